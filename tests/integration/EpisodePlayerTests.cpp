@@ -57,6 +57,7 @@ enum class Variant
     KeyPartSwitchedLate,
     ObjectHeld,
     PilotAlone,
+    BoxesWithoutWheels,
     ExtraFrame,
     WithResult,
     TimedWithResult,
@@ -115,6 +116,7 @@ const char* VariantName(Variant variant)
     case Variant::KeyPartSwitchedLate: return "key-part-switched-late";
     case Variant::ObjectHeld: return "object-held";
     case Variant::PilotAlone: return "pilot-alone";
+    case Variant::BoxesWithoutWheels: return "boxes-without-wheels";
     case Variant::ExtraFrame: return "extra-frame";
     case Variant::WithResult: return "with-result";
     case Variant::TimedWithResult: return "timed-with-result";
@@ -201,6 +203,18 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
 
     std::string record = ReadWhole(sources + "/solutions/" + level + ".xml");
     const int keyPart = kKeyParts.count(level) != 0 ? kKeyParts.at(level) : -1;
+    // Three boxes without wheels, the pilot on the rear one: they slid down the first level's
+    // slope to three stars when its kerbs were all low.
+    if (variant == Variant::BoxesWithoutWheels)
+        record = R"(<?xml version="1.0" encoding="utf-8"?>
+<ContraptionDataset>
+  <ContraptionDatasetList>
+    <ContraptionDatasetUnit x="-2" y="1" partType="10" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="-2" y="0" partType="5" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="-1" y="0" partType="5" rot="0" flipped="false" />
+  </ContraptionDatasetList>
+</ContraptionDataset>
+)";
     if (variant == Variant::NoWheels)
         record = WithoutUnits(
             record,
@@ -614,14 +628,15 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 }
 
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
-// driven builds (on the first level's slope a wheelless box still slides down, so it is only
-// checked with its goal out of reach), the special level's run without its boosters, each
+// builds (the first level's boxes without wheels stop at its kerbs), the special level's run without its boosters, each
 // later level's solution without the part it introduces (for the release part's level also with
 // its presses a little sooner and later) or with the object that opens its way held shut, the scaling part's level with its bar never switched on or switched on too late,
 // the flap's level with its flaps never beaten, and the pilot alone on the slopes.
 TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
 {
-    std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
+    std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l01", Variant::NoWheels},
+                                    {"l01", Variant::BoxesWithoutWheels}, {"l01", Variant::PilotAlone},
+                                    {"l03", Variant::GoalOutOfReach},
                                     {"l02", Variant::NoWheels},       {"l03", Variant::NoWheels},
                                     {"l04", Variant::NoWheels},       {"l05", Variant::NoWheels},
                                     {"l05", Variant::NoBoosterPresses}, {"l10", Variant::KeyPartNeverSwitched},
