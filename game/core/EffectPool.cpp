@@ -80,6 +80,46 @@ void EffectGroup::Collect()
     }
 }
 
+EffectGroupCursor* EffectGroupCursor::New(GroupTable* table)
+{
+    EffectGroupCursor* cursor = Managed::New<EffectGroupCursor>();
+    cursor->table = table;
+    cursor->version = table->m_Version;
+    cursor->index = 0;
+    cursor->current = nullptr;
+    return cursor;
+}
+
+void EffectGroupCursor::CheckVersion() const
+{
+    if (version != table->m_Version)
+        Managed::RaiseStandard(Managed::StandardException::InvalidOperation,
+                               "Collection was modified; enumeration operation may not execute.");
+}
+
+bool EffectGroupCursor::MoveNext()
+{
+    CheckVersion();
+    while (index < table->m_Used)
+    {
+        const int32_t entry = index++;
+        if (table->m_Hashes->Data()[entry] >= 0)
+        {
+            current = table->m_Values->Data()[entry];
+            return true;
+        }
+    }
+    current = nullptr;
+    return false;
+}
+
+void EffectGroupCursor::Reset()
+{
+    CheckVersion();
+    index = 0;
+    current = nullptr;
+}
+
 void EffectPool::Ctor()
 {
     ZozezEngine::MonoBehaviour::Ctor();
@@ -92,6 +132,13 @@ EffectPool::GroupTable* EffectPool::Groups()
     if (groups == nullptr)
         groups = GroupTable::New();
     return groups;
+}
+
+EffectGroupCursor* EffectPool::Cursor()
+{
+    if (groupCursor == nullptr)
+        groupCursor = EffectGroupCursor::New(Groups());
+    return groupCursor;
 }
 
 void EffectPool::Spawn(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, bool force)
@@ -123,13 +170,17 @@ EffectGroup* EffectPool::GroupOf(ZozezEngine::ParticleSystem* system)
     {
         group = EffectGroup::New(get_gameObject(), system);
         groups->Add(system, group);
+        groupCursor = EffectGroupCursor::New(groups);
     }
     return group;
 }
 
 void EffectPool::Update()
 {
-    Groups()->ForEach([](ZozezEngine::ParticleSystem*, EffectGroup* group) { group->Collect(); });
+    EffectGroupCursor* cursor = Cursor();
+    cursor->Reset();
+    while (cursor->MoveNext())
+        static_cast<EffectGroup*>(cursor->get_Current())->Collect();
 }
 
 void EffectPool::Start()
@@ -140,6 +191,7 @@ void EffectPool::Start()
     markerA = MakeMarker(gameData->markerA);
     markerB = MakeMarker(gameData->markerB);
     markerC = MakeMarker(gameData->markerC);
+    groupCursor = EffectGroupCursor::New(Groups());
 }
 
 ZozezEngine::GameObject* EffectPool::MarkerFor(ZozezEngine::GameObject* prefab)
@@ -167,6 +219,7 @@ void EffectPool::PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vecto
         return;
     marker->get_transform()->set_position(position);
     marker->get_transform()->set_rotation(rotation);
+    marker->SendMessage(Managed::NewString("Start"), nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void EffectPool::PlayAt(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position,

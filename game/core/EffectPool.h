@@ -45,6 +45,35 @@ private:
                                       bool force);
 };
 
+// Walks the values of the pool's group table in its order. A group added to the table
+// ends a walk (InvalidOperationException): the pool takes a new cursor then.
+class EffectGroupCursor : public System::Object
+{
+    ZZ_CLASS_EX(EffectGroupCursor, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+
+public:
+    using GroupTable = System::Collections::Generic::Dictionary<ZozezEngine::ParticleSystem*, EffectGroup*>;
+
+    ZZ_IMPLEMENTS(System::Collections::IEnumerator);
+    ZZ_PRIVATE_FIELD(GroupTable*, table);
+    ZZ_PRIVATE_FIELD(int32_t, version);
+    // The next entry of the table to look at.
+    ZZ_PRIVATE_FIELD(int32_t, index);
+    ZZ_PRIVATE_FIELD(EffectGroup*, current);
+
+    static EffectGroupCursor* New(GroupTable* table);
+
+    bool MoveNext();
+    ZZ_METHOD(MoveNext);
+    System::Object* get_Current() const { return current; }
+    ZZ_METHOD(get_Current);
+    void Reset();
+    ZZ_METHOD(Reset);
+
+private:
+    void CheckVersion() const;
+};
+
 class EffectPool : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(EffectPool, ZozezEngine::MonoBehaviour);
@@ -57,6 +86,8 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, markerB);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, markerC);
     ZZ_PRIVATE_FIELD(GroupTable*, groups);
+    // Over the groups' values, taken anew when a group is added.
+    ZZ_PRIVATE_FIELD(EffectGroupCursor*, groupCursor);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -71,8 +102,8 @@ public:
                      bool force);
     ZZ_METHOD(SpawnTurned);
 
-    // Moves the marker made from that prefab of the game data to the pose, unless it is
-    // showing; nothing for another prefab.
+    // Moves the marker made from that prefab of the game data to the pose and starts its
+    // components again, unless it is showing; nothing for another prefab.
     void PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation);
     ZZ_METHOD(PlaceMarker);
     // Moves the pooled object made from that prefab of the game data to the pose and plays
@@ -88,6 +119,7 @@ public:
 
 private:
     GroupTable* Groups();
+    EffectGroupCursor* Cursor();
     // The group of that particle system, made on first use; null raises NullReferenceException.
     EffectGroup* GroupOf(ZozezEngine::ParticleSystem* system);
     // The pool's own object for one of the game data's three template prefabs, or null.

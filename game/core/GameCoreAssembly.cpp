@@ -29,6 +29,7 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<BundleEntry>(image);
     Managed::RegisterClass<BundleCache>(image);
     Managed::RegisterClass<EffectGroup>(image);
+    Managed::RegisterClass<EffectGroupCursor>(image);
     Managed::RegisterClass<EffectPool>(image);
     Managed::RegisterClass<GameEvent>(image);
     Managed::RegisterClass<FlaggedGameEvent>(image);

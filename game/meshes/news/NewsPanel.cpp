@@ -619,19 +619,12 @@ void NewsPanel::LogPanelEvent(const char* name, const char* key, System::String*
     // The player's analytics setting decides, as for every event of the game.
     if (!GameSettings::get_IsInstantiated() || !GameSettings::get_Instance()->get_AnalyticsEnabled())
         return;
-    try
+    if (key == nullptr)
     {
-        if (key == nullptr)
-        {
-            Bml::Analytics::Log(Managed::NewString(name));
-            return;
-        }
-        Bml::StringDict* parameters = Bml::StringDict::New();
-        parameters->set_Item(Managed::NewString(key), value != nullptr ? value : Managed::NewString(""));
-        Bml::Analytics::Log(Managed::NewString(name), parameters);
+        Bml::Analytics::LogEvent(Managed::NewString(name));
+        return;
     }
-    catch (const Managed::ManagedException&)
-    {
-        // Analytics without a running SDK: the event is dropped.
-    }
+    Bml::StringDict* parameters = Bml::StringDict::New();
+    parameters->set_Item(Managed::NewString(key), value != nullptr ? value : Managed::NewString(""));
+    Bml::Analytics::LogEvent(Managed::NewString(name), parameters);
 }

@@ -274,7 +274,8 @@ public:
     static bool OpenAppScheme(System::String* scheme);
     ZZ_METHOD(OpenAppScheme);
 
-    // The panel's analytics events (sent through the SDK's analytics when it runs).
+    // The panel's analytics events through the SDK's analytics, while the player allows them;
+    // an error the SDK leaves pending reaches the caller.
     static void LogPanelEvent(const char* name, const char* key = nullptr, System::String* value = nullptr);
 
 private:

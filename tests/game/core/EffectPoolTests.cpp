@@ -21,14 +21,19 @@ protected:
     {
         CoreTests::StartCorePlayer();
         m_Pool = Make("pool")->AddComponent<EffectPool>();
-        // A short burst that ends on its own.
-        GameObject* prefab = Make("spark");
-        m_Prefab = prefab->AddComponent<ZozezEngine::ParticleSystem>();
-        m_Prefab->Stop(false);
-        ::ParticleSystem& native = *static_cast<::ParticleSystem*>(::Object::IDToPointer(m_Prefab->GetInstanceID()));
+        m_Prefab = ShortBurst("spark");
+    }
+
+    // A short burst that ends on its own.
+    ZozezEngine::ParticleSystem* ShortBurst(const char* name)
+    {
+        auto* system = Make(name)->AddComponent<ZozezEngine::ParticleSystem>();
+        system->Stop(false);
+        ::ParticleSystem& native = *static_cast<::ParticleSystem*>(::Object::IDToPointer(system->GetInstanceID()));
         native.m_Looping = false;
         native.m_Duration = 0.2F;
-        m_Prefab->set_startLifetime(0.1F);
+        system->set_startLifetime(0.1F);
+        return system;
     }
 
     int32_t Instances() { return m_Pool->get_transform()->get_childCount(); }
@@ -70,6 +75,23 @@ TEST_F(EffectPoolTest, ALaterBurstReusesAFinishedInstanceFromTimeZero)
     // Finished instances that are still queued behind a running one wait for it.
     m_Pool->SpawnEffect(m_Prefab, Vector3(), false);
     EXPECT_EQ(2, Instances()) << "the only instance is running";
+}
+
+TEST_F(EffectPoolTest, EveryGroupIsCollectedAlsoOneAddedSinceTheLastUpdate)
+{
+    ZozezEngine::ParticleSystem* smoke = ShortBurst("smoke");
+    m_Pool->SpawnEffect(m_Prefab, Vector3(), false);
+    RunGameFrame(0.1);
+    m_Pool->SpawnEffect(smoke, Vector3(), false);
+    ASSERT_EQ(2, Instances());
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.1);
+    Managed::Collect();
+    RunGameFrame(0.1);
+
+    m_Pool->SpawnEffect(m_Prefab, Vector3(), false);
+    m_Pool->SpawnEffect(smoke, Vector3(), false);
+    EXPECT_EQ(2, Instances()) << "both finished instances were free again";
 }
 
 TEST_F(EffectPoolTest, ATurnedBurstIsTurnedFreshAndReusedAndAPlainOneKeepsTheInstancesTurn)

@@ -53,6 +53,16 @@ public:
     ZZ_METHOD(OnBundlesReady);
 };
 
+// Hears "start <object name>" at every start step, the engine's or a caller's.
+class FlowTestStarter : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(FlowTestStarter, ZozezEngine::MonoBehaviour);
+
+public:
+    void Start();
+    ZZ_METHOD(Start);
+};
+
 // Stand-ins, by class name, of the game's classes the scene flow and the game data find
 // by name.
 class ContraptionPart : public ZozezEngine::MonoBehaviour

@@ -60,6 +60,11 @@ void FlowTestListener::OnBundlesReady()
     Heard().push_back("bundles ready");
 }
 
+void FlowTestStarter::Start()
+{
+    Heard().push_back("start " + Managed::ToUtf8(get_gameObject()->get_name()));
+}
+
 System::String* ContraptionPart::PartTypeName(int32_t type)
 {
     return Managed::NewString(type == 3 ? "Wheel" : type == 7 ? "Engine" : std::to_string(type).c_str());
@@ -72,6 +77,7 @@ void StartFlowTestPlayer()
         [](Managed::Image* image)
         {
             Managed::RegisterClass<GameFlowTests::FlowTestListener>(image);
+            Managed::RegisterClass<GameFlowTests::FlowTestStarter>(image);
             RegisterProgressTestScripts(image);
             Managed::RegisterClass<GameFlowTests::ContraptionPart>(image);
             Managed::RegisterClass<GameFlowTests::WheelPart>(image);
@@ -338,6 +344,7 @@ TEST_F(GameFlowTest, TheEffectPoolMovesOnlyTheHiddenMarkerOfTheGivenPrefab)
 {
     GameObject* prefabA = Make("marker A");
     prefabA->AddComponent<MeshRenderer>();
+    prefabA->AddComponent<FlowTestStarter>();
     GameObject* prefabB = Make("marker B");
     prefabB->AddComponent<MeshRenderer>();
     m_Data->markerA = prefabA;
@@ -350,9 +357,13 @@ TEST_F(GameFlowTest, TheEffectPoolMovesOnlyTheHiddenMarkerOfTheGivenPrefab)
     m_Made.push_back(pool->markerB->GetInstanceID());
     EXPECT_EQ(nullptr, pool->markerC) << "no prefab C";
     EXPECT_FALSE(static_cast<Renderer*>(pool->markerA->get_renderer())->get_enabled()) << "made hidden";
+    RunGameFrame();
+    Heard().clear();
 
     pool->PlaceMarker(prefabA, Vector3(1.0F, 2.0F, 3.0F), Quaternion::get_identity());
     EXPECT_FLOAT_EQ(2.0F, pool->markerA->get_transform()->get_position().y);
+    EXPECT_EQ(std::vector<std::string>{"start " + Managed::ToUtf8(pool->markerA->get_name())}, Heard())
+        << "a placed marker is started again";
     EXPECT_FLOAT_EQ(0.0F, pool->markerB->get_transform()->get_position().y);
     pool->PlaceMarker(Make("other"), Vector3(5.0F, 5.0F, 5.0F), Quaternion::get_identity());
     EXPECT_FLOAT_EQ(2.0F, pool->markerA->get_transform()->get_position().y);
@@ -360,6 +371,7 @@ TEST_F(GameFlowTest, TheEffectPoolMovesOnlyTheHiddenMarkerOfTheGivenPrefab)
     static_cast<Renderer*>(pool->markerA->get_renderer())->set_enabled(true);
     pool->PlaceMarker(prefabA, Vector3(7.0F, 7.0F, 7.0F), Quaternion::get_identity());
     EXPECT_FLOAT_EQ(2.0F, pool->markerA->get_transform()->get_position().y) << "a showing marker stays";
+    EXPECT_EQ(1u, Heard().size()) << "and is not started";
 }
 
 TEST_F(GameFlowTest, ABrokenJointPlaysTheGameDatasSoundWhileTheSoundManagerIsEnabled)

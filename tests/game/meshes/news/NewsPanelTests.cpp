@@ -17,12 +17,14 @@
 #include "game/meshes/news/NewsNames.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/uikit/URLOpener.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/support/AnalyticsRecords.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingGfxDevice.h"
@@ -623,6 +625,47 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     ASSERT_TRUE(panel->layoutPending);
     panel->set_ShowAllowed(true);
     EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
+}
+
+TEST_F(NewsPanelTest, ThePanelsEventsReachTheAnalyticsOnlyWhileThePlayerAllowsThem)
+{
+    GameSettings* settings = Make("settings")->AddComponent<GameSettings>();
+    AnalyticsRecords records;
+    lang::analytics::addListener(&records);
+    for (const bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed);
+        settings->settings->analyticsEnabled = allowed;
+        records.lines.clear();
+        // Shown: the content is there when the screen allows the panel.
+        NewsPanel* panel = MakePanel();
+        panel->set_ShowAllowed(false);
+        ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+        RunGameFrame(0.02);
+        panel->set_ShowAllowed(true);
+        ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+        Tap(panel, -10.0F, 50.0F);
+        ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+        Tap(panel, -10.0F, 50.0F);
+        ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+        std::vector<std::string> names;
+        for (const std::string& line : records.lines)
+            names.push_back(line.substr(0, line.find(' ')));
+        if (allowed)
+        {
+            EXPECT_EQ(names, (std::vector<std::string>{NewsNames::kEventShown, NewsNames::kEventOpened,
+                                                       NewsNames::kEventClosed}));
+            ASSERT_FALSE(records.lines.empty());
+            EXPECT_NE(records.lines[0].find(std::string(NewsNames::kParamPending) + "="), std::string::npos);
+        }
+        else
+        {
+            EXPECT_TRUE(names.empty());
+        }
+        ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
+    }
+    lang::analytics::removeListener(&records);
+    GameSettings::instance = nullptr;
 }
 
 TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
