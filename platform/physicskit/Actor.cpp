@@ -158,6 +158,8 @@ Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
 
 Actor::~Actor()
 {
+    Actor* self = this;
+    m_Scene->m_PendingRoot.compare_exchange_strong(self, nullptr);
     delete m_Body;
     delete m_Parts;
 }
@@ -182,6 +184,7 @@ Pose Actor::GetCMassGlobalPose() const
 
 void Actor::SetBodyPose(const Pose& actorPose)
 {
+    m_Scene->SettleRoot();
     const btTransform t = ToBt(actorPose) * ToBt(m_CMassLocal);
     m_Body->setWorldTransform(t);
     m_Body->setInterpolationWorldTransform(t);
@@ -266,6 +269,7 @@ void Actor::ReleaseShape(Shape& shape)
 
 void Actor::DetachShape(Shape& shape)
 {
+    DropFromRoot(shape);
     const bool aux = shape.m_Aux != nullptr;
     if (aux)
         DestroyAux(shape);
@@ -337,6 +341,42 @@ void Actor::RebuildRoot()
 {
     if (m_Building)
         return;
+    m_Scene->m_ShapesReplaced = true;
+    if (m_Scene->m_PendingRoot.load(std::memory_order_relaxed) == this)
+        return;
+    m_Scene->SettleRoot();
+    m_Scene->m_PendingRoot.store(this, std::memory_order_release);
+}
+
+void Actor::DropFromRoot(const Shape& shape)
+{
+    if (m_Body->getCollisionShape() == shape.m_BtShape)
+        m_Body->setCollisionShape(m_Scene->m_EmptyShape);
+    if (!m_Compound || shape.m_ChildIndex < 0 || shape.m_ChildIndex >= m_Compound->getNumChildShapes())
+        return;
+    // The children from this one on are written again at the rebuild.
+    detail::BodyCompound& parts = *m_Parts;
+    parts.compound.DropTree();
+    parts.compound.Truncate(shape.m_ChildIndex);
+    parts.Resize(shape.m_ChildIndex);
+    parts.FoldBounds();
+    parts.compound.Touch();
+    parts.written.clear();
+    parts.moves.clear();
+    SetTreePending(false);
+}
+
+void Actor::ReplaceInRoot(const btCollisionShape* old, btCollisionShape* shape, int childIndex)
+{
+    if (m_Body->getCollisionShape() == old)
+        m_Body->setCollisionShape(shape);
+    if (m_Compound && childIndex >= 0 && childIndex < m_Compound->getNumChildShapes() &&
+        m_Compound->getChildShape(childIndex) == old)
+        m_Parts->compound.Reshape(childIndex, shape);
+}
+
+void Actor::RebuildRootNow()
+{
     const btTransform toBody = ToBt(m_CMassLocal).inverse();
     Shape* single = nullptr;
     if (m_RootShapes == 1)
@@ -354,7 +394,6 @@ void Actor::RebuildRoot()
     else
         ParkCompound();
     m_Body->setCollisionShape(root);
-    m_Scene->m_ShapesReplaced = true;
     if (m_Body->getBroadphaseHandle())
         m_Scene->m_World->refreshBroadphaseProxy(m_Body);
     ApplyCcd();
@@ -478,6 +517,7 @@ void Actor::ShapeReshaped(Shape& shape)
 
 void Actor::ShapeMoved(Shape& shape)
 {
+    m_Scene->SettleRoot();
     UpdateMassShare(shape.m_Slot);
     const int index = shape.m_ChildIndex;
     if (!m_Compound || index < 0 || index >= m_Compound->getNumChildShapes())
@@ -518,6 +558,7 @@ void Actor::ShapeMoved(Shape& shape)
 
 void Actor::RefreshProxies()
 {
+    m_Scene->SettleRoot();
     if (m_Body->getBroadphaseHandle())
         m_Scene->m_World->refreshBroadphaseProxy(m_Body);
     for (Shape* shape : m_Shapes)
@@ -529,6 +570,7 @@ void Actor::SyncAuxObjects()
 {
     if (m_AuxCount == 0)
         return;
+    m_Scene->SettleRoot();
     const btTransform actorTransform = m_Body->getWorldTransform() * ToBt(m_CMassLocal).inverse();
     for (Shape* shape : m_Shapes)
     {
@@ -555,6 +597,8 @@ void Actor::CountRootShape(const Shape& shape, int change)
 
 void Actor::RaiseActorFlag(uint32_t flag)
 {
+    if (~m_ActorFlags & flag & kActorDisableCollision)
+        m_Scene->SettleRoot();
     const uint32_t old = m_ActorFlags;
     m_ActorFlags |= flag;
     if ((old ^ m_ActorFlags) & kActorDisableCollision)
@@ -563,6 +607,8 @@ void Actor::RaiseActorFlag(uint32_t flag)
 
 void Actor::ClearActorFlag(uint32_t flag)
 {
+    if (m_ActorFlags & flag & kActorDisableCollision)
+        m_Scene->SettleRoot();
     const uint32_t old = m_ActorFlags;
     m_ActorFlags &= ~flag;
     if ((old ^ m_ActorFlags) & kActorDisableCollision)
@@ -573,6 +619,9 @@ void Actor::RaiseBodyFlag(uint32_t flag)
 {
     if (!m_IsDynamic)
         return;
+    // Whether a body is kinematic decides which pairs the broadphase makes.
+    if (~m_BodyFlags & flag & kBodyKinematic)
+        m_Scene->SettleRoot();
     const uint32_t old = m_BodyFlags;
     m_BodyFlags |= flag & (kBodyFrozenMask | kBodyDisableGravity | kBodyKinematic);
     ApplyBodyFlags(old);
@@ -582,6 +631,8 @@ void Actor::ClearBodyFlag(uint32_t flag)
 {
     if (!m_IsDynamic)
         return;
+    if (m_BodyFlags & flag & kBodyKinematic)
+        m_Scene->SettleRoot();
     const uint32_t old = m_BodyFlags;
     m_BodyFlags &= ~flag;
     ApplyBodyFlags(old);

@@ -143,8 +143,14 @@ private:
     Actor& operator=(const Actor&) = delete;
 
     bool IsSimulatedDynamic() const { return m_IsDynamic && (m_BodyFlags & kBodyKinematic) == 0; }
-    // Brings the collision shape of the body in step with the colliding shapes.
+    // The collision shape of the body is to follow the colliding shapes: rebuilt when the
+    // scene next settles its pending body (RebuildRootNow does it at once).
     void RebuildRoot();
+    void RebuildRootNow();
+    // A shape about to be freed leaves the body's collision shape at once.
+    void DropFromRoot(const Shape& shape);
+    // A shape's replaced geometry takes the old one's place until the rebuild.
+    void ReplaceInRoot(const btCollisionShape* old, btCollisionShape* shape, int childIndex);
     btCollisionShape* SyncCompound(const btTransform& toBody);
     void ParkCompound();
     void SetTreePending(bool pending);

@@ -169,6 +169,7 @@ Cloth::Cloth(Scene& scene, const ClothDesc& desc)
 
 Cloth::~Cloth()
 {
+    m_Scene->SettleRoot();
     if (m_InWorld)
         m_Scene->m_SoftWorld->removeSoftBody(m_Body);
     delete m_Body;
@@ -198,6 +199,7 @@ void Cloth::ApplyActivation()
 {
     // A sleeping or static cloth leaves the world: Bullet steps every soft body it holds.
     const bool simulate = !m_Sleeping && (m_Flags & kClothStatic) == 0;
+    m_Scene->SettleRoot();
     if (simulate && !m_InWorld)
     {
         m_Scene->m_SoftWorld->addSoftBody(m_Body);

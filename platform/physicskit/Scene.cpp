@@ -612,6 +612,7 @@ void Scene::Simulate(float elapsedTime)
 {
     ZZ_FAIL_COND(m_Simulating, "Scene::Simulate: fetch the results of the previous step first");
     ZZ_FAIL_COND(m_Delivering, "Scene::Simulate: not allowed inside a report handler");
+    SettleRoot();
     m_Reports.pendingContacts.clear();
     m_Reports.pendingPoints.clear();
     m_Reports.pendingTriggers.clear();
@@ -1090,6 +1091,7 @@ Actor* Scene::CreateActor(const ActorDesc& desc)
             m_Sdk->Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::CreateActor: shape %u is invalid", i);
             return nullptr;
         }
+    SettleRoot();
     Actor* actor = new Actor(*this, desc, m_NextId++);
     actor->m_ListIndex = static_cast<uint32_t>(m_Actors.size());
     m_Actors.push_back(actor);
@@ -1137,6 +1139,7 @@ Actor* Scene::CreateActor(const ActorDesc& desc)
 void Scene::ReleaseActor(Actor& actor)
 {
     ZZ_FAIL_COND(&actor.GetScene() != this, "Scene::ReleaseActor: the actor belongs to another scene");
+    SettleRoot();
     PurgeActor(actor);
     while (!actor.m_Joints.empty())
         actor.m_Joints.back()->Unbind(actor);
@@ -1276,6 +1279,7 @@ void Scene::ReleaseJoint(Joint& joint)
 
 void Scene::SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable)
 {
+    SettleRoot();
     ZZ_FAIL_COND(group1 >= kGroupCount || group2 >= kGroupCount, "Scene::SetGroupCollisionFlag: groups are 0 to 31");
     const uint32_t before1 = m_GroupCollision[group1];
     const uint32_t before2 = m_GroupCollision[group2];
@@ -1317,6 +1321,7 @@ uint32_t Scene::GetActorGroupPairFlags(uint16_t group1, uint16_t group2) const
 
 void Scene::SetActorPairFlags(Actor& a, Actor& b, uint32_t flags)
 {
+    SettleRoot();
     ZZ_FAIL_COND(&a.GetScene() != this || &b.GetScene() != this, "Scene::SetActorPairFlags: both actors must belong to this scene");
     const uint64_t key = SceneKey(a.m_Id, b.m_Id);
     const uint32_t old = GetActorPairFlags(a, b);
@@ -1339,6 +1344,7 @@ uint32_t Scene::GetActorPairFlags(Actor& a, Actor& b) const
 
 void Scene::SetShapePairFlags(Shape& a, Shape& b, uint32_t flags)
 {
+    SettleRoot();
     ZZ_FAIL_COND(&a.GetActor().GetScene() != this || &b.GetActor().GetScene() != this,
                  "Scene::SetShapePairFlags: both shapes must belong to this scene");
     const uint64_t key = SceneKey(a.m_Id, b.m_Id);
@@ -1441,8 +1447,21 @@ bool Scene::ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObje
     return true;
 }
 
+void Scene::SettlePendingRoot()
+{
+    // Queries on other threads settle too: the body counts as pending until it is rebuilt,
+    // so none of them walks the broadphase while another rebuilds it.
+    std::lock_guard<std::mutex> lock(m_AabbMutex);
+    if (Actor* actor = m_PendingRoot.load(std::memory_order_acquire))
+    {
+        actor->RebuildRootNow();
+        m_PendingRoot.store(nullptr, std::memory_order_release);
+    }
+}
+
 void Scene::RefreshAllProxies()
 {
+    SettleRoot();
     btCollisionObjectArray& objects = m_World->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
         m_World->refreshBroadphaseProxy(objects[i]);
@@ -1450,6 +1469,7 @@ void Scene::RefreshAllProxies()
 
 void Scene::RefreshAabbsForQuery()
 {
+    SettleRoot();
     if (!m_AabbsStale.load(std::memory_order_acquire))
         return;
     std::lock_guard<std::mutex> lock(m_AabbMutex);
@@ -1531,11 +1551,13 @@ void Scene::PurgeJoint(Joint& joint)
 
 void Scene::AddObject(btCollisionObject* object)
 {
+    SettleRoot();
     m_World->addCollisionObject(object);
 }
 
 void Scene::RemoveObject(btCollisionObject* object)
 {
+    SettleRoot();
     m_World->removeCollisionObject(object);
 }
 

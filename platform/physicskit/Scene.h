@@ -275,6 +275,14 @@ private:
     bool ShapesMayCollide(const Shape& a, const Shape& b) const;
     bool ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObject* o1) const;
     void RefreshAabbsForQuery();
+    // Brings the body whose collision shape waits for its rebuild up to date; called before
+    // anything that reads the broadphase, the bodies' collision shapes or what filters them.
+    void SettleRoot()
+    {
+        if (m_PendingRoot.load(std::memory_order_acquire))
+            SettlePendingRoot();
+    }
+    void SettlePendingRoot();
     bool RegisterJoint(Joint* joint);
     const MaterialDesc& MaterialFor(uint16_t index) const;
 
@@ -314,6 +322,9 @@ private:
     std::vector<Actor*> m_AuxActors;   // non-static actors whose aux objects follow them
     std::vector<Actor*> m_ForceActors; // actors with forces pending for the next Simulate
     std::vector<Actor*> m_TargetActors;
+    // The one body whose collision shape and proxy are rebuilt before the next broadphase use:
+    // a run of changes to one body rebuilds it once, in the same place among the others.
+    std::atomic<Actor*> m_PendingRoot{nullptr};
     std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;

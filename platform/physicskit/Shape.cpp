@@ -173,6 +173,8 @@ bool Shape::ResizeInPlace()
 
 void Shape::GeometryChanged()
 {
+    if (m_Aux)
+        m_Actor->m_Scene->SettleRoot();
     btCollisionShape* old = nullptr;
     if (!ResizeInPlace())
     {
@@ -188,6 +190,9 @@ void Shape::GeometryChanged()
     else if (m_Type != ShapeType::Wheel)
     {
         m_Actor->ShapeReshaped(*this);
+        // The body's collision shape must not keep the old geometry.
+        if (old)
+            m_Actor->ReplaceInRoot(old, m_BtShape, m_ChildIndex);
         m_Actor->RebuildRoot();
     }
     delete old;
@@ -198,6 +203,7 @@ void Shape::SetGroup(uint16_t group)
     ZZ_FAIL_COND(group >= kGroupCount, "Shape::SetGroup: groups are 0 to 31");
     if (group == m_Group)
         return;
+    m_Actor->m_Scene->SettleRoot();
     if (InRoot())
         m_Actor->CountRootShape(*this, -1);
     m_Group = group;
@@ -216,9 +222,13 @@ void Shape::SetGroup(uint16_t group)
 
 void Shape::SetFlag(uint32_t flag, bool value)
 {
+    const uint32_t next = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    // Triggers and disabled shapes are filtered apart: the broadphase must not see them change mid-way.
+    if ((m_Flags ^ next) & (kShapeTriggerEnable | kShapeDisableCollision))
+        m_Actor->m_Scene->SettleRoot();
     const bool wasAux = UsesAuxObject();
     const uint32_t old = m_Flags;
-    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    m_Flags = next;
     if (m_Type == ShapeType::Wheel)
     {
         m_Flags &= ~kShapeNotForWheels;

@@ -178,6 +178,7 @@ float SceneQuery::ClipRay(Scene& scene, const Ray& ray, float maxDist)
 {
     btVector3 lo;
     btVector3 hi;
+    scene.SettleRoot();
     scene.m_Broadphase->getBroadphaseAabb(lo, hi);
     lo -= btVector3(1, 1, 1);
     hi += btVector3(1, 1, 1);

@@ -11,7 +11,6 @@
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/identity/Identity.h"
 
-#include <mutex>
 
 namespace bml
 {
@@ -20,9 +19,9 @@ namespace ads
 namespace
 {
 
+// The tracker is set by the first Config and kept; only the advertising cache has a lock.
 struct SharedState
 {
-    std::mutex trackerMutex;
     lang::Ptr<InstallTracker> tracker;
     lang::Mutex advertisingMutex;
     StringMap advertising;
@@ -106,7 +105,6 @@ void Config::construct()
     lang::Ptr<InstallTracker> tracker;
     {
         SharedState& state = shared();
-        std::lock_guard<std::mutex> lock(state.trackerMutex);
         if (!state.tracker)
             state.tracker = lang::Ptr<InstallTracker>(new InstallTracker(m_IdentityBase));
         tracker = state.tracker;
@@ -121,18 +119,13 @@ Config::~Config()
 
 lang::Ptr<InstallTracker> Config::getInstallTracker()
 {
-    SharedState& state = shared();
-    std::lock_guard<std::mutex> lock(state.trackerMutex);
-    return state.tracker;
+    return shared().tracker;
 }
 
 void Config::resetShared()
 {
     SharedState& state = shared();
-    {
-        std::lock_guard<std::mutex> lock(state.trackerMutex);
-        state.tracker = nullptr;
-    }
+    state.tracker = nullptr;
     lang::Mutex::Lock lock(state.advertisingMutex);
     state.advertising.clear();
 }

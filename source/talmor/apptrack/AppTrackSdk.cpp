@@ -4,7 +4,6 @@
 #include "source/talmor/apptrack/TrackingAdapters.h"
 #include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
 
-#include <mutex>
 #include <set>
 
 namespace bml
@@ -28,9 +27,9 @@ namespace
 {
 
 // Impls that report purchases, by address; the purchase subscription lives for the process.
+// Read and changed on the main thread only, so it takes no lock.
 struct SaleReporters
 {
-    std::mutex mutex;
     std::set<AppTrackSdk::Impl*> impls;
     lang::Ptr<lang::event::Link> purchaseLink;
 };
@@ -47,7 +46,6 @@ void onStorePurchase(const std::string& amount, const std::string& currency, int
     std::vector<std::pair<std::shared_ptr<AppTrackSdkInterface>, std::optional<std::string>>> targets;
     {
         SaleReporters& reporters = saleReporters();
-        std::lock_guard<std::mutex> lock(reporters.mutex);
         for (AppTrackSdk::Impl* impl : reporters.impls)
             targets.emplace_back(impl->adapter, impl->saleEventName);
     }
@@ -62,7 +60,6 @@ AppTrackSdk::Impl::Impl()
 {
     apptrack::registerTrackingAdapters();
     SaleReporters& reporters = saleReporters();
-    std::lock_guard<std::mutex> lock(reporters.mutex);
     if (!reporters.purchaseLink)
         reporters.purchaseLink = lang::event::listen(payment::storePurchaseEvent, &onStorePurchase);
 }
@@ -70,7 +67,6 @@ AppTrackSdk::Impl::Impl()
 AppTrackSdk::Impl::~Impl()
 {
     SaleReporters& reporters = saleReporters();
-    std::lock_guard<std::mutex> lock(reporters.mutex);
     reporters.impls.erase(this);
 }
 
@@ -87,7 +83,6 @@ void AppTrackSdk::Impl::setSaleEventName(const std::string& name)
 {
     saleEventName = name;
     SaleReporters& reporters = saleReporters();
-    std::lock_guard<std::mutex> lock(reporters.mutex);
     reporters.impls.insert(this);
 }
 

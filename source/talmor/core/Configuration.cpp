@@ -71,43 +71,30 @@ public:
 
     std::string get(const std::string& key)
     {
-        std::lock_guard<std::mutex> lock(valuesMutex);
+        lang::Mutex::Lock lock(mutex);
         auto found = values.find(key);
         return found != values.end() ? found->second : std::string();
     }
 
-    bool loaded()
-    {
-        std::lock_guard<std::mutex> lock(valuesMutex);
-        return lastUpdateTime != 0;
-    }
-
+    // Under the lock: a caller that waited for another's load finds it done.
     std::string fetch(const std::string& key)
     {
-        if (!loaded())
-        {
-            // One load at a time; a caller that waited for another's finds it done.
-            lang::Mutex::Lock lock(loadMutex);
-            if (!loaded())
-                fetchConfiguration();
-        }
+        lang::Mutex::Lock lock(mutex);
+        if (lastUpdateTime == 0)
+            fetchConfiguration();
         return get(key);
     }
 
-    // The network exchange holds only the load lock, so get never waits for the server.
+    // Holds the lock through the network exchange: get waits for the server's values.
     void fetchConfiguration()
     {
-        lang::Mutex::Lock lock(loadMutex);
+        lang::Mutex::Lock lock(mutex);
         ServiceRequest request("configuration", "1.0", "sessions/my");
         HttpCloudClient client;
         const net::HttpResponse response = client.get(identity, request, 0);
         try
         {
-            std::map<std::string, std::string> fetched = parseConfigurationText(response.body);
-            {
-                std::lock_guard<std::mutex> valuesLock(valuesMutex);
-                values = std::move(fetched);
-            }
+            values = parseConfigurationText(response.body);
             cacheConfiguration(response.body);
             setUpdated();
         }
@@ -119,11 +106,8 @@ public:
 
     void readConfiguration(const util::JSON& json)
     {
-        std::map<std::string, std::string> read = convertMembers(json);
-        {
-            std::lock_guard<std::mutex> lock(valuesMutex);
-            values = std::move(read);
-        }
+        lang::Mutex::Lock lock(mutex);
+        values = convertMembers(json);
         setUpdated();
         util::JSON document;
         document["config"] = json;
@@ -133,6 +117,7 @@ public:
     // A failed write keeps the values in memory and leaves the update time alone.
     void cacheConfiguration(const std::string& text)
     {
+        lang::Mutex::Lock lock(mutex);
         try
         {
             CloudRegistry::setValue(registrykeys::kSessionConfiguration, text);
@@ -144,20 +129,14 @@ public:
         setUpdated();
     }
 
-    void setUpdated()
-    {
-        std::lock_guard<std::mutex> lock(valuesMutex);
-        lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
-    }
+    void setUpdated() { lastUpdateTime = static_cast<int64_t>(std::time(nullptr)); }
 
     void loadConfigrationFromCache()
     {
         try
         {
-            std::map<std::string, std::string> cached =
-                parseConfigurationText(CloudRegistry::getValue(registrykeys::kSessionConfiguration));
-            std::lock_guard<std::mutex> lock(valuesMutex);
-            values = std::move(cached);
+            lang::Mutex::Lock lock(mutex);
+            values = parseConfigurationText(CloudRegistry::getValue(registrykeys::kSessionConfiguration));
         }
         catch (const std::exception&)
         {
@@ -166,10 +145,8 @@ public:
     }
 
     IdentityBase* identity;
-    // Held through a server load (recursive: fetch loads under it).
-    lang::Mutex loadMutex;
-    // Held only to read or replace the values.
-    std::mutex valuesMutex;
+    // Recursive; held for the whole of every operation, a server load included.
+    lang::Mutex mutex;
     std::map<std::string, std::string> values;
     int64_t lastUpdateTime = 0;
     std::shared_ptr<CallbackBox> callbacks = CallbackBox::make();
@@ -214,8 +191,7 @@ void Configuration::fetch(const std::string& key, const SuccessCallback& success
 {
     // The worker shares the implementation, so it may finish after this object is gone.
     std::shared_ptr<ConfigurationImpl> impl = m_Impl;
-    runDetached("configuration fetch",
-                [impl, key, success, failure]
+    runDetached([impl, key, success, failure]
                 {
                     try
                     {

@@ -11,7 +11,8 @@ namespace bml
 struct IdentityBase::Impl
 {
     lang::Mutex mutex;
-    // Guards tokens alone, briefly; never held across a network exchange.
+    // Lets isLoggedIn and the staleness test read the tokens while a login holds the
+    // mutex; every change takes both, the mutex first.
     mutable std::mutex dataMutex;
     Tokens tokens;
 };
@@ -132,16 +133,19 @@ std::string IdentityBase::acquireRefreshToken()
 
 std::string IdentityBase::getSegment()
 {
+    lang::Mutex::Lock identityLock(m_Impl->mutex);
     return getTokens().segment;
 }
 
 std::string IdentityBase::getAccessToken()
 {
+    lang::Mutex::Lock identityLock(m_Impl->mutex);
     return getTokens().accessToken;
 }
 
 std::string IdentityBase::getRefreshToken()
 {
+    lang::Mutex::Lock identityLock(m_Impl->mutex);
     return getTokens().refreshToken;
 }
 

@@ -10,10 +10,10 @@
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
 #include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/core/Worker.h"
 
 #include <atomic>
 #include <exception>
-#include <thread>
 
 namespace bml
 {
@@ -89,7 +89,7 @@ NetworkTime::~NetworkTime()
 void NetworkTime::sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure)
 {
     // The thread shares the Impl, so it may outlive this object safely.
-    std::thread([impl = m_Impl, onSuccess, onFailure] {
+    runDetached([impl = m_Impl, onSuccess, onFailure] {
         void* owner = impl.get();
         const std::shared_ptr<bool>& alive = impl->alive;
         try
@@ -122,7 +122,7 @@ void NetworkTime::sync(const TimeSuccess& onSuccess, const TimeFailure& onFailur
         {
             postTimeFailure(owner, alive, onFailure, -1, "Unknown exception");
         }
-    }).detach();
+    });
 }
 
 int32_t NetworkTime::getTime() const
@@ -153,7 +153,7 @@ void Time::get(const TimeSuccess& onSuccess, const TimeFailure& onFailure)
 {
     if (!onSuccess || !onFailure)
         return;
-    std::thread([identity = m_Identity, owner = static_cast<void*>(this), alive = m_Alive, onSuccess, onFailure] {
+    runDetached([identity = m_Identity, owner = static_cast<void*>(this), alive = m_Alive, onSuccess, onFailure] {
         try
         {
             const int32_t seconds = fetchTime(identity.get());
@@ -171,7 +171,7 @@ void Time::get(const TimeSuccess& onSuccess, const TimeFailure& onFailure)
         {
             postTimeFailure(owner, alive, onFailure, -1, "Unknown exception");
         }
-    }).detach();
+    });
 }
 
 int32_t Time::fetchTime(IdentityBase* identity)

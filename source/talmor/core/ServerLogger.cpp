@@ -1,6 +1,7 @@
 #include "source/talmor/core/ServerLogger.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Exception.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
@@ -122,12 +123,13 @@ void ServerLogger::flush(bool reschedule)
     }
     if (!taken.empty())
     {
-        // Each batch on a thread of its own; the send lock keeps the uploads apart.
+        // Each batch on a thread of its own; the send lock keeps the uploads apart. A thread
+        // that cannot be started loses the batch rather than throw out of a log call.
         try
         {
-            runDetached("server log upload", [this, taken = std::move(taken)] { sendLogs(taken); });
+            runDetached([this, taken = std::move(taken)] { sendLogs(taken); });
         }
-        catch (const Exception&)
+        catch (const lang::Exception&)
         {
         }
     }

@@ -94,8 +94,7 @@ void TestDevice::registerDevice(const std::string& name, const ResultCallback& c
 {
     IdentityBase* identity = m_Identity;
     std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached("test device registration",
-                [identity, name, callback, box]
+    runDetached([identity, name, callback, box]
                 {
                     const bool result = registerOnServer(identity, name);
                     box->post(
@@ -111,8 +110,7 @@ void TestDevice::unregisterDevice(const std::string& deviceId, const ResultCallb
 {
     IdentityBase* identity = m_Identity;
     std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached("test device removal",
-                [identity, deviceId, callback, box]
+    runDetached([identity, deviceId, callback, box]
                 {
                     const bool result = unregisterOnServer(identity, deviceId);
                     box->post(

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the SDK's one-thread-per-operation work: a detached worker whose body can
-// never end the process, and a callback box through which an owner's workers post to the
+// Helpers for the SDK's one-thread-per-operation work: a detached framework thread per
+// operation, and a callback box through which an owner's workers post to the
 // main thread. After close() the box posts nothing more and drops what it posted before,
 // so no callback reaches an owner that is gone; workers keep the box alive by sharing it.
 
@@ -11,9 +11,10 @@
 namespace bml
 {
 
-// Runs body on a new detached thread. Anything it throws is logged under the name and
-// swallowed. Throws bml::Exception when the thread cannot be started.
-void runDetached(const char* name, std::function<void()> body);
+// Starts body on a detached lang::Thread (join flag false) through a lang::Functor. As on
+// every framework thread, an exception that leaves the body ends the process. Throws
+// lang::Exception "Creating thread failed" when no thread can be started.
+void runDetached(const std::function<void()>& body);
 
 class CallbackBox
 {

@@ -150,7 +150,6 @@ public:
 
     lang::event::Event<void(const std::function<void()>&)> callbackEvent;
     Identity* identity;
-    IdentityBase* session;
     StateCallback stateCallback;
     DataCallback dataCallback;
     ParticipantCallback participantCallback;
@@ -181,7 +180,7 @@ public:
 };
 
 Flow::Impl::Impl(Identity* identity)
-    : identity(identity), session(identity->getIdentityBase()), pingTimer(std::make_unique<Timer>()),
+    : identity(identity), pingTimer(std::make_unique<Timer>()),
       watchdogTimer(std::make_unique<Timer>()), netClient(std::make_unique<flow::NetClient>()),
       dispatcher(new TaskDispatcher(true, false))
 {
@@ -322,7 +321,7 @@ void Flow::Impl::create(const std::vector<std::string>& participantIds, long ttl
     body["participants"] = ids;
     FlowRequest request("flow");
     request.setBody(JsonBody(body));
-    IdentityBase* base = session;
+    IdentityBase* base = identity->getIdentityBase();
     auto event = callbackEvent;
     dispatcher->enqueue([this, base, request, event, callback] {
         std::function<void()> answer;
@@ -415,7 +414,7 @@ void Flow::Impl::fetchFlowInfo(const std::string& id, const ResponseCallback& ca
 {
     FlowRequest request("flow/" + percentEncode(id));
     request.setBody(JsonBody(util::JSON()));
-    IdentityBase* base = session;
+    IdentityBase* base = identity->getIdentityBase();
     auto event = callbackEvent;
     dispatcher->enqueue([this, base, request, event, id, callback] {
         std::function<void()> answer;
@@ -470,7 +469,7 @@ void Flow::Impl::getSessionId(const std::string& id, const ResponseCallback& cal
 {
     FlowRequest request("flow/" + percentEncode(id) + "/session");
     request.setBody(JsonBody(util::JSON()));
-    IdentityBase* base = session;
+    IdentityBase* base = identity->getIdentityBase();
     auto event = callbackEvent;
     dispatcher->enqueue([this, base, request, event, callback] {
         std::function<void()> answer;

@@ -311,7 +311,7 @@ public:
         for (const Social::User& user : answer.friends)
             ids.push_back(user.userId);
         std::shared_ptr<FriendsImpl> self = shared_from_this();
-        runDetached("friends connect", [self, network, ids] { self->connectRequest(network, ids); });
+        runDetached([self, network, ids] { self->connectRequest(network, ids); });
     }
 
     // Worker thread; the result reaches the main thread through connectResult.
@@ -363,7 +363,7 @@ public:
     {
         socialManager->logout(serviceOf(network));
         std::shared_ptr<FriendsImpl> self = shared_from_this();
-        runDetached("friends disconnect", [self, network, onDisconnected, onError]
+        runDetached([self, network, onDisconnected, onError]
                     { self->disconnectRequest(network, onDisconnected, onError); });
     }
 
@@ -401,7 +401,7 @@ public:
     void getFriends(const Friends::FriendsCallback& onFriends, const Friends::FriendsErrorCallback& onError)
     {
         std::shared_ptr<FriendsImpl> self = shared_from_this();
-        runDetached("friends list", [self, onFriends, onError] { self->getFriendsRequest(onFriends, onError); });
+        runDetached([self, onFriends, onError] { self->getFriendsRequest(onFriends, onError); });
     }
 
     void getFriendsRequest(const Friends::FriendsCallback& onFriends, const Friends::FriendsErrorCallback& onError)

@@ -18,31 +18,7 @@ void IdentityImpl::getUserProfiles(const std::vector<std::string>& accountIds,
                                    const FailureCallback& failure)
 {
     lang::Ptr<IdentityImpl> self(this);
-    runDetached("profile search",
-                [self, accountIds, success, failure]
-                {
-                    try
-                    {
-                        const std::vector<User> users = UserProfileRequest(self.get()).searchUsers(accountIds);
-                        self->post(
-                            [success, users]
-                            {
-                                if (success)
-                                    success(users);
-                            });
-                    }
-                    catch (const Exception& e)
-                    {
-                        const int code = e.getCode();
-                        const std::string message = e.what();
-                        self->post(
-                            [failure, code, message]
-                            {
-                                if (failure)
-                                    failure(code, message);
-                            });
-                    }
-                });
+    runDetached([self, accountIds, success, failure] { self->getUserProfilesRequest(accountIds, success, failure); });
 }
 
 void IdentityImpl::validateNickname(const std::string& nickName, bool checkUnique,
@@ -50,49 +26,8 @@ void IdentityImpl::validateNickname(const std::string& nickName, bool checkUniqu
                                     const std::function<void(const std::string&)>& error)
 {
     lang::Ptr<IdentityImpl> self(this);
-    runDetached("nickname check",
-                [self, nickName, checkUnique, result, error]
-                {
-                    std::string message;
-                    try
-                    {
-                        IdentityRequest request("profile/nickname/validate");
-                        NameValueList form;
-                        appendNameValue(form, "nickname", nickName);
-                        appendNameValue(form, "checkUnique", checkUnique ? "true" : "false");
-                        request.setBody(FormDataBody(form));
-                        HttpCloudClient client;
-                        const net::HttpResponse response = client.post(self.get(), request, Level2Only);
-                        if (response.code != 200)
-                            throw Exception(response.body, response.code);
-                        util::JSON answer;
-                        answer.parse(response.body);
-                        const bool valid = answer.hasBool("isValid") && answer.getBool("isValid");
-                        const std::string text =
-                            answer.hasString("validationMsg") ? answer.getString("validationMsg") : "";
-                        self->post(
-                            [result, valid, text]
-                            {
-                                if (result)
-                                    result(valid, text);
-                            });
-                        return;
-                    }
-                    catch (const Exception& e)
-                    {
-                        message = e.what();
-                    }
-                    catch (const lang::Exception& e)
-                    {
-                        message = e.what();
-                    }
-                    self->post(
-                        [error, message]
-                        {
-                            if (error)
-                                error(message);
-                        });
-                });
+    runDetached([self, nickName, checkUnique, result, error]
+                { self->validateNicknameRequest(nickName, checkUnique, result, error); });
 }
 
 void IdentityImpl::unregister(const SuccessCallback& success, const FailureCallback& failure)
@@ -108,38 +43,112 @@ void IdentityImpl::unregister(const SuccessCallback& success, const FailureCallb
         if (success)
             success();
     };
-    runDetached("unregister",
-                [self, wrapper, failure]
-                {
-                    try
-                    {
-                        const int network = self->getUserProfileCopy().getSocialNetworkProfile().network;
-                        if (network != User::None)
-                        {
-                            for (const char* path : {"external/remove", "external/disconnect"})
-                            {
-                                IdentityRequest request(path);
-                                NameValueList form;
-                                appendNameValue(form, "provider", socialNetworkToProvider(network));
-                                request.setBody(FormDataBody(form));
-                                HttpCloudClient client;
-                                client.post(self.get(), request, Level2Only);
-                            }
-                        }
-                        self->post(wrapper);
-                    }
-                    catch (const Exception& e)
-                    {
-                        const int code = mapErrorCode(e.getCode());
-                        const std::string message = e.what();
-                        self->post(
-                            [failure, code, message]
-                            {
-                                if (failure)
-                                    failure(code, message);
-                            });
-                    }
-                });
+    runDetached([self, wrapper, failure] { self->unregisterRequest(wrapper, failure); });
+}
+
+void IdentityImpl::getUserProfilesRequest(const std::vector<std::string>& accountIds,
+                                          const std::function<void(const std::vector<User>&)>& success,
+                                          const FailureCallback& failure)
+{
+    try
+    {
+        const std::vector<User> users = UserProfileRequest(this).searchUsers(accountIds);
+        post(
+            [success, users]
+            {
+                if (success)
+                    success(users);
+            });
+    }
+    catch (const Exception& e)
+    {
+        const int code = e.getCode();
+        const std::string message = e.what();
+        post(
+            [failure, code, message]
+            {
+                if (failure)
+                    failure(code, message);
+            });
+    }
+}
+
+void IdentityImpl::validateNicknameRequest(const std::string& nickName, bool checkUnique,
+                                           const std::function<void(bool, const std::string&)>& result,
+                                           const std::function<void(const std::string&)>& error)
+{
+    std::string message;
+    try
+    {
+        IdentityRequest request("profile/nickname/validate");
+        NameValueList form;
+        appendNameValue(form, "nickname", nickName);
+        appendNameValue(form, "checkUnique", checkUnique ? "true" : "false");
+        request.setBody(FormDataBody(form));
+        HttpCloudClient client;
+        const net::HttpResponse response = client.post(this, request, Level2Only);
+        if (response.code != 200)
+            throw Exception(response.body, response.code);
+        util::JSON answer;
+        answer.parse(response.body);
+        const bool valid = answer.hasBool("isValid") && answer.getBool("isValid");
+        const std::string text = answer.hasString("validationMsg") ? answer.getString("validationMsg") : "";
+        post(
+            [result, valid, text]
+            {
+                if (result)
+                    result(valid, text);
+            });
+        return;
+    }
+    catch (const Exception& e)
+    {
+        message = e.what();
+    }
+    catch (const lang::Exception& e)
+    {
+        message = e.what();
+    }
+    post(
+        [error, message]
+        {
+            if (error)
+                error(message);
+        });
+}
+
+// Worker thread: removes and disconnects the social-network link, then has the main thread
+// finish through the wrapper.
+void IdentityImpl::unregisterRequest(const SuccessCallback& wrapper, const FailureCallback& failure)
+{
+    try
+    {
+        const int network = getUserProfileCopy().getSocialNetworkProfile().network;
+        if (network != User::None)
+        {
+            for (const char* path : {"external/remove", "external/disconnect"})
+            {
+                IdentityRequest request(path);
+                NameValueList form;
+                appendNameValue(form, "provider", socialNetworkToProvider(network));
+                request.setBody(FormDataBody(form));
+                HttpCloudClient client;
+                client.post(this, request, Level2Only);
+            }
+        }
+        post(wrapper);
+    }
+    catch (const Exception& e)
+    {
+        const int code = mapErrorCode(e.getCode());
+        const std::string message = e.what();
+        post(
+            [failure, code, message]
+            {
+                if (failure)
+                    failure(code, message);
+            });
+    }
 }
 
 } // namespace bml::identity

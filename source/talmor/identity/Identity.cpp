@@ -115,14 +115,13 @@ void IdentityImpl::login(int method, const SuccessCallback& success, const Failu
                                              self->callOnFailure(Identity::LoginFailed, "Failed to login");
                                              return;
                                          }
-                                         runDetached("social login profile",
-                                                     [self, tokens, success] {
+                                         runDetached([self, tokens, success] {
                                                          self->onSocialNetworkLoggedIn(tokens, success, false, nullptr);
                                                      });
                                      });
         return;
     }
-    runDetached("session login", [self, success] { self->loginRequest(success); });
+    runDetached([self, success] { self->loginRequest(success); });
 }
 
 void IdentityImpl::loginRequest(const SuccessCallback& success)
@@ -261,7 +260,7 @@ void IdentityImpl::loginWithUI(int view, const SuccessCallback& success, const F
             return;
         // The profile fetch is network work: it runs on a worker, not here.
         const Tokens tokens = *owned;
-        runDetached("interface login profile", [self, tokens, success, failure]
+        runDetached([self, tokens, success, failure]
                     { self->onSocialNetworkLoggedIn(tokens, success, true, failure); });
     };
     auto closed = [self, failure]
@@ -434,8 +433,7 @@ void Identity::fetchAccessToken(const std::function<void(const std::string&)>& s
         return;
     lang::Ptr<identity::IdentityImpl> impl = m_Impl;
     std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached("access token",
-                [impl, box, success, failure]
+    runDetached([impl, box, success, failure]
                 {
                     try
                     {

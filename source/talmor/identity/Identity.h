@@ -83,6 +83,14 @@ public:
 
 private:
     void loginRequest(const SuccessCallback& success);
+    // Worker-thread halves of the account operations above.
+    void getUserProfilesRequest(const std::vector<std::string>& accountIds,
+                                const std::function<void(const std::vector<User>&)>& success,
+                                const FailureCallback& failure);
+    void validateNicknameRequest(const std::string& nickName, bool checkUnique,
+                                 const std::function<void(bool valid, const std::string& message)>& result,
+                                 const std::function<void(const std::string& message)>& error);
+    void unregisterRequest(const SuccessCallback& wrapper, const FailureCallback& failure);
     void onSocialNetworkLoggedIn(const Tokens& tokens, const SuccessCallback& success, bool fromInterface,
                                  const FailureCallback& failure);
     void callOnFailure(int code, const std::string& message);

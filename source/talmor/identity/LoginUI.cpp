@@ -334,8 +334,7 @@ void QuillonLoginUI::handleRegister(const std::string& email, const std::string&
     const bool upgradeGuest = isAccountWithoutEmail(profile);
     lang::Ptr<IdentityLevel2> identity = m_Identity;
     std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached("registration",
-                [=, this]
+    runDetached([=, this]
                 {
                     try
                     {
@@ -396,8 +395,7 @@ void QuillonLoginUI::handleLogin(const std::string& email, const std::string& pa
     showView(ConnectingToNetwork);
     lang::Ptr<IdentityLevel2> identity = m_Identity;
     std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached("sign-in",
-                [=, this]
+    runDetached([=, this]
                 {
                     try
                     {
@@ -466,8 +464,7 @@ void QuillonLoginUI::handleRequestNewPassword(const std::string& email)
         showView(ForgotPassword);
         mark(ForgotPasswordEmailField, EmailInvalid);
     };
-    runDetached("password reset",
-                [=, this]
+    runDetached([=, this]
                 {
                     try
                     {
@@ -491,8 +488,7 @@ void QuillonLoginUI::isEmailMatchSpecification(const std::string& email)
 {
     lang::Ptr<IdentityLevel2> identity = m_Identity;
     std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached("e-mail check",
-                [=, this]
+    runDetached([=, this]
                 {
                     try
                     {

@@ -115,18 +115,22 @@ public:
         explicit OfflineMatchmakerRequest(const std::string& path) : ServiceRequest("matchmaking", "1.0", path) {}
     };
 
-    explicit Impl(Identity* identity)
-        : dispatcher(new TaskDispatcher(true, false)), identity(identity), session(identity->getIdentityBase())
+    explicit Impl(Identity* identity) : dispatcher(new TaskDispatcher(true, false)), identity(identity)
     {
         callbackLink = lang::event::listen(callbackEvent, [](const std::function<void()>& function) { function(); });
     }
     ~Impl()
     {
-        dispatcher->clearQueue();
+        dispatcher->cancelPending();
         dispatcher = nullptr;
+        callbackLink = nullptr;
     }
 
     void post(const std::function<void()>& function) { lang::event::post(callbackEvent, function); }
+    void getAttributes(const AttributesCallback& callback);
+    void setAttributes(const VariantMap& attributes, const SetCallback& callback);
+    void matchUsers(const std::string& name, const VariantMap& arguments, const MatchCallback& callback, int amount);
+    void deleteLater();
     static VariantMap parseAttributes(const std::string& body);
     static std::vector<std::string> parseAccounts(const std::string& body);
 
@@ -134,7 +138,6 @@ public:
     lang::Ptr<TaskDispatcher> dispatcher;
     lang::Ptr<lang::event::Link> callbackLink;
     Identity* identity;
-    IdentityBase* session;
 };
 
 VariantMap OfflineMatchmaker::Impl::parseAttributes(const std::string& body)
@@ -163,18 +166,33 @@ OfflineMatchmaker::OfflineMatchmaker(Identity* identity) : impl(nullptr)
     impl = new Impl(identity);
 }
 
-OfflineMatchmaker::~OfflineMatchmaker()
+OfflineMatchmaker::~OfflineMatchmaker() { impl->deleteLater(); }
+
+void OfflineMatchmaker::getAttributes(const AttributesCallback& callback) { impl->getAttributes(callback); }
+
+void OfflineMatchmaker::setAttributes(const VariantMap& attributes, const SetCallback& callback)
 {
-    impl->dispatcher->clearQueue();
-    impl->callbackLink = nullptr;
-    // A running exchange ends on its own; its Impl goes with it, off this thread.
-    Impl* doomed = impl;
+    impl->setAttributes(attributes, callback);
+}
+
+void OfflineMatchmaker::matchUsers(const std::string& name, const VariantMap& arguments, const MatchCallback& callback,
+                                   int amount)
+{
+    impl->matchUsers(name, arguments, callback, amount);
+}
+
+void OfflineMatchmaker::Impl::deleteLater()
+{
+    dispatcher->cancelPending();
+    callbackLink = nullptr;
+    // A running exchange ends on its own; the Impl goes with it, off this thread.
+    Impl* doomed = this;
     lang::Ptr<lang::Thread> reaper(new lang::Thread(lang::Functor([doomed] { delete doomed; }), false));
 }
 
-void OfflineMatchmaker::getAttributes(const AttributesCallback& callback)
+void OfflineMatchmaker::Impl::getAttributes(const AttributesCallback& callback)
 {
-    Impl* self = impl;
+    Impl* self = this;
     self->dispatcher->enqueue([self, callback] {
         ResultCode code = ErrorRequestFailed;
         VariantMap attributes;
@@ -182,7 +200,7 @@ void OfflineMatchmaker::getAttributes(const AttributesCallback& callback)
         {
             Impl::OfflineMatchmakerRequest request("attributes");
             HttpCloudClient client;
-            const net::HttpResponse answer = client.get(self->session, request, 0);
+            const net::HttpResponse answer = client.get(self->identity->getIdentityBase(), request, 0);
             if (answer.code != 200)
                 throw Exception(answer.body, answer.code);
             attributes = Impl::parseAttributes(answer.body);
@@ -202,9 +220,9 @@ void OfflineMatchmaker::getAttributes(const AttributesCallback& callback)
     });
 }
 
-void OfflineMatchmaker::setAttributes(const VariantMap& attributes, const SetCallback& callback)
+void OfflineMatchmaker::Impl::setAttributes(const VariantMap& attributes, const SetCallback& callback)
 {
-    Impl* self = impl;
+    Impl* self = this;
     if (attributes.empty())
     {
         lang::log::log(kTag, __FILE__, __func__, __LINE__, 2,
@@ -223,7 +241,7 @@ void OfflineMatchmaker::setAttributes(const VariantMap& attributes, const SetCal
             request.setBody(JsonBody(body));
             request.addHeader("Content-type: application/json");
             HttpCloudClient client;
-            const net::HttpResponse answer = client.post(self->session, request, 0, 0);
+            const net::HttpResponse answer = client.post(self->identity->getIdentityBase(), request, 0, 0);
             if (answer.code != 200)
                 throw Exception(answer.body, answer.code);
             code = Success;
@@ -241,10 +259,10 @@ void OfflineMatchmaker::setAttributes(const VariantMap& attributes, const SetCal
     });
 }
 
-void OfflineMatchmaker::matchUsers(const std::string& name, const VariantMap& arguments, const MatchCallback& callback,
-                                   int amount)
+void OfflineMatchmaker::Impl::matchUsers(const std::string& name, const VariantMap& arguments,
+                                         const MatchCallback& callback, int amount)
 {
-    Impl* self = impl;
+    Impl* self = this;
     self->dispatcher->enqueue([self, name, arguments, callback, amount] {
         try
         {
@@ -255,7 +273,7 @@ void OfflineMatchmaker::matchUsers(const std::string& name, const VariantMap& ar
             request.setBody(JsonBody(body));
             request.addHeader("Content-type: application/json");
             HttpCloudClient client;
-            const net::HttpResponse answer = client.post(self->session, request, 0, 0);
+            const net::HttpResponse answer = client.post(self->identity->getIdentityBase(), request, 0, 0);
             if (answer.code != 200)
                 throw Exception(answer.body, answer.code);
             if (!callback)

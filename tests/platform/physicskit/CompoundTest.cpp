@@ -313,4 +313,91 @@ TEST(KitCompound, MovesBeforeTheTreeIsMadeAreReplayedOnIt)
     EXPECT_EQ(Drop(heldWorld, *held), Drop(madeWorld, *made));
 }
 
+// A body's rebuild waits for the next use of the broadphase. A run of changes (parts taking
+// bodies of their own, the mass frame moving each time, a resize, shapes added and released)
+// must answer queries at once as the changed body, and move as the same changes each
+// followed by a query, which brings the body up to date.
+struct RunOfChanges
+{
+    bool reachedAdded = false;  // a ray meets a shape added beyond the body's old bounds
+    bool missedReleased = false; // and no longer the shape released (queried after each change only)
+    uint64_t hash = 0;
+};
+
+RunOfChanges ChangeOneBody(bool queryAfterEach)
+{
+    RunOfChanges run;
+    KitWorld world;
+    world.AddGround();
+    std::vector<ShapeDesc> shapes;
+    for (int i = 0; i < 14; ++i)
+        shapes.push_back(Part(i));
+    Actor* body = MakeBody(world, shapes);
+    std::vector<Actor*> actors{body};
+    RaycastHit hit;
+    const auto query = [&] {
+        if (queryAfterEach)
+            world.scene->RaycastClosestShape({{0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}, ShapesType::All, hit);
+    };
+    for (int k = 0; k < 4; ++k)
+    {
+        Shape& part = *body->GetShape(1);
+        const Pose at = part.GetGlobalPose();
+        ShapeDesc own = shapes[1];
+        own.localPose = {};
+        shapes.erase(shapes.begin() + 1);
+        body->ReleaseShape(part);
+        query();
+        body->UpdateMassFromShapes(1.0f, 0.0f);
+        query();
+        actors.push_back(world.AddDynamic(own, at));
+        query();
+    }
+    body->GetShape(0)->SetDimensions({0.3f, 0.2f, 0.25f});
+    query();
+    for (int i = 20; i < 23; ++i)
+    {
+        body->CreateShape(Part(i));
+        query();
+        body->UpdateMassFromShapes(1.0f, 0.0f);
+        query();
+    }
+    ShapeDesc far = ShapeDesc::MakeSphere(0.3f);
+    far.localPose.p = {4.0f, 0.0f, 0.0f};
+    Shape* added = body->CreateShape(far);
+    body->UpdateMassFromShapes(1.0f, 0.0f);
+    const Vec3 farCentre = added->GetGlobalPose().p;
+    run.reachedAdded = world.scene->RaycastClosestShape({{farCentre.x, 10.0f, farCentre.z}, {0.0f, -1.0f, 0.0f}}, ShapesType::All, hit) &&
+                       hit.shape == added;
+
+    const Vec3 centre = body->GetShape(0)->GetGlobalPose().p;
+    const Ray across{{centre.x, centre.y, 5.0f}, {0.0f, 0.0f, -1.0f}};
+    const bool hitBefore = world.scene->RaycastClosestShape(across, ShapesType::All, hit) && &hit.shape->GetActor() == body;
+    body->ReleaseShape(*body->GetShape(0));
+    body->UpdateMassFromShapes(1.0f, 0.0f);
+    // Without a query here the step itself brings the body up to date.
+    if (queryAfterEach)
+        run.missedReleased = hitBefore && !world.scene->RaycastClosestShape(across, ShapesType::All, hit);
+
+    world.Step(0.02f, 60);
+    run.hash = 1469598103934665603ull;
+    for (const Actor* actor : actors)
+    {
+        const Pose pose = actor->GetGlobalPose();
+        const float values[7] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w};
+        run.hash = HashFloats(run.hash, values, 7);
+    }
+    return run;
+}
+
+TEST(KitCompound, ChangesWaitingForTheRebuildAnswerAndMoveAsChangesBroughtUpToDateOneByOne)
+{
+    const RunOfChanges deferred = ChangeOneBody(false);
+    const RunOfChanges each = ChangeOneBody(true);
+    EXPECT_TRUE(deferred.reachedAdded);
+    EXPECT_TRUE(each.reachedAdded);
+    EXPECT_TRUE(each.missedReleased);
+    EXPECT_EQ(deferred.hash, each.hash);
+}
+
 } // namespace

@@ -121,8 +121,7 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     ++ChannelRequests::running();
     try
     {
-        bml::runDetached("channel default group",
-                         [owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration]
+        bml::runDetached([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration]
                          {
                              const std::string group = ChannelConfig::readDefaultGroupId(configuration.get());
                              bml::postCallback(owner,
@@ -355,8 +354,8 @@ void ChannelCore::fetchServicesConfiguration(const OpenRequest& request)
     // The job shares the configuration, the flag and the core's liveness token, never the
     // core itself: what it posts back runs only while the core is alive.
     ++*m_ConfigurationFetches;
-    std::thread([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration,
-                 loaded = m_ConfigurationLoaded, fetches = m_ConfigurationFetches, request] {
+    bml::runDetached([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration,
+                      loaded = m_ConfigurationLoaded, fetches = m_ConfigurationFetches, request] {
         struct Done
         {
             std::atomic<int>& fetches;
@@ -381,7 +380,7 @@ void ChannelCore::fetchServicesConfiguration(const OpenRequest& request)
                     (*alive)->m_Listener->onChannelLoadFailed();
             });
         }
-    }).detach();
+    });
 }
 
 void ChannelCore::onServicesConfigurationFetched(const OpenRequest& request)

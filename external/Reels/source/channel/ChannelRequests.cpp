@@ -5,6 +5,7 @@
 #include "external/Reels/source/channel/ChannelTypes.h"
 #include "external/Reels/source/channel/ChannelUtils.h"
 
+#include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Format.h"
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/pf/DeviceInfo.h"
@@ -13,6 +14,7 @@
 #include "external/Reels/source/channel/ChannelPlatform.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
+#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
 #include "source/talmor/core/Request.h"
@@ -273,13 +275,17 @@ void ChannelRequests::callUrlWithEvent(const std::string& url, const std::string
 
 void ChannelRequests::callUrl(const std::string& url, const VoidCallback& onSuccess, const VoidCallback& onFailure)
 {
-    start(onFailure, lang::Functor(&ChannelRequests::callUrlRequest, m_Shared, settings::makerDomainSuffix(), url,
-                                   m_Identity, onSuccess, onFailure));
+    start(onFailure, lang::Functor(&ChannelRequests::callUrlRequest, settings::makerDomainSuffix(), url, m_Identity,
+                                   onSuccess, onFailure));
 }
 
-void ChannelRequests::callUrlRequest(std::shared_ptr<Shared> shared, std::string suffix, std::string url,
-                                     bml::IdentityBase* identity, VoidCallback onSuccess, VoidCallback onFailure)
+void ChannelRequests::callUrlRequest(std::string suffix, std::string url, bml::IdentityBase* identity,
+                                     VoidCallback onSuccess, VoidCallback onFailure)
 {
+    const auto post = [](const VoidCallback& call) {
+        if (call)
+            lang::event::post(lang::event::getRunEvent(), std::function<void()>(call));
+    };
     try
     {
         // Only addresses of the configured tracking service, with a service, version and path.
@@ -308,11 +314,11 @@ void ChannelRequests::callUrlRequest(std::shared_ptr<Shared> shared, std::string
         const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
         if (response.code != 200)
             throw bml::Exception(response.body);
-        deliver(shared, onSuccess);
+        post(onSuccess);
     }
     catch (const std::exception&)
     {
-        deliver(shared, onFailure);
+        post(onFailure);
     }
 }
 

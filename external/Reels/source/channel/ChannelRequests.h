@@ -77,8 +77,10 @@ private:
                                        VoidCallback onFailure);
     static void getVideosRequest(std::shared_ptr<Shared> shared, Snapshot s, std::string videoId, std::string groupId,
                                  bml::IdentityBase* identity, TextCallback onSuccess, VoidCallback onFailure);
-    static void callUrlRequest(std::shared_ptr<Shared> shared, std::string suffix, std::string url,
-                               bml::IdentityBase* identity, VoidCallback onSuccess, VoidCallback onFailure);
+    // Its callbacks go through the framework's main-thread call event, not tied to the
+    // object: destroying it does not drop them.
+    static void callUrlRequest(std::string suffix, std::string url, bml::IdentityBase* identity,
+                               VoidCallback onSuccess, VoidCallback onFailure);
     static void addDeviceParameters(bml::ServiceRequest& request, const Snapshot& s);
 
     ChannelConfig* m_Config;

@@ -1,14 +1,18 @@
 // Delivery of posted callbacks through the frame pump: owners, cancelling, address reuse,
-// delays, and the pump's clock and default time-out.
+// delays, the pump's clock and default time-out, and the one-off worker threads.
 
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/Worker.h"
+
+#include "Basalt/source/lang/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -109,6 +113,19 @@ TEST(DefaultTimeout, ZeroOrLessStoresThirtySecondsAndRequestsUseIt)
     EXPECT_EQ(bml::HttpClient::effectiveTimeout(request), 30000);
     request.setTimeout(5000);
     EXPECT_EQ(bml::HttpClient::effectiveTimeout(request), 5000);
+}
+
+// A one-off job runs on a framework thread: what it lets escape ends the process there, as
+// on every framework thread, instead of vanishing with the job.
+TEST(OneOffWorker, AnExceptionLeavingTheJobEndsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            bml::runDetached([] { throw std::runtime_error("job failed"); });
+            for (int i = 0; i < 100; ++i)
+                lang::Thread::sleep(100);
+        },
+        "");
 }
 
 } // namespace

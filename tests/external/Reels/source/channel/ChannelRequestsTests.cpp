@@ -258,4 +258,20 @@ TEST_F(ChannelRequestsTest, NoCallbackAfterTheObjectIsGone)
     EXPECT_FALSE(called);
 }
 
+// Tracking results are not the object's: they arrive after it is gone, the others do not.
+TEST_F(ChannelRequestsTest, TrackingResultsArriveAfterTheObjectIsGone)
+{
+    channel::settings::setMakerDomainSuffix(".maker.example/");
+    channelService->SetAnswer("/track/1.0/video/start", 200, "{}");
+    bool tracked = false;
+    requests->callUrl("https://t.maker.example/track/1.0/video/start?a=1", [&] { tracked = true; }, [] {});
+    for (int i = 0; i < 1000 && channelService->TrackingCalls().empty(); ++i) // waits without running callbacks
+        lang::Thread::sleep(5);
+    ASSERT_FALSE(channelService->TrackingCalls().empty());
+    lang::Thread::sleep(150); // the reply is queued by now
+    requests = nullptr;
+    EXPECT_TRUE(Pump([&] { return tracked; }, 2000));
+    channel::settings::setMakerDomainSuffix("");
+}
+
 } // namespace
