@@ -243,6 +243,9 @@ bool EpisodeDriver::NextFrameOnStep(double gameTime, double lastGameTime)
 
 void EpisodeDriver::BeginRun()
 {
+    // The driver's own copy of the presses is made before the run's counters start.
+    m_NextPress = 0;
+    m_Presses = Current().presses;
     m_RunStart = m_View.PhysicsTime();
     m_RunTime = 0.0;
     m_LastRunTime = 0.0;
@@ -258,8 +261,6 @@ void EpisodeDriver::BeginRun()
         if (const PlayerRunListener listener = GetPlayerRunListener())
             listener(PlayerRunEvent::kStarted);
     }
-    m_NextPress = 0;
-    m_Presses = Current().presses;
     m_StillSince = -1.0;
     m_FingerDown = false;
     m_Landing = false;

@@ -94,42 +94,76 @@ uint32_t AppendIndices(uint16_t* dest, uint32_t existing, const uint16_t* source
 }
 
 // Copies vertices into the default dynamic layout of availableChannels, transforming
-// positions, normals and tangents by m.
+// positions, normals and tangents by m. Where each written channel comes from is worked out
+// once; the vertex loop then only copies.
 uint32_t TransformVerticesToDynamicLayout(const float m[16], const VertexBufferData& data, uint32_t firstVertex,
                                           uint32_t vertexCount, uint32_t availableChannels, uint8_t* out)
 {
+    enum class Source : uint8_t
+    {
+        kZero,   // the mesh lacks the channel
+        kCopy,   // copied as it is
+        kPoint,  // transformed as a point
+        kVector, // transformed as a direction
+    };
+    struct Channel
+    {
+        const uint8_t* first = nullptr; // the channel of vertex 0
+        size_t stride = 0;
+        size_t size = 0;      // bytes written
+        size_t readBytes = 0; // bytes read of a transformed channel (at most four floats)
+        Source source = Source::kZero;
+    };
+    Channel channels[kShaderChannelCount];
+    int channelCount = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if ((availableChannels & (1u << c)) == 0)
+            continue;
+        Channel& channel = channels[channelCount++];
+        channel.size = size_t(GetDefaultChannelSize(c));
+        const ChannelInfo& info = data.channels[c];
+        if (!info.IsValid() || data.buffer == nullptr)
+            continue;
+        const StreamInfo& stream = data.streams[info.stream];
+        channel.first = data.buffer + stream.offset + info.offset;
+        channel.stride = stream.stride;
+        channel.readBytes = size_t(std::min<int>(info.dimension, 4)) * 4;
+        channel.source = c == kShaderChannelVertex ? Source::kPoint
+                         : c == kShaderChannelNormal || c == kShaderChannelTangent ? Source::kVector
+                                                                                    : Source::kCopy;
+    }
+
     const Matrix4x4f matrix(m);
     uint32_t written = 0;
     for (uint32_t v = firstVertex; v < firstVertex + vertexCount && int32_t(v) < data.vertexCount; ++v)
     {
-        for (int c = 0; c < kShaderChannelCount; ++c)
+        for (int i = 0; i < channelCount; ++i)
         {
-            if ((availableChannels & (1u << c)) == 0)
-                continue;
-            const int size = GetDefaultChannelSize(c);
-            const ChannelInfo& info = data.channels[c];
-            if (!info.IsValid() || data.buffer == nullptr)
+            const Channel& channel = channels[i];
+            const uint8_t* src = channel.first + size_t(v) * channel.stride;
+            switch (channel.source)
             {
-                std::memset(out, 0, size_t(size));
-                out += size;
-                continue;
-            }
-            const StreamInfo& stream = data.streams[info.stream];
-            const uint8_t* src = data.buffer + stream.offset + size_t(v) * stream.stride + info.offset;
-            if (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent)
+            case Source::kZero:
+                std::memset(out, 0, channel.size);
+                break;
+            case Source::kCopy:
+                std::memcpy(out, src, channel.size);
+                break;
+            case Source::kPoint:
+            case Source::kVector:
             {
                 float in[4] = {0, 0, 0, 0};
-                std::memcpy(in, src, size_t(std::min<int>(info.dimension, 4)) * 4);
+                std::memcpy(in, src, channel.readBytes);
                 const Vector3f p(in[0], in[1], in[2]);
-                const Vector3f r = c == kShaderChannelVertex ? matrix.MultiplyPoint3(p) : matrix.MultiplyVector3(p);
-                float res[4] = {r.x, r.y, r.z, in[3]};
-                std::memcpy(out, res, size_t(size));
+                const Vector3f r =
+                    channel.source == Source::kPoint ? matrix.MultiplyPoint3(p) : matrix.MultiplyVector3(p);
+                const float res[4] = {r.x, r.y, r.z, in[3]};
+                std::memcpy(out, res, channel.size);
+                break;
             }
-            else
-            {
-                std::memcpy(out, src, size_t(size));
             }
-            out += size;
+            out += channel.size;
         }
         ++written;
     }

@@ -32,6 +32,66 @@ IndexFreeList& GetMeshIDPool()
     return pool;
 }
 
+// The submesh lists and index buffers of meshes destroyed on this thread, emptied, for the
+// next meshes made on it: hidden text meshes are made and destroyed every frame while a clock
+// runs. Up to four of each, index buffers of at most 16 KiB; kept until the thread ends.
+class SpareMeshLists
+{
+public:
+    static constexpr int kSlots = 4;
+    static constexpr size_t kLargestIndexBytes = size_t(16) << 10;
+
+    SpareMeshLists() = default;
+    SpareMeshLists(const SpareMeshLists&) = delete;
+    SpareMeshLists& operator=(const SpareMeshLists&) = delete;
+    ~SpareMeshLists() { t_Ended = true; }
+
+    // Gives a new mesh's empty lists the storage of kept ones.
+    static void Lend(std::vector<SubMesh>& subMeshes, std::vector<uint8_t>& indices)
+    {
+        if (t_Ended)
+            return;
+        SpareMeshLists& spare = ThisThread();
+        if (spare.m_SubMeshCount > 0)
+            subMeshes.swap(spare.m_SubMeshes[--spare.m_SubMeshCount]);
+        if (spare.m_IndexCount > 0)
+            indices.swap(spare.m_Indices[--spare.m_IndexCount]);
+    }
+
+    // Keeps a destroyed mesh's lists, emptied, while there is room.
+    static void Keep(std::vector<SubMesh>& subMeshes, std::vector<uint8_t>& indices)
+    {
+        if (t_Ended)
+            return;
+        SpareMeshLists& spare = ThisThread();
+        if (spare.m_SubMeshCount < kSlots && subMeshes.capacity() != 0 && subMeshes.capacity() <= 16)
+        {
+            subMeshes.clear();
+            spare.m_SubMeshes[spare.m_SubMeshCount++].swap(subMeshes);
+        }
+        if (spare.m_IndexCount < kSlots && indices.capacity() != 0 && indices.capacity() <= kLargestIndexBytes)
+        {
+            indices.clear();
+            spare.m_Indices[spare.m_IndexCount++].swap(indices);
+        }
+    }
+
+private:
+    static SpareMeshLists& ThisThread()
+    {
+        thread_local SpareMeshLists spare;
+        return spare;
+    }
+
+    static thread_local bool t_Ended;
+    std::vector<SubMesh> m_SubMeshes[kSlots];
+    std::vector<uint8_t> m_Indices[kSlots];
+    int m_SubMeshCount = 0;
+    int m_IndexCount = 0;
+};
+
+thread_local bool SpareMeshLists::t_Ended = false;
+
 // (0, 0, 0) for vectors of length 1e-5 or less.
 Vector3f NormalizeOrZero(const Vector3f& v)
 {
@@ -47,6 +107,7 @@ bool DeviceWantsSwizzledVertexColors()
 
 Mesh::Mesh(MemoryLabel label) : NamedObject(label)
 {
+    SpareMeshLists::Lend(m_SubMeshes, m_IndexBuffer);
     m_SubMeshes.emplace_back();
 }
 
@@ -57,6 +118,7 @@ Mesh::~Mesh()
     m_IntermediateUsers.Clear();
     m_PlainUsers.clear();
     ReleaseCollisionMeshes();
+    SpareMeshLists::Keep(m_SubMeshes, m_IndexBuffer);
 }
 
 namespace

@@ -44,62 +44,86 @@ const ChannelsLayout kChannelsLayouts[3] = {
       {kChannelFormatByte, 4}}},
 };
 
-// The block a re-lay let go last on this thread, kept for the next re-lay: a mesh that goes
-// back and forth between two layouts (a scaled copy made again with its source's channels,
-// then given default colours again by its next upload) takes nothing from the heap while no
-// other mesh is re-laid in between. One block of at most 64 KiB, handed out only to requests
-// of at least half its size; a newer one takes its place, and it goes back to the heap when
-// its thread ends.
+// Blocks that re-lays and destroyed vertex data let go on this thread, kept for the next
+// blocks made: a mesh that goes back and forth between two layouts (a scaled copy made again
+// with its source's channels, then given default colours again by its next upload), or hidden
+// text meshes made and destroyed every frame for a running clock, take nothing from the heap.
+// Up to four blocks of at most 64 KiB each, a block handed out only to requests of at least
+// half its size; past four, the oldest goes back to the heap, and all of them do when their
+// thread ends.
 class SpareVertexBlock
 {
 public:
     static constexpr size_t kLargest = size_t(64) << 10;
+    static constexpr int kSlots = 4;
 
     SpareVertexBlock() = default;
     SpareVertexBlock(const SpareVertexBlock&) = delete;
     SpareVertexBlock& operator=(const SpareVertexBlock&) = delete;
     ~SpareVertexBlock()
     {
-        if (m_Block != nullptr)
-            FreeWithLabel(m_Block, kMemVertexData);
+        for (int i = 0; i < m_Count; ++i)
+            FreeWithLabel(m_Blocks[i].block, kMemVertexData);
+        m_Count = 0;
+        t_Ended = true;
     }
 
     // A block of at least bytes, or null.
     static uint8_t* Take(size_t bytes)
     {
-        SpareVertexBlock& spare = ThisThread();
-        if (spare.m_Block == nullptr || spare.m_Bytes < bytes || spare.m_Bytes > 2 * bytes)
+        if (t_Ended)
             return nullptr;
-        uint8_t* block = spare.m_Block;
-        spare.m_Block = nullptr;
-        return block;
+        SpareVertexBlock& spare = ThisThread();
+        for (int i = spare.m_Count; i-- > 0;)
+        {
+            const Kept kept = spare.m_Blocks[i];
+            if (kept.bytes < bytes || kept.bytes > 2 * bytes)
+                continue;
+            std::copy(spare.m_Blocks + i + 1, spare.m_Blocks + spare.m_Count, spare.m_Blocks + i);
+            --spare.m_Count;
+            return kept.block;
+        }
+        return nullptr;
     }
 
-    // block holds at least bytes; it is kept in place of the one kept before.
+    // block holds at least bytes; kept as the newest, the oldest going back past four.
     static void Give(uint8_t* block, size_t bytes)
     {
-        if (bytes > kLargest)
+        // Vertex data destroyed after this thread's spares (statics at exit) is freed at once.
+        if (bytes > kLargest || t_Ended)
         {
             FreeWithLabel(block, kMemVertexData);
             return;
         }
         SpareVertexBlock& spare = ThisThread();
-        if (spare.m_Block != nullptr)
-            FreeWithLabel(spare.m_Block, kMemVertexData);
-        spare.m_Block = block;
-        spare.m_Bytes = bytes;
+        if (spare.m_Count == kSlots)
+        {
+            FreeWithLabel(spare.m_Blocks[0].block, kMemVertexData);
+            std::copy(spare.m_Blocks + 1, spare.m_Blocks + kSlots, spare.m_Blocks);
+            --spare.m_Count;
+        }
+        spare.m_Blocks[spare.m_Count++] = Kept{block, bytes};
     }
 
 private:
+    struct Kept
+    {
+        uint8_t* block = nullptr;
+        size_t bytes = 0;
+    };
+
     static SpareVertexBlock& ThisThread()
     {
         thread_local SpareVertexBlock spare;
         return spare;
     }
 
-    uint8_t* m_Block = nullptr;
-    size_t m_Bytes = 0;
+    static thread_local bool t_Ended;
+    Kept m_Blocks[kSlots];
+    int m_Count = 0;
 };
+
+thread_local bool SpareVertexBlock::t_Ended = false;
 
 bool SameChannel(const ChannelInfo& a, const ChannelInfo& b)
 {
@@ -140,7 +164,10 @@ const ChannelsLayout& GetChannelsLayoutForMode(int mode)
 
 VertexData::~VertexData()
 {
-    Deallocate();
+    // Every finished operation leaves the block at the data size and its spare bytes.
+    if (m_Data != nullptr)
+        SpareVertexBlock::Give(m_Data, size_t(m_DataSize) + kVertexBlockSpare);
+    m_Data = nullptr;
 }
 
 int VertexData::GetChannelFormatSize(int format)

@@ -18,6 +18,16 @@ namespace
 std::vector<CachedTextMesh*> s_TextMeshCache;
 int32_t s_DefaultFontID = 0;
 constexpr int32_t kTextMeshKeepFrames = 5;
+// Records of destroyed generators (their meshes destroyed) wait here for the next new
+// generators: a text that changes every frame (a running clock) makes and drops two a
+// frame, and a kept record keeps its text buffer and cursor array for the next one.
+// Never destroyed, so the kept records stay reachable to the end.
+constexpr size_t kSpareGeneratorLimit = 16;
+std::vector<CachedTextMesh*>& SpareGenerators()
+{
+    static auto* spares = new std::vector<CachedTextMesh*>;
+    return *spares;
+}
 
 // The built-in font, looked up once and remembered; looked up again while missing.
 Font* GetDefaultTextFont()
@@ -57,9 +67,42 @@ bool SameText(const UTF16String& a, const UTF16String& b)
 
 CachedTextMesh::~CachedTextMesh()
 {
+    DestroyMesh();
+}
+
+void CachedTextMesh::DestroyMesh()
+{
     const TextHooks& hooks = GetTextHooks();
     if (!m_Mesh.IsNull() && hooks.destroyTextMesh != nullptr)
         hooks.destroyTextMesh(m_Mesh.GetInstanceID());
+    m_Mesh = PPtr<Mesh>();
+}
+
+CachedTextMesh* CachedTextMesh::TakeRecord()
+{
+    std::vector<CachedTextMesh*>& spares = SpareGenerators();
+    if (spares.empty())
+        return new CachedTextMesh();
+    CachedTextMesh* record = spares.back();
+    spares.pop_back();
+    record->m_Rect = Rectf();
+    record->m_LastUsedFrame = 0;
+    return record;
+}
+
+void CachedTextMesh::Retire(CachedTextMesh* generator)
+{
+    generator->DestroyMesh();
+    std::vector<CachedTextMesh*>& spares = SpareGenerators();
+    if (spares.size() >= kSpareGeneratorLimit)
+    {
+        delete generator;
+        return;
+    }
+    if (spares.capacity() == 0)
+        spares.reserve(kSpareGeneratorLimit);
+    generator->m_CursorPositions.clear();
+    spares.push_back(generator);
 }
 
 CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t anchor, int32_t alignment,
@@ -99,7 +142,7 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t
     if (overrideRequested)
         ZZ_LOG_WARNING("%s", kFontOverrideMessage);
 
-    CachedTextMesh* mesh = new CachedTextMesh();
+    CachedTextMesh* mesh = TakeRecord();
     mesh->m_WordWrapWidth = wordWrapWidth;
     mesh->m_Anchor = anchor == kAnyAnchor ? 0 : anchor;
     mesh->m_Alignment = alignment;
@@ -198,7 +241,7 @@ void CachedTextMesh::GarbageCollect()
         CachedTextMesh* mesh = s_TextMeshCache[i];
         if (frame - mesh->m_LastUsedFrame > kTextMeshKeepFrames)
         {
-            delete mesh;
+            Retire(mesh);
             s_TextMeshCache.erase(s_TextMeshCache.begin() + std::ptrdiff_t(i));
         }
     }
@@ -207,7 +250,7 @@ void CachedTextMesh::GarbageCollect()
 void CachedTextMesh::Flush()
 {
     for (CachedTextMesh* mesh : s_TextMeshCache)
-        delete mesh;
+        Retire(mesh);
     s_TextMeshCache.clear();
 }
 

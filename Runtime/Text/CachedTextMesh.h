@@ -85,6 +85,12 @@ private:
     CachedTextMesh(const CachedTextMesh&) = delete;
     CachedTextMesh& operator=(const CachedTextMesh&) = delete;
     void Generate();
+    void DestroyMesh();
+    // A record for a new generator: a retired one when there is one (settings, text and
+    // results are all set again by Get and Generate), else a new one.
+    static CachedTextMesh* TakeRecord();
+    // Destroys the generator's mesh and keeps the record for a later generator (or frees it).
+    static void Retire(CachedTextMesh* generator);
 
     float m_WordWrapWidth = 0.0F;
     int32_t m_Anchor = 0;

@@ -8,6 +8,10 @@
 #include "Runtime/Math/RectOffset.h"
 #include "platform/runtime/ObjectLayout.h"
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 namespace
 {
 void** RectOffsetHandleSlot(ScriptingObjectPtr self)
@@ -22,28 +26,47 @@ RectOffset& RectOffsetRef(ScriptingObjectPtr self)
     return *static_cast<RectOffset*>(*RectOffsetHandleSlot(self));
 }
 
-// Records of finalized offsets wait here for the next offsets made (the layout makes two
-// groups, each with a margin, on every layout pass, and a collection hands them back in
-// hundreds); past the bound they go back to the heap.
-constexpr int kSpareRecordLimit = 1024;
-RectOffset* s_SpareRecords[kSpareRecordLimit];
-int s_SpareRecordCount = 0;
+// Offset records come from blocks of many, made as needed and kept for the process: the
+// layout makes two groups, each with a margin, on every layout pass, and a collection hands
+// their records back in hundreds, so one block serves many frames' offsets. A free record
+// holds the address of the next free one in its first bytes.
+constexpr size_t kRecordsPerBlock = 256;
+static_assert(sizeof(RectOffset*) <= sizeof(RectOffset), "a free record holds the next one's address");
+
+// Never destroyed: a finalizer may still hand a record back while the program ends.
+std::vector<RectOffset*>& RecordBlocks()
+{
+    static auto* blocks = new std::vector<RectOffset*>;
+    return *blocks;
+}
+RectOffset* s_FreeRecords = nullptr;
+
+void ReleaseRecord(RectOffset* record)
+{
+    std::memcpy(static_cast<void*>(record), &s_FreeRecords, sizeof s_FreeRecords);
+    s_FreeRecords = record;
+}
+
+RectOffset* TakeRecord()
+{
+    if (s_FreeRecords == nullptr)
+    {
+        RectOffset* block = new RectOffset[kRecordsPerBlock];
+        RecordBlocks().push_back(block);
+        for (size_t i = kRecordsPerBlock; i-- > 0;)
+            ReleaseRecord(block + i);
+    }
+    RectOffset* record = s_FreeRecords;
+    std::memcpy(&s_FreeRecords, static_cast<const void*>(record), sizeof s_FreeRecords);
+    *record = RectOffset();
+    return record;
+}
 
 void RectOffset_CUSTOM_Init(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         return;
-    RectOffset* record = nullptr;
-    if (s_SpareRecordCount > 0)
-    {
-        record = s_SpareRecords[--s_SpareRecordCount];
-        *record = RectOffset();
-    }
-    else
-    {
-        record = new RectOffset();
-    }
-    *RectOffsetHandleSlot(self) = record;
+    *RectOffsetHandleSlot(self) = TakeRecord();
 }
 
 void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
@@ -53,10 +76,8 @@ void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
     void** slot = RectOffsetHandleSlot(self);
     auto* record = static_cast<RectOffset*>(*slot);
     *slot = nullptr;
-    if (record != nullptr && s_SpareRecordCount < kSpareRecordLimit)
-        s_SpareRecords[s_SpareRecordCount++] = record;
-    else
-        delete record;
+    if (record != nullptr)
+        ReleaseRecord(record);
 }
 } // namespace
 

@@ -266,4 +266,63 @@ TEST(DynamicBatching, QuadsBecomeTrianglesAndVerticesAreTransformed)
     EXPECT_EQ(first[0], 12.0f);
     EXPECT_EQ(device.CountCalls("DrawChunk 8 12"), 1);
 }
+// Interleaved channels of one stream: the position is moved and scaled, the normal only
+// scaled, the colour copied, and a channel the layout wants but the mesh lacks comes out 0.
+TEST(DynamicBatching, EachChannelIsWrittenFromItsOwnPlaceInTheStream)
+{
+    ScopedRecordingGfxDevice scoped;
+    RecordingGfxDevice& device = scoped.Device();
+    struct Vertex
+    {
+        float position[3];
+        float normal[3];
+        uint8_t color[4];
+    };
+    const Vertex source[2] = {{{1, 1, 0}, {0, 0, 1}, {10, 20, 30, 40}}, {{0, 3, 1}, {1, 0, 0}, {50, 60, 70, 80}}};
+    VertexBufferData vertices;
+    vertices.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    vertices.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
+    vertices.channels[kShaderChannelColor] = ChannelInfo{0, 24, kChannelFormatColor, 4};
+    vertices.streams[0].channelMask = 7;
+    vertices.streams[0].stride = sizeof(Vertex);
+    vertices.buffer = reinterpret_cast<uint8_t*>(const_cast<Vertex*>(source));
+    vertices.vertexCount = 2;
+    const uint16_t triangle[3] = {0, 1, 1};
+    const IndexBufferData indices{triangle, 3};
+    const float scaleAndMove[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 10, 0, 0, 1};
+
+    const uint32_t wanted = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                            (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    device.BeginDynamicBatching(ChannelAssigns(), wanted, 2, 3, kPrimitiveTriangles);
+    device.DynamicBatchMesh(scaleAndMove, vertices, 0, 2, indices, 0, 3);
+    device.EndDynamicBatching(0);
+
+    const size_t normalAt = size_t(GetDefaultChannelSize(kShaderChannelVertex));
+    const size_t colorAt = normalAt + size_t(GetDefaultChannelSize(kShaderChannelNormal));
+    const size_t uvAt = colorAt + size_t(GetDefaultChannelSize(kShaderChannelColor));
+    const size_t stride = uvAt + size_t(GetDefaultChannelSize(kShaderChannelTexCoord0));
+    const std::vector<uint8_t>& out = device.GetMemoryDynamicVBO().GetVertices();
+    ASSERT_GE(out.size(), 2 * stride);
+    const float positions[2][3] = {{12, 2, 0}, {10, 6, 2}};
+    const float normals[2][3] = {{0, 0, 2}, {2, 0, 0}};
+    for (size_t v = 0; v < 2; ++v)
+    {
+        SCOPED_TRACE(v);
+        const uint8_t* vertex = out.data() + v * stride;
+        float position[3];
+        float normal[3];
+        float uv[2];
+        std::memcpy(position, vertex, sizeof position);
+        std::memcpy(normal, vertex + normalAt, sizeof normal);
+        std::memcpy(uv, vertex + uvAt, sizeof uv);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(position[k], positions[v][k]);
+            EXPECT_EQ(normal[k], normals[v][k]);
+        }
+        EXPECT_EQ(std::memcmp(vertex + colorAt, source[v].color, 4), 0);
+        EXPECT_EQ(uv[0], 0.0F);
+        EXPECT_EQ(uv[1], 0.0F);
+    }
+}
 } // namespace

@@ -1,4 +1,5 @@
 // The mesh object: defaults, uploads through the device, skin caches, bounds, copies.
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
@@ -126,6 +127,30 @@ TEST_F(MeshTest, NewMeshHasOneEmptySubmeshAndNoBufferUntilItHasIndices)
     EXPECT_EQ(mesh->GetAvailableChannels(), 0u);
     EXPECT_EQ(mesh->GetSharedVBO(kChannelMaskVertex), nullptr);
     EXPECT_NE(mesh->GetInternalMeshID(), 0);
+}
+
+// A mesh made after others with submeshes and indices were destroyed starts as empty as the
+// first one did, whatever storage it was given.
+TEST_F(MeshTest, AMeshMadeAfterDestroyedOnesStartsEmpty)
+{
+    ScopedCapturingDevice gfx;
+    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 0};
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        Mesh* mesh = objects.NewMesh();
+        ASSERT_EQ(mesh->GetSubMeshCount(), 1);
+        EXPECT_EQ(mesh->GetSubMeshFast(0).indexCount, 0u);
+        EXPECT_EQ(mesh->GetSubMeshFast(0).firstByte, 0u);
+        EXPECT_EQ(mesh->GetTotalIndexCount(), 0u);
+        EXPECT_TRUE(mesh->GetIndexBuffer().empty());
+        mesh->ResizeVerticesForCurrentLayout(3, kChannelMaskVertex);
+        mesh->SetSubMeshCount(3, false);
+        for (int s = 0; s < 3; ++s)
+            mesh->SetTriangles(triangles, 6, s, kPrimitiveTriangles, kSetTrianglesIndices16 | kSetTrianglesNoBounds);
+        ASSERT_EQ(mesh->GetTotalIndexCount(), 18u);
+        DestroySingleObject(mesh);
+    }
 }
 
 TEST_F(MeshTest, SharedBufferUploadsAllChannelsAndFillsMissingOnes)

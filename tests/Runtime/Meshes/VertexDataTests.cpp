@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -111,6 +113,34 @@ TEST(VertexData, AlternatingLayoutsReuseTheBlockLetGoLast)
         EXPECT_EQ(data.MakeStrideIterator<Vector3f>(kShaderChannelVertex)[9].x, float(round));
     }
     EXPECT_EQ(CountedAllocations(), before);
+}
+
+// Two meshes' vertex data made and destroyed every frame (a running clock's text and its
+// shadow) take nothing from the heap after the first frame, and each new block reads as zeros
+// whatever the destroyed one held.
+TEST(VertexData, DestroyedBlocksServeTheNextVertexDataZeroed)
+{
+    const uint32_t channels = kChannelMaskVertex | kChannelMaskColor;
+    const auto frame = [&](float mark) {
+        auto text = std::make_unique<VertexData>();
+        auto shadow = std::make_unique<VertexData>();
+        for (VertexData* data : {text.get(), shadow.get()})
+        {
+            data->Resize(36, channels, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+            const uint8_t* bytes = data->GetDataPtr();
+            EXPECT_TRUE(std::all_of(bytes, bytes + data->GetDataSize(), [](uint8_t b) { return b == 0; }))
+                << "frame " << mark;
+            StrideIterator<Vector3f> pos = data->MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+            for (uint32_t v = 0; v < 36; ++v)
+                pos[v] = Vector3f(mark, float(v), 1.0F);
+        }
+    };
+    frame(1.0F);
+    const long long before = CountedAllocations();
+    for (int round = 2; round < 6; ++round)
+        frame(float(round));
+    // Only the two records themselves come from the heap each frame.
+    EXPECT_EQ(CountedAllocations(), before + 4 * 2);
 }
 
 TEST(VertexData, HalfNormalsConvertToFloatDroppingTheFourthComponent)

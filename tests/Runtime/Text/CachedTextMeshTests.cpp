@@ -109,12 +109,20 @@ TEST(CachedTextMesh, CollectedGeneratorsAreDestroyedAndLaterTextsLaidOutFresh)
     // A longer text of three materials is laid out and collected: its generator and its mesh
     // are destroyed. The short text laid out after it keeps nothing of the longer one.
     TextHookScope::frame = 10;
-    const CachedTextMesh* longer = Get(font, "abc<material=1>abc</material><material=2>abc</material>");
+    const CachedTextMesh* longer =
+        Get(font, "abc<material=1>abc</material><material=2>abc</material>", kLowerRight);
     ASSERT_EQ(TextHookScope::GeometryOf(*longer).submeshes.size(), 3u);
+    const int32_t longerMesh = longer->GetMesh().GetInstanceID();
     CachedTextMesh::GarbageCollect();
     ASSERT_EQ(CachedTextMesh::GetCacheSize(), 0u);
     EXPECT_EQ(TextHookScope::destroyedMeshes, 2);
+    TextHookScope::frame = 11;
     const CachedTextMesh* later = Get(font, shortText);
+    // A new generator with a mesh of its own, unused so far, whatever record holds it.
+    EXPECT_NE(later->GetMesh().GetInstanceID(), 0);
+    EXPECT_NE(later->GetMesh().GetInstanceID(), longerMesh);
+    EXPECT_EQ(later->GetLastUsedFrame(), 0);
+    EXPECT_EQ(later->GetAnchor(), kUpperLeft);
     const TextMeshGeometry& geometry = TextHookScope::GeometryOf(*later);
     ASSERT_EQ(geometry.vertices.size(), expected.vertices.size());
     for (size_t i = 0; i < expected.vertices.size(); ++i)

@@ -53,6 +53,26 @@ TEST_F(RectOffsetTest, ANewOffsetAfterAFinalizedOneStartsEmpty)
     EXPECT_EQ(*other->GetNative(), (::RectOffset{1, 2, 3, 4}));
 }
 
+// Records are handed out from blocks and taken back on finalization: across several blocks,
+// with every other offset finalized and made again, no two live offsets share a record.
+TEST_F(RectOffsetTest, LiveOffsetsNeverShareARecord)
+{
+    constexpr int kCount = 700;
+    ZozezEngine::RectOffset* offsets[kCount]; // on the stack, so the collector sees them
+    for (int i = 0; i < kCount; ++i)
+        offsets[i] = ZozezEngine::RectOffset::New(i, i + 1, i + 2, i + 3);
+    for (int i = 0; i < kCount; i += 2)
+        ZozezEngine::RectOffset::ZzFinalize(offsets[i]);
+    for (int i = 0; i < kCount; i += 2)
+        offsets[i] = ZozezEngine::RectOffset::New(-i, 0, 0, 0);
+    for (int i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ::RectOffset expected = i % 2 == 0 ? ::RectOffset{-i, 0, 0, 0} : ::RectOffset{i, i + 1, i + 2, i + 3};
+        ASSERT_EQ(*offsets[i]->GetNative(), expected);
+    }
+}
+
 TEST_F(RectOffsetTest, RemoveShrinksEachSideWithoutClamping)
 {
     ZozezEngine::RectOffset* offset = ZozezEngine::RectOffset::New(2, 3, 4, 5);
