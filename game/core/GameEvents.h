@@ -41,16 +41,19 @@ public:
 };
 
 // Raised by the level after every change of its state, with the new and the previous state.
-struct GameStateChanged
+struct LevelStateEvent
 {
-    ZZ_STRUCT(GameStateChanged);
+    ZZ_STRUCT(LevelStateEvent);
 
 public:
     ZZ_FIELD(int32_t, newState);
     ZZ_FIELD(int32_t, oldState);
-    GameStateChanged() = default;
-    GameStateChanged(int32_t inNew, int32_t inOld) : newState(inNew), oldState(inOld) {}
+    LevelStateEvent() = default;
+    LevelStateEvent(int32_t inNew, int32_t inOld) : newState(inNew), oldState(inOld) {}
 };
+
+// The level manager and its receivers call the same event by the name of what it tells.
+using GameStateChanged = LevelStateEvent;
 
 struct GameStateEvent
 {
