@@ -71,30 +71,43 @@ public:
 
     std::string get(const std::string& key)
     {
-        lang::Mutex::Lock lock(mutex);
+        std::lock_guard<std::mutex> lock(valuesMutex);
         auto found = values.find(key);
         return found != values.end() ? found->second : std::string();
     }
 
-    // Under the lock: a caller that waited for another's load finds it done.
+    bool loaded()
+    {
+        std::lock_guard<std::mutex> lock(valuesMutex);
+        return lastUpdateTime != 0;
+    }
+
     std::string fetch(const std::string& key)
     {
-        lang::Mutex::Lock lock(mutex);
-        if (lastUpdateTime == 0)
-            fetchConfiguration();
+        if (!loaded())
+        {
+            // One load at a time; a caller that waited for another's finds it done.
+            lang::Mutex::Lock lock(loadMutex);
+            if (!loaded())
+                fetchConfiguration();
+        }
         return get(key);
     }
 
-    // Holds the lock through the network exchange: get waits for the server's values.
+    // The network exchange holds only the load lock, so get never waits for the server.
     void fetchConfiguration()
     {
-        lang::Mutex::Lock lock(mutex);
+        lang::Mutex::Lock lock(loadMutex);
         ServiceRequest request("configuration", "1.0", "sessions/my");
         HttpCloudClient client;
         const net::HttpResponse response = client.get(identity, request, 0);
         try
         {
-            values = parseConfigurationText(response.body);
+            std::map<std::string, std::string> fetched = parseConfigurationText(response.body);
+            {
+                std::lock_guard<std::mutex> valuesLock(valuesMutex);
+                values = std::move(fetched);
+            }
             cacheConfiguration(response.body);
             setUpdated();
         }
@@ -106,8 +119,11 @@ public:
 
     void readConfiguration(const util::JSON& json)
     {
-        lang::Mutex::Lock lock(mutex);
-        values = convertMembers(json);
+        std::map<std::string, std::string> read = convertMembers(json);
+        {
+            std::lock_guard<std::mutex> lock(valuesMutex);
+            values = std::move(read);
+        }
         setUpdated();
         util::JSON document;
         document["config"] = json;
@@ -117,7 +133,6 @@ public:
     // A failed write keeps the values in memory and leaves the update time alone.
     void cacheConfiguration(const std::string& text)
     {
-        lang::Mutex::Lock lock(mutex);
         try
         {
             CloudRegistry::setValue(registrykeys::kSessionConfiguration, text);
@@ -129,14 +144,20 @@ public:
         setUpdated();
     }
 
-    void setUpdated() { lastUpdateTime = static_cast<int64_t>(std::time(nullptr)); }
+    void setUpdated()
+    {
+        std::lock_guard<std::mutex> lock(valuesMutex);
+        lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+    }
 
     void loadConfigrationFromCache()
     {
         try
         {
-            lang::Mutex::Lock lock(mutex);
-            values = parseConfigurationText(CloudRegistry::getValue(registrykeys::kSessionConfiguration));
+            std::map<std::string, std::string> cached =
+                parseConfigurationText(CloudRegistry::getValue(registrykeys::kSessionConfiguration));
+            std::lock_guard<std::mutex> lock(valuesMutex);
+            values = std::move(cached);
         }
         catch (const std::exception&)
         {
@@ -145,8 +166,10 @@ public:
     }
 
     IdentityBase* identity;
-    // Recursive; held for the whole of every operation, a server load included.
-    lang::Mutex mutex;
+    // Held through a server load (recursive: fetch loads under it).
+    lang::Mutex loadMutex;
+    // Held only to read or replace the values.
+    std::mutex valuesMutex;
     std::map<std::string, std::string> values;
     int64_t lastUpdateTime = 0;
     std::shared_ptr<CallbackBox> callbacks = CallbackBox::make();

@@ -11,8 +11,7 @@ namespace bml
 struct IdentityBase::Impl
 {
     lang::Mutex mutex;
-    // Lets isLoggedIn and the staleness test read the tokens while a login holds the
-    // mutex; every change takes both, the mutex first.
+    // Guards tokens alone, briefly; never held across a network exchange.
     mutable std::mutex dataMutex;
     Tokens tokens;
 };
@@ -133,19 +132,16 @@ std::string IdentityBase::acquireRefreshToken()
 
 std::string IdentityBase::getSegment()
 {
-    lang::Mutex::Lock identityLock(m_Impl->mutex);
     return getTokens().segment;
 }
 
 std::string IdentityBase::getAccessToken()
 {
-    lang::Mutex::Lock identityLock(m_Impl->mutex);
     return getTokens().accessToken;
 }
 
 std::string IdentityBase::getRefreshToken()
 {
-    lang::Mutex::Lock identityLock(m_Impl->mutex);
     return getTokens().refreshToken;
 }
 

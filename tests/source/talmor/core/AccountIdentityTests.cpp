@@ -275,23 +275,6 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
     }
 }
 
-TEST_F(AccountIdentity, AConfigurationReadDuringAFetchWaitsForTheServerValues)
-{
-    service->SetConfig(R"({"k":"new"})");
-    service->SetSwitch("/configuration/1.0/sessions/my", {.delayMilliseconds = 300});
-    device->login();
-    bml::Configuration configuration(device.get());
-    util::JSON values;
-    values.parse(R"({"k":"old"})");
-    configuration.readConfiguration(values);
-    std::thread fetch([&] { configuration.fetchConfiguration(); });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (service->Count("/configuration/1.0/sessions/my") == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(configuration.get("k"), "new") << "read mid-fetch";
-    fetch.join();
-}
-
 TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)
 {
     service->SetSwitch("/configuration/1.0/sessions/my", {.status = 503});

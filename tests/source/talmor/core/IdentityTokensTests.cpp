@@ -157,39 +157,6 @@ TEST(IdentityTokens, ConcurrentStaleCallersShareOneLoginAndReadsDoNotWait)
     EXPECT_EQ(second, "token-1");
 }
 
-// Token reads take the identity's mutex: one made while a login runs waits for it and sees
-// what it obtained.
-TEST(IdentityTokens, TokenReadsDuringALoginWaitForItsTokens)
-{
-    const struct
-    {
-        const char* name;
-        std::string (bml::IdentityBase::*read)();
-        const char* expected;
-    } cases[] = {
-        {"access token", &bml::IdentityBase::getAccessToken, "token-1"},
-        {"refresh token", &bml::IdentityBase::getRefreshToken, "r"},
-        {"segment", &bml::IdentityBase::getSegment, "seg"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        lang::Ptr<CountingIdentity> identity(new CountingIdentity());
-        identity->held = true;
-        std::thread a([&] { identity->acquireAccessToken(0); });
-        while (!identity->inLogin)
-            std::this_thread::yield();
-        std::string read;
-        std::thread b([&] { read = (identity.get()->*c.read)(); });
-        // Time for the read to reach the login's lock before the login goes on.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        identity->held = false;
-        a.join();
-        b.join();
-        EXPECT_EQ(read, c.expected);
-    }
-}
-
 TEST(IdentityTokens, ALogoutDuringALoginIsNotUndoneByIt)
 {
     lang::Ptr<CountingIdentity> identity(new CountingIdentity());
