@@ -215,19 +215,19 @@ const UserProfile& IdentityLevel2::getUserProfile()
 
 UserProfile IdentityLevel2::getUserProfileCopy()
 {
-    lang::Mutex::Lock lock(getMutex());
+    std::lock_guard<std::mutex> lock(m_ProfileMutex);
     return m_Profile;
 }
 
 std::string IdentityLevel2::getAvatarPath(int size)
 {
-    lang::Mutex::Lock lock(getMutex());
+    std::lock_guard<std::mutex> lock(m_ProfileMutex);
     return m_Profile.getAvatarPath(size);
 }
 
 void IdentityLevel2::setUserProfile(const UserProfile& profile)
 {
-    lang::Mutex::Lock lock(getMutex());
+    std::lock_guard<std::mutex> lock(m_ProfileMutex);
     m_Profile = profile;
     m_User = User(profile.getAccountId(), profile.getNickName(), profile.getSocialNetworkProfiles(),
                   profile.getAvatarAssets());
@@ -301,6 +301,7 @@ void IdentityLevel2::fetchAvatarAssets()
     lang::Mutex::Lock lock(getMutex());
     auto recordPath = [this](int dimension, const std::string& path)
     {
+        std::lock_guard<std::mutex> profileLock(m_ProfileMutex);
         m_Profile.setAvatarPath(dimension, path);
     };
     for (const User::AvatarAsset& asset : getUserProfileCopy().getAvatarAssets())

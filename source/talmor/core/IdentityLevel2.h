@@ -2,15 +2,17 @@
 // bml::IdentityLevel2: the account (level-2) session on top of the device identity. It
 // keeps the refresh token across runs (keychain), renews the session with it, holds the
 // user's own profile with a cached copy in the registry, and keeps the avatar images on
-// the device. Any thread: logins, profile reads and profile replacements hold the identity
-// mutex, so a reader waits for a login in progress; read the profile from other threads
-// with getUserProfileCopy. bml::IdentityRequest is the identity service's request.
+// the device. Any thread: logins and profile replacements hold the identity mutex; profile
+// reads take only the profile's own lock, so a reader never waits for a login that may
+// hang on the network; read the profile from other threads with getUserProfileCopy.
+// bml::IdentityRequest is the identity service's request.
 
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/IdentityBase.h"
 #include "source/talmor/core/ServiceRequest.h"
 #include "source/talmor/core/UserProfile.h"
 
+#include <mutex>
 #include <string>
 
 namespace bml
@@ -77,6 +79,7 @@ protected:
 
 private:
     std::string m_ProfileKey = "default";
+    std::mutex m_ProfileMutex;
     UserProfile m_Profile;
     User m_User;
 };

@@ -14,6 +14,7 @@
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -109,21 +110,28 @@ TEST_F(AccountIdentity, RenewalWithStoredTokenFetchesProfileAndStoresTheNewToken
     EXPECT_EQ(second.getUser()->getNickName(), "Renewed");
 }
 
-TEST_F(AccountIdentity, AProfileReadDuringARenewalWaitsForItsProfile)
+TEST_F(AccountIdentity, AProfileReadDuringARenewalAnswersAtOnceWithoutWaitingForIt)
 {
     CloudAccount record;
     record.nickName = "After";
     const std::string id = service->AddAccount(record);
     auto identity = MakeAccount();
     identity->store(service->IssueRefreshToken(id));
-    service->SetSwitch("/identity/3.0/profile/own", {.delayMilliseconds = 300});
-    std::thread renewal([&] { identity->acquireAccessToken(bml::IdentityBase::Level2Only); });
-    // Once the token is renewed the renewal, still holding the identity, asks for the profile.
+    service->SetSwitch("/identity/3.0/profile/own", {.delayMilliseconds = 2000});
+    std::atomic<bool> renewed{false};
+    std::thread renewal([&] {
+        identity->acquireAccessToken(bml::IdentityBase::Level2Only);
+        renewed = true;
+    });
+    // Once the token is renewed the renewal, still holding the identity, waits for the slow
+    // profile: a reader must not wait with it (a server that never answers would hang it).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (service->Count("/identity/3.0/refresh") == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(identity->getUserProfileCopy().getNickName(), "After") << "read mid-renewal";
+    EXPECT_NE(identity->getUserProfileCopy().getNickName(), "After") << "read mid-renewal";
+    EXPECT_FALSE(renewed) << "the read waited for the renewal";
     renewal.join();
+    EXPECT_EQ(identity->getUserProfileCopy().getNickName(), "After");
 }
 
 TEST_F(AccountIdentity, RefusedRenewalForgetsTheTokenOtherFailuresKeepIt)
