@@ -3,8 +3,6 @@
 
 #include "game/levels/LevelManager.h"
 
-#include "game/hud/LevelPanels.h"
-
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"

@@ -14,7 +14,6 @@
 #include "external/Reels/source/channel/ChannelPlatform.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
-#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
 #include "source/talmor/core/Request.h"
