@@ -90,6 +90,8 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
     const Generated generated = Generate("class R native=a::R nulltext=\"a::R const & type is null\"\n"
                                          "  new ()\n"
                                          "  delete\n"
+                                         "class Q native=a::Q\n"
+                                         "  new (string name)\n"
                                          "class A native=a::A director\n"
                                          "  method void f(string name, ref<R> record, int count = 3, string tag = \"t\")\n"
                                          "  method void g(handle<h> done)\n"
@@ -120,6 +122,15 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
                              "const std::string& why) override"),
               std::string::npos);
     EXPECT_NE(directors.find("a::A::h(handle, ok, why);"), std::string::npos) << "an unconnected hook runs the SDK's own";
+
+    // A constructor that can fail owns its pointer before the pending test, so an object made
+    // before an earlier failure surfaces there still has a proxy to release it.
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    EXPECT_NE(proxies.find("void* cPtr = BmlPINVOKE::new_Q(name);\n    Q* self = Wrap(cPtr, true);\n"
+                           "    Bml::SWIGPendingException::ThrowIfPending();\n    return self;"),
+              std::string::npos);
+    EXPECT_NE(proxies.find("void* cPtr = BmlPINVOKE::new_R();\n    return Wrap(cPtr, true);"), std::string::npos)
+        << "one that cannot fail does not test";
 
     const std::string tests = Read(generated.folder + "/out/BmlRowTests.cpp");
     EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_2\", 2, "), std::string::npos);
