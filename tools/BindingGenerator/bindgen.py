@@ -1429,8 +1429,13 @@ class ManagedWriter:
             lines.append("    Bml::detail::CheckLive(swigCPtr);")
         call = f"BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
         test = ["    Bml::SWIGPendingException::ThrowIfPending();"] if check else []
+        target = self.desc.klass(arg) if kind == "ptr" else None
         if kind == "void":
             lines += [f"    {call};"] + test
+        elif test and isinstance(target, Klass) and target.service:
+            # A service object is made only once the call is known to have succeeded: making one
+            # connects its director and takes a use of the native service.
+            lines += [f"    void* raw = {call};"] + test + [f"    return {self.result_wrap(kind, arg, 'raw')};"]
         else:
             lines += [f"    auto result = {self.result_wrap(kind, arg, call)};"] + test + ["    return result;"]
         return "\n".join(lines)

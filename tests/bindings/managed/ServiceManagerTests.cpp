@@ -102,6 +102,14 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     EXPECT_EQ(ServiceOf(firstAds)->getUseCount(), 2) << "made with none, one per wrapper";
     EXPECT_EQ(ServiceOf(firstAds)->getName(), "ServiceAds");
 
+    // A failure still pending from an earlier call surfaces before any wrapper is made, so the
+    // service the call found gains no use.
+    Swig::NullString();
+    EXPECT_EQ(Describe(Raised([&] { manager->GetMessaging(S("late")); })), "System.ArgumentNullException: null string");
+    auto* late = static_cast<bml::ServiceMessaging*>(BmlPINVOKE::ServiceManager_getMessaging__SWIG_0(native, S("late")));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(static_cast<bml::Service*>(late)->getUseCount(), 0);
+
     EXPECT_EQ(ServiceOf(manager->GetMessaging()), ServiceOf(manager->GetMessaging(S("messaging"))));
     EXPECT_NE(ServiceOf(manager->GetMessaging(S("other"))), ServiceOf(manager->GetMessaging()));
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getTime(native), BmlPINVOKE::ServiceManager_getTime(native));

@@ -207,7 +207,10 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
                                          "class T native=a::T\n"
                                          "  method void get(handle<S.done> callback)\n"
                                          "class S native=a::S director service base=T\n"
-                                         "  hook done(int code) as Done callback=DoneCallback\n");
+                                         "  hook done(int code) as Done callback=DoneCallback\n"
+                                         "class M native=a::M\n"
+                                         "  method ptr<S> find(string name) as Find\n"
+                                         "  method ptr<R> lend(string name) as Lend\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
     const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
     for (const char* declaration : {"char* CSharp_NAME_get();", "int32_t CSharp_CODE_get();",
@@ -227,6 +230,15 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
     EXPECT_NE(proxies.find("self->T::swigCPtr = BmlPINVOKE::S_SWIGUpcast(cPtr);"), std::string::npos);
     EXPECT_NE(proxies.find("    CODE = BmlPINVOKE::CODE_get();"), std::string::npos) << "numbers are read once";
+    // A service object is made only after the call's test: making one connects and retains it.
+    EXPECT_NE(proxies.find("    void* raw = BmlPINVOKE::M_find(swigCPtr, name);\n"
+                           "    Bml::SWIGPendingException::ThrowIfPending();\n"
+                           "    return Bml::detail::WrapBorrowed<S>(raw);"),
+              std::string::npos);
+    EXPECT_NE(proxies.find("    auto result = Bml::detail::WrapBorrowed<R>(BmlPINVOKE::M_lend(swigCPtr, name));\n"
+                           "    Bml::SWIGPendingException::ThrowIfPending();"),
+              std::string::npos)
+        << "any other proxy is made from the pointer before the test";
     // A callback parameter takes the callback type of the hook it binds.
     EXPECT_NE(Read(generated.folder + "/out/BmlProxies.h").find("    void get(S_DoneCallback* callback);"), std::string::npos);
 }
