@@ -48,7 +48,6 @@ void PerchedRider::Ctor()
 {
     ZozezEngine::MonoBehaviour::Ctor();
     speedThreshold = 1.0F;
-    hasRiderState = true;
     riderState = kWaiting;
 }
 
@@ -80,7 +79,6 @@ void PerchedRider::Start()
     rider = SetUpRider(this, riderPrefabs, CoreLevelNames::kRiderGroupLabel, true);
     if (IsAlive(rider))
     {
-        hasRiderState = true;
         riderState = kWaiting;
     }
     if (GameFlow::get_IsInstantiated() && !InLabelledGroup(CoreLevelNames::kRiderGroupLabel))
@@ -106,11 +104,11 @@ void PerchedRider::Leave(ZozezEngine::MonoBehaviour* owner, ZozezEngine::GameObj
 
 void PerchedRider::Update()
 {
-    if (!hasRiderState)
+    if (!riderState.get_HasValue())
         return;
     const Vector3 position = get_transform()->get_position();
     const float now = ZozezEngine::Time::get_time();
-    switch (riderState)
+    switch (riderState.get_Value())
     {
     case kWaiting:
         if (PerchedRiders::RunUnderWay())
@@ -133,7 +131,7 @@ void PerchedRider::Update()
         break;
     case kLeaving:
         Leave(this, rider);
-        hasRiderState = false;
+        riderState = System::Nullable<int32_t>();
         StartCoroutine(VanishLater());
         break;
     default:

@@ -11,6 +11,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/ManagedArray.h"
 #include "platform/runtime/Enumerator.h"
+#include "platform/runtime/Nullable.h"
 
 namespace PerchedRiders
 {
@@ -36,9 +37,8 @@ public:
 
     ZZ_FIELD(float, speedThreshold);
     ZZ_FIELD(PrefabArray*, riderPrefabs);
-    // The optional state: hasRiderState false once the rider has left.
-    ZZ_FIELD(bool, hasRiderState);
-    ZZ_FIELD(int32_t, riderState);
+    // No value once the rider has left.
+    ZZ_FIELD(System::Nullable<int32_t>, riderState);
     ZZ_FIELD(ZozezEngine::Vector3, lastPosition);
     ZZ_FIELD(float, lastTime);
     ZZ_FIELD(ZozezEngine::Transform*, ownTransform);

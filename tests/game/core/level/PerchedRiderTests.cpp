@@ -89,13 +89,18 @@ TEST_P(RiderSpeedTest, TheRiderLeavesAboveOneUnitPerSecondAndVanishesLater)
 {
     const SpeedCase& c = GetParam();
     InGroup(c.timed ? CoreLevelNames::kTimedRiderGroupLabel : CoreLevelNames::kRiderGroupLabel);
+    PerchedRider* untimed = nullptr;
     if (c.timed)
         Perch<PerchedRiderTimed>();
     else
-        Perch<PerchedRider>();
+        untimed = Perch<PerchedRider>();
     const int32_t id = m_Perch->GetInstanceID();
     Carry(c.speed, 20);
     EXPECT_EQ(!c.leaves, Seated()) << c.speed;
+    if (untimed != nullptr)
+    {
+        EXPECT_EQ(!c.leaves, untimed->riderState.get_HasValue()) << "a rider that left has no state";
+    }
     if (!c.leaves)
         return;
     EXPECT_NEAR(0.0F, std::remainder(m_Perch->get_transform()->get_eulerAngles().z, 360.0F), 1e-3F) << "upright";
@@ -117,11 +122,11 @@ TEST_F(PerchedRiderTest, TheRiderWaitsForTheRunToBeUnderWay)
     m_Level->runTime = 0.0F;
     Carry(5.0F, 10);
     EXPECT_TRUE(Seated());
-    EXPECT_EQ(PerchedRider::kWaiting, rider->riderState);
+    EXPECT_EQ(PerchedRider::kWaiting, rider->riderState.get_Value());
     m_Level->gameState = 5;
     m_Level->runTime = 1.0F;
     Carry(5.0F, 10);
-    EXPECT_EQ(PerchedRider::kWaiting, rider->riderState) << "not running";
+    EXPECT_EQ(PerchedRider::kWaiting, rider->riderState.get_Value()) << "not running";
     m_Level->gameState = 6;
     Carry(5.0F, 3);
     EXPECT_FALSE(Seated());
