@@ -12,6 +12,7 @@
 #include "source/talmor/core/UserProfile.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <ctime>
 
 #define ZZ_ANALYTICS_LOG(level, ...)                                                                                 \
@@ -36,6 +37,35 @@ std::string identityKey(IdentityBase* identity)
 }
 
 } // namespace
+
+namespace
+{
+
+std::mutex& defaultClockMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<DispatcherClock>& defaultClockSlot()
+{
+    static std::shared_ptr<DispatcherClock> clock = std::make_shared<DispatcherClock>();
+    return clock;
+}
+
+} // namespace
+
+void setDefaultClock(std::shared_ptr<DispatcherClock> clock)
+{
+    std::lock_guard<std::mutex> lock(defaultClockMutex());
+    defaultClockSlot() = clock ? std::move(clock) : std::make_shared<DispatcherClock>();
+}
+
+std::shared_ptr<DispatcherClock> defaultClock()
+{
+    std::lock_guard<std::mutex> lock(defaultClockMutex());
+    return defaultClockSlot();
+}
 
 int64_t DispatcherClock::monotonicMillis()
 {
@@ -87,7 +117,7 @@ Credential currentCredential(IdentityBase* identity)
 EventDispatcher::EventDispatcher(IdentityBase* identity, EventQueue* queue, int32_t intervalMs,
                                  uint32_t maxStoredBytes, std::shared_ptr<DispatcherClock> clock)
     : m_Identity(identity), m_Queue(queue), m_MaxStoredBytes(maxStoredBytes), m_CurrentWait(intervalMs),
-      m_UploadInterval(intervalMs), m_Clock(clock ? std::move(clock) : std::make_shared<DispatcherClock>())
+      m_UploadInterval(intervalMs), m_Clock(clock ? std::move(clock) : defaultClock())
 {
     m_ServerTime = [this]() -> int64_t { return m_Identity != nullptr ? Time::fetchTime(m_Identity) : 0; };
     m_Queue->addListener(this);

@@ -40,6 +40,11 @@ public:
     virtual void wait(lang::Signal& wakeUp, int32_t milliseconds);
 };
 
+// The clock that dispatchers made without one of their own and the analytics service's
+// session timing read. Tests put one they advance in its place; null restores the system's.
+void setDefaultClock(std::shared_ptr<DispatcherClock> clock);
+std::shared_ptr<DispatcherClock> defaultClock();
+
 // The identity a log belongs to and the token and identity object that upload it.
 struct Credential
 {
