@@ -1,5 +1,5 @@
 // One data frame relayed by the stand-in router from one participant's socket to the
-// other's (frame built with the flow's writer, cut out with its reader), against the same
+// other's (frame built with the flow's writer, cut out of the stream here), against the same
 // payload bounced off a plain loopback echo: the ratio is the router's cost per frame.
 
 #include "source/talmor/flow/FlowControlMessage.pb.h"
@@ -47,23 +47,41 @@ void WriteAll(int fd, const Bytes& bytes)
     }
 }
 
-// Reads until the reader has cut out a frame of the wanted type.
-void ReadFrame(int fd, bml::flow::FrameReader& reader, uint8_t type)
+// Bytes received on one socket and not yet cut into frames.
+struct StreamReader
 {
-    bool found = false;
+    Bytes buffer;
+    // True once a whole frame of the type was cut out.
+    bool Cut(uint8_t type)
+    {
+        bool found = false;
+        while (buffer.size() >= bml::flow::FrameHeader::kSize)
+        {
+            const bml::flow::FrameHeader header = bml::flow::FrameHeader::read(buffer.data());
+            const size_t whole = bml::flow::FrameHeader::kSize + header.length;
+            if (buffer.size() < whole)
+                break;
+            buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(whole));
+            found = found || header.type == type;
+        }
+        return found;
+    }
+};
+
+// Reads until a frame of the wanted type was cut out.
+void ReadFrame(int fd, StreamReader& reader, uint8_t type)
+{
     uint8_t chunk[65536];
-    while (!found)
+    while (!reader.Cut(type))
     {
         const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
         if (got <= 0)
             return;
-        reader.append(chunk, static_cast<size_t>(got), [&](const bml::flow::FrameHeader& header, Bytes&) {
-            found = found || header.type == type;
-        });
+        reader.buffer.insert(reader.buffer.end(), chunk, chunk + got);
     }
 }
 
-int Join(FlowTestRouter& router, const std::string& session, bml::flow::FrameReader& reader)
+int Join(FlowTestRouter& router, const std::string& session, StreamReader& reader)
 {
     const int fd = Dial(router.Port());
     com::talmor::ds::flowrouter::message::control::HandshakeRequestMessage handshake;
@@ -80,8 +98,8 @@ void BM_FlowRouterRelay(benchmark::State& state)
     FlowTestRouter router;
     router.AddSession("a", "bench", 0, 2);
     router.AddSession("b", "bench", 1, 2);
-    bml::flow::FrameReader readerA;
-    bml::flow::FrameReader readerB;
+    StreamReader readerA;
+    StreamReader readerB;
     const int a = Join(router, "a", readerA);
     const int b = Join(router, "b", readerB);
     ReadFrame(a, readerA, 7); // b's arrival

@@ -57,6 +57,7 @@ public:
             Block* block = static_cast<Block*>(::operator new(capacity));
             block->capacity = capacity;
             block->used = sizeof(Block);
+            block->start = block;
             block->older = m_Newest;
             m_Newest = block;
         }
@@ -79,7 +80,8 @@ private:
     struct alignas(alignof(ParseNode)) Block
     {
         size_t capacity;
-        size_t used;
+        size_t used; // the header included
+        void* start;
         Block* older;
     };
     Block* m_Newest = nullptr;

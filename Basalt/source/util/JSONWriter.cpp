@@ -1,5 +1,6 @@
 #include "Basalt/source/util/JSONWriter.h"
 
+#include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/UTFConverter.h"
 
 #include <charconv>
@@ -90,6 +91,12 @@ void JSONWriter::visit(const std::string& key, double number, int64_t integer)
         result = std::to_chars(digits, digits + sizeof digits, integer);
     else
         result = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::general, 16);
+    if (result.ec != std::errc() || result.ptr == digits)
+    {
+        lang::log::log("", "Basalt/source/util/JSONWriter", "visit", 92, lang::log::LEVEL_ERROR,
+                       "JSONWriter::visit(string,double,int64_t) - Printing a value didn't result in output.\n");
+        return;
+    }
     m_Text.append(digits, result.ptr);
 }
 

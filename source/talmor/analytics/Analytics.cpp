@@ -2,6 +2,7 @@
 
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/analytics/EventDispatcher.h"
 #include "source/talmor/analytics/SessionManager.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/identity/Identity.h"
@@ -14,11 +15,7 @@ namespace bml
 class Analytics::Impl : public analytics::SessionManager
 {
 public:
-    Impl(IdentityBase* identity, std::shared_ptr<analytics::DispatcherClock> clock)
-        : analytics::SessionManager(identity, clock),
-          m_Clock(clock ? std::move(clock) : std::make_shared<analytics::DispatcherClock>())
-    {
-    }
+    explicit Impl(IdentityBase* identity) : analytics::SessionManager(identity) {}
 
     void begin()
     {
@@ -61,7 +58,7 @@ public:
         persistSessionId();
         Analytics::log("App Goes Background");
         stop();
-        backgroundDeadline = m_Clock->monotonicMillis() + kSessionGapMs;
+        backgroundDeadline = analytics::defaultClock()->monotonicMillis() + kSessionGapMs;
         backgrounded = true;
     }
 
@@ -71,7 +68,7 @@ public:
             return;
         start();
         Analytics::log("App Comes Foreground");
-        if (m_Clock->monotonicMillis() < backgroundDeadline)
+        if (analytics::defaultClock()->monotonicMillis() < backgroundDeadline)
             return;
         backgrounded = false;
         startNewSession();
@@ -82,15 +79,11 @@ public:
     bool backgrounded = false;
     lang::Ptr<lang::event::Link> backgroundLink;
     lang::Ptr<lang::event::Link> foregroundLink;
-
-private:
-    std::shared_ptr<analytics::DispatcherClock> m_Clock;
 };
 
-Analytics::Analytics(Identity* identity) : Analytics(identity != nullptr ? identity->getImpl() : nullptr, nullptr) {}
+Analytics::Analytics(Identity* identity) : Analytics(identity != nullptr ? identity->getImpl() : nullptr) {}
 
-Analytics::Analytics(IdentityBase* identity, std::shared_ptr<analytics::DispatcherClock> clock)
-    : m_Impl(new Impl(identity, std::move(clock)))
+Analytics::Analytics(IdentityBase* identity) : m_Impl(new Impl(identity))
 {
     try
     {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace bml
@@ -18,7 +17,6 @@ class IdentityBase;
 
 namespace analytics
 {
-class DispatcherClock;
 class SessionManager;
 } // namespace analytics
 
@@ -27,8 +25,8 @@ class Analytics
 public:
     // The identity is not owned and must outlive the service.
     explicit Analytics(Identity* identity);
-    // For an identity implementation directly; clock null: the system's.
-    Analytics(IdentityBase* identity, std::shared_ptr<analytics::DispatcherClock> clock);
+    // For an identity implementation directly.
+    explicit Analytics(IdentityBase* identity);
     virtual ~Analytics();
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;

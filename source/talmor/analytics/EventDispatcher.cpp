@@ -12,6 +12,7 @@
 #include "source/talmor/core/UserProfile.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <ctime>
 
 #define ZZ_ANALYTICS_LOG(level, ...)                                                                                 \
@@ -36,6 +37,35 @@ std::string identityKey(IdentityBase* identity)
 }
 
 } // namespace
+
+namespace
+{
+
+std::mutex& defaultClockMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<DispatcherClock>& defaultClockSlot()
+{
+    static std::shared_ptr<DispatcherClock> clock = std::make_shared<DispatcherClock>();
+    return clock;
+}
+
+} // namespace
+
+void setDefaultClock(std::shared_ptr<DispatcherClock> clock)
+{
+    std::lock_guard<std::mutex> lock(defaultClockMutex());
+    defaultClockSlot() = clock ? std::move(clock) : std::make_shared<DispatcherClock>();
+}
+
+std::shared_ptr<DispatcherClock> defaultClock()
+{
+    std::lock_guard<std::mutex> lock(defaultClockMutex());
+    return defaultClockSlot();
+}
 
 int64_t DispatcherClock::monotonicMillis()
 {
@@ -85,9 +115,9 @@ Credential currentCredential(IdentityBase* identity)
 }
 
 EventDispatcher::EventDispatcher(IdentityBase* identity, EventQueue* queue, int32_t intervalMs,
-                                 uint32_t maxStoredBytes, std::shared_ptr<DispatcherClock> clock)
+                                 uint32_t maxStoredBytes)
     : m_Identity(identity), m_Queue(queue), m_MaxStoredBytes(maxStoredBytes), m_CurrentWait(intervalMs),
-      m_UploadInterval(intervalMs), m_Clock(clock ? std::move(clock) : std::make_shared<DispatcherClock>())
+      m_UploadInterval(intervalMs)
 {
     m_ServerTime = [this]() -> int64_t { return m_Identity != nullptr ? Time::fetchTime(m_Identity) : 0; };
     m_Queue->addListener(this);
@@ -115,7 +145,7 @@ void EventDispatcher::setServerTimeSource(std::function<int64_t()> source)
 void EventDispatcher::start()
 {
     m_Active = true;
-    m_FastWaitDeadline = m_Clock->monotonicMillis() + kFastPeriodMs;
+    m_FastWaitDeadline = defaultClock()->monotonicMillis() + kFastPeriodMs;
     if (m_FirstStart && m_CurrentWait > kFirstWaitMs)
     {
         m_FirstStart = false;
@@ -145,12 +175,12 @@ void EventDispatcher::waitAndProcessPendingEvents()
     while (m_Running)
     {
         int32_t wait = m_CurrentWait;
-        if (m_Clock->monotonicMillis() >= m_FastWaitDeadline)
+        if (defaultClock()->monotonicMillis() >= m_FastWaitDeadline)
         {
             wait = m_UploadInterval;
             m_CurrentWait = m_UploadInterval;
         }
-        m_Clock->wait(m_WakeUp, wait);
+        defaultClock()->wait(m_WakeUp, wait);
         m_WakeUp.reset();
         if (m_Active)
         {
@@ -287,7 +317,7 @@ void EventDispatcher::determineClockOffset()
         const int64_t server = m_ServerTime ? m_ServerTime() : 0;
         if (server <= 0)
             return;
-        const int64_t difference = server - m_Clock->wallSeconds();
+        const int64_t difference = server - defaultClock()->wallSeconds();
         m_ClockOffset = std::llabs(difference) <= kClockOffsetToleranceSeconds ? 0 : static_cast<int32_t>(difference);
         m_ClockOffsetKnown = true;
     }

@@ -28,7 +28,7 @@ class IdentityBase;
 namespace analytics
 {
 
-// Time as the dispatcher sees it; tests replace it with a clock they advance.
+// Time as the dispatcher and the analytics service see it; tests put in a clock they advance.
 class DispatcherClock
 {
 public:
@@ -39,6 +39,11 @@ public:
     // Returns when the signal is set or the milliseconds have passed.
     virtual void wait(lang::Signal& wakeUp, int32_t milliseconds);
 };
+
+// The clock that dispatchers made without one of their own and the analytics service's
+// session timing read. Tests put one they advance in its place; null restores the system's.
+void setDefaultClock(std::shared_ptr<DispatcherClock> clock);
+std::shared_ptr<DispatcherClock> defaultClock();
 
 // The identity a log belongs to and the token and identity object that upload it.
 struct Credential
@@ -60,8 +65,8 @@ public:
     static constexpr int64_t kClockOffsetToleranceSeconds = 3600;
 
     // The identity and queue are not owned and must outlive the dispatcher.
-    EventDispatcher(IdentityBase* identity, EventQueue* queue, int32_t intervalMs, uint32_t maxStoredBytes,
-                    std::shared_ptr<DispatcherClock> clock = nullptr);
+    // Time comes from defaultClock().
+    EventDispatcher(IdentityBase* identity, EventQueue* queue, int32_t intervalMs, uint32_t maxStoredBytes);
     ~EventDispatcher() override;
 
     void start();
@@ -113,7 +118,6 @@ private:
     uint32_t m_MaxStoredBytes;
     std::atomic<int32_t> m_CurrentWait;
     int32_t m_UploadInterval;
-    std::shared_ptr<DispatcherClock> m_Clock;
     std::function<int64_t()> m_ServerTime;
     // Events taken from the queue whose write failed; merged into the next pass.
     StoredLogs m_Unsaved;

@@ -24,11 +24,11 @@ void AnalyticsLogListener::setDefaults(const lang::analytics::Event& defaults)
     m_Defaults = defaults;
 }
 
-SessionManager::SessionManager(IdentityBase* identity, std::shared_ptr<DispatcherClock> clock)
+SessionManager::SessionManager(IdentityBase* identity)
     : m_Queue(new EventQueue(kNotifyEvery))
 {
     m_Dispatcher = lang::Ptr<EventDispatcher>(
-        new EventDispatcher(identity, m_Queue.get(), kUploadIntervalMs, kMaxStoredBytes, std::move(clock)));
+        new EventDispatcher(identity, m_Queue.get(), kUploadIntervalMs, kMaxStoredBytes));
     m_Listener = std::make_unique<AnalyticsLogListener>(this, m_Queue.get());
 }
 

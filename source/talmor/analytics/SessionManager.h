@@ -44,7 +44,7 @@ public:
     static constexpr int32_t kUploadIntervalMs = 60000;
     static constexpr uint32_t kMaxStoredBytes = 5000000;
 
-    explicit SessionManager(IdentityBase* identity, std::shared_ptr<DispatcherClock> clock = nullptr);
+    explicit SessionManager(IdentityBase* identity);
     virtual ~SessionManager();
 
     void start();

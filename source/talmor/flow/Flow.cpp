@@ -114,7 +114,8 @@ public:
     void completeConnect(int status, const std::string& message);
     void onNetState(flow::NetClient::ConnectionState state);
     void onDataReceived(const std::vector<uint8_t>& bytes);
-    void handleFrame(const flow::FrameHeader& header, const std::vector<uint8_t>& payload);
+    void handleFrame(const std::vector<uint8_t>& payload);
+    void refuseOversizedFrame();
     void handleResponse(const std::vector<uint8_t>& payload);
     void handleParticipant(const std::vector<uint8_t>& payload, bool joined);
     void sendFrame(flow::FrameType type, const std::vector<uint8_t>& payload, bool queueable);
@@ -154,7 +155,9 @@ public:
     DataCallback dataCallback;
     ParticipantCallback participantCallback;
     ResponseCallback connectCallback;
-    flow::FrameReader reader;
+    flow::FrameHeader rxHeader; // of the frame being received, length in host order
+    bool rxHeaderComplete = false;
+    std::vector<uint8_t> rxBuffer; // received bytes not yet cut into frames
     std::vector<Participant> participants;
     std::string flowId;
     std::string sessionId;
@@ -586,28 +589,54 @@ void Flow::Impl::onNetState(flow::NetClient::ConnectionState state)
 
 void Flow::Impl::onDataReceived(const std::vector<uint8_t>& bytes)
 {
-    const bool ok = reader.append(bytes.data(), bytes.size(),
-                                  [this](const flow::FrameHeader& header, std::vector<uint8_t>& payload) {
-                                      if (!deleting)
-                                          handleFrame(header, payload);
-                                  });
-    if (!ok && !deleting && connectionState != Closed && connectionState != ConnectFailed)
+    // A stream cut off over the size bound is not read again; nothing in these states acts
+    // on a frame anyway.
+    if (connectionState == Closed || connectionState == ConnectFailed)
+        return;
+    rxBuffer.insert(rxBuffer.end(), bytes.begin(), bytes.end());
+    while (!deleting)
     {
-        // A frame over the bound: the stream cannot be trusted any more.
-        lang::log::log(kLogTag, __FILE__, __func__, __LINE__, 2, "Frame over %u bytes announced; closing",
-                       flow::kMaxFramePayload);
-        netClient->disconnect();
-        pingTimer->stop();
-        const bool wasHandshaking = connectionState == Handshaking || connectionState == Preparing;
-        setConnectionState(wasHandshaking && !switchingOver ? ConnectFailed : Closed, true);
-        if (wasHandshaking)
-            completeConnect(NetworkError, "The router sent a frame over the size limit.");
+        if (!rxHeaderComplete)
+        {
+            if (rxBuffer.size() < flow::FrameHeader::kSize)
+                return;
+            rxHeader = flow::FrameHeader::read(rxBuffer.data());
+            if (rxHeader.length > flow::kMaxFramePayload)
+            {
+                refuseOversizedFrame();
+                return;
+            }
+            rxHeaderComplete = true;
+            rxBuffer.erase(rxBuffer.begin(), rxBuffer.begin() + flow::FrameHeader::kSize);
+        }
+        if (rxBuffer.size() < rxHeader.length)
+            return;
+        const auto end = rxBuffer.begin() + static_cast<std::ptrdiff_t>(rxHeader.length);
+        const std::vector<uint8_t> payload(rxBuffer.begin(), end);
+        rxBuffer.erase(rxBuffer.begin(), end);
+        handleFrame(payload);
     }
 }
 
-void Flow::Impl::handleFrame(const flow::FrameHeader& header, const std::vector<uint8_t>& payload)
+void Flow::Impl::refuseOversizedFrame()
 {
-    switch (static_cast<flow::FrameType>(header.type))
+    // The stream cannot be trusted any more.
+    rxBuffer.clear();
+    rxHeader = flow::FrameHeader();
+    rxHeaderComplete = false;
+    lang::log::log(kLogTag, __FILE__, __func__, __LINE__, 2, "Frame over %u bytes announced; closing",
+                   flow::kMaxFramePayload);
+    netClient->disconnect();
+    pingTimer->stop();
+    const bool wasHandshaking = connectionState == Handshaking || connectionState == Preparing;
+    setConnectionState(wasHandshaking && !switchingOver ? ConnectFailed : Closed, true);
+    if (wasHandshaking)
+        completeConnect(NetworkError, "The router sent a frame over the size limit.");
+}
+
+void Flow::Impl::handleFrame(const std::vector<uint8_t>& payload)
+{
+    switch (static_cast<flow::FrameType>(rxHeader.type))
     {
     case flow::FrameType::Data:
         if (connectionState == Connected && dataCallback)
@@ -634,6 +663,8 @@ void Flow::Impl::handleFrame(const flow::FrameHeader& header, const std::vector<
     default:
         break;
     }
+    rxHeader = flow::FrameHeader();
+    rxHeaderComplete = false;
 }
 
 void Flow::Impl::handleResponse(const std::vector<uint8_t>& payload)

@@ -46,48 +46,4 @@ std::vector<uint8_t> buildFrame(FrameType type, const uint8_t* payload, size_t s
     return frame;
 }
 
-bool FrameReader::append(const uint8_t* bytes, size_t size, const FrameHandler& handler)
-{
-    if (m_Failed)
-        return false;
-    // Consumed bytes are dropped once per chunk rather than once per frame, so a chunk of
-    // many small frames costs one move.
-    if (m_Consumed > 0)
-    {
-        m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_Consumed));
-        m_Consumed = 0;
-    }
-    m_Buffer.insert(m_Buffer.end(), bytes, bytes + size);
-    for (;;)
-    {
-        if (!m_HeaderComplete)
-        {
-            if (buffered() < FrameHeader::kSize)
-                break;
-            m_Header = FrameHeader::read(m_Buffer.data() + m_Consumed);
-            m_Consumed += FrameHeader::kSize;
-            if (m_Header.length > kMaxFramePayload)
-            {
-                m_Failed = true;
-                m_Buffer.clear();
-                m_Consumed = 0;
-                return false;
-            }
-            m_HeaderComplete = true;
-        }
-        if (buffered() < m_Header.length)
-            break;
-        const auto begin = m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_Consumed);
-        std::vector<uint8_t> payload(begin, begin + static_cast<std::ptrdiff_t>(m_Header.length));
-        m_Consumed += m_Header.length;
-        const FrameHeader header = m_Header;
-        m_Header = FrameHeader();
-        m_HeaderComplete = false;
-        handler(header, payload);
-        if (m_Failed)
-            return false;
-    }
-    return true;
-}
-
 } // namespace bml::flow

@@ -1,11 +1,9 @@
 #pragma once
 // The flow router's frames: an 8-byte header (version 1, type, two reserved bytes, payload
-// length as 32-bit big-endian) and the payload. FrameReader cuts a received byte stream
-// back into frames, whatever the chunking. Plain values; one thread at a time.
+// length as 32-bit big-endian) and the payload. Plain values.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace bml::flow
@@ -48,25 +46,5 @@ inline std::vector<uint8_t> buildFrame(FrameType type, const std::vector<uint8_t
 {
     return buildFrame(type, payload.data(), payload.size());
 }
-
-class FrameReader
-{
-public:
-    using FrameHandler = std::function<void(const FrameHeader& header, std::vector<uint8_t>& payload)>;
-
-    // Appends the chunk and hands every completed frame to the handler, in order. Returns
-    // false (and stops reading for good) once a header announces more than
-    // kMaxFramePayload bytes.
-    bool append(const uint8_t* bytes, size_t size, const FrameHandler& handler);
-    size_t buffered() const { return m_Buffer.size() - m_Consumed; }
-    bool failed() const { return m_Failed; }
-
-private:
-    std::vector<uint8_t> m_Buffer;
-    size_t m_Consumed = 0; // bytes at the front already cut out
-    FrameHeader m_Header;
-    bool m_HeaderComplete = false;
-    bool m_Failed = false;
-};
 
 } // namespace bml::flow

@@ -14,7 +14,8 @@ namespace
 struct LoginLanguage
 {
     std::string code;
-    bool loaded = false;
+    // The language's folder was found; its texts (empty without one).
+    bool bundle = false;
     std::map<std::string, std::string> texts;
 };
 
@@ -121,9 +122,10 @@ void selectLoginLanguage(const std::string& language)
     else if (code == "zh_TW")
         code = "zh-Hant";
     state.code = code;
-    state.loaded = true;
-    state.texts =
-        readStringsFile(io::joinPath(io::getResourcePath(), "quillondata/" + code + ".lproj/Localizable.strings"));
+    const std::string folder = io::joinPath(io::getResourcePath(), "quillondata/" + code + ".lproj");
+    state.bundle = io::isDirectory(folder);
+    state.texts = state.bundle ? readStringsFile(io::joinPath(folder, "Localizable.strings"))
+                               : std::map<std::string, std::string>();
 }
 
 void ensureLoginLanguage()
@@ -132,7 +134,7 @@ void ensureLoginLanguage()
     std::call_once(once,
                    []
                    {
-                       if (!loginLanguage().loaded)
+                       if (!loginLanguage().bundle)
                            selectLoginLanguage("");
                    });
 }

@@ -25,6 +25,11 @@ void ensureLoginLanguage();
 // The user's preferred languages, most preferred first, as language codes ("pt", "en-GB").
 std::vector<std::string> preferredLanguages();
 
+namespace UIKit
+{
+class View;
+}
+
 struct SUtils
 {
     struct Rect
@@ -36,6 +41,11 @@ struct SUtils
     };
     // The frame centred on a screen of that size as the login views place it.
     static Rect centerFrame(const Rect& frame, float screenWidth, float screenHeight, bool portrait, bool phone);
+    // The two below stand on the UI layer and live with the login views.
+    // Whether the application lists a portrait orientation among those it supports.
+    static bool isPortraitOrientation();
+    // Centres the view on the screen (centerFrame with the screen's size and the device).
+    static void centerFrameInView(UIKit::View& view);
     static std::string pathToImage() { return "quillondata/images/identity/"; }
     static std::vector<std::string> monthArray();
 };

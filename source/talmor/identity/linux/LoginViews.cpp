@@ -244,12 +244,7 @@ float LoginScreen::fontSizeOf(const std::string& name) const
 
 void LoginScreen::centre()
 {
-    const UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
-    const Rect frame = GetFrame();
-    const SUtils::Rect centred =
-        SUtils::centerFrame(SUtils::Rect{frame.origin.x, frame.origin.y, frame.size.width, frame.size.height},
-                            traits.screenSize.width, traits.screenSize.height, traits.supportsPortrait, traits.IsPhone());
-    SetFrame(UIKit::MakeRect(centred.x, centred.y, centred.width, centred.height));
+    SUtils::centerFrameInView(*this);
 }
 
 void LoginScreen::addTap(std::function<void(UIKit::GestureRecognizer&)> action)
@@ -273,3 +268,18 @@ SProgressView::SProgressView() : LoginScreen("SProgressView")
 }
 
 } // namespace bml
+
+bool SUtils::isPortraitOrientation()
+{
+    return UIKit::ScreenPresenter::Default().traits.supportsPortrait;
+}
+
+void SUtils::centerFrameInView(UIKit::View& view)
+{
+    const UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
+    const UIKit::Rect frame = view.GetFrame();
+    const Rect centred = centerFrame(Rect{frame.origin.x, frame.origin.y, frame.size.width, frame.size.height},
+                                     traits.screenSize.width, traits.screenSize.height, isPortraitOrientation(),
+                                     traits.IsPhone());
+    view.SetFrame(UIKit::MakeRect(centred.x, centred.y, centred.width, centred.height));
+}

@@ -27,7 +27,7 @@ protected:
     }
     std::unique_ptr<bml::Analytics> Start()
     {
-        return std::make_unique<bml::Analytics>(device.get(), clock);
+        return std::make_unique<bml::Analytics>(device.get());
     }
     // Ends the service (its thread saves the queue) and lists what the file holds, with the
     // session numbers as "session_started=<n>".

@@ -68,12 +68,14 @@ void AnalyticsStandInTest::SetUp()
     device = MakeDevice();
     collector = std::make_unique<CollectorTestService>(*service);
     clock = std::make_shared<FakeDispatcherClock>();
+    bml::analytics::setDefaultClock(clock);
 }
 
 void AnalyticsStandInTest::TearDown()
 {
     device = nullptr;
     collector.reset();
+    bml::analytics::setDefaultClock(nullptr);
     CloudStandInTest::TearDown();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Fixture for the analytics tests against the cloud stand-in: a dispatcher clock the test
-// advances, the collector, and readers of "bml_analog.pb".
+// Fixture for the analytics tests against the cloud stand-in: a clock the test
+// advances (the default analytics clock while a test runs), the collector, and readers of
+// "bml_analog.pb".
 
 #include "Basalt/source/lang/Signal.h"
 #include "source/talmor/analytics/EventDispatcher.h"

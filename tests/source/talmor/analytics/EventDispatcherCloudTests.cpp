@@ -39,7 +39,7 @@ protected:
     void Make(uint32_t maxBytes = 5000000, bml::IdentityBase* identity = nullptr)
     {
         dispatcher = lang::Ptr<bml::analytics::EventDispatcher>(new bml::analytics::EventDispatcher(
-            identity != nullptr ? identity : device.get(), queue.get(), 60000, maxBytes, clock));
+            identity != nullptr ? identity : device.get(), queue.get(), 60000, maxBytes));
     }
     void Push(int count, const std::string& prefix = "event")
     {

@@ -344,6 +344,35 @@ TEST_F(FlowTest, UnreadableOrOversizedHandshakeAnswersAreRefusals)
     }
 }
 
+TEST_F(FlowTest, FramesFollowingOneAnotherAreEachReadFromTheirOwnHeader)
+{
+    // The acceptance, then data frames (one empty) around a frame this client drops, in one
+    // write cut in pieces of every size: each frame must be cut by its own header.
+    const std::string id = flows->AddFlow({aliceId});
+    std::vector<uint8_t> answer{1, 4, 0, 0, 0, 0, 0, 4, 0x08, 0x00, 0x10, 0x00};
+    for (const std::vector<uint8_t>& frame : std::vector<std::vector<uint8_t>>{
+             {1, 1, 0, 0, 0, 0, 0, 2, 'a', 'b'},
+             {1, 1, 0, 0, 0, 0, 0, 0},
+             {1, 2, 0, 0, 0, 0, 0, 3, 1, 1, 0},
+             {1, 1, 0, 0, 0, 0, 0, 3, 'c', 'd', 'e'}})
+        answer.insert(answer.end(), frame.begin(), frame.end());
+    router.SetHandshakeAnswer(answer);
+    for (size_t piece : {0, 1, 5, 9})
+    {
+        router.SetPieceSize(piece);
+        std::vector<std::string> data;
+        aliceFlow = std::make_unique<bml::Flow>(identity.get());
+        aliceFlow->setDataCallback([&data](const std::vector<unsigned char>& bytes) {
+            data.emplace_back(bytes.begin(), bytes.end());
+        });
+        aliceFlow->join(id, {});
+        ASSERT_TRUE(PumpUntil([&] { return data.size() >= 3; })) << "pieces of " << piece;
+        PumpFor(50);
+        EXPECT_EQ(data, (std::vector<std::string>{"ab", "", "cde"})) << "pieces of " << piece;
+        EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Connected);
+    }
+}
+
 TEST_F(FlowTest, FramesOutOfPlaceAreDroppedAndADestroyedFlowReportsNothing)
 {
     const std::string id = flows->AddFlow({aliceId});

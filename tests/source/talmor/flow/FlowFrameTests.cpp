@@ -1,5 +1,5 @@
-// The flow router's bytes: frames built and cut back out of a stream at any chunking, the
-// control messages' worked encodings, and what a reader makes of odd or hostile input.
+// The flow router's bytes: frames and their headers, the control messages' worked
+// encodings, and what a parser makes of odd input.
 
 #include "source/talmor/flow/FlowFrame.h"
 
@@ -16,7 +16,6 @@ namespace
 
 namespace control = com::talmor::ds::flowrouter::message::control;
 using bml::flow::FrameHeader;
-using bml::flow::FrameReader;
 using bml::flow::FrameType;
 using Bytes = std::vector<uint8_t>;
 
@@ -25,20 +24,6 @@ template <class Message> Bytes Encode(const Message& message)
     Bytes bytes(message.ByteSizeLong());
     message.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
-}
-
-struct Cut
-{
-    int type;
-    Bytes payload;
-    bool operator==(const Cut& other) const { return type == other.type && payload == other.payload; }
-};
-
-std::vector<Cut> Feed(FrameReader& reader, const Bytes& bytes, size_t from, size_t to, std::vector<Cut>& out)
-{
-    reader.append(bytes.data() + from, to - from,
-                  [&out](const FrameHeader& header, Bytes& payload) { out.push_back({header.type, payload}); });
-    return out;
 }
 
 TEST(FlowFrame, WorkedEncodings)
@@ -77,72 +62,6 @@ TEST(FlowFrame, HeaderLengthIsBigEndianAndOddFieldsAreKept)
     Bytes written(8);
     header.write(written.data());
     EXPECT_EQ(written, raw);
-}
-
-TEST(FlowFrame, AStreamCutAtAnyTwoPointsGivesTheSameFrames)
-{
-    const Bytes a = bml::flow::buildFrame(FrameType::Data, Bytes{1, 2, 3});
-    const Bytes b = bml::flow::buildFrame(FrameType::Ping, Bytes{});
-    const Bytes c = bml::flow::buildFrame(FrameType::JoinFlow, Bytes{0x08, 0x01});
-    Bytes stream = a;
-    stream.insert(stream.end(), b.begin(), b.end());
-    stream.insert(stream.end(), c.begin(), c.end());
-    const std::vector<Cut> expected{{1, {1, 2, 3}}, {5, {}}, {7, {0x08, 0x01}}};
-
-    for (size_t first = 0; first <= stream.size(); ++first)
-    {
-        for (size_t second = first; second <= stream.size(); ++second)
-        {
-            FrameReader reader;
-            std::vector<Cut> out;
-            Feed(reader, stream, 0, first, out);
-            Feed(reader, stream, first, second, out);
-            Feed(reader, stream, second, stream.size(), out);
-            ASSERT_EQ(out, expected) << "cut at " << first << " and " << second;
-            EXPECT_EQ(reader.buffered(), 0u);
-        }
-    }
-}
-
-TEST(FlowFrame, PartialFramesWaitAndHeadersSplitLikeAnyBytes)
-{
-    const Bytes a = bml::flow::buildFrame(FrameType::Data, Bytes{9});
-    Bytes stream = a;
-    stream.insert(stream.end(), a.begin(), a.end());
-    stream.insert(stream.end(), a.begin(), a.begin() + 4);
-    FrameReader reader;
-    std::vector<Cut> out;
-    Feed(reader, stream, 0, stream.size(), out);
-    EXPECT_EQ(out.size(), 2u);
-    EXPECT_EQ(reader.buffered(), 4u);
-
-    // Header in 3 bytes, then 5 bytes and the payload.
-    FrameReader split;
-    std::vector<Cut> one;
-    Feed(split, a, 0, 3, one);
-    EXPECT_TRUE(one.empty());
-    Feed(split, a, 3, a.size(), one);
-    EXPECT_EQ(one, (std::vector<Cut>{{1, {9}}}));
-}
-
-TEST(FlowFrame, AnOversizedAnnouncementStopsTheReader)
-{
-    const uint32_t over = bml::flow::kMaxFramePayload + 1;
-    const Bytes header{1, 1, 0, 0, uint8_t(over >> 24), uint8_t(over >> 16), uint8_t(over >> 8), uint8_t(over)};
-    FrameReader reader;
-    int frames = 0;
-    EXPECT_FALSE(reader.append(header.data(), header.size(), [&](const FrameHeader&, Bytes&) { ++frames; }));
-    EXPECT_TRUE(reader.failed());
-    const Bytes ping = bml::flow::buildFrame(FrameType::Ping, Bytes{});
-    EXPECT_FALSE(reader.append(ping.data(), ping.size(), [&](const FrameHeader&, Bytes&) { ++frames; }));
-    EXPECT_EQ(frames, 0);
-    EXPECT_EQ(reader.buffered(), 0u);
-
-    // The bound itself is allowed.
-    const uint32_t most = bml::flow::kMaxFramePayload;
-    const Bytes atBound{1, 1, 0, 0, uint8_t(most >> 24), uint8_t(most >> 16), uint8_t(most >> 8), uint8_t(most)};
-    FrameReader fine;
-    EXPECT_TRUE(fine.append(atBound.data(), atBound.size(), [&](const FrameHeader&, Bytes&) { ++frames; }));
 }
 
 TEST(FlowFrame, ParsingRefusesCodesOutOfRangeAndReadsPackedOrPlainValues)
