@@ -22,6 +22,7 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/HeadlessHost.h"
 
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <cstdlib>
@@ -59,21 +60,23 @@ void TimedPhysicsStep()
 // A path is found by name up to its first "#<index>" segment; from there each "#<index>"
 // is that child and each name the child of that name (children of one name, such as
 // copies of a prefab, are told apart by index).
-Transform* FindShownTransform(const std::string& path)
+Transform* FindShownTransform(std::string_view path)
 {
     const size_t marker = path.find("/#");
     Transform* transform = FindTransformByAbsolutePath(path.substr(0, marker));
-    for (size_t at = marker; transform != nullptr && at != std::string::npos;)
+    for (size_t at = marker; transform != nullptr && at != std::string_view::npos;)
     {
         const size_t start = at + 1;
         const size_t next = path.find('/', start);
-        const std::string segment = path.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        const std::string_view segment = path.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
         if (!segment.empty() && segment[0] == '#')
         {
-            char* end = nullptr;
-            const long index = std::strtol(segment.c_str() + 1, &end, 10);
-            transform = *end == '\0' && end != segment.c_str() + 1 && index >= 0 && index < transform->GetChildrenCount()
-                            ? transform->GetChild(int(index))
+            int index = -1;
+            const char* first = segment.data() + 1;
+            const char* last = segment.data() + segment.size();
+            const auto [end, error] = std::from_chars(first, last, index);
+            transform = error == std::errc{} && end == last && index >= 0 && index < transform->GetChildrenCount()
+                            ? transform->GetChild(index)
                             : nullptr;
         }
         else
@@ -127,18 +130,26 @@ Transform* SceneDriverView::ShownTransform(const std::string& path)
     // A search walks every active object: each path is searched once while the hierarchy
     // stands (a big level has thousands of objects, and the driver looks every frame).
     const uint64_t version = Zozez::GetHierarchyVersion();
-    const auto cached = m_Found.find(path);
-    if (cached != m_Found.end() && cached->second.version == version)
+    Found* slot = nullptr;
+    for (Found& entry : m_Found)
     {
-        const int32_t id = cached->second.instanceID;
-        return id != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(id)) : nullptr;
+        if (entry.version != version)
+        {
+            if (slot == nullptr)
+                slot = &entry;
+        }
+        else if (entry.path == path)
+        {
+            const int32_t id = entry.instanceID;
+            return id != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(id)) : nullptr;
+        }
     }
     Transform* transform = FindShownTransform(path);
-    const Found found{version, transform != nullptr ? transform->GetInstanceID() : 0};
-    if (cached != m_Found.end())
-        cached->second = found;
-    else
-        m_Found.emplace(path, found);
+    if (slot == nullptr)
+        slot = &m_Found.emplace_back();
+    slot->path.assign(path);
+    slot->version = version;
+    slot->instanceID = transform != nullptr ? transform->GetInstanceID() : 0;
     return transform;
 }
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 class Transform;
 namespace UIKit
@@ -49,14 +49,16 @@ private:
     Transform* ShownTransform(const std::string& path);
 
     UIKit::HeadlessHost& m_Host;
-    // path: what was found (instance id, 0 for none) in which hierarchy version; entries of
-    // an older version are searched again in place.
+    // What was found at a path (instance id, 0 for none) in which hierarchy version. Only
+    // entries of the current version answer, so an older entry's slot (and its string's
+    // room) is taken by the next path searched: a steady hierarchy costs no allocation.
     struct Found
     {
+        std::string path;
         uint64_t version;
         int32_t instanceID;
     };
-    std::unordered_map<std::string, Found> m_Found;
+    std::vector<Found> m_Found;
     // The progress store read once from a copy of the save folder's file (a GC handle).
     bool m_ProgressRead = false;
     uint32_t m_Progress = 0;

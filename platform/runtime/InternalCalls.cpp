@@ -7,16 +7,24 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace Managed
 {
 namespace
 {
+// Looked up by view, so resolving a name builds no string.
+struct NameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+
 struct InternalCallRegistry
 {
     std::shared_mutex mutex;
-    std::unordered_map<std::string, InternalCallFunction> functions;
+    std::unordered_map<std::string, InternalCallFunction, NameHash, std::equal_to<>> functions;
 };
 
 InternalCallRegistry& InternalCallTable()
@@ -40,14 +48,14 @@ InternalCallFunction ResolveInternalCall(const char* name)
         return nullptr;
     InternalCallRegistry& registry = InternalCallTable();
     std::shared_lock<std::shared_mutex> lock(registry.mutex);
-    auto it = registry.functions.find(name);
+    auto it = registry.functions.find(std::string_view(name));
     if (it != registry.functions.end())
         return it->second;
     // A name registered without parameter types serves every overload.
     const char* open = std::strchr(name, '(');
     if (open == nullptr)
         return nullptr;
-    it = registry.functions.find(std::string(name, static_cast<size_t>(open - name)));
+    it = registry.functions.find(std::string_view(name, static_cast<size_t>(open - name)));
     return it != registry.functions.end() ? it->second : nullptr;
 }
 

@@ -74,7 +74,14 @@ struct LivenessState
     // the whole walk, so plain memory may hold these addresses.
     LivenessVisitedBlocks visited;
     std::vector<System::Object*> pending;
-    std::vector<void*> work;
+    // Blocks still to scan, each with whether it is a managed object (its first word then
+    // names its class), as the visit found.
+    struct Block
+    {
+        void* base;
+        bool object;
+    };
+    std::vector<Block> work;
 };
 
 namespace
@@ -96,22 +103,21 @@ void Flush(LivenessState* state)
     state->pending.clear();
 }
 
-// Looks at one block; true when its contents are to be scanned.
+// Looks at one block; when its contents are to be scanned, queues it and returns true.
 bool Visit(LivenessState* state, void* base)
 {
     if (!state->visited.Insert(base))
         return false;
     if (IsClassRecord(base))
         return false;
-    if (Class* klass = ManagedClassOf(base))
+    Class* klass = ManagedClassOf(base);
+    if (klass != nullptr && (state->filter == nullptr || IsSubclassOf(klass, state->filter)))
     {
-        if (state->filter == nullptr || IsSubclassOf(klass, state->filter))
-        {
-            state->pending.push_back(static_cast<System::Object*>(base));
-            if (state->pending.size() >= state->batchSize)
-                Flush(state);
-        }
+        state->pending.push_back(static_cast<System::Object*>(base));
+        if (state->pending.size() >= state->batchSize)
+            Flush(state);
     }
+    state->work.push_back({base, klass != nullptr});
     return true;
 }
 
@@ -120,22 +126,21 @@ void ScanFrom(LivenessState* state, void* root)
     void* base = GC_base(root);
     if (base == nullptr || !Visit(state, base))
         return;
-    state->work.push_back(base);
     while (!state->work.empty())
     {
-        void* block = state->work.back();
+        const LivenessState::Block block = state->work.back();
         state->work.pop_back();
         size_t bytes = 0;
-        if (GC_get_kind_and_size(block, &bytes) == kPointerFreeKind)
+        if (GC_get_kind_and_size(block.base, &bytes) == kPointerFreeKind)
             continue;
-        auto* words = static_cast<void**>(block);
+        auto* words = static_cast<void**>(block.base);
         // An object's class word leads to metadata, not to what the object refers to.
-        const size_t first = ManagedClassOf(block) != nullptr ? 1 : 0;
+        const size_t first = block.object ? 1 : 0;
         for (size_t i = first; i < bytes / sizeof(void*); ++i)
         {
             void* target = GC_base(words[i]);
-            if (target != nullptr && Visit(state, target))
-                state->work.push_back(target);
+            if (target != nullptr)
+                Visit(state, target);
         }
     }
 }
