@@ -123,6 +123,8 @@ struct GenericDefinitionInfo
 
 constexpr GenericDefinitionInfo kGenericDefinitions[] = {
     {"System.Collections.Generic", "List`1", 1, false},
+    // The list's enumerator: a value type in the class library, an object on this heap.
+    {"System.Collections.Generic", "List`1+Enumerator", 1, false},
     {"System.Collections.Generic", "Dictionary`2", 2, false},
     {"System.Collections.Generic", "KeyValuePair`2", 2, true},
     {"System", "Nullable`1", 1, true},

@@ -1,13 +1,103 @@
 #pragma once
 // System.Collections.Generic.List<T> on the managed heap. The second field in
 // declaration order is the item array (the scripting bridge reads list fields by it).
-// Not thread-safe, like its managed counterpart.
+// Not thread-safe, like its managed counterpart. GetEnumerator hands out a List`1+Enumerator,
+// which raises InvalidOperationException once the list changes under it.
 
 #include "platform/runtime/CoreLibrary.h"
+#include "platform/runtime/GenericCollections.h"
 #include "platform/runtime/detail/CollectionSupport.h"
 
 namespace System::Collections::Generic
 {
+template <class T> class List;
+
+template <class T> class ListEnumerator : public System::Object
+{
+public:
+    using ZzSelf = ListEnumerator;
+    static constexpr bool kZzCustomClass = true;
+
+    List<T>* m_List;
+    int32_t m_Index;
+    int32_t m_Version;
+    T m_Current;
+
+    static ListEnumerator* New(List<T>* list)
+    {
+        ListEnumerator* self = Managed::New<ListEnumerator>();
+        self->m_List = list;
+        self->m_Version = list->m_Version;
+        return self;
+    }
+
+    bool MoveNext()
+    {
+        CheckVersion();
+        if (m_Index < m_List->m_Size)
+        {
+            m_Current = m_List->m_Items->Data()[m_Index++];
+            return true;
+        }
+        m_Index = m_List->m_Size + 1;
+        m_Current = T{};
+        return false;
+    }
+    // The element MoveNext reached; the default value before the first and after the last.
+    T get_Current() const { return m_Current; }
+    // The plain interface's Current: the element as an object (a value boxed), and
+    // InvalidOperationException before the first element and after the last.
+    System::Object* GetPlainCurrent()
+    {
+        if (m_Index == 0 || m_Index == m_List->m_Size + 1)
+            Managed::RaiseStandard(Managed::StandardException::InvalidOperation,
+                                   "Enumeration has either not started or has already finished.");
+        if constexpr (Managed::detail::kIsManagedRef<T>)
+            return m_Current;
+        else
+            return Managed::BoxValue(m_Current);
+    }
+    void Reset()
+    {
+        CheckVersion();
+        m_Index = 0;
+        m_Current = T{};
+    }
+    void Dispose() {}
+
+    static Managed::Class* ZzCreateClass()
+    {
+        return Managed::detail::CreateGenericInstance("System.Collections.Generic", "List`1+Enumerator",
+                                                      {Managed::ClassOfType<T>()}, sizeof(ListEnumerator),
+                                                      &RegisterMembers);
+    }
+
+private:
+    void CheckVersion() const
+    {
+        if (m_Version != m_List->m_Version)
+            Managed::RaiseStandard(Managed::StandardException::InvalidOperation,
+                                   "Collection was modified; enumeration operation may not execute.");
+    }
+
+    static void RegisterMembers(Managed::ClassBuilder& builder)
+    {
+        using namespace Managed;
+        builder.AddInterface(ClassOf<IEnumerator<T>>());
+        ZZ_OFFSETOF_BEGIN
+        builder.AddField("m_List", TypeOf<List<T>*>(), offsetof(ListEnumerator, m_List), kFieldAttrPrivate);
+        builder.AddField("m_Index", TypeOf<int32_t>(), offsetof(ListEnumerator, m_Index), kFieldAttrPrivate);
+        builder.AddField("m_Version", TypeOf<int32_t>(), offsetof(ListEnumerator, m_Version), kFieldAttrPrivate);
+        builder.AddField("m_Current", TypeOf<T>(), offsetof(ListEnumerator, m_Current), kFieldAttrPrivate);
+        ZZ_OFFSETOF_END
+        builder.AddMethodFrom<&ListEnumerator::MoveNext>("MoveNext");
+        builder.AddMethodFrom<&ListEnumerator::get_Current>("get_Current");
+        builder.AddMethodFrom<&ListEnumerator::GetPlainCurrent>("System.Collections.IEnumerator.get_Current");
+        builder.AddMethodFrom<&ListEnumerator::Reset>("Reset");
+        builder.AddMethodFrom<&ListEnumerator::Dispose>("Dispose");
+    }
+};
+
 template <class T> class List : public System::Object
 {
 public:
@@ -128,6 +218,11 @@ public:
         return array;
     }
 
+    ListEnumerator<T>* GetEnumerator() { return ListEnumerator<T>::New(this); }
+    // The enumerable interfaces' forms of GetEnumerator.
+    System::Object* GetPlainEnumerator() { return GetEnumerator(); }
+    System::Object* GetInterfaceEnumerator() { return GetEnumerator(); }
+
     T* begin() { return m_Items != nullptr ? m_Items->Data() : nullptr; }
     T* end() { return m_Items != nullptr ? m_Items->Data() + m_Size : nullptr; }
 
@@ -179,6 +274,12 @@ private:
         builder.AddMethodFrom<&List::Contains>("Contains");
         builder.AddMethodFrom<&List::Clear>("Clear");
         builder.AddMethodFrom<&List::ToArray>("ToArray");
+        builder.AddInterface(ClassOf<IEnumerable<T>>());
+        builder.AddMethodFrom<&List::GetEnumerator>("GetEnumerator");
+        builder.AddMethodFrom<&List::GetPlainEnumerator>("System.Collections.IEnumerable.GetEnumerator")->m_ReturnType =
+            &ClassOf<System::Collections::IEnumerator>()->m_ByValType;
+        builder.AddMethodFrom<&List::GetInterfaceEnumerator>("System.Collections.Generic.IEnumerable`1.GetEnumerator")
+            ->m_ReturnType = &ClassOf<IEnumerator<T>>()->m_ByValType;
     }
 };
 } // namespace System::Collections::Generic

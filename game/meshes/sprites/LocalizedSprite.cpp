@@ -62,6 +62,13 @@ void LocalizedSprite::Ctor()
     languageSprites = PairList::New();
 }
 
+System::Collections::Generic::ListEnumerator<LanguageSprite*>* LocalizedSprite::GetEnumerator()
+{
+    if (languageSprites == nullptr)
+        languageSprites = PairList::New();
+    return languageSprites->GetEnumerator();
+}
+
 void LocalizedSprite::Add(System::String* language, System::String* spriteId)
 {
     if (languageSprites == nullptr)

@@ -27,6 +27,7 @@ public:
 class LocalizedSprite : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(LocalizedSprite, ZozezEngine::MonoBehaviour);
+    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerable<LanguageSprite*>);
 
 public:
     using PairList = System::Collections::Generic::List<LanguageSprite*>;
@@ -39,7 +40,15 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    // The component enumerates its pairs in their sorted order, as the list does.
+    // The component enumerates its pairs in their sorted order: the list's enumerator.
+    System::Collections::Generic::ListEnumerator<LanguageSprite*>* GetEnumerator();
+    ZZ_METHOD(GetEnumerator);
+    System::Object* GetPlainEnumerator() { return GetEnumerator(); }
+    ZZ_METHOD_RETURNING("System.Collections.IEnumerable.GetEnumerator", GetPlainEnumerator,
+                        System::Collections::IEnumerator);
+    System::Object* GetInterfaceEnumerator() { return GetEnumerator(); }
+    using PairWalk = System::Collections::Generic::IEnumerator<LanguageSprite*>;
+    ZZ_METHOD_RETURNING("System.Collections.Generic.IEnumerable`1.GetEnumerator", GetInterfaceEnumerator, PairWalk);
     LanguageSprite** begin() { return languageSprites != nullptr ? languageSprites->begin() : nullptr; }
     LanguageSprite** end() { return languageSprites != nullptr ? languageSprites->end() : nullptr; }
 

@@ -80,6 +80,43 @@ TEST_F(CollectionTest, ListMethodsAreCallableThroughMetadata)
     EXPECT_EQ(exception->m_Class, ClassOf<System::ArgumentOutOfRangeException>());
 }
 
+TEST_F(CollectionTest, ListEnumeratorWalksThroughTheInterfacesAndStopsWhenTheListChanges)
+{
+    auto* list = List<int32_t>::New();
+    for (int32_t value : {5, 6, 7})
+        list->Add(value);
+    System::Object* exception = nullptr;
+    Class* plain = ClassOf<System::Collections::IEnumerable>();
+    EXPECT_TRUE(IsInstanceOf(list, ClassOf<System::Collections::Generic::IEnumerable<int32_t>>()));
+    System::Object* walker =
+        Invoke(GetVirtualMethod(list->m_Class, FindMethod(plain, "GetEnumerator", 0, 0)), list, nullptr, &exception);
+    ASSERT_NE(walker, nullptr);
+    ASSERT_TRUE(IsInstanceOf(walker, ClassOf<System::Collections::Generic::IEnumerator<int32_t>>()));
+    Class* face = ClassOf<System::Collections::IEnumerator>();
+    const Method* moveNext = GetVirtualMethod(walker->m_Class, FindMethod(face, "MoveNext", 0, 0));
+    const Method* current = GetVirtualMethod(walker->m_Class, FindMethod(face, "get_Current", 0, 0));
+    Invoke(current, walker, nullptr, &exception);
+    ASSERT_NE(exception, nullptr) << "Current before the first element";
+    EXPECT_EQ(exception->m_Class, ClassOf<System::InvalidOperationException>());
+    exception = nullptr;
+    std::vector<int32_t> seen;
+    while (UnboxValue<bool>(Invoke(moveNext, walker, nullptr, &exception)))
+        seen.push_back(UnboxValue<int32_t>(Invoke(current, walker, nullptr, &exception)));
+    EXPECT_EQ(seen, (std::vector<int32_t>{5, 6, 7}));
+    EXPECT_EQ(exception, nullptr);
+
+    auto* typed = list->GetEnumerator();
+    ASSERT_TRUE(typed->MoveNext());
+    EXPECT_EQ(typed->get_Current(), 5);
+    list->set_Item(2, 9);
+    EXPECT_EQ(DescribeException(CatchManaged([&]() { typed->MoveNext(); })),
+              "System.InvalidOperationException: Collection was modified; enumeration operation may not execute.");
+    auto* fresh = list->GetEnumerator();
+    while (fresh->MoveNext())
+        seen.push_back(fresh->get_Current());
+    EXPECT_EQ(seen, (std::vector<int32_t>{5, 6, 7, 5, 6, 9}));
+}
+
 TEST_F(CollectionTest, DictionaryFindsStringKeysByContentAndReusesRemovedEntries)
 {
     auto* map = Dictionary<System::String*, int32_t>::New();

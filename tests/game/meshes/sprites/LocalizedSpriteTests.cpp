@@ -83,6 +83,19 @@ TEST_F(LocalizedSpriteTest, PairsStaySortedByCodeAndTheHalvingSearchFindsEach)
     for (LanguageSprite* pair : *sprite)
         order.push_back(Text(pair->language));
     EXPECT_EQ((std::vector<std::string>{"(null)", "ar", "de", "fr", "it", "pt", "zh"}), order);
+    // A managed caller walks the same pairs through the enumerable interface: the list's enumerator.
+    order.clear();
+    const Managed::Method* walk = Managed::GetVirtualMethod(
+        Managed::ClassOf<LocalizedSprite>(),
+        Managed::FindMethod(Managed::ClassOf<System::Collections::IEnumerable>(), "GetEnumerator", 0, 0));
+    System::Object* error = nullptr;
+    auto* walker = Managed::Cast<System::Collections::Generic::ListEnumerator<LanguageSprite*>>(
+        Managed::InvokeBoxed(walk, sprite, nullptr, 0, &error));
+    ASSERT_EQ(nullptr, error);
+    ASSERT_NE(nullptr, walker);
+    while (walker->MoveNext())
+        order.push_back(Text(walker->get_Current()->language));
+    EXPECT_EQ((std::vector<std::string>{"(null)", "ar", "de", "fr", "it", "pt", "zh"}), order);
     for (const char* code : codes)
     {
         ASSERT_TRUE(sprite->FindIndex(S(code)).get_HasValue()) << code;
@@ -96,7 +109,6 @@ TEST_F(LocalizedSpriteTest, PairsStaySortedByCodeAndTheHalvingSearchFindsEach)
     ASSERT_NE(nullptr, find);
     EXPECT_EQ("System.Nullable`1", Managed::GetClassFullName(find->m_ReturnType->m_Class).substr(0, 17));
     System::Object* args[] = {S("zh")};
-    System::Object* error = nullptr;
     System::Object* found = Managed::InvokeBoxed(find, sprite, args, 1, &error);
     ASSERT_EQ(nullptr, error);
     EXPECT_EQ(6, Managed::UnboxValue<int32_t>(found));
