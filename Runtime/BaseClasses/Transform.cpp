@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/BaseClasses/detail/TransformWalk.h"
 #include "Runtime/Math/Matrix3x3.h"
@@ -589,6 +590,35 @@ void Transform::SendTransformChanged(uint32_t mask)
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i].Get())
             child->SendTransformChanged(childMask);
+}
+
+bool Transform::SetPositionAndRotationHeardOnlyBy(const Vector3f& position, const Quaternionf& rotation,
+                                                  const Zozez::Component& listener)
+{
+    // Mirrors SendTransformChanged: with nothing pending there is no parent change to
+    // report, and without children the message goes to this game object alone.
+    if (!m_Children.empty() || m_PendingChangeMask != 0)
+        return false;
+    if (m_HasChangeMessage)
+    {
+        const MessageRegistry* registry = GetMessageRegistryPtr();
+        const GameObject* owner = GetGameObjectPtr();
+        if (registry != nullptr && owner != nullptr)
+            for (const GameObject::ComponentPair& entry : owner->GetComponentContainer())
+            {
+                if (!registry->CanReceive(entry.classID, kOnTransformChanged.messageID))
+                    continue;
+                const Component* component = entry.component.Get();
+                if (component != nullptr && component != &listener)
+                    return false;
+            }
+    }
+    LocalPositionFromWorld(position);
+    LocalRotationFromWorld(rotation, true);
+    const TransformWalkLevel level;
+    if (!level.TooDeep())
+        m_CacheValid = 0;
+    return true;
 }
 
 void Transform::SendPendingTransformChanges()

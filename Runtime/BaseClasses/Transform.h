@@ -184,6 +184,12 @@ public:
     void SetRotation(const Quaternionf& rotation);
     void SetRotationRaw(const Quaternionf& rotation);
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    // SetPositionAndRotation where its change message would reach no one but `listener`
+    // (no children, no pending change, no other component receiving "OnTransformChanged"):
+    // the pose is set and the message left out, for a caller whose listener would ignore it.
+    // Returns false, changing nothing, when anyone else could hear the change.
+    bool SetPositionAndRotationHeardOnlyBy(const Vector3f& position, const Quaternionf& rotation,
+                                           const Zozez::Component& listener);
     // The setters below neither notify nor invalidate the cache; callers do.
     void SetPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionSilently(const Vector3f& position);

@@ -106,7 +106,11 @@ void PhysicsManager::WriteBackPoses()
             if (transform == nullptr)
                 return;
             const KitPose pose = actor->GetGlobalPose();
-            transform->SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
+            const Vector3f position = FromKit(pose.p);
+            const Quaternionf rotation = FromKit(pose.q);
+            // The message would reach only this body, which ignores its own write-back.
+            if (!body.IgnoresTransformChange() || !transform->SetPositionAndRotationHeardOnlyBy(position, rotation, body))
+                transform->SetPositionAndRotation(position, rotation);
             Zozez::GameObject* gameObject = body.GetGameObjectPtr();
             if (gameObject && (gameObject->GetMessageMaskBits() & kVelocityChangeMessageBit) != 0)
             {

@@ -654,15 +654,20 @@ void Rigidbody::WakeUp()
 
 // --- Transform changes ---
 
-void Rigidbody::TransformChanged(uint32_t mask)
+bool Rigidbody::IgnoresTransformChange() const
 {
     if (m_Actor == nullptr)
-        return;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    const bool kinematic = m_Actor->IsKinematic();
+        return true;
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
     // The manager is writing simulated poses: a moving dynamic body keeps its own.
-    if (manager && !manager->GetTransformMessagesEnabled() && !kinematic && !m_Actor->IsSleeping())
+    return manager && !manager->GetTransformMessagesEnabled() && !m_Actor->IsKinematic() && !m_Actor->IsSleeping();
+}
+
+void Rigidbody::TransformChanged(uint32_t mask)
+{
+    if (IgnoresTransformChange())
         return;
+    const bool kinematic = m_Actor->IsKinematic();
     Transform* transform = OwnTransform(*this);
     if (transform == nullptr)
         return;

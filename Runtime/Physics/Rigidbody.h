@@ -120,6 +120,9 @@ public:
 
     // The transform-changed message (change mask).
     void TransformChanged(uint32_t mask);
+    // True while TransformChanged would return at once: the manager is writing simulated
+    // poses and this body is dynamic and awake.
+    bool IgnoresTransformChange() const;
     // Root motion of an animator ("OnAnimatorMoveBuiltin"); marks the record handled.
     void OnAnimatorMove(AnimatorMoveRecord& record);
     // Mass, centre and inertia from the attached shapes, or the plain mass when none counts.

@@ -1293,8 +1293,10 @@ void Scene::SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable)
         m_GroupCollision[group1] &= ~(1u << group2);
         m_GroupCollision[group2] &= ~(1u << group1);
     }
-    // Existing pairs are filtered again before the next step, once for many changes.
-    if (before1 != m_GroupCollision[group1] || before2 != m_GroupCollision[group2])
+    // Existing pairs are filtered again before the next step, once for many changes; an
+    // empty world has none, and proxies made from now on meet the new filter.
+    if ((before1 != m_GroupCollision[group1] || before2 != m_GroupCollision[group2]) &&
+        m_World->getNumCollisionObjects() > 0)
         m_FilterDirty = true;
 }
 

@@ -497,6 +497,65 @@ TEST(TransformDeferred, UnchangedValuesLeaveThePendingMaskAndChangesWaitForTheSe
     EXPECT_FALSE(t->IsTransformCacheValid());
 }
 
+// A pose set for a listener that would ignore its message: the message is left out only
+// where nobody else (another receiver, a child, a pending change) could notice.
+TEST(TransformDeferred, PoseHeardOnlyByOneListenerLeavesItsMessageOut)
+{
+    enum class Extra
+    {
+        None,
+        SecondReceiver,
+        Child,
+        PendingChange,
+        OtherListener
+    };
+    const struct
+    {
+        Extra extra;
+        bool quiet;
+    } cases[] = {{Extra::None, true},
+                 {Extra::SecondReceiver, false},
+                 {Extra::Child, false},
+                 {Extra::PendingChange, false},
+                 {Extra::OtherListener, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.extra));
+        ObjectScope scope;
+        GameObject* parent = scope.MakeGameObject("Parent");
+        TransformOf(parent)->SetPosition(Vector3f(1, 0, 0));
+        GameObject* go = scope.MakeChild("Go", parent);
+        RecordingComponent* listener = scope.Attach<RecordingComponent>(go);
+        Transform* t = TransformOf(go);
+        if (c.extra == Extra::SecondReceiver)
+            scope.Attach<RecordingComponent>(go);
+        if (c.extra == Extra::Child)
+            scope.MakeChild("Child", go);
+        if (c.extra == Extra::PendingChange)
+            t->SetLocalScaleDeferred(Vector3f(2, 2, 2));
+        const Zozez::Component& heard = c.extra == Extra::OtherListener ? *static_cast<Zozez::Component*>(t) : *listener;
+        t->GetLocalToWorldMatrix();
+        const Vector3f before = t->GetPosition();
+        ASSERT_TRUE(t->IsTransformCacheValid());
+        ReceivedMessages().clear();
+
+        const Quaternionf turn(0, 0.6F, 0, 0.8F);
+        EXPECT_EQ(t->SetPositionAndRotationHeardOnlyBy(Vector3f(4, 5, 6), turn, heard), c.quiet);
+        EXPECT_TRUE(ReceivedMessages().empty());
+        if (c.quiet)
+        {
+            EXPECT_FALSE(t->IsTransformCacheValid());
+            EXPECT_TRUE(CompareApproximately(t->GetPosition(), Vector3f(4, 5, 6), 1e-5F));
+            EXPECT_TRUE(CompareApproximately(t->GetLocalPosition(), Vector3f(3, 5, 6), 1e-5F));
+            EXPECT_NEAR(Dot(t->GetRotation(), turn), 1.0F, 1e-6F);
+        }
+        else
+        {
+            EXPECT_EQ(t->GetPosition(), before) << "nothing is set when another could hear it";
+        }
+    }
+}
+
 TEST(TransformLifecycle, ResetNotifiesOnlyWithAGameObject)
 {
     ObjectScope scope;

@@ -119,6 +119,7 @@ struct FilterCase
     uint16_t first;
     uint16_t second;
     bool collide;
+    bool beforeBodies = false; // the flag set in the empty scene
 };
 
 class KitGroupFilter : public ::testing::TestWithParam<FilterCase>
@@ -130,11 +131,14 @@ TEST_P(KitGroupFilter, ExcludedGroupPairsPassThroughInBothOrders)
 {
     const FilterCase& c = GetParam();
     KitWorld world;
+    if (c.beforeBodies)
+        world.scene->SetGroupCollisionFlag(c.first, c.second, false);
     Actor* ground = world.AddGround();
     ground->GetShape(0)->SetGroup(5);
     Actor* ball = world.AddSphere({0.0f, 1.0f, 0.0f});
     ball->GetShape(0)->SetGroup(3);
-    world.scene->SetGroupCollisionFlag(c.first, c.second, false);
+    if (!c.beforeBodies)
+        world.scene->SetGroupCollisionFlag(c.first, c.second, false);
     world.Step(0.02f, 60);
     EXPECT_EQ(ball->GetGlobalPosition().y > 0.4f, c.collide) << c.name;
     EXPECT_EQ(world.scene->GetGroupCollisionFlag(c.second, c.first), world.scene->GetGroupCollisionFlag(c.first, c.second));
@@ -142,7 +146,9 @@ TEST_P(KitGroupFilter, ExcludedGroupPairsPassThroughInBothOrders)
 
 INSTANTIATE_TEST_SUITE_P(Pairs, KitGroupFilter,
                          ::testing::Values(FilterCase{"ball then ground", 3, 5, false}, FilterCase{"ground then ball", 5, 3, false},
-                                           FilterCase{"unrelated pair", 3, 4, true}, FilterCase{"ball with itself", 3, 3, true}));
+                                           FilterCase{"unrelated pair", 3, 4, true}, FilterCase{"ball with itself", 3, 3, true},
+                                           FilterCase{"set in the empty scene", 5, 3, false, true},
+                                           FilterCase{"unrelated, in the empty scene", 3, 4, true, true}));
 
 TEST(KitContact, ChangingTheFilterLetsARestingBodyFallThrough)
 {
