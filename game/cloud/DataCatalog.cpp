@@ -105,12 +105,14 @@ System::String* DataEntry::ToString()
 
 void DataCatalog::Awake()
 {
-    Singleton<DataCatalog>::Awake();
-    entries = EntryTable::New();
     System::String* secret = password != nullptr && password->Length() > 0
                                  ? password
                                  : DataCipher::GetPassword(CipherPassword::RemoteData);
+    reader = EncryptedFileReader::New(secret);
+    Singleton<DataCatalog>::Awake();
+    entries = EntryTable::New();
     file = RemoteDataFile::NewIdle(Managed::NewString(CloudNames::kCatalogAssetName), secret);
+    file->reader = reader;
     file->loadedCallback = CloudDelegates::Bind<RemoteDataLoadedCallback>(this, "OnText", 1);
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(Managed::CombineDelegates(
         CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));

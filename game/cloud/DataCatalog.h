@@ -49,11 +49,14 @@ public:
     using DetailPair = System::Collections::Generic::KeyValuePair<int32_t, int32_t>;
     using DetailPairs = Managed::Array<DetailPair>;
 
+    ZZ_FIELD(EntryTable*, entries);
+    // The protected-file reader made at awake with the catalog's password; the remote data
+    // file reads through it.
+    ZZ_FIELD(EncryptedFileReader*, reader);
+    ZZ_FIELD(bool, isLoaded);
     // Scene data.
     ZZ_FIELD(System::String*, password);
-    ZZ_FIELD(EntryTable*, entries);
     ZZ_FIELD(RemoteDataFile*, file);
-    ZZ_FIELD(bool, isLoaded);
     // Raised after every successful parse.
     ZZ_STATIC_FIELD(CloudServicesEvent*, Loaded);
 

@@ -24,8 +24,8 @@ public:
     ZZ_STATIC_FIELD(ZozezEngine::MonoBehaviour*, cameraController);
     ZZ_STATIC_FIELD(ZozezEngine::Camera*, mainCamera);
     ZZ_STATIC_FIELD(ZozezEngine::MonoBehaviour*, levelManager);
-    ZZ_STATIC_FIELD(ZozezEngine::MonoBehaviour*, effectPool);
     ZZ_STATIC_FIELD(GameData*, gameData);
+    ZZ_STATIC_FIELD(ZozezEngine::MonoBehaviour*, effectPool);
 
     void Ctor() { ZozezEngine::MonoBehaviour::Ctor(); }
     ZZ_CONSTRUCTOR(Ctor);

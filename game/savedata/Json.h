@@ -73,6 +73,35 @@ public:
     ZZ_METHOD(EncodeList);
     static System::String* EncodeTable(JsonTable* table) { return Encode(table); }
     ZZ_METHOD(EncodeTable);
+
+    // The reader's steps over one text (UTF-16 characters, a shared position and success
+    // flag) and the writer's over one growing text.
+    struct ReadState;
+    struct WriteState;
+
+private:
+    static System::Object* ParseValue(ReadState& s);
+    static System::Object* ReadObject(ReadState& s);
+    static System::Object* ReadArray(ReadState& s);
+    static System::String* ReadString(ReadState& s);
+    static System::Object* ReadNumber(ReadState& s);
+    static void SkipWhiteSpace(ReadState& s);
+    // The index of the last character of the run of number characters at the position.
+    static size_t FindNumberEnd(const ReadState& s);
+    // Reads a token and advances; PeekToken leaves the position.
+    static JsonToken ScanToken(ReadState& s);
+    static JsonToken PeekToken(ReadState& s);
+
+    // False when a value cannot be written.
+    static bool SerializeValue(WriteState& s, System::Object* value, int32_t depth);
+    static bool WriteObject(WriteState& s, JsonTable* table, int32_t depth);
+    static void WriteStringMap(WriteState& s, JsonStringMap* map);
+    static bool WriteArray(WriteState& s, System::Array* items, int32_t count, Managed::Class* elementClass,
+                           int32_t depth);
+    static void WriteString(WriteState& s, System::String* text);
+    static void WriteNumber(WriteState& s, double number);
+    // A hash table as an object, a list as an array; false for anything else.
+    static bool WriteContainer(WriteState& s, System::Object* value, int32_t depth);
 };
 
 namespace Managed

@@ -80,6 +80,9 @@ public:
     // alive) and returns its result; NullReferenceException when no method is found.
     System::Object* Invoke();
     ZZ_METHOD(Invoke);
+    // The same run with its result dropped, as the widgets' activation calls it.
+    void Call() { Invoke(); }
+    ZZ_METHOD(Call);
 
     // The stored value of parameter index as T (int32_t, bool, System::String* or an enum).
     template <class T> T GetArgument(int32_t index);

@@ -125,6 +125,7 @@ constexpr GenericDefinitionInfo kGenericDefinitions[] = {
     {"System.Collections.Generic", "List`1", 1, false},
     {"System.Collections.Generic", "Dictionary`2", 2, false},
     {"System.Collections.Generic", "KeyValuePair`2", 2, true},
+    {"System", "Nullable`1", 1, true},
     {"System.Collections.Generic", "IEnumerable`1", 1, false, true},
     {"System.Collections.Generic", "IEnumerator`1", 1, false, true},
     {"System.Collections.Generic", "ICollection`1", 1, false, true},

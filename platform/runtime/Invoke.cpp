@@ -204,6 +204,20 @@ System::Object* InvokeBoxedThrowing(const Method* method, System::Object* target
             pointers[static_cast<size_t>(i)] = UnboxUnchecked(argument);
             continue;
         }
+        if (Class* valueClass = NullableValueClass(parameterClass);
+            valueClass != nullptr && !parameter->m_ByRef && SameValueClass(argument->m_Class, valueClass))
+        {
+            // A boxed value for a Nullable parameter: a Nullable holding it.
+            System::Object* wrapped = NewObject(parameterClass);
+            if (wrapped == nullptr)
+                RaiseStandard(StandardException::OutOfMemory);
+            auto* storage = static_cast<char*>(UnboxUnchecked(wrapped));
+            *reinterpret_cast<bool*>(storage) = true;
+            std::memcpy(storage + NullableValueOffset(parameterClass), UnboxUnchecked(argument), valueClass->m_ValueSize);
+            args[i] = wrapped;
+            pointers[static_cast<size_t>(i)] = storage;
+            continue;
+        }
         const ElementType from = argument->m_Class->m_ByValType.m_Code;
         const ElementType to = parameterClass->m_ByValType.m_Code;
         if (parameter->m_ByRef || !IsNumericCode(from) || !IsNumericCode(to))

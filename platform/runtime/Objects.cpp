@@ -56,12 +56,33 @@ System::Object* CastClass(System::Object* object, const Class* klass)
     RaiseInvalidCast();
 }
 
+Class* NullableValueClass(const Class* klass)
+{
+    static Class* const definition = GetGenericDefinition("System", "Nullable`1");
+    if (klass == nullptr || klass->m_GenericDefinition != definition || klass->m_GenericArguments.size() != 1)
+        return nullptr;
+    return klass->m_GenericArguments[0];
+}
+
+size_t NullableValueOffset(const Class* klass)
+{
+    // { bool; T; } puts T at its own alignment, which is the size left over past T.
+    const Class* valueClass = NullableValueClass(klass);
+    return valueClass != nullptr ? klass->m_ValueSize - valueClass->m_ValueSize : 0;
+}
+
 System::Object* Box(Class* klass, const void* value)
 {
     if (klass == nullptr || value == nullptr)
         return nullptr;
     if (!klass->IsValueType())
         return ReadReference(value);
+    if (Class* valueClass = NullableValueClass(klass))
+    {
+        if (!*static_cast<const bool*>(value))
+            return nullptr;
+        return Box(valueClass, static_cast<const char*>(value) + NullableValueOffset(klass));
+    }
     System::Object* boxed = AllocateObjectSized(klass, klass->m_InstanceSize, klass->m_PointerFree);
     if (boxed != nullptr)
         std::memcpy(UnboxUnchecked(boxed), value, klass->m_ValueSize);

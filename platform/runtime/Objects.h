@@ -19,8 +19,13 @@ bool IsInstanceOf(const System::Object* object, const Class* klass);
 // The object when it is null or an instance of klass; raises InvalidCastException otherwise.
 System::Object* CastClass(System::Object* object, const Class* klass);
 
-// A boxed copy of the value (klass's value size bytes at value).
+// A boxed copy of the value (klass's value size bytes at value). A Nullable boxes as its
+// value's class, or to null when it holds none.
 System::Object* Box(Class* klass, const void* value);
+// The value class of a Nullable class ("System.Nullable`1"); null for any other class.
+Class* NullableValueClass(const Class* klass);
+// Offset of the value inside a Nullable of the class (after its has-value flag).
+size_t NullableValueOffset(const Class* klass);
 // The boxed value's address; raises InvalidCastException when the object is not a boxed klass
 // (an enum unboxes as its base type too) and NullReferenceException for null.
 void* Unbox(System::Object* boxed, const Class* klass);

@@ -474,7 +474,10 @@ template <class T> System::Object* BoxValue(const T& value)
 
 template <class T> T UnboxValue(System::Object* boxed)
 {
-    return *static_cast<T*>(Unbox(boxed, ClassOf<T>()));
+    if constexpr (requires { T::kZzNullable; })
+        return T::FromBoxed(boxed);
+    else
+        return *static_cast<T*>(Unbox(boxed, ClassOf<T>()));
 }
 } // namespace Managed
 

@@ -365,6 +365,14 @@ def handle_target(desc, klass, p):
 # Helpers shared by the emitters
 
 
+def constructed(class_name, test):
+    """The body after a constructor's stub call: the proxy takes the pointer (owning) before any
+    pending test, so an object made before a failure surfaced is still released by its proxy."""
+    if not test:
+        return "    return Wrap(cPtr, true);\n}\n"
+    return f"    {class_name}* self = Wrap(cPtr, true);\n{test}    return self;\n}}\n"
+
+
 def overloads(member):
     """Variants of a member: all parameters, then each with one more trailing default dropped."""
     required = len([p for p in member.params if p.default is None])
@@ -1421,8 +1429,13 @@ class ManagedWriter:
             lines.append("    Bml::detail::CheckLive(swigCPtr);")
         call = f"BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
         test = ["    Bml::SWIGPendingException::ThrowIfPending();"] if check else []
+        target = self.desc.klass(arg) if kind == "ptr" else None
         if kind == "void":
             lines += [f"    {call};"] + test
+        elif test and isinstance(target, Klass) and target.service:
+            # A service object is made only once the call is known to have succeeded: making one
+            # connects its director and takes a use of the native service.
+            lines += [f"    void* raw = {call};"] + test + [f"    return {self.result_wrap(kind, arg, 'raw')};"]
         else:
             lines += [f"    auto result = {self.result_wrap(kind, arg, call)};"] + test + ["    return result;"]
         return "\n".join(lines)
@@ -1451,7 +1464,7 @@ class ManagedWriter:
                             if m.check or self.reports(entry) else "")
                     defs.append(f"{k.name}* {k.name}::New({sig})\n{{\n"
                                 f"    void* cPtr = BmlPINVOKE::{stub_name(entry)}({args});\n"
-                                f"{test}    return Wrap(cPtr, true);\n}}\n")
+                                + constructed(k.name, test))
             elif m.kind in ("method", "static") and m.managed_member:
                 variants = overloads(m)
                 for index, count in enumerate(variants):
@@ -1756,7 +1769,7 @@ class ManagedWriter:
             # The empty container cannot fail; the others test.
             test = "    Bml::SWIGPendingException::ThrowIfPending();\n" if ctor else ""
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
-                        f"{test}    return Wrap(cPtr, true);\n}}\n")
+                        + constructed(n, test))
         if kind == "record":
             cast = f"static_cast<{e}>(Managed::CastClass(item, Managed::ClassOf<{c.args[1]}>()))"
         elif kind == "text":
@@ -1905,7 +1918,7 @@ class ManagedWriter:
             # The empty container cannot fail; the others test.
             test = "    Bml::SWIGPendingException::ThrowIfPending();\n" if ctor else ""
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
-                        f"{test}    return Wrap(cPtr, true);\n}}\n")
+                        + constructed(n, test))
         wrapv = (lambda e: f"{c.args[-1]}::Wrap({e}, false)") if value_kind == "record" else (lambda e: e)
         # Size, emptiness, clearing and the key walk cannot fail, nor can an enumeration key be
         # refused: those members do not test.

@@ -56,6 +56,18 @@ public:
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
 
+    // The last stored state of placement 1 (read only) and the names a reward marks.
+    int32_t get_PlacementState() { return placementState; }
+    ZZ_METHOD(get_PlacementState);
+    System::String* get_RewardName() { return RewardName; }
+    ZZ_METHOD(get_RewardName);
+    void set_RewardName(System::String* value) { RewardName = value; }
+    ZZ_METHOD(set_RewardName);
+    Managed::Array<System::String*>* get_ExtraRewardNames() { return ExtraRewardNames; }
+    ZZ_METHOD(get_ExtraRewardNames);
+    void set_ExtraRewardNames(Managed::Array<System::String*>* value) { ExtraRewardNames = value; }
+    ZZ_METHOD(set_ExtraRewardNames);
+
     // true: prepare the content; false: the fallback.
     void Refresh(bool prepare);
     ZZ_METHOD(Refresh);

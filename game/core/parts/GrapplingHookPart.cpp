@@ -147,23 +147,20 @@ void GrapplingHookPart::Ctor()
 
 GameObject* GrapplingHookPart::Indicator(int32_t index)
 {
-    GameObject* all[] = {armIndicator0, armIndicator1, armIndicator2, armIndicator3,
-                         armIndicator4, armIndicator5, armIndicator6, armIndicator7};
-    return all[index];
+    return (*armIndicators)[index];
 }
 
 void GrapplingHookPart::Awake()
 {
     ContraptionPart::Awake();
     ZozezEngine::Transform* transform = get_transform();
-    GameObject** slots[] = {&armIndicator0, &armIndicator1, &armIndicator2, &armIndicator3,
-                            &armIndicator4, &armIndicator5, &armIndicator6, &armIndicator7};
-    for (int32_t i = 0; i < 8; ++i)
+    armIndicators = Managed::Array<GameObject*>::New(kIndicatorCount);
+    for (int32_t i = 0; i < kIndicatorCount; ++i)
     {
         ZozezEngine::Transform* child = transform->FindChild(Managed::NewString(PartNames::kArmIndicators[i]));
         if (child == nullptr)
             Managed::RaiseNullReference();
-        *slots[i] = child->get_gameObject();
+        (*armIndicators)[i] = child->get_gameObject();
         child->get_gameObject()->SetActive(false);
     }
     ZozezEngine::Transform* cable = transform->FindChild(Managed::NewString(PartNames::kHookCable));
@@ -194,7 +191,7 @@ void GrapplingHookPart::OrientationHook()
     const int32_t mask = IndicatorMask(
         r, contraption->CanJoinNeighbour(this, (r + 2) % 4), contraption->CanJoinNeighbour(this, r % 4),
         contraption->CanJoinNeighbour(this, (r + 1) % 4), contraption->CanJoinNeighbour(this, (r + 3) % 4));
-    for (int32_t i = 0; i < 8; ++i)
+    for (int32_t i = 0; i < kIndicatorCount; ++i)
         Indicator(i)->SetActive((mask & (1 << i)) != 0);
     cableVisual->SetActive(false);
 }

@@ -58,6 +58,7 @@ public:
     static constexpr float kShotImpulse = 20.0F;
     static constexpr float kReturnPull = 40.0F;
     static constexpr float kTearFactor = 1.1F;
+    static constexpr int32_t kIndicatorCount = 8;
 
     ZZ_FIELD(float, cableLocalZ);
     ZZ_FIELD(int32_t, solverIterations);
@@ -71,14 +72,8 @@ public:
     ZZ_FIELD(float, returnTimeLimit);
     ZZ_FIELD(float, flightTimeLimit);
     ZZ_FIELD(ZozezEngine::Vector3, fireDirection);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator0);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator1);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator2);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator3);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator4);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator5);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator6);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator7);
+    // Eight indicator children: 0 to 3 for the straight rotations, 4 to 7 for the diagonal ones.
+    ZZ_FIELD(Managed::Array<ZozezEngine::GameObject*>*, armIndicators);
     ZZ_FIELD(ZozezEngine::GameObject*, winchSound);
     ZZ_FIELD(ZozezEngine::ConfigurableJoint*, cableJoint);
     ZZ_FIELD(float, fireTime);

@@ -78,8 +78,9 @@ public:
     void FixedUpdate();
     ZZ_METHOD(FixedUpdate);
 
-    bool IsGrounded() { return grounded; }
-    ZZ_METHOD(IsGrounded);
+    // The read-only IsGrounded property.
+    bool get_IsGrounded() { return grounded; }
+    ZZ_METHOD(get_IsGrounded);
     bool IsDriveableLayer(int32_t layer) { return (ignoredLayers & (1 << layer)) == 0; }
     ZZ_METHOD(IsDriveableLayer);
     float SpeedAlong(ZozezEngine::Vector3 direction);

@@ -9,13 +9,15 @@ using ZozezEngine::Renderer;
 
 namespace
 {
-Renderer* ChildRenderer(ZozezEngine::Transform* parent, const char* name)
+// A child that is not there leaves the field as it was; a found child gives its renderer
+// (or none).
+void TakeChildRenderer(ZozezEngine::Transform* parent, const char* name, Renderer*& field)
 {
     ZozezEngine::Transform* child = parent->Find(Managed::NewString(name));
     if (!IsAlive(child))
-        return nullptr;
+        return;
     auto* renderer = child->GetComponent<Renderer>();
-    return IsAlive(renderer) ? renderer : nullptr;
+    field = IsAlive(renderer) ? renderer : nullptr;
 }
 
 void ShowWith(Renderer* renderer, Material* material)
@@ -30,8 +32,8 @@ void ShowWith(Renderer* renderer, Material* material)
 void ChildRendererSwitch::Start()
 {
     ZozezEngine::Transform* own = get_transform();
-    firstRenderer = ChildRenderer(own, EffectNames::kFirstSwitchChild);
-    secondRenderer = ChildRenderer(own, EffectNames::kSecondSwitchChild);
+    TakeChildRenderer(own, EffectNames::kFirstSwitchChild, firstRenderer);
+    TakeChildRenderer(own, EffectNames::kSecondSwitchChild, secondRenderer);
     for (Renderer* renderer : {firstRenderer, secondRenderer})
         if (IsAlive(renderer))
             renderer->set_enabled(false);

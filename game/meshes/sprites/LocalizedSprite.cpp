@@ -79,10 +79,10 @@ void LocalizedSprite::Add(System::String* language, System::String* spriteId)
     }
 }
 
-int32_t LocalizedSprite::FindIndex(System::String* language)
+System::Nullable<int32_t> LocalizedSprite::FindIndex(System::String* language)
 {
     if (languageSprites == nullptr)
-        return -1;
+        return {};
     int32_t low = 0;
     int32_t high = languageSprites->get_Count() - 1;
     while (low <= high)
@@ -96,31 +96,31 @@ int32_t LocalizedSprite::FindIndex(System::String* language)
         else
             high = middle - 1;
     }
-    return -1;
+    return {};
 }
 
 void LocalizedSprite::Remove(System::String* language)
 {
-    const int32_t index = FindIndex(language);
-    if (index < 0)
+    const System::Nullable<int32_t> index = FindIndex(language);
+    if (!index.get_HasValue())
         RaiseNoPair(language);
-    languageSprites->RemoveAt(index);
+    languageSprites->RemoveAt(index.get_Value());
 }
 
 System::String* LocalizedSprite::Get(System::String* language)
 {
     if (language != nullptr && Managed::StringEqualsUtf8(language, LocalizationNames::kDefaultCode))
         return get_DefaultSprite();
-    const int32_t index = FindIndex(language);
-    return index >= 0 ? languageSprites->get_Item(index)->spriteId : nullptr;
+    const System::Nullable<int32_t> index = FindIndex(language);
+    return index.get_HasValue() ? languageSprites->get_Item(index.get_Value())->spriteId : nullptr;
 }
 
 void LocalizedSprite::Set(System::String* language, System::String* spriteId)
 {
-    const int32_t index = FindIndex(language);
-    if (index < 0)
+    const System::Nullable<int32_t> index = FindIndex(language);
+    if (!index.get_HasValue())
         RaiseNoPair(language);
-    languageSprites->get_Item(index)->spriteId = spriteId;
+    languageSprites->get_Item(index.get_Value())->spriteId = spriteId;
 }
 
 System::String* LocalizedSprite::get_DefaultSprite()

@@ -6,6 +6,7 @@
 
 #include "game/savedata/Localization.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "platform/runtime/Nullable.h"
 
 // A language code and the atlas id of its picture.
 class LanguageSprite : public System::Object
@@ -48,10 +49,10 @@ public:
     // Removes the language's pair; ArgumentException (and no change) without one.
     void Remove(System::String* language);
     ZZ_METHOD(Remove);
-    // Index of the language's pair by halving the sorted list; -1 without one.
-    int32_t FindIndex(System::String* language);
+    // Index of the language's pair by halving the sorted list; no value without one.
+    System::Nullable<int32_t> FindIndex(System::String* language);
     ZZ_METHOD(FindIndex);
-    bool Contains(System::String* language) { return FindIndex(language) >= 0; }
+    bool Contains(System::String* language) { return FindIndex(language).get_HasValue(); }
     ZZ_METHOD(Contains);
     // The default sprite for the default language code, else the pair's id or null.
     System::String* Get(System::String* language);

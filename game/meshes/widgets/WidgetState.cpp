@@ -151,7 +151,7 @@ void WidgetState::Activate()
         targetCall->Invoke();
     // A binding whose component or method cannot be found raises here, as its call does.
     if (action != nullptr && !WidgetNameBlank(action->get_ComponentName()))
-        action->Invoke();
+        action->Call();
 }
 
 void WidgetState::Awake()

@@ -79,6 +79,8 @@ public:
     ZZ_METHOD(Text);
     static void NumberText(int32_t, System::String*) { ++s_Calls; }
     ZZ_METHOD(NumberText);
+    static void FlagText(bool, System::String*) { ++s_Calls; }
+    ZZ_METHOD(FlagText);
     static void Record(System::Object*) { ++s_Calls; }
     ZZ_METHOD(Record);
     static void NumberRecord(int32_t, System::Object*) { ++s_Calls; }
@@ -349,6 +351,20 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
          [&] { TestDevice::InvokeResultReceived(make((TestDevice_ResultCallback*)nullptr, "Flag", 1), true); }},
         {"InvokeValueSet", true,
          [&] { ServiceStorage::InvokeValueSet(make((ServiceStorage_SetSuccessCallback*)nullptr, "Text", 1), S("k")); }},
+        {"InvokeLoggedIn", false,
+         [&] { ServiceIdentity::InvokeLoggedIn(make((ServiceIdentity_LoginCallback*)nullptr, "None", 0)); }},
+        {"InvokeUnregistered", false,
+         [&]
+         { ServiceIdentity::InvokeUnregistered(make((ServiceIdentity_UnregisterSuccessCallback*)nullptr, "None", 0)); }},
+        {"InvokeLoginFailed", true,
+         [&]
+         { ServiceIdentity::InvokeLoginFailed(make((ServiceIdentity_ErrorCallback*)nullptr, "NumberText", 2), 401, S("x")); }},
+        {"InvokeNicknameValidated", true,
+         [&]
+         {
+             ServiceIdentity::InvokeNicknameValidated(
+                 make((ServiceIdentity_ValidateNicknameSuccessCallback*)nullptr, "FlagText", 2), true, S("ok"));
+         }},
     };
     for (const Case& c : cases)
     {

@@ -125,6 +125,7 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
     EXPECT_EQ(Managed::ToUtf8(info->get_Id()), "channel");
     EXPECT_EQ(Managed::ToUtf8(info->get_Content()), "x");
     info->set_Id(S("other"));
+    EXPECT_EQ(Managed::ToUtf8(info->get_Id()), "other");
     EXPECT_EQ(Managed::ToUtf8(info->get_Content()), "x");
     info->Dispose();
     info->Dispose();
@@ -139,8 +140,9 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
     EXPECT_EQ(Managed::ToUtf8(idOnly->get_Id()), "c");
     EXPECT_EQ(Managed::ToUtf8(idOnly->get_Content()), "");
     idOnly->Dispose();
-    EXPECT_EQ(Describe(Raised([] { Bml::Notifications::ServiceIdFromRemoteNotification(nullptr); })),
-              "System.ArgumentNullException: null string");
+    for (auto read : {+[] { Bml::Notifications::ServiceIdFromRemoteNotification(nullptr); },
+                      +[] { Bml::Notifications::ServiceInfoFromRemoteNotification(nullptr); }})
+        EXPECT_EQ(Describe(Raised(read)), "System.ArgumentNullException: null string");
 }
 
 TEST_F(MessagingValues, AnIntegerAndTextRecordKeepsARefusedTextUnchanged)

@@ -225,6 +225,15 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == Bml::Mailbox_StateType::Synced; }));
     EXPECT_EQ(Since(1), (std::vector<std::string>{"state 1", "received {\"n\":\"first\"}", "state 2"}));
     mailbox->StopMonitoring();
+    // A refresh asked for while one runs is not started again: the state goes to 1 once.
+    const size_t refreshed = Lines().size();
+    mailbox->Update();
+    mailbox->Update();
+    ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == Bml::Mailbox_StateType::Synced; }));
+    EXPECT_EQ(Since(refreshed), (std::vector<std::string>{"state 1", "state 2"}));
+    mailbox->StopPolling();
+    EXPECT_EQ(Bml::Messages::getCPtr(mailbox->GetMessages()), Bml::Messages::getCPtr(mailbox->GetMessages()))
+        << "the mailbox's own list each time";
     Bml::Messages* list = mailbox->GetMessages();
     ASSERT_EQ(list->get_Count(), 1);
     const std::string id = Managed::ToUtf8(list->get_Item(0)->GetId());

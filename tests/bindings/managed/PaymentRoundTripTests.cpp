@@ -151,6 +151,10 @@ protected:
 TEST_F(PaymentRoundTrip, PurchaseAnsweredOkReturnsItsIdAndReportsInOrder)
 {
     EXPECT_EQ(payment->Restore(), -4) << "before initialisation";
+    System::String* early = S("stale");
+    EXPECT_EQ(Buy(Payment_Product::New(S(R"({"productId":"sword","productType":"NONCONSUMABLE"})")), &early), -4);
+    ASSERT_NE(early, nullptr) << "the id is set whatever the result";
+    EXPECT_EQ(Managed::ToUtf8(early), "");
     EXPECT_EQ(payment->GetProviderStatus(), 0);
     PaymentProducts* catalog = payment->GetCatalogProducts();
     EXPECT_EQ(catalog->get_Count(), 0);
@@ -422,6 +426,25 @@ TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndTheEntryPointsFindTheService
     // The entry points are handed that part and bind their callbacks to this director's hooks.
     Initialize();
     EXPECT_TRUE(payment->IsInitialized());
+}
+
+TEST_F(PaymentRoundTrip, TheProductListIsLentAndTheCachedListIsOwned)
+{
+    Initialize();
+    PaymentProducts* first = payment->GetProducts();
+    PaymentProducts* second = payment->GetProducts();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(PaymentProducts::getCPtr(first), PaymentProducts::getCPtr(second));
+    EXPECT_FALSE(first->swigCMemOwn);
+    first->Dispose();
+    second->Dispose();
+    ASSERT_EQ(payment->GetProducts()->get_Count(), 2) << "disposing the views leaves the service's list";
+
+    PaymentProducts* cached = Payment::GetCachedProducts(S("local"), S("Simulator"));
+    EXPECT_TRUE(cached->swigCMemOwn);
+    EXPECT_NE(PaymentProducts::getCPtr(cached), PaymentProducts::getCPtr(payment->GetProducts()));
+    cached->Dispose();
+    EXPECT_EQ(PaymentProducts::getCPtr(cached), nullptr);
 }
 
 TEST_F(PaymentRoundTrip, TheWalletListsAreTheServicesOwnLatestCopies)

@@ -34,6 +34,13 @@ public:
     ZZ_METHOD(OnFailure);
     static void OnToken(System::String* token) { s_Lines.push_back("token " + Managed::ToUtf8(token)); }
     ZZ_METHOD(OnToken);
+    static void OnVerdict(bool valid, System::String* message)
+    {
+        s_Lines.push_back(std::string(valid ? "valid '" : "invalid '") + Managed::ToUtf8(message) + "'");
+    }
+    ZZ_METHOD(OnVerdict);
+    static void OnNicknameError(System::String* message) { s_Lines.push_back("nickname error '" + Managed::ToUtf8(message) + "'"); }
+    ZZ_METHOD(OnNicknameError);
     static void OnResult(bool success) { s_Lines.push_back(success ? "registered" : "refused"); }
     ZZ_METHOD(OnResult);
     static void OnWritten(System::String* key) { s_Lines.push_back("written " + Managed::ToUtf8(key)); }
@@ -183,6 +190,24 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     EXPECT_EQ(Describe(Raised([&] { identity->ValidateNickName(nullptr, true, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
     ids->Dispose();
+    Heard::s_Lines.resize(1);
+
+    // A nick name's verdict arrives with its flag and text; a failed check with its text only.
+    auto validate = [&](const char* nickname, bool unique) {
+        identity->ValidateNickname(S(nickname), unique,
+                                   Make<Bml::ServiceIdentity_ValidateNicknameSuccessCallback>("OnVerdict", 2),
+                                   Make<Bml::ServiceIdentity_ValidateNicknameErrorCallback>("OnNicknameError", 1));
+    };
+    validate("Friendly", true);
+    ASSERT_TRUE(Hear(2));
+    validate("Mi", false);
+    ASSERT_TRUE(Hear(3));
+    service->SetSwitch("/identity/2.0/profile/nickname/validate", {.status = 204});
+    validate("Fine", false);
+    ASSERT_TRUE(Hear(4));
+    service->SetSwitch("/identity/2.0/profile/nickname/validate", {});
+    EXPECT_EQ(std::vector<std::string>(Heard::s_Lines.begin() + 1, Heard::s_Lines.end()),
+              (std::vector<std::string>{"invalid 'taken'", "invalid 'too short'", "nickname error ''"}));
     Heard::s_Lines.resize(1);
 
     const std::string token = Managed::ToUtf8(identity->GetAccessToken());
@@ -368,6 +393,9 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     EXPECT_EQ(Managed::ToUtf8(assets->GetFileHash(S("never.png"))), "");
 
     Bml::Assets_Info* info = Bml::Assets_Info::New();
+    EXPECT_EQ(Managed::ToUtf8(info->ToString()), "  ") << "three empty texts";
+    EXPECT_EQ(info->get_Size(), 0);
+    EXPECT_EQ(Describe(Raised([&] { info->set_Name(nullptr); })), "System.ArgumentNullException: null string");
     info->set_Name(S("a"));
     info->set_Hash(S("b"));
     info->set_Url(S("c"));

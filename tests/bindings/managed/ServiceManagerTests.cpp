@@ -102,6 +102,14 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     EXPECT_EQ(ServiceOf(firstAds)->getUseCount(), 2) << "made with none, one per wrapper";
     EXPECT_EQ(ServiceOf(firstAds)->getName(), "ServiceAds");
 
+    // A failure still pending from an earlier call surfaces before any wrapper is made, so the
+    // service the call found gains no use.
+    Swig::NullString();
+    EXPECT_EQ(Describe(Raised([&] { manager->GetMessaging(S("late")); })), "System.ArgumentNullException: null string");
+    auto* late = static_cast<bml::ServiceMessaging*>(BmlPINVOKE::ServiceManager_getMessaging__SWIG_0(native, S("late")));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(static_cast<bml::Service*>(late)->getUseCount(), 0);
+
     EXPECT_EQ(ServiceOf(manager->GetMessaging()), ServiceOf(manager->GetMessaging(S("messaging"))));
     EXPECT_NE(ServiceOf(manager->GetMessaging(S("other"))), ServiceOf(manager->GetMessaging()));
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getTime(native), BmlPINVOKE::ServiceManager_getTime(native));
@@ -380,6 +388,23 @@ TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
     EXPECT_EQ(Managed::ToUtf8(profile->GetPhoneNumberAttributes()->get_Item(S("home"))), "123");
     EXPECT_EQ(Managed::ToUtf8(profile->GetFacebookAttributes()->get_Item(S("id"))), "fb-7");
     profile->Dispose();
+
+    // The native layer's own entry points over the same profile.
+    bml::UserProfile other("acct-2", "pub-2", {}, {}, {}, {}, {}, {});
+    BmlPINVOKE::UserProfile_setAvatarPath(&other, 64, S("/b/64.png"));
+    BmlPINVOKE::UserProfile_setAvatarPath(&other, 256, S("/b/256.png"));
+    for (const auto& [size, path] : {std::pair<int, std::string>{64, "/b/64.png"},
+                                     {100, "/b/256.png"},
+                                     {300, "quillondata/common/avatar/default_avatar.png"}})
+        EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_getAvatarPath(&other, size)), path) << size;
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_getNickName(&other)), "");
+    BmlPINVOKE::UserProfile_setPersonalData(&other, S("lastName"), S("Lovelace"));
+    BmlPINVOKE::UserProfile_setPersonalData(&other, S("lastName"), nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_getPersonalData(&other, S("lastName"))), "Lovelace");
+    EXPECT_EQ(BmlPINVOKE::UserProfile_getPersonalData(&other, nullptr), nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_firstNameKey_get()), "firstName");
 }
 
 TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)

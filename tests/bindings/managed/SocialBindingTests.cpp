@@ -4,6 +4,7 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "bindings/BmlDirectors.h"
 #include "bindings/managed/BindingRuntime.h"
 #include "source/talmor/core/Social.h"
 
@@ -120,6 +121,18 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
         reinterpret_cast<bml::Social::PlainCallback*>(Bml::detail::NewCallbackHandle(onVoid)));
     EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"void"});
     shared->Dispose();
+}
+
+TEST_F(SocialValues, AResultBeforeTheDirectorIsConnectedIsDropped)
+{
+    SwigDirector_Social unconnected;
+    const intptr_t handle = Bml::detail::NewCallbackHandle(Bound<Bml::Social_LoginCallback>("OnLogin", 2));
+    Answers::s_Lines.clear();
+    Bml::BmlPINVOKE::Social_callLoginCallback(&unconnected, handle, 1, S("early"));
+    EXPECT_TRUE(Answers::s_Lines.empty());
+    // The shared instance, connected by its wrapper, hands the same result on.
+    Bml::BmlPINVOKE::Social_callLoginCallback(Bml::Social::getCPtr(Bml::Social::GetInstance()), handle, 1, S("early"));
+    EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"in 'early'"});
 }
 
 TEST_F(SocialValues, CallbacksWithARecordCannotBeCalledAsNativeFunctions)

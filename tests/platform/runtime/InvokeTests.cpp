@@ -4,6 +4,8 @@
 
 #include "tests/platform/runtime/RuntimeTestClasses.h"
 
+#include "platform/runtime/Nullable.h"
+
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -73,6 +75,25 @@ public:
     ZZ_METHOD(OnUnhandled);
 };
 
+// Methods with optional values in and out.
+class Optional : public System::Object
+{
+    ZZ_CLASS(Optional, System::Object);
+
+public:
+    static System::Nullable<int32_t> Half(int32_t n)
+    {
+        if (n % 2 != 0)
+            return {};
+        return n / 2;
+    }
+    ZZ_METHOD(Half);
+    static System::Nullable<double> Quarter(double x) { return x / 4; }
+    ZZ_METHOD(Quarter);
+    static int32_t OrMinusOne(System::Nullable<int32_t> n) { return n.GetValueOrDefault(-1); }
+    ZZ_METHOD(OrMinusOne);
+};
+
 class InvokeTest : public RuntimeFixture
 {
 protected:
@@ -81,6 +102,7 @@ protected:
         RuntimeFixture::SetUpTestSuite();
         RegisterInternalCall("RuntimeTest.Native::Guarded", &GuardedInternalCall);
         RegisterClass<Native>(TestImage());
+        RegisterClass<Optional>(TestImage());
     }
 
     Mover* MakeMover(float speed)
@@ -170,6 +192,84 @@ TEST_F(InvokeTest, BoxedArgumentsConvertToParameterTypes)
               "System.ArgumentException: Object of type 'System.String' cannot be converted to type 'System.Single'.");
     EXPECT_EQ(InvokeBoxed(scale, mover, nullptr, 0, &exception), nullptr);
     EXPECT_EQ(DescribeException(exception), "System.ArgumentException: Parameter count mismatch.");
+}
+
+TEST_F(InvokeTest, NullableValuesBoxToNullOrTheirValueAndAcceptEither)
+{
+    System::Object* exception = nullptr;
+    const Method* half = MethodOf(ClassOf<Optional>(), "Half");
+    Class* nullableInt = half->m_ReturnType->m_Class;
+    EXPECT_EQ(nullableInt->m_GenericDefinition, GetGenericDefinition("System", "Nullable`1"));
+    EXPECT_TRUE(nullableInt->IsValueType());
+    EXPECT_EQ(NullableValueClass(nullableInt), ClassOf<int32_t>());
+
+    int32_t even = 8, odd = 7;
+    void* evenArgs[] = {&even};
+    void* oddArgs[] = {&odd};
+    System::Object* four = Invoke(half, nullptr, evenArgs, &exception);
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->m_Class, ClassOf<int32_t>()) << "a present value boxes as itself";
+    EXPECT_EQ(UnboxValue<int32_t>(four), 4);
+    EXPECT_EQ(Invoke(half, nullptr, oddArgs, &exception), nullptr) << "no value boxes to null";
+    double x = 10;
+    void* quarterArgs[] = {&x};
+    EXPECT_EQ(UnboxValue<double>(Invoke(MethodOf(ClassOf<Optional>(), "Quarter"), nullptr, quarterArgs, &exception)),
+              2.5)
+        << "the value after the flag sits at its own alignment";
+
+    const Method* orMinusOne = MethodOf(ClassOf<Optional>(), "OrMinusOne");
+    for (auto [argument, expected] : {std::pair<System::Object*, int32_t>{nullptr, -1}, {BoxValue<int32_t>(7), 7}})
+    {
+        System::Object* args[] = {argument};
+        EXPECT_EQ(UnboxValue<int32_t>(InvokeBoxed(orMinusOne, nullptr, args, 1, &exception)), expected);
+        EXPECT_EQ(exception, nullptr) << DescribeException(exception);
+    }
+    System::Object* text[] = {NewString("7")};
+    EXPECT_EQ(InvokeBoxed(orMinusOne, nullptr, text, 1, &exception), nullptr);
+    EXPECT_EQ(DescribeException(exception).find("System.ArgumentException"), 0u);
+
+    using Int = System::Nullable<int32_t>;
+    EXPECT_FALSE(UnboxValue<Int>(nullptr).get_HasValue());
+    EXPECT_EQ(UnboxValue<Int>(BoxValue<int32_t>(5)).get_Value(), 5);
+    EXPECT_NE(DescribeException(CatchManaged([] { UnboxValue<Int>(NewString("5")); })).find("InvalidCastException"),
+              std::string::npos);
+    EXPECT_EQ(DescribeException(CatchManaged([] { Int{}.get_Value(); })),
+              "System.InvalidOperationException: Nullable object must have a value.");
+    EXPECT_EQ(Int{}.GetValueOrDefault(), 0);
+    EXPECT_TRUE(Int{}.Equals(nullptr));
+    EXPECT_TRUE(Int{3}.Equals(BoxValue<int32_t>(3)));
+    EXPECT_FALSE(Int{3}.Equals(BoxValue<int64_t>(3)));
+}
+
+TEST_F(InvokeTest, NullableComparisonsAreLifted)
+{
+    using Int = System::Nullable<int32_t>;
+    struct Case
+    {
+        Int a, b;
+        bool equal, less, lessOrEqual;
+        int32_t compare;
+    };
+    const Case cases[] = {
+        {Int{}, Int{}, true, false, false, 0},
+        {Int{}, Int{1}, false, false, false, -1},
+        {Int{1}, Int{}, false, false, false, 1},
+        {Int{1}, Int{2}, false, true, true, -1},
+        {Int{2}, Int{2}, true, false, true, 0},
+        {Int{0}, Int{}, false, false, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.a.hasValue << c.a.value << " " << c.b.hasValue << c.b.value);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.a != c.b, !c.equal);
+        EXPECT_EQ(c.a < c.b, c.less);
+        EXPECT_EQ(c.a <= c.b, c.lessOrEqual);
+        EXPECT_EQ(c.b > c.a, c.less);
+        EXPECT_EQ(Int::Compare(c.a, c.b), c.compare);
+    }
+    EXPECT_FALSE(Int{} == 0) << "no value equals no number";
+    EXPECT_TRUE(Int{0} == 0);
 }
 
 TEST_F(InvokeTest, ManagedExceptionsAreCaughtIntoTheOutValue)

@@ -90,6 +90,8 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
     const Generated generated = Generate("class R native=a::R nulltext=\"a::R const & type is null\"\n"
                                          "  new ()\n"
                                          "  delete\n"
+                                         "class Q native=a::Q\n"
+                                         "  new (string name)\n"
                                          "class A native=a::A director\n"
                                          "  method void f(string name, ref<R> record, int count = 3, string tag = \"t\")\n"
                                          "  method void g(handle<h> done)\n"
@@ -120,6 +122,15 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
                              "const std::string& why) override"),
               std::string::npos);
     EXPECT_NE(directors.find("a::A::h(handle, ok, why);"), std::string::npos) << "an unconnected hook runs the SDK's own";
+
+    // A constructor that can fail owns its pointer before the pending test, so an object made
+    // before an earlier failure surfaces there still has a proxy to release it.
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    EXPECT_NE(proxies.find("void* cPtr = BmlPINVOKE::new_Q(name);\n    Q* self = Wrap(cPtr, true);\n"
+                           "    Bml::SWIGPendingException::ThrowIfPending();\n    return self;"),
+              std::string::npos);
+    EXPECT_NE(proxies.find("void* cPtr = BmlPINVOKE::new_R();\n    return Wrap(cPtr, true);"), std::string::npos)
+        << "one that cannot fail does not test";
 
     const std::string tests = Read(generated.folder + "/out/BmlRowTests.cpp");
     EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_2\", 2, "), std::string::npos);
@@ -196,7 +207,10 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
                                          "class T native=a::T\n"
                                          "  method void get(handle<S.done> callback)\n"
                                          "class S native=a::S director service base=T\n"
-                                         "  hook done(int code) as Done callback=DoneCallback\n");
+                                         "  hook done(int code) as Done callback=DoneCallback\n"
+                                         "class M native=a::M\n"
+                                         "  method ptr<S> find(string name) as Find\n"
+                                         "  method ptr<R> lend(string name) as Lend\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
     const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
     for (const char* declaration : {"char* CSharp_NAME_get();", "int32_t CSharp_CODE_get();",
@@ -216,6 +230,15 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
     EXPECT_NE(proxies.find("self->T::swigCPtr = BmlPINVOKE::S_SWIGUpcast(cPtr);"), std::string::npos);
     EXPECT_NE(proxies.find("    CODE = BmlPINVOKE::CODE_get();"), std::string::npos) << "numbers are read once";
+    // A service object is made only after the call's test: making one connects and retains it.
+    EXPECT_NE(proxies.find("    void* raw = BmlPINVOKE::M_find(swigCPtr, name);\n"
+                           "    Bml::SWIGPendingException::ThrowIfPending();\n"
+                           "    return Bml::detail::WrapBorrowed<S>(raw);"),
+              std::string::npos);
+    EXPECT_NE(proxies.find("    auto result = Bml::detail::WrapBorrowed<R>(BmlPINVOKE::M_lend(swigCPtr, name));\n"
+                           "    Bml::SWIGPendingException::ThrowIfPending();"),
+              std::string::npos)
+        << "any other proxy is made from the pointer before the test";
     // A callback parameter takes the callback type of the hook it binds.
     EXPECT_NE(Read(generated.folder + "/out/BmlProxies.h").find("    void get(S_DoneCallback* callback);"), std::string::npos);
 }

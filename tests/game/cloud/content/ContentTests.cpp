@@ -452,10 +452,10 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
 
     // Every report of the placement gives the game back; only the banner that showed the
     // content grants, and only for content watched through (1).
-    banner->RewardName = Str("AdReward");
-    banner->ExtraRewardNames = Managed::Array<String*>::New(2);
-    (*banner->ExtraRewardNames)[0] = Str("AdExtraA");
-    (*banner->ExtraRewardNames)[1] = Str("AdExtraB");
+    banner->set_RewardName(Str("AdReward"));
+    banner->set_ExtraRewardNames(Managed::Array<String*>::New(2));
+    (*banner->get_ExtraRewardNames())[0] = Str("AdExtraA");
+    (*banner->get_ExtraRewardNames())[1] = Str("AdExtraB");
     auto* receiver = Managed::New<PlacementReceiver>();
     banner->Rewarded = static_cast<AdPlacementAction*>(
         Managed::CreateDelegate(Managed::ClassOf<AdPlacementAction>(), receiver,

@@ -9,6 +9,7 @@
 #include "game/core/parts/PartNames.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
 
 namespace HookTests
 {
@@ -88,6 +89,34 @@ TEST_F(HookTest, IndicatorsAndSolverIterationsFollowTheirTables)
         EXPECT_EQ(c.mask, GrapplingHookPart::IndicatorMask(c.rotation, c.a, c.b, c.f, c.g)) << c.rotation;
     EXPECT_EQ(9, GrapplingHookPart::ScaledIterations(6));
     EXPECT_EQ(16, GrapplingHookPart::ScaledIterations(10));
+}
+
+TEST_F(HookTest, TheEightIndicatorChildrenShowTheSidesThePartJoins)
+{
+    Contraption* built = MakeContraption("indicated");
+    GrapplingHookPart* hook = Hook();
+    ASSERT_NE(nullptr, hook->armIndicators);
+    ASSERT_EQ(8, hook->armIndicators->Length());
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        GameObject* indicator = (*hook->armIndicators)[i];
+        ASSERT_TRUE(IsAlive(indicator));
+        EXPECT_STREQ(PartNames::kArmIndicators[i], Managed::ToUtf8(indicator->get_name()).c_str());
+        EXPECT_FALSE(indicator->get_activeSelf()) << i;
+    }
+    built->PlacePart(0, 0, hook, false);
+    hook->OrientationHook();
+    const auto shown = [hook]
+    {
+        int32_t mask = 0;
+        for (int32_t i = 0; i < 8; ++i)
+            mask |= (*hook->armIndicators)[i]->get_activeSelf() ? 1 << i : 0;
+        return mask;
+    };
+    EXPECT_EQ(0b00001000, shown()) << "nothing to join: the down indicator alone";
+    built->PlacePart(0, 1, Part(10), false);
+    hook->OrientationHook();
+    EXPECT_EQ(0b00000100, shown()) << "the part above";
 }
 
 TEST_F(HookTest, AHookCatchesAWallReelsInAndIsCalledBack)

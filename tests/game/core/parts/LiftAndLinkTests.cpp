@@ -2,7 +2,7 @@
 // angle of attack lifts and never by more than 100, a wing fits its brackets and box to its
 // joins, the flap beats one quarter-second stroke per press and brakes while open, a link
 // part welds the part it holds, a switch flips its visuals and reports its achievement once
-// and needs a holder, a drag part scrapes on the ground.
+// and needs a holder, a drag part scrapes on the ground; the side-flag conversions.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -14,6 +14,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <cmath>
 
@@ -311,4 +312,22 @@ TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
     EXPECT_LT(drag->get_DragSound()->get_volume(), loud);
 }
 
+TEST_F(LiftAndLinkTest, SideFlagsAndDirectionsConvertByTheirTables)
+{
+    const int32_t toDirection[9] = {0, 2, 0, 0, 1, 0, 0, 0, 3};
+    for (int32_t flag = 0; flag <= 8; ++flag)
+        EXPECT_EQ(toDirection[flag], SideFlags::SideFlagToDirection(flag)) << flag;
+    EXPECT_EQ(0u, RaisedBy([] { SideFlags::SideFlagToDirection(9); }).find("System.IndexOutOfRangeException"));
+    struct Case
+    {
+        int32_t in, opposite, fromDirection;
+    };
+    // Values outside the named ones fall to the last answer of each map.
+    const Case cases[] = {{0, 4, 1}, {1, 2, 8}, {2, 1, 2}, {3, 4, 4}, {4, 8, 4}, {8, 4, 4}, {-1, 4, 4}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.opposite, SideFlags::OppositeSideFlag(c.in)) << c.in;
+        EXPECT_EQ(c.fromDirection, SideFlags::DirectionToOppositeSideFlag(c.in)) << c.in;
+    }
+}
 } // namespace LiftAndLinkTests

@@ -387,4 +387,22 @@ TEST_F(MeshEffectTest, ChildRendererSwitchHidesItsChildrenUntilShown)
     EXPECT_EQ(material, renderers[0]->get_sharedMaterial());
     EXPECT_FALSE(renderers[1]->get_enabled()) << "no material: skipped";
 }
+TEST_F(MeshEffectTest, ChildRendererSwitchKeepsTheRendererOfAChildThatIsNotThere)
+{
+    GameObject* parent = Make("Switch");
+    GameObject* first = Make("First");
+    first->get_transform()->set_parent(parent->get_transform());
+    MeshRenderer* found = first->AddComponent<MeshRenderer>();
+    MeshRenderer* elsewhere = Make("Elsewhere")->AddComponent<MeshRenderer>();
+    ChildRendererSwitch* switcher = parent->AddComponent<ChildRendererSwitch>();
+    switcher->firstRenderer = elsewhere;
+    switcher->secondRenderer = elsewhere;
+    switcher->secondMaterial = MakeMaterial();
+    RunGameFrame();
+    EXPECT_EQ(found, switcher->firstRenderer);
+    EXPECT_EQ(elsewhere, switcher->secondRenderer) << "no child of the second name";
+    EXPECT_FALSE(elsewhere->get_enabled());
+    switcher->Show();
+    EXPECT_TRUE(elsewhere->get_enabled());
+}
 } // namespace MeshEffectTests

@@ -8,6 +8,8 @@
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/savedata/Localization.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Invoke.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -83,12 +85,24 @@ TEST_F(LocalizedSpriteTest, PairsStaySortedByCodeAndTheHalvingSearchFindsEach)
     EXPECT_EQ((std::vector<std::string>{"(null)", "ar", "de", "fr", "it", "pt", "zh"}), order);
     for (const char* code : codes)
     {
-        ASSERT_GE(sprite->FindIndex(S(code)), 0) << code;
-        EXPECT_EQ(code, Text(sprite->languageSprites->get_Item(sprite->FindIndex(S(code)))->language));
+        ASSERT_TRUE(sprite->FindIndex(S(code)).get_HasValue()) << code;
+        EXPECT_EQ(code, Text(sprite->languageSprites->get_Item(sprite->FindIndex(S(code)).get_Value())->language));
         EXPECT_TRUE(sprite->Contains(S(code)));
     }
-    EXPECT_EQ(0, sprite->FindIndex(nullptr));
-    EXPECT_EQ(-1, sprite->FindIndex(S("ja")));
+    EXPECT_TRUE(sprite->FindIndex(nullptr) == 0);
+    EXPECT_FALSE(sprite->FindIndex(S("ja")).get_HasValue());
+    // Through the managed method: an index boxes as an int, no index as null.
+    const Managed::Method* find = Managed::FindMethod(Managed::ClassOf<LocalizedSprite>(), "FindIndex", 1, 0);
+    ASSERT_NE(nullptr, find);
+    EXPECT_EQ("System.Nullable`1", Managed::GetClassFullName(find->m_ReturnType->m_Class).substr(0, 17));
+    System::Object* args[] = {S("zh")};
+    System::Object* error = nullptr;
+    System::Object* found = Managed::InvokeBoxed(find, sprite, args, 1, &error);
+    ASSERT_EQ(nullptr, error);
+    EXPECT_EQ(6, Managed::UnboxValue<int32_t>(found));
+    args[0] = S("ja");
+    EXPECT_EQ(nullptr, Managed::InvokeBoxed(find, sprite, args, 1, &error));
+    EXPECT_EQ(nullptr, error);
     EXPECT_FALSE(sprite->Contains(S("DE"))) << "codes compare exactly";
 
     EXPECT_EQ(0u, RaisedBy([&] { sprite->Remove(S("ja")); }).find("System.ArgumentException"));
