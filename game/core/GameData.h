@@ -38,10 +38,11 @@ class LevelReference : public System::Object
 
 public:
     ZZ_FIELD(System::String*, name);
-    ZZ_FIELD(System::String*, assetPath);
-    ZZ_FIELD(System::String*, title);
-    // An episode's count of stars to collect, shown against the player's.
+    // A number of the level's record; nothing in the game reads it.
     ZZ_FIELD(int32_t, totalCount);
+    ZZ_FIELD(System::String*, assetPath);
+    // The title a bonus level shows.
+    ZZ_FIELD(System::String*, title);
     ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
 
     static LevelReference* New(System::String* name, System::String* assetPath);

@@ -122,11 +122,11 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
         target->param = entry.width;
     }
 
-    SurfaceEdge* edge = surface->get_EdgeBuilder();
-    if (edge == nullptr)
-        Managed::RaiseNullReference("the ground surface has not woken");
     if (!record.image.empty())
     {
+        SurfaceEdge* edge = surface->get_EdgeBuilder();
+        if (edge == nullptr)
+            Managed::RaiseNullReference("the ground surface has not woken");
         auto* image = Managed::New<ZozezEngine::Texture2D>();
         image->CtorFormat(1, 1, kFormatARGB32, false);
         image->set_filterMode(kFilterBilinear);

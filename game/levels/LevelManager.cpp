@@ -746,6 +746,16 @@ void LevelManager::SetPartAllowance(int32_t partType, int32_t count)
 
 System::String* LevelManager::LevelName()
 {
+    // In a level, the name the flow stored when it opened it.
+    if (GameFlow::get_IsInstantiated())
+    {
+        GameFlow* flow = GameFlow::get_Instance();
+        if (flow->get_GameState() == GameFlow::kStateLevel)
+            if (System::String* stored = flow->get_CurrentLevelName(); Managed::GetStringLength(stored) > 0)
+                return stored;
+    }
+    // Without it the level's own name: every level is played in the one shared level scene,
+    // whose name would give them all the same save keys.
     if (levelName != nullptr && levelName->m_Length > 0)
         return levelName;
     return ZozezEngine::Application::get_loadedLevelName();

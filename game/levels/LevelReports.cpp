@@ -234,15 +234,13 @@ void LevelManager::ReportItemUse(int32_t item)
 
 void LevelManager::ReportItemScreen(int32_t code)
 {
-    const int32_t offer = code - LevelFlowNames::kFirstOfferCode;
-    if (!EventManager::get_IsInstantiated() || offer < 0 || offer >= LevelItems::kItemCount)
+    if (!EventManager::get_IsInstantiated())
         return;
     LevelManager* level = GameBehaviour::get_LevelManager();
     Parameters* parameters = Begin(ZozezEngine::IsAlive(level) ? level->ReportLevel() : Str(""));
     if (parameters == nullptr)
         return;
-    Put(parameters, LevelFlowNames::kItemScreenKey,
-        Str(LevelFlowNames::kItemNames[LevelFlowNames::kOfferItems[offer]]));
+    Put(parameters, LevelFlowNames::kItemScreenKey, EventManager::GetOfferText(code));
     for (const auto& pair : LevelFlowNames::kItemScreenPairs)
         Put(parameters, pair[0], Str(pair[1]));
     LevelAnalytics::LogProgressEvent(parameters);

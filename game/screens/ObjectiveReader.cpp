@@ -82,7 +82,7 @@ void InstallObjectiveReader()
                 continue;
             challenge->Refresh();
             auto* convertible = challenge->GetComponent<ChallengeTimeLimit>();
-            if (!ZozezEngine::IsAlive(convertible) || Managed::As<TimedChallenge>(challenge) != nullptr)
+            if (!ZozezEngine::IsAlive(convertible))
                 continue;
             ZozezEngine::Transform* parent =
                 ZozezEngine::IsAlive(holder) ? holder->get_transform() : challenge->get_transform();

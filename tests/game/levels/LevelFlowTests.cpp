@@ -713,6 +713,15 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
         (std::vector<std::string>{LevelFlowNames::kItemUseEvents[LevelItems::kItemD], LevelAnalytics::kProgressEvent,
                                   LevelAnalytics::kCountersEvent, LevelFlowNames::kClearEvent}),
         Logged());
+    // The item screen's event carries the hub's text for the item's offer code.
+    std::ifstream in(m_Folder + "/events.jsonl");
+    std::string progress;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(std::string("{\"event\":\"") + LevelAnalytics::kProgressEvent + "\"") == 0)
+            progress = line;
+    EXPECT_NE(std::string::npos, progress.find(std::string("\"") + LevelFlowNames::kItemScreenKey + "\":\"" +
+                                               Managed::ToUtf8(EventManager::GetOfferText(45)) + "\""))
+        << progress;
     m_Settings->analyticsEnabled = false;
 }
 

@@ -225,6 +225,31 @@ TEST_F(LevelManagerTest, TheScoreTakesTheSecondInputOrTheDifference)
             << inputs.first << ", " << inputs.second;
 }
 
+// The slots' keys and files carry the name the flow stored for the level it opened; the
+// level's own name stands in outside a level or while the flow stored none.
+TEST_F(LevelManagerTest, SaveKeysAndFilesAreNamedAfterTheFlowsLevelInALevelAndAfterTheLevelElsewhere)
+{
+    LevelManager* level = MakeLevel(1, 1);
+    level->levelName = Managed::NewString("own");
+    struct Case
+    {
+        int32_t flowState;
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {GameFlow::kStateLevel, "stored", "stored"}, {GameFlow::kStateLevel, "", "own"}, {2, "stored", "own"}};
+    for (const Case& c : cases)
+    {
+        m_Flow->state = c.flowState;
+        m_Flow->currentLevelName = Managed::NewString(c.stored);
+        const std::string name = c.expected;
+        EXPECT_EQ(name + LevelManager::kSaveKeySuffix, Managed::ToUtf8(level->GetContraptionSaveKey(0)))
+            << c.flowState << " " << c.stored;
+        EXPECT_EQ(name, Managed::ToUtf8(level->GetContraptionFileName(0))) << c.flowState << " " << c.stored;
+    }
+}
+
 TEST_F(LevelManagerTest, PresetPartsAreFlaggedAndNotCountedAsThePlayers)
 {
     LevelManager* level = MakeLevelManager(UniqueName());

@@ -207,13 +207,20 @@ TEST_F(LevelStartupTest, TheHoldersChildrenAreSortedNumberedRefreshedAndConverte
     auto* fast = child("fast")->AddComponent<TimedChallenge>();
     fast->kind = TimedChallenge::kKindTimed;
     fast->limit = 30.0F;
+    // A timed challenge beside a time limit is replaced all the same.
+    fast->get_gameObject()->AddComponent<ChallengeTimeLimit>()->seconds = 25.0F;
 
     LevelManager* level = StartedLevel();
     auto* list = Managed::As<LevelObjectiveSet::ObjectiveList>(level->get_Challenges());
     ASSERT_NE(nullptr, list);
     ASSERT_EQ(5, list->get_Count());
     EXPECT_EQ(slow, list->Get(0));
-    EXPECT_EQ(fast, list->Get(1));
+    auto* retimed = Managed::As<TimedChallenge>(list->Get(1));
+    ASSERT_NE(nullptr, retimed);
+    EXPECT_NE(fast, retimed) << "the timed challenge beside a time limit was replaced";
+    EXPECT_EQ("fast", Managed::ToUtf8(retimed->get_gameObject()->get_name()));
+    EXPECT_EQ(25.0F, retimed->get_TimeLimit());
+    EXPECT_EQ(2, retimed->get_Id());
     EXPECT_EQ(build, list->Get(3));
     EXPECT_EQ(nullptr, list->Get(4)) << "the empty entry goes last";
     EXPECT_EQ((std::vector<int32_t>{1, 2, 4}), (std::vector<int32_t>{slow->id, fast->id, build->id}));
@@ -233,7 +240,7 @@ TEST_F(LevelStartupTest, TheHoldersChildrenAreSortedNumberedRefreshedAndConverte
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
     ASSERT_NE(nullptr, set) << "made beside the level manager";
     EXPECT_EQ(list, set->get_Objectives());
-    EXPECT_EQ((std::vector<float>{45.0F, 30.0F, 20.0F}),
+    EXPECT_EQ((std::vector<float>{45.0F, 25.0F, 20.0F}),
               std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
     EXPECT_EQ(45.0F, level->get_LargestLimit());
 
