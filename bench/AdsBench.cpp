@@ -9,7 +9,9 @@
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/ads/VideoView.h"
 #include "source/talmor/ads/detail/AdsImpl.h"
-#include "source/talmor/core/DeviceIdentity.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/identity/Identity.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/CloudTestService.h"
 
@@ -39,18 +41,22 @@ struct StandIn
 {
     CloudTestService service;
     std::unique_ptr<AdsTestService> ads;
-    lang::Ptr<bml::TalmorDeviceIdentity> device;
+    std::unique_ptr<bml::Identity> identity;
 
     StandIn()
     {
+        // The identity prepares the framework's folders on first use; ours come after.
+        SetDocumentsPathOverride(std::filesystem::temp_directory_path().string());
+        SetCachesPathOverride(std::filesystem::temp_directory_path().string());
+        bml::Cloud::initialize("", "");
         io::setAppDataPath(std::filesystem::temp_directory_path().string());
         Foundation::SetSyncTrustedAuthorities(CloudTestService::AuthorityFile());
         service.SetDeviceClient("bench-client", "bench-secret");
         ads = std::make_unique<AdsTestService>(service);
         ads->SetAnswer("ad", 200, R"({"type":"ad","adId":"a","adType":"banner","contentType":"image","content":"u"})");
-        device =
-            new bml::TalmorDeviceIdentity(service.BaseAddress(), "bench-client", "1", "bench-secret", "", "", "", "");
-        device->acquireAccessToken(0);
+        identity = std::make_unique<bml::Identity>(
+            bml::Identity::Params{service.BaseAddress(), "bench-client", "1", "bench-secret", "", "", "", ""});
+        identity->getIdentityLevel1()->acquireAccessToken(0);
     }
 };
 
@@ -72,7 +78,7 @@ std::string BareGet(const std::string& url)
 void BM_LoadToReadyAgainstBarePost(benchmark::State& state)
 {
     StandIn& standIn = Shared();
-    bml::Ads ads(standIn.device.get());
+    bml::Ads ads(standIn.identity.get());
     ads.getImpl()->makeView = [&ads](const std::string&, bml::ads::Ad&)
     { return lang::Ptr<bml::ads::View>(new InstantView(ads.getImpl())); };
     using Clock = std::chrono::steady_clock;

@@ -7,6 +7,7 @@
 #include "source/talmor/ads/AdsRequest.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
+#include "source/talmor/identity/Identity.h"
 
 #include <mutex>
 
@@ -124,7 +125,9 @@ void AdRequester::fetch(int width, int height, bool usePassback, bool previousSh
         }
         request.setBody(FormDataBody(form));
         addUserAgentHeader(request);
-        body = HttpCloudClient().post(m_Config->getIdentityBase(), request, IdentityBase::Level1Fallback).body;
+        body = HttpCloudClient()
+                   .post(m_Config->getIdentity()->getIdentityBase(), request, IdentityBase::Level1Fallback)
+                   .body;
     }
     catch (const std::exception& e)
     {
@@ -181,8 +184,8 @@ void AdRequester::sendTrackingEvent(const std::string& path, const std::string& 
         appendNameValue(form, "sdk", names::kSdkVersion);
         request.setBody(FormDataBody(form));
         addUserAgentHeader(request);
-        const std::string body =
-            HttpCloudClient().post(m_Config->getIdentityBase(), request, IdentityBase::Level1Fallback).body;
+        IdentityBase* identity = m_Config->getIdentity()->getIdentityBase();
+        const std::string body = HttpCloudClient().post(identity, request, IdentityBase::Level1Fallback).body;
         std::string voucher;
         if (body != "OK")
         {

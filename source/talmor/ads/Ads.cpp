@@ -33,12 +33,6 @@ Ads::Impl::Impl(Identity* identity) : config(identity)
     ads::ConversionTracker::track(identity);
 }
 
-Ads::Impl::Impl(IdentityBase* identity) : config(identity)
-{
-    construct();
-    ads::ConversionTracker::track(identity);
-}
-
 void Ads::Impl::construct()
 {
     dispatcher = lang::Ptr<TaskDispatcher>(new TaskDispatcher(true, false));
@@ -393,8 +387,7 @@ void Ads::Impl::startSession()
     }
     for (const std::string& name : expired)
         refresh(name);
-    if (config.getIdentityBase() != nullptr)
-        ads::ConversionTracker::track(config.getIdentityBase());
+    ads::ConversionTracker::track(config.getIdentity());
 }
 
 Ads::State Ads::Impl::getState(const std::string& placement)
@@ -412,8 +405,6 @@ Ads::State Ads::Impl::getState(const std::string& placement)
 // The public face
 
 Ads::Ads(Identity* identity) : m_Impl(std::make_unique<Impl>(identity)) {}
-
-Ads::Ads(IdentityBase* identity) : m_Impl(std::make_unique<Impl>(identity)) {}
 
 Ads::~Ads() = default;
 

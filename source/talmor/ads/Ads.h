@@ -45,7 +45,6 @@ public:
 
     // Throws bml::Exception for a null identity. The identity is not owned.
     explicit Ads(Identity* identity);
-    explicit Ads(IdentityBase* identity);
     ~Ads();
     Ads(const Ads&) = delete;
     Ads& operator=(const Ads&) = delete;

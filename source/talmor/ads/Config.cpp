@@ -19,7 +19,8 @@ namespace ads
 namespace
 {
 
-// The tracker is set by the first Config and kept; only the advertising cache has a lock.
+// The tracker is set by the first Config and kept until the process exits; only the
+// advertising cache has a lock.
 struct SharedState
 {
     lang::Ptr<InstallTracker> tracker;
@@ -29,8 +30,8 @@ struct SharedState
 
 SharedState& shared()
 {
-    static SharedState* state = new SharedState;
-    return *state;
+    static SharedState state;
+    return state;
 }
 
 std::string compactJson(const StringMap& map)
@@ -67,20 +68,9 @@ StringMap getAdvertisingParameters()
     return state.advertising;
 }
 
-Config::Config(Identity* identity)
-    : m_Identity(identity), m_IdentityBase(identity != nullptr ? identity->getImpl() : nullptr)
+Config::Config(Identity* identity) : m_Identity(identity)
 {
-    construct();
-}
-
-Config::Config(IdentityBase* identity) : m_IdentityBase(identity)
-{
-    construct();
-}
-
-void Config::construct()
-{
-    if (m_IdentityBase == nullptr)
+    if (m_Identity == nullptr)
     {
         lang::log::log(names::kTagConfig, "source/talmor/ads/Config", "Config", __LINE__, lang::log::LEVEL_ERROR, "%s",
                        "Identity cannot be null when creating Ads manager");
@@ -106,7 +96,7 @@ void Config::construct()
     {
         SharedState& state = shared();
         if (!state.tracker)
-            state.tracker = lang::Ptr<InstallTracker>(new InstallTracker(m_IdentityBase));
+            state.tracker = lang::Ptr<InstallTracker>(new InstallTracker(m_Identity->getIdentityBase()));
         tracker = state.tracker;
     }
     appendNameValue(m_BaseParameters, "ia", tracker->getInstalledApps());

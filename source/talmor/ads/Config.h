@@ -17,7 +17,6 @@ namespace bml
 {
 
 class Identity;
-class IdentityBase;
 
 namespace ads
 {
@@ -31,15 +30,11 @@ class Config
 public:
     // Throws bml::Exception for a null identity.
     explicit Config(Identity* identity);
-    // For an identity implementation directly.
-    explicit Config(IdentityBase* identity);
     ~Config();
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
 
     Identity* getIdentity() const { return m_Identity; }
-    // The implementation requests are sent for.
-    IdentityBase* getIdentityBase() const { return m_IdentityBase; }
     int getScreenWidth() const { return m_ScreenWidth; }
     int getScreenHeight() const { return m_ScreenHeight; }
 
@@ -57,11 +52,9 @@ public:
     static void resetShared();
 
 private:
-    void construct();
     void setContextField(const StringMap& parameters);
 
     Identity* m_Identity = nullptr;
-    IdentityBase* m_IdentityBase = nullptr;
     int32_t m_ScreenWidth = 0;
     int32_t m_ScreenHeight = 0;
     int64_t m_SessionStart = -1;

@@ -81,9 +81,7 @@ public:
     lang::Ptr<lang::event::Link> foregroundLink;
 };
 
-Analytics::Analytics(Identity* identity) : Analytics(identity != nullptr ? identity->getImpl() : nullptr) {}
-
-Analytics::Analytics(IdentityBase* identity) : m_Impl(new Impl(identity))
+Analytics::Analytics(Identity* identity) : m_Impl(new Impl(identity != nullptr ? identity->getImpl() : nullptr))
 {
     try
     {

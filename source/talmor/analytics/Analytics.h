@@ -13,7 +13,6 @@ namespace bml
 {
 
 class Identity;
-class IdentityBase;
 
 namespace analytics
 {
@@ -25,8 +24,6 @@ class Analytics
 public:
     // The identity is not owned and must outlive the service.
     explicit Analytics(Identity* identity);
-    // For an identity implementation directly.
-    explicit Analytics(IdentityBase* identity);
     virtual ~Analytics();
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;

@@ -119,7 +119,6 @@ EventDispatcher::EventDispatcher(IdentityBase* identity, EventQueue* queue, int3
     : m_Identity(identity), m_Queue(queue), m_MaxStoredBytes(maxStoredBytes), m_CurrentWait(intervalMs),
       m_UploadInterval(intervalMs)
 {
-    m_ServerTime = [this]() -> int64_t { return m_Identity != nullptr ? Time::fetchTime(m_Identity) : 0; };
     m_Queue->addListener(this);
 }
 
@@ -134,12 +133,6 @@ EventDispatcher::~EventDispatcher()
         m_WakeUp.set();
         m_Thread = nullptr;
     }
-}
-
-void EventDispatcher::setServerTimeSource(std::function<int64_t()> source)
-{
-    lang::Mutex::Lock lock(m_Mutex);
-    m_ServerTime = std::move(source);
 }
 
 void EventDispatcher::start()
@@ -314,7 +307,7 @@ void EventDispatcher::determineClockOffset()
         return;
     try
     {
-        const int64_t server = m_ServerTime ? m_ServerTime() : 0;
+        const int64_t server = m_Identity != nullptr ? ServerTimeRequest(m_Identity).fetch() : 0;
         if (server <= 0)
             return;
         const int64_t difference = server - defaultClock()->wallSeconds();

@@ -73,9 +73,6 @@ public:
     void stop();
     void onQueueNotification(int32_t code) override;
 
-    // Server time in seconds since 1970 (0 or less: unknown); tests and benchmarks replace it.
-    void setServerTimeSource(std::function<int64_t()> source);
-
     // One pass with uploads, and one save-only pass; the worker runs them, tests may too.
     void processPendingEvents(double threshold, int timeoutMs);
     void storePendingEvents();
@@ -118,7 +115,6 @@ private:
     uint32_t m_MaxStoredBytes;
     std::atomic<int32_t> m_CurrentWait;
     int32_t m_UploadInterval;
-    std::function<int64_t()> m_ServerTime;
     // Events taken from the queue whose write failed; merged into the next pass.
     StoredLogs m_Unsaved;
 };

@@ -29,7 +29,6 @@ class Ads::Impl : public ads::ViewListener
 {
 public:
     explicit Impl(Identity* identity);
-    explicit Impl(IdentityBase* identity);
     ~Impl();
 
     // Public operations.

@@ -14,6 +14,7 @@
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/URLOpener.h"
+#include "tests/source/talmor/ads/AdsIdentity.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedLauncher.h"
@@ -68,6 +69,7 @@ class AdsCloudTest : public CloudStandInTest
 protected:
     void SetUp() override
     {
+        UseScratchFolders();
         CloudStandInTest::SetUp();
         savedCache = io::getCachePath();
         io::setCachePath(MakeTestTempDir("ads-cache"));
@@ -83,6 +85,7 @@ protected:
         previousOpener = UIKit::InstallURLOpener(opener);
         ads = std::make_unique<AdsTestService>(*service);
         device = MakeDevice();
+        identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);
     }
     void TearDown() override
     {
@@ -93,15 +96,17 @@ protected:
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
         bml::ads::AdRequester::resetUserAgentHeader();
+        identity.reset();
         device = nullptr;
         ads.reset();
         io::setCachePath(savedCache);
         CloudStandInTest::TearDown();
+        ClearScratchFolders();
     }
     void MakeRequester(const std::string& placement = "banner")
     {
         if (!config)
-            config = std::make_unique<bml::ads::Config>(device.get());
+            config = std::make_unique<bml::ads::Config>(identity.get());
         requester = lang::Ptr<bml::ads::AdRequester>(new bml::ads::AdRequester(placement, config.get()));
         links.push_back(lang::event::listen(requester->stateChanged, [this](const std::string&,
                                                                             bml::ads::AdRequester::State state,
@@ -132,6 +137,7 @@ protected:
     std::shared_ptr<UIKit::URLOpener> previousOpener;
     std::unique_ptr<AdsTestService> ads;
     lang::Ptr<bml::TalmorDeviceIdentity> device;
+    std::unique_ptr<bml::Identity> identity;
     std::unique_ptr<bml::ads::Config> config;
     lang::Ptr<bml::ads::AdRequester> requester;
     std::vector<lang::Ptr<lang::event::Link>> links;
@@ -181,7 +187,7 @@ TEST_F(AdsCloudTest, FetchSendsTheFieldsInOrderAndFlattensTheAd)
 
 TEST_F(AdsCloudTest, ContextParametersBeforeAndAfterTheAdvertisingMerge)
 {
-    config = std::make_unique<bml::ads::Config>(device.get());
+    config = std::make_unique<bml::ads::Config>(identity.get());
     auto cs = [&](const std::string& placement) {
         for (const auto& [name, value] : config->getRequestParameters(placement))
             if (name == "cs")
@@ -203,7 +209,7 @@ TEST_F(AdsCloudTest, ContextParametersBeforeAndAfterTheAdvertisingMerge)
     EXPECT_EQ(cs("q"), R"({"bundleId":"com.example.game","c":"4","ppi":"160"})");
     config->setPlacementParameters("p", {});
     EXPECT_EQ(cs("p"), cs("q"));
-    EXPECT_THROW(bml::ads::Config(static_cast<bml::IdentityBase*>(nullptr)), std::exception);
+    EXPECT_THROW(bml::ads::Config(static_cast<bml::Identity*>(nullptr)), std::exception);
 }
 
 TEST_F(AdsCloudTest, PassbackIsSentWithTheNextPassbackFetchAndKeptAfterwards)
@@ -320,7 +326,7 @@ TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
     bml::ads::Config::resetShared();
     StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
                   R"(,"game_0":{"name":"Probe","scheme":"probe"}})");
-    config = std::make_unique<bml::ads::Config>(device.get());
+    config = std::make_unique<bml::ads::Config>(identity.get());
     EXPECT_FALSE(bml::ads::Config::getInstallTracker()->isFetching());
     EXPECT_EQ(bml::ads::Config::getInstallTracker()->getInstalledApps(), "");
     EXPECT_EQ(ads->Calls("gameList").size(), 1u);
@@ -346,7 +352,7 @@ TEST_F(AdsCloudTest, StaleOrUnreadableListsAreFetchedAgain)
         bml::ads::Config::resetShared();
         StoreGameList(c.stored);
         const size_t before = ads->Calls("gameList").size();
-        config = std::make_unique<bml::ads::Config>(device.get());
+        config = std::make_unique<bml::ads::Config>(identity.get());
         WaitForTracker();
         const bool fresh = c.warning != nullptr && std::string(c.warning) == "fresh";
         EXPECT_EQ(ads->Calls("gameList").size(), before + (fresh ? 0u : 1u));

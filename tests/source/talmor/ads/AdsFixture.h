@@ -14,6 +14,7 @@
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Thread.h"
 #include "platform/uikit/URLOpener.h"
+#include "tests/source/talmor/ads/AdsIdentity.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedLauncher.h"
@@ -57,6 +58,7 @@ class AdsServiceFixture : public CloudStandInTest
 protected:
     void SetUp() override
     {
+        UseScratchFolders();
         CloudStandInTest::SetUp();
         savedCache = io::getCachePath();
         io::setCachePath(MakeTestTempDir("ads-service-cache"));
@@ -72,8 +74,8 @@ protected:
         opener->schemes = {"http", "https", "myapp", "tel", "file"};
         previousOpener = UIKit::InstallURLOpener(opener);
         stand = std::make_unique<AdsTestService>(*service);
-        device = MakeDevice();
-        ads = std::make_unique<bml::Ads>(device.get());
+        identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);
+        ads = std::make_unique<bml::Ads>(identity.get());
         impl = ads->getImpl();
         impl->clock = [this] { return nowMillis; };
         sender = lang::Ptr<RecordingSender>(new RecordingSender());
@@ -92,10 +94,11 @@ protected:
         bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
-        device = nullptr;
+        identity.reset();
         stand.reset();
         io::setCachePath(savedCache);
         CloudStandInTest::TearDown();
+        ClearScratchFolders();
     }
 
     // Pumps the SDK's events until done, in real time (worker jobs and posted results).
@@ -129,7 +132,7 @@ protected:
     std::shared_ptr<ScriptedURLOpener> opener;
     std::shared_ptr<UIKit::URLOpener> previousOpener;
     std::unique_ptr<AdsTestService> stand;
-    lang::Ptr<bml::TalmorDeviceIdentity> device;
+    std::unique_ptr<bml::Identity> identity;
     std::unique_ptr<bml::Ads> ads;
     bml::Ads::Impl* impl = nullptr;
     lang::Ptr<RecordingSender> sender;

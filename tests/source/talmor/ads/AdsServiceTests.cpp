@@ -168,7 +168,7 @@ TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixels)
     UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
     ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr); // 1024 x 768
     {
-        bml::Ads onScreen(device.get());
+        bml::Ads onScreen(identity.get());
         onScreen.load("frac", 0.5f, 0.25f);
         onScreen.load("sized", 0.25f, 0.5f, 0.5f, 0.125f);
         const bml::ads::Ad* frac = onScreen.getImpl()->find("frac");

@@ -6,9 +6,12 @@
 #include "source/talmor/analytics/SessionManager.h"
 
 #include "Basalt/source/pf/DeviceID.h"
+#include "Runtime/Platform/PlatformFolders.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/identity/Identity.h"
 #include "tests/source/talmor/analytics/AnalyticsStandIn.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +23,28 @@ class AnalyticsServiceTest : public AnalyticsStandInTest
 protected:
     void SetUp() override
     {
+        // The identity prepares the framework's folders on first use: scratch folders first,
+        // so that the fixture's data folder is the one the service writes to.
+        SetDocumentsPathOverride(MakeTestTempDir("analytics-docs"));
+        SetCachesPathOverride(MakeTestTempDir("analytics-caches"));
+        bml::Cloud::initialize("", "");
         AnalyticsStandInTest::SetUp();
         // Passes that upload (after a quick return to the foreground) keep everything in the
         // file, where the tests read what was collected.
         collector->QueueStatuses(std::vector<int>(100, 503));
+        identity = std::make_unique<bml::Identity>(
+            bml::Identity::Params{service->BaseAddress(), kClientId, "1.2.3", kSecret, "en_GB", "", "", "build-9"});
+    }
+    void TearDown() override
+    {
+        identity.reset();
+        AnalyticsStandInTest::TearDown();
+        SetDocumentsPathOverride("");
+        SetCachesPathOverride("");
     }
     std::unique_ptr<bml::Analytics> Start()
     {
-        return std::make_unique<bml::Analytics>(device.get());
+        return std::make_unique<bml::Analytics>(identity.get());
     }
     // Ends the service (its thread saves the queue) and lists what the file holds, with the
     // session numbers as "session_started=<n>".
@@ -53,6 +70,8 @@ protected:
         util::RegistryAccessor registry;
         return util::RegistryAccessor::getRoot().get(bml::Analytics::kSessionKey);
     }
+
+    std::unique_ptr<bml::Identity> identity;
 };
 
 TEST_F(AnalyticsServiceTest, FirstRunStartsSessionZeroWithoutStoringIt)

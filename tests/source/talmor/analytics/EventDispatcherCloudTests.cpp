@@ -6,14 +6,12 @@
 
 #include "Basalt/source/io/File.h"
 #include "source/talmor/core/Exception.h"
-#include "source/talmor/core/NetworkTime.h"
 
 #include "tests/source/talmor/analytics/AnalyticsStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +27,35 @@ protected:
     {
         AnalyticsStandInTest::SetUp();
         queue = lang::Ptr<bml::analytics::EventQueue>(new bml::analytics::EventQueue(30));
+        // The identity service's time, scripted: each answer once, the last for good; a
+        // number alone is a status to fail with. No script: the stand-in's own clock.
+        service->AddServiceHandler([this](const HttpTestRequest& request, HttpTestResponse& response,
+                                          const std::string&) {
+            if (request.path != "/identity/2.0/time")
+                return false;
+            std::lock_guard<std::mutex> lock(timeMutex);
+            if (timeAnswers.empty())
+                return false;
+            const std::string answer = timeAnswers.front();
+            if (timeAnswers.size() > 1)
+                timeAnswers.erase(timeAnswers.begin());
+            if (answer.front() != '{')
+            {
+                response.status = std::stoi(answer);
+                response.reason = "Forced";
+                response.SetText("forced");
+            }
+            else
+                response.SetText(answer);
+            return true;
+        });
     }
+    void AnswerTime(std::vector<std::string> answers)
+    {
+        std::lock_guard<std::mutex> lock(timeMutex);
+        timeAnswers = std::move(answers);
+    }
+    static std::string TimeAnswer(int64_t seconds) { return "{\"time\":" + std::to_string(seconds) + "}"; }
     void TearDown() override
     {
         dispatcher = nullptr;
@@ -65,6 +91,8 @@ protected:
     lang::Ptr<bml::analytics::EventQueue> queue;
     lang::Ptr<bml::analytics::EventDispatcher> dispatcher;
     int pushed = 0;
+    std::mutex timeMutex;
+    std::vector<std::string> timeAnswers;
 };
 
 TEST_F(EventDispatcherTest, WaitsTenSecondsInTheFirstMinuteThenTheInterval)
@@ -251,25 +279,13 @@ TEST_F(EventDispatcherTest, WithoutATokenEventsAreStoredUnderNoIdentityAndKept)
 
 TEST_F(EventDispatcherTest, ClockOffsetCountsOnlyBeyondAnHour)
 {
+    const int64_t device = 1700000000;
+    clock->SetWallSeconds(device);
     for (int64_t offset : {int64_t(3600), int64_t(3601), int64_t(-7200)})
     {
         SCOPED_TRACE(offset);
-        service->SetTimeOffset(offset);
+        AnswerTime({TimeAnswer(device + offset)});
         Make();
-        // The stand-in's answer, with the dispatcher's wall clock pinned to the second it was
-        // given in: a tick before the dispatcher reads its clock would move 3601 to 3600.
-        dispatcher->setServerTimeSource([this] {
-            for (int attempt = 0;; ++attempt)
-            {
-                const int64_t before = static_cast<int64_t>(std::time(nullptr));
-                const int64_t server = bml::Time::fetchTime(device.get());
-                if (static_cast<int64_t>(std::time(nullptr)) == before || attempt == 20)
-                {
-                    clock->SetWallSeconds(before);
-                    return server;
-                }
-            }
-        });
         collector->QueueStatuses({500});
         Push(1);
         dispatcher->processPendingEvents(0.8, 0);
@@ -282,21 +298,19 @@ TEST_F(EventDispatcherTest, ClockOffsetCountsOnlyBeyondAnHour)
 
 TEST_F(EventDispatcherTest, UnknownServerTimeIsAskedAgainAtTheNextDrain)
 {
+    const int64_t device = 1700000000;
+    clock->SetWallSeconds(device);
+    // A failed request, then an answer of 0, then a time 5000 s ahead.
+    AnswerTime({"503", TimeAnswer(0), TimeAnswer(device + 5000)});
     Make();
-    int asked = 0;
-    dispatcher->setServerTimeSource([&]() -> int64_t {
-        ++asked;
-        if (asked == 1)
-            throw bml::Exception("offline", -1);
-        return asked == 2 ? 0 : static_cast<int64_t>(std::time(nullptr)) + 5000;
-    });
     for (int pass = 0; pass < 4; ++pass)
     {
         Push(1);
         dispatcher->processPendingEvents(0.8, 0);
+        EXPECT_EQ(dispatcher->isClockOffsetKnown(), pass >= 2) << pass;
     }
-    EXPECT_EQ(asked, 3);
-    EXPECT_NEAR(dispatcher->getClockOffset(), 5000, 1);
+    EXPECT_EQ(RequestsTo("/identity/2.0/time"), 3u);
+    EXPECT_EQ(dispatcher->getClockOffset(), 5000);
 }
 
 TEST_F(EventDispatcherTest, OversizedFileIsTrimmedBelowTheLimitKeepingTheNewest)
