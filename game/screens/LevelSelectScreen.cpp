@@ -2,7 +2,6 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
-#include "game/flow/ConfigData.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
@@ -460,11 +459,7 @@ void LevelSelectScreen::AddPurchaseButton(GameObject* button, int32_t block)
 
 int32_t LevelSelectScreen::GetBlockPrice(int32_t block)
 {
-    int32_t price = 0;
-    ConfigData* config = ConfigData::get_Instance();
-    if (ZozezEngine::IsAlive(config))
-        price = config->GetInt(Text(ScreenUtil::kPriceSection),
-                               Managed::ConcatStrings(Text(kBlockPriceKeyPrefix), Decimal(block)));
+    const int32_t price = ScreenUtil::StreamingInt(Managed::ConcatStrings(Text(kBlockPriceKeyPrefix), Decimal(block)));
     return price > 0 ? price : 5 * block + 20;
 }
 

@@ -2,7 +2,6 @@
 
 #include "game/screens/PromptDialogs.h"
 
-#include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ObjectRegistry.h"
@@ -110,10 +109,7 @@ void NamedLevelButton::Start()
     MethodBinding* binding = ScreenUtil::BindingOf(get_gameObject());
     if (previousOpen && !open && !TextVariant())
     {
-        ConfigData* config = ConfigData::get_Instance();
-        price = ZozezEngine::IsAlive(config) && config->GetText(Text(ScreenUtil::kPriceSection), Text(kPriceKey)) != nullptr
-                    ? config->GetInt(Text(ScreenUtil::kPriceSection), Text(kPriceKey))
-                    : -1;
+        price = ScreenUtil::StreamingInt(kPriceKey);
         AttachPurchase(binding, levelName, price, Delegate<ConfirmTest>(this, "CanAfford"));
     }
     if (!registryOpen && !open && reachable)

@@ -3,7 +3,6 @@
 #include "game/screens/EpisodeSelectScreen.h"
 
 #include "game/core/LevelCodes.h"
-#include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/PlatformInfo.h"
@@ -66,12 +65,7 @@ GameObject* SetCountText(GameObject* button, int32_t value)
 
 int32_t StarPrice()
 {
-    ConfigData* config = ConfigData::get_Instance();
-    System::String* section = Managed::NewString(ScreenUtil::kPriceSection);
-    System::String* key = Managed::NewString(PartTray::kStarPriceKey);
-    if (!IsAlive(config) || config->GetText(section, key) == nullptr)
-        return -1;
-    return config->GetInt(section, key);
+    return ScreenUtil::StreamingInt(PartTray::kStarPriceKey);
 }
 
 bool TextOptionA()

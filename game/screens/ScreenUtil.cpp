@@ -1,5 +1,7 @@
 #include "game/screens/ScreenUtil.h"
 
+#include "game/cloud/DataCatalog.h"
+
 #include "game/levels/LevelAnalytics.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/Localization.h"
@@ -31,6 +33,17 @@ std::string Filled(std::string text, std::initializer_list<std::string> values)
             text.replace(at, mark.size(), value);
     }
     return text;
+}
+
+int32_t StreamingInt(System::String* key)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    return ZozezEngine::IsAlive(catalog) ? catalog->GetValue(key) : -1;
+}
+
+int32_t StreamingInt(const char* key)
+{
+    return StreamingInt(Managed::NewString(key));
 }
 
 MethodBinding* BindingOf(ZozezEngine::GameObject* button)

@@ -17,6 +17,11 @@ namespace ScreenUtil
 // The remote configuration's section of prices (ConfigData).
 inline constexpr const char* kPriceSection = "Prices";
 
+// The remote data's integer under the key (the data catalog's entry value): -1 without the
+// entry, before the data arrived, or without a catalog.
+int32_t StreamingInt(const char* key);
+int32_t StreamingInt(System::String* key);
+
 // The key's text in the current language; the key itself without a text table.
 std::string Translated(System::String* key);
 // The text with each "{n}" replaced by the nth value.

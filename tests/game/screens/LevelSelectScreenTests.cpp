@@ -2,6 +2,7 @@
 // swipe that snaps back or turns the page, the buttons' looks from the progress, the block
 // purchase, and the bonus marker beside the grid.
 
+#include "game/cloud/DataCatalog.h"
 #include "game/levels/LevelAnalytics.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -251,7 +252,13 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
     AddGroup(15);
     LevelSelectScreen* screen = Open(15);
     const int32_t price = LevelSelectScreen::GetBlockPrice(2);
-    EXPECT_EQ(30, price) << "5 x block + 20 without a price in the configuration";
+    EXPECT_EQ(30, price) << "5 x block + 20 without a price in the remote data";
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(
+        Str(R"({"entries": [{"key": "BlockPrice2", "text": "Block", "value": "45", "kind": "Offer", "details": {}}]})")));
+    EXPECT_EQ(45, LevelSelectScreen::GetBlockPrice(2)) << "the remote data's price";
+    EXPECT_EQ(35, LevelSelectScreen::GetBlockPrice(3));
+    ZozezEngine::Object::DestroyImmediate(catalog->get_gameObject());
 
     GameProgress::SetCurrency(price - 1);
     screen->OnPurchaseBlock(Str("2"));

@@ -21,7 +21,7 @@
 #include "game/core/GameTags.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
-#include "game/flow/ConfigData.h"
+#include "game/cloud/DataCatalog.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/InputLock.h"
@@ -331,8 +331,9 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     GameObject* panelPrefab = Make("locked panel");
     panelPrefab->AddComponent<PopupDialog>();
     m_Data->lockedPartPanelPrefab = panelPrefab;
-    auto* config = Make("config")->AddComponent<ConfigData>();
-    config->ParseJson(Managed::NewString(R"({"Prices": {"PartStar": "10"}})"));
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(Managed::NewString(
+        R"({"entries": [{"key": "PartStar", "text": "Star", "value": "10", "kind": "Offer", "details": {}}]})")));
     PartTray* tray = MakeTray();
     RunGameFrame();
     tray->SetParts(Entries());
