@@ -92,17 +92,11 @@ public:
     ZZ_FIELD(NewsConfig*, config);
     ZZ_FIELD(ItemList*, items);
     ZZ_FIELD(ImageMap*, images);
-    // A loaded document waits here until the layout applies it, so the shown one stays whole.
-    ZZ_FIELD(NewsConfig*, pendingConfig);
-    ZZ_FIELD(ItemList*, pendingItems);
-    ZZ_FIELD(ImageMap*, pendingImages);
     ZZ_FIELD(UseMap*, imageNameUses);
     ZZ_FIELD(AtlasList*, activeAtlases);
     ZZ_FIELD(AtlasList*, incomingAtlases);
     ZZ_FIELD(NewsFont*, activeFont);
     ZZ_FIELD(NewsFont*, incomingFont);
-    // The font a layout in progress builds the badge text with (null otherwise).
-    ZZ_FIELD(NewsFont*, layoutFont);
     ZZ_FIELD(NewsCache*, cache);
     // The two files of the resource fetched last (FetchResource).
     ZZ_FIELD(System::ByteArray*, fetchedDescription);

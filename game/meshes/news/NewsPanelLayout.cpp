@@ -109,81 +109,47 @@ void NewsPanel::DestroyMeshes()
 
 void NewsPanel::ApplyContent()
 {
-    // Cleared first: a layout that fails is not tried again each frame.
-    layoutPending = false;
-    if (pendingConfig == nullptr)
-        return;
     DestroyMeshes();
-    config = pendingConfig;
-    items = pendingItems;
-    images = pendingImages;
-    pendingConfig = nullptr;
-    pendingItems = nullptr;
-    pendingImages = nullptr;
-    const float screenW = static_cast<float>(ZozezEngine::Screen::get_width());
-    const float screenH = static_cast<float>(ZozezEngine::Screen::get_height());
-    try
-    {
-        backgroundImg = Required(this, config->backgroundImage);
-        currentDotImg = Required(this, config->currentDotImage);
-        dotImg = Required(this, config->dotImage);
-        badgeImg = Required(this, config->badgeImage);
-        openOffset = -backgroundImg->rect.width;
-        panelWidth = backgroundImg->rect.width;
-        unitScale = backgroundImg->rect.height > 0.0F
-                        ? screenH * config->panelHeightFraction / backgroundImg->rect.height
-                        : 1.0F;
-        if (!(unitScale > 0.0F))
-            unitScale = 1.0F;
-        topMargin = config->panelPlacement != 0.0F
-                        ? (screenH - screenH * config->panelHeightFraction) / (1.0F / config->panelPlacement + 1.0F)
-                        : 0.0F;
-        const float w = screenW / unitScale;
-        const float h = screenH / unitScale;
-        const Vector3 corners[4] = {Vector3(0, 0, -10), Vector3(w, 0, -10), Vector3(w, h, -10), Vector3(0, h, -10)};
-        const Vector2 uvs[4] = {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
-        fullScreenMesh = NewsMeshes::BuildQuad(corners, uvs);
-        // The badge text is built with the incoming font; the fonts swap once every mesh stands.
-        layoutFont = incomingFont;
-        BuildItemGrid();
-        tabImg = Required(this, config->tabImage);
-        AddImageQuad(Vector2(0, 0), tabImg, -0.1F, decorGroups);
-        tabWidth = tabImg->rect.width;
-        tapSlop = tabWidth * 0.1F;
-        BuildImageQuad(Vector2(0, 0), backgroundImg, -0.1F);
-        panelPivot = backgroundImg->pivot;
-        for (int32_t i = 1;; ++i)
-        {
-            NewsImage* decoration =
-                FindImage(Managed::NewString((Utf8(config->decorationPrefix) + std::to_string(i)).c_str()));
-            if (decoration == nullptr || config->decorationPrefix == nullptr)
-                break;
-            AddImageQuad(Vector2(0, 0), decoration, -1.0F, decorGroups);
-        }
-        BuildImageQuad(Vector2(0, 0), dotImg, -1.0F);
-        BuildImageQuad(Vector2(0, 0), currentDotImg, -1.0F);
-        dotSpacing = dotImg->rect.width * config->dotSpacingFactor;
-        BuildImageQuad(Vector2(0, 0), badgeImg, -0.7F);
-    }
-    catch (...)
-    {
-        // A half-built layout shows nothing rather than a mix of two documents.
-        layoutFont = nullptr;
-        DestroyMeshes();
-        DestroyAtlases(incomingAtlases);
-        DestroyFont(incomingFont);
-        incomingFont = nullptr;
-        contentReady = false;
-        throw;
-    }
-    // Every mesh stands: the old document's pictures and font can go.
-    layoutFont = nullptr;
     DestroyAtlases(activeAtlases);
     activeAtlases = incomingAtlases;
     incomingAtlases = nullptr;
     DestroyFont(activeFont);
     activeFont = incomingFont;
     incomingFont = nullptr;
+    const float screenW = static_cast<float>(ZozezEngine::Screen::get_width());
+    const float screenH = static_cast<float>(ZozezEngine::Screen::get_height());
+    backgroundImg = Required(this, config->backgroundImage);
+    currentDotImg = Required(this, config->currentDotImage);
+    dotImg = Required(this, config->dotImage);
+    badgeImg = Required(this, config->badgeImage);
+    openOffset = -backgroundImg->rect.width;
+    panelWidth = backgroundImg->rect.width;
+    unitScale = screenH * config->panelHeightFraction / backgroundImg->rect.height;
+    topMargin = (screenH - screenH * config->panelHeightFraction) / (1.0F / config->panelPlacement + 1.0F);
+    const float w = screenW / unitScale;
+    const float h = screenH / unitScale;
+    const Vector3 corners[4] = {Vector3(0, 0, -10), Vector3(w, 0, -10), Vector3(w, h, -10), Vector3(0, h, -10)};
+    const Vector2 uvs[4] = {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
+    fullScreenMesh = NewsMeshes::BuildQuad(corners, uvs);
+    BuildItemGrid();
+    tabImg = Required(this, config->tabImage);
+    AddImageQuad(Vector2(0, 0), tabImg, -0.1F, decorGroups);
+    tabWidth = tabImg->rect.width;
+    tapSlop = tabWidth * 0.1F;
+    BuildImageQuad(Vector2(0, 0), backgroundImg, -0.1F);
+    panelPivot = backgroundImg->pivot;
+    for (int32_t i = 1;; ++i)
+    {
+        NewsImage* decoration =
+            FindImage(Managed::NewString((Utf8(config->decorationPrefix) + std::to_string(i)).c_str()));
+        if (decoration == nullptr)
+            break;
+        AddImageQuad(Vector2(0, 0), decoration, -1.0F, decorGroups);
+    }
+    BuildImageQuad(Vector2(0, 0), dotImg, -1.0F);
+    BuildImageQuad(Vector2(0, 0), currentDotImg, -1.0F);
+    dotSpacing = dotImg->rect.width * config->dotSpacingFactor;
+    BuildImageQuad(Vector2(0, 0), badgeImg, -0.7F);
 }
 
 void NewsPanel::BuildItemGrid()
@@ -194,7 +160,7 @@ void NewsPanel::BuildItemGrid()
     badgeTextMesh = nullptr;
     pendingCount = 0;
     if (config == nullptr || items == nullptr || backgroundImg == nullptr)
-        return;
+        Managed::RaiseNullReference("NewsPanel: no layout to build the grid in");
     const int32_t W = static_cast<int32_t>(backgroundImg->rect.width);
     const int32_t H = static_cast<int32_t>(backgroundImg->rect.height);
     int32_t cellW = INT_MIN;
@@ -254,9 +220,11 @@ void NewsPanel::BuildItemGrid()
             }
         }
     }
-    NewsFont* font = layoutFont != nullptr ? layoutFont : activeFont;
-    if (pendingCount >= 1 && font != nullptr && badgeImg != nullptr)
-        badgeTextMesh = font->BuildTextMesh(Digits(pendingCount),
+    if (pendingCount < 1)
+        return;
+    if (activeFont == nullptr || badgeImg == nullptr)
+        Managed::RaiseNullReference("NewsPanel: no font or badge for the count");
+    badgeTextMesh = activeFont->BuildTextMesh(Digits(pendingCount),
                                                   badgeImg->rect.width * 0.5F - badgeImg->pivot.x,
                                                   badgeImg->rect.height * 0.5F - badgeImg->pivot.y, -0.7F);
 }
