@@ -32,6 +32,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <stdexcept>
+#include "tests/managed/engine/RaisedBy.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -485,6 +486,10 @@ TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
         EXPECT_EQ(font->ascent, 10);
         EXPECT_EQ(font->descent, 2);
         EXPECT_EQ(font->MeasureText(u"12"), 17);
+        EXPECT_NE(RaisedBy([&] { font->MeasureText(u"1x"); }).find("KeyNotFoundException"), std::string::npos)
+            << "a character without a glyph";
+        EXPECT_NE(RaisedBy([&] { font->BuildTextMesh(u"x", 0.0F, 0.0F, 0.0F); }).find("KeyNotFoundException"),
+                  std::string::npos);
         font->Destroy();
     }
     const std::string wrongMagic = FontFile(2, "XXXX");
