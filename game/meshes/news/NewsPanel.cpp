@@ -105,9 +105,6 @@ bool ParseConfig(const JsonKit::Value* member, NewsConfig*& out, std::string& er
     config->dotSpacingFactor = read.Number(NewsNames::kDotSpacingFactor);
     config->pageSpringRate = read.Number(NewsNames::kPageSpringRate);
     config->extraNumber2 = read.Number(NewsNames::kExtraNumber2);
-    // Guards the layout's divisions: a page needs at least one row and one column.
-    if (read.error.empty() && (config->columns < 1 || config->rows < 1 || config->columns > 64 || config->rows > 64))
-        read.error = "configuration columns and rows must be 1 to 64";
     if (!read.error.empty())
     {
         error = read.error;

@@ -6,6 +6,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
 #include "platform/uikit/URLOpener.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <climits>
@@ -27,6 +28,29 @@ NewsImage* Required(NewsPanel* panel, System::String* name)
     if (image == nullptr)
         throw std::runtime_error("NewsPanel: the layout needs the image '" + Utf8(name) + "'");
     return image;
+}
+
+int32_t Wrapped(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+int32_t Quotient(int32_t a, int32_t b)
+{
+    if (b == 0)
+        Managed::RaiseStandard(Managed::StandardException::DivideByZero);
+    if (a == INT_MIN && b == -1)
+        Managed::RaiseStandard(Managed::StandardException::Overflow);
+    return a / b;
+}
+
+int32_t Remainder(int32_t a, int32_t b)
+{
+    if (b == 0)
+        Managed::RaiseStandard(Managed::StandardException::DivideByZero);
+    if (a == INT_MIN && b == -1)
+        Managed::RaiseStandard(Managed::StandardException::Overflow);
+    return a % b;
 }
 
 std::u16string Digits(int32_t value)
@@ -177,8 +201,9 @@ void NewsPanel::BuildItemGrid()
     }
     const int32_t columns = config->columns;
     const int32_t rows = config->rows;
-    const int32_t gapX = items->get_Count() > 0 ? (W - columns * cellW) / (columns + 1) : 0;
-    const int32_t gapY = items->get_Count() > 0 ? (H - rows * cellH) / (rows + 1) : 0;
+    // Integer arithmetic as the runtime's: products wrap, a zero divisor raises.
+    const int32_t gapX = Quotient(Wrapped(int64_t(W) - Wrapped(int64_t(columns) * cellW)), Wrapped(int64_t(columns) + 1));
+    const int32_t gapY = Quotient(Wrapped(int64_t(H) - Wrapped(int64_t(rows) * cellH)), Wrapped(int64_t(rows) + 1));
     int32_t col = 0;
     int32_t row = 0;
     int32_t page = 0;
@@ -205,13 +230,13 @@ void NewsPanel::BuildItemGrid()
             AddImageQuad(Vector2(x, y), Required(this, config->notInstalledOverlay), -0.7F, overlayGroups);
         else if (item->installState == 1)
             AddImageQuad(Vector2(x, y), Required(this, config->olderOverlay), -0.7F, overlayGroups);
-        if ((col + 1) % columns != 0)
+        if (Remainder(col + 1, columns) != 0)
             col += 1;
         else
         {
             row += 1;
-            if (row % rows != 0)
-                col -= col % columns;
+            if (Remainder(row, rows) != 0)
+                col -= Remainder(col, columns);
             else
             {
                 page += 1;

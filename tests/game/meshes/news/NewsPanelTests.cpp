@@ -376,6 +376,12 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
     EXPECT_FALSE(partial->loading);
     EXPECT_TRUE(partial->layoutPending);
     EXPECT_THROW(partial->ApplyContent(), std::runtime_error);
+    // No columns: the document loads and the grid's division raises.
+    NewsPanel* flat = MakePanel();
+    flat->set_ShowAllowed(false);
+    ASSERT_TRUE(Load(flat, Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(0, 2))));
+    EXPECT_FALSE(flat->get_HasFailed());
+    EXPECT_NE(RaisedBy([&] { flat->ApplyContent(); }).find("DivideByZeroException"), std::string::npos);
 
     // Nothing at all, cached or fresh: the one failure that ends the load.
     fs::remove_all(m_CacheFolder);
