@@ -16,7 +16,6 @@ void RegisterNewsClasses(Managed::Image* image)
     Managed::RegisterClass<NewsConfig>(image);
     Managed::RegisterClass<NewsCache>(image);
     Managed::RegisterClass<NewsPanelStateHandler>(image);
-    Managed::RegisterClass<NewsMeshGroup>(image);
     Managed::RegisterClass<PointerSample>(image);
     Managed::RegisterClass<NewsPanel>(image);
 #if defined(DEBUG)

@@ -123,9 +123,9 @@ void NewsPanel::Ctor()
     pageMatrix = ZozezEngine::Matrix4x4::get_identity();
     pointerSamples = SampleList::New();
     images = ImageMap::New();
-    decorGroups = GroupList::New();
-    itemGroups = GroupList::New();
-    overlayGroups = GroupList::New();
+    decorGroups = GroupMap::New();
+    itemGroups = GroupMap::New();
+    overlayGroups = GroupMap::New();
     imageNameUses = UseMap::New();
     lastContent = Str("");
 }

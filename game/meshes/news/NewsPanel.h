@@ -28,16 +28,6 @@ class NewsPanelStateHandler : public System::MulticastDelegate
     ZZ_CLASS_EX(NewsPanelStateHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
-// Quads of one material, drawn after one pass set.
-class NewsMeshGroup : public System::Object
-{
-    ZZ_CLASS(NewsMeshGroup, System::Object);
-
-public:
-    ZZ_FIELD(ZozezEngine::Material*, material);
-    ZZ_FIELD(System::Collections::Generic::List<ZozezEngine::Mesh*>*, meshes);
-};
-
 struct PointerSample
 {
     ZZ_STRUCT(PointerSample);
@@ -57,7 +47,9 @@ public:
     using ImageMap = System::Collections::Generic::Dictionary<System::String*, NewsImage*>;
     using UseMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
     using AtlasList = System::Collections::Generic::List<NewsAtlas*>;
-    using GroupList = System::Collections::Generic::List<NewsMeshGroup*>;
+    // Quads by the material of their image, so that each material is set once per group.
+    using MeshList = System::Collections::Generic::List<ZozezEngine::Mesh*>;
+    using GroupMap = System::Collections::Generic::Dictionary<ZozezEngine::Material*, MeshList*>;
     using SampleList = System::Collections::Generic::List<PointerSample>;
 
     enum State : int32_t
@@ -119,9 +111,9 @@ public:
     ZZ_FIELD(int32_t, pendingCount);
     ZZ_FIELD(ZozezEngine::Mesh*, fullScreenMesh);
     ZZ_FIELD(ZozezEngine::Mesh*, badgeTextMesh);
-    ZZ_FIELD(GroupList*, decorGroups);
-    ZZ_FIELD(GroupList*, itemGroups);
-    ZZ_FIELD(GroupList*, overlayGroups);
+    ZZ_FIELD(GroupMap*, decorGroups);
+    ZZ_FIELD(GroupMap*, itemGroups);
+    ZZ_FIELD(GroupMap*, overlayGroups);
     // Drawing.
     ZZ_FIELD(ZozezEngine::Matrix4x4, projection);
     ZZ_FIELD(ZozezEngine::Matrix4x4, panelMatrix);
@@ -223,8 +215,8 @@ public:
     NewsImage* FindImage(System::String* name);
     ZZ_METHOD(FindImage);
     static ZozezEngine::Mesh* BuildImageQuad(ZozezEngine::Vector2 position, NewsImage* image, float z);
-    void AddImageQuad(ZozezEngine::Vector2 position, NewsImage* image, float z, GroupList* group);
-    static void DestroyMeshGroups(GroupList* group);
+    void AddImageQuad(ZozezEngine::Vector2 position, NewsImage* image, float z, GroupMap* group);
+    static void DestroyMeshGroups(GroupMap* group);
     void DestroyMeshes();
     ZZ_METHOD(DestroyMeshes);
     static int32_t GetInstallState(System::String* scheme, System::String* variant);
@@ -237,10 +229,10 @@ public:
     void PlaceForFrame();
     void DrawBackground();
     ZozezEngine::Matrix4x4 ClipViewport(ZozezEngine::Rect pixels);
-    void DrawMeshGroupsClipped(GroupList* group, ZozezEngine::Matrix4x4 drawing, ZozezEngine::Matrix4x4 culling,
+    void DrawMeshGroupsClipped(GroupMap* group, ZozezEngine::Matrix4x4 drawing, ZozezEngine::Matrix4x4 culling,
                                float leftEdge);
     void DrawPageDots();
-    static void DrawMeshGroups(GroupList* group, ZozezEngine::Matrix4x4 matrix);
+    static void DrawMeshGroups(GroupMap* group, ZozezEngine::Matrix4x4 matrix);
     void DrawCountBadge();
 
     // States.

@@ -86,32 +86,28 @@ Mesh* NewsPanel::BuildImageQuad(Vector2 position, NewsImage* image, float z)
     return image->mesh;
 }
 
-void NewsPanel::AddImageQuad(Vector2 position, NewsImage* image, float z, GroupList* group)
+void NewsPanel::AddImageQuad(Vector2 position, NewsImage* image, float z, GroupMap* group)
 {
     Mesh* mesh = BuildImageQuad(position, image, z);
-    for (int32_t i = 0; i < group->get_Count(); ++i)
-        if (group->Get(i)->material == image->material)
-        {
-            group->Get(i)->meshes->Add(mesh);
-            return;
-        }
-    auto* made = Managed::New<NewsMeshGroup>();
-    made->material = image->material;
-    made->meshes = System::Collections::Generic::List<Mesh*>::New();
-    made->meshes->Add(mesh);
-    group->Add(made);
+    MeshList* meshes = nullptr;
+    if (!group->TryGetValue(image->material, meshes))
+    {
+        meshes = MeshList::New();
+        group->Add(image->material, meshes);
+    }
+    meshes->Add(mesh);
 }
 
-void NewsPanel::DestroyMeshGroups(GroupList* group)
+void NewsPanel::DestroyMeshGroups(GroupMap* group)
 {
     if (group == nullptr)
         return;
-    for (int32_t i = 0; i < group->get_Count(); ++i)
-    {
-        auto* meshes = group->Get(i)->meshes;
-        for (int32_t k = 0; k < meshes->get_Count(); ++k)
-            NewsMeshes::DestroyObject(meshes->Get(k));
-    }
+    group->ForEach(
+        [](ZozezEngine::Material*, MeshList* meshes)
+        {
+            for (int32_t k = 0; k < meshes->get_Count(); ++k)
+                NewsMeshes::DestroyObject(meshes->Get(k));
+        });
     group->Clear();
 }
 
