@@ -138,14 +138,14 @@ void NewsPanel::set_ShowAllowed(bool value)
         SetState(kSlidingIn);
 }
 
-void NewsPanel::add_StateChanged(NewsPanelStateHandler* handler)
+void NewsPanel::add_StateChanged(StateHandler* handler)
 {
-    StateChanged = static_cast<NewsPanelStateHandler*>(Managed::CombineDelegates(StateChanged, handler));
+    StateChanged = static_cast<NewsPanel::StateHandler*>(Managed::CombineDelegates(StateChanged, handler));
 }
 
-void NewsPanel::remove_StateChanged(NewsPanelStateHandler* handler)
+void NewsPanel::remove_StateChanged(StateHandler* handler)
 {
-    StateChanged = static_cast<NewsPanelStateHandler*>(Managed::RemoveDelegate(StateChanged, handler));
+    StateChanged = static_cast<NewsPanel::StateHandler*>(Managed::RemoveDelegate(StateChanged, handler));
 }
 
 void NewsPanel::SetState(int32_t next)

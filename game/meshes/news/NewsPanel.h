@@ -22,11 +22,6 @@ namespace JsonKit
 struct Value;
 }
 
-// void (int state).
-class NewsPanelStateHandler : public System::MulticastDelegate
-{
-    ZZ_CLASS_EX(NewsPanelStateHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
-};
 
 struct PointerSample
 {
@@ -43,6 +38,11 @@ class NewsPanel : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(NewsPanel, ZozezEngine::MonoBehaviour);
 
 public:
+    // void (int state): raised with every state change.
+    class StateHandler : public System::MulticastDelegate
+    {
+        ZZ_CLASS_EX(StateHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+    };
     using ItemList = System::Collections::Generic::List<NewsItem*>;
     using ImageMap = System::Collections::Generic::Dictionary<System::String*, NewsImage*>;
     using UseMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
@@ -72,7 +72,7 @@ public:
     ZZ_FIELD(float, panelDragDistance);
     ZZ_FIELD(Bml::ServiceAds*, adsService);
     ZZ_FIELD(bool, autoFlag);
-    ZZ_FIELD(NewsPanelStateHandler*, StateChanged);
+    ZZ_FIELD(StateHandler*, StateChanged);
     // Loading.
     ZZ_FIELD(System::String*, lastContent);
     ZZ_FIELD(bool, contentPending);
@@ -160,9 +160,9 @@ public:
     ZZ_METHOD(get_HasFailed);
     bool get_IsBusy() { return contentPending || loading; }
     ZZ_METHOD(get_IsBusy);
-    void add_StateChanged(NewsPanelStateHandler* handler);
+    void add_StateChanged(StateHandler* handler);
     ZZ_METHOD(add_StateChanged);
-    void remove_StateChanged(NewsPanelStateHandler* handler);
+    void remove_StateChanged(StateHandler* handler);
     ZZ_METHOD(remove_StateChanged);
     void SetState(int32_t next);
     ZZ_METHOD(SetState);

@@ -603,8 +603,8 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
 {
     NewsPanel* panel = MakePanel();
     StateRecorder::s_States.clear();
-    panel->add_StateChanged(static_cast<NewsPanelStateHandler*>(Managed::CreateDelegate(
-        Managed::ClassOf<NewsPanelStateHandler>(), nullptr,
+    panel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(Managed::CreateDelegate(
+        Managed::ClassOf<NewsPanel::StateHandler>(), nullptr,
         Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnState", 1, 0))));
     ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
