@@ -407,8 +407,6 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
         co_return;
     }
     DestroyAtlases(incomingAtlases);
-    DestroyFont(incomingFont);
-    incomingFont = nullptr;
     auto* newImages = ImageMap::New();
     incomingAtlases = AtlasList::New();
     co_yield StartCoroutine(LoadAtlases(newImages, incomingAtlases, atlasArray));
@@ -478,7 +476,6 @@ Managed::Enumerator NewsPanel::LoadAtlases(ImageMap* target, AtlasList* atlases,
         if (!atlas->Parse(descriptionText, fetchedPicture, error))
         {
             ZozezEngine::Debug::LogWarning(Str("NewsPanel: an atlas description: " + error));
-            atlas->Destroy();
             dataFailed = true;
             co_return;
         }
@@ -507,7 +504,6 @@ Managed::Enumerator NewsPanel::LoadFonts(const JsonKit::Value* fonts)
         if (dataFailed || downloadFailed)
             co_return;
         NewsFont* font = NewsFont::New();
-        DestroyFont(incomingFont);
         incomingFont = font;
         std::string error;
         if (!font->Parse(fetchedDescription, fetchedPicture, error))
