@@ -157,6 +157,18 @@ bool VideoPlayerController::load(const std::string& url)
                     if (*alive)
                         playerItemDidReachEnd();
                 });
+            m_Player->SetFailedToEndHandler(
+                [this, alive](const std::string& itemError)
+                {
+                    if (*alive)
+                        playerItemFailedToPlayToEnd(itemError);
+                });
+            m_Player->SetRateHandler(
+                [this, alive](float rate)
+                {
+                    if (*alive)
+                        rateChanged(rate);
+                });
             UIKit::NotificationCenter& center = UIKit::NotificationCenter::Default();
             center.RemoveObserversOf(this);
             center.AddObserver(

@@ -150,7 +150,7 @@ TEST_F(VideoPlayerTest, PlaybackPausesWhileTheApplicationIsInactive)
     EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile"}));
     // A stall offers the skip control at once.
     player->setMode(2, R"({"userClosable":false})");
-    player->rateChanged(0.0f);
+    media.ChangeRate(0.0f);
     EXPECT_FALSE(player->overlay()->skipButtonHidden);
 }
 
@@ -204,7 +204,7 @@ TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
     player->present();
     second.BecomeReady(playback->assets.begin()->second.description);
     second.currentTime = AVFoundation::MediaTime::Make(36, 1);
-    player->playerItemFailedToPlayToEnd("decoder gone");
+    second.FailToEnd("decoder gone");
     EXPECT_TRUE(player->endCardVisible());
     ASSERT_NE(player->endCard(), nullptr);
     ASSERT_NE(player->endCard()->closeButton(), nullptr);
