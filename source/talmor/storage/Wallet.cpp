@@ -49,6 +49,13 @@ public:
     mutable lang::Mutex mutex;
 };
 
+// Every wallet request: service "wallet", version "3.0", the given path.
+class WalletRequest : public ServiceRequest
+{
+public:
+    explicit WalletRequest(const std::string& path) : ServiceRequest("wallet", "3.0", path) {}
+};
+
 namespace
 {
 
@@ -108,13 +115,6 @@ Answer readAnswer(const std::string& body)
     }
     return answer;
 }
-
-// Every wallet request: service "wallet", version "3.0", the given path.
-class WalletRequest : public ServiceRequest
-{
-public:
-    explicit WalletRequest(const std::string& path) : ServiceRequest("wallet", "3.0", path) {}
-};
 
 // Queues a bound call of the Impl on its dispatcher.
 void queue(TaskDispatcher& dispatcher, const lang::Functor& call)
