@@ -78,7 +78,10 @@ Storage::Impl::Impl(IdentityBase* identitySession, int keyScope) : session(ident
         keyPrefix = "[my]/[client]/[distChannel]/";
 }
 
-Storage::Impl::~Impl() { cancelCallbacks(this); }
+Storage::Impl::~Impl()
+{
+    cancelCallbacks(this);
+}
 
 std::string Storage::Impl::storageKey(const std::string& key) const
 {
@@ -193,19 +196,23 @@ Storage::ErrorCode Storage::Impl::toErrorCode(int code)
 void Storage::Impl::post(const std::function<void()>& call)
 {
     const std::shared_ptr<Impl> self = shared_from_this();
-    postCallback(this, [self, call] {
-        if (!self->destroyed)
-            call();
-    });
+    postCallback(this,
+                 [self, call]
+                 {
+                     if (!self->destroyed)
+                         call();
+                 });
 }
 
 void Storage::Impl::startWorker(const std::function<void()>& call)
 {
     const std::shared_ptr<Impl> self = shared_from_this();
-    lang::Thread thread(lang::Functor([self, call] {
-                            if (!self->destroyed)
-                                call();
-                        }),
+    lang::Thread thread(lang::Functor(
+                            [self, call]
+                            {
+                                if (!self->destroyed)
+                                    call();
+                            }),
                         false);
 }
 
@@ -277,7 +284,9 @@ void Storage::Impl::set(const std::string& key, const std::string& value, const 
     // The conflict: the server's value is read here, on this worker, never on the main
     // thread; the read keeps the server's hash for the next write.
     get(
-        key, [onError, value](const std::string& readKey, const std::string& server) { onError(readKey, Conflict, value, server); },
+        key,
+        [onError, value](const std::string& readKey, const std::string& server)
+        { onError(readKey, Conflict, value, server); },
         [onError, value](const std::string& readKey, ErrorCode code) { onError(readKey, code, value, ""); });
 }
 
@@ -308,17 +317,18 @@ void Storage::Impl::set(const std::string& key, const std::string& value, const 
     // The resolution: the read and the forced write run on workers, the resolver and the
     // reports on the main thread.
     const std::shared_ptr<Impl> self = shared_from_this();
-    const auto forceWrite = [self, onSuccess, onError, uploadMode](const std::string& writeKey, const std::string& merged) {
-        self->startWorker([self, writeKey, merged, onSuccess, onError, uploadMode] {
-            self->sendKeyValueAndReport(writeKey, merged, true, onSuccess, onError, uploadMode);
-        });
+    const auto forceWrite =
+        [self, onSuccess, onError, uploadMode](const std::string& writeKey, const std::string& merged)
+    {
+        self->startWorker([self, writeKey, merged, onSuccess, onError, uploadMode]
+                          { self->sendKeyValueAndReport(writeKey, merged, true, onSuccess, onError, uploadMode); });
     };
     get(
         key,
-        [value, resolver, forceWrite](const std::string& readKey, const std::string& server) {
-            forceWrite(readKey, resolver(readKey, value, server));
-        },
-        [self, value, resolver, forceWrite, onSuccess, onError](const std::string& readKey, ErrorCode code) {
+        [value, resolver, forceWrite](const std::string& readKey, const std::string& server)
+        { forceWrite(readKey, resolver(readKey, value, server)); },
+        [self, value, resolver, forceWrite, onSuccess, onError](const std::string& readKey, ErrorCode code)
+        {
             if (code != NotFound)
             {
                 if (onError)
@@ -438,18 +448,16 @@ void Storage::set(const std::string& key, const std::string& value, const WriteS
                   const WriteError& onError, int uploadMode)
 {
     Impl* impl = m_Impl.get();
-    impl->startWorker([impl, key, value, onSuccess, onError, uploadMode] {
-        impl->set(key, value, onSuccess, onError, uploadMode);
-    });
+    impl->startWorker([impl, key, value, onSuccess, onError, uploadMode]
+                      { impl->set(key, value, onSuccess, onError, uploadMode); });
 }
 
 void Storage::set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
                   const ErrorCallback& onError, const Resolver& resolver, int uploadMode)
 {
     Impl* impl = m_Impl.get();
-    impl->startWorker([impl, key, value, onSuccess, onError, resolver, uploadMode] {
-        impl->set(key, value, onSuccess, onError, resolver, uploadMode);
-    });
+    impl->startWorker([impl, key, value, onSuccess, onError, resolver, uploadMode]
+                      { impl->set(key, value, onSuccess, onError, resolver, uploadMode); });
 }
 
 void Storage::get(const std::string& key, const ReadSuccess& onSuccess, const ErrorCallback& onError)
@@ -462,9 +470,8 @@ void Storage::getFromAccounts(const std::vector<std::string>& accountIds, const 
                               const QuerySuccess& onSuccess, const ErrorCallback& onError)
 {
     Impl* impl = m_Impl.get();
-    impl->startWorker([impl, accountIds, key, onSuccess, onError] {
-        impl->getFromAccounts(accountIds, key, onSuccess, onError);
-    });
+    impl->startWorker([impl, accountIds, key, onSuccess, onError]
+                      { impl->getFromAccounts(accountIds, key, onSuccess, onError); });
 }
 
 } // namespace bml

@@ -1,11 +1,11 @@
 #include "source/talmor/storage/Wallet.h"
 
+#include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Functor.h"
 #include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/util/JSON.h"
 #include "Basalt/source/util/RegistryAccessor.h"
-#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
@@ -89,7 +89,8 @@ Answer readAnswer(const std::string& body)
                 continue;
             const std::string productId = element.getString("productId");
             const bool consumable = element.getBool("consumable");
-            const std::string clientData = element.hasObject("clientData") ? element.get("clientData").toString(false) : "";
+            const std::string clientData =
+                element.hasObject("clientData") ? element.get("clientData").toString(false) : "";
             const auto sourceType = element.hasString("sourceType")
                                         ? PaymentVoucher::sourceTypeFromString(element.getString("sourceType"))
                                         : PaymentVoucher::SOURCE_OTHER;
@@ -151,7 +152,8 @@ void Wallet::Impl::exchange(const ServiceRequest& request, bool post)
 {
     const lang::Ptr<IdentityBase> base(identity != nullptr ? identity->getIdentityBase() : nullptr);
     HttpCloudClient client;
-    const net::HttpResponse response = post ? client.post(base.get(), request, 0, 0) : client.get(base.get(), request, 0);
+    const net::HttpResponse response =
+        post ? client.post(base.get(), request, 0, 0) : client.get(base.get(), request, 0);
     lang::Mutex::Lock lock(mutex);
     Answer answer;
     try
@@ -172,10 +174,12 @@ void Wallet::Impl::exchange(const ServiceRequest& request, bool post)
 
 void Wallet::Impl::post(const std::function<void()>& call)
 {
-    postCallback(this, [this, call] {
-        if (!destroyed)
-            call();
-    });
+    postCallback(this,
+                 [this, call]
+                 {
+                     if (!destroyed)
+                         call();
+                 });
 }
 
 void Wallet::Impl::doFetch(const FetchSuccess& onSuccess, const ErrorCallback& onError)
@@ -194,19 +198,23 @@ void Wallet::Impl::doFetch(const FetchSuccess& onSuccess, const ErrorCallback& o
             balanceList = balances;
             voucherList = vouchers;
         }
-        post([onSuccess, balanceList, voucherList] {
-            if (onSuccess)
-                onSuccess(balanceList, voucherList);
-        });
+        post(
+            [onSuccess, balanceList, voucherList]
+            {
+                if (onSuccess)
+                    onSuccess(balanceList, voucherList);
+            });
     }
     catch (const Exception& e)
     {
         const int code = e.getCode();
         const std::string message = e.what();
-        post([onError, code, message] {
-            if (onError)
-                onError(code, message);
-        });
+        post(
+            [onError, code, message]
+            {
+                if (onError)
+                    onError(code, message);
+            });
     }
 }
 
@@ -227,29 +235,35 @@ void Wallet::Impl::doConsume(const std::string& voucherId, const ConsumeSuccess&
             lang::Mutex::Lock lock(mutex);
             voucherList = vouchers;
         }
-        post([onSuccess, voucherId, voucherList] {
-            if (onSuccess)
-                onSuccess(voucherId, voucherList);
-        });
+        post(
+            [onSuccess, voucherId, voucherList]
+            {
+                if (onSuccess)
+                    onSuccess(voucherId, voucherList);
+            });
     }
     catch (const Exception& e)
     {
         const int code = e.getCode();
         if (code >= 200 && code <= 406)
         {
-            post([onError, code, voucherId] {
-                if (onError)
-                    onError(code, voucherId);
-            });
+            post(
+                [onError, code, voucherId]
+                {
+                    if (onError)
+                        onError(code, voucherId);
+                });
             return;
         }
         // No decision: the same consume goes again 30 s later on the main-thread callback
         // event. Posted with the Impl as owner, a try that comes due after the wallet went is
         // dropped without touching it.
-        postCallback(this, 30.0f, [this, voucherId, onSuccess, onError] {
-            if (!destroyed)
-                queue(dispatcher, lang::Functor(&Impl::doConsume, this, voucherId, onSuccess, onError));
-        });
+        postCallback(this, 30.0f,
+                     [this, voucherId, onSuccess, onError]
+                     {
+                         if (!destroyed)
+                             queue(dispatcher, lang::Functor(&Impl::doConsume, this, voucherId, onSuccess, onError));
+                     });
     }
 }
 
@@ -269,32 +283,36 @@ void Wallet::Impl::doMove(Identity* source, const MoveSuccess& onSuccess, const 
         request.setBody(JsonBody(body));
         exchange(request, true);
         const std::string name = provider;
-        post([onSuccess, source, name] {
-            if (onSuccess)
-                onSuccess(source, name);
-        });
+        post(
+            [onSuccess, source, name]
+            {
+                if (onSuccess)
+                    onSuccess(source, name);
+            });
     }
     catch (const Exception& e)
     {
         const int code = e.getCode();
         // The error names the source account by its token, taken again when it is reported.
-        post([onError, code, source] {
-            if (!onError)
-                return;
-            std::string token;
-            if (source != nullptr)
+        post(
+            [onError, code, source]
             {
-                try
+                if (!onError)
+                    return;
+                std::string token;
+                if (source != nullptr)
                 {
-                    token = source->getIdentityBase()->getValidAccessToken(0);
+                    try
+                    {
+                        token = source->getIdentityBase()->getValidAccessToken(0);
+                    }
+                    catch (const std::exception&)
+                    {
+                        token.clear();
+                    }
                 }
-                catch (const std::exception&)
-                {
-                    token.clear();
-                }
-            }
-            onError(code, token);
-        });
+                onError(code, token);
+            });
     }
 }
 
@@ -311,18 +329,23 @@ void Wallet::Impl::deleteLater()
     // of their own. The state is freed on the main thread afterwards, so a result a worker
     // posted meanwhile, already past its check there, never reads freed state.
     Impl* self = this;
-    lang::Ptr<lang::Thread> reaper(new lang::Thread(lang::Functor([self] {
-                                                       self->dispatcher.stop();
-                                                       cancelCallbacks(self);
-                                                       lang::event::post(lang::event::getRunEvent(),
-                                                                         std::function<void()>([self] { delete self; }));
-                                                   }),
-                                                   false));
+    lang::Ptr<lang::Thread> reaper(new lang::Thread(
+        lang::Functor(
+            [self]
+            {
+                self->dispatcher.stop();
+                cancelCallbacks(self);
+                lang::event::post(lang::event::getRunEvent(), std::function<void()>([self] { delete self; }));
+            }),
+        false));
 }
 
 Wallet::Wallet(Identity* identity, const std::string& provider) : m_Impl(new Impl(identity, provider)) {}
 
-Wallet::~Wallet() { m_Impl->deleteLater(); }
+Wallet::~Wallet()
+{
+    m_Impl->deleteLater();
+}
 
 void Wallet::fetch(const FetchSuccess& onSuccess, const ErrorCallback& onError)
 {
@@ -351,7 +374,10 @@ std::vector<PaymentVoucher> Wallet::getVouchers() const
     return m_Impl->vouchers;
 }
 
-const std::string& Wallet::getProvider() const { return m_Impl->provider; }
+const std::string& Wallet::getProvider() const
+{
+    return m_Impl->provider;
+}
 
 float Wallet::getAvailableLimit() const
 {

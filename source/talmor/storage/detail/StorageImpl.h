@@ -22,8 +22,8 @@ public:
     Impl(IdentityBase* identitySession, int keyScope);
     ~Impl();
 
-    void set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
-             const WriteError& onError, int uploadMode);
+    void set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess, const WriteError& onError,
+             int uploadMode);
     void set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
              const ErrorCallback& onError, const Resolver& resolver, int uploadMode);
     void get(const std::string& key, const ReadSuccess& onSuccess, const ErrorCallback& onError);

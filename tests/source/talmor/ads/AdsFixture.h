@@ -8,8 +8,8 @@
 #include "source/talmor/ads/Config.h"
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/TrackingEventSender.h"
-#include "source/talmor/ads/detail/ConfigShared.h"
 #include "source/talmor/ads/detail/AdsImpl.h"
+#include "source/talmor/ads/detail/ConfigShared.h"
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
