@@ -33,6 +33,7 @@
 
 #include <limits>
 #include <cmath>
+#include <tuple>
 
 namespace LevelObjectTests
 {
@@ -384,6 +385,51 @@ TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSp
     dud->OnCollisionEnter(Hit(near, 50.0F));
     RunGameFrame(0.02);
     EXPECT_NEAR(pushed.x, BodyOf(near)->get_velocity().x, 0.01F) << "an exploded prop does nothing more";
+}
+
+// A prop with a mesh effect below it hides its own renderer while the effect plays, switches
+// the effect off after the curve's last key and goes at the effect's end; an effect without
+// a curve is left on and the prop stays.
+TEST_F(ExplosionPropTest, ThePropsMeshEffectPlaysForItsCurveThenThePropGoes)
+{
+    const auto make = [this](float x, bool withCurve)
+    {
+        Explosion* explosion = MakeExplosion(Vector3(x, 80.0F, 0.0F));
+        GameObject* blast = Child(explosion->get_gameObject(), "blast");
+        auto* blastRenderer = blast->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* effect = blast->AddComponent<MeshEffect>();
+        if (withCurve)
+        {
+            auto* keys = Managed::Array<ZozezEngine::Keyframe>::New(2);
+            (*keys)[0] = ZozezEngine::Keyframe(0.0F, 0.0F);
+            (*keys)[1] = ZozezEngine::Keyframe(0.5F, 1.0F);
+            effect->showCurve = ZozezEngine::AnimationCurve::New();
+            effect->showCurve->set_keys(keys);
+        }
+        else
+            effect->showCurve = nullptr;
+        explosion->Explode();
+        return std::make_tuple(explosion, blastRenderer, effect);
+    };
+    auto [timed, timedRenderer, timedEffect] = make(-60.0F, true);
+    auto [open, openRenderer, openEffect] = make(-80.0F, false);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(IsAlive(timed));
+    EXPECT_FALSE(timed->GetComponent<ZozezEngine::MeshRenderer>()->get_enabled()) << "its own renderer hides";
+    EXPECT_TRUE(timedRenderer->get_enabled()) << "the effect's renderer stays";
+    EXPECT_TRUE(timedEffect->get_Enabled());
+
+    Frames(20, 0.05);
+    EXPECT_FALSE(timedEffect->get_Enabled()) << "switched off after its curve's last key";
+    EXPECT_TRUE(openEffect->get_Enabled()) << "no curve: left on";
+    EXPECT_TRUE(openRenderer->get_enabled());
+    ASSERT_TRUE(IsAlive(open));
+    ASSERT_NE(nullptr, timedEffect->hidden);
+    // This bare effect has no shapes to hide; its end notification is raised by hand.
+    Managed::InvokeDelegate(timedEffect->hidden, nullptr);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(timed)) << "gone once the effect has played";
+    EXPECT_TRUE(IsAlive(open));
 }
 
 TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkipped)
