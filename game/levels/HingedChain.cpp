@@ -97,7 +97,21 @@ void ChainLink::RestoreHinge()
         hinge = get_gameObject()->AddComponent<ZozezEngine::HingeJoint>();
     if (savedHinge == nullptr || !IsAlive(hinge))
         return;
-    savedHinge->ApplyTo(hinge);
+    // The link's own order: the anchor mode first, then what it configures.
+    HingeSettings* saved = savedHinge;
+    hinge->set_autoConfigureConnectedAnchor(saved->autoConfigureConnectedAnchor);
+    hinge->set_connectedBody(saved->connectedBody);
+    hinge->set_anchor(saved->anchor);
+    hinge->set_axis(saved->axis);
+    hinge->set_connectedAnchor(saved->connectedAnchor);
+    hinge->set_motor(saved->motor);
+    hinge->set_useMotor(saved->useMotor);
+    hinge->set_spring(saved->spring);
+    hinge->set_useSpring(saved->useSpring);
+    hinge->set_limits(saved->limits);
+    hinge->set_useLimits(saved->useLimits);
+    hinge->set_breakForce(saved->breakForce);
+    hinge->set_breakTorque(saved->breakTorque);
 }
 
 void ChainLink::Settle()
