@@ -906,6 +906,41 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     EXPECT_TRUE(line->get_enabled());
 }
 
+// At its start the balloon asks its box whether it is spent: a spent box takes the balloon's
+// holder away at once; a currency box never counts as spent, even when already collected.
+TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
+{
+    const auto make = [this](bool spentKind)
+    {
+        GameObject* holder = Make("balloon holder");
+        GameObject* balloonObject = Child(holder, "balloon");
+        balloonObject->SetActive(false);
+        balloonObject->AddComponent<Rigidbody>();
+        GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+        PartBox* box = nullptr;
+        if (spentKind)
+        {
+            box = boxObject->AddComponent<PartBox>();
+            box->SetHidden(true);
+        }
+        else
+        {
+            box = boxObject->AddComponent<CurrencyBox>();
+            box->collected = true;
+        }
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        balloon->carriedItem = box;
+        balloonObject->SetActive(true);
+        return holder;
+    };
+    GameObject* spent = make(true);
+    GameObject* collected = make(false);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(spent)) << "a spent box removes the holder";
+    EXPECT_TRUE(IsAlive(collected)) << "a currency box is never spent";
+}
+
 TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpright)
 {
     GameObject* sling = Make("sling");
