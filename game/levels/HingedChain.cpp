@@ -222,12 +222,14 @@ void HingedChain::Build()
             hasWeakLink = true;
     }
 
-    Transform* last = links->Count() > 0 ? links->Get(links->Count() - 1) : nullptr;
-    if (ZozezEngine::HingeJoint* endHinge = HingeOf(endAnchor); IsAlive(endHinge) && last != nullptr)
+    // Without a link there is nothing to join the end anchor to: the build ends here.
+    if (links->Count() == 0)
+        return;
+    Transform* last = links->Get(links->Count() - 1);
+    if (ZozezEngine::HingeJoint* endHinge = HingeOf(endAnchor); IsAlive(endHinge))
         endHinge->set_connectedBody(last->GetComponent<ZozezEngine::Rigidbody>());
     startAnchor->set_localEulerAngles(Vector3(0.0F, 0.0F, std::atan2(d.y, d.x) * ZozezEngine::Mathf::Rad2Deg));
-    if (last != nullptr)
-        endAnchor->set_position(last->get_position() + last->get_right() * (linkLength * 0.5F + linkGap));
+    endAnchor->set_position(last->get_position() + last->get_right() * (linkLength * 0.5F + linkGap));
     self->set_rotation(ZozezEngine::Quaternion::get_identity());
 
     if (ZozezEngine::Application::get_isPlaying())

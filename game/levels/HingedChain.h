@@ -115,7 +115,9 @@ public:
     ZZ_METHOD(OnLevelStateChanged);
     // The hooks: regenerate builds, clear resets the anchor and clears.
     void Rebuild() { Build(); }
-    ZZ_METHOD_NAMED("Regenerate", Rebuild);
+    ZZ_METHOD(Rebuild);
+    void RegenerateHook() { Rebuild(); }
+    ZZ_METHOD_NAMED("Regenerate", RegenerateHook);
     void ClearHook() { ResetAnchor(); }
     ZZ_METHOD_NAMED("Clear", ClearHook);
 

@@ -237,6 +237,17 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     ASSERT_EQ(2, chain->get_Links()->Count());
     EXPECT_EQ(first, chain->get_Links()->Get(0));
     EXPECT_EQ(3, chain->get_Connectors()->Count());
+
+    // Anchors closer than one link and gap: no link, and the build ends before the end anchor
+    // is joined, turned to or moved.
+    HingedChain* tooShort = MakeChain(Vector3(0.0F, 60.0F, 0.0F), Vector3(1.0F, 0.5F, 0.0F));
+    EXPECT_EQ(0, tooShort->get_Links()->Count());
+    EXPECT_NEAR(1.0F, tooShort->get_EndAnchor()->get_position().x, 1e-5F) << "not moved";
+    EXPECT_NEAR(60.5F, tooShort->get_EndAnchor()->get_position().y, 1e-5F);
+    EXPECT_FALSE(IsAlive(tooShort->get_EndAnchor()->GetComponent<ChainLink>()));
+    ZozezEngine::Transform* start =
+        tooShort->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
+    EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), start->get_localRotation()) << "not turned";
 }
 
 TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
