@@ -39,6 +39,7 @@ public:
     void Restore();
     ZZ_METHOD(Restore);
     Managed::Enumerator RestoreRoutine();
+    ZZ_METHOD(RestoreRoutine);
     void RestorePose();
     ZZ_METHOD(RestorePose);
     void RestoreHinge();
