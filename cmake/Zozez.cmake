@@ -182,9 +182,15 @@ set(ZZ_TEST_COMPILE_OPTIONS "")
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT ZZ_SANITIZE AND NOT ZZ_FUZZ)
   set(ZZ_TEST_COMPILE_OPTIONS -g0 -O0)
 endif()
-# GCC 12 reports std::string concatenations in the tests as out of bounds, overflowing or
-# overlapping once their headers come precompiled (known false positives of its middle-end
-# checks); the engine keeps the warnings.
+# A test batch instantiates GoogleTest's and the engine's templates by the thousand and leaves
+# GCC's collector a few hundred megabytes of garbage to walk again and again: collecting only
+# past a gigabyte compiles the large batches a sixth faster (the code is the same).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZZ_TEST_COMPILE_OPTIONS --param=ggc-min-expand=100 --param=ggc-min-heapsize=1048576)
+endif()
+# GCC 12 reports std::string concatenations in the tests and benchmarks as out of bounds,
+# overflowing or overlapping once their headers come precompiled (known false positives of its
+# middle-end checks); the engine keeps the warnings.
 set(ZZ_TEST_WARNING_OPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(ZZ_TEST_WARNING_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
@@ -296,6 +302,10 @@ function(zz_add_benchmark)
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   zz_drop_debug_info(${A_NAME})
+  if(TARGET zz_bench_headers)
+    target_compile_options(${A_NAME} PRIVATE ${ZZ_TEST_WARNING_OPTIONS})
+    target_precompile_headers(${A_NAME} REUSE_FROM zz_bench_headers)
+  endif()
   zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
