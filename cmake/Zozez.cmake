@@ -254,10 +254,12 @@ set(ZZ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of a test 
 # room) times this scale, so that a busy or 2-core machine never reaches it.
 set(ZZ_TEST_TIMEOUT_SCALE 4 CACHE STRING "Factor on every test's time-out")
 
-# zz_add_test(NAME n SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
+# zz_add_test(NAME n SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s] [COST s])
 # One GoogleTest executable; tests are discovered before the run, not at build.
+# COST, the seconds its longest tests take on an idle machine, starts its tests first in a run
+# without CTest's own times (a fresh build), so that they do not end the run alone.
 function(zz_add_test)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT;COST" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZZ_BUILD_TESTS)
     return()
   endif()
@@ -277,10 +279,14 @@ function(zz_add_test)
   zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  set(properties TIMEOUT ${A_TIMEOUT})
+  if(A_COST)
+    list(APPEND properties COST ${A_COST})
+  endif()
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES TIMEOUT ${A_TIMEOUT})
+    PROPERTIES ${properties})
   # Lists (labels, environment) do not survive the discovery arguments: set them after.
   set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_labels.cmake")
   file(WRITE "${labels_file}"
