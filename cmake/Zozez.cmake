@@ -40,6 +40,12 @@ function(zz_defer_unity_batches target)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${ZZ_ROOT}]] CALL zz_make_unity_batches [[${target}]])")
 endfunction()
 
+# Libraries whose sources keep file-local helpers under the same names, which meet in batches
+# larger than 8 (the ci preset batches by 16: two batches of 8 compiled as one take a tenth to
+# a quarter less time, the headers being read once).
+set(ZZ_UNITY_BATCH_AT_MOST_8 game_hud game_meshes_sprites game_screens game_startup managed_engine runtime_image
+    runtime_mono runtime_motive_evaluation)
+
 function(zz_make_unity_batches target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
@@ -47,6 +53,9 @@ function(zz_make_unity_batches target)
     set(size ${CMAKE_UNITY_BUILD_BATCH_SIZE})
   endif()
   if(NOT size)
+    set(size 8)
+  endif()
+  if(target IN_LIST ZZ_UNITY_BATCH_AT_MOST_8 AND size GREATER 8)
     set(size 8)
   endif()
   get_target_property(source_dir ${target} SOURCE_DIR)
