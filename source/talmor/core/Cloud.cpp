@@ -69,11 +69,6 @@ void Cloud::disableConsoleLog()
     s_ConsoleLogger = nullptr;
 }
 
-bool Cloud::isConsoleLogEnabled()
-{
-    return s_ConsoleLogger != nullptr;
-}
-
 void Cloud::update()
 {
     const auto now = static_cast<int64_t>(lang::monotonicTimeMillis());

@@ -62,7 +62,6 @@ public:
     // A console logger prints every log record to standard output while enabled.
     static void enableConsoleLog();
     static void disableConsoleLog();
-    static bool isConsoleLogEnabled();
 
     // 0 or less stores 30000.
     static void setDefaultTimeout(int milliseconds);

@@ -488,9 +488,12 @@ TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)
     EXPECT_EQ(Managed::ToUtf8(Cloud::get_ProductionServer()), Managed::ToUtf8(Cloud::GetServerUrl()));
 
     bml::Cloud::disableConsoleLog();
+    testing::internal::CaptureStdout();
     InstallConsoleLogger();
-    EXPECT_TRUE(bml::Cloud::isConsoleLogEnabled());
+    lang::log::log("Tag", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "console %d", 1);
     bml::Cloud::disableConsoleLog();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("(Tag): console 1"), std::string::npos) << printed;
 
     std::vector<std::string> heard;
     auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("pause"); });
