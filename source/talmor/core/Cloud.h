@@ -73,9 +73,6 @@ public:
     static void setLogCallback(LogCallback callback);
     static LogCallback getLogCallback();
 
-    // Seconds the last update passed to the event queue.
-    static float getLastElapsed();
-
     static const lang::event::Event<void()> foregroundEvent;
     static const lang::event::Event<void()> backgroundEvent;
     static const lang::event::Event<void()> reservedEvent;
