@@ -65,6 +65,8 @@ void LoopMeInterstitial::LoadAd()
     {
         std::shared_ptr<LoopMeInterstitial> self = weak.lock();
         if (self && self->m_Delegate != nullptr)
+            self->m_Delegate->loopMeWillAppear();
+        if (self && self->m_Delegate != nullptr)
             self->m_Delegate->loopMeDidAppear();
     };
     callbacks.hidden = [weak](bool completed)
@@ -75,6 +77,8 @@ void LoopMeInterstitial::LoadAd()
         if (completed)
             self->m_Delegate->loopMeVideoDidReachEnd();
         if (self->m_Delegate != nullptr)
+            self->m_Delegate->loopMeWillDisappear();
+        if (self->m_Delegate != nullptr)
             self->m_Delegate->loopMeDidDisappear();
     };
     callbacks.clicked = [weak]
@@ -82,18 +86,22 @@ void LoopMeInterstitial::LoadAd()
         std::shared_ptr<LoopMeInterstitial> self = weak.lock();
         if (self && self->m_Delegate != nullptr)
             self->m_Delegate->loopMeDidReceiveTap();
+        // A tap opens the ad's address outside the application.
+        if (self && self->m_Delegate != nullptr)
+            self->m_Delegate->loopMeWillLeaveApplication();
     };
     m_Ad->SetCallbacks(callbacks);
     m_Ad->Load();
 }
 
-void LoopMeInterstitial::Show()
+void LoopMeInterstitial::Show(UIKit::ViewController* controller, bool)
 {
+    m_Presenting = controller;
     if (m_Ad)
         m_Ad->Present();
 }
 
-void LoopMeInterstitial::Dismiss()
+void LoopMeInterstitial::Dismiss(bool)
 {
     if (m_Ad)
         m_Ad->Dismiss();

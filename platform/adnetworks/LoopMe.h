@@ -5,6 +5,11 @@
 #include <memory>
 #include <string>
 
+namespace UIKit
+{
+class ViewController;
+}
+
 namespace AdNetworks
 {
 
@@ -18,9 +23,12 @@ public:
     virtual void loopMeDidFailToLoadAd(const std::string& description) = 0;
     virtual void loopMeVideoDidReachEnd() = 0;
     virtual void loopMeDidExpire() = 0;
+    virtual void loopMeWillAppear() = 0;
     virtual void loopMeDidAppear() = 0;
+    virtual void loopMeWillDisappear() = 0;
     virtual void loopMeDidDisappear() = 0;
     virtual void loopMeDidReceiveTap() = 0;
+    virtual void loopMeWillLeaveApplication() = 0;
 };
 
 class LoopMeInterstitial : public std::enable_shared_from_this<LoopMeInterstitial>
@@ -37,8 +45,10 @@ public:
     bool DoNotLoadVideoWithoutWifi() const { return m_WifiOnly; }
     bool IsReady() const;
     void LoadAd();
-    void Show();
-    void Dismiss();
+    // Shown over the controller (not owned); the stand-in has no animation to run.
+    void Show(UIKit::ViewController* controller, bool animated);
+    void Dismiss(bool animated);
+    UIKit::ViewController* PresentingController() const { return m_Presenting; }
     const std::string& AppKey() const { return m_AppKey; }
 
 private:
@@ -46,6 +56,7 @@ private:
 
     std::string m_AppKey;
     LoopMeInterstitialDelegate* m_Delegate = nullptr;
+    UIKit::ViewController* m_Presenting = nullptr;
     bool m_WifiOnly = true;
     std::shared_ptr<NetworkAd> m_Ad;
 };

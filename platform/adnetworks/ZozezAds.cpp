@@ -79,6 +79,7 @@ void ZozezAds::Reset()
     m_Started = false;
     m_GameId.clear();
     m_Zone.clear();
+    m_ViewController = nullptr;
 }
 
 } // namespace AdNetworks

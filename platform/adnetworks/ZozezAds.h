@@ -6,6 +6,11 @@
 #include <memory>
 #include <string>
 
+namespace UIKit
+{
+class ViewController;
+}
+
 namespace AdNetworks
 {
 
@@ -33,6 +38,9 @@ public:
     bool IsStarted() const { return m_Started; }
     bool CanShowAds() const;
     void SetZone(const std::string& zone) { m_Zone = zone; }
+    // The controller the ad is shown over (not owned).
+    void SetViewController(UIKit::ViewController* controller) { m_ViewController = controller; }
+    UIKit::ViewController* GetViewController() const { return m_ViewController; }
     // False when no ad can be shown now.
     bool Show();
     void Hide();
@@ -46,6 +54,7 @@ private:
     bool m_Started = false;
     std::string m_GameId;
     std::string m_Zone;
+    UIKit::ViewController* m_ViewController = nullptr;
     std::shared_ptr<NetworkAd> m_Ad;
 };
 

@@ -24,8 +24,6 @@ public:
     std::string getDeviceID();
     // "IOS_IDFA", "IOS_IDFV" and "WLAN_MAC" (digest of the address), each when known.
     std::map<std::string, std::string> getPlatformIDs();
-    // Linux has no advertising identifier; tracking is always reported as limited.
-    bool isAdvertisingTrackingLimited() const { return true; }
 
     class Impl;
 

@@ -103,6 +103,13 @@ void ShareDelegate::DocumentInteractionDidDismissOptionsMenu(UIKit::DocumentInte
     finish();
 }
 
+void ShareDelegate::setM_controller(std::shared_ptr<UIKit::DocumentInteractionController> controller)
+{
+    if (m_current && m_current != controller)
+        m_current->SetDelegate(nullptr);
+    m_current = std::move(controller);
+}
+
 void ShareDelegate::finish()
 {
     m_current.reset();

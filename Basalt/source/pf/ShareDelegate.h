@@ -36,8 +36,10 @@ public:
     UIKit::Rect DocumentInteractionRectForPreview(UIKit::DocumentInteractionController& controller) override;
     void DocumentInteractionDidEndPreview(UIKit::DocumentInteractionController& controller) override;
     void DocumentInteractionDidDismissOptionsMenu(UIKit::DocumentInteractionController& controller) override;
+    void DocumentInteractionDidDismissOpenInMenu(UIKit::DocumentInteractionController&) override {}
 
     const std::shared_ptr<UIKit::DocumentInteractionController>& m_controller() const { return m_current; }
+    void setM_controller(std::shared_ptr<UIKit::DocumentInteractionController> controller);
 
 private:
     // Makes the controller for a file, replacing the current one; null when the file is not there.

@@ -67,8 +67,7 @@ bool isAdvertisingTrackingEnabled()
 {
     if (auto source = sourceOf(&Sources::advertisingTrackingEnabled))
         return source();
-    lang::Ptr<pf::DeviceID> device(new pf::DeviceID);
-    return !device->isAdvertisingTrackingLimited();
+    return false; // no advertising identifier manager on Linux
 }
 
 std::string getAdvertisingIdentifier()

@@ -137,24 +137,8 @@ void VideoView::load(const AdMap& ad)
     if (m_IsVast)
     {
         m_Loading = true;
-        const AdMap copy = ad;
-        const std::string xml = videoMember(ad, "content");
-        const auto event = vastProcessed;
-        m_Dispatcher->enqueue(
-            [copy, xml, event]
-            {
-                try
-                {
-                    const VastResult result = resolveVast(xml);
-                    lang::event::post(event, copy, result.document, result.media, result.clickThrough);
-                }
-                catch (const std::exception& e)
-                {
-                    lang::log::log(kVideoTag, kVideoSource, "processVast", __LINE__, lang::log::LEVEL_ERROR,
-                                   "Failed to get video URI: %s", e.what());
-                    lang::event::post(event, copy, VastMap(), std::string(), std::string());
-                }
-            });
+        // The destructor waits for the job, so the view outlives it.
+        m_Dispatcher->enqueue([this, copy = AdMap(ad), xml = videoMember(ad, "content")] { processVast(copy, xml); });
         return;
     }
     m_VideoUrl = videoMember(ad, "content");
@@ -177,6 +161,21 @@ void VideoView::load(const AdMap& ad)
         }
     }
     loadVideo(ad, std::string());
+}
+
+void VideoView::processVast(const AdMap& ad, const std::string& xml)
+{
+    try
+    {
+        const VastResult result = resolveVast(xml);
+        lang::event::post(vastProcessed, ad, result.document, result.media, result.clickThrough);
+    }
+    catch (const std::exception& e)
+    {
+        lang::log::log(kVideoTag, kVideoSource, "processVast", __LINE__, lang::log::LEVEL_ERROR,
+                       "Failed to get video URI: %s", e.what());
+        lang::event::post(vastProcessed, ad, VastMap(), std::string(), std::string());
+    }
 }
 
 void VideoView::onVastProcessed(const AdMap& ad, const VastMap& document, const std::string& media,

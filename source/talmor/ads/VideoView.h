@@ -62,6 +62,8 @@ public:
     VideoPlayer* getPlayer() const { return m_Player.get(); }
 
 private:
+    // On the view's worker: resolves the VAST text and posts the outcome on vastProcessed.
+    void processVast(const AdMap& ad, const std::string& xml);
     void onVastProcessed(const AdMap& ad, const VastMap& document, const std::string& media,
                          const std::string& clickThrough);
     void loadVideo(const AdMap& ad, const std::string& extension);

@@ -16,7 +16,6 @@ namespace
 {
 
 int64_t s_PumpLastTime = 0;
-float s_LastElapsed = 0;
 std::atomic<int> s_DefaultTimeout{0};
 std::atomic<Cloud::LogCallback> s_LogCallback{nullptr};
 framework::StdoutLogger* s_ConsoleLogger = nullptr;
@@ -69,17 +68,11 @@ void Cloud::disableConsoleLog()
     s_ConsoleLogger = nullptr;
 }
 
-bool Cloud::isConsoleLogEnabled()
-{
-    return s_ConsoleLogger != nullptr;
-}
-
 void Cloud::update()
 {
     const auto now = static_cast<int64_t>(lang::monotonicTimeMillis());
     float elapsed = static_cast<float>(now - s_PumpLastTime) * 0.001f;
     elapsed = std::max(std::min(0.2f, elapsed), 0.0f);
-    s_LastElapsed = elapsed;
     lang::event::process(elapsed);
     s_PumpLastTime = now;
 }
@@ -131,11 +124,6 @@ void Cloud::setLogCallback(LogCallback callback)
 Cloud::LogCallback Cloud::getLogCallback()
 {
     return s_LogCallback;
-}
-
-float Cloud::getLastElapsed()
-{
-    return s_LastElapsed;
 }
 
 } // namespace bml

@@ -62,7 +62,6 @@ public:
     // A console logger prints every log record to standard output while enabled.
     static void enableConsoleLog();
     static void disableConsoleLog();
-    static bool isConsoleLogEnabled();
 
     // 0 or less stores 30000.
     static void setDefaultTimeout(int milliseconds);
@@ -73,9 +72,6 @@ public:
     // Every log record of the process reaches the callback as one line; null silences it.
     static void setLogCallback(LogCallback callback);
     static LogCallback getLogCallback();
-
-    // Seconds the last update passed to the event queue.
-    static float getLastElapsed();
 
     static const lang::event::Event<void()> foregroundEvent;
     static const lang::event::Event<void()> backgroundEvent;

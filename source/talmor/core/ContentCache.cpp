@@ -82,11 +82,10 @@ void ContentCache::fetchData(const std::string& url)
 
 void ContentCache::request(const std::string& url, const std::string& extension, bool loadData)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    lang::Mutex::Lock lock(m_Mutex);
     ++m_Items[url].refCount;
-    // The job keeps the cache alive until it has run.
-    lang::Ptr<ContentCache> self(this);
-    m_Dispatcher->enqueue([self, url, extension, loadData] { self->download(url, extension, loadData); });
+    // The destructor waits for every queued job before the members go.
+    m_Dispatcher->enqueue([this, url, extension, loadData] { download(url, extension, loadData); });
 }
 
 void ContentCache::download(const std::string& url, const std::string& extension, bool loadData)
@@ -124,7 +123,7 @@ void ContentCache::download(const std::string& url, const std::string& extension
                 bytes.resize(static_cast<size_t>(std::max(0, stream->read(bytes.data(), static_cast<int>(bytes.size())))));
         }
         {
-            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+            lang::Mutex::Lock lock(m_Mutex);
             CacheItem& item = m_Items[url];
             item.path = path;
             item.fullPath = stream->getName();
@@ -166,7 +165,7 @@ void ContentCache::purge()
         return;
     std::set<std::string> inUse;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        lang::Mutex::Lock lock(m_Mutex);
         for (const auto& [url, item] : m_Items)
             inUse.insert(item.path);
     }
@@ -185,7 +184,7 @@ void ContentCache::purge()
 
 std::string ContentCache::getPath(const std::string& url)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    lang::Mutex::Lock lock(m_Mutex);
     auto found = m_Items.find(url);
     if (found == m_Items.end())
         return std::string();
@@ -209,7 +208,7 @@ std::string ContentCache::getPath(const std::string& url)
 
 std::vector<unsigned char> ContentCache::takeData(const std::string& url)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    lang::Mutex::Lock lock(m_Mutex);
     std::vector<unsigned char> result;
     auto found = m_Items.find(url);
     if (found != m_Items.end())
@@ -223,7 +222,7 @@ std::vector<unsigned char> ContentCache::takeData(const std::string& url)
 
 void ContentCache::release(const std::string& url)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    lang::Mutex::Lock lock(m_Mutex);
     releaseLocked(url);
 }
 
@@ -238,7 +237,7 @@ void ContentCache::releaseLocked(const std::string& url)
 
 int ContentCache::getRefCount(const std::string& url)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    lang::Mutex::Lock lock(m_Mutex);
     auto found = m_Items.find(url);
     return found != m_Items.end() ? found->second.refCount : 0;
 }

@@ -7,11 +7,11 @@
 // reaches the main thread through bml::Cloud::update.
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/lang/Object.h"
 #include "source/talmor/core/TaskDispatcher.h"
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,7 +61,7 @@ private:
     void purge();
     void releaseLocked(const std::string& url);
 
-    std::recursive_mutex m_Mutex;
+    lang::Mutex m_Mutex;
     int m_MaxSize;
     std::string m_Folder;
     std::map<std::string, CacheItem> m_Items;

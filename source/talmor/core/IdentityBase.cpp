@@ -10,10 +10,49 @@ namespace bml
 
 struct IdentityBase::Impl
 {
+    // Writers wait for a running login (which holds mutex), so it cannot put back what they
+    // cleared; readers take only the short data lock and never wait for a login.
+    std::string getAccessToken(int /*mode*/) const { return copy().accessToken; }
+    std::string getRefreshToken() const { return copy().refreshToken; }
+    std::string getSegment() const { return copy().segment; }
+    bool isLoggedIn() const { return !copy().accessToken.empty(); }
+    void resetAccessToken()
+    {
+        lang::Mutex::Lock identityLock(mutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
+        tokens.accessToken.clear();
+    }
+    void invalidateRefreshToken()
+    {
+        lang::Mutex::Lock identityLock(mutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
+        tokens.refreshToken.clear();
+    }
+    void logout()
+    {
+        lang::Mutex::Lock identityLock(mutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
+        tokens = Tokens();
+    }
+    void updateTokens(const Tokens& replacement)
+    {
+        lang::Mutex::Lock identityLock(mutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
+        const std::string previousSegment = tokens.segment;
+        tokens = replacement;
+        if (!previousSegment.empty() && replacement.segment.empty())
+            tokens.segment = previousSegment;
+    }
+    Tokens copy() const
+    {
+        std::lock_guard<std::mutex> lock(dataMutex);
+        return tokens;
+    }
+
     lang::Mutex mutex;
+    Tokens tokens;
     // Guards tokens alone, briefly; never held across a network exchange.
     mutable std::mutex dataMutex;
-    Tokens tokens;
 };
 
 namespace
@@ -88,22 +127,17 @@ lang::Mutex& IdentityBase::getMutex()
 
 Tokens IdentityBase::getTokens() const
 {
-    std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
-    return m_Impl->tokens;
+    return m_Impl->copy();
 }
 
 void IdentityBase::logout()
 {
-    // Writers wait for a running login, so it cannot put back what they cleared.
-    lang::Mutex::Lock identityLock(m_Impl->mutex);
-    std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
-    m_Impl->tokens = Tokens();
+    m_Impl->logout();
 }
 
 bool IdentityBase::isLoggedIn()
 {
-    std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
-    return !m_Impl->tokens.accessToken.empty();
+    return m_Impl->isLoggedIn();
 }
 
 std::string IdentityBase::acquireAccessToken(int /*mode*/)
@@ -132,41 +166,32 @@ std::string IdentityBase::acquireRefreshToken()
 
 std::string IdentityBase::getSegment()
 {
-    return getTokens().segment;
+    return m_Impl->getSegment();
 }
 
 std::string IdentityBase::getAccessToken()
 {
-    return getTokens().accessToken;
+    return m_Impl->getAccessToken(Level2Only);
 }
 
 std::string IdentityBase::getRefreshToken()
 {
-    return getTokens().refreshToken;
+    return m_Impl->getRefreshToken();
 }
 
 void IdentityBase::resetAccessToken()
 {
-    lang::Mutex::Lock identityLock(m_Impl->mutex);
-    std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
-    m_Impl->tokens.accessToken.clear();
+    m_Impl->resetAccessToken();
 }
 
 void IdentityBase::invalidateRefreshToken()
 {
-    lang::Mutex::Lock identityLock(m_Impl->mutex);
-    std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
-    m_Impl->tokens.refreshToken.clear();
+    m_Impl->invalidateRefreshToken();
 }
 
 void IdentityBase::updateTokens(const Tokens& tokens)
 {
-    lang::Mutex::Lock identityLock(m_Impl->mutex);
-    std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
-    const std::string previousSegment = m_Impl->tokens.segment;
-    m_Impl->tokens = tokens;
-    if (!previousSegment.empty() && tokens.segment.empty())
-        m_Impl->tokens.segment = previousSegment;
+    m_Impl->updateTokens(tokens);
 }
 
 } // namespace bml

@@ -6,6 +6,7 @@
 #include "source/talmor/messaging/Message.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,22 @@ namespace bml::messaging
 class ActorHandle
 {
 public:
-    ActorHandle() = default;
-    ActorHandle(const std::string& type, const std::string& id = "") : m_Type(type), m_Id(id) {}
-    const std::string& getType() const { return m_Type; }
-    const std::string& getActorType() const { return m_Type; }
-    const std::string& getId() const { return m_Id; }
-    void setId(const std::string& id) { m_Id = id; }
+    ActorHandle();
+    ActorHandle(const std::string& type, const std::string& id = "");
+    ActorHandle(const ActorHandle& other);
+    ActorHandle& operator=(const ActorHandle& other);
+    ~ActorHandle();
+    const std::string& getType() const;
+    const std::string& getActorType() const { return getType(); }
+    const std::string& getId() const;
+    void setId(const std::string& id);
     // The type alone for an empty id, else type "-" id.
-    std::string toActorId() const { return m_Id.empty() ? m_Type : m_Type + "-" + m_Id; }
+    std::string toActorId() const;
+
+    struct Impl;
 
 private:
-    std::string m_Type;
-    std::string m_Id;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 enum PermissionType : int
@@ -40,42 +45,44 @@ enum PermissionType : int
 class ActorPermissions
 {
 public:
+    ActorPermissions();
+    ActorPermissions(const ActorPermissions& other);
+    ActorPermissions& operator=(const ActorPermissions&) = delete;
+    ~ActorPermissions();
     // Keeps an existing entry; throws bml::Exception for an empty account id or a value
     // outside 0 to 3, leaving the map unchanged.
     void setPermission(const std::string& accountId, int permission);
     void removePermission(const std::string& accountId);
     // Account id to a PermissionType value; the object's own map, so later changes show.
-    const std::map<std::string, int>& getPermissions() const { return m_Permissions; }
+    const std::map<std::string, int>& getPermissions() const;
+
+    struct Impl;
 
 private:
-    std::map<std::string, int> m_Permissions;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 class ActorInfo
 {
 public:
-    ActorInfo() = default;
+    ActorInfo();
     ActorInfo(const std::string& ownerAccountId, const std::map<std::string, std::string>& relations,
               const std::map<std::string, std::string>& properties, const ActorPermissions& permissions,
-              const std::string& metadata, int32_t entitySize)
-        : m_OwnerAccountId(ownerAccountId), m_Relations(relations), m_Properties(properties),
-          m_Permissions(permissions), m_Metadata(metadata), m_EntitySize(entitySize)
-    {
-    }
-    const std::string& getOwnerAccountId() const { return m_OwnerAccountId; }
-    const std::map<std::string, std::string>& getRelations() const { return m_Relations; }
-    const std::map<std::string, std::string>& getProperties() const { return m_Properties; }
-    const ActorPermissions& getPermissions() const { return m_Permissions; }
-    const std::string& getMetadata() const { return m_Metadata; }
-    int32_t getEntitySize() const { return m_EntitySize; }
+              const std::string& metadata, int32_t entitySize);
+    ActorInfo(const ActorInfo& other);
+    ActorInfo& operator=(const ActorInfo&) = delete;
+    ~ActorInfo();
+    const std::string& getOwnerAccountId() const;
+    const std::map<std::string, std::string>& getRelations() const;
+    const std::map<std::string, std::string>& getProperties() const;
+    const ActorPermissions& getPermissions() const;
+    const std::string& getMetadata() const;
+    int32_t getEntitySize() const;
+
+    struct Impl;
 
 private:
-    std::string m_OwnerAccountId;
-    std::map<std::string, std::string> m_Relations;
-    std::map<std::string, std::string> m_Properties;
-    ActorPermissions m_Permissions;
-    std::string m_Metadata;
-    int32_t m_EntitySize = 0;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 enum FetchDirection : int

@@ -18,40 +18,40 @@ PaymentBroker::ResponseCallback answerTo(CloudPurchaseHandler* handler, PaymentT
     lang::Ptr<CloudPurchaseHandler> self(handler);
     lang::Ptr<PaymentTransaction> held(&transaction);
     return [self, held, callback](int code, const util::JSON& response) {
-        const int verdict = self->onTransactionResponse(code, response, *held);
-        if (callback)
-            callback(held, verdict, self->getAvailableLimit());
+        self->onTransactionResponse(code, response, held, callback);
     };
 }
 
 } // namespace
 
-int CloudPurchaseHandler::onTransactionResponse(int code, const util::JSON& response, PaymentTransaction& transaction)
+void CloudPurchaseHandler::onTransactionResponse(int code, const util::JSON& response,
+                                                 const lang::Ptr<PaymentTransaction>& transaction,
+                                                 const ResultCallback& callback)
 {
-    if (code != 200)
-    {
-        // 429 is the server asking for patience: like a server failure, try again later.
-        if (code == 429 || code < 200 || code >= 430)
-            return PURCHASE_CANCELED;
-        return PURCHASE_FAILED;
-    }
     int verdict = PURCHASE_FAILED;
-    if (response.hasObject("receipt"))
+    if (code == 200)
     {
-        const util::JSON& receipt = response.get("receipt");
-        const std::string status = receipt.hasString("status") ? receipt.getString("status") : "";
-        if (status == "Purchased" || status == "PendingConfirmed")
-            verdict = PURCHASE_SUCCEEDED;
-        else if (status == "Initialized")
-            verdict = PURCHASE_CANCELED;
-        if (receipt.hasString("receiptId"))
-            transaction.setReceiptId(receipt.getString("receiptId"));
+        if (response.hasObject("receipt"))
+        {
+            const util::JSON& receipt = response.get("receipt");
+            const std::string status = receipt.hasString("status") ? receipt.getString("status") : "";
+            if (status == "Purchased" || status == "PendingConfirmed")
+                verdict = PURCHASE_SUCCEEDED;
+            else if (status == "Initialized")
+                verdict = PURCHASE_CANCELED;
+            if (receipt.hasString("receiptId"))
+                transaction->setReceiptId(receipt.getString("receiptId"));
+        }
+        if (response.hasObject("voucher") && response.get("voucher").hasString("id"))
+            transaction->setVoucherId(response.get("voucher").getString("id"));
+        if (response.hasNumber("availableLimit"))
+            m_AvailableLimit = response.getFloat("availableLimit");
     }
-    if (response.hasObject("voucher") && response.get("voucher").hasString("id"))
-        transaction.setVoucherId(response.get("voucher").getString("id"));
-    if (response.hasNumber("availableLimit"))
-        m_AvailableLimit = response.getFloat("availableLimit");
-    return verdict;
+    // 429 is the server asking for patience: like a server failure, try again later.
+    else if (code == 429 || code < 200 || code >= 430)
+        verdict = PURCHASE_CANCELED;
+    if (callback)
+        callback(transaction, verdict, m_AvailableLimit);
 }
 
 void CloudPurchaseHandler::availableLimit(const LimitCallback& callback)

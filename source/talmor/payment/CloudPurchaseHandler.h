@@ -31,8 +31,10 @@ public:
 
     float getAvailableLimit() const { return m_AvailableLimit; }
 
-    // The verdict on a broker answer; applies its receipt id, voucher id and limit.
-    int onTransactionResponse(int code, const util::JSON& response, PaymentTransaction& transaction);
+    // Turns a broker answer into the verdict, applies its receipt id, voucher id and limit,
+    // and calls the callback with the transaction, the verdict and the limit.
+    void onTransactionResponse(int code, const util::JSON& response, const lang::Ptr<PaymentTransaction>& transaction,
+                               const ResultCallback& callback);
     void onAvailableLimitResponse(int code, const util::JSON& response, const LimitCallback& callback);
 
 private:

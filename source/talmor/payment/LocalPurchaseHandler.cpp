@@ -12,34 +12,32 @@ namespace bml
 namespace payment
 {
 
-LocalPurchaseHandler::LocalPurchaseHandler() : m_Alive(std::make_shared<bool>(true)) {}
-
 LocalPurchaseHandler::~LocalPurchaseHandler()
 {
-    *m_Alive = false;
     cancelCallbacks(this);
 }
 
 void LocalPurchaseHandler::availableLimit(const LimitCallback& callback)
 {
-    std::shared_ptr<bool> alive = m_Alive;
-    postCallback(this, [alive, callback] {
-        if (*alive && callback)
+    postCallback(this, [callback] {
+        if (callback)
             callback(kDefaultPurchaseLimit);
     });
 }
 
-int LocalPurchaseHandler::validateTransaction(PaymentTransaction& transaction)
+void LocalPurchaseHandler::validateTransaction(const lang::Ptr<PaymentTransaction>& transaction,
+                                               const ResultCallback& callback)
 {
-    const std::string& name = transaction.getProvider();
+    const std::string& name = transaction->getProvider();
     PaymentProvider* provider = createProvider(name, nullptr);
+    int verdict = PURCHASE_FAILED;
     if (provider == nullptr)
-    {
         lang::log::log("LocalPurchaseHandler", "payment/LocalPurchaseHandler", "validateTransaction", __LINE__,
                        lang::log::LEVEL_ERROR, "provider '%s' not found", name.c_str());
-        return PURCHASE_FAILED;
-    }
-    return provider->isTransactionValid(&transaction) ? PURCHASE_SUCCEEDED : PURCHASE_FAILED;
+    else if (provider->isTransactionValid(transaction.get()))
+        verdict = PURCHASE_SUCCEEDED;
+    if (callback)
+        callback(transaction, verdict, kDefaultPurchaseLimit);
 }
 
 void LocalPurchaseHandler::verify(PaymentTransaction& transaction, const ResultCallback& callback)
@@ -47,21 +45,15 @@ void LocalPurchaseHandler::verify(PaymentTransaction& transaction, const ResultC
     lang::Ptr<PaymentTransaction> held(&transaction);
     {
         // Joined at the end of the scope: the verdict is in before verify returns.
-        lang::Thread worker(lang::Functor([held, callback] {
-                                const int verdict = validateTransaction(*held);
-                                if (callback)
-                                    callback(held, verdict, kDefaultPurchaseLimit);
-                            }),
-                            true);
+        lang::Thread worker(lang::Functor([held, callback] { validateTransaction(held, callback); }), true);
     }
 }
 
 void LocalPurchaseHandler::accept(PaymentTransaction& transaction, const ResultCallback& callback)
 {
     lang::Ptr<PaymentTransaction> held(&transaction);
-    std::shared_ptr<bool> alive = m_Alive;
-    postCallback(this, [alive, held, callback] {
-        if (*alive && callback)
+    postCallback(this, [held, callback] {
+        if (callback)
             callback(held, PURCHASE_SUCCEEDED, kDefaultPurchaseLimit);
     });
 }

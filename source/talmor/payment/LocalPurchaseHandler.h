@@ -1,7 +1,7 @@
 #pragma once
-// bml::payment::LocalPurchaseHandler: decides on the device, without a server. Only the
-// simulator's purchases can be checked here (a store receipt needs the server), so a
-// purchase of any other provider is rejected; pending, confirm and fail are accepted.
+// bml::payment::LocalPurchaseHandler: decides on the device, without a server. A purchase
+// is genuine when its provider is one the payment service created and accepts it; pending,
+// confirm and fail are accepted.
 
 #include "source/talmor/payment/PurchaseHandler.h"
 
@@ -15,7 +15,7 @@ namespace payment
 class LocalPurchaseHandler : public PurchaseHandler
 {
 public:
-    LocalPurchaseHandler();
+    // Drops the callbacks it posted that have not run yet.
     ~LocalPurchaseHandler() override;
 
     void availableLimit(const LimitCallback& callback) override;
@@ -25,12 +25,11 @@ public:
     void confirm(PaymentTransaction& transaction, const ResultCallback& callback) override;
     void fail(PaymentTransaction& transaction, const ResultCallback& callback) override;
 
-    // The verdict verify gives.
-    static int validateTransaction(PaymentTransaction& transaction);
+    // verify's check: the verdict with the limit 300 goes to the callback.
+    static void validateTransaction(const lang::Ptr<PaymentTransaction>& transaction, const ResultCallback& callback);
 
 private:
     void accept(PaymentTransaction& transaction, const ResultCallback& callback);
-    std::shared_ptr<bool> m_Alive;
 };
 
 } // namespace payment

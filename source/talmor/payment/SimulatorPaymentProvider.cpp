@@ -6,6 +6,8 @@
 #include "source/talmor/payment/PaymentTransaction.h"
 #include "source/talmor/payment/ProviderRegistry.h"
 
+#include <cstdio>
+#include <memory>
 #include <sstream>
 
 namespace bml
@@ -25,17 +27,45 @@ public:
     SimulatorPaymentProvider* provider;
 };
 
+namespace
+{
+// Shared by every simulator provider; kept to the end of the process.
+pf::AlertBox& purchaseAlert()
+{
+    static lang::Ptr<pf::AlertBox>* box = new lang::Ptr<pf::AlertBox>(new pf::AlertBox);
+    return **box;
+}
+
+pf::AlertBox& restoreAlert()
+{
+    static lang::Ptr<pf::AlertBox>* box = new lang::Ptr<pf::AlertBox>(new pf::AlertBox);
+    return **box;
+}
+
+// The product of the purchase waiting for its answer, and the provider that asked.
+std::unique_ptr<PaymentProduct> pendingProduct;
+SimulatorPaymentProvider* pendingOwner = nullptr;
+
+void clearPending()
+{
+    pendingProduct.reset();
+    pendingOwner = nullptr;
+}
+} // namespace
+
 SimulatorPaymentProvider::SimulatorPaymentProvider(CatalogService* catalog)
     : PaymentProvider(catalog), m_Answers(new Answers(this))
 {
-    m_ConfirmLink = lang::event::listen(m_ConfirmEvent, [this](const std::string& key) { showConfirmation(key); });
+    confirmLink = lang::event::listen(confirmEvent, [this](const std::string& text) { showConfirmation(text); });
 }
 
 SimulatorPaymentProvider::~SimulatorPaymentProvider()
 {
-    m_ConfirmLink->disconnect();
-    m_ConfirmLink = nullptr;
+    confirmLink->disconnect();
+    confirmLink = nullptr;
     m_Answers->provider = nullptr;
+    if (pendingOwner == this)
+        clearPending();
 }
 
 std::string SimulatorPaymentProvider::getName() const { return providernames::kSimulator; }
@@ -64,67 +94,71 @@ void SimulatorPaymentProvider::initializeProducts()
 std::string SimulatorPaymentProvider::startPurchase(PaymentTransaction* transaction)
 {
     const PaymentProduct& wanted = transaction->getProduct();
-    bool listed = false;
-    for (const PaymentProduct& product : getProducts())
-        listed = listed || product.getProductId() == wanted.getProductId();
-    if (!listed)
+    if (pendingProduct)
     {
+        // One pending product: a second purchase waits for no answer of its own.
         lang::log::log("PaymentSimulator", "payment/SimulatorPaymentProvider", "startPurchase", __LINE__,
-                       lang::log::LEVEL_ERROR, "ProductId: %s not found", wanted.getProductId().c_str());
+                       lang::log::LEVEL_ERROR, "ProductId: %s refused, purchase of %s pending",
+                       wanted.getProductId().c_str(), pendingProduct->getProductId().c_str());
         purchaseFailed(wanted, PURCHASE_FAILED);
         return "";
     }
+    pendingProduct = std::make_unique<PaymentProduct>(wanted);
+    pendingOwner = this;
     pf::UUID uuid;
-    const std::string key = uuid.generateUUID();
-    PendingPurchase& pending = m_Pending[key];
-    pending.alert = new pf::AlertBox;
-    pending.product = std::make_unique<PaymentProduct>(wanted);
-    // Shown from the event loop, so the purchase is in the queue before the user answers.
-    lang::event::post(m_ConfirmEvent, key);
-    return key;
+    const std::string id = uuid.generateUUID();
+    for (const PaymentProduct& product : getProducts())
+    {
+        if (product.getProductId() != pendingProduct->getProductId())
+            continue;
+        char message[512];
+        std::snprintf(message, sizeof message, "Confirm purchase of %s", pendingProduct->getProductId().c_str());
+        // Shown from the event loop, so the purchase is in the queue before the user answers.
+        lang::event::post(confirmEvent, std::string(message));
+        return id;
+    }
+    lang::log::log("PaymentSimulator", "payment/SimulatorPaymentProvider", "startPurchase", __LINE__,
+                   lang::log::LEVEL_ERROR, "ProductId: %s not found", pendingProduct->getProductId().c_str());
+    const PaymentProduct product = *pendingProduct;
+    clearPending(); // no alert will answer for it
+    purchaseFailed(product, PURCHASE_FAILED);
+    return "";
 }
 
-void SimulatorPaymentProvider::showConfirmation(const std::string& key)
+void SimulatorPaymentProvider::showConfirmation(const std::string& text)
 {
-    auto found = m_Pending.find(key);
-    if (found == m_Pending.end())
-        return;
-    char message[512];
-    snprintf(message, sizeof message, "Confirm purchase of %s", found->second.product->getProductId().c_str());
-    found->second.alert->show(kAlertTitle, message, pf::AlertBox::TYPE_OK_CANCEL, m_Answers.get());
+    purchaseAlert().show(kAlertTitle, text, pf::AlertBox::TYPE_OK_CANCEL, m_Answers.get());
 }
 
-void SimulatorPaymentProvider::confirmPurchase(const PaymentProduct& product)
+void SimulatorPaymentProvider::confirmPurchase()
 {
+    const PaymentProduct product = *pendingProduct;
+    clearPending();
     purchaseDone(product, PURCHASE_SUCCEEDED, "", {{"productId", product.getStoreProductId()}});
 }
 
 void SimulatorPaymentProvider::restorePurchases()
 {
-    m_RestoreAlert = new pf::AlertBox;
-    m_RestoreAlert->show(kAlertTitle, "Restore non-consumable items", pf::AlertBox::TYPE_OK_CANCEL, m_Answers.get());
+    restoreAlert().show(kAlertTitle, "Restore non-consumable items", pf::AlertBox::TYPE_OK_CANCEL, m_Answers.get());
 }
 
 void SimulatorPaymentProvider::onAlertBoxButtonClicked(pf::AlertBox* box, int result)
 {
-    for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it)
+    if (box == &purchaseAlert())
     {
-        if (it->second.alert.get() != box)
-            continue;
-        const PaymentProduct product = *it->second.product;
-        // The box may be answering from inside its own call: keep it until that returns.
-        lang::Ptr<pf::AlertBox> keep = it->second.alert;
-        m_Pending.erase(it);
+        // An answer after its purchase went with its provider changes nothing.
+        if (!pendingProduct || pendingOwner != this)
+            return;
         if (result == pf::AlertBox::BUTTON_OK)
-            confirmPurchase(product);
-        else
-            purchaseFailed(product, PURCHASE_CANCELED);
+        {
+            confirmPurchase();
+            return;
+        }
+        const PaymentProduct product = *pendingProduct;
+        clearPending();
+        purchaseFailed(product, PURCHASE_CANCELED);
         return;
     }
-    if (box != m_RestoreAlert.get())
-        return;
-    lang::Ptr<pf::AlertBox> keep = m_RestoreAlert;
-    m_RestoreAlert = nullptr;
     if (result == pf::AlertBox::BUTTON_OK)
         restoreDone({});
     else

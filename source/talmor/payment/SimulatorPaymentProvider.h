@@ -1,13 +1,12 @@
 #pragma once
 // bml::payment::SimulatorPaymentProvider ("Simulator"): a store without a store. Products
-// are the catalog's with its names and prices; each purchase is confirmed or canceled by
-// the user in its own alert, a restore is one more alert. Main thread only.
+// are the catalog's with its names and prices; a purchase is confirmed or canceled by the
+// user in an alert, a restore is one more alert. The alerts and the pending product are
+// shared by every simulator provider. Main thread only.
 
 #include "Basalt/source/lang/Event.h"
 #include "source/talmor/payment/PaymentProvider.h"
 
-#include <map>
-#include <memory>
 #include <string>
 
 namespace pf
@@ -24,15 +23,18 @@ class SimulatorPaymentProvider : public PaymentProvider
 {
 public:
     explicit SimulatorPaymentProvider(CatalogService* catalog);
-    // Open alerts go with the provider: their answers reach nobody.
+    // A confirmation text still on its way is not shown; an open alert's answer reaches
+    // nobody, and a purchase this provider left open is dropped.
     ~SimulatorPaymentProvider() override;
 
     std::string getName() const override;
-    // Asks the user; returns a new UUID (the transaction's id), or "" for an unlisted product.
+    // Asks the user; returns a new UUID (the transaction's id), or "" for an unlisted product
+    // and while another purchase waits for its answer (one pending product at a time).
     std::string startPurchase(PaymentTransaction* transaction) override;
     void finishTransaction(PaymentTransaction*) override {}
     bool isRestoreManual() override { return true; }
     bool supportsFeature(int feature) override { return feature == 0; }
+    bool isTransactionValid(PaymentTransaction*) override { return true; }
 
     void onAlertBoxButtonClicked(pf::AlertBox* box, int result);
 
@@ -43,23 +45,17 @@ protected:
     void initializeProducts() override;
 
 private:
+    // Answers the alerts for the provider (which cannot also be a lang::Object listener);
+    // detached by the destructor.
     class Answers;
-    struct PendingPurchase
-    {
-        lang::Ptr<pf::AlertBox> alert;
-        std::unique_ptr<PaymentProduct> product;
-    };
 
-    void showConfirmation(const std::string& key);
-    // The purchase succeeded: no purchase id, the store product id as data.
-    void confirmPurchase(const PaymentProduct& product);
+    void showConfirmation(const std::string& text);
+    // The pending purchase succeeded: no purchase id, the store product id as data.
+    void confirmPurchase();
 
-    // One pending product per purchase, keyed by the id startPurchase returned.
-    std::map<std::string, PendingPurchase> m_Pending;
-    lang::Ptr<pf::AlertBox> m_RestoreAlert;
+    lang::event::Event<void(const std::string&)> confirmEvent;
+    lang::Ptr<lang::event::Link> confirmLink;
     lang::Ptr<Answers> m_Answers;
-    lang::event::Event<void(const std::string&)> m_ConfirmEvent;
-    lang::Ptr<lang::event::Link> m_ConfirmLink;
 };
 
 } // namespace payment

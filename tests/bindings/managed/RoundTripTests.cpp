@@ -387,7 +387,6 @@ TEST_F(RoundTrip, UpdateAdvancesTheSdkClockByAtMostAFifthOfASecond)
     lang::event::postDelay(0.25f, tick);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Cloud::Update();
-    EXPECT_FLOAT_EQ(bml::Cloud::getLastElapsed(), 0.2f);
     EXPECT_EQ(ticks, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Cloud::Update();
@@ -488,9 +487,12 @@ TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)
     EXPECT_EQ(Managed::ToUtf8(Cloud::get_ProductionServer()), Managed::ToUtf8(Cloud::GetServerUrl()));
 
     bml::Cloud::disableConsoleLog();
+    testing::internal::CaptureStdout();
     InstallConsoleLogger();
-    EXPECT_TRUE(bml::Cloud::isConsoleLogEnabled());
+    lang::log::log("Tag", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "console %d", 1);
     bml::Cloud::disableConsoleLog();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("(Tag): console 1"), std::string::npos) << printed;
 
     std::vector<std::string> heard;
     auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("pause"); });

@@ -50,13 +50,14 @@ public:
         matches = glob_t{};
         hasMatches = false;
         index = 0;
+        globFlags = GLOB_MARK;
     }
 
     void glob(const std::string& folderPattern)
     {
-        const int flags = GLOB_MARK | (hasMatches ? GLOB_APPEND : 0);
-        const int result = ::glob(folderPattern.c_str(), flags, &globError, &matches);
+        const int result = ::glob(folderPattern.c_str(), globFlags, &globError, &matches);
         hasMatches = true; // a result list to free, possibly empty
+        globFlags = GLOB_MARK | GLOB_APPEND;
         if (result != 0 && result != GLOB_NOMATCH)
         {
             const int error = errno;
@@ -138,6 +139,8 @@ public:
     glob_t matches{};
     bool hasMatches = false;
     size_t index = 0;
+    // GLOB_APPEND while matches are present.
+    int globFlags = GLOB_MARK;
 };
 
 FindFile::FindFile(const std::string& pattern, int32_t mode) : m_Impl(new Impl(pattern, mode))

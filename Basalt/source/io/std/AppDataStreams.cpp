@@ -31,17 +31,24 @@ void syncFolderOf(const std::string& path)
         ::close(descriptor);
     }
 }
+
+// One leading "/" of the name dropped, the rest joined to the application-data folder (a
+// name leaving the folder is refused).
+std::string constructAppDataPath(const std::string& name)
+{
+    return resolveInside(getAppDataPath(), name);
+}
 } // namespace
 
 class AppDataInputStream::Impl : public lang::Object
 {
 public:
     explicit Impl(const std::string& path) : file(path) {}
+    static std::string constructPath(const std::string& name) { return constructAppDataPath(name); }
     FileInputStream file;
 };
 
-AppDataInputStream::AppDataInputStream(const std::string& name)
-    : m_Impl(new Impl(resolveInside(getAppDataPath(), name)))
+AppDataInputStream::AppDataInputStream(const std::string& name) : m_Impl(new Impl(Impl::constructPath(name)))
 {
 }
 
@@ -76,6 +83,7 @@ class AppDataOutputStream::Impl : public lang::Object
 {
 public:
     explicit Impl(const std::string& path) : path(path) {}
+    static std::string constructPath(const std::string& name) { return constructAppDataPath(name); }
     ~Impl() override
     {
         if (file == nullptr)
@@ -102,18 +110,13 @@ public:
                            "Cannot close file, not saving %s: %s", path.c_str(), std::strerror(errno));
             broken = true;
         }
-        // The old file stays as it was; a half-written temporary file is of no use to anyone
-        // (and on a full disk, room that the next save needs).
+        // The old file stays as it was and the temporary file is left behind.
         if (broken)
-        {
-            ::unlink(temporary.c_str());
             return;
-        }
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
         {
             lang::log::log("AppDataOutputStream", kOutputSource, "~Impl", 163, lang::log::LEVEL_ERROR,
                            "Cannot rename %s, not saving: %s", temporary.c_str(), std::strerror(errno));
-            ::unlink(temporary.c_str());
             return;
         }
         syncFolderOf(path);
@@ -123,8 +126,7 @@ public:
     FILE* file = nullptr;
 };
 
-AppDataOutputStream::AppDataOutputStream(const std::string& name)
-    : m_Impl(new Impl(resolveInside(getAppDataPath(), name)))
+AppDataOutputStream::AppDataOutputStream(const std::string& name) : m_Impl(new Impl(Impl::constructPath(name)))
 {
     m_Impl->file = std::fopen((m_Impl->path + ".tmp").c_str(), "wb");
     if (m_Impl->file == nullptr)

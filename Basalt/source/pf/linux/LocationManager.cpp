@@ -57,9 +57,9 @@ double LocationManager::accuracyForLevel(int level)
 LocationManager::LocationManager() : LocationManager(100.0f, Location::ACCURACY_HUNDRED_METERS, nullptr) {}
 
 LocationManager::LocationManager(float distanceFilter, int accuracyLevel, Location::LocationImpl* parent)
-    : m_manager(std::make_unique<CoreLocation::LocationManager>()), m_coordinate(Location::emptyGeoCoordinate()),
-      m_parent(parent)
+    : m_coordinate(Location::emptyGeoCoordinate()), m_parent(parent)
 {
+    setM_locManager(std::make_unique<CoreLocation::LocationManager>());
     setAccuracy(accuracyLevel);
     setDistanceFilter(distanceFilter);
     m_manager->SetDelegate(this);
@@ -69,7 +69,15 @@ LocationManager::LocationManager(float distanceFilter, int accuracyLevel, Locati
 
 LocationManager::~LocationManager()
 {
-    m_manager->SetDelegate(nullptr);
+    if (m_manager)
+        m_manager->SetDelegate(nullptr);
+}
+
+void LocationManager::setM_locManager(std::unique_ptr<CoreLocation::LocationManager> manager)
+{
+    if (m_manager && m_manager != manager && m_manager->GetDelegate() == this)
+        m_manager->SetDelegate(nullptr);
+    m_manager = std::move(manager);
 }
 
 void LocationManager::startUpdating()

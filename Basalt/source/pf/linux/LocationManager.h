@@ -47,6 +47,8 @@ public:
     void stopMonitoringAllRegions();
     int numOfMonitoredRegions() const;
     CoreLocation::LocationManager& m_locManager() { return *m_manager; }
+    // Keeps the given manager in place of the current one (which no longer reports here).
+    void setM_locManager(std::unique_ptr<CoreLocation::LocationManager> manager);
 
     void DidUpdateToLocation(CoreLocation::LocationManager&, const CoreLocation::Location* location,
                              const CoreLocation::Location*) override;

@@ -109,7 +109,7 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     m_Logger = lang::Ptr<ChannelAnalyticsLogger>(new ChannelAnalyticsLogger());
     const std::string stored = m_Listener ? m_Listener->loadState() : std::string();
     m_Model = lang::Ptr<ChannelModel>(new ChannelModel(stored));
-    m_DeepLinkHandler = lang::Ptr<ChannelDeepLinkHandler>(new ChannelDeepLinkHandler(m_Model.get(), bml::swigSocialInstance()));
+    m_DeepLinkHandler = lang::Ptr<ChannelDeepLinkHandler>(new ChannelDeepLinkHandler(m_Model.get()));
     m_Requests = lang::Ptr<ChannelRequests>(new ChannelRequests(m_Config.get(), identity->getIdentityBase()));
 
     m_Links.clear();

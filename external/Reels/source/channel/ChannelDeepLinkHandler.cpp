@@ -27,8 +27,7 @@ std::string upToSlash(const std::string& text, std::string::size_type from)
 }
 } // namespace
 
-ChannelDeepLinkHandler::ChannelDeepLinkHandler(ChannelModel* model, bml::Social* social)
-    : m_Model(model), m_Social(social)
+ChannelDeepLinkHandler::ChannelDeepLinkHandler(ChannelModel* model) : m_Model(model)
 {
 }
 
@@ -102,7 +101,7 @@ VideoInfo ChannelDeepLinkHandler::resolveVideoLink(const std::string& url, const
     // The social service is asked first: an app link it takes is read from its target (type
     // 1) or names nothing; only an address it does not take is read as the channel's own.
     bml::Social::AppLinkData data;
-    if (m_Social && m_Social->onOpenUrl(url, &data, std::string()))
+    if (bml::swigSocialInstance()->onOpenUrl(url, &data, std::string()))
     {
         if (data.sharingType == 1)
         {

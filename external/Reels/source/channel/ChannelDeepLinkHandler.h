@@ -8,11 +8,6 @@
 
 #include <string>
 
-namespace bml
-{
-class Social;
-}
-
 namespace channel
 {
 
@@ -28,8 +23,8 @@ struct PendingDeepLink
 class ChannelDeepLinkHandler : public lang::Object
 {
 public:
-    // Both are borrowed; social may be null (no app links then).
-    explicit ChannelDeepLinkHandler(ChannelModel* model, bml::Social* social = nullptr);
+    // The model is borrowed; app links are asked of the process's social service.
+    explicit ChannelDeepLinkHandler(ChannelModel* model);
     ~ChannelDeepLinkHandler() override;
 
     void setPendingDeepLink(const PendingDeepLink& link) { m_Pending = link; }
@@ -52,7 +47,6 @@ public:
 private:
     PendingDeepLink m_Pending;
     ChannelModel* m_Model;
-    bml::Social* m_Social;
 };
 
 } // namespace channel

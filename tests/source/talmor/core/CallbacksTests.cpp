@@ -5,6 +5,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/Worker.h"
+#include "tests/support/PumpClock.h"
 
 #include "Basalt/source/lang/Thread.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,19 +55,26 @@ TEST(PostCallback, ANewOwnerAtACancelledAddressDoesNotReceiveTheOldCallbacks)
 // long the frames take. A frame counts at most a fifth of a second, so the first never does.
 TEST(PostCallback, DelayedCallbackWaitsForItsTime)
 {
+    const float slack = 0.0005f; // the float sums of the pump and of the queue
     int owner = 0;
     bool ran = false;
-    bml::Cloud::onForeground();
+    PumpClock clock;
+    clock.Foreground();
     bml::postCallback(&owner, 0.3f, [&] { ran = true; });
-    float left = 0.3f;
     int frames = 0;
     while (!ran && frames < 1000)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        bml::Cloud::update();
-        left -= bml::Cloud::getLastElapsed();
+        clock.Update();
         ++frames;
-        EXPECT_EQ(ran, !(left > 0.0f)) << "frame " << frames << ", " << left << " s left";
+        if (clock.AtMost() < 0.3f - slack)
+        {
+            EXPECT_FALSE(ran) << "frame " << frames << " counted at most " << clock.AtMost() << " s";
+        }
+        if (clock.AtLeast() > 0.3f + slack)
+        {
+            EXPECT_TRUE(ran) << "frame " << frames << " counted at least " << clock.AtLeast() << " s";
+        }
     }
     EXPECT_TRUE(ran);
     EXPECT_GE(frames, 2);
@@ -74,17 +83,35 @@ TEST(PostCallback, DelayedCallbackWaitsForItsTime)
 
 TEST(FramePump, AFrameAdvancesTheClockByAtMostAFifthOfASecond)
 {
-    // A short frame counts what the monotonic clock moved, in whole milliseconds.
+    // A short frame counts what the monotonic clock moved: a 35 ms frame reaches a call due
+    // after 30 ms; one due after 190 ms waits unless the frame really took that long.
+    int owner = 0;
+    std::vector<std::string> ran;
     const auto before = std::chrono::steady_clock::now();
     bml::Cloud::onForeground();
+    bml::postCallback(&owner, 0.03f, [&] { ran.push_back("30 ms"); });
+    bml::postCallback(&owner, 0.19f, [&] { ran.push_back("190 ms"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(35));
     bml::Cloud::update();
     const float across = std::chrono::duration<float>(std::chrono::steady_clock::now() - before).count();
-    EXPECT_GE(bml::Cloud::getLastElapsed(), 0.035f);
-    EXPECT_LE(bml::Cloud::getLastElapsed(), std::min(0.2f, across + 0.001f));
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.front(), "30 ms");
+    if (across < 0.185f)
+    {
+        EXPECT_EQ(ran, std::vector<std::string>{"30 ms"});
+    }
+    bml::cancelCallbacks(&owner);
+
+    // A long frame counts a fifth of a second: a call due after 0.19 s runs, one due after
+    // 0.21 s does not, though 0.3 s went by.
+    ran.clear();
+    bml::Cloud::update();
+    bml::postCallback(&owner, 0.19f, [&] { ran.push_back("0.19 s"); });
+    bml::postCallback(&owner, 0.21f, [&] { ran.push_back("0.21 s"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     bml::Cloud::update();
-    EXPECT_FLOAT_EQ(bml::Cloud::getLastElapsed(), 0.2f);
+    EXPECT_EQ(ran, std::vector<std::string>{"0.19 s"});
+    bml::cancelCallbacks(&owner);
 }
 
 TEST(FramePump, ForegroundResetsTheClockSoBackgroundTimeIsNotCounted)

@@ -107,8 +107,7 @@ TEST(CloudObject, BuiltInSocialManagerIsLoggedOutOfEveryService)
 
 TEST(CloudObject, ConsoleLoggerIsMadeOnceAndRemovedOnce)
 {
-    bml::Cloud::disableConsoleLog();
-    EXPECT_FALSE(bml::Cloud::isConsoleLogEnabled());
+    bml::Cloud::disableConsoleLog(); // none to remove: nothing happens
     testing::internal::CaptureStdout();
     bml::Cloud::enableConsoleLog();
     bml::Cloud::enableConsoleLog();
@@ -119,7 +118,6 @@ TEST(CloudObject, ConsoleLoggerIsMadeOnceAndRemovedOnce)
     EXPECT_NE(out.find("(Tag): printed 1\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("printed 1", out.find("printed 1") + 1), std::string::npos) << "printed twice: " << out;
     EXPECT_EQ(out.find("silent"), std::string::npos);
-    EXPECT_FALSE(bml::Cloud::isConsoleLogEnabled());
 }
 
 } // namespace

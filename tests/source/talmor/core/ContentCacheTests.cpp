@@ -179,3 +179,23 @@ TEST_F(ContentCacheTest, PurgeDeletesTheOldestFilesNoItemUses)
 }
 
 } // namespace
+
+namespace
+{
+// The last reference dropped while a download is still queued: the cache waits for it
+// before it goes, so the file is in place once the release returns.
+TEST_F(ContentCacheTest, DroppingTheCacheWaitsForItsQueuedDownloads)
+{
+    server.Route("/slow.png", [](const HttpTestRequest&, HttpTestResponse& r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        r.SetText("slow-bytes");
+    });
+    const std::string url = server.Url("/slow.png");
+    const std::string file = io::joinPath(root, cache->localPath(url, ""));
+    cache->fetch(url, "");
+    link = nullptr;
+    cache = nullptr;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+} // namespace

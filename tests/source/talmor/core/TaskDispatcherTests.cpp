@@ -5,6 +5,7 @@
 #include "source/talmor/core/TaskDispatcher.h"
 #include "source/talmor/core/Timer.h"
 #include "tests/Basalt/source/LogRecords.h"
+#include "tests/support/PumpClock.h"
 
 #include <gtest/gtest.h>
 
@@ -144,24 +145,15 @@ TEST(TaskDispatcher, AJobMayReleaseTheLastReferenceToItsDispatcher)
     EXPECT_TRUE(waitUntil([&] { return released.load(); }));
 }
 
-// One frame of the pump; returns the seconds its own clock counted for it (at most a fifth
-// of a second, however long the frame really took).
-float pumpFrame()
+// Frames of 10 ms until the pump's clock has surely counted the seconds given; check gets
+// the clock after each frame.
+void pumpCounting(PumpClock& clock, float seconds, const std::function<void(const PumpClock&)>& check)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    bml::Cloud::update();
-    return bml::Cloud::getLastElapsed();
-}
-
-// Frames until the pump's clock has counted the seconds given, each checked by check with
-// the seconds counted so far.
-void pumpCounting(float seconds, const std::function<void(float)>& check)
-{
-    float counted = 0.0f;
-    for (int frame = 0; frame < 100000 && counted < seconds; ++frame)
+    for (int frame = 0; frame < 100000 && clock.AtLeast() < seconds; ++frame)
     {
-        counted += pumpFrame();
-        check(counted);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        clock.Update();
+        check(clock);
     }
 }
 
@@ -174,16 +166,22 @@ TEST(Timer, RestartKeepsOnlyTheLastShotAndStopCancels)
         ++fired;
         runningInside = timer.isRunning();
     });
-    bml::Cloud::onForeground();
+    PumpClock clock;
+    clock.Foreground();
     timer.start(5);
     timer.start(1);
     EXPECT_TRUE(timer.isRunning());
-    // The shot of one second, in the frame the pump's clock reaches it (the same float sum
-    // the event queue keeps), and only that one.
-    float left = 1.0f;
-    pumpCounting(1.3f, [&](float) {
-        left -= bml::Cloud::getLastElapsed();
-        ASSERT_EQ(fired, left > 0.0f ? 0 : 1) << left << " s left";
+    // The shot of one second, in the frame the pump's clock reaches it, and only that one.
+    const float slack = 0.0005f;
+    pumpCounting(clock, 1.3f, [&](const PumpClock& counted) {
+        if (counted.AtMost() < 1.0f - slack)
+        {
+            ASSERT_EQ(fired, 0) << counted.AtMost() << " s at most";
+        }
+        if (counted.AtLeast() > 1.0f + slack)
+        {
+            ASSERT_EQ(fired, 1) << counted.AtLeast() << " s at least";
+        }
     });
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(runningInside);
@@ -191,7 +189,8 @@ TEST(Timer, RestartKeepsOnlyTheLastShotAndStopCancels)
     timer.start(1);
     timer.stop();
     EXPECT_FALSE(timer.isRunning());
-    pumpCounting(1.2f, [&](float) { ASSERT_EQ(fired, 1); });
+    clock.Restart();
+    pumpCounting(clock, 1.2f, [&](const PumpClock&) { ASSERT_EQ(fired, 1); });
     EXPECT_EQ(fired, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/FlowTestRouter.h"
 #include "tests/support/FlowTestService.h"
+#include "tests/support/PumpClock.h"
 
 #include <gtest/gtest.h>
 
@@ -128,17 +129,17 @@ protected:
     static double SecondsUntil(const std::function<bool()>& done, int limit, float* pumped = nullptr)
     {
         const auto start = Clock::now();
-        float counted = 0.0f;
+        PumpClock counted;
+        counted.Begin();
         while (!done())
         {
             if (Clock::now() - start > std::chrono::seconds(limit))
                 return -1;
-            bml::Cloud::update();
-            counted += bml::Cloud::getLastElapsed();
+            counted.Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (pumped != nullptr)
-            *pumped = counted;
+            *pumped = counted.AtLeast();
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 

@@ -70,8 +70,14 @@ TEST(CloudPurchaseHandler, ReadsEachBrokerAnswerIntoAVerdict)
         lang::Ptr<PaymentTransaction> t = MakeTransaction(listener, "iOSStore");
         util::JSON response;
         response.parse(c.body);
-        EXPECT_EQ(handler->onTransactionResponse(c.code, response, *t), c.verdict);
-        EXPECT_EQ(handler->getAvailableLimit(), 300.0f);
+        std::vector<int> verdicts;
+        handler->onTransactionResponse(c.code, response, t,
+                                       [&](lang::Ptr<PaymentTransaction> held, int verdict, float limit) {
+                                           EXPECT_EQ(held.get(), t.get());
+                                           EXPECT_EQ(limit, 300.0f);
+                                           verdicts.push_back(verdict);
+                                       });
+        EXPECT_EQ(verdicts, std::vector<int>{c.verdict});
     }
 }
 
@@ -82,10 +88,13 @@ TEST(CloudPurchaseHandler, AppliesReceiptVoucherAndLimitWhateverTheVerdict)
     lang::Ptr<PaymentTransaction> t = MakeTransaction(listener, "iOSStore");
     util::JSON response;
     response.parse(R"({"receipt":{"status":"Refused","receiptId":"r7"},"voucher":{"id":"v7"},"availableLimit":0})");
-    EXPECT_EQ(handler->onTransactionResponse(200, response, *t), PURCHASE_FAILED);
+    std::vector<std::pair<int, float>> answers;
+    handler->onTransactionResponse(200, response, t, [&](lang::Ptr<PaymentTransaction>, int verdict, float limit) {
+        answers.emplace_back(verdict, limit);
+    });
+    EXPECT_EQ(answers, (std::vector<std::pair<int, float>>{{PURCHASE_FAILED, 0.0f}}));
     EXPECT_EQ(t->getReceiptId(), "r7");
     EXPECT_EQ(t->getVoucherId(), "v7");
-    EXPECT_EQ(handler->getAvailableLimit(), 0.0f);
 }
 
 TEST(LocalPurchaseHandler, AcceptsPurchasesOfProvidersTheServiceCreated)

@@ -142,19 +142,23 @@ TEST_F(SimulatedPaymentTest, AConfirmedPurchaseRunsTheWholeRoad)
     }));
 }
 
-TEST_F(SimulatedPaymentTest, TwoPurchasesOpenAtOnceKeepTheirOwnProducts)
+// One pending product: a second purchase while the first waits for its answer is refused
+// and the first one's answer concerns the first product only; once answered, the next
+// purchase asks again.
+TEST_F(SimulatedPaymentTest, ASecondPurchaseWhileOneIsOpenIsRefused)
 {
     Initialize();
-    alerts->SetResponder([this](const UIKit::AlertView& alert) {
-        answered.push_back(alert.GetMessage());
-        return alert.GetMessage().find("sword") != std::string::npos ? 0 : 1;
-    });
     ASSERT_EQ(Buy("gold"), 0);
+    Buy("sword");
+    ASSERT_TRUE(PumpUntil([this] { return std::count(events.begin(), events.end(), "ok gold") == 1; }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of gold"}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "error 1 sword"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ok sword"), 0);
+
+    events.clear();
     ASSERT_EQ(Buy("sword"), 0);
-    ASSERT_TRUE(PumpUntil([this] { return events.size() >= 4; }));
+    ASSERT_TRUE(PumpUntil([this] { return std::count(events.begin(), events.end(), "ok sword") == 1; }));
     EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of gold", "Confirm purchase of sword"}));
-    EXPECT_EQ(std::count(events.begin(), events.end(), "error 2 gold"), 1);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "ok sword"), 1);
 }
 
 TEST_F(SimulatedPaymentTest, ACanceledPurchaseReachesTheErrorCallback)
@@ -234,6 +238,12 @@ TEST_F(SimulatedPaymentTest, NoCallbackRunsOnceTheServiceIsGone)
     }
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(answered.empty());
+
+    // The purchase left open went with its provider: a new service's purchase asks again.
+    Initialize();
+    ASSERT_EQ(Buy("gold"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return std::count(events.begin(), events.end(), "ok gold") == 1; }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of gold"}));
 }
 
 } // namespace

@@ -86,7 +86,8 @@ TEST(ChannelDeepLinkTest, TheSocialServiceIsAskedFirstAndTheAddressReadOnlyWhenI
     channel::ChannelModel model("");
     AppLinkSocial social;
     social.target = "https://x/v5%2Fmid%2Fg5";
-    ChannelDeepLinkHandler handler(&model, &social);
+    bml::setSocialInstance(&social);
+    ChannelDeepLinkHandler handler(&model);
     const bool promotions = false;
     const char* const channelLink = "reels://reelstv/video/v1/group/g1";
     const struct
@@ -113,6 +114,7 @@ TEST(ChannelDeepLinkTest, TheSocialServiceIsAskedFirstAndTheAddressReadOnlyWhenI
         EXPECT_EQ(c.group, video.groupId) << c.url << " " << c.takes << c.sharingType;
         EXPECT_EQ(std::vector<std::string>{c.url}, social.seen);
     }
+    bml::setSocialInstance(nullptr);
 }
 
 TEST(ChannelDeepLinkTest, GroupLinks)

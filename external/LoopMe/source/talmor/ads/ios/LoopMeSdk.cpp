@@ -1,5 +1,7 @@
 #include "external/LoopMe/source/talmor/ads/ios/LoopMeSdk.h"
 
+#include "source/talmor/ads/AdsUtils.h"
+
 #include "Basalt/source/lang/Log.h"
 #include "platform/objc/ObjectRuntime.h"
 
@@ -76,7 +78,7 @@ void LoopMeSdk::present()
 {
     if (m_Interstitial && m_Interstitial->IsReady())
     {
-        m_Interstitial->Show();
+        m_Interstitial->Show(AdsUtils::getRootViewController(), true);
         return;
     }
     if (m_Delegate != nullptr)
@@ -86,7 +88,7 @@ void LoopMeSdk::present()
 void LoopMeSdk::dismiss()
 {
     if (m_Interstitial)
-        m_Interstitial->Dismiss();
+        m_Interstitial->Dismiss(true);
 }
 
 void LoopMeSdk::loopMeDidLoadAd()

@@ -37,9 +37,12 @@ private:
     void loopMeDidFailToLoadAd(const std::string& description) override;
     void loopMeVideoDidReachEnd() override { m_VideoDidReachEnd = true; }
     void loopMeDidExpire() override;
+    void loopMeWillAppear() override {}
     void loopMeDidAppear() override;
+    void loopMeWillDisappear() override {}
     void loopMeDidDisappear() override;
     void loopMeDidReceiveTap() override;
+    void loopMeWillLeaveApplication() override {}
 
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;
     std::shared_ptr<AdNetworks::LoopMeInterstitial> m_Interstitial;

@@ -1,6 +1,7 @@
 #include "external/ZozezAds/source/talmor/ads/ios/ZozezAdsSdk.h"
 
 #include "platform/objc/ObjectRuntime.h"
+#include "source/talmor/ads/AdsUtils.h"
 
 #include <vector>
 
@@ -146,6 +147,7 @@ void ZozezAdsSdk::present()
     shared->setCurrentDelegate(this);
     m_AdCompleted = false;
     zozezClient().SetZone(m_ZoneId);
+    zozezClient().SetViewController(AdsUtils::getRootViewController());
     if (!zozezClient().Show())
     {
         shared->setCurrentDelegate(nullptr);
