@@ -20,7 +20,7 @@ void ConfigSection::Ctor(System::String* name)
 ConfigSection* ConfigSection::FromDictionary(System::String* name, JsonTable* table)
 {
     if (table == nullptr)
-        Managed::RaiseArgumentNull("table");
+        Managed::RaiseNullReference();
     ConfigSection* section = Create(name);
     table->ForEach(
         [section](System::String* key, System::Object* value)

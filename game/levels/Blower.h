@@ -119,6 +119,7 @@ public:
     ZZ_METHOD(ForceAt);
     // along: 0 at the far end, 1 one stream length from it; across: 1 on the axis, 0 at the side.
     void Falloff(ZozezEngine::Vector3 point, float& along, float& across);
+    ZZ_METHOD(Falloff);
     static bool IsBlowable(ContraptionPart* part);
     ZZ_METHOD(IsBlowable);
     void StartBlowing();
@@ -141,14 +142,23 @@ public:
     // The air's velocity at a point of the stream while the blower runs at its current power.
     ZozezEngine::Vector3 WindAt(ZozezEngine::Vector3 point);
 
-private:
+    // The phase steps and the sound fades.
     void WaitIdle();
+    ZZ_METHOD(WaitIdle);
     void WaitStartDelay();
+    ZZ_METHOD(WaitStartDelay);
     void SpinUp();
+    ZZ_METHOD(SpinUp);
     void SpinDown();
+    ZZ_METHOD(SpinDown);
     void Run();
+    ZZ_METHOD(Run);
     Managed::Enumerator FadeInSound();
+    ZZ_METHOD(FadeInSound);
     Managed::Enumerator FadeOutSound();
+    ZZ_METHOD(FadeOutSound);
+
+private:
     void SetLoopVolume(float volume);
     // The part a collider belongs to (none when it is no part's) and the body that leaves
     // the stream with it: the part's body, else the collider's own.

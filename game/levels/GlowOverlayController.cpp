@@ -193,7 +193,7 @@ void GlowOverlayController::RefreshShape(int32_t value)
         RebuildShape();
 }
 
-MeshEffect* GlowOverlayController::AttachGlow(ZozezEngine::Transform* target, float size)
+MeshEffect* GlowOverlayController::AttachGlow(ZozezEngine::Transform* target, float size, bool fourthOff)
 {
     if (!IsAlive(glowPrefab) || !IsAlive(target))
         return nullptr;
@@ -206,7 +206,8 @@ MeshEffect* GlowOverlayController::AttachGlow(ZozezEngine::Transform* target, fl
         glow->size = size;
         glow->displayOption1 = true;
         glow->displayOption2 = true;
-        glow->displayOption4 = false;
+        if (fourthOff)
+            glow->displayOption4 = false;
     }
     PlaceUnder(glowObject, target, Vector3());
     return IsAlive(glow) ? glow : nullptr;
@@ -220,17 +221,17 @@ void GlowOverlayController::OnLevelStateChanged(GameStateChanged e)
     {
         if (IsAlive(gridGlow))
             gridGlow->set_Enabled(false);
-        auto* level = Managed::As<LevelManager>(levelManager);
+        LevelManager* level = levelManager;
         Contraption* running = IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
         if (IsAlive(running))
         {
             if (ContraptionPart* main = running->FindPartOfType10(); IsAlive(main))
-                AttachGlow(main->get_transform(), 2.0F);
+                AttachGlow(main->get_transform(), 2.0F, true);
             if (isOn)
                 switchedOnForRun = true;
             if (ContraptionPart* collector = running->FindPartOfType(45); IsAlive(collector))
                 AttachGlow(collector->get_transform()->FindChild(Managed::NewString(LevelNames::kGlowPointChild)),
-                           2.0F);
+                           2.0F, true);
         }
         else if (isOn)
         {
@@ -251,7 +252,7 @@ void GlowOverlayController::OnLevelStateChanged(GameStateChanged e)
             for (int32_t i = 0; objects != nullptr && i < objects->Length(); ++i)
             {
                 auto* component = Managed::As<ZozezEngine::Component>((*objects)[i]);
-                if (MeshEffect* glow = IsAlive(component) ? AttachGlow(component->get_transform(), kind.size) : nullptr)
+                if (MeshEffect* glow = IsAlive(component) ? AttachGlow(component->get_transform(), kind.size, false) : nullptr)
                     glow->set_Enabled(false);
             }
         }

@@ -48,7 +48,7 @@ public:
     ZZ_PRIVATE_FIELD(bool, isOn);
     ZZ_PRIVATE_FIELD(ZozezEngine::MonoBehaviour*, overlayShape);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, glowPrefab);
-    ZZ_PRIVATE_FIELD(ZozezEngine::MonoBehaviour*, levelManager);
+    ZZ_PRIVATE_FIELD(LevelManager*, levelManager);
     ZZ_PRIVATE_FIELD(MeshEffect*, gridGlow);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, overlay);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, companion);
@@ -81,9 +81,9 @@ public:
     ZozezEngine::MonoBehaviour* get_OverlayShape() { return overlayShape; }
 
 private:
-    // A glow of that size with the first two display options on and the fourth off,
-    // under the target at its origin; null without a glow prefab.
-    MeshEffect* AttachGlow(ZozezEngine::Transform* target, float size);
+    // A glow of that size with the first two display options on (and the fourth off when
+    // asked), under the target at its origin; null without a glow prefab.
+    MeshEffect* AttachGlow(ZozezEngine::Transform* target, float size, bool fourthOff);
     void RebuildShape();
     ZozezEngine::Transform* CameraTransform();
     EventDispatcher<GameStateChanged>::Handler* StateHandler();

@@ -70,7 +70,7 @@ void MotorizedHinge::Drive()
 {
     if (!IsAlive(hinge) || !IsAlive(swingPart))
         return;
-    ZozezEngine::Rigidbody* body = swingPart->GetComponent<ZozezEngine::Rigidbody>();
+    auto* body = static_cast<ZozezEngine::Rigidbody*>(swingPart->get_rigidbody());
     if (!IsAlive(body))
         return;
     const float a = std::fabs(openAngle);

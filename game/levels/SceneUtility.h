@@ -26,4 +26,5 @@ public:
     ZZ_METHOD(ClampToView);
     // One step a frame: wait, clear the releases, collect, unload unused assets.
     Managed::Enumerator ReleaseMemory();
+    ZZ_METHOD(ReleaseMemory);
 };

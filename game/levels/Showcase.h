@@ -61,11 +61,16 @@ public:
     PartQueue* get_RemovalQueue() { return removalQueue; }
     ZZ_METHOD(get_RemovalQueue);
 
-private:
+    // Every unit's part of the dataset, in order.
     void BuildParts();
+    ZZ_METHOD(BuildParts);
     // The unit's part made and added at its cell, flipped or turned by the unit.
     void PlacePart(ContraptionDatasetUnit* unit);
+    ZZ_METHOD(PlacePart);
     ContraptionPart* SpawnPart(int32_t partType);
+    ZZ_METHOD(SpawnPart);
+
+private:
     // The dataset's switchable parts switched on, so that the contraption drives.
     void StartParts();
 };

@@ -567,7 +567,8 @@ protected:
         VisualsTest::SetUp();
         GameObject* glow = Make("glow prefab");
         glow->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
-        glow->AddComponent<MeshEffect>();
+        // The fourth option on in the prefab: only the part glows switch it off.
+        glow->AddComponent<MeshEffect>()->displayOption4 = true;
         GameObject* overlay = Make("overlay prefab");
         overlay->AddComponent<ZozezEngine::MeshRenderer>();
         GameObject* shape = Make("shape prefab");
@@ -603,6 +604,7 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     // The level's grid is 5 wide and 4 high: size 3.5 at the start + up x 1.5.
     ASSERT_TRUE(IsAlive(controller->get_GridGlow()));
     EXPECT_FLOAT_EQ(3.5F, controller->get_GridGlow()->size);
+    EXPECT_FALSE(controller->get_GridGlow()->displayOption4);
     EXPECT_EQ(LevelNames::kGridGlowName, Managed::ToUtf8(controller->get_GridGlow()->get_gameObject()->get_name()));
     const Vector3 start = LevelManager::FindStartTransform()->get_position();
     EXPECT_NEAR(start.y + 1.5F, controller->get_GridGlow()->get_transform()->get_position().y, 1e-5F);
@@ -633,6 +635,8 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
         zoneObject->GetComponent<TriggerZone>()->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
     ASSERT_TRUE(IsAlive(zoneGlow));
     EXPECT_FLOAT_EQ(4.0F, zoneGlow->size);
+    EXPECT_TRUE(zoneGlow->displayOption1 && zoneGlow->displayOption2);
+    EXPECT_TRUE(zoneGlow->displayOption4) << "a level object's glow keeps the prefab's fourth option";
     EXPECT_FALSE(zoneGlow->get_Enabled());
     // Back to building: the run started on is switched off again.
     level->SetGameState(1);
