@@ -1,6 +1,5 @@
 #include "game/screens/EpisodeButton.h"
 
-#include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"
@@ -74,16 +73,6 @@ DialogWidget* MakeDialog(GameObject* prefab)
         return nullptr;
     dialog->Hide();
     return dialog;
-}
-
-// The price from the configuration's price section: -1 without one.
-int32_t ConfiguredPrice(const char* key)
-{
-    ConfigData* config = ConfigData::get_Instance();
-    if (!ZozezEngine::IsAlive(config))
-        return -1;
-    System::String* text = config->GetText(Text(ScreenUtil::kPriceSection), Text(key));
-    return text != nullptr ? config->GetInt(Text(ScreenUtil::kPriceSection), Text(key)) : -1;
 }
 
 void Bind(GameObject* button, ZozezEngine::Component* target, const char* method, System::String* argument = nullptr)
@@ -491,7 +480,7 @@ void SpecialEpisodeButton::OnScreenEvent(int32_t)
 
 int32_t CollectionUnlockButton::PriceFor(int32_t kind, int32_t have, int32_t required)
 {
-    int32_t unit = ConfiguredPrice(kUnitPriceKeys[kind == 1 ? 1 : 0]);
+    int32_t unit = ScreenUtil::StreamingInt(kUnitPriceKeys[kind == 1 ? 1 : 0]);
     if (unit <= 0)
         unit = kDefaultUnitPrice;
     return (required - have) * unit;

@@ -460,6 +460,24 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
     EXPECT_EQ(400, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier2Episode)));
 }
 
+TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
+{
+    // The configuration's price section is not read.
+    auto* config = Make("config")->AddComponent<ConfigData>();
+    config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "7", "CollectionUnitB": "8"}})"));
+    EXPECT_EQ(150, CollectionUnlockButton::PriceFor(0, 7, 10)) << "no remote data: 50 a missing item";
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [)"
+                                   R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
+                                   R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
+    const struct
+    {
+        int32_t kind, have, price;
+    } cases[] = {{0, 7, 90}, {2, 0, 300}, {1, 7, 150}, {-1, 10, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.price, CollectionUnlockButton::PriceFor(c.kind, c.have, 10)) << c.kind << " " << c.have;
+}
+
 TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
 {
     GameObject* prefab = Make("reward offer");
