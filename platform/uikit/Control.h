@@ -50,8 +50,6 @@ public:
     unsigned GetState() const;
     // Touch up inside: runs the actions when the control takes taps; true when they ran.
     bool SendTap();
-    Color GetBackgroundColor() const { return m_BackgroundColor; }
-    void SetBackgroundColor(Color color) { m_BackgroundColor = color; }
 
 private:
     struct Entry
@@ -60,7 +58,6 @@ private:
         const void* owner;
     };
     std::vector<Entry> m_Actions;
-    Color m_BackgroundColor = Color::Clear();
     bool m_Enabled = true;
     bool m_Selected = false;
     bool m_Highlighted = false;

@@ -31,8 +31,6 @@ public:
     void SetFontName(const std::string& name) { m_FontName = name; }
     Color GetTextColor() const { return m_TextColor; }
     void SetTextColor(Color color) { m_TextColor = color; }
-    Color GetBackgroundColor() const { return m_BackgroundColor; }
-    void SetBackgroundColor(Color color) { m_BackgroundColor = color; }
     TextAlignment GetTextAlignment() const { return m_Alignment; }
     void SetTextAlignment(TextAlignment alignment) { m_Alignment = alignment; }
     // 0: any number of lines.
@@ -51,7 +49,6 @@ private:
     std::string m_FontName = "Helvetica";
     float m_FontSize = 17.0F;
     Color m_TextColor = Color::Black();
-    Color m_BackgroundColor = Color::Clear();
     TextAlignment m_Alignment = TextAlignment::kLeft;
     int m_Lines = 1;
     bool m_Adjusts = false;

@@ -32,8 +32,6 @@ public:
     float GetFontSize() const { return m_FontSize; }
     Color GetTextColor() const { return m_TextColor; }
     void SetTextColor(Color color) { m_TextColor = color; }
-    Color GetBackgroundColor() const { return m_BackgroundColor; }
-    void SetBackgroundColor(Color color) { m_BackgroundColor = color; }
     // By name; "" for none.
     const std::string& GetBackgroundImage() const { return m_Background; }
     void SetBackgroundImage(const std::string& name) { m_Background = name; }
@@ -67,7 +65,6 @@ private:
     std::string m_FontName = "Helvetica";
     float m_FontSize = 17.0F;
     Color m_TextColor = Color::Black();
-    Color m_BackgroundColor = Color::Clear();
     std::string m_Background;
     View* m_RightView = nullptr;
     bool m_Multiline;

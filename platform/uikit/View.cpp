@@ -29,9 +29,7 @@ void ApplyAutoresizingAxis(float delta, bool flexibleLead, bool flexibleSize, bo
 }
 } // namespace
 
-View::View(Rect frame) : m_Frame(frame)
-{
-}
+View::View(Rect frame) : m_Frame(frame) {}
 
 View::~View()
 {
@@ -47,9 +45,28 @@ View::~View()
     m_Subviews.clear();
 }
 
+Rect View::GetFrame() const
+{
+    if (m_TransformScale.x == 1.0f && m_TransformScale.y == 1.0f)
+        return m_Frame;
+    const float width = m_Frame.size.width * m_TransformScale.x;
+    const float height = m_Frame.size.height * m_TransformScale.y;
+    return Rect{{m_Frame.origin.x + (m_Frame.size.width - width) * 0.5f,
+                 m_Frame.origin.y + (m_Frame.size.height - height) * 0.5f},
+                {width, height}};
+}
+
 void View::SetFrame(Rect frame)
 {
     const Size oldSize = m_Frame.size;
+    if (m_TransformScale.x != 1.0f || m_TransformScale.y != 1.0f)
+    {
+        // The transformed rectangle is the one asked for: same centre, bounds unscaled.
+        const Size size{frame.size.width / m_TransformScale.x, frame.size.height / m_TransformScale.y};
+        frame = Rect{{frame.origin.x + (frame.size.width - size.width) * 0.5f,
+                      frame.origin.y + (frame.size.height - size.height) * 0.5f},
+                     size};
+    }
     m_Frame = frame;
     if (!(oldSize == frame.size))
     {
@@ -75,6 +92,33 @@ void View::SetBounds(Rect bounds)
     }
 }
 
+void View::SetTransformScale(float x, float y)
+{
+    if (x == 0.0f || y == 0.0f)
+        return;
+    m_TransformScale = Point{x, y};
+}
+
+Point View::ToSuperview(Point point) const
+{
+    if (m_TransformScale.x == 1.0f && m_TransformScale.y == 1.0f)
+        return Point{point.x + m_Frame.origin.x - m_BoundsOrigin.x, point.y + m_Frame.origin.y - m_BoundsOrigin.y};
+    const float cx = m_Frame.origin.x + m_Frame.size.width * 0.5f;
+    const float cy = m_Frame.origin.y + m_Frame.size.height * 0.5f;
+    return Point{cx + (point.x - m_BoundsOrigin.x - m_Frame.size.width * 0.5f) * m_TransformScale.x,
+                 cy + (point.y - m_BoundsOrigin.y - m_Frame.size.height * 0.5f) * m_TransformScale.y};
+}
+
+Point View::FromSuperview(Point point) const
+{
+    if (m_TransformScale.x == 1.0f && m_TransformScale.y == 1.0f)
+        return Point{point.x - m_Frame.origin.x + m_BoundsOrigin.x, point.y - m_Frame.origin.y + m_BoundsOrigin.y};
+    const float cx = m_Frame.origin.x + m_Frame.size.width * 0.5f;
+    const float cy = m_Frame.origin.y + m_Frame.size.height * 0.5f;
+    return Point{(point.x - cx) / m_TransformScale.x + m_BoundsOrigin.x + m_Frame.size.width * 0.5f,
+                 (point.y - cy) / m_TransformScale.y + m_BoundsOrigin.y + m_Frame.size.height * 0.5f};
+}
+
 void View::SetContentScaleFactor(float scale)
 {
     if (scale <= 0.0f || scale == m_ContentScale)
@@ -92,7 +136,7 @@ void View::ResizeSubviews(Size oldSize)
         const uint32_t mask = child->m_AutoresizingMask;
         if (mask == kAutoresizingNone)
             continue;
-        Rect frame = child->m_Frame;
+        Rect frame = child->GetFrame();
         ApplyAutoresizingAxis(dw, mask & kAutoresizingFlexibleLeftMargin, mask & kAutoresizingFlexibleWidth,
                               mask & kAutoresizingFlexibleRightMargin, frame.origin.x, frame.size.width);
         ApplyAutoresizingAxis(dh, mask & kAutoresizingFlexibleTopMargin, mask & kAutoresizingFlexibleHeight,
@@ -182,20 +226,18 @@ void View::LayoutIfNeeded()
 Point View::ConvertPointToWindow(Point point) const
 {
     for (const View* v = this; v->m_Superview != nullptr; v = v->m_Superview)
-    {
-        point.x += v->m_Frame.origin.x - v->m_BoundsOrigin.x;
-        point.y += v->m_Frame.origin.y - v->m_BoundsOrigin.y;
-    }
+        point = v->ToSuperview(point);
     return point;
 }
 
 Point View::ConvertPointFromWindow(Point point) const
 {
+    // From the top of the chain down, each view's own transform undone in turn.
+    std::vector<const View*> chain;
     for (const View* v = this; v->m_Superview != nullptr; v = v->m_Superview)
-    {
-        point.x -= v->m_Frame.origin.x - v->m_BoundsOrigin.x;
-        point.y -= v->m_Frame.origin.y - v->m_BoundsOrigin.y;
-    }
+        chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        point = (*it)->FromSuperview(point);
     return point;
 }
 
@@ -228,8 +270,7 @@ View* View::HitTest(Point point)
     for (auto it = m_Subviews.rbegin(); it != m_Subviews.rend(); ++it)
     {
         View* child = *it;
-        const Point inChild{point.x - child->m_Frame.origin.x + child->m_BoundsOrigin.x,
-                            point.y - child->m_Frame.origin.y + child->m_BoundsOrigin.y};
+        const Point inChild = child->FromSuperview(point);
         if (View* hit = child->HitTest(inChild))
             return hit;
     }

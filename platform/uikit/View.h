@@ -4,6 +4,7 @@
 // views: whoever creates a view destroys it, and a destroyed view leaves its
 // superview and releases its subviews and touches. Main thread only.
 
+#include "platform/uikit/Color.h"
 #include "platform/uikit/Geometry.h"
 #include "platform/uikit/Host.h"
 
@@ -42,13 +43,18 @@ public:
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
-    // Frame in the superview's coordinates; bounds in the view's own (origin normally 0).
-    Rect GetFrame() const { return m_Frame; }
+    // Frame in the superview's coordinates, the transformed bounds around the view's
+    // centre; bounds in the view's own (origin normally 0).
+    Rect GetFrame() const;
     void SetFrame(Rect frame);
     Rect GetBounds() const { return Rect{m_BoundsOrigin, m_Frame.size}; }
     void SetBounds(Rect bounds);
     float GetContentScaleFactor() const { return m_ContentScale; }
     void SetContentScaleFactor(float scale);
+    // A scale about the view's centre applied to its bounds and content as the superview
+    // sees them (1, 1: none). The bounds keep their size.
+    Point GetTransformScale() const { return m_TransformScale; }
+    void SetTransformScale(float x, float y);
     uint32_t GetAutoresizingMask() const { return m_AutoresizingMask; }
     void SetAutoresizingMask(uint32_t mask) { m_AutoresizingMask = mask; }
 
@@ -57,6 +63,9 @@ public:
     // Opacity from 0 (invisible) to 1; kept for whoever draws the view.
     float GetAlpha() const { return m_Alpha; }
     void SetAlpha(float alpha) { m_Alpha = alpha; }
+    // Painted under the content; clear by default.
+    Color GetBackgroundColor() const { return m_BackgroundColor; }
+    void SetBackgroundColor(Color color) { m_BackgroundColor = color; }
     bool IsUserInteractionEnabled() const { return m_UserInteraction; }
     void SetUserInteractionEnabled(bool enabled) { m_UserInteraction = enabled; }
     bool IsMultipleTouchEnabled() const { return m_MultipleTouch; }
@@ -97,7 +106,11 @@ public:
     bool ResignFirstResponder();
     bool IsFirstResponder() const;
     virtual void InsertText(const std::string& text) { (void)text; }
-    virtual void HandleKeyCommand(KeyCommand key, bool commandModifier) { (void)key; (void)commandModifier; }
+    virtual void HandleKeyCommand(KeyCommand key, bool commandModifier)
+    {
+        (void)key;
+        (void)commandModifier;
+    }
 
     // Touch delivery; by default a view hands touches to its superview.
     virtual void TouchesBegan(const TouchSet& touches, const TouchEvent& event);
@@ -121,12 +134,16 @@ protected:
 
 private:
     void ResizeSubviews(Size oldSize);
+    Point ToSuperview(Point point) const;
+    Point FromSuperview(Point point) const;
     void NotifyGeometryChanged();
     void NotifyWindowChanged();
 
     Rect m_Frame;
     Point m_BoundsOrigin;
     float m_ContentScale = 1.0f;
+    Point m_TransformScale{1.0f, 1.0f};
+    Color m_BackgroundColor = Color::Clear();
     uint32_t m_AutoresizingMask = kAutoresizingNone;
     View* m_Superview = nullptr;
     std::vector<View*> m_Subviews;

@@ -35,6 +35,10 @@ struct ViewAnimation::State
     Rect toFrame;
     float fromAlpha = 1.0f;
     float toAlpha = 1.0f;
+    bool background = false;
+    Color fromBackground;
+    Color toBackground;
+    Curve curve = Curve::kEaseInOut;
     std::function<void()> completion;
 };
 
@@ -44,7 +48,35 @@ float ViewAnimation::Ease(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
+float ViewAnimation::EaseIn(float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    // x(u) = 1.26 u (1 - u)^2 + 3 u^2 (1 - u) + u^3 rises with u: find u for t, give y(u).
+    float lo = 0.0f;
+    float hi = 1.0f;
+    for (int i = 0; i < 24; ++i)
+    {
+        const float u = (lo + hi) * 0.5f;
+        const float x = 1.26f * u * (1 - u) * (1 - u) + 3 * u * u * (1 - u) + u * u * u;
+        (x < t ? lo : hi) = u;
+    }
+    const float u = (lo + hi) * 0.5f;
+    return 3 * u * u * (1 - u) + u * u * u;
+}
+
+void ViewAnimation::RunWithBackground(View& view, double seconds, Rect toFrame, float toAlpha, Color toBackground,
+                                      std::function<void()> completion)
+{
+    Start(view, seconds, toFrame, toAlpha, &toBackground, std::move(completion));
+}
+
 void ViewAnimation::Run(View& view, double seconds, Rect toFrame, float toAlpha, std::function<void()> completion)
+{
+    Start(view, seconds, toFrame, toAlpha, nullptr, std::move(completion));
+}
+
+void ViewAnimation::Start(View& view, double seconds, Rect toFrame, float toAlpha, const Color* toBackground,
+                          std::function<void()> completion)
 {
     if (m_State)
     {
@@ -59,6 +91,8 @@ void ViewAnimation::Run(View& view, double seconds, Rect toFrame, float toAlpha,
     {
         view.SetFrame(toFrame);
         view.SetAlpha(toAlpha);
+        if (toBackground != nullptr)
+            view.SetBackgroundColor(*toBackground);
         if (completion)
             completion();
         return;
@@ -72,9 +106,14 @@ void ViewAnimation::Run(View& view, double seconds, Rect toFrame, float toAlpha,
     state->toFrame = toFrame;
     state->fromAlpha = view.GetAlpha();
     state->toAlpha = toAlpha;
+    state->curve = curve;
+    state->background = toBackground != nullptr;
+    state->fromBackground = view.GetBackgroundColor();
+    state->toBackground = toBackground != nullptr ? *toBackground : Color{};
     state->completion = std::move(completion);
     m_State = state;
-    state->timer = loop->AddTimer(kFrameSeconds, kFrameSeconds, [this, weak = std::weak_ptr<State>(state)]
+    state->timer = loop->AddTimer(kFrameSeconds, kFrameSeconds,
+                                  [this, weak = std::weak_ptr<State>(state)]
                                   {
                                       if (!weak.expired())
                                           Step(false);
@@ -93,16 +132,22 @@ void ViewAnimation::Step(bool toEnd)
     const float t = toEnd ? 1.0f : static_cast<float>((s.loop->Now() - s.start) / s.seconds);
     if (t < 1.0f)
     {
-        const float e = Ease(t);
-        s.view->SetFrame(Rect{{Mix(s.fromFrame.origin.x, s.toFrame.origin.x, e),
-                               Mix(s.fromFrame.origin.y, s.toFrame.origin.y, e)},
-                              {Mix(s.fromFrame.size.width, s.toFrame.size.width, e),
-                               Mix(s.fromFrame.size.height, s.toFrame.size.height, e)}});
+        const float e = s.curve == Curve::kEaseIn ? EaseIn(t) : Ease(t);
+        s.view->SetFrame(
+            Rect{{Mix(s.fromFrame.origin.x, s.toFrame.origin.x, e), Mix(s.fromFrame.origin.y, s.toFrame.origin.y, e)},
+                 {Mix(s.fromFrame.size.width, s.toFrame.size.width, e),
+                  Mix(s.fromFrame.size.height, s.toFrame.size.height, e)}});
         s.view->SetAlpha(Mix(s.fromAlpha, s.toAlpha, e));
+        if (s.background)
+            s.view->SetBackgroundColor(
+                Color{Mix(s.fromBackground.r, s.toBackground.r, e), Mix(s.fromBackground.g, s.toBackground.g, e),
+                      Mix(s.fromBackground.b, s.toBackground.b, e), Mix(s.fromBackground.a, s.toBackground.a, e)});
         return;
     }
     s.view->SetFrame(s.toFrame);
     s.view->SetAlpha(s.toAlpha);
+    if (s.background)
+        s.view->SetBackgroundColor(s.toBackground);
     std::function<void()> completion = std::move(s.completion);
     // The completion may destroy this animation's owner: nothing is touched after it.
     Cancel();

@@ -1,4 +1,5 @@
 #include "source/talmor/ads/AdRequester.h"
+#include "source/talmor/core/TestDevice.h"
 
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
@@ -168,7 +169,7 @@ void AdRequester::sendTrackingEvent(const std::string& path, const std::string& 
         AdsRequest request(path);
         NameValueList form;
         appendNameValue(form, "ctx", m_Placement);
-        appendNameValue(form, "did", deviceIdentifier());
+        appendNameValue(form, "did", getDeviceId());
         appendNameValue(form, idName, id);
         if (percentComplete != -1)
             appendNameValue(form, "percentComplete", std::to_string(percentComplete));

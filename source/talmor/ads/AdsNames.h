@@ -38,6 +38,8 @@ constexpr const char* kImageGoTo = "ads_gotobutton";
 constexpr const char* kImageGoToDown = "ads_gotobutton_down";
 constexpr const char* kImageProgressTimer = "ads_progressbar_timer_bg";
 // The video overlay's label: its text key and the text without a translation.
+// The system font of the overlay's labels.
+constexpr const char* kSystemFont = "Helvetica";
 constexpr const char* kAdsLabelKey = "talmor_ads_label";
 constexpr const char* kAdsLabelDefault = "ADVERTISEMENT";
 

@@ -111,7 +111,7 @@ bool AdsSdkView::show()
 {
     if (!m_Sdk || !m_Ready || m_Presented)
         return false;
-    if (!m_CacheUrl.empty() && m_Cache && m_Cache->getPath(m_CacheUrl).empty())
+    if (!m_CacheUrl.empty() && m_Cache && m_Cache->getCachedPath(m_CacheUrl).empty())
     {
         m_Ready = false;
         m_Loading = true;
@@ -182,9 +182,9 @@ void AdsSdkView::onAdHidden(AdsSdk&, bool completed)
         m_Listener->onVideoProgress(this, completed ? 100 : 0, m_AdId);
     m_Ready = false;
     m_Presented = false;
-    const bool wasVisible = m_Visible;
+    // The view still counts as visible while the listener hears of the hiding.
+    m_Listener->onStateChanged(this, m_Visible ? Hidden : Unavailable);
     m_Visible = false;
-    m_Listener->onStateChanged(this, wasVisible ? Hidden : Unavailable);
 }
 
 void AdsSdkView::onClick(AdsSdk&)
@@ -201,11 +201,11 @@ void AdsSdkView::onCachingRequest(AdsSdk&, const std::string& url, const std::st
 {
     if (!m_Cache)
         return;
-    m_CacheLink = lang::event::listen(m_Cache->onDownloadFinished, [this](const std::string& finished, bool success)
+    m_CacheLink = lang::event::listen(m_Cache->downloadFinished, [this](const std::string& finished, bool success)
                                       { onDownloadFinished(finished, success); });
     m_CacheUrl = url;
     m_CacheExtension = extension;
-    m_Cache->fetch(url, extension);
+    m_Cache->download(url, extension);
 }
 
 void AdsSdkView::onDownloadFinished(const std::string& url, bool success)
@@ -213,7 +213,7 @@ void AdsSdkView::onDownloadFinished(const std::string& url, bool success)
     if (!m_Sdk || !m_Loading || url != m_CacheUrl)
         return;
     m_Loading = false;
-    const std::string path = success ? m_Cache->getPath(url) : std::string();
+    const std::string path = success ? m_Cache->getCachedPath(url) : std::string();
     lang::Ptr<AdsSdk> sdk = m_Sdk;
     sdk->setCachingResult(path, success);
 }

@@ -2,7 +2,6 @@
 
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Thread.h"
-#include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "Basalt/source/util/JSON.h"
 #include "source/talmor/ads/AdsNames.h"
@@ -10,8 +9,8 @@
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/detail/ConfigShared.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/TestDevice.h"
 #include "source/talmor/identity/Identity.h"
-
 
 namespace bml
 {
@@ -51,12 +50,6 @@ std::string compactJson(const StringMap& map)
 
 } // namespace
 
-std::string deviceIdentifier()
-{
-    lang::Ptr<pf::DeviceID> device(new pf::DeviceID);
-    return device->getDeviceID();
-}
-
 StringMap getAdvertisingParameters()
 {
     SharedState& state = shared();
@@ -89,7 +82,7 @@ Config::Config(Identity* identity) : m_Identity(identity)
     m_ScreenWidth = platform::getScreenWidthPixels();
     m_ScreenHeight = platform::getScreenHeightPixels();
     lang::Ptr<pf::DeviceInfo> info(new pf::DeviceInfo);
-    appendNameValue(m_BaseParameters, "did", deviceIdentifier());
+    appendNameValue(m_BaseParameters, "did", getDeviceId());
     appendNameValue(m_BaseParameters, "mn", info->getManufacturer());
     appendNameValue(m_BaseParameters, "sw", std::to_string(m_ScreenWidth));
     appendNameValue(m_BaseParameters, "sh", std::to_string(m_ScreenHeight));
@@ -97,11 +90,14 @@ Config::Config(Identity* identity) : m_Identity(identity)
     if (!network.empty())
         appendNameValue(m_BaseParameters, "nt", network);
     appendNameValue(m_BaseParameters, "sdk", names::kSdkVersion);
-    m_InstalledAppsLink = lang::event::listen(trackedAppsUpdated, [this] {
-        lang::Ptr<InstallTracker> tracker = detail::sharedInstallTracker();
-        lang::Mutex::Lock lock(m_Mutex);
-        setNameValue(m_BaseParameters, "ia", tracker ? tracker->getInstalledApps() : std::string());
-    });
+    m_InstalledAppsLink = lang::event::listen(trackedAppsUpdated,
+                                              [this]
+                                              {
+                                                  lang::Ptr<InstallTracker> tracker = detail::sharedInstallTracker();
+                                                  lang::Mutex::Lock lock(m_Mutex);
+                                                  setNameValue(m_BaseParameters, "ia",
+                                                               tracker ? tracker->getInstalledApps() : std::string());
+                                              });
     lang::Ptr<InstallTracker> tracker;
     {
         SharedState& state = shared();

@@ -64,8 +64,5 @@ private:
 // tracking is limited), "bundleId" (when known) and "ppi"; read once per process.
 StringMap getAdvertisingParameters();
 
-// The device identifier sent as "did".
-std::string deviceIdentifier();
-
 } // namespace ads
 } // namespace bml

@@ -1,4 +1,5 @@
 #include "source/talmor/ads/InstallTracker.h"
+#include "source/talmor/core/TestDevice.h"
 
 #include "Basalt/source/lang/Format.h"
 #include "Basalt/source/lang/Log.h"
@@ -70,8 +71,8 @@ InstallTracker::InstallTracker(IdentityBase* identity) : m_Identity(identity)
     m_FetchLink = lang::event::listen(trackedAppsUpdated, [this] { m_FetchThread = nullptr; });
     try
     {
-        m_FetchThread = lang::Ptr<lang::Thread>(new lang::Thread(
-            lang::Functor([this, identity] { fetchTrackedApps(identity); }), true));
+        m_FetchThread = lang::Ptr<lang::Thread>(
+            new lang::Thread(lang::Functor([this, identity] { fetchTrackedApps(identity); }), true));
     }
     catch (const std::exception& e)
     {
@@ -117,7 +118,7 @@ void InstallTracker::fetchTrackedApps(IdentityBase* identity)
     {
         AdsRequest request(names::kPathGameList);
         NameValueList form;
-        appendNameValue(form, "did", deviceIdentifier());
+        appendNameValue(form, "did", getDeviceId());
         request.setBody(FormDataBody(form));
         const net::HttpResponse response = HttpCloudClient().post(identity, request, IdentityBase::Level1Fallback);
         util::JSON answer;
@@ -157,7 +158,7 @@ void sendConversionEvent(lang::Ptr<IdentityBase> identity)
     {
         AdsRequest request(names::kPathTrackDownload);
         NameValueList form;
-        appendNameValue(form, "did", deviceIdentifier());
+        appendNameValue(form, "did", getDeviceId());
         const std::map<std::string, std::string> advertising = getAdvertisingParameters();
         if (!advertising.empty())
             appendNameValue(form, "cs", util::JSON(advertising).toString(0));
@@ -171,10 +172,12 @@ void sendConversionEvent(lang::Ptr<IdentityBase> identity)
     {
         logConversion(lang::log::LEVEL_WARNING, __func__, "Failed: %s", e.what());
     }
-    lang::event::post(lang::event::getRunEvent(), std::function<void()>([result] {
-                          conversion().thread = nullptr;
-                          conversion().state = result;
-                      }));
+    lang::event::post(lang::event::getRunEvent(), std::function<void()>(
+                                                      [result]
+                                                      {
+                                                          conversion().thread = nullptr;
+                                                          conversion().state = result;
+                                                      }));
 }
 
 } // namespace

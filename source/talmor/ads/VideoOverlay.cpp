@@ -40,54 +40,88 @@ constexpr OverlayLayout kPhoneLayout{35, 39, {15, 0, 0, 11}, 15, 20, 70, 50, 65,
 constexpr OverlayLayout kTabletLayout{53, 59, {23, 0, 0, 17}, 23, 30, 105, 75, 98, 75, 26, 26};
 } // namespace
 
-VideoProgressView::VideoProgressView(bool onIpad)
-    : ipad(onIpad), labelFrame(ipad ? UIKit::MakeRect(0, 0, 60, 36) : UIKit::MakeRect(0, 0, 40, 24)),
-      labelFontSize(ipad ? 20.0f : 13.0f), labelImage(AdsUtils::pathToImage(names::kImageProgressTimer))
+VideoProgressBar::VideoProgressBar() : progressTint(UIKit::Color{0.333f, 0.333f, 0.333f, 1.0f})
 {
+    SetUserInteractionEnabled(false);
+}
+
+VideoProgressView::VideoProgressView(bool onIpad)
+    : ipad(onIpad), label(ipad ? UIKit::MakeRect(0, 0, 60, 36) : UIKit::MakeRect(0, 0, 40, 24)),
+      labelImage(AdsUtils::pathToImage(names::kImageProgressTimer))
+{
+    label.SetFont(names::kSystemFont, ipad ? 20.0f : 13.0f);
+    label.SetTextColor(UIKit::Color::White());
+    label.SetTextAlignment(UIKit::TextAlignment::kCenter);
+    bar.SetFrame(UIKit::MakeRect(0, 0, 0, kBarHeight));
+    AddSubview(&label);
+    AddSubview(&bar);
 }
 
 void VideoProgressView::setFrame(UIKit::Rect newFrame)
 {
-    frame = newFrame;
+    SetFrame(newFrame);
+    const UIKit::Rect labelFrame = label.GetFrame();
     const float x = labelFrame.size.width + (ipad ? 23.0f : 15.0f);
-    barFrame = integral(UIKit::MakeRect(x, (labelFrame.size.height - kBarHeight) * 0.5f, frame.size.width - x, kBarHeight));
+    bar.SetFrame(integral(
+        UIKit::MakeRect(x, (labelFrame.size.height - kBarHeight) * 0.5f, newFrame.size.width - x, kBarHeight)));
 }
 
 void VideoProgressView::setElapsedTime(int seconds)
 {
-    text = VideoOverlay::formatRemaining(seconds);
+    label.SetText(VideoOverlay::formatRemaining(seconds));
 }
 
 void VideoProgressView::reset()
 {
-    text.clear();
-    progress = 0.0f;
+    label.SetText("");
+    bar.setProgress(0.0f);
 }
 
 VideoOverlay::VideoOverlay() : VideoOverlay(AdsUtils::interfaceIdiomIsIpad()) {}
 
 VideoOverlay::VideoOverlay(bool onIpad)
-    : ipad(onIpad),
-      adsLabelText(sdkLocalizedText(names::kAdsLabelKey, names::kAdsLabelDefault)),
-      skipImage(AdsUtils::pathToImage(names::kImageSkip)), skipImageDown(AdsUtils::pathToImage(names::kImageSkipDown)),
-      linkImage(AdsUtils::pathToImage(names::kImageGoTo)), linkImageDown(AdsUtils::pathToImage(names::kImageGoToDown)),
-      skipLabelImage(AdsUtils::pathToImage(names::kImageSkipLabel)), skipLabelFontSize(ipad ? 24.0f : 16.0f),
-      adsLabelFontSize(ipad ? 22.0f : 14.0f), progressView(ipad)
+    : progressView(onIpad), ipad(onIpad), skipLabelImage(AdsUtils::pathToImage(names::kImageSkipLabel))
 {
+    skipLabel.SetTextColor(UIKit::Color::White());
+    skipLabel.SetTextAlignment(UIKit::TextAlignment::kCenter);
+    skipLabel.SetFont(names::kSystemFont, ipad ? 24.0f : 16.0f);
+    adsLabel.SetText(sdkLocalizedText(names::kAdsLabelKey, names::kAdsLabelDefault));
+    adsLabel.SetBackgroundColor(UIKit::Color::Black().WithAlpha(0.5f));
+    adsLabel.SetTextColor(UIKit::Color::White());
+    adsLabel.SetTextAlignment(UIKit::TextAlignment::kCenter);
+    adsLabel.SetFont(names::kSystemFont, ipad ? 22.0f : 14.0f);
+    skipButton.SetImage(AdsUtils::pathToImage(names::kImageSkip), UIKit::kControlStateNormal);
+    skipButton.SetImage(AdsUtils::pathToImage(names::kImageSkipDown), UIKit::kControlStateHighlighted);
+    skipButton.AddAction([this](UIKit::Control&) { skipTapped(); }, this);
+    linkButton.SetBackgroundImage(AdsUtils::pathToImage(names::kImageGoTo), UIKit::kControlStateNormal);
+    linkButton.SetBackgroundImage(AdsUtils::pathToImage(names::kImageGoToDown), UIKit::kControlStateHighlighted);
+    linkButton.AddAction([this](UIKit::Control&) { linkTapped(); }, this);
+    for (UIKit::View* control : {static_cast<UIKit::View*>(&adsLabel), static_cast<UIKit::View*>(&skipLabel),
+                                 static_cast<UIKit::View*>(&skipButton), static_cast<UIKit::View*>(&linkButton),
+                                 static_cast<UIKit::View*>(&progressView)})
+    {
+        control->SetHidden(true);
+        AddSubview(control);
+    }
+}
+
+VideoOverlay::~VideoOverlay()
+{
+    m_ProgressSlide.Cancel();
 }
 
 void VideoOverlay::setFrame(UIKit::Rect newFrame)
 {
-    frame = newFrame;
-    const float w = frame.size.width;
-    const float h = frame.size.height;
+    SetFrame(newFrame);
+    const float w = newFrame.size.width;
+    const float h = newFrame.size.height;
     const OverlayLayout& l = ipad ? kTabletLayout : kPhoneLayout;
-    skipButtonFrame = UIKit::MakeRect(w - l.skipWidth, 0, l.skipWidth, l.skipHeight);
-    std::copy(l.skipInsets, l.skipInsets + 4, skipImageInsets);
-    skipLabelFrame = UIKit::MakeRect(w - l.skipWidth, l.countdownY, l.countdownSize, l.countdownSize);
-    linkButtonFrame = UIKit::MakeRect(w - l.linkRight, h - l.linkBottom, l.linkWidth, l.linkHeight);
-    adsLabelFrame = UIKit::MakeRect(0, h - l.labelBottom, w, l.labelHeight);
-    updateProgressViewFrame(frame);
+    skipButton.SetFrame(UIKit::MakeRect(w - l.skipWidth, 0, l.skipWidth, l.skipHeight));
+    skipButton.imageInsets = UIKit::EdgeInsets{l.skipInsets[0], l.skipInsets[1], l.skipInsets[2], l.skipInsets[3]};
+    skipLabel.SetFrame(UIKit::MakeRect(w - l.skipWidth, l.countdownY, l.countdownSize, l.countdownSize));
+    linkButton.SetFrame(UIKit::MakeRect(w - l.linkRight, h - l.linkBottom, l.linkWidth, l.linkHeight));
+    adsLabel.SetFrame(UIKit::MakeRect(0, h - l.labelBottom, w, l.labelHeight));
+    updateProgressViewFrame(newFrame);
 }
 
 void VideoOverlay::updateProgressViewFrame(UIKit::Rect rect)
@@ -96,7 +130,8 @@ void VideoOverlay::updateProgressViewFrame(UIKit::Rect rect)
     const float height = ipad ? 62.0f : 41.0f;
     // The bar reaches further when there is no link button beside it.
     const float width = ipad ? (linkDisabled ? r - 46 : r - 158) : (linkDisabled ? r - 30 : r - 105);
-    const float y = progressHidden ? frame.size.height : frame.size.height - height;
+    const float overlayHeight = GetFrame().size.height;
+    const float y = progressView.IsHidden() ? overlayHeight : overlayHeight - height;
     progressView.setFrame(UIKit::MakeRect(ipad ? 23.0f : 15.0f, y, width, height));
 }
 
@@ -105,8 +140,10 @@ void VideoOverlay::updateSkipImages(bool close)
     if (close == skipIsClose)
         return;
     skipIsClose = close;
-    skipImage = AdsUtils::pathToImage(close ? names::kImageClose : names::kImageSkip);
-    skipImageDown = AdsUtils::pathToImage(close ? names::kImageCloseDown : names::kImageSkipDown);
+    skipButton.SetImage(AdsUtils::pathToImage(close ? names::kImageClose : names::kImageSkip),
+                        UIKit::kControlStateNormal);
+    skipButton.SetImage(AdsUtils::pathToImage(close ? names::kImageCloseDown : names::kImageSkipDown),
+                        UIKit::kControlStateHighlighted);
 }
 
 void VideoOverlay::setProperties(const std::string& json)
@@ -140,28 +177,28 @@ void VideoOverlay::setProperties(const std::string& json)
     }
     updateSkipImages(rewardable);
     updateControls();
-    updateProgressViewFrame(frame);
+    updateProgressViewFrame(GetFrame());
 }
 
 void VideoOverlay::updateControls()
 {
-    linkButtonHidden = linkDisabled;
-    adsLabelHidden = !showAdsLabel;
+    linkButton.SetHidden(linkDisabled);
+    adsLabel.SetHidden(!showAdsLabel);
     if (skippable && skipCountdownSecs <= 0)
     {
-        skipLabelHidden = true;
-        skipButtonHidden = false;
+        skipLabel.SetHidden(true);
+        skipButton.SetHidden(false);
     }
     else if (skippable)
     {
-        skipLabelText = std::to_string(skipCountdownSecs);
-        skipLabelHidden = false;
-        skipButtonHidden = true;
+        skipLabel.SetText(std::to_string(skipCountdownSecs));
+        skipLabel.SetHidden(false);
+        skipButton.SetHidden(true);
     }
     else
     {
-        skipLabelHidden = true;
-        skipButtonHidden = true;
+        skipLabel.SetHidden(true);
+        skipButton.SetHidden(true);
     }
 }
 
@@ -180,24 +217,24 @@ void VideoOverlay::onStart(double duration)
     if (rounded > 0 && rounded < skipCountdownSecs)
         skipCountdownSecs = rounded;
     if (skipCountdownSecs < 1)
-        skipLabelHidden = true;
+        skipLabel.SetHidden(true);
     else
-        skipButtonHidden = true;
+        skipButton.SetHidden(true);
 }
 
 void VideoOverlay::onUpdate(double elapsed, double duration)
 {
     progressView.setElapsedTime(static_cast<int>(std::floor(0.5 - elapsed + duration)));
     progressView.setProgress(duration > 0.0 ? static_cast<float>(elapsed / duration) : 0.0f);
-    if (skippable && !skipLabelHidden)
+    if (skippable && !skipLabel.IsHidden())
     {
         const int left = skipCountdownSecs - static_cast<int>(std::floor(elapsed + 0.5));
         if (left > 0)
-            skipLabelText = std::to_string(left);
+            skipLabel.SetText(std::to_string(left));
         else
         {
-            skipLabelHidden = true;
-            skipButtonHidden = false;
+            skipLabel.SetHidden(true);
+            skipButton.SetHidden(false);
         }
     }
 }
@@ -208,32 +245,45 @@ void VideoOverlay::onTap(bool playing)
         return;
     shouldShowProgress = !shouldShowProgress;
     // The bar slides in from the bottom edge, or out below it and then hides.
-    UIKit::Rect bar = progressView.frame;
-    bar.origin.y = shouldShowProgress ? frame.size.height - bar.size.height : frame.size.height;
-    progressView.setFrame(bar);
-    progressHidden = !shouldShowProgress;
+    const float overlayHeight = GetFrame().size.height;
+    UIKit::Rect bar = progressView.GetFrame();
+    if (shouldShowProgress)
+    {
+        progressView.SetHidden(false);
+        bar.origin.y = overlayHeight - bar.size.height;
+    }
+    else
+        bar.origin.y = overlayHeight;
+    m_ProgressSlide.Run(progressView, kSlideSeconds, bar, progressView.GetAlpha(),
+                        [this]
+                        {
+                            if (!shouldShowProgress)
+                                progressView.SetHidden(true);
+                        });
 }
 
 void VideoOverlay::onHidden()
 {
     if (!didOpenLink)
         return;
-    skipLabelHidden = true;
-    skipButtonHidden = false;
+    skipLabel.SetHidden(true);
+    skipButton.SetHidden(false);
 }
 
 void VideoOverlay::onEnd()
 {
-    progressHidden = true;
-    skipLabelHidden = true;
-    skipButtonHidden = true;
-    linkButtonHidden = true;
-    adsLabelHidden = true;
+    progressView.SetHidden(true);
+    skipLabel.SetHidden(true);
+    skipButton.SetHidden(true);
+    linkButton.SetHidden(true);
+    adsLabel.SetHidden(true);
     if (shouldShowProgress)
     {
-        UIKit::Rect bar = progressView.frame;
+        // A slide still running would move the bar again.
+        m_ProgressSlide.Cancel();
+        UIKit::Rect bar = progressView.GetFrame();
         bar.origin.y += bar.size.height;
-        progressView.setFrame(bar);
+        progressView.SetFrame(bar);
     }
     shouldShowProgress = false;
     didOpenLink = false;

@@ -1,10 +1,12 @@
 #pragma once
 // The controls over a playing video ad: skip with its countdown, the link button, the
-// "ADVERTISEMENT" label and the progress bar with the remaining time. This layer keeps
-// their state, images, texts and frames (points, in the overlay's own coordinates); it
-// draws nothing. Main thread only.
+// "ADVERTISEMENT" label and the progress bar with the remaining time, as views over the
+// player's view (points, in the overlay's own coordinates). Main thread only.
 
-#include "platform/uikit/Geometry.h"
+#include "platform/uikit/Control.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewAnimation.h"
 
 #include <functional>
 #include <string>
@@ -14,8 +16,22 @@ namespace bml
 namespace ads
 {
 
+// A bar filled from the left to the progress, 0 to 1.
+class VideoProgressBar : public UIKit::View
+{
+public:
+    VideoProgressBar();
+    float getProgress() const { return m_Progress; }
+    void setProgress(float value) { m_Progress = value; }
+    // Dark grey.
+    UIKit::Color progressTint;
+
+private:
+    float m_Progress = 0.0f;
+};
+
 // The remaining time beside a progress bar.
-class VideoProgressView
+class VideoProgressView : public UIKit::View
 {
 public:
     explicit VideoProgressView(bool ipad);
@@ -23,7 +39,7 @@ public:
     void setFrame(UIKit::Rect frame);
     // "m:ss" of the seconds (negative as 0).
     void setElapsedTime(int seconds);
-    void setProgress(float value) { progress = value; }
+    void setProgress(float value) { bar.setProgress(value); }
     // No text, progress 0.
     void reset();
 
@@ -31,21 +47,19 @@ public:
     static constexpr float kBarHeight = 2.0f;
 
     bool ipad;
-    UIKit::Rect frame;
-    UIKit::Rect labelFrame;
-    UIKit::Rect barFrame;
-    float labelFontSize;
+    UIKit::Label label;
+    VideoProgressBar bar;
+    // The label's background pattern.
     std::string labelImage;
-    std::string text;
-    float progress = 0.0f;
 };
 
-class VideoOverlay
+class VideoOverlay : public UIKit::View
 {
 public:
     VideoOverlay();
     // Sizes for a tablet (true) or a phone.
     explicit VideoOverlay(bool ipad);
+    ~VideoOverlay() override;
 
     std::function<void()> onSkipped;
     std::function<void()> onLinkTapped;
@@ -68,6 +82,8 @@ public:
 
     // "m:ss" of the remaining seconds (negative as 0).
     static std::string formatRemaining(int seconds);
+    // The progress bar's slide in and out.
+    static constexpr double kSlideSeconds = 0.5;
 
     bool linkDisabled = false;
     bool skippable = false;
@@ -76,32 +92,18 @@ public:
     bool shouldShowProgress = false;
     bool didOpenLink = false;
     bool skipIsClose = false;
+    UIKit::Label skipLabel;
+    UIKit::Label adsLabel;
+    UIKit::Button skipButton;
+    UIKit::Button linkButton;
+    VideoProgressView progressView;
 
     bool ipad;
-    UIKit::Rect frame;
-    bool skipButtonHidden = true;
-    bool skipLabelHidden = true;
-    bool linkButtonHidden = true;
-    bool adsLabelHidden = true;
-    bool progressHidden = true;
-    std::string skipLabelText;
-    std::string adsLabelText;
-
-    // Images named through AdsUtils::pathToImage.
-    std::string skipImage;
-    std::string skipImageDown;
-    std::string linkImage;
-    std::string linkImageDown;
+    // The countdown label's background pattern.
     std::string skipLabelImage;
-    UIKit::Rect skipButtonFrame;
-    // Top, left, bottom, right.
-    float skipImageInsets[4] = {0, 0, 0, 0};
-    UIKit::Rect skipLabelFrame;
-    UIKit::Rect linkButtonFrame;
-    UIKit::Rect adsLabelFrame;
-    float skipLabelFontSize;
-    float adsLabelFontSize;
-    VideoProgressView progressView;
+
+private:
+    UIKit::ViewAnimation m_ProgressSlide;
 };
 
 // The overlay under the name the rest of the ads module's platform code gives it.

@@ -52,7 +52,21 @@ std::set<std::shared_ptr<VideoPlayerController>>& detachedPlayers()
 VideoPlayerController::VideoPlayerController() : m_View(std::make_unique<UIKit::View>(UIKit::Rect{}))
 {
     m_LoadTimeout.setCallback([this] { loadingFailed(); });
-    m_View->AddGestureRecognizer(std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); }));
+    auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); });
+    // Taps on the overlay's buttons are the buttons'.
+    tap->shouldReceiveTouch = [this](UIKit::View* touched)
+    { return !m_Overlay || touched == nullptr || dynamic_cast<UIKit::Control*>(touched) == nullptr; };
+    m_View->AddGestureRecognizer(tap);
+}
+
+void VideoPlayerController::loadView()
+{
+    // The overlay goes on the view when the view is first used; a mode set later has none on it.
+    if (m_ViewLoaded)
+        return;
+    m_ViewLoaded = true;
+    if (m_Overlay)
+        m_View->AddSubview(m_Overlay.get());
 }
 
 void VideoPlayerController::handleTap()
@@ -251,6 +265,7 @@ void VideoPlayerController::present()
                        lang::log::LEVEL_ERROR, "%s", "Show without load");
         return;
     }
+    loadView();
     m_View->SetHidden(false);
     m_EndCardIsVisible = false;
     m_Presented = true;

@@ -71,6 +71,8 @@ public:
     void doUpdate();
     // A tap on the player slides the progress bar in or out while the video plays.
     void handleTap();
+    // Puts the overlay on the view the first time the view is used.
+    void loadView();
 
     // A player of its own, no listener, released when it has gone (the page's playVideo).
     static void playDetached(const std::string& url, const std::string& properties);
@@ -128,6 +130,7 @@ private:
     bool m_CompletedEmitted = false;
     bool m_Visible = false;
     bool m_SpinnerAnimating = false;
+    bool m_ViewLoaded = false;
     int m_Quartile = 0;
     float m_VideoCompletionThreshold = 96.0f;
     int m_AutoHideEndCard = 0;

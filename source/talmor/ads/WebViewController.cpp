@@ -169,6 +169,7 @@ void WebViewController::setFrame(int x, int y, int width, int height)
 {
     m_FullScreen = false;
     m_Closable = false;
+    viewDidLoad();
     m_ViewAnimation.Finish();
     // The smallest whole-point rectangle holding the place: origin down, far edges up.
     const float k = webScreenScale();
@@ -183,6 +184,16 @@ void WebViewController::setFrame(int x, int y, int width, int height)
 void WebViewController::setScale(float scale)
 {
     m_Scale = scale / webScreenScale();
+    m_WebView->SetTransformScale(m_Scale, m_Scale);
+}
+
+void WebViewController::viewDidLoad()
+{
+    // The view is painted once, when it is first used: black behind a full-screen page.
+    if (m_ViewLoaded)
+        return;
+    m_ViewLoaded = true;
+    m_View->SetBackgroundColor(m_FullScreen ? UIKit::Color::Black() : UIKit::Color::Clear());
 }
 
 void WebViewController::setUIProperties(const std::string& json)
@@ -339,6 +350,7 @@ void WebViewController::presentIn(UIKit::View* parent)
     m_DismissWhenVisible = false;
     if (m_Visible)
         return;
+    viewDidLoad();
     m_VisibilityChangeExpected = true;
     if (m_FullScreen)
     {
@@ -627,6 +639,7 @@ void WebViewController::mraidCollapse(bool stateFirst)
         return;
     }
     m_ViewAnimation.Finish();
+    m_View->SetBackgroundColor(UIKit::Color::Clear());
     m_View->SetFrame(m_Mraid.frame);
     doLayout();
     // The close button's tap tells the page before its button goes; the page's close after.
@@ -660,6 +673,7 @@ void WebViewController::mraidHandleExpand(const std::string& command)
     }
     else
     {
+        m_View->SetBackgroundColor(UIKit::Color::Black().WithAlpha(0.5f));
         UIKit::View* parent = m_View->GetSuperview();
         const UIKit::Size screen = mainScreenSize();
         m_View->SetFrame(parent != nullptr ? parent->GetBounds() : UIKit::Rect{{0, 0}, screen});

@@ -148,6 +148,7 @@ private:
     void WebViewDidFailLoadWithError(UIKit::WebView& view, const UIKit::WebError& error) override;
 
     void injectBindings(bool onlyWhenMissing);
+    void viewDidLoad();
     void doLayout();
     void layoutCloseButton();
     void showCloseButton(bool animated);
@@ -194,6 +195,7 @@ private:
     RichMediaStandard m_Standard = RichMediaStandard::None;
     WebAnimation m_Animation = WebAnimation::Slide;
     float m_Scale = 1.0f;
+    bool m_ViewLoaded = false;
     struct
     {
         MraidState state = MraidState::Loading;

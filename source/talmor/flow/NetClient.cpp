@@ -177,14 +177,14 @@ NetClient::ConnectResult NetClient::connect(const std::string& host, int port, i
         impl.receiverThread = lang::Ptr<lang::Thread>(new lang::Thread(lang::Functor(&Impl::receiveLoop, &impl), true));
         impl.senderThread = lang::Ptr<lang::Thread>(new lang::Thread(lang::Functor(&Impl::sendLoop, &impl), true));
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
+        // A failed connect says only that it failed: the message stays empty.
         impl.stopping = true;
         impl.wakeup.set();
         impl.senderThread = nullptr;
         impl.receiverThread = nullptr;
         impl.socket = nullptr;
-        result.message = e.what();
         return result;
     }
     impl.state = Connected;

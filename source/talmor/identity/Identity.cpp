@@ -148,7 +148,7 @@ void IdentityImpl::login()
 
 void IdentityImpl::sessionLoginAttempt()
 {
-    const std::string url = getServerUrl() + "/session/1/apps/" + percentEncode(getClientId()) + "/sessions";
+    const std::string url = getServerUrl() + "/session/1/apps/" + getClientId() + "/sessions";
     NameValueList credentials;
     m_DeviceOwner->appendCredentials(credentials);
     util::JSON access = util::JSON(util::JSON::Members());

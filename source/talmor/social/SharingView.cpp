@@ -22,19 +22,25 @@ std::string sharingImage(const char* name)
     return SocialServiceUtils::getImagePath(name);
 }
 
-constexpr const char* kSharingFont = "SullenSparrowsText";
+constexpr const char* kSharingFont = SharingViewLayout::kTextFont;
 constexpr const char* kSharingActivitySheet = "com.apple.UIKit.activity";
 } // namespace
 
 void registerSharingImages()
 {
     const std::pair<const char*, UIKit::Size> sizes[] = {
-        {"dialog_bg", {440, 260}},          {"pencil", {16, 16}},
-        {"share_other", {24, 24}},          {"share_other_onpress", {24, 24}},
-        {"check_normal_state", {60, 60}},   {"check_press_state", {60, 60}},
-        {"close_normal_state", {60, 60}},   {"close_press_state", {60, 60}},
-        {"facebook", {37, 37}},             {"facebook_disabled", {37, 37}},
-        {"twitter", {37, 37}},              {"twitter_disabled", {37, 37}},
+        {"dialog_bg", {440, 260}},
+        {"pencil", {16, 16}},
+        {"share_other", {24, 24}},
+        {"share_other_onpress", {24, 24}},
+        {"check_normal_state", {60, 60}},
+        {"check_press_state", {60, 60}},
+        {"close_normal_state", {60, 60}},
+        {"close_press_state", {60, 60}},
+        {"facebook", {37, 37}},
+        {"facebook_disabled", {37, 37}},
+        {"twitter", {37, 37}},
+        {"twitter_disabled", {37, 37}},
     };
     for (const auto& [name, size] : sizes)
         UIKit::RegisterImageSize(sharingImage(name), size);
@@ -144,8 +150,8 @@ void SharingView::createSharingContentView()
     const float w = dialogSize.width;
 
     const float titleWidth = 0.8F * w;
-    m_Title = std::make_unique<UIKit::Label>(
-        UIKit::MakeRect((w - titleWidth) * 0.5F, SharingViewLayout::titleInsetTop(), titleWidth, SharingViewLayout::titleHeight()));
+    m_Title = std::make_unique<UIKit::Label>(UIKit::MakeRect(
+        (w - titleWidth) * 0.5F, SharingViewLayout::titleInsetTop(), titleWidth, SharingViewLayout::titleHeight()));
     m_Title->SetText(m_Request->title ? "Share " + *m_Request->title : "Share");
     m_Title->SetFont(kSharingFont, SharingViewLayout::titleHeight());
     m_Title->SetTextColor(UIKit::Color::White());
@@ -173,14 +179,15 @@ void SharingView::createSharingContentView()
 
     const UIKit::Size pencil = UIKit::ImageSizeNamed(sharingImage("pencil"));
     m_Pencil = std::make_unique<UIKit::ImageView>();
-    m_Pencil->SetFrame(UIKit::MakeRect(text.origin.x + text.size.width - pencil.width - SharingViewLayout::pencilInset(),
-                                       text.origin.y + text.size.height - pencil.height - SharingViewLayout::pencilInset(),
-                                       pencil.width, pencil.height));
+    m_Pencil->SetFrame(
+        UIKit::MakeRect(text.origin.x + text.size.width - pencil.width - SharingViewLayout::pencilInset(),
+                        text.origin.y + text.size.height - pencil.height - SharingViewLayout::pencilInset(),
+                        pencil.width, pencil.height));
     m_Dialog->AddSubview(m_Pencil.get());
 
-    m_ShareTo = std::make_unique<UIKit::Label>(UIKit::MakeRect(
-        left, text.origin.y + text.size.height + SharingViewLayout::rightPanelInsetBottom(), text.size.width,
-        SharingViewLayout::shareToLabelHeight()));
+    m_ShareTo = std::make_unique<UIKit::Label>(
+        UIKit::MakeRect(left, text.origin.y + text.size.height + SharingViewLayout::rightPanelInsetBottom(),
+                        text.size.width, SharingViewLayout::shareToLabelHeight()));
     m_ShareTo->SetText("Share to...");
     m_ShareTo->SetFont(kSharingFont, SharingViewLayout::shareToLabelHeight());
     m_ShareTo->SetTextColor(UIKit::Color::White());
@@ -193,7 +200,8 @@ void SharingView::createSharingContentView()
     m_Dialog->AddSubview(m_Services.get());
     const UIKit::Rect row = m_Services->GetFrame();
 
-    if (SocialServiceManager::sharedInstance().isOtherEnabled() && SocialKit::IsSharingSheetAvailable(kSharingActivitySheet))
+    if (SocialServiceManager::sharedInstance().isOtherEnabled() &&
+        SocialKit::IsSharingSheetAvailable(kSharingActivitySheet))
     {
         m_ShareToOther = std::make_unique<UIKit::Button>();
         m_ShareToOther->SetImage(sharingImage("share_other"));
@@ -202,7 +210,8 @@ void SharingView::createSharingContentView()
         m_ShareToOther->SetTitleFont(kSharingFont, SharingViewLayout::shareToOtherFontSize());
         m_ShareToOther->SizeToFit();
         UIKit::Rect frame = m_ShareToOther->GetFrame();
-        frame.origin = UIKit::Point{row.origin.x, row.origin.y + row.size.height + SharingViewLayout::shareToOtherInsetTop()};
+        frame.origin =
+            UIKit::Point{row.origin.x, row.origin.y + row.size.height + SharingViewLayout::shareToOtherInsetTop()};
         m_ShareToOther->SetFrame(frame);
         m_ShareToOther->AddAction([this](UIKit::Control& c) { onControlPressed(c); }, this);
         m_Dialog->AddSubview(m_ShareToOther.get());
@@ -213,16 +222,17 @@ void SharingView::createSharingContentView()
     const UIKit::Size share = m_ShareButton->GetFrame().size;
     const UIKit::Point shareCentre{dialog.origin.x + dialog.size.width - share.width / 4,
                                    dialog.origin.y + dialog.size.height - share.height / 4};
-    m_ShareButton->SetFrame(UIKit::MakeRect(shareCentre.x - share.width / 2, shareCentre.y - share.height / 2, share.width,
-                                            share.height));
+    m_ShareButton->SetFrame(
+        UIKit::MakeRect(shareCentre.x - share.width / 2, shareCentre.y - share.height / 2, share.width, share.height));
     if (m_Services->isAnyServiceSelected())
         m_ContentView->AddSubview(m_ShareButton.get());
 
-    m_CancelButton = createControlButtonFromImage(sharingImage("close_normal_state"), sharingImage("close_press_state"));
+    m_CancelButton =
+        createControlButtonFromImage(sharingImage("close_normal_state"), sharingImage("close_press_state"));
     const UIKit::Size close = m_CancelButton->GetFrame().size;
     const UIKit::Point closeCentre{dialog.origin.x + share.width / 4, shareCentre.y};
-    m_CancelButton->SetFrame(UIKit::MakeRect(closeCentre.x - close.width / 2, closeCentre.y - close.height / 2, close.width,
-                                             close.height));
+    m_CancelButton->SetFrame(
+        UIKit::MakeRect(closeCentre.x - close.width / 2, closeCentre.y - close.height / 2, close.width, close.height));
     m_ContentView->AddSubview(m_CancelButton.get());
 }
 

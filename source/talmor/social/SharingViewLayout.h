@@ -9,6 +9,8 @@ namespace bml
 
 struct SharingViewLayout
 {
+    // The dialog's and the banners' font.
+    static constexpr const char* kTextFont = "SullenSparrowsText";
     static unsigned multiplier();
     static UIKit::Rect imageViewFrame();
     static float titleInsetTop() { return scaled(18); }

@@ -1,13 +1,17 @@
 #include "source/talmor/social/SocialSharingView.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/RunLoop.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/TextMetrics.h"
+#include "platform/uikit/ViewController.h"
 #include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SharingViewLayout.h"
 #include "source/talmor/social/SocialServiceManager.h"
 #include "source/talmor/social/SocialServiceUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bml
@@ -21,14 +25,19 @@ std::vector<SharingBanner>& sharingBanners()
     return shown;
 }
 
-void showSharingBanner(float width, const std::string& text, int r, int g, int b, float duration)
+std::vector<SharingBannerView*>& liveBanners()
 {
-    const float font = SharingViewLayout::textViewFontSize();
-    const float textHeight = text.empty() ? 0.0F : UIKit::MeasureText(text, font, width, 1000.0F).height;
-    sharingBanners().push_back(SharingBanner{text, static_cast<float>(r) / 255.0F, static_cast<float>(g) / 255.0F,
-                                      static_cast<float>(b) / 255.0F, duration,
-                                      textHeight + SharingViewLayout::errorViewHeight() - font, width});
+    static std::vector<SharingBannerView*> live;
+    return live;
 }
+
+UIKit::RunLoop* mainLoop()
+{
+    UIKit::Application* app = UIKit::Application::Shared();
+    return app != nullptr ? &app->GetMainRunLoop() : nullptr;
+}
+
+constexpr double kBannerFadeSeconds = 0.5;
 } // namespace
 
 const std::vector<SharingBanner>& shownSharingBanners()
@@ -39,6 +48,84 @@ const std::vector<SharingBanner>& shownSharingBanners()
 void clearSharingBanners()
 {
     sharingBanners().clear();
+}
+
+void SharingBannerView::showWithWidth(float width, const std::string& text, UIKit::Color color, float duration)
+{
+    const float font = SharingViewLayout::textViewFontSize();
+    const float textHeight = text.empty() ? 0.0F : UIKit::MeasureText(text, font, width, 1000.0F).height;
+    const float height = textHeight + SharingViewLayout::errorViewHeight() - font;
+    sharingBanners().push_back(SharingBanner{text, color.r, color.g, color.b, duration, height, width});
+    // Shown, it keeps itself until its fade-out ends.
+    (new SharingBannerView(UIKit::MakeRect(0, 0, width, height), text, color, duration))->show();
+}
+
+SharingBannerView::SharingBannerView(UIKit::Rect frame, const std::string& text, UIKit::Color color, float duration)
+    : UIKit::View(frame), m_Duration(duration), m_Label(UIKit::Rect{{0, 0}, frame.size})
+{
+    SetBackgroundColor(color);
+    m_Label.SetText(text);
+    m_Label.SetNumberOfLines(0);
+    m_Label.SetFont(SharingViewLayout::kTextFont, SharingViewLayout::textViewFontSize());
+    m_Label.SetBackgroundColor(UIKit::Color::Clear());
+    m_Label.SetTextColor(UIKit::Color::White());
+    m_Label.SetTextAlignment(UIKit::TextAlignment::kCenter);
+    AddSubview(&m_Label);
+    liveBanners().push_back(this);
+}
+
+SharingBannerView::~SharingBannerView()
+{
+    m_Fade.Cancel();
+    if (m_DismissTimer != 0)
+        if (UIKit::RunLoop* loop = mainLoop())
+            loop->CancelTimer(m_DismissTimer);
+    auto& live = liveBanners();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+const std::vector<SharingBannerView*>& SharingBannerView::live()
+{
+    return liveBanners();
+}
+
+void SharingBannerView::show()
+{
+    SetAlpha(0.0F);
+    // No status bar here: the banner sits at the top edge.
+    UIKit::Rect frame = GetFrame();
+    frame.origin.y = 0;
+    SetFrame(frame);
+    // The screens' root stands in for the top view controller's view, as for the dialog.
+    UIKit::ScreenPresenter::Default().RootView().AddSubview(this);
+    m_Fade.curve = UIKit::ViewAnimation::Curve::kEaseIn;
+    m_Fade.Run(*this, kBannerFadeSeconds, GetFrame(), 1.0F,
+               [this]
+               {
+                   UIKit::RunLoop* loop = mainLoop();
+                   if (loop == nullptr)
+                   {
+                       dismiss();
+                       return;
+                   }
+                   m_DismissTimer = loop->AddTimer(m_Duration, 0.0,
+                                                   [this]
+                                                   {
+                                                       m_DismissTimer = 0;
+                                                       dismiss();
+                                                   });
+               });
+}
+
+void SharingBannerView::dismiss()
+{
+    m_Fade.curve = UIKit::ViewAnimation::Curve::kEaseIn;
+    m_Fade.Run(*this, kBannerFadeSeconds, GetFrame(), 0.0F,
+               [this]
+               {
+                   RemoveFromSuperview();
+                   delete this;
+               });
 }
 
 std::string joinServiceNames(const std::vector<std::string>& names)
@@ -74,7 +161,8 @@ private:
 
 SharingViewController::SharingViewController(float x, float y, float width, float height,
                                              const Social::SharingRequest& request)
-    : m_Width(width), m_SharingRequest(request), m_Bridge(std::make_unique<Bridge>(*this))
+    : m_Frame(UIKit::MakeRect(x, y, width, height)), m_SharingRequest(request),
+      m_Bridge(std::make_unique<Bridge>(*this))
 {
     m_View = std::make_unique<SharingView>(UIKit::MakeRect(x, y, width, height),
                                            SocialServiceUtils::convertSharingRequest(m_SharingRequest));
@@ -85,6 +173,8 @@ SharingViewController::~SharingViewController()
 {
     lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG,
                    "SharingViewController - dealloc");
+    m_ContentAnimation.Cancel();
+    m_DimAnimation.Cancel();
     // The view may outlive a share in flight only as far as this: it no longer reaches us.
     m_View->setDelegate(nullptr);
     UIKit::ScreenPresenter::Default().ScreenHidden(m_View.get());
@@ -93,21 +183,43 @@ SharingViewController::~SharingViewController()
 
 void SharingViewController::animateViewWillAppear()
 {
-    // Headless: the panel is at its place at once; the dim view keeps its colour.
     UIKit::Button* close = m_View->cancelButton();
     UIKit::ScreenPresenter::Default().ScreenShown(m_View.get(), "SharingView", [close] { close->SendTap(); });
+    // The panel rises from below the visible area while the backdrop darkens.
+    UIKit::View& content = *m_View->sharingContentView();
+    UIKit::View& dim = *m_View->dimView();
+    const UIKit::Rect frame = content.GetFrame();
+    const UIKit::Color dimColor = dim.GetBackgroundColor();
+    content.SetFrame(UIKit::Rect{{frame.origin.x, m_View->GetFrame().size.height}, frame.size});
+    dim.SetBackgroundColor(UIKit::Color::Clear());
+    m_ContentAnimation.curve = UIKit::ViewAnimation::Curve::kEaseIn;
+    m_DimAnimation.curve = UIKit::ViewAnimation::Curve::kEaseIn;
+    m_DimAnimation.RunWithBackground(dim, kSlideSeconds, dim.GetFrame(), dim.GetAlpha(), dimColor);
+    m_ContentAnimation.Run(content, kSlideSeconds, frame, content.GetAlpha());
 }
 
 void SharingViewController::dismissSharingView(const std::function<void()>& completion)
 {
-    UIKit::ScreenPresenter::Default().ScreenHidden(m_View.get());
-    if (completion)
-        completion();
+    UIKit::View& content = *m_View->sharingContentView();
+    UIKit::View& dim = *m_View->dimView();
+    UIKit::Rect frame = content.GetFrame();
+    frame.origin.y = m_View->GetFrame().size.height;
+    m_ContentAnimation.curve = UIKit::ViewAnimation::Curve::kEaseIn;
+    m_DimAnimation.curve = UIKit::ViewAnimation::Curve::kEaseIn;
+    m_DimAnimation.RunWithBackground(dim, kSlideSeconds, dim.GetFrame(), dim.GetAlpha(), UIKit::Color::Clear());
+    m_ContentAnimation.Run(content, kSlideSeconds, frame, content.GetAlpha(),
+                           [this, completion]
+                           {
+                               UIKit::ScreenPresenter::Default().ScreenHidden(m_View.get());
+                               if (completion)
+                                   completion();
+                           });
 }
 
 void SharingViewController::showConfirmationView()
 {
-    showSharingBanner(m_Width, "Sharing was successful!", 54, 105, 29, 1.5F);
+    SharingBannerView::showWithWidth(m_Frame.size.width, "Sharing was successful!",
+                                     UIKit::Color::FromRGB255(54, 105, 29), 1.5F);
 }
 
 void SharingViewController::showErrorView(const std::vector<std::string>& names)
@@ -117,7 +229,7 @@ void SharingViewController::showErrorView(const std::vector<std::string>& names)
     char text[512];
     std::snprintf(text, sizeof text, "Sorry, there was an error while sharing the video to %s. Please try again!",
                   joinServiceNames(names).c_str());
-    showSharingBanner(m_Width, text, 188, 0, 0, 4.0F);
+    SharingBannerView::showWithWidth(m_Frame.size.width, text, UIKit::Color::FromRGB255(188, 0, 0), 4.0F);
 }
 
 void SharingViewController::sharingViewDidClose()
@@ -152,7 +264,8 @@ void SharingViewController::sharingViewDidShare(const std::vector<SocialServiceR
     {
         const SocialServiceResponse& response = responses[i];
         if (response.error && response.error->code != socialerrors::kDuplicatePost)
-            if (BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(response.serviceName))
+            if (BaseSocialService* service =
+                    SocialServiceManager::sharedInstance().socialServiceForName(response.serviceName))
                 failed.push_back(service->displayName());
         SocialServiceUtils::convertSocialServiceResponse(response, answers[i]);
         SocialServiceUtils::convertSocialSharingResult(dynamic_cast<const SocialSharingResult*>(response.result.get()),
@@ -172,9 +285,9 @@ public:
     SocialSharingViewImpl(int x, int y, int width, int height, const Social::SharingRequest& request)
     {
         const float scale = UIKit::ScreenPresenter::Default().traits.scale;
-        controller = std::make_unique<SharingViewController>(static_cast<float>(x) / scale, static_cast<float>(y) / scale,
-                                                             static_cast<float>(width) / scale,
-                                                             static_cast<float>(height) / scale, request);
+        controller = std::make_unique<SharingViewController>(
+            static_cast<float>(x) / scale, static_cast<float>(y) / scale, static_cast<float>(width) / scale,
+            static_cast<float>(height) / scale, request);
         controller->setDelegate(this);
         UIKit::ScreenPresenter::Default().RootView().AddSubview(controller->sharingView());
         controller->animateViewWillAppear();

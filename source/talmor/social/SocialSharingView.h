@@ -7,6 +7,10 @@
 // share is in flight (its answer is then dropped). Main thread only; the callbacks run
 // there directly.
 
+#include "platform/uikit/Color.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewAnimation.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/social/SocialTypes.h"
 
@@ -14,11 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace UIKit
-{
-class View;
-}
 
 namespace bml
 {
@@ -57,8 +56,7 @@ private:
     SocialSharingViewImpl* m_Impl;
 };
 
-// A banner over the top of the screen: fades in over 0.5 s, stays for its duration, fades
-// out over 0.5 s and removes itself. The headless layer keeps the last ones shown.
+// What the banners said, newest last (tests and scripted players read it).
 struct SharingBanner
 {
     std::string text;
@@ -71,6 +69,28 @@ struct SharingBanner
 };
 const std::vector<SharingBanner>& shownSharingBanners();
 void clearSharingBanners();
+
+// A banner over the top of the screen: fades in over 0.5 s, stays for its duration, fades
+// out over 0.5 s and removes itself; it owns itself from show to its removal.
+class SharingBannerView : public UIKit::View
+{
+public:
+    static void showWithWidth(float width, const std::string& text, UIKit::Color color, float duration);
+    SharingBannerView(UIKit::Rect frame, const std::string& text, UIKit::Color color, float duration);
+    ~SharingBannerView() override;
+    void show();
+    void dismiss();
+
+    const UIKit::Label& label() const { return m_Label; }
+    // The banners on screen now.
+    static const std::vector<SharingBannerView*>& live();
+
+private:
+    float m_Duration;
+    UIKit::Label m_Label;
+    UIKit::ViewAnimation m_Fade;
+    unsigned long m_DismissTimer = 0;
+};
 
 class SharingViewController
 {
@@ -89,15 +109,21 @@ public:
     void sharingViewStartSharing();
     void sharingViewDidShare(const std::vector<SocialServiceResponse>& responses);
 
-    float frameWidth() const { return m_Width; }
+    float frameWidth() const { return m_Frame.size.width; }
+    UIKit::Rect frame() const { return m_Frame; }
+
+    // The panel's slide and the backdrop's dimming, 0.3 s each way.
+    static constexpr double kSlideSeconds = 0.3;
 
 private:
     class Bridge;
-    float m_Width;
+    UIKit::Rect m_Frame;
     Social::SharingRequest m_SharingRequest;
-    std::unique_ptr<Bridge> m_Bridge;
     std::unique_ptr<SharingView> m_View;
     SharingViewControllerDelegate* m_Delegate = nullptr;
+    std::unique_ptr<Bridge> m_Bridge;
+    UIKit::ViewAnimation m_ContentAnimation;
+    UIKit::ViewAnimation m_DimAnimation;
 };
 
 // Joins display names as "A", "A and B", "A, B and C".

@@ -65,6 +65,32 @@ TEST_F(ViewTest, PointsConvertThroughFramesAndBoundsOrigins)
     EXPECT_EQ(inner.ConvertRectToView(MakeRect(0, 0, 3, 4), &outer), MakeRect(5, 5, 3, 4));
 }
 
+TEST_F(ViewTest, AScaleTransformActsAboutTheCentre)
+{
+    UIKit::Window window;
+    window.MakeKeyAndVisible();
+    UIKit::View outer(MakeRect(100, 100, 100, 50));
+    UIKit::View inner(MakeRect(10, 10, 20, 20));
+    window.AddSubview(&outer);
+    outer.AddSubview(&inner);
+    outer.SetTransformScale(2, 2);
+
+    // The frame is the scaled bounds around the same centre; the bounds keep their size.
+    EXPECT_EQ(outer.GetFrame(), MakeRect(50, 75, 200, 100));
+    EXPECT_EQ(outer.GetBounds(), MakeRect(0, 0, 100, 50));
+    EXPECT_EQ(inner.ConvertPointToView(Point{0, 0}, nullptr), (Point{70, 95}));
+    EXPECT_EQ(inner.ConvertPointFromView(Point{70, 95}, nullptr), (Point{0, 0}));
+    EXPECT_EQ(window.HitTest(Point{80, 100}), &inner);
+    EXPECT_EQ(window.HitTest(Point{60, 80}), &outer); // outside the unscaled frame, inside the scaled one
+
+    // Setting the frame of a scaled view keeps the transform and sizes the bounds to match.
+    outer.SetFrame(MakeRect(0, 0, 50, 50));
+    EXPECT_EQ(outer.GetFrame(), MakeRect(0, 0, 50, 50));
+    EXPECT_EQ(outer.GetBounds().size, (UIKit::Size{25, 25}));
+    outer.SetTransformScale(1, 1);
+    EXPECT_EQ(outer.GetFrame(), MakeRect(12.5f, 12.5f, 25, 25));
+}
+
 TEST_F(ViewTest, HitTestFindsTheFrontmostInteractiveView)
 {
     UIKit::Window window;

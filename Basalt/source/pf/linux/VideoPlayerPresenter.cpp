@@ -193,12 +193,13 @@ BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_
     m_underView = std::make_unique<BTVideoPlayerView>(area);
     m_underView->SetUserInteractionEnabled(true);
     m_underView->SetAutoresizingMask(18);
+    m_underView->SetBackgroundColor(UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F});
     m_activityIndicator = std::make_unique<UIKit::ActivityIndicatorView>(0);
     m_activityIndicator->SetCenter(UIKit::Point{area.size.width / 2.0F, area.size.height / 2.0F});
     m_underView->AddSubview(m_activityIndicator.get());
     const bool images = observer != nullptr && !observer->closeImage.empty();
     m_closeButton = std::make_unique<UIKit::WebButton>(UIKit::Rect{{area.size.width - 74.0F, 10.0F}, {64.0F, 64.0F}},
-                                                    images ? std::string() : std::string("x"));
+                                                       images ? std::string() : std::string("x"));
     if (images)
         m_closeImages = {observer->closeImage, observer->closePressedImage};
     m_closeButton->SetAction([this] { closeButtonClicked(); });
@@ -211,7 +212,7 @@ BTVideoPlayerDelegate::~BTVideoPlayerDelegate()
     *m_alive = false;
     stopPlayerTimers();
     removeObservations();
-    cancelRunLoopTimer(m_hideTimer);
+    m_hideAnimation.Cancel();
     cancelRunLoopTimer(m_tapTimer);
     deallocPlayer();
     m_extraLayers.clear();
@@ -509,7 +510,12 @@ void BTVideoPlayerDelegate::closePlayer()
 
 void BTVideoPlayerDelegate::showThePlayer()
 {
-    cancelRunLoopTimer(m_hideTimer);
+    // Shown again while shrinking away: it stays, at its full size.
+    if (m_hideAnimation.IsRunning())
+    {
+        m_hideAnimation.Cancel();
+        m_underView->SetFrame(m_frameBeforeHide);
+    }
     if (m_underView->GetSuperview() == nullptr)
     {
         if (UIKit::View* root = rootView())
@@ -526,18 +532,15 @@ void BTVideoPlayerDelegate::hideThePlayer()
     if (m_underViewHidden)
         return;
     m_underViewHidden = true;
-    const UIKit::Rect frame = m_underView->GetFrame();
+    m_frameBeforeHide = m_underView->GetFrame();
+    const UIKit::Rect frame = m_frameBeforeHide;
     const UIKit::Point centre{frame.origin.x + frame.size.width / 2.0F, frame.origin.y + frame.size.height / 2.0F};
-    m_underView->SetFrame(UIKit::Rect{centre, {1.0F, 1.0F}});
-    m_underView->SetAlpha(0.0F);
-    cancelRunLoopTimer(m_hideTimer);
-    m_hideTimer = addRunLoopTimer(kHideDuration,
-                                  [this, frame]
-                                  {
-                                      m_hideTimer = 0;
-                                      m_underView->RemoveFromSuperview();
-                                      m_underView->SetFrame(frame);
-                                  });
+    m_hideAnimation.Run(*m_underView, kHideDuration, UIKit::Rect{centre, {1.0F, 1.0F}}, 0.0F,
+                        [this]
+                        {
+                            m_underView->RemoveFromSuperview();
+                            m_underView->SetFrame(m_frameBeforeHide);
+                        });
 }
 
 void BTVideoPlayerDelegate::applicationDidBecomeActive()

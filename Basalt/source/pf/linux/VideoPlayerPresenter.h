@@ -8,6 +8,7 @@
 
 #include "Basalt/source/pf/VideoPlayer.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/ViewAnimation.h"
 #include "platform/webview/WebView.h"
 
 #include <cstdint>
@@ -161,7 +162,6 @@ private:
     std::pair<std::string, std::string> m_closeImages;
     uint64_t m_checkLoadingStatusTimeout = 0;
     uint64_t m_cuePointTimer = 0;
-    uint64_t m_hideTimer = 0;
     uint64_t m_tapTimer = 0;
     std::string m_path;
     float m_startPositionSeconds = 0.0f;
@@ -172,6 +172,7 @@ private:
     std::vector<std::unique_ptr<ExtraLayer>> m_extraLayers;
     std::vector<std::unique_ptr<ExtraButton>> m_extraButtons;
     UIKit::Rect m_frameBeforeHide;
+    UIKit::ViewAnimation m_hideAnimation;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

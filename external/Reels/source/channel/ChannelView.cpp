@@ -62,7 +62,7 @@ struct AgeRatingImage
     const char* image;
 };
 constexpr AgeRatingImage kAgeRatings[] = {
-    {"FI_S", "/age_rate_s.png"},  {"FI_7", "/age_rate_7.png"},   {"FI_12", "/age_rate_12.png"},
+    {"FI_S", "/age_rate_s.png"},   {"FI_7", "/age_rate_7.png"},   {"FI_12", "/age_rate_12.png"},
     {"FI_16", "/age_rate_16.png"}, {"FI_18", "/age_rate_18.png"},
 };
 } // namespace
@@ -79,11 +79,11 @@ ChannelView::ChannelView(ChannelViewListener* listener, const AudioCallback& aud
     for (const SoundEntry& entry : kSounds)
         sound(0, entry.file, entry.name);
     m_EventLinks.push_back(lang::event::listen(closeEvent(), [this] { onCloseEvent(); }));
-    m_EventLinks.push_back(lang::event::listen(
-        frontUrlEvent(),
-        [this](const std::string& url, ChannelView* view, uint64_t generation) { onFrontUrlReady(url, view, generation); }));
-    m_EventLinks.push_back(lang::event::listen(
-        loadFailedEvent(), [this](ChannelView* view, uint64_t generation) { onLoadFailed(view, generation); }));
+    m_EventLinks.push_back(lang::event::listen(frontUrlEvent(),
+                                               [this](const std::string& url, ChannelView* view, uint64_t generation)
+                                               { onFrontUrlReady(url, view, generation); }));
+    m_EventLinks.push_back(lang::event::listen(loadFailedEvent(), [this](ChannelView* view, uint64_t generation)
+                                               { onLoadFailed(view, generation); }));
 }
 
 ChannelView::~ChannelView()
@@ -142,9 +142,8 @@ void ChannelView::loadChannelView(const std::string& lastOpenedTimestamp, const 
     {
         m_Requests->getChannelFrontUrl(
             groupId,
-            [self, generation](const std::string& url, const std::string&) {
-                lang::event::post(frontUrlEvent(), url, self, generation);
-            },
+            [self, generation](const std::string& url, const std::string&)
+            { lang::event::post(frontUrlEvent(), url, self, generation); },
             [self, generation] { lang::event::post(loadFailedEvent(), self, generation); });
     }
     else
@@ -179,10 +178,18 @@ void ChannelView::setState(int32_t state)
     m_State = state;
     switch (state)
     {
-    case STATE_LOADED: enterLoaded(); break;
-    case STATE_BROWSING: enterBrowsing(); break;
-    case STATE_PREROLL: enterPreroll(); break;
-    case STATE_PLAYING: playFromStart(); break;
+    case STATE_LOADED:
+        enterLoaded();
+        break;
+    case STATE_BROWSING:
+        enterBrowsing();
+        break;
+    case STATE_PREROLL:
+        enterPreroll();
+        break;
+    case STATE_PLAYING:
+        playFromStart();
+        break;
     case STATE_FAILED:
         if (m_Listener)
             m_Listener->onChannelViewLoaded(false);
@@ -191,7 +198,8 @@ void ChannelView::setState(int32_t state)
         if (m_WebView)
             m_WebView->hideWebView();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -399,7 +407,10 @@ std::string ChannelView::getAgeRatingImage() const
     return "/age_rate";
 }
 
-void ChannelView::addQuartileCuePoints() { addProgressCuePoints(m_Video); }
+void ChannelView::addQuartileCuePoints()
+{
+    addProgressCuePoints(m_Video);
+}
 
 void ChannelView::playVideo()
 {
@@ -452,8 +463,14 @@ void ChannelView::onPlayerStarted()
         m_AdsManager->refreshAd(m_MidrollPlacement);
 }
 
-void ChannelView::onPlayerCloseClicked() { setState(STATE_BROWSING); }
-void ChannelView::onPlayerPlaylistFinished() { setState(STATE_BROWSING); }
+void ChannelView::onPlayerCloseClicked()
+{
+    setState(STATE_BROWSING);
+}
+void ChannelView::onPlayerPlaylistFinished()
+{
+    setState(STATE_BROWSING);
+}
 
 void ChannelView::onPlayerFinished(int reason, float position, float duration)
 {
@@ -535,7 +552,10 @@ void ChannelView::onPageLoaded(bool succeeded, const std::string&)
     }
 }
 
-int ChannelView::getNavigationPolicy(const std::string&) { return m_State == STATE_BROWSING ? 0 : 1; }
+int ChannelView::getNavigationPolicy(const std::string&)
+{
+    return m_State == STATE_BROWSING ? 0 : 1;
+}
 
 void ChannelView::onJavaScriptCall(const std::string& call)
 {
@@ -544,7 +564,8 @@ void ChannelView::onJavaScriptCall(const std::string& call)
     using Handler = std::function<void(ChannelView&, const std::string&)>;
     static const std::vector<std::pair<std::string, Handler>> routes = {
         {names::kReady,
-         [](ChannelView& view, const std::string&) {
+         [](ChannelView& view, const std::string&)
+         {
              if (view.m_State == STATE_LOADING)
                  view.setState(STATE_LOADED);
          }},
@@ -555,26 +576,31 @@ void ChannelView::onJavaScriptCall(const std::string& call)
         {names::kLogDebug, [](ChannelView&, const std::string& text) { (void)ChannelWebView::parseLogDebug(text); }},
         {names::kClose, [](ChannelView&, const std::string&) { lang::event::postDelay(0.1f, closeEvent()); }},
         {names::kAllVideosWatched,
-         [](ChannelView& view, const std::string&) {
+         [](ChannelView& view, const std::string&)
+         {
              if (view.m_Listener)
                  view.m_Listener->onAllVideosViewed();
          }},
         {names::kAllEpisodesWatched,
-         [](ChannelView& view, const std::string&) {
+         [](ChannelView& view, const std::string&)
+         {
              if (view.m_Listener)
                  view.m_Listener->onAllEpisodesViewed();
          }},
         {names::kSetCurrentChannel, &ChannelView::handleSetCurrentChannel},
-        {names::kOpenVideoV2, &ChannelView::handleOpenVideoV2},
+        {names::kOpenVideoV2,
+         [](ChannelView& view, const std::string& text) { view.handleOpenVideoV2(view.m_GroupId, text); }},
         {names::kShare,
-         [](ChannelView& view, const std::string& text) {
+         [](ChannelView& view, const std::string& text)
+         {
              const VideoInfo video = ChannelWebView::parseShare(view.m_GroupId, text);
              if (view.m_Listener)
                  view.m_Listener->onShareRequested(video);
          }},
         {names::kLaunchUrl, &ChannelView::handleLaunchUrl},
         {names::kShowCredits,
-         [](ChannelView& view, const std::string&) {
+         [](ChannelView& view, const std::string&)
+         {
              view.m_State = STATE_CREDITS;
              if (view.m_WebView)
                  view.m_WebView->hideWebView();
@@ -668,14 +694,14 @@ void ChannelView::handleSetCurrentChannel(const std::string& call)
         setAdsChannel(channel);
 }
 
-void ChannelView::handleOpenVideoV2(const std::string& call)
+void ChannelView::handleOpenVideoV2(const std::string& groupId, const std::string& call)
 {
     if (m_State != STATE_BROWSING)
         return;
     const bool promotions = m_Config && m_Config->isPromoEnabledIos();
     const int width = m_Config ? m_Config->getPromoReferenceWidth() : 2048;
     const int height = m_Config ? m_Config->getPromoReferenceHeight() : 1536;
-    openVideo(ChannelWebView::parseOpenVideo(m_GroupId, call, promotions, width, height));
+    openVideo(ChannelWebView::parseOpenVideo(groupId, call, promotions, width, height));
 }
 
 void ChannelView::handleLaunchUrl(const std::string& call)

@@ -154,7 +154,7 @@ private:
     void handleOpenVideo(const std::string& call);
     void handleLogEvent(const std::string& call);
     void handleSetCurrentChannel(const std::string& call);
-    void handleOpenVideoV2(const std::string& call);
+    void handleOpenVideoV2(const std::string& groupId, const std::string& call);
     void handleLaunchUrl(const std::string& call);
 
     int32_t m_State = STATE_IDLE;

@@ -413,9 +413,21 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     ASSERT_NE(Presenter(), nullptr);
     EXPECT_EQ(Presenter()->closeButton().GetTitle(), "x");
     EXPECT_FALSE(Presenter()->underViewHidden());
+    UIKit::View& under = Presenter()->underView();
+    EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
+    const UIKit::Rect full = under.GetFrame();
     Presenter()->closeButton().SendAction();
     EXPECT_TRUE(Presenter()->underViewHidden());
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"close"});
+    // The backing view shrinks to its centre and fades over 0.3 s, then gets its own size back.
+    Advance(0.15);
+    EXPECT_GT(under.GetAlpha(), 0.0F);
+    EXPECT_LT(under.GetAlpha(), 1.0F);
+    EXPECT_LT(under.GetFrame().size.width, full.size.width);
+    EXPECT_GT(under.GetFrame().size.width, 1.0F);
+    Advance(0.2);
+    EXPECT_EQ(under.GetAlpha(), 0.0F);
+    EXPECT_EQ(under.GetFrame(), full);
 
     lang::Ptr<pf::VideoPlayer> themed(new pf::VideoPlayer);
     themed->setCloseButtonImages("images/close.png", "images/close_press.png");

@@ -190,6 +190,7 @@ TEST_F(AdWebViewTest, AnImageInterstitialIsAnEscapedLinkCentredOnThePage)
 
     ASSERT_TRUE(view->show());
     EXPECT_FALSE(view->show());
+    EXPECT_EQ(Controller(*view).view().GetBackgroundColor(), UIKit::Color::Black());
     EXPECT_NE(Controller(*view).closeButton(), nullptr); // closable, no minimum view time
     EXPECT_TRUE(view->hide());
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "state0"}));
@@ -407,6 +408,13 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     ScriptedWebPage& scripted = PageOf(controller);
     EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Default);
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3"}));
+    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
+
+    // The page's scale applies to the web view about its centre (screen scale 1).
+    controller.setScale(2.0f);
+    EXPECT_EQ(controller.webView().GetTransformScale(), (UIKit::Point{2, 2}));
+    EXPECT_EQ(controller.webView().GetFrame(), (UIKit::Rect{{-160, -25}, {640, 100}}));
+    controller.setScale(1.0f);
 
     // The page: the script, the ad's listeners, then everything native code sent.
     Page page;
@@ -427,6 +435,7 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     EXPECT_FALSE(scripted.CallNativeFunction(request.substr(8)));
     EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Expanded);
     EXPECT_NE(controller.closeButton(), nullptr);
+    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Black().WithAlpha(0.5f));
     Replay(page, std::vector<std::string>(scripted.Evaluated().begin() + static_cast<long>(sent),
                                           scripted.Evaluated().end()));
     EXPECT_EQ(page.Run("mraid.getState() + ' ' + heard.join('|') + ' ' + mraid.isViewable()"),
@@ -442,6 +451,7 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     // The close button collapses the expanded banner, which the view then hides.
     controller.closeButton()->SendAction();
     EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Default);
+    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
     Play(0.75); // the banner slides out of sight first
     EXPECT_EQ(listener.events,
               std::vector<std::string>({"state3", "resize320x50", "state1", "state2",

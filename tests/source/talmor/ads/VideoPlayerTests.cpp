@@ -103,6 +103,17 @@ protected:
         media.currentTime = AVFoundation::MediaTime::Make(seconds, 1);
         lang::event::process(1.0f);
     }
+    // The main loop's frames over that span of its clock.
+    void Play(double seconds)
+    {
+        UIKit::RunLoop& loop = app->GetMainRunLoop();
+        const double end = loop.Now() + seconds;
+        while (loop.Now() < end - 1e-9)
+        {
+            app->GetHeadlessHost()->AdvanceTime(std::min(1.0 / 60.0, end - loop.Now()));
+            loop.RunOnce(false);
+        }
+    }
     void Spin()
     {
         for (int i = 0; i < 10; ++i)
@@ -151,7 +162,7 @@ TEST_F(VideoPlayerTest, PlaybackPausesWhileTheApplicationIsInactive)
     // A stall offers the skip control at once.
     player->setMode(2, R"({"userClosable":false})");
     media.ChangeRate(0.0f);
-    EXPECT_FALSE(player->overlay()->skipButtonHidden);
+    EXPECT_FALSE(player->overlay()->skipButton.IsHidden());
 }
 
 TEST_F(VideoPlayerTest, TheSpinnerRunsUntilReadyAndATapOnThePlayerSlidesTheProgressBar)
@@ -163,15 +174,39 @@ TEST_F(VideoPlayerTest, TheSpinnerRunsUntilReadyAndATapOnThePlayerSlidesTheProgr
     playback->players.back()->BecomeReady(playback->assets.begin()->second.description);
     EXPECT_FALSE(player->spinnerAnimating());
 
+    // The overlay set before the view was first used is on it.
+    bml::ads::VideoOverlay& overlay = *player->overlay();
+    EXPECT_EQ(overlay.GetSuperview(), &player->view());
     player->view().SetFrame(UIKit::MakeRect(0, 0, 480, 320));
-    player->overlay()->setFrame(player->view().GetBounds());
-    ASSERT_TRUE(player->overlay()->progressHidden);
+    overlay.setFrame(player->view().GetBounds());
+    ASSERT_TRUE(overlay.progressView.IsHidden());
+    EXPECT_EQ(overlay.progressView.GetFrame().origin.y, 320.0f);
+
+    // The bar slides in over half a second, and out again before it hides.
     UIKit::Tap(player->view(), UIKit::Point{200.0f, 150.0f});
-    EXPECT_FALSE(player->overlay()->progressHidden);
+    EXPECT_FALSE(overlay.progressView.IsHidden());
+    EXPECT_EQ(overlay.progressView.GetFrame().origin.y, 320.0f);
+    Play(0.25);
+    const float halfway = overlay.progressView.GetFrame().origin.y;
+    EXPECT_GT(halfway, 279.0f);
+    EXPECT_LT(halfway, 320.0f);
+    Play(0.3);
+    EXPECT_EQ(overlay.progressView.GetFrame().origin.y, 279.0f);
+    UIKit::Tap(player->view(), UIKit::Point{200.0f, 150.0f});
+    Play(0.25);
+    EXPECT_FALSE(overlay.progressView.IsHidden());
+    Play(0.3);
+    EXPECT_TRUE(overlay.progressView.IsHidden());
+    EXPECT_EQ(overlay.progressView.GetFrame().origin.y, 320.0f);
+
+    // A tap on the overlay's skip button is the button's, not the player's.
+    overlay.skipButton.SetHidden(false);
+    UIKit::Tap(player->view(), UIKit::Point{460.0f, 10.0f});
+    EXPECT_FALSE(overlay.shouldShowProgress);
     // Paused, the tap leaves the bar where it is.
     UIKit::NotificationCenter::Default().Post(UIKit::kApplicationWillResignActiveNotification);
     UIKit::Tap(player->view(), UIKit::Point{200.0f, 150.0f});
-    EXPECT_FALSE(player->overlay()->progressHidden);
+    EXPECT_FALSE(overlay.shouldShowProgress);
 }
 
 TEST_F(VideoPlayerTest, AJumpOverSeveralQuartilesSendsEachOfThem)
@@ -188,7 +223,7 @@ TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
     AVFoundation::ScriptedMediaPlayer& media = Start();
     At(media, 24);
     ASSERT_NE(player->overlay(), nullptr);
-    EXPECT_FALSE(player->overlay()->skipButtonHidden);
+    EXPECT_FALSE(player->overlay()->skipButton.IsHidden());
     media.currentTime = AVFoundation::MediaTime::Make(24, 1);
     player->overlay()->skipTapped();
     EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "skip", "ended:ok:40"}));
@@ -245,25 +280,25 @@ TEST(VideoOverlayTest, ControlRules)
 {
     bml::ads::VideoOverlay overlay;
     overlay.setProperties(R"({"minViewTimeSeconds":30,"showAdsLabel":false,"rewardable":true})");
-    EXPECT_TRUE(overlay.skipButtonHidden);
-    EXPECT_EQ(overlay.skipLabelText, "30");
-    EXPECT_FALSE(overlay.adsLabelHidden); // present at all turns it on
+    EXPECT_TRUE(overlay.skipButton.IsHidden());
+    EXPECT_EQ(overlay.skipLabel.GetText(), "30");
+    EXPECT_FALSE(overlay.adsLabel.IsHidden()); // present at all turns it on
     EXPECT_TRUE(overlay.skipIsClose);
     overlay.onStart(10.0);
     overlay.onUpdate(3.0, 10.0);
-    EXPECT_EQ(overlay.skipLabelText, "7");
-    EXPECT_EQ(overlay.progressView.text, "0:07");
-    EXPECT_FLOAT_EQ(overlay.progressView.progress, 0.3f);
+    EXPECT_EQ(overlay.skipLabel.GetText(), "7");
+    EXPECT_EQ(overlay.progressView.label.GetText(), "0:07");
+    EXPECT_FLOAT_EQ(overlay.progressView.bar.getProgress(), 0.3f);
     overlay.onUpdate(10.0, 10.0);
-    EXPECT_FALSE(overlay.skipButtonHidden);
-    EXPECT_TRUE(overlay.skipLabelHidden);
+    EXPECT_FALSE(overlay.skipButton.IsHidden());
+    EXPECT_TRUE(overlay.skipLabel.IsHidden());
 
     overlay.setProperties(R"({"userClosable":false,"linkDisabled":true})");
-    EXPECT_TRUE(overlay.skipButtonHidden);
-    EXPECT_TRUE(overlay.skipLabelHidden);
-    EXPECT_TRUE(overlay.linkButtonHidden);
+    EXPECT_TRUE(overlay.skipButton.IsHidden());
+    EXPECT_TRUE(overlay.skipLabel.IsHidden());
+    EXPECT_TRUE(overlay.linkButton.IsHidden());
     overlay.enableSkipButton(); // a stall
-    EXPECT_FALSE(overlay.skipButtonHidden);
+    EXPECT_FALSE(overlay.skipButton.IsHidden());
 
     EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(3725), "2:05");
     EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(-3), "0:00");
@@ -273,14 +308,14 @@ TEST(VideoOverlayTest, SkipImagesFollowTheRewardFlag)
 {
     using bml::ads::AdsUtils;
     bml::ads::VideoOverlay overlay;
-    EXPECT_EQ(overlay.skipImage, AdsUtils::pathToImage("ads_skip"));
+    EXPECT_EQ(overlay.skipButton.GetImage(UIKit::kControlStateNormal), AdsUtils::pathToImage("ads_skip"));
     overlay.setProperties(R"({"rewardable":true})");
-    EXPECT_EQ(overlay.skipImage, AdsUtils::pathToImage("ads_close"));
-    EXPECT_EQ(overlay.skipImageDown, AdsUtils::pathToImage("ads_close_down"));
+    EXPECT_EQ(overlay.skipButton.GetImage(UIKit::kControlStateNormal), AdsUtils::pathToImage("ads_close"));
+    EXPECT_EQ(overlay.skipButton.GetImage(UIKit::kControlStateHighlighted), AdsUtils::pathToImage("ads_close_down"));
     overlay.setProperties("{}");
-    EXPECT_EQ(overlay.skipImage, AdsUtils::pathToImage("ads_skip"));
-    EXPECT_EQ(overlay.skipImageDown, AdsUtils::pathToImage("ads_skip_down"));
-    EXPECT_EQ(overlay.adsLabelText, "ADVERTISEMENT");
+    EXPECT_EQ(overlay.skipButton.GetImage(UIKit::kControlStateNormal), AdsUtils::pathToImage("ads_skip"));
+    EXPECT_EQ(overlay.skipButton.GetImage(UIKit::kControlStateHighlighted), AdsUtils::pathToImage("ads_skip_down"));
+    EXPECT_EQ(overlay.adsLabel.GetText(), "ADVERTISEMENT");
 }
 
 TEST(VideoOverlayTest, LayoutOnPhoneAndTablet)
@@ -306,12 +341,12 @@ TEST(VideoOverlayTest, LayoutOnPhoneAndTablet)
         bml::ads::VideoOverlay overlay(c.ipad);
         overlay.setProperties(c.linkDisabled ? R"({"linkDisabled":true})" : "");
         overlay.setFrame(UIKit::MakeRect(0, 0, 480, 320));
-        EXPECT_EQ(overlay.skipButtonFrame, c.skip) << c.ipad << c.linkDisabled;
-        EXPECT_EQ(overlay.skipLabelFrame, c.countdown) << c.ipad;
-        EXPECT_EQ(overlay.linkButtonFrame, c.link) << c.ipad;
-        EXPECT_EQ(overlay.adsLabelFrame, c.label) << c.ipad;
-        EXPECT_EQ(overlay.progressView.frame, c.progress) << c.ipad << c.linkDisabled;
-        EXPECT_EQ(overlay.progressView.barFrame, c.bar) << c.ipad << c.linkDisabled;
+        EXPECT_EQ(overlay.skipButton.GetFrame(), c.skip) << c.ipad << c.linkDisabled;
+        EXPECT_EQ(overlay.skipLabel.GetFrame(), c.countdown) << c.ipad;
+        EXPECT_EQ(overlay.linkButton.GetFrame(), c.link) << c.ipad;
+        EXPECT_EQ(overlay.adsLabel.GetFrame(), c.label) << c.ipad;
+        EXPECT_EQ(overlay.progressView.GetFrame(), c.progress) << c.ipad << c.linkDisabled;
+        EXPECT_EQ(overlay.progressView.bar.GetFrame(), c.bar) << c.ipad << c.linkDisabled;
     }
 
     // A tap while playing slides the bar in from below the bottom edge; the end moves it out again.
@@ -319,13 +354,13 @@ TEST(VideoOverlayTest, LayoutOnPhoneAndTablet)
     overlay.setProperties("");
     overlay.setFrame(UIKit::MakeRect(0, 0, 480, 320));
     overlay.onTap(false);
-    EXPECT_TRUE(overlay.progressHidden);
-    overlay.onTap(true);
-    EXPECT_FALSE(overlay.progressHidden);
-    EXPECT_EQ(overlay.progressView.frame.origin.y, 279.0f);
+    EXPECT_TRUE(overlay.progressView.IsHidden());
+    overlay.onTap(true); // no main loop: the slide ends at once
+    EXPECT_FALSE(overlay.progressView.IsHidden());
+    EXPECT_EQ(overlay.progressView.GetFrame().origin.y, 279.0f);
     overlay.onEnd();
-    EXPECT_TRUE(overlay.progressHidden);
-    EXPECT_EQ(overlay.progressView.frame.origin.y, 320.0f);
+    EXPECT_TRUE(overlay.progressView.IsHidden());
+    EXPECT_EQ(overlay.progressView.GetFrame().origin.y, 320.0f);
 }
 
 } // namespace

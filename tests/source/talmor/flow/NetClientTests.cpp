@@ -164,7 +164,7 @@ TEST_F(NetClientTest, ConnectRefusalsLeaveTheStateAlone)
     NetClient unreachable;
     const NetClient::ConnectResult failed = unreachable.connect("127.0.0.1", 1, 1000, States(), Data());
     EXPECT_EQ(failed.status, 2);
-    EXPECT_EQ(failed.message, "Could not connect to host 127.0.0.1");
+    EXPECT_EQ(failed.message, "");
     EXPECT_EQ(unreachable.getState(), NetClient::NotConnected);
 }
 

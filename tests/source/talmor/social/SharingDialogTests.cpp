@@ -3,6 +3,9 @@
 
 #include "platform/social/Accounts.h"
 #include "platform/uikit/AlertView.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/HeadlessHost.h"
+#include "platform/uikit/RunLoop.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SharingViewLayout.h"
@@ -40,7 +43,8 @@ protected:
                            {
                                std::string line = "result";
                                for (const auto& r : responses)
-                                   line += " " + bml::Social::serviceToString(r.service) + ":" + std::to_string(r.result);
+                                   line +=
+                                       " " + bml::Social::serviceToString(r.service) + ":" + std::to_string(r.result);
                                events.push_back(line);
                            });
         return view;
@@ -183,6 +187,69 @@ TEST_F(SharingDialog, ShareReportsPerServiceAndNamesTheFailuresInTheBanner)
     fakes["Facebook"]->answer();
     fakes["Twitter"]->answer();
     EXPECT_EQ(events.size(), heard);
+}
+
+TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
+{
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    UIKit::Application* app = UIKit::Application::Create(options, nullptr);
+    ASSERT_NE(app, nullptr);
+    auto play = [app](double seconds)
+    {
+        UIKit::RunLoop& loop = app->GetMainRunLoop();
+        const double end = loop.Now() + seconds;
+        while (loop.Now() < end - 1e-9)
+        {
+            app->GetHeadlessHost()->AdvanceTime(std::min(1.0 / 60.0, end - loop.Now()));
+            loop.RunOnce(false);
+        }
+    };
+    bml::swigSocialInstance()->configure({bml::Social::Facebook});
+    UIKit::ScreenPresenter::Default().SetResponder([](const UIKit::PresentedScreen&) {}); // the user waits
+    {
+        auto handle = open();
+        bml::SharingView& view = *handle->controller()->sharingView();
+        // Rising from just below the dialog while the backdrop darkens, in place after 0.3 s.
+        EXPECT_EQ(view.sharingContentView()->GetFrame().origin.y, view.GetFrame().size.height);
+        EXPECT_EQ(view.dimView()->GetBackgroundColor(), UIKit::Color::Clear());
+        play(0.15);
+        const float midway = view.sharingContentView()->GetFrame().origin.y;
+        const float midAlpha = view.dimView()->GetBackgroundColor().a;
+        play(0.2);
+        const float placed = view.sharingContentView()->GetFrame().origin.y;
+        const float dimAlpha = view.dimView()->GetBackgroundColor().a;
+        EXPECT_LT(placed, midway);
+        EXPECT_LT(midway, view.GetFrame().size.height);
+        EXPECT_GT(midAlpha, 0.0F);
+        EXPECT_LT(midAlpha, dimAlpha);
+        play(0.1);
+        EXPECT_EQ(view.sharingContentView()->GetFrame().origin.y, placed);
+
+        // Share: the start is told when the panel has slid out.
+        view.shareButton()->SendTap();
+        EXPECT_TRUE(events.empty());
+        play(0.35);
+        EXPECT_EQ(events, std::vector<std::string>{"start"});
+        EXPECT_EQ(view.sharingContentView()->GetFrame().origin.y, view.GetFrame().size.height);
+        EXPECT_EQ(view.dimView()->GetBackgroundColor(), UIKit::Color::Clear());
+        fakes["Facebook"]->answer(std::make_shared<bml::SocialSharingResult>());
+    }
+    // The confirmation fades in over 0.5 s, stays 1.5 s, fades out over 0.5 s and goes.
+    ASSERT_EQ(bml::SharingBannerView::live().size(), 1u);
+    const bml::SharingBannerView& banner = *bml::SharingBannerView::live()[0];
+    EXPECT_EQ(banner.label().GetText(), "Sharing was successful!");
+    EXPECT_EQ(banner.GetBackgroundColor(), UIKit::Color::FromRGB255(54, 105, 29));
+    EXPECT_EQ(banner.GetAlpha(), 0.0F);
+    play(0.25);
+    EXPECT_GT(banner.GetAlpha(), 0.0F);
+    EXPECT_LT(banner.GetAlpha(), 0.5F) << "eased in";
+    play(0.3 + 1.45);
+    EXPECT_EQ(banner.GetAlpha(), 1.0F);
+    play(0.3);
+    EXPECT_LT(banner.GetAlpha(), 1.0F);
+    play(0.3);
+    EXPECT_TRUE(bml::SharingBannerView::live().empty());
+    UIKit::Application::Destroy();
 }
 
 TEST(SharingBannerText, NamesAreJoinedAsASentence)
