@@ -19,6 +19,7 @@
 #include "game/meshes/widgets/DragButton.h"
 #include "managed/engine/ParticleSystem.h"
 #include "game/screens/PricedTile.h"
+#include "game/savedata/LocalizedText.h"
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextLayout.h"
@@ -410,6 +411,14 @@ TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
     (*values)[0] = Str("3");
     label->SetText(Str("{0} {1}"), Str("KEY"), values);
     EXPECT_EQ("3 KEY", Utf8(object->GetComponent<TextMesh>()->get_text())) << "no localization: the key itself";
+
+    // A localised text below the label is found and kept off, so it cannot overwrite the text.
+    GameObject* child = Make("localised");
+    child->get_transform()->set_parent(object->get_transform());
+    auto* localized = child->AddComponent<LocalizedText>();
+    label->SetText(Str("{0}"), Str("KEY"), values);
+    EXPECT_EQ(localized, label->localizer);
+    EXPECT_FALSE(localized->get_enabled());
 }
 
 TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
