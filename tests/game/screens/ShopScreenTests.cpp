@@ -408,6 +408,32 @@ TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthChangesNothing
     EXPECT_TRUE(m_Screen->validMark->get_activeSelf());
 }
 
+// The screen asks the interface manager's code service, whichever store stands behind it.
+std::vector<std::string> s_AskedCodes;
+
+TEST_F(CodeEntryTest, TheCodeGoesUpperCasedToTheInterfaceManagersCodeService)
+{
+    static const UiManager::Store recording = {
+        [] { return 0; },
+        []() -> System::Object* { return nullptr; },
+        [] {},
+        [] { return true; },
+        [](int32_t) {},
+        [](System::String* code) { s_AskedCodes.push_back("check " + Utf8(code)); },
+        [](System::String* code) { s_AskedCodes.push_back("redeem " + Utf8(code)); },
+    };
+    s_AskedCodes.clear();
+    UiManager::SetStore(&recording);
+    Type("abcdefghijk");
+    EXPECT_EQ(1, m_Screen->state) << "waiting for the answer";
+    m_Screen->state = 0;
+    m_Screen->OnSubmit();
+    UiManager::SetStore(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"check ABCDEFGHIJK", "redeem ABCDEFGHIJK"}), s_AskedCodes);
+    EXPECT_EQ(1, m_Screen->state);
+    EXPECT_TRUE(m_Screen->outcomeSubscribed) << "the answer is awaited through the hub";
+}
+
 TEST_F(CodeEntryTest, RefusalsShowTheirMessagesAndTheScreenComesBackWhenClosed)
 {
     const struct
