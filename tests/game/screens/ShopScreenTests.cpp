@@ -579,6 +579,14 @@ TEST_F(TextIconTest, ATextWithoutTokensAndAHiddenLabelStayAsTheyWere)
     TextIconLabel::ApplyTo(hidden);
     EXPECT_FALSE(hidden->get_gameObject()->GetComponent<Renderer>()->get_enabled());
 
+    // A label set on the component may be another object's: its own renderer takes the icons.
+    TextMesh* child = MakeLabel("[coin]");
+    auto* holder = Make("holder")->AddComponent<TextIconLabel>();
+    holder->textMesh = child;
+    holder->Apply();
+    EXPECT_EQ(2, child->get_gameObject()->GetComponent<Renderer>()->get_sharedMaterials()->m_Length);
+    EXPECT_TRUE(child->get_gameObject()->GetComponent<Renderer>()->get_enabled());
+
     TextIconCatalog::instance = nullptr; // and no catalog prefab among the resources
     TextMesh* bare = MakeLabel("[coin] 5");
     TextIconLabel::ApplyTo(bare);
