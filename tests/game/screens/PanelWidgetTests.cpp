@@ -23,6 +23,7 @@
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextLayout.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/screens/VariantLift.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
@@ -223,6 +224,27 @@ TEST_F(VariantLiftTest, CodesFortyToFortyTwoStoreTheVariantOfTheLevel)
     lift->Dismantle();
     CodeEvent::Raise(40);
     EXPECT_EQ(2, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << "no longer listening";
+}
+
+TEST_F(VariantLiftTest, InALevelWithItsVariantSwitchOffTheLiftNeitherSetsUpNorHearsCodes)
+{
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    System::String* key = VariantLift::GetVariantKey();
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        set->variantSwitch = on;
+        GameProgress::DeleteKey(key, ProgressTarget::Local);
+        VariantLift* lift = MakeLift();
+        EXPECT_EQ(on ? 3 : 0, lift->variantObjects->get_Count());
+        EXPECT_EQ(on ? 0 : -1, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr));
+        lift->Prepare();
+        CodeEvent::Raise(41);
+        EXPECT_EQ(on ? 1 : -1, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr));
+        lift->Dismantle();
+    }
 }
 
 TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileMoving)
