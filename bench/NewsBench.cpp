@@ -102,9 +102,9 @@ NewsPanel* MakePanel()
     config->pageSpringRate = 8.0F;
     panel->incomingAtlases = NewsPanel::AtlasList::New();
     panel->incomingAtlases->Add(atlas);
-    panel->pendingConfig = config;
-    panel->pendingItems = items;
-    panel->pendingImages = images;
+    panel->config = config;
+    panel->items = items;
+    panel->images = images;
     panel->contentReady = true;
     panel->ApplyContent();
     panel->SetState(NewsPanel::kOpen);
@@ -112,15 +112,15 @@ NewsPanel* MakePanel()
     return panel;
 }
 
-void DrawGroups(NewsPanel::GroupList* groups, const ZozezEngine::Matrix4x4& matrix)
+void DrawGroups(NewsPanel::GroupMap* groups, const ZozezEngine::Matrix4x4& matrix)
 {
-    for (int32_t g = 0; g < groups->get_Count(); ++g)
-    {
-        NewsMeshGroup* group = groups->Get(g);
-        for (int32_t i = 0; i < group->meshes->get_Count(); ++i)
-            if (group->material->SetPass(0))
-                ZozezEngine::Graphics::DrawMeshNow(group->meshes->Get(i), matrix);
-    }
+    groups->ForEach(
+        [&](ZozezEngine::Material* material, NewsPanel::MeshList* meshes)
+        {
+            for (int32_t i = 0; i < meshes->get_Count(); ++i)
+                if (material->SetPass(0))
+                    ZozezEngine::Graphics::DrawMeshNow(meshes->Get(i), matrix);
+        });
 }
 
 void BM_NewsFrameAgainstPlainDraws(benchmark::State& state)

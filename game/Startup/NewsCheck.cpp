@@ -13,7 +13,7 @@ void NewsCheck::Update()
     NewsPanel* panel = Managed::As<NewsPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<NewsPanel>()));
     const bool alive = ZozezEngine::IsAlive(panel);
     const int32_t items = alive && panel->items != nullptr ? panel->items->get_Count() : 0;
-    const bool busy = alive && (panel->get_IsBusy() || panel->layoutPending || panel->pendingConfig != nullptr);
+    const bool busy = alive && (panel->get_IsBusy() || panel->layoutPending);
     if (!m_Ready)
         m_Ready = alive && panel->state == NewsPanel::kClosed && panel->contentReady && !busy && items > 0;
     // A panel that may not show waits for a scene load, which the touches bring: the clock

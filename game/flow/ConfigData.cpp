@@ -51,7 +51,7 @@ ConfigData::SectionTable* ConfigData::ReadSections(System::String* text, std::st
             entries->ForEach(
                 [&](System::String* key, System::Object* entry)
                 {
-                    if (error.empty() && Managed::As<System::String>(entry) == nullptr)
+                    if (error.empty() && entry != nullptr && Managed::As<System::String>(entry) == nullptr)
                         error = "the value of \"" + Managed::ToUtf8(key) + "\" in the section \"" +
                                 Managed::ToUtf8(name) + "\" is not a text";
                 });

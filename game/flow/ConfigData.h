@@ -29,8 +29,8 @@ public:
     ZZ_METHOD(OnDestroy);
 
     // Replaces the sections with those of the text. A text that is not a JSON object
-    // leaves no sections; one with a section that is not an object or a value that is not
-    // a text is refused whole with one error naming them, and the sections stay as they were.
+    // leaves no sections; one with a section that is not an object or a value that is neither
+    // a text nor null is refused whole with one error naming them, and the sections stay.
     void ParseJson(System::String* text);
     ZZ_METHOD(ParseJson);
     // The request's second callback: a failed fetch leaves the sections as they are.

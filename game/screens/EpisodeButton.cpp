@@ -254,7 +254,7 @@ int32_t EpisodeButton::GetUnlockPrice(System::String* name)
     int32_t tier = -1;
     if (!priceTiers->TryGetValue(name, tier) || tier < 0 || tier > 2)
         return INT_MAX;
-    return ConfiguredPrice(kTierPriceKeys[tier]);
+    return ScreenUtil::StreamingInt(kTierPriceKeys[tier]);
 }
 
 void EpisodeButton::AttachRewardOffer(GameObject* host, MethodBinding* binding, System::String* name)

@@ -18,10 +18,10 @@ CloudInitializedEvent* CloudHandler(PersistentScreen* screen)
                                 Managed::FindMethod(Managed::ClassOf<PersistentScreen>(), "OnCloudStateChanged", 1, 0)));
 }
 
-NewsPanelStateHandler* PanelHandler(PersistentScreen* screen)
+NewsPanel::StateHandler* PanelHandler(PersistentScreen* screen)
 {
-    return static_cast<NewsPanelStateHandler*>(
-        Managed::CreateDelegate(Managed::ClassOf<NewsPanelStateHandler>(), screen,
+    return static_cast<NewsPanel::StateHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<NewsPanel::StateHandler>(), screen,
                                 Managed::FindMethod(Managed::ClassOf<PersistentScreen>(), "OnPanelState", 1, 0)));
 }
 } // namespace

@@ -78,12 +78,13 @@ System::String* OnlineContentService::Placement(int32_t n)
 {
     System::String** names[] = {&placement1, &placement2, &placement3, &placement4, &placement5, &placement6};
     static_assert(sizeof(names) / sizeof(names[0]) == ContentNames::kPlacementCount);
+    // The class initialiser's assignment: all six names at the first use of any.
+    if (placement1 == nullptr)
+        for (int32_t i = 0; i < ContentNames::kPlacementCount; ++i)
+            *names[i] = Managed::NewString(ContentNames::kPlacements[i]);
     if (n < 1 || n > ContentNames::kPlacementCount)
         return nullptr;
-    System::String*& name = *names[n - 1];
-    if (name == nullptr)
-        name = Managed::NewString(ContentNames::kPlacements[n - 1]);
-    return name;
+    return *names[n - 1];
 }
 
 void OnlineContentService::Initialize()

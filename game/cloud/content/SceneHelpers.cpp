@@ -5,6 +5,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
 
@@ -33,11 +34,10 @@ void ColorFlash::Update()
 {
     progress += ZozezEngine::Time::get_deltaTime() * 10.0F;
     auto* renderer = Managed::As<ZozezEngine::Renderer>(get_renderer());
-    if (ZozezEngine::IsAlive(renderer))
-    {
-        renderer->get_material()->set_color(
-            ZozezEngine::Color::Lerp(ZozezEngine::Color::get_black(), color, std::clamp(progress, 0.0F, 1.0F)));
-    }
+    if (!ZozezEngine::IsAlive(renderer))
+        Managed::RaiseNullReference("ColorFlash: the object has no renderer");
+    renderer->get_material()->set_color(
+        ZozezEngine::Color::Lerp(ZozezEngine::Color::get_black(), color, std::clamp(progress, 0.0F, 1.0F)));
     if (progress >= 1.0F)
         ZozezEngine::Object::Destroy(get_gameObject());
 }

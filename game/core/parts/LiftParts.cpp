@@ -101,7 +101,6 @@ void BoxPart::BuildCurve()
     const float table[13][2] = {{-180, 0},  {-135, -0.2F}, {-90, 0},   {-45, -0.2F}, {-10, 0},
                                 {10, 1.5F}, {15, 1.75F},   {20, 0.8F}, {25, 0.1F},   {45, 0.2F},
                                 {90, 0},    {135, -0.2F},  {180, 0}};
-    curve = LiftCurve::New(); // a copied part brings its original's points
     for (const auto& point : table)
         curve->AddPoint(point[0], point[1]);
 }
@@ -157,7 +156,6 @@ void ForcePart::BuildCurve()
 {
     const float table[10][2] = {{-180, 0},  {-135, -1.5F}, {-90, 0}, {-45, -1.5F}, {-10, 0},
                                 {10, 1.0F}, {45, 1.5F},    {90, 0},  {135, -1.5F}, {180, 0}};
-    curve = LiftCurve::New(); // a copied part brings its original's points
     for (const auto& point : table)
         curve->AddPoint(point[0], point[1]);
 }

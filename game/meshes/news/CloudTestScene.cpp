@@ -65,8 +65,8 @@ void CloudTestScene::AddPanel()
     newsPanel = get_gameObject()->AddComponent<NewsPanel>();
     newsPanel->set_AdsService(adsService);
     newsPanel->set_AutoFlag(true);
-    newsPanel->add_StateChanged(static_cast<NewsPanelStateHandler*>(
-        Managed::CreateDelegate(Managed::ClassOf<NewsPanelStateHandler>(), this,
+    newsPanel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<NewsPanel::StateHandler>(), this,
                                 Managed::FindMethod(Managed::ClassOf<CloudTestScene>(), "OnPanelState", 1, 0))));
 }
 

@@ -15,8 +15,7 @@ void RegisterNewsClasses(Managed::Image* image)
     Managed::RegisterClass<NewsItem>(image);
     Managed::RegisterClass<NewsConfig>(image);
     Managed::RegisterClass<NewsCache>(image);
-    Managed::RegisterClass<NewsPanelStateHandler>(image);
-    Managed::RegisterClass<NewsMeshGroup>(image);
+    Managed::RegisterClass<NewsPanel::StateHandler>(image);
     Managed::RegisterClass<PointerSample>(image);
     Managed::RegisterClass<NewsPanel>(image);
 #if defined(DEBUG)

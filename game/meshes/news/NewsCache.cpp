@@ -4,6 +4,7 @@
 
 #include "game/cloud/CloudServices.h"
 #include "game/meshes/news/NewsNames.h"
+#include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
@@ -39,7 +40,7 @@ bool IsFlatName(const std::string& name)
 }
 } // namespace
 
-NewsCache* NewsCache::New(ZozezEngine::MonoBehaviour* panel)
+NewsCache* NewsCache::New(NewsPanel* panel)
 {
     auto* cache = Managed::New<NewsCache>();
     cache->directory = Str(Utf8(ZozezEngine::Application::get_temporaryCachePath()) + "/" + NewsNames::kCacheFolder);

@@ -7,11 +7,11 @@
 // name past the file-name limit is fetched but not cached. One download at a time, run as a
 // coroutine of the owning panel. Main thread.
 
-#include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/WWW.h"
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/Enumerator.h"
 
+class NewsPanel;
 
 class NewsCache : public System::Object
 {
@@ -23,12 +23,12 @@ public:
     ZZ_FIELD(System::String*, directory);
     ZZ_FIELD(ZozezEngine::WWW*, currentRequest);
     // The panel that runs the downloads.
-    ZZ_FIELD(ZozezEngine::MonoBehaviour*, owner);
+    ZZ_FIELD(NewsPanel*, owner);
     ZZ_FIELD(NameSet*, usedFiles);
     // Why the last download failed before or after its request ("" when it did not).
     ZZ_FIELD(System::String*, lastRefusal);
 
-    static NewsCache* New(ZozezEngine::MonoBehaviour* owner);
+    static NewsCache* New(NewsPanel* owner);
 
     // The whole UTF-8 text of the file (a leading byte-order mark dropped), marked used; ""
     // for a missing file, nothing marked and no folder made.

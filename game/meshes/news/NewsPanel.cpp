@@ -105,9 +105,6 @@ bool ParseConfig(const JsonKit::Value* member, NewsConfig*& out, std::string& er
     config->dotSpacingFactor = read.Number(NewsNames::kDotSpacingFactor);
     config->pageSpringRate = read.Number(NewsNames::kPageSpringRate);
     config->extraNumber2 = read.Number(NewsNames::kExtraNumber2);
-    // Guards the layout's divisions: a page needs at least one row and one column.
-    if (read.error.empty() && (config->columns < 1 || config->rows < 1 || config->columns > 64 || config->rows > 64))
-        read.error = "configuration columns and rows must be 1 to 64";
     if (!read.error.empty())
     {
         error = read.error;
@@ -126,9 +123,9 @@ void NewsPanel::Ctor()
     pageMatrix = ZozezEngine::Matrix4x4::get_identity();
     pointerSamples = SampleList::New();
     images = ImageMap::New();
-    decorGroups = GroupList::New();
-    itemGroups = GroupList::New();
-    overlayGroups = GroupList::New();
+    decorGroups = GroupMap::New();
+    itemGroups = GroupMap::New();
+    overlayGroups = GroupMap::New();
     imageNameUses = UseMap::New();
     lastContent = Str("");
 }
@@ -141,14 +138,14 @@ void NewsPanel::set_ShowAllowed(bool value)
         SetState(kSlidingIn);
 }
 
-void NewsPanel::add_StateChanged(NewsPanelStateHandler* handler)
+void NewsPanel::add_StateChanged(StateHandler* handler)
 {
-    StateChanged = static_cast<NewsPanelStateHandler*>(Managed::CombineDelegates(StateChanged, handler));
+    StateChanged = static_cast<NewsPanel::StateHandler*>(Managed::CombineDelegates(StateChanged, handler));
 }
 
-void NewsPanel::remove_StateChanged(NewsPanelStateHandler* handler)
+void NewsPanel::remove_StateChanged(StateHandler* handler)
 {
-    StateChanged = static_cast<NewsPanelStateHandler*>(Managed::RemoveDelegate(StateChanged, handler));
+    StateChanged = static_cast<NewsPanel::StateHandler*>(Managed::RemoveDelegate(StateChanged, handler));
 }
 
 void NewsPanel::SetState(int32_t next)
@@ -240,16 +237,16 @@ System::String* NewsPanel::MakeUniqueImageName(System::String* name)
 
 Color NewsPanel::ParseColor(System::String* text)
 {
-    const std::string value = Utf8(text);
-    if (value.size() != 9 || value[0] != '#')
+    if (text == nullptr || text->Length() != 9 || text->Chars()[0] != u'#')
         return Color(1.0F, 1.0F, 1.0F, 1.0F);
+    const char16_t* value = text->Chars();
     float parts[4];
     for (int i = 0; i < 4; ++i)
     {
-        const char high = value[1 + i * 2];
-        const char low = value[2 + i * 2];
-        if (high < '0' || high > '9' || low < '0' || low > '9')
-            throw std::invalid_argument("the colour '" + value + "' has a group that is not a decimal number");
+        const char16_t high = value[1 + i * 2];
+        const char16_t low = value[2 + i * 2];
+        if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
+            throw std::invalid_argument("the colour '" + Utf8(text) + "' has a group that is not a decimal number");
         parts[i] = static_cast<float>((high - '0') * 10 + (low - '0')) / 255.0F;
     }
     return Color(parts[0], parts[1], parts[2], parts[3]);
@@ -257,21 +254,16 @@ Color NewsPanel::ParseColor(System::String* text)
 
 bool NewsPanel::AllImagesPresent()
 {
-    NewsConfig* c = pendingConfig;
-    ImageMap* map = pendingImages;
-    if (c == nullptr || map == nullptr || pendingItems == nullptr)
-        return false;
-    auto present = [map](System::String* name) { return !IsEmpty(name) && map->ContainsKey(name); };
-    for (System::String* name : {c->backgroundImage, c->tabImage, c->badgeImage, c->notInstalledOverlay,
-                                 c->olderOverlay, c->dotImage, c->currentDotImage})
+    auto present = [this](System::String* name) { return !IsEmpty(name) && images->ContainsKey(name); };
+    for (System::String* name : {config->backgroundImage, config->tabImage, config->badgeImage,
+                                 config->notInstalledOverlay, config->olderOverlay, config->dotImage,
+                                 config->currentDotImage})
         if (!present(name))
             return false;
-    for (int32_t i = 0; i < pendingItems->get_Count(); ++i)
-    {
-        NewsItemData* data = pendingItems->Get(i)->data;
-        if (!present(data->installedImage) || !present(data->notInstalledImage) || !present(data->olderImage))
+    // The items' other two pictures are the layout's to find.
+    for (int32_t i = 0; i < items->get_Count(); ++i)
+        if (!present(items->Get(i)->data->installedImage))
             return false;
-    }
     return true;
 }
 
@@ -288,22 +280,20 @@ void NewsPanel::ReportFailure()
 void NewsPanel::Clear()
 {
     DestroyMeshes();
+    if (IsAlive(dimMaterial))
+        NewsMeshes::DestroyObject(dimMaterial);
     DestroyAtlases(activeAtlases);
     DestroyAtlases(incomingAtlases);
     DestroyFont(activeFont);
     DestroyFont(incomingFont);
     activeFont = incomingFont = nullptr;
-    pendingConfig = nullptr;
-    pendingItems = nullptr;
-    pendingImages = nullptr;
     contentReady = false;
 }
 
 void NewsPanel::OnDestroy()
 {
-    Clear();
-    NewsMeshes::DestroyObject(dimMaterial);
-    dimMaterial = nullptr;
+    if (contentReady)
+        Clear();
 }
 
 void NewsPanel::DestroyAtlases(AtlasList* atlases)
@@ -417,8 +407,6 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
         co_return;
     }
     DestroyAtlases(incomingAtlases);
-    DestroyFont(incomingFont);
-    incomingFont = nullptr;
     auto* newImages = ImageMap::New();
     incomingAtlases = AtlasList::New();
     co_yield StartCoroutine(LoadAtlases(newImages, incomingAtlases, atlasArray));
@@ -427,9 +415,11 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
     co_yield StartCoroutine(LoadFonts(fontObject));
     if (CheckLoadFailed())
         co_return;
-    pendingConfig = newConfig;
-    pendingItems = newItems;
-    pendingImages = newImages;
+    config = newConfig;
+    items = newItems;
+    images = newImages;
+    layoutPending = true;
+    contentReady = true;
     if (!AllImagesPresent())
     {
         ZozezEngine::Debug::LogWarning(Managed::NewString("NewsPanel: the document names an image no atlas has"));
@@ -437,8 +427,6 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
         FinishFailedLoad();
         co_return;
     }
-    layoutPending = true;
-    contentReady = true;
     cache->Purge();
     loading = false;
 }
@@ -488,7 +476,6 @@ Managed::Enumerator NewsPanel::LoadAtlases(ImageMap* target, AtlasList* atlases,
         if (!atlas->Parse(descriptionText, fetchedPicture, error))
         {
             ZozezEngine::Debug::LogWarning(Str("NewsPanel: an atlas description: " + error));
-            atlas->Destroy();
             dataFailed = true;
             co_return;
         }
@@ -517,7 +504,6 @@ Managed::Enumerator NewsPanel::LoadFonts(const JsonKit::Value* fonts)
         if (dataFailed || downloadFailed)
             co_return;
         NewsFont* font = NewsFont::New();
-        DestroyFont(incomingFont);
         incomingFont = font;
         std::string error;
         if (!font->Parse(fetchedDescription, fetchedPicture, error))
@@ -538,6 +524,7 @@ void NewsPanel::Update()
         if (layoutPending)
         {
             ApplyContent();
+            layoutPending = false;
             if (state == kInitial)
             {
                 SetState(kSlidingIn);
@@ -595,10 +582,12 @@ void NewsPanel::Animate()
     default:
         break;
     }
-    if ((state == kDragging || state == kClosing || state == kOpening) && IsAlive(dimMaterial) && config != nullptr)
+    if (state == kDragging || state == kClosing || state == kOpening)
     {
         const Color dim = config->dimColor;
-        const float share = openOffset != 0.0F ? panelOffset / openOffset : 0.0F;
+        const float share = panelOffset / openOffset;
+        if (dimMaterial == nullptr)
+            Managed::RaiseNullReference("NewsPanel: no dimming material");
         dimMaterial->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(dim.r, dim.g, dim.b, dim.a * share));
     }
 }

@@ -22,21 +22,6 @@ namespace JsonKit
 struct Value;
 }
 
-// void (int state).
-class NewsPanelStateHandler : public System::MulticastDelegate
-{
-    ZZ_CLASS_EX(NewsPanelStateHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
-};
-
-// Quads of one material, drawn after one pass set.
-class NewsMeshGroup : public System::Object
-{
-    ZZ_CLASS(NewsMeshGroup, System::Object);
-
-public:
-    ZZ_FIELD(ZozezEngine::Material*, material);
-    ZZ_FIELD(System::Collections::Generic::List<ZozezEngine::Mesh*>*, meshes);
-};
 
 struct PointerSample
 {
@@ -53,11 +38,18 @@ class NewsPanel : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(NewsPanel, ZozezEngine::MonoBehaviour);
 
 public:
+    // void (int state): raised with every state change.
+    class StateHandler : public System::MulticastDelegate
+    {
+        ZZ_CLASS_EX(StateHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+    };
     using ItemList = System::Collections::Generic::List<NewsItem*>;
     using ImageMap = System::Collections::Generic::Dictionary<System::String*, NewsImage*>;
     using UseMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
     using AtlasList = System::Collections::Generic::List<NewsAtlas*>;
-    using GroupList = System::Collections::Generic::List<NewsMeshGroup*>;
+    // Quads by the material of their image, so that each material is set once per group.
+    using MeshList = System::Collections::Generic::List<ZozezEngine::Mesh*>;
+    using GroupMap = System::Collections::Generic::Dictionary<ZozezEngine::Material*, MeshList*>;
     using SampleList = System::Collections::Generic::List<PointerSample>;
 
     enum State : int32_t
@@ -80,7 +72,7 @@ public:
     ZZ_FIELD(float, panelDragDistance);
     ZZ_FIELD(Bml::ServiceAds*, adsService);
     ZZ_FIELD(bool, autoFlag);
-    ZZ_FIELD(NewsPanelStateHandler*, StateChanged);
+    ZZ_FIELD(StateHandler*, StateChanged);
     // Loading.
     ZZ_FIELD(System::String*, lastContent);
     ZZ_FIELD(bool, contentPending);
@@ -92,17 +84,11 @@ public:
     ZZ_FIELD(NewsConfig*, config);
     ZZ_FIELD(ItemList*, items);
     ZZ_FIELD(ImageMap*, images);
-    // A loaded document waits here until the layout applies it, so the shown one stays whole.
-    ZZ_FIELD(NewsConfig*, pendingConfig);
-    ZZ_FIELD(ItemList*, pendingItems);
-    ZZ_FIELD(ImageMap*, pendingImages);
     ZZ_FIELD(UseMap*, imageNameUses);
     ZZ_FIELD(AtlasList*, activeAtlases);
     ZZ_FIELD(AtlasList*, incomingAtlases);
     ZZ_FIELD(NewsFont*, activeFont);
     ZZ_FIELD(NewsFont*, incomingFont);
-    // The font a layout in progress builds the badge text with (null otherwise).
-    ZZ_FIELD(NewsFont*, layoutFont);
     ZZ_FIELD(NewsCache*, cache);
     // The two files of the resource fetched last (FetchResource).
     ZZ_FIELD(System::ByteArray*, fetchedDescription);
@@ -125,9 +111,9 @@ public:
     ZZ_FIELD(int32_t, pendingCount);
     ZZ_FIELD(ZozezEngine::Mesh*, fullScreenMesh);
     ZZ_FIELD(ZozezEngine::Mesh*, badgeTextMesh);
-    ZZ_FIELD(GroupList*, decorGroups);
-    ZZ_FIELD(GroupList*, itemGroups);
-    ZZ_FIELD(GroupList*, overlayGroups);
+    ZZ_FIELD(GroupMap*, decorGroups);
+    ZZ_FIELD(GroupMap*, itemGroups);
+    ZZ_FIELD(GroupMap*, overlayGroups);
     // Drawing.
     ZZ_FIELD(ZozezEngine::Matrix4x4, projection);
     ZZ_FIELD(ZozezEngine::Matrix4x4, panelMatrix);
@@ -174,9 +160,9 @@ public:
     ZZ_METHOD(get_HasFailed);
     bool get_IsBusy() { return contentPending || loading; }
     ZZ_METHOD(get_IsBusy);
-    void add_StateChanged(NewsPanelStateHandler* handler);
+    void add_StateChanged(StateHandler* handler);
     ZZ_METHOD(add_StateChanged);
-    void remove_StateChanged(NewsPanelStateHandler* handler);
+    void remove_StateChanged(StateHandler* handler);
     ZZ_METHOD(remove_StateChanged);
     void SetState(int32_t next);
     ZZ_METHOD(SetState);
@@ -229,8 +215,8 @@ public:
     NewsImage* FindImage(System::String* name);
     ZZ_METHOD(FindImage);
     static ZozezEngine::Mesh* BuildImageQuad(ZozezEngine::Vector2 position, NewsImage* image, float z);
-    void AddImageQuad(ZozezEngine::Vector2 position, NewsImage* image, float z, GroupList* group);
-    static void DestroyMeshGroups(GroupList* group);
+    void AddImageQuad(ZozezEngine::Vector2 position, NewsImage* image, float z, GroupMap* group);
+    static void DestroyMeshGroups(GroupMap* group);
     void DestroyMeshes();
     ZZ_METHOD(DestroyMeshes);
     static int32_t GetInstallState(System::String* scheme, System::String* variant);
@@ -243,10 +229,10 @@ public:
     void PlaceForFrame();
     void DrawBackground();
     ZozezEngine::Matrix4x4 ClipViewport(ZozezEngine::Rect pixels);
-    void DrawMeshGroupsClipped(GroupList* group, ZozezEngine::Matrix4x4 drawing, ZozezEngine::Matrix4x4 culling,
+    void DrawMeshGroupsClipped(GroupMap* group, ZozezEngine::Matrix4x4 drawing, ZozezEngine::Matrix4x4 culling,
                                float leftEdge);
     void DrawPageDots();
-    static void DrawMeshGroups(GroupList* group, ZozezEngine::Matrix4x4 matrix);
+    static void DrawMeshGroups(GroupMap* group, ZozezEngine::Matrix4x4 matrix);
     void DrawCountBadge();
 
     // States.

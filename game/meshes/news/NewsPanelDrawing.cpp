@@ -118,27 +118,27 @@ Matrix4x4 NewsPanel::ClipViewport(ZozezEngine::Rect pixels)
     return t2 * t1 * projection;
 }
 
-void NewsPanel::DrawMeshGroupsClipped(GroupList* group, Matrix4x4 drawing, Matrix4x4 culling, float leftEdge)
+void NewsPanel::DrawMeshGroupsClipped(GroupMap* group, Matrix4x4 drawing, Matrix4x4 culling, float leftEdge)
 {
     const float rightEdge = static_cast<float>(ZozezEngine::Screen::get_width()) / unitScale;
-    for (int32_t g = 0; g < group->get_Count(); ++g)
-    {
-        NewsMeshGroup* entry = group->Get(g);
-        for (int32_t i = 0; i < entry->meshes->get_Count(); ++i)
+    group->ForEach(
+        [&](ZozezEngine::Material* material, MeshList* meshes)
         {
-            ZozezEngine::Mesh* mesh = entry->meshes->Get(i);
-            if (!IsAlive(mesh))
-                continue;
-            const ZozezEngine::Bounds bounds = mesh->get_bounds();
-            const float minX = bounds.get_min().x + culling.m03;
-            const float maxX = bounds.get_max().x + culling.m03;
-            if (minX > rightEdge || maxX < leftEdge)
-                continue;
-            Tint(entry->material, static_cast<int32_t>(mesh->get_hideFlags()) == 4 ? kPressed : kWhite);
-            if (SetFirstPass(entry->material))
-                Draw(mesh, drawing);
-        }
-    }
+            for (int32_t i = 0; i < meshes->get_Count(); ++i)
+            {
+                ZozezEngine::Mesh* mesh = meshes->Get(i);
+                if (!IsAlive(mesh))
+                    continue;
+                const ZozezEngine::Bounds bounds = mesh->get_bounds();
+                const float minX = bounds.get_min().x + culling.m03;
+                const float maxX = bounds.get_max().x + culling.m03;
+                if (minX > rightEdge || maxX < leftEdge)
+                    continue;
+                Tint(material, static_cast<int32_t>(mesh->get_hideFlags()) == 4 ? kPressed : kWhite);
+                if (SetFirstPass(material))
+                    Draw(mesh, drawing);
+            }
+        });
 }
 
 void NewsPanel::DrawPageDots()
@@ -158,15 +158,15 @@ void NewsPanel::DrawPageDots()
     }
 }
 
-void NewsPanel::DrawMeshGroups(GroupList* group, Matrix4x4 matrix)
+void NewsPanel::DrawMeshGroups(GroupMap* group, Matrix4x4 matrix)
 {
-    for (int32_t g = 0; g < group->get_Count(); ++g)
-    {
-        NewsMeshGroup* entry = group->Get(g);
-        for (int32_t i = 0; i < entry->meshes->get_Count(); ++i)
-            if (SetFirstPass(entry->material))
-                Draw(entry->meshes->Get(i), matrix);
-    }
+    group->ForEach(
+        [&](ZozezEngine::Material* material, MeshList* meshes)
+        {
+            for (int32_t i = 0; i < meshes->get_Count(); ++i)
+                if (SetFirstPass(material))
+                    Draw(meshes->Get(i), matrix);
+        });
 }
 
 void NewsPanel::DrawCountBadge()

@@ -6,6 +6,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
 #include "platform/uikit/URLOpener.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <climits>
@@ -27,6 +28,29 @@ NewsImage* Required(NewsPanel* panel, System::String* name)
     if (image == nullptr)
         throw std::runtime_error("NewsPanel: the layout needs the image '" + Utf8(name) + "'");
     return image;
+}
+
+int32_t Wrapped(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+int32_t Quotient(int32_t a, int32_t b)
+{
+    if (b == 0)
+        Managed::RaiseStandard(Managed::StandardException::DivideByZero);
+    if (a == INT_MIN && b == -1)
+        Managed::RaiseStandard(Managed::StandardException::Overflow);
+    return a / b;
+}
+
+int32_t Remainder(int32_t a, int32_t b)
+{
+    if (b == 0)
+        Managed::RaiseStandard(Managed::StandardException::DivideByZero);
+    if (a == INT_MIN && b == -1)
+        Managed::RaiseStandard(Managed::StandardException::Overflow);
+    return a % b;
 }
 
 std::u16string Digits(int32_t value)
@@ -62,32 +86,28 @@ Mesh* NewsPanel::BuildImageQuad(Vector2 position, NewsImage* image, float z)
     return image->mesh;
 }
 
-void NewsPanel::AddImageQuad(Vector2 position, NewsImage* image, float z, GroupList* group)
+void NewsPanel::AddImageQuad(Vector2 position, NewsImage* image, float z, GroupMap* group)
 {
     Mesh* mesh = BuildImageQuad(position, image, z);
-    for (int32_t i = 0; i < group->get_Count(); ++i)
-        if (group->Get(i)->material == image->material)
-        {
-            group->Get(i)->meshes->Add(mesh);
-            return;
-        }
-    auto* made = Managed::New<NewsMeshGroup>();
-    made->material = image->material;
-    made->meshes = System::Collections::Generic::List<Mesh*>::New();
-    made->meshes->Add(mesh);
-    group->Add(made);
+    MeshList* meshes = nullptr;
+    if (!group->TryGetValue(image->material, meshes))
+    {
+        meshes = MeshList::New();
+        group->Add(image->material, meshes);
+    }
+    meshes->Add(mesh);
 }
 
-void NewsPanel::DestroyMeshGroups(GroupList* group)
+void NewsPanel::DestroyMeshGroups(GroupMap* group)
 {
     if (group == nullptr)
         return;
-    for (int32_t i = 0; i < group->get_Count(); ++i)
-    {
-        auto* meshes = group->Get(i)->meshes;
-        for (int32_t k = 0; k < meshes->get_Count(); ++k)
-            NewsMeshes::DestroyObject(meshes->Get(k));
-    }
+    group->ForEach(
+        [](ZozezEngine::Material*, MeshList* meshes)
+        {
+            for (int32_t k = 0; k < meshes->get_Count(); ++k)
+                NewsMeshes::DestroyObject(meshes->Get(k));
+        });
     group->Clear();
 }
 
@@ -109,81 +129,47 @@ void NewsPanel::DestroyMeshes()
 
 void NewsPanel::ApplyContent()
 {
-    // Cleared first: a layout that fails is not tried again each frame.
-    layoutPending = false;
-    if (pendingConfig == nullptr)
-        return;
     DestroyMeshes();
-    config = pendingConfig;
-    items = pendingItems;
-    images = pendingImages;
-    pendingConfig = nullptr;
-    pendingItems = nullptr;
-    pendingImages = nullptr;
-    const float screenW = static_cast<float>(ZozezEngine::Screen::get_width());
-    const float screenH = static_cast<float>(ZozezEngine::Screen::get_height());
-    try
-    {
-        backgroundImg = Required(this, config->backgroundImage);
-        currentDotImg = Required(this, config->currentDotImage);
-        dotImg = Required(this, config->dotImage);
-        badgeImg = Required(this, config->badgeImage);
-        openOffset = -backgroundImg->rect.width;
-        panelWidth = backgroundImg->rect.width;
-        unitScale = backgroundImg->rect.height > 0.0F
-                        ? screenH * config->panelHeightFraction / backgroundImg->rect.height
-                        : 1.0F;
-        if (!(unitScale > 0.0F))
-            unitScale = 1.0F;
-        topMargin = config->panelPlacement != 0.0F
-                        ? (screenH - screenH * config->panelHeightFraction) / (1.0F / config->panelPlacement + 1.0F)
-                        : 0.0F;
-        const float w = screenW / unitScale;
-        const float h = screenH / unitScale;
-        const Vector3 corners[4] = {Vector3(0, 0, -10), Vector3(w, 0, -10), Vector3(w, h, -10), Vector3(0, h, -10)};
-        const Vector2 uvs[4] = {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
-        fullScreenMesh = NewsMeshes::BuildQuad(corners, uvs);
-        // The badge text is built with the incoming font; the fonts swap once every mesh stands.
-        layoutFont = incomingFont;
-        BuildItemGrid();
-        tabImg = Required(this, config->tabImage);
-        AddImageQuad(Vector2(0, 0), tabImg, -0.1F, decorGroups);
-        tabWidth = tabImg->rect.width;
-        tapSlop = tabWidth * 0.1F;
-        BuildImageQuad(Vector2(0, 0), backgroundImg, -0.1F);
-        panelPivot = backgroundImg->pivot;
-        for (int32_t i = 1;; ++i)
-        {
-            NewsImage* decoration =
-                FindImage(Managed::NewString((Utf8(config->decorationPrefix) + std::to_string(i)).c_str()));
-            if (decoration == nullptr || config->decorationPrefix == nullptr)
-                break;
-            AddImageQuad(Vector2(0, 0), decoration, -1.0F, decorGroups);
-        }
-        BuildImageQuad(Vector2(0, 0), dotImg, -1.0F);
-        BuildImageQuad(Vector2(0, 0), currentDotImg, -1.0F);
-        dotSpacing = dotImg->rect.width * config->dotSpacingFactor;
-        BuildImageQuad(Vector2(0, 0), badgeImg, -0.7F);
-    }
-    catch (...)
-    {
-        // A half-built layout shows nothing rather than a mix of two documents.
-        layoutFont = nullptr;
-        DestroyMeshes();
-        DestroyAtlases(incomingAtlases);
-        DestroyFont(incomingFont);
-        incomingFont = nullptr;
-        contentReady = false;
-        throw;
-    }
-    // Every mesh stands: the old document's pictures and font can go.
-    layoutFont = nullptr;
     DestroyAtlases(activeAtlases);
     activeAtlases = incomingAtlases;
     incomingAtlases = nullptr;
     DestroyFont(activeFont);
     activeFont = incomingFont;
     incomingFont = nullptr;
+    const float screenW = static_cast<float>(ZozezEngine::Screen::get_width());
+    const float screenH = static_cast<float>(ZozezEngine::Screen::get_height());
+    backgroundImg = Required(this, config->backgroundImage);
+    currentDotImg = Required(this, config->currentDotImage);
+    dotImg = Required(this, config->dotImage);
+    badgeImg = Required(this, config->badgeImage);
+    openOffset = -backgroundImg->rect.width;
+    panelWidth = backgroundImg->rect.width;
+    unitScale = screenH * config->panelHeightFraction / backgroundImg->rect.height;
+    topMargin = (screenH - screenH * config->panelHeightFraction) / (1.0F / config->panelPlacement + 1.0F);
+    const float w = screenW / unitScale;
+    const float h = screenH / unitScale;
+    const Vector3 corners[4] = {Vector3(0, 0, -10), Vector3(w, 0, -10), Vector3(w, h, -10), Vector3(0, h, -10)};
+    const Vector2 uvs[4] = {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
+    fullScreenMesh = NewsMeshes::BuildQuad(corners, uvs);
+    BuildItemGrid();
+    tabImg = Required(this, config->tabImage);
+    AddImageQuad(Vector2(0, 0), tabImg, -0.1F, decorGroups);
+    tabWidth = tabImg->rect.width;
+    tapSlop = tabWidth * 0.1F;
+    BuildImageQuad(Vector2(0, 0), backgroundImg, -0.1F);
+    panelPivot = backgroundImg->pivot;
+    for (int32_t i = 1;; ++i)
+    {
+        NewsImage* decoration =
+            FindImage(Managed::NewString((Utf8(config->decorationPrefix) + std::to_string(i)).c_str()));
+        if (decoration == nullptr)
+            break;
+        AddImageQuad(Vector2(0, 0), decoration, -1.0F, decorGroups);
+    }
+    BuildImageQuad(Vector2(0, 0), dotImg, -1.0F);
+    BuildImageQuad(Vector2(0, 0), currentDotImg, -1.0F);
+    dotSpacing = dotImg->rect.width * config->dotSpacingFactor;
+    BuildImageQuad(Vector2(0, 0), badgeImg, -0.7F);
 }
 
 void NewsPanel::BuildItemGrid()
@@ -194,7 +180,7 @@ void NewsPanel::BuildItemGrid()
     badgeTextMesh = nullptr;
     pendingCount = 0;
     if (config == nullptr || items == nullptr || backgroundImg == nullptr)
-        return;
+        Managed::RaiseNullReference("NewsPanel: no layout to build the grid in");
     const int32_t W = static_cast<int32_t>(backgroundImg->rect.width);
     const int32_t H = static_cast<int32_t>(backgroundImg->rect.height);
     int32_t cellW = INT_MIN;
@@ -211,8 +197,9 @@ void NewsPanel::BuildItemGrid()
     }
     const int32_t columns = config->columns;
     const int32_t rows = config->rows;
-    const int32_t gapX = items->get_Count() > 0 ? (W - columns * cellW) / (columns + 1) : 0;
-    const int32_t gapY = items->get_Count() > 0 ? (H - rows * cellH) / (rows + 1) : 0;
+    // Integer arithmetic as the runtime's: products wrap, a zero divisor raises.
+    const int32_t gapX = Quotient(Wrapped(int64_t(W) - Wrapped(int64_t(columns) * cellW)), Wrapped(int64_t(columns) + 1));
+    const int32_t gapY = Quotient(Wrapped(int64_t(H) - Wrapped(int64_t(rows) * cellH)), Wrapped(int64_t(rows) + 1));
     int32_t col = 0;
     int32_t row = 0;
     int32_t page = 0;
@@ -239,13 +226,13 @@ void NewsPanel::BuildItemGrid()
             AddImageQuad(Vector2(x, y), Required(this, config->notInstalledOverlay), -0.7F, overlayGroups);
         else if (item->installState == 1)
             AddImageQuad(Vector2(x, y), Required(this, config->olderOverlay), -0.7F, overlayGroups);
-        if ((col + 1) % columns != 0)
+        if (Remainder(col + 1, columns) != 0)
             col += 1;
         else
         {
             row += 1;
-            if (row % rows != 0)
-                col -= col % columns;
+            if (Remainder(row, rows) != 0)
+                col -= Remainder(col, columns);
             else
             {
                 page += 1;
@@ -254,9 +241,11 @@ void NewsPanel::BuildItemGrid()
             }
         }
     }
-    NewsFont* font = layoutFont != nullptr ? layoutFont : activeFont;
-    if (pendingCount >= 1 && font != nullptr && badgeImg != nullptr)
-        badgeTextMesh = font->BuildTextMesh(Digits(pendingCount),
+    if (pendingCount < 1)
+        return;
+    if (activeFont == nullptr || badgeImg == nullptr)
+        Managed::RaiseNullReference("NewsPanel: no font or badge for the count");
+    badgeTextMesh = activeFont->BuildTextMesh(Digits(pendingCount),
                                                   badgeImg->rect.width * 0.5F - badgeImg->pivot.x,
                                                   badgeImg->rect.height * 0.5F - badgeImg->pivot.y, -0.7F);
 }

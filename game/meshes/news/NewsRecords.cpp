@@ -287,18 +287,9 @@ bool NewsFont::Parse(System::ByteArray* description, ZozezEngine::Texture2D* pic
 int32_t NewsFont::MeasureText(const std::u16string& text)
 {
     int32_t width = 0;
-    int32_t shown = 0;
     for (char16_t c : text)
-    {
-        NewsGlyph glyph{};
-        if (!glyphs->TryGetValue(static_cast<int32_t>(c), glyph))
-            continue;
-        width += static_cast<int32_t>(glyph.pixelRect.z);
-        ++shown;
-    }
-    if (shown > 0)
-        width += (shown - 1) * spacing;
-    return width;
+        width += static_cast<int32_t>(glyphs->get_Item(static_cast<int32_t>(c)).pixelRect.z);
+    return width + (static_cast<int32_t>(text.size()) - 1) * spacing;
 }
 
 ZozezEngine::Mesh* NewsFont::BuildTextMesh(const std::u16string& text, float cx, float cy, float z)
@@ -306,13 +297,10 @@ ZozezEngine::Mesh* NewsFont::BuildTextMesh(const std::u16string& text, float cx,
     const int32_t width = MeasureText(text);
     float pen = cx - static_cast<float>(width >> 1);
     const float baseline = cy + static_cast<float>(ascent - ((ascent + descent) >> 1));
+    // A character without a glyph raises KeyNotFoundException (MeasureText looked each up).
     std::vector<NewsGlyph> shown;
     for (char16_t c : text)
-    {
-        NewsGlyph glyph{};
-        if (glyphs->TryGetValue(static_cast<int32_t>(c), glyph))
-            shown.push_back(glyph);
-    }
+        shown.push_back(glyphs->get_Item(static_cast<int32_t>(c)));
     const int32_t count = static_cast<int32_t>(shown.size());
     auto* vertices = Managed::Array<Vector3>::New(count * 4);
     auto* uvs = Managed::Array<Vector2>::New(count * 4);

@@ -73,8 +73,8 @@ public:
     int32_t ReadBigEndian32();
     int32_t ReadBigEndian16();
     bool Parse(System::ByteArray* description, ZozezEngine::Texture2D* picture, std::string& error);
-    // Sum of the glyph widths plus the spacing between characters; characters the font has
-    // no glyph for take no room and get no quad.
+    // Sum of the glyph widths plus (length - 1) spacings; a character without a glyph raises
+    // KeyNotFoundException.
     int32_t MeasureText(const std::u16string& text);
     // One mesh of all characters centred on cx, lines up on cy, at depth z.
     ZozezEngine::Mesh* BuildTextMesh(const std::u16string& text, float cx, float cy, float z);

@@ -93,7 +93,6 @@ TEST_F(ConfigDataTest, AConfigurationWithAValueThatIsNoTextIsRefusedWholeWithOne
     const Case cases[] = {
         {R"({"a": {"k": "1"}, "rewards": {"ok": "1", "coins": 5}})", "\"coins\" in the section \"rewards\""},
         {R"({"a": {"k": "1"}, "flags": {"on": true}})", "\"on\" in the section \"flags\""},
-        {R"({"a": {"k": "1"}, "n": {"none": null}})", "\"none\" in the section \"n\""},
         {R"({"a": {"k": "1"}, "b": 3})", "the section \"b\" is not an object"},
     };
     for (const Case& c : cases)
@@ -105,5 +104,10 @@ TEST_F(ConfigDataTest, AConfigurationWithAValueThatIsNoTextIsRefusedWholeWithOne
         EXPECT_EQ(7, m_Config->GetInt(Text("keep"), Text("k"))) << "the previous sections stay: " << c.json;
         EXPECT_EQ(0, m_Config->GetInt(Text("a"), Text("k"))) << c.json;
     }
+    // A null value is a value without text, as the section keeps it.
+    m_Config->ParseJson(Text(R"({"n": {"none": null, "k": "2"}})"));
+    EXPECT_EQ(2, m_Config->GetInt(Text("n"), Text("k")));
+    EXPECT_EQ(nullptr, m_Config->GetText(Text("n"), Text("none")));
+    EXPECT_EQ(0, m_Config->GetInt(Text("n"), Text("none")));
 }
 } // namespace ConfigDataTests

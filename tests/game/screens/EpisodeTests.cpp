@@ -20,6 +20,8 @@
 
 #include <fstream>
 #include "game/services/AnalyticsLogger.h"
+#include "game/cloud/DataCatalog.h"
+#include "game/flow/ConfigData.h"
 
 namespace ScreenTests
 {
@@ -466,6 +468,18 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
         EXPECT_EQ(-1, EpisodeButton::GetUnlockPrice(Str(name))) << name << ": no remote data";
     ASSERT_NE(nullptr, EpisodeButton::priceTiers);
     EXPECT_EQ(11, EpisodeButton::priceTiers->get_Count());
+
+    // The tier prices are the remote data's integers; the configuration's price section is not read.
+    auto* config = Make("config")->AddComponent<ConfigData>();
+    config->ParseJson(Str(R"({"Prices": {"EpisodeTier0": "7", "EpisodeTier1": "8", "EpisodeTier2": "9"}})"));
+    EXPECT_EQ(-1, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "configuration only";
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [)"
+                                   R"({"key": "EpisodeTier0", "text": "", "value": "150", "kind": "Offer", "details": {}},)"
+                                   R"({"key": "EpisodeTier2", "text": "", "value": "400", "kind": "Offer", "details": {}}]})")));
+    EXPECT_EQ(150, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[2])));
+    EXPECT_EQ(-1, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier1[1]))) << "no entry for tier 1";
+    EXPECT_EQ(400, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier2Episode)));
 }
 
 TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)

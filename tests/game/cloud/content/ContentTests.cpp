@@ -38,6 +38,7 @@
 #include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/InstantAdView.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -415,6 +416,43 @@ TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsP
     spawn->showMarker = false;
     RunGameFrame(0.02);
     EXPECT_FALSE(marker->get_enabled()) << "without a prefab only the marker is set";
+
+    // With a prefab: a copy at the spawner's place, its child unless told otherwise.
+    ZozezEngine::GameObject* prefab = Make("spawned prefab");
+    for (const bool parented : {true, false})
+    {
+        ZozezEngine::GameObject* place = Make(parented ? "parenting spawner" : "loose spawner");
+        place->get_transform()->set_position(ZozezEngine::Vector3(3.0F, -2.0F, 1.0F));
+        place->get_transform()->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, 30.0F));
+        auto* placing = place->AddComponent<PrefabSpawner>();
+        placing->prefab = prefab;
+        placing->parentToSpawner = parented;
+        RunGameFrame(0.02);
+        ZozezEngine::Transform* copy = nullptr;
+        if (parented)
+        {
+            ASSERT_EQ(1, place->get_transform()->get_childCount());
+            copy = place->get_transform()->GetChild(0);
+        }
+        else
+        {
+            EXPECT_EQ(0, place->get_transform()->get_childCount());
+            auto* found = ZozezEngine::GameObject::Find(Managed::NewString("spawned prefab(Clone)"));
+            ASSERT_TRUE(ZozezEngine::IsAlive(found));
+            EXPECT_NE(place->get_transform(), found->get_transform()->get_parent());
+            copy = found->get_transform();
+        }
+        EXPECT_EQ(ZozezEngine::Vector3(3.0F, -2.0F, 1.0F), copy->get_position());
+        EXPECT_NEAR(30.0F, copy->get_eulerAngles().z, 0.01F);
+    }
+
+    // A flash on an object without a renderer raises every frame and is never removed.
+    ZozezEngine::GameObject* bare = Make("bare flash");
+    auto* flash = bare->AddComponent<ColorFlash>();
+    flash->progress = 2.0F;
+    EXPECT_EQ(0u, RaisedBy([&] { flash->Update(); }).find("System.NullReferenceException"));
+    RunGameFrame(0.02);
+    EXPECT_TRUE(ZozezEngine::IsAlive(bare));
 }
 TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
 {

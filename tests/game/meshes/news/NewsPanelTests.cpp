@@ -31,6 +31,8 @@
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <stdexcept>
+#include "tests/managed/engine/RaisedBy.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -347,8 +349,7 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
                        return c;
                    }()),
           Document(Item("appC", "zozez", "100000001")),
-          // Names only the layout needs: an item's older picture and the overlays.
-          Document(Item("appA", "zozez", "100000001", "appZ_old")),
+          // An overlay the configuration names.
           Document(Item("appA", "zozez", "100000001"), "/news/panel",
                    [] {
                        std::string c = Config();
@@ -363,6 +364,25 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
         EXPECT_FALSE(panel->contentReady);
         EXPECT_TRUE(panel->loading);
     }
+    // An item's older and not-installed pictures are not the load's to test: the load
+    // succeeds, and the layout fails on a missing not-installed picture.
+    std::string lax = Item("appA", "zozez", "100000001", "appZ_old");
+    lax.replace(lax.find("appA_get"), 8, "appZ_get");
+    NewsPanel* partial = MakePanel();
+    partial->set_ShowAllowed(false);
+    ASSERT_TRUE(Load(partial, Document(lax)));
+    EXPECT_FALSE(partial->get_HasFailed());
+    EXPECT_TRUE(partial->contentReady);
+    EXPECT_FALSE(partial->loading);
+    EXPECT_TRUE(partial->layoutPending);
+    EXPECT_THROW(partial->ApplyContent(), std::runtime_error);
+    // No columns: the document loads and the grid's division raises.
+    NewsPanel* flat = MakePanel();
+    flat->set_ShowAllowed(false);
+    ASSERT_TRUE(Load(flat, Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(0, 2))));
+    EXPECT_FALSE(flat->get_HasFailed());
+    EXPECT_NE(RaisedBy([&] { flat->ApplyContent(); }).find("DivideByZeroException"), std::string::npos);
+
     // Nothing at all, cached or fresh: the one failure that ends the load.
     fs::remove_all(m_CacheFolder);
     NewsPanel* panel = MakePanel();
@@ -405,8 +425,8 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
                               Item("appA", "zozezcloth", "100000002");
     ASSERT_TRUE(Load(panel, Document(items)));
     ASSERT_FALSE(panel->get_HasFailed());
-    NewsItemData* first = panel->pendingItems->Get(0)->data;
-    NewsItemData* second = panel->pendingItems->Get(1)->data;
+    NewsItemData* first = panel->items->Get(0)->data;
+    NewsItemData* second = panel->items->Get(1)->data;
     EXPECT_EQ(U(first->installedImage), "appA_new");
     EXPECT_EQ(U(first->olderImage), "appA_new");
     EXPECT_EQ(U(second->installedImage), "appA_new~1");
@@ -414,19 +434,19 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
     EXPECT_EQ(U(second->notInstalledImage), "appA_get~1");
     NewsImage* a = nullptr;
     NewsImage* b = nullptr;
-    ASSERT_TRUE(panel->pendingImages->TryGetValue(S("appA_new"), a));
-    ASSERT_TRUE(panel->pendingImages->TryGetValue(S("appA_new~1"), b));
+    ASSERT_TRUE(panel->images->TryGetValue(S("appA_new"), a));
+    ASSERT_TRUE(panel->images->TryGetValue(S("appA_new~1"), b));
     EXPECT_NE(a, b);
     ASSERT_NE(a->material, nullptr);
     EXPECT_EQ(a->material, b->material);
-    EXPECT_FALSE(panel->pendingImages->ContainsKey(S("appA_new~2")));
+    EXPECT_FALSE(panel->images->ContainsKey(S("appA_new~2")));
 
     // The uses keep counting into the next document, whose atlas registers the names it hands out.
     ASSERT_TRUE(Load(panel, Document(items)));
     ASSERT_FALSE(panel->get_HasFailed());
-    EXPECT_EQ(U(panel->pendingItems->Get(0)->data->installedImage), "appA_new~2");
-    EXPECT_EQ(U(panel->pendingItems->Get(1)->data->installedImage), "appA_new~3");
-    EXPECT_TRUE(panel->pendingImages->ContainsKey(S("appA_new~3")));
+    EXPECT_EQ(U(panel->items->Get(0)->data->installedImage), "appA_new~2");
+    EXPECT_EQ(U(panel->items->Get(1)->data->installedImage), "appA_new~3");
+    EXPECT_TRUE(panel->images->ContainsKey(S("appA_new~3")));
 }
 
 TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
@@ -472,6 +492,10 @@ TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
         EXPECT_EQ(font->ascent, 10);
         EXPECT_EQ(font->descent, 2);
         EXPECT_EQ(font->MeasureText(u"12"), 17);
+        EXPECT_NE(RaisedBy([&] { font->MeasureText(u"1x"); }).find("KeyNotFoundException"), std::string::npos)
+            << "a character without a glyph";
+        EXPECT_NE(RaisedBy([&] { font->BuildTextMesh(u"x", 0.0F, 0.0F, 0.0F); }).find("KeyNotFoundException"),
+                  std::string::npos);
         font->Destroy();
     }
     const std::string wrongMagic = FontFile(2, "XXXX");
@@ -579,8 +603,8 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
 {
     NewsPanel* panel = MakePanel();
     StateRecorder::s_States.clear();
-    panel->add_StateChanged(static_cast<NewsPanelStateHandler*>(Managed::CreateDelegate(
-        Managed::ClassOf<NewsPanelStateHandler>(), nullptr,
+    panel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(Managed::CreateDelegate(
+        Managed::ClassOf<NewsPanel::StateHandler>(), nullptr,
         Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnState", 1, 0))));
     ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));

@@ -84,6 +84,10 @@ TEST_F(NewsValues, ColoursReadDecimalPairsAndFallBackToWhite)
         EXPECT_EQ(w.r + w.g + w.b + w.a, 4.0F) << white;
     }
     EXPECT_THROW(NewsPanel::ParseColor(Managed::NewString("#9900a099")), std::invalid_argument);
+    // Nine characters, counted as text and not as bytes: a non-ASCII digit is not a decimal one.
+    EXPECT_THROW(NewsPanel::ParseColor(Managed::NewString("#990000\u00b99")), std::invalid_argument);
+    const ZozezEngine::Color e = NewsPanel::ParseColor(Managed::NewString("#990000\u00b9"));
+    EXPECT_EQ(e.r + e.g + e.b + e.a, 4.0F) << "eight characters";
 }
 
 TEST_F(NewsValues, CacheNamesAreSingleUrlSafeFileNamesThatMapBack)
