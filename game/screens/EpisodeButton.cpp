@@ -76,16 +76,6 @@ DialogWidget* MakeDialog(GameObject* prefab)
     return dialog;
 }
 
-// The price from the configuration's price section: -1 without one.
-int32_t ConfiguredPrice(const char* key)
-{
-    ConfigData* config = ConfigData::get_Instance();
-    if (!ZozezEngine::IsAlive(config))
-        return -1;
-    System::String* text = config->GetText(Text(ScreenUtil::kPriceSection), Text(key));
-    return text != nullptr ? config->GetInt(Text(ScreenUtil::kPriceSection), Text(key)) : -1;
-}
-
 void Bind(GameObject* button, ZozezEngine::Component* target, const char* method, System::String* argument = nullptr)
 {
     MethodBinding* binding = ScreenUtil::BindingOf(button);
@@ -494,7 +484,7 @@ void SpecialEpisodeButton::OnScreenEvent(int32_t)
 
 int32_t CollectionUnlockButton::PriceFor(int32_t kind, int32_t have, int32_t required)
 {
-    int32_t unit = ConfiguredPrice(kUnitPriceKeys[kind == 1 ? 1 : 0]);
+    int32_t unit = ScreenUtil::StreamingInt(kUnitPriceKeys[kind == 1 ? 1 : 0]);
     if (unit <= 0)
         unit = kDefaultUnitPrice;
     return (required - have) * unit;

@@ -482,6 +482,27 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
     EXPECT_EQ(400, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier2Episode)));
 }
 
+TEST_F(EpisodeTest, ACollectionsUnitPriceIsTheRemoteDatasIntegerOrFifty)
+{
+    const struct
+    {
+        int32_t kind, have, price;
+    } noData[] = {{0, 7, 150}, {1, 7, 150}, {2, 0, 500}};
+    for (const auto& c : noData)
+        EXPECT_EQ(c.price, CollectionUnlockButton::PriceFor(c.kind, c.have, 10)) << "no remote data, kind " << c.kind;
+    // The configuration's price section is not the remote data.
+    auto* config = Make("config")->AddComponent<ConfigData>();
+    config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "30"}})"));
+    EXPECT_EQ(150, CollectionUnlockButton::PriceFor(0, 7, 10));
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [)"
+                                   R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
+                                   R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
+    EXPECT_EQ(90, CollectionUnlockButton::PriceFor(0, 7, 10));
+    EXPECT_EQ(150, CollectionUnlockButton::PriceFor(1, 7, 10)) << "a unit price of 0 becomes 50";
+    EXPECT_EQ(300, CollectionUnlockButton::PriceFor(2, 0, 10)) << "another kind: the first kind's price";
+}
+
 TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
 {
     GameObject* prefab = Make("reward offer");
