@@ -90,6 +90,10 @@ public:
     virtual void SetItemStatusHandler(std::function<void(ItemStatus, const AssetDescription&, const std::string&)>) = 0;
     virtual void SetCurrentItemHandler(std::function<void()> handler) = 0;
     virtual void SetEndHandler(std::function<void()> handler) = 0;
+    // Changes of the playback rate (a stall shows as 0 while playing), and the item failing
+    // to play to its end with the error's text. Back ends that cannot tell keep them silent.
+    virtual void SetRateHandler(std::function<void(float)>) {}
+    virtual void SetFailedToEndHandler(std::function<void(const std::string&)>) {}
 };
 
 class PlaybackBackend

@@ -42,6 +42,21 @@ void ScriptedMediaPlayer::FailItem(const std::string& error)
         m_Status(ItemStatus::kFailed, AssetDescription{}, error);
 }
 
+void ScriptedMediaPlayer::FailToEnd(const std::string& error)
+{
+    rate = 0.0F;
+    if (m_FailedToEnd)
+        m_FailedToEnd(error);
+}
+
+void ScriptedMediaPlayer::ChangeRate(float value)
+{
+    const bool changed = value != rate;
+    rate = value;
+    if (changed && m_Rate)
+        m_Rate(value);
+}
+
 void ScriptedMediaPlayer::PlayToEnd()
 {
     rate = 0.0F;

@@ -22,9 +22,9 @@ public:
 
     MediaTime CurrentTime() const override { return currentTime; }
     float Rate() const override { return rate; }
-    void SetRate(float value) override { rate = value; }
-    void Play() override { rate = 1.0F; }
-    void Pause() override { rate = 0.0F; }
+    void SetRate(float value) override { ChangeRate(value); }
+    void Play() override { ChangeRate(1.0F); }
+    void Pause() override { ChangeRate(0.0F); }
     void SeekTo(const MediaTime& time) override
     {
         seeks.push_back(time);
@@ -38,16 +38,27 @@ public:
     }
     void SetCurrentItemHandler(std::function<void()> handler) override { m_CurrentItem = std::move(handler); }
     void SetEndHandler(std::function<void()> handler) override { m_End = std::move(handler); }
+    void SetRateHandler(std::function<void(float)> handler) override { m_Rate = std::move(handler); }
+    void SetFailedToEndHandler(std::function<void(const std::string&)> handler) override
+    {
+        m_FailedToEnd = std::move(handler);
+    }
 
     // The player takes its item, then the item reports ready with the description.
     void BecomeReady(const AssetDescription& description);
     void FailItem(const std::string& error);
     void PlayToEnd();
+    // Playback stops short of the end with that error.
+    void FailToEnd(const std::string& error);
+    // The rate changes without a call of the player's own (a stall: 0).
+    void ChangeRate(float value);
 
 private:
     std::function<void(ItemStatus, const AssetDescription&, const std::string&)> m_Status;
     std::function<void()> m_CurrentItem;
     std::function<void()> m_End;
+    std::function<void(float)> m_Rate;
+    std::function<void(const std::string&)> m_FailedToEnd;
 };
 
 class ScriptedPlayback : public PlaybackBackend

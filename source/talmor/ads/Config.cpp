@@ -8,6 +8,7 @@
 #include "source/talmor/ads/AdsNames.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/InstallTracker.h"
+#include "source/talmor/ads/detail/ConfigShared.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/identity/Identity.h"
 
@@ -88,7 +89,7 @@ Config::Config(Identity* identity) : m_Identity(identity)
         appendNameValue(m_BaseParameters, "nt", network);
     appendNameValue(m_BaseParameters, "sdk", names::kSdkVersion);
     m_InstalledAppsLink = lang::event::listen(trackedAppsUpdated, [this] {
-        lang::Ptr<InstallTracker> tracker = getInstallTracker();
+        lang::Ptr<InstallTracker> tracker = detail::sharedInstallTracker();
         lang::Mutex::Lock lock(m_Mutex);
         setNameValue(m_BaseParameters, "ia", tracker ? tracker->getInstalledApps() : std::string());
     });
@@ -107,12 +108,12 @@ Config::~Config()
     m_InstalledAppsLink = nullptr;
 }
 
-lang::Ptr<InstallTracker> Config::getInstallTracker()
+lang::Ptr<InstallTracker> detail::sharedInstallTracker()
 {
     return shared().tracker;
 }
 
-void Config::resetShared()
+void detail::resetSharedState()
 {
     SharedState& state = shared();
     state.tracker = nullptr;

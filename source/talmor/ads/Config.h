@@ -21,8 +21,6 @@ class Identity;
 namespace ads
 {
 
-class InstallTracker;
-
 using StringMap = std::map<std::string, std::string>;
 
 class Config
@@ -45,11 +43,6 @@ public:
     void startSession();
     bool isSessionStarted();
     void incrementSequenceIndex();
-
-    // The shared install tracker (null before the first config).
-    static lang::Ptr<InstallTracker> getInstallTracker();
-    // Drops the shared tracker and the advertising cache (tests).
-    static void resetShared();
 
 private:
     void setContextField(const StringMap& parameters);

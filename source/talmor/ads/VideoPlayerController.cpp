@@ -23,7 +23,9 @@ namespace ads
 
 namespace
 {
-constexpr const char* kPlayerSource = "source/talmor/ads/VideoPlayerController";
+constexpr const char* kPlayerSource = "source/talmor/ads/ios/VideoPlayerController";
+// The asset status the load's failure reports (the platform's "failed").
+constexpr int kAssetStatusFailed = 3;
 
 // Objects still on the stack of their own callback go on the next event pass.
 template <class T> void releaseLater(std::unique_ptr<T>& object)
@@ -107,13 +109,11 @@ bool VideoPlayerController::load(const std::string& url)
     const std::optional<AdsUtils::Url> target = AdsUtils::stringToURL(url);
     if (!target || target->isRelative || target->text.empty())
     {
-        lang::log::log("Ads/VideoPlayer", kPlayerSource, "load", __LINE__, lang::log::LEVEL_ERROR, "%s",
-                       "Failed to create an NSURL for the given resource");
+        lang::log::log("Ads/VideoPlayer", kPlayerSource, "-[QLNVideoPlayerController load:]", __LINE__,
+                       lang::log::LEVEL_ERROR, "%s", "Failed to create an NSURL for the given resource");
         return false;
     }
     m_LoadState = kLoading;
-    // The time-out covers the whole load, the asset's included.
-    m_LoadTimeout.start(kLoadTimeoutSeconds);
     std::shared_ptr<AVFoundation::PlaybackBackend> backend = AVFoundation::GetPlaybackBackend();
     if (!backend)
     {
@@ -157,6 +157,18 @@ bool VideoPlayerController::load(const std::string& url)
                     if (*alive)
                         playerItemDidReachEnd();
                 });
+            m_Player->SetFailedToEndHandler(
+                [this, alive](const std::string& itemError)
+                {
+                    if (*alive)
+                        playerItemFailedToPlayToEnd(itemError);
+                });
+            m_Player->SetRateHandler(
+                [this, alive](float rate)
+                {
+                    if (*alive)
+                        rateChanged(rate);
+                });
             UIKit::NotificationCenter& center = UIKit::NotificationCenter::Default();
             center.RemoveObserversOf(this);
             center.AddObserver(
@@ -175,9 +187,12 @@ void VideoPlayerController::onAssetLoaded(bool loaded, double, const std::string
     if (!loaded)
     {
         lang::log::log("Ads/VideoPlayer", kPlayerSource, "onAssetLoaded", __LINE__, lang::log::LEVEL_ERROR,
-                       "status = failed, error = %s", error.c_str());
+                       "status = %d, error = %s", kAssetStatusFailed, error.c_str());
         loadingFailed();
+        return;
     }
+    // The item has this long to tell its status.
+    m_LoadTimeout.start(kLoadTimeoutSeconds);
 }
 
 void VideoPlayerController::onItemStatus(bool ready, const std::string& error)
@@ -232,8 +247,8 @@ void VideoPlayerController::present()
         return;
     if (m_LoadState == kIdle || m_LoadState == kFailed)
     {
-        lang::log::log("Ads/VideoPlayer", kPlayerSource, "present", __LINE__, lang::log::LEVEL_ERROR, "%s",
-                       "Show without load");
+        lang::log::log("Ads/VideoPlayer", kPlayerSource, "-[QLNVideoPlayerController present]", __LINE__,
+                       lang::log::LEVEL_ERROR, "%s", "Show without load");
         return;
     }
     m_View->SetHidden(false);
@@ -338,12 +353,14 @@ void VideoPlayerController::startPlaying()
     if (m_Overlay)
         m_Overlay->onStart(m_Duration);
     doUpdate();
+    // The periodic observer stays until the player stops for good; it reports while the
+    // video plays.
     m_Tick.setCallback(
         [this]
         {
-            doUpdate();
             if (m_Playing)
-                m_Tick.start(1);
+                doUpdate();
+            m_Tick.start(1);
         });
     m_Tick.start(1);
     signalTrackEvent("Impression");
@@ -460,16 +477,16 @@ void VideoPlayerController::loadEndCard(const std::string& content, const std::s
     delegate.hidden = [this] { endCardGone(); };
     m_EndCard->setDelegate(delegate);
     m_EndCard->setRichMediaStandard(standard);
+    if (standard == "mraid")
+        m_EndCard->loadHTML(content);
+    else
+        m_EndCard->load(content);
     if (m_AutoHideEndCard > 0)
     {
         util::JSON properties;
         properties["autoHideSeconds"] = m_AutoHideEndCard;
         m_EndCard->setUIProperties(properties.toString(0));
     }
-    if (standard == "mraid")
-        m_EndCard->loadHTML(content);
-    else
-        m_EndCard->load(content);
 }
 
 void VideoPlayerController::presentEndCard()

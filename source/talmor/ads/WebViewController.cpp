@@ -170,10 +170,13 @@ void WebViewController::setFrame(int x, int y, int width, int height)
     m_FullScreen = false;
     m_Closable = false;
     m_ViewAnimation.Finish();
+    // The smallest whole-point rectangle holding the place: origin down, far edges up.
     const float k = webScreenScale();
-    m_View->SetFrame(
-        UIKit::Rect{{std::floor(static_cast<float>(x) / k), std::floor(static_cast<float>(y) / k)},
-                    {std::floor(static_cast<float>(width) / k), std::floor(static_cast<float>(height) / k)}});
+    const float left = std::floor(static_cast<float>(x) / k);
+    const float top = std::floor(static_cast<float>(y) / k);
+    const float right = std::ceil(static_cast<float>(x + width) / k);
+    const float bottom = std::ceil(static_cast<float>(y + height) / k);
+    m_View->SetFrame(UIKit::Rect{{left, top}, {right - left, bottom - top}});
     doLayout();
 }
 

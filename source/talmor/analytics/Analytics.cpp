@@ -11,6 +11,12 @@
 
 namespace bml
 {
+namespace
+{
+// Registry key of the last session number, and the background stay that ends a session.
+constexpr const char* kSessionKey = "Analytics::Impl.session_id";
+constexpr int64_t kSessionGapMs = 10000;
+} // namespace
 
 class Analytics::Impl : public analytics::SessionManager
 {
@@ -109,16 +115,6 @@ void Analytics::log(const std::string& name, const std::map<std::string, std::st
 void Analytics::log(const std::string& name)
 {
     lang::analytics::log(name, {});
-}
-
-int32_t Analytics::getSessionId() const
-{
-    return m_Impl->sessionId;
-}
-
-analytics::SessionManager& Analytics::getSessionManager()
-{
-    return *m_Impl;
 }
 
 } // namespace bml

@@ -14,11 +14,6 @@ namespace bml
 
 class Identity;
 
-namespace analytics
-{
-class SessionManager;
-} // namespace analytics
-
 class Analytics
 {
 public:
@@ -30,12 +25,6 @@ public:
 
     static void log(const std::string& name, const std::map<std::string, std::string>& parameters);
     static void log(const std::string& name);
-
-    int32_t getSessionId() const;
-    analytics::SessionManager& getSessionManager();
-
-    static constexpr const char* kSessionKey = "Analytics::Impl.session_id";
-    static constexpr int64_t kSessionGapMs = 10000;
 
     class Impl;
 

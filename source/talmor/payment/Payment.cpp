@@ -284,18 +284,10 @@ void Payment::Impl::onPaymentProviderSelected(const std::string& name)
     if (wallet && wallet->getProvider() != name)
     {
         wallet.reset();
-        balances.clear();
-        vouchers.clear();
     }
     if ((flags & FLAG_CLOUD_PURCHASES) != 0 && !wallet)
     {
         wallet = std::make_unique<Wallet>(identity, name);
-        // The wallet's answers land on the main thread: the lists lent out change in place.
-        wallet->setChangeListener(
-            [this](const std::vector<Balance>& newBalances, const std::vector<Voucher>& newVouchers) {
-                balances = newBalances;
-                vouchers = newVouchers;
-            });
     }
     if (paymentProvider->supportsFeature(0))
     {
@@ -659,9 +651,15 @@ int Payment::fetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& 
     return 0;
 }
 
-std::vector<Payment::Balance> Payment::getBalances() const { return m_Impl->balances; }
+std::vector<Payment::Balance> Payment::getBalances() const
+{
+    return m_Impl->wallet ? m_Impl->wallet->getBalances() : std::vector<Balance>();
+}
 
-std::vector<Payment::Voucher> Payment::getVouchers() const { return m_Impl->vouchers; }
+std::vector<Payment::Voucher> Payment::getVouchers() const
+{
+    return m_Impl->wallet ? m_Impl->wallet->getVouchers() : std::vector<Voucher>();
+}
 
 int Payment::consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {

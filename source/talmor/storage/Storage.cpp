@@ -12,37 +12,19 @@
 #include "source/talmor/core/LzmaText.h"
 #include "source/talmor/identity/Identity.h"
 #include "source/talmor/storage/StorageJsonParser.h"
+#include "source/talmor/storage/detail/StorageImpl.h"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 
 namespace bml
 {
-
-struct Storage::State
-{
-    std::string keyPrefix;
-    bool useKeyPrefix = true;
-    lang::Ptr<IdentityBase> session;
-    std::atomic<bool> destroyed{false};
-
-    std::string storageKey(const std::string& key) const { return useKeyPrefix ? keyPrefix + escapeKey(key) : key; }
-    std::string cacheName() const
-    {
-        auto* account = dynamic_cast<IdentityLevel2*>(session.get());
-        return hashCacheName(account != nullptr ? account->getUserProfileCopy().getAccountId() : std::string());
-    }
-};
-
 namespace
 {
 
-using StoragePtr = std::shared_ptr<Storage::State>;
-
-constexpr int kStorageTimeoutMs = 20000;
 constexpr const char* kSDKv1 = "SDKv1";
 constexpr const char* kSDKv2 = "SDKv2";
+constexpr const char* kHashCachePrefix = "quillon_storage_hashes_";
 // Decoded values larger than this are refused: the length comes from the server's data.
 constexpr size_t kMaxStorageValueSize = 16u << 20;
 
@@ -53,23 +35,7 @@ std::mutex& hashCacheMutex()
     return *mutex;
 }
 
-std::string readCachedHash(const std::string& cacheName, const std::string& fullKey)
-{
-    std::lock_guard<std::mutex> lock(hashCacheMutex());
-    try
-    {
-        LocalStorage file(cacheName);
-        util::JSON document;
-        document.parse(file.getContent());
-        if (document.hasObject("hashes") && document.get("hashes").hasString(fullKey))
-            return document.get("hashes").getString(fullKey);
-    }
-    catch (const std::exception&)
-    {
-    }
-    return "";
-}
-
+// Changes one entry of a cache file: sets it, or removes it when hash is null.
 void changeCachedHash(const std::string& cacheName, const std::string& fullKey, const std::string* hash)
 {
     std::lock_guard<std::mutex> lock(hashCacheMutex());
@@ -101,124 +67,27 @@ void changeCachedHash(const std::string& cacheName, const std::string& fullKey, 
     }
 }
 
-void writeCachedHash(const std::string& cacheName, const std::string& fullKey, const std::string& hash)
-{
-    changeCachedHash(cacheName, fullKey, &hash);
-}
-
-void removeCachedHash(const std::string& cacheName, const std::string& fullKey)
-{
-    changeCachedHash(cacheName, fullKey, nullptr);
-}
-
-Storage::ErrorCode toErrorCode(int code)
-{
-    switch (code)
-    {
-    case 400:
-        return Storage::BadRequest;
-    case 404:
-        return Storage::NotFound;
-    case 409:
-        return Storage::Conflict;
-    case -1:
-        return Storage::NetworkError;
-    default:
-        return Storage::OtherError;
-    }
-}
-
-void post(const StoragePtr& state, const std::function<void()>& call)
-{
-    postCallback(state.get(), [state, call] {
-        if (!state->destroyed)
-            call();
-    });
-}
-
-template <class Job> void startWorker(const StoragePtr& state, Job job)
-{
-    lang::Thread thread(lang::Functor([state, job] {
-                            if (!state->destroyed)
-                                job();
-                        }),
-                        false);
-}
-
-// Sends one write and keeps the hash the server answers; bml::Exception on any failure.
-void sendKeyValue(const Storage::State& state, const std::string& key, const std::string& value, bool force,
-                  int mode)
-{
-    const std::string encoding = mode == Storage::Plain ? kSDKv1 : kSDKv2;
-    const std::string fullKey = state.storageKey(key);
-    const std::string cacheName = state.cacheName();
-    NameValueList fields;
-    fields.emplace_back("key", fullKey);
-    fields.emplace_back("value", Storage::encodeValue(value, encoding));
-    fields.emplace_back("encoding", encoding);
-    fields.emplace_back("hash", readCachedHash(cacheName, fullKey));
-    fields.emplace_back("force", force ? "true" : "false");
-    StorageRequest request("state");
-    request.setTimeout(kStorageTimeoutMs);
-    request.setBody(FormDataBody(fields));
-    HttpCloudClient client;
-    const net::HttpResponse response = client.post(state.session.get(), request, 0, 0);
-    if (response.code != 200)
-        throw Exception(response.body, response.code);
-    const std::string hash = StorageJsonParser::toHash(response.body);
-    writeCachedHash(cacheName, fullKey, hash);
-}
-
-struct ReadResult
-{
-    bool found = false; // false: a success status other than 200
-    std::string value;
-};
-
-// One read: keeps the hash, decodes the value. bml::Exception on failure.
-ReadResult readKeyValue(const Storage::State& state, const std::string& key, bool decode)
-{
-    const std::string fullKey = state.storageKey(key);
-    StorageRequest request("state");
-    request.setTimeout(kStorageTimeoutMs);
-    request.addParameter({"key", fullKey});
-    HttpCloudClient client;
-    const net::HttpResponse response = client.get(state.session.get(), request, 0);
-    ReadResult result;
-    if (response.code != 200)
-        return result;
-    const auto [hash, encoded] = StorageJsonParser::toHashAndValue(response.body);
-    writeCachedHash(state.cacheName(), fullKey, hash);
-    result.found = true;
-    if (decode)
-        result.value = Storage::decodeValue(encoded, StorageJsonParser::toEncoding(response.body));
-    return result;
-}
-
-void sendKeyValueAndReport(const StoragePtr& state, const std::string& key, const std::string& merged, int mode,
-                 const Storage::WriteSuccess& onSuccess, const Storage::ErrorCallback& onError)
-{
-    startWorker(state, [state, key, merged, mode, onSuccess, onError] {
-        try
-        {
-            sendKeyValue(*state, key, merged, true, mode);
-            if (onSuccess)
-                post(state, [onSuccess, key] { onSuccess(key); });
-        }
-        catch (const Exception& e)
-        {
-            const Storage::ErrorCode code = toErrorCode(e.getCode());
-            if (onError)
-                post(state, [onError, key, code] { onError(key, code); });
-        }
-    });
-}
-
 } // namespace
 
-std::string Storage::escapeKey(const std::string& key)
+Storage::Impl::Impl(IdentityBase* identitySession, int keyScope) : session(identitySession)
 {
-    std::string escaped;
+    useKeyPrefix = keyScope != Raw;
+    if (keyScope == Client)
+        keyPrefix = "[my]/[client]/";
+    else if (keyScope == DistributionChannel)
+        keyPrefix = "[my]/[client]/[distChannel]/";
+}
+
+Storage::Impl::~Impl()
+{
+    cancelCallbacks(this);
+}
+
+std::string Storage::Impl::storageKey(const std::string& key) const
+{
+    if (!useKeyPrefix)
+        return key;
+    std::string escaped = keyPrefix;
     for (char c : key)
     {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
@@ -226,24 +95,56 @@ std::string Storage::escapeKey(const std::string& key)
             escaped += c;
             continue;
         }
-        // Bytes from 0x80 are taken as signed and widened; two digits at least, so that
-        // "\x02" followed by "D" cannot read as "-".
+        // The byte as a signed number widened to 32 bits, without leading zeros.
         const uint32_t value = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
         char digits[16];
-        std::snprintf(digits, sizeof digits, "_%02X", value);
+        std::snprintf(digits, sizeof digits, "_%X", value);
         escaped += digits;
     }
     return escaped;
 }
 
-std::string Storage::encodeValue(const std::string& value, const std::string& encoding)
+std::string Storage::Impl::hashCacheName() const
+{
+    auto* account = dynamic_cast<IdentityLevel2*>(session.get());
+    return kHashCachePrefix + (account != nullptr ? account->getUserProfileCopy().getAccountId() : std::string());
+}
+
+std::string Storage::Impl::readCachedHash(const std::string& cacheName, const std::string& fullKey)
+{
+    std::lock_guard<std::mutex> lock(hashCacheMutex());
+    try
+    {
+        LocalStorage file(cacheName);
+        util::JSON document;
+        document.parse(file.getContent());
+        if (document.hasObject("hashes") && document.get("hashes").hasString(fullKey))
+            return document.get("hashes").getString(fullKey);
+    }
+    catch (const std::exception&)
+    {
+    }
+    return "";
+}
+
+void Storage::Impl::writeCachedHash(const std::string& cacheName, const std::string& fullKey, const std::string& hash)
+{
+    changeCachedHash(cacheName, fullKey, &hash);
+}
+
+void Storage::Impl::removeCachedHash(const std::string& cacheName, const std::string& fullKey)
+{
+    changeCachedHash(cacheName, fullKey, nullptr);
+}
+
+std::string Storage::Impl::encodeValue(const std::string& value, const std::string& encoding)
 {
     if (encoding == kSDKv1)
         return value;
     return util::BaseN<3, 4>::encode(compressLzma(value));
 }
 
-std::string Storage::decodeValue(const std::string& value, const std::string& encoding)
+std::string Storage::Impl::decodeValue(const std::string& value, const std::string& encoding)
 {
     if (encoding == kSDKv1)
         return value;
@@ -275,220 +176,302 @@ std::string Storage::decodeValue(const std::string& value, const std::string& en
     }
 }
 
-std::string Storage::hashCacheName(const std::string& accountId) { return "quillon_storage_hashes_" + accountId; }
+Storage::ErrorCode Storage::Impl::toErrorCode(int code)
+{
+    switch (code)
+    {
+    case 400:
+        return BadRequest;
+    case 404:
+        return NotFound;
+    case 409:
+        return Conflict;
+    case -1:
+        return NetworkError;
+    default:
+        return OtherError;
+    }
+}
 
-Storage::Storage(Identity* identity, int keyScope) : m_State(std::make_shared<State>())
+void Storage::Impl::post(const std::function<void()>& call)
+{
+    const std::shared_ptr<Impl> self = shared_from_this();
+    postCallback(this,
+                 [self, call]
+                 {
+                     if (!self->destroyed)
+                         call();
+                 });
+}
+
+void Storage::Impl::startWorker(const std::function<void()>& call)
+{
+    const std::shared_ptr<Impl> self = shared_from_this();
+    lang::Thread thread(lang::Functor(
+                            [self, call]
+                            {
+                                if (!self->destroyed)
+                                    call();
+                            }),
+                        false);
+}
+
+void Storage::Impl::sendKeyValue(const std::string& key, const std::string& value, bool force,
+                                 const WriteSuccess& onSuccess, int uploadMode)
+{
+    const std::string cacheName = hashCacheName();
+    const std::string encoding = uploadMode == Plain ? kSDKv1 : kSDKv2;
+    const std::string fullKey = storageKey(key);
+    const std::string hash = readCachedHash(cacheName, fullKey);
+    NameValueList fields;
+    fields.emplace_back("key", fullKey);
+    fields.emplace_back("value", encodeValue(value, encoding));
+    fields.emplace_back("encoding", encoding);
+    fields.emplace_back("hash", hash);
+    fields.emplace_back("force", force ? "true" : "false");
+    StorageRequest request("state");
+    request.setBody(FormDataBody(fields));
+    HttpCloudClient client;
+    const net::HttpResponse response = client.post(session.get(), request, 0, 0);
+    if (response.code != 200)
+        throw Exception(response.body, response.code);
+    writeCachedHash(cacheName, fullKey, StorageJsonParser::toHash(response.body));
+    if (onSuccess)
+        post([onSuccess, key] { onSuccess(key); });
+}
+
+void Storage::Impl::sendKeyValueAndReport(const std::string& key, const std::string& value, bool force,
+                                          const WriteSuccess& onSuccess, const ErrorCallback& onError, int uploadMode)
+{
+    try
+    {
+        sendKeyValue(key, value, force, onSuccess, uploadMode);
+    }
+    catch (const Exception& e)
+    {
+        // Runs on a worker: the failure goes to the main thread like every other result.
+        const ErrorCode code = toErrorCode(e.getCode());
+        if (onError)
+            post([onError, key, code] { onError(key, code); });
+    }
+}
+
+void Storage::Impl::set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
+                        const WriteError& onError, int uploadMode)
+{
+    if (key.empty() || value.empty())
+    {
+        if (onError)
+            post([onError, key, value] { onError(key, BadRequest, value, ""); });
+        return;
+    }
+    try
+    {
+        sendKeyValue(key, value, false, onSuccess, uploadMode);
+        return;
+    }
+    catch (const Exception& e)
+    {
+        if (!onError)
+            return;
+        if (e.getCode() != 409)
+        {
+            const ErrorCode code = toErrorCode(e.getCode());
+            post([onError, key, code, value] { onError(key, code, value, ""); });
+            return;
+        }
+    }
+    // The conflict: the server's value is read here, on this worker, never on the main
+    // thread; the read keeps the server's hash for the next write.
+    get(
+        key,
+        [onError, value](const std::string& readKey, const std::string& server)
+        { onError(readKey, Conflict, value, server); },
+        [onError, value](const std::string& readKey, ErrorCode code) { onError(readKey, code, value, ""); });
+}
+
+void Storage::Impl::set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
+                        const ErrorCallback& onError, const Resolver& resolver, int uploadMode)
+{
+    if (key.empty() || value.empty())
+    {
+        if (onError)
+            post([onError, key] { onError(key, BadRequest); });
+        return;
+    }
+    try
+    {
+        sendKeyValue(key, value, false, onSuccess, uploadMode);
+        return;
+    }
+    catch (const Exception& e)
+    {
+        if (e.getCode() != 409 || !resolver)
+        {
+            const ErrorCode code = e.getCode() == 409 ? Conflict : toErrorCode(e.getCode());
+            if (onError)
+                post([onError, key, code] { onError(key, code); });
+            return;
+        }
+    }
+    // The resolution: the read and the forced write run on workers, the resolver and the
+    // reports on the main thread.
+    const std::shared_ptr<Impl> self = shared_from_this();
+    const auto forceWrite =
+        [self, onSuccess, onError, uploadMode](const std::string& writeKey, const std::string& merged)
+    {
+        self->startWorker([self, writeKey, merged, onSuccess, onError, uploadMode]
+                          { self->sendKeyValueAndReport(writeKey, merged, true, onSuccess, onError, uploadMode); });
+    };
+    get(
+        key,
+        [value, resolver, forceWrite](const std::string& readKey, const std::string& server)
+        { forceWrite(readKey, resolver(readKey, value, server)); },
+        [self, value, resolver, forceWrite, onSuccess, onError](const std::string& readKey, ErrorCode code)
+        {
+            if (code != NotFound)
+            {
+                if (onError)
+                    onError(readKey, code);
+                return;
+            }
+            const std::string merged = resolver(readKey, value, "");
+            if (!merged.empty())
+            {
+                forceWrite(readKey, merged);
+                return;
+            }
+            removeCachedHash(self->hashCacheName(), self->storageKey(readKey));
+            if (onSuccess)
+                onSuccess(readKey);
+        });
+}
+
+void Storage::Impl::get(const std::string& key, const ReadSuccess& onSuccess, const ErrorCallback& onError)
+{
+    if (key.empty())
+    {
+        if (onError)
+            post([onError, key] { onError(key, BadRequest); });
+        return;
+    }
+    try
+    {
+        const std::string fullKey = storageKey(key);
+        StorageRequest request("state");
+        request.addParameter({"key", fullKey});
+        HttpCloudClient client;
+        const net::HttpResponse response = client.get(session.get(), request, 0);
+        if (response.code != 200)
+        {
+            if (onError)
+                post([onError, key] { onError(key, OtherError); });
+            return;
+        }
+        const auto [hash, encoded] = StorageJsonParser::toHashAndValue(response.body);
+        writeCachedHash(hashCacheName(), fullKey, hash);
+        if (!onSuccess)
+            return;
+        const std::string value = decodeValue(encoded, StorageJsonParser::toEncoding(response.body));
+        post([onSuccess, key, value] { onSuccess(key, value); });
+    }
+    catch (const Exception& e)
+    {
+        const ErrorCode code = toErrorCode(e.getCode());
+        if (onError)
+            post([onError, key, code] { onError(key, code); });
+    }
+}
+
+void Storage::Impl::getFromAccounts(const std::vector<std::string>& accountIds, const std::string& key,
+                                    const QuerySuccess& onSuccess, const ErrorCallback& onError)
+{
+    lang::log::log("", "storage/Storage", "getFromAccounts", __LINE__, lang::log::LEVEL_INFO,
+                   "getFromAccounts: accountIds size : %ld", static_cast<long>(accountIds.size()));
+    if (accountIds.empty() || key.empty())
+    {
+        if (onError)
+            post([onError, key] { onError(key, BadRequest); });
+        return;
+    }
+    try
+    {
+        util::JSON body;
+        util::JSON::Array keys;
+        keys.emplace_back(storageKey(key));
+        util::JSON::Array ids;
+        for (const std::string& id : accountIds)
+            ids.emplace_back(id);
+        body["keys"] = keys;
+        body["accountIds"] = ids;
+        StorageRequest request("states/query");
+        request.setBody(JsonBody(body));
+        HttpCloudClient client;
+        const net::HttpResponse response = client.post(session.get(), request, 0, 0);
+        if (response.code != 200)
+        {
+            if (onError)
+                post([onError, key] { onError(key, OtherError); });
+            return;
+        }
+        if (!onSuccess)
+            return;
+        std::map<std::string, std::string> values;
+        for (const auto& [account, entry] : StorageJsonParser::toAccountValues(response.body))
+            values[account] = decodeValue(entry.encodedValue, entry.encodingName);
+        post([onSuccess, key, values] { onSuccess(key, values); });
+    }
+    catch (const Exception& e)
+    {
+        const ErrorCode code = toErrorCode(e.getCode());
+        if (onError)
+            post([onError, key, code] { onError(key, code); });
+    }
+}
+
+Storage::Storage(Identity* identity, int keyScope)
 {
     if (identity == nullptr)
         throw Exception("Storage: Identity is null.", -1);
     if (identity->getIdentityBase() == nullptr)
         throw Exception("Storage::Storage: Invalid 'identity' argument.", -1);
-    m_State->session = identity->getIdentityBase();
-    m_State->useKeyPrefix = keyScope != Raw;
-    if (keyScope == Client)
-        m_State->keyPrefix = "[my]/[client]/";
-    else if (keyScope == DistributionChannel)
-        m_State->keyPrefix = "[my]/[client]/[distChannel]/";
+    m_Impl = std::make_shared<Impl>(identity->getIdentityBase(), keyScope);
 }
 
 Storage::~Storage()
 {
-    m_State->destroyed = true;
-    cancelCallbacks(m_State.get());
+    m_Impl->destroyed = true;
+    cancelCallbacks(m_Impl.get());
 }
 
 void Storage::set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
                   const WriteError& onError, int uploadMode)
 {
-    StoragePtr state = m_State;
-    if (key.empty() || value.empty())
-    {
-        if (onError)
-            post(state, [onError, key, value] { onError(key, BadRequest, value, ""); });
-        return;
-    }
-    startWorker(state, [state, key, value, onSuccess, onError, uploadMode] {
-        try
-        {
-            sendKeyValue(*state, key, value, false, uploadMode);
-            if (onSuccess)
-                post(state, [onSuccess, key] { onSuccess(key); });
-            return;
-        }
-        catch (const Exception& e)
-        {
-            if (!onError)
-                return;
-            if (e.getCode() != 409)
-            {
-                const ErrorCode code = toErrorCode(e.getCode());
-                post(state, [onError, key, code, value] { onError(key, code, value, ""); });
-                return;
-            }
-        }
-        // The conflict: the server's value, read here (never on the main thread).
-        try
-        {
-            const ReadResult server = readKeyValue(*state, key, true);
-            if (!server.found)
-                post(state, [onError, key, value] { onError(key, OtherError, value, ""); });
-            else
-                post(state, [onError, key, value, server] { onError(key, Conflict, value, server.value); });
-        }
-        catch (const Exception& e)
-        {
-            const ErrorCode code = toErrorCode(e.getCode());
-            post(state, [onError, key, code, value] { onError(key, code, value, ""); });
-        }
-    });
+    Impl* impl = m_Impl.get();
+    impl->startWorker([impl, key, value, onSuccess, onError, uploadMode]
+                      { impl->set(key, value, onSuccess, onError, uploadMode); });
 }
 
 void Storage::set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
                   const ErrorCallback& onError, const Resolver& resolver, int uploadMode)
 {
-    StoragePtr state = m_State;
-    if (key.empty() || value.empty())
-    {
-        if (onError)
-            post(state, [onError, key] { onError(key, BadRequest); });
-        return;
-    }
-    startWorker(state, [state, key, value, onSuccess, onError, resolver, uploadMode] {
-        try
-        {
-            sendKeyValue(*state, key, value, false, uploadMode);
-            if (onSuccess)
-                post(state, [onSuccess, key] { onSuccess(key); });
-            return;
-        }
-        catch (const Exception& e)
-        {
-            if (e.getCode() != 409 || !resolver)
-            {
-                const ErrorCode code = toErrorCode(e.getCode());
-                if (onError)
-                    post(state, [onError, key, code] { onError(key, code); });
-                return;
-            }
-        }
-        // The resolver runs on the main thread; the reads and writes around it on workers.
-        try
-        {
-            const ReadResult server = readKeyValue(*state, key, true);
-            if (!server.found)
-            {
-                if (onError)
-                    post(state, [onError, key] { onError(key, OtherError); });
-                return;
-            }
-            post(state, [state, key, value, server, resolver, uploadMode, onSuccess, onError] {
-                const std::string merged = resolver(key, value, server.value);
-                sendKeyValueAndReport(state, key, merged, uploadMode, onSuccess, onError);
-            });
-        }
-        catch (const Exception& e)
-        {
-            const ErrorCode code = toErrorCode(e.getCode());
-            if (code != NotFound)
-            {
-                if (onError)
-                    post(state, [onError, key, code] { onError(key, code); });
-                return;
-            }
-            post(state, [state, key, value, resolver, uploadMode, onSuccess, onError] {
-                const std::string merged = resolver(key, value, "");
-                if (!merged.empty())
-                {
-                    sendKeyValueAndReport(state, key, merged, uploadMode, onSuccess, onError);
-                    return;
-                }
-                removeCachedHash(state->cacheName(), state->storageKey(key));
-                if (onSuccess)
-                    onSuccess(key);
-            });
-        }
-    });
+    Impl* impl = m_Impl.get();
+    impl->startWorker([impl, key, value, onSuccess, onError, resolver, uploadMode]
+                      { impl->set(key, value, onSuccess, onError, resolver, uploadMode); });
 }
 
 void Storage::get(const std::string& key, const ReadSuccess& onSuccess, const ErrorCallback& onError)
 {
-    StoragePtr state = m_State;
-    if (key.empty())
-    {
-        if (onError)
-            post(state, [onError, key] { onError(key, BadRequest); });
-        return;
-    }
-    startWorker(state, [state, key, onSuccess, onError] {
-        try
-        {
-            const ReadResult result = readKeyValue(*state, key, static_cast<bool>(onSuccess));
-            if (!result.found)
-            {
-                if (onError)
-                    post(state, [onError, key] { onError(key, OtherError); });
-                return;
-            }
-            if (onSuccess)
-                post(state, [onSuccess, key, result] { onSuccess(key, result.value); });
-        }
-        catch (const Exception& e)
-        {
-            const ErrorCode code = toErrorCode(e.getCode());
-            if (onError)
-                post(state, [onError, key, code] { onError(key, code); });
-        }
-    });
+    Impl* impl = m_Impl.get();
+    impl->startWorker([impl, key, onSuccess, onError] { impl->get(key, onSuccess, onError); });
 }
 
 void Storage::getFromAccounts(const std::vector<std::string>& accountIds, const std::string& key,
                               const QuerySuccess& onSuccess, const ErrorCallback& onError)
 {
-    StoragePtr state = m_State;
-    startWorker(state, [state, accountIds, key, onSuccess, onError] {
-        lang::log::log("", "storage/Storage", "getFromAccounts", __LINE__, lang::log::LEVEL_INFO,
-                       "getFromAccounts: accountIds size : %ld", static_cast<long>(accountIds.size()));
-        if (accountIds.empty() || key.empty())
-        {
-            if (onError)
-                post(state, [onError, key] { onError(key, BadRequest); });
-            return;
-        }
-        try
-        {
-            util::JSON body;
-            util::JSON::Array keys;
-            keys.emplace_back(state->storageKey(key));
-            util::JSON::Array ids;
-            for (const std::string& id : accountIds)
-                ids.emplace_back(id);
-            body["keys"] = keys;
-            body["accountIds"] = ids;
-            StorageRequest request("states/query");
-            request.setTimeout(kStorageTimeoutMs);
-            request.setBody(JsonBody(body));
-            HttpCloudClient client;
-            const net::HttpResponse response = client.post(state->session.get(), request, 0, 0);
-            if (response.code != 200)
-            {
-                if (onError)
-                    post(state, [onError, key] { onError(key, OtherError); });
-                return;
-            }
-            if (!onSuccess)
-                return;
-            std::map<std::string, std::string> values;
-            for (const auto& [account, entry] : StorageJsonParser::toAccountValues(response.body))
-                values[account] = decodeValue(entry.encodedValue, entry.encodingName);
-            post(state, [onSuccess, key, values] { onSuccess(key, values); });
-        }
-        catch (const Exception& e)
-        {
-            const ErrorCode code = toErrorCode(e.getCode());
-            if (onError)
-                post(state, [onError, key, code] { onError(key, code); });
-        }
-    });
+    Impl* impl = m_Impl.get();
+    impl->startWorker([impl, accountIds, key, onSuccess, onError]
+                      { impl->getFromAccounts(accountIds, key, onSuccess, onError); });
 }
 
 } // namespace bml

@@ -68,19 +68,11 @@ public:
     void getFromAccounts(const std::vector<std::string>& accountIds, const std::string& key,
                          const QuerySuccess& onSuccess, const ErrorCallback& onError);
 
-    // The key as sent in a scope that escapes keys: letters and digits stay, every other
-    // byte becomes "_" and its hexadecimal value (two digits at least).
-    static std::string escapeKey(const std::string& key);
-    // "SDKv1" keeps the value; any other name means LZMA and Base64url. Decoding throws
-    // bml::Exception for a value that does not decode (or would exceed the size cap).
-    static std::string encodeValue(const std::string& value, const std::string& encoding);
-    static std::string decodeValue(const std::string& value, const std::string& encoding);
-    static std::string hashCacheName(const std::string& accountId);
-
-    struct State;
+    class Impl;
 
 private:
-    std::shared_ptr<State> m_State;
+    // Shared with the workers and follow-ups still running for it.
+    std::shared_ptr<Impl> m_Impl;
 };
 
 } // namespace bml

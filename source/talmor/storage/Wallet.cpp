@@ -1,5 +1,9 @@
 #include "source/talmor/storage/Wallet.h"
 
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Functor.h"
+#include "Basalt/source/lang/Mutex.h"
+#include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/util/JSON.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/Callbacks.h"
@@ -12,43 +16,51 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 namespace bml
 {
 
-struct Wallet::State
+class Wallet::Impl
 {
-    lang::Ptr<IdentityBase> identity;
-    std::string provider;
-    std::weak_ptr<TaskDispatcher> dispatcher;
-    std::atomic<bool> destroyed{false};
-    mutable std::mutex mutex;
+public:
+    Impl(Identity* owner, const std::string& providerName)
+        : provider(providerName), identity(owner), dispatcher(true, false, 3, 0)
+    {
+    }
+    ~Impl() { cancelCallbacks(this); }
+
+    void doFetch(const FetchSuccess& onSuccess, const ErrorCallback& onError);
+    void doConsume(const std::string& voucherId, const ConsumeSuccess& onSuccess, const ConsumeError& onError);
+    void doMove(Identity* source, const MoveSuccess& onSuccess, const ErrorCallback& onError);
+    void deleteLater();
+
+    // Sends the request for the wallet's identity and applies its answer under the mutex.
+    void exchange(const ServiceRequest& request, bool post);
+    // Runs the call on the main thread unless the wallet is gone by then.
+    void post(const std::function<void()>& call);
+
     std::vector<PaymentBalance> balances;
     std::vector<PaymentVoucher> vouchers;
+    std::string provider;
+    Identity* identity;
+    TaskDispatcher dispatcher;
     float availableLimit = 300.0f;
-    // Main thread only.
-    Wallet::ChangeListener changed;
+    std::atomic<bool> destroyed{false};
+    mutable lang::Mutex mutex;
+};
+
+// Every wallet request: service "wallet", version "3.0", the given path.
+class WalletRequest : public ServiceRequest
+{
+public:
+    explicit WalletRequest(const std::string& path) : ServiceRequest("wallet", "3.0", path) {}
 };
 
 namespace
 {
 
-using State = Wallet::State;
-
-std::mutex& policyMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-Wallet::RetryPolicy& policy()
-{
-    static Wallet::RetryPolicy value;
-    return value;
-}
-
-// Reads a whole state answer; nothing is applied unless all of it reads.
+// A whole state answer, read before any of it is applied: an answer that fails part-way
+// leaves the wallet as it was.
 struct Answer
 {
     bool hasVouchers = false;
@@ -77,7 +89,8 @@ Answer readAnswer(const std::string& body)
                 continue;
             const std::string productId = element.getString("productId");
             const bool consumable = element.getBool("consumable");
-            const std::string clientData = element.hasObject("clientData") ? element.get("clientData").toString(false) : "";
+            const std::string clientData =
+                element.hasObject("clientData") ? element.get("clientData").toString(false) : "";
             const auto sourceType = element.hasString("sourceType")
                                         ? PaymentVoucher::sourceTypeFromString(element.getString("sourceType"))
                                         : PaymentVoucher::SOURCE_OTHER;
@@ -104,109 +117,10 @@ Answer readAnswer(const std::string& body)
     return answer;
 }
 
-// Sends the request and applies its answer whole; bml::Exception on any failure, -4 for an
-// answer that does not read.
-void exchange(State& state, const ServiceRequest& request, bool post)
+// Queues a bound call of the Impl on its dispatcher.
+void queue(TaskDispatcher& dispatcher, const lang::Functor& call)
 {
-    HttpCloudClient client;
-    const net::HttpResponse response =
-        post ? client.post(state.identity.get(), request, 0, 0) : client.get(state.identity.get(), request, 0);
-    Answer answer;
-    try
-    {
-        answer = readAnswer(response.body);
-    }
-    catch (const util::JSON::JSONException& e)
-    {
-        throw Exception(std::string("Response JSON parsing failed: ") + e.what(), -4);
-    }
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (answer.hasVouchers)
-        state.vouchers.swap(answer.vouchers);
-    if (answer.hasBalances)
-        state.balances.swap(answer.balances);
-    if (answer.hasLimit)
-        state.availableLimit = answer.limit;
-}
-
-ServiceRequest walletRequest(const std::string& path)
-{
-    ServiceRequest request("wallet", "3.0", path);
-    return request;
-}
-
-void post(const std::shared_ptr<State>& state, const std::function<void()>& call)
-{
-    postCallback(state.get(), [state, call] {
-        if (state->destroyed)
-            return;
-        if (state->changed)
-        {
-            std::vector<PaymentBalance> balances;
-            std::vector<PaymentVoucher> vouchers;
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                balances = state->balances;
-                vouchers = state->vouchers;
-            }
-            state->changed(balances, vouchers);
-        }
-        call();
-    });
-}
-
-void doConsume(const std::shared_ptr<State>& state, const std::string& voucherId,
-               const Wallet::ConsumeSuccess& onSuccess, const Wallet::ConsumeError& onError, int attempt)
-{
-    if (state->destroyed)
-        return;
-    try
-    {
-        util::JSON body;
-        body["id"] = voucherId;
-        body["provider"] = state->provider;
-        ServiceRequest request = walletRequest("consume");
-        request.setBody(JsonBody(body));
-        exchange(*state, request, true);
-        std::vector<PaymentVoucher> vouchers;
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            vouchers = state->vouchers;
-        }
-        post(state, [onSuccess, voucherId, vouchers] {
-            if (onSuccess)
-                onSuccess(voucherId, vouchers);
-        });
-    }
-    catch (const Exception& e)
-    {
-        const int code = e.getCode();
-        if (code >= 200 && code <= 406)
-        {
-            post(state, [onError, code, voucherId] {
-                if (onError)
-                    onError(code, voucherId);
-            });
-            return;
-        }
-        const Wallet::RetryPolicy retry = Wallet::getRetryPolicy();
-        if (retry.maxTries > 0 && attempt + 1 >= retry.maxTries)
-        {
-            // Given up for this run; the id stays pending for the next start.
-            post(state, [onError, code, voucherId] {
-                if (onError)
-                    onError(code, voucherId);
-            });
-            return;
-        }
-        postCallback(state.get(), retry.delaySeconds, [state, voucherId, onSuccess, onError, attempt] {
-            std::shared_ptr<TaskDispatcher> dispatcher = state->dispatcher.lock();
-            if (state->destroyed || !dispatcher)
-                return;
-            dispatcher->enqueue(
-                [state, voucherId, onSuccess, onError, attempt] { doConsume(state, voucherId, onSuccess, onError, attempt + 1); });
-        });
-    }
+    dispatcher.enqueue([call] { call(); });
 }
 
 util::JSON readPending()
@@ -234,100 +148,163 @@ void writePending(const util::JSON::Array& list)
 
 } // namespace
 
-Wallet::Wallet(Identity* identity, const std::string& provider)
-    : m_Provider(provider), m_State(std::make_shared<State>()),
-      m_Dispatcher(std::make_shared<TaskDispatcher>(false, true, 3, 0))
+void Wallet::Impl::exchange(const ServiceRequest& request, bool post)
 {
-    m_State->identity = identity != nullptr ? identity->getIdentityBase() : nullptr;
-    m_State->provider = provider;
-    m_State->dispatcher = m_Dispatcher;
+    const lang::Ptr<IdentityBase> base(identity != nullptr ? identity->getIdentityBase() : nullptr);
+    HttpCloudClient client;
+    const net::HttpResponse response =
+        post ? client.post(base.get(), request, 0, 0) : client.get(base.get(), request, 0);
+    lang::Mutex::Lock lock(mutex);
+    Answer answer;
+    try
+    {
+        answer = readAnswer(response.body);
+    }
+    catch (const util::JSON::JSONException& e)
+    {
+        throw Exception(std::string("Response JSON parsing failed: ") + e.what(), -4);
+    }
+    if (answer.hasVouchers)
+        vouchers.swap(answer.vouchers);
+    if (answer.hasBalances)
+        balances.swap(answer.balances);
+    if (answer.hasLimit)
+        availableLimit = answer.limit;
 }
 
-Wallet::~Wallet()
+void Wallet::Impl::post(const std::function<void()>& call)
 {
-    m_State->destroyed = true;
-    cancelCallbacks(m_State.get());
-    m_Dispatcher.reset();
+    postCallback(this,
+                 [this, call]
+                 {
+                     if (!destroyed)
+                         call();
+                 });
 }
 
-void Wallet::fetch(const FetchSuccess& onSuccess, const ErrorCallback& onError)
+void Wallet::Impl::doFetch(const FetchSuccess& onSuccess, const ErrorCallback& onError)
 {
-    std::shared_ptr<State> state = m_State;
-    m_Dispatcher->enqueue([state, onSuccess, onError] {
-        if (state->destroyed)
-            return;
-        try
+    if (destroyed)
+        return;
+    try
+    {
+        WalletRequest request("state");
+        request.addParameter({"provider", provider});
+        exchange(request, false);
+        std::vector<PaymentBalance> balanceList;
+        std::vector<PaymentVoucher> voucherList;
         {
-            ServiceRequest request = walletRequest("state");
-            request.addParameter({"provider", state->provider});
-            exchange(*state, request, false);
-            std::vector<PaymentBalance> balances;
-            std::vector<PaymentVoucher> vouchers;
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                balances = state->balances;
-                vouchers = state->vouchers;
-            }
-            post(state, [onSuccess, balances, vouchers] {
-                if (onSuccess)
-                    onSuccess(balances, vouchers);
-            });
+            lang::Mutex::Lock lock(mutex);
+            balanceList = balances;
+            voucherList = vouchers;
         }
-        catch (const Exception& e)
-        {
-            const int code = e.getCode();
-            const std::string message = e.what();
-            post(state, [onError, code, message] {
+        post(
+            [onSuccess, balanceList, voucherList]
+            {
+                if (onSuccess)
+                    onSuccess(balanceList, voucherList);
+            });
+    }
+    catch (const Exception& e)
+    {
+        const int code = e.getCode();
+        const std::string message = e.what();
+        post(
+            [onError, code, message]
+            {
                 if (onError)
                     onError(code, message);
             });
-        }
-    });
+    }
 }
 
-void Wallet::consume(const std::string& voucherId, const ConsumeSuccess& onSuccess, const ConsumeError& onError)
+void Wallet::Impl::doConsume(const std::string& voucherId, const ConsumeSuccess& onSuccess, const ConsumeError& onError)
 {
-    std::shared_ptr<State> state = m_State;
-    m_Dispatcher->enqueue([state, voucherId, onSuccess, onError] { doConsume(state, voucherId, onSuccess, onError, 0); });
-}
-
-void Wallet::move(Identity* source, const MoveSuccess& onSuccess, const ErrorCallback& onError)
-{
-    std::shared_ptr<State> state = m_State;
-    lang::Ptr<IdentityBase> sourceIdentity = source != nullptr ? source->getIdentityBase() : nullptr;
-    m_Dispatcher->enqueue([state, source, sourceIdentity, onSuccess, onError] {
-        if (state->destroyed)
-            return;
-        try
+    if (destroyed)
+        return;
+    try
+    {
+        util::JSON body;
+        body["id"] = voucherId;
+        body["provider"] = provider;
+        WalletRequest request("consume");
+        request.setBody(JsonBody(body));
+        exchange(request, true);
+        std::vector<PaymentVoucher> voucherList;
         {
-            if (!sourceIdentity)
-                throw Exception("Source identity is NULL", -20);
-            util::JSON body;
-            body["sourceAccountToken"] = sourceIdentity->acquireAccessToken(0);
-            body["provider"] = state->provider;
-            ServiceRequest request = walletRequest("move");
-            request.setBody(JsonBody(body));
-            exchange(*state, request, true);
-            const std::string provider = state->provider;
-            post(state, [onSuccess, source, provider] {
+            lang::Mutex::Lock lock(mutex);
+            voucherList = vouchers;
+        }
+        post(
+            [onSuccess, voucherId, voucherList]
+            {
                 if (onSuccess)
-                    onSuccess(source, provider);
+                    onSuccess(voucherId, voucherList);
             });
-        }
-        catch (const Exception& e)
+    }
+    catch (const Exception& e)
+    {
+        const int code = e.getCode();
+        if (code >= 200 && code <= 406)
         {
-            const int code = e.getCode();
-            const std::string message = e.what();
-            // The error names the source account by its token, taken again when it is reported.
-            post(state, [onError, code, message, sourceIdentity] {
+            post(
+                [onError, code, voucherId]
+                {
+                    if (onError)
+                        onError(code, voucherId);
+                });
+            return;
+        }
+        // No decision: the same consume goes again 30 s later on the main-thread callback
+        // event. Posted with the Impl as owner, a try that comes due after the wallet went is
+        // dropped without touching it.
+        postCallback(this, 30.0f,
+                     [this, voucherId, onSuccess, onError]
+                     {
+                         if (!destroyed)
+                             queue(dispatcher, lang::Functor(&Impl::doConsume, this, voucherId, onSuccess, onError));
+                     });
+    }
+}
+
+void Wallet::Impl::doMove(Identity* source, const MoveSuccess& onSuccess, const ErrorCallback& onError)
+{
+    if (destroyed)
+        return;
+    try
+    {
+        if (source == nullptr)
+            throw Exception("Source identity is NULL", -20);
+        const lang::Ptr<IdentityBase> sourceBase(source->getIdentityBase());
+        util::JSON body;
+        body["sourceAccountToken"] = sourceBase->getValidAccessToken(0);
+        body["provider"] = provider;
+        WalletRequest request("move");
+        request.setBody(JsonBody(body));
+        exchange(request, true);
+        const std::string name = provider;
+        post(
+            [onSuccess, source, name]
+            {
+                if (onSuccess)
+                    onSuccess(source, name);
+            });
+    }
+    catch (const Exception& e)
+    {
+        const int code = e.getCode();
+        // The error names the source account by its token, taken again when it is reported.
+        post(
+            [onError, code, source]
+            {
                 if (!onError)
                     return;
-                std::string token = message;
-                if (sourceIdentity)
+                std::string token;
+                if (source != nullptr)
                 {
                     try
                     {
-                        token = sourceIdentity->acquireAccessToken(0);
+                        token = source->getIdentityBase()->getValidAccessToken(0);
                     }
                     catch (const std::exception&)
                     {
@@ -336,28 +313,76 @@ void Wallet::move(Identity* source, const MoveSuccess& onSuccess, const ErrorCal
                 }
                 onError(code, token);
             });
-        }
-    });
+    }
+}
+
+void Wallet::Impl::deleteLater()
+{
+    destroyed = true;
+    cancelCallbacks(this);
+    if (dispatcher.getThreadCount() == 0 && dispatcher.getQueueSize() == 0)
+    {
+        delete this;
+        return;
+    }
+    // A running request may wait long for its answer: the workers are waited for on a thread
+    // of their own. The state is freed on the main thread afterwards, so a result a worker
+    // posted meanwhile, already past its check there, never reads freed state.
+    Impl* self = this;
+    lang::Ptr<lang::Thread> reaper(new lang::Thread(
+        lang::Functor(
+            [self]
+            {
+                self->dispatcher.stop();
+                cancelCallbacks(self);
+                lang::event::post(lang::event::getRunEvent(), std::function<void()>([self] { delete self; }));
+            }),
+        false));
+}
+
+Wallet::Wallet(Identity* identity, const std::string& provider) : m_Impl(new Impl(identity, provider)) {}
+
+Wallet::~Wallet()
+{
+    m_Impl->deleteLater();
+}
+
+void Wallet::fetch(const FetchSuccess& onSuccess, const ErrorCallback& onError)
+{
+    queue(m_Impl->dispatcher, lang::Functor(&Impl::doFetch, m_Impl, onSuccess, onError));
+}
+
+void Wallet::consume(const std::string& voucherId, const ConsumeSuccess& onSuccess, const ConsumeError& onError)
+{
+    queue(m_Impl->dispatcher, lang::Functor(&Impl::doConsume, m_Impl, voucherId, onSuccess, onError));
+}
+
+void Wallet::move(Identity* source, const MoveSuccess& onSuccess, const ErrorCallback& onError)
+{
+    queue(m_Impl->dispatcher, lang::Functor(&Impl::doMove, m_Impl, source, onSuccess, onError));
 }
 
 std::vector<PaymentBalance> Wallet::getBalances() const
 {
-    std::lock_guard<std::mutex> lock(m_State->mutex);
-    return m_State->balances;
+    lang::Mutex::Lock lock(m_Impl->mutex);
+    return m_Impl->balances;
 }
 
 std::vector<PaymentVoucher> Wallet::getVouchers() const
 {
-    std::lock_guard<std::mutex> lock(m_State->mutex);
-    return m_State->vouchers;
+    lang::Mutex::Lock lock(m_Impl->mutex);
+    return m_Impl->vouchers;
 }
 
-void Wallet::setChangeListener(const ChangeListener& listener) { m_State->changed = listener; }
+const std::string& Wallet::getProvider() const
+{
+    return m_Impl->provider;
+}
 
 float Wallet::getAvailableLimit() const
 {
-    std::lock_guard<std::mutex> lock(m_State->mutex);
-    return m_State->availableLimit;
+    lang::Mutex::Lock lock(m_Impl->mutex);
+    return m_Impl->availableLimit;
 }
 
 std::vector<std::string> Wallet::getPendingConsumes()
@@ -405,18 +430,6 @@ void Wallet::removePendingConsume(const std::string& voucherId)
             return;
         }
     }
-}
-
-void Wallet::setRetryPolicy(const RetryPolicy& value)
-{
-    std::lock_guard<std::mutex> lock(policyMutex());
-    policy() = value;
-}
-
-Wallet::RetryPolicy Wallet::getRetryPolicy()
-{
-    std::lock_guard<std::mutex> lock(policyMutex());
-    return policy();
 }
 
 } // namespace bml

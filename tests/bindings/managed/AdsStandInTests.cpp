@@ -11,6 +11,7 @@
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/Config.h"
 #include "source/talmor/ads/InstallTracker.h"
+#include "source/talmor/ads/detail/ConfigShared.h"
 #include "source/talmor/ads/detail/AdsImpl.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/InstantAdView.h"
@@ -60,7 +61,7 @@ protected:
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
         bml::ads::platform::setSources(sources);
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         stand = std::make_unique<AdsTestService>(*service);
     }
@@ -70,7 +71,7 @@ protected:
         stand.reset();
         ServiceCloudFixture::TearDown();
         lang::event::process(0.0f);
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         bml::ads::platform::setSources({});
         io::setCachePath(savedCache);

@@ -1078,11 +1078,14 @@ TEST_F(PurchaseTest, AConsumptionARunLeftUnconfirmedIsDeliveredOnceAfterTheResta
     };
     openProgress();
     m_Vouchers = {CloudVoucher{"v-gems", "gems", true, "purchase", ""}};
-    // The answer never comes back whole: the SDK keeps the consumption for its next start.
-    bml::Wallet::setRetryPolicy({.delaySeconds = 0.05f, .maxTries = 2});
+    // The answer never comes back whole: the SDK keeps the consumption for its next start
+    // and would send it again 30 s later; the run ends before that.
     m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 500});
     PurchaseManager* first = StartPurchases();
-    ASSERT_TRUE(RunUntil([first] { return first->consuming->get_Count() == 0; }));
+    ASSERT_TRUE(RunUntil([this] { return m_StandIn.service->Count("/wallet/3.0/consume") == 1; }));
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    RunUntil([settled] { return std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(1, first->consuming->get_Count());
     EXPECT_EQ((std::vector<std::string>{"bool True", "asked gems"}), TakeHeard()) << "nothing delivered";
     EXPECT_TRUE(m_StandIn.service->Consumed().empty());
 
@@ -1111,7 +1114,6 @@ TEST_F(PurchaseTest, AConsumptionARunLeftUnconfirmedIsDeliveredOnceAfterTheResta
     Sweep(third);
     std::vector<std::string> heard = TakeHeard();
     EXPECT_EQ(heard.end(), std::find(heard.begin(), heard.end(), "text gems")) << ::testing::PrintToString(heard);
-    bml::Wallet::setRetryPolicy({});
 }
 
 TEST_F(PurchaseTest, AFailedConsumptionDeliversNothingAndALaterSweepConsumesAgain)

@@ -67,6 +67,7 @@ QuillonLoginUIImplWrapper::~QuillonLoginUIImplWrapper()
     hideView();
     m_EmailTimer.stop();
     m_PasswordTimer.stop();
+    m_FieldAnimation.Cancel();
     m_Screens.clear();
     m_Background.reset();
 }
@@ -129,8 +130,8 @@ void QuillonLoginUIImplWrapper::wireButton(UIKit::Button* button, void (QuillonL
 
 void QuillonLoginUIImplWrapper::wireField(UIKit::TextField* field, bool email)
 {
-    field->onEditingDidBegin = [this](UIKit::TextField&) { startAnimateSignInView(); };
-    field->onEditingDidEnd = [this](UIKit::TextField&) { endAnimateSignInView(); };
+    field->onEditingDidBegin = [this](UIKit::TextField& f) { startAnimateSignInView(f); };
+    field->onEditingDidEnd = [this](UIKit::TextField& f) { endAnimateSignInView(f); };
     field->onShouldReturn = &QuillonLoginUIImplWrapper::textFieldShouldReturn;
     if (email)
         field->onEditingChanged = [this](UIKit::TextField& f) { checkEmailValidity(f); };
@@ -166,8 +167,7 @@ void QuillonLoginUIImplWrapper::showSignInView()
     if (m_IsPasswordError)
     {
         view->passwordErrorButton->SetHidden(false);
-        view->setPasswordErrorText(m_ViewPassword.size() > 7 ? controllerText(kWrongPassword, kWrongPasswordText)
-                                                             : controllerText(kPasswordHelp, kPasswordHelpText));
+        view->setPasswordErrorText(m_ViewPassword.size() > 7 ? kWrongPasswordText : kPasswordHelpText);
     }
     wireButton(view->signInButton, &QuillonLoginUIImplWrapper::signInAction, true);
     wireButton(view->closeButton, &QuillonLoginUIImplWrapper::topRightButtonAction, true);
@@ -363,7 +363,8 @@ void QuillonLoginUIImplWrapper::setPasswordFieldImages(bool error)
 
 void QuillonLoginUIImplWrapper::showEmailError(int code)
 {
-    controllerLog("showEmailError: %s", std::to_string(code));
+    lang::log::log("Identity/LoginView", __FILE__, "QuillonLoginUIImplWrapper", __LINE__, lang::log::LEVEL_DEBUG,
+                   "showEmailError: %d", code);
     m_ErrorText = code == EmailTaken    ? controllerText("talmor_id_email_taken", "This email address has already been registered")
                   : code == EmailNotFound ? controllerText("talmor_id_wrong_email", "Email address not found")
                                           : controllerText(kEmailInvalid, kEmailInvalidText);
@@ -467,7 +468,7 @@ void QuillonLoginUIImplWrapper::showPasswordErrorIconAndMessage(bool flag)
     setPasswordFieldImages(true);
 }
 
-void QuillonLoginUIImplWrapper::clearEmailTextFieldErrors()
+void QuillonLoginUIImplWrapper::clearEmailTextFieldErrors(UIKit::TextField&)
 {
     auto clearPressed = [this]
     {
@@ -499,7 +500,7 @@ void QuillonLoginUIImplWrapper::clearEmailTextFieldErrors()
     setEmailFieldImages(false);
 }
 
-void QuillonLoginUIImplWrapper::clearPasswordTextFieldErrors()
+void QuillonLoginUIImplWrapper::clearPasswordTextFieldErrors(UIKit::TextField&)
 {
     if (auto* v = dynamic_cast<SSignInView*>(m_QuillonView))
     {
@@ -734,7 +735,7 @@ void QuillonLoginUIImplWrapper::registerViewdob()
 
 void QuillonLoginUIImplWrapper::checkEmailValidity(UIKit::TextField& field)
 {
-    clearEmailTextFieldErrors();
+    clearEmailTextFieldErrors(field);
     invalidateEmailTimer();
     m_ViewAddress = field.GetText();
     m_EmailTimer.start(2);
@@ -749,7 +750,7 @@ void QuillonLoginUIImplWrapper::isEmailValid()
 
 void QuillonLoginUIImplWrapper::checkPasswordValidity(UIKit::TextField& field)
 {
-    clearPasswordTextFieldErrors();
+    clearPasswordTextFieldErrors(field);
     invalidatePasswordTimer();
     m_ViewPassword = field.GetText();
     m_PasswordTimer.start(2);
@@ -772,13 +773,13 @@ void QuillonLoginUIImplWrapper::invalidatePasswordTimer()
     m_PasswordTimer.stop();
 }
 
-void QuillonLoginUIImplWrapper::startAnimateSignInView()
+void QuillonLoginUIImplWrapper::startAnimateSignInView(UIKit::TextField&)
 {
     if (auto* v = dynamic_cast<SSignInView*>(m_QuillonView))
     {
         if (v->IsHidden())
             resignAllFirstResponders();
-        animateTextField(true);
+        animateTextField(v->passwordTextField, true);
     }
     else if (auto* f = dynamic_cast<SForgotPasswordView*>(m_QuillonView))
     {
@@ -789,7 +790,7 @@ void QuillonLoginUIImplWrapper::startAnimateSignInView()
         }
         else
             controllerLog("startAnimateSignInView -  SForgotPasswordView not hidden");
-        animateTextField(true);
+        animateTextField(f->emailTextField, true);
     }
     else if (auto* r = dynamic_cast<SRegisterView2*>(m_QuillonView))
     {
@@ -801,25 +802,33 @@ void QuillonLoginUIImplWrapper::startAnimateSignInView()
         }
         else
             controllerLog("startAnimateSignInView -  SRegisterView2 not hidden");
-        animateTextField(true);
+        animateTextField(r->passwordTextField, true);
     }
 }
 
-void QuillonLoginUIImplWrapper::endAnimateSignInView()
+void QuillonLoginUIImplWrapper::endAnimateSignInView(UIKit::TextField&)
 {
-    if (dynamic_cast<SSignInView*>(m_QuillonView) != nullptr ||
-        dynamic_cast<SForgotPasswordView*>(m_QuillonView) != nullptr ||
-        dynamic_cast<SRegisterView2*>(m_QuillonView) != nullptr)
-        animateTextField(false);
+    if (auto* v = dynamic_cast<SSignInView*>(m_QuillonView))
+        animateTextField(v->passwordTextField, false);
+    else if (auto* f = dynamic_cast<SForgotPasswordView*>(m_QuillonView))
+        animateTextField(f->emailTextField, false);
+    else if (auto* r = dynamic_cast<SRegisterView2*>(m_QuillonView))
+        animateTextField(r->passwordTextField, false);
 }
 
-void QuillonLoginUIImplWrapper::animateTextField(bool up)
+void QuillonLoginUIImplWrapper::animateTextField(UIKit::TextField*, bool up)
 {
     if (m_QuillonView == nullptr)
         return;
-    UIKit::Rect frame = m_QuillonView->GetFrame();
-    frame.origin.y += up ? -50.0F : 50.0F;
-    m_QuillonView->SetFrame(frame);
+    // Begins from the current state: the screen moves on from where it is, towards the end
+    // of the move still running plus this one.
+    if (m_FieldAnimation.IsRunning() && m_AnimatedView != m_QuillonView)
+        m_FieldAnimation.Finish();
+    UIKit::Rect target = m_FieldAnimation.IsRunning() ? m_AnimationTarget : m_QuillonView->GetFrame();
+    target.origin.y += up ? -50.0F : 50.0F;
+    m_AnimatedView = m_QuillonView;
+    m_AnimationTarget = target;
+    m_FieldAnimation.Run(*m_QuillonView, 0.3, target, m_QuillonView->GetAlpha());
 }
 
 LinuxLoginUIProvider::LinuxLoginUIProvider(QuillonViewEventListener* listener)

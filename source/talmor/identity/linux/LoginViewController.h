@@ -6,6 +6,7 @@
 // the logic shows views and errors. registerLoginScreens makes this provider the one the
 // login interface uses. Main thread only.
 
+#include "platform/uikit/ViewAnimation.h"
 #include "source/talmor/core/Timer.h"
 #include "source/talmor/identity/LoginUI.h"
 #include "source/talmor/identity/linux/LoginFormViews.h"
@@ -51,8 +52,8 @@ public:
     void showPasswordError();
     void showInvalidDayError();
     void showPasswordErrorIconAndMessage(bool flag);
-    void clearEmailTextFieldErrors();
-    void clearPasswordTextFieldErrors();
+    void clearEmailTextFieldErrors(UIKit::TextField& field);
+    void clearPasswordTextFieldErrors(UIKit::TextField& field);
 
     void signInAction();
     void registerAction();
@@ -74,9 +75,10 @@ public:
     void invalidateEmailTimer();
     void invalidatePasswordTimer();
 
-    void startAnimateSignInView();
-    void endAnimateSignInView();
-    void animateTextField(bool up);
+    void startAnimateSignInView(UIKit::TextField& field);
+    void endAnimateSignInView(UIKit::TextField& field);
+    // Moves the presented screen 50 points up or down over 0.3 s, from where it is now.
+    void animateTextField(UIKit::TextField* field, bool up);
     // Delegate answers: label taps ignore touches on buttons; the return key always ends editing.
     static bool gestureRecognizerShouldReceiveTouch(UIKit::View* touched);
     static bool textFieldShouldReturn(UIKit::TextField& field);
@@ -107,6 +109,8 @@ private:
     SRegisterView2* m_RegisterView2 = nullptr;
     SForgotPasswordView* m_ForgotPasswordView = nullptr;
     SProgressView* m_ProgressView = nullptr;
+    // Not assigned here.
+    std::shared_ptr<UIKit::GestureRecognizer> m_Tap;
     std::string m_ViewAddress;
     std::string m_ViewPassword;
     std::string m_ForgotPasswordViewAddress;
@@ -127,6 +131,10 @@ private:
     std::unique_ptr<UIKit::Control> m_Background;
     // Every screen made, hidden ones included, until the controller goes.
     std::vector<std::unique_ptr<UIKit::View>> m_Screens;
+    // The keyboard's screen move ("anim"): the view it moves and where the last move ends.
+    UIKit::ViewAnimation m_FieldAnimation;
+    UIKit::View* m_AnimatedView = nullptr;
+    UIKit::Rect m_AnimationTarget;
 };
 
 // The platform part of the login interface's provider.

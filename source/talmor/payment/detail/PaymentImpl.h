@@ -93,8 +93,6 @@ public:
     std::vector<std::string> earlyRestoreIds;
     std::vector<Product> rewardProducts;
     std::vector<Product> catalogProducts;
-    std::vector<Balance> balances;
-    std::vector<Voucher> vouchers;
     const std::vector<Product> noProducts;
     std::shared_ptr<bool> alive;
 };

@@ -8,6 +8,7 @@
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/RendererView.h"
 #include "source/talmor/ads/TrackingEventSender.h"
+#include "source/talmor/ads/detail/ConfigShared.h"
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
@@ -79,7 +80,7 @@ protected:
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
         bml::ads::platform::setSources(sources);
         bml::ads::AdRequester::resetUserAgentHeader();
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         opener = std::make_shared<ScriptedURLOpener>();
         previousOpener = UIKit::InstallURLOpener(opener);
@@ -91,7 +92,7 @@ protected:
     {
         requester = nullptr;
         config.reset();
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
@@ -121,7 +122,7 @@ protected:
     }
     void WaitForTracker()
     {
-        lang::Ptr<bml::ads::InstallTracker> tracker = bml::ads::Config::getInstallTracker();
+        lang::Ptr<bml::ads::InstallTracker> tracker = bml::ads::detail::sharedInstallTracker();
         ASSERT_TRUE(Pump([&] { return !tracker->isFetching(); }));
     }
     static void StoreGameList(const std::string& json)
@@ -315,7 +316,7 @@ TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
                    R"("game_1":{"name":"Beta","scheme":"beta"},"game_2":{"name":"Gamma","scheme":"gamma"}})");
     MakeRequester();
     WaitForTracker();
-    EXPECT_EQ(bml::ads::Config::getInstallTracker()->getInstalledApps(), "Alpha,Gamma");
+    EXPECT_EQ(bml::ads::detail::sharedInstallTracker()->getInstalledApps(), "Alpha,Gamma");
     ASSERT_TRUE(Pump([&] { return config->getRequestParameters("banner")[6].second == "Alpha,Gamma"; }));
     EXPECT_EQ(ads->Calls("gameList").size(), 1u);
     EXPECT_EQ(ads->Calls("gameList")[0].Names(), Names({"did"}));
@@ -323,12 +324,12 @@ TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
     // A fresh stored list needs no fetch; a server-chosen scheme the launcher does not open
     // answers false.
     config.reset();
-    bml::ads::Config::resetShared();
+    bml::ads::detail::resetSharedState();
     StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
                   R"(,"game_0":{"name":"Probe","scheme":"probe"}})");
     config = std::make_unique<bml::ads::Config>(identity.get());
-    EXPECT_FALSE(bml::ads::Config::getInstallTracker()->isFetching());
-    EXPECT_EQ(bml::ads::Config::getInstallTracker()->getInstalledApps(), "");
+    EXPECT_FALSE(bml::ads::detail::sharedInstallTracker()->isFetching());
+    EXPECT_EQ(bml::ads::detail::sharedInstallTracker()->getInstalledApps(), "");
     EXPECT_EQ(ads->Calls("gameList").size(), 1u);
 }
 
@@ -349,7 +350,7 @@ TEST_F(AdsCloudTest, StaleOrUnreadableListsAreFetchedAgain)
     {
         SCOPED_TRACE(c.stored);
         config.reset();
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         StoreGameList(c.stored);
         const size_t before = ads->Calls("gameList").size();
         config = std::make_unique<bml::ads::Config>(identity.get());
@@ -397,7 +398,7 @@ TEST_F(AdsCloudTest, AdvertisingIdentifierIsZeroedWhileTrackingIsLimited)
         sources.advertisingIdentifier = [] { return std::string("AAAA-BBBB"); };
         sources.advertisingTrackingEnabled = [allowed] { return allowed; };
         bml::ads::platform::setSources(sources);
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
         EXPECT_EQ(parameters.at("advertisingId"), allowed ? "AAAA-BBBB" : "00000000-0000-0000-0000-000000000000");
         EXPECT_EQ(parameters.at("advertisingTracking"), allowed ? "true" : "false");

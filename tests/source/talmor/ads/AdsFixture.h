@@ -9,6 +9,7 @@
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/TrackingEventSender.h"
 #include "source/talmor/ads/detail/AdsImpl.h"
+#include "source/talmor/ads/detail/ConfigShared.h"
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
@@ -67,7 +68,7 @@ protected:
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
         bml::ads::platform::setSources(sources);
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         opener = std::make_shared<ScriptedURLOpener>();
         // The system could open all of these; ads may hand it web addresses only.
@@ -90,7 +91,7 @@ protected:
     {
         ads.reset();
         sender = nullptr;
-        bml::ads::Config::resetShared();
+        bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});

@@ -142,11 +142,15 @@ TEST_F(VideoPlayerTest, PlaybackPausesWhileTheApplicationIsInactive)
     UIKit::NotificationCenter::Default().Post(UIKit::kApplicationWillResignActiveNotification);
     EXPECT_EQ(media.rate, 0.0f);
     EXPECT_FALSE(player->isPlaying());
+    lang::event::process(2.0f);
     UIKit::NotificationCenter::Default().Post(UIKit::kApplicationDidBecomeActiveNotification);
     EXPECT_EQ(media.rate, 1.0f);
+    // Progress goes on after a pause that outlasted an update.
+    At(media, 20);
+    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile"}));
     // A stall offers the skip control at once.
     player->setMode(2, R"({"userClosable":false})");
-    player->rateChanged(0.0f);
+    media.ChangeRate(0.0f);
     EXPECT_FALSE(player->overlay()->skipButtonHidden);
 }
 
@@ -200,7 +204,7 @@ TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
     player->present();
     second.BecomeReady(playback->assets.begin()->second.description);
     second.currentTime = AVFoundation::MediaTime::Make(36, 1);
-    player->playerItemFailedToPlayToEnd("decoder gone");
+    second.FailToEnd("decoder gone");
     EXPECT_TRUE(player->endCardVisible());
     ASSERT_NE(player->endCard(), nullptr);
     ASSERT_NE(player->endCard()->closeButton(), nullptr);
@@ -217,19 +221,24 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     EXPECT_FALSE(player->load("relative/clip.mp4"));
     EXPECT_EQ(player->loadState(), VideoPlayerController::kIdle);
 
-    // The time-out counts from the load, also while the asset itself is loading.
-    auto silent = std::make_shared<SilentPlayback>();
-    AVFoundation::InstallPlaybackBackend(silent);
-    ASSERT_TRUE(player->load("https://media.example/slow.mp4"));
+    // The time-out starts once the asset has loaded: an item that tells nothing within 10 s
+    // has failed; an asset still loading is waited for.
+    ASSERT_TRUE(player->load("https://media.example/clip.mp4"));
     lang::event::process(9.0f);
     EXPECT_EQ(player->loadState(), VideoPlayerController::kLoading);
     lang::event::process(1.0f);
     EXPECT_EQ(player->loadState(), VideoPlayerController::kFailed);
-    AVFoundation::InstallPlaybackBackend(playback);
 
     // An unknown asset fails at once.
     ASSERT_TRUE(player->load("https://media.example/missing.mp4"));
     EXPECT_EQ(player->loadState(), VideoPlayerController::kFailed);
+
+    auto silent = std::make_shared<SilentPlayback>();
+    AVFoundation::InstallPlaybackBackend(silent);
+    ASSERT_TRUE(player->load("https://media.example/slow.mp4"));
+    lang::event::process(11.0f);
+    EXPECT_EQ(player->loadState(), VideoPlayerController::kLoading);
+    AVFoundation::InstallPlaybackBackend(playback);
 }
 
 TEST(VideoOverlayTest, ControlRules)

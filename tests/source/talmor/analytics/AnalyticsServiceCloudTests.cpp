@@ -18,6 +18,9 @@
 namespace
 {
 
+// Where the registry keeps the last session number.
+constexpr const char* kSessionKey = "Analytics::Impl.session_id";
+
 class AnalyticsServiceTest : public AnalyticsStandInTest
 {
 protected:
@@ -68,7 +71,7 @@ protected:
     static util::JSON StoredSession()
     {
         util::RegistryAccessor registry;
-        return util::RegistryAccessor::getRoot().get(bml::Analytics::kSessionKey);
+        return util::RegistryAccessor::getRoot().get(kSessionKey);
     }
 
     std::unique_ptr<bml::Identity> identity;
@@ -77,11 +80,10 @@ protected:
 TEST_F(AnalyticsServiceTest, FirstRunStartsSessionZeroWithoutStoringIt)
 {
     auto analytics = Start();
-    EXPECT_EQ(analytics->getSessionId(), 0);
     const auto names = Collected(analytics);
     {
         util::RegistryAccessor registry;
-        EXPECT_FALSE(util::RegistryAccessor::getRoot().hasKey(bml::Analytics::kSessionKey));
+        EXPECT_FALSE(util::RegistryAccessor::getRoot().hasKey(kSessionKey));
     }
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[names.size() - 2], "session_started=0");
@@ -94,12 +96,10 @@ TEST_F(AnalyticsServiceTest, ShortBackgroundStayKeepsTheSessionLongOneStartsTheN
     lang::event::call(bml::Cloud::backgroundEvent);
     clock->Advance(9999);
     lang::event::call(bml::Cloud::foregroundEvent);
-    EXPECT_EQ(analytics->getSessionId(), 0);
 
     lang::event::call(bml::Cloud::backgroundEvent);
     clock->Advance(10000);
     lang::event::call(bml::Cloud::foregroundEvent);
-    EXPECT_EQ(analytics->getSessionId(), 1);
     EXPECT_EQ(StoredSession().getInt64(), 0);
 
     std::vector<std::string> names = Collected(analytics);
@@ -124,22 +124,24 @@ TEST_F(AnalyticsServiceTest, NextRunContinuesOnlyAfterABackgroundStay)
     EXPECT_EQ(StoredSession().getInt64(), 0);
     first.reset();
     auto second = Start();
-    EXPECT_EQ(second->getSessionId(), 1);
-    second.reset();
+    std::vector<std::string> names = Collected(second);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "session_started=1"), 1) << testing::PrintToString(names);
     // The second run never went to the background: its number is handed out again.
     auto third = Start();
-    EXPECT_EQ(third->getSessionId(), 1);
+    names = Collected(third);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "session_started=1"), 1) << testing::PrintToString(names);
 }
 
 TEST_F(AnalyticsServiceTest, NonNumericStoredNumberCountsAsMissing)
 {
     {
         util::RegistryAccessor registry;
-        util::RegistryAccessor::getRoot()[bml::Analytics::kSessionKey] = "seven";
+        util::RegistryAccessor::getRoot()[kSessionKey] = "seven";
     }
     std::unique_ptr<bml::Analytics> analytics;
     ASSERT_NO_THROW(analytics = Start());
-    EXPECT_EQ(analytics->getSessionId(), 0);
+    const std::vector<std::string> names = Collected(analytics);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "session_started=0"), 1) << testing::PrintToString(names);
 }
 
 TEST_F(AnalyticsServiceTest, EventsLoggedInTheBackgroundAreNotCollected)
@@ -155,28 +157,22 @@ TEST_F(AnalyticsServiceTest, EventsLoggedInTheBackgroundAreNotCollected)
     EXPECT_EQ(std::count(names.begin(), names.end(), "back"), 1);
 }
 
-TEST_F(AnalyticsServiceTest, CallerParametersWinOverDefaults)
+TEST(AnalyticsLogListenerTest, CallerParametersWinOverDefaults)
 {
-    auto analytics = Start();
+    const lang::Ptr<bml::analytics::EventQueue> queue(new bml::analytics::EventQueue(30));
+    bml::analytics::AnalyticsLogListener listener(nullptr, queue.get());
     lang::analytics::Event defaults;
     defaults.parameters = {{"level", "default"}, {"build", "9"}};
-    analytics->getSessionManager().getListener().setDefaults(defaults);
-    bml::Analytics::log("played", {{"level", "3"}});
-    analytics.reset();
-    const auto stored = StoredFile();
-    ASSERT_EQ(stored.logs_size(), 1);
-    bool found = false;
-    for (const auto& event : stored.logs(0).events())
-    {
-        if (event.name() != "played")
-            continue;
-        found = true;
-        ASSERT_EQ(event.parameters_size(), 2);
-        EXPECT_EQ(event.parameters(0).key(), "build");
-        EXPECT_EQ(event.parameters(0).value(), "9");
-        EXPECT_EQ(event.parameters(1).value(), "3");
-    }
-    EXPECT_TRUE(found);
+    listener.setDefaults(defaults);
+    lang::analytics::Event played;
+    played.name = "played";
+    played.parameters = {{"level", "3"}};
+    listener.onEvent(played);
+    ASSERT_EQ(queue->size(), 1u);
+    lang::analytics::Event queued;
+    queue->pop(queued);
+    EXPECT_EQ(queued.name, "played");
+    EXPECT_EQ(queued.parameters, (std::map<std::string, std::string>{{"build", "9"}, {"level", "3"}}));
 }
 
 TEST_F(AnalyticsServiceTest, PlatformIdsCarryTheDeviceIdentifierMap)

@@ -3,6 +3,7 @@
 // other accounts, and nothing delivered once the service is gone.
 
 #include "source/talmor/storage/Storage.h"
+#include "source/talmor/storage/detail/StorageImpl.h"
 
 #include "Basalt/source/util/BaseN.h"
 #include "Basalt/source/util/JSON.h"
@@ -136,7 +137,7 @@ TEST_F(StorageTest, AConflictIsReportedWithTheServersValue)
 
 TEST_F(StorageTest, AConflictReachesTheResolverAndItsMergeIsForced)
 {
-    service->PutState(accountId, "[my]/[client]/save", bml::Storage::encodeValue("3 stars", "SDKv2"), "SDKv2");
+    service->PutState(accountId, "[my]/[client]/save", bml::Storage::Impl::encodeValue("3 stars", "SDKv2"), "SDKv2");
     std::vector<std::string> seen;
     storage->set("save", "2 stars", Written(), Failed(),
                  [&](const std::string& key, const std::string& local, const std::string& server) {
@@ -182,7 +183,7 @@ TEST_F(StorageTest, AKeyGoneFromTheServerGivesTheResolverNothingToMerge)
 
 TEST_F(StorageTest, QueriesReadOneKeyOfSeveralAccounts)
 {
-    service->PutState("acct-a", "[my]/[client]/score", bml::Storage::encodeValue("10", "SDKv2"), "SDKv2");
+    service->PutState("acct-a", "[my]/[client]/score", bml::Storage::Impl::encodeValue("10", "SDKv2"), "SDKv2");
     service->PutState("acct-b", "[my]/[client]/score", "20", "SDKv1");
     storage->getFromAccounts({"acct-b", "acct-a", "acct-none"}, "score",
                              [this](const std::string& key, const std::map<std::string, std::string>& values) {
@@ -211,7 +212,7 @@ TEST_F(StorageTest, FailuresMapToTheirCodes)
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "failed missing 2");
     // A value that claims to grow far past the cap is refused, not unpacked.
-    std::string bomb = bml::Storage::encodeValue("tiny", "SDKv2");
+    std::string bomb = bml::Storage::Impl::encodeValue("tiny", "SDKv2");
     std::string packed = util::BaseN<3, 4>::decode(bomb);
     packed[8] = '\x40';
     service->PutState(accountId, "[my]/[client]/bomb", util::BaseN<3, 4>::encode(packed), "SDKv2");

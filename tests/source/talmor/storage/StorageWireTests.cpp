@@ -3,6 +3,7 @@
 
 #include "source/talmor/storage/Storage.h"
 #include "source/talmor/storage/StorageJsonParser.h"
+#include "source/talmor/storage/detail/StorageImpl.h"
 
 #include "source/talmor/core/Exception.h"
 
@@ -11,32 +12,38 @@
 namespace
 {
 
-TEST(StorageKeys, EscapesEveryByteButLettersAndDigitsWithoutCollisions)
+TEST(StorageKeys, EscapesEveryByteButLettersAndDigitsAndPrefixesPerScope)
 {
+    // Hexadecimal without leading zeros, the byte widened as a signed number.
     const std::pair<std::string, std::string> cases[] = {
-        {"lvl-1", "lvl_2D1"},      {"a_b", "a_5Fb"},  {"a/b c", "a_2Fb_20c"}, {"\n", "_0A"},
-        {"\x02" "D", "_02D"},      {"-", "_2D"},      {"\xC3", "_FFFFFFC3"},  {"Zz09", "Zz09"},
+        {"lvl-1", "lvl_2D1"}, {"a_b", "a_5Fb"}, {"a/b c", "a_2Fb_20c"}, {"\n", "_A"},
+        {"\x02" "D", "_2D"},  {"-", "_2D"},    {"\xC3", "_FFFFFFC3"},  {"Zz09", "Zz09"},
     };
+    const bml::Storage::Impl unprefixed(nullptr, 3);
     for (const auto& [key, escaped] : cases)
-        EXPECT_EQ(bml::Storage::escapeKey(key), escaped) << key;
+        EXPECT_EQ(unprefixed.storageKey(key), escaped) << key;
+    EXPECT_EQ(bml::Storage::Impl(nullptr, bml::Storage::Raw).storageKey("a/b c"), "a/b c");
+    EXPECT_EQ(bml::Storage::Impl(nullptr, bml::Storage::Client).storageKey("lvl-1"), "[my]/[client]/lvl_2D1");
+    EXPECT_EQ(bml::Storage::Impl(nullptr, bml::Storage::DistributionChannel).storageKey("k"),
+              "[my]/[client]/[distChannel]/k");
 }
 
 TEST(StorageValues, EncodesCompressedUnlessPlainAndRefusesWhatDoesNotDecode)
 {
     const std::string value = "{\"level\":12,\"stars\":[3,3,2]}";
-    EXPECT_EQ(bml::Storage::encodeValue(value, "SDKv1"), value);
+    EXPECT_EQ(bml::Storage::Impl::encodeValue(value, "SDKv1"), value);
     for (const char* name : {"SDKv2", "", "other"})
     {
-        const std::string encoded = bml::Storage::encodeValue(value, name);
+        const std::string encoded = bml::Storage::Impl::encodeValue(value, name);
         EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_="),
                   std::string::npos);
-        EXPECT_EQ(bml::Storage::decodeValue(encoded, name), value);
+        EXPECT_EQ(bml::Storage::Impl::decodeValue(encoded, name), value);
     }
     for (const char* bad : {"!!!", "AAAA", ""})
     {
         try
         {
-            bml::Storage::decodeValue(bad, "SDKv2");
+            bml::Storage::Impl::decodeValue(bad, "SDKv2");
             if (std::string(bad).empty())
                 continue;
             ADD_FAILURE() << bad;

@@ -1,8 +1,10 @@
 // The wallet against the stand-in: answers applied whole or not at all, the pending-consume
-// record, and consumptions sent again with back-off until the cap.
+// record, consumptions sent again every 30 s until decided, and nothing reaching the caller
+// once the wallet is gone.
 
 #include "source/talmor/storage/Wallet.h"
 
+#include "Basalt/source/lang/Event.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
@@ -28,7 +30,6 @@ protected:
     void TearDown() override
     {
         wallet.reset();
-        bml::Wallet::setRetryPolicy({});
         IdentityStandInTest::TearDown();
     }
     std::string Fetch()
@@ -95,24 +96,70 @@ TEST_F(WalletTest, ThePendingRecordKeepsEachIdOnceAndHidesItsVouchers)
     EXPECT_EQ(bml::Wallet::getPendingConsumes(), (std::vector<std::string>{"v-9"}));
 }
 
-TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainUntilTheCap)
+TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainEveryThirtySecondsUntilDecided)
 {
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
     service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 503});
-    bml::Wallet::setRetryPolicy({.delaySeconds = 0.1f, .maxTries = 3});
     std::vector<std::string> outcomes;
     wallet->consume("v-1", [&](const std::string& id, const auto&) { outcomes.push_back("ok " + id); },
                     [&](int code, const std::string& id) { outcomes.push_back(std::to_string(code) + " " + id); });
+    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/wallet/3.0/consume") == 1; }));
+    PumpFor(200);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 1u) << "not before 30 s";
+    for (int i = 0; i < 2; ++i)
+    {
+        lang::event::process(30.0f);
+        ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/wallet/3.0/consume") == 2u + i; }));
+        PumpFor(100);
+    }
+    EXPECT_TRUE(outcomes.empty());
+    // The next try gets through.
+    service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{});
+    lang::event::process(30.0f);
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"503 v-1"}));
-    EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 3u);
-    // A decided refusal is reported at once.
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"ok v-1"}));
+    EXPECT_TRUE(service->Vouchers(accountId).empty());
+
+    // A decided refusal is reported at once and not sent again.
     service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 404});
     outcomes.clear();
     wallet->consume("v-1", {}, [&](int code, const std::string& id) { outcomes.push_back(std::to_string(code) + " " + id); });
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"404 v-1"}));
-    EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 4u);
+    lang::event::process(30.0f);
+    PumpFor(100);
+    EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 5u);
+}
+
+TEST_F(WalletTest, NothingReachesTheCallerOnceTheWalletIsGone)
+{
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    std::vector<std::string> outcomes;
+    const auto heard = [&outcomes](const std::string& what) { outcomes.push_back(what); };
+
+    // A fetch still waiting for its answer when the wallet goes.
+    service->SetSwitch("/wallet/3.0/state", CloudEndpointSwitch{.delayMilliseconds = 300});
+    wallet->fetch([&](const auto&, const auto&) { heard("fetched"); }, [&](int, const std::string&) { heard("failed"); });
+    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/wallet/3.0/state") == 1; }));
+    wallet.reset();
+    PumpFor(700);
+    EXPECT_TRUE(outcomes.empty());
+
+    // A consume whose try is due after the wallet went is not sent.
+    wallet = std::make_unique<bml::Wallet>(identity.get(), "iOSStore");
+    service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 500});
+    wallet->consume("v-1", [&](const std::string&, const auto&) { heard("consumed"); },
+                    [&](int, const std::string&) { heard("refused"); });
+    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/wallet/3.0/consume") == 1; }));
+    PumpFor(200);
+    wallet.reset();
+    service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{});
+    lang::event::process(30.0f);
+    PumpFor(200);
+    EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 1u);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(service->Vouchers(accountId).size(), 1u);
 }
 
 } // namespace

@@ -135,4 +135,24 @@ TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
     }
 }
 
+TEST_F(LoginController, EditingAFieldMovesTheScreenUpAndBackBy50Points)
+{
+    provider->showView(bml::SignIn);
+    bml::SSignInView* page = c.signInView();
+    const float y = page->GetFrame().origin.y;
+    ASSERT_TRUE(page->emailTextField->BeginEditing());
+    EXPECT_EQ(page->GetFrame().origin.y, y - 50.0F);
+    page->emailTextField->EndEditing();
+    EXPECT_EQ(page->GetFrame().origin.y, y);
+
+    // A re-created sign-in page shows the remembered password error with the fixed text.
+    page->emailTextField->SetText("kim@example.com");
+    page->passwordTextField->SetText("123456789");
+    page->signInButton->SendTap();
+    c.showPasswordError();
+    provider->showView(bml::SignIn);
+    EXPECT_FALSE(c.signInView()->passwordErrorButton->IsHidden());
+    EXPECT_EQ(c.signInView()->passwordErrorPopup()->text(), "Wrong password");
+}
+
 } // namespace
