@@ -378,7 +378,7 @@ void PartStrikeBreaker::Awake()
     ownBody = GetComponent<ZozezEngine::Rigidbody>();
 }
 
-void PartStrikeBreaker::OnCollisionEnter(ZozezEngine::Collision* collision)
+void PartStrikeBreaker::OnCollision(ZozezEngine::Collision* collision)
 {
     ZozezEngine::Collider* collider = collision->get_collider();
     if (!ZozezEngine::IsAlive(collider))

@@ -139,6 +139,9 @@ public:
 
     void Awake();
     ZZ_METHOD(Awake);
-    void OnCollisionEnter(ZozezEngine::Collision* collision);
+    // The engine's collision message runs OnCollision.
+    void OnCollisionEnter(ZozezEngine::Collision* collision) { OnCollision(collision); }
     ZZ_METHOD(OnCollisionEnter);
+    void OnCollision(ZozezEngine::Collision* collision);
+    ZZ_METHOD(OnCollision);
 };

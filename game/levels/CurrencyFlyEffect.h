@@ -96,8 +96,11 @@ private:
     void PlayPooled(SoundList*& pool, ClipArray* clips);
     void CallCounter(const char* method, int32_t* amount);
     Managed::Enumerator EmitDelayed(ZozezEngine::Vector3 position, ZozezEngine::Vector3 velocity, float delay);
+    ZZ_METHOD(EmitDelayed);
     Managed::Enumerator EmitFromDelayed(ZozezEngine::Transform* source, ZozezEngine::Vector3 velocity, float delay);
+    ZZ_METHOD(EmitFromDelayed);
     Managed::Enumerator SpawnSoundLater(float delay);
+    ZZ_METHOD(SpawnSoundLater);
 };
 
 // A level object that releases a burst of currency items towards the counter at start.

@@ -7,11 +7,13 @@
 #include "game/core/parts/PartSounds.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/SoundManager.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "game/services/AchievementManager.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
@@ -43,7 +45,7 @@ void Detonate(Prop* prop, ZozezEngine::Vector3 centre, float radius, ZozezEngine
 }
 } // namespace
 
-void Explosion::OnCollisionEnter(ZozezEngine::Collision* collision)
+void Explosion::OnCollision(ZozezEngine::Collision* collision)
 {
     if (collision->get_relativeVelocity().get_magnitude() > detonationSpeed)
         Explode();
@@ -97,7 +99,26 @@ void Explosion::CountForAchievements()
 
 Managed::Enumerator Explosion::EffectRoutine()
 {
-    return Blast::FadeAndDestroy(this);
+    auto* effect = GetComponentInChildren<MeshEffect>();
+    if (!ZozezEngine::IsAlive(effect))
+    {
+        ZozezEngine::Object::Destroy(get_gameObject());
+        co_return;
+    }
+    if (ZozezEngine::Renderer* renderer = GetComponent<ZozezEngine::Renderer>(); ZozezEngine::IsAlive(renderer))
+        renderer->set_enabled(false);
+    auto* remover = Managed::New<BlastRemover>();
+    remover->target = get_gameObject();
+    effect->AddHidden(static_cast<EffectNotification*>(Managed::CreateDelegate(
+        Managed::ClassOf<EffectNotification>(), remover, Managed::FindMethod(Managed::ClassOf<BlastRemover>(), "Remove", 0, 0))));
+    effect->set_Enabled(true);
+    // An effect without a curve (or keys) stays enabled: its length is unknown.
+    ZozezEngine::AnimationCurve* curve = effect->showCurve;
+    if (curve == nullptr || curve->get_length() == 0)
+        co_return;
+    co_yield ZozezEngine::WaitForSeconds::New(MeshEffect::Duration(curve));
+    if (ZozezEngine::IsAlive(effect))
+        effect->set_Enabled(false);
 }
 
 void ExplosiveObject::OnCollisionEnter(ZozezEngine::Collision* collision)

@@ -6,7 +6,7 @@
 // the blast's shares, explosive parts set off, effect, then sound) and offers every one of
 // the three explosion achievements the new total with an at-least test. Then their mesh
 // effect plays and the object removes itself. An Explosion without a renderer of its own
-// stays after its blast. Main thread.
+// stays after its blast; one whose effect has no curve leaves the effect on. Main thread.
 
 #include "game/core/contraption/GameLinks.h"
 #include "game/levels/LevelTriggerBase.h"
@@ -25,8 +25,11 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, blastEffectPrefab);
     ZZ_FIELD(bool, hasExploded);
 
-    void OnCollisionEnter(ZozezEngine::Collision* collision);
+    // The engine's collision message runs OnCollision.
+    void OnCollisionEnter(ZozezEngine::Collision* collision) { OnCollision(collision); }
     ZZ_METHOD(OnCollisionEnter);
+    void OnCollision(ZozezEngine::Collision* collision);
+    ZZ_METHOD(OnCollision);
     void Explode();
     ZZ_METHOD(Explode);
     // The steps of the blast, as Explode runs them.

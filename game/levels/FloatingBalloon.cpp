@@ -64,7 +64,8 @@ void FloatingBalloon::Start()
     popped = false;
     if (!IsAlive(carriedItem))
         return;
-    if (carriedItem->collected)
+    // The box's own answer: the pickup kinds never count as spent here.
+    if (carriedItem->get_IsSpent())
     {
         ZozezEngine::Transform* parent = get_transform()->get_parent();
         if (parent != nullptr)

@@ -51,4 +51,5 @@ public:
     void CheckContact(ZozezEngine::Transform* t);
     ZZ_METHOD(CheckContact);
     Managed::Enumerator BurstRoutine();
+    ZZ_METHOD(BurstRoutine);
 };

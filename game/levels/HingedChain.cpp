@@ -97,7 +97,21 @@ void ChainLink::RestoreHinge()
         hinge = get_gameObject()->AddComponent<ZozezEngine::HingeJoint>();
     if (savedHinge == nullptr || !IsAlive(hinge))
         return;
-    savedHinge->ApplyTo(hinge);
+    // The link's own order: the anchor mode first, then what it configures.
+    HingeSettings* saved = savedHinge;
+    hinge->set_autoConfigureConnectedAnchor(saved->autoConfigureConnectedAnchor);
+    hinge->set_connectedBody(saved->connectedBody);
+    hinge->set_anchor(saved->anchor);
+    hinge->set_axis(saved->axis);
+    hinge->set_connectedAnchor(saved->connectedAnchor);
+    hinge->set_motor(saved->motor);
+    hinge->set_useMotor(saved->useMotor);
+    hinge->set_spring(saved->spring);
+    hinge->set_useSpring(saved->useSpring);
+    hinge->set_limits(saved->limits);
+    hinge->set_useLimits(saved->useLimits);
+    hinge->set_breakForce(saved->breakForce);
+    hinge->set_breakTorque(saved->breakTorque);
 }
 
 void ChainLink::Settle()
@@ -208,12 +222,14 @@ void HingedChain::Build()
             hasWeakLink = true;
     }
 
-    Transform* last = links->Count() > 0 ? links->Get(links->Count() - 1) : nullptr;
-    if (ZozezEngine::HingeJoint* endHinge = HingeOf(endAnchor); IsAlive(endHinge) && last != nullptr)
+    // Without a link there is nothing to join the end anchor to: the build ends here.
+    if (links->Count() == 0)
+        return;
+    Transform* last = links->Get(links->Count() - 1);
+    if (ZozezEngine::HingeJoint* endHinge = HingeOf(endAnchor); IsAlive(endHinge))
         endHinge->set_connectedBody(last->GetComponent<ZozezEngine::Rigidbody>());
     startAnchor->set_localEulerAngles(Vector3(0.0F, 0.0F, std::atan2(d.y, d.x) * ZozezEngine::Mathf::Rad2Deg));
-    if (last != nullptr)
-        endAnchor->set_position(last->get_position() + last->get_right() * (linkLength * 0.5F + linkGap));
+    endAnchor->set_position(last->get_position() + last->get_right() * (linkLength * 0.5F + linkGap));
     self->set_rotation(ZozezEngine::Quaternion::get_identity());
 
     if (ZozezEngine::Application::get_isPlaying())

@@ -39,6 +39,7 @@ public:
     void Restore();
     ZZ_METHOD(Restore);
     Managed::Enumerator RestoreRoutine();
+    ZZ_METHOD(RestoreRoutine);
     void RestorePose();
     ZZ_METHOD(RestorePose);
     void RestoreHinge();
@@ -115,7 +116,9 @@ public:
     ZZ_METHOD(OnLevelStateChanged);
     // The hooks: regenerate builds, clear resets the anchor and clears.
     void Rebuild() { Build(); }
-    ZZ_METHOD_NAMED("Regenerate", Rebuild);
+    ZZ_METHOD(Rebuild);
+    void RegenerateHook() { Rebuild(); }
+    ZZ_METHOD_NAMED("Regenerate", RegenerateHook);
     void ClearHook() { ResetAnchor(); }
     ZZ_METHOD_NAMED("Clear", ClearHook);
 

@@ -82,6 +82,10 @@ void LevelManager::Ctor()
     screenValueA = 3.0F;
     screenValueB = 1.5F;
     partsAtGoal = GoalSet::New();
+    liveResettables = TriggerList::New();
+    templates = ObjectList::New();
+    spawnedObjects = ObjectList::New();
+    liveCopies = ObjectList::New();
     demoContraptions = AssetList::New();
     loggedMissing = NameSet::New();
     firstDemoPending = true;

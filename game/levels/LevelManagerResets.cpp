@@ -170,13 +170,13 @@ void LevelManager::ResetResettables()
         ZozezEngine::Transform* source = templateHolder->GetChild(i);
         auto* copy = ZozezEngine::Object::Instantiate(source->get_gameObject(), source->get_position(),
                                                       source->get_rotation());
+        copy->SetActive(true);
         copy->get_transform()->set_parent(nullptr);
         copy->set_name(source->get_gameObject()->get_name());
-        // The choice is shown before the copy wakes, so its goal starts with its marker.
+        // Re-applied before the copy's first frame, so its goal starts with its marker.
         auto* choice = copy->GetComponent<RandomChoice>();
         if (ZozezEngine::IsAlive(choice))
             choice->ReapplyChoice();
-        copy->SetActive(true);
         liveResettables->Add(copy->GetComponent<LevelTriggerBase>());
     }
     for (PartBox* box : FindAllLive<PartBox>())

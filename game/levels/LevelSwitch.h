@@ -45,6 +45,7 @@ public:
     void Release();
     ZZ_METHOD(Release);
     Managed::Enumerator ReleaseAfter(float delay);
+    ZZ_METHOD(ReleaseAfter);
 
 private:
     bool OnPresserLayer(ZozezEngine::Collider* collider);

@@ -23,6 +23,7 @@ public:
 
 private:
     static Managed::Enumerator SpawnLater(float x, float y, float z, float delay);
+    ZZ_METHOD(SpawnLater);
 };
 
 class PickupPopup : public GameBehaviour

@@ -13,6 +13,7 @@
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 using ZozezEngine::GameObject;
@@ -37,6 +38,24 @@ ZozezEngine::Mesh* SharedMeshOf(MeshFilter* filter)
 std::string NameOf(ZozezEngine::Object* object)
 {
     return IsAlive(object) ? Managed::ToUtf8(object->get_name()) : std::string();
+}
+
+// The z shift each source moved in this pass, by its transform's id: a piece under a piece
+// that already moved has moved with it, so it is not moved twice and its geometry is taken
+// from where it stood before the pass.
+std::unordered_map<int32_t, float>& MovedSources()
+{
+    static std::unordered_map<int32_t, float> moved;
+    return moved;
+}
+
+float ShiftOfAncestors(ZozezEngine::Transform* transform)
+{
+    float shift = 0.0F;
+    for (ZozezEngine::Transform* at = transform->get_parent(); IsAlive(at); at = at->get_parent())
+        if (auto found = MovedSources().find(at->GetInstanceID()); found != MovedSources().end())
+            shift += found->second;
+    return shift;
 }
 } // namespace
 
@@ -71,6 +90,7 @@ std::string SceneryMeshCombiner::MaterialKey(GameObject* object)
 
 void SceneryMeshCombiner::CombineAll()
 {
+    MovedSources().clear();
     GroupList* groups = CollectDepthGroups();
     for (ObjectList* group : *groups)
     {
@@ -84,6 +104,7 @@ void SceneryMeshCombiner::CombineAll()
     for (ObjectList* band : *CollectLayerGroups())
         for (ObjectList* byMaterial : *GroupByMaterial(band))
             CombineGroup(byMaterial->ToArray());
+    MovedSources().clear();
     if (freeMemoryAction == nullptr)
         freeMemoryAction = static_cast<SignalHandler*>(Managed::CreateDelegate(
             Managed::ClassOf<SignalHandler>(), nullptr,
@@ -253,22 +274,32 @@ MeshFilter* SceneryMeshCombiner::TakeFitting(FilterList* filters, int32_t capaci
     return nullptr;
 }
 
+
 GameObject* SceneryMeshCombiner::CombineBatch(FilterArray* filters, float depth)
 {
     if (filters == nullptr || filters->Length() == 0)
         return nullptr;
     const Vector3 shift(0.0F, 0.0F, depth);
-    const ZozezEngine::Matrix4x4 toCombined = ZozezEngine::Matrix4x4::TRS(
-        Vector3(0.0F, 0.0F, 0.0F) - shift, ZozezEngine::Quaternion::get_identity(), Vector3(1.0F, 1.0F, 1.0F));
     auto* entries = Managed::Array<ZozezEngine::CombineInstance>::New(filters->Length());
     for (int32_t i = 0; i < filters->Length(); ++i)
     {
         MeshFilter* filter = (*filters)[i];
+        ZozezEngine::Transform* transform = filter->get_transform();
         ZozezEngine::CombineInstance& entry = (*entries)[i];
         entry.set_mesh(SharedMeshOf(filter));
-        // The source's placement less the depth, without moving it: a piece nested under
-        // another piece must not be shifted twice.
-        entry.set_transform(ZozezEngine::Matrix4x4::op_Multiply(toCombined, filter->get_transform()->get_localToWorldMatrix()));
+        const float moved = ShiftOfAncestors(transform);
+        if (moved == 0.0F)
+        {
+            transform->set_position(transform->get_position() - shift);
+            MovedSources()[transform->GetInstanceID()] = -depth;
+            entry.set_transform(transform->get_localToWorldMatrix());
+        }
+        else
+        {
+            const ZozezEngine::Matrix4x4 toCombined = ZozezEngine::Matrix4x4::TRS(
+                Vector3(0.0F, 0.0F, -moved) - shift, ZozezEngine::Quaternion::get_identity(), Vector3(1.0F, 1.0F, 1.0F));
+            entry.set_transform(ZozezEngine::Matrix4x4::op_Multiply(toCombined, transform->get_localToWorldMatrix()));
+        }
         if (ZozezEngine::Renderer* renderer = RendererOf(filter->get_gameObject()))
             renderer->set_enabled(false);
     }

@@ -2,8 +2,9 @@
 // SceneryMeshCombiner: cuts the draw calls of a level's decoration. When it wakes it finds
 // the scenery by tag, groups the renderers by depth and by material (with its texture),
 // merges each group into as few meshes as 16-bit indices allow (at most 65,533 vertices),
-// disables the sources and destroys those without a collider (objects with one keep working
-// as colliders, with their renderers off). A source mesh above the budget fits no combined
+// moves each source back along z by the combined object's depth, disables it and destroys
+// those without a collider (objects with one keep working as colliders, with their renderers
+// off; a source under a source that moved goes with it and is not moved again). A source mesh above the budget fits no combined
 // mesh and stays as it is, visible. One frame after the pass, unused assets are unloaded and
 // the managed heap is collected. Main thread.
 

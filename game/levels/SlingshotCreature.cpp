@@ -300,7 +300,7 @@ void SlingshotCreature::WaitForClearShot()
     }
 }
 
-void SlingshotCreature::OnCollisionEnter(ZozezEngine::Collision* collision)
+void SlingshotCreature::OnCollision(ZozezEngine::Collision* collision)
 {
     Managed::Array<ZozezEngine::ContactPoint>* contacts = collision != nullptr ? collision->get_contacts() : nullptr;
     System::String* tag = Managed::NewString(LevelNames::kCreatureTargetTag);

@@ -102,8 +102,11 @@ public:
     ZZ_METHOD(Start);
     void Update();
     ZZ_METHOD(Update);
-    void OnCollisionEnter(ZozezEngine::Collision* collision);
+    // The engine's collision message runs OnCollision.
+    void OnCollisionEnter(ZozezEngine::Collision* collision) { OnCollision(collision); }
     ZZ_METHOD(OnCollisionEnter);
+    void OnCollision(ZozezEngine::Collision* collision);
+    ZZ_METHOD(OnCollision);
 
     void SetState(int32_t value);
     ZZ_METHOD(SetState);

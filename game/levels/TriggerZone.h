@@ -39,10 +39,15 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, cachedTransform);
     ZZ_PRIVATE_FIELD(int32_t, lastState);
 
+    // The engine's start and destroy messages run Setup and Teardown.
+    void Start() { Setup(); }
+    ZZ_METHOD(Start);
+    void OnDestroy() { Teardown(); }
+    ZZ_METHOD(OnDestroy);
     void Setup();
-    ZZ_METHOD_NAMED("Start", Setup);
+    ZZ_METHOD(Setup);
     void Teardown();
-    ZZ_METHOD_NAMED("OnDestroy", Teardown);
+    ZZ_METHOD(Teardown);
     void Update();
     ZZ_METHOD(Update);
     void OnTriggerEnter(ZozezEngine::Collider* other) { CheckRelease(other); }

@@ -35,9 +35,10 @@ Allocator* g_KitAllocator = nullptr;
 // Bullet frees and makes again blocks of the same sizes step after step: the pair
 // algorithms and proxies of a body whose shape was rebuilt, contact manifold lists, the
 // constraints of its joints. Freed blocks of up to kLargestCachedBlock bytes wait on a list
-// per size class for the next request of that class, up to kMostCachedBytes in all.
+// per size class for the next request of that class, up to kMostCachedBytes in each pool.
 // Each block starts with two header words before the address Bullet gets: the size class
-// (or kUncached) and the address the kit allocator returned.
+// (or kUncached), marked with kOwnMark when the block belongs to the own pool, and the
+// address the kit allocator returned.
 constexpr size_t kBlockHeader = 2 * sizeof(void*);
 constexpr size_t kSmallClassStep = 16;
 constexpr size_t kSmallClasses = 64; // 16 to 1,024 bytes
@@ -45,14 +46,68 @@ constexpr size_t kLargeClasses = 4;  // 2, 4, 8 and 16 KiB
 constexpr size_t kLargestCachedBlock = size_t(1024) << kLargeClasses;
 constexpr size_t kMostCachedBytes = size_t(4) << 20;
 constexpr uintptr_t kUncached = ~uintptr_t(0);
+constexpr uintptr_t kOwnMark = uintptr_t(1) << 30;
 
-struct BlockCache
+size_t BlockClassSize(size_t sizeClass)
 {
-    std::mutex mutex;
+    return sizeClass < kSmallClasses ? (sizeClass + 1) * kSmallClassStep : size_t(2048) << (sizeClass - kSmallClasses);
+}
+
+struct BlockLists
+{
     void* lists[kSmallClasses + kLargeClasses] = {};
     uint32_t counts[kSmallClasses + kLargeClasses] = {};
     size_t cachedBytes = 0;
+
+    void* Pop(uintptr_t sizeClass)
+    {
+        void* block = lists[sizeClass];
+        if (block)
+        {
+            lists[sizeClass] = *static_cast<void**>(block);
+            --counts[sizeClass];
+            cachedBytes -= BlockClassSize(sizeClass);
+        }
+        return block;
+    }
+
+    bool Push(void* block, uintptr_t sizeClass)
+    {
+        if (cachedBytes + BlockClassSize(sizeClass) > kMostCachedBytes)
+            return false;
+        *static_cast<void**>(block) = lists[sizeClass];
+        lists[sizeClass] = block;
+        ++counts[sizeClass];
+        cachedBytes += BlockClassSize(sizeClass);
+        return true;
+    }
 };
+
+// Two pools: the own pool of the thread that installed the allocator (the one that makes
+// and steps the scenes), used without a lock, and the shared pool under a lock for every
+// other thread (cloth scenes stepped in jobs, cooking on the loading thread). A block goes
+// back to the own pool only when the installing thread frees a block of that pool; blocks
+// freed across threads go to the shared pool, where the installing thread looks after a
+// miss in its own.
+struct SharedBlockLists
+{
+    std::mutex mutex;
+    BlockLists blocks;
+};
+
+thread_local bool t_OwnsBlockLists = false;
+
+BlockLists& GetOwnBlockLists()
+{
+    static BlockLists* lists = new BlockLists();
+    return *lists;
+}
+
+SharedBlockLists& GetSharedBlockLists()
+{
+    static SharedBlockLists* shared = new SharedBlockLists();
+    return *shared;
+}
 
 // Free blocks each new scene finds cached, by size class, whatever the scenes before it gave
 // back: a step that makes more pairs, manifolds or solver rows than any step before takes
@@ -63,17 +118,6 @@ struct ReadyBlocks
     uint32_t count;
 };
 constexpr ReadyBlocks kReadyBlocks[] = {{16, 256}, {32, 128}, {256, 32}, {1024, 4}, {2048, 8}};
-
-BlockCache& GetBlockCache()
-{
-    static BlockCache* cache = new BlockCache();
-    return *cache;
-}
-
-size_t BlockClassSize(size_t sizeClass)
-{
-    return sizeClass < kSmallClasses ? (sizeClass + 1) * kSmallClassStep : size_t(2048) << (sizeClass - kSmallClasses);
-}
 
 // The class of a request of size bytes, or kUncached.
 uintptr_t BlockClassOf(size_t size)
@@ -90,15 +134,20 @@ uintptr_t BlockClassOf(size_t size)
     return sizeClass;
 }
 
+uintptr_t& BlockClassWord(void* block)
+{
+    return static_cast<uintptr_t*>(block)[-2];
+}
+
 // A new block from the kit allocator with its header.
-void* MakeBlock(size_t bytes, size_t align, uintptr_t sizeClass)
+void* MakeBlock(size_t bytes, size_t align, uintptr_t classWord)
 {
     uint8_t* raw = static_cast<uint8_t*>(g_KitAllocator->Malloc(bytes + align + kBlockHeader));
     if (!raw)
         return nullptr;
     uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + kBlockHeader + align - 1) & ~(uintptr_t(align) - 1);
     reinterpret_cast<void**>(aligned)[-1] = raw;
-    reinterpret_cast<uintptr_t*>(aligned)[-2] = sizeClass;
+    reinterpret_cast<uintptr_t*>(aligned)[-2] = classWord;
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -107,36 +156,47 @@ void* SdkAlignedAlloc(size_t size, int alignment)
     const uintptr_t sizeClass = alignment <= 16 ? BlockClassOf(size) : kUncached;
     if (sizeClass != kUncached)
     {
-        BlockCache& cache = GetBlockCache();
-        std::lock_guard<std::mutex> lock(cache.mutex);
-        if (void* block = cache.lists[sizeClass])
+        const bool own = t_OwnsBlockLists;
+        if (own)
+            if (void* block = GetOwnBlockLists().Pop(sizeClass))
+                return block;
+        void* block = nullptr;
         {
-            cache.lists[sizeClass] = *static_cast<void**>(block);
-            --cache.counts[sizeClass];
-            cache.cachedBytes -= BlockClassSize(sizeClass);
+            SharedBlockLists& shared = GetSharedBlockLists();
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            block = shared.blocks.Pop(sizeClass);
+        }
+        const uintptr_t classWord = own ? sizeClass | kOwnMark : sizeClass;
+        if (block)
+        {
+            BlockClassWord(block) = classWord;
             return block;
         }
+        return MakeBlock(BlockClassSize(sizeClass), 16, classWord);
     }
     const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16u;
-    return MakeBlock(sizeClass != kUncached ? BlockClassSize(sizeClass) : size, align, sizeClass);
+    return MakeBlock(size, align, kUncached);
 }
 
 void SdkAlignedFree(void* memory)
 {
     if (!memory)
         return;
-    const uintptr_t sizeClass = static_cast<uintptr_t*>(memory)[-2];
-    if (sizeClass != kUncached)
+    const uintptr_t classWord = BlockClassWord(memory);
+    if (classWord != kUncached)
     {
-        BlockCache& cache = GetBlockCache();
-        std::lock_guard<std::mutex> lock(cache.mutex);
-        if (cache.cachedBytes + BlockClassSize(sizeClass) <= kMostCachedBytes)
+        const uintptr_t sizeClass = classWord & ~kOwnMark;
+        if ((classWord & kOwnMark) != 0 && t_OwnsBlockLists)
         {
-            *static_cast<void**>(memory) = cache.lists[sizeClass];
-            cache.lists[sizeClass] = memory;
-            ++cache.counts[sizeClass];
-            cache.cachedBytes += BlockClassSize(sizeClass);
-            return;
+            if (GetOwnBlockLists().Push(memory, sizeClass))
+                return;
+        }
+        else
+        {
+            SharedBlockLists& shared = GetSharedBlockLists();
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            if (shared.blocks.Push(memory, sizeClass))
+                return;
         }
     }
     g_KitAllocator->Free(static_cast<void**>(memory)[-1]);
@@ -147,14 +207,9 @@ void* SdkAlloc(size_t size)
     return SdkAlignedAlloc(size, 16);
 }
 
-// Gives the cached blocks back to the kit allocator.
-void ReleaseCachedBlocks()
+void ReleaseBlocks(BlockLists& blocks)
 {
-    if (!g_KitAllocator)
-        return;
-    BlockCache& cache = GetBlockCache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
-    for (void*& list : cache.lists)
+    for (void*& list : blocks.lists)
     {
         while (void* block = list)
         {
@@ -162,18 +217,27 @@ void ReleaseCachedBlocks()
             g_KitAllocator->Free(static_cast<void**>(block)[-1]);
         }
     }
-    for (uint32_t& count : cache.counts)
+    for (uint32_t& count : blocks.counts)
         count = 0;
-    cache.cachedBytes = 0;
+    blocks.cachedBytes = 0;
 }
 
-// Tops the cached blocks up to kReadyBlocks (within kMostCachedBytes).
-void ReadyCachedBlocks()
+// Gives the cached blocks back to the kit allocator: the shared pool's, and the own pool's
+// on the installing thread.
+void ReleaseCachedBlocks()
 {
     if (!g_KitAllocator)
         return;
-    BlockCache& cache = GetBlockCache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (t_OwnsBlockLists)
+        ReleaseBlocks(GetOwnBlockLists());
+    SharedBlockLists& shared = GetSharedBlockLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    ReleaseBlocks(shared.blocks);
+}
+
+// Tops the calling thread's pool up to kReadyBlocks (within kMostCachedBytes).
+void ReadyBlocksIn(BlockLists& blocks, uintptr_t mark)
+{
     for (uintptr_t sizeClass = 0; sizeClass < kSmallClasses + kLargeClasses; ++sizeClass)
     {
         const size_t bytes = BlockClassSize(sizeClass);
@@ -184,17 +248,28 @@ void ReadyCachedBlocks()
                 ready = entry.count;
                 break;
             }
-        while (cache.counts[sizeClass] < ready && cache.cachedBytes + bytes <= kMostCachedBytes)
+        while (blocks.counts[sizeClass] < ready && blocks.cachedBytes + bytes <= kMostCachedBytes)
         {
-            void* block = MakeBlock(bytes, 16, sizeClass);
+            void* block = MakeBlock(bytes, 16, sizeClass | mark);
             if (!block)
                 return;
-            *static_cast<void**>(block) = cache.lists[sizeClass];
-            cache.lists[sizeClass] = block;
-            ++cache.counts[sizeClass];
-            cache.cachedBytes += bytes;
+            blocks.Push(block, sizeClass);
         }
     }
+}
+
+void ReadyCachedBlocks()
+{
+    if (!g_KitAllocator)
+        return;
+    if (t_OwnsBlockLists)
+    {
+        ReadyBlocksIn(GetOwnBlockLists(), kOwnMark);
+        return;
+    }
+    SharedBlockLists& shared = GetSharedBlockLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    ReadyBlocksIn(shared.blocks, 0);
 }
 
 struct ParameterInfo
@@ -230,6 +305,7 @@ PhysicsSdk* PhysicsSdk::Create(const SdkDesc& desc)
         if (!g_KitAllocator)
         {
             g_KitAllocator = desc.allocator;
+            t_OwnsBlockLists = true;
             btAlignedAllocSetCustomAligned(&SdkAlignedAlloc, &SdkAlignedFree);
             btAlignedAllocSetCustom(&SdkAlloc, &SdkAlignedFree);
         }

@@ -27,6 +27,15 @@ struct SharedState
     lang::Ptr<InstallTracker> tracker;
     lang::Mutex advertisingMutex;
     StringMap advertising;
+
+    // Releasing the tracker joins its fetch. A fetch held by a server that does not answer
+    // would keep the ending process for its request's time-outs (two minutes), so a tracker
+    // still fetching stays with its thread, which ends with the process.
+    ~SharedState()
+    {
+        if (tracker && tracker->isFetching())
+            tracker->addReference();
+    }
 };
 
 SharedState& shared()

@@ -10,9 +10,16 @@
 #include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -171,6 +178,83 @@ TEST_F(ColliderTest, CompoundBodiesMeetingForTheFirstTimeTakeNoHeapMemory)
     Step(60);
     EXPECT_EQ(CountedAllocations() - before, 0);
     EXPECT_NEAR(TransformOf(*crates[1]).GetPosition().y, 1.5F, 0.05F) << "the upper body rests on the lower";
+}
+
+// Bullet's blocks freed on another thread than the one that made them: each round makes
+// 64 blocks of 8 KiB on one thread and frees them on the other; once the first rounds have
+// made them, the blocks come back from the kit's lists, whichever thread made and freed them.
+// Two threads making and freeing blocks at once never get the same block.
+TEST_F(ColliderTest, BulletBlocksFreedAcrossThreadsAreTakenAgainWithoutHeapMemory)
+{
+    constexpr int kBlocks = 64;
+    constexpr size_t kBytes = 8000;
+    struct Direction
+    {
+        const char* name;
+        bool makeHere;
+    };
+    for (const Direction direction : {Direction{"made here, freed on a worker", true}, Direction{"made on a worker, freed here", false}})
+    {
+        std::vector<void*> blocks(kBlocks);
+        long long lateAllocations = 0;
+        for (int round = 0; round < 12; ++round)
+        {
+            long long made = 0;
+            const auto make = [&] {
+                const long long before = CountedAllocations();
+                for (void*& block : blocks)
+                    block = btAlignedAlloc(kBytes, 16);
+                made = CountedAllocations() - before;
+            };
+            const auto release = [&] {
+                for (void* block : blocks)
+                    btAlignedFree(block);
+            };
+            if (direction.makeHere)
+            {
+                make();
+                std::thread(release).join();
+            }
+            else
+            {
+                std::thread(make).join();
+                release();
+            }
+            if (round >= 4)
+                lateAllocations += made;
+        }
+        EXPECT_EQ(lateAllocations, 0) << direction.name;
+    }
+
+    std::atomic<int> clashes{0};
+    const auto churn = [&clashes](uint8_t mark) {
+        std::vector<std::pair<uint8_t*, size_t>> held;
+        for (int i = 0; i < 4000; ++i)
+        {
+            const size_t bytes = 16 + static_cast<size_t>((i * 37 + mark) % 1500);
+            auto* block = static_cast<uint8_t*>(btAlignedAlloc(bytes, 16));
+            std::memset(block, mark, bytes);
+            held.emplace_back(block, bytes);
+            if (held.size() > 24 || i == 3999)
+            {
+                for (const auto& [data, size] : held)
+                {
+                    for (size_t b = 0; b < size; ++b)
+                        if (data[b] != mark)
+                        {
+                            ++clashes;
+                            break;
+                        }
+                    btAlignedFree(data);
+                }
+                held.clear();
+            }
+        }
+    };
+    std::thread worker(churn, uint8_t{0x5A});
+    churn(0xA5);
+    worker.join();
+    EXPECT_EQ(clashes.load(), 0);
 }
 
 // A centre change moves the shape in place: a local pose on a body (whose mass centre

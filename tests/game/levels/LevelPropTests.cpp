@@ -340,7 +340,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     GameObject* object = Make("copied breakable");
     object->SetActive(false);
     object->AddComponent<ZozezEngine::Rigidbody>();
-    object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.7F);
+    object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.3F);
     const auto child = [&](const char* name)
     {
         GameObject* made = GameObject::New(name);
@@ -358,10 +358,14 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
-    breakable->RefreshColliderCopies();
     BreakableObject::TransformList* copies = breakable->get_ColliderCopies();
     ASSERT_NE(nullptr, copies);
-    ASSERT_EQ(3, copies->Count()) << "the trigger gets none";
+    // A second refresh in the same frame reads the sources again and leaves one collider on
+    // each copy (the old ones go at once).
+    object->GetComponent<ZozezEngine::SphereCollider>()->set_radius(0.7F);
+    breakable->RefreshColliderCopies();
+    ASSERT_EQ(copies, breakable->get_ColliderCopies());
+    ASSERT_EQ(3, copies->Count()) << "made once; the trigger gets none";
     for (int32_t i = 0; i < copies->Count(); ++i)
     {
         SCOPED_TRACE(i);

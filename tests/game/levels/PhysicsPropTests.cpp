@@ -33,6 +33,7 @@
 
 #include <limits>
 #include <cmath>
+#include <tuple>
 
 namespace LevelObjectTests
 {
@@ -236,6 +237,17 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     ASSERT_EQ(2, chain->get_Links()->Count());
     EXPECT_EQ(first, chain->get_Links()->Get(0));
     EXPECT_EQ(3, chain->get_Connectors()->Count());
+
+    // Anchors closer than one link and gap: no link, and the build ends before the end anchor
+    // is joined, turned to or moved.
+    HingedChain* tooShort = MakeChain(Vector3(0.0F, 60.0F, 0.0F), Vector3(1.0F, 0.5F, 0.0F));
+    EXPECT_EQ(0, tooShort->get_Links()->Count());
+    EXPECT_NEAR(1.0F, tooShort->get_EndAnchor()->get_position().x, 1e-5F) << "not moved";
+    EXPECT_NEAR(60.5F, tooShort->get_EndAnchor()->get_position().y, 1e-5F);
+    EXPECT_FALSE(IsAlive(tooShort->get_EndAnchor()->GetComponent<ChainLink>()));
+    ZozezEngine::Transform* start =
+        tooShort->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
+    EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), start->get_localRotation()) << "not turned";
 }
 
 TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
@@ -384,6 +396,51 @@ TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSp
     dud->OnCollisionEnter(Hit(near, 50.0F));
     RunGameFrame(0.02);
     EXPECT_NEAR(pushed.x, BodyOf(near)->get_velocity().x, 0.01F) << "an exploded prop does nothing more";
+}
+
+// A prop with a mesh effect below it hides its own renderer while the effect plays, switches
+// the effect off after the curve's last key and goes at the effect's end; an effect without
+// a curve is left on and the prop stays.
+TEST_F(ExplosionPropTest, ThePropsMeshEffectPlaysForItsCurveThenThePropGoes)
+{
+    const auto make = [this](float x, bool withCurve)
+    {
+        Explosion* explosion = MakeExplosion(Vector3(x, 80.0F, 0.0F));
+        GameObject* blast = Child(explosion->get_gameObject(), "blast");
+        auto* blastRenderer = blast->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* effect = blast->AddComponent<MeshEffect>();
+        if (withCurve)
+        {
+            auto* keys = Managed::Array<ZozezEngine::Keyframe>::New(2);
+            (*keys)[0] = ZozezEngine::Keyframe(0.0F, 0.0F);
+            (*keys)[1] = ZozezEngine::Keyframe(0.5F, 1.0F);
+            effect->showCurve = ZozezEngine::AnimationCurve::New();
+            effect->showCurve->set_keys(keys);
+        }
+        else
+            effect->showCurve = nullptr;
+        explosion->Explode();
+        return std::make_tuple(explosion, blastRenderer, effect);
+    };
+    auto [timed, timedRenderer, timedEffect] = make(-60.0F, true);
+    auto [open, openRenderer, openEffect] = make(-80.0F, false);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(IsAlive(timed));
+    EXPECT_FALSE(timed->GetComponent<ZozezEngine::MeshRenderer>()->get_enabled()) << "its own renderer hides";
+    EXPECT_TRUE(timedRenderer->get_enabled()) << "the effect's renderer stays";
+    EXPECT_TRUE(timedEffect->get_Enabled());
+
+    Frames(20, 0.05);
+    EXPECT_FALSE(timedEffect->get_Enabled()) << "switched off after its curve's last key";
+    EXPECT_TRUE(openEffect->get_Enabled()) << "no curve: left on";
+    EXPECT_TRUE(openRenderer->get_enabled());
+    ASSERT_TRUE(IsAlive(open));
+    ASSERT_NE(nullptr, timedEffect->hidden);
+    // This bare effect has no shapes to hide; its end notification is raised by hand.
+    Managed::InvokeDelegate(timedEffect->hidden, nullptr);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(timed)) << "gone once the effect has played";
+    EXPECT_TRUE(IsAlive(open));
 }
 
 TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkipped)
@@ -858,6 +915,41 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     EXPECT_FLOAT_EQ(0.5F, restored->get_damper());
     EXPECT_FLOAT_EQ(300.0F, restored->get_breakForce());
     EXPECT_TRUE(line->get_enabled());
+}
+
+// At its start the balloon asks its box whether it is spent: a spent box takes the balloon's
+// holder away at once; a currency box never counts as spent, even when already collected.
+TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
+{
+    const auto make = [this](bool spentKind)
+    {
+        GameObject* holder = Make("balloon holder");
+        GameObject* balloonObject = Child(holder, "balloon");
+        balloonObject->SetActive(false);
+        balloonObject->AddComponent<Rigidbody>();
+        GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+        PartBox* box = nullptr;
+        if (spentKind)
+        {
+            box = boxObject->AddComponent<PartBox>();
+            box->SetHidden(true);
+        }
+        else
+        {
+            box = boxObject->AddComponent<CurrencyBox>();
+            box->collected = true;
+        }
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        balloon->carriedItem = box;
+        balloonObject->SetActive(true);
+        return holder;
+    };
+    GameObject* spent = make(true);
+    GameObject* collected = make(false);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(spent)) << "a spent box removes the holder";
+    EXPECT_TRUE(IsAlive(collected)) << "a currency box is never spent";
 }
 
 TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpright)

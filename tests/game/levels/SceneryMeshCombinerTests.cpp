@@ -226,7 +226,8 @@ TEST_F(SceneryMeshCombinerTest, PiecesMergeByMaterialAndTextureIntoFewerObjectsI
     EXPECT_EQ(nullptr, ::Object::IDToPointer(firstId)) << "combined sources go";
     ASSERT_TRUE(IsAlive(solid)) << "a source with a collider stays";
     EXPECT_FALSE(solid->GetComponent<MeshRenderer>()->get_enabled());
-    EXPECT_FLOAT_EQ(2.0F, solid->get_transform()->get_position().z) << "where it stood";
+    EXPECT_FLOAT_EQ(0.0F, solid->get_transform()->get_position().z) << "moved back by the depth";
+    EXPECT_FLOAT_EQ(-2.0F, solid->get_transform()->get_position().x);
     ASSERT_TRUE(IsAlive(untagged));
     EXPECT_TRUE(untagged->GetComponent<MeshRenderer>()->get_enabled()) << "only the piece tag is combined";
     EXPECT_TRUE(IsAlive(empty)) << "a renderer without a mesh filter is grouped, not combined";
