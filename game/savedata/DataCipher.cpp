@@ -14,6 +14,7 @@ constexpr const char* kPasswords[] = {SaveDataSettings::kProgressPassword, SaveD
                                       SaveDataSettings::kRemoteDataPassword};
 static_assert(std::size(kPasswords) == static_cast<size_t>(CipherPassword::Count), "one password per kind of file");
 
+// The class's shared hasher, made before the class is first used (a cipher or a digest).
 Crypto::SHA1* Hasher()
 {
     if (DataCipher::s_Hasher == nullptr)
@@ -41,6 +42,7 @@ DataCipher* DataCipher::New(System::String* password)
 
 void DataCipher::DeriveKeyAndIv(System::String* password)
 {
+    Hasher();
     if (password == nullptr)
         Managed::RaiseArgumentNull("password");
     Crypto::Rfc2898DeriveBytes* derive = Crypto::Rfc2898DeriveBytes::New(password, GetSalt(), kIterations);

@@ -1,6 +1,5 @@
 #include "game/screens/EpisodeButton.h"
 
-#include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"

@@ -29,6 +29,14 @@ void SetBurstLook(ZozezEngine::Renderer* renderer, float level)
     renderer->get_material()->set_color(ZozezEngine::Color(level, level, level, level));
 }
 
+// A particle system the prefab provides; a missing one raises the null reference.
+ZozezEngine::ParticleSystem* Required(ZozezEngine::ParticleSystem* particles)
+{
+    if (!IsAlive(particles))
+        Managed::RaiseNullReference();
+    return particles;
+}
+
 ZozezEngine::Transform* BurstChildNamed(ZozezEngine::Transform* parent, const char* name)
 {
     return parent->FindChild(Managed::NewString(name));
@@ -82,7 +90,7 @@ bool BurstThrusterPart::IsEnabled()
 void BurstThrusterPart::OrientationHook()
 {
     if (contraption == nullptr)
-        return;
+        Managed::RaiseNullReference();
     const int32_t r = rotation;
     const bool a = contraption->CanJoinNeighbour(this, (r + 2) % 4);
     const bool b = contraption->CanJoinNeighbour(this, r % 4);
@@ -108,12 +116,12 @@ void BurstThrusterPart::Ignite()
     if (fired)
         return;
     burning = true;
-    if (IsAlive(fuseParticles))
-        fuseParticles->Play();
+    Required(fuseParticles)->Play();
     fireTime = ZozezEngine::Time::get_time();
     fired = true;
-    if (contraption != nullptr)
-        contraption->AddAttachCount(partType, GetFacing(), -1);
+    if (contraption == nullptr)
+        Managed::RaiseNullReference();
+    contraption->AddAttachCount(partType, GetFacing(), -1);
     if (SoundManager::get_IsInstantiated() && fireClip != nullptr)
         SoundManager::get_Instance()->PlayClipAttached(fireClip, get_transform());
     StartCoroutine(FlameSequence());
@@ -197,7 +205,7 @@ void BurstThrusterPart::FixedUpdate()
         }
         if (c < total)
         {
-            if (IsAlive(flameParticles) && !flameParticles->get_isPlaying())
+            if (!Required(flameParticles)->get_isPlaying())
                 flameParticles->Play();
         }
         else if (IsAlive(flameParticles))
@@ -207,10 +215,8 @@ void BurstThrusterPart::FixedUpdate()
     }
     if (c > total)
     {
-        if (IsAlive(fuseParticles))
-            Object::Destroy(fuseParticles->get_gameObject());
-        if (IsAlive(flameParticles))
-            Object::Destroy(flameParticles->get_gameObject());
+        Object::Destroy(Required(fuseParticles)->get_gameObject());
+        Object::Destroy(Required(flameParticles)->get_gameObject());
         burning = false;
     }
     const float k = PushFactor(c, fuseTime, burnTime, fadeTime);

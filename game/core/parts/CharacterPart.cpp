@@ -55,9 +55,16 @@ void CharacterFaces::Blink(PrefabCatalog* animator, ZozezEngine::Transform* pupi
         pupil->set_localPosition(Vector3(at.x, at.y, 0.0F));
 }
 
+ZozezEngine::ParticleSystem* CharacterFaces::Particles(ZozezEngine::ParticleSystem* particles)
+{
+    if (!IsAlive(particles))
+        Managed::RaiseNullReference();
+    return particles;
+}
+
 void CharacterFaces::UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& secondsLeft, float deltaTime)
 {
-    if (!IsAlive(sweat) || !sweat->get_isPlaying())
+    if (!Particles(sweat)->get_isPlaying())
         return;
     if (secondsLeft > 0.0F)
     {
@@ -194,14 +201,13 @@ void CharacterPart::OnCollisionEnter(ZozezEngine::Collision* collision)
     if (r >= 6.0F)
     {
         StartCoroutine(FaceFor(kFaceHurt, 1.0F));
-        if (IsAlive(sweatParticles))
-            sweatParticles->Play();
+        CharacterFaces::Particles(sweatParticles)->Play();
         emissionTimer = 4.0F;
     }
-    if (r > 4.0F && IsAlive(impactParticles))
-        impactParticles->Play();
-    if (currentFace == kFaceFast && IsAlive(fastImpactParticles))
-        fastImpactParticles->Play();
+    if (r > 4.0F)
+        CharacterFaces::Particles(impactParticles)->Play();
+    if (currentFace == kFaceFast)
+        CharacterFaces::Particles(fastImpactParticles)->Play();
 }
 
 void CharacterPart::Look()

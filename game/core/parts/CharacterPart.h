@@ -32,7 +32,9 @@ ZozezEngine::AudioSource* PlaySound(SourceArray* clips, ZozezEngine::AudioSource
                                     ZozezEngine::Transform* at);
 // Blinks: the blink animation, the pupil moved to the local point (z 0).
 void Blink(PrefabCatalog* animator, ZozezEngine::Transform* pupil, ZozezEngine::Vector2 at);
-// The sweat's emission for the seconds left; stopped once they ran out.
+// The prefab's particle system; a missing one raises the null reference.
+ZozezEngine::ParticleSystem* Particles(ZozezEngine::ParticleSystem* particles);
+// The sweat's emission for the seconds left while it plays; stopped once they ran out.
 void UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& secondsLeft, float deltaTime);
 // The one-time eye adjustment, unless the part carries the eye marker; true once made.
 bool TuneEyes(ZozezEngine::Component* part, TouchDragProp* eyes);

@@ -105,8 +105,8 @@ void MoodCharacterPart::PrepareBody()
 void MoodCharacterPart::OnCollisionEnter(ZozezEngine::Collision* collision)
 {
     OnCollisionEnterDefault(collision);
-    if (collision->get_relativeVelocity().get_magnitude() > 2.0F && IsAlive(impactParticles))
-        impactParticles->Play();
+    if (collision->get_relativeVelocity().get_magnitude() > 2.0F)
+        CharacterFaces::Particles(impactParticles)->Play();
 }
 
 void MoodCharacterPart::BeginActivation()
@@ -457,8 +457,7 @@ void MoodCharacterPart::Update()
     if (std::fabs(speed - lastSpeed) > 5.0F && !faceLocked)
     {
         StartFaceFor(kFaceHurt, 1.0F);
-        if (IsAlive(sweatParticles))
-            sweatParticles->Play();
+        CharacterFaces::Particles(sweatParticles)->Play();
         emissionTimer = 4.0F;
         lastSpeed = speed;
         return;
@@ -470,12 +469,12 @@ void MoodCharacterPart::Update()
     if (!contraption->GroupHasPower(groupIndex) && contraption->IsGroupRunning(groupIndex))
     {
         AnimateEffort();
-        if (IsAlive(effortParticles) && !effortParticles->get_isPlaying())
+        if (!CharacterFaces::Particles(effortParticles)->get_isPlaying())
             effortParticles->Play();
     }
     else
     {
-        if (IsAlive(effortParticles) && effortParticles->get_isPlaying())
+        if (CharacterFaces::Particles(effortParticles)->get_isPlaying())
             effortParticles->Stop();
         if (IsAlive(bodyVisual))
         {

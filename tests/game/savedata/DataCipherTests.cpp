@@ -108,4 +108,15 @@ TEST_F(DataCipherTest, RangeDigestOfTheTailEqualsTheDigestOfTheTailAlone)
     EXPECT_NE(Hex(DataCipher::ComputeHash(data)), Hex(tail));
     EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", Hex(DataCipher::ComputeHash(Bytes("abc"))));
 }
+
+TEST_F(DataCipherTest, TheSharedHasherIsMadeBeforeTheFirstCipherAndKept)
+{
+    DataCipher::s_Hasher = nullptr;
+    DataCipher::New(Managed::NewString("first use"));
+    System::Security::Cryptography::SHA1* hasher = DataCipher::s_Hasher;
+    EXPECT_NE(nullptr, hasher);
+    DataCipher::ComputeHash(Bytes("abc"));
+    DataCipher::New(Managed::NewString("second"));
+    EXPECT_EQ(hasher, DataCipher::s_Hasher);
+}
 } // namespace

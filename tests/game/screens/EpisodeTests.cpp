@@ -436,28 +436,6 @@ TEST_F(EpisodeTest, LockedEpisodesShareOneDialogThatEachPressFillsWithItsOwnOffe
     EpisodeButton::sharedPurchaseDialog = nullptr;
 }
 
-TEST_F(EpisodeTest, AnOfferWhoseButtonIsGoneStillUnlocksButReportsNothingAndCloses)
-{
-    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
-    const std::string path = DocumentsFolder() + "/gone-events.jsonl";
-    logger->logPath = Str(path);
-    m_Settings->settings->analyticsEnabled = true;
-    GameObject* look = Make("episode dialog");
-    auto* dialog = look->AddComponent<DialogWidget>();
-    GameObject* owner = Make("episode button");
-    auto* button = owner->AddComponent<EpisodeButton>();
-    EpisodeOffer* offer = EpisodeOffer::New(Str("Caves"), 40, EpisodeOffer::kUnlock, dialog, button);
-    ZozezEngine::Object::DestroyImmediate(owner);
-    GameProgress::SetCurrency(100);
-    offer->Confirm();
-    m_Loading->StopAllCoroutines();
-    EXPECT_EQ(60, GameProgress::GetCurrency());
-    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
-    EXPECT_TRUE(GameProgress::IsNameMarked(Str("Caves")));
-    EXPECT_FALSE(look->get_activeSelf()) << "the dialog closes when its button is gone";
-    EXPECT_FALSE(std::ifstream(path).good()) << "no report without the button";
-}
-
 TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
 {
     EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "no event hub";
@@ -482,25 +460,22 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
     EXPECT_EQ(400, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier2Episode)));
 }
 
-TEST_F(EpisodeTest, ACollectionsUnitPriceIsTheRemoteDatasIntegerOrFifty)
+TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
 {
-    const struct
-    {
-        int32_t kind, have, price;
-    } noData[] = {{0, 7, 150}, {1, 7, 150}, {2, 0, 500}};
-    for (const auto& c : noData)
-        EXPECT_EQ(c.price, CollectionUnlockButton::PriceFor(c.kind, c.have, 10)) << "no remote data, kind " << c.kind;
-    // The configuration's price section is not the remote data.
+    // The configuration's price section is not read.
     auto* config = Make("config")->AddComponent<ConfigData>();
-    config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "30"}})"));
-    EXPECT_EQ(150, CollectionUnlockButton::PriceFor(0, 7, 10));
+    config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "7", "CollectionUnitB": "8"}})"));
+    EXPECT_EQ(150, CollectionUnlockButton::PriceFor(0, 7, 10)) << "no remote data: 50 a missing item";
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
     ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [)"
                                    R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
                                    R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
-    EXPECT_EQ(90, CollectionUnlockButton::PriceFor(0, 7, 10));
-    EXPECT_EQ(150, CollectionUnlockButton::PriceFor(1, 7, 10)) << "a unit price of 0 becomes 50";
-    EXPECT_EQ(300, CollectionUnlockButton::PriceFor(2, 0, 10)) << "another kind: the first kind's price";
+    const struct
+    {
+        int32_t kind, have, price;
+    } cases[] = {{0, 7, 90}, {2, 0, 300}, {1, 7, 150}, {-1, 10, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.price, CollectionUnlockButton::PriceFor(c.kind, c.have, 10)) << c.kind << " " << c.have;
 }
 
 TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)

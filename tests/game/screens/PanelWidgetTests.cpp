@@ -637,6 +637,12 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
         catalog->entries->Add(entry);
     }
     auto* character = body->AddComponent<CharacterPart>();
+    for (auto* field : {&character->impactParticles, &character->fastImpactParticles, &character->sweatParticles})
+    {
+        GameObject* particles = Make("particles");
+        particles->get_transform()->set_parent(body->get_transform());
+        *field = particles->AddComponent<ZozezEngine::ParticleSystem>();
+    }
     body->SetActive(true);
 
     GameObject* scene = Make("story");

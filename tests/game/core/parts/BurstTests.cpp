@@ -4,6 +4,7 @@
 // pumping the contraption along its up axis while it is on.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/parts/BurstParts.h"
@@ -38,7 +39,11 @@ protected:
         part->partType = 17;
         part->connectionKind = 1;
         part->speedLimit = 4.0F;
+        part->fuseParticles = AddChild(object->get_transform(), "fuse")->AddComponent<ZozezEngine::ParticleSystem>();
+        part->flameParticles = AddChild(object->get_transform(), "flame")->AddComponent<ZozezEngine::ParticleSystem>();
         object->SetActive(true);
+        part->fuseParticles->Stop();
+        part->flameParticles->Stop();
         return part;
     }
     ExpandingPart* Expanding()
@@ -129,6 +134,26 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     const float spent = burst->get_Body()->get_velocity().y;
     Frames(10, 0.02);
     EXPECT_LE(burst->get_Body()->get_velocity().y, spent) << "no push once spent (only drag)";
+    EXPECT_FALSE(IsAlive(burst->fuseParticles)) << "both particle systems are destroyed when spent";
+    EXPECT_FALSE(IsAlive(burst->flameParticles));
+}
+
+TEST_F(BurstTest, ABurstThrusterWithoutItsParticleSystemsRaises)
+{
+    const std::string missing = "System.NullReferenceException: ";
+    Contraption* run = Pair(Burst(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    ZozezEngine::Object::DestroyImmediate(burst->fuseParticles->get_gameObject());
+    EXPECT_EQ(0u, RaisedBy([&] { burst->BeginActivation(); }).rfind(missing, 0)) << "no fuse to light";
+    EXPECT_TRUE(burst->burning) << "raised after the burn began";
+    EXPECT_FALSE(burst->fired);
+
+    run = Pair(Burst(), Vector3(20.0F, 20.0F, 0.0F));
+    burst = At<BurstThrusterPart>(run, 0, 0);
+    burst->BeginActivation();
+    ZozezEngine::Object::DestroyImmediate(burst->flameParticles->get_gameObject());
+    burst->fireTime -= 1.5F; // burning
+    EXPECT_EQ(0u, RaisedBy([&] { burst->FixedUpdate(); }).rfind(missing, 0)) << "no flame to play";
 }
 
 TEST_F(BurstTest, TheArmIndicatorsShowTheJoinedSidesTurnedWithThePart)

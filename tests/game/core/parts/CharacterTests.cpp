@@ -4,6 +4,7 @@
 // second, shows the hurt face and sweats after a hard landing, and smiles on the trigger.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/parts/CharacterPart.h"
@@ -53,8 +54,18 @@ protected:
         part->connectionKind = 1;
         part->speedThreshold = 8.0F;
         part->fallThreshold = 6.0F;
+        part->impactParticles = Particles(object, "impact");
+        part->fastImpactParticles = Particles(object, "fast");
+        part->sweatParticles = Particles(object, "sweat");
         object->SetActive(true);
+        for (ZozezEngine::ParticleSystem* particles :
+             {part->impactParticles, part->fastImpactParticles, part->sweatParticles})
+            particles->Stop();
         return part;
+    }
+    ZozezEngine::ParticleSystem* Particles(GameObject* part, const char* name)
+    {
+        return AddChild(part->get_transform(), name)->AddComponent<ZozezEngine::ParticleSystem>();
     }
     static std::string Current(PrefabCatalog* catalog)
     {
@@ -137,14 +148,13 @@ TEST_F(CharacterTest, AHardHitHurtsAndTheTriggerMakesItSmile)
 {
     GameObject* ground = MakeGround(Vector3(0.0F, -10.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
     CharacterPart* character = Character();
-    character->sweatParticles = Make("sweat")->AddComponent<ZozezEngine::ParticleSystem>();
-    character->impactParticles = Make("impact")->AddComponent<ZozezEngine::ParticleSystem>();
-    character->sweatParticles->Stop();
-    character->impactParticles->Stop();
+    character->OnCollisionEnter(Hit(ground, 4.0F));
+    EXPECT_FALSE(character->impactParticles->get_isPlaying()) << "4 is not above 4";
     character->OnCollisionEnter(Hit(ground, 5.0F));
     EXPECT_EQ(0, character->currentFace) << "below 6 no hurt face";
     EXPECT_TRUE(character->impactParticles->get_isPlaying()) << "above 4 the impact particles play";
     EXPECT_FALSE(character->sweatParticles->get_isPlaying());
+    EXPECT_FALSE(character->fastImpactParticles->get_isPlaying()) << "only while the face is 3";
 
     character->OnCollisionEnter(Hit(ground, 6.0F));
     EXPECT_EQ(CharacterPart::kFaceHurt, character->currentFace);
@@ -160,5 +170,25 @@ TEST_F(CharacterTest, AHardHitHurtsAndTheTriggerMakesItSmile)
     Frames(1, 0.02);
     EXPECT_EQ(CharacterPart::kFaceHappy, character->currentFace);
     EXPECT_TRUE(character->faceLocked);
+}
+
+TEST_F(CharacterTest, TheFastFaceSparksAndAMissingParticleSystemRaises)
+{
+    GameObject* ground = MakeGround(Vector3(0.0F, -10.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
+    CharacterPart* character = Character();
+    character->SetFace(CharacterPart::kFaceFast);
+    character->OnCollisionEnter(Hit(ground, 1.0F));
+    EXPECT_TRUE(character->fastImpactParticles->get_isPlaying()) << "any impact while the face is 3";
+    EXPECT_FALSE(character->impactParticles->get_isPlaying());
+
+    const std::string missing = "System.NullReferenceException: ";
+    character->fastImpactParticles = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { character->OnCollisionEnter(Hit(ground, 1.0F)); }).rfind(missing, 0));
+    character->impactParticles = nullptr;
+    character->SetFace(CharacterPart::kFaceNeutral);
+    EXPECT_EQ("", RaisedBy([&] { character->OnCollisionEnter(Hit(ground, 4.0F)); })) << "not needed at 4";
+    EXPECT_EQ(0u, RaisedBy([&] { character->OnCollisionEnter(Hit(ground, 5.0F)); }).rfind(missing, 0));
+    ZozezEngine::Object::DestroyImmediate(character->sweatParticles->get_gameObject());
+    EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the sweat is read every frame";
 }
 } // namespace CharacterTests

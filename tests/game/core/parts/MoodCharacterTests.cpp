@@ -5,6 +5,7 @@
 // drag radius and lets go when the touch ends.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
@@ -53,7 +54,11 @@ protected:
         part->lowSpeed = 2.0F;
         part->highSpeed = 6.0F;
         part->fallThreshold = 5.0F;
+        for (auto* field : {&part->impactParticles, &part->effortParticles, &part->sweatParticles})
+            *field = AddChild(object->get_transform(), "particles")->AddComponent<ZozezEngine::ParticleSystem>();
         object->SetActive(true);
+        for (ZozezEngine::ParticleSystem* particles : {part->impactParticles, part->effortParticles, part->sweatParticles})
+            particles->Stop();
         return part;
     }
     // A part prefab of the type in the game data, with its part-table values.
@@ -204,6 +209,41 @@ TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)
     mood->boundsCheck = true;
     mood->CheckStuckAndBounds();
     EXPECT_EQ(1, level->get_GameState()) << "back to building";
+    GameProgress::store = nullptr;
+}
+
+TEST_F(MoodCharacterTest, ImpactsAndEffortPlayTheirParticlesAndAMissingSystemRaises)
+{
+    GameObject* ground = MakeGround(Vector3(0.0F, -10.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
+    MoodCharacterPart* mood = Mood();
+    mood->OnCollisionEnter(Hit(ground, 2.0F));
+    EXPECT_FALSE(mood->impactParticles->get_isPlaying()) << "2 is not above 2";
+    mood->OnCollisionEnter(Hit(ground, 2.5F));
+    EXPECT_TRUE(mood->impactParticles->get_isPlaying());
+
+    const std::string folder = MakeTestTempDir("mood-particles");
+    std::filesystem::remove_all(folder + "/progress.xml");
+    GameProgress::store = XmlDataStore::New(Managed::NewString((folder + "/progress.xml").c_str()), false,
+                                            Managed::NewString("mood particles"));
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 5.0F), 0.0F);
+    Contraption* built = MakeContraption("unpowered");
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(1, 0, Mood(), false);
+    auto* running = At<MoodCharacterPart>(Run(built), 1, 0);
+    ASSERT_NE(nullptr, running);
+    Frames(5, 0.02);
+    ASSERT_TRUE(ZozezEngine::IsAlive(running->effortParticles));
+    EXPECT_NE(mood->effortParticles, running->effortParticles) << "the run's copy has its own";
+    running->effortParticles->Play();
+    Frames(1, 0.02);
+    EXPECT_FALSE(running->effortParticles->get_isPlaying()) << "a group that is not driven stops straining";
+
+    const std::string missing = "System.NullReferenceException: ";
+    running->effortParticles = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { running->Update(); }).rfind(missing, 0)) << "the effort is read every running frame";
+    mood->impactParticles = nullptr;
+    EXPECT_EQ("", RaisedBy([&] { mood->OnCollisionEnter(Hit(ground, 2.0F)); }));
+    EXPECT_EQ(0u, RaisedBy([&] { mood->OnCollisionEnter(Hit(ground, 2.5F)); }).rfind(missing, 0));
     GameProgress::store = nullptr;
 }
 
