@@ -67,6 +67,7 @@ EpisodeDriver::EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& 
 {
     if (m_Episodes.empty())
         m_Episodes.emplace_back();
+    m_PressLine.reserve(kPressLineSize);
 }
 
 EpisodeDriver::EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMode mode)
@@ -644,7 +645,7 @@ void EpisodeDriver::Step()
         {
             // The release came to the game in the frame before this look.
             const SolutionPress& landed = m_Presses[m_LandingPress];
-            char line[160];
+            char line[kPressLineSize];
             std::snprintf(line, sizeof(line), "press control %d/%d at %.3f s of the run's physics",
                           landed.category, landed.facing, elapsed);
             m_PressLine.assign(line);

@@ -158,7 +158,9 @@ private:
     float m_DownX = 0.0F;
     float m_DownY = 0.0F;
     size_t m_LandingPress = 0;
-    // The press line's text, kept: a run's presses print without taking from the heap.
+    // The press line's text, kept with its room from the start: a run's presses print
+    // without taking from the heap.
+    static constexpr size_t kPressLineSize = 160;
     std::string m_PressLine;
     bool m_Landing = false;
     // The play tap's release waits (a few frames at most) for a frame that begins on a

@@ -40,6 +40,12 @@ function(zz_defer_unity_batches target)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${ZZ_ROOT}]] CALL zz_make_unity_batches [[${target}]])")
 endfunction()
 
+# Libraries whose sources keep file-local helpers under the same names, which meet in batches
+# larger than 8 (the ci preset batches by 16: two batches of 8 compiled as one take a tenth to
+# a quarter less time, the headers being read once).
+set(ZZ_UNITY_BATCH_AT_MOST_8 game_hud game_meshes_sprites game_screens game_startup managed_engine runtime_image
+    runtime_mono runtime_motive_evaluation)
+
 function(zz_make_unity_batches target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
@@ -47,6 +53,9 @@ function(zz_make_unity_batches target)
     set(size ${CMAKE_UNITY_BUILD_BATCH_SIZE})
   endif()
   if(NOT size)
+    set(size 8)
+  endif()
+  if(target IN_LIST ZZ_UNITY_BATCH_AT_MOST_8 AND size GREATER 8)
     set(size 8)
   endif()
   get_target_property(source_dir ${target} SOURCE_DIR)
@@ -182,9 +191,15 @@ set(ZZ_TEST_COMPILE_OPTIONS "")
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT ZZ_SANITIZE AND NOT ZZ_FUZZ)
   set(ZZ_TEST_COMPILE_OPTIONS -g0 -O0)
 endif()
-# GCC 12 reports std::string concatenations in the tests as out of bounds, overflowing or
-# overlapping once their headers come precompiled (known false positives of its middle-end
-# checks); the engine keeps the warnings.
+# A test batch instantiates GoogleTest's and the engine's templates by the thousand and leaves
+# GCC's collector a few hundred megabytes of garbage to walk again and again: collecting only
+# past a gigabyte compiles the large batches a sixth faster (the code is the same).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZZ_TEST_COMPILE_OPTIONS --param=ggc-min-expand=100 --param=ggc-min-heapsize=1048576)
+endif()
+# GCC 12 reports std::string concatenations in the tests and benchmarks as out of bounds,
+# overflowing or overlapping once their headers come precompiled (known false positives of its
+# middle-end checks); the engine keeps the warnings.
 set(ZZ_TEST_WARNING_OPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(ZZ_TEST_WARNING_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
@@ -248,10 +263,12 @@ set(ZZ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of a test 
 # room) times this scale, so that a busy or 2-core machine never reaches it.
 set(ZZ_TEST_TIMEOUT_SCALE 4 CACHE STRING "Factor on every test's time-out")
 
-# zz_add_test(NAME n SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
+# zz_add_test(NAME n SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s] [COST s])
 # One GoogleTest executable; tests are discovered before the run, not at build.
+# COST, the seconds its longest tests take on an idle machine, starts its tests first in a run
+# without CTest's own times (a fresh build), so that they do not end the run alone.
 function(zz_add_test)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT;COST" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZZ_BUILD_TESTS)
     return()
   endif()
@@ -271,10 +288,14 @@ function(zz_add_test)
   zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  set(properties TIMEOUT ${A_TIMEOUT})
+  if(A_COST)
+    list(APPEND properties COST ${A_COST})
+  endif()
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES TIMEOUT ${A_TIMEOUT})
+    PROPERTIES ${properties})
   # Lists (labels, environment) do not survive the discovery arguments: set them after.
   set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_labels.cmake")
   file(WRITE "${labels_file}"
@@ -296,6 +317,10 @@ function(zz_add_benchmark)
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   zz_drop_debug_info(${A_NAME})
+  if(TARGET zz_bench_headers)
+    target_compile_options(${A_NAME} PRIVATE ${ZZ_TEST_WARNING_OPTIONS})
+    target_precompile_headers(${A_NAME} REUSE_FROM zz_bench_headers)
+  endif()
   zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")

@@ -270,6 +270,9 @@ size_t CollectDerived(int32_t classID, std::vector<Output>* output, bool sorted,
     std::lock_guard<std::recursive_mutex> lock(s_RegistryLock);
     if (s_IDToObject == nullptr)
         return 0;
+    // Every registered object derives from Object: counting them needs no walk.
+    if (output == nullptr && classID == kClassIDObject)
+        return s_IDToObject->Size();
     size_t count = 0;
     std::vector<std::pair<int32_t, Object*>> found;
     s_IDToObject->ForEach([&](int32_t id, Object* object) {

@@ -53,6 +53,11 @@ LineRenderer::LineRenderer(MemoryLabel label) : Renderer(kRendererLine, label)
     SetVisible(false);
 }
 
+namespace
+{
+constexpr size_t kReadyPositions = 32;
+} // namespace
+
 void LineRenderer::InitializeClass()
 {
     RegisterAllowNameConversion("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
@@ -73,6 +78,9 @@ void LineRenderer::Reset()
 void LineRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Room for a drawn curve's points from the start: a script that sets its count during a
+    // run does not grow the list then.
+    m_Positions.reserve(kReadyPositions);
     SetVisible(m_Positions.size() >= 2);
     if ((mode & 1) == 0)
         BoundsChanged();

@@ -15,6 +15,8 @@
 #include "platform/runtime/ObjectLayout.h"
 
 #include <cstring>
+#include <mutex>
+#include <new>
 
 namespace
 {
@@ -381,6 +383,70 @@ void CoroutineList::PushFront(CoroutineListNode& node)
     node.next = m_Head.next;
     m_Head.next->prev = &node;
     m_Head.next = &node;
+}
+
+namespace
+{
+constexpr size_t kFirstSpareCoroutines = 64;
+constexpr size_t kMostSpareCoroutines = 256;
+
+struct SpareCoroutines
+{
+    std::mutex mutex;
+    void* first = nullptr; // a spare record holds the next one's address
+    size_t count = 0;
+    bool filled = false;
+};
+
+SpareCoroutines& Spares()
+{
+    static SpareCoroutines spares;
+    return spares;
+}
+} // namespace
+
+void* Coroutine::operator new(size_t size)
+{
+    SpareCoroutines& spares = Spares();
+    std::lock_guard<std::mutex> lock(spares.mutex);
+    if (size == sizeof(Coroutine))
+    {
+        if (spares.first == nullptr && !spares.filled)
+        {
+            spares.filled = true;
+            for (; spares.count < kFirstSpareCoroutines; ++spares.count)
+            {
+                void* record = ::operator new(sizeof(Coroutine));
+                *static_cast<void**>(record) = spares.first;
+                spares.first = record;
+            }
+        }
+        if (void* record = spares.first)
+        {
+            spares.first = *static_cast<void**>(record);
+            --spares.count;
+            return record;
+        }
+    }
+    return ::operator new(size);
+}
+
+void Coroutine::operator delete(void* memory, size_t size)
+{
+    if (memory == nullptr)
+        return;
+    SpareCoroutines& spares = Spares();
+    {
+        std::lock_guard<std::mutex> lock(spares.mutex);
+        if (size == sizeof(Coroutine) && spares.count < kMostSpareCoroutines)
+        {
+            *static_cast<void**>(memory) = spares.first;
+            spares.first = memory;
+            ++spares.count;
+            return;
+        }
+    }
+    ::operator delete(memory);
 }
 
 ScriptingObjectPtr Coroutine::GetEnumerator() const

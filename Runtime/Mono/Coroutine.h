@@ -9,6 +9,7 @@
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class AsyncOperation;
@@ -70,6 +71,12 @@ struct Coroutine : CoroutineListNode
     ScriptingObjectPtr GetEnumerator() const;
     // The name of the producing method; "" without one.
     const char* GetName() const;
+
+    // Records are made and freed all through play: freed ones wait for the next coroutine
+    // (the first record made comes with a few more), so starting one in a run takes nothing
+    // from the heap. Any thread (a finaliser may free one).
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 };
 
 // Starts a coroutine of the enumerator on the behaviour and runs its first step. Null when

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptMessageCalls.h"
 
 #include "Runtime/BaseClasses/MessageRegistry.h"
+#include "foundation/Allocator/StaticArena.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -14,6 +15,7 @@
 #include "platform/runtime/CoreLibrary.h"
 
 #include <map>
+#include <memory_resource>
 #include <mutex>
 #include <functional>
 #include <string>
@@ -202,19 +204,30 @@ ScriptingMethod FindMethodForMessage(MonoBehaviour& behaviour, const char* name)
     if (instance == nullptr)
         return kScriptingMethodNull;
     // Messages sent by name every frame (the mouse messages) look their method up once per
-    // class and name; classes live as long as the process.
-    static std::mutex s_CacheMutex;
-    static std::map<std::pair<ScriptingClassPtr, std::string>, ScriptingMethod, MessageMethodKeyLess> s_MessageMethods;
-    const ScriptingClassPtr klass = scripting_object_get_class(instance);
+    // class and name; classes live as long as the process. The entries and their names live
+    // in storage of their own, so a class first sent a message during a run takes nothing
+    // from the heap.
+    struct MessageMethods
     {
-        std::lock_guard<std::mutex> lock(s_CacheMutex);
-        auto found = s_MessageMethods.find(std::pair<ScriptingClassPtr, std::string_view>(klass, name));
-        if (found != s_MessageMethods.end())
+        std::mutex mutex;
+        StaticArena<32 * 1024> arena;
+        std::pmr::map<std::pair<ScriptingClassPtr, std::string_view>, ScriptingMethod, MessageMethodKeyLess> methods{
+            arena.Resource()};
+    };
+    static MessageMethods s_Cache;
+    const ScriptingClassPtr klass = scripting_object_get_class(instance);
+    const std::pair<ScriptingClassPtr, std::string_view> key(klass, name);
+    {
+        std::lock_guard<std::mutex> lock(s_Cache.mutex);
+        auto found = s_Cache.methods.find(key);
+        if (found != s_Cache.methods.end())
             return found->second;
     }
     const ScriptingMethod method = scripting_class_get_method_from_name(klass, name, -1, kScriptingMethodFilterNoStatic);
-    std::lock_guard<std::mutex> lock(s_CacheMutex);
-    s_MessageMethods.emplace(std::pair<ScriptingClassPtr, std::string>(klass, name), method);
+    std::lock_guard<std::mutex> lock(s_Cache.mutex);
+    if (s_Cache.methods.find(key) == s_Cache.methods.end())
+        s_Cache.methods.emplace(std::pair<ScriptingClassPtr, std::string_view>(klass, s_Cache.arena.Keep(key.second)),
+                                method);
     return method;
 }
 

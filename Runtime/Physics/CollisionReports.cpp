@@ -9,6 +9,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
+#include <algorithm>
+
 namespace
 {
 ClearBrokenKitJointFunction s_ClearBrokenKitJoint = nullptr;
@@ -161,6 +163,18 @@ void ReleaseSpareContactPoints()
         delete node;
     }
     s_SparePointCount = 0;
+}
+
+void ReadySpareContactPoints(size_t count)
+{
+    count = std::min(count, kSparePointLimit);
+    while (s_SparePointCount < count)
+    {
+        ContactPointRecord* node = new ContactPointRecord{};
+        node->next = s_SparePoints;
+        s_SparePoints = node;
+        ++s_SparePointCount;
+    }
 }
 
 void TriggerMessage::OnTrigger(KitShape& triggerShape, KitShape& otherShape, KitTriggerStatus status)

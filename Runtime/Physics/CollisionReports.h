@@ -51,6 +51,8 @@ struct ContactRecord
 void FreeContactPoints(ContactRecord& record);
 // Frees the point nodes kept for later steps.
 void ReleaseSpareContactPoints();
+// Makes point nodes for later steps until count wait (within the spares' bound).
+void ReadySpareContactPoints(size_t count);
 
 struct JointBreakRecord
 {

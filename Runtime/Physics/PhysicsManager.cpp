@@ -80,6 +80,8 @@ constexpr uint32_t kActorGroupNotifications[] = {
 constexpr float kDefaultGravityY = -9.81F;
 // Reports of one step that fit the record lists from the start.
 constexpr size_t kReadyRecords = 64;
+// Contact points of one step whose nodes wait from the start (four a record).
+constexpr size_t kReadyContactPoints = 4 * kReadyRecords;
 
 void CreatePhysicsScenes()
 {
@@ -454,6 +456,7 @@ void PhysicsManager::AttachReportHandlers()
     m_TriggerRecords.reserve(kReadyRecords);
     m_ContactRecords.reserve(kReadyRecords);
     m_JointBreakRecords.reserve(kReadyRecords / 4);
+    ReadySpareContactPoints(kReadyContactPoints);
     m_TriggerHandler = new TriggerMessage(m_TriggerRecords);
     m_ContactHandler = new ContactMessage(m_ContactRecords);
     m_JointHandler = new BrokenJointMessage(m_JointBreakRecords);

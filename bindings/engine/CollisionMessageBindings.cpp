@@ -29,19 +29,25 @@ const CommonScriptingClasses* CommonClasses()
     return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
 }
 
+// Contact messages are sent on the main thread, one at a time: the conversion's contact list
+// keeps its storage from one message to the next, made when the converters are installed.
+Collision& ConvertedCollision()
+{
+    static Collision native = [] {
+        Collision collision;
+        collision.contacts.reserve(kReadyContacts);
+        return collision;
+    }();
+    return native;
+}
+
 ScriptingObjectPtr CollisionToScripting(void* nativeRecord)
 {
     const CommonScriptingClasses* classes = CommonClasses();
     if (nativeRecord == nullptr || classes == nullptr || classes->collision == nullptr ||
         classes->contactPoint == nullptr)
         return nullptr;
-    // Contact messages are sent on the main thread, one at a time: the conversion's contact
-    // list keeps its storage from one message to the next.
-    static Collision native = [] {
-        Collision collision;
-        collision.contacts.reserve(kReadyContacts);
-        return collision;
-    }();
+    Collision& native = ConvertedCollision();
     ConvertContactRecord(*static_cast<const ContactRecord*>(nativeRecord), native);
 
     auto* collision = static_cast<ScriptCollision*>(scripting_object_new(classes->collision));
@@ -96,6 +102,7 @@ ScriptingObjectPtr Collision2DToScripting(void* nativeRecord)
 void InstallCollisionMessageConverters()
 {
     ScriptCollisionConverters& converters = GetScriptCollisionConverters();
+    ConvertedCollision();
     converters.collision = &CollisionToScripting;
     converters.collision2D = &Collision2DToScripting;
 }

@@ -1,11 +1,13 @@
 #include "game/hud/InputReceiver.h"
 
+#include "foundation/Allocator/StaticArena.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Invoke.h"
 
 #include <array>
+#include <memory_resource>
 #include <unordered_map>
 
 namespace
@@ -34,9 +36,12 @@ static_assert(sizeof(kReceiverSlotNames) / sizeof(kReceiverSlotNames[0]) == kSlo
 using ReceiverSlots = std::array<const Managed::Method*, kSlotCount>;
 
 // Class metadata lives for the process, so it keys the table safely. Null: the base's empty body.
+// The tables live in storage of their own, so a class first given input during a run takes
+// nothing from the heap.
 const ReceiverSlots& OverridesOf(Managed::Class* klass)
 {
-    static std::unordered_map<Managed::Class*, ReceiverSlots> tables;
+    static StaticArena<8 * 1024> arena;
+    static std::pmr::unordered_map<Managed::Class*, ReceiverSlots> tables{64, arena.Resource()};
     const auto found = tables.find(klass);
     if (found != tables.end())
         return found->second;

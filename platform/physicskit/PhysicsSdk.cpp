@@ -117,7 +117,7 @@ struct ReadyBlocks
     size_t upToClassSize;
     uint32_t count;
 };
-constexpr ReadyBlocks kReadyBlocks[] = {{16, 256}, {32, 128}, {256, 32}, {1024, 4}, {2048, 8}};
+constexpr ReadyBlocks kReadyBlocks[] = {{16, 256}, {32, 128}, {64, 128}, {256, 32}, {512, 16}, {1024, 4}, {2048, 8}};
 
 // The class of a request of size bytes, or kUncached.
 uintptr_t BlockClassOf(size_t size)

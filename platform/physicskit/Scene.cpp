@@ -168,6 +168,26 @@ void SortManifolds(btPersistentManifold** manifolds, int count, Scratch& scratch
 class SceneContactSolver final : public btSequentialImpulseConstraintSolver
 {
 public:
+    // The solver's per-step pools keep their room from step to step; room for a busy
+    // contraption's step is made with the scene, so a run's first pile-up takes nothing from
+    // the heap. The room changes no result: every pool is filled afresh each step.
+    SceneContactSolver()
+    {
+        m_tmpSolverBodyPool.reserve(kReadySolverBodies);
+        m_tmpSolverContactConstraintPool.reserve(kReadySolverRows);
+        m_tmpSolverNonContactConstraintPool.reserve(kReadySolverRows);
+        m_tmpSolverContactFrictionConstraintPool.reserve(kReadySolverRows);
+        m_orderTmpConstraintPool.reserve(kReadySolverRows);
+        m_orderNonContactConstraintPool.reserve(kReadySolverRows);
+        m_orderFrictionConstraintPool.reserve(kReadySolverRows);
+        m_tmpConstraintSizesPool.reserve(kReadySolverBodies);
+        m_Manifolds.reserve(kReadySolverBodies);
+        m_Keyed.reserve(kReadySolverBodies);
+        m_Constraints.reserve(kReadySolverBodies);
+        m_WorldOrder.reserve(kReadySolverBodies);
+        m_IslandKeys.reserve(kReadySolverBodies);
+    }
+
     // The world whose joints the solver orders.
     void SetWorld(btDynamicsWorld* world) { m_World = world; }
 
@@ -287,6 +307,9 @@ private:
             m_Stamp = 0;
         return placed == count;
     }
+
+    static constexpr int kReadySolverBodies = 64;
+    static constexpr int kReadySolverRows = 128;
 
     btDynamicsWorld* m_World = nullptr;
     int m_Stamp = 0;

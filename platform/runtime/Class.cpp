@@ -9,6 +9,7 @@
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Registration.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -67,6 +68,7 @@ void FindFinalizer(Class* klass)
 // Every class record made, for telling an object header from other memory. Records are
 // never freed.
 std::mutex s_ClassRecordsMutex;
+std::atomic<uint64_t> s_ClassMembersVersion{0};
 std::unordered_set<const void*>& ClassRecords()
 {
     static auto* records = new std::unordered_set<const void*>();
@@ -78,6 +80,16 @@ bool IsClassRecord(const void* address)
 {
     std::lock_guard<std::mutex> lock(s_ClassRecordsMutex);
     return ClassRecords().count(address) != 0;
+}
+
+uint64_t ClassMembersVersion()
+{
+    return s_ClassMembersVersion.load(std::memory_order_acquire);
+}
+
+void BumpClassMembersVersion()
+{
+    s_ClassMembersVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::vector<Class*> GetAllClassRecords()
@@ -100,6 +112,7 @@ Class* CreateClass(const ClassDesc& desc)
         std::lock_guard<std::mutex> lock(s_ClassRecordsMutex);
         ClassRecords().insert(klass);
     }
+    BumpClassMembersVersion();
     klass->m_Name = desc.name;
     klass->m_Namespace = desc.nameSpace;
     klass->m_Parent = desc.parent;
@@ -148,6 +161,7 @@ void AttachClassMembers(Class* klass, void (*registerMembers)(ClassBuilder&))
     void (*expected)(ClassBuilder&) = nullptr;
     klass->m_RegisterMembers.compare_exchange_strong(expected, registerMembers, std::memory_order_release,
                                                      std::memory_order_relaxed);
+    BumpClassMembersVersion();
 }
 
 void EnsureMembers(Class* klass)
@@ -173,6 +187,7 @@ void EnsureMembers(Class* klass)
                        if (klass->m_Kind == ClassKind::Reference)
                            FindFinalizer(klass);
                        klass->m_MembersReady.store(true, std::memory_order_release);
+                       BumpClassMembersVersion();
                    });
 }
 

@@ -162,6 +162,11 @@ std::string GetTypeName(const Type* type);
 bool IsClassRecord(const void* address);
 // Every class record made so far, in no particular order.
 std::vector<Class*> GetAllClassRecords();
+// Moves on whenever a class record is made, a class is given its member registration, its
+// members are registered or a static field is added: what was gathered from the records
+// before may have changed.
+uint64_t ClassMembersVersion();
+void BumpClassMembersVersion();
 
 // True when klass is base, derives from it, or implements it (interfaces of bases included).
 bool IsSubclassOf(const Class* klass, const Class* base);

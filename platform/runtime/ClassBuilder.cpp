@@ -32,6 +32,7 @@ Field* ClassBuilder::AddStaticField(const char* name, const Type* type, void* ad
     field->m_StaticAddress = address;
     field->m_Flags = flags | kFieldAttrStatic;
     m_Class->m_Fields.push_back(field);
+    BumpClassMembersVersion();
     m_LastAttributes = &field->m_Attributes;
     m_LastMethod = nullptr;
     return field;

@@ -193,18 +193,36 @@ void CalculateLivenessFromStatics(LivenessState* state)
 {
     if (state == nullptr)
         return;
-    for (Class* klass : GetAllClassRecords())
+    // The static fields of every class record (their members registered first), in record
+    // and field order, gathered again only when the records or their members may have
+    // changed, or while a class still waits for its members. Main thread.
+    struct StaticFields
     {
-        if (klass->m_IsGenericDefinition)
-            continue;
-        for (const Field* field : GetFields(klass))
+        uint64_t version = 0;
+        bool complete = false;
+        std::vector<const Field*> fields;
+    };
+    static StaticFields s_Statics;
+    const uint64_t version = ClassMembersVersion();
+    if (!s_Statics.complete || s_Statics.version != version)
+    {
+        s_Statics.fields.clear();
+        s_Statics.complete = true;
+        for (Class* klass : GetAllClassRecords())
         {
-            if (!field->IsStatic() || field->m_StaticAddress == nullptr)
+            if (klass->m_IsGenericDefinition)
                 continue;
-            if (const size_t bytes = StaticReferenceBytes(field))
-                ScanStorage(state, field->m_StaticAddress, bytes);
+            for (const Field* field : GetFields(klass))
+                if (field->IsStatic() && field->m_StaticAddress != nullptr)
+                    s_Statics.fields.push_back(field);
+            if (!klass->m_MembersReady.load(std::memory_order_acquire))
+                s_Statics.complete = false;
         }
+        s_Statics.version = version;
     }
+    for (const Field* field : s_Statics.fields)
+        if (const size_t bytes = StaticReferenceBytes(field))
+            ScanStorage(state, field->m_StaticAddress, bytes);
 }
 
 void EndLivenessCalculation(LivenessState* state)

@@ -1,13 +1,18 @@
 #include "platform/runtime/Strings.h"
 
+#include "foundation/Allocator/StaticArena.h"
+
 #include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/ObjectLayout.h"
 #include "platform/runtime/Registration.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory_resource>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 namespace Managed
@@ -150,10 +155,18 @@ System::String* LiteralString(const char* utf8)
 {
     if (utf8 == nullptr)
         return nullptr;
-    static std::mutex lock;
-    static auto* made = new std::unordered_map<const char*, System::String*>();
-    std::lock_guard<std::mutex> guard(lock);
-    System::String*& string = (*made)[utf8];
+    // The table's nodes live in storage of their own, so a literal first handed over during
+    // a run takes nothing from the heap (the string itself is the collector's).
+    struct Literals
+    {
+        std::mutex lock;
+        StaticArena<16 * 1024> arena;
+        std::pmr::unordered_map<const char*, System::String*> made{256, arena.Resource()};
+    };
+    alignas(Literals) static std::byte storage[sizeof(Literals)];
+    static Literals& literals = *new (storage) Literals();
+    std::lock_guard<std::mutex> guard(literals.lock);
+    System::String*& string = literals.made[utf8];
     if (string == nullptr)
     {
         string = NewString(utf8);

@@ -1,5 +1,6 @@
 #include "game/core/contraption/GameLinks.h"
 
+#include "foundation/Allocator/StaticArena.h"
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/contraption/Contraption.h"
@@ -13,18 +14,40 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace GameLinks
 {
 namespace
 {
-// Class and method metadata is native memory: safe to keep in standard containers.
-std::unordered_map<std::string, const Managed::Method*>& MethodCache()
+// Class and method metadata is native memory: safe to keep in standard containers. The
+// entries and their keys live in storage of their own, so a method first looked up during a
+// run takes nothing from the heap.
+struct MethodCacheStore
 {
-    static std::unordered_map<std::string, const Managed::Method*> cache;
-    return cache;
+    StaticArena<16 * 1024> arena;
+    std::pmr::unordered_map<std::string_view, const Managed::Method*> methods{256, arena.Resource()};
+};
+
+MethodCacheStore& MethodCache()
+{
+    static MethodCacheStore store;
+    return store;
+}
+
+// "Class::method/count": the cache's key, written into a buffer kept for the thread.
+const std::string& MethodKey(const char* className, const char* method, int argumentCount)
+{
+    thread_local std::string key;
+    key.assign(className);
+    key.append("::").append(method).append("/");
+    char count[16];
+    const int written = std::snprintf(count, sizeof count, "%d", argumentCount);
+    key.append(count, size_t(written > 0 ? written : 0));
+    return key;
 }
 
 template <class T> T Unboxed(System::Object* boxed)
@@ -76,23 +99,16 @@ Managed::Class* FindGameClass(const char* className)
 
 const Managed::Method* FindGameMethod(const char* className, const char* method, int argumentCount)
 {
-    // The key is written into one buffer kept for the thread, so a look-up of a method
-    // already found builds nothing on the heap.
-    thread_local std::string key;
-    key.assign(className);
-    key.append("::").append(method).append("/");
-    char count[16];
-    const int written = std::snprintf(count, sizeof count, "%d", argumentCount);
-    key.append(count, size_t(written > 0 ? written : 0));
-    auto found = MethodCache().find(key);
-    if (found != MethodCache().end() && found->second != nullptr)
+    MethodCacheStore& cache = MethodCache();
+    auto found = cache.methods.find(std::string_view(MethodKey(className, method, argumentCount)));
+    if (found != cache.methods.end() && found->second != nullptr)
         return found->second;
-    const std::string missed = key;
     Managed::Class* klass = FindGameClass(className);
     const Managed::Method* resolved = klass != nullptr ? Managed::FindMethod(klass, method, argumentCount, 0) : nullptr;
-    // Misses are not cached: a class may be registered later (tests add assemblies).
+    // Misses are not cached: a class may be registered later (tests add assemblies). The key
+    // is written again: resolving may have looked up another method on this thread.
     if (resolved != nullptr)
-        MethodCache()[missed] = resolved;
+        cache.methods.emplace(cache.arena.Keep(MethodKey(className, method, argumentCount)), resolved);
     return resolved;
 }
 

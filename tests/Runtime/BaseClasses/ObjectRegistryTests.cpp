@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PlayerSettings.h"
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "tests/support/LogCapture.h"
@@ -127,7 +128,7 @@ TEST(ObjectRegistry, FindAllDerivedObjectsCountsOrCollectsSorted)
     Object* player = scope.Make<PlayerSettings>();
     Object* tags = scope.Make<TagManager>();
     Object* render = scope.Make<FakeRenderSettings>();
-    scope.Make<EditorExtension>();
+    Object* extension = scope.Make<EditorExtension>();
 
     EXPECT_EQ(Object::FindAllDerivedObjects(kClassIDGameManager, nullptr, false), 3u);
     std::vector<Object*> managers;
@@ -136,6 +137,18 @@ TEST(ObjectRegistry, FindAllDerivedObjectsCountsOrCollectsSorted)
     std::vector<int32_t> levelIDs;
     Object::FindAllDerivedObjectIDs(kClassIDLevelGameManager, &levelIDs, true);
     EXPECT_EQ(levelIDs, std::vector<int32_t>{render->GetInstanceID()});
+
+    // Counting every object answers what a walk collects, also after a removal.
+    std::vector<int32_t> all;
+    const size_t walked = Object::FindAllDerivedObjectIDs(kClassIDObject, &all, false);
+    EXPECT_EQ(walked, all.size());
+    EXPECT_GE(walked, 4u);
+    EXPECT_EQ(Object::FindAllDerivedObjectIDs(kClassIDObject, nullptr, false), walked);
+    scope.Forget(extension);
+    DestroyObjectHighLevel(extension);
+    all.clear();
+    Object::FindAllDerivedObjectIDs(kClassIDObject, &all, false);
+    EXPECT_EQ(Object::FindAllDerivedObjectIDs(kClassIDObject, nullptr, false), all.size());
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <cstdarg>
@@ -53,6 +54,21 @@ TEST_F(ScriptInvocationTest, ArgumentBlockChecksCountAgainstParameters)
         full.AddInt(i);
     EXPECT_EQ(full.count, ScriptingArguments::kMaxArgs);
     EXPECT_TRUE(capture.Contains("A script call takes at most 10 arguments"));
+}
+
+// Messages sent by name look their method up once per class and name; the first look-up of a
+// name (a mouse message first sent during a run) builds nothing on the heap either.
+TEST_F(ScriptInvocationTest, MessageMethodsAreFoundOnceWithoutHeapMemory)
+{
+    const long long before = CountedAllocations();
+    const ScriptingMethod found = Method("TakeFloat");
+    const ScriptingMethod missing = Method("NoSuchMessageAnywhere");
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found.monoMethod->m_Name, "TakeFloat");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(Method("TakeFloat").monoMethod, found.monoMethod);
+    EXPECT_FALSE(Method("NoSuchMessageAnywhere"));
 }
 
 TEST_F(ScriptInvocationTest, InvokeReturningBoolNeedsABoxedTrue)

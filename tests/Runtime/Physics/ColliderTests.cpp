@@ -180,6 +180,25 @@ TEST_F(ColliderTest, CompoundBodiesMeetingForTheFirstTimeTakeNoHeapMemory)
     EXPECT_NEAR(TransformOf(*crates[1]).GetPosition().y, 1.5F, 0.05F) << "the upper body rests on the lower";
 }
 
+// A new scene's first pile-up: eight crates landing on the ground and four more on them,
+// with no earlier step to have grown the solver's per-step lists.
+TEST_F(ColliderTest, AFirstPileUpInANewSceneTakesNoHeapMemory)
+{
+    MakeGround();
+    Zozez::GameObject* top = nullptr;
+    for (int i = 0; i < 12; ++i)
+    {
+        const float x = 1.5F * static_cast<float>(i % 4);
+        const float z = 1.5F * static_cast<float>((i / 4) % 2);
+        top = MakeCrate(Vector3f(x, i < 8 ? 0.6F : 1.7F, z));
+    }
+    Step();
+    const long long before = CountedAllocations();
+    Step(60);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_NEAR(TransformOf(*top).GetPosition().y, 1.5F, 0.05F) << "the upper crates rest on the lower";
+}
+
 // Bullet's blocks freed on another thread than the one that made them: each round makes
 // 64 blocks of 8 KiB on one thread and frees them on the other; once the first rounds have
 // made them, the blocks come back from the kit's lists, whichever thread made and freed them.

@@ -228,6 +228,39 @@ TEST_F(HeapTest, LivenessWalkFindsEngineObjectsFromOneRootAndFromStaticFieldsEac
     FreeGCHandle(arrayHandle);
 }
 
+// The statics walk keeps the list of static fields it gathered; a class made after a walk
+// (its static holding an engine object) is walked by the next one.
+System::Object* s_LateStatic = nullptr;
+
+TEST_F(HeapTest, StaticsWalkFindsAClassMadeAfterAnEarlierWalk)
+{
+    auto walkStatics = []
+    {
+        WalkRecord record;
+        LivenessState* state = BeginLivenessCalculation(ClassOf<EngineObject>(), 1000, &RecordBatch, &record, nullptr, nullptr);
+        CalculateLivenessFromStatics(state);
+        EndLivenessCalculation(state);
+        return Sorted(record.ids);
+    };
+    Mover::s_Shared = NewEngineObject<EngineObject>(3);
+    EXPECT_EQ(walkStatics(), (std::vector<int32_t>{3}));
+
+    ClassDesc desc;
+    desc.name = "LateStatics";
+    desc.nameSpace = "RuntimeTest";
+    desc.parent = ClassOf<System::Object>();
+    desc.size = sizeof(System::Object);
+    desc.registerMembers = [](ClassBuilder& builder)
+    { builder.AddStaticField("held", TypeOf<System::Object*>(), &s_LateStatic, kFieldAttrPublic); };
+    CreateClass(desc);
+    s_LateStatic = NewEngineObject<EngineObject>(7);
+    EXPECT_EQ(walkStatics(), (std::vector<int32_t>{3, 7}));
+
+    s_LateStatic = nullptr;
+    Mover::s_Shared = nullptr;
+    EXPECT_TRUE(walkStatics().empty());
+}
+
 __attribute__((noinline)) GCHandle MakeManyWalkedObjects(int count)
 {
     auto* held = Managed::Array<System::Object*>::New(count);
