@@ -1,11 +1,11 @@
 #include "game/screens/CodeEntryScreen.h"
+#include "game/services/UiManager.h"
 
 #include "game/hud/HudDelegates.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
-#include "game/screens/ShopStore.h"
 #include "game/services/Services.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/Strings.h"
@@ -119,10 +119,7 @@ void CodeEntryScreen::OnKey(System::String* character)
     if (state != 1 && Managed::GetStringLength(code) == kCodeLength)
     {
         state = 1;
-        if (ShopStore* store = ShopStore::get_Current())
-            store->CheckCode(Managed::NewString(Upper(code).c_str()));
-        else
-            OnCheckResult(0);
+        UiManager::CheckCode(Managed::NewString(Upper(code).c_str()));
     }
 }
 
@@ -177,10 +174,8 @@ void CodeEntryScreen::OnSubmit()
     state = 1;
     System::String* upper = Managed::NewString(Upper(code).c_str());
     HideScreen();
-    if (ShopStore* store = ShopStore::get_Current())
-        store->RedeemCode(upper);
-    else
-        OnRedeemError();
+    if (UiManager* manager = UiManager::get_Current())
+        manager->RedeemCode(upper);
 }
 
 void CodeEntryScreen::OnCheckResult(int32_t result)
@@ -205,7 +200,7 @@ void CodeEntryScreen::OnRedeemed(int32_t kind)
     for (int32_t i = 0; i < rewardDisplays->get_Count() && shown == nullptr; ++i)
         if (CodeRewardPicture* entry = rewardDisplays->get_Item(i); entry != nullptr && entry->itemKind == kind)
             shown = entry;
-    const int32_t n = ShopStore::GetItemCount(kind);
+    const int32_t n = UiManager::GetItemCount(kind);
     std::string key = kSingleItemKey;
     if (n > 1)
     {

@@ -29,7 +29,7 @@ System::String* CurrencyPurchase::EpisodeStateKey(System::String* episode)
     return Managed::ConcatStrings(Managed::NewString(kEpisodeStatePrefix), episode);
 }
 
-bool CurrencyPurchase::UnlockEpisode(System::String* episode, int32_t price)
+bool CurrencyPurchase::UnlockEpisode(System::String* episode, int32_t price, bool report)
 {
     if (GameProgress::GetNamedFlag(episode) || !CanAfford(price) || !GameProgress::SpendCurrency(price))
         return false;
@@ -37,17 +37,21 @@ bool CurrencyPurchase::UnlockEpisode(System::String* episode, int32_t price)
     GameProgress::MarkName(episode);
     GameProgress::SetNamedState(EpisodeStateKey(episode), 0);
     ReloadScene();
+    if (!report)
+        return true;
     PurchaseAnalytics::LogPurchase(price, episode);
     PlayPurchaseSound();
     return true;
 }
 
-bool CurrencyPurchase::BuyEpisodeMark(System::String* episode, int32_t price)
+bool CurrencyPurchase::BuyEpisodeMark(System::String* episode, int32_t price, bool report)
 {
     if (GameProgress::IsNameMarked(episode) || !CanAfford(price) || !GameProgress::SpendCurrency(price))
         return false;
     GameProgress::MarkName(episode);
     ReloadScene();
+    if (!report)
+        return true;
     PurchaseAnalytics::LogPurchase(price, episode);
     PlayPurchaseSound();
     return true;

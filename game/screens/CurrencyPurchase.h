@@ -24,11 +24,12 @@ public:
     static System::String* EpisodeStateKey(System::String* episode);
     ZZ_METHOD(EpisodeStateKey);
     // A locked episode: not yet unlocked, affordable and paid: unlocks, marks it bought,
-    // makes it new and reloads the scene. False when nothing happened.
-    static bool UnlockEpisode(System::String* episode, int32_t price);
+    // makes it new and reloads the scene; reported and sounded unless report is false (the
+    // button that offered it is gone). False when nothing happened.
+    static bool UnlockEpisode(System::String* episode, int32_t price, bool report = true);
     ZZ_METHOD(UnlockEpisode);
     // The episode bought through its own dialog: only the bought mark is set.
-    static bool BuyEpisodeMark(System::String* episode, int32_t price);
+    static bool BuyEpisodeMark(System::String* episode, int32_t price, bool report = true);
     ZZ_METHOD(BuyEpisodeMark);
     // A collection episode bought for its missing items: unlocks it, makes it new and runs
     // storeRecord (may be null) before the reload.

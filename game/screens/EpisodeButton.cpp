@@ -172,12 +172,17 @@ bool EpisodeOffer::CanAfford()
 
 void EpisodeOffer::Confirm()
 {
+    // The episode purchases go ahead when the button that offered them is gone; only their
+    // report and sound need it.
+    const bool ownerAlive = ZozezEngine::IsAlive(owner);
     bool bought = false;
-    if (ZozezEngine::IsAlive(owner))
+    if (kind == kMarkOnly)
+        bought = CurrencyPurchase::BuyEpisodeMark(episode, price, ownerAlive);
+    else if (kind == kUnlock)
+        bought = CurrencyPurchase::UnlockEpisode(episode, price, ownerAlive);
+    else if (ownerAlive)
     {
-        if (kind == kMarkOnly)
-            bought = CurrencyPurchase::BuyEpisodeMark(episode, price);
-        else if (kind == kFree)
+        if (kind == kFree)
         {
             CurrencyPurchase::UnlockEpisodeFree(episode);
             bought = true;
@@ -189,11 +194,9 @@ void EpisodeOffer::Confirm()
             bought = CurrencyPurchase::UnlockCollection(
                 episode, price, ZozezEngine::IsAlive(record) ? Delegate<PanelCallback>(record, "Store") : nullptr);
         }
-        else
-            bought = CurrencyPurchase::UnlockEpisode(episode, price);
     }
-    // A purchase reloads the scene; anything else closes the dialog.
-    if (!bought && ZozezEngine::IsAlive(dialog))
+    // A purchase reloads the scene; anything else, or one whose button is gone, closes the dialog.
+    if ((!bought || !ownerAlive) && ZozezEngine::IsAlive(dialog))
         static_cast<DialogWidget*>(dialog)->Hide();
 }
 

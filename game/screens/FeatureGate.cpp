@@ -149,7 +149,8 @@ bool FeatureGateCondition::Test()
     case FeatureGateId::BuildingQueryA:
         return building != nullptr && CountParts(building) > 0 && !Closing(state);
     case FeatureGateId::RunningQueries:
-        return running != nullptr && running->get_IsRunning() && CountParts(running) > 1;
+        // Its engine count above 0 and more than one part.
+        return running != nullptr && running->HasPending() && CountParts(running) > 1;
     case FeatureGateId::Always3:
     case FeatureGateId::Always7:
     case FeatureGateId::Always9:
@@ -189,7 +190,8 @@ bool FeatureGateCondition::Test()
     case FeatureGateId::RecordingWithFlowFlag:
     {
         GameFlow* flow = GameFlow::get_Instance();
-        return context->recordingSupported && IsAlive(flow) && flow->get_HasRecording();
+        // The flow's plain flag (not its has-recording bool).
+        return context->recordingSupported && IsAlive(flow) && flow->get_Flag();
     }
     case FeatureGateId::RecordingActive:
         return context->recordingSupported && GameplayRecorder::isRecording() && !GameplayRecorder::isPaused();

@@ -45,7 +45,7 @@ std::string GrubsaveReward::SharedFilePath()
     return base + "/" + kGroupFolder + "/" + kFileName;
 }
 
-bool GrubsaveReward::ReadShared(int32_t& kind, int32_t& amount)
+bool GrubsaveReward::ReadShared(std::string& index)
 {
     const std::string path = SharedFilePath();
     if (path.empty())
@@ -53,31 +53,20 @@ bool GrubsaveReward::ReadShared(int32_t& kind, int32_t& amount)
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
-    // Two integers and nothing else: a larger file is not a reward.
+    // One short entry: a larger file is no reward index.
     char buffer[64] = {};
     const size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, file);
     const bool whole = std::fgetc(file) == EOF;
     std::fclose(file);
     if (!whole)
         return false;
-    std::string text(buffer, read);
-    for (char& c : text)
-        if (c == ',' || c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    const size_t first = text.find_first_not_of(' ');
+    const std::string text(buffer, read);
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos)
         return false;
-    const size_t gap = text.find(' ', first);
-    if (gap == std::string::npos)
-        return false;
-    const size_t second = text.find_first_not_of(' ', gap);
-    if (second == std::string::npos)
-        return false;
-    const size_t end = text.find(' ', second);
-    if (end != std::string::npos && text.find_first_not_of(' ', end) != std::string::npos)
-        return false;
-    return ParseInt(text.substr(first, gap - first), kind) &&
-           ParseInt(text.substr(second, end == std::string::npos ? std::string::npos : end - second), amount);
+    index = text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return true;
 }
 
 void GrubsaveReward::ClearShared()
@@ -91,33 +80,38 @@ void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* me
 {
     if (!ZozezEngine::IsAlive(receiver) || method == nullptr)
         return;
-    int32_t kind = -1;
-    int32_t amount = -1;
-    if (!ReadShared(kind, amount))
+    std::string index;
+    if (!ReadShared(index))
         return;
-    const std::string answer = std::to_string(kind) + "," + std::to_string(amount);
+    const std::string answer = index + "," + kSharedAmount;
     receiver->SendMessage(method, Managed::NewString(answer.c_str()));
     // Removed once stored and saved, or when it is no reward; kept when the receiver did not
     // store it or the save failed, so the next start asks again.
-    const bool stored = GetKind() == kind && GetAmount() == amount && GameProgress::Save();
-    const bool noReward = kind < 0 || kind >= kKinds;
-    if (stored || noReward)
+    int32_t kind = -1;
+    int32_t amount = -1;
+    const bool reward = ParseAnswer(answer, kind, amount);
+    const bool stored = reward && GetKind() == kind && GetAmount() == amount && GameProgress::Save();
+    if (stored || !reward)
         ClearShared();
+}
+
+bool GrubsaveReward::ParseAnswer(const std::string& text, int32_t& kind, int32_t& amount)
+{
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        return false;
+    if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
+        return false;
+    return kind >= 0 && kind < kKinds;
 }
 
 bool GrubsaveReward::HandleAnswer(System::String* answer)
 {
     if (answer == nullptr)
         return false;
-    const std::string text = Managed::ToUtf8(answer);
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-        return false;
     int32_t kind = 0;
     int32_t amount = 0;
-    if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
-        return false;
-    if (kind < 0 || kind >= kKinds)
+    if (!ParseAnswer(Managed::ToUtf8(answer), kind, amount))
         return false;
     Store(kind, amount);
     return true;

@@ -1,10 +1,10 @@
 #pragma once
-// The companion app's reward. The companion app leaves "<kind> <amount>" (two integers) in a
-// file both apps share under the user's configuration folder
-// ($XDG_CONFIG_HOME/zozez-companion/reward); Query answers "<kind>,<amount>" to a receiver's
-// method, which hands it to HandleAnswer; the file is removed once the reward is stored and
-// the progress saved (or when its kind is none of 0..4), so each reward is granted once. A
-// stored reward is pending with an amount of 0 or more; a claim grants only an amount above 0.
+// The companion app's reward. The companion app leaves the reward index (its kind) in a file
+// both apps share under the user's configuration folder ($XDG_CONFIG_HOME/zozez-companion/
+// reward); Query answers "<index>,1" (one of that kind) to a receiver's method, which hands it
+// to HandleAnswer; the file is removed once the reward is stored and the progress saved (or
+// when the answer is no reward), so each reward is granted once. A stored reward is pending
+// with an amount of 0 or more; a claim grants only an amount above 0.
 // RewardDisplay shows a pending reward and grants it on claim.
 // Main thread.
 
@@ -28,12 +28,17 @@ public:
 
     // The shared file's path.
     static std::string SharedFilePath();
-    // The two integers of the shared file; false when it is missing or holds anything else.
-    static bool ReadShared(int32_t& kind, int32_t& amount);
+    static constexpr const char* kSharedAmount = "1";
+
+    // The reward index left in the shared file, as it stands (blanks around it dropped);
+    // false when there is none.
+    static bool ReadShared(std::string& index);
     static void ClearShared();
 
     static void Query(ZozezEngine::GameObject* receiver, System::String* method);
     ZZ_METHOD(Query);
+    // A valid answer: two integers split by one comma, the kind 0..4.
+    static bool ParseAnswer(const std::string& answer, int32_t& kind, int32_t& amount);
     // Stores a valid answer; false (nothing stored) otherwise.
     static bool HandleAnswer(System::String* answer);
     ZZ_METHOD(HandleAnswer);

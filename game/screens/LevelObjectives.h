@@ -144,6 +144,8 @@ public:
     // The start value of a level timer object's own countdown.
     ZZ_FIELD(float, timerStart);
     ZZ_FIELD(bool, timeChallenge);
+    // The level's lift shows and stores a chosen variant.
+    ZZ_FIELD(bool, variantSwitch);
     ZZ_FIELD(bool, objectivesSuppressed);
     ZZ_FIELD(ZozezEngine::GameObject*, informationTarget);
     ZZ_FIELD(bool, optionFlag);

@@ -8,6 +8,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/ObjectRegistry.h"
+#include "game/hud/DialogWidget.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
@@ -441,6 +442,18 @@ void LevelSelectScreen::AddRowBanner(GameObject* button)
     ScreenUtil::FitOverRow(banner, button, cell);
 }
 
+namespace
+{
+// A handler without arguments on the target's method of that name.
+PanelCallback* PlainHandler(System::Object* target, const char* method)
+{
+    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
+    return found != nullptr
+               ? static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), target, found))
+               : nullptr;
+}
+} // namespace
+
 void LevelSelectScreen::AddPurchaseButton(GameObject* button, int32_t block)
 {
     GameData* data = get_GameData();
@@ -455,6 +468,19 @@ void LevelSelectScreen::AddPurchaseButton(GameObject* button, int32_t block)
     ScreenUtil::SetChildActive(purchase, kAffordableChild, GameProgress::GetCurrency() >= price);
     if (MethodBinding* binding = ScreenUtil::BindingOf(purchase))
         binding->Set(this, Text(kPurchaseHandler), Decimal(block));
+    if (Transform* free = ScreenUtil::Child(purchase, kFreeUnlockChild))
+        if (MethodBinding* binding = ScreenUtil::BindingOf(free->get_gameObject()))
+            binding->Set(this, Text(kFreeUnlockHandler), Decimal(block));
+    // The dialog is the widget's own or that of its named child (hidden until opened).
+    auto* dialog = purchase->GetComponent<DialogWidget>();
+    if (!ZozezEngine::IsAlive(dialog))
+        if (Transform* child = ScreenUtil::Child(purchase, kPurchaseDialogChild))
+            dialog = child->get_gameObject()->GetComponent<DialogWidget>();
+    if (ZozezEngine::IsAlive(dialog))
+    {
+        dialog->add_Opened(PlainHandler(this, "OnPurchaseOverlayOpened"));
+        dialog->add_Closed(PlainHandler(this, "OnPurchaseOverlayClosed"));
+    }
 }
 
 int32_t LevelSelectScreen::GetBlockPrice(int32_t block)

@@ -54,6 +54,9 @@ public:
     // Children of the block purchase button: the price label and the affordable look.
     static constexpr const char* kPriceChild = "Price";
     static constexpr const char* kAffordableChild = "Affordable";
+    // The block purchase widget's child whose button unlocks the block without paying.
+    static constexpr const char* kFreeUnlockChild = "FreeUnlock";
+    static constexpr const char* kPurchaseDialogChild = "Dialog";
     static constexpr const char* kButtonPrefix = "Level";
     static constexpr const char* kIndicatorPrefix = "PageIndicator";
     static constexpr const char* kIndicatorHolder = "PageIndicators";
@@ -217,6 +220,14 @@ public:
     // Opens the block without spending.
     void OnUnlockBlock(System::String* blockText);
     ZZ_METHOD(OnUnlockBlock);
+    // The block's purchase widget over the row of its first button: the price, the affordable
+    // look, the purchase and free-unlock actions; its dialog holds the screen's input.
+    void AddPurchaseButton(ZozezEngine::GameObject* button, int32_t block);
+    // The block purchase widget's dialog opened and closed: input waits meanwhile.
+    void OnPurchaseOverlayOpened() { overlayOpen = true; }
+    ZZ_METHOD(OnPurchaseOverlayOpened);
+    void OnPurchaseOverlayClosed() { overlayOpen = false; }
+    ZZ_METHOD(OnPurchaseOverlayClosed);
     // The block's price: the data table's value, or 5 × block + 20.
     static int32_t GetBlockPrice(int32_t block);
     ZZ_METHOD(GetBlockPrice);
@@ -236,7 +247,6 @@ private:
     // A special level's have/need progress, or its stars and progress hidden.
     void ShowSpecialProgress(ZozezEngine::GameObject* button, int32_t index, bool showProgress);
     void AddRowBanner(ZozezEngine::GameObject* button);
-    void AddPurchaseButton(ZozezEngine::GameObject* button, int32_t block);
     void PlayUnlockEffect();
     Managed::Enumerator PlayUnlockSoundLater();
     Managed::Enumerator RaiseFlaggedLater(int32_t code, bool flag);

@@ -102,18 +102,12 @@ void LevelTimeDisplay::Start()
 void LevelTimeDisplay::OnLevelStateChanged(GameStateChanged e)
 {
     running = e.newState == LevelState::Running;
-    // The time belongs to a run: shown while it goes, is paused or overlooked, and with its
-    // result; a return to building hides the last run's time.
-    const int32_t state = e.newState;
-    const bool shown = state == LevelState::Running || state == LevelState::RunOverview || state == LevelState::Completed ||
-                       state == LevelState::RunPaused || state == LevelState::CameraPreview;
     // Without time goals there is no target to beat: the goal time stays hidden (its zero
     // targets would read "00:00:00" under the time while a retried run's clock is held).
     LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    const bool goalShown = shown && set != nullptr && set->timeChallenge;
-    for (const auto& [root, on] : {std::pair{timeRoot, shown}, std::pair{goalRoot, goalShown}})
-        if (IsAlive(root) && root->get_activeSelf() != on)
-            root->SetActive(on);
+    const bool goalShown = set != nullptr && set->timeChallenge;
+    if (IsAlive(goalRoot) && goalRoot->get_activeSelf() != goalShown)
+        goalRoot->SetActive(goalShown);
 }
 
 void LevelTimeDisplay::HideWithoutTimeGoals()

@@ -305,7 +305,9 @@ void PartTray::Fill(bool withGhost)
     const int32_t stars = GameProgress::SumLevelValues() + GameProgress::GetPurchasedStars();
     auto* level = reinterpret_cast<LevelManager*>(GameBehaviour::get_LevelManager());
     const bool progressive = IsAlive(reinterpret_cast<ZozezEngine::Object*>(level)) && level->progressiveUnlock;
-    PartUnlockRecord* record = progressive ? CurrentRecord() : nullptr;
+    // The record's requirements lock parts only in a progressive level; a part it lists within
+    // the stars is announced in any level.
+    PartUnlockRecord* record = CurrentRecord();
     GameFlow* flow = GameFlow::get_Instance();
     System::String* sceneKey = IsAlive(flow) ? flow->GetCurrentSceneKey() : nullptr;
 
@@ -314,9 +316,9 @@ void PartTray::Fill(bool withGhost)
         PartEntry* entry = entries->Get(i);
         const int32_t type = entry->get_PartType();
         const int32_t required = record != nullptr ? record->GetRequiredStars(type) : -1;
-        const bool locked = required > stars;
+        const bool locked = progressive && required > stars;
         bool isNew = false;
-        if (required >= 0 && !locked)
+        if (required >= 0 && required <= stars)
         {
             System::String* partName = IsAlive(entry->part) ? entry->get_Prefab()->get_name() : nullptr;
             if (!GameProgress::IsPartAnnounced(sceneKey, partName))

@@ -74,7 +74,7 @@ void FormattedLocalizedLabel::Refresh()
 {
     if (!ZozezEngine::IsAlive(label) || values == nullptr || values->m_Length == 0)
         return;
-    LocalizedText* localizer = get_gameObject()->GetComponent<LocalizedText>();
+    localizer = get_gameObject()->GetComponent<LocalizedText>();
     if (!ZozezEngine::IsAlive(localizer))
         localizer = get_gameObject()->GetComponentInChildren<LocalizedText>();
     if (ZozezEngine::IsAlive(localizer))

@@ -4,6 +4,7 @@
 // as 7/45 that fades in, glides up into view, rises off the screen and fades out). Main
 // thread.
 
+#include "game/savedata/LocalizedText.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
@@ -29,6 +30,9 @@ class FormattedLocalizedLabel : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_FIELD(ZozezEngine::TextMesh*, label);
+    // The label's localised-text component (own object, then children), kept off so that it
+    // does not overwrite the composed text.
+    ZZ_FIELD(LocalizedText*, localizer);
     ZZ_FIELD(System::String*, textKey);
     ZZ_FIELD(System::String*, format);
     ZZ_FIELD(Managed::Array<System::String*>*, values);

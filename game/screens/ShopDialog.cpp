@@ -7,6 +7,7 @@
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
+#include "game/levels/LevelManager.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"

@@ -82,7 +82,8 @@ void TextIconLabel::Apply()
     if (!ZozezEngine::IsAlive(textMesh))
         return;
     sourceText = textMesh->get_text();
-    ZozezEngine::Renderer* renderer = get_gameObject()->GetComponent<ZozezEngine::Renderer>();
+    // The label's own renderer: the label may sit on another object than this component.
+    ZozezEngine::Renderer* renderer = textMesh->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
     const bool wasEnabled = ZozezEngine::IsAlive(renderer) && renderer->get_enabled();
     if (ZozezEngine::IsAlive(renderer))
         renderer->set_enabled(false);

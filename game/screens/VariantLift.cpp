@@ -8,6 +8,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/savedata/Localization.h"
 #include "game/savedata/MethodBinding.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/GameSettings.h"
@@ -287,9 +288,21 @@ System::String* VariantLift::GetVariantKey()
     return Managed::NewString(key.c_str());
 }
 
+bool VariantLift::VariantSwitchedOff()
+{
+    if (!ZozezEngine::IsAlive(levelManager))
+        levelManager = static_cast<LevelManager*>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (!ZozezEngine::IsAlive(levelManager))
+        return false;
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(levelManager);
+    return set == nullptr || !set->variantSwitch;
+}
+
 void VariantLift::Start()
 {
     PrepareIntro();
+    if (VariantSwitchedOff())
+        return;
     homePositions->Clear();
     raisedPositions->Clear();
     for (int32_t i = 0; i < liftedObjects->get_Count(); ++i)
@@ -357,6 +370,8 @@ void VariantLift::ShowVariant(int32_t variant)
 
 void VariantLift::OnVariantCode(int32_t code)
 {
+    if (VariantSwitchedOff())
+        return;
     if (code < kFirstCode || code > kFirstCode + 2)
         return;
     const int32_t variant = code - kFirstCode;

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class LevelManager;
+
 // A child's resting local transform.
 class RestTransform : public System::Object
 {
@@ -145,6 +147,8 @@ public:
     ZZ_FIELD(PositionList*, raisedPositions);
     // The variants' renderers, by variant.
     ZZ_FIELD(RendererList*, variantObjects);
+    // Found by type on first need and kept.
+    ZZ_FIELD(LevelManager*, levelManager);
     ZZ_FIELD(int32_t, variantCount);
     ZZ_FIELD(bool, toggleRequested);
 
@@ -173,5 +177,7 @@ public:
 
 private:
     void ShowVariant(int32_t variant);
+    // A level manager is there and its variant switch is off: the lift stays out of it.
+    bool VariantSwitchedOff();
     bool OwnAnimationPlaying();
 };

@@ -35,7 +35,7 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     // The player's configuration folder is its documents folder.
     const fs::path shared = fs::path(save) / "Documents" / "zozez-companion" / "reward";
     fs::create_directories(shared.parent_path());
-    WriteFile(shared.string(), "1 7\n");
+    WriteFile(shared.string(), "1\n");
     fs::create_directories(folder + "/first");
     fs::create_directories(folder + "/second");
 
@@ -45,12 +45,12 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     EXPECT_FALSE(fs::exists(shared)) << "the shared entry is taken";
     std::map<std::string, std::string> saved = ReadSavedProgress(save);
     EXPECT_EQ("1", SavedValue(saved, "CompanionRewardKind"));
-    EXPECT_EQ("7", SavedValue(saved, "CompanionRewardAmount"));
-    // The pop-up over the title: the second kind's icon and "x7" on the panel, the claim button.
+    EXPECT_EQ("1", SavedValue(saved, "CompanionRewardAmount")) << "one of the kind the index names";
+    // The pop-up over the title: the second kind's icon and "x1" on the panel, the claim button.
     ExpectSmallReference(folder + "/first/frame-" + std::to_string(kShot) + ".png", "reward-popup.png");
 
     // The companion app leaves it again: claimed this time, it is counted once and forgotten.
-    WriteFile(shared.string(), "1 7\n");
+    WriteFile(shared.string(), "1\n");
     const std::string touches = folder + "/touches.txt";
     WriteFile(touches, TouchLine(kClaim, "began", 1.8F, 0.4F, kPixelsPerUnit) +
                            TouchLine(kClaim + 2, "ended", 1.8F, 0.4F, kPixelsPerUnit));
@@ -59,6 +59,6 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     EXPECT_FALSE(fs::exists(shared));
     saved = ReadSavedProgress(save);
     EXPECT_EQ("<none>", SavedValue(saved, "CompanionRewardKind"));
-    EXPECT_EQ("7", SavedValue(saved, "TrackedC"));
+    EXPECT_EQ("1", SavedValue(saved, "TrackedC"));
 }
 } // namespace RewardPopupRun

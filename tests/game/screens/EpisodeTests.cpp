@@ -436,6 +436,28 @@ TEST_F(EpisodeTest, LockedEpisodesShareOneDialogThatEachPressFillsWithItsOwnOffe
     EpisodeButton::sharedPurchaseDialog = nullptr;
 }
 
+TEST_F(EpisodeTest, AnOfferWhoseButtonIsGoneStillUnlocksButReportsNothingAndCloses)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/gone-events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+    GameObject* look = Make("episode dialog");
+    auto* dialog = look->AddComponent<DialogWidget>();
+    GameObject* owner = Make("episode button");
+    auto* button = owner->AddComponent<EpisodeButton>();
+    EpisodeOffer* offer = EpisodeOffer::New(Str("Caves"), 40, EpisodeOffer::kUnlock, dialog, button);
+    ZozezEngine::Object::DestroyImmediate(owner);
+    GameProgress::SetCurrency(100);
+    offer->Confirm();
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(60, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("Caves")));
+    EXPECT_FALSE(look->get_activeSelf()) << "the dialog closes when its button is gone";
+    EXPECT_FALSE(std::ifstream(path).good()) << "no report without the button";
+}
+
 TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
 {
     EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "no event hub";

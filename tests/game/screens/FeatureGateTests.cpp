@@ -3,6 +3,7 @@
 
 #include "game/flow/GameProgress.h"
 #include "game/levels/LevelManager.h"
+#include "game/core/contraption/Contraption.h"
 #include "game/screens/FeatureGate.h"
 #include "game/screens/LevelObjectives.h"
 #include "managed/engine/Collider.h"
@@ -90,6 +91,31 @@ TEST_F(FeatureGateTest, ConditionsOnTheLevelOrAContraptionAreFalseWithoutThem)
         EXPECT_EQ(s.nine4, m_Gate->Evaluate(4)) << s.state;
         EXPECT_TRUE(m_Gate->Evaluate(23)) << s.state;
         EXPECT_EQ(s.collectibles24, m_Gate->Evaluate(24)) << s.state;
+    }
+}
+
+TEST_F(FeatureGateTest, TheRunningContraptionCountsWithItsEnginesAndMoreThanOnePart)
+{
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    levelObject->AddComponent<LevelObjectiveSet>();
+    auto* running = Make("running")->AddComponent<Contraption>();
+    level->contraptionRunning = running;
+    m_Gate->levelManager = nullptr;
+    m_Gate->Refresh();
+    running->parts = Contraption::PartList::New();
+    const struct
+    {
+        int32_t engines, parts;
+        bool shown;
+    } cases[] = {{0, 3, false}, {1, 1, false}, {1, 2, true}, {2, 5, true}};
+    for (const auto& c : cases)
+    {
+        running->parts->Clear();
+        for (int32_t i = 0; i < c.parts; ++i)
+            running->parts->Add(nullptr);
+        running->AddPendingCount(c.engines - running->get_PendingCount());
+        EXPECT_EQ(c.shown, m_Gate->Evaluate(2)) << c.engines << " engines, " << c.parts << " parts";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/flow/FlowNames.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/GameProgress.h"
+#include "game/hud/DialogWidget.h"
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/screens/BonusLevelMarker.h"
@@ -277,6 +278,51 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
     screen->OnPurchaseBlock(Str("2"));
     m_Loading->StopAllCoroutines();
     EXPECT_EQ(100, GameProgress::GetCurrency()) << "a bought block is not paid twice";
+}
+
+TEST_F(LevelSelectScreenTest, TheBlockPurchaseWidgetPaysOrUnlocksAndItsDialogHoldsTheScreen)
+{
+    // The widget: a pressable price tag with a free-unlock button and a purchase dialog inside.
+    GameObject* widget = Make("block purchase");
+    widget->AddComponent<BoxCollider>();
+    widget->AddComponent<WidgetState>();
+    GameObject* price = Make(LevelSelectScreen::kPriceChild);
+    price->AddComponent<TextMesh>();
+    price->get_transform()->set_parent(widget->get_transform());
+    Make(LevelSelectScreen::kAffordableChild)->get_transform()->set_parent(widget->get_transform());
+    GameObject* free = Make(LevelSelectScreen::kFreeUnlockChild);
+    free->AddComponent<BoxCollider>();
+    free->AddComponent<WidgetState>();
+    free->get_transform()->set_parent(widget->get_transform());
+    GameObject* dialogObject = Make(LevelSelectScreen::kPurchaseDialogChild);
+    dialogObject->get_transform()->set_parent(widget->get_transform());
+    dialogObject->AddComponent<DialogWidget>();
+    dialogObject->SetActive(false);
+    m_Data->blockPurchasePrefab = widget;
+
+    LevelSelectScreen* screen = Open(15);
+    GameProgress::SetCurrency(29);
+    GameObject* first = screen->pageContainer->get_Items()->get_Item(10);
+    screen->AddPurchaseButton(first, 2);
+    Transform* made = first->get_transform()->Find(Str("block purchase(Clone)"));
+    ASSERT_TRUE(IsAlive(made));
+    EXPECT_EQ("30", Utf8(ScreenUtil::ChildComponent<TextMesh>(made->get_gameObject(), LevelSelectScreen::kPriceChild)
+                            ->get_text()));
+    EXPECT_FALSE(ChildShown(made->get_gameObject(), LevelSelectScreen::kAffordableChild)) << "29 coins for 30";
+    EXPECT_EQ("OnPurchaseBlock 2", Bound(made->get_gameObject()));
+    EXPECT_EQ("OnUnlockBlock 2", Bound(made->Find(Str(LevelSelectScreen::kFreeUnlockChild))->get_gameObject()));
+
+    auto* dialog = made->Find(Str(LevelSelectScreen::kPurchaseDialogChild))->get_gameObject()->GetComponent<DialogWidget>();
+    ASSERT_TRUE(IsAlive(dialog));
+    dialog->Show();
+    EXPECT_TRUE(screen->overlayOpen) << "input waits while the dialog is open";
+    dialog->Hide();
+    EXPECT_FALSE(screen->overlayOpen);
+
+    screen->OnUnlockBlock(Str("2"));
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(29, GameProgress::GetCurrency()) << "the free unlock spends nothing";
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("G0-10")));
 }
 
 TEST_F(LevelSelectScreenTest, OpeningAndBuyingAreLoggedWhileAnalyticsAreOn)

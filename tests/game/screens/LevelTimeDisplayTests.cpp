@@ -91,7 +91,7 @@ TEST_F(LevelTimeDisplayTest, FormatTimeSplitsMinutesSecondsAndHundredthsAndCapsA
         EXPECT_EQ(c.text, Managed::ToUtf8(LevelTimeDisplay::FormatTime(c.seconds))) << c.seconds;
 }
 
-TEST_F(LevelTimeDisplayTest, TheTimesShowOnlyInTheStatesOfARunAndTheGoalOnlyWithTimeGoals)
+TEST_F(LevelTimeDisplayTest, TheTimeStaysInEveryStateAndTheGoalShowsOnlyWithTimeGoals)
 {
     GameObject* levelObject = Make("level manager");
     levelObject->AddComponent<LevelManager>();
@@ -100,12 +100,12 @@ TEST_F(LevelTimeDisplayTest, TheTimesShowOnlyInTheStatesOfARunAndTheGoalOnlyWith
     for (const bool timeGoals : {true, false})
     {
         set->timeChallenge = timeGoals;
-        for (const auto& [state, shown] : {std::pair{6, true}, std::pair{9, true}, std::pair{8, true}, std::pair{1, false},
-                                           std::pair{5, true}, std::pair{10, false}, std::pair{4, false}})
+        for (const int32_t state : {6, 9, 8, 1, 5, 10, 4})
         {
             EventDispatcher<GameStateChanged>::Send(GameStateChanged(state, 0));
-            EXPECT_EQ(shown, display->timeRoot->get_activeSelf()) << "state " << state;
-            EXPECT_EQ(shown && timeGoals, display->goalRoot->get_activeSelf()) << "state " << state << " " << timeGoals;
+            EXPECT_EQ(state == 6, display->running) << "state " << state;
+            EXPECT_TRUE(display->timeRoot->get_activeSelf()) << "state " << state;
+            EXPECT_EQ(timeGoals, display->goalRoot->get_activeSelf()) << "state " << state << " " << timeGoals;
         }
     }
 }

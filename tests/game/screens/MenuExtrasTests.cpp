@@ -55,24 +55,25 @@ TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStorin
     Query("OnRewardData");
     EXPECT_TRUE(Heard().empty()) << "no file, no answer";
 
-    Leave("2 5\n");
+    Leave("2\n");
     Query("OnIgnoredAnswer");
-    EXPECT_EQ((std::vector<std::string>{"ignored 2,5"}), Heard());
+    EXPECT_EQ((std::vector<std::string>{"ignored 2,1"}), Heard()) << "the reward index and one of it";
     EXPECT_TRUE(Left()) << "a receiver that did not store it leaves the reward in place";
     Query("OnRewardData");
     EXPECT_FALSE(Left());
     EXPECT_EQ(2, GrubsaveReward::GetKind());
-    EXPECT_EQ(5, GrubsaveReward::GetAmount());
+    EXPECT_EQ(1, GrubsaveReward::GetAmount());
     EXPECT_TRUE(GrubsaveReward::IsPending());
 }
 
 TEST_F(CompanionRewardTest, AnythingButAKindOfZeroToFourAndAnAmountIsNoReward)
 {
+    // The index is answered as it stands; an answer that is no reward goes with its file.
     const struct
     {
         const char* file;
         bool removed;
-    } cases[] = {{"5 1", true}, {"-1 4", true}, {"x 1", false}, {"1", false}, {"1 2 3", false}, {"", false}};
+    } cases[] = {{"5", true}, {"-1", true}, {"x", true}, {"1 2", true}, {"1,2", true}, {"", false}, {" \n", false}};
     for (const auto& c : cases)
     {
         Leave(c.file);
@@ -123,8 +124,8 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
         bool popup;
         bool left;
         bool saveFails = false;
-    } cases[] = {{nullptr, false, false}, {"2 5", true, false}, {"3 0", true, false}, {"x 1", false, true},
-                 {"2 5", true, true, true}};
+    } cases[] = {{nullptr, false, false}, {"2", true, false}, {"0", true, false}, {"x", false, false},
+                 {"2", true, true, true}};
     for (const auto& c : cases)
     {
         // A failed save keeps the file for the next start.
@@ -149,7 +150,8 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
         if (IsAlive(popup))
         {
             EXPECT_EQ(-20.0F, popup->get_transform()->get_position().z) << name;
-            EXPECT_EQ(std::string(c.file).substr(2), std::to_string(GrubsaveReward::GetAmount())) << name;
+            EXPECT_EQ(std::string(c.file), std::to_string(GrubsaveReward::GetKind())) << name;
+            EXPECT_EQ(1, GrubsaveReward::GetAmount()) << name;
             ZozezEngine::Object::DestroyImmediate(popup, false);
         }
         EXPECT_EQ(c.left, Left()) << name << (c.saveFails ? " (save failed)" : "")

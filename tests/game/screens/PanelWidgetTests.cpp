@@ -19,9 +19,11 @@
 #include "game/meshes/widgets/DragButton.h"
 #include "managed/engine/ParticleSystem.h"
 #include "game/screens/PricedTile.h"
+#include "game/savedata/LocalizedText.h"
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextLayout.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/screens/VariantLift.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
@@ -224,6 +226,27 @@ TEST_F(VariantLiftTest, CodesFortyToFortyTwoStoreTheVariantOfTheLevel)
     EXPECT_EQ(2, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << "no longer listening";
 }
 
+TEST_F(VariantLiftTest, InALevelWithItsVariantSwitchOffTheLiftNeitherSetsUpNorHearsCodes)
+{
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    System::String* key = VariantLift::GetVariantKey();
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        set->variantSwitch = on;
+        GameProgress::DeleteKey(key, ProgressTarget::Local);
+        VariantLift* lift = MakeLift();
+        EXPECT_EQ(on ? 3 : 0, lift->variantObjects->get_Count());
+        EXPECT_EQ(on ? 0 : -1, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr));
+        lift->Prepare();
+        CodeEvent::Raise(41);
+        EXPECT_EQ(on ? 1 : -1, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr));
+        lift->Dismantle();
+    }
+}
+
 TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileMoving)
 {
     VariantLift* lift = MakeLift();
@@ -410,6 +433,14 @@ TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
     (*values)[0] = Str("3");
     label->SetText(Str("{0} {1}"), Str("KEY"), values);
     EXPECT_EQ("3 KEY", Utf8(object->GetComponent<TextMesh>()->get_text())) << "no localization: the key itself";
+
+    // A localised text below the label is found and kept off, so it cannot overwrite the text.
+    GameObject* child = Make("localised");
+    child->get_transform()->set_parent(object->get_transform());
+    auto* localized = child->AddComponent<LocalizedText>();
+    label->SetText(Str("{0}"), Str("KEY"), values);
+    EXPECT_EQ(localized, label->localizer);
+    EXPECT_FALSE(localized->get_enabled());
 }
 
 TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)

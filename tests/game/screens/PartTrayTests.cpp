@@ -320,6 +320,25 @@ TEST_F(PartTrayTest, AProgressiveLevelLocksPartsAboveTheStarsAndBadgesNewOnesOnc
     EXPECT_EQ(-1, tray->GetOfferPrice(wheelTag)) << "no unit price, no offer";
 }
 
+TEST_F(PartTrayTest, AnOrdinaryLevelLocksNothingButAnnouncesThePartsItsRecordListsWithinTheStars)
+{
+    Level(false);
+    Require(5, 3);
+    Require(7, 4);
+    GameProgress::AddPurchasedStars(3);
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    tray->SetParts(Entries());
+    const int32_t frameTag = 1;
+    const int32_t wheelTag = 2;
+    ASSERT_EQ((std::vector<int32_t>{10, 5, 7}), Types(tray));
+    EXPECT_FALSE(tray->IsLocked(wheelTag)) << "no locks outside a progressive level";
+    EXPECT_TRUE(HasBadge(tray->FindButtonObject(frameTag))) << "listed within the stars: announced";
+    EXPECT_FALSE(HasBadge(tray->FindButtonObject(wheelTag))) << "listed beyond the stars: not yet";
+    tray->Fill(false);
+    EXPECT_FALSE(HasBadge(tray->FindButtonObject(frameTag))) << "once per level";
+}
+
 TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
 {
     Level(true);

@@ -408,6 +408,32 @@ TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthChangesNothing
     EXPECT_TRUE(m_Screen->validMark->get_activeSelf());
 }
 
+// The screen asks the interface manager's code service, whichever store stands behind it.
+std::vector<std::string> s_AskedCodes;
+
+TEST_F(CodeEntryTest, TheCodeGoesUpperCasedToTheInterfaceManagersCodeService)
+{
+    static const UiManager::Store recording = {
+        [] { return 0; },
+        []() -> System::Object* { return nullptr; },
+        [] {},
+        [] { return true; },
+        [](int32_t) {},
+        [](System::String* code) { s_AskedCodes.push_back("check " + Utf8(code)); },
+        [](System::String* code) { s_AskedCodes.push_back("redeem " + Utf8(code)); },
+    };
+    s_AskedCodes.clear();
+    UiManager::SetStore(&recording);
+    Type("abcdefghijk");
+    EXPECT_EQ(1, m_Screen->state) << "waiting for the answer";
+    m_Screen->state = 0;
+    m_Screen->OnSubmit();
+    UiManager::SetStore(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"check ABCDEFGHIJK", "redeem ABCDEFGHIJK"}), s_AskedCodes);
+    EXPECT_EQ(1, m_Screen->state);
+    EXPECT_TRUE(m_Screen->outcomeSubscribed) << "the answer is awaited through the hub";
+}
+
 TEST_F(CodeEntryTest, RefusalsShowTheirMessagesAndTheScreenComesBackWhenClosed)
 {
     const struct
@@ -552,6 +578,14 @@ TEST_F(TextIconTest, ATextWithoutTokensAndAHiddenLabelStayAsTheyWere)
     TextMesh* hidden = MakeLabel("[coin]", false);
     TextIconLabel::ApplyTo(hidden);
     EXPECT_FALSE(hidden->get_gameObject()->GetComponent<Renderer>()->get_enabled());
+
+    // A label set on the component may be another object's: its own renderer takes the icons.
+    TextMesh* child = MakeLabel("[coin]");
+    auto* holder = Make("holder")->AddComponent<TextIconLabel>();
+    holder->textMesh = child;
+    holder->Apply();
+    EXPECT_EQ(2, child->get_gameObject()->GetComponent<Renderer>()->get_sharedMaterials()->m_Length);
+    EXPECT_TRUE(child->get_gameObject()->GetComponent<Renderer>()->get_enabled());
 
     TextIconCatalog::instance = nullptr; // and no catalog prefab among the resources
     TextMesh* bare = MakeLabel("[coin] 5");
