@@ -24,6 +24,7 @@
 #include "platform/video/ScriptedPlayback.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/ScriptedWebPage.h"
+#include "tests/support/MainLoopFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -137,13 +138,7 @@ protected:
     // The main loop's frames over that span of its clock.
     void Play(double seconds)
     {
-        UIKit::RunLoop& loop = app->GetMainRunLoop();
-        const double end = loop.Now() + seconds;
-        while (loop.Now() < end - 1e-9)
-        {
-            app->GetHeadlessHost()->AdvanceTime(std::min(1.0 / 60.0, end - loop.Now()));
-            loop.RunOnce(false);
-        }
+        RunMainLoopFrames(app, seconds);
     }
     lang::Ptr<bml::ads::RichMediaView> Load(const AdMap& ad, int x = 0, int y = 0, int w = 0, int h = 0)
     {

@@ -15,6 +15,7 @@
 #include "platform/uikit/RunLoop.h"
 #include "platform/video/ScriptedPlayback.h"
 #include "tests/support/ScriptedWebPage.h"
+#include "tests/support/MainLoopFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -106,13 +107,7 @@ protected:
     // The main loop's frames over that span of its clock.
     void Play(double seconds)
     {
-        UIKit::RunLoop& loop = app->GetMainRunLoop();
-        const double end = loop.Now() + seconds;
-        while (loop.Now() < end - 1e-9)
-        {
-            app->GetHeadlessHost()->AdvanceTime(std::min(1.0 / 60.0, end - loop.Now()));
-            loop.RunOnce(false);
-        }
+        RunMainLoopFrames(app, seconds);
     }
     void Spin()
     {

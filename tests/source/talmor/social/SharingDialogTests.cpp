@@ -11,6 +11,7 @@
 #include "source/talmor/social/SharingViewLayout.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/source/talmor/social/SocialFakes.h"
+#include "tests/support/MainLoopFrames.h"
 
 namespace
 {
@@ -196,13 +197,7 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     ASSERT_NE(app, nullptr);
     auto play = [app](double seconds)
     {
-        UIKit::RunLoop& loop = app->GetMainRunLoop();
-        const double end = loop.Now() + seconds;
-        while (loop.Now() < end - 1e-9)
-        {
-            app->GetHeadlessHost()->AdvanceTime(std::min(1.0 / 60.0, end - loop.Now()));
-            loop.RunOnce(false);
-        }
+        RunMainLoopFrames(app, seconds);
     };
     bml::swigSocialInstance()->configure({bml::Social::Facebook});
     UIKit::ScreenPresenter::Default().SetResponder([](const UIKit::PresentedScreen&) {}); // the user waits
