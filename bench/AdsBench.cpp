@@ -9,6 +9,7 @@
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/ads/VideoView.h"
 #include "source/talmor/ads/detail/AdsImpl.h"
+#include "source/talmor/ads/detail/VastWrappers.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/identity/Identity.h"
@@ -144,7 +145,7 @@ void BM_LargeVastFetchedAndParsedAgainstFetch(benchmark::State& state)
     const std::string url = standIn.ads->MediaUrl("large.xml");
     const std::string wrapper = Wrapper(url);
     TimeSideBySide(
-        state, [&] { benchmark::DoNotOptimize(bml::ads::VideoView::resolveVast(wrapper)); },
+        state, [&] { benchmark::DoNotOptimize(bml::ads::detail::resolveVast(wrapper)); },
         [&] { benchmark::DoNotOptimize(BareGet(url)); });
     state.counters["document_bytes"] = static_cast<double>(LargeInline().size());
 }
@@ -166,7 +167,7 @@ void BM_FiveDeepChainAgainstFetches(benchmark::State& state)
     }
     const std::string top = Wrapper(urls.back());
     TimeSideBySide(
-        state, [&] { benchmark::DoNotOptimize(bml::ads::VideoView::resolveVast(top)); },
+        state, [&] { benchmark::DoNotOptimize(bml::ads::detail::resolveVast(top)); },
         [&]
         {
             for (const std::string& url : urls)

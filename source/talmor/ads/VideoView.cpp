@@ -3,6 +3,7 @@
 #include "source/talmor/ads/AdRequester.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/RichMediaView.h"
+#include "source/talmor/ads/detail/VastWrappers.h"
 #include "source/talmor/core/ContentCache.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/TaskDispatcher.h"
@@ -78,7 +79,7 @@ bool VideoView::canShow(const AdMap& ad)
            (contentType == "video" || contentType == "vast");
 }
 
-VideoView::VastResult VideoView::resolveVast(const std::string& xml)
+detail::VastResult detail::resolveVast(const std::string& xml)
 {
     VastResult result;
     result.document = VideoPlayer::parseVast(xml);
@@ -101,7 +102,7 @@ VideoView::VastResult VideoView::resolveVast(const std::string& xml)
             throw Exception(net::httpStatusText(response.code), response.code);
         if (!response.url.empty() && urlScheme(response.url) != "https")
             throw Exception("VAST wrapper URI is not https");
-        const VastMap next = VideoPlayer::parseVast(response.body);
+        const VideoView::VastMap next = VideoPlayer::parseVast(response.body);
         const std::string nextUri = firstOf(next, "VASTAdTagURI");
         if (!nextUri.empty())
         {
@@ -167,7 +168,7 @@ void VideoView::processVast(const AdMap& ad, const std::string& xml)
 {
     try
     {
-        const VastResult result = resolveVast(xml);
+        const detail::VastResult result = detail::resolveVast(xml);
         lang::event::post(vastProcessed, ad, result.document, result.media, result.clickThrough);
     }
     catch (const std::exception& e)

@@ -1,10 +1,9 @@
 #pragma once
 // bml::ads::VideoView: full-screen video interstitials through the ad video player. A
-// plain video ad names its file; a VAST ad is resolved first (wrapper chains followed on
-// the view's worker: at most five deep, https only, each fetch with a time-out). The
-// media file is downloaded into the ads service's cache unless it is streamed, and the
-// optional end card is loaded, before the view reports Ready. Main thread only, except
-// the VAST resolution.
+// plain video ad names its file; a VAST ad is resolved first (its wrapper chain followed
+// on the view's worker, detail/VastWrappers.h). The media file is downloaded into the ads
+// service's cache unless it is streamed, and the optional end card is loaded, before the
+// view reports Ready. Main thread only, except the VAST resolution.
 
 #include "source/talmor/ads/AdView.h"
 #include "source/talmor/ads/VideoPlayer.h"
@@ -30,23 +29,11 @@ public:
 
     const lang::event::Event<void(const AdMap&, const VastMap&, const std::string&, const std::string&)> vastProcessed;
 
-    static constexpr int kMaxWrapperDepth = 5;
-    static constexpr int kWrapperTimeoutMillis = 10000;
-
     // The cache is the ads service's, shared by its views.
     VideoView(ViewListener* listener, ContentCache* cache);
     ~VideoView() override;
 
     static bool canShow(const AdMap& ad);
-
-    struct VastResult
-    {
-        VastMap document;
-        std::string media;
-        std::string clickThrough;
-    };
-    // Follows the wrapper chain of a VAST document; throws std::exception on failure.
-    static VastResult resolveVast(const std::string& xml);
 
     void load(const AdMap& ad) override;
     bool show() override;
@@ -55,10 +42,6 @@ public:
     void unload() override;
     bool isLoading() override { return m_Loading; }
 
-    const std::string& getVideoUrl() const { return m_VideoUrl; }
-    const std::string& getClickUrl() const { return m_ClickUrl; }
-    const VastMap& getVastEvents() const { return m_VastEvents; }
-    bool isCacheable() const { return m_Cacheable; }
     VideoPlayer* getPlayer() const { return m_Player.get(); }
 
 private:

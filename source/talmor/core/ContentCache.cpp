@@ -235,11 +235,4 @@ void ContentCache::releaseLocked(const std::string& url)
         m_Items.erase(found);
 }
 
-int ContentCache::getRefCount(const std::string& url)
-{
-    lang::Mutex::Lock lock(m_Mutex);
-    auto found = m_Items.find(url);
-    return found != m_Items.end() ? found->second.refCount : 0;
-}
-
 } // namespace bml

@@ -46,8 +46,6 @@ public:
     // The bytes of a fetchData, moved out; one reference given back.
     std::vector<unsigned char> takeData(const std::string& url);
     void release(const std::string& url);
-    // Outstanding references of a URL (0 when it has no entry).
-    int getRefCount(const std::string& url);
     // The cache-root relative file of a URL.
     std::string localPath(const std::string& url, const std::string& extension) const;
 

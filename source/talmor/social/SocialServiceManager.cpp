@@ -2,6 +2,7 @@
 
 #include "Basalt/source/lang/Log.h"
 #include "source/talmor/core/Callbacks.h"
+#include "source/talmor/social/detail/RequestTimeout.h"
 
 #include <map>
 
@@ -24,7 +25,22 @@ void managerNote(const char* format, const std::string& a, const std::string& b 
     lang::log::log("Social", __FILE__, "SocialServiceManager", __LINE__, lang::log::LEVEL_INFO, format, a.c_str(),
                    b.c_str());
 }
+
+float g_RequestTimeout = 60.0F;
 } // namespace
+
+namespace social::detail
+{
+float requestTimeout()
+{
+    return g_RequestTimeout;
+}
+
+void setRequestTimeout(float seconds)
+{
+    g_RequestTimeout = seconds;
+}
+} // namespace social::detail
 
 SocialError socialError(const std::string& serviceName, int code, std::map<std::string, std::string> userInfo)
 {
@@ -143,7 +159,7 @@ void SocialServiceManager::startGuarded(BaseSocialService& service, const std::s
     // A service that answered at once needs no guard.
     if (*answered)
         return;
-    postCallback(this, m_Timeout,
+    postCallback(this, social::detail::requestTimeout(),
                  [answered, handler, name]
                  {
                      if (*answered)

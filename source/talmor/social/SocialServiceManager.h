@@ -79,15 +79,11 @@ public:
     // in the order they arrived, once every service answered or timed out.
     void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const std::vector<std::string>& services,
                       const ResponsesHandler& handler);
-    size_t pendingRequestCount() const { return pendingRequests.count(); }
 
     // One service's request with the time-out: the handler runs once, with the answer or
-    // with a time-out error. Used by the queue and by the facade.
+    // with a time-out error (social::detail::requestTimeout). Used by the queue and by the facade.
     void startGuarded(BaseSocialService& service, const std::shared_ptr<SocialServiceRequest>& request,
                       const BaseSocialService::ResponseHandler& handler);
-    // Seconds a service may take to answer (60 by default).
-    void setRequestTimeout(float seconds) { m_Timeout = seconds; }
-    float requestTimeout() const { return m_Timeout; }
 
     // Drops the services and queued requests (tests, shut-down).
     void reset();
@@ -99,7 +95,6 @@ private:
     bool m_ShareToOtherEnabled = false;
     std::vector<std::pair<std::string, std::unique_ptr<BaseSocialService>>> m_Services;
     Queue<std::shared_ptr<SocialServiceRequestMetaData>> pendingRequests{3};
-    float m_Timeout = 60.0F;
 };
 
 } // namespace bml

@@ -74,8 +74,6 @@ public:
                                     int referenceWidth, int referenceHeight);
     static VideoInfo parseShare(const std::string& groupId, const std::string& call);
 
-    pf::WebView& getPlatformView() { return *m_WebView; }
-
     // The web view's three notices, forwarded to the listener (0 without one).
     void onPageLoaded(bool success, const std::string& title) override;
     int getNavigationPolicy(const std::string& url);

@@ -8,6 +8,7 @@
 #include "source/talmor/ads/VideoPlayerController.h"
 #include "source/talmor/ads/VideoView.h"
 #include "source/talmor/ads/WebViewController.h"
+#include "source/talmor/ads/detail/VastWrappers.h"
 #include "source/talmor/core/ContentCache.h"
 
 #include "platform/uikit/Application.h"
@@ -64,7 +65,7 @@ TEST_F(VideoAdTest, WrapperChainsResolveToTheirMediaFile)
 {
     stand->ServeMedia("b.xml", "text/xml", Wrapper(stand->MediaUrl("c.xml"), "https://t.example/b"));
     stand->ServeMedia("c.xml", "text/xml", Inline("https://media.example/c.mp4", "https://t.example/c"));
-    const auto result = bml::ads::VideoView::resolveVast(Wrapper(stand->MediaUrl("b.xml"), "https://t.example/a"));
+    const auto result = bml::ads::detail::resolveVast(Wrapper(stand->MediaUrl("b.xml"), "https://t.example/a"));
     EXPECT_EQ(result.media, "https://media.example/c.mp4");
     EXPECT_EQ(result.clickThrough, "https://shop.example/");
     EXPECT_EQ(Values(result.document, "Impression"),
@@ -96,7 +97,7 @@ TEST_F(VideoAdTest, WrapperChainsResolveToTheirMediaFile)
     {
         try
         {
-            bml::ads::VideoView::resolveVast(c.document);
+            bml::ads::detail::resolveVast(c.document);
             ADD_FAILURE() << "resolved: " << c.message;
         }
         catch (const std::exception& e)
@@ -105,7 +106,7 @@ TEST_F(VideoAdTest, WrapperChainsResolveToTheirMediaFile)
         }
     }
     // Five wrappers are fine.
-    EXPECT_EQ(bml::ads::VideoView::resolveVast(Wrapper(stand->MediaUrl("d2.xml"), "x")).media,
+    EXPECT_EQ(bml::ads::detail::resolveVast(Wrapper(stand->MediaUrl("d2.xml"), "x")).media,
               "https://media.example/deep.mp4");
 }
 

@@ -101,7 +101,6 @@ TEST_F(ContentCacheTest, TwoFetchesShareOneTransferAndNameTheFileByDigest)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_TRUE(events[0].second && events[1].second);
     EXPECT_EQ(requestsTo("/banner.jpeg"), 1u);
-    EXPECT_EQ(cache->getRefCount(url), 2);
 
     const std::string path = cache->getPath(url);
     EXPECT_EQ(std::filesystem::path(path).filename().string(), util::sha1Hex(url) + ".jpeg");
@@ -112,10 +111,12 @@ TEST_F(ContentCacheTest, TwoFetchesShareOneTransferAndNameTheFileByDigest)
     // An extension that is not short and alphanumeric is left off: the name stays the digest.
     EXPECT_EQ(std::filesystem::path(cache->localPath(url, "../x")).filename().string(), util::sha1Hex(url));
 
+    // Two references: the entry outlives the first release and goes with the second, while
+    // the file stays (getPath then finds no entry).
     cache->release(url);
-    EXPECT_EQ(cache->getRefCount(url), 1);
+    EXPECT_EQ(cache->getPath(url), path);
     cache->release(url);
-    EXPECT_EQ(cache->getRefCount(url), 0);
+    EXPECT_EQ(cache->getPath(url), "");
     EXPECT_TRUE(std::filesystem::exists(path));
 
     // A later cache finds the file on disk and asks nobody.
@@ -152,7 +153,9 @@ TEST_F(ContentCacheTest, FetchDataHandsTheBytesOverOnce)
     pumpUntilEvents(1);
     const std::vector<unsigned char> bytes = cache->takeData(url);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "jpeg-bytes:");
-    EXPECT_EQ(cache->getRefCount(url), 0);
+    // The one reference went with the bytes: no entry, though the file is on disk.
+    EXPECT_EQ(cache->getPath(url), "");
+    EXPECT_TRUE(std::filesystem::exists(root + "/" + cache->localPath(url, "")));
     EXPECT_TRUE(cache->takeData(url).empty());
 }
 

@@ -8,6 +8,7 @@
 #include "source/talmor/social/SocialFacade.h"
 #include "source/talmor/social/SocialServiceManager.h"
 #include "source/talmor/social/SocialServiceUtils.h"
+#include "source/talmor/social/detail/RequestTimeout.h"
 #include "tests/Basalt/source/LogRecords.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +65,17 @@ TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
     ASSERT_EQ(done.size(), 4u);
     EXPECT_EQ(done[2], (std::vector<std::string>{"Nowhere:2000", "Gone:2000"}));
     EXPECT_TRUE(done[3].empty());
-    EXPECT_EQ(manager().pendingRequestCount(), 0u);
+    // Nothing is left queued: the next request reaches its service at once.
+    manager().startRequest(request, {"Facebook"}, record);
+    ASSERT_EQ(fakes["Facebook"]->waiting.size(), 1u);
+    fakes["Facebook"]->answer();
+    EXPECT_EQ(done.size(), 5u);
 }
 
 TEST_F(SocialTest, ASilentServiceTimesOutAndReleasesTheQueue)
 {
     bml::swigSocialInstance()->configure({bml::Social::Facebook});
-    manager().setRequestTimeout(5.0F);
+    bml::social::detail::setRequestTimeout(5.0F);
     std::vector<std::vector<std::string>> done;
     auto request = std::make_shared<bml::SocialGetUserProfileRequest>();
     manager().startRequest(request, {"Facebook"}, [&](const auto& r) { done.push_back(describe(r)); });
@@ -82,7 +87,7 @@ TEST_F(SocialTest, ASilentServiceTimesOutAndReleasesTheQueue)
     EXPECT_EQ(done[0], std::vector<std::string>{"Facebook:" + std::to_string(bml::socialerrors::kTimedOut)});
     fakes["Facebook"]->answer();
     EXPECT_EQ(done.size(), 2u) << "a late answer is dropped";
-    manager().setRequestTimeout(60.0F);
+    bml::social::detail::setRequestTimeout(60.0F);
 }
 
 TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndServiceAnswersThroughThePump)

@@ -1,4 +1,5 @@
 #include "external/ZozezAds/source/talmor/ads/ios/ZozezAdsSdk.h"
+#include "external/ZozezAds/source/talmor/ads/ios/detail/ZozezAdsShared.h"
 
 #include "platform/objc/ObjectRuntime.h"
 #include "source/talmor/ads/AdsUtils.h"
@@ -36,7 +37,7 @@ SdkDelegate& SdkDelegate::create()
     return *sdkDelegate();
 }
 
-void SdkDelegate::reset()
+void detail::resetZozezAdsShared()
 {
     zozezClient().Reset();
     sdkDelegate().reset();

@@ -25,8 +25,6 @@ public:
     // Null until the first Zozez Ads load.
     static SdkDelegate* shared();
     static SdkDelegate& create();
-    // Forgets the process's delegate (tests).
-    static void reset();
 
     void addDelegate(ZozezAdsSdk* adapter) { m_Delegates.insert(adapter); }
     void removeDelegate(ZozezAdsSdk* adapter);

@@ -3,6 +3,7 @@
 // whether the video was skipped.
 
 #include "external/ZozezAds/source/talmor/ads/ios/ZozezAdsSdk.h"
+#include "external/ZozezAds/source/talmor/ads/ios/detail/ZozezAdsShared.h"
 #include "tests/source/talmor/ads/AdsFixture.h"
 
 #include "platform/adnetworks/NetworkAd.h"
@@ -30,13 +31,13 @@ protected:
     void SetUp() override
     {
         AdsServiceFixture::SetUp();
-        bml::ads::SdkDelegate::reset();
+        bml::ads::detail::resetZozezAdsShared();
         AdNetworks::SetServer(stand->NetworkBase());
     }
     void TearDown() override
     {
         AdNetworks::SetServer("");
-        bml::ads::SdkDelegate::reset();
+        bml::ads::detail::resetZozezAdsShared();
         AdsServiceFixture::TearDown();
     }
 };
