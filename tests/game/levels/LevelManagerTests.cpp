@@ -3,6 +3,7 @@
 // a slot switch and the completion.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -34,6 +35,7 @@ TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange
     Contraption* proto = level->get_ContraptionProto();
     ASSERT_NE(nullptr, proto);
     StateRecorder* recorder = Listen();
+    level->contraptionRunning = MakeContraption("running"); // the run overview's focus
 
     struct Row
     {
@@ -884,15 +886,23 @@ ZozezEngine::Material* MakeMaterial()
 TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBackground)
 {
     {
-        // Without the interface's panels the level logs each missing one once and completes.
+        // Without the interface's panels the level logs each missing one once and completes;
+        // the overviews raise without their panel or contraption and keep the state.
+        const std::string missing = "System.NullReferenceException: ";
         LevelManager* bare = MakeLevel(1, 1);
+        m_HudRoot->SetActive(false);
         LogCapture log;
         bare->CompleteLevel();
         EXPECT_EQ(8, bare->get_GameState());
         bare->CompleteLevel();
-        bare->SetGameState(4);
-        EXPECT_EQ(4, bare->get_GameState());
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(4); }).rfind(missing, 0)) << "no goal panel";
+        EXPECT_EQ(8, bare->get_GameState());
         EXPECT_EQ(1, log.Count(std::string("missing required object: ") + LevelNames::kHudRoot));
+        m_HudRoot->SetActive(true);
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(4); }).rfind(missing, 0)) << "no building contraption";
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(5); }).rfind(missing, 0)) << "no running contraption";
+        EXPECT_FALSE(GameTime::get_IsPaused());
+        EXPECT_EQ(8, bare->get_GameState());
     }
 
     // Goal-part prefabs told apart by their scale, which their icons copy.
@@ -907,13 +917,12 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
     m_Data->resultsBackground42 = MakeMaterial();
     m_Data->resultsBackground = MakeMaterial();
 
-    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* root = m_HudRoot;
     ZozezEngine::GameObject* controls = Make("controls");
     controls->get_transform()->set_parent(root->get_transform());
     root->AddComponent<HudScreen>()->controlled = controls;
-    ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
-    goal->get_transform()->set_parent(root->get_transform());
-    auto* goalPanel = goal->AddComponent<GoalPanel>();
+    ZozezEngine::GameObject* goal = m_GoalPanel->get_gameObject();
+    GoalPanel* goalPanel = m_GoalPanel;
     ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
     results->get_transform()->set_parent(root->get_transform());
     auto* resultsPanel = results->AddComponent<ResultsPanel>();
@@ -940,6 +949,7 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
     {
         SCOPED_TRACE(&row - rows);
         LevelManager* level = MakeLevel(1, 1);
+        level->contraptionProto = MakeContraption("design");
         System::Object* challengeList = Managed::NewString("challenges");
         const LevelChallengeReader previousReader =
             InstallLevelChallengeReader({[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr, nullptr});
