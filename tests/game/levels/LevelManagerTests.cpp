@@ -23,6 +23,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <vector>
 
 
 namespace LevelManagerTests
@@ -331,8 +332,11 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_TRUE(proto->get_gameObject()->get_activeSelf());
     EXPECT_EQ(1, level->get_BuildReturns());
 
-    // Slot 1 is empty; slot 0 comes back as saved.
+    // Slot 1 is empty; slot 0 comes back as saved. The designs put away stay until the
+    // frame ends.
+    std::vector<Contraption*> putAway = {level->get_ContraptionProto()};
     level->SwitchContraptionSlot(1);
+    EXPECT_TRUE(ZozezEngine::IsAlive(putAway.back())) << "destroyed at the frame's end";
     EXPECT_EQ(1, level->get_ContraptionSlot());
     EXPECT_EQ(1, level->get_GameState());
     ASSERT_NE(nullptr, level->get_ContraptionProto());
@@ -340,11 +344,18 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_TRUE(level->HasSavedContraption(0));
     EXPECT_FALSE(level->HasSavedContraption(1));
     level->get_ContraptionProto()->PlacePart(0, 0, MakePart<ContraptionPart>(5), false);
+    putAway.push_back(level->get_ContraptionProto());
     level->SwitchContraptionSlot(0);
     EXPECT_TRUE(level->HasSavedContraption(1)) << "switching saves the slot being left";
     ASSERT_EQ(2, level->get_ContraptionProto()->get_Parts()->Count());
+    putAway.push_back(level->get_ContraptionProto());
     level->SwitchContraptionSlot(1);
     EXPECT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count()) << "slot 1 kept its one part";
+    RunGameFrame();
+    for (Contraption* design : putAway)
+        EXPECT_FALSE(ZozezEngine::IsAlive(design));
+    ASSERT_TRUE(ZozezEngine::IsAlive(level->get_ContraptionProto()));
+    EXPECT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count());
 
     // The goal and the completion.
     level->SetGameState(6);
