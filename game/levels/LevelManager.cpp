@@ -30,6 +30,7 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstruction.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <algorithm>
@@ -126,6 +127,15 @@ void LevelManager::LogMissing(const char* object)
 
 namespace
 {
+// An object the level scene must have; a missing one raises the null reference, so the
+// state switch that needs it stops before the state is stored.
+template <class T> T* Required(T* object)
+{
+    if (!ZozezEngine::IsAlive(object))
+        Managed::RaiseNullReference();
+    return object;
+}
+
 void ResumeTime()
 {
     if (GameTime::get_IsPaused())
@@ -203,13 +213,11 @@ void LevelManager::SetGameState(int32_t state)
     case LevelState::BuildOverview:
         ShowGoalPanel();
         SetBuildUiMode(false, true);
-        if (ZozezEngine::IsAlive(contraptionProto))
-            overviewFocus = contraptionProto->get_transform()->get_position();
+        overviewFocus = Required(contraptionProto)->get_transform()->get_position();
         overviewFlag = false;
         break;
     case LevelState::RunOverview:
-        if (ZozezEngine::IsAlive(contraptionRunning))
-            overviewFocus = contraptionRunning->get_transform()->get_position();
+        overviewFocus = Required(contraptionRunning)->get_transform()->get_position();
         GameTime::set_IsPaused(true);
         overviewFlag = false;
         break;
@@ -507,7 +515,7 @@ void LevelManager::ShowGoalPanel()
     GoalPanel* panel = FindHudPanel<GoalPanel>(LevelNames::kGoalPanelPath);
     GameData* data = GameBehaviour::get_GameData();
     if (panel == nullptr || !ZozezEngine::IsAlive(data))
-        return;
+        Managed::RaiseNullReference();
     const int32_t goalPart = get_NeedsGoalPart36()   ? kGoalPartA
                              : get_NeedsGoalPart42() ? kGoalPartB
                                                      : ContraptionPart::kTypeCentral;

@@ -249,7 +249,7 @@ void LevelManager::SwitchContraptionSlot(int32_t slot)
         contraptionProto->Save();
         if (ZozezEngine::IsAlive(buildUi))
             buildUi->ClearContraption();
-        ZozezEngine::Object::DestroyImmediate(contraptionProto->get_gameObject());
+        ZozezEngine::Object::Destroy(contraptionProto->get_gameObject());
         contraptionProto = nullptr;
     }
     contraptionSlot = slot;

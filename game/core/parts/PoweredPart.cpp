@@ -7,6 +7,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 
 #include <cmath>
 
@@ -51,8 +52,10 @@ void ThrusterPart::Fire()
     PartSounds* sounds = PartSounds::Get();
     if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->thrusterFire != nullptr)
         SoundManager::get_Instance()->PlayClipAt(sounds->thrusterFire, get_transform()->get_position());
-    if (ZozezEngine::IsAlive(flameParticles))
-        flameParticles->Emit(1);
+    // The prefab's flame puff; a missing one raises the null reference.
+    if (!ZozezEngine::IsAlive(flameParticles))
+        Managed::RaiseNullReference();
+    flameParticles->Emit(1);
 }
 
 void ThrusterPart::FixedUpdate()

@@ -39,6 +39,8 @@ TEST_F(LevelEventTest, EachCodeLeadsFromEachStateToItsState)
     for (const Row& row : rows)
     {
         level->SetGameState(1);
+        if (row.from == 5)
+            level->SetGameState(6); // the run overview needs a run
         level->SetGameState(row.from);
         recorder->heard.clear();
         Send(row.code);
@@ -101,7 +103,7 @@ TEST_F(LevelEventTest, TheHintOfferReturnsToTheStateBeforeIt)
 TEST_F(LevelEventTest, ClosingTheHintOfferAfterAWinShowsTheResultsAgain)
 {
     LevelManager* level = StartedLevel();
-    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* root = m_HudRoot;
     ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
     results->get_transform()->set_parent(root->get_transform());
     results->AddComponent<ResultsPanel>();
@@ -131,6 +133,8 @@ TEST_F(LevelEventTest, EscapeActsPerState)
     for (const Row& row : rows)
     {
         level->SetGameState(1);
+        if (row.from == 5)
+            level->SetGameState(6); // the run overview needs a run
         if (row.from == 13)
             Send(26);
         else

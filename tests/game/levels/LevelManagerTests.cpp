@@ -3,6 +3,7 @@
 // a slot switch and the completion.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -22,6 +23,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <vector>
 
 
 namespace LevelManagerTests
@@ -34,6 +36,7 @@ TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange
     Contraption* proto = level->get_ContraptionProto();
     ASSERT_NE(nullptr, proto);
     StateRecorder* recorder = Listen();
+    level->contraptionRunning = MakeContraption("running"); // the run overview's focus
 
     struct Row
     {
@@ -329,8 +332,11 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_TRUE(proto->get_gameObject()->get_activeSelf());
     EXPECT_EQ(1, level->get_BuildReturns());
 
-    // Slot 1 is empty; slot 0 comes back as saved.
+    // Slot 1 is empty; slot 0 comes back as saved. The designs put away stay until the
+    // frame ends.
+    std::vector<Contraption*> putAway = {level->get_ContraptionProto()};
     level->SwitchContraptionSlot(1);
+    EXPECT_TRUE(ZozezEngine::IsAlive(putAway.back())) << "destroyed at the frame's end";
     EXPECT_EQ(1, level->get_ContraptionSlot());
     EXPECT_EQ(1, level->get_GameState());
     ASSERT_NE(nullptr, level->get_ContraptionProto());
@@ -338,11 +344,18 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_TRUE(level->HasSavedContraption(0));
     EXPECT_FALSE(level->HasSavedContraption(1));
     level->get_ContraptionProto()->PlacePart(0, 0, MakePart<ContraptionPart>(5), false);
+    putAway.push_back(level->get_ContraptionProto());
     level->SwitchContraptionSlot(0);
     EXPECT_TRUE(level->HasSavedContraption(1)) << "switching saves the slot being left";
     ASSERT_EQ(2, level->get_ContraptionProto()->get_Parts()->Count());
+    putAway.push_back(level->get_ContraptionProto());
     level->SwitchContraptionSlot(1);
     EXPECT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count()) << "slot 1 kept its one part";
+    RunGameFrame();
+    for (Contraption* design : putAway)
+        EXPECT_FALSE(ZozezEngine::IsAlive(design));
+    ASSERT_TRUE(ZozezEngine::IsAlive(level->get_ContraptionProto()));
+    EXPECT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count());
 
     // The goal and the completion.
     level->SetGameState(6);
@@ -884,15 +897,23 @@ ZozezEngine::Material* MakeMaterial()
 TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBackground)
 {
     {
-        // Without the interface's panels the level logs each missing one once and completes.
+        // Without the interface's panels the level logs each missing one once and completes;
+        // the overviews raise without their panel or contraption and keep the state.
+        const std::string missing = "System.NullReferenceException: ";
         LevelManager* bare = MakeLevel(1, 1);
+        m_HudRoot->SetActive(false);
         LogCapture log;
         bare->CompleteLevel();
         EXPECT_EQ(8, bare->get_GameState());
         bare->CompleteLevel();
-        bare->SetGameState(4);
-        EXPECT_EQ(4, bare->get_GameState());
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(4); }).rfind(missing, 0)) << "no goal panel";
+        EXPECT_EQ(8, bare->get_GameState());
         EXPECT_EQ(1, log.Count(std::string("missing required object: ") + LevelNames::kHudRoot));
+        m_HudRoot->SetActive(true);
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(4); }).rfind(missing, 0)) << "no building contraption";
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(5); }).rfind(missing, 0)) << "no running contraption";
+        EXPECT_FALSE(GameTime::get_IsPaused());
+        EXPECT_EQ(8, bare->get_GameState());
     }
 
     // Goal-part prefabs told apart by their scale, which their icons copy.
@@ -907,13 +928,12 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
     m_Data->resultsBackground42 = MakeMaterial();
     m_Data->resultsBackground = MakeMaterial();
 
-    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* root = m_HudRoot;
     ZozezEngine::GameObject* controls = Make("controls");
     controls->get_transform()->set_parent(root->get_transform());
     root->AddComponent<HudScreen>()->controlled = controls;
-    ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
-    goal->get_transform()->set_parent(root->get_transform());
-    auto* goalPanel = goal->AddComponent<GoalPanel>();
+    ZozezEngine::GameObject* goal = m_GoalPanel->get_gameObject();
+    GoalPanel* goalPanel = m_GoalPanel;
     ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
     results->get_transform()->set_parent(root->get_transform());
     auto* resultsPanel = results->AddComponent<ResultsPanel>();
@@ -940,6 +960,7 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
     {
         SCOPED_TRACE(&row - rows);
         LevelManager* level = MakeLevel(1, 1);
+        level->contraptionProto = MakeContraption("design");
         System::Object* challengeList = Managed::NewString("challenges");
         const LevelChallengeReader previousReader =
             InstallLevelChallengeReader({[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr, nullptr});

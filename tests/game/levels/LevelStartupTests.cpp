@@ -91,10 +91,8 @@ protected:
 
 TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLimitsAndThePanels)
 {
-    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
-    ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
-    goal->get_transform()->set_parent(root->get_transform());
-    goal->AddComponent<GoalPanel>();
+    ZozezEngine::GameObject* root = m_HudRoot;
+    ZozezEngine::GameObject* goal = m_GoalPanel->get_gameObject();
     auto* goalObjectives = goal->AddComponent<ObjectivesPanel>();
     ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
     results->get_transform()->set_parent(root->get_transform());
@@ -255,7 +253,7 @@ TEST_F(LevelStartupTest, TheHoldersChildrenAreSortedNumberedRefreshedAndConverte
 // inactive; the completion places that one under the results panel and switches it on.
 TEST_F(LevelStartupTest, TheSharedResultScreenIsMadeAtStartUpAndShownByTheCompletion)
 {
-    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* root = m_HudRoot;
     ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
     results->get_transform()->set_parent(root->get_transform());
     results->AddComponent<ResultsPanel>();

@@ -13,6 +13,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/LevelPanels.h"
 #include "game/levels/LevelEventRelays.h"
 #include "game/levels/LevelNames.h"
 #include "game/savedata/ContraptionDataset.h"
@@ -134,6 +135,11 @@ protected:
         ZozezEngine::GameObject* ui = Make("build interface prefab");
         ui->AddComponent<BuildModeUi>();
         m_Data->buildUiPrefab = ui;
+        // The level interface's root with the goal panel the build overview fills.
+        m_HudRoot = Make(LevelNames::kHudRoot);
+        ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
+        goal->get_transform()->set_parent(m_HudRoot->get_transform());
+        m_GoalPanel = goal->AddComponent<GoalPanel>();
     }
 
     void TearDown() override
@@ -147,6 +153,9 @@ protected:
         SettingsStore::s_Store = nullptr;
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
+
+    ZozezEngine::GameObject* m_HudRoot = nullptr;
+    GoalPanel* m_GoalPanel = nullptr;
 
     // A level name no earlier run of the tests has saved under.
     static std::string UniqueName()

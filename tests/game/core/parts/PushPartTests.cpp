@@ -4,11 +4,15 @@
 // spins up and lifts its group, and a propeller of type 22 brakes above its limit.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+#include "Runtime/Particles/ParticleSystem.h"
 
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
 #include "game/core/parts/TouchDragProp.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 
 #include <vector>
@@ -30,6 +34,21 @@ protected:
         built->PlacePart(0, 0, part, false);
         return Run(built);
     }
+    // A thruster with its flame puffs (stopped, emitting only on a shot).
+    ThrusterPart* Thruster()
+    {
+        ThrusterPart* thruster = Family<ThrusterPart>(33, 2);
+        thruster->flameParticles = AddChild(thruster, "flame")->AddComponent<ZozezEngine::ParticleSystem>();
+        thruster->flameParticles->Stop();
+        thruster->flameParticles->set_emissionRate(0.0F);
+        thruster->flameParticles->set_startLifetime(0.3F);
+        return thruster;
+    }
+    static size_t Puffs(ThrusterPart* thruster)
+    {
+        return static_cast<::ParticleSystem*>(::Object::IDToPointer(thruster->flameParticles->GetInstanceID()))
+            ->GetParticleCount();
+    }
 };
 
 TEST_F(PushPartTest, TheShotProfileSqueezesToAThirdAndBack)
@@ -42,13 +61,14 @@ TEST_F(PushPartTest, TheShotProfileSqueezesToAThirdAndBack)
 
 TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
 {
-    Contraption* run = Pair(Family<ThrusterPart>(33, 2), Vector3(0.0F, 20.0F, 0.0F));
+    Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
     auto* thruster = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<ThrusterPart>();
     ASSERT_TRUE(thruster->connected);
     for (ContraptionPart* part : *run->get_Parts())
         part->get_Body()->set_useGravity(false);
 
     thruster->Activate();
+    EXPECT_EQ(1u, Puffs(thruster)) << "one flame puff per shot";
     Frames(10, 0.02);
     EXPECT_TRUE(thruster->firing);
     EXPECT_GT(thruster->get_Body()->get_velocity().y, 0.1F) << "pushed along its facing (up)";
@@ -57,6 +77,7 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     Frames(40, 0.02); // 1.0 s after the shot
     thruster->Activate();
     EXPECT_FLOAT_EQ(fired, thruster->lastFireTime) << "1.0 s is too soon";
+    EXPECT_EQ(0u, Puffs(thruster)) << "the first puff has died and no new one came";
     EXPECT_NEAR(1.0F - 0.7F * (1.0F - 0.2F / 0.3F), thruster->get_transform()->get_localScale().y, 0.05F)
         << "the squeeze runs back after the push";
     Frames(6, 0.02);
@@ -67,7 +88,7 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_GT(thruster->get_Body()->get_velocity().y, speed + 0.05F);
 
     // Alone in its group: never.
-    ThrusterPart* alone = Family<ThrusterPart>(33, 2);
+    ThrusterPart* alone = Thruster();
     Contraption* single = MakeContraption("single");
     single->PlacePart(0, 0, alone, false);
     Contraption* lone = Run(single);
@@ -75,12 +96,22 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_FALSE(loneThruster->connected);
     loneThruster->Activate();
     EXPECT_FLOAT_EQ(-1000.0F, loneThruster->lastFireTime);
+    EXPECT_EQ(0u, Puffs(loneThruster));
+}
+
+TEST_F(PushPartTest, AThrusterWithoutItsFlameParticlesRaisesOnItsShot)
+{
+    Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* thruster = At<ThrusterPart>(run, 0, 0);
+    ZozezEngine::Object::DestroyImmediate(thruster->flameParticles->get_gameObject());
+    EXPECT_EQ(0u, RaisedBy([&] { thruster->Activate(); }).rfind("System.NullReferenceException: ", 0));
+    EXPECT_NE(-1000.0F, thruster->lastFireTime) << "raised after the shot was taken";
 }
 
 TEST_F(PushPartTest, UnderTheSupportRuleAPoweredPartNeedsASupportingNeighbour)
 {
     Contraption* built = MakeContraption("supports");
-    ThrusterPart* thruster = Family<ThrusterPart>(33, 2);
+    ThrusterPart* thruster = Thruster();
     built->PlacePart(0, 0, thruster, false);
     built->PlacePart(1, 1, MakePart<HolderPart>(5), false); // a support, but only diagonal
     built->PlacePart(-1, 0, Part(5), false);                 // a neighbour, but no support
@@ -102,7 +133,7 @@ TEST_F(PushPartTest, AShotPushesAlikeEarlyAndLateInASession)
     for (int wait : {0, 380, 40, 420, 300})
     {
         Frames(wait, 0.02);
-        Contraption* run = Pair(Family<ThrusterPart>(33, 2), Vector3(0.0F, 20.0F, 0.0F));
+        Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
         auto* thruster = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<ThrusterPart>();
         for (ContraptionPart* part : *run->get_Parts())
             part->get_Body()->set_useGravity(false);
@@ -127,7 +158,7 @@ TEST_F(PushPartTest, AShotFiredBetweenStepsPushesAlikeEarlyAndLateInASession)
     for (int wait : {1, 8679, 363})
     {
         Frames(wait, 1.0 / 30.0);
-        Contraption* run = Pair(Family<ThrusterPart>(33, 2), Vector3(0.0F, 20.0F, 0.0F));
+        Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
         auto* thruster = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<ThrusterPart>();
         for (ContraptionPart* part : *run->get_Parts())
             part->get_Body()->set_useGravity(false);
