@@ -228,6 +228,20 @@ protected:
 
     void Require(int32_t type, int32_t stars) { m_Record->requirements->Add(PartRequirement::New(type, stars)); }
 
+    // A level whose unlock record asks 3 stars of the frame and 4 of the wheel, with 3 bought:
+    // the tray filled with pilot, frame and wheel (tags 0, 1, 2).
+    PartTray* TrayForThreeStars(bool progressive)
+    {
+        Level(progressive);
+        Require(5, 3);
+        Require(7, 4);
+        GameProgress::AddPurchasedStars(3);
+        PartTray* tray = MakeTray();
+        RunGameFrame();
+        tray->SetParts(Entries());
+        return tray;
+    }
+
     GameSettings* m_Settings = nullptr;
     System::String* m_SceneKey = nullptr;
     PartUnlockRecord* m_Record = nullptr;
@@ -297,13 +311,7 @@ TEST_F(PartTrayTest, TheOrderFileNumbersPartNamesAndBlankLinesTakeNoNumber)
 
 TEST_F(PartTrayTest, AProgressiveLevelLocksPartsAboveTheStarsAndBadgesNewOnesOnce)
 {
-    Level(true);
-    Require(5, 3);
-    Require(7, 4);
-    GameProgress::AddPurchasedStars(3);
-    PartTray* tray = MakeTray();
-    RunGameFrame();
-    tray->SetParts(Entries());
+    PartTray* tray = TrayForThreeStars(true);
     const int32_t frameTag = 1;
     const int32_t wheelTag = 2;
     ASSERT_EQ((std::vector<int32_t>{10, 5, 7}), Types(tray));
@@ -322,13 +330,7 @@ TEST_F(PartTrayTest, AProgressiveLevelLocksPartsAboveTheStarsAndBadgesNewOnesOnc
 
 TEST_F(PartTrayTest, AnOrdinaryLevelLocksNothingButAnnouncesThePartsItsRecordListsWithinTheStars)
 {
-    Level(false);
-    Require(5, 3);
-    Require(7, 4);
-    GameProgress::AddPurchasedStars(3);
-    PartTray* tray = MakeTray();
-    RunGameFrame();
-    tray->SetParts(Entries());
+    PartTray* tray = TrayForThreeStars(false);
     const int32_t frameTag = 1;
     const int32_t wheelTag = 2;
     ASSERT_EQ((std::vector<int32_t>{10, 5, 7}), Types(tray));
