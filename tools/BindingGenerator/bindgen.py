@@ -1896,6 +1896,12 @@ class ManagedWriter:
         n = c.name
         key_kind, value_kind = c.args[0], c.args[1]
         kt = "System::String*" if key_kind == "text" else "int32_t"
+        # An enumeration key with a managed mirror is typed as that enumeration; it crosses the
+        # boundary as its 32-bit value.
+        key_enum = self.desc.managed_enum(c.args[2]) if key_kind == "enum" and len(c.args) > 2 else None
+        if key_enum is not None:
+            kt = key_enum.name
+        kin = "static_cast<int32_t>(key)" if key_enum is not None else "key"
         vt = {"text": "System::String*", "int": "int32_t"}.get(value_kind) or f"{c.args[-1]}*"
         vin = f"{c.args[-1]}::getCPtr(value)" if value_kind == "record" else "value"
         d = self.proxy_common(n)
@@ -1926,20 +1932,23 @@ class ManagedWriter:
         method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))", test=False))
         method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)", test=False))
         method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False, test=False))
-        method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, key)")))
-        method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, key, {vin})", False))
-        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, key)", test=not by_value_key))
-        method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, key, {vin})", False))
-        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, key)", test=not by_value_key))
+        method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, {kin})")))
+        method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, {kin}, {vin})", False))
+        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, {kin})", test=not by_value_key))
+        method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, {kin}, {vin})", False))
+        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, {kin})", test=not by_value_key))
         method(f"bool TryGetValue({kt} key, {vt}& value)",
                f"    if (!ContainsKey(key))\n    {{\n        value = {{}};\n        return false;\n    }}\n"
                "    value = get_Item(key);\n    return true;")
         keylist = f"System::Collections::Generic::List<{kt}>"
+        next_key = f"BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator)"
+        if key_enum is not None:
+            next_key = f"static_cast<{kt}>({next_key})"
         method(f"{keylist}* get_Keys()",
                f"    auto* keys = {keylist}::New();\n    const int32_t count = get_Count();\n    if (count > 0)\n    {{\n"
                f"        void* iterator = BmlPINVOKE::{n}_create_iterator_begin(swigCPtr);\n"
                "        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
-               f"                keys->Add(BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator));\n            }}\n"
+               f"                keys->Add({next_key});\n            }}\n"
                "        }\n        catch (...)\n        {\n"
                f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
                f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")
