@@ -1740,6 +1740,12 @@ class ManagedWriter:
         kind = c.args[0]
         e = {"text": "System::String*", "byte": "uint8_t", "enum": "int32_t"}.get(kind) or f"{c.args[1]}*"
         value_arg = {"record": f"{c.args[1]}::getCPtr(value)"}.get(kind, "value")
+        # Elements of an enumeration with a managed mirror are typed as that enumeration and
+        # cross the boundary as their 32-bit values.
+        element_enum = self.desc.managed_enum(c.args[1]) if kind == "enum" else None
+        if element_enum is not None:
+            e = element_enum.name
+            value_arg = "static_cast<int32_t>(value)"
         d = self.proxy_common(n)
         defs = [self.proxy_common_defs(n, f"CSharp_delete_{n}")]
 
@@ -1755,6 +1761,8 @@ class ManagedWriter:
         def wrap_item(expr, owned):
             if kind == "record":
                 return f"{c.args[1]}::Wrap({expr}, {'true' if owned else 'false'})"
+            if element_enum is not None:
+                return f"static_cast<{e}>({expr})"
             return expr
 
         def item(entry, owned):

@@ -219,7 +219,7 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
     mixed->Add(Managed::Box(Managed::ClassOf<int32_t>(), &number));
     EXPECT_EQ(Failure([&] { StringList::New(mixed); }), "InvalidCastException <none>");
     EXPECT_EQ(Failure([&] { StringList::New(static_cast<Objects*>(nullptr)); }), "ArgumentNullException collection");
-    EXPECT_EQ(UserSocialNetworks::New(mixed)->get_Item(0), 4);
+    EXPECT_EQ(UserSocialNetworks::New(mixed)->get_Item(0), User_SocialNetwork::KakaoTalk) << "a boxed 32-bit value unboxes as the network";
     Objects* users = Objects::New();
     users->Add(NativeUsers({{"id", "name"}})->get_Item(0));
     EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->GetAccountId()), "id");
@@ -277,8 +277,10 @@ TEST_F(Containers, RecordElementsAreViewsAndCopiesOwnTheirObjects)
     EXPECT_EQ(Describe(Raised([&] { users->Add(nullptr); })), "System.ArgumentNullException: bml::User const & type is null");
 
     UserSocialNetworks* networks = UserSocialNetworks::New();
-    networks->Add(bml::User::Weibo);
-    EXPECT_EQ(networks->get_Item(0), bml::User::Weibo);
+    networks->Add(User_SocialNetwork::Weibo);
+    EXPECT_EQ(networks->get_Item(0), User_SocialNetwork::Weibo);
+    EXPECT_EQ(static_cast<std::vector<bml::User::SocialNetwork>*>(UserSocialNetworks::getCPtr(networks))->at(0),
+              bml::User::Weibo);
 }
 
 TEST_F(Containers, EnumerationNoticesAChangedCountOnly)
@@ -326,10 +328,10 @@ TEST_F(Containers, ValueListsHoldTheirCurrentElementBoxed)
     EXPECT_EQ(walk->get_Current(), 0);
 
     UserSocialNetworks* networks = UserSocialNetworks::New();
-    networks->Add(bml::User::Weibo);
+    networks->Add(User_SocialNetwork::Weibo);
     UserSocialNetworksEnumerator* networkWalk = networks->GetEnumerator();
     ASSERT_TRUE(networkWalk->MoveNext());
-    EXPECT_EQ(networkWalk->get_Current(), bml::User::Weibo);
+    EXPECT_EQ(networkWalk->get_Current(), User_SocialNetwork::Weibo);
     EXPECT_FALSE(networks->get_IsReadOnly());
     networks->Dispose();
     bytes->Dispose();
@@ -780,8 +782,10 @@ TEST_F(Containers, BorrowedListsViewTheSdksRecords)
     EXPECT_EQ(Managed::ToUtf8(response->get_SharedPostId()), "p-9");
 
     SocialServices* services = SocialServices::New();
-    services->Add(bml::Social::KakaoTalk);
-    EXPECT_EQ(services->get_Item(0), bml::Social::KakaoTalk);
+    services->Add(Social_Service::KakaoTalk);
+    EXPECT_EQ(services->get_Item(0), Social_Service::KakaoTalk);
+    EXPECT_EQ(static_cast<std::vector<bml::Social::Service>*>(SocialServices::getCPtr(services))->at(0),
+              bml::Social::KakaoTalk);
 }
 
 TEST_F(Containers, RecordMapValuesAreViewsIntoTheMap)
