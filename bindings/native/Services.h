@@ -397,11 +397,12 @@ public:
         return m_KeptVouchers;
     }
 
-    BML_INVOKE_NAMES_ServicePayment
-
-        private : std::vector<Payment::Balance>
-                      m_KeptBalances;
+private:
+    std::vector<Payment::Balance> m_KeptBalances;
     std::vector<Payment::Voucher> m_KeptVouchers;
+
+    // Opens with its own public section.
+    BML_INVOKE_NAMES_ServicePayment
 };
 
 // The kept lists of the payment service a payment entry point was handed; null, with the
