@@ -77,11 +77,11 @@ public:
     void onPendingResult(const lang::Ptr<PaymentTransaction>& transaction, int status, float limit);
     void onAvailableLimit(float limit);
 
+private:
     // The record's "transactions" object, or Null when there is no record of this version.
     static util::JSON loadRecord();
     static void saveRecord(const util::JSON& transactions);
 
-private:
     PaymentTransaction* find(const std::function<bool(const PaymentTransaction&)>& test) const;
     bool contains(const PaymentTransaction* transaction) const;
     // Runs an event; one the transaction's state does not take is logged and changes nothing.

@@ -10,6 +10,8 @@
 #include "tests/source/talmor/payment/PaymentDoubles.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "tests/source/talmor/payment/RecoveryRecord.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -49,7 +51,7 @@ protected:
     }
     // Runs the posted reports.
     static void Deliver() { lang::event::process(0.0f); }
-    static util::JSON Record() { return PaymentQueue::loadRecord(); }
+    static util::JSON Record() { return RecordedTransactions(); }
     PaymentTransaction& Only()
     {
         EXPECT_EQ(queue->getTransactions().size(), 1u);
@@ -180,7 +182,7 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
         ASSERT_FALSE(listener.statuses.empty());
         EXPECT_EQ(listener.statuses.back(), c.reported);
         handler.requests.clear();
-        PaymentQueue::saveRecord(util::JSON());
+        RecordTransactions(util::JSON());
         queue->restoreTransactions();
     }
 }
@@ -234,7 +236,7 @@ TEST_F(PaymentQueueTest, AnUnreadableMemberIsDroppedAndTheOthersRestoredInKeyOrd
         t->timeout();
     util::JSON record = Record();
     record["0-broken"] = util::JSON(util::JSON::Members{{"provider", util::JSON(std::string("Scripted"))}});
-    PaymentQueue::saveRecord(record);
+    RecordTransactions(record);
     LogRecords records;
     queue->restoreTransactions();
     ASSERT_EQ(queue->getTransactions().size(), 2u);
