@@ -64,9 +64,4 @@ void AppTrack::setEventTokens(const EventTokens& tokens)
         m_Impl->sdk->setSaleEventName(purchase->second);
 }
 
-bool AppTrack::isLoaded() const
-{
-    return m_Impl->sdk->isLoaded();
-}
-
 } // namespace bml

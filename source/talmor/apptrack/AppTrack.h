@@ -52,7 +52,6 @@ public:
     void trackEvent(Event kind) { event(kind); }
     void trackEvent(const std::string& token) { customEvent(token); }
     void trackSale(const std::string& amount, const std::string& currency) { sale(amount, currency); }
-    bool isLoaded() const;
 
     class Impl;
 

@@ -97,10 +97,10 @@ TEST_F(AppTrackTest, OnlyTheExactFalseSwitchesTheClientOff)
         Calls().clear();
         RecordingLog log;
         bml::AppTrack tracker(Config(c.config), Params("Recorder"));
-        EXPECT_EQ(tracker.isLoaded(), c.loaded);
+        tracker.customEvent("probe");
         if (c.loaded)
         {
-            EXPECT_EQ(Calls(), std::vector<std::string>({"rec load app-key pub debug"}));
+            EXPECT_EQ(Calls(), std::vector<std::string>({"rec load app-key pub debug", "rec event probe"}));
             EXPECT_TRUE(log.lines.empty());
         }
         else
@@ -115,7 +115,6 @@ TEST_F(AppTrackTest, OnlyTheExactFalseSwitchesTheClientOff)
 TEST_F(AppTrackTest, UnknownClientLeavesTheTrackerInert)
 {
     bml::AppTrack tracker(Config({}), Params("Missing"));
-    EXPECT_FALSE(tracker.isLoaded());
     tracker.customEvent("x");
     tracker.sale("1.99", "USD");
     tracker.setEventTokens({{bml::AppTrack::Purchase, "buy"}});
