@@ -92,9 +92,10 @@ const std::vector<SharingBannerView*>& SharingBannerView::live()
 void SharingBannerView::show()
 {
     SetAlpha(0.0F);
-    // No status bar here: the banner sits at the top edge.
+    // Below a status bar that a full-screen layout reaches under; else at the top edge.
+    const UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
     UIKit::Rect frame = GetFrame();
-    frame.origin.y = 0;
+    frame.origin.y = traits.statusBarVisible && traits.wantsFullScreenLayout ? 20.0F : 0.0F;
     SetFrame(frame);
     // The screens' root stands in for the top view controller's view, as for the dialog.
     UIKit::ScreenPresenter::Default().RootView().AddSubview(this);

@@ -13,6 +13,8 @@
 #include "tests/source/talmor/social/SocialFakes.h"
 #include "tests/support/MainLoopFrames.h"
 
+#include <tuple>
+
 namespace
 {
 class SharingDialog : public SocialTest
@@ -234,6 +236,7 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     const bml::SharingBannerView& banner = *bml::SharingBannerView::live()[0];
     EXPECT_EQ(banner.label().GetText(), "Sharing was successful!");
     EXPECT_EQ(banner.GetBackgroundColor(), UIKit::Color::FromRGB255(54, 105, 29));
+    EXPECT_EQ(banner.GetFrame().origin.y, 0.0F) << "no status bar";
     EXPECT_EQ(banner.GetAlpha(), 0.0F);
     play(0.25);
     EXPECT_GT(banner.GetAlpha(), 0.0F);
@@ -244,6 +247,20 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     EXPECT_LT(banner.GetAlpha(), 1.0F);
     play(0.3);
     EXPECT_TRUE(bml::SharingBannerView::live().empty());
+
+    // Under a visible status bar that a full-screen layout reaches under, the banner sits
+    // below it; with only one of the two it stays at the top edge.
+    for (const auto& [bar, fullScreen, y] : {std::tuple{true, true, 20.0F}, std::tuple{true, false, 0.0F},
+                                             std::tuple{false, true, 0.0F}})
+    {
+        UIKit::ScreenPresenter::Default().traits.statusBarVisible = bar;
+        UIKit::ScreenPresenter::Default().traits.wantsFullScreenLayout = fullScreen;
+        bml::SharingBannerView::showWithWidth(480.0F, "x", UIKit::Color::White(), 1.0F);
+        ASSERT_EQ(bml::SharingBannerView::live().size(), 1u);
+        EXPECT_EQ(bml::SharingBannerView::live()[0]->GetFrame().origin.y, y);
+        play(2.2);
+        EXPECT_TRUE(bml::SharingBannerView::live().empty());
+    }
     UIKit::Application::Destroy();
 }
 
