@@ -61,7 +61,6 @@ public:
     // Starts a purchase; returns the new transaction's id.
     std::string buy(PaymentProvider* provider, const PaymentProduct& product);
     float purchaseLimit() const { return m_PurchaseLimit; }
-    const std::vector<lang::Ptr<PaymentTransaction>>& getTransactions() const { return m_Transactions; }
 
     void saveTransaction(PaymentTransaction* transaction) override;
     void finishTransaction(PaymentTransaction* transaction) override;
