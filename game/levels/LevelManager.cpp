@@ -161,7 +161,8 @@ void LevelManager::SetBuildUiMode(bool interactive, bool visible)
 
 bool LevelManager::get_ProgressReached()
 {
-    return ZozezEngine::IsAlive(contraptionRunning);
+    // Only the run state's own frames set the moved flag, and the next run's start clears it.
+    return gameState == LevelState::Running && contraptionMoved;
 }
 
 void LevelManager::SetGameState(int32_t state)

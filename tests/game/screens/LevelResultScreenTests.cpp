@@ -1316,6 +1316,35 @@ TEST_F(LevelResultAchievementTest, CollectingEveryCollectibleReportsItAndTheLabe
     }
 }
 
+// The result music takes over from the level's ambient loop; the level manager's own
+// source (its one-shot sounds) is left alone.
+TEST_F(LevelResultAchievementTest, TheResultMusicStopsTheLevelsAmbientLoopNotItsOwnSource)
+{
+    m_Level->collectibleCount = 0;
+    AudioSource* own = m_Level->GetComponent<AudioSource>();
+    if (!IsAlive(own))
+        own = m_Level->get_gameObject()->AddComponent<AudioSource>();
+    own->set_clip(MakeSilentClip("own", 30.0));
+    own->Play();
+    GameObject* ambientObject = Make("ambient");
+    ambientObject->get_transform()->set_parent(m_Level->get_transform());
+    auto* ambient = ambientObject->AddComponent<AudioSource>();
+    ambient->set_clip(MakeSilentClip("ambient", 30.0));
+    ambient->set_loop(true);
+    ambient->Play();
+    m_Level->ambientSource = ambient;
+    ASSERT_EQ(ambient, m_Level->get_LoopingSound());
+
+    ResultScene scene = Finish(0);
+    double clock = 0.0;
+    RunUntil(clock, 1.0);
+    EXPECT_TRUE(ambient->get_isPlaying()) << "not before the music's delay";
+    RunUntil(clock, 8.0, 0.05);
+    EXPECT_FALSE(ambient->get_isPlaying());
+    EXPECT_TRUE(own->get_isPlaying());
+    scene.root->SetActive(false);
+}
+
 // A timed level's time goes to the level's own leaderboard in whole hundredths, and the
 // level-complete event names the running contraption by its summary.
 TEST_F(LevelResultAchievementTest, ATimedResultGoesToTheLevelsLeaderboardAndItsEventCarriesTheContraptionsSummary)
