@@ -1,4 +1,6 @@
 #include "game/levels/LevelManager.h"
+
+#include "game/levels/LevelResultHandOver.h"
 #include "game/levels/LevelMatches.h"
 
 #include "game/hud/SoundManager.h"
@@ -629,6 +631,8 @@ void LevelManager::OpenResultScreen(ResultsPanel* results)
             screen->set_localPosition(position);
         }
     }
+    if (const LevelResultHandOver& handOver = GetLevelResultHandOver(); handOver)
+        handOver(this, screen->get_gameObject());
     screen->get_gameObject()->SetActive(true);
 }
 

@@ -1316,6 +1316,30 @@ TEST_F(LevelResultAchievementTest, CollectingEveryCollectibleReportsItAndTheLabe
     }
 }
 
+// Opening the result screen, the level manager hands it the completion objective its goal
+// kind selects and the level's extra objectives before the screen's first frame.
+TEST_F(LevelResultAchievementTest, TheLevelManagerHandsTheObjectivesToTheScreenItOpens)
+{
+    m_Data->completionObjectives = GameData::PrefabList::New();
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        GameObject* asset = Make(("completion asset " + std::to_string(kind)).c_str());
+        asset->AddComponent<LevelChallenge>();
+        m_Data->completionObjectives->Add(asset);
+    }
+    LevelObjectiveSet* set = m_Level->GetComponent<LevelObjectiveSet>();
+    set->get_Objectives()->Add(Objective(1, false));
+    GameObject* object = Make(Names::kScreenChild);
+    object->SetActive(false);
+    auto* screen = object->AddComponent<LevelResultScreen>();
+    m_Level->preparedResultScreen = object;
+    m_Level->ShowResultsAfterHint();
+    ASSERT_TRUE(object->get_activeSelf());
+    EXPECT_EQ(m_Data->completionObjectives->get_Item(0)->GetComponent<LevelChallenge>(), screen->completionObjective);
+    EXPECT_EQ(static_cast<System::Object*>(set->get_Objectives()), static_cast<System::Object*>(screen->objectives));
+    object->SetActive(false);
+}
+
 // The result music takes over from the level's ambient loop; the level manager's own
 // source (its one-shot sounds) is left alone.
 TEST_F(LevelResultAchievementTest, TheResultMusicStopsTheLevelsAmbientLoopNotItsOwnSource)
