@@ -10,6 +10,8 @@
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/Services.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Rigidbody.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <fstream>
 #include <sstream>
@@ -208,6 +210,19 @@ TEST_F(PartBoxTest, BackInBuildingAFoundBoxShowsAgainAndAnUnplacedOneStaysHidden
     EXPECT_TRUE(stray->get_IsHidden());
     found->ResetPosition();
     EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), found->get_transform()->get_position());
+}
+
+TEST_F(PartBoxTest, PlayFreesABreakableBoxsBodyAndRaisesWithoutOne)
+{
+    auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+    ASSERT_FALSE(box->get_IsHidden());
+    box->isBreakable = true; // as Start finds it beside a breakable object
+    EXPECT_EQ("System.NullReferenceException: PartBox: a breakable box without its body",
+              RaisedBy([box] { box->OnGameEvent(GameEvent(2)); }));
+    auto* body = box->get_gameObject()->AddComponent<ZozezEngine::Rigidbody>();
+    body->set_isKinematic(true);
+    EXPECT_EQ("", RaisedBy([box] { box->OnGameEvent(GameEvent(2)); }));
+    EXPECT_FALSE(body->get_isKinematic());
 }
 
 TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
