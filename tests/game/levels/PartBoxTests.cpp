@@ -157,6 +157,7 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     box->add_Collected(RecorderDelegate<PartBoxHandler>("OnBox", 1));
     CollectiblePickup::add_AnyCollected(RecorderDelegate<PickupNotice>("OnPickup", 0));
     LevelManager* level = MakeLevelManager(UniqueName());
+    RunGameFrame(); // started: back to building needs its design
     GameProgress::SetBool(box->get_HintKey(), false, ProgressTarget::Local);
     const int32_t before = GameProgress::GetLevelPartCountA(Level(), 5);
 
