@@ -150,7 +150,7 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* 
     SetAsideWhatIsNoContraption(path);
     if (!System::IO::File::Exists(path))
         return ContraptionDataset::New();
-    std::string reason = "not a contraption record";
+    // Any failure gives the empty record, without a message.
     try
     {
         System::ByteArray* plain = Cipher()->Decrypt(SaveFile::ReadWhole(path, kMaxFileBytes), 0);
@@ -158,11 +158,9 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* 
         if (record != nullptr && record->Units != nullptr)
             return record;
     }
-    catch (const Managed::ManagedException& error)
+    catch (const Managed::ManagedException&)
     {
-        reason = ReasonOf(error);
     }
-    WarnLoadFailed("contraption file", Managed::ToUtf8(path), reason.c_str());
     return ContraptionDataset::New();
 }
 
