@@ -8,6 +8,8 @@
 #include "game/core/BundleCache.h"
 #include "game/core/GameTags.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/HudNames.h"
+#include "game/hud/LevelPanels.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
@@ -1329,6 +1331,12 @@ TEST_F(LevelResultAchievementTest, TheLevelManagerHandsTheObjectivesToTheScreenI
     }
     LevelObjectiveSet* set = m_Level->GetComponent<LevelObjectiveSet>();
     set->get_Objectives()->Add(Objective(1, false));
+    // The interface's results panel, without a result screen of its own: the prepared one
+    // is opened in it.
+    GameObject* hud = Make(HudNames::kRoot);
+    GameObject* panel = Make(HudNames::kResultsPanel);
+    panel->get_transform()->set_parent(hud->get_transform());
+    panel->AddComponent<ResultsPanel>();
     GameObject* object = Make(Names::kScreenChild);
     object->SetActive(false);
     auto* screen = object->AddComponent<LevelResultScreen>();
