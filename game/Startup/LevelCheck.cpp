@@ -266,7 +266,7 @@ void LevelCheck::Start()
     // A level of the game data's groups is played in its group; any other in a group of its own.
     if (flow->OpenLevelNamed(m_Level))
         return;
-    LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
+    LevelSet* group = LevelSet::New(Managed::NewString("CheckGroup"));
     group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
     flow->SelectGroup(group);
     flow->LoadLevel(0);

@@ -211,7 +211,7 @@ protected:
     }
 
     ConfigData* m_Config = nullptr;
-    LevelGroup* m_Group = nullptr;
+    LevelSet* m_Group = nullptr;
 };
 
 TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)

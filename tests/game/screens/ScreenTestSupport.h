@@ -134,9 +134,9 @@ protected:
 
     // A group of that many levels "<prefix>-0", "<prefix>-1", ... at the end of the game
     // data's groups, every block needing `required` stars.
-    LevelGroup* AddGroup(int32_t levels, int32_t required = 8, const std::string& prefix = "G0")
+    LevelSet* AddGroup(int32_t levels, int32_t required = 8, const std::string& prefix = "G0")
     {
-        LevelGroup* group = LevelGroup::New(Str(prefix));
+        LevelSet* group = LevelSet::New(Str(prefix));
         group->index = m_Data->groups->get_Count();
         for (int32_t i = 0; i < levels; ++i)
             group->levels->Add(LevelEntry::New(Str(prefix + "-" + std::to_string(i))));
