@@ -582,7 +582,7 @@ TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseT
 TEST_F(LevelFlowTest, TheMilestonesFollowTheLevelRulesAndEachIsLoggedOncePerPlayer)
 {
     InstallLevelGlue(DefaultLevelGlue());
-    LevelGroup* group = LevelGroup::New(Str("milestones"));
+    LevelSet* group = LevelSet::New(Str("milestones"));
     for (const char* name : {"M0", "M1", "M2", "M3", "M4"})
         group->levels->Add(LevelEntry::New(Str(name), Str("Assets/Resources/Levels/none.prefab")));
     m_Data->groups->Add(group);

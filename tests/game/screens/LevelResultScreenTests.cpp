@@ -213,7 +213,7 @@ protected:
     }
 
     ConfigData* m_Config = nullptr;
-    LevelGroup* m_Group = nullptr;
+    LevelSet* m_Group = nullptr;
 };
 
 TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
@@ -408,22 +408,16 @@ TEST_F(LevelResultTest, AReplayMarksTheObjectivesItMissedAndShowsTheRecordApart)
 }
 
 // Each slot's text names its objective (the key itself without a text table) with the limit
-// it asks for, wrapped to the slot's width; an objective without icons shows its kind's icon,
-// one with icons of its own none of them. The level's name stands over the panel.
-TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
+// it asks for, wrapped to the slot's width, and the slot pictures the objective by its icon
+// entries only (none for an objective without them). The level's name stands over the panel.
+TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndShowsItsIcons)
 {
     ResultScene scene = Build(true);
     GameObject* title = Child(scene.panel, Names::kLevelTitle);
     title->AddComponent<TextMesh>();
     Child(title, Names::kShadow)->AddComponent<TextMesh>();
-    const char* icons[] = {"objective_time", "objective_parts", "objective_attached"};
     for (ObjectiveSlot* slot : scene.slots)
-    {
         Child(slot->get_gameObject(), Names::kObjectiveText)->AddComponent<TextMesh>();
-        GameObject* group = Child(slot->get_gameObject(), Names::kKindIcons);
-        for (const char* icon : icons)
-            Child(group, icon);
-    }
     auto* timed = Make("timed")->AddComponent<TimedChallenge>();
     timed->id = 1;
     timed->limit = 75.0F;
@@ -431,7 +425,7 @@ TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
     parts->id = 2;
     parts->kind = BuildChallenge::kKindPartCount;
     parts->limit = 5;
-    GameObject* ownIcon = Make("icon");
+    GameObject* ownIcon = Make("own icon");
     ownIcon->AddComponent<MeshRenderer>();
     parts->get_Icons()->Add(ObjectiveIcon::New(ownIcon, Vector3(), 1.0F));
     auto* list = LevelObjectiveSet::ObjectiveList::New();
@@ -448,19 +442,15 @@ TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
     const struct
     {
         const char* text;
-        const char* icon;
-    } expected[] = {{"OBJECTIVE_COMPLETE", nullptr}, {"OBJECTIVE_TIME\n(01:15:00)", "objective_time"},
-                    {"OBJECTIVE_PART_COUNT\n(5)", nullptr}};
+        bool ownIcon;
+    } expected[] = {{"OBJECTIVE_COMPLETE", false}, {"OBJECTIVE_TIME\n(01:15:00)", false},
+                    {"OBJECTIVE_PART_COUNT\n(5)", true}};
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
         GameObject* slot = scene.slots[i]->get_gameObject();
         EXPECT_EQ(expected[i].text, text(slot, Names::kObjectiveText));
-        Transform* group = slot->get_transform()->Find(Str(Names::kKindIcons));
-        for (const char* icon : icons)
-            EXPECT_EQ(expected[i].icon != nullptr && std::string(icon) == expected[i].icon,
-                      group->Find(Str(icon))->get_gameObject()->get_activeSelf())
-                << icon;
+        EXPECT_EQ(expected[i].ownIcon, slot->get_transform()->Find(Str("own icon(Clone)")) != nullptr);
     }
 }
 
