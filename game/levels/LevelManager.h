@@ -12,10 +12,10 @@
 #include "game/hud/DialogWidget.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelBounds.h"
-#include "game/levels/RunEnd.h"
-#include "game/levels/PartAllowance.h"
 #include "game/levels/LevelTriggerBase.h"
+#include "game/levels/PartAllowance.h"
 #include "game/levels/PartBoxes.h"
+#include "game/levels/RunEnd.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Resources.h"
@@ -31,7 +31,7 @@ namespace ZozezEngine
 class AudioClip;
 class AudioSource;
 class Camera;
-}
+} // namespace ZozezEngine
 class ResultsPanel;
 
 // The level's two prefabs: the one shown while the services are awaited and the level's own.
@@ -353,7 +353,8 @@ public:
     ZZ_METHOD(get_ContraptionProto);
     Contraption* get_ContraptionRunning() { return contraptionRunning; }
     ZZ_METHOD(get_ContraptionRunning);
-    // A run is under way: its contraption exists (from the run's start until the level leaves it).
+    // A run is under way and its main part has left the start (the run time counts); false
+    // again as soon as the level leaves the run state (a pause, an overview, the goal).
     bool get_ProgressReached();
     ZZ_METHOD(get_ProgressReached);
     BuildModeUi* get_BuildUi() { return buildUi; }
@@ -568,8 +569,10 @@ public:
     // Clears the building contraption and loads the design to show, main part last.
     void StartDemo(ZozezEngine::TextAsset* asset);
     ZZ_METHOD(StartDemo);
-    // The state switch's name for loading a design to show (states 12 and 19).
-    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset) { StartDemo(dataset); }
+    // Places every unit of the built-in design on the building contraption at once (the
+    // game data's part of each type, flipped or rotated as the unit says) and refreshes the
+    // build interface's counts and arrows; a missing or unreadable asset places nothing.
+    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset);
     ZZ_METHOD(LoadContraptionDataset);
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
@@ -605,7 +608,8 @@ public:
     // The next unit that has an inventory entry takes off (units without one are skipped
     // with a warning); after the last one the pointer slides out.
     void TakeNextDemoUnit(float cellSize);
-    void SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Vector3 pointer);
+    void SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Camera* interfaceCamera,
+                        ZozezEngine::Vector3 pointer);
     int32_t get_DemoPhase() { return demoPhase; }
     int32_t get_DemoUnitIndex() { return demoUnitIndex; }
     int32_t get_RewardIndex() { return rewardIndex; }
@@ -880,6 +884,9 @@ public:
     void StopAmbientLoop();
     ZZ_METHOD(StopAmbientLoop);
     ZozezEngine::AudioSource* get_AmbientSource() { return ambientSource; }
+    // The level's looping sound as the result screen stops it: the ambient source.
+    ZozezEngine::AudioSource* get_LoopingSound() { return ambientSource; }
+    ZZ_METHOD(get_LoopingSound);
     // The ambient entry (1 to 7) of the first marker found among markers 1 to 8, a special
     // level taking entry 3 when neither marker 1 nor 2 is there; 0 without one. found(i)
     // tells whether marker i (0 to 7) exists.

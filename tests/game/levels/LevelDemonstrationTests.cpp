@@ -8,6 +8,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "game/core/GameBehaviour.h"
 #include "managed/engine/Camera.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 namespace LevelManagerTests
@@ -47,6 +48,9 @@ protected:
         lens->set_orthographic(true);
         lens->set_orthographicSize(8.0F);
         GameBehaviour::mainCamera = nullptr;
+        m_Interface = Make("interface camera");
+        m_Interface->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+        m_Interface->AddComponent<ZozezEngine::Camera>();
         m_Pointer = Make(LevelNames::kDemoPointer);
     }
 
@@ -92,6 +96,7 @@ protected:
     }
 
     ZozezEngine::GameObject* m_Pointer = nullptr;
+    ZozezEngine::GameObject* m_Interface = nullptr;
     float m_PointerAtPlacing = 0.0F;
 };
 
@@ -131,6 +136,38 @@ TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAnd
     EXPECT_EQ(0, ui->GetPartCount(5)) << "the demonstration used the inventory";
     EXPECT_EQ(0, ui->GetPartCount(10));
     EXPECT_EQ(3, level->get_ContraptionProto()->get_Parts()->Count()) << "the player builds on from it";
+}
+
+// Loading a built-in design is not a demonstration: every unit is placed at once, beside
+// what the player built, and the level stays where it is.
+TEST_F(LevelSequenceTest, LoadingADesignPlacesEveryUnitAtOnceWithoutADemonstration)
+{
+    LevelManager* level = StartLevel();
+    BuildModeUi* ui = level->get_BuildUi();
+    ui->PlacePrefabAt(m_Data->GetPart(5), -1, 0);
+    ContraptionDataset* design = Design({{0, 1, 10}, {0, 0, 5}, {1, 0, 5}});
+    design->Units->Get(1)->flipped = true;
+    design->Units->Get(1)->rot = 2;
+    design->Units->Get(2)->rot = 1;
+    level->LoadContraptionDataset(Asset(design));
+
+    Contraption* proto = level->get_ContraptionProto();
+    EXPECT_EQ(4, proto->get_Parts()->Count()) << "the player's part stays";
+    ASSERT_NE(nullptr, proto->FindPartAt(0, 1));
+    EXPECT_EQ(10, proto->FindPartAt(0, 1)->partType);
+    ContraptionPart* flipped = proto->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, flipped);
+    EXPECT_TRUE(flipped->flipped);
+    EXPECT_EQ(0, flipped->rotation) << "a flipped unit keeps the prefab's rotation";
+    ASSERT_NE(nullptr, proto->FindPartAt(1, 0));
+    EXPECT_EQ(1, proto->FindPartAt(1, 0)->rotation);
+    EXPECT_FALSE(proto->FindPartAt(1, 0)->prePlaced) << "only the level's own fixed parts are pre-placed";
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_EQ(0, level->get_DemoPhase());
+    EXPECT_EQ(nullptr, level->get_DemoDataset()) << "no demonstration was started";
+
+    level->LoadContraptionDataset(nullptr);
+    EXPECT_EQ(4, proto->get_Parts()->Count()) << "no asset, nothing placed";
 }
 
 TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
@@ -193,6 +230,28 @@ TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
         EXPECT_NEAR(slideOut + (row.fast ? 0.2 : 0.7), ended, 0.015);
         EXPECT_EQ(row.warning, log.Contains("is not in the inventory"));
     }
+}
+
+TEST_F(LevelSequenceTest, WithoutTheInterfaceCameraTheSlideWaitsAndWithoutADatasetPlacingRaises)
+{
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}}));
+    m_Interface->SetActive(false);
+    level->SetGameState(12);
+    const Vector3 start = m_Pointer->get_transform()->get_position();
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.1);
+    EXPECT_EQ(0.0F, level->demoTimer) << "the frame's step stops before the timers";
+    EXPECT_EQ(start, m_Pointer->get_transform()->get_position());
+    m_Interface->SetActive(true);
+    RunGameFrame(0.1);
+    EXPECT_NEAR(0.1F, level->demoTimer, 1e-4F);
+
+    // No design asset: the placing phase fails on the missing dataset.
+    level->demoContraption = nullptr;
+    level->SetGameState(12);
+    level->demoPhase = 1;
+    EXPECT_EQ(0u, RaisedBy([level] { level->UpdateDemo(); }).rfind("System.NullReferenceException", 0));
 }
 
 TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBoxGoesASecondLater)
