@@ -8,6 +8,8 @@ namespace DriverNames
 // The title's play button, the group selection's buttons ("Group<i>") and the level
 // selection's buttons ("Level<i>").
 constexpr const char* kTitlePlay = "Play";
+// The title's quit question (the back key on the bare title) and its button that keeps playing.
+constexpr const char* kTitleQuitStay = "QuitPanel/No";
 constexpr const char* kGroupButtonPrefix = "Group";
 constexpr const char* kLevelButtonPrefix = "Level";
 // Shown while the screen fades between two screens.

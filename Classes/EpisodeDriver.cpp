@@ -347,11 +347,12 @@ void EpisodeDriver::FindWayBack()
         Enter(Phase::kGroups);
         return;
     }
-    // The title's play button, the level selection's back button, the pause menu's leave
-    // button, the result screen's selection button; any other screen gets the back key (a
-    // dialog closes, a level opens its pause menu).
-    if (TapShown(DriverNames::kTitlePlay) || TapShown(DriverNames::kSelectionBack) ||
-        TapShown(DriverNames::kPauseLeave))
+    // The title's quit question is answered "stay" before anything under it; then the title's
+    // play button, the level selection's back button, the pause menu's leave button, the
+    // result screen's selection button; any other screen gets the back key (a dialog closes,
+    // a level opens its pause menu).
+    if (TapShown(DriverNames::kTitleQuitStay) || TapShown(DriverNames::kTitlePlay) ||
+        TapShown(DriverNames::kSelectionBack) || TapShown(DriverNames::kPauseLeave))
         return;
     const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
     for (int layout = 0; layout < DriverNames::kBarLayouts; ++layout)

@@ -22,6 +22,7 @@
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Invoke.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstdlib>
@@ -173,8 +174,7 @@ void CurrencyCounter::OnItemEvent(int32_t itemId)
     SoundManager* sound = SoundManager::get_Instance();
     if (!ZozezEngine::IsAlive(flow) || flow->get_GameData() == nullptr || !ZozezEngine::IsAlive(sound))
         return;
-    if (ZozezEngine::IsAlive(flow->get_GameData()->purchaseClip))
-        sound->PlayClip(flow->get_GameData()->purchaseClip);
+    sound->PlayClip(flow->get_GameData()->purchaseClip);
 }
 
 int32_t CurrencyCounter::StepFor(int32_t difference)
@@ -278,8 +278,10 @@ void CurrencyCounter::Update()
             tickSource = nullptr;
             GameFlow* flow = GameFlow::get_Instance();
             GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
-            if (data != nullptr && ZozezEngine::IsAlive(data->counterTickSound) && ZozezEngine::IsAlive(sound))
+            if (data != nullptr && ZozezEngine::IsAlive(sound))
             {
+                if (!ZozezEngine::IsAlive(data->counterTickSound))
+                    Managed::RaiseNullReference("CurrencyCounter: the sound set has no tick sound");
                 ZozezEngine::GameObject* looped = sound->SpawnLoopingSource(data->counterTickSound, get_transform());
                 auto* source = looped->GetComponent<ZozezEngine::AudioSource>();
                 tickSource = ZozezEngine::IsAlive(source) ? source : nullptr;

@@ -18,6 +18,7 @@
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/SettingsPanel.h"
 #include "managed/engine/Animation.h"
+#include "platform/runtime/ManagedException.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
@@ -295,8 +296,10 @@ Managed::Enumerator LevelResultScreen::ShowStarBannerBody(float delay, int32_t s
     GameObject* shown = ChildObject(banner, (std::string(Names::kBannerPrefix) + std::to_string(stars)).c_str());
     if (!IsAlive(shown))
         co_return;
-    if (auto* renderer = shown->GetComponent<ZozezEngine::Renderer>(); IsAlive(renderer))
-        renderer->set_enabled(true);
+    auto* renderer = shown->GetComponent<ZozezEngine::Renderer>();
+    if (!IsAlive(renderer))
+        Managed::RaiseNullReference("LevelResultScreen: the star banner has no renderer");
+    renderer->set_enabled(true);
     if (!animate)
         co_return;
     PlayAnimation(banner, Named(Names::kBannerClip));

@@ -42,6 +42,7 @@
 #include "game/services/GameplayRecorder.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/services/Services.h"
+#include "platform/runtime/ManagedException.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
@@ -759,15 +760,20 @@ bool LevelResultScreen::ShowUnlockPopup(float& t)
         const char* panelName = group == 4 ? kSpecialPanelGroup4 : group == 5 ? kSpecialPanelGroup5 : kSpecialPanelOther;
         LevelEntry* special = flow->GetBlockSpecialLevel();
         GameObject* popup = PopupObject();
-        Transform* panelAt = IsAlive(popup) ? popup->get_transform()->Find(ResultText(panelName)) : nullptr;
-        Transform* button = IsAlive(panelAt) ? panelAt->Find(ResultText(kSpecialButton)) : nullptr;
         System::String* label = LevelSelectScreen::FormatLevelLabel(flow->GetBlockSpecialIndex());
-        if (IsAlive(button) && special != nullptr)
+        if (IsAlive(popup) && special != nullptr)
         {
-            if (MethodBinding* binding = ScreenUtil::BindingOf(button->get_gameObject()))
-                binding->Set(this, ResultText("OnOpenLevel"), special->name);
-            if (Transform* text = button->Find(ResultText(kSpecialButtonText)); IsAlive(text))
-                SetLabel(text->get_gameObject(), label);
+            // The panel's button and its label are the pop-up's own: a panel without them is broken.
+            Transform* panelAt = popup->get_transform()->Find(ResultText(panelName));
+            Transform* button = IsAlive(panelAt) ? panelAt->Find(ResultText(kSpecialButton)) : nullptr;
+            MethodBinding* binding = IsAlive(button) ? ScreenUtil::BindingOf(button->get_gameObject()) : nullptr;
+            if (binding == nullptr)
+                Managed::RaiseNullReference("LevelResultScreen: the bonus level panel has no button");
+            binding->Set(this, ResultText("OnOpenLevel"), special->name);
+            Transform* text = button->Find(ResultText(kSpecialButtonText));
+            if (!IsAlive(text))
+                Managed::RaiseNullReference("LevelResultScreen: the bonus level button has no label");
+            SetLabel(text->get_gameObject(), label);
         }
         System::String* values[] = {flow->GetCurrentSceneKey(),
                                     Managed::ConcatStrings(Joined(flow->GetGroupLabel(), kLabelSeparator), label)};

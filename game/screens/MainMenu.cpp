@@ -42,6 +42,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -409,8 +410,9 @@ void MainMenu::ShowMainPanel()
 
 void MainMenu::ShowQuitPanel()
 {
+    // The quit question is the title's own: a title without it is broken.
     if (!ZozezEngine::IsAlive(quitPanel))
-        return;
+        Managed::RaiseNullReference("MainMenu: no quit panel");
     if (auto* confirm = quitPanel->GetComponent<ConfirmPanel>(); ZozezEngine::IsAlive(confirm))
         confirm->Show();
     else

@@ -60,7 +60,23 @@ private:
         float x, y;
     };
 
+    bool Avoided(Point at) const
+    {
+        for (const RandomInputArea& area : m_Options.avoid)
+            if (at.x >= area.left && at.x <= area.right && at.y >= area.top && at.y <= area.bottom)
+                return true;
+        return false;
+    }
+
     Point Anywhere(bool mayLeave)
+    {
+        Point at = Drawn(mayLeave);
+        while (Avoided(at))
+            at = Drawn(mayLeave);
+        return at;
+    }
+
+    Point Drawn(bool mayLeave)
     {
         if (mayLeave && m_Draw.Chance(0.5F))
         {

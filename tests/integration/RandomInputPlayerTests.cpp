@@ -32,6 +32,9 @@ const std::vector<RandomInputPlace> kShippedPlaces = {
     {365, 360}, {218, 530}, {88, 690},  {340, 690}, {490, 690}, {640, 690}, {933, 690}, {512, 270}, {512, 497},
     {512, 600}, {89, 153},  {50, 250},  {128, 250}, {435, 420}, {472, 383}, {510, 420},
 };
+// The title's quit question (a back key on the bare title) would end the game at its yes
+// button: the stream keeps off it.
+const std::vector<RandomInputArea> kShippedAvoid = {{525.0F, 380.0F, 672.0F, 522.0F}};
 
 std::string ReadText(const fs::path& path)
 {
@@ -106,6 +109,26 @@ TEST(RandomInputPlayerTest, TheScriptIsTheSameForASeedAndEndsEveryTouchAndKey)
     EXPECT_EQ(text, RandomTouchScript(options));
     options.seed = 2;
     EXPECT_NE(text, RandomTouchScript(options));
+    options.avoid = kShippedAvoid;
+    const std::string kept = RandomTouchScript(options);
+    int touches = 0;
+    std::istringstream keptLines(kept);
+    for (std::string line; std::getline(keptLines, line);)
+    {
+        std::istringstream words(line);
+        int frame = 0;
+        int finger = 0;
+        std::string kind;
+        std::string phase;
+        float x = 0.0F;
+        float y = 0.0F;
+        if (!(words >> frame >> kind) || kind != "touch" || !(words >> finger >> phase >> x >> y))
+            continue;
+        ++touches;
+        const RandomInputArea& area = kShippedAvoid[0];
+        EXPECT_FALSE(x >= area.left && x <= area.right && y >= area.top && y <= area.bottom) << line;
+    }
+    EXPECT_GT(touches, 100) << "the stream still touches";
 
     // Fingers 1 and 2 and the back key: every began or down is matched before the end.
     int down[3] = {0, 0, 0};
@@ -157,6 +180,7 @@ TEST(RandomInputPlayerTest, AfterRandomInputTheGameIsStillPlayedToTheEndOfALevel
         options.seed = seed;
         options.frames = 2400;
         options.places = kShippedPlaces;
+        options.avoid = kShippedAvoid;
         const std::string script = folder + "/script-" + std::to_string(seed) + ".txt";
         std::ofstream(script) << RandomTouchScript(options);
         const std::string save = folder + "/save-" + std::to_string(seed);

@@ -3,6 +3,7 @@
 // variant that keeps it hidden.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include "game/hud/SoundManager.h"
 #include "game/screens/CurrencyCounter.h"
@@ -218,6 +219,48 @@ TEST_F(CurrencyCounterTest, AHiddenAndShownCounterHearsTheScreenEventsAgainAndCa
     EXPECT_EQ(7, m_Counter->targetAmount) << "a hidden counter does not listen";
     m_Counter->SetVisible(true);
     EXPECT_EQ(9, m_Counter->targetAmount) << "it catches up when shown";
+}
+// The tick is the sound set's: a set without it fails while the counter counts, the step
+// itself still taken.
+TEST_F(CurrencyCounterTest, CountingWithoutTheSoundSetsTickFailsAfterTheStep)
+{
+    m_Data->counterTickSound = nullptr;
+    GameProgress::SetCurrency(0);
+    m_Counter->Refresh(true);
+    AdvanceGameClock(3.0);
+    GameProgress::SetCurrency(3);
+    m_Counter->Refresh(false);
+    LogCapture log;
+    RunGameFrame(0.05);
+    EXPECT_EQ(1, Shown());
+    EXPECT_TRUE(log.Contains("the sound set has no tick sound")) << log.Text();
+}
+
+// A store product bought outside the currency plays the sound set's purchase clip through
+// the sound manager (the step runs even for a set without it); one priced in the currency
+// plays nothing.
+TEST_F(CurrencyCounterTest, AStoreProductsPurchasePlaysThePurchaseClip)
+{
+    GameObject* sound = SoundManager::get_Instance()->get_gameObject();
+    auto sources = [&] { return sound->GetComponents(TypeOf<AudioSource>())->Length(); };
+    auto playing = [&](AudioClip* clip) {
+        auto* all = sound->GetComponents(TypeOf<AudioSource>());
+        for (int32_t i = 0; i < all->Length(); ++i)
+            if (auto* source = Managed::As<AudioSource>((*all)[i]); source->get_clip() == clip && source->get_isPlaying())
+                return true;
+        return false;
+    };
+    ASSERT_EQ(0, sources());
+    m_Data->purchaseClip = nullptr;
+    m_Counter->OnItemEvent(2);
+    EXPECT_EQ(1, sources()) << "played through the manager's pool without a clip";
+
+    AudioClip* purchase = MakeSilentClip("purchase", 1.0);
+    m_Data->purchaseClip = purchase;
+    m_Counter->OnItemEvent(5);
+    EXPECT_FALSE(playing(purchase)) << "priced in the currency";
+    m_Counter->OnItemEvent(42);
+    EXPECT_TRUE(playing(purchase));
 }
 } // namespace Counter
 } // namespace ScreenTests

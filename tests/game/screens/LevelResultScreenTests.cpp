@@ -47,6 +47,7 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/services/ScriptedGameCenter.h"
+#include "platform/runtime/ManagedException.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -166,7 +167,13 @@ protected:
             GameObject* banner = Child(scene.root, Names::kBanner);
             for (int i = 1; i <= 3; ++i)
                 Child(banner, Names::kBannerPrefix + std::to_string(i))->AddComponent<MeshRenderer>()->set_enabled(false);
-            Child(scene.root, Names::kPopup);
+            GameObject* popup = Child(scene.root, Names::kPopup);
+            for (const char* name : {Names::kSpecialPanelGroup4, Names::kSpecialPanelGroup5, Names::kSpecialPanelOther})
+            {
+                GameObject* button = Child(Child(popup, name), Names::kSpecialButton);
+                button->AddComponent<WidgetState>();
+                Child(button, Names::kSpecialButtonText)->AddComponent<TextMesh>();
+            }
             scene.camera = Make(Names::kShakeCamera);
             scene.camera->get_transform()->set_position(Vector3(1.0F, 2.0F, -10.0F));
         }
@@ -515,6 +522,68 @@ TEST_F(LevelResultTest, RaisingTheBlocksStarsToItsRequirementOpensTheSpecialLeve
     EXPECT_EQ(LevelResultScreen::kPopupNone, again.screen->popupKind);
 }
 
+// The bonus level's pop-up: its panel's button opens the level and carries its label; a panel
+// without the button or the label is a broken screen and fails there.
+TEST_F(LevelResultTest, TheBonusLevelPanelsButtonOpensTheLevelAndAPanelWithoutItFails)
+{
+    enum class Missing
+    {
+        None,
+        Button,
+        Label
+    };
+    for (Missing missing : {Missing::None, Missing::Button, Missing::Label})
+    {
+        SCOPED_TRACE(static_cast<int>(missing));
+        Enter(3);
+        ResultScene scene = Build(true);
+        Transform* panel = scene.root->get_transform()->Find(
+            Str(std::string(Names::kPopup) + "/" + Names::kSpecialPanelOther));
+        Transform* button = panel->Find(Str(Names::kSpecialButton));
+        if (missing == Missing::Button)
+            button->set_parent(nullptr);
+        if (missing == Missing::Label)
+            button->Find(Str(Names::kSpecialButtonText))->set_parent(nullptr);
+        scene.screen->specialLevelUnlocked = true;
+        float t = 4.0F;
+        if (missing != Missing::None)
+        {
+            EXPECT_THROW(scene.screen->ShowUnlockPopup(t), Managed::ManagedException);
+            scene.root->SetActive(false);
+            continue;
+        }
+        ASSERT_TRUE(scene.screen->ShowUnlockPopup(t));
+        LevelEntry* special = m_Flow->GetBlockSpecialLevel();
+        ASSERT_NE(nullptr, special);
+        MethodBinding* binding = ScreenUtil::BindingOf(button->get_gameObject());
+        ASSERT_EQ(1, binding->GetParameters()->get_Count());
+        EXPECT_EQ(Utf8(special->name), Utf8(binding->GetArgument<System::String*>(0)));
+        EXPECT_EQ(Utf8(LevelSelectScreen::FormatLevelLabel(m_Flow->GetBlockSpecialIndex())),
+                  Utf8(button->Find(Str(Names::kSpecialButtonText))->GetComponent<TextMesh>()->get_text()));
+        scene.root->SetActive(false);
+    }
+}
+
+// The star banner is shown by its renderer: a banner line without one fails when it is due.
+TEST_F(LevelResultTest, AStarBannerWithoutItsRendererFailsWhenItShows)
+{
+    ResultScene scene = Build(true);
+    Transform* line = scene.root->get_transform()->Find(Str(std::string(Names::kBanner) + "/" + Names::kBannerPrefix + "2"));
+    ZozezEngine::Object::DestroyImmediate(line->GetComponent<MeshRenderer>());
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    RunGameFrame(0.02);
+    LogCapture log;
+    scene.screen->ShowStarBanner(0.0F, 1, false);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(log.Contains("no renderer")) << log.Text();
+    scene.screen->ShowStarBanner(0.0F, 2, false);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_TRUE(log.Contains("the star banner has no renderer")) << log.Text();
+    scene.root->SetActive(false);
+}
+
 TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLevel)
 {
     auto record = [this](const char* scene, bool open, std::initializer_list<std::pair<int32_t, int32_t>> pairs) {
@@ -592,7 +661,8 @@ TEST_F(LevelResultTest, TheRevealPopupsShowTheFirstLookThenAnimateThenPlayTheirP
         SCOPED_TRACE(c.panel);
         ResultScene scene = Build(true);
         GameObject* popup = scene.root->get_transform()->Find(Str(Names::kPopup))->get_gameObject();
-        GameObject* panel = Child(popup, c.panel);
+        Transform* shipped = popup->get_transform()->Find(Str(c.panel));
+        GameObject* panel = shipped != nullptr ? shipped->get_gameObject() : Child(popup, c.panel);
         GameObject* first = Child(panel, Names::kFirstState);
         first->AddComponent<MeshRenderer>();
         GameObject* second = Child(panel, Names::kSecondState);

@@ -26,6 +26,7 @@
 #include "game/services/StartupFlow.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Renderer.h"
+#include "platform/runtime/ManagedException.h"
 
 #include <string>
 #include <vector>
@@ -124,6 +125,16 @@ TEST_F(MainMenuTest, ReturnQuitsOnlyWhileTheQuitQuestionShows)
     menu->OnKey(13);
     EXPECT_TRUE(GetInputManager().IsQuitRequested());
     menu->OnKey(42);
+}
+
+// The quit question is the bare title's back key step: a title without its panel fails there
+// and changes no layer.
+TEST_F(MainMenuTest, TheBackKeyOnATitleWithoutItsQuitPanelFails)
+{
+    MainMenu* menu = Open();
+    menu->quitPanel = nullptr;
+    EXPECT_THROW(menu->OnKey(27), Managed::ManagedException);
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
 TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)

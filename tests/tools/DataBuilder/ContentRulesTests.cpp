@@ -112,7 +112,7 @@ TEST(ContentRulesTest, EachBrokenRuleFailsTheBuildNamingTheFileAndTheObject)
         {"the game flow without the progress", "scenes/StartScene.json",
          R"(,
         { "class": "MonoBehaviour", "fields": { "m_Enabled": true, "m_Script": "GameProgressScript" } })",
-         "", "object 'Game'", "needs the GameProgress script"},
+         "", "object 'StartGameFlow'", "needs the GameProgress script"},
         {"a drive wheel of type 23 offered", "scenes/StartScene.json", R"("DriveWheelPrefab", "EnginePrefab",)",
          R"("DriveWheelPrefab", "PoweredWheelPrefab", "EnginePrefab",)", "'StartGameData'",
          "the part prefab 'PoweredWheelPrefab' is a drive wheel of type 23"},
