@@ -238,7 +238,7 @@ void TriggerZone::Release()
             body->WakeUp();
         }
     LevelSoundSet* clips = LevelSoundSet::Get();
-    if (IsAlive(visual) && visual->get_activeInHierarchy() && clips != nullptr && IsAlive(clips->cargoRelease) &&
+    if (IsAlive(visual) && visual->get_activeInHierarchy() && clips != nullptr &&
         SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayClipAt(clips->cargoRelease, get_transform()->get_position());
     if (IsAlive(visual))
