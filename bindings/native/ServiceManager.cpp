@@ -113,7 +113,7 @@ ServiceFriendsCache* ServiceManager::getFriendsCache(Friends* friendsService)
 {
     return m_Impl->find<ServiceFriendsCache>(
         [friendsService](const ServiceFriendsCache& cache) { return cache.getFriendsService() == friendsService; },
-        [&] { return new SwigDirector_ServiceFriendsCache(friendsService, m_Impl->listener()); });
+        [&] { return new SwigDirector_ServiceFriendsCache(m_Impl->m_Identity, friendsService, m_Impl->listener()); });
 }
 
 ServiceIdentity* ServiceManager::getIdentity()
@@ -160,18 +160,19 @@ ServicePayment* ServiceManager::getPayment(int mode, const std::string& provider
 {
     if (mode == 2)
         return m_Impl->find<ServicePayment>(
-            [&](const ServicePayment& payment) {
+            [&](const ServicePayment& payment)
+            {
                 const bool madeForAppCatalog = (payment.getCapabilities() & Payment::FLAG_VYCATALOG) != 0;
                 return payment.getProviderName() == providerName && madeForAppCatalog == appCatalog;
             },
-            [&] {
-                return new SwigDirector_ServicePayment(m_Impl->m_Identity, catalog, providerName, cloud, appCatalog,
-                                                       m_Impl->listener());
+            [&]
+            {
+                return new SwigDirector_ServicePayment(m_Impl->m_Identity, catalog, providerName, cloud ? 1 : 0,
+                                                       appCatalog ? 1 : 0, m_Impl->listener());
             });
     return m_Impl->find<ServicePayment>(
-        [&](const ServicePayment& payment) {
-            return payment.getProviderName() == providerName && (payment.getCapabilities() & Payment::FLAG_LOCAL) != 0;
-        },
+        [&](const ServicePayment& payment)
+        { return payment.getProviderName() == providerName && (payment.getCapabilities() & Payment::FLAG_LOCAL) != 0; },
         [&] { return new SwigDirector_ServicePayment(catalog, providerName, m_Impl->listener()); });
 }
 
@@ -182,9 +183,9 @@ ServiceStorage* ServiceManager::getStorage(int keyScope)
 
 ServiceTime* ServiceManager::getTime()
 {
-    return m_Impl->find<ServiceTime>([](const ServiceTime&) { return true; }, [this] {
-        return new SwigDirector_ServiceTime(m_Impl->m_Identity->getIdentityBase(), m_Impl->listener());
-    });
+    return m_Impl->find<ServiceTime>(
+        [](const ServiceTime&) { return true; },
+        [this] { return new SwigDirector_ServiceTime(m_Impl->m_Identity->getIdentityBase(), m_Impl->listener()); });
 }
 
 ServiceNetworkTime* ServiceManager::getNetworkTime()

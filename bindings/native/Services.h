@@ -239,7 +239,9 @@ public:
 class ServiceFriendsCache : public FriendsCache, public Service
 {
 public:
-    ServiceFriendsCache(Friends* friendsService, const ServiceListenerRef& listener)
+    // The identity is taken like every module's and not used: the cache reaches the account
+    // through its friends service.
+    ServiceFriendsCache(Identity* /*identity*/, Friends* friendsService, const ServiceListenerRef& listener)
         : FriendsCache(friendsService), Service("ServiceFriendsCache", listener)
     {
     }
@@ -345,14 +347,16 @@ static_assert(!std::is_polymorphic_v<Payment>, "a virtual payment would lie firs
 class ServicePayment : public Payment, public Service
 {
 public:
-    // Cloud form: the application catalog when appCatalog is set.
-    ServicePayment(Identity* identity, const std::string& catalog, const std::string& providerName, bool cloud,
-                   bool appCatalog, const ServiceListenerRef& listener)
-        : Payment(identity, catalog, providerName, cloud, appCatalog ? 1 : 0), Service("ServicePayment", listener)
+    // Cloud form; the two flags are 32-bit values: cloud purchases when cloud is non-zero, the
+    // application catalog when appCatalog is.
+    ServicePayment(Identity* identity, const std::string& catalog, const std::string& providerName, int32_t cloud,
+                   int32_t appCatalog, const ServiceListenerRef& listener)
+        : Payment(identity, catalog, providerName, cloud != 0, appCatalog != 0 ? 1 : 0),
+          Service("ServicePayment", listener)
     {
     }
     // Local form: products from the catalog text, no identity.
-    ServicePayment(const std::string& catalog, const std::string& providerName, const ServiceListenerRef& listener)
+    ServicePayment(std::string catalog, const std::string& providerName, const ServiceListenerRef& listener)
         : Payment(catalog, providerName), Service("ServicePayment", listener)
     {
     }
@@ -393,11 +397,12 @@ public:
         return m_KeptVouchers;
     }
 
-    BML_INVOKE_NAMES_ServicePayment
-
 private:
     std::vector<Payment::Balance> m_KeptBalances;
     std::vector<Payment::Voucher> m_KeptVouchers;
+
+    // Opens with its own public section.
+    BML_INVOKE_NAMES_ServicePayment
 };
 
 // The kept lists of the payment service a payment entry point was handed; null, with the

@@ -1740,6 +1740,12 @@ class ManagedWriter:
         kind = c.args[0]
         e = {"text": "System::String*", "byte": "uint8_t", "enum": "int32_t"}.get(kind) or f"{c.args[1]}*"
         value_arg = {"record": f"{c.args[1]}::getCPtr(value)"}.get(kind, "value")
+        # Elements of an enumeration with a managed mirror are typed as that enumeration and
+        # cross the boundary as their 32-bit values.
+        element_enum = self.desc.managed_enum(c.args[1]) if kind == "enum" else None
+        if element_enum is not None:
+            e = element_enum.name
+            value_arg = "static_cast<int32_t>(value)"
         d = self.proxy_common(n)
         defs = [self.proxy_common_defs(n, f"CSharp_delete_{n}")]
 
@@ -1755,6 +1761,8 @@ class ManagedWriter:
         def wrap_item(expr, owned):
             if kind == "record":
                 return f"{c.args[1]}::Wrap({expr}, {'true' if owned else 'false'})"
+            if element_enum is not None:
+                return f"static_cast<{e}>({expr})"
             return expr
 
         def item(entry, owned):
@@ -1896,6 +1904,12 @@ class ManagedWriter:
         n = c.name
         key_kind, value_kind = c.args[0], c.args[1]
         kt = "System::String*" if key_kind == "text" else "int32_t"
+        # An enumeration key with a managed mirror is typed as that enumeration; it crosses the
+        # boundary as its 32-bit value.
+        key_enum = self.desc.managed_enum(c.args[2]) if key_kind == "enum" and len(c.args) > 2 else None
+        if key_enum is not None:
+            kt = key_enum.name
+        kin = "static_cast<int32_t>(key)" if key_enum is not None else "key"
         vt = {"text": "System::String*", "int": "int32_t"}.get(value_kind) or f"{c.args[-1]}*"
         vin = f"{c.args[-1]}::getCPtr(value)" if value_kind == "record" else "value"
         d = self.proxy_common(n)
@@ -1926,20 +1940,23 @@ class ManagedWriter:
         method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))", test=False))
         method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)", test=False))
         method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False, test=False))
-        method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, key)")))
-        method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, key, {vin})", False))
-        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, key)", test=not by_value_key))
-        method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, key, {vin})", False))
-        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, key)", test=not by_value_key))
+        method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, {kin})")))
+        method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, {kin}, {vin})", False))
+        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, {kin})", test=not by_value_key))
+        method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, {kin}, {vin})", False))
+        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, {kin})", test=not by_value_key))
         method(f"bool TryGetValue({kt} key, {vt}& value)",
                f"    if (!ContainsKey(key))\n    {{\n        value = {{}};\n        return false;\n    }}\n"
                "    value = get_Item(key);\n    return true;")
         keylist = f"System::Collections::Generic::List<{kt}>"
+        next_key = f"BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator)"
+        if key_enum is not None:
+            next_key = f"static_cast<{kt}>({next_key})"
         method(f"{keylist}* get_Keys()",
                f"    auto* keys = {keylist}::New();\n    const int32_t count = get_Count();\n    if (count > 0)\n    {{\n"
                f"        void* iterator = BmlPINVOKE::{n}_create_iterator_begin(swigCPtr);\n"
                "        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
-               f"                keys->Add(BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator));\n            }}\n"
+               f"                keys->Add({next_key});\n            }}\n"
                "        }\n        catch (...)\n        {\n"
                f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
                f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")

@@ -219,7 +219,7 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
     mixed->Add(Managed::Box(Managed::ClassOf<int32_t>(), &number));
     EXPECT_EQ(Failure([&] { StringList::New(mixed); }), "InvalidCastException <none>");
     EXPECT_EQ(Failure([&] { StringList::New(static_cast<Objects*>(nullptr)); }), "ArgumentNullException collection");
-    EXPECT_EQ(UserSocialNetworks::New(mixed)->get_Item(0), 4);
+    EXPECT_EQ(UserSocialNetworks::New(mixed)->get_Item(0), User_SocialNetwork::KakaoTalk) << "a boxed 32-bit value unboxes as the network";
     Objects* users = Objects::New();
     users->Add(NativeUsers({{"id", "name"}})->get_Item(0));
     EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->GetAccountId()), "id");
@@ -277,8 +277,10 @@ TEST_F(Containers, RecordElementsAreViewsAndCopiesOwnTheirObjects)
     EXPECT_EQ(Describe(Raised([&] { users->Add(nullptr); })), "System.ArgumentNullException: bml::User const & type is null");
 
     UserSocialNetworks* networks = UserSocialNetworks::New();
-    networks->Add(bml::User::Weibo);
-    EXPECT_EQ(networks->get_Item(0), bml::User::Weibo);
+    networks->Add(User_SocialNetwork::Weibo);
+    EXPECT_EQ(networks->get_Item(0), User_SocialNetwork::Weibo);
+    EXPECT_EQ(static_cast<std::vector<bml::User::SocialNetwork>*>(UserSocialNetworks::getCPtr(networks))->at(0),
+              bml::User::Weibo);
 }
 
 TEST_F(Containers, EnumerationNoticesAChangedCountOnly)
@@ -326,10 +328,10 @@ TEST_F(Containers, ValueListsHoldTheirCurrentElementBoxed)
     EXPECT_EQ(walk->get_Current(), 0);
 
     UserSocialNetworks* networks = UserSocialNetworks::New();
-    networks->Add(bml::User::Weibo);
+    networks->Add(User_SocialNetwork::Weibo);
     UserSocialNetworksEnumerator* networkWalk = networks->GetEnumerator();
     ASSERT_TRUE(networkWalk->MoveNext());
-    EXPECT_EQ(networkWalk->get_Current(), bml::User::Weibo);
+    EXPECT_EQ(networkWalk->get_Current(), User_SocialNetwork::Weibo);
     EXPECT_FALSE(networks->get_IsReadOnly());
     networks->Dispose();
     bytes->Dispose();
@@ -384,23 +386,28 @@ TEST_F(Containers, MapReportsMissingAndDuplicateKeys)
 TEST_F(Containers, EventKeyedMapOrdersByEventAndNeverFailsOnItsKeys)
 {
     AppTrackEventDict* tokens = AppTrackEventDict::New();
-    for (int32_t event : {7, -1, 0, 3})
-        tokens->Add(event, S(("t" + std::to_string(event)).c_str()));
-    auto* keys = tokens->get_Keys();
+    const auto event = [](int32_t value) { return static_cast<AppTrack_Event>(value); };
+    for (int32_t value : {7, -1, 0, 3})
+        tokens->Add(event(value), S(("t" + std::to_string(value)).c_str()));
+    // The keys are the managed events, in the events' numeric order.
+    System::Collections::Generic::List<AppTrack_Event>* keys = tokens->get_Keys();
     std::vector<int32_t> order;
     for (int32_t i = 0; i < keys->get_Count(); ++i)
-        order.push_back(keys->Get(i));
+        order.push_back(static_cast<int32_t>(keys->Get(i)));
     EXPECT_EQ(order, (std::vector<int32_t>{-1, 0, 3, 7}));
-    EXPECT_EQ(Failure([&] { tokens->get_Item(5); }), "ArgumentOutOfRangeException key not found");
-    EXPECT_EQ(Failure([&] { tokens->Add(3, S("again")); }), "ArgumentOutOfRangeException key already exists");
-    EXPECT_EQ(Managed::ToUtf8(tokens->get_Item(3)), "t3");
-    EXPECT_FALSE(tokens->ContainsKey(5));
-    EXPECT_FALSE(tokens->Remove(5));
-    EXPECT_TRUE(tokens->Remove(0));
+    AppTrackEventDictEnumerator* walk = tokens->GetEnumerator();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current().m_Key, event(-1));
+    EXPECT_EQ(Failure([&] { tokens->get_Item(event(5)); }), "ArgumentOutOfRangeException key not found");
+    EXPECT_EQ(Failure([&] { tokens->Add(event(3), S("again")); }), "ArgumentOutOfRangeException key already exists");
+    EXPECT_EQ(Managed::ToUtf8(tokens->get_Item(event(3))), "t3");
+    EXPECT_FALSE(tokens->ContainsKey(event(5)));
+    EXPECT_FALSE(tokens->Remove(event(5)));
+    EXPECT_TRUE(tokens->Remove(AppTrack_Event::Purchase));
     EXPECT_EQ(tokens->get_Count(), 3);
     AppTrackEventDict* copy = AppTrackEventDict::New(tokens);
     tokens->Clear();
-    EXPECT_EQ(Managed::ToUtf8(copy->get_Item(7)), "t7");
+    EXPECT_EQ(Managed::ToUtf8(copy->get_Item(event(7))), "t7");
 }
 
 TEST_F(Containers, KeyWalkStopsAtTheEndOfTheMap)
@@ -731,7 +738,7 @@ TEST_F(Containers, EveryContainerNamesItsOwnTypesInNullTexts)
         {[] { AppTrackEventDict::New(static_cast<AppTrackEventDict*>(nullptr)); },
          "std::map< enum bml::AppTrack::Event,std::string,std::less< enum bml::AppTrack::Event > > const & type is "
          "null"},
-        {[] { AppTrackEventDict::New()->set_Item(0, nullptr); }, "null string"},
+        {[] { AppTrackEventDict::New()->set_Item(AppTrack_Event::Purchase, nullptr); }, "null string"},
         {[] { IntDict::New(static_cast<IntDict*>(nullptr)); },
          "std::map< std::string,int,std::less< std::string > > const & type is null"},
         {[] { FlowParticipants::New()->Add(nullptr); }, "bml::Flow::Participant const & type is null"},
@@ -775,8 +782,10 @@ TEST_F(Containers, BorrowedListsViewTheSdksRecords)
     EXPECT_EQ(Managed::ToUtf8(response->get_SharedPostId()), "p-9");
 
     SocialServices* services = SocialServices::New();
-    services->Add(bml::Social::KakaoTalk);
-    EXPECT_EQ(services->get_Item(0), bml::Social::KakaoTalk);
+    services->Add(Social_Service::KakaoTalk);
+    EXPECT_EQ(services->get_Item(0), Social_Service::KakaoTalk);
+    EXPECT_EQ(static_cast<std::vector<bml::Social::Service>*>(SocialServices::getCPtr(services))->at(0),
+              bml::Social::KakaoTalk);
 }
 
 TEST_F(Containers, RecordMapValuesAreViewsIntoTheMap)

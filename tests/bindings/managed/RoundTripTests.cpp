@@ -688,7 +688,7 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
         using ServiceFriendsCache::ServiceFriendsCache;
         int updates = 0;
         void callUpdatedCallback(std::function<void()>*) override { ++updates; }
-    } cache(&friends, {});
+    } cache(nullptr, &friends, {});
     static_cast<bml::ServiceFriendsCache&>(cache).updated(nullptr);
     EXPECT_EQ(cache.updates, 1);
 

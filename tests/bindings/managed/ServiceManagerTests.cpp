@@ -435,15 +435,15 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     ServiceAppTrack* tracking = manager->GetAppTrack(params);
     tracking->TrackEvent(static_cast<AppTrack_Event>(1)); // no token yet: nothing is sent
     AppTrackEventDict* tokens = AppTrackEventDict::New();
-    tokens->Add(0, S("sale-token"));
-    tokens->Add(1, S("tutorial-token"));
+    tokens->Add(AppTrack_Event::Purchase, S("sale-token"));
+    tokens->Add(static_cast<AppTrack_Event>(1), S("tutorial-token"));
     tracking->SetEventTokens(tokens);
     tracking->TrackEvent(static_cast<AppTrack_Event>(1));
     tracking->TrackEvent(S("custom"));
     tracking->TrackSale(S("0.99"), S("EUR"));
     // A table without the sale event keeps the sale's name.
     AppTrackEventDict* others = AppTrackEventDict::New();
-    others->Add(1, S("other-token"));
+    others->Add(static_cast<AppTrack_Event>(1), S("other-token"));
     tracking->SetEventTokens(others);
     tracking->TrackSale(S("1.99"), S("EUR"));
     others->Dispose();

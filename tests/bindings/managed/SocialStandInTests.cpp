@@ -83,7 +83,7 @@ protected:
         bml::registerSocialServices();
         social = Bml::Social::GetInstance();
         Bml::SocialServices* services = Bml::SocialServices::New();
-        services->Add(bml::Social::Facebook);
+        services->Add(Bml::Social_Service::Facebook);
         social->Configure(services);
         services->Dispose();
     }
@@ -143,7 +143,7 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     graph->SetFriends(2);
 
     Bml::UserSocialNetworks* networks = Bml::UserSocialNetworks::New();
-    networks->Add(bml::User::Facebook);
+    networks->Add(Bml::User_SocialNetwork::Facebook);
     Bml::ServiceFriends* friends = manager->GetFriends(networks);
     networks->Dispose();
     EXPECT_EQ(friends->GetSocialNetworks()->get_Count(), 1);
