@@ -79,7 +79,13 @@ void BM_RecoveryRecordSave(benchmark::State& state)
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        bml::payment::PaymentQueue::saveRecord(record);
+        {
+            // What the queue's save does: one accessor, the record put in place, written back.
+            util::RegistryAccessor accessor;
+            util::JSON& recovery = util::RegistryAccessor::getRoot()["com.talmor.payment"]["recovery"];
+            recovery["version"] = 1;
+            recovery["transactions"] = record;
+        }
         registry += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         start = std::chrono::steady_clock::now();
         WriteFile(folder + "/raw.json", bytes);

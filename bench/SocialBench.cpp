@@ -48,6 +48,7 @@ void ManagerQueueAgainstDirectCall(benchmark::State& state)
     echo.create = [] { return std::unique_ptr<bml::BaseSocialService>(new EchoService()); };
     bml::SocialServiceManager::registerServiceClass("FacebookService", echo);
     bml::SocialServiceManager& manager = bml::SocialServiceManager::sharedInstance();
+    // The manager keeps the service for the process's life; a repeated run finds it made.
     const std::vector<bml::Social::Service> services{bml::Social::Facebook};
     manager.configure(&services);
     bml::BaseSocialService& service = *manager.socialServiceForName("Facebook");
@@ -72,7 +73,6 @@ void ManagerQueueAgainstDirectCall(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
     state.counters["ratio"] = direct > 0 ? queued / direct : 0;
-    manager.reset();
 }
 
 BENCHMARK(ManagerQueueAgainstDirectCall)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -11,13 +11,34 @@ namespace bml
 namespace ads
 {
 
+namespace
+{
+// The MIME type of a file by its extension, when that lies within the last five characters.
+std::string mimeTypeOf(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    std::string extension;
+    if (dot != std::string::npos && path.size() - dot <= 5)
+        extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "png")
+        return "image/png";
+    if (extension == "jpg" || extension == "jpeg")
+        return "image/jpg";
+    if (extension == "json")
+        return "application/json";
+    return "application/octet-stream";
+}
+} // namespace
+
 RendererView::RendererView(ViewListener* listener, const Renderer& renderer, const std::string& placement)
     : View(listener), m_Renderer(renderer), m_Placement(placement)
 {
     m_AdPredicate = &RendererView::canShow;
     m_Cache = lang::Ptr<ContentCache>(new ContentCache(placement, kCacheBytes));
     m_Cache->setHeaders({AdRequester::getUserAgentHeader()});
-    m_Link = lang::event::listen(m_Cache->onDownloadFinished,
+    m_Link = lang::event::listen(m_Cache->downloadFinished,
                                  [this](const std::string& url, bool success) { onContentLoaded(url, success); });
 }
 
@@ -37,23 +58,6 @@ bool RendererView::canShow(const AdMap& ad)
     return value("type") == "ad" && value("adType") == "banner" && (content == "image" || content == "rich-media");
 }
 
-std::string RendererView::mimeTypeOf(const std::string& path)
-{
-    const size_t dot = path.rfind('.');
-    std::string extension;
-    if (dot != std::string::npos && path.size() - dot <= 5)
-        extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "png")
-        return "image/png";
-    if (extension == "jpg" || extension == "jpeg")
-        return "image/jpg";
-    if (extension == "json")
-        return "application/json";
-    return "application/octet-stream";
-}
-
 void RendererView::load(const AdMap& ad)
 {
     auto content = ad.find("content");
@@ -62,14 +66,14 @@ void RendererView::load(const AdMap& ad)
     m_ContentUrl = content->second;
     m_Ready = false;
     m_Loading = true;
-    m_Cache->fetchData(m_ContentUrl);
+    m_Cache->download(m_ContentUrl);
 }
 
 void RendererView::onContentLoaded(const std::string& url, bool success)
 {
     if (url != m_ContentUrl)
         return;
-    const std::string path = m_Cache->getPath(url);
+    const std::string path = m_Cache->getCachedPath(url);
     const std::string mime = mimeTypeOf(path);
     const std::vector<unsigned char> data = m_Cache->takeData(url);
     m_Loading = false;

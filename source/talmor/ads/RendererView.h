@@ -30,8 +30,6 @@ public:
     ~RendererView() override;
 
     static bool canShow(const AdMap& ad);
-    // The MIME type of a file by the extension within its last five characters.
-    static std::string mimeTypeOf(const std::string& path);
 
     void load(const AdMap& ad) override;
     bool show() override { return false; }
@@ -39,7 +37,6 @@ public:
     bool isShown() override { return false; }
     void unload() override { m_Ready = false; }
     bool isLoading() override { return m_Loading; }
-    bool isReady() const { return m_Ready; }
 
 private:
     void onContentLoaded(const std::string& url, bool success);

@@ -511,7 +511,9 @@ void VideoPlayerController::presentEndCard()
     m_ShouldDismissWhenVisible = true;
     m_ShowEndCard = false;
     m_EndCardIsVisible = true;
-    m_EndCard->presentIn(m_View.get());
+    // Over the player, beside it: inside the player's view it would be hidden with it.
+    UIKit::View* over = m_View->GetSuperview();
+    m_EndCard->presentIn(over != nullptr ? over : m_View.get());
     m_View->SetHidden(true);
 }
 

@@ -42,8 +42,6 @@ public:
     void unload() override;
     bool isLoading() override { return m_Loading; }
 
-    VideoPlayer* getPlayer() const { return m_Player.get(); }
-
 private:
     // On the view's worker: resolves the VAST text and posts the outcome on vastProcessed.
     void processVast(const AdMap& ad, const std::string& xml);

@@ -9,6 +9,7 @@
 #include "source/talmor/ads/RendererView.h"
 #include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/VideoView.h"
+#include "source/talmor/ads/detail/RichMediaFrame.h"
 
 #include "Basalt/source/lang/Log.h"
 
@@ -40,11 +41,12 @@ float getDisplayScale()
     return static_cast<float>(platform::getPixelDensity()) * 0.00625f;
 }
 
-bool ViewFactory::richMediaFrame(const AdMap& ad, const Ad& record, int screenWidth, float displayScale, Frame* frame)
+bool detail::richMediaFrame(const AdMap& ad, const Ad& record, int screenWidth, float displayScale,
+                            detail::RichMediaFrame* frame)
 {
     const int adWidth = toInt(factoryMember(ad, "width"));
     const int adHeight = toInt(factoryMember(ad, "height"));
-    Frame result{record.x, record.y, record.width, record.height, 1.0f};
+    detail::RichMediaFrame result{record.x, record.y, record.width, record.height, 1.0f};
     if (result.width == 0 || result.height == 0)
     {
         result.width = static_cast<int>(std::floor(displayScale * static_cast<float>(adWidth) + 0.5f));
@@ -77,8 +79,8 @@ View* ViewFactory::createView(const std::string& placement, ViewListener* listen
         return new RendererView(listener, record.renderer, placement);
     if (RichMediaView::canShow(ad))
     {
-        Frame frame;
-        if (!richMediaFrame(ad, record, config.getScreenWidth(), getDisplayScale(), &frame))
+        detail::RichMediaFrame frame;
+        if (!detail::richMediaFrame(ad, record, config.getScreenWidth(), getDisplayScale(), &frame))
         {
             logRefused(placement);
             return nullptr;

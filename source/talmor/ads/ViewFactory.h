@@ -1,6 +1,7 @@
 #pragma once
 // bml::ads::ViewFactory: picks the view kind that shows a placement's ad and makes it,
-// working out a rich-media banner's rectangle and scale. Main thread only.
+// working out a rich-media banner's rectangle and scale (detail/RichMediaFrame.h). Main
+// thread only.
 
 #include "source/talmor/ads/AdView.h"
 
@@ -26,17 +27,6 @@ public:
     // A new view (reference count 0) for the record's ad, or null when no view suits it.
     static View* createView(const std::string& placement, ViewListener* listener, Ad& record, Config& config,
                             ContentCache* cache);
-
-    struct Frame
-    {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        float scale = 1.0f;
-    };
-    // The rich-media banner's frame; false when a banner would have no size.
-    static bool richMediaFrame(const AdMap& ad, const Ad& record, int screenWidth, float displayScale, Frame* frame);
 };
 
 } // namespace ads

@@ -14,19 +14,11 @@ public:
     EventTokens tokens;
 };
 
-AppTrack::AppTrack(Identity* identity, const Params& params)
-    : AppTrack(
-          [identity](const std::string& key) {
-              return identity != nullptr ? identity->getConfigurationValue(key) : std::string();
-          },
-          params)
-{
-}
-
-AppTrack::AppTrack(const ConfigurationLookup& configuration, const Params& params) : m_Impl(std::make_unique<Impl>())
+AppTrack::AppTrack(Identity* identity, const Params& params) : m_Impl(std::make_unique<Impl>())
 {
     m_Impl->sdk = lang::Ptr<AppTrackSdk>(new AppTrackSdk);
-    const std::string enabled = configuration ? configuration(params.name + apptrack::kEnabledSuffix) : std::string();
+    const std::string enabled =
+        identity != nullptr ? identity->getConfigurationValue(params.name + apptrack::kEnabledSuffix) : std::string();
     if (enabled == "false")
     {
         lang::log::log(apptrack::kTag, "source/talmor/apptrack/AppTrack", __func__, __LINE__,
@@ -62,11 +54,6 @@ void AppTrack::setEventTokens(const EventTokens& tokens)
     auto purchase = m_Impl->tokens.find(Purchase);
     if (purchase != m_Impl->tokens.end())
         m_Impl->sdk->setSaleEventName(purchase->second);
-}
-
-bool AppTrack::isLoaded() const
-{
-    return m_Impl->sdk->isLoaded();
 }
 
 } // namespace bml

@@ -35,11 +35,9 @@ public:
         Purchase = 0,
     };
     using EventTokens = std::map<Event, std::string>;
-    // The session configuration's value under a key; "" when absent.
-    using ConfigurationLookup = std::function<std::string(const std::string& key)>;
 
+    // Without an identity there is no session configuration to switch the client off.
     AppTrack(Identity* identity, const Params& params);
-    AppTrack(const ConfigurationLookup& configuration, const Params& params);
     ~AppTrack();
     AppTrack(const AppTrack&) = delete;
     AppTrack& operator=(const AppTrack&) = delete;
@@ -52,7 +50,6 @@ public:
     void trackEvent(Event kind) { event(kind); }
     void trackEvent(const std::string& token) { customEvent(token); }
     void trackSale(const std::string& amount, const std::string& currency) { sale(amount, currency); }
-    bool isLoaded() const;
 
     class Impl;
 

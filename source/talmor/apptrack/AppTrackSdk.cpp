@@ -113,9 +113,4 @@ void AppTrackSdk::setSaleEventName(const std::string& name)
     m_Impl->setSaleEventName(name);
 }
 
-bool AppTrackSdk::isLoaded() const
-{
-    return static_cast<bool>(m_Impl->adapter);
-}
-
 } // namespace bml

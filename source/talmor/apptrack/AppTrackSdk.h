@@ -42,7 +42,6 @@ public:
     void event(const std::string& token);
     void sale(const std::string& amount, const std::string& currency);
     void setSaleEventName(const std::string& name);
-    bool isLoaded() const;
 
     class Impl;
 

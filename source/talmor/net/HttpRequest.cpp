@@ -148,16 +148,6 @@ HttpResponse HttpRequest::del(const std::string& url)
     return m_Impl->executeRequest(url, Impl::DELETE, std::string());
 }
 
-const std::map<std::string, std::string>& HttpRequest::getHeaders() const
-{
-    return m_Impl->headers;
-}
-
-float HttpRequest::getTimeout() const
-{
-    return m_Impl->timeout;
-}
-
 const char* httpStatusText(int code)
 {
     struct Entry

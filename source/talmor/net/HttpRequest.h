@@ -14,13 +14,8 @@
 namespace net
 {
 
-const char* httpStatusText(int code);
-
 struct HttpResponse
 {
-    // "404 Not Found"; "Unidentified HttpStatusCode" outside the standard table.
-    static const char* statusText(int status) { return httpStatusText(status); }
-
     int code = 0;
     std::string body;
     std::string url;
@@ -69,10 +64,6 @@ public:
     HttpResponse post(const std::string& url, const std::string& body);
     HttpResponse put(const std::string& url, const std::string& body);
     HttpResponse del(const std::string& url);
-
-    // The lower-cased header map as it will be sent.
-    const std::map<std::string, std::string>& getHeaders() const;
-    float getTimeout() const;
 
     class Impl;
 

@@ -61,7 +61,6 @@ public:
     // Starts a purchase; returns the new transaction's id.
     std::string buy(PaymentProvider* provider, const PaymentProduct& product);
     float purchaseLimit() const { return m_PurchaseLimit; }
-    const std::vector<lang::Ptr<PaymentTransaction>>& getTransactions() const { return m_Transactions; }
 
     void saveTransaction(PaymentTransaction* transaction) override;
     void finishTransaction(PaymentTransaction* transaction) override;
@@ -77,11 +76,11 @@ public:
     void onPendingResult(const lang::Ptr<PaymentTransaction>& transaction, int status, float limit);
     void onAvailableLimit(float limit);
 
+private:
     // The record's "transactions" object, or Null when there is no record of this version.
     static util::JSON loadRecord();
     static void saveRecord(const util::JSON& transactions);
 
-private:
     PaymentTransaction* find(const std::function<bool(const PaymentTransaction&)>& test) const;
     bool contains(const PaymentTransaction* transaction) const;
     // Runs an event; one the transaction's state does not take is logged and changes nothing.

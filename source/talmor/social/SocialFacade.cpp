@@ -156,7 +156,6 @@ void unregisterSocialServices()
         setSocialRouter(nullptr);
     delete s_ManagerRouter;
     s_ManagerRouter = nullptr;
-    SocialServiceManager::sharedInstance().reset();
 }
 
 } // namespace bml

@@ -49,8 +49,8 @@ SocialError socialError(const std::string& serviceName, int code, std::map<std::
 
 SocialServiceManager& SocialServiceManager::sharedInstance()
 {
-    static SocialServiceManager manager;
-    return manager;
+    static SocialServiceManager* const manager = new SocialServiceManager();
+    return *manager;
 }
 
 void SocialServiceManager::registerServiceClass(const std::string& className, const SocialServiceClass& serviceClass)
@@ -178,7 +178,7 @@ void SocialServiceManager::startRequest(const std::shared_ptr<SocialServiceReque
 {
     auto entry = std::make_shared<SocialServiceRequestMetaData>(SocialServiceRequestMetaData{request, services, handler});
     pendingRequests.push(entry);
-    if (pendingRequests.count() == 1)
+    if (pendingRequests.top() == entry)
         startRequestWithMetaData(entry);
 }
 
@@ -229,16 +229,8 @@ void SocialServiceManager::complete(const std::shared_ptr<SocialServiceRequestMe
         entry->handler(responses);
     if (pendingRequests.top() == entry)
         pendingRequests.pop();
-    if (!pendingRequests.empty())
-        startRequestWithMetaData(pendingRequests.top());
-}
-
-void SocialServiceManager::reset()
-{
-    cancelCallbacks(this);
-    pendingRequests.clear();
-    m_Services.clear();
-    m_ShareToOtherEnabled = false;
+    if (const auto next = pendingRequests.top())
+        startRequestWithMetaData(next);
 }
 
 } // namespace bml

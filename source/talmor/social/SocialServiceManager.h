@@ -4,7 +4,9 @@
 // classes at run time), finds them by name, hands opened URLs and activation changes to
 // all of them, and runs multi-service requests one after another through a first-in,
 // first-out queue. Every service's answer has a time-out, so a silent service cannot hold
-// the queue. Main thread only (sharedInstance is safe to call first from any thread).
+// the queue. The manager and its services live until the process ends (never destroyed, so
+// no service outlives what it uses at exit). Main thread only (sharedInstance is safe to
+// call first from any thread).
 
 #include "source/talmor/social/BaseSocialService.h"
 
@@ -34,9 +36,6 @@ public:
         m_Items.erase(m_Items.begin());
         return first;
     }
-    size_t count() const { return m_Items.size(); }
-    bool empty() const { return m_Items.empty(); }
-    void clear() { m_Items.clear(); }
 
 private:
     std::vector<T> m_Items;
@@ -85,12 +84,12 @@ public:
     void startGuarded(BaseSocialService& service, const std::shared_ptr<SocialServiceRequest>& request,
                       const BaseSocialService::ResponseHandler& handler);
 
-    // Drops the services and queued requests (tests, shut-down).
-    void reset();
-
 private:
     void startRequestWithMetaData(const std::shared_ptr<SocialServiceRequestMetaData>& entry);
     void complete(const std::shared_ptr<SocialServiceRequestMetaData>& entry, const std::vector<SocialServiceResponse>& responses);
+
+    SocialServiceManager() = default;
+    ~SocialServiceManager() = delete;
 
     bool m_ShareToOtherEnabled = false;
     std::vector<std::pair<std::string, std::unique_ptr<BaseSocialService>>> m_Services;

@@ -19,18 +19,6 @@ namespace bml
 
 namespace
 {
-std::vector<SharingBanner>& sharingBanners()
-{
-    static std::vector<SharingBanner> shown;
-    return shown;
-}
-
-std::vector<SharingBannerView*>& liveBanners()
-{
-    static std::vector<SharingBannerView*> live;
-    return live;
-}
-
 UIKit::RunLoop* mainLoop()
 {
     UIKit::Application* app = UIKit::Application::Shared();
@@ -40,22 +28,11 @@ UIKit::RunLoop* mainLoop()
 constexpr double kBannerFadeSeconds = 0.5;
 } // namespace
 
-const std::vector<SharingBanner>& shownSharingBanners()
-{
-    return sharingBanners();
-}
-
-void clearSharingBanners()
-{
-    sharingBanners().clear();
-}
-
 void SharingBannerView::showWithWidth(float width, const std::string& text, UIKit::Color color, float duration)
 {
     const float font = SharingViewLayout::textViewFontSize();
     const float textHeight = text.empty() ? 0.0F : UIKit::MeasureText(text, font, width, 1000.0F).height;
     const float height = textHeight + SharingViewLayout::errorViewHeight() - font;
-    sharingBanners().push_back(SharingBanner{text, color.r, color.g, color.b, duration, height, width});
     // Shown, it keeps itself until its fade-out ends.
     (new SharingBannerView(UIKit::MakeRect(0, 0, width, height), text, color, duration))->show();
 }
@@ -71,7 +48,6 @@ SharingBannerView::SharingBannerView(UIKit::Rect frame, const std::string& text,
     m_Label.SetTextColor(UIKit::Color::White());
     m_Label.SetTextAlignment(UIKit::TextAlignment::kCenter);
     AddSubview(&m_Label);
-    liveBanners().push_back(this);
 }
 
 SharingBannerView::~SharingBannerView()
@@ -80,21 +56,15 @@ SharingBannerView::~SharingBannerView()
     if (m_DismissTimer != 0)
         if (UIKit::RunLoop* loop = mainLoop())
             loop->CancelTimer(m_DismissTimer);
-    auto& live = liveBanners();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
-
-const std::vector<SharingBannerView*>& SharingBannerView::live()
-{
-    return liveBanners();
 }
 
 void SharingBannerView::show()
 {
     SetAlpha(0.0F);
-    // No status bar here: the banner sits at the top edge.
+    // Below a status bar that a full-screen layout reaches under; else at the top edge.
+    const UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
     UIKit::Rect frame = GetFrame();
-    frame.origin.y = 0;
+    frame.origin.y = traits.statusBarVisible && traits.wantsFullScreenLayout ? 20.0F : 0.0F;
     SetFrame(frame);
     // The screens' root stands in for the top view controller's view, as for the dialog.
     UIKit::ScreenPresenter::Default().RootView().AddSubview(this);
@@ -354,11 +324,6 @@ void SocialSharingView::setCallbacks(const StartCallback& onStartSharing, const 
 {
     m_Impl->onStartSharing = onStartSharing;
     m_Impl->onResult = onResult;
-}
-
-SharingViewController* SocialSharingView::controller() const
-{
-    return m_Impl->controller.get();
 }
 
 } // namespace bml

@@ -49,26 +49,9 @@ public:
 
     void setCallbacks(const StartCallback& onStartSharing, const ResultCallback& onResult);
 
-    // The dialog's parts (tests and scripted players drive them).
-    SharingViewController* controller() const;
-
 private:
     SocialSharingViewImpl* m_Impl;
 };
-
-// What the banners said, newest last (tests and scripted players read it).
-struct SharingBanner
-{
-    std::string text;
-    float r = 0;
-    float g = 0;
-    float b = 0;
-    float duration = 0;
-    float height = 0;
-    float width = 0;
-};
-const std::vector<SharingBanner>& shownSharingBanners();
-void clearSharingBanners();
 
 // A banner over the top of the screen: fades in over 0.5 s, stays for its duration, fades
 // out over 0.5 s and removes itself; it owns itself from show to its removal.
@@ -81,9 +64,6 @@ public:
     void show();
     void dismiss();
 
-    const UIKit::Label& label() const { return m_Label; }
-    // The banners on screen now.
-    static const std::vector<SharingBannerView*>& live();
 
 private:
     float m_Duration;

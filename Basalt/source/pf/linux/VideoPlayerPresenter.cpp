@@ -201,7 +201,11 @@ BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_
     m_closeButton = std::make_unique<UIKit::WebButton>(UIKit::Rect{{area.size.width - 74.0F, 10.0F}, {64.0F, 64.0F}},
                                                        images ? std::string() : std::string("x"));
     if (images)
-        m_closeImages = {observer->closeImage, observer->closePressedImage};
+    {
+        // Looked up by name among the application's resources.
+        m_closeButton->SetImage(resourcePath(observer->closeImage), false);
+        m_closeButton->SetImage(resourcePath(observer->closePressedImage), true);
+    }
     m_closeButton->SetAction([this] { closeButtonClicked(); });
     m_underView->AddSubview(m_closeButton.get());
     m_tapView = std::make_unique<TapView>(*this, m_tapTimer);
@@ -557,6 +561,8 @@ void BTVideoPlayerDelegate::addExtraButtonWithIdentifier(const std::string& id, 
     const UIKit::Rect frame = extraButtonFrame(position, m_underView->GetBounds().size, imageSize(bundleImage(image)));
     auto button = std::make_unique<ExtraButton>(id, frame, image);
     ExtraButton* raw = button.get();
+    if (!image.empty())
+        button->button().SetImage(resourcePath(image), false);
     button->button().SetAction([this, raw] { onButtonPressed(raw); });
     m_extraButtons.push_back(std::move(button));
 }

@@ -134,9 +134,6 @@ public:
     // State for tests and for whoever draws.
     BTVideoPlayerView& underView() { return *m_underView; }
     UIKit::WebButton& closeButton() { return *m_closeButton; }
-    // The close button's images for the normal and the pressed state (names in the
-    // application's resources); empty when it shows its title.
-    const std::pair<std::string, std::string>& closeButtonImages() const { return m_closeImages; }
     UIKit::ActivityIndicatorView& activityIndicator() { return *m_activityIndicator; }
     MediaPlayer::MoviePlayerController* player() const { return m_player.get(); }
     bool underViewHidden() const { return m_underViewHidden; }
@@ -159,7 +156,6 @@ private:
     std::unique_ptr<UIKit::ActivityIndicatorView> m_activityIndicator;
     std::unique_ptr<UIKit::WebButton> m_closeButton;
     std::unique_ptr<UIKit::View> m_tapView;
-    std::pair<std::string, std::string> m_closeImages;
     uint64_t m_checkLoadingStatusTimeout = 0;
     uint64_t m_cuePointTimer = 0;
     uint64_t m_tapTimer = 0;

@@ -47,8 +47,6 @@ public:
     virtual void setCuePoints(const std::vector<CuePointInfo>& cuePoints);
     virtual void clearCuePoints();
 
-    pf::VideoPlayer& getPlatformPlayer() { return *m_Player; }
-
     static constexpr const char* kShareButton = "share";
 
 private:

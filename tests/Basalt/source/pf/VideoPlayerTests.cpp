@@ -435,9 +435,10 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     pf::BTVideoPlayerDelegate& presenter =
         *static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate();
     EXPECT_EQ(presenter.closeButton().GetTitle(), "");
-    EXPECT_EQ(presenter.closeButtonImages(),
-              std::make_pair(std::string("images/close.png"), std::string("images/close_press.png")));
-    EXPECT_EQ(Presenter()->closeButtonImages(), std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(presenter.closeButton().GetImage(false), pf::BTVideoPlayerDelegate::resourcePath("images/close.png"));
+    EXPECT_EQ(presenter.closeButton().GetImage(true),
+              pf::BTVideoPlayerDelegate::resourcePath("images/close_press.png"));
+    EXPECT_EQ(Presenter()->closeButton().GetImage(false), "");
 }
 
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)

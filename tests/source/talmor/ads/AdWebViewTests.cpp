@@ -11,6 +11,7 @@
 #include "source/talmor/ads/PageScripts.h"
 #include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/ViewFactory.h"
+#include "source/talmor/ads/detail/RichMediaFrame.h"
 #include "source/talmor/ads/WebViewController.h"
 
 #include "Basalt/source/lang/Event.h"
@@ -621,7 +622,7 @@ TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
     struct Case
     {
         int x, y, w, h;
-        bml::ads::ViewFactory::Frame expected;
+        bml::ads::detail::RichMediaFrame expected;
     } cases[] = {
         {0, 0, 0, 0, {496, 0, 640, 100, 1.0f}},
         {400, 300, 0, 0, {80, 250, 640, 100, 1.0f}},
@@ -634,8 +635,8 @@ TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
         record.y = c.y;
         record.width = c.w;
         record.height = c.h;
-        bml::ads::ViewFactory::Frame frame;
-        ASSERT_TRUE(bml::ads::ViewFactory::richMediaFrame(banner, record, 1136, 2.0f, &frame));
+        bml::ads::detail::RichMediaFrame frame;
+        ASSERT_TRUE(bml::ads::detail::richMediaFrame(banner, record, 1136, 2.0f, &frame));
         EXPECT_EQ(frame.x, c.expected.x);
         EXPECT_EQ(frame.y, c.expected.y);
         EXPECT_EQ(frame.width, c.expected.width);
@@ -643,9 +644,9 @@ TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
         EXPECT_EQ(frame.scale, c.expected.scale);
     }
     bml::ads::Ad empty;
-    bml::ads::ViewFactory::Frame frame;
-    EXPECT_FALSE(bml::ads::ViewFactory::richMediaFrame({{"adType", "banner"}}, empty, 1136, 2.0f, &frame));
-    EXPECT_TRUE(bml::ads::ViewFactory::richMediaFrame({{"adType", "interstitial"}}, empty, 1136, 2.0f, &frame));
+    bml::ads::detail::RichMediaFrame frame;
+    EXPECT_FALSE(bml::ads::detail::richMediaFrame({{"adType", "banner"}}, empty, 1136, 2.0f, &frame));
+    EXPECT_TRUE(bml::ads::detail::richMediaFrame({{"adType", "interstitial"}}, empty, 1136, 2.0f, &frame));
 }
 
 TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGivenLink)

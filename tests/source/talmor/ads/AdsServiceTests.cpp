@@ -7,6 +7,11 @@
 #include "source/talmor/ads/AdsSdk.h"
 #include "source/talmor/ads/BrowserController.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
+#include "source/talmor/ads/AdsSdkView.h"
+#include "source/talmor/ads/RendererView.h"
+#include "source/talmor/ads/RichMediaView.h"
+#include "source/talmor/ads/VideoView.h"
+#include "source/talmor/ads/ViewFactory.h"
 #include "source/talmor/core/Cloud.h"
 
 #include "platform/uikit/Application.h"
@@ -161,6 +166,61 @@ TEST_F(AdsServiceTest, LoadShowHideAndTheStateCallback)
     EXPECT_EQ(ads->getState("nowhere"), bml::ads::Unavailable);
     EXPECT_EQ(ads->show("nowhere"), 0);
     EXPECT_EQ(log.Count("getState() called for an unknown placement"), 1u);
+}
+
+TEST_F(AdsServiceTest, TheFactoryPicksTheFirstViewKindThatTakesTheAd)
+{
+    struct Quiet : bml::ads::ViewListener
+    {
+        void onStateChanged(bml::ads::View*, bml::ads::AdState) override {}
+        void onResize(bml::ads::View*, int, int) override {}
+        void onLinkClicked(bml::ads::View*, const std::string&) override {}
+        void onVideoLinkClicked(bml::ads::View*, int, const std::string&) override {}
+        void onImpression(bml::ads::View*, const std::string&) override {}
+        void onVideoProgress(bml::ads::View*, int, const std::string&) override {}
+        void onTrackingLink(bml::ads::View*, const std::string&) override {}
+        void onOpenUrl(bml::ads::View*, const std::string&, bool) override {}
+    } listener;
+    const bml::ads::AdMap image = {{"type", "ad"}, {"adType", "banner"}, {"contentType", "image"},
+                                   {"width", "320"}, {"height", "50"}};
+    enum Kind { kNone, kRenderer, kRichMedia, kVideo, kSdk };
+    struct Case
+    {
+        bml::ads::AdMap ad;
+        bool renderer;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {image, true, kRenderer},
+        {image, false, kRichMedia}, // both tests take it: without a renderer, rich media
+        {{{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}}, false, kVideo},
+        {{{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", "[]"}}, false, kSdk},
+        {{{"type", "ad"}, {"adType", "expandable"}, {"contentType", "video"}}, false, kNone},
+        // A banner without a size on a placement without one; an interstitial is made anyway.
+        {{{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}}, false, kNone},
+        {{{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "rich-media"}}, false, kRichMedia},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ad.at("adType") + " " + (c.ad.count("contentType") ? c.ad.at("contentType") : "-"));
+        AdsLog log;
+        lang::log::addListener(&log);
+        bml::ads::Ad record;
+        record.ad = c.ad;
+        if (c.renderer)
+            record.renderer = [](const std::string&, const std::string&, const std::vector<unsigned char>&) { return true; };
+        lang::Ptr<bml::ads::View> view(
+            bml::ads::ViewFactory::createView("p7", &listener, record, impl->config, impl->getContentCache()));
+        lang::log::removeListener(&log);
+        const Kind kind = !view                                                   ? kNone
+                          : dynamic_cast<bml::ads::RendererView*>(view.get())   ? kRenderer
+                          : dynamic_cast<bml::ads::RichMediaView*>(view.get())  ? kRichMedia
+                          : dynamic_cast<bml::ads::VideoView*>(view.get())      ? kVideo
+                          : dynamic_cast<bml::ads::AdsSdkView*>(view.get())     ? kSdk
+                                                                                 : kNone;
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(log.Count("Ads/ViewFactory: Failed to create view for p7"), c.kind == kNone ? 1u : 0u);
+    }
 }
 
 TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixels)

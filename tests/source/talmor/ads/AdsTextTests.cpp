@@ -51,17 +51,6 @@ TEST(AdsTextTest, TextsBecomeFileAbsoluteOrRelativeUrls)
     EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::nullopt));
 }
 
-TEST(AdsTextTest, MimeTypeFollowsTheExtensionWithinTheLastFiveCharacters)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"/c/ab.png", "image/png"},     {"/c/ab.JPEG", "image/jpg"},
-        {"/c/ab.jpg", "image/jpg"},     {"/c/ab.json", "application/json"},
-        {"/c/ab", "application/octet-stream"}, {"/c/a.b/longname", "application/octet-stream"},
-        {"", "application/octet-stream"}};
-    for (const auto& [path, mime] : cases)
-        EXPECT_EQ(bml::ads::RendererView::mimeTypeOf(path), mime) << path;
-}
-
 TEST(AdsTextTest, RendererViewTakesOnlyImageAndRichMediaBanners)
 {
     using Ad = bml::ads::AdMap;

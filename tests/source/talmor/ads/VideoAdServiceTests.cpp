@@ -5,14 +5,17 @@
 #include "tests/source/talmor/ads/AdsFixture.h"
 
 #include "source/talmor/ads/VideoOverlay.h"
-#include "source/talmor/ads/VideoPlayerController.h"
 #include "source/talmor/ads/VideoView.h"
-#include "source/talmor/ads/WebViewController.h"
 #include "source/talmor/ads/detail/VastWrappers.h"
 #include "source/talmor/core/ContentCache.h"
 
 #include "platform/uikit/Application.h"
+#include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+#include "platform/webview/WebView.h"
 #include "platform/video/ScriptedPlayback.h"
 #include "tests/support/ScriptedWebPage.h"
 
@@ -110,6 +113,37 @@ TEST_F(VideoAdTest, WrapperChainsResolveToTheirMediaFile)
               "https://media.example/deep.mp4");
 }
 
+// The first visible view of that kind under the root, depth first.
+template <class V> V* FindShown(UIKit::View& root)
+{
+    if (root.IsHidden())
+        return nullptr;
+    if (auto* found = dynamic_cast<V*>(&root))
+        return found;
+    for (UIKit::View* child : root.GetSubviews())
+        if (V* found = FindShown<V>(*child))
+            return found;
+    return nullptr;
+}
+
+UIKit::Point MiddleOnWindow(const UIKit::View& view)
+{
+    const UIKit::Rect frame = view.ConvertRectToView(view.GetBounds(), nullptr);
+    return UIKit::Point{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
+}
+
+// A finger down and up on the middle of the view, through the host and the window (for
+// views that take touches themselves).
+void FingerOn(UIKit::Application& app, UIKit::Window& window, const UIKit::View& view)
+{
+    const UIKit::Point middle = MiddleOnWindow(view);
+    for (UIKit::TouchPhase phase : {UIKit::TouchPhase::kBegan, UIKit::TouchPhase::kEnded})
+    {
+        app.GetHeadlessHost()->InjectTouch(phase, 1, middle, &window);
+        app.GetMainRunLoop().RunOnce(false);
+    }
+}
+
 class VideoPlacementTest : public AdsServiceFixture
 {
 protected:
@@ -119,6 +153,11 @@ protected:
         UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
         app = UIKit::Application::Create(options, nullptr);
         ASSERT_NE(app, nullptr);
+        // The game's screen: the players come up over its root controller's view.
+        window = std::make_unique<UIKit::Window>();
+        root.SetView(&rootView);
+        window->SetRootViewController(&root);
+        window->MakeKeyAndVisible();
         playback = std::make_shared<AVFoundation::ScriptedPlayback>();
         previousPlayback = AVFoundation::InstallPlaybackBackend(playback);
         engine = std::make_shared<ScriptedPageEngine>();
@@ -129,6 +168,7 @@ protected:
     {
         ads.reset();
         lang::event::process(0.0f);
+        window.reset();
         UIKit::InstallPageEngine(previousEngine);
         AVFoundation::InstallPlaybackBackend(previousPlayback);
         UIKit::Application::Destroy();
@@ -145,6 +185,9 @@ protected:
     }
 
     UIKit::Application* app = nullptr;
+    UIKit::View rootView;
+    UIKit::ViewController root;
+    std::unique_ptr<UIKit::Window> window;
     std::shared_ptr<AVFoundation::ScriptedPlayback> playback;
     std::shared_ptr<AVFoundation::PlaybackBackend> previousPlayback;
     std::shared_ptr<ScriptedPageEngine> engine;
@@ -180,11 +223,11 @@ TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
     EXPECT_EQ(sender->sent,
               std::vector<std::string>({"https://t.example/start", "https://t.example/q1", "https://t.example/done"}));
 
-    auto* view = dynamic_cast<bml::ads::VideoView*>(impl->find("video")->view.get());
-    ASSERT_NE(view, nullptr);
-    bml::ads::VideoPlayerController& controller = view->getPlayer()->getController();
-    ASSERT_TRUE(controller.endCardVisible());
-    controller.endCard()->closeButton()->SendAction();
+    // The end card is up over the player; its close button ends the showing.
+    EXPECT_EQ(FindShown<bml::ads::VideoOverlay>(rootView), nullptr) << "the player's view is hidden under the card";
+    auto* close = FindShown<UIKit::WebButton>(rootView);
+    ASSERT_NE(close, nullptr);
+    FingerOn(*app, *window, *close);
     EXPECT_EQ(ads->getState("video"), bml::ads::Hidden);
     ASSERT_TRUE(Pump([&] { return rewards.size() == 2; }));
     EXPECT_EQ(rewards, std::vector<std::string>({"video:1:", "video:2:coins-50"}));
@@ -232,7 +275,10 @@ TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickTh
     media.currentTime = AVFoundation::MediaTime::Make(5, 1);
     auto* view = dynamic_cast<bml::ads::VideoView*>(impl->find("vast")->view.get());
     ASSERT_NE(view, nullptr);
-    view->getPlayer()->getController().overlay()->linkTapped();
+    auto* overlay = FindShown<bml::ads::VideoOverlay>(rootView);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_FALSE(overlay->linkButton.IsHidden());
+    EXPECT_EQ(UIKit::Tap(*window, MiddleOnWindow(overlay->linkButton)), &overlay->linkButton);
     EXPECT_EQ(opener->opened, std::vector<std::string>({"https://shop.example/"}));
     EXPECT_FALSE(view->hide()); // only while the link is being opened
     ASSERT_TRUE(Pump([&] { return Calls("track/link") == 1; }));

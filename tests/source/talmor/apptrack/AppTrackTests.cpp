@@ -1,13 +1,12 @@
-// App tracking with a recording tracker registered by name: the configuration switch,
-// absent adapters, event tokens, sales and store purchases reported to every tracker that
-// has a sale event name.
+// App tracking with a recording tracker registered by name (the configuration switch is
+// tested against the stand-in): absent adapters, event tokens, sales and store purchases
+// reported to every tracker that has a sale event name.
 
 #include "source/talmor/apptrack/AppTrack.h"
 #include "source/talmor/apptrack/AppTrackSdk.h"
 #include "source/talmor/apptrack/TrackingAdapters.h"
 
 #include "Basalt/source/lang/Event.h"
-#include "Basalt/source/lang/Log.h"
 #include "platform/objc/ObjectRuntime.h"
 #include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
 
@@ -51,12 +50,6 @@ private:
     std::string m_Label;
 };
 
-struct RecordingLog : lang::log::Listener
-{
-    void onLog(const lang::log::Record& record) override { lines.push_back(record.tag + ": " + record.message); }
-    std::vector<std::string> lines;
-};
-
 class AppTrackTest : public testing::Test
 {
 protected:
@@ -71,51 +64,22 @@ protected:
         ObjC::UnregisterClass("RecorderSdk");
         ObjC::UnregisterClass("OtherSdk");
     }
-    static bml::AppTrack::ConfigurationLookup Config(std::map<std::string, std::string> values)
-    {
-        return [values](const std::string& key) {
-            auto found = values.find(key);
-            return found != values.end() ? found->second : std::string();
-        };
-    }
     static bml::AppTrack::Params Params(const std::string& name)
     {
         return bml::AppTrack::Params{.name = name, .publisherId = "pub", .appId = "app-key", .debugMode = true};
     }
 };
 
-TEST_F(AppTrackTest, OnlyTheExactFalseSwitchesTheClientOff)
+TEST_F(AppTrackTest, TheNamedAdapterIsLoadedWithTheKeyAndPublisher)
 {
-    struct Case
-    {
-        std::map<std::string, std::string> config;
-        bool loaded;
-    };
-    for (const Case& c : {Case{{{"RecorderEnabled", "false"}}, false}, Case{{{"RecorderEnabled", "False"}}, true},
-                          Case{{{"RecorderEnabled", "0"}}, true}, Case{{}, true}})
-    {
-        Calls().clear();
-        RecordingLog log;
-        bml::AppTrack tracker(Config(c.config), Params("Recorder"));
-        EXPECT_EQ(tracker.isLoaded(), c.loaded);
-        if (c.loaded)
-        {
-            EXPECT_EQ(Calls(), std::vector<std::string>({"rec load app-key pub debug"}));
-            EXPECT_TRUE(log.lines.empty());
-        }
-        else
-        {
-            EXPECT_TRUE(Calls().empty());
-            EXPECT_EQ(log.lines,
-                      std::vector<std::string>({"AppTrack: Ignoring Recorder SDK as configured by session configuration"}));
-        }
-    }
+    bml::AppTrack tracker(nullptr, Params("Recorder"));
+    tracker.customEvent("probe");
+    EXPECT_EQ(Calls(), std::vector<std::string>({"rec load app-key pub debug", "rec event probe"}));
 }
 
 TEST_F(AppTrackTest, UnknownClientLeavesTheTrackerInert)
 {
-    bml::AppTrack tracker(Config({}), Params("Missing"));
-    EXPECT_FALSE(tracker.isLoaded());
+    bml::AppTrack tracker(nullptr, Params("Missing"));
     tracker.customEvent("x");
     tracker.sale("1.99", "USD");
     tracker.setEventTokens({{bml::AppTrack::Purchase, "buy"}});
@@ -127,7 +91,7 @@ TEST_F(AppTrackTest, UnknownClientLeavesTheTrackerInert)
 
 TEST_F(AppTrackTest, EventsNeedATokenAndSalesUseThePurchaseToken)
 {
-    bml::AppTrack tracker(Config({}), Params("Recorder"));
+    bml::AppTrack tracker(nullptr, Params("Recorder"));
     Calls().clear();
     const auto level = static_cast<bml::AppTrack::Event>(4);
     tracker.event(level);
@@ -144,9 +108,9 @@ TEST_F(AppTrackTest, EventsNeedATokenAndSalesUseThePurchaseToken)
 
 TEST_F(AppTrackTest, StorePurchasesReachEveryTrackerWithASaleNameWhileItLives)
 {
-    auto first = std::make_unique<bml::AppTrack>(Config({}), Params("Recorder"));
-    auto second = std::make_unique<bml::AppTrack>(Config({}), Params("Other"));
-    bml::AppTrack silent(Config({}), Params("Recorder"));
+    auto first = std::make_unique<bml::AppTrack>(nullptr, Params("Recorder"));
+    auto second = std::make_unique<bml::AppTrack>(nullptr, Params("Other"));
+    bml::AppTrack silent(nullptr, Params("Recorder"));
     first->setEventTokens({{bml::AppTrack::Purchase, "buy1"}});
     second->setEventTokens({{bml::AppTrack::Purchase, "buy2"}});
     Calls().clear();
@@ -199,10 +163,10 @@ public:
 TEST_F(AppTrackTest, AttributionAdapterPicksTheEnvironmentAndSendsOnlyPlainAmounts)
 {
     bml::apptrack::setAttributionClient(std::make_shared<RecordingAttribution>());
-    bml::AppTrack debug(Config({}), Params("Adjust"));
+    bml::AppTrack debug(nullptr, Params("Adjust"));
     bml::AppTrack::Params release = Params("Adjust");
     release.debugMode = false;
-    bml::AppTrack production(Config({}), release);
+    bml::AppTrack production(nullptr, release);
     EXPECT_EQ(Calls(), std::vector<std::string>({"start app-key sandbox 1", "start app-key production 4"}));
 
     Calls().clear();
@@ -224,8 +188,8 @@ TEST_F(AppTrackTest, AudienceAdapterConfiguresOnceOnTheMainQueueAndFollowsTheFor
     auto audience = std::make_shared<RecordingAudience>();
     bml::apptrack::setAudienceClient(audience);
     {
-        bml::AppTrack first(Config({}), Params("ComScore"));
-        bml::AppTrack second(Config({}), Params("ComScore"));
+        bml::AppTrack first(nullptr, Params("ComScore"));
+        bml::AppTrack second(nullptr, Params("ComScore"));
         first.customEvent("ignored");
         EXPECT_TRUE(Calls().empty());
         lang::event::process(0.0f);

@@ -263,6 +263,28 @@ TEST_F(FlowTest, ASwitchoverGoesOnlyToAUsableAddressOfAKnownHost)
     }
 }
 
+TEST_F(FlowTest, ASwitchoverWhoseOldConnectionStaysOpenEndsAfterEightSeconds)
+{
+    const std::string id = flows->AddFlow({aliceId});
+    const size_t second = router.AddEndpoint();
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    alice.Attach(*aliceFlow);
+    aliceFlow->join(id, alice.Done());
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("done 0 "); }));
+    const size_t acknowledged = router.Acknowledgements();
+    router.SwitchOver(0, router.Address(second), true);
+    float pumped = 0.0f;
+    const double waited = SecondsUntil([&] { return alice.Has("state 3"); }, 60, &pumped);
+    ASSERT_GE(waited, 0.0);
+    EXPECT_EQ(router.Acknowledgements(), acknowledged + 1);
+    // The move's limit (not the keep-alive's 10 s, which the pings keep fresh), checked once
+    // a second of the SDK's clock.
+    EXPECT_GE(waited, 7.5);
+    EXPECT_LE(pumped, 10.0f);
+    EXPECT_EQ(router.Connections(second), 0u);
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
+}
+
 TEST_F(FlowTest, ASilentRouterEndsTheSessionByKeepAlive)
 {
     ConnectBoth();

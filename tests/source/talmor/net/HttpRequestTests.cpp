@@ -40,23 +40,24 @@ protected:
     }
 };
 
-TEST(HttpRequestHeaders, NameIsLowerCasedAndValueKeptAfterTheColon)
+TEST_F(TrustTestAuthority, HeaderNamesGoOutLowerCasedWithTheValueAfterTheFirstColon)
 {
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    std::vector<std::pair<std::string, std::string>> seen;
+    server.Route("/headers", [&](const HttpTestRequest& q, HttpTestResponse& r) {
+        for (const auto& [name, value] : q.headers)
+            if (name.starts_with("x-") || name.starts_with("X-") || name == "content-type" || name == "Content-type")
+                seen.emplace_back(name, value);
+        r.SetText("seen");
+    });
     net::HttpRequest request;
     request.setHeader("Content-type: application/json");
     request.setHeader("X-Thing:a:b");
-    EXPECT_EQ(request.getHeaders().at("content-type"), " application/json");
-    EXPECT_EQ(request.getHeaders().at("x-thing"), "a:b");
-    request.setHeader("CONTENT-TYPE: text/plain");
-    EXPECT_EQ(request.getHeaders().size(), 2u);
-    EXPECT_EQ(request.getHeaders().at("content-type"), " text/plain");
-}
-
-TEST(HttpRequestHeaders, LineWithoutColonOrWithLineBreakIsRefused)
-{
+    request.setHeader("CONTENT-TYPE: text/plain"); // replaces the first
+    // Refused lines store nothing.
     for (const std::string line : {"no colon here", "X-A: b\r\nX-Injected: 1", "X-A: b\nc"})
     {
-        net::HttpRequest request;
         try
         {
             request.setHeader(line);
@@ -66,8 +67,10 @@ TEST(HttpRequestHeaders, LineWithoutColonOrWithLineBreakIsRefused)
         {
             EXPECT_EQ(std::string(e.what()), "Malformed header " + line);
         }
-        EXPECT_TRUE(request.getHeaders().empty());
     }
+    request.get(server.Url("/headers"));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"content-type", "text/plain"}, {"x-thing", "a:b"}}));
 }
 
 TEST(HttpStatusText, StandardCodesAndOthers)
@@ -171,11 +174,17 @@ struct ChunkSink
         received.append(data, length);
         return received.size() > limit ? length - 1 : length;
     }
-    bool Progress(double, double, double, double)
+    bool Progress(double received, double again, double chunk, double chunkAgain)
     {
         ++progressCalls;
+        // The bytes so far twice, then the chunk's length twice.
+        total += chunk;
+        if (received != total || again != total || chunkAgain != chunk)
+            ++wrongReports;
         return keepGoing;
     }
+    double total = 0;
+    int wrongReports = 0;
 };
 
 TEST_F(TrustTestAuthority, WriteAndProgressCallbacksTakeTheBodyAndCanAbort)
@@ -197,6 +206,8 @@ TEST_F(TrustTestAuthority, WriteAndProgressCallbacksTakeTheBodyAndCanAbort)
     EXPECT_EQ(whole.received, "0123456789");
     EXPECT_EQ(response.body, "");
     EXPECT_GE(whole.progressCalls, 1);
+    EXPECT_EQ(whole.wrongReports, 0);
+    EXPECT_EQ(whole.total, 10.0);
 
     ChunkSink shortWrite;
     shortWrite.limit = 0;

@@ -34,6 +34,7 @@ public:
     std::string startPurchase(bml::payment::PaymentTransaction* transaction) override
     {
         started.push_back(transaction->getId());
+        startedTransactions.emplace_back(transaction);
         if (failInsideStart)
             Fail(transaction->getProduct(), bml::payment::PURCHASE_FAILED);
         return idToReturn;
@@ -55,6 +56,8 @@ public:
     std::string idToReturn;
     bool failInsideStart = false;
     std::vector<std::string> started;
+    // The transactions it was asked to start, in order.
+    std::vector<lang::Ptr<bml::payment::PaymentTransaction>> startedTransactions;
     std::vector<std::string> finished;
 
 protected:

@@ -10,6 +10,8 @@
 #include "tests/source/talmor/payment/PaymentDoubles.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "tests/source/talmor/payment/RecoveryRecord.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -49,12 +51,9 @@ protected:
     }
     // Runs the posted reports.
     static void Deliver() { lang::event::process(0.0f); }
-    static util::JSON Record() { return PaymentQueue::loadRecord(); }
-    PaymentTransaction& Only()
-    {
-        EXPECT_EQ(queue->getTransactions().size(), 1u);
-        return *queue->getTransactions().front();
-    }
+    static util::JSON Record() { return RecordedTransactions(); }
+    // The i-th transaction that buy started.
+    PaymentTransaction& Started(size_t i = 0) { return *provider->startedTransactions.at(i); }
 
     std::string savedDataPath;
     IdleCatalog catalog;
@@ -69,7 +68,7 @@ TEST_F(PaymentQueueTest, APurchaseIsVerifiedClosedFinishedAndForgotten)
     provider->idToReturn = "provider-id";
     const std::string id = queue->buy(provider.get(), Gold());
     EXPECT_EQ(id, "provider-id");
-    EXPECT_EQ(Only().getId(), "provider-id");
+    EXPECT_EQ(Started().getId(), "provider-id");
     provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-1");
     ASSERT_EQ(handler.requests.size(), 1u);
     EXPECT_EQ(handler.requests[0].kind, "verify");
@@ -81,17 +80,20 @@ TEST_F(PaymentQueueTest, APurchaseIsVerifiedClosedFinishedAndForgotten)
     EXPECT_EQ(listener.statuses, (std::vector<int>{PURCHASE_SUCCEEDED}));
     EXPECT_EQ(listener.purchases[0].getTransactionId(), "provider-id");
     EXPECT_EQ(listener.purchases[0].getPurchaseId(), "store-1");
-    EXPECT_TRUE(queue->getTransactions().empty());
     EXPECT_FALSE(Record().hasKey("provider-id"));
+    // Gone from the list as well: the store's result again is a new transaction's.
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-1");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_NE(handler.requests[0].transaction.get(), &Started());
 }
 
 TEST_F(PaymentQueueTest, PendingIsReportedInPlaceAndAResultInConfirmingOnlyReportsAgain)
 {
     queue->buy(provider.get(), Gold());
     provider->Report(Gold(), PURCHASE_PENDING, "store-2");
-    EXPECT_EQ(Only().getStateId(), STATE_PURCHASING);
+    EXPECT_EQ(Started().getStateId(), STATE_PURCHASING);
     provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-2");
-    EXPECT_EQ(Only().getStateId(), STATE_CONFIRMING);
+    EXPECT_EQ(Started().getStateId(), STATE_CONFIRMING);
     provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-2");
     EXPECT_EQ(handler.requests.size(), 1u);
     Deliver();
@@ -103,14 +105,16 @@ TEST_F(PaymentQueueTest, ResultsGoToTheOldestMatchingTransactionOrANewOne)
     const std::string first = queue->buy(provider.get(), Gold());
     queue->buy(provider.get(), Gold());
     provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-a");
-    EXPECT_EQ(queue->getTransactions()[0]->getStateId(), STATE_CONFIRMING);
-    EXPECT_EQ(queue->getTransactions()[1]->getStateId(), STATE_PURCHASING);
+    EXPECT_EQ(Started(0).getStateId(), STATE_CONFIRMING);
+    EXPECT_EQ(Started(1).getStateId(), STATE_PURCHASING);
+    EXPECT_EQ(Started(0).getId(), first);
     // A purchase nobody here started (an earlier run's): a transaction of its own.
     provider->Report(Gems(), PURCHASE_RESTORED, "store-b");
-    ASSERT_EQ(queue->getTransactions().size(), 3u);
-    EXPECT_EQ(queue->getTransactions()[2]->getStateId(), STATE_CONFIRMING);
-    EXPECT_EQ(handler.requests.size(), 2u);
-    EXPECT_EQ(queue->getTransactions()[0]->getId(), first);
+    ASSERT_EQ(handler.requests.size(), 2u);
+    const PaymentTransaction& made = *handler.requests[1].transaction;
+    EXPECT_NE(&made, &Started(0));
+    EXPECT_NE(&made, &Started(1));
+    EXPECT_EQ(made.getStateId(), STATE_CONFIRMING);
 }
 
 TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
@@ -118,13 +122,12 @@ TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
     // An older transaction of the provider without a purchase id, left pending by a restart.
     queue->buy(provider.get(), Gems());
     provider->Fail(Gems(), PURCHASE_PENDING);
-    queue->getTransactions()[0]->timeout();
-    ASSERT_EQ(queue->getTransactions()[0]->getStateId(), STATE_PENDING);
+    Started(0).timeout();
+    ASSERT_EQ(Started(0).getStateId(), STATE_PENDING);
     provider->failInsideStart = true;
     const std::string id = queue->buy(provider.get(), Gold());
-    ASSERT_EQ(queue->getTransactions().size(), 2u);
-    EXPECT_EQ(queue->getTransactions()[0]->getStateId(), STATE_PENDING);
-    EXPECT_EQ(queue->getTransactions()[1]->getStateId(), STATE_CLOSED);
+    EXPECT_EQ(Started(0).getStateId(), STATE_PENDING);
+    EXPECT_EQ(Started(1).getStateId(), STATE_CLOSED);
     Deliver();
     ASSERT_FALSE(listener.purchases.empty());
     EXPECT_EQ(listener.purchases.back().getTransactionId(), id);
@@ -134,7 +137,7 @@ TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
 TEST_F(PaymentQueueTest, AResultTheStateCannotTakeIsLoggedAndChangesNothing)
 {
     queue->buy(provider.get(), Gold());
-    PaymentTransaction& t = Only();
+    PaymentTransaction& t = Started();
     t.timeout();
     provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-3");
     ASSERT_EQ(t.getStateId(), STATE_WAITING_ACCEPT);
@@ -167,7 +170,7 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
         SCOPED_TRACE(c.verdict);
         listener.statuses.clear();
         queue->buy(provider.get(), Gold());
-        const lang::Ptr<PaymentTransaction> t = queue->getTransactions().back();
+        const lang::Ptr<PaymentTransaction> t = provider->startedTransactions.back();
         provider->Report(Gold(), c.providerStatus, "s-" + std::to_string(c.verdict));
         if (c.waitingFirst)
         {
@@ -180,7 +183,7 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
         ASSERT_FALSE(listener.statuses.empty());
         EXPECT_EQ(listener.statuses.back(), c.reported);
         handler.requests.clear();
-        PaymentQueue::saveRecord(util::JSON());
+        RecordTransactions(util::JSON());
         queue->restoreTransactions();
     }
 }
@@ -188,13 +191,13 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
 TEST_F(PaymentQueueTest, ALimitOfZeroAfterAcceptanceIsReportedAsExceeded)
 {
     queue->buy(provider.get(), Gold());
-    Only().timeout();
+    Started(0).timeout();
     handler.Answer(PURCHASE_SUCCEEDED, 0.5f);
     Deliver();
     EXPECT_EQ(listener.limitExceeded, 0);
-    EXPECT_EQ(Only().getStateId(), STATE_PENDING_ACCEPTED);
+    EXPECT_EQ(Started(0).getStateId(), STATE_PENDING_ACCEPTED);
     queue->buy(provider.get(), Gems());
-    queue->getTransactions()[1]->timeout();
+    Started(1).timeout();
     handler.Answer(PURCHASE_SUCCEEDED, 0.0f);
     Deliver();
     EXPECT_EQ(listener.limitExceeded, 1);
@@ -214,32 +217,39 @@ TEST_F(PaymentQueueTest, ARestartRebuildsTheRecordedTransactionsAndAsksAgain)
     queue = new PaymentQueue(&listener, provider.get(), &handler);
     provider->setPurchaseListener(queue.get());
     queue->restoreTransactions();
-    ASSERT_EQ(Only().getId(), id);
-    EXPECT_EQ(Only().getStateId(), STATE_CONFIRMING);
     EXPECT_TRUE(handler.requests.empty());
     queue->resume();
     ASSERT_EQ(handler.requests.size(), 1u);
     EXPECT_EQ(handler.requests[0].kind, "verify");
+    const lang::Ptr<PaymentTransaction> restored = handler.requests[0].transaction;
+    EXPECT_NE(restored.get(), &Started());
+    EXPECT_EQ(restored->getId(), id);
+    EXPECT_EQ(restored->getStateId(), STATE_CONFIRMING);
     handler.Answer(PURCHASE_SUCCEEDED);
     Deliver();
     EXPECT_EQ(provider->finished, (std::vector<std::string>{"store-4"}));
-    EXPECT_TRUE(queue->getTransactions().empty());
+    // Removed: a later resume asks nothing for it.
+    queue->resume();
+    EXPECT_TRUE(handler.requests.empty());
 }
 
 TEST_F(PaymentQueueTest, AnUnreadableMemberIsDroppedAndTheOthersRestoredInKeyOrder)
 {
     queue->buy(provider.get(), Gold());
     queue->buy(provider.get(), Gems());
-    for (const auto& t : queue->getTransactions())
+    for (const auto& t : provider->startedTransactions)
         t->timeout();
+    handler.requests.clear();
     util::JSON record = Record();
     record["0-broken"] = util::JSON(util::JSON::Members{{"provider", util::JSON(std::string("Scripted"))}});
-    PaymentQueue::saveRecord(record);
+    RecordTransactions(record);
     LogRecords records;
     queue->restoreTransactions();
-    ASSERT_EQ(queue->getTransactions().size(), 2u);
-    EXPECT_LT(queue->getTransactions()[0]->getId(), queue->getTransactions()[1]->getId());
     EXPECT_TRUE(records.contains("dropping unreadable transaction 0-broken"));
+    // Each restored one asks again when the queue resumes, in the record's key order.
+    queue->resume();
+    ASSERT_EQ(handler.requests.size(), 2u);
+    EXPECT_LT(handler.requests[0].transaction->getId(), handler.requests[1].transaction->getId());
     EXPECT_FALSE(Record().hasKey("0-broken"));
 }
 
@@ -253,9 +263,10 @@ TEST_F(PaymentQueueTest, ARecordOfAnotherVersionIsIgnoredAndReplaced)
         recovery["extra"] = true;
     }
     queue->restoreTransactions();
-    EXPECT_TRUE(queue->getTransactions().empty());
+    queue->resume();
+    EXPECT_TRUE(handler.requests.empty()) << "nothing restored";
     const std::string id = queue->buy(provider.get(), Gold());
-    Only().timeout();
+    Started().timeout();
     util::RegistryAccessor accessor;
     const util::JSON& recovery = util::RegistryAccessor::getRoot().get("com.talmor.payment").get("recovery");
     EXPECT_EQ(recovery.getInt("version"), 1);

@@ -12,6 +12,8 @@
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "tests/source/talmor/payment/RecoveryRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,7 +139,7 @@ TEST_F(SimulatedPaymentTest, AConfirmedPurchaseRunsTheWholeRoad)
     EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of sword"}));
     EXPECT_EQ(events, (std::vector<std::string>{"status PURCHASE_SUCCEEDED", "ok sword " + transactionId}));
     EXPECT_TRUE(PumpUntil([] {
-        const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+        const util::JSON record = RecordedTransactions();
         return record.isObject() && record.getObject().empty();
     }));
 }

@@ -15,6 +15,8 @@
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/StoreTestService.h"
 
+#include "tests/source/talmor/payment/RecoveryRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -175,7 +177,7 @@ TEST_F(StorePaymentTest, ABoughtProductIsVerifiedByTheBrokerAndFinishedAtTheStor
     ASSERT_TRUE(Pump([this] { return !sales.empty(); }));
     EXPECT_EQ(sales, (std::vector<std::string>{"0.500000 USD 1"}));
     ASSERT_TRUE(Pump([] {
-        const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+        const util::JSON record = RecordedTransactions();
         return record.isObject() && record.getObject().empty();
     }));
 }
@@ -209,7 +211,7 @@ TEST_F(StorePaymentTest, KilledBetweenVerificationAndCloseThePurchaseIsDelivered
     service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{.delayMilliseconds = 1500});
     ASSERT_EQ(Buy("coins"), 0);
     ASSERT_TRUE(Pump([] {
-        const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+        const util::JSON record = RecordedTransactions();
         if (!record.isObject() || record.getObject().size() != 1)
             return false;
         return record.getObject().begin()->second.get("fsm").getInt("state") == bml::payment::STATE_CONFIRMING;
@@ -229,7 +231,7 @@ TEST_F(StorePaymentTest, KilledBetweenVerificationAndCloseThePurchaseIsDelivered
     EXPECT_EQ(RequestsTo("/wallet/3.0/paymentBroker/purchase"), 2u);
     EXPECT_EQ(VouchersFor("coins"), 1u);
     EXPECT_EQ(service->AcceptedReceipts(), 1u);
-    const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+    const util::JSON record = RecordedTransactions();
     EXPECT_TRUE(record.isObject() && record.getObject().empty());
 }
 

@@ -21,6 +21,9 @@ protected:
     void SetUp() override
     {
         IdentityStandInTest::SetUp();
+        // The manager keeps its services for the process's life: one case per process.
+        ASSERT_EQ(bml::SocialServiceManager::sharedInstance().getNumOfServices(), 0)
+            << "run each case in a process of its own (as CTest does)";
         graph = std::make_unique<GraphTestService>(kAppId, "10203040506070809", "graph-token-1");
         SocialKit::Graph() = {graph->BaseAddress(), kAppId, "3.14.0/linux", 5000};
         bml::registerSocialServices();

@@ -7,11 +7,14 @@
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/TextMetrics.h"
 #include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SharingViewLayout.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/source/talmor/social/SocialFakes.h"
 #include "tests/support/MainLoopFrames.h"
+
+#include <tuple>
 
 namespace
 {
@@ -23,7 +26,6 @@ protected:
         SocialTest::SetUp();
         UIKit::ScreenPresenter::Default().Reset();
         UIKit::ScreenPresenter::Default().traits.scale = 2.0F;
-        bml::clearSharingBanners();
         alerts = std::make_shared<UIKit::HeadlessAlertPresenter>();
         alerts->SetResponder([](const UIKit::AlertView&) { return -1; });
         UIKit::InstallAlertPresenter(alerts);
@@ -49,6 +51,31 @@ protected:
                                events.push_back(line);
                            });
         return view;
+    }
+
+    // The views of that kind on the screen presenter's root view, oldest first.
+    template <class V> static std::vector<V*> OnScreen()
+    {
+        std::vector<V*> found;
+        for (UIKit::View* view : UIKit::ScreenPresenter::Default().RootView().GetSubviews())
+            if (auto* kind = dynamic_cast<V*>(view))
+                found.push_back(kind);
+        return found;
+    }
+    // The dialog that came up last.
+    static bml::SharingView& Dialog()
+    {
+        const auto dialogs = OnScreen<bml::SharingView>();
+        EXPECT_FALSE(dialogs.empty());
+        return *dialogs.back();
+    }
+    // A banner's text, from its label.
+    static std::string TextOf(const UIKit::View& banner)
+    {
+        for (UIKit::View* view : banner.GetSubviews())
+            if (auto* label = dynamic_cast<UIKit::Label*>(view))
+                return label->GetText();
+        return "<no label>";
     }
 
     std::shared_ptr<UIKit::HeadlessAlertPresenter> alerts;
@@ -88,7 +115,7 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     bml::Social::SharingRequest request;
     request.title = "my level";
     auto handle = open(request);
-    bml::SharingView& view = *handle->controller()->sharingView();
+    bml::SharingView& view = Dialog();
     EXPECT_EQ(view.titleLabel()->GetText(), "Share my level");
     const auto& buttons = view.serviceSelectionView()->serviceButtons();
     ASSERT_EQ(buttons.size(), 2u);
@@ -143,20 +170,27 @@ TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
     events.clear();
     bml::swigSocialInstance()->configure({bml::Social::Twitter, bml::Social::Facebook});
     auto handle = open();
-    EXPECT_EQ(handle->controller()->frameWidth(), 480.0F) << "device pixels over the screen's scale";
-    handle->controller()->sharingView()->cancelButton()->SendTap();
+    EXPECT_EQ(Dialog().GetFrame(), UIKit::MakeRect(0, 0, 480, 320)) << "device pixels over the screen's scale";
+    Dialog().cancelButton()->SendTap();
     EXPECT_EQ(events, std::vector<std::string>{"result Twitter:0 Facebook:0"});
 }
 
 TEST_F(SharingDialog, ShareReportsPerServiceAndNamesTheFailuresInTheBanner)
 {
+    // A main loop, so that the banners stay up for their time.
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    UIKit::Application* app = UIKit::Application::Create(options, nullptr);
+    ASSERT_NE(app, nullptr);
+    auto play = [app](double seconds) { RunMainLoopFrames(app, seconds); };
+    UIKit::ScreenPresenter::Default().SetResponder([](const UIKit::PresentedScreen&) {}); // the user waits
     bml::swigSocialInstance()->configure({bml::Social::Facebook, bml::Social::Twitter});
     bml::Social::SharingRequest request;
     request.text = "typed before";
     auto handle = open(request);
-    bml::SharingView& view = *handle->controller()->sharingView();
+    bml::SharingView& view = Dialog();
     view.textView()->Type("edited");
     view.shareButton()->SendTap();
+    play(0.35);
     EXPECT_EQ(events, std::vector<std::string>{"start"});
     EXPECT_TRUE(UIKit::ScreenPresenter::Default().IsNetworkActivityIndicatorVisible());
     EXPECT_EQ(view.sharingRequest()->text.value_or(""), "edited");
@@ -165,29 +199,45 @@ TEST_F(SharingDialog, ShareReportsPerServiceAndNamesTheFailuresInTheBanner)
     fakes["Facebook"]->answer(posted);
     fakes["Twitter"]->answer(nullptr, bml::socialError("Twitter", bml::socialerrors::kDuplicatePost));
     EXPECT_EQ(events.back(), "result Facebook:1 Twitter:2");
-    ASSERT_EQ(bml::shownSharingBanners().size(), 1u);
-    EXPECT_EQ(bml::shownSharingBanners()[0].text, "Sharing was successful!") << "a duplicate alone is no failure";
+    auto banners = OnScreen<bml::SharingBannerView>();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(TextOf(*banners[0]), "Sharing was successful!") << "a duplicate alone is no failure";
+    EXPECT_EQ(banners[0]->GetFrame().size.width, 480.0F) << "as wide as the dialog";
     EXPECT_FALSE(UIKit::ScreenPresenter::Default().IsNetworkActivityIndicatorVisible());
+    play(2.6);
+    EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
 
     // Deleting the handle inside the result callback ends the dialog cleanly.
     auto second = open(request);
     second->setCallbacks({}, [&](const std::vector<bml::Social::SharingResponse>&) { second.reset(); });
-    second->controller()->sharingView()->shareButton()->SendTap();
+    Dialog().shareButton()->SendTap();
+    play(0.35);
     fakes["Facebook"]->answer(nullptr, bml::socialError("Facebook", 2005));
     fakes["Twitter"]->answer(nullptr, bml::socialError("Twitter", 2005));
     EXPECT_EQ(second, nullptr);
-    EXPECT_EQ(bml::shownSharingBanners().back().text,
+    banners = OnScreen<bml::SharingBannerView>();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(TextOf(*banners[0]),
               "Sorry, there was an error while sharing the video to Facebook and Twitter. Please try again!");
-    EXPECT_EQ(bml::shownSharingBanners().back().duration, 4.0F);
+    // Two lines at 12 points: twice the line height, plus 30 less the font size.
+    const UIKit::Size text = UIKit::MeasureText(TextOf(*banners[0]), 12.0F, 480.0F, 1000.0F);
+    EXPECT_EQ(banners[0]->GetFrame().size.height, text.height + 18.0F);
+    // Shown for 4 s between its half-second fades.
+    play(4.4);
+    EXPECT_EQ(OnScreen<bml::SharingBannerView>().size(), 1u);
+    play(0.7);
+    EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
 
     // Deleting it while the share is in flight drops the answer.
     auto third = open(request);
-    third->controller()->sharingView()->shareButton()->SendTap();
+    Dialog().shareButton()->SendTap();
+    play(0.35);
     third.reset();
     const size_t heard = events.size();
     fakes["Facebook"]->answer();
     fakes["Twitter"]->answer();
     EXPECT_EQ(events.size(), heard);
+    UIKit::Application::Destroy();
 }
 
 TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
@@ -203,7 +253,7 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     UIKit::ScreenPresenter::Default().SetResponder([](const UIKit::PresentedScreen&) {}); // the user waits
     {
         auto handle = open();
-        bml::SharingView& view = *handle->controller()->sharingView();
+        bml::SharingView& view = Dialog();
         // Rising from just below the dialog while the backdrop darkens, in place after 0.3 s.
         EXPECT_EQ(view.sharingContentView()->GetFrame().origin.y, view.GetFrame().size.height);
         EXPECT_EQ(view.dimView()->GetBackgroundColor(), UIKit::Color::Clear());
@@ -230,10 +280,11 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
         fakes["Facebook"]->answer(std::make_shared<bml::SocialSharingResult>());
     }
     // The confirmation fades in over 0.5 s, stays 1.5 s, fades out over 0.5 s and goes.
-    ASSERT_EQ(bml::SharingBannerView::live().size(), 1u);
-    const bml::SharingBannerView& banner = *bml::SharingBannerView::live()[0];
-    EXPECT_EQ(banner.label().GetText(), "Sharing was successful!");
+    ASSERT_EQ(OnScreen<bml::SharingBannerView>().size(), 1u);
+    const bml::SharingBannerView& banner = *OnScreen<bml::SharingBannerView>()[0];
+    EXPECT_EQ(TextOf(banner), "Sharing was successful!");
     EXPECT_EQ(banner.GetBackgroundColor(), UIKit::Color::FromRGB255(54, 105, 29));
+    EXPECT_EQ(banner.GetFrame().origin.y, 0.0F) << "no status bar";
     EXPECT_EQ(banner.GetAlpha(), 0.0F);
     play(0.25);
     EXPECT_GT(banner.GetAlpha(), 0.0F);
@@ -243,7 +294,21 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     play(0.3);
     EXPECT_LT(banner.GetAlpha(), 1.0F);
     play(0.3);
-    EXPECT_TRUE(bml::SharingBannerView::live().empty());
+    EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
+
+    // Under a visible status bar that a full-screen layout reaches under, the banner sits
+    // below it; with only one of the two it stays at the top edge.
+    for (const auto& [bar, fullScreen, y] : {std::tuple{true, true, 20.0F}, std::tuple{true, false, 0.0F},
+                                             std::tuple{false, true, 0.0F}})
+    {
+        UIKit::ScreenPresenter::Default().traits.statusBarVisible = bar;
+        UIKit::ScreenPresenter::Default().traits.wantsFullScreenLayout = fullScreen;
+        bml::SharingBannerView::showWithWidth(480.0F, "x", UIKit::Color::White(), 1.0F);
+        ASSERT_EQ(OnScreen<bml::SharingBannerView>().size(), 1u);
+        EXPECT_EQ(OnScreen<bml::SharingBannerView>()[0]->GetFrame().origin.y, y);
+        play(2.2);
+        EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
+    }
     UIKit::Application::Destroy();
 }
 

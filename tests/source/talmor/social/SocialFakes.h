@@ -101,6 +101,8 @@ class SocialTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The manager keeps its services for the process's life: one case per process.
+        ASSERT_EQ(manager().getNumOfServices(), 0) << "run each case in a process of its own (as CTest does)";
         bml::registerSocialServices();
         for (const char* cls : {"FacebookService", "TwitterService"})
         {

@@ -221,6 +221,4 @@ TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
     pump();
     EXPECT_EQ(heard.back(), "app 2");
     EXPECT_TRUE(log.contains("GameCenterService - Unknown request type: SocialAppRequest"));
-    manager().reset();
-    kit.reset();
 }

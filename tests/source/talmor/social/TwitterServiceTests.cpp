@@ -34,6 +34,9 @@ class Microblog : public testing::Test
 protected:
     void SetUp() override
     {
+        // The manager keeps its services for the process's life: one case per process.
+        ASSERT_EQ(bml::SocialServiceManager::sharedInstance().getNumOfServices(), 0)
+            << "run each case in a process of its own (as CTest does)";
         PrefsStoreSetFolder(MakeTestTempDir("microblog-prefs"));
         Foundation::SetSyncTrustedAuthorities(CloudTestService::AuthorityFile());
         service = std::make_unique<MicroblogTestService>(kConsumerKey, kConsumerSecret);

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -285,6 +286,41 @@ TEST_F(ChannelStandInTest, DisabledRedirectedAndUnreachable)
                                    [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
     ASSERT_TRUE(Until([this] { return results.size() == 2; }));
     EXPECT_EQ("https://site.example/reels/channels/c1/v9", opener->opened.back());
+}
+
+TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTheNextOpening)
+{
+    struct Warnings : lang::log::Listener
+    {
+        Warnings() { lang::log::addListener(this); }
+        ~Warnings() override { lang::log::removeListener(this); }
+        void onLog(const lang::log::Record& record) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (record.level == lang::log::LEVEL_WARNING && record.tag == std::string("Channel"))
+                lines.push_back(record.message);
+        }
+        std::vector<std::string> Lines()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return lines;
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    } warnings;
+    service->SetSwitch("/configuration/1.0/sessions/my", {.status = 500});
+    Make();
+    const size_t fetches = service->Count("/configuration/1.0/sessions/my");
+    channelObject->openChannelView({}, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return !results.empty(); }));
+    EXPECT_EQ(std::vector<int>{3}, results);
+    EXPECT_EQ(std::vector<std::string>{"ChannelCore::openChannelView failed to load configuration!"}, warnings.Lines());
+
+    // Reachable again: the next opening fetches and shows the channel.
+    service->SetSwitch("/configuration/1.0/sessions/my", {});
+    results.clear();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    EXPECT_GT(service->Count("/configuration/1.0/sessions/my"), fetches + 1);
 }
 
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)

@@ -1,9 +1,22 @@
-// The channel player: events of the platform player translated for the channel view, the
-// share button, the last of the cue points reached together, and the image folder.
+// The channel player over the platform player on the scripted media: its events translated
+// for the channel view, the share button, the last of the cue points reached together, and
+// the images from the channel's folder, as they appear on the window.
 
 #include "external/Reels/source/channel/ChannelVideoPlayer.h"
 
+#include "Basalt/source/io/File.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+#include "platform/video/ScriptedMedia.h"
+#include "platform/webview/WebView.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace
 {
@@ -25,41 +38,142 @@ public:
     std::vector<std::string> events;
 };
 
-TEST(ChannelVideoPlayerTest, EventsReachTheListener)
+// Every view of that kind under the root, depth first.
+template <class V> void Collect(UIKit::View& root, std::vector<V*>& out)
+{
+    if (auto* found = dynamic_cast<V*>(&root))
+        out.push_back(found);
+    for (UIKit::View* child : root.GetSubviews())
+        Collect(*child, out);
+}
+
+class ChannelVideoPlayerTest : public HeadlessAppTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        MediaPlayer::InstallMediaBackend(media);
+        window = std::make_unique<UIKit::Window>();
+        root.SetView(&rootView);
+        window->SetRootViewController(&root);
+        window->MakeKeyAndVisible();
+        // The channel's images among the application's resources (only their headers are read).
+        previousResources = io::getResourcePath();
+        resources = testing::TempDir() + "channel-player-resources";
+        std::filesystem::create_directories(resources + "/reelsdata/images");
+        for (const char* name : {"age_rate_7.png", "share_vid_player.png", "like.png"})
+            std::ofstream(resources + "/reelsdata/images/" + name, std::ios::binary)
+                << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x28\0\0\0\x14\0\0\0\0\0", 29);
+        io::setResourcePath(resources);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MediaPlayer::InstallMediaBackend(nullptr);
+        io::setResourcePath(previousResources);
+        std::filesystem::remove_all(resources);
+        HeadlessAppTest::TearDown();
+    }
+    bool RunUntil(const std::function<bool()>& done) { return m_App->GetMainRunLoop().RunUntil(done, 20000); }
+    void Advance(double seconds)
+    {
+        m_Host->AdvanceTime(seconds);
+        Pump(2);
+    }
+    // A finger down and up on the middle of the view.
+    void Press(const UIKit::View& view)
+    {
+        const UIKit::Rect frame = view.ConvertRectToView(view.GetBounds(), nullptr);
+        const UIKit::Point middle{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
+        for (UIKit::TouchPhase phase : {UIKit::TouchPhase::kBegan, UIKit::TouchPhase::kEnded})
+        {
+            m_Host->InjectTouch(phase, 1, middle, window.get());
+            Pump();
+        }
+    }
+    // The buttons on the player, by the end of their image's path.
+    UIKit::WebButton* Button(const std::string& image)
+    {
+        std::vector<UIKit::WebButton*> buttons;
+        Collect(rootView, buttons);
+        for (UIKit::WebButton* button : buttons)
+            if (button->GetImage(false).ends_with(image))
+                return button;
+        return nullptr;
+    }
+    std::string Resource(const std::string& name) const { return resources + "/" + name; }
+
+    std::shared_ptr<MediaPlayer::ScriptedMedia> media = std::make_shared<MediaPlayer::ScriptedMedia>();
+    UIKit::View rootView;
+    UIKit::ViewController root;
+    std::unique_ptr<UIKit::Window> window;
+    std::string resources;
+    std::string previousResources;
+};
+
+TEST_F(ChannelVideoPlayerTest, EventsReachTheListener)
 {
     PlayerRecorder recorder;
     lang::Ptr<channel::ChannelVideoPlayer> player(new channel::ChannelVideoPlayer("reelsdata/images", &recorder, false));
-    auto& impl = player->getPlatformPlayer().getImpl();
-    EXPECT_EQ("reelsdata/images/close.png", impl.closeImage);
-    EXPECT_EQ("reelsdata/images/close_press.png", impl.closePressedImage);
-
     player->play(); // nothing set: still reported
-    player->setCuePoints({{"Q25", "quartile", 1.0f}, {"mid", "midroll", 1.05f}, {"Q50", "quartile", 5.0f}});
-    impl.updatePosition(0.5f);
-    impl.updatePosition(1.1f);
-    impl.extraButtonPressed("like");
-    impl.extraButtonPressed("share");
-    impl.closeButtonPressed();
-    player->clearCuePoints();
-    impl.updatePosition(9.0f);
-    EXPECT_EQ((std::vector<std::string>{"play", "cue mid", "share", "close"}), recorder.events);
+    EXPECT_EQ(std::vector<std::string>{"play"}, recorder.events);
 
+    recorder.events.clear();
+    media->media["https://cdn.example/v.mp4"] = {.duration = 5.0, .loadSeconds = 0.1};
+    player->setVideo("https://cdn.example/v.mp4", 3.0f);
     EXPECT_EQ(1, player->addExtraButton("share", "reelsdata/images/share_vid_player.png", 1));
     EXPECT_EQ(0, player->addExtraButton("share", "x.png", 2));
+    EXPECT_EQ(1, player->addExtraButton("like", "reelsdata/images/like.png", 0));
     player->addExtraLayer("/age_rate_7.png", 3.0f, 3);
-    ASSERT_EQ(1u, impl.extraLayers.size());
-    EXPECT_EQ("reelsdata/images/age_rate_7.png", impl.extraLayers[0].image);
+    // Starting at 3 s passes the first two at once: only the later one is told.
+    player->setCuePoints({{"Q25", "quartile", 1.0f}, {"mid", "midroll", 2.0f}, {"Q50", "quartile", 4.0f}});
+    player->play();
+    player->show();
+    ASSERT_TRUE(RunUntil([&] { return recorder.events.size() >= 2; }));
+    Advance(0.2);
+    EXPECT_EQ((std::vector<std::string>{"play", "started", "cue mid"}), recorder.events);
+    std::vector<UIKit::ImageView*> layers;
+    Collect(rootView, layers);
+    ASSERT_EQ(1u, layers.size());
+    ASSERT_NE(nullptr, layers[0]->GetImage());
+    EXPECT_EQ(Resource("reelsdata/images/age_rate_7.png"), layers[0]->GetImage()->GetPath());
+
+    // Only the share button is the listener's; after clearing, no cue point fires to the end.
+    recorder.events.clear();
+    ASSERT_NE(nullptr, Button("like.png"));
+    Press(*Button("like.png"));
+    ASSERT_NE(nullptr, Button("share_vid_player.png"));
+    Press(*Button("share_vid_player.png"));
+    player->clearCuePoints();
+    ASSERT_TRUE(RunUntil([&] { return !recorder.events.empty() && recorder.events.back() == "list"; }));
+    EXPECT_EQ((std::vector<std::string>{"share", "finished 0", "list"}), recorder.events);
+
+    // Shown again, the close button has the two images of the channel's folder (a movie
+    // would cover it).
+    recorder.events.clear();
+    player->show();
+    UIKit::WebButton* close = Button(Resource("reelsdata/images/close.png"));
+    ASSERT_NE(nullptr, close);
+    EXPECT_EQ(Resource("reelsdata/images/close_press.png"), close->GetImage(true));
+    Press(*close);
+    EXPECT_EQ(std::vector<std::string>{"close"}, recorder.events);
 }
 
-TEST(ChannelVideoPlayerTest, NoListenerDropsEverything)
+TEST_F(ChannelVideoPlayerTest, NoListenerDropsEverything)
 {
-    lang::Ptr<channel::ChannelVideoPlayer> player(new channel::ChannelVideoPlayer("img", nullptr, false));
-    auto& impl = player->getPlatformPlayer().getImpl();
+    lang::Ptr<channel::ChannelVideoPlayer> player(new channel::ChannelVideoPlayer("reelsdata/images", nullptr, false));
+    media->media["https://cdn.example/v.mp4"] = {.duration = 1.0, .loadSeconds = 0.1};
+    player->setVideo("https://cdn.example/v.mp4", 0.0f);
+    player->addExtraButton("share", "reelsdata/images/share_vid_player.png", 1);
     player->setCuePoints({{"a", "quartile", 0.0f}});
-    EXPECT_NO_THROW(impl.updatePosition(1.0f));
-    EXPECT_NO_THROW(impl.extraButtonPressed("share"));
-    EXPECT_NO_THROW(player->play());
-    EXPECT_TRUE(impl.cuePoints.empty()); // fired, to nobody
+    player->play();
+    player->show();
+    ASSERT_TRUE(RunUntil([&] { return Button("share_vid_player.png") != nullptr; }));
+    Advance(0.2);
+    Press(*Button("share_vid_player.png"));
+    // Played to its end, the list finished and the player closed, all to nobody.
+    ASSERT_TRUE(RunUntil([&] { return media->players.empty(); }));
 }
 
 } // namespace

@@ -84,10 +84,61 @@ public:
     std::vector<std::string>& log;
 };
 
+// Records what the view asks of its player; the test plays the platform's part through
+// the view's player listener.
+class RecordingPlayer : public channel::ChannelVideoPlayer
+{
+public:
+    RecordingPlayer(const std::string& folder, channel::ChannelVideoPlayerListener* listener)
+        : ChannelVideoPlayer(folder, listener, false), listener(listener)
+    {
+    }
+    void setVideo(const std::string& url, float start) override
+    {
+        videoUrl = url;
+        startSeconds = start;
+    }
+    int addExtraButton(const std::string& id, const std::string& image, int position) override
+    {
+        buttons.push_back(id + " " + image + " " + std::to_string(position));
+        return 1;
+    }
+    void addExtraLayer(const std::string& image, float seconds, int position) override
+    {
+        layers.push_back(image + " " + std::to_string(static_cast<int>(seconds)) + " " + std::to_string(position));
+    }
+    void play() override
+    {
+        if (listener)
+            listener->onPlayerPlayRequested();
+    }
+    void show() override {}
+    void hide() override {}
+    void pause() override {}
+    void resume() override {}
+    void close() override {}
+    int isPaused() override { return 0; }
+    void setCuePoints(const std::vector<channel::CuePointInfo>& points) override { cuePoints = points; }
+    void clearCuePoints() override { cuePoints.clear(); }
+
+    channel::ChannelVideoPlayerListener* listener;
+    std::string videoUrl;
+    float startSeconds = -1.0f;
+    std::vector<std::string> buttons;
+    std::vector<std::string> layers;
+    std::vector<channel::CuePointInfo> cuePoints;
+};
+
 class TestView : public ChannelView
 {
 public:
     using ChannelView::ChannelView;
+    channel::ChannelVideoPlayer* createVideoPlayer(const std::string& folder) override
+    {
+        player = new RecordingPlayer(folder, this);
+        return player;
+    }
+    RecordingPlayer* player = nullptr;
     channel::ChannelWebView* createWebView(int, int, int, int) override { return new RecordingWebView(this, page); }
     channel::ChannelAdsManager* createAdsManager(bml::Identity*) override
     {
@@ -188,7 +239,21 @@ protected:
         video.length = length;
         return video;
     }
-    pf::VideoPlayerImplBase& Player() { return view->getVideoPlayer()->getPlatformPlayer().getImpl(); }
+    RecordingPlayer& Player() { return *view->player; }
+    channel::ChannelVideoPlayerListener& Heard() { return *view; }
+    // The platform player's end of a one-video list: the video, then the list.
+    void Finish(int reason, float position, float duration)
+    {
+        Heard().onPlayerFinished(reason, position, duration);
+        Heard().onPlayerPlaylistFinished();
+    }
+    // The cue point the platform player reports at that position (the last one due).
+    void ReachCuePoint(const std::string& name)
+    {
+        for (const channel::CuePointInfo& cue : Player().cuePoints)
+            if (cue.name == name)
+                Heard().onPlayerCuePoint({cue.name, cue.type, cue.time});
+    }
     void Watch(const std::string& id)
     {
         bool first = false;
@@ -351,7 +416,7 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
     view->openVideo(Video("v1"));
     EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
     EXPECT_EQ(std::vector<std::string>{"FirstTimeUse"}, skips.reasons);
-    Player().videoFinished(0, 10.0f, 10.0f);
+    Finish(0, 10.0f, 10.0f);
 
     // One watched: even a no-ads video gets the first ad, which only marks the first ad shown.
     VideoInfo second = Video("v2");
@@ -364,7 +429,7 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
     EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
     view->onAdClosed("ChannelInterstitial");
     EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
-    EXPECT_EQ("https://cdn.example/v2.mp4?on=", Player().playList.at(0).url.substr(0, 30));
+    EXPECT_EQ("https://cdn.example/v2.mp4?on=", Player().videoUrl.substr(0, 30));
 
     // Countdown 2 and 1: no ad, counting down.
     view->openVideo(Video("v3"));
@@ -403,36 +468,34 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     video.cuePoints.push_back({"mainView", "promotion", 1.0f});
     video.cuePoints.push_back({"badge", "promotion", 2.0f});
     view->openVideo(video);
-    ASSERT_NE(nullptr, view->getVideoPlayer());
+    ASSERT_NE(nullptr, view->player);
     auto& player = Player();
     ASSERT_EQ(6u, player.cuePoints.size());
     EXPECT_EQ("Q25", player.cuePoints[3].name);
     EXPECT_FLOAT_EQ(30.0f, player.cuePoints[3].time);
     EXPECT_FLOAT_EQ(90.0f, player.cuePoints[5].time);
     EXPECT_EQ(6u, view->getVideo().cuePoints.size()); // the quartiles belong to this opening
-    ASSERT_EQ(1u, player.extraButtons.size());
-    EXPECT_EQ("reelsdata/images/share_vid_player.png", player.extraButtons[0].image);
-    ASSERT_EQ(1u, player.extraLayers.size());
-    EXPECT_EQ("reelsdata/images/age_rate_12.png", player.extraLayers[0].image);
+    EXPECT_EQ(std::vector<std::string>{"share reelsdata/images/share_vid_player.png 1"}, player.buttons);
+    EXPECT_EQ(std::vector<std::string>{"/age_rate_12.png 3 3"}, player.layers);
     EXPECT_EQ("restart v1", owner.events.back());
 
-    player.videoStarted();
-    player.videoStarted(); // once per opening
-    player.updatePosition(1.5f);
-    player.updatePosition(2.5f);
-    player.updatePosition(31.0f);
+    Heard().onPlayerStarted();
+    Heard().onPlayerStarted(); // once per opening
+    ReachCuePoint("mainView");
+    ReachCuePoint("badge");
+    ReachCuePoint("Q25");
     EXPECT_EQ((std::vector<std::string>{"loaded", "restart v1", "started v1", "promotion badge", "Q25"}), owner.events);
     EXPECT_EQ("refresh ChannelMidroll", view->adsLog.back());
 
     // A mid-roll ad at its cue point closes the player; its close resumes the video there.
     view->ads->available = true;
-    player.updatePosition(41.0f);
+    ReachCuePoint("break");
     EXPECT_EQ("show ChannelMidroll", view->adsLog.back());
     view->onAdClosed("ChannelMidroll");
-    EXPECT_FLOAT_EQ(40.0f, player.playList.at(0).startPosition);
+    EXPECT_FLOAT_EQ(40.0f, player.startSeconds);
 
     // The end of the play list brings the front end back.
-    player.videoFinished(4, 50.0f, 120.0f);
+    Finish(4, 50.0f, 120.0f);
     EXPECT_EQ("Talmor.Front.Channel.API.onVideoPlayerError(4)", view->page[view->page.size() - 2]);
     EXPECT_EQ("ended v1 aborted 50", owner.events.back());
     EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
@@ -441,7 +504,7 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
     view->onAdClosed("ChannelInterstitial");
     EXPECT_EQ(6u, Player().cuePoints.size());
-    Player().videoFinished(0, 120.0f, 120.0f);
+    Finish(0, 120.0f, 120.0f);
     EXPECT_EQ("Talmor.Front.Channel.API.onVideoWatched(\"v1\", 1)", view->page[view->page.size() - 2]);
     EXPECT_EQ("ended v1 120", owner.events.back());
 
@@ -450,14 +513,14 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     view->openVideo(video);
     EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
     EXPECT_EQ("/age_rate", view->getAgeRatingImage());
-    Player().closeButtonPressed();
+    Heard().onPlayerCloseClicked();
     EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
 
     // A video with a length has its quartiles, so its start readies a mid-roll ad.
     view->openVideo(Video("v2", 60000));
     ASSERT_EQ(ChannelView::STATE_PLAYING, view->getState());
     const size_t before = view->adsLog.size();
-    Player().videoStarted();
+    Heard().onPlayerStarted();
     ASSERT_EQ(before + 1, view->adsLog.size());
     EXPECT_EQ("refresh ChannelMidroll", view->adsLog.back());
 }
