@@ -864,6 +864,35 @@ void Scene::PostSubstep(float timeStep)
             cloth->BeforeSoftSolve();
 }
 
+uint32_t Scene::NotifyFlags(const Actor& a0, const Actor& a1) const
+{
+    uint32_t flags = 0;
+    if (a0.m_Group < kGroupCount && a1.m_Group < kGroupCount)
+        flags = m_ActorGroupFlags[a0.m_Group][a1.m_Group];
+    if (!m_ActorPairFlags.empty())
+    {
+        const auto it = m_ActorPairFlags.find(SceneKey(a0.m_Id, a1.m_Id));
+        if (it != m_ActorPairFlags.end())
+            flags |= it->second;
+    }
+    return flags & kNotifyAll;
+}
+
+// Whether the report walk could take anything from the manifold: a trigger's overlap
+// (an auxiliary object on either side) or a pair whose flags ask for contacts.
+bool Scene::MayReport(const btPersistentManifold& manifold, bool wantTriggers, bool wantContacts) const
+{
+    const btCollisionObject* o0 = manifold.getBody0();
+    const btCollisionObject* o1 = manifold.getBody1();
+    const Actor* a0 = SceneFilter::ActorOf(o0);
+    const Actor* a1 = SceneFilter::ActorOf(o1);
+    if (!a0 || !a1)
+        return false;
+    if (SceneFilter::IsAux(o0) || SceneFilter::IsAux(o1))
+        return wantTriggers;
+    return wantContacts && NotifyFlags(*a0, *a1) != 0;
+}
+
 void Scene::CollectReports(float lastSubstep)
 {
     const bool wantTriggers = m_TriggerReport != nullptr;
@@ -885,10 +914,18 @@ void Scene::CollectReports(float lastSubstep)
     // Reported in an order of the bodies, not the broadphase's: a receiver that acts on
     // the first contact does the same after any past.
     m_Reports.manifoldOrder.clear();
+    bool anyReported = false;
     const int manifoldCount = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i)
         if (btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i); manifold->getNumContacts() > 0)
+        {
             m_Reports.manifoldOrder.push_back(manifold);
+            anyReported = anyReported || MayReport(*manifold, wantTriggers, wantContacts);
+        }
+    // Without a manifold that a trigger or a pair's flags ask for, the walk below reports
+    // nothing, so neither it nor its sort is needed.
+    if (!anyReported)
+        m_Reports.manifoldOrder.clear();
     const int ordered = static_cast<int>(m_Reports.manifoldOrder.size());
     if (ordered > 0)
         SortManifolds(&m_Reports.manifoldOrder[0], ordered, m_Reports.manifoldKeys);
@@ -934,16 +971,7 @@ void Scene::CollectReports(float lastSubstep)
         }
         if (!wantContacts)
             continue;
-        uint32_t flags = 0;
-        if (a0->m_Group < kGroupCount && a1->m_Group < kGroupCount)
-            flags = m_ActorGroupFlags[a0->m_Group][a1->m_Group];
-        if (!m_ActorPairFlags.empty())
-        {
-            const auto it = m_ActorPairFlags.find(SceneKey(a0->m_Id, a1->m_Id));
-            if (it != m_ActorPairFlags.end())
-                flags |= it->second;
-        }
-        flags &= kNotifyAll;
+        const uint32_t flags = NotifyFlags(*a0, *a1);
         if (!flags)
             continue;
         bool touching = false;

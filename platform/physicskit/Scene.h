@@ -260,6 +260,8 @@ private:
     static void AfterClothSubstepThunk(void* scene, float timeStep);
     void ApplyParameters();
     void CollectReports(float lastSubstep);
+    uint32_t NotifyFlags(const Actor& a0, const Actor& a1) const;
+    bool MayReport(const btPersistentManifold& manifold, bool wantTriggers, bool wantContacts) const;
     // Keeps each actor's velocity before the next sub-step, for the contact reports.
     void KeepStepStartVelocities();
     void CollectContacts(float lastSubstep);

@@ -254,6 +254,43 @@ TEST(KitContact, ReportsArriveAsStartTouchEndWithTheWeightAsNormalForce)
     EXPECT_EQ(ends, 1);
 }
 
+// A step where no manifold is asked for skips the report walk; one asked for by either
+// kind of flag among many that are not still reports, and only that pair.
+TEST(KitContact, APairAskedForByGroupOrActorFlagsIsReportedAmongSilentOnes)
+{
+    enum class Asked { Nothing, ByGroup, ByActorPair };
+    for (Asked asked : {Asked::Nothing, Asked::ByGroup, Asked::ByActorPair})
+    {
+        SCOPED_TRACE(static_cast<int>(asked));
+        KitWorld world;
+        ContactRecorder recorder;
+        world.scene->SetContactReport(&recorder);
+        Actor* ground = world.AddGround();
+        std::vector<Actor*> silent;
+        for (int i = 0; i < 6; ++i)
+            silent.push_back(world.AddBox({-6.0f + 2.0f * static_cast<float>(i), 0.8f, 0.0f}));
+        Actor* box = world.AddBox({6.0f, 0.8f, 0.0f});
+        if (asked == Asked::ByGroup)
+        {
+            world.scene->SetActorGroupPairFlags(0, 2, kNotifyOnStartTouch);
+            box->SetGroup(2);
+        }
+        else if (asked == Asked::ByActorPair)
+            world.scene->SetActorPairFlags(*ground, *box, kNotifyOnStartTouch);
+        world.Step(0.02f, 40);
+        if (asked == Asked::Nothing)
+        {
+            EXPECT_TRUE(recorder.reports.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.reports.size(), 1u);
+        EXPECT_EQ(recorder.reports[0].events, kNotifyOnStartTouch);
+        EXPECT_EQ(recorder.reports[0].actors[0], ground);
+        EXPECT_EQ(recorder.reports[0].actors[1], box);
+        EXPECT_GT(recorder.reports[0].points, 0u);
+    }
+}
+
 TEST(KitContact, ZeroTimeStepsStillReportContacts)
 {
     KitWorld world;
