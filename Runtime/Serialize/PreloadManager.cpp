@@ -310,9 +310,17 @@ void PreloadManager::WaitForAll()
     {
         if (!IsLoadingOrQueued())
             break;
+        // Taken before the pump, so a step the thread reports meanwhile ends the pause.
+        const uint64_t mark = ActivityMark();
         Update(false);
         PersistentManager* manager = GetPersistentManager();
-        if (manager == nullptr || !manager->HasThreadLoadedObjects())
+        if (manager != nullptr && manager->HasThreadLoadedObjects())
+            continue;
+        // Frame-locked, the thread reports each step, so the pause ends at its next one
+        // (never later than the pause); otherwise the thread is polled.
+        if (m_FrameLocked.load(std::memory_order_acquire))
+            WaitForActivity(mark, kWaitForAllSleep);
+        else
             Thread::Sleep(kWaitForAllSleep);
     }
     // What finished after the last pump completes in the next Update.
@@ -342,12 +350,17 @@ void PreloadManager::Stop()
     {
         if (!m_Thread.IsRunning())
             break;
+        const uint64_t mark = ActivityMark();
         Update(true);
         {
             Mutex::AutoLock lock(m_QueueMutex);
             m_WakeSemaphore->Post();
         }
-        Thread::Sleep(kStopSleep);
+        // Frame-locked, the thread's last report as it ends cuts the pause short.
+        if (m_FrameLocked.load(std::memory_order_acquire))
+            WaitForActivity(mark, kStopSleep);
+        else
+            Thread::Sleep(kStopSleep);
     }
     m_Thread.WaitForExit(true);
     CompleteFinishedOperations();

@@ -320,7 +320,8 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, transitionEffect);
     // The screens' prefabs (each optional) and sounds.
     ZZ_FIELD(ZozezEngine::GameObject*, currencyCounterPrefab);
-    // The items the player collects; each prefab's name is its item key.
+    // The items the player collects; each prefab carries its LevelCollectible, whose
+    // identifier is its item key.
     ZZ_FIELD(PrefabList*, itemPrefabs);
     ZZ_FIELD(ZozezEngine::GameObject*, rowBannerPrefab);
     // The speech bubble that SpeechBubbleSpawner places.

@@ -1,4 +1,6 @@
 #include "game/levels/LevelManager.h"
+
+#include "game/levels/LevelResultHandOver.h"
 #include "game/levels/LevelMatches.h"
 
 #include "game/hud/SoundManager.h"
@@ -161,7 +163,8 @@ void LevelManager::SetBuildUiMode(bool interactive, bool visible)
 
 bool LevelManager::get_ProgressReached()
 {
-    return ZozezEngine::IsAlive(contraptionRunning);
+    // Only the run state's own frames set the moved flag, and the next run's start clears it.
+    return gameState == LevelState::Running && contraptionMoved;
 }
 
 void LevelManager::SetGameState(int32_t state)
@@ -628,6 +631,8 @@ void LevelManager::OpenResultScreen(ResultsPanel* results)
             screen->set_localPosition(position);
         }
     }
+    if (const LevelResultHandOver& handOver = GetLevelResultHandOver(); handOver)
+        handOver(this, screen->get_gameObject());
     screen->get_gameObject()->SetActive(true);
 }
 

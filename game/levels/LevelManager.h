@@ -353,7 +353,8 @@ public:
     ZZ_METHOD(get_ContraptionProto);
     Contraption* get_ContraptionRunning() { return contraptionRunning; }
     ZZ_METHOD(get_ContraptionRunning);
-    // A run is under way: its contraption exists (from the run's start until the level leaves it).
+    // A run is under way and its main part has left the start (the run time counts); false
+    // again as soon as the level leaves the run state (a pause, an overview, the goal).
     bool get_ProgressReached();
     ZZ_METHOD(get_ProgressReached);
     BuildModeUi* get_BuildUi() { return buildUi; }
@@ -568,8 +569,10 @@ public:
     // Clears the building contraption and loads the design to show, main part last.
     void StartDemo(ZozezEngine::TextAsset* asset);
     ZZ_METHOD(StartDemo);
-    // The state switch's name for loading a design to show (states 12 and 19).
-    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset) { StartDemo(dataset); }
+    // Places every unit of the built-in design on the building contraption at once (the
+    // game data's part of each type, flipped or rotated as the unit says) and refreshes the
+    // build interface's counts and arrows; a missing or unreadable asset places nothing.
+    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset);
     ZZ_METHOD(LoadContraptionDataset);
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
@@ -880,6 +883,9 @@ public:
     void StopAmbientLoop();
     ZZ_METHOD(StopAmbientLoop);
     ZozezEngine::AudioSource* get_AmbientSource() { return ambientSource; }
+    // The level's looping sound as the result screen stops it: the ambient source.
+    ZozezEngine::AudioSource* get_LoopingSound() { return ambientSource; }
+    ZZ_METHOD(get_LoopingSound);
     // The ambient entry (1 to 7) of the first marker found among markers 1 to 8, a special
     // level taking entry 3 when neither marker 1 nor 2 is there; 0 without one. found(i)
     // tells whether marker i (0 to 7) exists.

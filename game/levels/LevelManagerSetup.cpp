@@ -221,6 +221,25 @@ void LevelManager::PlacePresetParts(ContraptionDataset* dataset)
     }
 }
 
+void LevelManager::LoadContraptionDataset(ZozezEngine::TextAsset* dataset)
+{
+    ContraptionDataset* record = LevelDataLoader::LoadContraptionDatasetAsset(dataset);
+    GameData* data = GameBehaviour::get_GameData();
+    if (record != nullptr && ZozezEngine::IsAlive(data))
+    {
+        for (ContraptionDatasetUnit* unit : *record->Units)
+        {
+            ZozezEngine::GameObject* prefab = data->GetPart(unit->partType);
+            if (ZozezEngine::IsAlive(prefab))
+                PlaceUnit(unit, prefab);
+        }
+    }
+    if (!ZozezEngine::IsAlive(buildUi))
+        return;
+    buildUi->RaiseAllCounts();
+    buildUi->UpdateShiftArrows();
+}
+
 void LevelManager::PlaceSavedParts(ContraptionDataset* dataset)
 {
     if (dataset == nullptr || !ZozezEngine::IsAlive(buildUi))

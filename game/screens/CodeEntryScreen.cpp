@@ -196,6 +196,12 @@ void CodeEntryScreen::OnRedeemed(int32_t kind)
 {
     SubscribeOutcome(false);
     state = 2;
+    // No item came with the answer (item kinds are the shop's ids from 0): no message.
+    if (kind < 0)
+    {
+        HideScreen();
+        return;
+    }
     CodeRewardPicture* shown = nullptr;
     for (int32_t i = 0; i < rewardDisplays->get_Count() && shown == nullptr; ++i)
         if (CodeRewardPicture* entry = rewardDisplays->get_Item(i); entry != nullptr && entry->itemKind == kind)

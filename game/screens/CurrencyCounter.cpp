@@ -124,6 +124,12 @@ void CurrencyCounter::AddToTarget(int32_t amount)
     targetAmount += amount;
 }
 
+void CurrencyCounter::AddToShown(int32_t amount)
+{
+    shownAmount += amount;
+    ShowAmount();
+}
+
 void CurrencyCounter::SetVisible(bool value)
 {
     get_gameObject()->SetActive(value && !NoCurrency());

@@ -78,6 +78,9 @@ public:
     ZZ_METHOD(Refresh);
     void AddToTarget(int32_t amount);
     ZZ_METHOD(AddToTarget);
+    // The shown amount raised at once; counting then goes on towards the target from there.
+    void AddToShown(int32_t amount);
+    ZZ_METHOD(AddToShown);
     // Never on while the game runs without a currency (GameSettings.IsTextOptionA).
     void SetVisible(bool value);
     ZZ_METHOD(SetVisible);

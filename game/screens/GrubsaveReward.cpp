@@ -154,7 +154,6 @@ bool GrubsaveReward::Grant()
     case 3: GameProgress::AddTrackedCountB(amount); break;
     default: GameProgress::AddTrackedCountA(amount); break;
     }
-    GameProgress::Save();
     return true;
 }
 
@@ -187,11 +186,13 @@ void RewardDisplay::Claim()
 Managed::Enumerator RewardDisplay::PlayClaim()
 {
     claimed = true;
+    // Without the claim child or its label child the display goes at once, unanimated.
     ZozezEngine::Transform* child = ScreenUtil::Child(get_gameObject(), kClaimChild);
+    ZozezEngine::Transform* labelChild = child != nullptr ? ScreenUtil::Child(child->get_gameObject(), kClaimLabel) : nullptr;
     ZozezEngine::Animation* animation =
-        child != nullptr ? child->get_gameObject()->GetComponent<ZozezEngine::Animation>() : nullptr;
-    if (child != nullptr)
-        if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(child->get_gameObject(), kClaimLabel))
+        labelChild != nullptr ? child->get_gameObject()->GetComponent<ZozezEngine::Animation>() : nullptr;
+    if (labelChild != nullptr)
+        if (auto* label = labelChild->get_gameObject()->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(label))
         {
             std::string text = label->get_text() != nullptr ? Managed::ToUtf8(label->get_text()) : std::string();
             if (const size_t at = text.find(kPlaceholder); at != std::string::npos)

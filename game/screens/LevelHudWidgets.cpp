@@ -56,7 +56,7 @@ void CurrencyCounterWidget::OnDisable()
 void CurrencyCounterWidget::Add(int32_t amount)
 {
     if (IsAlive(CurrencyCounter::Instance))
-        CurrencyCounter::Instance->AddToTarget(amount);
+        CurrencyCounter::Instance->AddToShown(amount);
 }
 
 void CurrencyCounterWidget::Refresh()

@@ -59,7 +59,8 @@ public:
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
-    // Raises the shown counter's target; nothing while no counter is shown.
+    // Raises the amount the counter shows (each arriving item adds one); nothing while no
+    // counter is shown.
     void Add(int32_t amount);
     ZZ_METHOD(Add);
     void Refresh();

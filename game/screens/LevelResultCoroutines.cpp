@@ -316,7 +316,7 @@ Managed::Enumerator LevelResultScreen::PlayResultMusicBody(float delay, ZozezEng
     co_yield Wait(delay);
     // The level's own looping sound gives way to the result music.
     if (LevelManager* level = get_LevelManager(); IsAlive(level))
-        if (auto* looping = level->GetComponent<ZozezEngine::AudioSource>(); IsAlive(looping))
+        if (auto* looping = level->get_LoopingSound(); IsAlive(looping))
             looping->Stop();
     if (!IsAlive(clip) || !SoundManager::get_IsInstantiated())
         co_return;

@@ -1,5 +1,7 @@
 #include "game/screens/LevelResultScreen.h"
 
+#include "game/levels/LevelResultHandOver.h"
+
 #include "game/screens/EpisodeSelectScreen.h"
 
 #include "game/core/EventDispatcher.h"
@@ -229,8 +231,22 @@ void LevelResultScreen::OnDisable()
     FlowEvent::remove_Raised(HudEvents::Make<IntCodeHandler>(this, "OnFlowEvent"));
 }
 
-// The level manager chose the completion objective and holds the extra objectives beside
-// it; a screen handed them by its setters keeps those.
+void LevelResultScreen::InstallHandOver()
+{
+    InstallLevelResultHandOver(
+        [](LevelManager* level, GameObject* object)
+        {
+            auto* screen = IsAlive(object) ? object->GetComponent<LevelResultScreen>() : nullptr;
+            if (!IsAlive(screen))
+                return;
+            screen->set_CompletionObjective(LevelObjectiveSet::CompletionObjectiveOf(level));
+            if (LevelObjectiveSet* set = LevelObjectiveSet::Of(level))
+                screen->set_Objectives(set->get_Objectives());
+        });
+}
+
+// The level manager hands over the completion objective and the extra objectives when it
+// opens the screen; a screen opened otherwise takes them from the level itself.
 void LevelResultScreen::ResolveObjectives()
 {
     LevelManager* level = get_LevelManager();

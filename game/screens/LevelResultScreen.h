@@ -119,6 +119,8 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
+    // The level manager's hand-over of the objectives as it opens the screen.
+    static void InstallHandOver();
     void set_CompletionObjective(LevelChallenge* value) { completionObjective = value; }
     ZZ_METHOD(set_CompletionObjective);
     void set_Objectives(ObjectList* value) { objectives = value; }

@@ -7,6 +7,8 @@
 #include "game/hud/ConfirmPanel.h"
 #include "game/hud/InputLock.h"
 #include "game/levels/LevelAnalytics.h"
+#include "game/core/contraption/ContraptionPart.h"
+#include "game/levels/PartBoxes.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "game/hud/PlatformInfo.h"
@@ -199,11 +201,14 @@ void MainMenu::GiveFirstLaunchGift()
         return;
     for (int32_t i = 0; i < 2; ++i)
     {
+        // The item's key is the one its collectible component carries, the key a pickup
+        // of it counts under.
         GameObject* item = data->itemPrefabs->get_Item(i);
-        if (!ZozezEngine::IsAlive(item))
+        auto* collectible = ZozezEngine::IsAlive(item) ? item->GetComponent<LevelCollectible>() : nullptr;
+        if (!ZozezEngine::IsAlive(collectible))
             continue;
-        GameProgress::AddItemCount(item->get_name(), 1);
-        LevelAnalytics::ReportResourceChange(item->get_name(), Text(kGiftSource), 1);
+        GameProgress::AddItemCount(collectible->collectibleIdentifier, 1);
+        LevelAnalytics::ReportResourceChange(collectible->collectibleIdentifier, Text(kGiftSource), 1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -106,11 +107,16 @@ void ObjectiveSlot::Show(LevelChallenge* objective)
         icon->get_transform()->set_localScale(ZozezEngine::Vector3(entry->scale, entry->scale, 1.0F));
         if (timed == nullptr)
             continue;
-        const int32_t whole = static_cast<int32_t>(timed->get_TimeLimit());
+        // The limit as a time span: seconds to whole milliseconds, rounded half away from
+        // zero, so 74.9996 s is 01:15. The span's minutes and seconds are written as the run
+        // timer writes times, with no hundredths (an hour or more keeps only its minutes
+        // within the hour).
+        const double limit = static_cast<double>(timed->get_TimeLimit()) * 1000.0;
+        const auto millis = static_cast<int64_t>(limit + (limit >= 0.0 ? 0.5 : -0.5));
+        const auto minutes = static_cast<int32_t>((millis / 60000) % 60);
+        const auto seconds = static_cast<int32_t>((millis / 1000) % 60);
         char text[32];
-        // The span's minutes and seconds, written as the run timer writes times, with no
-        // hundredths (an hour or more keeps only its minutes within the hour).
-        std::snprintf(text, sizeof text, "%02d:%02d:00", (whole / 60) % 60, whole % 60);
+        std::snprintf(text, sizeof text, "%02d:%02d:00", minutes, seconds);
         ZozezEngine::Transform* time = get_transform()->Find(Managed::NewString(kTimeTextName));
         if (!ZozezEngine::IsAlive(time))
             continue;

@@ -1,8 +1,7 @@
 #include "game/screens/PagedItemScreen.h"
 
 #include "game/flow/FlowNames.h"
-#include "game/flow/GameProgress.h"
-#include "managed/engine/Resources.h"
+#include "game/flow/GameFlow.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
@@ -74,18 +73,6 @@ PagedLayout PagedLayout::Compute(float viewWidth, int32_t count, const Params& p
     return out;
 }
 
-void PagedItemScreen::SpawnStoredPrefab()
-{
-    System::String* stored =
-        GameProgress::GetString(Managed::NewString(kStoredPrefabKey), Managed::EmptyString(), ProgressTarget::Local, nullptr);
-    if (stored == nullptr || Managed::GetStringLength(stored) == 0)
-        return;
-    const std::string path = kStoredPrefabFolder + Managed::ToUtf8(stored);
-    auto* prefab = ZozezEngine::Resources::Load<GameObject>(path.c_str());
-    if (ZozezEngine::IsAlive(prefab))
-        ZozezEngine::Object::Instantiate(prefab, Vector3(0.0F, 0.0F, 1.0F), ZozezEngine::Quaternion::get_identity());
-}
-
 void PagedItemScreen::Ctor()
 {
     ZozezEngine::MonoBehaviour::Ctor();
@@ -137,8 +124,9 @@ PagedLayout::Params PagedItemScreen::LayoutParams()
 
 void PagedItemScreen::Start()
 {
+    // The game flow adds the player's saved decoration.
     if (spawnStoredPrefab)
-        SpawnStoredPrefab();
+        GameFlow::SpawnSavedPrefab();
     viewCamera = CameraUtil::FindTaggedCamera();
     if (Transform* child = ScreenUtil::Child(get_gameObject(), kContainerName))
         container = child->get_gameObject();

@@ -47,9 +47,6 @@ public:
     using ToggleList = System::Collections::Generic::List<TwoStateToggle*>;
 
     static constexpr const char* kContainerName = "Pages";
-    // The stored decoration: a progress text naming a resource prefab in the folder.
-    static constexpr const char* kStoredPrefabKey = "StoredDecoration";
-    static constexpr const char* kStoredPrefabFolder = "Decorations/";
     static constexpr float kPagedSideMargin = 2.5F;
     static constexpr float kIndicatorStep = 1.2F;
     static constexpr float kIndicatorZ = -95.0F;
@@ -123,8 +120,6 @@ public:
 
     // The stored page's key: the scene's name + the level selection's page suffix.
     static System::String* PageKey();
-    // The stored decoration's prefab at (0, 0, 1); nothing when none is stored or found.
-    static void SpawnStoredPrefab();
 
 private:
     float ViewWidth();

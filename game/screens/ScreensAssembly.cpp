@@ -63,6 +63,7 @@ void RegisterScreenClasses(Managed::Image* image)
 {
     InstallObjectiveReader();
     InstallItemPurchase();
+    LevelResultScreen::InstallHandOver();
     ShopStore::InstallOwnership();
     RegisterScreenDescriptionMembers();
     Managed::RegisterClass<ChildGrid>(image);

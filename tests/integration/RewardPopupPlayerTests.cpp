@@ -1,7 +1,7 @@
 // The shipped title's companion-app reward in the real headless player: a reward the
 // companion app left in the shared file is stored and saved before the file goes, the title
 // shows the shipped pop-up with the kind's icon and amount, and claiming it adds the amount
-// to the kind's counter in the save and forgets the reward.
+// to the kind's counter and forgets the reward, both saved with the next scene load.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -20,6 +20,7 @@ namespace RewardPopupRun
 constexpr float kPixelsPerUnit = 38.4F;
 constexpr int kShot = 1000;
 constexpr int kClaim = 1100;
+constexpr int kPlay = 1400;
 
 ProgramRun RunTitle(const std::string& save, const std::string& folder, const std::string& extra)
 {
@@ -49,11 +50,14 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     // The pop-up over the title: the second kind's icon and "x1" on the panel, the claim button.
     ExpectSmallReference(folder + "/first/frame-" + std::to_string(kShot) + ".png", "reward-popup.png");
 
-    // The companion app leaves it again: claimed this time, it is counted once and forgotten.
+    // The companion app leaves it again: claimed this time, it is counted once and forgotten;
+    // the claim reaches the disk with the save before the next scene (Play on the title).
     WriteFile(shared.string(), "1\n");
     const std::string touches = folder + "/touches.txt";
     WriteFile(touches, TouchLine(kClaim, "began", 1.8F, 0.4F, kPixelsPerUnit) +
-                           TouchLine(kClaim + 2, "ended", 1.8F, 0.4F, kPixelsPerUnit));
+                           TouchLine(kClaim + 2, "ended", 1.8F, 0.4F, kPixelsPerUnit) +
+                           TouchLine(kPlay, "began", 0.0F, -4.0F, kPixelsPerUnit) +
+                           TouchLine(kPlay + 2, "ended", 0.0F, -4.0F, kPixelsPerUnit));
     const ProgramRun claimed = RunTitle(save, folder + "/second", " -touchscript '" + touches + "'");
     ASSERT_EQ(0, claimed.status) << claimed.output;
     EXPECT_FALSE(fs::exists(shared));

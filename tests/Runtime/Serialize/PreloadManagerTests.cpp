@@ -260,31 +260,42 @@ TEST_F(PreloadManagerTest, HigherPriorityRunsFirstAndEqualPrioritiesKeepQueueOrd
 
 // WaitForAll returns once nothing is queued or performed; an operation the thread finished
 // after its last pump is completed (callback, queue reference) by the next Update.
+// Polled (the player) and frame-locked (the batch host, whose pauses end at the thread's
+// next report): the wait ends only once the thread has finished, and a stop ends the thread.
 TEST_F(PreloadManagerTest, WaitForAllLeavesLateFinishedOperationsToTheNextUpdate)
 {
     static std::atomic<int> s_Pumps;
-    s_Pumps = 0;
-    GetLoadingHooks().processTextureUploadQueue = [] { ++s_Pumps; };
-    int completed = 0;
-    std::vector<int> order;
-    std::mutex orderLock;
-    PreloadManager& manager = GetPreloadManager();
-    auto* operation = new RecordingOperation(&order, &orderLock, 1, 0);
-    // No target: only the clean-up, which runs as the operation completes, is called.
-    operation->SetCompletionCallback([](Object*, void*) {}, nullptr, &completed,
-                                     [](void* data) { ++*static_cast<int*>(data); });
-    // The thread finishes a little after the first pump, while WaitForAll sleeps.
-    operation->finishAfterPump = &s_Pumps;
-    manager.AddToQueue(operation);
-    manager.WaitForAll();
-    EXPECT_TRUE(operation->IsDone());
-    EXPECT_FALSE(manager.IsLoadingOrQueued());
-    EXPECT_EQ(0, completed) << "not completed by WaitForAll";
-    EXPECT_EQ(2, operation->GetRefCount()) << "the finished list still holds it";
-    manager.Update(false);
-    EXPECT_EQ(1, completed);
-    EXPECT_EQ(1, operation->GetRefCount());
-    operation->Release();
+    for (const bool frameLocked : {false, true})
+    {
+        SCOPED_TRACE(frameLocked ? "frame-locked" : "polled");
+        s_Pumps = 0;
+        GetLoadingHooks().processTextureUploadQueue = [] { ++s_Pumps; };
+        int completed = 0;
+        std::vector<int> order;
+        std::mutex orderLock;
+        PreloadManager& manager = GetPreloadManager();
+        manager.SetFrameLocked(frameLocked);
+        auto* operation = new RecordingOperation(&order, &orderLock, 1, 0);
+        // No target: only the clean-up, which runs as the operation completes, is called.
+        operation->SetCompletionCallback([](Object*, void*) {}, nullptr, &completed,
+                                         [](void* data) { ++*static_cast<int*>(data); });
+        // The thread finishes a little after the first pump, while WaitForAll pauses.
+        operation->finishAfterPump = &s_Pumps;
+        manager.AddToQueue(operation);
+        manager.WaitForAll();
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_EQ((std::vector<int>{1}), order);
+        EXPECT_FALSE(manager.IsLoadingOrQueued());
+        EXPECT_EQ(0, completed) << "not completed by WaitForAll";
+        EXPECT_EQ(2, operation->GetRefCount()) << "the finished list still holds it";
+        manager.Update(false);
+        EXPECT_EQ(1, completed);
+        EXPECT_EQ(1, operation->GetRefCount());
+        operation->Release();
+        manager.Stop();
+        EXPECT_FALSE(manager.GetThread().IsRunning());
+        ReleasePreloadManager();
+    }
 }
 
 TEST_F(PreloadManagerTest, LoadingThreadAttachesToTheCapturedDomainAndDetachesWhenItEnds)

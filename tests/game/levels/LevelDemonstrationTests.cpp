@@ -133,6 +133,38 @@ TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAnd
     EXPECT_EQ(3, level->get_ContraptionProto()->get_Parts()->Count()) << "the player builds on from it";
 }
 
+// Loading a built-in design is not a demonstration: every unit is placed at once, beside
+// what the player built, and the level stays where it is.
+TEST_F(LevelSequenceTest, LoadingADesignPlacesEveryUnitAtOnceWithoutADemonstration)
+{
+    LevelManager* level = StartLevel();
+    BuildModeUi* ui = level->get_BuildUi();
+    ui->PlacePrefabAt(m_Data->GetPart(5), -1, 0);
+    ContraptionDataset* design = Design({{0, 1, 10}, {0, 0, 5}, {1, 0, 5}});
+    design->Units->Get(1)->flipped = true;
+    design->Units->Get(1)->rot = 2;
+    design->Units->Get(2)->rot = 1;
+    level->LoadContraptionDataset(Asset(design));
+
+    Contraption* proto = level->get_ContraptionProto();
+    EXPECT_EQ(4, proto->get_Parts()->Count()) << "the player's part stays";
+    ASSERT_NE(nullptr, proto->FindPartAt(0, 1));
+    EXPECT_EQ(10, proto->FindPartAt(0, 1)->partType);
+    ContraptionPart* flipped = proto->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, flipped);
+    EXPECT_TRUE(flipped->flipped);
+    EXPECT_EQ(0, flipped->rotation) << "a flipped unit keeps the prefab's rotation";
+    ASSERT_NE(nullptr, proto->FindPartAt(1, 0));
+    EXPECT_EQ(1, proto->FindPartAt(1, 0)->rotation);
+    EXPECT_FALSE(proto->FindPartAt(1, 0)->prePlaced) << "only the level's own fixed parts are pre-placed";
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_EQ(0, level->get_DemoPhase());
+    EXPECT_EQ(nullptr, level->get_DemoDataset()) << "no demonstration was started";
+
+    level->LoadContraptionDataset(nullptr);
+    EXPECT_EQ(4, proto->get_Parts()->Count()) << "no asset, nothing placed";
+}
+
 TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
 {
     struct Row

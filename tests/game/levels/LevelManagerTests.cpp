@@ -310,15 +310,21 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     while (!level->get_ContraptionMoved() && frames < 100)
     {
         EXPECT_EQ(0.0F, level->get_RunTime()) << "no run time before the main part moved a unit";
+        EXPECT_FALSE(level->get_ProgressReached()) << "running, but not moved yet";
         RunGameFrame(0.02);
         ++frames;
     }
     ASSERT_TRUE(level->get_ContraptionMoved());
     EXPECT_LE(running->FindPartOfType10()->get_transform()->get_position().y, startY - 1.0F);
     EXPECT_GT(frames, 3) << "a fall of one unit takes more than a few 20 ms frames";
+    EXPECT_TRUE(level->get_ProgressReached());
     RunGameFrame(0.02);
     RunGameFrame(0.02);
     EXPECT_NEAR(0.04F, level->get_RunTime(), 1e-4F);
+    level->SetGameState(9);
+    EXPECT_FALSE(level->get_ProgressReached()) << "a paused run does not count";
+    level->SetGameState(7);
+    EXPECT_TRUE(level->get_ProgressReached()) << "resumed";
 
     // Back to building: the clone and the debris go.
     ZozezEngine::GameObject* debris = Make("debris");

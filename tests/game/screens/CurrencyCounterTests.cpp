@@ -6,6 +6,7 @@
 
 #include "game/hud/SoundManager.h"
 #include "game/screens/CurrencyCounter.h"
+#include "game/screens/LevelHudWidgets.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Renderer.h"
@@ -135,6 +136,24 @@ TEST_F(CurrencyCounterTest, StepsShrinkTowardsTheTargetAndNeverPassIt)
     EXPECT_EQ(1, shown[shown.size() - 1] - shown[shown.size() - 2]) << "the last step is 1";
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_LE(shown[i - 1], shown[i]);
+}
+
+// The level interface's handle: each arriving item raises what the counter shows, and the
+// refresh at the end makes the stored amount the target again.
+TEST_F(CurrencyCounterTest, TheLevelWidgetsAddRaisesTheShownAmountAndItsRefreshRereadsTheStore)
+{
+    GameProgress::SetCurrency(40);
+    m_Counter->Refresh(true);
+    ASSERT_EQ(40, Shown());
+    auto* widget = Make("widget")->AddComponent<CurrencyCounterWidget>();
+    widget->Add(3);
+    EXPECT_EQ(43, Shown()) << "shown at once";
+    EXPECT_EQ(43, m_Counter->shownAmount);
+    EXPECT_EQ(40, m_Counter->targetAmount) << "the target stays the stored amount";
+    GameProgress::SetCurrency(45);
+    widget->Refresh();
+    EXPECT_EQ(45, m_Counter->targetAmount);
+    EXPECT_EQ(45, CountOut().back());
 }
 
 TEST_F(CurrencyCounterTest, CountingDownTicksWithAFallingPitchAndStopsTheTickAtRest)

@@ -1316,6 +1316,59 @@ TEST_F(LevelResultAchievementTest, CollectingEveryCollectibleReportsItAndTheLabe
     }
 }
 
+// Opening the result screen, the level manager hands it the completion objective its goal
+// kind selects and the level's extra objectives before the screen's first frame.
+TEST_F(LevelResultAchievementTest, TheLevelManagerHandsTheObjectivesToTheScreenItOpens)
+{
+    m_Data->completionObjectives = GameData::PrefabList::New();
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        GameObject* asset = Make(("completion asset " + std::to_string(kind)).c_str());
+        asset->AddComponent<LevelChallenge>();
+        m_Data->completionObjectives->Add(asset);
+    }
+    LevelObjectiveSet* set = m_Level->GetComponent<LevelObjectiveSet>();
+    set->get_Objectives()->Add(Objective(1, false));
+    GameObject* object = Make(Names::kScreenChild);
+    object->SetActive(false);
+    auto* screen = object->AddComponent<LevelResultScreen>();
+    m_Level->preparedResultScreen = object;
+    m_Level->ShowResultsAfterHint();
+    ASSERT_TRUE(object->get_activeSelf());
+    EXPECT_EQ(m_Data->completionObjectives->get_Item(0)->GetComponent<LevelChallenge>(), screen->completionObjective);
+    EXPECT_EQ(static_cast<System::Object*>(set->get_Objectives()), static_cast<System::Object*>(screen->objectives));
+    object->SetActive(false);
+}
+
+// The result music takes over from the level's ambient loop; the level manager's own
+// source (its one-shot sounds) is left alone.
+TEST_F(LevelResultAchievementTest, TheResultMusicStopsTheLevelsAmbientLoopNotItsOwnSource)
+{
+    m_Level->collectibleCount = 0;
+    AudioSource* own = m_Level->GetComponent<AudioSource>();
+    if (!IsAlive(own))
+        own = m_Level->get_gameObject()->AddComponent<AudioSource>();
+    own->set_clip(MakeSilentClip("own", 30.0));
+    own->Play();
+    GameObject* ambientObject = Make("ambient");
+    ambientObject->get_transform()->set_parent(m_Level->get_transform());
+    auto* ambient = ambientObject->AddComponent<AudioSource>();
+    ambient->set_clip(MakeSilentClip("ambient", 30.0));
+    ambient->set_loop(true);
+    ambient->Play();
+    m_Level->ambientSource = ambient;
+    ASSERT_EQ(ambient, m_Level->get_LoopingSound());
+
+    ResultScene scene = Finish(0);
+    double clock = 0.0;
+    RunUntil(clock, 1.0);
+    EXPECT_TRUE(ambient->get_isPlaying()) << "not before the music's delay";
+    RunUntil(clock, 8.0, 0.05);
+    EXPECT_FALSE(ambient->get_isPlaying());
+    EXPECT_TRUE(own->get_isPlaying());
+    scene.root->SetActive(false);
+}
+
 // A timed level's time goes to the level's own leaderboard in whole hundredths, and the
 // level-complete event names the running contraption by its summary.
 TEST_F(LevelResultAchievementTest, ATimedResultGoesToTheLevelsLeaderboardAndItsEventCarriesTheContraptionsSummary)

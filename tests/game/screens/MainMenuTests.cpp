@@ -13,6 +13,8 @@
 #include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
+#include "game/core/contraption/ContraptionPart.h"
+#include "game/levels/PartBoxes.h"
 #include "managed/engine/Collider.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
@@ -149,12 +151,18 @@ TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
 
 TEST_F(MainMenuTest, TheFirstLaunchGiftIsGivenOnce)
 {
+    // The key is the identifier the item's collectible carries, not the prefab's name.
     m_Data->itemPrefabs = GameData::PrefabList::New();
     for (const char* item : {"Magnet", "Fan", "Spare"})
-        m_Data->itemPrefabs->Add(Make(item));
+    {
+        GameObject* prefab = Make((std::string(item) + " prefab").c_str());
+        prefab->AddComponent<LevelCollectible>()->collectibleIdentifier = Str(item);
+        m_Data->itemPrefabs->Add(prefab);
+    }
     Open();
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet")));
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Fan")));
+    EXPECT_EQ(0, GameProgress::GetItemCount(Str("Magnet prefab")));
     EXPECT_EQ(0, GameProgress::GetItemCount(Str("Spare")));
     Open();
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet"))) << "a second start finds the gift given";

@@ -7,10 +7,12 @@
 #include "game/screens/GrubsaveReward.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/MenuButtons.h"
+#include "managed/engine/Animation.h"
 #include "game/services/GameplayRecorder.h"
 #include "game/services/Services.h"
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
+#include "tests/game/screens/TestAnimationClip.h"
 
 #include <filesystem>
 #include <fstream>
@@ -185,6 +187,48 @@ TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)
     EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
     EXPECT_FALSE(GrubsaveReward::Grant()) << "the keys are gone after the claim";
     EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
+}
+
+// The claim plays the claim child's animation with the label's placeholder replaced; a
+// display missing the label child goes at once, unanimated.
+TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTheProgress)
+{
+    for (bool withLabel : {true, false})
+    {
+        SCOPED_TRACE(withLabel ? "with the label" : "without the label");
+        GameObject* object = Make("reward display");
+        object->SetActive(false);
+        auto* display = object->AddComponent<RewardDisplay>();
+        display->kindIcons = RewardDisplay::IconArray::New(5);
+        GameObject* claim = Make(RewardDisplay::kClaimChild);
+        claim->get_transform()->set_parent(object->get_transform());
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(RewardDisplay::kClaimAnimation, m_Made);
+        auto* animation = claim->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        TextMesh* label = nullptr;
+        if (withLabel)
+        {
+            GameObject* labelObject = Make(RewardDisplay::kClaimLabel);
+            labelObject->get_transform()->set_parent(claim->get_transform());
+            label = labelObject->AddComponent<TextMesh>();
+            label->set_text(Str("got {claim}!"));
+        }
+        GrubsaveReward::Store(3, 2);
+        object->SetActive(true);
+        RunGameFrame();
+        display->Claim();
+        EXPECT_TRUE(GameProgress::get_Store()->get_IsDirty()) << "the claim saves nothing itself";
+        RunGameFrame(0.1);
+        EXPECT_EQ(withLabel, IsAlive(object)) << "animating, or gone at once";
+        if (!withLabel)
+            continue;
+        EXPECT_TRUE(display->claimed);
+        EXPECT_EQ("got OK!", Utf8(label->get_text()));
+        for (int i = 0; i < 30 && IsAlive(object); ++i)
+            RunGameFrame(0.1);
+        EXPECT_FALSE(IsAlive(object)) << "gone when the animation ends";
+    }
 }
 
 class RecordButtonTest : public ScreenTest

@@ -150,9 +150,20 @@ TEST_F(ObjectivesPanelTest, ShowPlacesTheIconsAndWritesATimedLimitAsMinutesAndSe
     EXPECT_EQ(1.0F, second->get_localScale().z);
     EXPECT_EQ("01:15:00", TimeText(slot, false));
     EXPECT_EQ("01:15:00", TimeText(slot, true));
-    timed->limit = 3675.0F;
-    slot->Show(timed);
-    EXPECT_EQ("01:15:00", TimeText(slot, false)) << "an hour and more: the minutes within the hour";
+    const struct
+    {
+        float limit;
+        const char* text;
+    } limits[] = {{3675.0F, "01:15:00"},  // an hour and more: the minutes within the hour
+                  {74.9996F, "01:15:00"}, // the span rounds to whole milliseconds
+                  {74.9994F, "01:14:00"},
+                  {59.4F, "00:59:00"}};
+    for (const auto& c : limits)
+    {
+        timed->limit = c.limit;
+        slot->Show(timed);
+        EXPECT_EQ(c.text, TimeText(slot, false)) << c.limit;
+    }
 
     ObjectiveSlot* empty = Slot(nullptr, "empty slot", true);
     const int32_t emptyBefore = empty->get_transform()->get_childCount();

@@ -3,7 +3,9 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/flow/FlowNames.h"
+#include "game/flow/GameProgress.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/PagedItemScreen.h"
@@ -152,6 +154,32 @@ TEST_F(PagedScreenTest, SevenItemsPageAndADragPastTheThresholdTurnsAndStoresTheP
     Drag(600.0F, -200.0F);
     Settle();
     EXPECT_EQ(1, screen->page) << "never past the last page";
+}
+
+// At its start the screen has the game flow add the player's saved decoration; a screen
+// told not to adds none.
+TEST_F(PagedScreenTest, TheScreenHasTheFlowSpawnTheSavedDecoration)
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        GetResourceManager()->AddResource("prefabs/pagedscreenkite", Make("PagedScreenKite")->GetInstanceID());
+        registered = true;
+    }
+    GameProgress::SetString(Str(FlowNames::kSavedPrefabKey), Str("PagedScreenKite"), ProgressTarget::Local);
+    Open(1);
+    GameObject* clone = GameObject::Find(Str("PagedScreenKite(Clone)"));
+    ASSERT_NE(nullptr, clone);
+    EXPECT_FLOAT_EQ(10.0F, clone->get_transform()->get_position().z);
+    ZozezEngine::Object::DestroyImmediate(clone);
+
+    GameObject* object = Make("quiet");
+    object->SetActive(false);
+    Make(PagedItemScreen::kContainerName)->get_transform()->set_parent(object->get_transform());
+    object->AddComponent<PagedItemScreen>()->spawnStoredPrefab = false;
+    object->SetActive(true);
+    RunGameFrame();
+    EXPECT_EQ(nullptr, GameObject::Find(Str("PagedScreenKite(Clone)")));
 }
 
 TEST_F(PagedScreenTest, AStoredPageIsShownAtStartAndAnEmptyListPlacesNothing)

@@ -483,6 +483,18 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
         EXPECT_EQ(key, MessageText()) << count;
         EXPECT_FALSE(m_Screen->outcomeSubscribed);
     }
+
+    // An answer without an item only hides the screen.
+    ZozezEngine::Object::DestroyImmediate(m_Screen->messagePopup);
+    m_Screen->messagePopup = nullptr;
+    m_Screen->get_gameObject()->SetActive(true);
+    m_Screen->state = 1;
+    m_Screen->SubscribeOutcome(true);
+    m_Hub->RaiseItemEvent(-1);
+    EXPECT_EQ("<none>", MessageText());
+    EXPECT_EQ(2, m_Screen->state);
+    EXPECT_FALSE(m_Screen->outcomeSubscribed);
+    EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
 }
 
 Material* MakeMaterial()
