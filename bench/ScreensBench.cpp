@@ -78,7 +78,7 @@ void MakeScene()
     GameObject::New("settings store")->AddComponent<SettingsStore>();
     GameObject::New("settings")->AddComponent<GameSettings>();
     auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
-    LevelGroup* group = LevelGroup::New(Managed::NewString("G0"));
+    LevelSet* group = LevelSet::New(Managed::NewString("G0"));
     for (int i = 0; i < kLevels; ++i)
         group->levels->Add(LevelEntry::New(Managed::NewString(("G0-" + std::to_string(i)).c_str())));
     for (int block = 0; block < kLevels / 5; ++block)

@@ -88,7 +88,7 @@ void HudCheck::Start()
 {
     DontDestroyOnLoad(get_gameObject());
     m_LoggedState = -1;
-    LevelGroup* group = LevelGroup::New(Managed::NewString("HudCheckGroup"));
+    LevelSet* group = LevelSet::New(Managed::NewString("HudCheckGroup"));
     group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
     GameFlow* flow = GameFlow::get_Instance();
     flow->SelectGroup(group);

@@ -233,21 +233,24 @@ std::string SlotIcons(ZozezEngine::Transform* slot)
     return "[" + icons + "]";
 }
 
-// The icons of the result screen's first slot and of the level's objectives panel's
-// completion slot, and the results panel's background.
+// The icons of the result screen's three slots and of the level's objectives panel's three
+// slots, and the results panel's background.
 std::string ResultLooks()
 {
+    const auto icons = [](ObjectiveSlot* slot)
+    { return SlotIcons(ZozezEngine::IsAlive(slot) ? slot->get_transform() : nullptr); };
     auto* screen =
         Managed::As<LevelResultScreen>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelResultScreen>()));
-    ZozezEngine::Transform* slot =
-        ZozezEngine::IsAlive(screen) && ZozezEngine::IsAlive(screen->slot1) ? screen->slot1->get_transform() : nullptr;
+    const bool shown = ZozezEngine::IsAlive(screen);
     auto* objectives =
         Managed::As<ObjectivesPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ObjectivesPanel>()));
-    ObjectiveSlot* completion = ZozezEngine::IsAlive(objectives) ? objectives->completionSlot : nullptr;
+    const bool listed = ZozezEngine::IsAlive(objectives);
     auto* panel = Managed::As<ResultsPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ResultsPanel>()));
     ZozezEngine::Material* background = ZozezEngine::IsAlive(panel) ? panel->get_Background() : nullptr;
-    return "slot1 " + SlotIcons(slot) + " objectives " +
-           SlotIcons(ZozezEngine::IsAlive(completion) ? completion->get_transform() : nullptr) + " background " +
+    return "slot1 " + icons(shown ? screen->slot1 : nullptr) + " slot2 " + icons(shown ? screen->slot2 : nullptr) +
+           " slot3 " + icons(shown ? screen->slot3 : nullptr) + " objectives " +
+           icons(listed ? objectives->completionSlot : nullptr) + " " + icons(listed ? objectives->firstSlot : nullptr) +
+           " " + icons(listed ? objectives->secondSlot : nullptr) + " background " +
            (ZozezEngine::IsAlive(background) ? Managed::ToUtf8(background->get_name()) : std::string("none"));
 }
 
@@ -266,7 +269,7 @@ void LevelCheck::Start()
     // A level of the game data's groups is played in its group; any other in a group of its own.
     if (flow->OpenLevelNamed(m_Level))
         return;
-    LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
+    LevelSet* group = LevelSet::New(Managed::NewString("CheckGroup"));
     group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
     flow->SelectGroup(group);
     flow->LoadLevel(0);

@@ -43,7 +43,7 @@ void ProgressCheck::Start()
             std::to_string(previous) + " version " +
             std::to_string(GameProgress::get_Store()->GetInt(Managed::NewString(ProgressKeys::kDataVersion), 0)));
 
-    LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
+    LevelSet* group = LevelSet::New(Managed::NewString("CheckGroup"));
     std::istringstream names(m_Levels != nullptr ? Managed::ToUtf8(m_Levels) : std::string());
     for (std::string name; names >> name;)
         group->levels->Add(LevelEntry::New(Managed::NewString(name.c_str())));

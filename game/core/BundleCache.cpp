@@ -5,6 +5,8 @@
 #include "managed/engine/WWW.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/ManagedException.h"
+#include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 
 #include <cctype>
@@ -71,7 +73,21 @@ ZozezEngine::Object* BundleCache::Load(System::String* bundle, System::String* n
     }
     if (entry == nullptr || !entry->get_IsLoaded())
         return nullptr;
-    return entry->bundle->Load(name, type);
+    try
+    {
+        return entry->bundle->Load(name, type);
+    }
+    catch (const Managed::ManagedException& failure)
+    {
+        if (!Managed::IsInstanceOf(failure.Object(), Managed::GetClassFromTypeObject(get_LoadFailureType())))
+            throw;
+        return nullptr;
+    }
+}
+
+System::Type* BundleCache::get_LoadFailureType()
+{
+    return loadFailureType != nullptr ? loadFailureType : ZozezEngine::TypeOf<System::NullReferenceException>();
 }
 
 void BundleCache::Begin()
@@ -182,4 +198,5 @@ void BundleCache::Reset()
     pending = 0;
     bundles = nullptr;
     Ready = nullptr;
+    loadFailureType = nullptr;
 }

@@ -53,6 +53,10 @@ public:
     ZZ_STATIC_FIELD(BundlesReadyHandler*, Ready);
     // The listed bundles by name; null before the start.
     ZZ_STATIC_FIELD(EntryTable*, bundles);
+    // The failure a loaded bundle's load may raise at run time (the engine raises it when
+    // the bundle went after the loaded test); Load answers null for it. Null: the engine's
+    // null-reference failure.
+    ZZ_STATIC_FIELD(System::Type*, loadFailureType);
 
     // Starts the cache when it has not started, then answers.
     static bool get_IsReady();
@@ -64,10 +68,13 @@ public:
     ZZ_METHOD(remove_Ready);
     static EntryTable* get_Bundles();
     ZZ_METHOD(get_Bundles);
+    static System::Type* get_LoadFailureType();
+    ZZ_METHOD(get_LoadFailureType);
 
     // The named asset of the type from a loaded bundle; null for an empty name, a bundle
-    // that is not loaded, or an asset of another type. A bundle missing from the build's
-    // list is refused with an error line.
+    // that is not loaded, an asset of another type, or a load that fails with the cache's
+    // load failure (any other failure goes on to the caller). A bundle missing from the
+    // build's list is refused with an error line.
     static ZozezEngine::Object* Load(System::String* bundle, System::String* name, System::Type* type);
     ZZ_METHOD_SIG(Load, ZozezEngine::Object*(System::String*, System::String*, System::Type*));
     template <class T> static T* Load(System::String* bundle, System::String* name)

@@ -16,7 +16,6 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<EpisodeReference>(image);
     Managed::RegisterClass<EpisodeSet>(image);
     Managed::RegisterClass<GameDataListHolder>(image);
-    Managed::RegisterClass<LevelGroup>(image);
     Managed::RegisterClass<LevelSet>(image);
     Managed::RegisterClass<PartTableEntry>(image);
     Managed::RegisterClass<PartRequirement>(image);

@@ -140,13 +140,14 @@ EpisodeSet* GameData::get_EpisodeSet()
     return episodeSet;
 }
 
-LevelGroup* LevelGroup::New(System::String* name)
+LevelSet* LevelSet::New(System::String* name)
 {
-    auto* group = Managed::New<LevelGroup>();
-    group->name = name;
-    group->levels = LevelList::New();
-    group->thresholds = ThresholdList::New();
-    return group;
+    auto* set = Managed::New<LevelSet>();
+    set->name = name;
+    set->levels = LevelList::New();
+    set->thresholds = ThresholdList::New();
+    set->sceneNames = TextList::New();
+    return set;
 }
 
 void GameData::Ctor()
@@ -307,21 +308,13 @@ bool GameData::TryGetPartEntry(ZozezEngine::GameObject* prefab, PartTableEntry*&
     return partTable->TryGetValue(prefab, entry);
 }
 
-LevelSet* LevelSet::New()
-{
-    auto* set = Managed::New<LevelSet>();
-    set->levels = LevelList::New();
-    set->sceneNames = TextList::New();
-    set->starRequirements = ThresholdList::New();
-    return set;
-}
-
 System::String* LevelSet::GetSceneName(System::String* level)
 {
     for (int32_t i = 0; i < levels->get_Count(); ++i)
         if (levels->Get(i) != nullptr && Managed::StringEquals(levels->Get(i)->name, level))
         {
-            System::String* scene = i < sceneNames->get_Count() ? sceneNames->Get(i) : nullptr;
+            System::String* scene =
+                sceneNames != nullptr && i < sceneNames->get_Count() ? sceneNames->Get(i) : nullptr;
             return Managed::GetStringLength(scene) > 0 ? scene : level;
         }
     return level;

@@ -106,13 +106,15 @@ public:
     ZZ_METHOD(get_TextB);
 };
 
-// One level group (episode) of the game data, in group order; written in the data.
-class LevelGroup : public System::Object
+// One level set of the game data: a level group (episode), in group order, written in the
+// data; also the set a screen chooses for level kind 2.
+class LevelSet : public System::Object
 {
-    ZZ_CLASS_EX(LevelGroup, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+    ZZ_CLASS_EX(LevelSet, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     using LevelList = System::Collections::Generic::List<LevelEntry*>;
+    using TextList = System::Collections::Generic::List<System::String*>;
     using ThresholdList = System::Collections::Generic::List<int32_t>;
 
     ZZ_FIELD(System::String*, name);
@@ -137,30 +139,15 @@ public:
     ZZ_FIELD(ThresholdList*, thresholds);
     // Shown under the group's level selection screen; optional.
     ZZ_FIELD(ZozezEngine::GameObject*, decorationPrefab);
+    // For a set chosen on a screen: parallel to levels, the scene that builds each; a missing
+    // or empty name builds the level of that name. Not part of the data.
+    ZZ_PRIVATE_FIELD(TextList*, sceneNames);
 
-    static LevelGroup* New(System::String* name);
-};
-
-// A level set chosen on a screen (level kind 2): its levels, per level the scene that
-// builds it, and per block of five levels the stars that open the block's fifth level.
-class LevelSet : public System::Object
-{
-    ZZ_CLASS(LevelSet, System::Object);
-
-public:
-    using LevelList = System::Collections::Generic::List<LevelEntry*>;
-    using TextList = System::Collections::Generic::List<System::String*>;
-    using ThresholdList = System::Collections::Generic::List<int32_t>;
-
-    ZZ_FIELD(LevelList*, levels);
-    // Parallel to levels; a missing or empty scene name builds the level of that name.
-    ZZ_FIELD(TextList*, sceneNames);
-    ZZ_FIELD(ThresholdList*, starRequirements);
-
-    static LevelSet* New();
+    static LevelSet* New(System::String* name);
     LevelList* get_Levels() const { return levels; }
     ZZ_METHOD(get_Levels);
-    ThresholdList* get_StarRequirements() const { return starRequirements; }
+    // The thresholds: per block of five levels, the stars that open its fifth level.
+    ThresholdList* get_StarRequirements() const { return thresholds; }
     ZZ_METHOD(get_StarRequirements);
     // The scene of the first level of that name; the name itself when there is none.
     System::String* GetSceneName(System::String* level);
@@ -253,7 +240,7 @@ class GameData : public ZozezEngine::ScriptableObject
     ZZ_CLASS(GameData, ZozezEngine::ScriptableObject);
 
 public:
-    using GroupList = System::Collections::Generic::List<LevelGroup*>;
+    using GroupList = System::Collections::Generic::List<LevelSet*>;
     using ReferenceList = System::Collections::Generic::List<LevelReference*>;
     using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
     using PartTable = System::Collections::Generic::Dictionary<ZozezEngine::GameObject*, PartTableEntry*>;

@@ -244,7 +244,7 @@ void GameFlow::RouteStartup()
     }
     for (int32_t g = 0; g < gameData->groups->get_Count(); ++g)
     {
-        LevelGroup* group = gameData->groups->Get(g);
+        LevelSet* group = gameData->groups->Get(g);
         if (group == nullptr)
             continue;
         for (int32_t l = 0; l < group->levels->get_Count(); ++l)
@@ -268,7 +268,7 @@ System::String* GameFlow::get_CurrentLevelName() const
     return state == kStateLevel ? currentLevelName : ZozezEngine::Application::get_loadedLevelName();
 }
 
-void GameFlow::SelectGroup(LevelGroup* group)
+void GameFlow::SelectGroup(LevelSet* group)
 {
     if (group == nullptr)
         Managed::RaiseNullReference();
@@ -336,9 +336,9 @@ int32_t GameFlow::GetNextLevelIndex() const
     return index < count - 1 ? index + 1 : index;
 }
 
-LevelGroup* GameFlow::CurrentGroup() const
+LevelSet* GameFlow::CurrentGroup() const
 {
-    LevelGroup* group = gameData->groups->get_Item(groupIndex);
+    LevelSet* group = gameData->groups->get_Item(groupIndex);
     if (group == nullptr)
         Managed::RaiseNullReference();
     return group;
@@ -401,7 +401,7 @@ bool GameFlow::AreBlockSpecialsBest()
 
 bool GameFlow::IsGroupComplete() const
 {
-    LevelGroup* group = gameData->groups->get_Item(groupIndex);
+    LevelSet* group = gameData->groups->get_Item(groupIndex);
     return levels->get_Count() == group->expectedLevelCount;
 }
 
@@ -505,7 +505,7 @@ void GameFlow::LoadLevelEntry(LevelEntry* entry)
 {
     if (entry == nullptr)
         Managed::RaiseNullReference();
-    LevelGroup* group = gameData->groups->get_Item(groupIndex);
+    LevelSet* group = gameData->groups->get_Item(groupIndex);
     if (group == nullptr)
         Managed::RaiseNullReference();
     if (!group->ownScene)
@@ -607,7 +607,7 @@ bool GameFlow::OpenLevelNamed(System::String* name)
 {
     if (gameData == nullptr || gameData->groups == nullptr)
         return false;
-    for (LevelGroup* group : *gameData->groups)
+    for (LevelSet* group : *gameData->groups)
     {
         if (group == nullptr || group->levels == nullptr)
             continue;
@@ -799,7 +799,7 @@ System::String* GameFlow::GetGroupLabel()
     case 2:
         return Text(FlowNames::kSetGroupLabel);
     case 1:
-        for (LevelGroup* group : *gameData->groups)
+        for (LevelSet* group : *gameData->groups)
             if (group != nullptr && Managed::StringEquals(group->name, groupName))
                 return group->title;
         return Text(FlowNames::kNoLevelLabel);

@@ -30,8 +30,8 @@ class GameFlow : public Singleton<GameFlow>
     ZZ_CLASS(GameFlow, Singleton<GameFlow>);
 
 public:
-    using LevelList = LevelGroup::LevelList;
-    using ThresholdList = LevelGroup::ThresholdList;
+    using LevelList = LevelSet::LevelList;
+    using ThresholdList = LevelSet::ThresholdList;
     using SceneTextList = System::Collections::Generic::List<SceneText*>;
 
     static constexpr int32_t kStateLevel = 4;
@@ -177,7 +177,7 @@ public:
     ZZ_METHOD(GetGroupNumber);
 
     // Selection, made by the screens before a level is loaded.
-    void SelectGroup(LevelGroup* group);
+    void SelectGroup(LevelSet* group);
     ZZ_METHOD(SelectGroup);
     void SelectLevelSet(LevelSet* set);
     ZZ_METHOD(SelectLevelSet);
@@ -344,7 +344,7 @@ public:
 private:
     void CreateSceneCompanion();
     void ResolveAssets();
-    LevelGroup* CurrentGroup() const;
+    LevelSet* CurrentGroup() const;
     static int32_t ResultOf(System::String* level);
     ZozezEngine::Object* GetGroupAsset(bool first);
 };

@@ -529,7 +529,7 @@ void GameProgress::UpgradeData(bool)
     if (data != nullptr && data->groups != nullptr)
         for (int32_t g = 0; g < std::min<int32_t>(6, data->groups->get_Count()); ++g)
         {
-            LevelGroup* group = data->groups->get_Item(g);
+            LevelSet* group = data->groups->get_Item(g);
             if (group == nullptr || group->levels == nullptr)
                 continue;
             for (LevelEntry* level : *group->levels)
@@ -550,9 +550,9 @@ int32_t GameProgress::SumLevelValues()
     if (data == nullptr)
         return total;
     if (data->groups != nullptr)
-        for (LevelGroup* set : *data->groups)
-            if (set != nullptr && set->levels != nullptr)
-                for (LevelEntry* level : *set->levels)
+        for (LevelSet* set : *data->groups)
+            if (set != nullptr && set->get_Levels() != nullptr)
+                for (LevelEntry* level : *set->get_Levels())
                     if (level != nullptr)
                         total += GetNamedCount(level->name);
     for (EpisodeReference* episode : *data->get_Episodes())

@@ -63,13 +63,13 @@ int32_t GroupCount()
 
 int32_t LevelCount(int32_t group)
 {
-    return LevelRules::GetLevelSet(group)->levels->get_Count();
+    return LevelRules::GetLevelSet(group)->get_Levels()->get_Count();
 }
 } // namespace
 
-LevelGroup* LevelRules::GetLevelSet(int32_t group)
+LevelSet* LevelRules::GetLevelSet(int32_t group)
 {
-    LevelGroup* set = Data()->groups->get_Item(group);
+    LevelSet* set = Data()->groups->get_Item(group);
     if (set == nullptr)
         Managed::RaiseNullReference();
     return set;
@@ -78,7 +78,7 @@ LevelGroup* LevelRules::GetLevelSet(int32_t group)
 LevelRules::NameList* LevelRules::GetLevelNames(int32_t group)
 {
     NameList* names = NameList::New();
-    for (LevelEntry* entry : *GetLevelSet(group)->levels)
+    for (LevelEntry* entry : *GetLevelSet(group)->get_Levels())
         names->Add(entry->name);
     return names;
 }
@@ -90,14 +90,14 @@ bool LevelRules::IsValidGroup(int32_t group)
 
 bool LevelRules::IsValidLevel(int32_t group, int32_t level)
 {
-    return level >= 0 && level < GetLevelSet(group)->levels->get_Count();
+    return level >= 0 && level < GetLevelSet(group)->get_Levels()->get_Count();
 }
 
 System::String* LevelRules::LevelName(int32_t group, int32_t level)
 {
     if (group < 0)
         return Data()->specialLevels->get_Item(level)->get_ShortName();
-    return GetLevelSet(group)->levels->get_Item(level)->name;
+    return GetLevelSet(group)->get_Levels()->get_Item(level)->name;
 }
 
 int32_t LevelRules::GetStars(int32_t group, int32_t level)
@@ -107,7 +107,7 @@ int32_t LevelRules::GetStars(int32_t group, int32_t level)
 
 int32_t LevelRules::GetRequiredStars(int32_t group, int32_t level)
 {
-    return GetLevelSet(group)->thresholds->get_Item(level / 5);
+    return GetLevelSet(group)->get_StarRequirements()->get_Item(level / 5);
 }
 
 void LevelRules::GetBlockStars(int32_t group, int32_t level, int32_t& stars, int32_t& required)

@@ -23,7 +23,7 @@ public:
     static int32_t PreviousRegularLevel(int32_t level) { return level % 5 != 0 ? level - 1 : level - 2; }
     ZZ_METHOD(PreviousRegularLevel);
     // The group's entry; ArgumentOutOfRangeException for another index.
-    static LevelGroup* GetLevelSet(int32_t group);
+    static LevelSet* GetLevelSet(int32_t group);
     ZZ_METHOD(GetLevelSet);
     // A new list of the group's level names, in order.
     static NameList* GetLevelNames(int32_t group);

@@ -26,9 +26,9 @@ void LogUnknownKey(System::String* key)
 }
 } // namespace
 
-LevelGroup::LevelList* ObjectRegistry::GetLevelList(int32_t group)
+LevelSet::LevelList* ObjectRegistry::GetLevelList(int32_t group)
 {
-    return LevelRules::GetLevelSet(group)->levels;
+    return LevelRules::GetLevelSet(group)->get_Levels();
 }
 
 System::Collections::Generic::List<System::String*>* ObjectRegistry::GetObjects(int32_t group)

@@ -35,7 +35,7 @@ public:
     static constexpr int32_t kUnlockOfferEntry = 0;
 
     // The group's levels (the game data's list itself).
-    static LevelGroup::LevelList* GetLevelList(int32_t group);
+    static LevelSet::LevelList* GetLevelList(int32_t group);
     ZZ_METHOD(GetLevelList);
     // The group's level names, in order.
     static System::Collections::Generic::List<System::String*>* GetObjects(int32_t group);

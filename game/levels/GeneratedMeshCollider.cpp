@@ -24,7 +24,8 @@ void GeneratedMeshCollider::Start()
 {
     GroundSurface* surface = get_gameObject()->GetComponent<GroundSurface>();
     SurfacePart* shape = IsAlive(surface) ? surface->get_FillBuilder() : nullptr;
-    if (shape == nullptr || !surface->HasCurve())
+    // A surface of fewer than two nodes gives an empty outline: an empty band.
+    if (shape == nullptr)
     {
         ZozezEngine::Debug::LogError(Managed::NewString(
             ("GeneratedMeshCollider: '" + Managed::ToUtf8(get_gameObject()->get_name()) + "' has no ground shape")

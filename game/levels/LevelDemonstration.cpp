@@ -21,6 +21,7 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
@@ -142,12 +143,20 @@ void LevelManager::UpdateDemo()
         return;
     }
     ZozezEngine::GameObject* pointer = nullptr;
+    ZozezEngine::Camera* interfaceCamera = nullptr;
     if (demoPhase != 1)
     {
         pointer = FindDemoPointer();
         if (!ZozezEngine::IsAlive(pointer))
         {
             LogMissing(LevelNames::kDemoPointer);
+            return;
+        }
+        // The slides draw the trail through the interface camera.
+        interfaceCamera = CameraUtil::FindTaggedCamera();
+        if (!ZozezEngine::IsAlive(interfaceCamera))
+        {
+            LogMissing("interface camera");
             return;
         }
     }
@@ -174,7 +183,7 @@ void LevelManager::UpdateDemo()
             if (demoTrailTimer > kDemoTrailInterval)
             {
                 demoTrailTimer = 0.0F;
-                SpawnDemoTrail(camera, pointer->get_transform()->get_position());
+                SpawnDemoTrail(camera, interfaceCamera, pointer->get_transform()->get_position());
             }
         }
         else if (demoPhase == 0 && demoTimer > placeWait)
@@ -190,6 +199,8 @@ void LevelManager::UpdateDemo()
         return;
     }
 
+    if (demoDataset == nullptr)
+        Managed::RaiseNullReference("LevelManager: the demonstration has no dataset");
     auto* units = demoDataset->Units;
     const float cameraZ = camera->get_transform()->get_position().z + 1.0F;
     if (demoEntry == nullptr)
@@ -209,8 +220,8 @@ void LevelManager::UpdateDemo()
             return;
         const Vector3 end = AtDepth(buildUi->GridCellToWorld(unit->x, unit->y), cameraZ);
         start = AtDepth(start, cameraZ);
-        const Vector3 points[3] = {start, Vector3(0.4F * start.x + 0.6F * end.x, 0.2F * start.y + 0.8F * end.y, cameraZ),
-                                   end};
+        const Vector3 points[3] = {start,
+                                   Vector3(0.4F * start.x + 0.6F * end.x, 0.2F * start.y + 0.8F * end.y, cameraZ), end};
         if (ZozezEngine::IsAlive(demoIcon))
             demoIcon->get_transform()->set_position(
                 EvaluateCurve(points, 3, Easing::EaseInOutQuad(demoTimer, 0.0F, 1.0F, kDemoFlightTime)));
@@ -243,10 +254,10 @@ void LevelManager::TakeNextDemoUnit(float cellSize)
         if (entry == nullptr || !ZozezEngine::IsAlive(entry->get_Prefab()))
         {
             // Nothing to place it from: the unit is left out.
-            ZozezEngine::Debug::LogWarning(Managed::NewString(
-                ("Level " + Managed::ToUtf8(LevelName()) + ": the demonstration's part type " +
-                 std::to_string(unit->partType) + " is not in the inventory; skipped")
-                    .c_str()));
+            ZozezEngine::Debug::LogWarning(
+                Managed::NewString(("Level " + Managed::ToUtf8(LevelName()) + ": the demonstration's part type " +
+                                    std::to_string(unit->partType) + " is not in the inventory; skipped")
+                                       .c_str()));
             continue;
         }
         buildUi->AddUsed(entry, 1);
@@ -259,13 +270,12 @@ void LevelManager::TakeNextDemoUnit(float cellSize)
     demoPhase = 2;
 }
 
-void LevelManager::SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Vector3 pointer)
+void LevelManager::SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Camera* interfaceCamera,
+                                  ZozezEngine::Vector3 pointer)
 {
     GameData* data = GameBehaviour::get_GameData();
     EffectPool* pool = GameBehaviour::get_EffectPool();
-    ZozezEngine::Camera* interfaceCamera = CameraUtil::FindTaggedCamera();
-    if (!ZozezEngine::IsAlive(data) || !ZozezEngine::IsAlive(data->demoTrailEffect) || !ZozezEngine::IsAlive(pool) ||
-        !ZozezEngine::IsAlive(interfaceCamera))
+    if (!ZozezEngine::IsAlive(data) || !ZozezEngine::IsAlive(data->demoTrailEffect) || !ZozezEngine::IsAlive(pool))
         return;
     const Vector3 screen = camera->WorldToScreenPoint(pointer - Vector3(0.0F, 1.0F, 0.0F));
     pool->Spawn(data->demoTrailEffect, interfaceCamera->ScreenToWorldPoint(screen), false);
@@ -349,8 +359,8 @@ void LevelManager::UpdateRewards()
             slot = AtDepth(slot, view.z + 1.0F);
             const Vector3 control(0.6F * slot.x + 0.4F * box.x, 0.8F * slot.y + 0.2F * box.y, box.z);
             const Vector3 points[4] = {box, box, control, slot};
-            demoIcon->get_transform()->set_position(EvaluateCurve(
-                points, 4, Easing::EaseInOutQuad(rewardTimer - kRewardFlyStart, 0.0F, 1.0F, 0.5F)));
+            demoIcon->get_transform()->set_position(
+                EvaluateCurve(points, 4, Easing::EaseInOutQuad(rewardTimer - kRewardFlyStart, 0.0F, 1.0F, 0.5F)));
         }
         return;
     }

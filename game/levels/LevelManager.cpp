@@ -6,24 +6,24 @@
 #include "game/hud/SoundManager.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
 #include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/JointPlate.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
-#include "game/core/GameBehaviour.h"
-#include "game/core/GameData.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/LevelPanels.h"
 #include "game/hud/PlatformInfo.h"
-#include "game/savedata/LevelDataLoader.h"
-#include "game/services/AchievementManager.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelLimits.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/PartConnectors.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "game/services/AchievementManager.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -123,8 +123,8 @@ void LevelManager::LogMissing(const char* object)
     if (loggedMissing->ContainsKey(key))
         return;
     loggedMissing->set_Item(key, true);
-    ZozezEngine::Debug::LogError(Managed::NewString(
-        ("Level " + Managed::ToUtf8(LevelName()) + ": missing required object: " + object).c_str()));
+    ZozezEngine::Debug::LogError(
+        Managed::NewString(("Level " + Managed::ToUtf8(LevelName()) + ": missing required object: " + object).c_str()));
 }
 
 namespace
@@ -147,9 +147,7 @@ void ResumeTime()
 
 void LevelManager::ShowProto(bool visible, bool kinematic)
 {
-    if (!ZozezEngine::IsAlive(contraptionProto))
-        return;
-    contraptionProto->SetHierarchyActive(visible);
+    Required(contraptionProto)->SetHierarchyActive(visible);
     auto* body = contraptionProto->GetComponent<ZozezEngine::Rigidbody>();
     if (kinematic && ZozezEngine::IsAlive(body))
         body->set_isKinematic(true);
@@ -280,8 +278,9 @@ void LevelManager::LeaveCompletedRun(bool toRun)
         ResetTemplates();
     }
     ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
-    ZozezEngine::Transform* panel =
-        ZozezEngine::IsAlive(root) ? root->get_transform()->Find(Managed::NewString(LevelNames::kResultsPanelPath)) : nullptr;
+    ZozezEngine::Transform* panel = ZozezEngine::IsAlive(root)
+                                        ? root->get_transform()->Find(Managed::NewString(LevelNames::kResultsPanelPath))
+                                        : nullptr;
     ZozezEngine::Transform* screen =
         ZozezEngine::IsAlive(panel) ? panel->Find(Managed::NewString(LevelNames::kResultScreenChild)) : nullptr;
     if (!ZozezEngine::IsAlive(screen))
@@ -325,12 +324,7 @@ void LevelManager::StartRun()
     runWatch = RunEnd::Watch{};
     partsAtGoal->Clear();
     contraptionMoved = false;
-    if (!ZozezEngine::IsAlive(contraptionProto))
-    {
-        LogMissing("building contraption");
-        return;
-    }
-    ContraptionPart* main = contraptionProto->FindPartOfType10();
+    ContraptionPart* main = Required(contraptionProto)->FindPartOfType10();
     if (ZozezEngine::IsAlive(main))
         runStartPosition = main->get_transform()->get_position();
     SetBuildUiMode(false, false);
@@ -639,8 +633,9 @@ void LevelManager::OpenResultScreen(ResultsPanel* results)
 void LevelManager::ShowResultsAfterHint()
 {
     ResultsPanel* results = FindHudPanel<ResultsPanel>(LevelNames::kResultsPanelPath);
-    if (results != nullptr)
-        results->get_gameObject()->SetActive(true);
+    if (results == nullptr)
+        Managed::RaiseNullReference("LevelManager: no results panel");
+    results->get_gameObject()->SetActive(true);
     SetGameState(LevelState::Completed);
     OpenResultScreen(results);
 }

@@ -12,10 +12,10 @@
 #include "game/hud/DialogWidget.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelBounds.h"
-#include "game/levels/RunEnd.h"
-#include "game/levels/PartAllowance.h"
 #include "game/levels/LevelTriggerBase.h"
+#include "game/levels/PartAllowance.h"
 #include "game/levels/PartBoxes.h"
+#include "game/levels/RunEnd.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Resources.h"
@@ -31,7 +31,7 @@ namespace ZozezEngine
 class AudioClip;
 class AudioSource;
 class Camera;
-}
+} // namespace ZozezEngine
 class ResultsPanel;
 
 // The level's two prefabs: the one shown while the services are awaited and the level's own.
@@ -608,7 +608,8 @@ public:
     // The next unit that has an inventory entry takes off (units without one are skipped
     // with a warning); after the last one the pointer slides out.
     void TakeNextDemoUnit(float cellSize);
-    void SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Vector3 pointer);
+    void SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Camera* interfaceCamera,
+                        ZozezEngine::Vector3 pointer);
     int32_t get_DemoPhase() { return demoPhase; }
     int32_t get_DemoUnitIndex() { return demoUnitIndex; }
     int32_t get_RewardIndex() { return rewardIndex; }

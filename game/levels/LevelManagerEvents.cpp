@@ -12,13 +12,14 @@
 #include "game/hud/SharedEvents.h"
 #include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelFlowNames.h"
-#include "game/levels/PartConnectors.h"
 #include "game/levels/LevelSoundSet.h"
+#include "game/levels/PartConnectors.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/services/Services.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -64,7 +65,8 @@ ZozezEngine::GameObject* DebugShortcut(int32_t index)
 void LevelManager::OnEnable()
 {
     EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
-    EventDispatcher<FlaggedGameEvent>::Subscribe(EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
+    EventDispatcher<FlaggedGameEvent>::Subscribe(
+        EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
     EventDispatcher<ContraptionChangedEvent>::Subscribe(
         EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
     ListenForCollectibles(true);
@@ -124,18 +126,20 @@ void LevelManager::HandleGameEvent(int32_t code)
             ReportLevelEvent(Key(LevelFlowNames::kRunPauseToBuildEvent), ReportLevel());
         else if (state == LevelState::BuildPaused)
             ReportLevelEvent(Key(LevelFlowNames::kBuildPauseToBuildEvent), ReportLevel());
-        if (ZozezEngine::IsAlive(buildUi))
-            buildUi->get_transform()->set_position(get_StartPosition());
-        if (ZozezEngine::IsAlive(contraptionProto))
-            contraptionProto->get_transform()->set_position(get_StartPosition());
+        // The interface and the design are the level's own: without them the event stops here.
+        if (!ZozezEngine::IsAlive(buildUi))
+            Managed::RaiseNullReference("LevelManager: no build interface");
+        buildUi->get_transform()->set_position(get_StartPosition());
+        if (!ZozezEngine::IsAlive(contraptionProto))
+            Managed::RaiseNullReference("LevelManager: no building contraption");
+        contraptionProto->get_transform()->set_position(get_StartPosition());
         if (unloadTimer > kUnloadInterval)
         {
             unloadTimer = 0.0F;
             ZozezEngine::Resources::UnloadUnusedAssets();
         }
-        if (ZozezEngine::IsAlive(buildUi))
-            buildUi->OnReturnToBuilding();
-        if (customMode && ZozezEngine::IsAlive(buildUi) && buildUi->get_NewItems()->Count() > 0)
+        buildUi->OnReturnToBuilding();
+        if (customMode && buildUi->get_NewItems()->Count() > 0)
         {
             DestroyRunningContraption();
             SetGameState(LevelState::NewItems);
@@ -146,7 +150,9 @@ void LevelManager::HandleGameEvent(int32_t code)
         }
         break;
     case GameEventCode::Play:
-        if (ZozezEngine::IsAlive(buildUi) && buildUi->get_HeldIndex() != -1)
+        if (!ZozezEngine::IsAlive(buildUi))
+            Managed::RaiseNullReference("LevelManager: no build interface");
+        if (buildUi->get_HeldIndex() != -1)
             break;
         if (state == LevelState::Building)
             ReportRunStart();

@@ -31,6 +31,7 @@
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Stopwatch.h"
 #include "platform/runtime/Strings.h"
 
@@ -202,8 +203,8 @@ void LevelManager::FinishRunItems(bool lockCarried)
 void LevelManager::UseItemA()
 {
     CameraController* camera = GameBehaviour::get_CameraController();
-    if (!IsBeyondFirstLevel() || demoContraptions->Count() == 0 || gameState != LevelState::Building || !ZozezEngine::IsAlive(camera) ||
-        !camera->IsSettledOnBuildView(1.0F))
+    if (!IsBeyondFirstLevel() || demoContraptions->Count() == 0 || gameState != LevelState::Building ||
+        !ZozezEngine::IsAlive(camera) || !camera->IsSettledOnBuildView(1.0F))
         return;
     System::String* seenKey = LevelKey("", kDemoSeenSuffix);
     const bool seen = GameProgress::GetBool(seenKey, false, kLocal, nullptr);
@@ -249,8 +250,8 @@ void LevelManager::NextDemonstration()
         if (Managed::ToUtf8(label->get_text()).empty())
             demoIndex = 0;
         const std::string alphabet = LevelFlowNames::kDemoLabelAlphabet;
-        System::String* letter =
-            Text(demoIndex >= 0 && demoIndex < static_cast<int32_t>(alphabet.size()) ? alphabet.substr(demoIndex, 1) : "");
+        System::String* letter = Text(
+            demoIndex >= 0 && demoIndex < static_cast<int32_t>(alphabet.size()) ? alphabet.substr(demoIndex, 1) : "");
         SetLabel(first, letter);
         SetLabel(Child(panel, LevelFlowNames::kDemoLabelB), letter);
     }
@@ -276,8 +277,7 @@ void LevelManager::ShowItemOffer(int32_t code)
                                  ? std::string(LevelFlowNames::kItemNames[LevelFlowNames::kOfferItems[index]])
                                  : std::to_string(code);
     const Managed::Method* closed = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "OnItemOfferClosed", 1, 0);
-    auto* answered =
-        static_cast<BoolHandler*>(Managed::CreateDelegate(Managed::ClassOf<BoolHandler>(), this, closed));
+    auto* answered = static_cast<BoolHandler*>(Managed::CreateDelegate(Managed::ClassOf<BoolHandler>(), this, closed));
     // Without the hub the offer is over at once, so the interface comes back.
     if (!EventManager::get_IsInstantiated())
     {
@@ -360,9 +360,13 @@ void LevelManager::StartSnapshot()
     SnapshotCamera* camera =
         ZozezEngine::IsAlive(cameraObject) ? cameraObject->GetComponent<SnapshotCamera>() : nullptr;
     const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "EndSnapshotSequence", 0, 0);
-    if (!ZozezEngine::IsAlive(camera) || !camera->StartSnapshot(static_cast<PanelCallback*>(
-                                             Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, method))))
-        LogMissing("snapshot camera");
+    // The snapshot ends the state: without the camera or its effect it cannot start, and
+    // the switch stops before 16 is stored.
+    if (!ZozezEngine::IsAlive(camera))
+        Managed::RaiseNullReference("LevelManager: no snapshot camera");
+    if (!camera->StartSnapshot(
+            static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, method))))
+        Managed::RaiseNullReference("LevelManager: the snapshot camera has no snapshot effect");
 }
 
 void LevelManager::EndSnapshotSequence()

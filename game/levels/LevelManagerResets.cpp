@@ -15,6 +15,7 @@
 #include "managed/engine/Random.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -77,7 +78,8 @@ LevelCollectible* CollectibleOfPrefab(ZozezEngine::GameObject* prefab)
 }
 
 // "point:identifier" entries joined by ";", in the placement's order.
-System::String* PlacementResetText(System::Collections::Generic::Dictionary<System::String*, System::String*>* placement)
+System::String*
+PlacementResetText(System::Collections::Generic::Dictionary<System::String*, System::String*>* placement)
 {
     std::string text;
     placement->ForEach(
@@ -135,8 +137,9 @@ void LevelManager::SetUpResettables()
 
 void LevelManager::ResetTemplates()
 {
+    // The lists and the holder come from start-up; a reset without them is a level fault.
     if (templates == nullptr)
-        return;
+        Managed::RaiseNullReference("LevelManager: no template list");
     DestroyAllOf(liveCopies);
     DestroyAllOf(spawnedObjects);
     for (int32_t i = 0; i < templates->Count(); ++i)
@@ -154,7 +157,7 @@ void LevelManager::ResetTemplates()
 void LevelManager::ResetResettables()
 {
     if (!ZozezEngine::IsAlive(templateHolder))
-        return;
+        Managed::RaiseNullReference("LevelManager: no template holder");
     for (LevelTriggerBase* live : FindAllLive<LevelTriggerBase>())
     {
         if (IsUnderHolder(live->get_transform(), templateHolder))
@@ -168,8 +171,8 @@ void LevelManager::ResetResettables()
     for (int32_t i = 0; i < count; ++i)
     {
         ZozezEngine::Transform* source = templateHolder->GetChild(i);
-        auto* copy = ZozezEngine::Object::Instantiate(source->get_gameObject(), source->get_position(),
-                                                      source->get_rotation());
+        auto* copy =
+            ZozezEngine::Object::Instantiate(source->get_gameObject(), source->get_position(), source->get_rotation());
         copy->SetActive(true);
         copy->get_transform()->set_parent(nullptr);
         copy->set_name(source->get_gameObject()->get_name());
@@ -244,7 +247,8 @@ void LevelManager::SpawnCollectibles(int32_t force)
         return;
     collectiblePlacement->Clear();
     GameData* data = GameBehaviour::get_GameData();
-    const int32_t n = ZozezEngine::IsAlive(data) && data->collectiblePrefabs != nullptr ? data->collectiblePrefabs->Count() : 0;
+    const int32_t n =
+        ZozezEngine::IsAlive(data) && data->collectiblePrefabs != nullptr ? data->collectiblePrefabs->Count() : 0;
     if (n == 0)
         return;
 
@@ -276,14 +280,15 @@ void LevelManager::SpawnCollectibles(int32_t force)
         collectiblePlacement->set_Item(point->get_gameObject()->get_name(), pickup->collectibleIdentifier);
     }
     if (collectiblePlacement->Count() > 0)
-        GameProgress::SetString(GetCollectiblePlacementKey(), PlacementResetText(collectiblePlacement), ProgressTarget::Local);
+        GameProgress::SetString(GetCollectiblePlacementKey(), PlacementResetText(collectiblePlacement),
+                                ProgressTarget::Local);
 }
 
 bool LevelManager::RestoreCollectibles(ZozezEngine::GameObject* root)
 {
     collectiblePlacement->Clear();
-    const std::string text = Managed::ToUtf8(
-        GameProgress::GetString(GetCollectiblePlacementKey(), nullptr, ProgressTarget::Local, nullptr));
+    const std::string text =
+        Managed::ToUtf8(GameProgress::GetString(GetCollectiblePlacementKey(), nullptr, ProgressTarget::Local, nullptr));
     if (text.empty())
         return false;
     GameData* data = GameBehaviour::get_GameData();
@@ -345,11 +350,13 @@ void LevelManager::OnCollectiblePicked(CollectiblePickedEvent e)
     ++collectedCount;
     if (ZozezEngine::IsAlive(pickup->spawnPoint) &&
         collectiblePlacement->Remove(pickup->spawnPoint->get_gameObject()->get_name()))
-        GameProgress::SetString(GetCollectiblePlacementKey(), PlacementResetText(collectiblePlacement), ProgressTarget::Local);
+        GameProgress::SetString(GetCollectiblePlacementKey(), PlacementResetText(collectiblePlacement),
+                                ProgressTarget::Local);
     if (AchievementManager::get_IsInstantiated() && !firstCollectibleReported)
     {
         const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "IsBelowItemTotal", 1, 0);
-        auto* test = static_cast<ThresholdTest*>(Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), this, method));
+        auto* test =
+            static_cast<ThresholdTest*>(Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), this, method));
         firstCollectibleReported = AchievementManager::get_Instance()->ReportIfNew(
             ResetText(LevelNames::kFirstCollectibleAchievement), 100.0, test);
     }

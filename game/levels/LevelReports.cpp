@@ -17,6 +17,7 @@
 #include "game/services/GameplayRecorder.h"
 #include "game/services/Services.h"
 #include "managed/engine/Application.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstdio>
@@ -52,10 +53,20 @@ void Put(Parameters* parameters, const char* key, System::String* value)
     parameters->set_Item(Str(key), value != nullptr ? value : Str(""));
 }
 
+// The logger is required while analytics are on: without it the report fails with the null
+// reference.
+AnalyticsLogger* Logger()
+{
+    AnalyticsLogger* logger = AnalyticsLogger::get_Instance();
+    if (!ZozezEngine::IsAlive(logger))
+        Managed::RaiseNullReference("LevelManager: no analytics logger");
+    return logger;
+}
+
 void Send(const char* eventName, Parameters* parameters)
 {
     if (parameters != nullptr)
-        AnalyticsLogger::get_Instance()->LogEvent(Str(eventName), parameters);
+        Logger()->LogEvent(Str(eventName), parameters);
 }
 
 System::String* FloatText(float value)
@@ -255,7 +266,7 @@ void LevelManager::ReportMilestones()
         System::String* flag = Str(LevelFlowNames::kMilestones[i]);
         if (GameProgress::GetNamedFlag(flag) || !GetLevelGlue().milestoneReached(i))
             continue;
-        AnalyticsLogger::get_Instance()->LogSimpleEvent(flag);
+        Logger()->LogSimpleEvent(flag);
         GameProgress::SetNamedFlag(flag, true);
     }
 }

@@ -19,6 +19,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -203,8 +204,12 @@ void PartBox::OnGameEventBase(GameEvent e)
         if (hidden)
             return;
     }
-    if (e.code == GameEventCode::Play && !hidden && isBreakable && ZozezEngine::IsAlive(body))
+    if (e.code == GameEventCode::Play && !hidden && isBreakable)
+    {
+        if (!ZozezEngine::IsAlive(body))
+            Managed::RaiseNullReference("PartBox: a breakable box without its body");
         body->set_isKinematic(false);
+    }
 }
 
 System::String* PartBox::get_ProgressName()

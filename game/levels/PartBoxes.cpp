@@ -19,6 +19,7 @@
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstdio>
@@ -28,9 +29,17 @@ using ZozezEngine::Vector3;
 
 namespace
 {
+// The managers the boxes read are the game's own: a missing one ends the call.
+template <class T> T* Needed(T* manager, const char* what)
+{
+    if (!ZozezEngine::IsAlive(manager))
+        Managed::RaiseNullReference((std::string("PartBox: no ") + what).c_str());
+    return manager;
+}
+
 System::String* CurrentLevel()
 {
-    return GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_CurrentLevelName() : nullptr;
+    return Needed(GameFlow::get_Instance(), "game flow")->get_CurrentLevelName();
 }
 
 // The naming rule of rewarding boxes: the parent's name when it holds the marker, the box's
@@ -52,23 +61,19 @@ System::String* ProgressNameOf(PartBox* box, const char* marker, const char* gro
 
 int32_t ConfiguredReward()
 {
-    ConfigData* config = ConfigData::get_Instance();
-    if (!ZozezEngine::IsAlive(config))
-        return 0;
+    ConfigData* config = Needed(ConfigData::get_Instance(), "configuration");
     return config->GetValue<int32_t>(Managed::NewString(LevelNames::kRewardSection),
                                      Managed::NewString(LevelNames::kRewardKey));
 }
 
 bool BoostActive()
 {
-    Cooldown* boost = Cooldown::get_Instance();
-    return ZozezEngine::IsAlive(boost) && boost->get_IsActive();
+    return Needed(Cooldown::get_Instance(), "currency boost")->get_IsActive();
 }
 
 bool TextOptionA()
 {
-    GameSettings* settings = GameSettings::get_Instance();
-    return ZozezEngine::IsAlive(settings) && settings->IsTextOptionA();
+    return Needed(GameSettings::get_Instance(), "settings")->IsTextOptionA();
 }
 
 void RaisePlain(System::MulticastDelegate* handlers)
@@ -133,11 +138,9 @@ System::String* CollectiblePickup::get_HintKey()
 
 void CollectiblePickup::BuildPartVisual()
 {
-    if (!GameFlow::get_IsInstantiated())
-        return;
-    GameData* data = GameBehaviour::get_GameData();
-    if (data == nullptr || data->partPrefabs == nullptr)
-        return;
+    GameData* data = Needed(GameBehaviour::get_GameData(), "game data");
+    if (data->partPrefabs == nullptr)
+        Managed::RaiseNullReference("PartBox: the game data has no part list");
     for (ZozezEngine::GameObject* prefab : *data->partPrefabs)
     {
         if (!ZozezEngine::IsAlive(prefab))
@@ -209,9 +212,7 @@ void CollectiblePickup::OnGameEvent(GameEvent e)
     OnGameEventBase(e);
     if (!hintPending || e.code != GameEventCode::BackToBuilding)
         return;
-    LevelManager* level = GameBehaviour::get_LevelManager();
-    if (ZozezEngine::IsAlive(level))
-        level->hintSubjectSlot = hintSubject;
+    Needed(GameBehaviour::get_LevelManager(), "level manager")->hintSubjectSlot = hintSubject;
     EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
     GameProgress::SetBool(get_HintKey(), true, ProgressTarget::Local);
     hintPending = false;

@@ -19,7 +19,10 @@
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
+
+#include <string>
 
 using ZozezEngine::IsAlive;
 using ZozezEngine::Vector3;
@@ -36,6 +39,15 @@ ZozezEngine::GameObject* TriggerZone::ChildObject(ZozezEngine::Transform* parent
     return IsAlive(child) ? child->get_gameObject() : nullptr;
 }
 
+// A named child the step uses: missing, the step fails with the null reference (a level
+// data fault).
+ZozezEngine::GameObject* TriggerZone::Need(ZozezEngine::GameObject* child, const char* name)
+{
+    if (!IsAlive(child))
+        Managed::RaiseNullReference((std::string("TriggerZone: no child ") + name).c_str());
+    return child;
+}
+
 EventDispatcher<GameStateChanged>::Handler* TriggerZone::StateHandler()
 {
     return EventDispatcher<GameStateChanged>::MakeHandler(this, "OnGameStateChanged");
@@ -44,16 +56,14 @@ EventDispatcher<GameStateChanged>::Handler* TriggerZone::StateHandler()
 void TriggerZone::Setup()
 {
     cachedTransform = get_transform();
-    ZozezEngine::GameObject* particles = ChildObject(cachedTransform, LevelNames::kCargoParticles);
-    releaseParticles = IsAlive(particles) ? particles->GetComponent<ZozezEngine::ParticleSystem>() : nullptr;
+    releaseParticles = Need(ChildObject(cachedTransform, LevelNames::kCargoParticles), LevelNames::kCargoParticles)
+                           ->GetComponent<ZozezEngine::ParticleSystem>();
     holder = ChildObject(cachedTransform, LevelNames::kCargoHolder);
     visual = ChildObject(cachedTransform, LevelNames::kCargoVisual);
-    if (IsAlive(visual))
-    {
-        face = ChildObject(visual->get_transform(), LevelNames::kCargoFace);
-        eyes = ChildObject(visual->get_transform(), LevelNames::kCargoEyes);
-    }
-    blinker = IsAlive(face) ? face->GetComponent<PrefabCatalog>() : nullptr;
+    ZozezEngine::Transform* under = Need(visual, LevelNames::kCargoVisual)->get_transform();
+    face = ChildObject(under, LevelNames::kCargoFace);
+    eyes = ChildObject(under, LevelNames::kCargoEyes);
+    blinker = Need(face, LevelNames::kCargoFace)->GetComponent<PrefabCatalog>();
     EventDispatcher<GameStateChanged>::Subscribe(StateHandler());
     ZozezEngine::Collider* own = GetComponent<ZozezEngine::Collider>();
     if (IsAlive(own))
@@ -93,8 +103,7 @@ void TriggerZone::OnGameStateChanged(GameStateChanged e)
 void TriggerZone::ResetZone()
 {
     ReloadCargo();
-    if (IsAlive(visual))
-        visual->SetActive(false);
+    Need(visual, LevelNames::kCargoVisual)->SetActive(false);
     if (ZozezEngine::Collider* own = GetComponent<ZozezEngine::Collider>(); IsAlive(own))
         own->set_enabled(false);
     if (IsAlive(releaseParticles))
@@ -113,9 +122,7 @@ void TriggerZone::ClearCargo()
     cargo = nullptr;
     if (!IsAlive(holder))
         holder = ChildObject(get_transform(), LevelNames::kCargoHolder);
-    if (!IsAlive(holder))
-        return;
-    ZozezEngine::Transform* t = holder->get_transform();
+    ZozezEngine::Transform* t = Need(holder, LevelNames::kCargoHolder)->get_transform();
     for (int32_t i = t->get_childCount() - 1; i >= 0; --i)
         ZozezEngine::Object::DestroyImmediate(t->GetChild(i)->get_gameObject());
 }
@@ -151,8 +158,7 @@ void TriggerZone::ReloadCargo()
         {
             cargo = made;
             cargo->set_name(cargoPrefab->get_name());
-            if (IsAlive(holder))
-                cargo->get_transform()->set_parent(holder->get_transform());
+            cargo->get_transform()->set_parent(Need(holder, LevelNames::kCargoHolder)->get_transform());
             cargo->get_transform()->set_localScale(Vector3(1.0F, 1.0F, 1.0F));
             cargo->get_transform()->set_localRotation(ZozezEngine::Quaternion::get_identity());
             if (auto* body = cargo->GetComponent<ZozezEngine::Rigidbody>(); IsAlive(body))
@@ -171,8 +177,7 @@ void TriggerZone::Update()
 {
     if (released)
         return;
-    if (IsAlive(visual))
-        visual->SetActive(true);
+    Need(visual, LevelNames::kCargoVisual)->SetActive(true);
     if (ZozezEngine::Collider* own = GetComponent<ZozezEngine::Collider>(); IsAlive(own))
         own->set_enabled(true);
     if (IsAlive(blinker))
@@ -188,8 +193,9 @@ void TriggerZone::Update()
             blinker->FindByName(Managed::NewString(LevelNames::kCargoOpen));
         }
     }
-    if (IsAlive(lookTarget) && IsAlive(eyes))
+    if (IsAlive(lookTarget))
     {
+        Need(eyes, LevelNames::kCargoEyes);
         Vector3 d = lookTarget->get_transform()->get_position() - get_transform()->get_position();
         if (d.get_sqrMagnitude() > 1.0F)
             d = d.get_normalized();
@@ -238,15 +244,15 @@ void TriggerZone::Release()
             body->WakeUp();
         }
     LevelSoundSet* clips = LevelSoundSet::Get();
-    if (IsAlive(visual) && visual->get_activeInHierarchy() && clips != nullptr &&
+    if (Need(visual, LevelNames::kCargoVisual)->get_activeInHierarchy() && clips != nullptr &&
         SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayClipAt(clips->cargoRelease, get_transform()->get_position());
-    if (IsAlive(visual))
-        visual->SetActive(false);
+    visual->SetActive(false);
     if (ZozezEngine::Collider* own = GetComponent<ZozezEngine::Collider>(); IsAlive(own))
         own->set_enabled(false);
-    if (IsAlive(releaseParticles))
-        releaseParticles->Play();
+    if (!IsAlive(releaseParticles))
+        Managed::RaiseNullReference("TriggerZone: the release particles have no particle system");
+    releaseParticles->Play();
     released = true;
     CountRelease();
 }

@@ -76,5 +76,6 @@ public:
 
 private:
     ZozezEngine::GameObject* ChildObject(ZozezEngine::Transform* parent, const char* name);
+    static ZozezEngine::GameObject* Need(ZozezEngine::GameObject* child, const char* name);
     EventDispatcher<GameStateChanged>::Handler* StateHandler();
 };

@@ -5,8 +5,8 @@
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
-#include "game/levels/LevelTriggerBase.h"
 #include "game/levels/LevelSoundSet.h"
+#include "game/levels/LevelTriggerBase.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
@@ -130,19 +130,15 @@ void AttractorZone::FixedUpdate()
         return;
     const Vector3 centre = get_transform()->get_position();
     const float step = ZozezEngine::Time::get_fixedDeltaTime();
-    for (int32_t i = 0; i < pulledObjects->Count();)
+    // The list keeps every object ever caught; a destroyed one is passed over.
+    for (int32_t i = 0; i < pulledObjects->Count(); ++i)
     {
         GameObject* object = pulledObjects->Get(i);
-        // A destroyed object is dropped rather than touched again every step.
         if (!IsAlive(object))
-        {
-            pulledObjects->RemoveAt(i);
             continue;
-        }
         ZozezEngine::Transform* t = object->get_transform();
         const Vector3 d = centre - t->get_position();
         t->set_position(t->get_position() + d.get_normalized() * (step * PullSpeed(d.get_magnitude())));
-        ++i;
     }
 }
 

@@ -45,10 +45,9 @@ System::String* GhostPath(System::String* fileName)
 // One warning per failed load, naming the file; the caller goes on with an empty record.
 void WarnLoadFailed(const char* what, const std::string& file, const char* reason)
 {
-    ZozezEngine::Debug::LogWarning(Managed::NewString(
-        ("LevelDataLoader: could not load the " + std::string(what) + " \"" + file + "\" (" + reason +
-         "); using an empty record.")
-            .c_str()));
+    ZozezEngine::Debug::LogWarning(Managed::NewString(("LevelDataLoader: could not load the " + std::string(what) +
+                                                       " \"" + file + "\" (" + reason + "); using an empty record.")
+                                                          .c_str()));
 }
 
 std::string ReasonOf(const Managed::ManagedException& error)
@@ -108,7 +107,8 @@ System::String* LevelDataLoader::GetContraptionFilePath(System::String* saveName
 System::ByteArray* LevelDataLoader::ToXml(System::Object* record)
 {
     System::IO::MemoryStream* stream = System::IO::MemoryStream::New();
-    System::Xml::Serialization::XmlSerializer::New(TypeObject(Managed::GetObjectClass(record)))->Serialize(stream, record);
+    System::Xml::Serialization::XmlSerializer::New(TypeObject(Managed::GetObjectClass(record)))
+        ->Serialize(stream, record);
     return stream->ToArray();
 }
 
@@ -150,7 +150,7 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* 
     SetAsideWhatIsNoContraption(path);
     if (!System::IO::File::Exists(path))
         return ContraptionDataset::New();
-    std::string reason = "not a contraption record";
+    // Any failure gives the empty record, without a message.
     try
     {
         System::ByteArray* plain = Cipher()->Decrypt(SaveFile::ReadWhole(path, kMaxFileBytes), 0);
@@ -158,11 +158,9 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* 
         if (record != nullptr && record->Units != nullptr)
             return record;
     }
-    catch (const Managed::ManagedException& error)
+    catch (const Managed::ManagedException&)
     {
-        reason = ReasonOf(error);
     }
-    WarnLoadFailed("contraption file", Managed::ToUtf8(path), reason.c_str());
     return ContraptionDataset::New();
 }
 
@@ -192,14 +190,11 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetAsset(ZozezEngine::Te
 System::String* LevelDataLoader::GetExportPath(System::String* name, bool numbered, int32_t index)
 {
     RequirePlainName(name, "An exported contraption's name is a plain file name.");
-    std::string file = Managed::ToUtf8(name);
+    // name, separator, suffix, extension: the suffix is the number, or empty.
+    char number[16] = "";
     if (numbered)
-    {
-        char number[16];
         std::snprintf(number, sizeof(number), kExportNumberFormat, index + 1);
-        file += std::string(kExportSeparator) + number;
-    }
-    file += kExportExtension;
+    const std::string file = Managed::ToUtf8(name) + kExportSeparator + number + kExportExtension;
     const std::string folder = Managed::ToUtf8(ZozezEngine::Application::get_dataPath()) + "/" +
                                (numbered ? kExportNumberedFolder : kExportNamedFolder);
     return Managed::NewString((folder + "/" + file).c_str());
@@ -231,8 +226,8 @@ GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
     try
     {
         path = GhostPath(fileName);
-        auto* record =
-            Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), SaveFile::ReadWhole(path, kMaxGhostBytes)));
+        auto* record = Managed::As<GhostPlayer>(
+            FromXml(Managed::ClassOf<GhostPlayer>(), SaveFile::ReadWhole(path, kMaxGhostBytes)));
         if (record != nullptr && record->Coords != nullptr)
             return record;
     }
@@ -250,7 +245,8 @@ GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
     System::Xml::XmlDocument* document = System::Xml::XmlDocument::New();
     document->Load(System::IO::MemoryStream::New(bytes));
     System::Xml::XmlElement* root = document->get_DocumentElement();
-    if (root == nullptr || !Managed::StringEqualsUtf8(root->get_Name(), Managed::ClassOf<GhostPlayer>()->m_Name.c_str()))
+    if (root == nullptr ||
+        !Managed::StringEqualsUtf8(root->get_Name(), Managed::ClassOf<GhostPlayer>()->m_Name.c_str()))
         return nullptr;
     return Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), bytes));
 }

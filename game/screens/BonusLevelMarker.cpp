@@ -29,7 +29,7 @@ void BonusLevelMarker::OnPressed()
     GameFlow* flow = GameFlow::get_Instance();
     if (ZozezEngine::IsNull(flow))
         return;
-    LevelGroup::LevelList* list = ObjectRegistry::GetLevelList(flow->get_CurrentGroupIndex());
+    LevelSet::LevelList* list = ObjectRegistry::GetLevelList(flow->get_CurrentGroupIndex());
     LevelEntry* level = list->get_Item(levelNumber - 1);
     if (level != nullptr && FlowProgress::IsNameMarkedB(level->name))
         EventDispatcher<FlaggedGameEvent>::Send(FlaggedGameEvent(31, true));

@@ -7,9 +7,9 @@
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/savedata/SettingsStore.h"
-#include "game/screens/TextIconLabel.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/screens/TextIconLabel.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "managed/engine/Collider.h"
@@ -118,8 +118,8 @@ EpisodeAlternativeAction* BindAlternative(GameObject* button)
 // Every text mesh under the holder, and under its children, set to the text and fitted.
 void SetAndFitLabels(Transform* holder, System::String* text)
 {
-    Managed::Array<ZozezEngine::Component*>* found =
-        holder->get_gameObject()->GetComponentsInternal(ZozezEngine::TypeOf<ZozezEngine::TextMesh>(), true, true, true, false);
+    Managed::Array<ZozezEngine::Component*>* found = holder->get_gameObject()->GetComponentsInternal(
+        ZozezEngine::TypeOf<ZozezEngine::TextMesh>(), true, true, true, false);
     for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
     {
         auto* label = static_cast<ZozezEngine::TextMesh*>((*found)[i]);
@@ -153,8 +153,8 @@ void EpisodePurchaseRecord::Store()
         SettingsStore::SetInt(key, value);
 }
 
-EpisodeOffer* EpisodeOffer::New(System::String* episode, int32_t price, int32_t kind, ZozezEngine::MonoBehaviour* dialog,
-                                ZozezEngine::MonoBehaviour* owner)
+EpisodeOffer* EpisodeOffer::New(System::String* episode, int32_t price, int32_t kind,
+                                ZozezEngine::MonoBehaviour* dialog, ZozezEngine::MonoBehaviour* owner)
 {
     auto* offer = Managed::New<EpisodeOffer>();
     offer->episode = episode;
@@ -180,20 +180,18 @@ void EpisodeOffer::Confirm()
         bought = CurrencyPurchase::BuyEpisodeMark(episode, price, ownerAlive);
     else if (kind == kUnlock)
         bought = CurrencyPurchase::UnlockEpisode(episode, price, ownerAlive);
-    else if (ownerAlive)
+    else if (kind == kCollection)
     {
-        if (kind == kFree)
-        {
-            CurrencyPurchase::UnlockEpisodeFree(episode);
-            bought = true;
-        }
-        else if (kind == kCollection)
-        {
-            // The button's record is stored with the unlock, before the reload.
-            auto* record = owner->get_gameObject()->GetComponent<EpisodePurchaseRecord>();
-            bought = CurrencyPurchase::UnlockCollection(
-                episode, price, ZozezEngine::IsAlive(record) ? Delegate<PanelCallback>(record, "Store") : nullptr);
-        }
+        // The button's record, when the button is still there, is stored with the unlock,
+        // before the reload.
+        auto* record = ownerAlive ? owner->get_gameObject()->GetComponent<EpisodePurchaseRecord>() : nullptr;
+        bought = CurrencyPurchase::UnlockCollection(
+            episode, price, ZozezEngine::IsAlive(record) ? Delegate<PanelCallback>(record, "Store") : nullptr);
+    }
+    else if (ownerAlive && kind == kFree)
+    {
+        CurrencyPurchase::UnlockEpisodeFree(episode);
+        bought = true;
     }
     // A purchase reloads the scene; anything else, or one whose button is gone, closes the dialog.
     if ((!bought || !ownerAlive) && ZozezEngine::IsAlive(dialog))
@@ -291,8 +289,8 @@ void EpisodeButton::Awake()
     Transform* holder = ScreenUtil::Child(get_gameObject(), kPriceChild);
     if (holder == nullptr)
         return;
-    Managed::Array<ZozezEngine::Component*>* found =
-        holder->get_gameObject()->GetComponentsInternal(ZozezEngine::TypeOf<ZozezEngine::TextMesh>(), true, true, true, false);
+    Managed::Array<ZozezEngine::Component*>* found = holder->get_gameObject()->GetComponentsInternal(
+        ZozezEngine::TypeOf<ZozezEngine::TextMesh>(), true, true, true, false);
     priceLabels = LabelArray::New(found != nullptr ? found->Length() : 0);
     for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
     {
@@ -349,8 +347,8 @@ void EpisodeButton::Start()
             sharedPurchaseDialog = data != nullptr ? MakeDialog(data->episodeDialogPrefab) : nullptr;
         }
         Bind(get_gameObject(), this, kBuyMethod);
-        EpisodeOffer* offer =
-            EpisodeOffer::New(episodeName, GetUnlockPrice(episodeName), EpisodeOffer::kUnlock, sharedPurchaseDialog, this);
+        EpisodeOffer* offer = EpisodeOffer::New(episodeName, GetUnlockPrice(episodeName), EpisodeOffer::kUnlock,
+                                                sharedPurchaseDialog, this);
         buyAction = ScreenUtil::MethodDelegate<PanelCallback>(offer, "Prepare", 0);
         ShowLocked();
     }
@@ -518,9 +516,10 @@ void CollectionUnlockButton::Start()
     if (ZozezEngine::IsAlive(progressLabel))
     {
         const std::string label = known ? kKindLabels[collectionKind] : "";
-        progressLabel->set_text(
-            Text((label + " " + std::to_string(have) + EpisodeButton::kSeparator + std::to_string(requiredCount)).c_str()));
-        progressLabel->SendMessage(Text(kRefreshMessage), nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
+        progressLabel->set_text(Text(
+            (label + " " + std::to_string(have) + EpisodeButton::kSeparator + std::to_string(requiredCount)).c_str()));
+        progressLabel->SendMessage(Text(kRefreshMessage), nullptr,
+                                   ZozezEngine::SendMessageOptions::DontRequireReceiver);
     }
     if (TextVariant())
     {

@@ -36,7 +36,7 @@ ZozezEngine::Transform* ChildNamed(ZozezEngine::Transform* parent, const char* n
 }
 
 // The lock, or the stars earned against the group's most.
-void ShowGroupState(ZozezEngine::Transform* button, LevelGroup* group, bool open)
+void ShowGroupState(ZozezEngine::Transform* button, LevelSet* group, bool open)
 {
     if (ZozezEngine::Transform* lock = ChildNamed(button, EpisodeSelection::kLockChild))
         lock->get_gameObject()->SetActive(!open);
@@ -85,7 +85,7 @@ void EpisodeSelection::Start()
     GameData::GroupList* groups = GroupsOfGame();
     for (int32_t i = 0; groups != nullptr && ZozezEngine::IsAlive(buttonPrefab) && i < groups->get_Count(); ++i)
     {
-        LevelGroup* group = groups->Get(i);
+        LevelSet* group = groups->Get(i);
         if (group == nullptr)
             continue;
         ZozezEngine::GameObject* button = ZozezEngine::Object::Instantiate(buttonPrefab);
@@ -154,17 +154,17 @@ void EpisodeSelection::OnLockedGroup(System::String* groupName)
         return;
     int32_t index = -1;
     for (int32_t i = 0; i < groups->get_Count(); ++i)
-        if (LevelGroup* group = groups->Get(i); group != nullptr && Managed::StringEquals(group->name, groupName))
+        if (LevelSet* group = groups->Get(i); group != nullptr && Managed::StringEquals(group->name, groupName))
             index = i;
     if (index <= 0)
         return;
-    const auto title = [](LevelGroup* group)
+    const auto title = [](LevelSet* group)
     {
         System::String* shown =
             group->title != nullptr && Managed::GetStringLength(group->title) > 0 ? group->title : group->name;
         return ScreenUtil::Translated(shown);
     };
-    LevelGroup* before = groups->Get(index - 1);
+    LevelSet* before = groups->Get(index - 1);
     const std::string text =
         ScreenUtil::Filled(ScreenUtil::Translated(Managed::NewString(kLockedHintKey)),
                            {before != nullptr ? title(before) : std::string(), title(groups->Get(index))});
@@ -184,7 +184,7 @@ void EpisodeSelection::Update()
             hint->get_gameObject()->SetActive(false);
 }
 
-int32_t EpisodeSelection::GroupStars(LevelGroup* group)
+int32_t EpisodeSelection::GroupStars(LevelSet* group)
 {
     int32_t stars = 0;
     if (group != nullptr && group->levels != nullptr)
@@ -194,7 +194,7 @@ int32_t EpisodeSelection::GroupStars(LevelGroup* group)
     return stars;
 }
 
-bool EpisodeSelection::IsGroupOpen(int32_t index, LevelGroup* group)
+bool EpisodeSelection::IsGroupOpen(int32_t index, LevelSet* group)
 {
     if (index == 0 || group == nullptr)
         return true;

@@ -16,7 +16,7 @@
 
 #include "managed/engine/MonoBehaviour.h"
 
-class LevelGroup;
+class LevelSet;
 
 class EpisodeSelection : public ZozezEngine::MonoBehaviour
 {
@@ -75,9 +75,9 @@ public:
     void OnKey(int32_t code);
     ZZ_METHOD(OnKey);
     // Open for play: the first group, one whose unlock flag is set, or one with stars.
-    static bool IsGroupOpen(int32_t index, LevelGroup* group);
+    static bool IsGroupOpen(int32_t index, LevelSet* group);
     // The stars earned in the group's levels.
-    static int32_t GroupStars(LevelGroup* group);
+    static int32_t GroupStars(LevelSet* group);
     // Lays the buttons out centred as a group and marks the group's button; -1 or an index
     // without a button marks none. A row wider than the view is shifted to show the button.
     void Focus(int32_t groupIndex);

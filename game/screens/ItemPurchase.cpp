@@ -1,5 +1,6 @@
 #include "game/screens/ItemPurchase.h"
 
+#include "game/cloud/DataCatalog.h"
 #include "game/core/GameData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -20,6 +21,13 @@ using ZozezEngine::Vector3;
 
 namespace
 {
+// The item's price in the data catalog, read by the item id as a text id; -1 without one.
+int32_t CatalogPrice(int32_t itemId)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    return ZozezEngine::IsAlive(catalog) ? catalog->GetValue(itemId) : -1;
+}
+
 template <class D> D* Handler(System::Object* target, const char* method)
 {
     return ScreenUtil::MethodDelegate<D>(target, method, 0);
@@ -85,7 +93,7 @@ void ShowForLevel(LevelManager* level, int32_t itemId, int32_t first, int32_t se
 {
     if (!ShopStore::IsProduct(itemId))
         return;
-    const int32_t price = ShopStore::GetPrice(itemId);
+    const int32_t price = CatalogPrice(itemId);
     const int32_t amount = ShopStore::GetAmount(itemId);
     System::Object* test = secondTest ? static_cast<System::Object*>(ItemAffordabilityB::New(price))
                                       : static_cast<System::Object*>(ItemAffordability::New(price));
@@ -189,7 +197,7 @@ void ItemPurchasePrompt::ShowItemPurchase(int32_t itemId, int32_t first, int32_t
 {
     if (!ShopStore::IsProduct(itemId))
         return;
-    const int32_t price = ShopStore::GetPrice(itemId);
+    const int32_t price = CatalogPrice(itemId);
     const int32_t amount = ShopStore::GetAmount(itemId);
     OpenPurchaseDialog(itemId, first, second, amount, price, extra, ItemAffordability::New(price), onDone);
 }

@@ -41,24 +41,22 @@ constexpr const char* kCollectedPrefix = "x";
 // objective without icons of its own.
 constexpr const char* kLevelTitle = "LevelTitle";
 constexpr const char* kObjectiveText = "ObjectiveText";
-constexpr const char* kKindIcons = "KindIcons";
 // Objective texts wrap at this many characters a line.
 constexpr int kObjectiveTextLine = 15;
 constexpr const char* kCompletionTextKey = "OBJECTIVE_COMPLETE";
-// An objective's text key and icon by its kind: a timed objective (kind -1 here), the build
+// An objective's text key by its kind: a timed objective (kind -1 here), the build
 // objectives by their kinds.
 struct ObjectiveLook
 {
     int kind;
     const char* textKey;
-    const char* icon;
 };
 constexpr int kTimedLook = -1;
 constexpr ObjectiveLook kObjectiveLooks[] = {
-    {kTimedLook, "OBJECTIVE_TIME", "objective_time"},
-    {3, "OBJECTIVE_PART_COUNT", "objective_parts"},
-    {5, "OBJECTIVE_PART_TYPE_COUNT", "objective_parts"},
-    {6, "OBJECTIVE_ALL_ATTACHED", "objective_attached"},
+    {kTimedLook, "OBJECTIVE_TIME"},
+    {3, "OBJECTIVE_PART_COUNT"},
+    {5, "OBJECTIVE_PART_TYPE_COUNT"},
+    {6, "OBJECTIVE_ALL_ATTACHED"},
 };
 // The level's bonus object (found by its tag, GameTags::kLevelBonus) counts once it holds
 // this child; the analytics source of the item it gives.

@@ -673,7 +673,7 @@ System::String* LevelResultScreen::UnlockedEntry()
     const int32_t next = flow->get_CurrentGroupIndex() + 1;
     if (!IsAlive(data) || data->groups == nullptr || next >= data->groups->get_Count())
         return ResultText("");
-    LevelGroup* group = data->groups->get_Item(next);
+    LevelSet* group = data->groups->get_Item(next);
     return group != nullptr && group->name != nullptr ? group->name : ResultText("");
 }
 

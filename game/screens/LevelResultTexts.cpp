@@ -101,8 +101,6 @@ void LevelResultScreen::DescribeObjective(ObjectiveSlot* slot, LevelChallenge* o
             text += " (" + limit + ")";
     }
     SetText(owner, LevelResultNames::kObjectiveText, Wrapped(text, LevelResultNames::kObjectiveTextLine));
-    // An objective with icons of its own shows those; the others the icon of their kind.
-    slot->ShowKindIcon(completion ? nullptr : objective);
 }
 
 void LevelResultScreen::ShowRunMarks(const bool (&met)[3], const bool (&earned)[3])

@@ -250,12 +250,12 @@ void LevelSelectScreen::Start()
     }
 
     camera = CameraUtil::FindTaggedCamera();
-    LevelGroup* group = LevelRules::GetLevelSet(groupIndex);
+    LevelSet* set = LevelRules::GetLevelSet(groupIndex);
     levels = LevelList::New();
-    for (LevelEntry* entry : *group->levels)
+    for (LevelEntry* entry : *set->get_Levels())
         levels->Add(entry);
     starRequirements = ThresholdList::New();
-    for (int32_t required : *group->thresholds)
+    for (int32_t required : *set->get_StarRequirements())
         starRequirements->Add(required);
     pageCount = PageCountFor(levels->get_Count());
     if (!ZozezEngine::IsAlive(pageContainer))
@@ -266,14 +266,14 @@ void LevelSelectScreen::Start()
     lastScreenHeight = ZozezEngine::Screen::get_height();
     page = std::clamp(savedPage, 0, pageCount - 1);
 
-    Flow()->SelectGroup(group);
+    Flow()->SelectGroup(set);
 
     BuildLevelButtons();
     BuildPageIndicators();
     LayoutPage(page);
-    if (ZozezEngine::IsAlive(group->decorationPrefab))
+    if (ZozezEngine::IsAlive(set->decorationPrefab))
     {
-        auto* decoration = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(group->decorationPrefab));
+        auto* decoration = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(set->decorationPrefab));
         decoration->get_transform()->set_parent(get_transform());
     }
 
@@ -549,7 +549,7 @@ void LevelSelectScreen::LayoutPage(int32_t shownPage)
     scrollMax = -WorldX(sw / 4.0F);
     SetLocalX(pageContainer->get_transform(), -WorldX(sw * float(shownPage) + sw / 2.0F));
 
-    LevelGroup::LevelList* list = levels;
+    LevelSet::LevelList* list = levels;
     ItemGrid::ItemList* items = pageContainer->get_Items();
     const bool lowerFirstRow = groupIndex > 0 && !LevelRules::GetGatedFlag();
     for (int32_t i = std::min(items->get_Count(), list->get_Count()) - 1; i >= 0; --i)

@@ -31,8 +31,8 @@ class LevelSelectScreen : public GameBehaviour
     ZZ_CLASS(LevelSelectScreen, GameBehaviour);
 
 public:
-    using LevelList = LevelGroup::LevelList;
-    using ThresholdList = LevelGroup::ThresholdList;
+    using LevelList = LevelSet::LevelList;
+    using ThresholdList = LevelSet::ThresholdList;
     using ToggleList = System::Collections::Generic::List<TwoStateToggle*>;
 
     static constexpr int32_t kLevelsPerPage = 15;

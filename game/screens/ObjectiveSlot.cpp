@@ -140,20 +140,6 @@ const LevelResultNames::ObjectiveLook* ObjectiveSlot::KindLook(LevelChallenge* o
     return nullptr;
 }
 
-void ObjectiveSlot::ShowKindIcon(LevelChallenge* objective)
-{
-    ZozezEngine::Transform* icons = get_transform()->Find(Managed::NewString(LevelResultNames::kKindIcons));
-    if (!ZozezEngine::IsAlive(icons))
-        return;
-    const LevelResultNames::ObjectiveLook* look =
-        ZozezEngine::IsAlive(objective) && objective->get_Icons()->get_Count() == 0 ? KindLook(objective) : nullptr;
-    for (int32_t i = 0; i < icons->get_childCount(); ++i)
-    {
-        ZozezEngine::GameObject* icon = icons->GetChild(i)->get_gameObject();
-        icon->SetActive(look != nullptr && Managed::ToUtf8(icon->get_name()) == look->icon);
-    }
-}
-
 void ObjectiveSlot::ShowCoins(bool shown, int32_t amount, bool detach)
 {
     ZozezEngine::Transform* group = get_transform()->Find(Managed::NewString(kCoinGroupName));

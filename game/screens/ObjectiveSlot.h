@@ -50,8 +50,4 @@ public:
     // The look of an objective's kind (a timed objective's for any timed one); null for a
     // kind without one.
     static const LevelResultNames::ObjectiveLook* KindLook(LevelChallenge* objective);
-    // An objective without icons of its own is pictured by its kind: of the slot's kind-icon
-    // group, the child named for that kind is shown and the others hidden (all of them for an
-    // objective with its own icons or a kind without a look). A slot without the group is left.
-    void ShowKindIcon(LevelChallenge* objective);
 };

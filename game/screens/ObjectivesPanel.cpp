@@ -102,7 +102,6 @@ void ObjectivesPanel::Start()
         if (!IsAlive(slots[i].slot) || slots[i].objective == nullptr)
             continue;
         slots[i].slot->Show(slots[i].objective);
-        slots[i].slot->ShowKindIcon(slots[i].objective);
         if (i > 0 && Achieved(slots[i].objective->get_Id()))
             slots[i].slot->ShowAlternate();
     }
@@ -133,7 +132,6 @@ void ObjectivesPanel::RefreshExtraObjectives()
         if (!IsAlive(extraSlots[i]) || objective == nullptr)
             continue;
         extraSlots[i]->Show(objective);
-        extraSlots[i]->ShowKindIcon(objective);
     }
 }
 

@@ -23,4 +23,10 @@ void RegisterScreenDescriptionMembers()
     DescriptionMembers::RegisterComponent("BuildChallenge");
     for (const char* member : {"kind", "limit", "partType"})
         DescriptionMembers::Register("BuildChallenge", member, Kind::Integer);
+    // Their icon entries: the pictures the result screen and the objectives panel show.
+    for (const char* objective : {"TimedChallenge", "BuildChallenge"})
+        DescriptionMembers::Register(objective, "icons", Kind::List, Kind::NestedValue, "ObjectiveIcon");
+    DescriptionMembers::Register("ObjectiveIcon", "position", Kind::Vector3);
+    DescriptionMembers::Register("ObjectiveIcon", "scale", Kind::Float);
+    DescriptionMembers::Register("ObjectiveIcon", "prefab", Kind::Reference);
 }

@@ -12,7 +12,8 @@ namespace ShopNames
 inline constexpr int32_t kProductIds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                           22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                                           41, 42};
-// A product's key: the prefix and its id; the price table's key is the part after the last '.'.
+// A product's key: the prefix and its id (the text table holds it under the id); the data
+// catalog's key of an item is the part after the last '.' of the id's text.
 inline constexpr const char* kProductKeyPrefix = "zozez.product.";
 // A product button names its product by this prefix and the id ("Product23").
 inline constexpr const char* kProductNamePrefix = "Product";
@@ -22,6 +23,8 @@ inline constexpr int32_t kSpecialProduct = 42;
 inline constexpr int32_t kOneTimeProducts[] = {1, 2, 23, 42};
 // The owned mark of a one-time product in the progress: prefix + id.
 inline constexpr const char* kOwnedPrefix = "Owned/";
+// The details member of an item's catalog entry that holds its amount.
+inline constexpr const char* kAmountMember = "amount";
 // An item kind's count in the progress: prefix + id.
 inline constexpr const char* kItemCountPrefix = "Items/";
 

@@ -161,7 +161,7 @@ int32_t ShopStore::GetPrice(int32_t id)
     DataCatalog* catalog = DataCatalog::get_Instance();
     if (!IsProduct(id) || !ZozezEngine::IsAlive(catalog))
         return -1;
-    return catalog->GetValue(DataCatalog::KeyFromText(ProductKey(id)));
+    return catalog->GetValue(id);
 }
 
 int32_t ShopStore::GetAmount(int32_t id)
@@ -169,7 +169,7 @@ int32_t ShopStore::GetAmount(int32_t id)
     DataCatalog* catalog = DataCatalog::get_Instance();
     if (!IsProduct(id) || !ZozezEngine::IsAlive(catalog))
         return 1;
-    const int32_t amount = catalog->GetDetailValue(DataCatalog::KeyFromText(ProductKey(id)), Text("amount"));
+    const int32_t amount = catalog->GetDetailValue(DataCatalog::KeyFromTextId(id), Text(ShopNames::kAmountMember));
     return amount >= 1 ? amount : 1;
 }
 

@@ -51,7 +51,8 @@ public:
     // Hands the interface manager the ownership and count queries (once, with the screens).
     static void InstallOwnership();
     ZZ_METHOD(Grant);
-    // The remote price of an item (-1 when it has none); its amount (1 when none is given).
+    // The remote price of an item: the data catalog's value for the item as a text id (-1
+    // when it has none); its amount, the entry's amount detail (1 when none is given).
     static int32_t GetPrice(int32_t id);
     ZZ_METHOD(GetPrice);
     static int32_t GetAmount(int32_t id);

@@ -688,12 +688,15 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
-    // The slot's objective text, its kind icons (for an objective without icons), its own time
-    // text (for a timed objective's limit), its missed mark, then the completion icons: the pilot,
-    // an arrow, the goal.
-    EXPECT_EQ((std::vector<std::string>{"[ObjectiveText,KindIcons,TimeText,Missed,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] "
-                                        "objectives [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] background "
-                                        "ResultsBackground"}),
+    // Each slot's objective text, its own time text (for a timed objective's limit), its missed
+    // mark, then the icons of the objective's entries: for the completion the pilot, an arrow and
+    // the goal; the level data's clock for the timed objective and crate for the part count.
+    EXPECT_EQ((std::vector<std::string>{
+                  "[ObjectiveText,TimeText,Missed,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] "
+                  "slot2 [ObjectiveText,TimeText,Missed,TimeIcon(Clone)] "
+                  "slot3 [ObjectiveText,TimeText,Missed,PartsIcon(Clone)] "
+                  "objectives [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] [TimeIcon(Clone)] [PartsIcon(Clone)] "
+                  "background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;
 }

@@ -71,9 +71,9 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     const std::string sources = CopyDataSources("level-critic-loose-sources");
     const std::string level = sources + "/levels/l03.json";
     std::string text = ReadWhole(level);
-    const std::string limit = R"("TimedChallenge", "members": {"limit": 8})";
+    const std::string limit = R"("TimedChallenge", "members": {"limit": 8,)";
     ASSERT_NE(std::string::npos, text.find(limit)) << text;
-    ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 20})");
+    ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 20,)");
     WriteFile(level, text);
     const std::string data = BuildData(sources, "level-critic-loose-data");
     ASSERT_FALSE(data.empty());

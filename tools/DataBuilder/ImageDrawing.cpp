@@ -165,6 +165,40 @@ bool DrawSoil(const JsonValue& json, DrawnImage& image, std::string& error)
     }
     return true;
 }
+
+// A soft round dot for particles: the colour, fully opaque within `core` (a fraction of the
+// radius, 0 to 1), fading smoothly to clear at the rim; outside the circle clear.
+bool DrawDot(const JsonValue& json, DrawnImage& image, std::string& error)
+{
+    Rgba colour{};
+    const JsonValue* coreValue = json.Find("core");
+    const double core = coreValue != nullptr && coreValue->IsNumber() ? coreValue->GetDouble() : -1.0;
+    if (!ReadColor(json.Find("colour"), colour) || core < 0.0 || core >= 1.0)
+    {
+        error = "a dot needs a \"colour\" [r, g, b, a] of 0 to 255 and a \"core\" of 0 to below 1";
+        return false;
+    }
+    const double cx = 0.5 * image.width;
+    const double cy = 0.5 * image.height;
+    const double radius = 0.5 * std::min(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius;
+            double cover = 1.0;
+            if (r >= 1.0)
+                cover = 0.0;
+            else if (r > core)
+            {
+                const double t = (r - core) / (1.0 - core);
+                cover = 1.0 - t * t * (3.0 - 2.0 * t);
+            }
+            Rgba pixel = colour;
+            pixel[3] = static_cast<uint8_t>(std::lround(colour[3] * cover));
+            Put(image, x, y, pixel);
+        }
+    return true;
+}
 } // namespace
 
 bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& error)
@@ -173,7 +207,7 @@ bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& err
     const JsonValue* size = description.Find("size");
     if (kind == nullptr || !kind->IsString())
     {
-        error = "expected {\"draw\": \"panel\", \"soil\" or \"warning\", \"size\": [width, height], ...}";
+        error = "expected {\"draw\": \"panel\", \"soil\", \"warning\" or \"dot\", \"size\": [width, height], ...}";
         return false;
     }
     if (size == nullptr || !size->IsArray() || size->GetElements().size() != 2 ||
@@ -190,6 +224,8 @@ bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& err
         return DrawSoil(description, image, error);
     if (kind->GetText() == "warning")
         return DrawWarning(image);
-    error = "unknown drawing '" + kind->GetText() + "' (panel, soil, warning)";
+    if (kind->GetText() == "dot")
+        return DrawDot(description, image, error);
+    error = "unknown drawing '" + kind->GetText() + "' (panel, soil, warning, dot)";
     return false;
 }

@@ -2,7 +2,9 @@
 // Pictures the data builder draws instead of reading an image file (the GUI skin's frames and
 // the warning sign), from a description such as
 // {"draw": "panel", "size": [12, 12], "fill": [r, g, b, a], "edge": [r, g, b, a], "edgeWidth": 1,
-//  "corner": 3} or {"draw": "warning", "size": [32, 32]}. Colours are 0-255 per channel. One thread.
+//  "corner": 3}, {"draw": "warning", "size": [32, 32]} or the particles' soft dot
+// {"draw": "dot", "size": [32, 32], "colour": [r, g, b, a], "core": 0.2}. Colours are 0-255 per
+// channel. One thread.
 
 #include <cstdint>
 #include <string>

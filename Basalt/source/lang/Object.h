@@ -33,7 +33,6 @@ public:
         if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
-    int32_t getReferenceCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     // The weak block, made on first use (count 1 for the object itself); the caller that
     // keeps it adds its own count with acquireWeakBlock.

@@ -98,11 +98,6 @@ AlertBox::AlertBox() : m_impl(new AlertBoxImpl) {}
 
 AlertBox::~AlertBox() = default;
 
-void AlertBox::addCustomButton(const std::string& title)
-{
-    m_impl->m_buttonTitles.push_back(title);
-}
-
 void AlertBox::show(const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
 {
     if (detail::isMainThread())

@@ -56,8 +56,6 @@ public:
     ~AlertBox() override;
 
     void show(const std::string& title, const std::string& message, int type, AlertBoxListener* listener);
-    // Appends a button title for type 5; main thread.
-    void addCustomButton(const std::string& title);
 
     class AlertBoxImpl;
 

@@ -50,13 +50,14 @@ void LanguageVariantSwap::OnLanguageChanged(System::String* code)
     System::String* name = Managed::NewString(kObjectName);
     if (code != nullptr && Managed::StringEqualsUtf8(code, kVariantLanguage))
     {
-        Swap(name, variantPrefab);
-        variantActive = true;
+        // A swap that found nothing to replace leaves the state as it was.
+        if (Swap(name, variantPrefab))
+            variantActive = true;
     }
     else if (variantActive)
     {
-        Swap(name, defaultPrefab);
-        variantActive = false;
+        if (Swap(name, defaultPrefab))
+            variantActive = false;
     }
 }
 

@@ -170,7 +170,7 @@ void SurfaceGenerator::NodesInArea(int32_t& first, int32_t& last)
 void SurfaceGenerator::ApplyToCurve(Managed::Array<Vector2>* points, bool replaceWhole)
 {
     GroundSurface* target = RequireSurface();
-    if (target == nullptr || points == nullptr || points->m_Length == 0)
+    if (target == nullptr || points == nullptr)
         return;
     const int32_t n = target->Nodes()->get_Count();
     if (!replaceWhole && n > 0)
@@ -180,6 +180,9 @@ void SurfaceGenerator::ApplyToCurve(Managed::Array<Vector2>* points, bool replac
         NodesInArea(first, last);
         if (first == kNoNode)
         {
+            // Which end to join needs the new points' ends.
+            if (points->m_Length == 0)
+                return;
             const Vector2 startNode = target->NodeAt(0)->position;
             const Vector2 endNode = target->NodeAt(n - 1)->position;
             const bool before =

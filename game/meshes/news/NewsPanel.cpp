@@ -255,9 +255,9 @@ Color NewsPanel::ParseColor(System::String* text)
 bool NewsPanel::AllImagesPresent()
 {
     auto present = [this](System::String* name) { return !IsEmpty(name) && images->ContainsKey(name); };
-    for (System::String* name : {config->backgroundImage, config->tabImage, config->badgeImage,
-                                 config->notInstalledOverlay, config->olderOverlay, config->dotImage,
-                                 config->currentDotImage})
+    for (System::String* name :
+         {config->backgroundImage, config->tabImage, config->badgeImage, config->notInstalledOverlay,
+          config->olderOverlay, config->dotImage, config->currentDotImage})
         if (!present(name))
             return false;
     // The items' other two pictures are the layout's to find.
@@ -531,8 +531,6 @@ void NewsPanel::Update()
                 ReportAd(0, nullptr);
             }
         }
-        if (drawnFrame < ZozezEngine::Time::get_frameCount() - 1 && state >= kDragging)
-            PlaceForFrame();
         if (!shownLastFrame)
             LogPanelEvent(NewsNames::kEventShown, NewsNames::kParamPending, System::Int32::ToString(pendingCount));
     }
@@ -542,7 +540,10 @@ void NewsPanel::Update()
 void NewsPanel::Animate()
 {
     const float dt = ZozezEngine::Time::get_deltaTime();
-    const float ease = config != nullptr && config->slideEase != 0.0F ? config->slideEase : 1.0F;
+    const float ease = config != nullptr ? config->slideEase : 1.0F;
+    // An ease of 0 makes the speed infinite: the move ends on its first step (the sum is
+    // taken by hand, as 0 under the root would give inf x 0).
+    const bool instant = ease == 0.0F && dt > 0.0F;
     switch (state)
     {
     case kDragging:
@@ -551,7 +552,10 @@ void NewsPanel::Animate()
         panelOffset = std::min(0.0F, std::max(openOffset, panelOffset));
         break;
     case kClosing:
-        panelOffset += dt * (1.0F + (2.0F / ease) * std::sqrt(std::max(0.0F, panelOffset * openOffset)));
+        if (instant)
+            panelOffset = 0.0F;
+        else if (ease != 0.0F)
+            panelOffset += dt * (1.0F + (2.0F / ease) * std::sqrt(std::max(0.0F, panelOffset * openOffset)));
         if (panelOffset >= 0.0F)
         {
             panelOffset = 0.0F;
@@ -560,7 +564,11 @@ void NewsPanel::Animate()
         }
         break;
     case kOpening:
-        panelOffset += dt * (-1.0F - (2.0F / ease) * std::sqrt(std::max(0.0F, -openOffset * (panelOffset - openOffset))));
+        if (instant)
+            panelOffset = openOffset;
+        else if (ease != 0.0F)
+            panelOffset +=
+                dt * (-1.0F - (2.0F / ease) * std::sqrt(std::max(0.0F, -openOffset * (panelOffset - openOffset))));
         if (panelOffset <= openOffset)
         {
             panelOffset = openOffset;

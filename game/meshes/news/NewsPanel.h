@@ -22,7 +22,6 @@ namespace JsonKit
 struct Value;
 }
 
-
 struct PointerSample
 {
     ZZ_STRUCT(PointerSample);
@@ -122,8 +121,6 @@ public:
     ZZ_FIELD(float, shownPanelOffset);
     ZZ_FIELD(float, shownPageOffset);
     ZZ_FIELD(ZozezEngine::Material*, dimMaterial);
-    // The frame the panel last drew in; without drawing (headless) the update places it.
-    ZZ_FIELD(int32_t, drawnFrame);
     // Input.
     ZZ_FIELD(SampleList*, pointerSamples);
     ZZ_FIELD(ZozezEngine::Vector2, lastPointer);

@@ -46,7 +46,6 @@ void NewsPanel::OnRenderObject()
     // content is applied.
     if (state < kDragging || !showAllowed || !contentReady || config == nullptr)
         return;
-    drawnFrame = ZozezEngine::Time::get_frameCount();
     PlaceForFrame();
     // Every draw carries its own projection: the camera's matrices are set aside meanwhile.
     ZozezEngine::GL::PushMatrix();
@@ -112,8 +111,8 @@ Matrix4x4 NewsPanel::ClipViewport(ZozezEngine::Rect pixels)
     const float ry = pixels.y / screenH;
     const float rw = pixels.width / screenW;
     const float rh = pixels.height / screenH;
-    const Matrix4x4 t1 = Translation(1.0F / rw - 1.0F, 1.0F / rh - 1.0F, 0.0F) *
-                         Matrix4x4::Scale(Vector3(1.0F / rw, 1.0F / rh, 1.0F));
+    const Matrix4x4 t1 =
+        Translation(1.0F / rw - 1.0F, 1.0F / rh - 1.0F, 0.0F) * Matrix4x4::Scale(Vector3(1.0F / rw, 1.0F / rh, 1.0F));
     const Matrix4x4 t2 = Translation(-2.0F * rx / rw, -2.0F * ry / rh, 0.0F);
     return t2 * t1 * projection;
 }

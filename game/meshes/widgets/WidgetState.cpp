@@ -184,11 +184,15 @@ void WidgetState::Update()
         // Inside the editor only a hovered widget that is not held grows.
         const bool grow = ZozezEngine::Application::get_isEditor() ? hovered && !held : held || hovered;
         float next = r;
+        bool scaling = true;
         if (grow && r < pressedScale)
             next = std::min(r + kScaleRate * dt, pressedScale);
         else if (!grow && r > 1.0F)
             next = std::max(r - kScaleRate * dt, 1.0F);
-        if (next != r)
+        else
+            scaling = false;
+        // Set even on a zero step: it brings y and z back in line with x.
+        if (scaling)
             transform->set_localScale(ZozezEngine::Vector3(baseScale.x * next, baseScale.y * next, baseScale.z * next));
     }
     RunFrameHook(this);

@@ -46,10 +46,6 @@ public:
     void customEvent(const std::string& token);
     void sale(const std::string& amount, const std::string& currency);
     void setEventTokens(const EventTokens& tokens);
-    // The names the binding layer's share gives the three above.
-    void trackEvent(Event kind) { event(kind); }
-    void trackEvent(const std::string& token) { customEvent(token); }
-    void trackSale(const std::string& amount, const std::string& currency) { sale(amount, currency); }
 
     class Impl;
 

@@ -98,6 +98,9 @@ void SharingBannerView::dismiss()
                });
 }
 
+namespace
+{
+// Joins display names as "A", "A and B", "A, B and C".
 std::string joinServiceNames(const std::vector<std::string>& names)
 {
     std::string text;
@@ -112,6 +115,7 @@ std::string joinServiceNames(const std::vector<std::string>& names)
     }
     return text;
 }
+} // namespace
 
 // Turns the sharing view's reports into controller calls.
 class SharingViewController::Bridge : public SharingViewDelegate

@@ -106,7 +106,4 @@ private:
     UIKit::ViewAnimation m_DimAnimation;
 };
 
-// Joins display names as "A", "A and B", "A, B and C".
-std::string joinServiceNames(const std::vector<std::string>& names);
-
 } // namespace bml

@@ -89,13 +89,15 @@ protected:
         m_Main = Prefab<ContraptionPart>(10);
         m_Contraption = MakeContraption();
         m_Recorder = Make("recorder")->AddComponent<BuildModeRecorder>();
-        EventDispatcher<PartCountChanged>::Subscribe(EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
+        EventDispatcher<PartCountChanged>::Subscribe(
+            EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
         EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(m_Recorder, "OnGame"));
     }
 
     void TearDown() override
     {
-        EventDispatcher<PartCountChanged>::Unsubscribe(EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
+        EventDispatcher<PartCountChanged>::Unsubscribe(
+            EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
         EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(m_Recorder, "OnGame"));
         ContraptionTest::TearDown();
     }
@@ -228,7 +230,8 @@ TEST_F(BuildModeUiTest, TheInventoryHoldsTheAllowedPartsAndEveryCountChangeIsAnn
     ui->AddItems(7, 3);
     ui->AddItems(99, 1); // no prefab of that type
     ui->AddItems(5, 1);
-    EXPECT_EQ((Counts{{5, 0}, {5, 2}, {7, 3}, {5, 3}}), m_Recorder->counts) << "a change that changes nothing is silent";
+    EXPECT_EQ((Counts{{5, 0}, {5, 2}, {7, 3}, {5, 3}}), m_Recorder->counts)
+        << "a change that changes nothing is silent";
     ASSERT_NE(nullptr, ui->FindEntry(7));
     EXPECT_EQ(3, ui->GetPartCount(7));
     EXPECT_EQ(nullptr, ui->FindEntry(99));
@@ -275,11 +278,8 @@ TEST_F(BuildModeUiTest, GridCellsMapToWorldPointsAndBackToTheNearestCell)
         Vector2 cell;
     };
     const Row rows[] = {
-        {{5.4F, 4.6F, 0.0F}, {2.0F, 1.0F}},
-        {{4.6F, 5.4F, 0.0F}, {2.0F, 1.0F}},
-        {{2.4F, 3.6F, 0.0F}, {-1.0F, 0.0F}},
-        {{1.6F, 2.4F, 0.0F}, {-1.0F, -2.0F}},
-        {{3.0F, 4.0F, -3.0F}, {0.0F, 0.0F}},
+        {{5.4F, 4.6F, 0.0F}, {2.0F, 1.0F}},   {{4.6F, 5.4F, 0.0F}, {2.0F, 1.0F}},  {{2.4F, 3.6F, 0.0F}, {-1.0F, 0.0F}},
+        {{1.6F, 2.4F, 0.0F}, {-1.0F, -2.0F}}, {{3.0F, 4.0F, -3.0F}, {0.0F, 0.0F}},
     };
     for (const Row& row : rows)
     {
@@ -320,6 +320,7 @@ TEST_F(BuildModeUiTest, ShiftArrowsAreOnExactlyWhenEveryPartCanMoveThatWay)
 TEST_F(BuildModeUiTest, PlayWaitsForAReadyContraptionAndIsIgnoredWhileAPartIsHeld)
 {
     BuildModeUi* ui = MakeUi();
+    m_Level->buildUi = ui; // the level's own interface, which its play event asks
     ui->PlacePrefabAt(m_Frame->get_gameObject(), 0, 0);
     ui->OnPlayPressed();
     EXPECT_FALSE(ui->get_PlayEnabled()) << "no main part yet";
@@ -374,8 +375,8 @@ TEST_F(BuildModeUiTest, TouchesDropTrayPartsOnFreeCellsOnly)
     EXPECT_EQ((Counts{{5, 1}}), m_Recorder->counts);
 
     // Refused drops put nothing down and leave the counts.
-    DropFromTray(ui, 5, Vector3(1.0F, 1.0F, 0.0F)); // occupied
-    DropFromTray(ui, 5, Vector3(4.0F, 1.0F, 0.0F)); // off the grid
+    DropFromTray(ui, 5, Vector3(1.0F, 1.0F, 0.0F));  // occupied
+    DropFromTray(ui, 5, Vector3(4.0F, 1.0F, 0.0F));  // off the grid
     DropFromTray(ui, 5, Vector3(0.0F, -1.0F, 0.0F)); // below the grid
     EXPECT_EQ(1, m_Contraption->get_Parts()->Count());
     EXPECT_EQ((Counts{{5, 1}}), m_Recorder->counts);

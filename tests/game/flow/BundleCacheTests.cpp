@@ -16,6 +16,7 @@
 #include "managed/engine/Resources.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/ManagedException.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WebArchiveBuilder.h"
@@ -159,6 +160,12 @@ TEST_F(BundleCacheTest, OnlyListedBundlesWhoseDigestMatchesLoadAndLevelsWaitForT
         << "a refused bundle stays unloaded";
     EXPECT_EQ(nullptr, AssetReference::New(Text("levels"), Text(""))->Load<ZozezEngine::TextAsset>());
     EXPECT_EQ("", log.Text()) << "listed bundles and empty paths log nothing";
+
+    // The engine's load of a loaded bundle fails with a null reference (here: no type): the
+    // cache's load failure gives the default; a failure of another type goes on.
+    EXPECT_EQ(nullptr, BundleCache::Load(Text("levels"), Text("note"), nullptr));
+    BundleCache::loadFailureType = ZozezEngine::TypeOf<System::ArgumentException>();
+    EXPECT_THROW(BundleCache::Load(Text("levels"), Text("note"), nullptr), Managed::ManagedException);
 }
 } // namespace BundleCases
 } // namespace GameFlowTests

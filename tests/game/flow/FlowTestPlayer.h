@@ -192,9 +192,9 @@ protected:
     }
 
     // A group of that many levels "L0", "L1", ... at that index of the game data.
-    LevelGroup* AddGroup(int32_t levels, int32_t index = 0)
+    LevelSet* AddGroup(int32_t levels, int32_t index = 0)
     {
-        LevelGroup* group = LevelGroup::New(Managed::NewString(("group" + std::to_string(index)).c_str()));
+        LevelSet* group = LevelSet::New(Managed::NewString(("group" + std::to_string(index)).c_str()));
         group->index = index;
         for (int32_t i = 0; i < levels; ++i)
             group->levels->Add(LevelEntry::New(Managed::NewString(("L" + std::to_string(i)).c_str())));

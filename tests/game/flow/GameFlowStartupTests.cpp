@@ -124,7 +124,7 @@ TEST_F(GameFlowStartupTest, AReturnToTheGroupSelectionOpensItsScreenAfterTheLoad
 
 TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
 {
-    LevelGroup* group = AddGroup(10);
+    LevelSet* group = AddGroup(10);
     group->title = Text("Forest");
     m_Flow->SelectGroup(group);
     m_Flow->groupName = group->name;
@@ -153,7 +153,7 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
     ZozezEngine::Object::DestroyImmediate(selection);
     SettingsStore::s_Store = nullptr;
 
-    LevelSet* set = LevelSet::New();
+    LevelSet* set = LevelSet::New(Text("Sets"));
     set->levels->Add(LevelEntry::New(Text("S-Tower")));
     set->sceneNames->Add(Text("TowerScene"));
     m_Flow->SelectLevelSet(set);
@@ -195,7 +195,7 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
 TEST_F(GameFlowStartupTest, AGroupsLevelsShowItsAssetsAndOtherLevelsTheDefaults)
 {
     Banners& banners = SharedBanners();
-    LevelGroup* group = AddGroup(5);
+    LevelSet* group = AddGroup(5);
     group->assetA = AssetReference::New(nullptr, Text("Groups/Forest/Banner"));
     m_Data->assetSet = AssetReferenceSet::New();
     m_Data->assetSet->groupAssetA = AssetReference::New(Text(""), Text("Groups/Default/Banner"));

@@ -142,7 +142,7 @@ TEST_F(GameFlowTest, TheLastLevelAndWhetherPlayGoesOnDependOnBlocksAndInterludes
     };
     for (const Case& c : cases)
     {
-        LevelGroup* group = AddGroup(c.levels, c.groupIndex);
+        LevelSet* group = AddGroup(c.levels, c.groupIndex);
         group->interludeA = c.interludeA;
         group->interludeB = c.interludeB;
         m_Flow->SelectGroup(group);
@@ -155,7 +155,7 @@ TEST_F(GameFlowTest, TheLastLevelAndWhetherPlayGoesOnDependOnBlocksAndInterludes
         EXPECT_EQ(c.interludeLevel, m_Flow->IsInterludeLevel()) << where;
     }
 
-    LevelGroup* group = AddGroup(20, 4);
+    LevelSet* group = AddGroup(20, 4);
     m_Flow->SelectGroup(group);
     At(13);
     EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "no cutscene scene B";
@@ -307,7 +307,7 @@ TEST_F(GameFlowTest, LevelsLoadByNameOnlyWhenListed)
 
 TEST_F(GameFlowTest, LevelsOfOwnSceneGroupsLoadTheirOwnSceneAndOthersTheLevelScene)
 {
-    LevelGroup* group = AddGroup(10);
+    LevelSet* group = AddGroup(10);
     m_Flow->SelectGroup(group);
     struct Case
     {

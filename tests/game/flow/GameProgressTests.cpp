@@ -159,7 +159,7 @@ protected:
     // A group of levels "<prefix>0", "<prefix>1", ... appended to the game data.
     void AddGroup(const std::string& prefix, int32_t levels)
     {
-        LevelGroup* group = LevelGroup::New(Str(prefix));
+        LevelSet* group = LevelSet::New(Str(prefix));
         group->index = m_Data->groups->get_Count();
         for (int32_t i = 0; i < levels; ++i)
             group->levels->Add(LevelEntry::New(Str(prefix + std::to_string(i))));

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(LevelProgressionTest, TheBlocksFifthLevelOpensOnTheResultsOfTheFirstFour)
 {
-    LevelGroup* group = AddGroup(10);
+    LevelSet* group = AddGroup(10);
     group->thresholds->Add(8);
     group->thresholds->Add(10);
     m_Flow->SelectGroup(group);
@@ -108,9 +108,32 @@ TEST_F(LevelProgressionTest, TheBlocksFifthLevelOpensOnTheResultsOfTheFirstFour)
     EXPECT_FALSE(m_Flow->IsBlockSpecialOpen()) << "fewer than five levels";
 }
 
+// The game data's groups are level sets: the rules, the screens and scripts read them through
+// the set's own accessors, and a screen's choice of a set (level kind 2) takes the same type.
+TEST_F(LevelProgressionTest, TheGameDatasGroupsAreLevelSets)
+{
+    LevelSet* group = AddGroup(10);
+    group->thresholds->Add(8);
+    group->thresholds->Add(10);
+    LevelSet* set = m_Data->get_LevelSets()->get_Item(0);
+    EXPECT_EQ(group->levels, set->get_Levels());
+    EXPECT_EQ(group->thresholds, set->get_StarRequirements());
+    Managed::Class* klass = Managed::GetObjectClass(set);
+    EXPECT_NE(nullptr, Managed::FindMethod(klass, "get_Levels", 0, 0));
+    EXPECT_NE(nullptr, Managed::FindMethod(klass, "get_StarRequirements", 0, 0));
+    EXPECT_EQ(10, LevelRules::GetRequiredStars(0, 9));
+    EXPECT_EQ(8, LevelRules::GetRequiredStars(0, 4));
+
+    m_Flow->SelectLevelSet(set);
+    m_Flow->LoadSetLevel(Managed::NewString("L3"));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(2, m_Flow->get_LevelKind());
+    EXPECT_EQ("L3", Managed::ToUtf8(m_Flow->currentLevelName)) << "a set of the data builds its levels by name";
+}
+
 TEST_F(LevelProgressionTest, CompletionNeedsTheBestResultOnTheLevelsAsked)
 {
-    LevelGroup* group = AddGroup(10);
+    LevelSet* group = AddGroup(10);
     group->expectedLevelCount = 10;
     m_Flow->SelectGroup(group);
     struct Case
@@ -304,7 +327,7 @@ TEST_F(LevelProgressionTest, UnderTheShippedSwitchesTheSecondGroupOpensBeyondIts
         return value != nullptr && value->IsBool() && value->GetBool();
     };
     AddGroup(15);
-    LevelGroup* second = AddGroup(15, 1);
+    LevelSet* second = AddGroup(15, 1);
     second->thresholds->Add(10);
     second->thresholds->Add(10);
     Switches(flag("flagE"), flag("flagH"), flag("flagC"));
@@ -324,7 +347,7 @@ TEST_F(LevelProgressionTest, UnderTheShippedSwitchesTheSecondGroupOpensBeyondIts
 
 TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksStars)
 {
-    LevelGroup* group = AddGroup(10);
+    LevelSet* group = AddGroup(10);
     group->thresholds->Add(8);
     Switches(false, false);
     EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 0));
@@ -348,9 +371,9 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
 }
 TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
 {
-    LevelGroup* first = AddGroup(20);
-    LevelGroup* second = AddGroup(10, 1);
-    for (LevelGroup* group : {first, second})
+    LevelSet* first = AddGroup(20);
+    LevelSet* second = AddGroup(10, 1);
+    for (LevelSet* group : {first, second})
         for (int32_t block = 0; block < 4; ++block)
             group->thresholds->Add(4);
     Switches(false, false);
@@ -423,7 +446,7 @@ TEST_F(LevelProgressionTest, CompletionTestsCountLevelsAndEpisodes)
 
 TEST_F(LevelProgressionTest, TheRegistryAnswersFromTheRulesAndKnowsItsScreens)
 {
-    LevelGroup* group = AddGroup(10);
+    LevelSet* group = AddGroup(10);
     group->thresholds->Add(4);
     group->thresholds->Add(4);
     Switches(false, true);
@@ -471,7 +494,7 @@ TEST_F(LevelProgressionTest, WithTheCounterTheUnlockOfferIsShown)
 TEST_F(LevelProgressionTest, TheNextLevelOfTheListIsPreparedAFrameLaterAndHandedToItsLoad)
 {
     // Six levels with prefabs in the resources; the block's fifth (4) is skipped.
-    LevelGroup* group = AddGroup(6);
+    LevelSet* group = AddGroup(6);
     std::vector<ZozezEngine::GameObject*> prefabs;
     for (int32_t i = 0; i < 6; ++i)
     {

@@ -130,7 +130,8 @@ TEST(CameraRulesTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded
     {
         SCOPED_TRACE(c.what);
         const float aspect = 1.5F;
-        EXPECT_NEAR(c.step, CameraController::AutoFitStep(c.r, Vector3(), c.size, aspect, c.widened, c.autoFitZoom, 7.0F, dt),
+        EXPECT_NEAR(c.step,
+                    CameraController::AutoFitStep(c.r, Vector3(), c.size, aspect, c.widened, c.autoFitZoom, 7.0F, dt),
                     1e-5F);
     }
 }
@@ -172,8 +173,8 @@ TEST(CameraRulesTest, AJointedObjectIsActiveOutsideStateSixAndStateZeroBelowFull
         float activity;
         bool active;
     };
-    for (const Case& c : {Case{0, 0.5F, false}, Case{0, 1.0F, true}, Case{6, 1.0F, false}, Case{3, 0.0F, true},
-                          Case{7, 0.0F, true}})
+    for (const Case& c :
+         {Case{0, 0.5F, false}, Case{0, 1.0F, true}, Case{6, 1.0F, false}, Case{3, 0.0F, true}, Case{7, 0.0F, true}})
         EXPECT_EQ(c.active, JointedLevelObject::ActiveFor(c.state, c.activity)) << c.state << " " << c.activity;
 }
 
@@ -413,6 +414,7 @@ TEST_F(CameraTest, AStartedPreviewCallsItsCallbackOnceWhenItEnds)
     Make(LevelNames::kGoalObject);
     LevelManager* level = MakeLevelManager(UniqueName());
     CameraController* camera = MakeCamera(true);
+    MakeSnapshotCamera();
     RunGameFrame();
     level->FinishIntro();
     level->SetGameState(16);

@@ -13,7 +13,12 @@
 #include "game/services/DataTable.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/ParticleSystem.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
+
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace LevelObjectTests
 {
@@ -37,27 +42,34 @@ protected:
     }
 
     // A zone at (0, 5, 0) with a 2 x 2 trigger box (edge points at x +-1 and y 5 +-1), its
-    // named children and a cargo prefab of a 1 x 1 box body.
-    TriggerZone* Zone(int holderChildren = 0)
+    // named children but `omit` and a cargo prefab of a 1 x 1 box body; left inactive (not
+    // started) unless `start`.
+    TriggerZone* Zone(int holderChildren = 0, const char* omit = nullptr, bool start = true)
     {
+        const auto child = [omit, this](GameObject* parent, const char* name)
+        { return omit != nullptr && std::string(omit) == name ? nullptr : Child(parent, name); };
         GameObject* object = Make("zone");
         object->SetActive(false);
         object->get_transform()->set_position(Vector3(0.0F, 5.0F, 0.0F));
         auto* box = object->AddComponent<ZozezEngine::BoxCollider>();
         box->set_isTrigger(true);
         box->set_size(Vector3(2.0F, 2.0F, 2.0F));
-        GameObject* holder = Child(object, LevelNames::kCargoHolder);
+        GameObject* holder = child(object, LevelNames::kCargoHolder);
         for (int i = 0; i < holderChildren; ++i)
             Child(holder, "leftover");
-        GameObject* visual = Child(object, LevelNames::kCargoVisual);
-        Child(visual, LevelNames::kCargoFace)->AddComponent<PrefabCatalog>();
-        Child(visual, LevelNames::kCargoEyes);
-        Child(object, LevelNames::kCargoParticles)->AddComponent<ZozezEngine::ParticleSystem>();
+        if (GameObject* visual = child(object, LevelNames::kCargoVisual))
+        {
+            if (GameObject* face = child(visual, LevelNames::kCargoFace))
+                face->AddComponent<PrefabCatalog>();
+            child(visual, LevelNames::kCargoEyes);
+        }
+        if (GameObject* particles = child(object, LevelNames::kCargoParticles))
+            particles->AddComponent<ZozezEngine::ParticleSystem>();
         GameObject* prefab = Body(Vector3(0.0F, -900.0F, 0.0F), 1.0F);
         prefab->set_name(Managed::NewString("Crate"));
         auto* zone = object->AddComponent<TriggerZone>();
         zone->cargoPrefab = prefab;
-        object->SetActive(true);
+        object->SetActive(start);
         return zone;
     }
 
@@ -179,6 +191,53 @@ TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTra
     RunGameFrame(0.02);
     EXPECT_LE(zone->get_Eyes()->get_transform()->get_localPosition().get_magnitude(), TriggerZone::kEyeReach + 1e-6F);
     EXPECT_GT(zone->get_Eyes()->get_transform()->get_localPosition().get_magnitude(), 0.03F);
+}
+
+TEST_F(CargoZoneTest, AMissingNamedChildFailsTheStepThatUsesIt)
+{
+    struct Row
+    {
+        const char* omit;
+        const char* failing; // the first step that raises, "" for none
+    };
+    const Row rows[] = {
+        {nullptr, ""},
+        {LevelNames::kCargoParticles, "setup"},
+        {LevelNames::kCargoVisual, "setup"},
+        {LevelNames::kCargoFace, "setup"},
+        {LevelNames::kCargoHolder, "reset"},
+        {LevelNames::kCargoEyes, "update"}, // only once there is something to look at
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.omit != nullptr ? row.omit : "all children");
+        TriggerZone* zone = Zone(0, row.omit, false);
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            {"setup", [zone] { zone->Setup(); }},
+            {"reset", [zone] { zone->ResetZone(); }},
+            {"update", [zone] { zone->Update(); }},
+            {"update",
+             [zone, this]
+             {
+                 zone->lookTarget = Make("target");
+                 zone->Update();
+             }},
+            {"release", [zone] { zone->Release(); }},
+        };
+        std::string failing;
+        for (const auto& [name, step] : steps)
+        {
+            const std::string raised = RaisedBy(step);
+            if (!raised.empty())
+            {
+                EXPECT_EQ(0u, raised.rfind("System.NullReferenceException", 0)) << raised;
+                failing = name;
+                break;
+            }
+        }
+        EXPECT_EQ(row.failing, failing);
+        zone->Teardown();
+    }
 }
 
 // ---- Secret boxes ----

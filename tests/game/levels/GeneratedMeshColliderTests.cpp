@@ -132,4 +132,27 @@ TEST_F(GeneratedMeshColliderTest, ABallRestsOnTheColliderMadeFromTheGroundSurfac
     EXPECT_NEAR(kRadius, ball->get_transform()->get_position().y, 0.05F) << "resting on the band's top";
     EXPECT_LT(body->get_velocity().get_magnitude(), 0.1F);
 }
+TEST_F(GeneratedMeshColliderTest, ASurfaceOfOneNodeGetsAnEmptyBandOnAResetChild)
+{
+    GroundSurface* surface = Make("Ground")->AddComponent<GroundSurface>();
+    surface->textures->Clear();
+    surface->nodes->Add(SurfaceNode::New(Vector2(0, 0)));
+    surface->RebuildMeshes();
+    Transform* child = surface->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+    ASSERT_TRUE(IsAlive(child));
+    auto* collider = child->get_gameObject()->GetComponent<MeshCollider>();
+    Mesh* stale = Mesh::New();
+    collider->set_sharedMesh(stale);
+    child->set_localPosition(Vector3(0.0F, -20.0F, 0.0F));
+    child->get_gameObject()->set_layer(0);
+
+    surface->get_gameObject()->AddComponent<GeneratedMeshCollider>();
+    RunGameFrame(0.02);
+    auto* mesh = Managed::Cast<Mesh>(collider->get_sharedMesh());
+    ASSERT_TRUE(IsAlive(mesh));
+    EXPECT_NE(stale, mesh);
+    EXPECT_EQ(0, mesh->get_vertices()->m_Length);
+    EXPECT_EQ(Vector3(0, 0, 0), child->get_localPosition());
+    EXPECT_EQ(kGroundLayer, child->get_gameObject()->get_layer());
+}
 } // namespace GeneratedMeshColliderTests

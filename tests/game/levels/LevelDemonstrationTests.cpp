@@ -8,6 +8,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "game/core/GameBehaviour.h"
 #include "managed/engine/Camera.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 namespace LevelManagerTests
@@ -47,6 +48,9 @@ protected:
         lens->set_orthographic(true);
         lens->set_orthographicSize(8.0F);
         GameBehaviour::mainCamera = nullptr;
+        m_Interface = Make("interface camera");
+        m_Interface->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+        m_Interface->AddComponent<ZozezEngine::Camera>();
         m_Pointer = Make(LevelNames::kDemoPointer);
     }
 
@@ -92,6 +96,7 @@ protected:
     }
 
     ZozezEngine::GameObject* m_Pointer = nullptr;
+    ZozezEngine::GameObject* m_Interface = nullptr;
     float m_PointerAtPlacing = 0.0F;
 };
 
@@ -225,6 +230,28 @@ TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
         EXPECT_NEAR(slideOut + (row.fast ? 0.2 : 0.7), ended, 0.015);
         EXPECT_EQ(row.warning, log.Contains("is not in the inventory"));
     }
+}
+
+TEST_F(LevelSequenceTest, WithoutTheInterfaceCameraTheSlideWaitsAndWithoutADatasetPlacingRaises)
+{
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}}));
+    m_Interface->SetActive(false);
+    level->SetGameState(12);
+    const Vector3 start = m_Pointer->get_transform()->get_position();
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.1);
+    EXPECT_EQ(0.0F, level->demoTimer) << "the frame's step stops before the timers";
+    EXPECT_EQ(start, m_Pointer->get_transform()->get_position());
+    m_Interface->SetActive(true);
+    RunGameFrame(0.1);
+    EXPECT_NEAR(0.1F, level->demoTimer, 1e-4F);
+
+    // No design asset: the placing phase fails on the missing dataset.
+    level->demoContraption = nullptr;
+    level->SetGameState(12);
+    level->demoPhase = 1;
+    EXPECT_EQ(0u, RaisedBy([level] { level->UpdateDemo(); }).rfind("System.NullReferenceException", 0));
 }
 
 TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBoxGoesASecondLater)

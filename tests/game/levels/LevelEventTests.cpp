@@ -3,6 +3,7 @@
 // and the hint prompt armed on returns to building.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/hud/LevelPanels.h"
 #include "game/hud/SharedEvents.h"
@@ -35,6 +36,7 @@ TEST_F(LevelEventTest, EachCodeLeadsFromEachStateToItsState)
         {20, 4, 1}, {29, 4, 1}, {28, 1, 16}, {30, 4, 1}, {21, 6, 1}, {40, 4, 1},  {26, 6, 13},
     };
     LevelManager* level = StartedLevel();
+    MakeSnapshotCamera(); // code 28's state
     StateRecorder* recorder = Listen();
     for (const Row& row : rows)
     {
@@ -120,6 +122,33 @@ TEST_F(LevelEventTest, ClosingTheHintOfferAfterAWinShowsTheResultsAgain)
     EXPECT_TRUE(screen->get_activeSelf());
 }
 
+TEST_F(LevelEventTest, EventsStopWithoutTheInterfaceOrTheResultsPanelAndKeepTheState)
+{
+    const std::string missing = "System.NullReferenceException";
+    struct Row
+    {
+        int32_t code;
+        int32_t from;
+        bool withInterface;
+        bool completed;
+    };
+    // Back to building and play place or ask the interface; closing the hint offer after a
+    // win opens the results panel, which this interface lacks.
+    const Row rows[] = {{1, 6, false, false}, {2, 1, false, false}, {27, 13, true, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        LevelManager* level = StartedLevel();
+        level->SetGameState(row.from);
+        level->levelCompleted = row.completed;
+        if (!row.withInterface)
+            ZozezEngine::Object::DestroyImmediate(level->get_BuildUi()->get_gameObject());
+        EXPECT_EQ(0u, RaisedBy([&] { level->OnGameEvent(GameEvent(row.code)); }).rfind(missing, 0));
+        EXPECT_EQ(row.from, level->get_GameState());
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
+
 TEST_F(LevelEventTest, EscapeActsPerState)
 {
     struct Row
@@ -130,6 +159,7 @@ TEST_F(LevelEventTest, EscapeActsPerState)
     // 13 returns to the state before the hint offer (1 here); 5 and 16 ignore Escape.
     const Row rows[] = {{1, 10}, {6, 9}, {4, 1}, {9, 6}, {10, 1}, {13, 1}, {5, 5}, {16, 16}};
     LevelManager* level = StartedLevel();
+    MakeSnapshotCamera();
     for (const Row& row : rows)
     {
         level->SetGameState(1);

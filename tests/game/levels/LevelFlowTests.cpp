@@ -10,8 +10,8 @@
 #include "game/flow/FlowNames.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/ScreenFade.h"
-#include "game/hud/GameTime.h"
 #include "game/hud/DialogWidget.h"
+#include "game/hud/GameTime.h"
 #include "game/hud/InputReceiver.h"
 #include "game/hud/LevelPanels.h"
 #include "game/levels/CameraController.h"
@@ -26,6 +26,7 @@
 #include "game/services/Services.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/Stopwatch.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/core/contraption/JointLock.h"
 
@@ -178,7 +179,8 @@ protected:
     ZozezEngine::GameObject* OpenOffer()
     {
         ZozezEngine::Transform* found = m_Hub->get_transform()->Find(Str(EventManager::kOfferDialogName));
-        return ZozezEngine::IsAlive(found) && found->get_gameObject()->get_activeSelf() ? found->get_gameObject() : nullptr;
+        return ZozezEngine::IsAlive(found) && found->get_gameObject()->get_activeSelf() ? found->get_gameObject()
+                                                                                        : nullptr;
     }
     // The item the open offer dialog shows, or "" when none is open.
     std::string ShownOffer(const char* label = EventManager::kOfferTitleLabel)
@@ -186,8 +188,11 @@ protected:
         ZozezEngine::GameObject* offer = OpenOffer();
         if (offer == nullptr)
             return "";
-        return Managed::ToUtf8(
-            offer->get_transform()->Find(Str(label))->get_gameObject()->GetComponent<ZozezEngine::TextMesh>()->get_text());
+        return Managed::ToUtf8(offer->get_transform()
+                                   ->Find(Str(label))
+                                   ->get_gameObject()
+                                   ->GetComponent<ZozezEngine::TextMesh>()
+                                   ->get_text());
     }
     void AnswerOffer(bool accept)
     {
@@ -438,8 +443,11 @@ TEST_F(LevelFlowTest, AnItemOfferShowsTheCodesItemAndTextAndEitherAnswerBringsTh
         bool accept;
     };
     const Row rows[] = {
-        {43, "ItemA", "OFFER_ITEM_A", true},  {44, "ItemC", "OFFER_ITEM_C", false}, {45, "ItemD", "OFFER_ITEM_D", true},
-        {46, "ItemE", "OFFER_ITEM_E", false}, {47, "ItemB", "OFFER_ITEM_B", true},
+        {43, "ItemA", "OFFER_ITEM_A", true},
+        {44, "ItemC", "OFFER_ITEM_C", false},
+        {45, "ItemD", "OFFER_ITEM_D", true},
+        {46, "ItemE", "OFFER_ITEM_E", false},
+        {47, "ItemB", "OFFER_ITEM_B", true},
         // A code that is no offer still opens the dialog, with the empty text.
         {50, "50", "", false},
     };
@@ -498,7 +506,8 @@ TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPaus
 TEST_F(LevelFlowTest, ARetryRestartsTheRunAtOnceAlsoWithTheScreenFadeAbout)
 {
     LevelManager* level = StartedLevel();
-    ScreenFade* fade = Make("loading screen")->AddComponent<LoadingScreen>()->get_gameObject()->AddComponent<ScreenFade>();
+    ScreenFade* fade =
+        Make("loading screen")->AddComponent<LoadingScreen>()->get_gameObject()->AddComponent<ScreenFade>();
     Send(2);
     ASSERT_EQ(int32_t(LevelState::Running), level->get_GameState());
     Contraption* first = level->get_ContraptionRunning();
@@ -573,12 +582,11 @@ TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseT
 TEST_F(LevelFlowTest, TheMilestonesFollowTheLevelRulesAndEachIsLoggedOncePerPlayer)
 {
     InstallLevelGlue(DefaultLevelGlue());
-    LevelGroup* group = LevelGroup::New(Str("milestones"));
+    LevelSet* group = LevelSet::New(Str("milestones"));
     for (const char* name : {"M0", "M1", "M2", "M3", "M4"})
         group->levels->Add(LevelEntry::New(Str(name), Str("Assets/Resources/Levels/none.prefab")));
     m_Data->groups->Add(group);
-    m_Data->get_Episodes()->Add(
-        EpisodeReference::New(Str(FlowNames::kExcludedEpisode), Str("episodes/Sandbox_1")));
+    m_Data->get_Episodes()->Add(EpisodeReference::New(Str(FlowNames::kExcludedEpisode), Str("episodes/Sandbox_1")));
     m_Settings->analyticsEnabled = true;
     ClearLog();
 
@@ -684,7 +692,7 @@ TEST_F(LevelFlowTest, KeysAreBlockedWhileAModalDialogIsOpenAndDebugKeysActOnlyIn
 
 TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLoggedWithAnalyticsOff)
 {
-    StartedLevel();
+    LevelManager* level = StartedLevel();
     EXPECT_TRUE(Logged().empty()) << "analytics off at start-up";
     LevelItems::SetCount(LevelItems::kItemD, 2);
     Send(35);
@@ -722,7 +730,11 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
     EXPECT_NE(std::string::npos, progress.find(std::string("\"") + LevelFlowNames::kItemScreenKey + "\":\"" +
                                                Managed::ToUtf8(EventManager::GetOfferText(45)) + "\""))
         << progress;
+    // The logger is required while analytics are on.
+    ZozezEngine::Object::DestroyImmediate(m_Logger->get_gameObject());
+    EXPECT_EQ(0u, RaisedBy([level] { level->ReportRunStart(); }).rfind("System.NullReferenceException", 0));
     m_Settings->analyticsEnabled = false;
+    EXPECT_EQ("", RaisedBy([level] { level->ReportRunStart(); })) << "nothing is built with analytics off";
 }
 
 TEST_F(LevelFlowTest, TheRecorderFollowsTheLevelInOrder)
@@ -838,7 +850,8 @@ TEST_F(LevelFlowTest, TheJointLockMovesToTheRunWhenTheDesignHasPartsItLocksElseI
             EXPECT_TRUE(ZozezEngine::IsAlive(frame->GetComponent<JointLockDecoration>()));
         }
         for (ContraptionPart* part : *proto->get_Parts())
-            EXPECT_FALSE(ZozezEngine::IsAlive(part->GetComponent<JointLockDecoration>())) << "the design is undecorated";
+            EXPECT_FALSE(ZozezEngine::IsAlive(part->GetComponent<JointLockDecoration>()))
+                << "the design is undecorated";
         Send(1);
         EXPECT_FALSE(proto->HasJointLock()) << "spent on that run";
         ZozezEngine::Object::DestroyImmediate(level->get_gameObject());

@@ -23,8 +23,8 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
-
 
 namespace LevelManagerTests
 {
@@ -47,10 +47,10 @@ TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange
         bool protoShown; // with the building contraption shown before
     };
     const Row rows[] = {
-        {1, 1, true, false, true},   {2, 2, false, false, false}, {3, 3, false, false, false},
-        {4, 4, false, false, true},  {5, 5, false, true, true},   {7, 6, true, false, true},
-        {8, 8, false, false, true},  {9, 9, false, true, true},   {10, 10, false, true, true},
-        {11, 11, true, true, true},  {13, 13, false, false, true}, {14, 14, true, false, true},
+        {1, 1, true, false, true},    {2, 2, false, false, false},  {3, 3, false, false, false},
+        {4, 4, false, false, true},   {5, 5, false, true, true},    {7, 6, true, false, true},
+        {8, 8, false, false, true},   {9, 9, false, true, true},    {10, 10, false, true, true},
+        {11, 11, true, true, true},   {13, 13, false, false, true}, {14, 14, true, false, true},
         {15, 15, false, false, true}, {17, 17, false, false, true}, {18, 18, false, false, true},
         {20, 20, false, false, true},
     };
@@ -129,10 +129,8 @@ TEST_F(LevelManagerTest, TheGridIsMeasuredFromTheRowMasksTopRowFirst)
         int32_t rows, width, minX, maxX;
     };
     const Row rows[] = {
-        {{0, 0}, 0, 1, 0, 0},
-        {{0xF}, 1, 4, -1, 2},
-        {{0x1F, 0}, 1, 5, -2, 2},
-        {{static_cast<int32_t>(0x80000000u)}, 1, 1, 0, 0},
+        {{0, 0}, 0, 1, 0, 0},           {{0xF}, 1, 4, -1, 2},
+        {{0x1F, 0}, 1, 5, -2, 2},       {{static_cast<int32_t>(0x80000000u)}, 1, 1, 0, 0},
         {{0x3, 0x0, 0x7}, 3, 3, -1, 1},
     };
     for (const Row& row : rows)
@@ -517,8 +515,8 @@ TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStates
     };
     // A paused build (10) hides the interface under the pause menu and takes no touches until
     // building resumes.
-    const Row rows[] = {{1, true, true},   {2, false, true}, {3, false, true},  {4, false, true}, {1, true, true},
-                        {10, false, false}, {1, true, true}, {6, false, false}, {1, true, true}};
+    const Row rows[] = {{1, true, true},    {2, false, true}, {3, false, true},  {4, false, true}, {1, true, true},
+                        {10, false, false}, {1, true, true},  {6, false, false}, {1, true, true}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.state);
@@ -583,7 +581,7 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
     };
     const Row rows[] = {
         {CloudServices::kStateLoggingIn, false, false, true}, {CloudServices::kStateOnline, true, true, true},
-        {CloudServices::kStateOffline, true, true, true},    {CloudServices::kStateOnline, true, false, false},
+        {CloudServices::kStateOffline, true, true, true},     {CloudServices::kStateOnline, true, false, false},
         {CloudServices::kStateLoggingIn, true, true, false},
     };
     RunGameFrame(); // the game flow's start asks the cache once
@@ -626,10 +624,8 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
         bool answerOffline;
     };
     const Row rows[] = {
-        {CloudServices::kStateLoggingIn, false, true, false},
-        {CloudServices::kStateLoggingIn, false, true, true},
-        {CloudServices::kStateLoggingIn, true, false, false},
-        {CloudServices::kStateOnline, false, false, false},
+        {CloudServices::kStateLoggingIn, false, true, false},   {CloudServices::kStateLoggingIn, false, true, true},
+        {CloudServices::kStateLoggingIn, true, false, false},   {CloudServices::kStateOnline, false, false, false},
         {CloudServices::kStateNotStarted, false, false, false},
     };
     for (const Row& row : rows)
@@ -804,7 +800,8 @@ TEST_F(LevelManagerTest, DemonstrationStatesLoadTheirDesignWithTheMainPartLast)
     {
         System::ByteArray* xml = LevelDataLoader::ToXml(design);
         const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
-        auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* native =
+            static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         native->Reset();
         native->SetScriptText(text);
         return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native));
@@ -879,7 +876,7 @@ TEST_F(LevelManagerTest, OnlyTheFirstLevelOfTheFirstGroupIsNotBeyondTheFirstLeve
         bool custom;
         bool beyond;
     };
-    const Row rows[] = {{0, 0, false, false}, {0, 0, true, false}, {0, 1, false, true},  {2, 0, false, true},
+    const Row rows[] = {{0, 0, false, false}, {0, 0, true, false},   {0, 1, false, true},  {2, 0, false, true},
                         {2, 3, true, false},  {-1, 0, false, false}, {-1, 4, false, false}};
     LevelManager* level = MakeLevel(1, 1);
     for (const Row& row : rows)
@@ -899,6 +896,47 @@ ZozezEngine::Material* MakeMaterial()
     return MakePlainMaterial("plain");
 }
 } // namespace
+
+TEST_F(LevelManagerTest, StatesWithoutTheirRequiredObjectsRaiseAndKeepTheState)
+{
+    const std::string missing = "System.NullReferenceException";
+    LevelManager* bare = MakeLevel(1, 1); // never started: no design, no template holder
+    bare->SetGameState(17);
+    StateRecorder* recorder = Listen();
+    struct Row
+    {
+        const char* what;
+        int32_t state;
+        std::function<void()> arrange;
+    };
+    const Row rows[] = {
+        {"building without the template holder", 1, [] {}},
+        {"building without the design", 1, [&] { bare->templateHolder = Make("holder")->get_transform(); }},
+        {"the intro without the design", 2, [] {}},
+        {"the intro tour without the design", 3, [] {}},
+        {"a run without the design", 6, [] {}},
+        {"a snapshot without the camera", 16, [] {}},
+        {"a snapshot without its effect", 16,
+         [&] { Make(LevelNames::kSnapshotCameraObject)->AddComponent<SnapshotCamera>(); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        row.arrange();
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(row.state); }).rfind(missing, 0));
+        EXPECT_EQ(17, bare->get_GameState());
+    }
+    EXPECT_TRUE(recorder->heard.empty()) << "no change announced";
+
+    bare->contraptionProto = MakeContraption("design");
+    bare->SetGameState(1);
+    EXPECT_EQ(1, bare->get_GameState());
+    ZozezEngine::Object::DestroyImmediate(
+        ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kSnapshotCameraObject)));
+    MakeSnapshotCamera();
+    bare->SetGameState(16);
+    EXPECT_EQ(16, bare->get_GameState());
+}
 
 TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBackground)
 {
@@ -968,8 +1006,8 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         LevelManager* level = MakeLevel(1, 1);
         level->contraptionProto = MakeContraption("design");
         System::Object* challengeList = Managed::NewString("challenges");
-        const LevelChallengeReader previousReader =
-            InstallLevelChallengeReader({[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr, nullptr});
+        const LevelChallengeReader previousReader = InstallLevelChallengeReader(
+            {[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr, nullptr});
         level->CollectChallenges();
         InstallLevelChallengeReader(previousReader);
         ASSERT_EQ(challengeList, level->get_Challenges());
@@ -1070,8 +1108,8 @@ TEST_F(LevelManagerTest, ANeighboursTurnedSideCodeDecidesWhichConnectorsAFrameSh
     };
     // The frame at (1, 1) with one neighbour of the case on each side: left, right, up, down.
     const Case cases[] = {
-        {5, 0, 1, "lr"}, {5, 1, 1, "ud"}, {6, 0, 1, "ud"}, {6, 3, 1, "lr"}, {7, 0, 1, ""},
-        {0, 0, 1, "lrud"}, {0, 0, 2, ""}, {1, 0, 1, "l"}, {2, 0, 1, "d"}, {1, 1, 1, "d"},
+        {5, 0, 1, "lr"},   {5, 1, 1, "ud"}, {6, 0, 1, "ud"}, {6, 3, 1, "lr"}, {7, 0, 1, ""},
+        {0, 0, 1, "lrud"}, {0, 0, 2, ""},   {1, 0, 1, "l"},  {2, 0, 1, "d"},  {1, 1, 1, "d"},
     };
     for (const Case& c : cases)
     {

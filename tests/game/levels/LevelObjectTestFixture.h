@@ -10,6 +10,7 @@
 #include "game/levels/LevelObjectEvents.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "game/levels/PartBoxes.h"
+#include "game/services/Services.h"
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Delegate.h"
 
@@ -103,6 +104,8 @@ protected:
             part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
             m_Data->partPrefabs->Add(part->get_gameObject());
         }
+        // The currency boost a paying box asks (off).
+        Make("currency boost")->AddComponent<Cooldown>();
     }
 
     void TearDown() override

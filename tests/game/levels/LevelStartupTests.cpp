@@ -281,7 +281,7 @@ TEST_F(LevelStartupTest, TheSharedResultScreenIsMadeAtStartUpAndShownByTheComple
 TEST_F(LevelStartupTest, TheNextLevelIsPreparedAtStartUpWithSwitchBAndByNextLevel)
 {
     Make("loading screen")->AddComponent<LoadingScreen>();
-    LevelGroup* group = LevelGroup::New(StartupText("preload group"));
+    LevelSet* group = LevelSet::New(StartupText("preload group"));
     std::vector<ZozezEngine::GameObject*> prefabs;
     for (int32_t i = 0; i < 3; ++i)
     {

@@ -16,6 +16,7 @@
 #include "game/hud/LevelPanels.h"
 #include "game/levels/LevelEventRelays.h"
 #include "game/levels/LevelNames.h"
+#include "game/levels/SnapshotEffect.h"
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/LevelDataLoader.h"
 #include "game/savedata/SettingsStore.h"
@@ -160,6 +161,18 @@ protected:
 
     ZozezEngine::GameObject* m_HudRoot = nullptr;
     GoalPanel* m_GoalPanel = nullptr;
+
+    // The level scene's snapshot camera that state 16 starts; its effect waits for a draw
+    // the tests never make, so the snapshot holds until something else ends the state.
+    SnapshotEffect* MakeSnapshotCamera()
+    {
+        ZozezEngine::GameObject* object = Make(LevelNames::kSnapshotCameraObject);
+        object->SetActive(false);
+        auto* effect = object->AddComponent<SnapshotEffect>();
+        object->AddComponent<SnapshotCamera>();
+        object->SetActive(true);
+        return effect;
+    }
 
     // A level name no earlier run of the tests has saved under.
     static std::string UniqueName()

@@ -10,8 +10,11 @@
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/Services.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Rigidbody.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace LevelObjectTests
@@ -119,6 +122,57 @@ TEST_F(PartBoxTest, WithoutARewardOrUnderTextOptionAABoxRecordsTheFindAndPaysLat
     }
 }
 
+TEST_F(PartBoxTest, AMissingManagerEndsTheFindWithoutStoringIt)
+{
+    const std::string missing = "System.NullReferenceException";
+    struct Case
+    {
+        const char* what;
+        std::function<ZozezEngine::Object*()> manager; // destroyed for the find
+    };
+    const Case cases[] = {
+        {"configuration", [this] { return m_Config; }},
+        {"game flow", [this] { return m_Flow; }},
+        {"currency boost", [] { return Cooldown::get_Instance(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = UniqueName();
+        auto* box = MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup);
+        GameSettings::get_Instance()->settings->textOptionA = nullptr;
+        System::String* level = m_Flow->get_CurrentLevelName();
+        ZozezEngine::Object* manager = c.manager();
+        ZozezEngine::Object::DestroyImmediate(Managed::Cast<ZozezEngine::Component>(manager)->get_gameObject());
+        const int32_t before = GameProgress::GetCurrency();
+        EXPECT_EQ(0u, RaisedBy([box] { box->OnCollected(); }).rfind(missing, 0));
+        EXPECT_EQ(before, GameProgress::GetCurrency()) << "nothing paid";
+        if (std::string(c.what) != "currency boost")
+        {
+            EXPECT_EQ(0, GameProgress::GetTieredMark(level, Text(name))) << "the find is not stored";
+        }
+        // Back for the next case.
+        if (std::string(c.what) == "configuration")
+            m_Config = Configure("{\"BoxRewards\": {\"box_reward\": \"5\"}}");
+        else if (std::string(c.what) == "game flow")
+        {
+            m_Flow = Make("flow")->AddComponent<GameFlow>();
+            m_Flow->gameData = m_Data;
+        }
+    }
+
+    // Back to building with a hint pending and no level manager: the offer is not spent.
+    auto* pickup = MakeBox<CollectiblePickup>(UniqueName(), LevelNames::kPartBoxGroup);
+    pickup->partType = 5;
+    pickup->hintSubject = Make("hint subject");
+    pickup->hintPending = true;
+    GameProgress::SetBool(pickup->get_HintKey(), false, ProgressTarget::Local);
+    GameBehaviour::levelManager = nullptr;
+    EXPECT_EQ(0u, RaisedBy([pickup] { pickup->OnGameEvent(GameEvent(1)); }).rfind(missing, 0));
+    EXPECT_FALSE(GameProgress::GetBool(pickup->get_HintKey(), false, ProgressTarget::Local, nullptr));
+    EXPECT_TRUE(pickup->hintPending);
+}
+
 TEST_F(PartBoxTest, TheBoxNameInProgressFollowsItsParent)
 {
     struct Case
@@ -155,6 +209,7 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     box->add_Collected(RecorderDelegate<PartBoxHandler>("OnBox", 1));
     CollectiblePickup::add_AnyCollected(RecorderDelegate<PickupNotice>("OnPickup", 0));
     LevelManager* level = MakeLevelManager(UniqueName());
+    RunGameFrame(); // started: back to building needs its design
     GameProgress::SetBool(box->get_HintKey(), false, ProgressTarget::Local);
     const int32_t before = GameProgress::GetLevelPartCountA(Level(), 5);
 
@@ -208,6 +263,19 @@ TEST_F(PartBoxTest, BackInBuildingAFoundBoxShowsAgainAndAnUnplacedOneStaysHidden
     EXPECT_TRUE(stray->get_IsHidden());
     found->ResetPosition();
     EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), found->get_transform()->get_position());
+}
+
+TEST_F(PartBoxTest, PlayFreesABreakableBoxsBodyAndRaisesWithoutOne)
+{
+    auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+    ASSERT_FALSE(box->get_IsHidden());
+    box->isBreakable = true; // as Start finds it beside a breakable object
+    EXPECT_EQ("System.NullReferenceException: PartBox: a breakable box without its body",
+              RaisedBy([box] { box->OnGameEvent(GameEvent(2)); }));
+    auto* body = box->get_gameObject()->AddComponent<ZozezEngine::Rigidbody>();
+    body->set_isKinematic(true);
+    EXPECT_EQ("", RaisedBy([box] { box->OnGameEvent(GameEvent(2)); }));
+    EXPECT_FALSE(body->get_isKinematic());
 }
 
 TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)

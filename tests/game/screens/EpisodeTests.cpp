@@ -4,24 +4,24 @@
 #include "game/levels/LevelAnalytics.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/flow/FlowNames.h"
 #include "game/hud/ConfirmPanel.h"
-#include "game/services/Services.h"
-#include "game/screens/CurrencyPurchase.h"
-#include "game/screens/EpisodeButton.h"
-#include "game/screens/TextIconLabel.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
-#include "tests/game/screens/ScreenTestScripts.h"
-#include <climits>
+#include "game/screens/CurrencyPurchase.h"
+#include "game/screens/EpisodeButton.h"
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/ScreenUtil.h"
-#include "game/flow/FlowNames.h"
+#include "game/screens/TextIconLabel.h"
+#include "game/services/Services.h"
 #include "managed/engine/Application.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+#include <climits>
 
-#include <fstream>
-#include "game/services/AnalyticsLogger.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
+#include "game/services/AnalyticsLogger.h"
+#include <fstream>
 
 namespace ScreenTests
 {
@@ -66,7 +66,8 @@ TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
     EpisodeSelectScreen* screen = MakeScreen(own);
 
     EXPECT_EQ(own->episodes, screen->get_Episodes()) << "the set's list itself";
-    EXPECT_EQ("Hill_Meadow", Utf8(screen->GetEpisodeShortName(Str("Meadow")))) << "the first of two, a path without '/'";
+    EXPECT_EQ("Hill_Meadow", Utf8(screen->GetEpisodeShortName(Str("Meadow"))))
+        << "the first of two, a path without '/'";
     EXPECT_EQ("Deep_Caves", Utf8(screen->GetEpisodeShortName(Str("Caves")))) << "underscores inside stay";
     EXPECT_EQ(EpisodeSelectScreen::kDefaultShortName, Utf8(screen->GetEpisodeShortName(Str("Nowhere"))));
     EXPECT_EQ(nullptr, screen->FindEpisode(Str("meadow"))) << "ordinal comparison";
@@ -191,9 +192,11 @@ TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
     ASSERT_TRUE(IsAlive(hub->messageDialog));
     m_Made.push_back(hub->messageDialog->GetInstanceID());
     EXPECT_TRUE(hub->messageDialog->get_activeSelf());
-    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey,
-              Utf8(hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))
-                       ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
+    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey, Utf8(hub->messageDialog->get_transform()
+                                                            ->Find(Str(EventManager::kMessageLabel))
+                                                            ->get_gameObject()
+                                                            ->GetComponent<TextMesh>()
+                                                            ->get_text()));
     EXPECT_FALSE(object->get_activeSelf()) << "the screen hides behind the notice";
     hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
     EXPECT_TRUE(object->get_activeSelf()) << "and comes back when it closes";
@@ -229,10 +232,8 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
         bool bought;
         int32_t left;
     } cases[] = {
-        {"exactly enough", 30, 30, true, 0},
-        {"more than enough", 50, 30, true, 20},
-        {"too little", 29, 30, false, 29},
-        {"no price in the data", 30, -1, false, 30},
+        {"exactly enough", 30, 30, true, 0},     {"more than enough", 50, 30, true, 20},
+        {"too little", 29, 30, false, 29},       {"no price in the data", 30, -1, false, 30},
         {"a price of nothing", 30, 0, true, 30},
     };
     for (const auto& c : cases)
@@ -287,9 +288,8 @@ GameObject* EpisodeButtonObject(std::initializer_list<const char*> children)
 
 TEST_F(EpisodeTest, ACollectionButtonPricesTheMissingItemsInEveryPriceLabelAndStoresItsRecordWhenBought)
 {
-    GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kLockChild,
-                                                     CollectionUnlockButton::kPriceChild, "PriceLabels/Row",
-                                                     "PriceLabels/Row/Price"});
+    GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kLockChild, CollectionUnlockButton::kPriceChild,
+                                              "PriceLabels/Row", "PriceLabels/Row/Price"});
     m_Made.push_back(button->GetInstanceID());
     button->get_transform()->Find(Str("PriceLabels/Row/Price"))->get_gameObject()->AddComponent<TextMesh>();
     auto* unlock = button->AddComponent<CollectionUnlockButton>();
@@ -458,6 +458,23 @@ TEST_F(EpisodeTest, AnOfferWhoseButtonIsGoneStillUnlocksButReportsNothingAndClos
     EXPECT_FALSE(std::ifstream(path).good()) << "no report without the button";
 }
 
+TEST_F(EpisodeTest, ACollectionOfferWhoseButtonIsGoneStillUnlocksWithoutTheButtonsRecord)
+{
+    GameObject* look = Make("collection dialog");
+    auto* dialog = look->AddComponent<DialogWidget>();
+    GameObject* owner = Make("collection button");
+    auto* button = owner->AddComponent<EpisodeButton>();
+    owner->AddComponent<EpisodePurchaseRecord>();
+    EpisodeOffer* offer = EpisodeOffer::New(Str("Caves"), 40, EpisodeOffer::kCollection, dialog, button);
+    ZozezEngine::Object::DestroyImmediate(owner);
+    GameProgress::SetCurrency(100);
+    offer->Confirm();
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(60, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_FALSE(look->get_activeSelf()) << "the dialog closes when its button is gone";
+}
+
 TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
 {
     EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "no event hub";
@@ -474,9 +491,10 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
     config->ParseJson(Str(R"({"Prices": {"EpisodeTier0": "7", "EpisodeTier1": "8", "EpisodeTier2": "9"}})"));
     EXPECT_EQ(-1, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "configuration only";
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
-    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [)"
-                                   R"({"key": "EpisodeTier0", "text": "", "value": "150", "kind": "Offer", "details": {}},)"
-                                   R"({"key": "EpisodeTier2", "text": "", "value": "400", "kind": "Offer", "details": {}}]})")));
+    ASSERT_TRUE(catalog->Parse(
+        Str(R"({"entries": [)"
+            R"({"key": "EpisodeTier0", "text": "", "value": "150", "kind": "Offer", "details": {}},)"
+            R"({"key": "EpisodeTier2", "text": "", "value": "400", "kind": "Offer", "details": {}}]})")));
     EXPECT_EQ(150, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[2])));
     EXPECT_EQ(-1, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier1[1]))) << "no entry for tier 1";
     EXPECT_EQ(400, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier2Episode)));
@@ -489,9 +507,10 @@ TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
     config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "7", "CollectionUnitB": "8"}})"));
     EXPECT_EQ(150, CollectionUnlockButton::PriceFor(0, 7, 10)) << "no remote data: 50 a missing item";
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
-    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [)"
-                                   R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
-                                   R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
+    ASSERT_TRUE(catalog->Parse(
+        Str(R"({"entries": [)"
+            R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
+            R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
     const struct
     {
         int32_t kind, have, price;
@@ -537,7 +556,8 @@ TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
 TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)
 {
     // The button's screen (not the flow's or the game data's set) gives the count and the total;
-    // without a screen the label stays as it was. The screen's set differs from the game data's in every figure the buttons show.
+    // without a screen the label stays as it was. The screen's set differs from the game data's in every figure the
+    // buttons show.
     auto* own = static_cast<EpisodeSet*>(ScriptableObject::CreateInstance(TypeOf<EpisodeSet>()));
     m_Made.push_back(own->GetInstanceID());
     const struct
@@ -545,7 +565,8 @@ TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)
         const char* name;
         const char* path;
         int32_t total;
-    } episodes[] = {{"Meadow", "Episodes/Hill_Meadow_set", 30}, {"Caves", "Episodes/Deep_Caves_set", 8},
+    } episodes[] = {{"Meadow", "Episodes/Hill_Meadow_set", 30},
+                    {"Caves", "Episodes/Deep_Caves_set", 8},
                     {"Lake", "Lake_Shore_set", 12}};
     for (const auto& e : episodes)
     {
@@ -564,12 +585,14 @@ TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)
     Transform* screen = MakeScreen(own)->get_transform();
     GameObject* row = Make("row");
     row->get_transform()->set_parent(screen);
-    auto label = [this](ZozezEngine::Component* button) {
+    auto label = [this](ZozezEngine::Component* button)
+    {
         GameObject* object = Make("count");
         object->get_transform()->set_parent(button->get_transform());
         return object->AddComponent<TextMesh>();
     };
-    auto button = [](Transform* parent) {
+    auto button = [](Transform* parent)
+    {
         GameObject* object = EpisodeButtonObject({});
         object->get_transform()->set_parent(parent);
         return object;

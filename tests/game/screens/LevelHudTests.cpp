@@ -5,6 +5,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameTags.h"
+#include "game/core/contraption/Contraption.h"
 #include "game/hud/HudNames.h"
 #include "game/hud/LevelPanels.h"
 #include "game/levels/DescriptionLoader.h"
@@ -12,10 +13,10 @@
 #include "game/screens/LevelHud.h"
 #include "game/screens/LevelHudWidgets.h"
 #include "game/screens/LevelMusic.h"
-#include "game/screens/OfferCondition.h"
-#include "game/services/GameSettings.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/ObjectivesPanel.h"
+#include "game/screens/OfferCondition.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
@@ -38,10 +39,10 @@ protected:
         GameObject* root = Make("LevelHud");
         root->SetActive(false);
         HudScreen* screen = root->AddComponent<HudScreen>();
-        GameObject** fields[] = {&screen->buildControls, &screen->runControls, &screen->controlPanel,
-                                 &screen->pauseMenu,     &screen->goalPanel,   &screen->resultsPanel,
-                                 &screen->afterRunControls, &screen->hintPanel, &screen->demoPanel,
-                                 &screen->inventoryPanel, &screen->failedPanel};
+        GameObject** fields[] = {&screen->buildControls,    &screen->runControls, &screen->controlPanel,
+                                 &screen->pauseMenu,        &screen->goalPanel,   &screen->resultsPanel,
+                                 &screen->afterRunControls, &screen->hintPanel,   &screen->demoPanel,
+                                 &screen->inventoryPanel,   &screen->failedPanel};
         for (GameObject** field : fields)
         {
             *field = Make("panel");
@@ -61,12 +62,11 @@ protected:
         {
             GameObject* panel;
             int32_t bit;
-        } panels[] = {{screen->buildControls, kBuild},   {screen->runControls, kRun},
-                      {screen->controlPanel, kControls},  {screen->pauseMenu, kPause},
-                      {screen->goalPanel, kGoal},         {screen->resultsPanel, kResults},
-                      {screen->afterRunControls, kAfterRun}, {screen->hintPanel, kHint},
-                      {screen->demoPanel, kDemo},         {screen->inventoryPanel, kInventory},
-                      {screen->failedPanel, kFailed}};
+        } panels[] = {
+            {screen->buildControls, kBuild},       {screen->runControls, kRun},   {screen->controlPanel, kControls},
+            {screen->pauseMenu, kPause},           {screen->goalPanel, kGoal},    {screen->resultsPanel, kResults},
+            {screen->afterRunControls, kAfterRun}, {screen->hintPanel, kHint},    {screen->demoPanel, kDemo},
+            {screen->inventoryPanel, kInventory},  {screen->failedPanel, kFailed}};
         int32_t shown = 0;
         for (const auto& p : panels)
             if (p.panel->get_activeSelf())
@@ -205,6 +205,9 @@ protected:
         LevelHudTest::SetUp();
         GameObject* levelObject = Make("level manager");
         m_Level = levelObject->AddComponent<LevelManager>();
+        // Back to building shows the design and resets from the template holder.
+        m_Level->contraptionProto = Make("design")->AddComponent<Contraption>();
+        m_Level->templateHolder = Make("templates")->get_transform();
         m_Set = levelObject->AddComponent<LevelObjectiveSet>();
         GameBehaviour::levelManager = nullptr;
         m_Screen = MakeScreen();
@@ -259,7 +262,10 @@ TEST_F(LevelHudOverlayTest, LeavingTheHintStateClosesTheOverlayAndACompletedLeve
     EXPECT_FALSE(m_Screen->get_IsOverlayOpen());
     EXPECT_EQ(HudPanel::kBuild | HudPanel::kInventory | HudPanel::kDemo, Shown(m_Screen));
 
-    // Opened from the completed level's results, the close returns there.
+    // Opened from the completed level's results, the close returns there: the level opens
+    // its results panel again, found by name under the interface's root.
+    m_Screen->resultsPanel->set_name(Managed::NewString(HudNames::kResultsPanel));
+    m_Screen->resultsPanel->AddComponent<ResultsPanel>();
     m_Level->levelCompleted = true;
     m_Level->gameState = 8;
     m_Screen->runControls->SetActive(true);
@@ -296,10 +302,10 @@ TEST_F(LevelHudOverlayTest, TheOfferHoldsOnlyWithOffersOnAPositiveValueNoTimeNot
         bool taken;
         bool custom;
         bool holds;
-    } cases[] = {{true, 5, 0.0F, false, false, false, true},  {false, 5, 0.0F, false, false, false, false},
-                 {true, 0, 0.0F, false, false, false, false}, {true, -1, 0.0F, false, false, false, false},
+    } cases[] = {{true, 5, 0.0F, false, false, false, true},   {false, 5, 0.0F, false, false, false, false},
+                 {true, 0, 0.0F, false, false, false, false},  {true, -1, 0.0F, false, false, false, false},
                  {true, 5, 30.0F, false, false, false, false}, {true, 5, 0.0F, true, false, false, false},
-                 {true, 5, 0.0F, false, true, false, false},  {true, 5, 0.0F, false, false, true, false}};
+                 {true, 5, 0.0F, false, true, false, false},   {true, 5, 0.0F, false, false, true, false}};
     for (const auto& c : cases)
     {
         m_Settings->settings->flagD = c.flagD;
@@ -322,8 +328,8 @@ TEST_F(LevelHudTest, TheMusicFollowsTheLevelStates)
     {
         int32_t state;
         Choice choice;
-    } cases[] = {{1, Choice::Build}, {2, Choice::Build}, {4, Choice::Build},  {6, Choice::Run},
-                 {9, Choice::Keep},  {10, Choice::Keep}, {13, Choice::Keep},  {8, Choice::Stop},
+    } cases[] = {{1, Choice::Build},  {2, Choice::Build},  {4, Choice::Build}, {6, Choice::Run},
+                 {9, Choice::Keep},   {10, Choice::Keep},  {13, Choice::Keep}, {8, Choice::Stop},
                  {12, Choice::Build}, {14, Choice::Build}, {16, Choice::Keep}, {0, Choice::Keep}};
     for (const auto& c : cases)
         EXPECT_EQ(c.choice, LevelMusic::ChoiceForState(c.state)) << c.state;
@@ -339,10 +345,11 @@ TEST_F(LevelHudTest, LevelDataSetsTheObjectiveValuesOnTheLevelManagersObject)
     // here one component of the class makes it.
     Make("script")->AddComponent<LevelObjectiveSet>();
     GameObject* target = Make("Target");
-    DescriptionLoader::ReadDescription(target,
-                                       "GameObject Target\n\tComponent LevelObjectiveSet\n\t\tfloat timeLimit = 45\n"
-                                       "\t\tbool timeChallenge = True\n\t\tint offerValue = 3\n\t\tfloat timerStart = 9.5\n",
-                                       nullptr, "L");
+    DescriptionLoader::ReadDescription(
+        target,
+        "GameObject Target\n\tComponent LevelObjectiveSet\n\t\tfloat timeLimit = 45\n"
+        "\t\tbool timeChallenge = True\n\t\tint offerValue = 3\n\t\tfloat timerStart = 9.5\n",
+        nullptr, "L");
     auto* set = target->GetComponent<LevelObjectiveSet>();
     ASSERT_TRUE(IsAlive(set)) << "added by the description";
     EXPECT_FLOAT_EQ(45.0F, set->timeLimit);

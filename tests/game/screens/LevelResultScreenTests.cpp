@@ -8,6 +8,8 @@
 #include "game/core/BundleCache.h"
 #include "game/core/GameTags.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/HudNames.h"
+#include "game/hud/LevelPanels.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
@@ -211,7 +213,7 @@ protected:
     }
 
     ConfigData* m_Config = nullptr;
-    LevelGroup* m_Group = nullptr;
+    LevelSet* m_Group = nullptr;
 };
 
 TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
@@ -406,22 +408,16 @@ TEST_F(LevelResultTest, AReplayMarksTheObjectivesItMissedAndShowsTheRecordApart)
 }
 
 // Each slot's text names its objective (the key itself without a text table) with the limit
-// it asks for, wrapped to the slot's width; an objective without icons shows its kind's icon,
-// one with icons of its own none of them. The level's name stands over the panel.
-TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
+// it asks for, wrapped to the slot's width, and the slot pictures the objective by its icon
+// entries only (none for an objective without them). The level's name stands over the panel.
+TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndShowsItsIcons)
 {
     ResultScene scene = Build(true);
     GameObject* title = Child(scene.panel, Names::kLevelTitle);
     title->AddComponent<TextMesh>();
     Child(title, Names::kShadow)->AddComponent<TextMesh>();
-    const char* icons[] = {"objective_time", "objective_parts", "objective_attached"};
     for (ObjectiveSlot* slot : scene.slots)
-    {
         Child(slot->get_gameObject(), Names::kObjectiveText)->AddComponent<TextMesh>();
-        GameObject* group = Child(slot->get_gameObject(), Names::kKindIcons);
-        for (const char* icon : icons)
-            Child(group, icon);
-    }
     auto* timed = Make("timed")->AddComponent<TimedChallenge>();
     timed->id = 1;
     timed->limit = 75.0F;
@@ -429,7 +425,7 @@ TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
     parts->id = 2;
     parts->kind = BuildChallenge::kKindPartCount;
     parts->limit = 5;
-    GameObject* ownIcon = Make("icon");
+    GameObject* ownIcon = Make("own icon");
     ownIcon->AddComponent<MeshRenderer>();
     parts->get_Icons()->Add(ObjectiveIcon::New(ownIcon, Vector3(), 1.0F));
     auto* list = LevelObjectiveSet::ObjectiveList::New();
@@ -446,19 +442,15 @@ TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
     const struct
     {
         const char* text;
-        const char* icon;
-    } expected[] = {{"OBJECTIVE_COMPLETE", nullptr}, {"OBJECTIVE_TIME\n(01:15:00)", "objective_time"},
-                    {"OBJECTIVE_PART_COUNT\n(5)", nullptr}};
+        bool ownIcon;
+    } expected[] = {{"OBJECTIVE_COMPLETE", false}, {"OBJECTIVE_TIME\n(01:15:00)", false},
+                    {"OBJECTIVE_PART_COUNT\n(5)", true}};
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
         GameObject* slot = scene.slots[i]->get_gameObject();
         EXPECT_EQ(expected[i].text, text(slot, Names::kObjectiveText));
-        Transform* group = slot->get_transform()->Find(Str(Names::kKindIcons));
-        for (const char* icon : icons)
-            EXPECT_EQ(expected[i].icon != nullptr && std::string(icon) == expected[i].icon,
-                      group->Find(Str(icon))->get_gameObject()->get_activeSelf())
-                << icon;
+        EXPECT_EQ(expected[i].ownIcon, slot->get_transform()->Find(Str("own icon(Clone)")) != nullptr);
     }
 }
 
@@ -1329,6 +1321,12 @@ TEST_F(LevelResultAchievementTest, TheLevelManagerHandsTheObjectivesToTheScreenI
     }
     LevelObjectiveSet* set = m_Level->GetComponent<LevelObjectiveSet>();
     set->get_Objectives()->Add(Objective(1, false));
+    // The interface's results panel, without a result screen of its own: the prepared one
+    // is opened in it.
+    GameObject* hud = Make(HudNames::kRoot);
+    GameObject* panel = Make(HudNames::kResultsPanel);
+    panel->get_transform()->set_parent(hud->get_transform());
+    panel->AddComponent<ResultsPanel>();
     GameObject* object = Make(Names::kScreenChild);
     object->SetActive(false);
     auto* screen = object->AddComponent<LevelResultScreen>();

@@ -284,7 +284,7 @@ protected:
         const char* names[] = {"Forest", "Desert", "Sea"};
         for (int i = 0; i < 3; ++i)
         {
-            LevelGroup* group = LevelGroup::New(Str(names[i]));
+            LevelSet* group = LevelSet::New(Str(names[i]));
             group->index = i;
             m_Data->groups->Add(group);
         }

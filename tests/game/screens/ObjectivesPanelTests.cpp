@@ -50,25 +50,6 @@ protected:
         return object->AddComponent<ObjectiveSlot>();
     }
 
-    // The slot's kind-icon group with one child per kind look.
-    void AddKindIcons(ObjectiveSlot* slot, GameObject* group)
-    {
-        group->get_transform()->set_parent(slot->get_transform());
-        for (const char* name : {"objective_time", "objective_parts", "objective_attached"})
-            Make(name)->get_transform()->set_parent(group->get_transform());
-    }
-
-    // The names of the kind icons shown, in order, "-" for none.
-    static std::string KindIconsShown(ObjectiveSlot* slot)
-    {
-        Transform* group = slot->get_transform()->Find(Managed::NewString(LevelResultNames::kKindIcons));
-        std::string shown;
-        for (int32_t i = 0; i < group->get_childCount(); ++i)
-            if (group->GetChild(i)->get_gameObject()->get_activeSelf())
-                shown += (shown.empty() ? "" : ",") + Managed::ToUtf8(group->GetChild(i)->get_gameObject()->get_name());
-        return shown.empty() ? "-" : shown;
-    }
-
     template <class T> T* Objective(int32_t id, int icons)
     {
         auto* objective = Make("objective")->AddComponent<T>();
@@ -218,57 +199,5 @@ TEST_F(ObjectivesPanelTest, AnAchievedSecondObjectiveIsListedFirstAndMissingExtr
     RunGameFrame(0.02);
     EXPECT_EQ(emptyChildren, emptySlot->get_transform()->get_childCount());
     EXPECT_FALSE(emptySlot->get_transform()->Find(Managed::NewString(ObjectiveSlot::kCoinGroupName))->get_gameObject()->get_activeSelf());
-}
-// An objective without icons of its own is pictured by its kind's icon; one with icons, or
-// of a kind without a look, by none (an icon left on from before goes off).
-TEST_F(ObjectivesPanelTest, ShowKindIconShowsTheIconOfTheKindOfAnObjectiveWithoutIcons)
-{
-    ObjectiveSlot* slot = Slot(nullptr, "slot", false);
-    AddKindIcons(slot, Make(LevelResultNames::kKindIcons));
-    const struct
-    {
-        LevelChallenge* objective;
-        const char* shown;
-    } cases[] = {
-        {Objective<TimedChallenge>(1, 0), "objective_time"},
-        {[this] { auto* o = Objective<BuildChallenge>(2, 0); o->kind = 3; return o; }(), "objective_parts"},
-        {[this] { auto* o = Objective<BuildChallenge>(2, 0); o->kind = BuildChallenge::kKindAllAttached; return o; }(),
-         "objective_attached"},
-        {[this] { auto* o = Objective<BuildChallenge>(2, 1); o->kind = 3; return o; }(), "-"},
-        {Objective<LevelChallenge>(3, 0), "-"},
-        {nullptr, "-"},
-    };
-    for (const auto& c : cases)
-    {
-        slot->get_transform()->Find(Managed::NewString(LevelResultNames::kKindIcons))->GetChild(1)->get_gameObject()->SetActive(true);
-        slot->ShowKindIcon(c.objective);
-        EXPECT_EQ(c.shown, KindIconsShown(slot)) << c.shown;
-    }
-    Slot(nullptr, "bare", false)->ShowKindIcon(Objective<TimedChallenge>(1, 0));
-}
-
-// The panel pictures its extra objectives without icons by their kinds, as the result screen does.
-TEST_F(ObjectivesPanelTest, ThePanelShowsTheKindIconsOfItsExtraObjectives)
-{
-    GameObject* panelObject = Make("panel");
-    panelObject->SetActive(false);
-    GameObject* group = Child(panelObject, ObjectivesPanel::kSlotGroupName);
-    Slot(group, ObjectivesPanel::kCompletionSlotName, true);
-    ObjectiveSlot* first = Slot(group, ObjectivesPanel::kFirstSlotName, true);
-    ObjectiveSlot* second = Slot(group, ObjectivesPanel::kSecondSlotName, true);
-    AddKindIcons(first, Child(nullptr, LevelResultNames::kKindIcons));
-    AddKindIcons(second, Child(nullptr, LevelResultNames::kKindIcons));
-    auto* panel = panelObject->AddComponent<ObjectivesPanel>();
-    panel->set_CompletionObjective(Objective<LevelChallenge>(0, 1));
-    panel->set_Objectives(LevelObjectiveSet::ObjectiveList::New());
-    panel->objectives->Add(Objective<TimedChallenge>(81, 0));
-    auto* build = Objective<BuildChallenge>(82, 0);
-    build->kind = 3;
-    panel->objectives->Add(build);
-    panelObject->SetActive(true);
-    RunGameFrame(0.02);
-
-    EXPECT_EQ("objective_time", KindIconsShown(first));
-    EXPECT_EQ("objective_parts", KindIconsShown(second));
 }
 } // namespace ObjectivesPanelTests

@@ -19,6 +19,8 @@
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/InputLock.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/screens/ShopNames.h"
+#include "game/services/TextTable.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/ScriptableObject.h"
@@ -89,6 +91,12 @@ protected:
         SettingsStore::s_Store = nullptr;
         GameBehaviour::gameData = nullptr;
 
+        // The text table as the game ships it: each product's key under its id.
+        std::string texts;
+        for (int32_t id : ShopNames::kProductIds)
+            texts += std::to_string(id) + " " + ShopNames::kProductKeyPrefix + std::to_string(id) + "\n";
+        TextTable::LoadText(Managed::NewString(texts.c_str()));
+
         Make("settings store")->AddComponent<SettingsStore>();
         m_Settings = Make("settings")->AddComponent<GameSettings>();
         m_Data = static_cast<GameData*>(
@@ -121,6 +129,7 @@ protected:
         GameTest::TearDown();
         ResetProgress();
         SettingsStore::s_Store = nullptr;
+        TextTable::Reset();
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
 
@@ -134,9 +143,9 @@ protected:
 
     // A group of that many levels "<prefix>-0", "<prefix>-1", ... at the end of the game
     // data's groups, every block needing `required` stars.
-    LevelGroup* AddGroup(int32_t levels, int32_t required = 8, const std::string& prefix = "G0")
+    LevelSet* AddGroup(int32_t levels, int32_t required = 8, const std::string& prefix = "G0")
     {
-        LevelGroup* group = LevelGroup::New(Str(prefix));
+        LevelSet* group = LevelSet::New(Str(prefix));
         group->index = m_Data->groups->get_Count();
         for (int32_t i = 0; i < levels; ++i)
             group->levels->Add(LevelEntry::New(Str(prefix + "-" + std::to_string(i))));

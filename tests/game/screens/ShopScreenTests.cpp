@@ -21,6 +21,7 @@
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
 #include "game/screens/TextIconLabel.h"
+#include "game/services/TextTable.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/Renderer.h"
@@ -329,6 +330,23 @@ TEST_F(ItemOfferTest, TheLevelManagerOffersItemsInTheGameDatasDialogWithEitherTe
     EXPECT_EQ(3, ShopStore::GetItemCount(5));
     EXPECT_EQ(nullptr, m_Prompt->purchaseDialog) << "the level's offers use the game data's prefab";
     EXPECT_EQ((std::vector<std::string>{"done false", "done true"}), Heard());
+}
+
+// The catalog's key of an item comes from the item's text in the text table, not from the
+// product key the shop writes itself.
+TEST_F(ItemOfferTest, PriceAndAmountAreTheCatalogsEntryForTheItemsText)
+{
+    ASSERT_EQ(0, TextTable::LoadText(Str("5 shop.items.bombs\n")));
+    ASSERT_TRUE(m_Catalog->Parse(Str(R"({"entries": [
+        {"key": "5", "text": "Old", "value": "30", "details": {"amount": "3"}},
+        {"key": "bombs", "text": "Bombs", "value": "45", "details": {"amount": "2"}}]})")));
+    Offer(5);
+    TextTable::Reset();
+    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(45, dialog->price);
+    EXPECT_EQ(2, dialog->amount);
+    dialog->CancelOffer();
 }
 
 TEST_F(ItemOfferTest, AnItemWithoutAPriceIsNotBought)

@@ -990,6 +990,25 @@ TEST(DataBuilderTest, ATextureMayBeDrawnByTheBuilder)
     EXPECT_EQ(0, signPixels[(31 * 32 + 2) * 4 + 3]) << "beside the apex";
     EXPECT_EQ(255, signPixels[(1 * 32 + 16) * 4 + 3]) << "the base";
 
+    // The particles' dot: opaque in its core, fading outwards, clear in the corners, in the
+    // given colour throughout.
+    const std::string dotSource = MakeTestTempDir("data-dot-source");
+    WriteSources(dotSource, TextureSources(R"({"m_Name": "Dot", "image data": {"draw": "dot", "size": [16, 16],
+        "colour": [250, 240, 230, 255], "core": 0.25}})"));
+    const std::string dotOutput = MakeTestTempDir("data-dot") + "/Data";
+    ASSERT_TRUE(BuildDataFolder(dotSource, dotOutput, report)) << report.error;
+    MapFolder(dotOutput);
+    auto* dot = dynamic_cast<Texture2D*>(FindInFile("mainData", kClassIDTexture2D));
+    ASSERT_NE(dot, nullptr);
+    const uint8_t* dotPixels = dot->GetRawImageData();
+    const auto alpha = [&](int x, int y) { return int(dotPixels[(y * 16 + x) * 4 + 3]); };
+    EXPECT_EQ(255, alpha(8, 8)) << "the core";
+    EXPECT_EQ(0, alpha(0, 0)) << "a corner";
+    EXPECT_GT(alpha(11, 8), alpha(13, 8)) << "fading outwards";
+    EXPECT_GT(alpha(13, 8), 0) << "still inside the rim";
+    EXPECT_EQ(0, std::memcmp(dotPixels + (8 * 16 + 13) * 4, dot->GetRawImageData() + (8 * 16 + 8) * 4, 3))
+        << "one colour throughout";
+
     // Soil: pebbles on the fill and no lines, so tiles of it do not read as a grid: every
     // row and column keeps some fill.
     const std::string soilSource = MakeTestTempDir("data-soil-source");
@@ -1082,7 +1101,9 @@ TEST(DataBuilderTest, FaultsInDrawnTexturesFailTheBuild)
         const char* fields;
         const char* fragment;
     } cases[] = {
-        {R"({"image data": {"draw": "circle", "size": [4, 4]}})", "unknown drawing 'circle' (panel, soil, warning)"},
+        {R"({"image data": {"draw": "circle", "size": [4, 4]}})", "unknown drawing 'circle' (panel, soil, warning, dot)"},
+        {R"({"image data": {"draw": "dot", "size": [4, 4], "colour": [255, 255, 255, 255], "core": 1}})",
+         "a dot needs a \"colour\" [r, g, b, a] of 0 to 255 and a \"core\" of 0 to below 1"},
         {R"({"image data": {"draw": "soil", "size": [4, 4], "fill": [0, 0, 0, 0], "speck": [0, 0, 0, 0]}})",
          "\"specks\" (and \"seed\") are whole numbers"},
         {R"({"image data": {"draw": "panel", "size": [0, 4], "fill": [0, 0, 0, 0], "edge": [0, 0, 0, 0]}})",

@@ -74,8 +74,8 @@ TEST(LevelProgram, AValueNoLevelCanUseStopsBothProgramsWithItsFileLineAndLimit)
          R"("gridRows": [)" + Copies("511, ", 9999) + "511]",
          manager + "LevelManager.gridRows has 10000 entries: a grid row (a mask of at most 20 columns) holds at most 20 "
                    "entries"},
-        {"a negative time limit", R"("TimedChallenge", "members": {"limit": 16})",
-         R"("TimedChallenge", "members": {"limit": -15})",
+        {"a negative time limit", R"("TimedChallenge", "members": {"limit": 16,)",
+         R"("TimedChallenge", "members": {"limit": -15,)",
          manager + "TimedChallenge.limit -15 is out of range: a time in seconds is 0 to 3600"},
         {"a position far away", R"("position": [-26, 24.6, 0])", R"("position": [-26, 1e30, 0])",
          "7: node /Start: a position 1.00000002e+30 is out of range: a coordinate is -10000 to 10000"},

@@ -114,7 +114,6 @@ public:
     const std::string& getPrerollPlacement() const { return m_PrerollPlacement; }
     const std::string& getMidrollPlacement() const { return m_MidrollPlacement; }
     ChannelWebView* getWebView() const { return m_WebView.get(); }
-    ChannelVideoPlayer* getVideoPlayer() const { return m_VideoPlayer.get(); }
     ChannelAdsManager* getAdsManager() const { return m_AdsManager.get(); }
 
     // ChannelAdsManagerListener

@@ -14,18 +14,12 @@ namespace
 {
 struct Tracked : lang::Object
 {
-    explicit Tracked(std::vector<std::string>& journal, std::string name, const lang::Object* watch = nullptr)
-        : journal(journal), name(std::move(name)), watch(watch)
-    {
-    }
-    ~Tracked() override
-    {
-        // Records the watched object's count at the moment this one dies.
-        journal.push_back(name + (watch != nullptr ? ":" + std::to_string(watch->getReferenceCount()) : ""));
-    }
+    explicit Tracked(std::vector<std::string>& journal, std::string name) : journal(journal), name(std::move(name)) {}
+    ~Tracked() override { journal.push_back(name); }
     std::vector<std::string>& journal;
     std::string name;
-    const lang::Object* watch;
+    // An object this one owns.
+    lang::Ptr<Tracked> child;
 };
 
 struct Derived : Tracked
@@ -40,7 +34,6 @@ TEST(PtrTest, LastReleaseDeletesOnceThroughTheMostDerivedDestructor)
     {
         lang::Ptr<lang::Object> first(new Derived(journal, "base"));
         lang::Ptr<lang::Object> second = first;
-        EXPECT_EQ(2, first->getReferenceCount());
         first = nullptr;
         EXPECT_TRUE(journal.empty());
     }
@@ -54,18 +47,23 @@ TEST(PtrTest, SelfAssignmentKeepsTheObjectAndItsCount)
     lang::Ptr<Tracked>& alias = held;
     held = alias;
     held = held.get();
-    EXPECT_EQ(1, held->getReferenceCount());
     EXPECT_TRUE(journal.empty());
+    // Still exactly one reference: the one release deletes it.
+    held = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"a"}), journal);
 }
 
 TEST(PtrTest, AssignmentTakesTheNewTargetBeforeDeletingTheOld)
 {
     std::vector<std::string> journal;
-    Tracked* b = new Tracked(journal, "b");
-    lang::Ptr<Tracked> holder(new Tracked(journal, "a", b));
-    holder = b;
-    // A died while B already had its reference.
-    EXPECT_EQ((std::vector<std::string>{"a:1"}), journal);
+    lang::Ptr<Tracked> holder(new Tracked(journal, "a"));
+    holder->child = new Tracked(journal, "b");
+    // A's death releases its own reference to B; B lives on as the holder's new target.
+    holder = holder->child.get();
+    EXPECT_EQ((std::vector<std::string>{"a"}), journal);
+    EXPECT_EQ("b", holder->name);
+    holder = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), journal);
 }
 
 TEST(PtrTest, CountsStayExactWhenCopiedOnManyThreads)
@@ -83,7 +81,7 @@ TEST(PtrTest, CountsStayExactWhenCopiedOnManyThreads)
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(1, shared->getReferenceCount());
+    EXPECT_TRUE(journal.empty());
     shared = nullptr;
     EXPECT_EQ((std::vector<std::string>{"shared"}), journal);
 }

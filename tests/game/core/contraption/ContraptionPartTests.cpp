@@ -6,8 +6,8 @@
 
 #include "game/core/EffectPool.h"
 #include "managed/engine/Collider.h"
-#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -31,17 +31,12 @@ TEST_F(PartTest, RotatedSidesAdmitTheTurnedDirections)
         bool admits[4]; // right, up, left, down
     };
     const Case cases[] = {
-        {1, 0, false, {true, false, false, false}},
-        {1, 1, false, {false, true, false, false}},
+        {1, 0, false, {true, false, false, false}}, {1, 1, false, {false, true, false, false}},
         {1, 5, false, {false, true, false, false}}, // a diagonal acts as its code minus 4
-        {1, 0, true, {false, false, true, false}},
-        {3, 0, true, {true, false, false, false}},
-        {4, 3, false, {false, false, true, false}},
-        {5, 1, false, {false, true, false, true}},
-        {5, 5, false, {true, false, true, false}},
-        {6, 3, false, {true, false, true, false}},
-        {0, 2, true, {true, true, true, true}},
-        {7, 1, false, {false, false, false, false}},
+        {1, 0, true, {false, false, true, false}},  {3, 0, true, {true, false, false, false}},
+        {4, 3, false, {false, false, true, false}}, {5, 1, false, {false, true, false, true}},
+        {5, 5, false, {true, false, true, false}},  {6, 3, false, {true, false, true, false}},
+        {0, 2, true, {true, true, true, true}},     {7, 1, false, {false, false, false, false}},
     };
     ContraptionPart* part = Part(5);
     for (const Case& c : cases)
@@ -111,6 +106,9 @@ TEST_F(PartTest, ActivationReachesThePartOnlyWhileTheLevelRuns)
     part->Activate();
     EXPECT_EQ(1, part->activations) << "without a level manager";
     LevelManager* level = MakeLevel(3, 5);
+    // Building shows the design and resets from the template holder.
+    level->contraptionProto = MakeContraption("design");
+    level->templateHolder = Make("templates")->get_transform();
     for (int32_t state : {1, 10, 8, 7, 9})
     {
         level->SetGameState(state);
@@ -133,6 +131,8 @@ TEST_F(PartTest, ReleaseLetsThePartGoExceptWhileTheLevelRuns)
     EXPECT_EQ(0, kept->detaches) << "the predicate refused it";
     EXPECT_EQ(0, released->activations) << "a release is no activation";
     LevelManager* level = MakeLevel(3, 5);
+    level->contraptionProto = MakeContraption("design");
+    level->templateHolder = Make("templates")->get_transform();
     for (int32_t state : {1, 10, 7, 9})
     {
         level->SetGameState(state);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "game/core/level/CoreLevelNames.h"
 #include "game/core/level/PartBoxAchievementTracker.h"
+#include "game/flow/ConfigData.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/PartBoxes.h"
 #include "managed/engine/GameObject.h"
@@ -29,6 +30,8 @@ protected:
     {
         ContraptionTest::SetUp();
         SetUpAchievements("part-box-tracker");
+        // The configuration a found box reads its reward from (none: the find is recorded).
+        Make("configuration")->AddComponent<ConfigData>();
         m_Container = Make(LevelNames::kPartBoxGroup);
     }
     CollectiblePickup* Box(const char* name)

@@ -34,10 +34,10 @@ protected:
     // The current level's group carries the label.
     void InGroup(const char* label)
     {
-        auto* group = Managed::New<LevelGroup>();
+        auto* group = Managed::New<LevelSet>();
         group->name = Managed::NewString("rider group");
         group->title = Managed::NewString(label);
-        group->levels = LevelGroup::LevelList::New();
+        group->levels = LevelSet::LevelList::New();
         m_Data->groups->Add(group);
         m_Flow->levelKind = 1;
         m_Flow->groupName = group->name;

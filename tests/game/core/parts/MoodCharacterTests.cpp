@@ -36,8 +36,8 @@ protected:
     MoodCharacterPart* Mood()
     {
         GameObject* object = InactivePartObject({PartNames::kMoodBody});
-        GameObject* face =
-            AddChild(object->get_transform()->FindChild(Managed::NewString(PartNames::kMoodBody)), PartNames::kCharacterFace);
+        GameObject* face = AddChild(object->get_transform()->FindChild(Managed::NewString(PartNames::kMoodBody)),
+                                    PartNames::kCharacterFace);
         auto* eyes = face->AddComponent<TouchDragProp>();
         GameObject* pupil = AddChild(face->get_transform(), PartNames::kCharacterPupil);
         eyes->elements->Add(DragElement::New(pupil->get_transform(), 5.0F));
@@ -57,7 +57,8 @@ protected:
         for (auto* field : {&part->impactParticles, &part->effortParticles, &part->sweatParticles})
             *field = AddChild(object->get_transform(), "particles")->AddComponent<ZozezEngine::ParticleSystem>();
         object->SetActive(true);
-        for (ZozezEngine::ParticleSystem* particles : {part->impactParticles, part->effortParticles, part->sweatParticles})
+        for (ZozezEngine::ParticleSystem* particles :
+             {part->impactParticles, part->effortParticles, part->sweatParticles})
             particles->Stop();
         return part;
     }
@@ -186,6 +187,9 @@ TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)
     built->PlacePart(0, 0, Part(10), false);
     built->PlacePart(1, 0, Mood(), false);
     Contraption* run = Run(built);
+    // Back to building shows the design and resets from the template holder.
+    level->contraptionProto = built;
+    level->templateHolder = Make("templates")->get_transform();
     auto* mood = At<MoodCharacterPart>(run, 1, 0);
     ASSERT_NE(nullptr, mood);
     Frames(200, 0.02);

@@ -310,6 +310,30 @@ TEST_F(SurfaceGeneratorTest, PartialGenerationInsertsBeforeACurveRightOfTheArea)
     EXPECT_EQ(Vector2(130, 40), inserted.back());
 }
 
+TEST_F(SurfaceGeneratorTest, NoPointsEmptyTheWholeCurveOrTheAreaAndLeaveACurveBesideIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector2> nodes;
+        bool replaceWhole;
+        std::vector<Vector2> left;
+    };
+    const std::vector<Case> cases = {
+        {"whole curve", {{-20, 40}, {30, 40}, {130, 40}}, true, {}},
+        {"through the area", {{-20, 40}, {30, 40}, {60, 40}, {130, 40}}, false, {{-20, 40}, {130, 40}}},
+        // Which end to join is read from the points: nothing to join.
+        {"beside the area", {{150, 10}, {200, 10}}, false, {{150, 10}, {200, 10}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SurfaceGenerator* generator = MakeGenerator(c.nodes);
+        generator->ApplyToCurve(Managed::Array<Vector2>::New(0), c.replaceWhole);
+        EXPECT_EQ(c.left, Nodes(generator));
+    }
+}
+
 TEST_F(SurfaceGeneratorTest, SmoothingMovesInnerNodesOnly)
 {
     SurfaceGenerator* generator = MakeGenerator({{10, 50}, {50, 51}, {90, 50}});
@@ -466,5 +490,21 @@ TEST_F(LanguageVariantSwapTest, StartingInTheSpecialLanguageSwapsAtOnce)
     ChangeLanguage(LanguageVariantSwap::kVariantLanguage);
     EXPECT_FALSE(ZozezEngine::IsAlive(first));
     EXPECT_TRUE(IsVariant(Current()));
+}
+
+TEST_F(LanguageVariantSwapTest, ASwapWithNothingToReplaceKeepsTheState)
+{
+    LanguageVariantSwap* swap = MakeSwap();
+    // No variant template: entering the language swaps nothing, still no variant.
+    swap->variantPrefab = nullptr;
+    ChangeLanguage(LanguageVariantSwap::kVariantLanguage);
+    EXPECT_FALSE(swap->variantActive);
+    // In place, then the object gone: leaving the language still counts the variant in place.
+    swap->variantPrefab = m_Variant;
+    ChangeLanguage(LanguageVariantSwap::kVariantLanguage);
+    ASSERT_TRUE(swap->variantActive);
+    ZozezEngine::Object::DestroyImmediate(Current());
+    ChangeLanguage("fr");
+    EXPECT_TRUE(swap->variantActive);
 }
 } // namespace SurfaceGeneratorTests

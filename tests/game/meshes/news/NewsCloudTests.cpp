@@ -8,8 +8,8 @@
 // it and a tap as the ad's click. The connection panel is offline while the stand-in refuses
 // the login and connects on a retry once it answers.
 
-#include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 
 #include "Classes/Zozez/WWWConnection.h"
@@ -109,6 +109,7 @@ protected:
     {
         CloudServices::quitting = true;
         GameTest::TearDown();
+        DropNewsDevice();
         PersistentScreen::instance = nullptr;
         CloudServices::Reset();
         SetupArgv(0, nullptr);
@@ -118,9 +119,6 @@ protected:
         UIKit::InstallURLOpener(m_PreviousOpener);
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
-
-
-
 
     static inline std::string s_Caches;
     StandIn m_StandIn;
@@ -140,6 +138,7 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     screen->StartWhenCloudReady();
     ASSERT_TRUE(RunUntil([screen] { return ZozezEngine::IsAlive(screen->panel); }));
     NewsPanel* panel = screen->panel;
+    DrawnPanels().push_back(panel);
     screen->ForwardState(1);
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed || panel->get_HasFailed(); }));
     ASSERT_FALSE(panel->get_HasFailed());
@@ -244,9 +243,9 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     m_StandIn.service->SetSwitch(login, CloudEndpointSwitch{503});
     Make("cloud services")->AddComponent<CloudServices>();
     // Offline may come from the login's patience before the refused request is counted.
-    ASSERT_TRUE(RunUntil([&] {
-        return CloudServices::get_State() == CloudServices::kStateOffline && m_StandIn.service->Count(login) > 0;
-    }));
+    ASSERT_TRUE(RunUntil(
+        [&]
+        { return CloudServices::get_State() == CloudServices::kStateOffline && m_StandIn.service->Count(login) > 0; }));
     const size_t startLogins = m_StandIn.service->Count(login);
 
     ServiceConnectPanel* panel = ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });

@@ -5,6 +5,7 @@
 #include "game/meshes/news/NewsPanel.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/support/AdsTestService.h"
+#include "tests/support/RecordingGfxDevice.h"
 
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
@@ -13,8 +14,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
+#include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -104,12 +106,11 @@ inline std::string PanelAtlas()
 }
 
 inline std::string Item(const std::string& app, const std::string& scheme, const std::string& storeId,
-                 const std::string& older = "")
+                        const std::string& older = "")
 {
     return "{\"id\": \"" + app + "\", \"installedImage\": \"" + app + "_new\", \"olderImage\": \"" +
-           (older.empty() ? app + "_old" : older) + "\", \"notInstalledImage\": \"" + app +
-           "_get\", \"scheme\": \"" + scheme + "\", \"variant\": \"v2\", \"storeId\": \"" + storeId +
-           "\", \"clickId\": \"click-" + app + "\"}";
+           (older.empty() ? app + "_old" : older) + "\", \"notInstalledImage\": \"" + app + "_get\", \"scheme\": \"" +
+           scheme + "\", \"variant\": \"v2\", \"storeId\": \"" + storeId + "\", \"clickId\": \"click-" + app + "\"}";
 }
 
 inline std::string Config(int columns = 2, int rows = 2, const std::string& dim = "#00000050")
@@ -122,6 +123,45 @@ inline std::string Config(int columns = 2, int rows = 2, const std::string& dim 
            "\"pageSpring\": 8.0, \"extraNumber2\": 0.0}";
 }
 
+// The panels drawn after every frame's update, as the player's render pass draws them.
+inline std::vector<NewsPanel*>& DrawnPanels()
+{
+    static std::vector<NewsPanel*> panels;
+    return panels;
+}
+
+// The recording device the panels draw on, the tests having no window; made on first use and
+// kept until DropNewsDevice, since a mesh's buffers belong to the device that made them.
+inline std::unique_ptr<ScopedRecordingGfxDevice>& NewsDeviceSlot()
+{
+    static std::unique_ptr<ScopedRecordingGfxDevice> device;
+    return device;
+}
+
+inline RecordingGfxDevice& NewsDevice()
+{
+    std::unique_ptr<ScopedRecordingGfxDevice>& slot = NewsDeviceSlot();
+    if (!slot)
+        slot = std::make_unique<ScopedRecordingGfxDevice>();
+    return slot->Device();
+}
+
+// After the test's objects are gone.
+inline void DropNewsDevice()
+{
+    DrawnPanels().clear();
+    NewsDeviceSlot().reset();
+}
+
+// One frame of `seconds`: the update, then the render message of every live, enabled panel.
+inline void RunNewsFrame(double seconds = 0.02)
+{
+    NewsDevice();
+    RunGameFrame(seconds);
+    for (NewsPanel* panel : DrawnPanels())
+        if (ZozezEngine::IsAlive(panel) && panel->get_isActiveAndEnabled())
+            panel->OnRenderObject();
+}
 
 // Frames of 20 ms until done() holds; false after that many seconds of real time.
 inline bool RunUntil(const std::function<bool()>& done, int seconds = 30)
@@ -131,7 +171,7 @@ inline bool RunUntil(const std::function<bool()>& done, int seconds = 30)
     {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        RunGameFrame(0.02);
+        RunNewsFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -147,9 +187,9 @@ inline void TouchPanel(NewsPanel* panel, int phase, float x, float y)
 inline void Tap(NewsPanel* panel, float x, float y)
 {
     TouchPanel(panel, 0, x, y);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     TouchPanel(panel, 3, x, y);
-    RunGameFrame(0.02);
+    RunNewsFrame();
 }
 
 // The ads stand-in serves a news document of one item (appA, store id 100000003), after that
@@ -175,7 +215,9 @@ inline void ServeNewsPlacement(AdsTestService& ads, const std::string& adId, int
                                  "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
     ads.ServeMedia("news.json", "application/json", document);
     ads.SetAdFor("news", 200,
-                 "{\"type\":\"ad\",\"adId\":\"" + adId + "\",\"linkId\":\"l1\",\"adType\":\"banner\","
-                 "\"contentType\":\"rich-media\",\"content\":\"" + ads.MediaUrl("news.json") + "\"}");
+                 "{\"type\":\"ad\",\"adId\":\"" + adId +
+                     "\",\"linkId\":\"l1\",\"adType\":\"banner\","
+                     "\"contentType\":\"rich-media\",\"content\":\"" +
+                     ads.MediaUrl("news.json") + "\"}");
 }
 } // namespace NewsFixtures

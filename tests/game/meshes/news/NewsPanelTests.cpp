@@ -9,10 +9,10 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageReference.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "game/cloud/CloudServices.h"
 #include "game/meshes/news/NewsNames.h"
 #include "game/meshes/news/NewsPanel.h"
@@ -20,20 +20,20 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "platform/foundation/URLSettings.h"
-#include "platform/uikit/URLOpener.h"
-#include "tests/support/ScriptedLauncher.h"
 #include "platform/runtime/Strings.h"
+#include "platform/uikit/URLOpener.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/support/AnalyticsRecords.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <stdexcept>
 #include "tests/managed/engine/RaisedBy.h"
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include <chrono>
 #include <filesystem>
@@ -138,6 +138,7 @@ protected:
     void TearDown() override
     {
         GameTest::TearDown();
+        DropNewsDevice();
         CloudServices::serverAddress = nullptr;
         UIKit::InstallURLOpener(m_PreviousOpener);
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
@@ -184,10 +185,10 @@ protected:
     NewsPanel* MakePanel()
     {
         NewsPanel* panel = Make("news")->AddComponent<NewsPanel>();
-        RunGameFrame(0.02);
+        DrawnPanels().push_back(panel);
+        RunNewsFrame();
         return panel;
     }
-
 
     bool Load(NewsPanel* panel, const std::string& document)
     {
@@ -206,8 +207,6 @@ protected:
     }
 
     std::string CacheName(const std::string& path) const { return U(NewsCache::FileNameForUrl(S(Url(path)))); }
-
-
 
     static inline std::string s_Caches;
     std::unique_ptr<HttpTestServer> m_Server;
@@ -229,8 +228,8 @@ TEST_F(NewsPanelTest, ALoadFillsTheCacheAndTheNextLoadReadsItWithoutRequests)
     const size_t requests = m_Server->RequestCount();
     EXPECT_EQ(requests, 4u);
     EXPECT_EQ(CachedFiles(), (std::set<std::string>{NewsNames::kDocumentFile, CacheName("/news/panel.json"),
-                                                   CacheName("/news/panel.png"), CacheName("/news/font.bin"),
-                                                   CacheName("/news/font.png")}));
+                                                    CacheName("/news/panel.png"), CacheName("/news/font.bin"),
+                                                    CacheName("/news/font.png")}));
 
     // A later run starts offline: no content, the cached document and files.
     NewsPanel* second = MakePanel();
@@ -272,8 +271,8 @@ TEST_F(NewsPanelTest, APurgeKeepsExactlyTheCurrentDocumentsFiles)
     ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"), "/news/other")));
     ASSERT_FALSE(panel->get_HasFailed());
     EXPECT_EQ(CachedFiles(), (std::set<std::string>{NewsNames::kDocumentFile, CacheName("/news/other.json"),
-                                                   CacheName("/news/other.png"), CacheName("/news/font.bin"),
-                                                   CacheName("/news/font.png")}));
+                                                    CacheName("/news/other.png"), CacheName("/news/font.bin"),
+                                                    CacheName("/news/font.png")}));
 }
 
 TEST_F(NewsPanelTest, RefusedAddressesFailTheLoadWithTheirReasonAndReachNothing)
@@ -343,7 +342,8 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
     for (const std::string& document :
          {Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(2, 2, "#0000a050")),
           Document(Item("appA", "zozez", "100000001"), "/news/panel",
-                   [] {
+                   []
+                   {
                        std::string c = Config();
                        c.replace(c.find("\"slideEase\": 1.0"), 16, "\"slideEase\": 1");
                        return c;
@@ -351,7 +351,8 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
           Document(Item("appC", "zozez", "100000001")),
           // An overlay the configuration names.
           Document(Item("appA", "zozez", "100000001"), "/news/panel",
-                   [] {
+                   []
+                   {
                        std::string c = Config();
                        const std::string older = "\"olderOverlay\": \"old\"";
                        c.replace(c.find(older), older.size(), "\"olderOverlay\": \"gone\"");
@@ -404,7 +405,7 @@ TEST_F(NewsPanelTest, ContentForAnInactivePanelLoadsOnceItIsEnabled)
     EXPECT_TRUE(panel->OnContent(S(NewsNames::kPlacement), S("application/json"), content));
     EXPECT_TRUE(panel->contentPending);
     EXPECT_TRUE(panel->get_IsBusy());
-    RunGameFrame(0.02);
+    RunNewsFrame();
     EXPECT_EQ(m_Server->RequestCount(), 0u);
     panel->get_gameObject()->SetActive(true);
     EXPECT_FALSE(panel->contentPending);
@@ -421,8 +422,8 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
 {
     NewsPanel* panel = MakePanel();
     // appA's older picture is its installed one; the second item uses appA's pictures again.
-    const std::string items = Item("appA", "zozez", "100000001", "appA_new") + ", " +
-                              Item("appA", "zozezcloth", "100000002");
+    const std::string items =
+        Item("appA", "zozez", "100000001", "appA_new") + ", " + Item("appA", "zozezcloth", "100000002");
     ASSERT_TRUE(Load(panel, Document(items)));
     ASSERT_FALSE(panel->get_HasFailed());
     NewsItemData* first = panel->items->Get(0)->data;
@@ -515,11 +516,14 @@ TEST_F(NewsPanelTest, TheGridFillsPagesRowByRowAndCountsAppsToGet)
     NewsPanel* panel = MakePanel();
     std::string items;
     for (int i = 0; i < 5; ++i)
-        items += (i ? ", " : "") + Item(i == 1 ? "appB" : "appA", i == 0 ? "zozez" : i == 1 ? "zozezcloth" : "zozezracer",
+        items += (i ? ", " : "") + Item(i == 1 ? "appB" : "appA",
+                                        i == 0   ? "zozez"
+                                        : i == 1 ? "zozezcloth"
+                                                 : "zozezracer",
                                         "100000001");
     ASSERT_TRUE(Load(panel, Document(items)));
     ASSERT_FALSE(panel->get_HasFailed());
-    RunGameFrame(0.02);
+    RunNewsFrame();
     ASSERT_NE(panel->items, nullptr);
     EXPECT_EQ(panel->lastPage, 1);
     // appA with its variant installed (2), appB without it (1), the rest not installed (0).
@@ -576,14 +580,14 @@ TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
 
     // A quick flick left moves to page 1.
     TouchPanel(panel, 0, 180.0F, 80.0F);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     for (float x = 160.0F; x >= 40.0F; x -= 40.0F)
     {
         TouchPanel(panel, 1, x, 80.0F);
-        RunGameFrame(0.02);
+        RunNewsFrame();
     }
     TouchPanel(panel, 3, 40.0F, 80.0F);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     EXPECT_EQ(panel->targetPage, 1);
     ASSERT_TRUE(RunUntil([panel] { return std::fabs(panel->pageOffset + 200.0F) < 0.5F; }));
 
@@ -593,7 +597,7 @@ TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
 
     // Back closes the open panel; in the closed state it does nothing.
     InjectGameKey("escape", true);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     InjectGameKey("escape", false);
     EXPECT_EQ(panel->state, NewsPanel::kClosing);
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
@@ -603,9 +607,9 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
 {
     NewsPanel* panel = MakePanel();
     StateRecorder::s_States.clear();
-    panel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(Managed::CreateDelegate(
-        Managed::ClassOf<NewsPanel::StateHandler>(), nullptr,
-        Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnState", 1, 0))));
+    panel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<NewsPanel::StateHandler>(), nullptr,
+                                Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnState", 1, 0))));
     ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
     EXPECT_EQ(StateRecorder::s_States, (std::vector<int32_t>{7, 4}));
@@ -620,7 +624,7 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
 
     // Permission off and on again with content: the tab slides in again.
     panel->set_ShowAllowed(false);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     panel->set_ShowAllowed(true);
     EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
     EXPECT_EQ(panel->panelOffset, panel->tabWidth);
@@ -629,26 +633,56 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     NewsPanel* hidden = MakePanel();
     hidden->set_ShowAllowed(false);
     ASSERT_TRUE(Load(hidden, Document(Item("appA", "zozezpuzzle", "100000003"))));
-    RunGameFrame(0.02);
+    RunNewsFrame();
     hidden->set_ShowAllowed(true);
     EXPECT_EQ(hidden->state, NewsPanel::kInitial);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     EXPECT_EQ(hidden->state, NewsPanel::kSlidingIn);
     EXPECT_GT(hidden->panelOffset, 0.0F);
     // Back does nothing while closed.
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
     InjectGameKey("escape", true);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     InjectGameKey("escape", false);
     EXPECT_EQ(panel->state, NewsPanel::kClosed);
     // A new document loaded while forbidden on a panel that shows one: allowing it slides the
     // tab in again at once.
     panel->set_ShowAllowed(false);
-    RunGameFrame(0.02);
+    RunNewsFrame();
     ASSERT_TRUE(Load(panel, Document(Item("appB", "zozezpuzzle", "100000004"))));
     ASSERT_TRUE(panel->layoutPending);
     panel->set_ShowAllowed(true);
     EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
+}
+
+TEST_F(NewsPanelTest, AnEaseOfZeroEndsEachSlideOnItsFirstFrame)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    panel->config->slideEase = 0.0F;
+    const float open = panel->openOffset;
+    struct Case
+    {
+        const char* name;
+        int32_t from;
+        float offset;
+        int32_t to;
+        float end;
+    };
+    // The last two start where the speed's root is 0.
+    for (const Case& c : {Case{"open -> closed", NewsPanel::kClosing, open, NewsPanel::kClosed, 0.0F},
+                          Case{"closed -> open", NewsPanel::kOpening, 0.0F, NewsPanel::kOpen, open},
+                          Case{"close at rest", NewsPanel::kClosing, 0.0F, NewsPanel::kClosed, 0.0F},
+                          Case{"open at its end", NewsPanel::kOpening, open, NewsPanel::kOpen, open}})
+    {
+        SCOPED_TRACE(c.name);
+        panel->SetState(c.from);
+        panel->panelOffset = c.offset;
+        RunNewsFrame();
+        EXPECT_EQ(panel->state, c.to);
+        EXPECT_EQ(panel->panelOffset, c.end);
+    }
 }
 
 TEST_F(NewsPanelTest, ThePanelsEventsReachTheAnalyticsOnlyWhileThePlayerAllowsThem)
@@ -665,7 +699,7 @@ TEST_F(NewsPanelTest, ThePanelsEventsReachTheAnalyticsOnlyWhileThePlayerAllowsTh
         NewsPanel* panel = MakePanel();
         panel->set_ShowAllowed(false);
         ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
-        RunGameFrame(0.02);
+        RunNewsFrame();
         panel->set_ShowAllowed(true);
         ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
         Tap(panel, -10.0F, 50.0F);
@@ -700,12 +734,12 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
         items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
     ASSERT_TRUE(Load(panel, Document(items)));
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
-    ScopedRecordingGfxDevice device;
+    RecordingGfxDevice& device = NewsDevice();
     auto draws = [&]
     {
-        device.Device().ClearCalls();
+        device.ClearCalls();
         panel->OnRenderObject();
-        return device.Device().CountCalls("DrawVBO");
+        return device.CountCalls("DrawVBO");
     };
     // Closed at rest: the tab, its decoration, the badge and its text.
     EXPECT_EQ(draws(), 4);
@@ -716,7 +750,7 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
     panel->SetState(NewsPanel::kOpen);
     panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
     EXPECT_EQ(draws(), 16);
-    EXPECT_EQ(device.Device().CountCalls("SetViewport"), 2) << "the pages' clip and its reset";
+    EXPECT_EQ(device.CountCalls("SetViewport"), 2) << "the pages' clip and its reset";
     // Half way to page 1 the strip has moved 100 units left: page 0's first column lies
     // wholly left of the panel and is culled, page 1's item shows: three items and overlays.
     panel->pageOffset = panel->shownPageOffset = panel->openOffset * 0.5F;
@@ -734,7 +768,7 @@ TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageH
     ASSERT_EQ(panel->lastPage, 0);
     panel->SetState(NewsPanel::kOpen);
     panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
-    ScopedRecordingGfxDevice device;
+    RecordingGfxDevice& device = NewsDevice();
     std::string& version = GetGraphicsCaps().fixedVersionString;
     const std::string saved = version;
     // The standard orthographic depth terms -2 / (far - near) and -(far + near) / (far - near)
@@ -748,13 +782,13 @@ TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageH
                           Case{"Metal", -0.1001001F, -0.001001001F}, Case{"Direct3D 11.0", -0.1001001F, -0.001001001F}})
     {
         version = c.device;
-        device.Device().ClearCalls();
+        device.ClearCalls();
         panel->OnRenderObject();
         EXPECT_NEAR(c.scale, panel->projection.m22, 1e-6F) << c.device;
         EXPECT_NEAR(c.offset, panel->projection.m23, 1e-6F) << c.device;
         // Dimming, background, the item and its overlay, then the tab, decoration and badge
         // with its text: no page dots for a single page.
-        EXPECT_EQ(device.Device().CountCalls("DrawVBO"), 8) << c.device;
+        EXPECT_EQ(device.CountCalls("DrawVBO"), 8) << c.device;
     }
     version = saved;
 }

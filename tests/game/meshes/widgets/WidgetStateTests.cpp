@@ -171,4 +171,19 @@ TEST_F(WidgetStateTest, ThePressScaleReachesExactlyItsLimitAndComesBackToTheBase
     RunGameFrame(kFrame);
     EXPECT_EQ(1.0F, transform->get_localScale().x) << "no feedback, no scale";
 }
+
+TEST_F(WidgetStateTest, AZeroStepStillSetsTheScaleFromTheBase)
+{
+    // A frame of no time leaves r where it is, yet the set brings the other axes
+    // back to the base scale times r.
+    LoggedWidget* widget = MakeWidget("widget", "target");
+    Transform* transform = widget->get_transform();
+    widget->feedback = true;
+    Send(widget, 0);
+    transform->set_localScale(Vector3(1.1F, 3.0F, 0.5F));
+    RunGameFrame(0.0);
+    EXPECT_EQ(1.1F, transform->get_localScale().x);
+    EXPECT_EQ(1.1F, transform->get_localScale().y);
+    EXPECT_EQ(1.1F, transform->get_localScale().z);
+}
 } // namespace WidgetStateTests

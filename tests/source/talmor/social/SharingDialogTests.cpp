@@ -312,12 +312,28 @@ TEST_F(SharingDialog, ThePanelSlidesAndTheBannerFadesOnTheMainLoop)
     UIKit::Application::Destroy();
 }
 
-TEST(SharingBannerText, NamesAreJoinedAsASentence)
+TEST_F(SharingDialog, TheErrorBannerJoinsTheNamesAsASentence)
 {
-    EXPECT_EQ(bml::joinServiceNames({}), "");
-    EXPECT_EQ(bml::joinServiceNames({"A"}), "A");
-    EXPECT_EQ(bml::joinServiceNames({"A", "B"}), "A and B");
-    EXPECT_EQ(bml::joinServiceNames({"A", "B", "C"}), "A, B and C");
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    UIKit::Application* app = UIKit::Application::Create(options, nullptr);
+    ASSERT_NE(app, nullptr);
+    bml::SharingViewController controller(0, 0, 480, 320, {});
+    // No names, no banner.
+    controller.showErrorView({});
+    EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
+    const std::vector<std::string> lists[] = {{"A"}, {"A", "B"}, {"A", "B", "C"}, {"A", "B", "C", "D"}};
+    const char* joined[] = {"A", "A and B", "A, B and C", "A, B, C and D"};
+    for (size_t i = 0; i < std::size(lists); ++i)
+    {
+        controller.showErrorView(lists[i]);
+        const auto banners = OnScreen<bml::SharingBannerView>();
+        ASSERT_EQ(banners.size(), i + 1);
+        EXPECT_EQ(TextOf(*banners.back()), std::string("Sorry, there was an error while sharing the video to ") +
+                                               joined[i] + ". Please try again!");
+    }
+    RunMainLoopFrames(app, 5.2);
+    EXPECT_TRUE(OnScreen<bml::SharingBannerView>().empty());
+    UIKit::Application::Destroy();
 }
 
 } // namespace

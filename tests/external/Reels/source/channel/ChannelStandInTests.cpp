@@ -160,6 +160,12 @@ protected:
         const std::string url = contentUrl + "?" + Core().getConfig()->getDeviceQuery();
         return url;
     }
+    // Whether a movie player is open on that URL.
+    bool Playing(const std::string& url) const
+    {
+        return std::any_of(media->players.begin(), media->players.end(),
+                           [&](const MediaPlayer::ScriptedMoviePlayer* p) { return p->url == url && p->playing; });
+    }
     // Each tracking call runs on a thread of its own: sorted.
     std::vector<std::string> TrackingPaths()
     {
@@ -213,7 +219,7 @@ TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
     const std::string url = PlayableUrl("https://cdn.example/v1.mp4");
     media->media[url] = {.duration = 2.0, .loadSeconds = 0.0};
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("v1", R"(,"cuePoints":[{"name":"m1","type":"midroll","milliseconds":1200}])")));
-    ASSERT_NE(nullptr, Core().getView()->getVideoPlayer());
+    ASSERT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
     EXPECT_TRUE(Until([this] { return channelService->TrackingCalls().size() >= 1; }));
     Advance(2.5);
     ASSERT_TRUE(Until([this] { return channelService->TrackingCalls().size() >= 6; }));
@@ -380,8 +386,13 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     // An advertisement's link plays that video of that group, outside the front end.
     channelService->SetAnswer("/channel/1.2/content/videos/v5", 200, VideoJson("v5"));
     Events events;
+    // Played full screen: the device query carries the screen's pixels.
+    const std::string asked = PlayableUrl("https://cdn.example/v5.mp4");
+    const std::string v5 = asked.substr(0, asked.find("&sw=")) + "&sw=640&sh=960";
+    media->media[v5] = {.duration = 30.0, .loadSeconds = 0.0};
     ASSERT_TRUE(handlers[0]("", "OpenReels/reelstv/c1/v5"));
-    ASSERT_TRUE(Until([this] { return Core().isChannelViewOpen() && Core().getView()->getVideoPlayer(); }));
+    ASSERT_TRUE(Until([&] { return Core().isChannelViewOpen() && Playing(v5); }));
+    EXPECT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
     EXPECT_EQ("v5", Core().getView()->getVideo().id);
     EXPECT_EQ(1u, events.Count("Reel_playing_video_from_deep_linking"));
     EXPECT_EQ(channel::ChannelCore::STATE_NONE, Core().getState());
