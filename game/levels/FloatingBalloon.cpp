@@ -140,7 +140,7 @@ void FloatingBalloon::PlayPop()
     LevelSoundSet* sounds = LevelSoundSet::Get();
     if (sounds != nullptr && IsAlive(sounds->balloonPop) && SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayClipAt(sounds->balloonPop, at);
-    if (EffectPool* pool = get_EffectPool(); sounds != nullptr && IsAlive(pool) && sounds->balloonPopEffect != nullptr)
+    if (EffectPool* pool = get_EffectPool(); sounds != nullptr && IsAlive(pool))
         pool->Spawn(sounds->balloonPopEffect, at, false);
     get_gameObject()->SetActive(false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // LevelSoundSet: the level objects' clips and effect prefabs, the sub-asset the game data
-// names (GameData.levelSounds). Every entry may be missing: the object then stays silent
-// or shows no effect. Main thread.
+// names (GameData.levelSounds). The shipped set carries every entry; a missing clip plays
+// silent through the sound manager, a missing effect fails where it is spawned. Main thread.
 
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"

@@ -6,6 +6,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -15,10 +16,14 @@ using ZozezEngine::Vector3;
 
 namespace
 {
+// The game data's connector prefab; the game data is required, and a missing prefab fails
+// where it is used (the instantiation's argument failure, the name's null reference).
 ZozezEngine::GameObject* ConnectorPrefab()
 {
     GameData* data = GameBehaviour::get_GameData();
-    return IsAlive(data) && IsAlive(data->connectorPrefab) ? data->connectorPrefab : nullptr;
+    if (!IsAlive(data))
+        Managed::RaiseNullReference();
+    return IsAlive(data->connectorPrefab) ? data->connectorPrefab : nullptr;
 }
 
 bool IsConnectorPiece(ZozezEngine::Transform* child, const std::string& prefabName)
@@ -44,7 +49,7 @@ void DestroyPieces(ContraptionPart* part, int32_t side)
 {
     ZozezEngine::GameObject* prefab = ConnectorPrefab();
     if (prefab == nullptr)
-        return;
+        Managed::RaiseNullReference();
     const std::string prefabName = Managed::ToUtf8(prefab->get_name());
     ZozezEngine::Transform* transform = part->get_transform();
     for (int32_t i = transform->get_childCount() - 1; i >= 0; --i)
@@ -95,8 +100,6 @@ bool PartConnectors::AnyOnContraption(Contraption* contraption)
 void PartConnectors::AddConnector(PartConnectors* component, int32_t side)
 {
     ZozezEngine::GameObject* prefab = ConnectorPrefab();
-    if (prefab == nullptr)
-        return;
     float dx = 0.0F;
     float dy = 0.0F;
     switch (side)
@@ -129,7 +132,7 @@ void PartConnectors::RemoveConnector(PartConnectors* component, int32_t side)
 
 void PartConnectors::UpdateAll(Contraption* contraption)
 {
-    if (!IsAlive(contraption) || ConnectorPrefab() == nullptr)
+    if (!IsAlive(contraption))
         return;
     for (ContraptionPart* part : *contraption->get_Parts())
     {

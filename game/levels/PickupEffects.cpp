@@ -47,7 +47,7 @@ void PickupPopup::Ctor()
 void PickupPopup::Start()
 {
     LevelSoundSet* sounds = LevelSoundSet::Get();
-    if (sounds != nullptr && sounds->currencyArrival != nullptr && SoundManager::get_IsInstantiated())
+    if (sounds != nullptr && SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayRandomClip(sounds->currencyArrival, Vector3());
 }
 

@@ -40,7 +40,7 @@ template <class P> ThresholdTest* TallyTest(P* predicate, const char* operation)
 
 void PlayBoxClip(ZozezEngine::AudioClip* clip)
 {
-    if (IsAlive(clip) && SoundManager::get_IsInstantiated())
+    if (SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayClipOverload(clip);
 }
 
@@ -92,7 +92,8 @@ void BonusBox::Collect()
         return;
     SecretBoxes::SpawnEffect(this);
     LevelSoundSet* clips = LevelSoundSet::Get();
-    SecretBoxes::PlayBoxClip(clips != nullptr ? clips->bonusBox : nullptr);
+    if (clips != nullptr)
+        SecretBoxes::PlayBoxClip(clips->bonusBox);
     collected = true;
     popping = true;
     popTimer = 0.0F;
@@ -195,7 +196,8 @@ void EffectBonusBox::Collect()
         return;
     SecretBoxes::SpawnEffect(this);
     LevelSoundSet* clips = LevelSoundSet::Get();
-    SecretBoxes::PlayBoxClip(clips != nullptr ? clips->effectBonusBox : nullptr);
+    if (clips != nullptr)
+        SecretBoxes::PlayBoxClip(clips->effectBonusBox);
     collected = true;
     if (IsAlive(boxEffect))
         boxEffect->set_Enabled(true);

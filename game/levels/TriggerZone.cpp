@@ -245,7 +245,7 @@ void TriggerZone::Release()
         }
     LevelSoundSet* clips = LevelSoundSet::Get();
     if (Need(visual, LevelNames::kCargoVisual)->get_activeInHierarchy() && clips != nullptr &&
-        IsAlive(clips->cargoRelease) && SoundManager::get_IsInstantiated())
+        SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayClipAt(clips->cargoRelease, get_transform()->get_position());
     visual->SetActive(false);
     if (ZozezEngine::Collider* own = GetComponent<ZozezEngine::Collider>(); IsAlive(own))

@@ -114,7 +114,7 @@ std::string GameDataObject(const char* id)
 {
     return std::string(R"({"class": "MonoBehaviour", "id": ")") + id + R"(", "fields": {"m_Enabled": true, "m_Name": "GameData",
    "m_Script": "GameDataScript", "partPrefabs": ["TestFrame", "TestPilot"], "contraptionPrefab": "ContraptionPrefab",
-   "buildUiPrefab": "TestBuildUi"}})";
+   "buildUiPrefab": "TestBuildUi", "connectorPrefab": "PartConnectorPrefab"}})";
 }
 
 std::string Cameras()

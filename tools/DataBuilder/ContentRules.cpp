@@ -18,7 +18,13 @@ constexpr const char* kProgressScript = "GameProgress";
 constexpr const char* kDriveWheelScript = "PoweredWheelPart";
 constexpr int kRefusedDriveWheelType = 23;
 constexpr const char* kScoreInputs[] = {"scoreInputA", "scoreInputB"};
-constexpr const char* kGameDataPrefabs[] = {"contraptionPrefab", "buildUiPrefab"};
+constexpr const char* kGameDataPrefabs[] = {"contraptionPrefab", "buildUiPrefab", "connectorPrefab"};
+// The game data's level sound set ("levelSounds"): the entries the level objects play or
+// spawn without a test of their own.
+constexpr const char* kLevelSoundsField = "levelSounds";
+constexpr const char* kLevelSoundEntries[] = {"balloonPopEffect", "cargoRelease",        "bonusBox",
+                                              "effectBonusBox",   "currencyArrival",     "currencyArriveClips",
+                                              "currencySpawnClips"};
 constexpr const char* kLevelManagerPrefabs[] = {"levelSetup", "hudPrefab"};
 
 std::string Place(const std::string& file, const std::string& id)
@@ -149,6 +155,30 @@ std::string CheckLevel(const ContentLevel& level)
 }
 } // namespace
 
+// The game data's level sound set (a reference "id" or "file#id") sets every entry the level
+// objects need; a game data naming no set, or one the sources lack, is left to the build.
+std::string CheckLevelSounds(const ContentObject& data, const std::vector<ContentObject>& objects)
+{
+    const JsonValue* reference = data.fields->Find(kLevelSoundsField);
+    if (reference == nullptr || !reference->IsString())
+        return "";
+    const std::string& text = reference->GetText();
+    const std::string id = text.substr(text.rfind('#') == std::string::npos ? 0 : text.rfind('#') + 1);
+    for (const ContentObject& set : objects)
+    {
+        if (set.id != id || set.fields == nullptr)
+            continue;
+        for (const char* entry : kLevelSoundEntries)
+        {
+            const JsonValue* value = set.fields->Find(entry);
+            if (IsUnset(value) || (value->IsArray() && value->GetElements().empty()))
+                return Place(set) + ": the level sound set's '" + entry + "' is not set";
+        }
+        return "";
+    }
+    return "";
+}
+
 // The game data holding level groups offers no drive wheel of the refused type among its
 // part prefabs (references "id" or "file#id").
 std::string CheckDriveWheels(const ContentObject& data, const std::set<std::string>& refused)
@@ -194,6 +224,8 @@ std::string CheckContentRules(const std::vector<ContentObject>& objects, const s
                 if (IsUnset(object.fields->Find(prefab)))
                     return Place(object) + ": the game data's '" + prefab + "' is not set";
             if (std::string error = CheckDriveWheels(object, refusedDriveWheels); !error.empty())
+                return error;
+            if (std::string error = CheckLevelSounds(object, objects); !error.empty())
                 return error;
         }
         if (object.fields != nullptr)

@@ -5,9 +5,10 @@
 // - a level manager's scoring inputs ("scoreInputA", "scoreInputB"), where given, at least 1;
 // - a level's name equal to its short name (its file's name) and to its manager's "levelName";
 // - the resource manager's paths in lower case;
-// - the required prefabs set: the game data's ("contraptionPrefab", "buildUiPrefab") when it
-//   holds level groups (the game's own, not a test scene's), a level manager prefab's
-//   ("levelSetup", "hudPrefab");
+// - the required prefabs set: the game data's ("contraptionPrefab", "buildUiPrefab",
+//   "connectorPrefab") when it holds level groups (the game's own, not a test scene's), and
+//   that game data's level sound set's pop effect, cargo and bonus box clips and currency
+//   clips; a level manager prefab's ("levelSetup", "hudPrefab");
 // - no drive wheel (a PoweredWheelPart) of type 23 among that game data's part prefabs;
 // - a game object with the GameFlow script also carries the GameProgress script;
 // - a binding ({"componentName", "methodName"} at any depth of an object's fields) that names

@@ -338,4 +338,23 @@ TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceIn
     EXPECT_FALSE(again->GetComponent<ZozezEngine::BoxCollider>()->get_enabled());
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
 }
+
+// The zone's release and both boxes play the set's clip through the sound manager whatever it
+// holds: a set without them plays silent one-shots.
+TEST_F(SecretBoxTest, WithoutTheirClipsTheZoneAndBothBoxesStillPlayThroughTheSoundManager)
+{
+    m_LevelSounds->cargoRelease = nullptr;
+    m_LevelSounds->bonusBox = nullptr;
+    m_LevelSounds->effectBonusBox = nullptr;
+    TriggerZone* zone = Zone();
+    auto* box = Box<BonusBox>(Vector3(4.0F, 3.0F, 0.0F));
+    auto* effectBox = Box<EffectBonusBox>(Vector3(8.0F, 3.0F, 0.0F));
+    const int before = Played(nullptr);
+    zone->Release();
+    EXPECT_EQ(before + 1, Played(nullptr)) << "the release";
+    box->Collect();
+    EXPECT_EQ(before + 2, Played(nullptr)) << "the touch box";
+    effectBox->Collect();
+    EXPECT_EQ(before + 3, Played(nullptr)) << "the effect box";
+}
 } // namespace LevelObjectTests

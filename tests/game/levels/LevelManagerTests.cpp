@@ -1137,4 +1137,27 @@ TEST_F(LevelManagerTest, ANeighboursTurnedSideCodeDecidesWhichConnectorsAFrameSh
     }
 }
 
+// The connector prefab is game data the frames need: without it, a piece to place or take away
+// fails where the prefab is used; a frame with no piece to change reads nothing of it.
+TEST_F(LevelManagerTest, WithoutAConnectorPrefabAFramePairFailsToShowItsPiece)
+{
+    m_Data->connectorPrefab = nullptr;
+    Contraption* lone = MakeContraption();
+    lone->PlacePart(0, 0, Part(5), false);
+    PartConnectors::UpdateAll(lone);
+    EXPECT_TRUE(PartConnectors::AnyOnContraption(lone)) << "the component is added before any piece";
+
+    Contraption* pair = MakeContraption();
+    pair->PlacePart(0, 0, Part(5), false);
+    pair->PlacePart(1, 0, Part(5), false);
+    EXPECT_THROW(PartConnectors::UpdateAll(pair), Managed::ManagedException);
+
+    ZozezEngine::GameObject* connector = Make("Connector");
+    m_Data->connectorPrefab = connector;
+    PartConnectors::UpdateAll(pair);
+    ASSERT_EQ("r", ConnectorSides(pair->FindPartAt(0, 0)));
+    m_Data->connectorPrefab = nullptr;
+    EXPECT_THROW(PartConnectors::RemoveAll(pair), Managed::ManagedException);
+}
+
 } // namespace LevelManagerTests

@@ -136,6 +136,10 @@ protected:
         ZozezEngine::GameObject* ui = Make("build interface prefab");
         ui->AddComponent<BuildModeUi>();
         m_Data->buildUiPrefab = ui;
+        // Frame parts show connector pieces of the game data's prefab, as the shipped data does.
+        ZozezEngine::GameObject* connector = Make("PartConnector");
+        connector->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+        m_Data->connectorPrefab = connector;
         // The level interface's root with the goal panel the build overview fills.
         m_HudRoot = Make(LevelNames::kHudRoot);
         ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);

@@ -17,6 +17,7 @@
 #include "game/core/parts/TetheredPart.h"
 #include "game/levels/Blower.h"
 #include "game/levels/ExplosionProps.h"
+#include "game/core/EffectPool.h"
 #include "game/levels/FloatingBalloon.h"
 #include "game/levels/ForceZone.h"
 #include "game/levels/HideableObject.h"
@@ -916,6 +917,39 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     EXPECT_FLOAT_EQ(0.5F, restored->get_damper());
     EXPECT_FLOAT_EQ(300.0F, restored->get_breakForce());
     EXPECT_TRUE(line->get_enabled());
+}
+
+// The pop shows the sound set's pop effect through the level's effect pool; a set without
+// one fails at the spawn, after the pop clip.
+TEST_F(PhysicsPropTest, APoppingBalloonSpawnsThePopEffectAndASetWithoutOneFails)
+{
+    GameObject* poolObject = Make("effect pool");
+    poolObject->AddComponent<EffectPool>();
+    GameObject* effect = Make("pop effect");
+    effect->AddComponent<ZozezEngine::ParticleSystem>();
+    const auto balloonAt = [this](float x)
+    {
+        GameObject* balloonObject = Make("balloon");
+        balloonObject->get_transform()->set_position(Vector3(x, 160.0F, 0.0F));
+        balloonObject->AddComponent<Rigidbody>();
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        balloon->popsWithEffect = true;
+        return balloon;
+    };
+    FloatingBalloon* first = balloonAt(3.0F);
+    FloatingBalloon* second = balloonAt(6.0F);
+    RunGameFrame(0.02);
+
+    m_LevelSounds->balloonPopEffect = effect;
+    const Vector3 at = first->get_transform()->get_position();
+    first->Pop();
+    ASSERT_EQ(1, poolObject->get_transform()->get_childCount()) << "one pooled instance of the effect";
+    EXPECT_EQ(at, poolObject->get_transform()->GetChild(0)->get_position()) << "where the balloon was";
+
+    m_LevelSounds->balloonPopEffect = nullptr;
+    EXPECT_THROW(second->Pop(), Managed::ManagedException);
+    EXPECT_EQ(2, Played(m_LevelSounds->balloonPop)) << "the clip plays before the spawn";
+    EXPECT_TRUE(second->get_gameObject()->get_activeSelf()) << "the failure ends the pop there";
 }
 
 // At its start the balloon asks its box whether it is spent: a spent box takes the balloon's
