@@ -53,6 +53,24 @@ protected:
         screen->episodeSet = set;
         return screen;
     }
+
+    // An offer of 40 coins for "Caves" whose button is destroyed before the player, with 100
+    // coins, confirms it; the dialog's object is returned.
+    GameObject* ConfirmWithTheButtonGone(int32_t kind, bool withRecord)
+    {
+        GameObject* look = Make("offer dialog");
+        auto* dialog = look->AddComponent<DialogWidget>();
+        GameObject* owner = Make("offer button");
+        auto* button = owner->AddComponent<EpisodeButton>();
+        if (withRecord)
+            owner->AddComponent<EpisodePurchaseRecord>();
+        EpisodeOffer* offer = EpisodeOffer::New(Str("Caves"), 40, kind, dialog, button);
+        ZozezEngine::Object::DestroyImmediate(owner);
+        GameProgress::SetCurrency(100);
+        offer->Confirm();
+        m_Loading->StopAllCoroutines();
+        return look;
+    }
 };
 
 TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
@@ -442,15 +460,7 @@ TEST_F(EpisodeTest, AnOfferWhoseButtonIsGoneStillUnlocksButReportsNothingAndClos
     const std::string path = DocumentsFolder() + "/gone-events.jsonl";
     logger->logPath = Str(path);
     m_Settings->settings->analyticsEnabled = true;
-    GameObject* look = Make("episode dialog");
-    auto* dialog = look->AddComponent<DialogWidget>();
-    GameObject* owner = Make("episode button");
-    auto* button = owner->AddComponent<EpisodeButton>();
-    EpisodeOffer* offer = EpisodeOffer::New(Str("Caves"), 40, EpisodeOffer::kUnlock, dialog, button);
-    ZozezEngine::Object::DestroyImmediate(owner);
-    GameProgress::SetCurrency(100);
-    offer->Confirm();
-    m_Loading->StopAllCoroutines();
+    GameObject* look = ConfirmWithTheButtonGone(EpisodeOffer::kUnlock, false);
     EXPECT_EQ(60, GameProgress::GetCurrency());
     EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("Caves")));
@@ -460,16 +470,7 @@ TEST_F(EpisodeTest, AnOfferWhoseButtonIsGoneStillUnlocksButReportsNothingAndClos
 
 TEST_F(EpisodeTest, ACollectionOfferWhoseButtonIsGoneStillUnlocksWithoutTheButtonsRecord)
 {
-    GameObject* look = Make("collection dialog");
-    auto* dialog = look->AddComponent<DialogWidget>();
-    GameObject* owner = Make("collection button");
-    auto* button = owner->AddComponent<EpisodeButton>();
-    owner->AddComponent<EpisodePurchaseRecord>();
-    EpisodeOffer* offer = EpisodeOffer::New(Str("Caves"), 40, EpisodeOffer::kCollection, dialog, button);
-    ZozezEngine::Object::DestroyImmediate(owner);
-    GameProgress::SetCurrency(100);
-    offer->Confirm();
-    m_Loading->StopAllCoroutines();
+    GameObject* look = ConfirmWithTheButtonGone(EpisodeOffer::kCollection, true);
     EXPECT_EQ(60, GameProgress::GetCurrency());
     EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
     EXPECT_FALSE(look->get_activeSelf()) << "the dialog closes when its button is gone";

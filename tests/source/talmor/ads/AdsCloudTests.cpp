@@ -16,6 +16,7 @@
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/URLOpener.h"
 #include "tests/source/talmor/ads/AdsIdentity.h"
+#include "tests/source/talmor/ads/RecordingViewListener.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedLauncher.h"
@@ -405,19 +406,6 @@ TEST_F(AdsCloudTest, AdvertisingIdentifierIsZeroedWhileTrackingIsLimited)
         EXPECT_EQ(parameters.at("ppi"), "160");
     }
 }
-
-struct RecordingViewListener : bml::ads::ViewListener
-{
-    void onStateChanged(bml::ads::View*, bml::ads::AdState state) override { states.push_back(state); }
-    void onResize(bml::ads::View*, int, int) override {}
-    void onLinkClicked(bml::ads::View*, const std::string&) override {}
-    void onVideoLinkClicked(bml::ads::View*, int, const std::string&) override {}
-    void onImpression(bml::ads::View*, const std::string&) override {}
-    void onVideoProgress(bml::ads::View*, int, const std::string&) override {}
-    void onTrackingLink(bml::ads::View*, const std::string&) override {}
-    void onOpenUrl(bml::ads::View*, const std::string&, bool) override {}
-    std::vector<bml::ads::AdState> states;
-};
 
 TEST_F(AdsCloudTest, RendererViewFetchesThroughItsCacheAndHandsOverTheBytes)
 {

@@ -3,6 +3,7 @@
 // display priority and timers, banner rotation, tracking calls, rewards and links.
 
 #include "tests/source/talmor/ads/AdsFixture.h"
+#include "tests/source/talmor/ads/RecordingViewListener.h"
 
 #include "source/talmor/ads/AdsSdk.h"
 #include "source/talmor/ads/BrowserController.h"
@@ -170,17 +171,7 @@ TEST_F(AdsServiceTest, LoadShowHideAndTheStateCallback)
 
 TEST_F(AdsServiceTest, TheFactoryPicksTheFirstViewKindThatTakesTheAd)
 {
-    struct Quiet : bml::ads::ViewListener
-    {
-        void onStateChanged(bml::ads::View*, bml::ads::AdState) override {}
-        void onResize(bml::ads::View*, int, int) override {}
-        void onLinkClicked(bml::ads::View*, const std::string&) override {}
-        void onVideoLinkClicked(bml::ads::View*, int, const std::string&) override {}
-        void onImpression(bml::ads::View*, const std::string&) override {}
-        void onVideoProgress(bml::ads::View*, int, const std::string&) override {}
-        void onTrackingLink(bml::ads::View*, const std::string&) override {}
-        void onOpenUrl(bml::ads::View*, const std::string&, bool) override {}
-    } listener;
+    RecordingViewListener listener;
     const bml::ads::AdMap image = {{"type", "ad"}, {"adType", "banner"}, {"contentType", "image"},
                                    {"width", "320"}, {"height", "50"}};
     enum Kind { kNone, kRenderer, kRichMedia, kVideo, kSdk };
