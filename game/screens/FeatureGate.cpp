@@ -117,6 +117,11 @@ ConfirmTest* FeatureGateCondition::Make(int32_t id, FeatureGateContext* context)
     return predicate;
 }
 
+void FeatureGate::Start()
+{
+    Refresh();
+}
+
 void FeatureGate::Refresh()
 {
     if (!IsAlive(levelManager))

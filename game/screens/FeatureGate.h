@@ -113,6 +113,9 @@ public:
 
     void Awake();
     ZZ_METHOD(Awake);
+    // The engine's start message: Refresh once the scene's objects are awake.
+    void Start();
+    ZZ_METHOD(Start);
     // Finds a missing level manager and rebuilds the table.
     void Refresh();
     ZZ_METHOD(Refresh);

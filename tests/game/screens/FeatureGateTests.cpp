@@ -94,6 +94,20 @@ TEST_F(FeatureGateTest, ConditionsOnTheLevelOrAContraptionAreFalseWithoutThem)
     }
 }
 
+// Started, the gate finds a level manager made after it woke and builds its table again,
+// with no object subscribed: the progress flag set in between is read.
+TEST_F(FeatureGateTest, TheGateFindsTheLevelManagerAndRebuildsItsTableWhenItStarts)
+{
+    ASSERT_EQ(nullptr, m_Gate->levelManager);
+    auto* level = Make("level manager")->AddComponent<LevelManager>();
+    GameProgress::SetBool(Managed::NewString(FeatureGate::kProgressFlagKey), true, 1);
+    EXPECT_FALSE(m_Gate->Evaluate(21)) << "the table of the gate's wake-up";
+    RunGameFrame(0.02);
+    EXPECT_EQ(level, m_Gate->levelManager);
+    EXPECT_TRUE(m_Gate->Evaluate(21));
+    GameProgress::SetBool(Managed::NewString(FeatureGate::kProgressFlagKey), false, 1);
+}
+
 TEST_F(FeatureGateTest, TheRunningContraptionCountsWithItsEnginesAndMoreThanOnePart)
 {
     GameObject* levelObject = Make("level manager");
