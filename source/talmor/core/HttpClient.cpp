@@ -39,6 +39,16 @@ enum class RequestKind
     Delete = 4,
 };
 
+// The time-out a request is sent with: its own, else the process default, else 0
+// (the platform's 60000).
+int effectiveTimeout(const Request& request)
+{
+    if (request.getTimeout() != 0)
+        return request.getTimeout();
+    const int fallback = Cloud::getDefaultTimeout();
+    return fallback >= 1 ? fallback : 0;
+}
+
 } // namespace
 
 net::HttpResponse NetworkAccessProxy::get(const std::string& url, const std::set<std::string>& headers, int timeout)
@@ -129,14 +139,6 @@ HttpClient& HttpClient::instance()
     // Never destroyed: detached SDK threads may still send while the process exits.
     static HttpClient* client = new HttpClient();
     return *client;
-}
-
-int HttpClient::effectiveTimeout(const Request& request)
-{
-    if (request.getTimeout() != 0)
-        return request.getTimeout();
-    const int fallback = Cloud::getDefaultTimeout();
-    return fallback >= 1 ? fallback : 0;
 }
 
 net::HttpResponse HttpClient::get(const Request& request, const net::ProgressFunction& progress,

@@ -61,10 +61,6 @@ public:
     net::HttpResponse put(const Request& request);
     net::HttpResponse del(const Request& request);
 
-    // The time-out a request is sent with: its own, else the process default, else 0
-    // (the platform's 60000).
-    static int effectiveTimeout(const Request& request);
-
     struct Impl;
 
 private:

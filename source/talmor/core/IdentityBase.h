@@ -77,11 +77,12 @@ public:
 
     // The recursive mutex held for a whole login.
     lang::Mutex& getMutex();
-    Tokens getTokens() const;
 
     struct Impl;
 
 private:
+    Tokens getTokens() const;
+
     std::unique_ptr<Impl> m_Impl;
 };
 

@@ -75,6 +75,16 @@ std::string facebookLower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
+
+// The read permissions a login asks for with these parameters.
+std::vector<std::string> readPermissions(const BaseSocialService::Parameters& parameters)
+{
+    std::vector<std::string> permissions{"public_profile", "email", "user_friends"};
+    const auto it = parameters.find("permission_request_birthday");
+    if (it == parameters.end() || facebookLower(it->second) == "true")
+        permissions.push_back("user_birthday");
+    return permissions;
+}
 } // namespace
 
 SocialServiceClass FacebookService::serviceClass()
@@ -115,15 +125,6 @@ bool FacebookService::isCompatibleWithFacebookSdk()
 std::string FacebookService::facebookAvatarImageURLFromUserId(const std::string& userId)
 {
     return SocialKit::Graph().graphBase + "/" + userId + "/picture?type=normal";
-}
-
-std::vector<std::string> FacebookService::readPermissions(const Parameters& parameters)
-{
-    std::vector<std::string> permissions{"public_profile", "email", "user_friends"};
-    const auto it = parameters.find("permission_request_birthday");
-    if (it == parameters.end() || facebookLower(it->second) == "true")
-        permissions.push_back("user_birthday");
-    return permissions;
 }
 
 FacebookService::FacebookService() : m_ServiceName(classServiceName())

@@ -21,8 +21,6 @@ public:
     static bool isCompatibleWithFacebookSdk();
     static std::string facebookAvatarImageURLFromUserId(const std::string& userId);
     static int sharingTypeFromAction(const std::string& action) { return action == "video.watches" ? 1 : 0; }
-    // The read permissions a login asks for with these parameters.
-    static std::vector<std::string> readPermissions(const Parameters& parameters);
 
     FacebookService();
     ~FacebookService() override;

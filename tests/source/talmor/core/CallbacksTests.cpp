@@ -3,7 +3,6 @@
 
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Cloud.h"
-#include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/Worker.h"
 #include "tests/support/PumpClock.h"
 
@@ -127,7 +126,7 @@ TEST(FramePump, ForegroundResetsTheClockSoBackgroundTimeIsNotCounted)
     bml::cancelCallbacks(&owner);
 }
 
-TEST(DefaultTimeout, ZeroOrLessStoresThirtySecondsAndRequestsUseIt)
+TEST(DefaultTimeout, ZeroOrLessStoresThirtySeconds)
 {
     const std::pair<int, int> cases[] = {{0, 30000}, {-7, 30000}, {120000, 120000}};
     for (const auto& [set, stored] : cases)
@@ -136,10 +135,6 @@ TEST(DefaultTimeout, ZeroOrLessStoresThirtySecondsAndRequestsUseIt)
         EXPECT_EQ(bml::Cloud::getDefaultTimeout(), stored);
     }
     bml::Cloud::setDefaultTimeout(30000);
-    bml::Request request("u");
-    EXPECT_EQ(bml::HttpClient::effectiveTimeout(request), 30000);
-    request.setTimeout(5000);
-    EXPECT_EQ(bml::HttpClient::effectiveTimeout(request), 5000);
 }
 
 // A one-off job runs on a framework thread: what it lets escape ends the process there, as

@@ -3,6 +3,7 @@
 // server address.
 
 #include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/ServiceRequest.h"
@@ -123,6 +124,26 @@ TEST_F(CloudClient, TransportFailuresBecomeCodeMinusOne)
     e = failureOf([&] { bml::HttpCloudClient().get(device.get(), injected); });
     EXPECT_EQ(e.getCode(), -1);
     EXPECT_EQ(RequestsTo("/svc/1.0/x"), 0u);
+}
+
+TEST_F(CloudClient, ARequestWithoutItsOwnTimeOutIsSentWithTheProcessDefault)
+{
+    auto device = MakeDevice();
+    device->acquireAccessToken(0);
+    service->SetSwitch("/svc/1.0/slow", CloudEndpointSwitch{.delayMilliseconds = 1500});
+    const int saved = bml::Cloud::getDefaultTimeout();
+    bml::Cloud::setDefaultTimeout(300);
+
+    bml::ServiceRequest byDefault("svc", "1.0", "slow");
+    const bml::Exception e = failureOf([&] { bml::HttpCloudClient().get(device.get(), byDefault); });
+    EXPECT_STREQ(e.what(), "HTTP Exception: HTTP request did timeout");
+
+    bml::ServiceRequest own("svc", "1.0", "slow");
+    own.setTimeout(6000);
+    EXPECT_EQ(bml::HttpCloudClient().get(device.get(), own).code, 200);
+
+    // 0 cannot be stored again; the platform's own 60 seconds is what 0 meant.
+    bml::Cloud::setDefaultTimeout(saved > 0 ? saved : 60000);
 }
 
 TEST_F(CloudClient, WithoutAServerAddressTheLoginAndTheRequestFailInTheTransfer)

@@ -129,8 +129,11 @@ TEST_F(DeviceIdentity, LoginLogNamesTheClientButNoSecretOrToken)
     device->login();
     lang::log::removeListener(&records);
     ASSERT_TRUE(records.contains(kClientId));
-    const bml::Tokens tokens = device->getTokens();
-    for (const std::string& secret : {std::string(kSecret), tokens.accessToken, tokens.refreshToken})
+    const std::string accessToken = device->getAccessToken();
+    const std::string refreshToken = device->getRefreshToken();
+    ASSERT_FALSE(accessToken.empty());
+    ASSERT_FALSE(refreshToken.empty());
+    for (const std::string& secret : {std::string(kSecret), accessToken, refreshToken})
         EXPECT_FALSE(records.contains(secret)) << secret;
 }
 

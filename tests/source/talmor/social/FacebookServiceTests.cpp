@@ -85,8 +85,6 @@ TEST_F(Graph, LoginAsksForTheBirthdayUnlessTheParameterSaysOtherwise)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(bml::FacebookService::readPermissions(c.parameters).size(),
-                  std::count(c.scope.begin(), c.scope.end(), ',') + 1u);
         ASSERT_TRUE(login(c.parameters));
         EXPECT_EQ(graph->Fields("/dialog/oauth").back().at("scope"), c.scope);
         facebook()->logout();
