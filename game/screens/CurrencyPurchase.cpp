@@ -83,8 +83,7 @@ void CurrencyPurchase::PlayPurchaseSound()
     SoundManager* sound = SoundManager::get_Instance();
     if (!ZozezEngine::IsAlive(flow) || flow->get_GameData() == nullptr || !ZozezEngine::IsAlive(sound))
         return;
-    if (ZozezEngine::IsAlive(flow->get_GameData()->purchaseClip))
-        sound->PlayClipOverload(flow->get_GameData()->purchaseClip);
+    sound->PlayClipOverload(flow->get_GameData()->purchaseClip);
 }
 
 void PurchaseAnalytics::LogPurchase(int32_t price, System::String* item)

@@ -831,6 +831,6 @@ void LevelSelectScreen::BuyBlock(int32_t block, bool spend)
                              {ScreenUtil::kPurchaseSourceKey, Text(kPurchaseSource)}});
     GameData* data = get_GameData();
     SoundManager* sound = SoundManager::get_Instance();
-    if (ZozezEngine::IsAlive(data->purchaseClip) && ZozezEngine::IsAlive(sound))
+    if (ZozezEngine::IsAlive(sound))
         sound->PlayClip(data->purchaseClip);
 }

@@ -86,7 +86,7 @@ void ScreenEventEffect::OnScreenEvent(int32_t code)
     }
     GameData* data = GameBehaviour::get_GameData();
     SoundManager* sound = SoundManager::get_Instance();
-    if (data != nullptr && ZozezEngine::IsAlive(sound) && ZozezEngine::IsAlive(data->purchaseClip))
+    if (data != nullptr && ZozezEngine::IsAlive(sound))
         sound->PlayClipOverload(data->purchaseClip);
     if (ZozezEngine::IsAlive(countersPanel))
         countersPanel->Refresh();

@@ -138,8 +138,10 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     const std::string log = ::testing::PrintToString(states);
 
     // Opened from the counter on its currency page, the item priced from the stand-in's table
+    // (its coin token drawn as the catalog's picture, a quad of the label's second material)
     // and the pack at the store's own price text.
-    const int opened = FindState(states, 0, {"open 1 page 0", "Product5=[coin] 25", "Product36=$1.99"});
+    const int opened =
+        FindState(states, 0, {"open 1 page 0", "Product5=<quad size=16 ", " material=1 /> 25", "Product36=$1.99"});
     ASSERT_GE(opened, 0) << log << run.output;
     EXPECT_LE(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}))
         << "the store's price is not shown before the shop opens: " << log;

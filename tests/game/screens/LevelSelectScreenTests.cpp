@@ -12,12 +12,14 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"
+#include "game/hud/SoundManager.h"
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/screens/BonusLevelMarker.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/TwoStateToggle.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
@@ -252,6 +254,10 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
 {
     AddGroup(15);
     LevelSelectScreen* screen = Open(15);
+    GameObject* sound = Make("sound");
+    sound->AddComponent<SoundManager>();
+    m_Data->purchaseClip = nullptr;
+    auto played = [sound] { return sound->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>())->Length(); };
     const int32_t price = LevelSelectScreen::GetBlockPrice(2);
     EXPECT_EQ(30, price) << "5 x block + 20 without a price in the remote data";
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
@@ -265,10 +271,12 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
     screen->OnPurchaseBlock(Str("2"));
     EXPECT_EQ(price - 1, GameProgress::GetCurrency());
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("G0-10")));
+    EXPECT_EQ(0, played()) << "no purchase, no sound";
 
     GameProgress::SetCurrency(price);
     screen->OnPurchaseBlock(Str("2"));
     m_Loading->StopAllCoroutines();
+    EXPECT_EQ(1, played()) << "the purchase sound plays through the manager even without a clip";
     EXPECT_EQ(0, GameProgress::GetCurrency()) << "exactly the price leaves nothing";
     for (int32_t level = 10; level < 15; ++level)
         EXPECT_TRUE(GameProgress::IsNameMarked(Str("G0-" + std::to_string(level)))) << level;

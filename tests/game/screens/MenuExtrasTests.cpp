@@ -4,6 +4,8 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/hud/SoundManager.h"
+#include "game/screens/CurrencyPurchase.h"
 #include "game/screens/GrubsaveReward.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/MenuButtons.h"
@@ -15,6 +17,7 @@
 #include "tests/game/screens/TestAnimationClip.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -284,6 +287,33 @@ TEST_F(ScreenTest, TheScreenEffectAnswersOnlyItsCodesAndRefreshesTheStats)
     EXPECT_EQ("0", Utf8(label->GetComponent<TextMesh>()->get_text())) << "another code leaves the panel";
     hub->RaiseScreenEvent(23);
     EXPECT_EQ("7", Utf8(label->GetComponent<TextMesh>()->get_text()));
+}
+// The screen effect and the currency purchases play the game data's purchase clip as a one-shot
+// through the sound manager every time, even for a data set without the clip.
+TEST_F(ScreenTest, TheScreenEffectAndTheCurrencyPurchasesAlwaysPlayThePurchaseClip)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* object = Make("effect");
+    object->SetActive(false);
+    auto* effect = object->AddComponent<ScreenEventEffect>();
+    effect->eventCodes = Managed::Array<int32_t>::New(1);
+    (*effect->eventCodes)[0] = 23;
+    object->SetActive(true);
+    RunGameFrame();
+    auto oneShot = [] { return ZozezEngine::IsAlive(GameObject::Find(Str("One shot audio"))); };
+    m_Data->purchaseClip = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> plays = {
+        {"screen effect", [&] { hub->RaiseScreenEvent(23); }},
+        {"currency purchase", [] { CurrencyPurchase::PlayPurchaseSound(); }},
+    };
+    for (const auto& [name, play] : plays)
+    {
+        ASSERT_FALSE(oneShot()) << name;
+        play();
+        EXPECT_TRUE(oneShot()) << name << " plays without a clip";
+        RunGameFrame();
+    }
 }
 } // namespace MenuExtras
 } // namespace ScreenTests
