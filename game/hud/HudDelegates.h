@@ -74,4 +74,11 @@ template <class D> D* Make(System::Object* target, const char* method)
     const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 1, 0);
     return found != nullptr ? static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found)) : nullptr;
 }
+
+// A handler without arguments on the target's method of that name; none when it has none.
+template <class D> D* MakePlain(System::Object* target, const char* method)
+{
+    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
+    return found != nullptr ? static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found)) : nullptr;
+}
 } // namespace HudEvents

@@ -442,18 +442,6 @@ void LevelSelectScreen::AddRowBanner(GameObject* button)
     ScreenUtil::FitOverRow(banner, button, cell);
 }
 
-namespace
-{
-// A handler without arguments on the target's method of that name.
-PanelCallback* PlainHandler(System::Object* target, const char* method)
-{
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
-    return found != nullptr
-               ? static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), target, found))
-               : nullptr;
-}
-} // namespace
-
 void LevelSelectScreen::AddPurchaseButton(GameObject* button, int32_t block)
 {
     GameData* data = get_GameData();
@@ -478,8 +466,8 @@ void LevelSelectScreen::AddPurchaseButton(GameObject* button, int32_t block)
             dialog = child->get_gameObject()->GetComponent<DialogWidget>();
     if (ZozezEngine::IsAlive(dialog))
     {
-        dialog->add_Opened(PlainHandler(this, "OnPurchaseOverlayOpened"));
-        dialog->add_Closed(PlainHandler(this, "OnPurchaseOverlayClosed"));
+        dialog->add_Opened(HudEvents::MakePlain<PanelCallback>(this, "OnPurchaseOverlayOpened"));
+        dialog->add_Closed(HudEvents::MakePlain<PanelCallback>(this, "OnPurchaseOverlayClosed"));
     }
 }
 

@@ -114,13 +114,6 @@ void SetAnimationDirection(ZozezEngine::Animation* animation, const char* clip, 
     animation->Play(Text(clip));
 }
 
-PanelCallback* Callback(System::Object* target, const char* method)
-{
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
-    return found != nullptr
-               ? static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), target, found))
-               : nullptr;
-}
 } // namespace
 
 void MainMenu::Awake()
@@ -258,8 +251,9 @@ void MainMenu::ShowStartupNotice()
         state < 1)
         return;
     const char* message = state == 2 ? kNoticeUpdate : state == 3 ? kNoticeRequired : kNoticeGeneral;
-    PromptDialogs::ShowNotice(state, Text(kNoticeDialog), Text(message), Callback(this, "OnNoticeAccepted"),
-                              Callback(this, "OnNoticeDismissed"));
+    PromptDialogs::ShowNotice(state, Text(kNoticeDialog), Text(message),
+                              HudEvents::MakePlain<PanelCallback>(this, "OnNoticeAccepted"),
+                              HudEvents::MakePlain<PanelCallback>(this, "OnNoticeDismissed"));
 }
 
 void MainMenu::OnEnable()
@@ -439,7 +433,7 @@ void MainMenu::OpenDialog()
         return;
     ScreenUtil::SetActive(mainPanel, false);
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
-        hub->ShowDialog(Callback(this, "ShowMainPanel"), Text(kNoticeDialog));
+        hub->ShowDialog(HudEvents::MakePlain<PanelCallback>(this, "ShowMainPanel"), Text(kNoticeDialog));
     ScreenUtil::ForwardShowPermission(0);
 }
 
@@ -569,13 +563,13 @@ void MainMenu::ToggleFullScreen()
 
 void MainMenu::UnlockAndReload()
 {
-    GatedContent::add_Reloaded(Callback(this, "OnGateReloaded"));
+    GatedContent::add_Reloaded(HudEvents::MakePlain<PanelCallback>(this, "OnGateReloaded"));
     GatedContent::OpenAndReload();
 }
 
 void MainMenu::OnGateReloaded()
 {
-    GatedContent::remove_Reloaded(Callback(this, "OnGateReloaded"));
+    GatedContent::remove_Reloaded(HudEvents::MakePlain<PanelCallback>(this, "OnGateReloaded"));
     GameObject* rowObject = GameObject::Find(Text(kLayoutRowObject));
     if (!ZozezEngine::IsAlive(rowObject))
         return;
