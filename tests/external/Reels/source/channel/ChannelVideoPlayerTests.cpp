@@ -60,7 +60,9 @@ protected:
         window->MakeKeyAndVisible();
         // The channel's images among the application's resources (only their headers are read).
         previousResources = io::getResourcePath();
-        resources = testing::TempDir() + "channel-player-resources";
+        // One folder per test: the fixture's tests may run side by side.
+        resources = testing::TempDir() + "channel-player-resources-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(resources + "/reelsdata/images");
         for (const char* name : {"age_rate_7.png", "share_vid_player.png", "like.png"})
             std::ofstream(resources + "/reelsdata/images/" + name, std::ios::binary)
