@@ -46,7 +46,8 @@ public:
     // The bytes of a fetchData, moved out; one reference given back.
     std::vector<unsigned char> takeData(const std::string& url);
     void release(const std::string& url);
-    // The cache-root relative file of a URL.
+    // The cache-root relative file of a URL: its digest, then the given extension (or the
+    // URL's own when none is given) unless that holds more than letters and digits.
     std::string localPath(const std::string& url, const std::string& extension) const;
 
     // (url, true) when the file is present, (url, false) when the download failed.
