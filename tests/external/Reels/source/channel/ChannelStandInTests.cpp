@@ -395,16 +395,19 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     EXPECT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
     EXPECT_EQ("v5", Core().getView()->getVideo().id);
     EXPECT_EQ(1u, events.Count("Reel_playing_video_from_deep_linking"));
-    EXPECT_EQ(channel::ChannelCore::STATE_NONE, Core().getState());
+    EXPECT_FALSE(front->Loaded()) << "no front end for a single video";
 
     // A video link whose video is not cached waits for its request; a failed request lets
     // the next link through.
     channelService->SetAnswer("/channel/1.2/content/videos/v6", 404, "{}");
     channelObject->openVideo("https://reels.example/reelstv/video/v6/group/reelstv", 0, 0);
     ASSERT_TRUE(Until([this] { return channelService->Calls().back().path == "content/videos/v6"; }));
-    ASSERT_TRUE(Until([this] { return !Core().getDeepLinkHandler()->hasPendingDeepLink(); }));
+    // Refused while v6 is awaited; once its failure is in, v7 is asked for.
     channelService->SetAnswer("/channel/1.2/content/videos/v7", 200, VideoJson("v7"));
-    channelObject->openVideo("https://reels.example/reelstv/video/v7/group/reelstv", 0, 0);
+    ASSERT_TRUE(Until([this] {
+        channelObject->openVideo("https://reels.example/reelstv/video/v7/group/reelstv", 0, 0);
+        return channelService->Calls().back().path == "content/videos/v7";
+    }));
     ASSERT_TRUE(Until([this] { return Core().getView()->getVideo().id == "v7"; }));
 
     // Coming back to the foreground refreshes a stale content list of the group the core
@@ -467,14 +470,22 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     Events events;
 
     // The page shares a video: the dialog opens once; closing it resumes and logs the cancel.
+    const auto sharingShown = [] {
+        const UIKit::PresentedScreen* screen = UIKit::ScreenPresenter::Default().GetCurrent();
+        return screen != nullptr && screen->name == "SharingView";
+    };
+    const auto sharingOpenings = [] {
+        const std::vector<std::string>& names = UIKit::ScreenPresenter::Default().GetShownNames();
+        return std::count(names.begin(), names.end(), std::string("SharingView"));
+    };
     ASSERT_TRUE(front->Share(VideoJson("s1")));
-    ASSERT_NE(nullptr, Core().getSharingView());
-    bml::SocialSharingView* dialog = Core().getSharingView();
+    ASSERT_TRUE(sharingShown());
     ASSERT_TRUE(front->Share(VideoJson("s2")));
-    EXPECT_EQ(dialog, Core().getSharingView());
+    EXPECT_TRUE(sharingShown());
+    EXPECT_EQ(1, sharingOpenings());
     EXPECT_EQ(1u, events.Count("Reel_sharing_view_opened"));
     Core().onSharingFinished({});
-    EXPECT_EQ(nullptr, Core().getSharingView());
+    EXPECT_TRUE(Until([&] { return !sharingShown(); }));
     EXPECT_EQ(1u, events.Count("Reel_sharing_view_cancelled"));
     bml::Social::SharingResponse posted;
     posted.service = bml::Social::Twitter;
