@@ -2,8 +2,8 @@
 // bml::ContentCache: downloaded files kept in a folder under the cache root, fetched once
 // per URL on the cache's own worker and then served from disk; the folder is kept under a
 // byte limit by deleting the least recently used files no client refers to. Files are
-// named by the URL's SHA-1 digest with a short alphanumeric extension and written through
-// "<name>.tmp". Client calls on any thread (usually the main one); onDownloadFinished
+// named by the URL's SHA-1 digest with an alphanumeric extension (the one given, else the
+// URL's own of up to 4 characters) and written through "<name>.tmp". Client calls on any thread (usually the main one); onDownloadFinished
 // reaches the main thread through bml::Cloud::update.
 
 #include "Basalt/source/lang/Event.h"

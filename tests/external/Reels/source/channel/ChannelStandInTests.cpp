@@ -12,6 +12,7 @@
 #include "external/Reels/source/channel/ChannelStateFile.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/JSON.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -159,6 +160,26 @@ protected:
     {
         const std::string url = contentUrl + "?" + Core().getConfig()->getDeviceQuery();
         return url;
+    }
+    // The ids of a group's content list in the channel's saved state.
+    static std::vector<std::string> SavedVideoIds(const std::string& group)
+    {
+        std::vector<std::string> ids;
+        try
+        {
+            util::JSON state;
+            state.parse(channel::loadChannelState());
+            if (!state.hasObject(group) || !state.get(group).hasObject("contentVideos"))
+                return ids;
+            const util::JSON& content = state.get(group).get("contentVideos");
+            if (content.hasArray("content"))
+                for (const util::JSON& video : content.getArray("content"))
+                    ids.push_back(video.hasString("id") ? video.getString("id") : std::string());
+        }
+        catch (const std::exception&)
+        {
+        }
+        return ids;
     }
     // Whether a movie player is open on that URL.
     bool Playing(const std::string& url) const
@@ -331,6 +352,8 @@ TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTh
 
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
 {
+    // A second group the channel may open.
+    channelService->SetConfig({{"channel.ruffle.groupId", "kids"}, {"channel.ruffle.enabled", "1"}});
     Make();
     int counted = -1;
     const auto handler = [&counted](int count) { counted = count; };
@@ -351,8 +374,13 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
     EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
     EXPECT_EQ(0, channelObject->getNewContentCount(""));
 
-    // Counts of another group are asked and kept for that group.
-    Core().getModel()->setNewVideosCount("kids", 1, false);
+    // Counts of another group, opened once, are asked and kept for that group.
+    bml::Channel::Params kids;
+    kids.groupId = "kids";
+    results.clear();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown(kids));
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
     channelService->SetAnswer("/channel/1.2/kids/videos/new", 200, R"({"newItems":7})");
     ASSERT_TRUE(Core().updateNewContent("kids", 1));
     ASSERT_TRUE(Until([&counted] { return counted == 7; }));
@@ -414,10 +442,13 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     // shows, and keeps it for that group.
     channelService->SetAnswer("/channel/1.2/kids/videos", 200, R"({"content":[{"id":"k1","contentUrl":"https://cdn.example/k1.mp4"}]})");
     ASSERT_TRUE(handlers[0]("", "OpenReels/kids"));
-    ASSERT_TRUE(Until([this] { return Core().getGroupId() == "kids"; }));
     bml::Cloud::onForeground();
-    ASSERT_TRUE(Until([this] { return !Core().getModel()->findVideo("kids", "k1").isNull(); }));
-    EXPECT_TRUE(Core().getModel()->findVideo("reelstv", "k1").isNull());
+    // The state saved when the application leaves holds the list under that group only.
+    ASSERT_TRUE(Until([this] {
+        bml::Cloud::onBackground();
+        return SavedVideoIds("kids") == std::vector<std::string>{"k1"};
+    }));
+    EXPECT_TRUE(SavedVideoIds("reelstv").empty());
 
     // Handlers of a channel that is gone take nothing.
     channelObject.reset();
