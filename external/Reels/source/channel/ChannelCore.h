@@ -127,7 +127,6 @@ public:
 
     const std::string& getGroupId() const { return m_GroupId; }
     ChannelView* getView() const { return m_View.get(); }
-    ChannelModel* getModel() const { return m_Model.get(); }
     ChannelConfig* getConfig() const { return m_Config.get(); }
     ChannelPromoView* getPromoView() const { return m_PromoView.get(); }
     const std::map<std::string, int32_t>& getPromoStatus() const { return m_PromoStatus; }
