@@ -91,16 +91,16 @@ LANG_FUNCTOR_MEMBER_PARAMS(noexcept)
 LANG_FUNCTOR_MEMBER_PARAMS(const noexcept)
 #undef LANG_FUNCTOR_MEMBER_PARAMS
 
-// The stored form of one argument for a parameter P: a plain value of the parameter's type
-// (a `const std::string&` parameter keeps a std::string of its own, also when it is given a
-// char buffer), except where that would slice an object of a derived class.
+// The stored form of one argument for a parameter P: an object argument is kept as it is (it
+// owns its state, and is never sliced or narrowed to a view); a pointer, buffer or number
+// becomes a plain value of the parameter's type, so a `const std::string&` parameter given a
+// char buffer keeps a string of its own.
 template <class P, class A> struct StoredArgument
 {
     using Parameter = std::remove_cv_t<std::remove_reference_t<P>>;
     using Argument = std::decay_t<A>;
-    using type = std::conditional_t<(std::is_class_v<Parameter> && std::is_base_of_v<Parameter, Argument>) ||
-                                        !std::is_convertible_v<A, Parameter>,
-                                    Argument, Parameter>;
+    using type = std::conditional_t<!std::is_class_v<Argument> && std::is_convertible_v<A, Parameter>, Parameter,
+                                    Argument>;
 };
 
 template <class F, class Parameters, class Arguments, class = void> struct StoredCall;
