@@ -167,7 +167,6 @@ public:
             throw std::bad_function_call();
         m_Call->call();
     }
-    bool empty() const { return !m_Call; }
 
 private:
     std::unique_ptr<FuncBase> m_Call;
