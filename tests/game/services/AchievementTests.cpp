@@ -234,7 +234,7 @@ namespace AchievementTests
 // The shipped achievement table (data/assets/achievements) holds a threshold for every id the
 // game reports through ReportIfNew. A list asked until the first report goes from the highest
 // threshold down; the secret tallies, all asked, rise with their counts.
-TEST_F(AchievementTest, TheShippedTableHoldsEveryThresholdTheGameAsksForWithRisingTiers)
+TEST_F(AchievementTest, TheShippedTableHoldsEveryThresholdTheGameAsksForWithTiersInAskingOrder)
 {
     std::ifstream in(TestSourceDir() + "/data/assets/achievements/AchievementTable.txt", std::ios::binary);
     ASSERT_TRUE(in.good());
