@@ -91,6 +91,8 @@ protected:
             MaterialLibrary::tried = true;
         }
         if (m_Data->partPrefabs == nullptr)
+            m_Data->partPrefabs = GameData::PrefabList::New();
+        if (!IsAlive(m_Data->GetPart(5)))
         {
             GameObject* icon = Make("part icon");
             icon->AddComponent<MeshRenderer>();
@@ -98,7 +100,6 @@ protected:
             auto* part = prefab->AddComponent<ContraptionPart>();
             part->partType = 5;
             part->iconPrefab = icon;
-            m_Data->partPrefabs = GameData::PrefabList::New();
             m_Data->partPrefabs->Add(prefab);
         }
     }
