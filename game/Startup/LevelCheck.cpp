@@ -45,6 +45,7 @@
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/PartRevealBox.h"
 #include "game/services/GameSettings.h"
+#include "game/services/Services.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
@@ -696,6 +697,9 @@ void LevelCheck::ReportBuiltLevel()
                 Truth(settings->get_FlagG()) + " analytics " + Truth(settings->get_AnalyticsEnabled()) +
                 " no-currency " + Truth(settings->IsTextOptionA()) + " title " + Managed::ToUtf8(title->text));
     }
+    // The start scene's reward-doubling cooldown, which the result screen and the boxes read.
+    GameLog(std::string("LevelCheck services: reward cooldown ") + Truth(Cooldown::get_IsInstantiated()) + " active " +
+            Truth(Cooldown::get_IsInstantiated() && Cooldown::get_Instance()->get_IsActive()));
     if (ZozezEngine::Transform* crate = FindPath("Scenery/Crate A"))
     {
         const ZozezEngine::Vector3 at = crate->get_position();

@@ -604,6 +604,8 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
               results[0].run.output.find("LevelCheck settings: H False B False C False D False E False G False "
                                          "analytics False no-currency True title Episode 1"))
         << results[0].run.output;
+    EXPECT_NE(std::string::npos, results[0].run.output.find("LevelCheck services: reward cooldown True active False"))
+        << results[0].run.output;
     // Each block's special level opens with the stars the game data asks of the four levels
     // before it: the solutions earn them.
     std::map<std::string, int> stars;
