@@ -42,13 +42,18 @@
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectivesPanel.h"
+#include "game/screens/LevelResultNames.h"
+#include "game/screens/PartRevealBox.h"
 #include "game/services/GameSettings.h"
+#include "game/services/Services.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -254,6 +259,33 @@ std::string ResultLooks()
            (ZozezEngine::IsAlive(background) ? Managed::ToUtf8(background->get_name()) : std::string("none"));
 }
 
+// The result screen's part pop-up when it shows: its box's copies with their materials, whether
+// the cover still hides them and whether the box's effect plays; empty when no box was built.
+std::string RevealLook()
+{
+    ZozezEngine::GameObject* popup = ZozezEngine::GameObject::Find(Managed::NewString(LevelResultNames::kPopup));
+    ZozezEngine::Transform* boxObject =
+        ZozezEngine::IsAlive(popup) ? popup->get_transform()->Find(Managed::NewString(LevelResultNames::kPartBox)) : nullptr;
+    auto* box = ZozezEngine::IsAlive(boxObject) ? boxObject->GetComponent<PartRevealBox>() : nullptr;
+    if (!ZozezEngine::IsAlive(box) || !ZozezEngine::IsAlive(box->container))
+        return std::string();
+    std::string copies;
+    ZozezEngine::Transform* container = box->container->get_transform();
+    for (int32_t i = 0; i < container->get_childCount(); ++i)
+    {
+        ZozezEngine::Transform* copy = container->GetChild(i);
+        auto* renderer = copy->GetComponent<ZozezEngine::Renderer>();
+        ZozezEngine::Material* material = ZozezEngine::IsAlive(renderer) ? renderer->get_sharedMaterial() : nullptr;
+        copies += (copies.empty() ? "" : ",") + Managed::ToUtf8(copy->get_name()) + ":" +
+                  (ZozezEngine::IsAlive(material) ? Managed::ToUtf8(material->get_name()) : std::string("none"));
+    }
+    auto* cover = ZozezEngine::IsAlive(box->cover) ? box->cover->GetComponent<ZozezEngine::Renderer>() : nullptr;
+    auto* effect = ZozezEngine::IsAlive(box->effect) ? box->effect->GetComponent<ZozezEngine::ParticleSystem>() : nullptr;
+    return Managed::ToUtf8(boxObject->get_name()) + " [" + copies + "] cover " +
+           (ZozezEngine::IsAlive(cover) && cover->get_enabled() ? "on" : "off") + " effect " +
+           (ZozezEngine::IsAlive(effect) && effect->get_isPlaying() ? "playing" : "stopped");
+}
+
 std::string Waypoint(CameraWaypoint* w)
 {
     return Number(w->x) + " " + Number(w->y) + " size " + Number(w->size);
@@ -314,6 +346,8 @@ void LevelCheck::Update()
                 std::to_string(known ? LevelRules::GetStars(group, index) : -1) + " completed " +
                 Truth(known && LevelRules::IsLevelCompleted(group, index)));
         GameLog(kLevelCheckPrefix + std::string("result ") + ResultLooks());
+        if (const std::string reveal = RevealLook(); !reveal.empty())
+            GameLog(kLevelCheckPrefix + std::string("reveal ") + reveal);
         m_Finishing = true;
     }
     if (state == 1 && !m_Running)
@@ -663,6 +697,9 @@ void LevelCheck::ReportBuiltLevel()
                 Truth(settings->get_FlagG()) + " analytics " + Truth(settings->get_AnalyticsEnabled()) +
                 " no-currency " + Truth(settings->IsTextOptionA()) + " title " + Managed::ToUtf8(title->text));
     }
+    // The start scene's reward-doubling cooldown, which the result screen and the boxes read.
+    GameLog(std::string("LevelCheck services: reward cooldown ") + Truth(Cooldown::get_IsInstantiated()) + " active " +
+            Truth(Cooldown::get_IsInstantiated() && Cooldown::get_Instance()->get_IsActive()));
     if (ZozezEngine::Transform* crate = FindPath("Scenery/Crate A"))
     {
         const ZozezEngine::Vector3 at = crate->get_position();

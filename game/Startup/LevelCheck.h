@@ -23,7 +23,8 @@
 // objective of the level's set is achieved, and finishes the run there, or with
 // m_ResultFrames lets the result screen run that many frames and logs the stars and the
 // completion it stored for the level, the icons of its first slot and of the objectives panel's
-// completion slot and the results panel's background first. After
+// completion slot and the results panel's background first, then, once the part pop-up's box
+// was built, its copies, its cover and its effect. After
 // m_RunSteps steps it logs how far the central part went, the wheels' drive and the
 // switches' state, and how the camera followed (inside the bounds in every frame, its
 // lead), and quits. Steps are physics steps. Main thread.

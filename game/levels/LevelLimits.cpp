@@ -36,6 +36,7 @@ constexpr MemberLimit kMemberLimits[] = {
     {"BuildChallenge", "partType", 0, kLastPartType, 0, kPartType},
     {"LevelObjectiveSet", "timeLimit", 0, kHour, 0, kSeconds},
     {"LevelObjectiveSet", "timerStart", 0, kHour, 0, kSeconds},
+    {"LevelObjectiveSet", "firstCompletionRewards", -kNoLimit, kNoLimit, kPartTypeCount, kAllowances},
 };
 
 constexpr int32_t kBuildKinds[] = {kBuildKindPartCount, kBuildKindPartTypeCount, kBuildKindAllAttached};

@@ -101,9 +101,11 @@ constexpr const char* kNewContentButton = "NewContentButton";
 constexpr const char* kSpecialPanelGroup4 = "SpecialLevelA";
 constexpr const char* kSpecialPanelGroup5 = "SpecialLevelB";
 constexpr const char* kSpecialPanelOther = "SpecialLevelC";
-constexpr const char* kSpecialButton = "Button";
+// The panel's button belongs to its box's second look, its revealed picture to the first, so
+// neither shows while another pop-up's box does.
+constexpr const char* kSpecialButton = "SecondState/Button";
 constexpr const char* kSpecialButtonText = "Text";
-constexpr const char* kRevealAnimated = "Reveal";
+constexpr const char* kRevealAnimated = "FirstState/Reveal";
 constexpr const char* kRevealParticles = "Particles";
 constexpr const char* kIdleA = "IdleA";
 constexpr const char* kIdleB = "IdleB";

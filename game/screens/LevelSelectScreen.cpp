@@ -480,12 +480,9 @@ int32_t LevelSelectScreen::GetBlockPrice(int32_t block)
 void LevelSelectScreen::PlayUnlockEffect()
 {
     StartCoroutine(PlayUnlockSoundLater());
-    if (!ZozezEngine::IsAlive(unlockEffectPrefab))
-        return;
     auto* effect = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(
         unlockEffectPrefab, Vector3(0.0F, 0.0F, -90.0F), ZozezEngine::Quaternion::get_identity()));
-    if (auto* particles = effect->GetComponent<ZozezEngine::ParticleSystem>(); ZozezEngine::IsAlive(particles))
-        particles->Play();
+    effect->GetComponent<ZozezEngine::ParticleSystem>()->Play();
 }
 
 Managed::Enumerator LevelSelectScreen::PlayUnlockSoundLater()
@@ -501,7 +498,7 @@ void LevelSelectScreen::BuildPageIndicators()
 {
     pageIndicators = ToggleList::New();
     if (!ZozezEngine::IsAlive(indicatorPrefab) || !ZozezEngine::IsAlive(camera))
-        return;
+        Managed::RaiseNullReference("LevelSelectScreen: no page indicator prefab or no tagged camera");
     GameObject* holder = GameObject::New(kIndicatorHolder);
     holder->get_transform()->set_parent(get_transform());
     holder->get_transform()->set_localPosition(Vector3(0.0F, -camera->get_orthographicSize() / 1.25F, 0.0F));
@@ -511,10 +508,7 @@ void LevelSelectScreen::BuildPageIndicators()
         indicator->get_transform()->set_parent(holder->get_transform());
         indicator->get_transform()->set_localPosition(Vector3(-0.5F * float(pageCount) * 1.2F + 1.2F * float(i), 0.0F, -95.0F));
         indicator->set_name(Managed::ConcatStrings(Text(kIndicatorPrefix), Decimal(i)));
-        TwoStateToggle* toggle = indicator->GetComponent<TwoStateToggle>();
-        if (!ZozezEngine::IsAlive(toggle))
-            continue;
-        pageIndicators->Add(toggle);
+        pageIndicators->Add(indicator->GetComponent<TwoStateToggle>());
     }
     UpdateIndicators();
 }

@@ -34,12 +34,11 @@ void SwapMaterial(GameObject* copy)
     auto* renderer = copy->GetComponent<ZozezEngine::Renderer>();
     MaterialLibrary* library = MaterialLibrary::get_Instance();
     if (!IsAlive(renderer) || library == nullptr)
-        return;
+        Managed::RaiseNullReference("PartRevealBox: a copy without a renderer, or no material library");
     ZozezEngine::Material* material = renderer->get_sharedMaterial();
     const bool shared = IsAlive(material) && Managed::StringEquals(material->get_name(),
                                                                    Managed::NewString(LevelResultNames::kSharedLookMaterial));
-    if (ZozezEngine::Material* chosen = library->GetMaterial(shared); IsAlive(chosen))
-        renderer->set_sharedMaterial(chosen);
+    renderer->set_sharedMaterial(library->GetMaterial(shared));
 }
 } // namespace
 
@@ -109,17 +108,15 @@ void PartRevealBox::Build(int32_t partType)
     container = Under(LevelResultNames::kBoxContainer);
     cover = Under(LevelResultNames::kBoxCover);
     effect = Under(LevelResultNames::kBoxEffect);
-    if (IsAlive(container))
-    {
-        if (IsAlive(backdropPrefab))
-            for (int32_t i = 0; i < kBackdropCopies; ++i)
-                AddCopy(Managed::As<GameObject>(ZozezEngine::Object::Instantiate(backdropPrefab)),
-                        Vector3(0.0F, 0.0F, kBackdropDepth), kBackdropScale);
-        GameData* data = Data();
-        GameObject* part = IsAlive(data) && data->partPrefabs != nullptr ? data->GetPart(partType) : nullptr;
-        if (IsAlive(part))
-            AddCopy(BuildModeUi::MakePartIcon(part), Vector3::get_zero(), kPartScale);
-    }
+    if (!IsAlive(container))
+        Managed::RaiseNullReference("PartRevealBox: no container under the second state");
+    for (int32_t i = 0; i < kBackdropCopies; ++i)
+        AddCopy(Managed::As<GameObject>(ZozezEngine::Object::Instantiate(backdropPrefab)),
+                Vector3(0.0F, 0.0F, kBackdropDepth), kBackdropScale);
+    GameObject* part = Data()->GetPart(partType);
+    if (!IsAlive(part))
+        Managed::RaiseNullReference("PartRevealBox: the game data has no prefab of that part");
+    AddCopy(BuildModeUi::MakePartIcon(part), Vector3::get_zero(), kPartScale);
     openPending = true;
     openDelay = kOpenDelay;
     effectPending = true;

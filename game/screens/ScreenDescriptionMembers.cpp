@@ -17,6 +17,9 @@ void RegisterScreenDescriptionMembers()
                    {"offerValue", Kind::Integer}};
     for (const auto& m : members)
         DescriptionMembers::Register("LevelObjectiveSet", m.member, m.kind);
+    // The parts a level's first completion grants (the result screen's part pop-up shows the last).
+    DescriptionMembers::Register("LevelObjectiveSet", "firstCompletionRewards", Kind::List, Kind::NestedValue,
+                                 "PartAllowance");
     // The extra objectives a level manager's object carries.
     DescriptionMembers::RegisterComponent("TimedChallenge");
     DescriptionMembers::Register("TimedChallenge", "limit", Kind::Float);

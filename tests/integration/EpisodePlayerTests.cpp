@@ -61,6 +61,8 @@ enum class Variant
     ExtraFrame,
     WithResult,
     TimedWithResult,
+    // The result screen runs long enough for its unlock pop-up to open.
+    WithLongResult,
 };
 
 constexpr int kBoosterCategory = 13;
@@ -120,6 +122,7 @@ const char* VariantName(Variant variant)
     case Variant::ExtraFrame: return "extra-frame";
     case Variant::WithResult: return "with-result";
     case Variant::TimedWithResult: return "timed-with-result";
+    case Variant::WithLongResult: return "with-long-result";
     }
     return "";
 }
@@ -189,6 +192,7 @@ constexpr int kShotStep = 40;
 constexpr int kLastShot = 4000;
 // Frames the result screen runs after a completion.
 constexpr int kResultFrames = 300;
+constexpr int kLongResultFrames = 900;
 
 // The repository's data with the level's solution as its preset (changed by the variant)
 // and a level check in the start scene; built and played.
@@ -322,7 +326,9 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
            "m_RunSteps": )" + std::to_string(steps) + R"(, "m_Presses": "", "m_ReportSteps": "", "m_ReportTypes": "",
            "m_Controls": ")" + controls + R"(", "m_HoldFrames": )" +
                               std::to_string(variant == Variant::Solution ? kHoldFrames : 0) + R"(, "m_ResultFrames": )" +
-                              std::to_string(variant == Variant::WithResult || variant == Variant::TimedWithResult ? kResultFrames : 0) + R"(}}]},
+                              std::to_string(variant == Variant::WithLongResult                                     ? kLongResultFrames
+                                             : variant == Variant::WithResult || variant == Variant::TimedWithResult ? kResultFrames
+                                                                                                                     : 0) + R"(}}]},
 )";
     const std::string startFile = sources + "/scenes/StartScene.json";
     std::string start = ReadWhole(startFile);
@@ -598,6 +604,8 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
               results[0].run.output.find("LevelCheck settings: H False B False C False D False E False G False "
                                          "analytics False no-currency True title Episode 1"))
         << results[0].run.output;
+    EXPECT_NE(std::string::npos, results[0].run.output.find("LevelCheck services: reward cooldown True active False"))
+        << results[0].run.output;
     // Each block's special level opens with the stars the game data asks of the four levels
     // before it: the solutions earn them.
     std::map<std::string, int> stars;
@@ -698,6 +706,22 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
                   "objectives [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] [TimeIcon(Clone)] [PartsIcon(Clone)] "
                   "background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
+        << result.run.output;
+}
+
+// l04's first completion grants a booster: the result screen's part pop-up fills its box with
+// the three backdrops in the library's shared look and the booster's icon in the own look,
+// then opens it (the cover's look off) and plays its burst.
+TEST(EpisodePlayerTest, TheFirstCompletionsPartPopupOpensItsBoxOnTheBoostersIcon)
+{
+    const EpisodeRun result = PlayLevel("l04", Variant::WithLongResult);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_EQ(0, result.run.status) << result.run.output;
+    EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
+    EXPECT_EQ((std::vector<std::string>{
+                  "[RevealBackdrop(Clone):PartRevealGlow,RevealBackdrop(Clone):PartRevealGlow,"
+                  "RevealBackdrop(Clone):PartRevealGlow,PartIcon:PartRevealLook] cover off effect playing"}),
+              LinesAfter(result.run.output, "LevelCheck: reveal PartBox "))
         << result.run.output;
 }
 

@@ -116,7 +116,7 @@ std::string LevelScene()
         R"({"class": "GameObject", "id": "Selection", "fields": {"m_Name": "LevelSelection", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
         ScriptComponent("LevelSelectScreenScript", R"("groupIndex": 0, "normalLevelPrefab": "NormalLevel",
-       "specialLevelPrefab": "SpecialLevel", "pageContainer": "ContainerGrid")") +
+       "specialLevelPrefab": "SpecialLevel", "indicatorPrefab": "PageIndicator", "pageContainer": "ContainerGrid")") +
         R"(],
    "children": [{"class": "GameObject", "id": "Container", "fields": {"m_Name": "Container", "m_IsActive": true},
      "components": [{"class": "Transform"}, )" +
@@ -126,7 +126,14 @@ std::string LevelScene()
                WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)) +
         ",\n  " +
         Button("SpecialLevel", "SpecialLevel", 100.0F, 0.0F, "yellow",
-               WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)));
+               WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)) +
+        // The page indicator: its two looks.
+        R"(,
+  {"class": "GameObject", "id": "PageIndicator", "fields": {"m_Name": "PageIndicator", "m_IsActive": true},
+   "components": [{"class": "Transform", "fields": {"m_LocalPosition": [100, 10, 0]}}, )" +
+        ScriptComponent("TwoStateToggleScript", "") + R"(],
+   "children": [{"class": "GameObject", "fields": {"m_Name": "StateA", "m_IsActive": true}, "components": [{"class": "Transform"}]},
+                {"class": "GameObject", "fields": {"m_Name": "StateB", "m_IsActive": true}, "components": [{"class": "Transform"}]}]})");
 }
 
 std::string ScriptAssets()
@@ -134,7 +141,7 @@ std::string ScriptAssets()
     // The game's own script assets (data/assets/scripts) name the flow's scripts and the
     // group selection.
     return GameScriptAssets({"SpriteQuad", "WidgetState", "InputLock", "SharedEvents", "ItemGrid", "ScreenFlowCheck",
-                             "BootLoader", "MainMenu", "LevelSelectScreen"});
+                             "BootLoader", "MainMenu", "LevelSelectScreen", "TwoStateToggle"});
 }
 
 } // namespace

@@ -128,6 +128,21 @@ protected:
         return object;
     }
 
+    // The object at a path of names under the parent, made where it is missing.
+    GameObject* At(GameObject* parent, const std::string& path)
+    {
+        size_t begin = 0;
+        while (begin <= path.size())
+        {
+            const size_t end = std::min(path.find('/', begin), path.size());
+            const std::string name = path.substr(begin, end - begin);
+            Transform* found = parent->get_transform()->Find(Str(name.c_str()));
+            parent = IsAlive(found) ? found->get_gameObject() : Child(parent, name);
+            begin = end + 1;
+        }
+        return parent;
+    }
+
     LevelChallenge* Objective(int32_t id, bool achieved)
     {
         auto* objective = Make("objective")->AddComponent<LevelChallenge>();
@@ -170,7 +185,7 @@ protected:
             GameObject* popup = Child(scene.root, Names::kPopup);
             for (const char* name : {Names::kSpecialPanelGroup4, Names::kSpecialPanelGroup5, Names::kSpecialPanelOther})
             {
-                GameObject* button = Child(Child(popup, name), Names::kSpecialButton);
+                GameObject* button = At(Child(popup, name), Names::kSpecialButton);
                 button->AddComponent<WidgetState>();
                 Child(button, Names::kSpecialButtonText)->AddComponent<TextMesh>();
             }
@@ -663,12 +678,12 @@ TEST_F(LevelResultTest, TheRevealPopupsShowTheFirstLookThenAnimateThenPlayTheirP
         GameObject* popup = scene.root->get_transform()->Find(Str(Names::kPopup))->get_gameObject();
         Transform* shipped = popup->get_transform()->Find(Str(c.panel));
         GameObject* panel = shipped != nullptr ? shipped->get_gameObject() : Child(popup, c.panel);
-        GameObject* first = Child(panel, Names::kFirstState);
+        GameObject* first = At(panel, Names::kFirstState);
         first->AddComponent<MeshRenderer>();
-        GameObject* second = Child(panel, Names::kSecondState);
+        GameObject* second = At(panel, Names::kSecondState);
         second->AddComponent<MeshRenderer>();
         panel->AddComponent<PartRevealBox>();
-        GameObject* animated = Child(panel, Names::kRevealAnimated);
+        GameObject* animated = At(panel, Names::kRevealAnimated);
         ZozezEngine::AnimationClip* clip = MakeMoveClip("reveal", m_Made);
         auto* animation = animated->AddComponent<Animation>();
         animation->AddClip(clip, clip->get_name());

@@ -23,6 +23,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
 #include "game/services/AnalyticsLogger.h"
 #include "tests/support/LogCapture.h"
@@ -57,6 +58,9 @@ protected:
             Make(name)->get_transform()->set_parent(m_Indicator->get_transform());
         m_Indicator->AddComponent<TwoStateToggle>();
         m_Indicator->SetActive(true);
+        m_UnlockEffect = Make("unlock burst");
+        auto* burst = m_UnlockEffect->AddComponent<ZozezEngine::ParticleSystem>();
+        burst->Stop();
     }
 
     // A level button: a widget with a collider, a label, a lock and the six star marks.
@@ -95,6 +99,7 @@ protected:
         screen->normalLevelPrefab = m_NormalPrefab;
         screen->specialLevelPrefab = m_SpecialPrefab;
         screen->indicatorPrefab = m_Indicator;
+        screen->unlockEffectPrefab = m_UnlockEffect;
         object->SetActive(true);
         RunGameFrame();
         return screen;
@@ -131,6 +136,7 @@ protected:
     GameObject* m_NormalPrefab = nullptr;
     GameObject* m_SpecialPrefab = nullptr;
     GameObject* m_Indicator = nullptr;
+    GameObject* m_UnlockEffect = nullptr;
 };
 
 TEST_F(LevelSelectScreenTest, LabelsCountRegularLevelsAndNameEveryFifth)
@@ -286,6 +292,45 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
     screen->OnPurchaseBlock(Str("2"));
     m_Loading->StopAllCoroutines();
     EXPECT_EQ(100, GameProgress::GetCurrency()) << "a bought block is not paid twice";
+}
+
+// A block bought (or unlocked) since the screen last started bursts once, in front of the grid,
+// with the unlock sound a frame later; the next start has nothing to show.
+TEST_F(LevelSelectScreenTest, ANewlyUnlockedBlockBurstsOnceAtTheNextStart)
+{
+    AddGroup(15);
+    GameObject* sound = Make("sound");
+    sound->AddComponent<SoundManager>();
+    m_Data->unlockClip = MakeSilentClip("unlock clip", 1.0);
+    auto unlockPlaying = [sound, this] {
+        for (ZozezEngine::Component* c : *sound->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>()))
+            if (auto* source = Managed::As<ZozezEngine::AudioSource>(c);
+                source->get_clip() == m_Data->unlockClip && source->get_isPlaying())
+                return true;
+        return false;
+    };
+    GameProgress::SetPairFlag(0, 1, true);
+    auto bursts = [] {
+        std::vector<GameObject*> found;
+        for (ZozezEngine::Object* object : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::ParticleSystem>()))
+            if (auto* system = Managed::As<ZozezEngine::ParticleSystem>(object); IsAlive(system) &&
+                Utf8(system->get_gameObject()->get_name()) == "unlock burst(Clone)")
+                found.push_back(system->get_gameObject());
+        return found;
+    };
+    LevelSelectScreen* screen = Open(15);
+    std::vector<GameObject*> shown = bursts();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_TRUE(Vector3(0.0F, 0.0F, -90.0F) == shown[0]->get_transform()->get_position());
+    EXPECT_TRUE(shown[0]->GetComponent<ZozezEngine::ParticleSystem>()->get_isPlaying());
+    EXPECT_FALSE(GameProgress::GetPairFlag(0, 1)) << "shown once";
+    EXPECT_FALSE(unlockPlaying()) << "the sound waits a frame";
+    RunGameFrame();
+    EXPECT_TRUE(unlockPlaying());
+
+    ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+    Open(15);
+    EXPECT_EQ(1u, bursts().size()) << "no second burst";
 }
 
 TEST_F(LevelSelectScreenTest, TheBlockPurchaseWidgetPaysOrUnlocksAndItsDialogHoldsTheScreen)

@@ -67,11 +67,55 @@ protected:
         m_Particles = m_Effect->AddComponent<ZozezEngine::ParticleSystem>();
         m_Backdrop = Make("backdrop");
         m_Backdrop->AddComponent<MeshRenderer>();
+        InstallLibraryAndPart();
         auto* reveal = m_Box->AddComponent<PartRevealBox>();
         reveal->backdropPrefab = m_Backdrop;
         return reveal;
     }
 
+    // The looks' library and a part 5 with its own icon, unless the test set its own.
+    void InstallLibraryAndPart()
+    {
+        if (!m_LibrarySaved)
+        {
+            m_LoadedBefore = MaterialLibrary::loaded;
+            m_TriedBefore = MaterialLibrary::tried;
+            m_LibrarySaved = true;
+        }
+        if (!IsAlive(MaterialLibrary::loaded) || MaterialLibrary::loaded == m_LoadedBefore)
+        {
+            auto* library = Make("library")->AddComponent<MaterialLibrary>();
+            library->sharedLook = MakePlainMaterial("shared look");
+            library->ownLook = MakePlainMaterial("own look");
+            MaterialLibrary::loaded = library;
+            MaterialLibrary::tried = true;
+        }
+        if (m_Data->partPrefabs == nullptr)
+            m_Data->partPrefabs = GameData::PrefabList::New();
+        if (!IsAlive(m_Data->GetPart(5)))
+        {
+            GameObject* icon = Make("part icon");
+            icon->AddComponent<MeshRenderer>();
+            GameObject* prefab = Make("part prefab");
+            auto* part = prefab->AddComponent<ContraptionPart>();
+            part->partType = 5;
+            part->iconPrefab = icon;
+            m_Data->partPrefabs->Add(prefab);
+        }
+    }
+
+    ~PartRevealBoxTest() override
+    {
+        if (m_LibrarySaved)
+        {
+            MaterialLibrary::loaded = m_LoadedBefore;
+            MaterialLibrary::tried = m_TriedBefore;
+        }
+    }
+
+    bool m_LibrarySaved = false;
+    MaterialLibrary* m_LoadedBefore = nullptr;
+    bool m_TriedBefore = false;
     GameObject* m_Box = nullptr;
     GameObject* m_First = nullptr;
     GameObject* m_Second = nullptr;
@@ -113,7 +157,7 @@ TEST_F(PartRevealBoxTest, BuildPlacesTheCopiesThenOpensAndStartsTheEffectOnTheir
     box->Build(5);
     box->ShowSecondState();
     Transform* container = m_Container->get_transform();
-    ASSERT_EQ(3, container->get_childCount()) << "three backdrops; the game data holds no part 5";
+    ASSERT_EQ(4, container->get_childCount()) << "three backdrops and the part";
     for (int32_t i = 0; i < 3; ++i)
     {
         EXPECT_TRUE(Vector3(0.0F, 0.0F, 0.1F) == container->GetChild(i)->get_localPosition());
@@ -155,13 +199,6 @@ TEST_F(PartRevealBoxTest, BuildPlacesTheCopiesThenOpensAndStartsTheEffectOnTheir
 TEST_F(PartRevealBoxTest, ThePartsIconJoinsTheBackdropsInTheLibrarysLooksAndTheOpeningPlaysTheRevealClip)
 {
     Make("sound")->AddComponent<SoundManager>();
-    auto* library = Make("library")->AddComponent<MaterialLibrary>();
-    library->sharedLook = MakePlainMaterial("shared look");
-    library->ownLook = MakePlainMaterial("own look");
-    MaterialLibrary* loadedBefore = MaterialLibrary::loaded;
-    const bool triedBefore = MaterialLibrary::tried;
-    MaterialLibrary::loaded = library;
-    MaterialLibrary::tried = true;
     GameObject* icon = Make("part icon");
     icon->AddComponent<MeshRenderer>()->set_sharedMaterial(MakePlainMaterial(Names::kSharedLookMaterial));
     GameObject* prefab = Make("part prefab");
@@ -195,8 +232,6 @@ TEST_F(PartRevealBoxTest, ThePartsIconJoinsTheBackdropsInTheLibrarysLooksAndTheO
         }
     }
     EXPECT_TRUE(IsAlive(GameObject::Find(Managed::NewString("reveal clip")))) << "the opening's clip";
-    MaterialLibrary::loaded = loadedBefore;
-    MaterialLibrary::tried = triedBefore;
 }
 } // namespace RevealBox
 } // namespace ScreenTests

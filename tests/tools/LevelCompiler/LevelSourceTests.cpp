@@ -194,6 +194,10 @@ TEST(LevelSource, ValuesBeyondWhatALevelCanUseFailWithTheirLimit)
         {ManagerMembers("\"partAllowances\": [" + Repeated("{\"partType\": 1, \"count\": 1}", 49) + "]"),
          "LevelManager.partAllowances has 49 entries: a part allowance list (one entry per part type) holds at most "
          "48"},
+        // A first completion's reward of a part that cannot be would leave its pop-up empty.
+        {OneNode(",\n\"description\": [{\"component\": \"LevelObjectiveSet\", \"members\": "
+                 "{\"firstCompletionRewards\": [{\"partType\": 48, \"count\": 1}]}}]"),
+         "bad.json:4: node /Stage/N: PartAllowance.partType 48 is out of range: a part type is 0 to 47"},
         {ManagerMembers("\"gridRows\": [511, -1]"), "LevelManager.gridRows -1 is out of range: a grid row"},
         {ManagerMembers("\"gridRows\": [" + Repeated("511", 10000) + "]"),
          "LevelManager.gridRows has 10000 entries: a grid row (a mask of at most 20 columns) holds at most 20 entries"},
