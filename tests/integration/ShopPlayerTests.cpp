@@ -171,6 +171,8 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     // purchase; the store's page.
     ExpectSmallReference(shots + "/frame-" + std::to_string(kTitleShot) + ".png", "shop-title-counter.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-currency-page.png");
+    // The price's coin keeps the coin's gold: the label's brown must not tint its picture.
+    ExpectPictureInShot(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-price-coin.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kBoughtShot) + ".png", "shop-item-bought.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kPackShot) + ".png", "shop-store-page.png");
 }
