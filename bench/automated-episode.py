@@ -12,6 +12,9 @@ rounds with the load average at the start and the end:
   over the number of levels;
 - the peak resident memory of the run without screenshots against the peak of the empty
   scene's run below;
+- the CPU time of a frame of the levels' runs as the episode without screenshots plays them
+  (EGL started, a frame nobody captures left undrawn) against the main thread's CPU time in
+  the physics steps of the same frames;
 - the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
   rasterised; the player's own count over the run frames, "timing: N run frames, X ms
   of CPU each, Y ms in the physics steps" on its error output), against the main thread's
@@ -120,6 +123,7 @@ try:
     overhead = {False: Runs(), True: Runs()}
     boot = Runs()
     peak = Runs()
+    drawn_over_physics, drawn_ms = Runs(), Runs()
     lines = None
     game = 0.0
     for _ in range(runs):
@@ -136,7 +140,10 @@ try:
                 lines = printed
             elif printed != lines:
                 sys.exit('two runs printed different level lines:\n' + '\n'.join(lines) + '\n--\n' + '\n'.join(printed))
-            run_wall = timing(done)[3]
+            _, frame_ms, step_ms, run_wall = timing(done)
+            if not shots:
+                drawn_ms.add(frame_ms)
+                drawn_over_physics.add(frame_ms / step_ms)
             ratio[shots].add(game / wall)
             walls[shots].add(wall)
             overhead[shots].add((wall - run_wall - boot_wall) / levels)
@@ -146,6 +153,9 @@ try:
         print(f'episodes ({levels} levels) {label}: game time of the runs {game:.2f} s, wall time '
               f'{walls[shots].text(2, " s")}, ratio {ratio[shots].text(2)}; a level besides its run '
               f'{overhead[shots].text(3, " s")}')
+
+    print(f'CPU per frame of the levels\' runs without screenshots (EGL, frames not captured left undrawn): '
+          f'{drawn_ms.text(3, " ms")}, ratio frame / physics {drawn_over_physics.text(2)}')
 
     run_ms, physics_ms, over_physics = Runs(), Runs(), Runs()
     frames = 0

@@ -292,11 +292,15 @@ public:
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
     // Whether draws and clears of the back buffer reach the GPU (true unless set). Batch
-    // mode turns it off for a frame nobody sees: the engine still culls, sorts, binds and
-    // submits all the same, only the rasterising is left out; render textures are drawn
-    // either way. Main thread, between frames.
+    // mode turns it off for a frame nobody sees: the engine still culls, sorts, sets its
+    // passes and submits all the same; what only feeds the GPU's draws (a dynamic batch's
+    // vertices, a draw's uniforms and vertex layout, the draw itself) is left out. Render
+    // textures are drawn either way. Main thread, between frames.
     virtual void SetBackBufferDrawn(bool drawn) { m_BackBufferDrawn = drawn; }
     bool IsBackBufferDrawn() const { return m_BackBufferDrawn; }
+    // Whether a draw made now would be left out: the back buffer is the target of the next
+    // draw and is not drawn.
+    virtual bool SkipsDrawing() const { return false; }
 
     // --- Immediate mode -----------------------------------------------------------
     virtual void ImmediateShape(float x, float y, float z, float scale, int32_t shape);

@@ -46,6 +46,8 @@ struct DynamicBatchState
     int32_t meshCount = 0;
     int32_t topology = 0;
     bool chunkObtained = false;
+    // The batch goes to a back buffer that is not drawn: its meshes are counted, not written.
+    bool skipped = false;
 };
 
 struct SkinJobItem
@@ -188,6 +190,13 @@ void AppendDynamicBatch(const float matrix[16], const VertexBufferData& vertices
                         uint32_t vertexCount, const uint16_t* indexSource, uint32_t indexCount)
 {
     DynamicBatchState& batch = g_DynamicBatch;
+    if (batch.skipped)
+    {
+        batch.vertexTotal += vertexCount;
+        batch.indexTotal += batch.topology == kPrimitiveQuads ? indexCount / 4 * 6 : indexCount;
+        ++batch.meshCount;
+        return;
+    }
     if (!batch.chunkObtained)
         return;
     std::vector<uint16_t> converted;
@@ -372,6 +381,12 @@ void GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t av
     batch.indexTotal = 0;
     batch.meshCount = 0;
     batch.topology = topology;
+    batch.skipped = SkipsDrawing();
+    if (batch.skipped)
+    {
+        batch.chunkObtained = false;
+        return;
+    }
     void* vertices = nullptr;
     uint16_t* indices = nullptr;
     batch.chunkObtained = GetDynamicVBO().GetChunk(batch.availableChannels, maxVertices, batch.indexCapacity,
@@ -407,6 +422,16 @@ int32_t GfxDevice::DynamicBatchSprite(const float matrix[16], const SpriteBatchG
 void GfxDevice::EndDynamicBatching(int32_t transformType)
 {
     DynamicBatchState& batch = g_DynamicBatch;
+    const int topology = batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology;
+    if (batch.skipped)
+    {
+        // The state a drawn batch leaves, and its figures.
+        batch.skipped = false;
+        SetWorldMatrixAndType(Matrix4x4f::identity.GetPtr(), transformType);
+        m_FrameStats.AddBatch(batch.meshCount, GetPrimitiveCount(int(batch.indexTotal), topology),
+                              int(batch.vertexTotal), GetTimeSinceStartup() - batch.startTime);
+        return;
+    }
     DynamicVBO& dynamic = GetDynamicVBO();
     if (!batch.chunkObtained)
     {
@@ -417,7 +442,6 @@ void GfxDevice::EndDynamicBatching(int32_t transformType)
     dynamic.ReleaseChunk(batch.vertexTotal, batch.indexTotal);
     SetWorldMatrixAndType(Matrix4x4f::identity.GetPtr(), transformType);
     dynamic.DrawChunk(batch.channels);
-    const int topology = batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology;
     m_FrameStats.AddBatch(batch.meshCount, GetPrimitiveCount(int(batch.indexTotal), topology), int(batch.vertexTotal),
                           GetTimeSinceStartup() - batch.startTime);
     batch.chunkObtained = false;

@@ -31,6 +31,9 @@ public:
     virtual int GetParticleRenderMode() const { return 0; }
     // Draws one subset with the device's current world matrix.
     virtual void Render(int subsetIndex, const ChannelAssigns& channels) = 0;
+    // A draw of the subset left out (its target is not drawn): what the draw keeps in the
+    // renderer for later draws is brought up to date all the same.
+    virtual void SkipRender(int subsetIndex) { (void)subsetIndex; }
 };
 
 struct BatchInstance

@@ -40,6 +40,8 @@ public:
     void UpdateLocalAABB() override;
     void SetSubsetIndex(int index, int subset) override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // The scaled copy follows the scale as a draw would take it.
+    void SkipRender(int) override { GetRenderMesh(); }
     // The cached mesh's instance identifier when subset indices are set (a statically
     // batched renderer), else 0.
     int32_t GetStaticBatchKey() const override;

@@ -43,6 +43,13 @@ public:
     ZZ_METHOD(ReportCurrencyChange);
     static void ReportResourceChange(System::String* first, System::String* second, int32_t amount);
     ZZ_METHOD(ReportResourceChange);
+    // An item amount change as the screens report it: the resource change of the item's key
+    // from the source.
+    static void LogItemChange(System::String* itemKey, System::String* source, int32_t amount)
+    {
+        ReportResourceChange(itemKey, source, amount);
+    }
+    ZZ_METHOD(LogItemChange);
     static void LogResourceEvent(Parameters* parameters);
     ZZ_METHOD(LogResourceEvent);
     static void LogProgressEvent(Parameters* parameters);

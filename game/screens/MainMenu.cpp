@@ -198,11 +198,13 @@ void MainMenu::GiveFirstLaunchGift()
         // The item's key is the one its collectible component carries, the key a pickup
         // of it counts under.
         GameObject* item = data->itemPrefabs->get_Item(i);
-        auto* collectible = ZozezEngine::IsAlive(item) ? item->GetComponent<LevelCollectible>() : nullptr;
+        if (!ZozezEngine::IsAlive(item))
+            Managed::RaiseNullReference();
+        auto* collectible = item->GetComponent<LevelCollectible>();
         if (!ZozezEngine::IsAlive(collectible))
-            continue;
+            Managed::RaiseNullReference();
         GameProgress::AddItemCount(collectible->collectibleIdentifier, 1);
-        LevelAnalytics::ReportResourceChange(collectible->collectibleIdentifier, Text(kGiftSource), 1);
+        LevelAnalytics::LogItemChange(collectible->collectibleIdentifier, Text(kGiftSource), 1);
     }
 }
 
@@ -292,12 +294,23 @@ void MainMenu::BindButton(GameObject* target)
 {
     if (!ZozezEngine::IsAlive(boundButton) || !ZozezEngine::IsAlive(target))
         return;
-    if (MethodBinding* binding = ScreenUtil::BindingOf(boundButton->get_gameObject()))
-    {
-        binding->SetTarget(target);
-        binding->methodName = Text(kBoundMethod);
-        binding->IsValid();
-    }
+    MethodBinding* binding = ScreenUtil::BindingOf(boundButton->get_gameObject());
+    if (binding == nullptr)
+        return;
+    // The target's behaviour that has the bound method names the binding's component.
+    Managed::Array<ZozezEngine::Component*>* behaviours =
+        target->GetComponents(ZozezEngine::TypeOf<ZozezEngine::MonoBehaviour>());
+    for (int32_t i = 0; behaviours != nullptr && i < behaviours->Length(); ++i)
+        if (ZozezEngine::Component* behaviour = (*behaviours)[i];
+            ZozezEngine::IsAlive(behaviour) &&
+            Managed::FindMethod(Managed::GetObjectClass(behaviour), kBoundMethod, -1, 0) != nullptr)
+        {
+            binding->Set(behaviour, Text(kBoundMethod));
+            return;
+        }
+    // No behaviour of the target has it: the button keeps the target and calls nothing.
+    binding->SetTarget(target);
+    binding->methodName = Text(kBoundMethod);
 }
 
 void MainMenu::UpdateVariantButtons(int32_t variant)
@@ -538,7 +551,7 @@ void MainMenu::OpenLevelSelection()
     // The flow's "go to the selection": its flag set, then the selection loaded.
     GameFlow* flow = GameFlow::get_Instance();
     if (ZozezEngine::IsAlive(flow))
-        flow->ReturnToGroupSelection();
+        flow->GoToLevelSelection();
     else
         GameFlow::LoadGroupSelection();
 }

@@ -102,6 +102,7 @@ public:
     // interface camera to the probe hits the probe first.
     bool IsTitleProbeVisible();
     ZZ_METHOD(IsTitleProbeVisible);
+    // Binds boundButton to kBoundMethod of the target's behaviour that has it.
     void BindButton(ZozezEngine::GameObject* target);
     ZZ_METHOD(BindButton);
     void ResetDrawer();

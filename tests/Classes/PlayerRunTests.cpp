@@ -209,13 +209,14 @@ TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
                          {"stray -frames 1", 0, "The argument stray belongs to no option and is ignored"},
                          {"-frames 1 -threaded-rendering words", 0, "The argument words belongs to no option"},
                      });
-    // A run that frames do not end says so once at its start; it is stopped as soon as it has.
+    // A run that frames do not end says so once at its start; it is stopped as soon as it has,
+    // and gone (its save folder's lock with it) before the next run starts.
     const std::string line = "Batch mode without -frames or -automated: the player runs until it is stopped";
     const std::string out = folder + "/endless.txt";
     const ProgramRun endless =
         RunProgram("/bin/sh", "-c '\"$0\" -batchmode -datafolder \"$1\" > \"$2\" 2>&1 & child=$!; "
                                "until grep -q \"runs until it is stopped\" \"$2\"; do kill -0 $child || exit 9; sleep 0.1; done; "
-                               "kill $child' '" ZZ_PLAYER_PROGRAM "' '" + data + "' '" + out + "'",
+                               "kill $child; wait $child; exit 0' '" ZZ_PLAYER_PROGRAM "' '" + data + "' '" + out + "'",
                    "timeout 120");
     EXPECT_EQ(0, endless.status) << endless.output;
     const std::string said = ReadWholeFile(out);

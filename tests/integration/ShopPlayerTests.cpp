@@ -3,7 +3,7 @@
 // on and a check object that shows the counter over the title and logs the shop's state. A
 // touch script opens the shop from the counter's plus button, buys the item priced in
 // currency (the price table served by the stand-in), swipes to the store's page, buys its
-// product through the store and closes the shop with the page's back button; the voucher is
+// product through the store and closes the shop with its back button; the voucher is
 // consumed and delivered, the save left after the run holds the balance and the counts, and
 // the shop's frames match small references.
 
@@ -114,7 +114,7 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     fs::create_directories(shots);
     // The counter stands 9 units above the check object with its plus button 1.6 to the right;
     // in the open shop the item's button is at (-4, 0) of the first page, the pack's at (4, 0)
-    // of the second, the back button at (-11, -8) of each. The swipe runs left over the shop's
+    // of the second, the shop's back button at (-11, -8). The swipe runs left over the shop's
     // background.
     // A tap on the shop's background over the title's play button presses nothing behind it
     // (the title would leave for the episode selection, and the check's lines would end).
@@ -141,11 +141,13 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     const std::vector<std::string> states = States(run.output);
     const std::string log = ::testing::PrintToString(states);
 
-    // Opened from the counter on its currency page, the item priced from the stand-in's table
-    // (its coin token drawn as the catalog's picture, a quad of the label's second material)
-    // and the pack at the store's own price text.
+    // Opened from the counter on its currency page, the tab mark on that page's tab and the
+    // header's item counters written, the item priced from the stand-in's table (its coin
+    // token drawn as the catalog's picture, a quad of the label's second material) and the
+    // pack at the store's own price text.
     const int opened =
-        FindState(states, 0, {"open 1 page 0", "Product5=<quad size=16 ", " material=1 /> 25", "Product36=$1.99"});
+        FindState(states, 0, {"open 1 page 0 mark Tab_Currency counts CountA=0 CountB=0 CountC=0 CountD=0 CountE=0",
+                              "Product5=<quad size=16 ", " material=1 /> 25", "Product36=$1.99"});
     ASSERT_GE(opened, 0) << log << run.output;
     EXPECT_LE(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}))
         << "the store's price is not shown before the shop opens: " << log;
@@ -155,15 +157,16 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     const int counted = FindState(states, bought, {"currency 25 shown 25"});
     ASSERT_GE(counted, 0) << log;
     EXPECT_GT(counted - bought, 1) << "the counter counts down in steps: " << log;
-    // The swipe turned to the store's page; the pack's purchase waits behind the busy overlay
+    // The swipe turned to the store's page, the tab mark with it; the pack's purchase waits behind the busy overlay
     // and ends with its delivery; the balance is untouched.
-    const int packs = FindState(states, counted, {"open 1 page 1"});
+    const int packs = FindState(states, counted, {"open 1 page 1 mark Tab_Packs"});
     ASSERT_GE(packs, 0) << log;
-    const int busy = FindState(states, packs, {"page 1 busy 1"});
+    const int busy = FindState(states, packs, {"page 1 mark Tab_Packs", "busy 1"});
     ASSERT_GE(busy, 0) << log;
-    const int delivered = FindState(states, busy, {"page 1 busy 0 currency 25", "items 5=3 36=1"});
+    const int delivered =
+        FindState(states, busy, {"page 1 mark Tab_Packs", "busy 0 currency 25", "items 5=3 36=1"});
     EXPECT_GE(delivered, 0) << log;
-    // The page's back button in the lower left corner closes the shop.
+    // The shop's back button in the lower left corner closes it.
     EXPECT_GE(FindState(states, delivered, {"open 0"}), 0) << log;
     EXPECT_EQ(1u, service.Consumed().size()) << "the voucher was consumed";
     EXPECT_EQ(1u, service.AssetDownloads("DataCatalog"));

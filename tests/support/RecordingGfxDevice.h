@@ -17,6 +17,9 @@ public:
     // Number of logged calls whose text starts with prefix.
     int CountCalls(const std::string& prefix) const;
     MemoryDynamicVBO& GetMemoryDynamicVBO() { return static_cast<MemoryDynamicVBO&>(GetDynamicVBO()); }
+    // Set: the device answers as one whose back buffer, the target, is not drawn.
+    bool skipsDrawing = false;
+    bool SkipsDrawing() const override { return skipsDrawing; }
 
     void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;

@@ -480,6 +480,16 @@ void ForwardRenderLoop::Render(const ActiveLight* mainShadowLight, RenderTexture
             lastQueue = entry.queue;
         }
         BaseRenderer* renderer = entry.node->renderer;
+        // A back buffer nobody sees (batch mode) is not drawn: the pass is left out, the
+        // queues' callbacks still run in order, and a pass after a change of target is set up whole.
+        if (device.SkipsDrawing()) [[unlikely]]
+        {
+            batcher.Flush();
+            renderer->SkipRender(entry.subsetIndex);
+            previous = ForwardPassState();
+            previousChannels = nullptr;
+            continue;
+        }
         ForwardPassState current;
         current.rendererKind = renderer->GetRendererType();
         current.transformType = entry.node->transformType;

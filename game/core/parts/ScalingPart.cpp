@@ -87,9 +87,12 @@ void ScalingPart::BeginActivation()
 void ScalingPart::SetEnabled(bool value)
 {
     extended = value;
-    if (meshEffect == nullptr || contraption == nullptr)
+    // The effect switches before a missing owner raises: targetScale is left as it was.
+    if (meshEffect == nullptr)
         Managed::RaiseNullReference();
     meshEffect->set_Enabled(value);
+    if (contraption == nullptr)
+        Managed::RaiseNullReference();
     contraption->UpdateGroupPower(groupIndex);
     targetScale = extended ? kExtendedScale : kRetractedScale;
 }

@@ -113,14 +113,20 @@ protected:
         for (const auto& unsubscribe : m_Unsubscribe)
             unsubscribe();
         m_Unsubscribe.clear();
-        // The contraptions the level spawned (its copy of the design and the running one) are
-        // not the test's own: they go too, or they stay in the next test's scene.
-        Managed::Array<ZozezEngine::Object*>* contraptions =
-            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<Contraption>());
-        for (int32_t i = 0; contraptions != nullptr && i < contraptions->Length(); ++i)
-            if (auto* contraption = static_cast<Contraption*>((*contraptions)[i]); ZozezEngine::IsAlive(contraption))
-                ZozezEngine::Object::DestroyImmediate(contraption->get_gameObject());
+        // What the level made is not the test's own: the contraptions (its copy of the design and
+        // the running one) and the level objects it copied out of its template holder go too, or
+        // they stay in the next test's scene (a goal left there ends that test's level).
+        DestroyAllOfType(ZozezEngine::TypeOf<Contraption>());
+        DestroyAllOfType(ZozezEngine::TypeOf<LevelTriggerBase>());
         LevelManagerTest::TearDown();
+    }
+
+    static void DestroyAllOfType(System::Type* type)
+    {
+        Managed::Array<ZozezEngine::Object*>* found = ZozezEngine::Object::FindObjectsOfType(type);
+        for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (auto* component = static_cast<ZozezEngine::Component*>((*found)[i]); ZozezEngine::IsAlive(component))
+                ZozezEngine::Object::DestroyImmediate(component->get_gameObject());
     }
 
     // A level running the design: custom mode (the main part alone completes it) unless the

@@ -1,7 +1,7 @@
 // The title screen: the back key closes the topmost layer and asks to quit from the bare
 // screen, Return quits only while the quit question shows, the service buttons' badge, the
-// first-launch gift given once, and the start-up notice's states; and the prompt dialogs
-// found again by name.
+// first-launch gift given once with its item changes logged, the start-up notice's states
+// and the bound button re-targeted to a handler; and the prompt dialogs found again by name.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -14,6 +14,7 @@
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
 #include "game/core/contraption/ContraptionPart.h"
+#include "game/levels/LevelAnalytics.h"
 #include "game/levels/PartBoxes.h"
 #include "managed/engine/Collider.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -28,6 +29,7 @@
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/ManagedException.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -170,11 +172,32 @@ TEST_F(MainMenuTest, TheFirstLaunchGiftIsGivenOnce)
         prefab->AddComponent<LevelCollectible>()->collectibleIdentifier = Str(item);
         m_Data->itemPrefabs->Add(prefab);
     }
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string log = MakeTestTempDir("title-gift") + "/events.jsonl";
+    logger->logPath = Str(log.c_str());
+    m_Settings->settings->analyticsEnabled = true;
     Open();
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet")));
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Fan")));
     EXPECT_EQ(0, GameProgress::GetItemCount(Str("Magnet prefab")));
     EXPECT_EQ(0, GameProgress::GetItemCount(Str("Spare")));
+    // Each gift is an item change from the gift's source, followed by the counters.
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(4U, lines.size());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const std::string& change = lines[2 * i];
+        EXPECT_NE(std::string::npos, change.find(LevelAnalytics::kResourceEvent)) << change;
+        EXPECT_NE(std::string::npos, change.find(std::string("\"label1\":\"") + (i == 0 ? "Magnet" : "Fan") + "\""))
+            << change;
+        EXPECT_NE(std::string::npos, change.find(std::string("\"text\":\"") + MainMenu::kGiftSource + "\"")) << change;
+        EXPECT_NE(std::string::npos, change.find("\"amount\":\"1\"")) << change;
+        EXPECT_NE(std::string::npos, lines[2 * i + 1].find(LevelAnalytics::kCountersEvent));
+    }
+    m_Settings->settings->analyticsEnabled = false;
     Open();
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet"))) << "a second start finds the gift given";
 }
@@ -302,6 +325,26 @@ TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsFo
     EXPECT_TRUE(binding->IsValid()) << "the bound name is a handler of the title";
     EXPECT_EQ(nullptr, anchor->get_transform()->Find(Str(MenuButtonSpawner::kRecordButton)))
         << "no recording button where the kit does not record";
+}
+TEST_F(MainMenuTest, BindButtonRetargetsTheBoundButtonToTheTargetsHandler)
+{
+    MainMenu* menu = Open();
+    GameObject* button = Panel("bound button", true);
+    menu->boundButton = button->AddComponent<WidgetState>();
+    GameObject* target = menu->get_gameObject();
+
+    menu->BindButton(target);
+    MethodBinding* binding = ScreenUtil::BindingOf(button);
+    EXPECT_EQ(target, binding->get_Target());
+    EXPECT_EQ("MainMenu", Managed::ToUtf8(binding->get_ComponentName())) << "the behaviour with the method";
+    EXPECT_EQ(MainMenu::kBoundMethod, Managed::ToUtf8(binding->get_MethodName()));
+    EXPECT_TRUE(binding->IsValid()) << "a press reaches the target";
+
+    GameObject* bare = Make("unbound target");
+    bare->AddComponent<WidgetState>();
+    menu->BindButton(bare);
+    EXPECT_EQ(bare, binding->get_Target());
+    EXPECT_FALSE(binding->IsValid()) << "no behaviour of the target has the method";
 }
 } // namespace Title
 } // namespace ScreenTests

@@ -205,6 +205,11 @@ public:
     void DrawArrays(uint32_t mode, int32_t first, int32_t count);
     void DrawElements(uint32_t mode, int32_t count, const void* indices);
     bool SkipsBackBufferDraw() const { return !m_BackBufferDrawn && m_BoundSet.color[0] == &m_BackColor; }
+    // The target of the next draw is the one waiting to be bound, if any.
+    bool SkipsDrawing() const override
+    {
+        return !m_BackBufferDrawn && (m_BoundNow ? m_BoundSet : m_ActiveSet).color[0] == &m_BackColor;
+    }
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
     uint32_t GetNormalTexGenMask() const { return IsShaderActive(0) ? 0u : m_NormalTexGenMask; }
     int GetActiveTextureUnitCount() const { return m_FF.textureCount; }

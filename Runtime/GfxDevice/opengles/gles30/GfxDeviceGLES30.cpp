@@ -1187,6 +1187,12 @@ void GfxDeviceGLES30::DrawElements(uint32_t mode, int32_t count, const void* ind
         glDrawElements(GLenum(mode), count, GL_UNSIGNED_SHORT, indices);
 }
 
+void GfxDeviceGLES30::SkipDrawCall()
+{
+    m_MaterialInts.clear();
+    m_MaterialVectors.clear();
+}
+
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
     UpdateFixedFunctionValues();

@@ -168,6 +168,10 @@ public:
     void DrawArrays(uint32_t mode, int32_t first, int32_t count);
     void DrawElements(uint32_t mode, int32_t count, const void* indices);
     bool SkipsBackBufferDraw() const { return !m_BackBufferDrawn && m_ActiveFramebuffer == m_DefaultFramebuffer; }
+    bool SkipsDrawing() const override { return SkipsBackBufferDraw(); }
+    // A draw left out (SkipsDrawing): the per-draw values it would have taken are dropped,
+    // the rest of the pending state waits for the next draw made.
+    void SkipDrawCall();
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
     uint32_t GetNormalTexGenMask() const { return IsShaderActive(0) ? 0u : m_NormalTexGenMask; }
     // Selects a texture unit through the cache.

@@ -509,19 +509,30 @@ void GLES3VBO::DrawIndexedGLES30(DataBufferGLES30* temporaryIndices, const Chann
     device.SetVertexColorFlag(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
                               m_HasColorChannel);
     device.SetPrimitiveType(PrimitiveTypeForTopology(topology));
-    device.BeforeDrawCall(false);
-    VertexAttributeSetupGLES30 setup;
-    BuildVBOAttributeSetup(channels, setup);
-    ApplyVertexAttributeSetup(setup);
     const bool ownIndices = temporaryIndices == nullptr;
-    DataBufferGLES30* indexBuffer = ownIndices ? m_IndexBuffer : temporaryIndices;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
-    const DrawTimerGLES timer(device.GetFrameStats());
-    device.DrawElements(TopologyMode(topology), GLsizei(indexCount),
-                        reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
-    AddDrawStats(device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
-                 timer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (device.SkipsBackBufferDraw()) [[unlikely]]
+    {
+        // Nothing is drawn: the programme, its uniforms and the vertex layout stay as they are.
+        device.SkipDrawCall();
+        const DrawTimerGLES timer(device.GetFrameStats());
+        AddDrawStats(device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
+                     timer);
+    }
+    else
+    {
+        device.BeforeDrawCall(false);
+        VertexAttributeSetupGLES30 setup;
+        BuildVBOAttributeSetup(channels, setup);
+        ApplyVertexAttributeSetup(setup);
+        DataBufferGLES30* indexBuffer = ownIndices ? m_IndexBuffer : temporaryIndices;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
+        const DrawTimerGLES timer(device.GetFrameStats());
+        device.DrawElements(TopologyMode(topology), GLsizei(indexCount),
+                            reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
+        AddDrawStats(device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
+                     timer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     if (ownIndices) [[likely]]
     {
         // Stamped here, handed to the buffers by FlushRecordedRenders.
@@ -811,17 +822,27 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
 {
     if (m_VertexCount == 0)
         return;
-    VertexAttributeSetupGLES30 setup;
-    BuildDynamicAttributeSetup(channels, setup);
     m_Device.SetPrimitiveType(FixedFunctionPrimitiveForTopology(m_Topology));
     m_Device.SetVertexColorFlag((m_ChannelMask & (1u << kShaderChannelColor)) != 0 &&
                                 channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
-    m_Device.BeforeDrawCall(false);
-    ApplyVertexAttributeSetup(setup);
+    // Nothing is drawn: the programme, its uniforms and the vertex layout stay as they are.
+    const bool skipped = m_Device.SkipsBackBufferDraw();
+    if (skipped) [[unlikely]]
+        m_Device.SkipDrawCall();
+    else
+    {
+        VertexAttributeSetupGLES30 setup;
+        BuildDynamicAttributeSetup(channels, setup);
+        m_Device.BeforeDrawCall(false);
+        ApplyVertexAttributeSetup(setup);
+    }
 
     const void* indices = nullptr;
     if (m_ChunkIndexBuffer != nullptr)
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ChunkIndexBuffer->GetName());
+    {
+        if (!skipped)
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ChunkIndexBuffer->GetName());
+    }
     else
         indices = m_CPUIndices.empty() ? nullptr : m_CPUIndices.data();
     const GLsizei vertices = GLsizei(m_VertexCount);
@@ -837,7 +858,8 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         break;
     case kDrawQuads:
         quadBuffer = GetQuadIndexBuffer(m_VertexCount);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadBuffer->GetName());
+        if (!skipped)
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadBuffer->GetName());
         m_Device.DrawElements(GL_TRIANGLES, vertices / 4 * 6, nullptr);
         primitives = vertices / 2;
         quadBuffer->RecordRender();
@@ -865,7 +887,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         m_ChunkVertexBuffer->RecordRender();
     if (m_ChunkIndexBuffer != nullptr)
         m_ChunkIndexBuffer->RecordRender();
-    if (m_ChunkIndexBuffer != nullptr || quadBuffer != nullptr)
+    if (!skipped && (m_ChunkIndexBuffer != nullptr || quadBuffer != nullptr))
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     AddDrawStats(m_Device, primitives, int(m_VertexCount), timer);
 }

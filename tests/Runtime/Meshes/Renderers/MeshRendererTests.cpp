@@ -166,6 +166,21 @@ TEST(MeshRenderer, NonUniformScaleDrawsAScaledCopyUntilTheScaleIsUniformAgain)
     EXPECT_FALSE(renderer->HasScaledMesh());
 }
 
+// A draw left out (a back buffer nobody sees) takes the scale as a draw would, so the copy
+// the next draw finds is the one a drawn frame would have left.
+TEST(MeshRenderer, ADrawLeftOutKeepsTheScaledCopyInStep)
+{
+    RendererScope scope;
+    Mesh* mesh = scope.MakeMesh(3, kPosition, 3);
+    MeshRenderer* renderer = MakeRenderer(scope, mesh);
+    Transform* transform = renderer->GetGameObject().QueryComponent<Transform>();
+    transform->SetLocalScale(Vector3f(2.0F, 1.0F, 1.0F));
+    renderer->SkipRender(0);
+    ASSERT_TRUE(renderer->HasScaledMesh());
+    transform->SetLocalScale(Vector3f(2.000001F, 1.0F, 1.0F));
+    EXPECT_FLOAT_EQ(renderer->GetRenderMesh()->GetVertexBegin()[2].x, 4.0F) << "the copy of the left-out draw's scale";
+}
+
 TEST(MeshRenderer, DynamicBatchingFollowsItsLimits)
 {
     struct Case

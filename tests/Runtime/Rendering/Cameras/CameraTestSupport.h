@@ -30,12 +30,14 @@ class TestBoxRenderer : public Renderer
 public:
     explicit TestBoxRenderer(MemoryLabel label) : Renderer(kRendererMesh, label) {}
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    void SkipRender(int) override { ++skippedRenders; }
     void UpdateLocalAABB() override { m_TransformInfo.localAABB = localBounds; }
     int32_t GetStaticBatchKey() const override { return staticBatchKey; }
     AABB localBounds = AABB(Vector3f::zero, Vector3f(0.5F, 0.5F, 0.5F));
     // Non-zero: the box counts as part of that static batch.
     int32_t staticBatchKey = 0;
     std::string name;
+    int skippedRenders = 0;
 };
 
 // A component whose engine-message handlers run a test's function.

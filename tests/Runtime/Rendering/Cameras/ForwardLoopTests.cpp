@@ -99,6 +99,30 @@ TEST(ForwardLoopTest, CameraDrawsOpaqueNearToFarThenTransparentFarToNear)
     EXPECT_EQ((std::vector<std::string>{"wallNear", "wallFar", "glassFar", "glassNear"}), Draws(scope.Device()));
 }
 
+// While the target is a back buffer that is not drawn no pass is drawn, each draw left out
+// reaches its renderer, and the next frame drawn is drawn whole.
+TEST(ForwardLoopTest, PassesToABackBufferNotDrawnAreLeftOut)
+{
+    RenderingScope scope;
+    scope.MakeCamera("camera", Vector3f::zero);
+    Material* opaque = scope.MakeMaterial();
+    Material* glass = scope.MakeMaterial("Transparent");
+    TestBoxRenderer* wall = scope.MakeRenderer("wall", Vector3f(0, 0, 6), opaque);
+    TestBoxRenderer* pane = scope.MakeRenderer("pane", Vector3f(0, 0, 4), glass);
+    scope.Device().skipsDrawing = true;
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    EXPECT_TRUE(Draws(scope.Device()).empty());
+    EXPECT_EQ(wall->skippedRenders, 1);
+    EXPECT_EQ(pane->skippedRenders, 1);
+
+    scope.Device().skipsDrawing = false;
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    EXPECT_EQ((std::vector<std::string>{"wall", "pane"}), Draws(scope.Device()));
+    EXPECT_EQ(wall->skippedRenders, 1);
+}
+
 TEST(ForwardLoopTest, CustomQueueDecidesTheStage)
 {
     RenderingScope scope;

@@ -12,6 +12,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 namespace SwitchedPartTests
 {
@@ -180,5 +181,28 @@ TEST_F(SwitchedPartTest, TheScalingPartGrowsItsChildThreefoldAndShrinksItTo0001)
     Frames(20, 0.02);
     EXPECT_NEAR(0.001F, child->get_transform()->get_localScale().x, 1e-5F);
     EXPECT_GT(child->get_transform()->get_localScale().x, 0.0F);
+}
+TEST_F(SwitchedPartTest, AScalingPartWithoutItsEffectOrOwnerRaisesBeforeItsTargetChanges)
+{
+    // Switching sets the state, then the effect, then asks the owner: each missing one
+    // raises there, and the target scale never moves.
+    for (const bool withEffect : {false, true})
+    {
+        GameObject* object = InactivePartObject({});
+        auto* effect = withEffect ? object->AddComponent<MeshEffect>() : nullptr;
+        auto* part = object->AddComponent<ScalingPart>();
+        part->partType = 46;
+        part->targetScale = 0.001F;
+        object->SetActive(true);
+
+        EXPECT_EQ(0U, RaisedBy([&] { part->SetEnabled(true); }).rfind("System.NullReferenceException", 0))
+            << withEffect;
+        EXPECT_TRUE(part->extended) << withEffect;
+        if (withEffect)
+        {
+            EXPECT_TRUE(effect->get_Enabled()) << "the effect switches before the owner is asked";
+        }
+        EXPECT_FLOAT_EQ(0.001F, part->targetScale) << withEffect;
+    }
 }
 } // namespace SwitchedPartTests

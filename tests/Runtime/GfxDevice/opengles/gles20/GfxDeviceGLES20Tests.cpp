@@ -679,6 +679,12 @@ TEST_F(GfxDeviceGLES20Test, ABackBufferNotDrawnKeepsItsPixelsWhileRenderTextures
     BackBufferDrawnCaseGLES::Check(m_Gles.Device());
     ExpectNoGLError("back buffer not drawn");
 }
+
+TEST_F(GfxDeviceGLES20Test, ADynamicBatchToABackBufferNotDrawnIsCountedAndLeftOut)
+{
+    BackBufferDrawnCaseGLES::CheckBatches(m_Gles.Device());
+    ExpectNoGLError("batches with the back buffer not drawn");
+}
 } // namespace
 
 // The decompressor installed in the device decodes the image library's formats and refuses

@@ -547,4 +547,43 @@ TEST_F(GfxDeviceGLES30Test, ABackBufferNotDrawnKeepsItsPixelsWhileRenderTextures
     BackBufferDrawnCaseGLES::Check(m_Gles.Device());
     ExpectNoGLError("back buffer not drawn");
 }
+
+// A draw left out with the back buffer leaves the programme's state to the next draw made:
+// the property block set for it does not reach that draw, the material's values do.
+TEST_F(GfxDeviceGLES30Test, ADrawLeftOutWithTheBackBufferTakesItsPropertyBlockWithIt)
+{
+    GfxDeviceGLES30& device = m_Gles.Device();
+    GLES30TestContext::Program program = m_Gles.CreateProgram(kColorProgram);
+    ASSERT_NE(program.program, nullptr);
+    ASSERT_TRUE(program.program->IsSupported());
+    const float black[4] = {0, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    GfxPropertyMap greenProps;
+    greenProps.SetVector(PropertyNameToID("_Color"), green);
+    auto centre = [&] {
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        return Describe(m_Gles.Pixel(pixels, 16, 16));
+    };
+    device.Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+    std::vector<uint8_t> buffer;
+    BindProgram(program, greenProps, buffer);
+
+    device.SetBackBufferDrawn(false);
+    const int32_t entry[3] = {PropertyNameToID("_Color"), kMaterialPropertyEntryVector, 0};
+    device.SetMaterialProperties(blue, 1, entry, 3);
+    DrawQuad(program);
+    EXPECT_EQ(centre(), "(0, 0, 0, 255)") << "left out";
+    device.SetBackBufferDrawn(true);
+    DrawQuad(program);
+    EXPECT_EQ(centre(), "(0, 255, 0, 255)") << "the block went with the draw left out";
+    ExpectNoGLError("a draw left out, then one drawn");
+    m_Gles.Destroy(program);
+}
+
+TEST_F(GfxDeviceGLES30Test, ADynamicBatchToABackBufferNotDrawnIsCountedAndLeftOut)
+{
+    BackBufferDrawnCaseGLES::CheckBatches(m_Gles.Device());
+    ExpectNoGLError("batches with the back buffer not drawn");
+}
 } // namespace
