@@ -667,6 +667,11 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         ExpectPictureInShot(shots + "/l01-result.png", "result-title.png");
         ExpectPictureInShot(shots + "/l01-result.png", "result-level-name.png");
         ExpectPictureInShot(shots + "/l01-result.png", "result-objective-time.png");
+        // l02's result opens the block's special level: its pop-up stands beside the panel,
+        // clear of the middle objective's icon and time (a small reference of the whole
+        // frame keeps it there).
+        ExpectPictureInShot(shots + "/l02-result.png", "result-middle-objective.png");
+        ExpectSmallReference(shots + "/l02-result.png", "shipped-l02-result.png");
         // The group buttons carry their own names; the level buttons their numbers (the last
         // selection shown is e2's, its four levels and its special level).
         ExpectPictureInShot(shots + "/" + DriverNames::kShotGroups, "episode-2-title.png");

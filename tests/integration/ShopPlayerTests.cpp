@@ -2,9 +2,10 @@
 // start scene's event hub, shop dialog, store host and currency counter, with currency turned
 // on and a check object that shows the counter over the title and logs the shop's state. A
 // touch script opens the shop from the counter's plus button, buys the item priced in
-// currency (the price table served by the stand-in), swipes to the store's page and buys its
-// product through the store; the voucher is consumed and delivered, the save left after the
-// run holds the balance and the counts, and the shop's frames match small references.
+// currency (the price table served by the stand-in), swipes to the store's page, buys its
+// product through the store and closes the shop with its back button; the voucher is
+// consumed and delivered, the save left after the run holds the balance and the counts, and
+// the shop's frames match small references.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -63,6 +64,7 @@ constexpr int kBoughtShot = 3800;
 constexpr int kSwipe = 4000;
 constexpr int kPackShot = 4800;
 constexpr int kBuyPack = 5000;
+constexpr int kClose = 7000;
 constexpr int kLastFrame = 8000;
 
 std::string Tap(int frame, float x, float y)
@@ -112,14 +114,16 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     fs::create_directories(shots);
     // The counter stands 9 units above the check object with its plus button 1.6 to the right;
     // in the open shop the item's button is at (-4, 0) of the first page, the pack's at (4, 0)
-    // of the second. The swipe runs left over the shop's background.
+    // of the second, the shop's back button at (-11, -8). The swipe runs left over the shop's
+    // background.
     // A tap on the shop's background over the title's play button presses nothing behind it
     // (the title would leave for the episode selection, and the check's lines would end).
     std::string touches = Tap(kOpen, 1.6F, 9.0F) + Tap(kTapBackground, 0.0F, -4.0F) + Tap(kBuyItem, -4.0F, 0.0F) +
                           TouchLine(kSwipe, "began", 6.0F, -6.0F, kPixelsPerUnit);
     for (int step = 1; step <= 4; ++step)
         touches += TouchLine(kSwipe + step, "moved", 6.0F - 2.5F * float(step), -6.0F, kPixelsPerUnit);
-    touches += TouchLine(kSwipe + 5, "ended", -4.0F, -6.0F, kPixelsPerUnit) + Tap(kBuyPack, 4.0F, 0.0F);
+    touches += TouchLine(kSwipe + 5, "ended", -4.0F, -6.0F, kPixelsPerUnit) + Tap(kBuyPack, 4.0F, 0.0F) +
+               Tap(kClose, -11.0F, -8.0F);
     WriteFile(folder + "/touches.txt", touches);
     const std::string save = folder + "/save";
     fs::remove_all(save);
@@ -159,7 +163,11 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     ASSERT_GE(packs, 0) << log;
     const int busy = FindState(states, packs, {"page 1 mark Tab_Packs", "busy 1"});
     ASSERT_GE(busy, 0) << log;
-    EXPECT_GE(FindState(states, busy, {"page 1 mark Tab_Packs", "busy 0 currency 25", "items 5=3 36=1"}), 0) << log;
+    const int delivered =
+        FindState(states, busy, {"page 1 mark Tab_Packs", "busy 0 currency 25", "items 5=3 36=1"});
+    EXPECT_GE(delivered, 0) << log;
+    // The shop's back button in the lower left corner closes it.
+    EXPECT_GE(FindState(states, delivered, {"open 0"}), 0) << log;
     EXPECT_EQ(1u, service.Consumed().size()) << "the voucher was consumed";
     EXPECT_EQ(1u, service.AssetDownloads("DataCatalog"));
 
@@ -173,6 +181,8 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     // purchase; the store's page.
     ExpectSmallReference(shots + "/frame-" + std::to_string(kTitleShot) + ".png", "shop-title-counter.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-currency-page.png");
+    // The price's coin keeps the coin's gold: the label's brown must not tint its picture.
+    ExpectPictureInShot(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-price-coin.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kBoughtShot) + ".png", "shop-item-bought.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kPackShot) + ".png", "shop-store-page.png");
 }

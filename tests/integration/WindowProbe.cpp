@@ -58,7 +58,7 @@ const std::vector<Screen> kScreens = {
     {"levels",
      {{190, 215, {48, 150, 55}, "the first level's open button"},
       {365, 230, {87, 95, 112}, "the second level's lock"},
-      {60, 720, {119, 66, 176}, "the back button"}}},
+      {70, 710, {222, 178, 35}, "the back button"}}},
     {"build", {kBuildControls[0], kBuildControls[1], kBuildControls[2], {512, 100, {114, 168, 227}, "the sky"}}},
 };
 
