@@ -37,7 +37,6 @@ void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroad
     void* info = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
     if (index != last)
         Moved(last, index);
-    m_Links.resize(static_cast<size_t>(getNumOverlappingPairs()));
     return info;
 }
 
@@ -90,12 +89,7 @@ void IndexedPairCache::Link(int pair)
     const btBroadphaseProxy* proxies[2] = {entry.m_pProxy0, entry.m_pProxy1};
     for (int side = 0; side < 2; ++side)
     {
-        Head* head = FindHead(proxies[side]);
-        if (head == nullptr)
-        {
-            head = &InsertHead(proxies[side]);
-            head->first = kNone;
-        }
+        Head* head = &FindOrInsertHead(proxies[side]);
         links.next[side] = head->first;
         links.prev[side] = kNone;
         if (head->first != kNone)
@@ -175,15 +169,17 @@ const IndexedPairCache::Head* IndexedPairCache::FindHead(const btBroadphaseProxy
     }
 }
 
-IndexedPairCache::Head& IndexedPairCache::InsertHead(const btBroadphaseProxy* proxy)
+// The proxy's head, a new one with an empty list when it has none.
+IndexedPairCache::Head& IndexedPairCache::FindOrInsertHead(const btBroadphaseProxy* proxy)
 {
     if ((m_HeadCount + 1) * 2 > m_Heads.size())
         GrowHeads();
     const size_t mask = m_Heads.size() - 1;
     size_t slot = HashOf(proxy, mask);
-    while (m_Heads[slot].proxy != nullptr)
-        slot = (slot + 1) & mask;
-    m_Heads[slot].proxy = proxy;
+    for (; m_Heads[slot].proxy != nullptr; slot = (slot + 1) & mask)
+        if (m_Heads[slot].proxy == proxy)
+            return m_Heads[slot];
+    m_Heads[slot] = Head{proxy, kNone};
     ++m_HeadCount;
     return m_Heads[slot];
 }
@@ -217,7 +213,7 @@ void IndexedPairCache::GrowHeads()
     m_HeadCount = 0;
     for (const Head& head : old)
         if (head.proxy != nullptr)
-            InsertHead(head.proxy).first = head.first;
+            FindOrInsertHead(head.proxy).first = head.first;
 }
 
 } // namespace PhysicsKit::detail

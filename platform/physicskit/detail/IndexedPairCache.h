@@ -56,11 +56,11 @@ private:
 
     Head* FindHead(const btBroadphaseProxy* proxy);
     const Head* FindHead(const btBroadphaseProxy* proxy) const;
-    Head& InsertHead(const btBroadphaseProxy* proxy);
+    Head& FindOrInsertHead(const btBroadphaseProxy* proxy);
     void EraseHead(Head& head);
     void GrowHeads();
 
-    std::vector<Links> m_Links;
+    std::vector<Links> m_Links; // at least as long as the pair array
     std::vector<Head> m_Heads; // open addressing, linear probing; empty where proxy is null
     size_t m_HeadCount = 0;
     std::vector<int> m_Found;
