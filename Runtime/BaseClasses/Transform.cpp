@@ -11,6 +11,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -261,8 +262,33 @@ void Transform::DropAncestorCycle()
     }
 }
 
+namespace
+{
+// Whether two entries may name the same transform. Entries still holding an identifier
+// (resolving one may load it) are not compared here: the answer is then yes.
+bool ChildEntriesMayRepeat(const Transform::ChildContainer& children)
+{
+    constexpr size_t kScanAllBelow = 16; // the pairwise search is cheap below this
+    if (children.size() < kScanAllBelow)
+        return true;
+    std::vector<uintptr_t, LabelAllocator<uintptr_t, kMemTempAlloc>> words;
+    words.reserve(children.size());
+    for (const CachedPPtr<Transform>& entry : children)
+    {
+        if (entry.IsUnresolved())
+            return true;
+        if (entry.GetRawWord() != 0)
+            words.push_back(entry.GetRawWord());
+    }
+    std::sort(words.begin(), words.end());
+    return std::adjacent_find(words.begin(), words.end()) != words.end();
+}
+} // namespace
+
 void Transform::RepairChildLinks(bool dropUnloadable)
 {
+    // The walk only erases entries, so a list without repeats at the start keeps none.
+    const bool mayRepeat = ChildEntriesMayRepeat(m_Children);
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i].Get();
@@ -297,7 +323,7 @@ void Transform::RepairChildLinks(bool dropUnloadable)
             continue;
         }
         bool removedDuplicate = false;
-        for (size_t j = i + 1; j < m_Children.size();)
+        for (size_t j = i + 1; mayRepeat && j < m_Children.size();)
         {
             if (IsSameTransformEntry(m_Children[j], child))
             {

@@ -64,20 +64,32 @@ void CopyStateThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWrite
 
 void TempRemapTable::Insert(int32_t source, int32_t clone)
 {
-    auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source, &PairSourceLess);
-    if (it == m_Pairs.end() || it->first != source)
-        m_Pairs.insert(it, Pair(source, clone));
+    if (m_Ordered && !m_Pairs.empty() && m_Pairs.back().first >= source)
+        m_Ordered = false;
+    m_Pairs.emplace_back(source, clone);
+}
+
+// In source order, the first pair of each source kept.
+void TempRemapTable::Order() const
+{
+    std::stable_sort(m_Pairs.begin(), m_Pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.first < b.first; });
+    m_Pairs.erase(std::unique(m_Pairs.begin(), m_Pairs.end(),
+                              [](const Pair& a, const Pair& b) { return a.first == b.first; }),
+                  m_Pairs.end());
+    m_Ordered = true;
 }
 
 int32_t TempRemapTable::Find(int32_t source) const
 {
-    auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source, &PairSourceLess);
-    return it != m_Pairs.end() && it->first == source ? it->second : 0;
+    const Storage& pairs = GetPairs();
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), source, &PairSourceLess);
+    return it != pairs.end() && it->first == source ? it->second : 0;
 }
 
 void TempRemapTable::Sort()
 {
-    std::sort(m_Pairs.begin(), m_Pairs.end());
+    GetPairs();
 }
 
 int32_t RemapFunctorTempRemapTable::VisitReference(int32_t instanceID, uint32_t)

@@ -24,7 +24,8 @@ namespace Zozez
 class GameObject;
 }
 
-// (source identifier, clone identifier) pairs, sorted by source with no duplicates.
+// (source identifier, clone identifier) pairs, sorted by source with no duplicates. Pairs
+// inserted out of order are appended and put in order at the next read.
 class TempRemapTable
 {
 public:
@@ -39,12 +40,19 @@ public:
     int32_t Find(int32_t source) const;
     void Sort();
     void Reserve(size_t count) { m_Pairs.reserve(count); }
-    size_t Size() const { return m_Pairs.size(); }
-    const Storage& GetPairs() const { return m_Pairs; }
+    size_t Size() const { return GetPairs().size(); }
+    const Storage& GetPairs() const
+    {
+        if (!m_Ordered)
+            Order();
+        return m_Pairs;
+    }
 
 private:
     static constexpr size_t kInitialCapacity = 64;
-    Storage m_Pairs;
+    void Order() const;
+    mutable Storage m_Pairs;
+    mutable bool m_Ordered = true;
 };
 
 // Answers the clone for a source of the table, and the identifier itself otherwise.

@@ -24,6 +24,7 @@
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/IndexedPairCache.h"
 #include "platform/physicskit/detail/JointSlotWorld.h"
 #include "platform/physicskit/detail/QueryScratch.h"
 #include "platform/physicskit/detail/SceneFilter.h"
@@ -531,7 +532,8 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     }
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
-    m_Broadphase = new btDbvtBroadphase();
+    m_PairCache = new detail::IndexedPairCache();
+    m_Broadphase = new btDbvtBroadphase(m_PairCache);
     // Every step drops each pair whose bounds no longer meet. Left to itself the broadphase
     // checks a tenth of its pairs a step, from a cursor that every pair the scene ever had
     // has moved, so a stale pair lingered for as long as the scene's past said; and pairs
@@ -585,6 +587,7 @@ Scene::~Scene()
     delete m_World;
     delete m_Solver;
     delete m_Broadphase;
+    delete m_PairCache;
     delete m_Dispatcher;
     delete m_Config;
     delete m_Filter;

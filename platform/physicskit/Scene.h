@@ -25,6 +25,7 @@ class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btEmptyShape;
+class btOverlappingPairCache;
 class btPersistentManifold;
 class btSequentialImpulseConstraintSolver;
 class btSoftRigidDynamicsWorld;
@@ -292,6 +293,7 @@ private:
     btDefaultCollisionConfiguration* m_Config = nullptr;
     btCollisionDispatcher* m_Dispatcher = nullptr;
     btBroadphaseInterface* m_Broadphase = nullptr;
+    btOverlappingPairCache* m_PairCache = nullptr; // the broadphase's, released after it
     btSequentialImpulseConstraintSolver* m_Solver = nullptr;
     btDiscreteDynamicsWorld* m_World = nullptr;
     btSoftRigidDynamicsWorld* m_SoftWorld = nullptr; // the same world, with its soft bodies

@@ -223,6 +223,15 @@ public:
     ZZ_PRIVATE_FIELD(bool, readyDirty);
     // UpdateGroupPower is running for a group: a driven part's SetEnabled calls it again.
     ZZ_PRIVATE_FIELD(bool, updatingGroupPower);
+    // The joint records by their parts' identifiers (ContraptionJoints.cpp): each record's
+    // index under the identifier of each of its parts, sorted; for the list, its count and
+    // its version it was made from (made on the second look-up of an unchanged list).
+    ZZ_PRIVATE_FIELD(Managed::Array<int64_t>*, jointIndex);
+    ZZ_PRIVATE_FIELD(int32_t, jointIndexSize);
+    ZZ_PRIVATE_FIELD(JointList*, jointIndexList);
+    ZZ_PRIVATE_FIELD(int32_t, jointIndexCount);
+    ZZ_PRIVATE_FIELD(int32_t, jointIndexVersion);
+    ZZ_PRIVATE_FIELD(bool, jointIndexMade);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -441,6 +450,9 @@ public:
     ZZ_METHOD(UpdateConnectedGroups);
     void EnqueueJoinedParts(ContraptionPart* part, PartQueue* frontier);
     ZZ_METHOD(EnqueueJoinedParts);
+    // The range of jointIndex under the part's identifier, when the index is that of the
+    // joint list as it is; false when the list is to be walked.
+    bool JointRecordsOf(int32_t partID, int32_t& begin, int32_t& end);
     void NotifyGroupsReady();
     ZZ_METHOD(NotifyGroupsReady);
     float GetPowerFactor(ContraptionPart* part);

@@ -107,12 +107,30 @@ void Contraption::SearchStep(PartSearch* state)
 
 void Contraption::EnqueueJoinedParts(ContraptionPart* part, PartQueue* frontier)
 {
-    for (const JointRecord& record : *joints)
-    {
+    const auto visit = [&](const JointRecord& record) {
         if (record.partA == part && record.partB != nullptr && record.partB->searchMark == -1)
             frontier->Enqueue(record.partB);
         else if (record.partB == part && record.partA != nullptr && record.partA->searchMark == -1)
             frontier->Enqueue(record.partA);
+    };
+    int32_t begin = 0;
+    int32_t end = 0;
+    if (part != nullptr && JointRecordsOf(part->GetInstanceID(), begin, end))
+    {
+        // The records naming the part are among those under its identifier, in list order.
+        int32_t previous = -1;
+        for (int32_t k = begin; k < end; ++k)
+        {
+            const auto record = static_cast<int32_t>(static_cast<uint32_t>((*jointIndex)[k]));
+            if (record != previous)
+                visit(joints->get_Item(record));
+            previous = record;
+        }
+    }
+    else
+    {
+        for (const JointRecord& record : *joints)
+            visit(record);
     }
     if (part->enclosedPart != nullptr && part->enclosedPart->searchMark == -1)
         frontier->Enqueue(part->enclosedPart);

@@ -8,6 +8,7 @@
 #include "managed/engine/Physics.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -144,6 +145,50 @@ int32_t Contraption::CollectFixedJoints(ContraptionPart* part, JointArray*& outp
     return count;
 }
 
+bool Contraption::JointRecordsOf(int32_t partID, int32_t& begin, int32_t& end)
+{
+    if (joints == nullptr)
+        return false;
+    const bool unchanged = jointIndexList == joints && jointIndexCount == joints->Count() &&
+                           jointIndexVersion == joints->m_Version;
+    if (!unchanged)
+    {
+        // A list that changes between look-ups is walked; the index is made on the second
+        // look-up of the same list.
+        jointIndexList = joints;
+        jointIndexCount = joints->Count();
+        jointIndexVersion = joints->m_Version;
+        jointIndexMade = false;
+        return false;
+    }
+    if (!jointIndexMade)
+    {
+        const int32_t count = joints->Count();
+        if (jointIndex == nullptr || jointIndex->Length() < 2 * count)
+            jointIndex = Managed::Array<int64_t>::New(2 * count);
+        int64_t* keys = jointIndex->Data();
+        int32_t size = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const JointRecord& record = joints->get_Item(i);
+            for (ContraptionPart* side : {record.partA, record.partB})
+                if (side != nullptr)
+                    keys[size++] = (static_cast<int64_t>(side->GetInstanceID()) << 32) | static_cast<uint32_t>(i);
+        }
+        std::sort(keys, keys + size);
+        jointIndexSize = size;
+        jointIndexMade = true;
+    }
+    const int64_t* keys = jointIndex->Data();
+    const int64_t* first = std::lower_bound(keys, keys + jointIndexSize, static_cast<int64_t>(partID) << 32);
+    const int64_t* last = first;
+    while (last != keys + jointIndexSize && static_cast<int32_t>(*last >> 32) == partID)
+        ++last;
+    begin = static_cast<int32_t>(first - keys);
+    end = static_cast<int32_t>(last - keys);
+    return true;
+}
+
 Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
 {
     PartList* joined = PartList::New();
@@ -155,12 +200,30 @@ Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
         const auto isPart = [id](ContraptionPart* other) {
             return other != nullptr && other->GetInstanceID() == id && IsAlive(other);
         };
-        for (const JointRecord& record : *joints)
-        {
+        const auto visit = [&](const JointRecord& record) {
             if (isPart(record.partA))
                 joined->Add(record.partB);
             else if (isPart(record.partB))
                 joined->Add(record.partA);
+        };
+        int32_t begin = 0;
+        int32_t end = 0;
+        if (JointRecordsOf(id, begin, end))
+        {
+            // Only the records naming a part with the identifier, in list order.
+            int32_t previous = -1;
+            for (int32_t k = begin; k < end; ++k)
+            {
+                const auto record = static_cast<int32_t>(static_cast<uint32_t>((*jointIndex)[k]));
+                if (record != previous)
+                    visit(joints->get_Item(record));
+                previous = record;
+            }
+        }
+        else
+        {
+            for (const JointRecord& record : *joints)
+                visit(record);
         }
     }
     else

@@ -293,6 +293,51 @@ void ReadLinks(Transform* transform, Transform* father, const std::vector<Transf
 }
 } // namespace
 
+// Many children, every entry already resolved: a repeated entry anywhere in the list is
+// still found and dropped, and a child of another parent still leaves the list.
+TEST(TransformHierarchy, ConsistencyCheckOfManyResolvedChildrenDropsRepeatsAndStrangers)
+{
+    struct Case
+    {
+        const char* what;
+        int repeatedFrom; // index repeated at the end, or -1
+        bool stranger;    // a child of another parent in the middle
+    };
+    const Case cases[] = {{"no repeat", -1, false}, {"first repeated at the end", 0, false},
+                          {"last but one repeated", 38, false}, {"stranger, no repeat", -1, true},
+                          {"stranger and a repeat", 5, true}};
+    for (const Case& c : cases)
+    {
+        ObjectScope scope;
+        GameObject* p = scope.MakeGameObject("P");
+        GameObject* other = scope.MakeGameObject("Other");
+        std::vector<Transform*> kids;
+        for (int i = 0; i < 40; ++i)
+            kids.push_back(TransformOf(scope.MakeChild(("K" + std::to_string(i)).c_str(), p)));
+        Transform* stranger = TransformOf(scope.MakeChild("S", other));
+        std::vector<Transform*> listed = kids;
+        if (c.stranger)
+            listed.insert(listed.begin() + 20, stranger);
+        if (c.repeatedFrom >= 0)
+            listed.push_back(kids[static_cast<size_t>(c.repeatedFrom)]);
+        Transform* tp = TransformOf(p);
+        ReadLinks(tp, nullptr, listed);
+        for (int i = 0; i < tp->GetChildrenCount(); ++i)
+            ASSERT_NE(nullptr, tp->GetChild(i)) << c.what; // resolves the entry
+
+        LoggedErrors errors;
+        tp->CheckConsistency();
+        EXPECT_EQ(ChildrenOf(tp), kids) << c.what;
+        const size_t expectedErrors = (c.repeatedFrom >= 0 ? 1u : 0u) + (c.stranger ? 1u : 0u);
+        EXPECT_EQ(errors.entries.size(), expectedErrors) << c.what;
+        for (const auto& [text, id] : errors.entries)
+            if (text.find("linked multiple times") != std::string::npos)
+                EXPECT_EQ(id, kids[static_cast<size_t>(c.repeatedFrom)]->GetInstanceID()) << c.what;
+            else
+                EXPECT_NE(text.find("has another parent"), std::string::npos) << c.what;
+    }
+}
+
 TEST(TransformHierarchy, LoadedCyclesLoseTheClosingLinkWithOneErrorNamingTheObject)
 {
     struct Case

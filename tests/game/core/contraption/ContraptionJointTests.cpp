@@ -7,6 +7,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ContraptionJointTests
 {
@@ -131,6 +132,67 @@ TEST_F(JointTest, FixedJointsOfAPartAndItsHolderAreCollectedIntoAGrowingArray)
     EXPECT_EQ(1, joined->Count());
     EXPECT_EQ(centre, joined->Get(0)) << "its holder";
     EXPECT_EQ(42, m_Contraption->GetJoinedParts(centre)->Count()) << "40 fixed, the hinge and the held part";
+}
+
+// The first look-up of an unchanged joint list walks it, later ones use its index; a change
+// of the list between look-ups is seen at once.
+TEST_F(JointTest, JoinedPartsFollowTheJointListThroughRepeatedLookUpsAndChanges)
+{
+    std::vector<ContraptionPart*> p;
+    for (int32_t i = 0; i < 6; ++i)
+        p.push_back(PlaceNew(i, 0, 5, 1));
+    Contraption::JointList* joints = m_Contraption->get_Joints();
+    const auto join = [&](int a, int b) {
+        JointRecord record{};
+        record.partA = p[static_cast<size_t>(a)];
+        record.partB = p[static_cast<size_t>(b)];
+        joints->Add(record);
+    };
+    using Names = std::vector<ContraptionPart*>;
+    const auto joinedOf = [&](int i) {
+        Names names;
+        for (ContraptionPart* part : *m_Contraption->GetJoinedParts(p[static_cast<size_t>(i)]))
+            names.push_back(part);
+        return names;
+    };
+    const auto enqueuedOf = [&](int i) {
+        PartQueue* queue = PartQueue::New();
+        m_Contraption->EnqueueJoinedParts(p[static_cast<size_t>(i)], queue);
+        Names names;
+        while (queue->get_Count() > 0)
+            names.push_back(queue->Dequeue());
+        return names;
+    };
+    for (ContraptionPart* part : p)
+        part->set_SearchMark(-1);
+    join(0, 1);
+    join(2, 0);
+    join(1, 3);
+    join(4, 4); // a record of one part on both sides names it once
+    join(3, 0);
+    struct Expected
+    {
+        int part;
+        Names joined;
+    };
+    const auto check = [&](const std::vector<Expected>& expected, const char* when) {
+        for (int round = 0; round < 3; ++round)
+            for (const Expected& e : expected)
+            {
+                EXPECT_EQ(joinedOf(e.part), e.joined) << when << ", part " << e.part << ", round " << round;
+                EXPECT_EQ(enqueuedOf(e.part), e.joined) << when << ", part " << e.part << ", round " << round;
+            }
+    };
+    check({{0, {p[1], p[2], p[3]}}, {1, {p[0], p[3]}}, {3, {p[1], p[0]}}, {4, {p[4]}}, {5, {}}}, "as made");
+
+    joints->RemoveAt(1);
+    check({{0, {p[1], p[3]}}, {2, {}}, {3, {p[1], p[0]}}}, "a record removed");
+    join(5, 0);
+    check({{0, {p[1], p[3], p[5]}}, {5, {p[0]}}}, "a record added");
+    p[1]->set_SearchMark(0);
+    EXPECT_EQ(enqueuedOf(0), (Names{p[3], p[5]})) << "a part already found is not queued again";
+    joints->Clear();
+    check({{0, {}}, {4, {}}}, "cleared");
 }
 
 TEST_F(JointTest, JoinedPartsOfALivePartMatchItOnEitherSideAndPassOverDestroyedOnes)
