@@ -43,6 +43,12 @@ uint64_t addRunLoopTimer(double seconds, std::function<void()> block)
     return loop != nullptr ? loop->AddTimer(seconds, 0.0, std::move(block)) : 0;
 }
 
+// Where "file:" videos and overlay images are looked up.
+std::string resourcePath(const std::string& name)
+{
+    return (std::filesystem::path(io::getResourcePath()) / name).string();
+}
+
 UIKit::View* rootView()
 {
     UIKit::Application* app = UIKit::Application::Shared();
@@ -62,7 +68,7 @@ UIKit::Rect screenArea()
 
 std::shared_ptr<UIKit::Image> bundleImage(const std::string& name)
 {
-    return name.empty() ? nullptr : UIKit::Image::LoadPNG(BTVideoPlayerDelegate::resourcePath(name));
+    return name.empty() ? nullptr : UIKit::Image::LoadPNG(resourcePath(name));
 }
 
 UIKit::Size imageSize(const std::shared_ptr<UIKit::Image>& image)
@@ -180,11 +186,6 @@ ExtraLayer::ExtraLayer(std::shared_ptr<UIKit::Image> image, UIKit::Rect frame, f
     : m_durationInSeconds(durationInSeconds), m_view(std::move(image))
 {
     m_view.SetFrame(frame);
-}
-
-std::string BTVideoPlayerDelegate::resourcePath(const std::string& name)
-{
-    return (std::filesystem::path(io::getResourcePath()) / name).string();
 }
 
 BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_observer(observer)

@@ -4,6 +4,8 @@
 
 #include "Basalt/source/pf/VideoPlayer.h"
 
+#include "Basalt/source/io/File.h"
+
 #include "Basalt/source/pf/linux/VideoPlayerPresenter.h"
 #include "platform/video/ScriptedMedia.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
@@ -235,7 +237,6 @@ TEST_F(VideoPresenterTest, APlayListWithCuePointsAndButtonsPlaysToItsEnd)
     ASSERT_EQ(Presenter()->extraButtons().size(), 1u);
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
     EXPECT_EQ(Presenter()->extraButtons()[0]->view().GetAlpha(), 1.0F);
-    EXPECT_TRUE(Presenter()->hasCuePointTimer());
     ASSERT_TRUE(RunUntilEvent("list finished 2"));
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "cue early", "cue late", "finished http://v/a.mp4 0",
@@ -251,9 +252,10 @@ TEST_F(VideoPresenterTest, AVideoThatNeverLoadsIsRetriedOnceThenFailsAsNetworkEr
     m_Player->setVideo("http://v/slow.mp4");
     ASSERT_TRUE(m_Player->play());
     Advance(19.9);
-    EXPECT_EQ(Presenter()->playbackRetries(), 0);
+    EXPECT_EQ(m_Media->opened.size(), 1u);
     Advance(0.2);
-    EXPECT_EQ(Presenter()->playbackRetries(), 1) << "a fresh attempt after 20 seconds";
+    EXPECT_EQ(m_Media->opened, (std::vector<std::string>{"http://v/slow.mp4", "http://v/slow.mp4"}))
+        << "a fresh attempt after 20 seconds";
     ASSERT_EQ(m_Media->players.size(), 1u);
     Advance(39.8);
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"start http://v/slow.mp4"});
@@ -268,7 +270,7 @@ TEST_F(VideoPresenterTest, AVideoPlayableDuringTheRetryStartsOnce)
     m_Player->setVideo("http://v/late.mp4");
     ASSERT_TRUE(m_Player->play());
     ASSERT_TRUE(RunUntilEvent("started http://v/late.mp4"));
-    EXPECT_EQ(Presenter()->playbackRetries(), 1);
+    EXPECT_EQ(m_Media->opened.size(), 2u) << "started by the retry";
     ASSERT_NE(Presenter()->player(), nullptr);
     static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
     Pump(3);
@@ -324,32 +326,33 @@ TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestart
 {
     m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
     ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
+    m_Player->setCuePoints({{"mid", "chapter", 3.0f}});
     m_Player->setVideo("http://v/a.mp4");
     m_Player->play();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
     pf::ExtraButton& button = *Presenter()->extraButtons()[0];
-    ASSERT_TRUE(button.hasTimer());
+    ASSERT_NE(button.disappearTimer(), 0u);
     m_Player->pause();
     Pump();
     EXPECT_TRUE(m_Player->isPaused());
-    EXPECT_FALSE(Presenter()->hasCuePointTimer());
-    EXPECT_FALSE(button.hasTimer());
+    EXPECT_EQ(button.disappearTimer(), 0u);
     m_Host->AdvanceTime(30.0);
     Pump(2);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "a paused video keeps its buttons";
+    EXPECT_EQ(m_Listener.events.back(), "paused") << "no cue point is checked while paused";
     m_Player->resume();
     Pump();
-    EXPECT_TRUE(Presenter()->hasCuePointTimer());
-    EXPECT_TRUE(button.hasTimer());
+    EXPECT_NE(button.disappearTimer(), 0u);
     Advance(4.8);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
     Advance(0.4);
     EXPECT_EQ(button.view().GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
-                                                           "paused", "resumed"}));
+                                                           "paused", "resumed", "cue mid"}))
+        << "the cue points are checked again after the resume";
     Presenter()->onTap();
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_TRUE(button.hasTimer());
+    EXPECT_NE(button.disappearTimer(), 0u);
     button.button().SendAction();
     EXPECT_EQ(m_Listener.events.back(), "button share");
 }
@@ -362,7 +365,7 @@ TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFiv
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
     Advance(0.2);
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
-    EXPECT_FALSE(button.hasTimer());
+    EXPECT_EQ(button.disappearTimer(), 0u);
     button.switchVisibilityWithTimer(true);
     Advance(4.9);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
@@ -370,10 +373,10 @@ TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFiv
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
     button.switchVisibilityWithTimer(false);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_FALSE(button.hasTimer());
+    EXPECT_EQ(button.disappearTimer(), 0u);
     button.switchVisibilityWithTimer(true);
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
-    EXPECT_FALSE(button.hasTimer()) << "a hidden button has no timer";
+    EXPECT_EQ(button.disappearTimer(), 0u) << "a hidden button has no timer";
 }
 
 TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
@@ -404,7 +407,7 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
     Presenter()->onTap();
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_FALSE(button.hasTimer()) << "shown by a tap while paused: no timer";
+    EXPECT_EQ(button.disappearTimer(), 0u) << "shown by a tap while paused: no timer";
 }
 
 TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
@@ -412,12 +415,11 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     m_Player->show();
     ASSERT_NE(Presenter(), nullptr);
     EXPECT_EQ(Presenter()->closeButton().GetTitle(), "x");
-    EXPECT_FALSE(Presenter()->underViewHidden());
     UIKit::View& under = Presenter()->underView();
+    EXPECT_EQ(under.GetAlpha(), 1.0F);
     EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
     const UIKit::Rect full = under.GetFrame();
     Presenter()->closeButton().SendAction();
-    EXPECT_TRUE(Presenter()->underViewHidden());
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"close"});
     // The backing view shrinks to its centre and fades over 0.3 s, then gets its own size back.
     Advance(0.15);
@@ -435,9 +437,9 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     pf::BTVideoPlayerDelegate& presenter =
         *static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate();
     EXPECT_EQ(presenter.closeButton().GetTitle(), "");
-    EXPECT_EQ(presenter.closeButton().GetImage(false), pf::BTVideoPlayerDelegate::resourcePath("images/close.png"));
-    EXPECT_EQ(presenter.closeButton().GetImage(true),
-              pf::BTVideoPlayerDelegate::resourcePath("images/close_press.png"));
+    // Looked up among the application's resources.
+    EXPECT_EQ(presenter.closeButton().GetImage(false), io::getResourcePath() + "/images/close.png");
+    EXPECT_EQ(presenter.closeButton().GetImage(true), io::getResourcePath() + "/images/close_press.png");
     EXPECT_EQ(Presenter()->closeButton().GetImage(false), "");
 }
 
