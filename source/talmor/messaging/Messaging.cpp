@@ -94,7 +94,7 @@ public:
     std::string messagePath(const ActorHandle& actor) const { return actorPath(actor) + "/message"; }
     std::string nodeStorageName() const
     {
-        return Messaging::nodeStorageName(identity->getIdentityLevel2()->getUserProfileCopy().getAccountId());
+        return "quillon_messaging_" + identity->getIdentityLevel2()->getUserProfileCopy().getAccountId();
     }
     std::string nodeKeyHeader(const ActorHandle& actor) const;
     void storeNode(const ActorHandle& actor, const std::string& node) const;

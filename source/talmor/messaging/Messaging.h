@@ -82,9 +82,6 @@ public:
                        const ErrorCallback& onError = {});
     std::string getServiceName() const;
 
-    // The node-key storage of an account.
-    static std::string nodeStorageName(const std::string& accountId) { return "quillon_messaging_" + accountId; }
-
     class Impl;
 
 private:

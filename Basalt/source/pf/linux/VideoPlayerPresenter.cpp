@@ -275,7 +275,7 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
         const std::string resource = path.substr(5);
         if (!std::filesystem::is_regular_file(resourcePath(resource)))
         {
-            activityIndicator().StopAnimating();
+            m_activityIndicator->StopAnimating();
             report(VideoPlayerListener::FINISHED_PLAYBACK_ERROR, 0.0f, 0.0f);
             return;
         }

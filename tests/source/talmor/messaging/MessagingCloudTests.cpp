@@ -157,7 +157,7 @@ TEST_F(MessagingTest, NodeKeysAreLearntKeyedSafelyAndRefusedWhenTheyCouldBendAHe
     ASSERT_TRUE(Events(2));
     EXPECT_EQ(events[1], "moved");
     {
-        bml::LocalStorage storage(Messaging::nodeStorageName(aliceId));
+        bml::LocalStorage storage("quillon_messaging_" + aliceId);
         EXPECT_NE(storage.getContent().find("{\"nodes\":{\"u\":"), std::string::npos) << storage.getContent();
     }
 
