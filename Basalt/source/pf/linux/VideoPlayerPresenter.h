@@ -135,7 +135,6 @@ public:
     // State for tests and for whoever draws.
     BTVideoPlayerView& underView() { return *m_underView; }
     UIKit::WebButton& closeButton() { return *m_closeButton; }
-    MediaPlayer::MoviePlayerController* player() const { return m_player.get(); }
     std::vector<std::unique_ptr<ExtraButton>>& extraButtons() { return m_extraButtons; }
     std::vector<std::unique_ptr<ExtraLayer>>& extraLayers() { return m_extraLayers; }
 

@@ -271,8 +271,8 @@ TEST_F(VideoPresenterTest, AVideoPlayableDuringTheRetryStartsOnce)
     ASSERT_TRUE(m_Player->play());
     ASSERT_TRUE(RunUntilEvent("started http://v/late.mp4"));
     EXPECT_EQ(m_Media->opened.size(), 2u) << "started by the retry";
-    ASSERT_NE(Presenter()->player(), nullptr);
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    ASSERT_EQ(m_Media->players.size(), 1u) << "the first attempt's player is gone";
+    m_Media->players.back()->SetLoadState(3);
     Pump(3);
     EXPECT_EQ(std::count(m_Listener.events.begin(), m_Listener.events.end(), "started http://v/late.mp4"), 1);
 }
@@ -283,10 +283,11 @@ TEST_F(VideoPresenterTest, ALoadStateChangeAfterAUserPauseDoesNotRestartPlayback
     m_Player->setVideo("http://v/a.mp4", 30.0f);
     m_Player->play();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    EXPECT_GE(Presenter()->player()->GetCurrentPlaybackTime(), 30.0);
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    EXPECT_GE(m_Media->players.back()->GetCurrentPlaybackTime(), 30.0);
     m_Player->pause();
     Pump();
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    m_Media->players.back()->SetLoadState(3);
     Pump(2);
     EXPECT_TRUE(m_Player->isPaused());
     EXPECT_EQ(m_Listener.events.back(), "paused");
@@ -317,7 +318,8 @@ TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
     m_Player->setVideo("http://v/long.mp4");
     m_Player->play();
     ASSERT_TRUE(RunUntilEvent("started http://v/long.mp4"));
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->UserExit();
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    m_Media->players.back()->UserExit();
     EXPECT_EQ(m_Listener.events.back(), "list finished 1");
     EXPECT_EQ(m_Listener.events[m_Listener.events.size() - 2], "finished http://v/long.mp4 2");
 }
@@ -391,7 +393,8 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     pf::ExtraButton& button = *Presenter()->extraButtons()[0];
     pf::ExtraLayer& logo = *Presenter()->extraLayers()[0];
     pf::ExtraLayer& flash = *Presenter()->extraLayers()[1];
-    EXPECT_EQ(logo.view().GetSuperview(), &Presenter()->player()->GetView());
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    EXPECT_EQ(logo.view().GetSuperview(), &m_Media->players.back()->GetView());
     Pump();
     EXPECT_EQ(flash.view().GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
     Advance(2.7);
