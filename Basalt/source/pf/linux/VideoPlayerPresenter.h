@@ -132,9 +132,6 @@ public:
     void onDoubleTap() {}
     void onButtonPressed(ExtraButton* sender);
 
-    // State for tests and for whoever draws.
-    BTVideoPlayerView& underView() { return *m_underView; }
-    UIKit::WebButton& closeButton() { return *m_closeButton; }
     std::vector<std::unique_ptr<ExtraButton>>& extraButtons() { return m_extraButtons; }
     std::vector<std::unique_ptr<ExtraLayer>>& extraLayers() { return m_extraLayers; }
 
@@ -179,7 +176,6 @@ public:
     void resume() override;
     bool isPaused() override;
 
-    BTVideoPlayerDelegate* delegate() const { return m_delegate.get(); }
 
 private:
     std::unique_ptr<BTVideoPlayerDelegate> m_delegate;

@@ -8,6 +8,8 @@
 
 #include "Basalt/source/pf/linux/VideoPlayerPresenter.h"
 #include "platform/video/ScriptedMedia.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -194,10 +196,17 @@ protected:
         HeadlessAppTest::SetUp();
         MediaPlayer::InstallMediaBackend(m_Media);
         m_Player->addListener(&m_Listener);
+        // The game's screen: the player comes up over its root controller's view.
+        m_Window = std::make_unique<UIKit::Window>();
+        m_RootView.SetFrame(m_Window->GetBounds());
+        m_Root.SetView(&m_RootView);
+        m_Window->SetRootViewController(&m_Root);
+        m_Window->MakeKeyAndVisible();
     }
     void TearDown() override
     {
         m_Player = nullptr;
+        m_Window.reset();
         MediaPlayer::InstallMediaBackend(nullptr);
         HeadlessAppTest::TearDown();
     }
@@ -215,10 +224,59 @@ protected:
         m_Host->AdvanceTime(seconds);
         Pump(2);
     }
-    pf::BTVideoPlayerDelegate* Presenter()
+    // The players' backing views on the screen, oldest first.
+    std::vector<pf::BTVideoPlayerView*> UnderViews()
     {
-        return static_cast<pf::VideoPlayer::VideoPlayerImpl&>(m_Player->getImpl()).delegate();
+        std::vector<pf::BTVideoPlayerView*> found;
+        for (UIKit::View* view : m_RootView.GetSubviews())
+            if (auto* under = dynamic_cast<pf::BTVideoPlayerView*>(view))
+                found.push_back(under);
+        return found;
     }
+    pf::BTVideoPlayerView* UnderView()
+    {
+        const auto found = UnderViews();
+        return found.empty() ? nullptr : found.back();
+    }
+    template <class V> static std::vector<V*> ChildrenOf(const UIKit::View& parent)
+    {
+        std::vector<V*> found;
+        for (UIKit::View* view : parent.GetSubviews())
+            if (auto* kind = dynamic_cast<V*>(view))
+                found.push_back(kind);
+        return found;
+    }
+    // The close button on a backing view.
+    static UIKit::WebButton& CloseButton(const UIKit::View& under)
+    {
+        const auto buttons = ChildrenOf<UIKit::WebButton>(under);
+        EXPECT_EQ(buttons.size(), 1u);
+        return *buttons.at(0);
+    }
+    UIKit::View& Movie()
+    {
+        EXPECT_FALSE(m_Media->players.empty());
+        return m_Media->players.back()->GetView();
+    }
+    // The extra buttons and layers over the playing movie, in the order they were added.
+    std::vector<UIKit::WebButton*> ExtraButtons() { return ChildrenOf<UIKit::WebButton>(Movie()); }
+    std::vector<UIKit::ImageView*> ExtraLayers() { return ChildrenOf<UIKit::ImageView>(Movie()); }
+    // A single tap on the movie, as the user gives it; it counts once no second tap follows.
+    void Tap()
+    {
+        const UIKit::Rect bounds = m_Window->GetBounds();
+        const UIKit::Point middle{bounds.size.width / 2.0F, bounds.size.height / 2.0F};
+        for (UIKit::TouchPhase phase : {UIKit::TouchPhase::kBegan, UIKit::TouchPhase::kEnded})
+        {
+            m_Host->InjectTouch(phase, 1, middle, m_Window.get());
+            m_App->GetMainRunLoop().RunOnce(false);
+        }
+        Advance(0.4);
+    }
+
+    std::unique_ptr<UIKit::Window> m_Window;
+    UIKit::ViewController m_Root;
+    UIKit::View m_RootView;
 
     std::shared_ptr<MediaPlayer::ScriptedMedia> m_Media = std::make_shared<MediaPlayer::ScriptedMedia>();
     lang::Ptr<pf::VideoPlayer> m_Player{new pf::VideoPlayer};
@@ -233,16 +291,17 @@ TEST_F(VideoPresenterTest, APlayListWithCuePointsAndButtonsPlaysToItsEnd)
     m_Player->setCuePoints({{"early", "chapter", 0.3f}, {"late", "chapter", 0.8f}});
     ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
     ASSERT_TRUE(m_Player->play());
-    ASSERT_NE(Presenter(), nullptr);
-    ASSERT_EQ(Presenter()->extraButtons().size(), 1u);
+    m_Player->show(); // the player made by the play, with its buttons, comes on screen
+    ASSERT_NE(UnderView(), nullptr);
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    EXPECT_EQ(Presenter()->extraButtons()[0]->view().GetAlpha(), 1.0F);
+    ASSERT_EQ(ExtraButtons().size(), 1u);
+    EXPECT_EQ(ExtraButtons()[0]->GetAlpha(), 1.0F);
     ASSERT_TRUE(RunUntilEvent("list finished 2"));
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "cue early", "cue late", "finished http://v/a.mp4 0",
                                                            "start http://v/b.mp4", "started http://v/b.mp4", "resumed",
                                                            "finished http://v/b.mp4 0", "list finished 2"}));
-    EXPECT_EQ(Presenter(), nullptr) << "the end of the list closes the presenter";
+    EXPECT_EQ(UnderView(), nullptr) << "the end of the list closes the presenter";
     EXPECT_TRUE(m_Media->players.empty());
 }
 
@@ -331,32 +390,32 @@ TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestart
     m_Player->setCuePoints({{"mid", "chapter", 3.0f}});
     m_Player->setVideo("http://v/a.mp4");
     m_Player->play();
+    m_Player->show();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    pf::ExtraButton& button = *Presenter()->extraButtons()[0];
-    ASSERT_NE(button.disappearTimer(), 0u);
+    ASSERT_EQ(ExtraButtons().size(), 1u);
+    UIKit::WebButton& button = *ExtraButtons()[0];
     m_Player->pause();
     Pump();
     EXPECT_TRUE(m_Player->isPaused());
-    EXPECT_EQ(button.disappearTimer(), 0u);
     m_Host->AdvanceTime(30.0);
     Pump(2);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "a paused video keeps its buttons";
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "a paused video keeps its buttons";
     EXPECT_EQ(m_Listener.events.back(), "paused") << "no cue point is checked while paused";
     m_Player->resume();
     Pump();
-    EXPECT_NE(button.disappearTimer(), 0u);
     Advance(4.8);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
     Advance(0.4);
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
+    EXPECT_EQ(button.GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "paused", "resumed", "cue mid"}))
         << "the cue points are checked again after the resume";
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_NE(button.disappearTimer(), 0u);
-    button.button().SendAction();
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    button.SendAction();
     EXPECT_EQ(m_Listener.events.back(), "button share");
+    Advance(5.0); // the tap started the 5-second timer again
+    EXPECT_EQ(button.GetAlpha(), 0.0F);
 }
 
 TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFive)
@@ -389,40 +448,43 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     m_Player->addExtraLayer("flash.png", 0.0f, 5, "", "", 0.0f);
     m_Player->setVideo("http://v/a.mp4");
     m_Player->play();
+    m_Player->show();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    pf::ExtraButton& button = *Presenter()->extraButtons()[0];
-    pf::ExtraLayer& logo = *Presenter()->extraLayers()[0];
-    pf::ExtraLayer& flash = *Presenter()->extraLayers()[1];
-    ASSERT_EQ(m_Media->players.size(), 1u);
-    EXPECT_EQ(logo.view().GetSuperview(), &m_Media->players.back()->GetView());
+    ASSERT_EQ(ExtraButtons().size(), 1u);
+    const std::vector<UIKit::ImageView*> layers = ExtraLayers();
+    ASSERT_EQ(layers.size(), 2u) << "both layers over the movie";
+    UIKit::WebButton& button = *ExtraButtons()[0];
+    UIKit::ImageView& logo = *layers[0];
+    UIKit::ImageView& flash = *layers[1];
     Pump();
-    EXPECT_EQ(flash.view().GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
+    EXPECT_EQ(flash.GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
     Advance(2.7);
-    EXPECT_EQ(logo.view().GetAlpha(), 1.0F);
+    EXPECT_EQ(logo.GetAlpha(), 1.0F);
     Advance(0.4);
-    EXPECT_EQ(logo.view().GetAlpha(), 0.0F);
+    EXPECT_EQ(logo.GetAlpha(), 0.0F);
 
     m_Player->pause();
     Pump();
     Advance(10.0);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "pausing held the button";
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F);
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_EQ(button.disappearTimer(), 0u) << "shown by a tap while paused: no timer";
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "pausing held the button";
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 0.0F);
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    Advance(10.0);
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "shown by a tap while paused: no timer";
 }
 
 TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
 {
     m_Player->show();
-    ASSERT_NE(Presenter(), nullptr);
-    EXPECT_EQ(Presenter()->closeButton().GetTitle(), "x");
-    UIKit::View& under = Presenter()->underView();
+    ASSERT_NE(UnderView(), nullptr);
+    UIKit::View& under = *UnderView();
+    EXPECT_EQ(CloseButton(under).GetTitle(), "x");
     EXPECT_EQ(under.GetAlpha(), 1.0F);
     EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
     const UIKit::Rect full = under.GetFrame();
-    Presenter()->closeButton().SendAction();
+    CloseButton(under).SendAction();
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"close"});
     // The backing view shrinks to its centre and fades over 0.3 s, then gets its own size back.
     Advance(0.15);
@@ -437,13 +499,14 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     lang::Ptr<pf::VideoPlayer> themed(new pf::VideoPlayer);
     themed->setCloseButtonImages("images/close.png", "images/close_press.png");
     themed->show();
-    pf::BTVideoPlayerDelegate& presenter =
-        *static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate();
-    EXPECT_EQ(presenter.closeButton().GetTitle(), "");
+    ASSERT_NE(UnderView(), nullptr);
+    ASSERT_NE(UnderView(), &under);
+    UIKit::WebButton& themedClose = CloseButton(*UnderView());
+    EXPECT_EQ(themedClose.GetTitle(), "");
     // Looked up among the application's resources.
-    EXPECT_EQ(presenter.closeButton().GetImage(false), io::getResourcePath() + "/images/close.png");
-    EXPECT_EQ(presenter.closeButton().GetImage(true), io::getResourcePath() + "/images/close_press.png");
-    EXPECT_EQ(Presenter()->closeButton().GetImage(false), "");
+    EXPECT_EQ(themedClose.GetImage(false), io::getResourcePath() + "/images/close.png");
+    EXPECT_EQ(themedClose.GetImage(true), io::getResourcePath() + "/images/close_press.png");
+    EXPECT_EQ(CloseButton(under).GetImage(false), "");
 }
 
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)
