@@ -10,6 +10,7 @@
 #include "game/Startup/NewsCheck.h"
 #include "game/Startup/ShopCheck.h"
 #include "game/Startup/ContraptionCheck.h"
+#include "game/Startup/DialogCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/HudCheck.h"
 #include "game/Startup/LevelCheck.h"
@@ -61,6 +62,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<ChannelSoundCheck>(image);
                        Managed::RegisterClass<PurchaseCheck>(image);
                        Managed::RegisterClass<ShopCheck>(image);
+                       Managed::RegisterClass<DialogCheck>(image);
                        Managed::RegisterClass<NewsCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        Managed::RegisterClass<LevelCheck>(image);

@@ -4,9 +4,12 @@
 #include "game/Startup/GameLog.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/GameProgress.h"
+#include "game/levels/LevelManager.h"
 #include "game/screens/CurrencyCounter.h"
+#include "game/screens/MenuButtons.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/ShopDialog.h"
+#include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
 #include "game/services/Services.h"
 #include "managed/engine/GameObject.h"
@@ -14,6 +17,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -50,6 +54,38 @@ void DescribeButtons(ShopDialog* shop, std::string& items, std::string& prices)
             ZozezEngine::TextMesh* text =
                 ZozezEngine::IsAlive(label) ? label->get_gameObject()->GetComponent<ZozezEngine::TextMesh>() : nullptr;
             prices += " " + Managed::ToUtf8(object->get_name()) + "=" +
+                      (ZozezEngine::IsAlive(text) ? Managed::ToUtf8(text->get_text()) : std::string("-"));
+        }
+    }
+}
+
+// The tab under the tab mark ("-" when none) and the header's counters, "<name>=<text>".
+void DescribeHeader(ShopDialog* shop, std::string& mark, std::string& counts)
+{
+    mark = "-";
+    if (!ZozezEngine::IsAlive(shop->headerRoot))
+        return;
+    ZozezEngine::Transform* header = shop->headerRoot->get_transform();
+    for (int32_t c = 0; c < header->get_childCount(); ++c)
+    {
+        ZozezEngine::Transform* child = header->GetChild(c);
+        const std::string name = Managed::ToUtf8(child->get_gameObject()->get_name());
+        if (ZozezEngine::IsAlive(shop->tabIndicator) && name.rfind(ShopNames::kTabPrefix, 0) == 0)
+        {
+            const ZozezEngine::Vector3 at = child->get_position();
+            const ZozezEngine::Vector3 m = shop->tabIndicator->get_transform()->get_position();
+            if (std::abs(at.x - m.x) < 0.01F && std::abs(at.y - m.y) < 0.01F)
+                mark = name;
+        }
+        if (name != ShopDialog::kCounterGroup)
+            continue;
+        for (int32_t k = 0; k < child->get_childCount(); ++k)
+        {
+            ZozezEngine::Transform* counter = child->GetChild(k);
+            ZozezEngine::Transform* label = counter->Find(Managed::NewString(StatsPanel::kCounterLabel));
+            ZozezEngine::TextMesh* text =
+                ZozezEngine::IsAlive(label) ? label->get_gameObject()->GetComponent<ZozezEngine::TextMesh>() : nullptr;
+            counts += " " + Managed::ToUtf8(counter->get_gameObject()->get_name()) + "=" +
                       (ZozezEngine::IsAlive(text) ? Managed::ToUtf8(text->get_text()) : std::string("-"));
         }
     }
@@ -96,9 +132,13 @@ void ShopCheck::Update()
     std::string items;
     std::string prices;
     DescribeButtons(shop, items, prices);
+    std::string mark;
+    std::string counts;
+    DescribeHeader(shop, mark, counts);
     const std::string line =
         "ShopCheck: open " + std::to_string(open ? 1 : 0) + " page " +
-        std::to_string(ZozezEngine::IsAlive(shop->scroller) ? shop->scroller->get_CurrentPage() : -1) + " busy " +
+        std::to_string(ZozezEngine::IsAlive(shop->scroller) ? shop->scroller->get_CurrentPage() : -1) + " mark " +
+        mark + " counts" + counts + " busy " +
         std::to_string(busy ? 1 : 0) + " currency " + std::to_string(GameProgress::GetCurrency()) + " shown " +
         std::to_string(ZozezEngine::IsAlive(counter) ? counter->shownAmount : -1) + " items" + items + " prices" + prices;
     if (m_Last == nullptr || Managed::ToUtf8(m_Last) != line)

@@ -6,8 +6,8 @@
 // a purchase behind the busy overlay) it holds the player's frame clock (FrameClockHold), so
 // touches timed by frame find the answer there.
 // Whenever the shop's state changes it logs one line:
-// "ShopCheck: open <0|1> page <n> busy <0|1> currency <balance> shown <counter> items <id>=<count>...
-// prices <button>=<price text>...". Main thread.
+// "ShopCheck: open <0|1> page <n> mark <tab under the tab mark> counts <counter>=<text>... busy <0|1>
+// currency <balance> shown <counter> items <id>=<count>... prices <button>=<price text>...". Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 

@@ -12,7 +12,6 @@
 #include "game/levels/LevelItems.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/AnalyticsLogger.h"
-#include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
 #include "game/services/GameplayRecorder.h"
 #include "game/services/Services.h"
@@ -273,7 +272,7 @@ void LevelManager::ReportMilestones()
 
 void LevelManager::ReportPlayAchievement()
 {
-    if (!AchievementManager::get_IsInstantiated() || !DataTable::get_IsInstantiated())
+    if (!AchievementManager::get_IsInstantiated())
         return;
     const Managed::Method* accept = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "AcceptPlayThreshold", 1, 0);
     auto* test =

@@ -198,9 +198,11 @@ void MainMenu::GiveFirstLaunchGift()
         // The item's key is the one its collectible component carries, the key a pickup
         // of it counts under.
         GameObject* item = data->itemPrefabs->get_Item(i);
-        auto* collectible = ZozezEngine::IsAlive(item) ? item->GetComponent<LevelCollectible>() : nullptr;
+        if (!ZozezEngine::IsAlive(item))
+            Managed::RaiseNullReference();
+        auto* collectible = item->GetComponent<LevelCollectible>();
         if (!ZozezEngine::IsAlive(collectible))
-            continue;
+            Managed::RaiseNullReference();
         GameProgress::AddItemCount(collectible->collectibleIdentifier, 1);
         LevelAnalytics::LogItemChange(collectible->collectibleIdentifier, Text(kGiftSource), 1);
     }

@@ -55,13 +55,12 @@ ZozezEngine::GameObject* PromptDialogs::ShowNotice(int32_t kind, System::String*
     dialog->SendMessage(Managed::NewString(PromptDialog::kSetTextMessage), message);
     ApplyKind(dialog, kind);
     PromptDialog* prompt = dialog->GetComponent<PromptDialog>();
-    if (ZozezEngine::IsAlive(prompt))
-    {
-        if (primary != nullptr)
-            prompt->add_PrimaryAction(primary);
-        if (secondary != nullptr)
-            prompt->add_SecondaryAction(secondary);
-    }
+    if ((primary != nullptr || secondary != nullptr) && !ZozezEngine::IsAlive(prompt))
+        Managed::RaiseNullReference("PromptDialogs: the prompt prefab has no PromptDialog");
+    if (primary != nullptr)
+        prompt->add_PrimaryAction(primary);
+    if (secondary != nullptr)
+        prompt->add_SecondaryAction(secondary);
     return dialog;
 }
 
@@ -74,8 +73,12 @@ ZozezEngine::GameObject* PromptDialogs::ShowMessage(System::String* name, System
     ZozezEngine::GameObject* panel = MakeDialog(kMessageResource, name);
     panel->SendMessage(Managed::NewString("SetText"), message);
     if (closed != nullptr)
-        if (MessagePanel* message = panel->GetComponent<MessagePanel>(); ZozezEngine::IsAlive(message))
-            message->add_Closed(closed);
+    {
+        MessagePanel* message = panel->GetComponent<MessagePanel>();
+        if (!ZozezEngine::IsAlive(message))
+            Managed::RaiseNullReference("PromptDialogs: the message prefab has no MessagePanel");
+        message->add_Closed(closed);
+    }
     return panel;
 }
 

@@ -190,24 +190,26 @@ void ShopDialog::Start()
         ScreenUtil::SetActive(storeNotice, false);
     GameFlow* flow = GameFlow::get_Instance();
     GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
-    if (data != nullptr && ZozezEngine::IsAlive(data->statusWidgetPrefab))
+    if (data != nullptr)
     {
+        if (!ZozezEngine::IsAlive(data->statusWidgetPrefab))
+            Managed::RaiseNullReference("ShopDialog: the game data has no status widget");
         GameObject* copy = ZozezEngine::Object::Instantiate(data->statusWidgetPrefab);
         statusWidget = copy->GetComponent<StatusWidget>();
+        if (!ZozezEngine::IsAlive(statusWidget))
+            Managed::RaiseNullReference("ShopDialog: the status widget has no StatusWidget");
         Transform* parent = ZozezEngine::IsAlive(popup) ? popup->get_transform() : get_transform();
         copy->get_transform()->set_parent(parent);
         copy->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -2.0F));
-        if (ZozezEngine::IsAlive(statusWidget))
-            statusWidget->Hide();
-        else
-            copy->SetActive(false);
+        statusWidget->Hide();
     }
     started = true;
     uiCamera = CameraUtil::FindTaggedCamera();
     LayOutPages();
-    if (ZozezEngine::IsAlive(infoPanel) && ZozezEngine::IsAlive(uiCamera))
-        infoPanel->get_transform()->set_position(uiCamera->get_transform()->get_position() +
-                                                 uiCamera->get_transform()->get_forward() * 5.0F);
+    if (!ZozezEngine::IsAlive(infoPanel) || !ZozezEngine::IsAlive(uiCamera))
+        Managed::RaiseNullReference("ShopDialog: no information panel or interface camera");
+    infoPanel->get_transform()->set_position(uiCamera->get_transform()->get_position() +
+                                             uiCamera->get_transform()->get_forward() * 5.0F);
     SubscribeStoreEvents();
 }
 
@@ -404,14 +406,15 @@ GameObject* ShopDialog::TabOf(GameObject* root, const char* prefix, System::Stri
 
 void ShopDialog::OnPageChanged(int32_t, int32_t to)
 {
-    if (pages != nullptr && to >= 0 && to < pages->m_Length && ZozezEngine::IsAlive((*pages)[to]) &&
-        ZozezEngine::IsAlive(tabIndicator))
-        if (GameObject* tab = TabOf(headerRoot, ShopNames::kTabPrefix, (*pages)[to]->get_name()))
-        {
-            const Vector3 at = tab->get_transform()->get_position();
-            Vector3 p = tabIndicator->get_transform()->get_position();
-            tabIndicator->get_transform()->set_position(Vector3(at.x, at.y, p.z));
-        }
+    if (pages == nullptr || to < 0 || to >= pages->m_Length)
+        Managed::RaiseIndexOutOfRange();
+    GameObject* page = (*pages)[to];
+    GameObject* tab = ZozezEngine::IsAlive(page) ? TabOf(headerRoot, ShopNames::kTabPrefix, page->get_name()) : nullptr;
+    if (tab == nullptr || !ZozezEngine::IsAlive(tabIndicator))
+        Managed::RaiseNullReference("ShopDialog: no tab mark or no tab for the page");
+    const Vector3 at = tab->get_transform()->get_position();
+    const Vector3 p = tabIndicator->get_transform()->get_position();
+    tabIndicator->get_transform()->set_position(Vector3(at.x, at.y, p.z));
     ShowPage();
 }
 
@@ -624,24 +627,30 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
 
 void ShopDialog::RefreshCounters()
 {
-    if (ZozezEngine::IsAlive(headerRoot))
-        StatsPanel::WriteCounters(ScreenUtil::Child(headerRoot, kCounterGroup));
+    Transform* group = ZozezEngine::IsAlive(headerRoot) ? ScreenUtil::Child(headerRoot, kCounterGroup) : nullptr;
+    if (group == nullptr)
+        Managed::RaiseNullReference("ShopDialog: the header has no counters");
+    StatsPanel::WriteCounters(group);
+}
+
+ModalPanel* ShopDialog::InfoPanel()
+{
+    ModalPanel* panel = ZozezEngine::IsAlive(infoPanel) ? infoPanel->GetComponent<ModalPanel>() : nullptr;
+    if (!ZozezEngine::IsAlive(panel))
+        Managed::RaiseNullReference("ShopDialog: no information panel");
+    return panel;
 }
 
 void ShopDialog::OnInfoPressed()
 {
-    if (ZozezEngine::IsAlive(infoPanel))
-        if (auto* panel = infoPanel->GetComponent<ModalPanel>(); ZozezEngine::IsAlive(panel))
-            panel->Show();
+    InfoPanel()->Show();
 }
 
 void ShopDialog::OnInfoClosePressed()
 {
     if (UiManager* hub = Hub())
         hub->ToggleServiceOverlay();
-    if (ZozezEngine::IsAlive(infoPanel))
-        if (auto* panel = infoPanel->GetComponent<ModalPanel>(); ZozezEngine::IsAlive(panel))
-            panel->Hide();
+    InfoPanel()->Hide();
     if (GameObject* overlay = GameObject::Find(Text(kInfoOverlay)); ZozezEngine::IsAlive(overlay))
         if (auto* panel = overlay->GetComponent<ModalPanel>(); ZozezEngine::IsAlive(panel))
             panel->Hide();
@@ -649,8 +658,9 @@ void ShopDialog::OnInfoClosePressed()
 
 void ShopDialog::OnStatusPressed()
 {
-    if (ZozezEngine::IsAlive(statusWidget))
-        statusWidget->Show();
+    if (!ZozezEngine::IsAlive(statusWidget))
+        Managed::RaiseNullReference("ShopDialog: no status widget");
+    statusWidget->Show();
 }
 
 void ShopDialog::BuildBadges()

@@ -17,6 +17,7 @@
 
 class ShopDialog;
 class PurchaseProduct;
+class ModalPanel;
 
 // A product button's data (the press goes through its method binding).
 class ShopProductButton : public ZozezEngine::MonoBehaviour
@@ -190,6 +191,7 @@ public:
     ZozezEngine::GameObject* AddTabBadge(ShopBadge* badge);
 
 private:
+    ModalPanel* InfoPanel();
     void LayOutPages();
     void ShowPage();
     void ShowStoreProblem();

@@ -1081,28 +1081,10 @@ TEST(LevelPlayerTest, AHookFiresAlongItsFacingSticksToAWallAndReelsItsContraptio
 TEST(LevelPlayerTest, AnExplosiveSetsOffAnotherInItsRadiusOnceAndItsBlastFallsWithDistance)
 {
     const RunPlan plan{"20:-44", "10 19 21 22 25 40 100", "5 44"};
-    // Explosions are counted where the achievement manager runs: the start scene gets one,
-    // with an empty data table (no threshold is reached).
-    const auto withAchievements = [](const std::string& sources)
-    {
-        WriteSourceFile(fs::path(sources) / "assets/scripts/TestAchievements.json",
-                        R"({"objects": [{"class": "MonoScript", "id": "AchievementManagerScript", "fields": {
-                      "m_Name": "AchievementManager", "m_ClassName": "AchievementManager", "m_Namespace": "",
-                      "m_AssemblyName": "Assembly-CSharp.dll"}},
-                    {"class": "MonoScript", "id": "DataTableScript", "fields": {
-                      "m_Name": "DataTable", "m_ClassName": "DataTable", "m_Namespace": "",
-                      "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
-        const fs::path start = fs::path(sources) / "scenes/StartScene.json";
-        std::string scene = ReadWhole(start);
-        const std::string check = R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",)";
-        ASSERT_NE(std::string::npos, scene.find(check));
-        scene.insert(scene.find(check),
-                     R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AchievementManagerScript"}},
-                       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "DataTableScript"}},)");
-        WriteSourceFile(start, scene);
-    };
+    // Explosions are counted where the achievement manager runs: the shipped start scene has
+    // one, with the achievement table (no threshold is reached by two).
     const std::vector<std::string> lines =
-        RunOnField("chain", {{-10, 0, 10}, {3, 0, 5}, {5, 0, 44}, {7, 0, 44}, {10, 0, 5}}, 100, plan, "", withAchievements);
+        RunOnField("chain", {{-10, 0, 10}, {3, 0, 5}, {5, 0, 44}, {7, 0, 44}, {10, 0, 5}}, 100, plan);
     ASSERT_FALSE(lines.empty());
     const std::string text = Joined(lines);
     const auto explosions = [&](int step)

@@ -137,11 +137,13 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     const std::vector<std::string> states = States(run.output);
     const std::string log = ::testing::PrintToString(states);
 
-    // Opened from the counter on its currency page, the item priced from the stand-in's table
-    // (its coin token drawn as the catalog's picture, a quad of the label's second material)
-    // and the pack at the store's own price text.
+    // Opened from the counter on its currency page, the tab mark on that page's tab and the
+    // header's item counters written, the item priced from the stand-in's table (its coin
+    // token drawn as the catalog's picture, a quad of the label's second material) and the
+    // pack at the store's own price text.
     const int opened =
-        FindState(states, 0, {"open 1 page 0", "Product5=<quad size=16 ", " material=1 /> 25", "Product36=$1.99"});
+        FindState(states, 0, {"open 1 page 0 mark Tab_Currency counts CountA=0 CountB=0 CountC=0 CountD=0 CountE=0",
+                              "Product5=<quad size=16 ", " material=1 /> 25", "Product36=$1.99"});
     ASSERT_GE(opened, 0) << log << run.output;
     EXPECT_LE(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}))
         << "the store's price is not shown before the shop opens: " << log;
@@ -151,13 +153,13 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     const int counted = FindState(states, bought, {"currency 25 shown 25"});
     ASSERT_GE(counted, 0) << log;
     EXPECT_GT(counted - bought, 1) << "the counter counts down in steps: " << log;
-    // The swipe turned to the store's page; the pack's purchase waits behind the busy overlay
+    // The swipe turned to the store's page, the tab mark with it; the pack's purchase waits behind the busy overlay
     // and ends with its delivery; the balance is untouched.
-    const int packs = FindState(states, counted, {"open 1 page 1"});
+    const int packs = FindState(states, counted, {"open 1 page 1 mark Tab_Packs"});
     ASSERT_GE(packs, 0) << log;
-    const int busy = FindState(states, packs, {"page 1 busy 1"});
+    const int busy = FindState(states, packs, {"page 1 mark Tab_Packs", "busy 1"});
     ASSERT_GE(busy, 0) << log;
-    EXPECT_GE(FindState(states, busy, {"page 1 busy 0 currency 25", "items 5=3 36=1"}), 0) << log;
+    EXPECT_GE(FindState(states, busy, {"page 1 mark Tab_Packs", "busy 0 currency 25", "items 5=3 36=1"}), 0) << log;
     EXPECT_EQ(1u, service.Consumed().size()) << "the voucher was consumed";
     EXPECT_EQ(1u, service.AssetDownloads("DataCatalog"));
 

@@ -10,11 +10,6 @@ ByteArrayInputStream::ByteArrayInputStream(InputStream& source) : m_Name(source.
     m_Data = readAll(source);
 }
 
-ByteArrayInputStream::ByteArrayInputStream(std::vector<unsigned char> data, const std::string& name)
-    : m_Data(std::move(data)), m_Name(name)
-{
-}
-
 int ByteArrayInputStream::read(void* buffer, int count)
 {
     const int n = std::min(count, available());

@@ -12,7 +12,6 @@ class ByteArrayInputStream : public InputStream
 public:
     // Takes the whole remaining content and the name of the source.
     explicit ByteArrayInputStream(InputStream& source);
-    explicit ByteArrayInputStream(std::vector<unsigned char> data, const std::string& name = std::string());
 
     int read(void* buffer, int count) override;
     int skip(int count) override;

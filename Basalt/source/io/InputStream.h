@@ -49,5 +49,4 @@ private:
 
 // The whole remaining content of a stream.
 std::vector<unsigned char> readAll(InputStream& stream);
-inline void readFully(InputStream& stream, std::vector<unsigned char>& bytes) { bytes = readAll(stream); }
 } // namespace io

@@ -60,6 +60,85 @@ using Func6 = Func<F, A1, A2, A3, A4, A5, A6>;
 template <class R, class F, class A1, class A2, class A3, class A4, class A5, class A6, class A7>
 using Func7 = Func<F, A1, A2, A3, A4, A5, A6, A7>;
 
+namespace detail
+{
+// The parameter types of a function or member function; none known for other callables.
+template <class F> struct Params
+{
+    static constexpr bool known = false;
+    static constexpr bool member = false;
+    using type = std::tuple<>;
+};
+template <class R, class... P> struct Params<R (*)(P...)>
+{
+    static constexpr bool known = true;
+    static constexpr bool member = false;
+    using type = std::tuple<P...>;
+};
+template <class R, class... P> struct Params<R (*)(P...) noexcept> : Params<R (*)(P...)>
+{
+};
+#define LANG_FUNCTOR_MEMBER_PARAMS(QUALIFIERS)                                                                       \
+    template <class R, class C, class... P> struct Params<R (C::*)(P...) QUALIFIERS>                                 \
+    {                                                                                                                \
+        static constexpr bool known = true;                                                                          \
+        static constexpr bool member = true;                                                                         \
+        using type = std::tuple<P...>;                                                                               \
+    };
+LANG_FUNCTOR_MEMBER_PARAMS()
+LANG_FUNCTOR_MEMBER_PARAMS(const)
+LANG_FUNCTOR_MEMBER_PARAMS(noexcept)
+LANG_FUNCTOR_MEMBER_PARAMS(const noexcept)
+#undef LANG_FUNCTOR_MEMBER_PARAMS
+
+// The stored form of one argument for a parameter P: an object argument is kept as it is (it
+// owns its state, and is never sliced or narrowed to a view); a pointer, buffer or number
+// becomes a plain value of the parameter's type, so a `const std::string&` parameter given a
+// char buffer keeps a string of its own.
+template <class P, class A> struct StoredArgument
+{
+    using Parameter = std::remove_cv_t<std::remove_reference_t<P>>;
+    using Argument = std::decay_t<A>;
+    using type = std::conditional_t<!std::is_class_v<Argument> && std::is_convertible_v<A, Parameter>, Parameter,
+                                    Argument>;
+};
+
+template <class F, class Parameters, class Arguments, class = void> struct StoredCall;
+// Unknown callables, or a count that does not match the target: the arguments as given.
+template <class F, class... P, class... A>
+struct StoredCall<F, std::tuple<P...>, std::tuple<A...>, std::enable_if_t<sizeof...(P) != sizeof...(A)>>
+{
+    using type = Func<F, std::decay_t<A>...>;
+};
+template <class F, class... P, class... A>
+struct StoredCall<F, std::tuple<P...>, std::tuple<A...>, std::enable_if_t<sizeof...(P) == sizeof...(A)>>
+{
+    using type = Func<F, typename StoredArgument<P, A>::type...>;
+};
+
+template <class F, class... A> struct Stored
+{
+    using type = typename StoredCall<F, typename Params<F>::type, std::tuple<A...>>::type;
+};
+// A member function: the object pointer as given, then its parameters.
+template <class F, class O, class... A>
+    requires(Params<F>::member)
+struct Stored<F, O, A...>
+{
+    using Rest = typename StoredCall<F, typename Params<F>::type, std::tuple<A...>>::type;
+    template <class> struct WithObject;
+    template <class... S> struct WithObject<Func<F, S...>>
+    {
+        using type = Func<F, std::decay_t<O>, S...>;
+    };
+    using type = typename WithObject<Rest>::type;
+};
+template <class F> struct Stored<F>
+{
+    using type = Func<F>;
+};
+} // namespace detail
+
 class Functor
 {
 public:
@@ -67,8 +146,8 @@ public:
     template <class F, class... A,
               class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Functor>>>
     explicit Functor(F&& function, A&&... values)
-        : m_Call(new Func<std::decay_t<F>, std::decay_t<A>...>(std::forward<F>(function),
-                                                                 std::forward<A>(values)...))
+        : m_Call(new typename detail::Stored<std::decay_t<F>, A&&...>::type(std::forward<F>(function),
+                                                                             std::forward<A>(values)...))
     {
     }
     Functor(const Functor& other) : m_Call(other.m_Call ? other.m_Call->clone() : nullptr) {}
@@ -88,7 +167,6 @@ public:
             throw std::bad_function_call();
         m_Call->call();
     }
-    bool empty() const { return !m_Call; }
 
 private:
     std::unique_ptr<FuncBase> m_Call;

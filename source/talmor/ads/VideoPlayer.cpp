@@ -88,11 +88,6 @@ VideoPlayer::VideoPlayer() : m_Impl(new Impl(this)) {}
 
 VideoPlayer::~VideoPlayer() = default;
 
-VideoPlayerController& VideoPlayer::getController()
-{
-    return *m_Impl->controller;
-}
-
 void VideoPlayer::setListener(Listener* listener)
 {
     m_Impl->delegate->setListener(listener);

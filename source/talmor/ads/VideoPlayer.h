@@ -53,8 +53,6 @@ public:
     // 1 when video playback is available.
     static int isSupported();
 
-    VideoPlayerController& getController();
-
     class Impl;
 
 private:

@@ -586,7 +586,7 @@ void VideoPlayerController::playDetached(const std::string& url, const std::stri
     };
     player->setDelegate(delegate);
     player->present();
-    if (!player->isPresented())
+    if (!player->m_Presented)
         detachedPlayers().erase(player);
 }
 

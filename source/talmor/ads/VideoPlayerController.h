@@ -77,15 +77,9 @@ public:
     // A player of its own, no listener, released when it has gone (the page's playVideo).
     static void playDetached(const std::string& url, const std::string& properties);
 
-    int loadState() const { return m_LoadState; }
-    bool isPresented() const { return m_Presented; }
-    bool isPlaying() const { return m_Playing; }
-    // The busy indicator runs while a shown video is not ready yet.
+    // The busy indicator runs while a shown video is not ready yet (the view layer has no
+    // activity indicator to show it with).
     bool spinnerAnimating() const { return m_SpinnerAnimating; }
-    VideoOverlay* overlay() { return m_Overlay.get(); }
-    WebViewController* endCard() { return m_EndCard.get(); }
-    bool endCardVisible() const { return m_EndCardIsVisible; }
-    AVFoundation::MediaPlayer* mediaPlayer() { return m_Player.get(); }
     UIKit::View& view() { return *m_View; }
 
     // Platform notices.

@@ -1,7 +1,8 @@
 #include "source/talmor/catalog/Catalog.h"
 
 #include "Basalt/source/util/JSON.h"
-#include "source/talmor/catalog/detail/CatalogState.h"
+#include "source/talmor/catalog/detail/DeleteLater.h"
+#include "Basalt/source/lang/Mutex.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
@@ -22,40 +23,62 @@ std::vector<PaymentProduct> parseProducts(const util::JSON& answer)
     return products;
 }
 
-namespace
+class Catalog::Impl
 {
+public:
+    ~Impl() { cancelCallbacks(this); }
 
-void loadCatalog(catalog::CatalogState& state, const std::string& provider)
+    void load(const std::string& provider);
+    static void doFetch(const std::shared_ptr<Impl>& impl, const std::string& provider,
+                        const CatalogService::SuccessCallback& onSuccess, const CatalogService::ErrorCallback& onError);
+    static void deleteLater(const std::shared_ptr<Impl>& impl) { catalog::deleteLater(impl); }
+    // Readers get a copy taken under the lock: a worker may be replacing the list.
+    std::vector<PaymentProduct> copyProducts()
+    {
+        lang::Mutex::Lock lock(mutex);
+        return products;
+    }
+
+    IdentityBase* identity = nullptr;
+    std::string clientBundleId;
+    std::vector<PaymentProduct> products;
+    std::unique_ptr<TaskDispatcher> dispatcher{new TaskDispatcher(true, false, 3, 1)};
+    std::atomic<bool> destroyed{false};
+    lang::Mutex mutex;
+};
+
+void Catalog::Impl::load(const std::string& provider)
 {
-    if (state.identity == nullptr)
+    if (identity == nullptr)
         return;
     ServiceRequest request("catalog", "3.0", "products");
     request.addParameter({"provider", provider});
-    if (!state.clientBundleId.empty())
-        request.addParameter({"clientBundleId", state.clientBundleId});
+    if (!clientBundleId.empty())
+        request.addParameter({"clientBundleId", clientBundleId});
     HttpCloudClient client;
-    const net::HttpResponse response = client.get(state.identity, request, 0);
+    const net::HttpResponse response = client.get(identity, request, 0);
+    lang::Mutex::Lock lock(mutex);
     util::JSON answer;
     answer.parse(response.body);
-    std::vector<PaymentProduct> products = parseProducts(answer);
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.products.swap(products);
+    std::vector<PaymentProduct> parsed = parseProducts(answer);
+    products.swap(parsed);
 }
 
-void doFetch(const std::shared_ptr<catalog::CatalogState>& state, const std::string& provider,
-                  const CatalogService::SuccessCallback& onSuccess, const CatalogService::ErrorCallback& onError)
+void Catalog::Impl::doFetch(const std::shared_ptr<Impl>& impl, const std::string& provider,
+                            const CatalogService::SuccessCallback& onSuccess,
+                            const CatalogService::ErrorCallback& onError)
 {
-    if (state->destroyed)
+    if (impl->destroyed)
         return;
     auto fail = [&](const std::string& message) {
-        postCallback(state.get(), [state, onError, message] {
-            if (onError && !state->destroyed)
+        postCallback(impl.get(), [impl, onError, message] {
+            if (onError && !impl->destroyed)
                 onError(message);
         });
     };
     try
     {
-        loadCatalog(*state, provider);
+        impl->load(provider);
     }
     catch (const Exception& e)
     {
@@ -67,13 +90,16 @@ void doFetch(const std::shared_ptr<catalog::CatalogState>& state, const std::str
         fail(std::string("Failed to parse catalog: ") + e.what());
         return;
     }
-    postCallback(state.get(), [state, onSuccess] {
-        if (!onSuccess || state->destroyed)
+    postCallback(impl.get(), [impl, onSuccess] {
+        if (!onSuccess || impl->destroyed)
             return;
-        std::vector<PaymentProduct> products = state->copyProducts();
+        std::vector<PaymentProduct> products = impl->copyProducts();
         onSuccess(products);
     });
 }
+
+namespace
+{
 
 IdentityBase* requireIdentity(Identity* identity)
 {
@@ -85,38 +111,36 @@ IdentityBase* requireIdentity(Identity* identity)
 } // namespace
 
 Catalog::Catalog(Identity* identity, const std::string& clientBundleId)
-    : m_State(std::make_shared<catalog::CatalogState>()),
-      m_Dispatcher(std::make_unique<TaskDispatcher>(false, true, 3, 1))
 {
-    m_State->identity = requireIdentity(identity);
-    m_State->clientBundleId = clientBundleId;
+    IdentityBase* base = requireIdentity(identity);
+    m_Impl = std::make_shared<Impl>();
+    m_Impl->identity = base;
+    m_Impl->clientBundleId = clientBundleId;
 }
 
 Catalog::Catalog(const std::string& json)
-    : m_State(std::make_shared<catalog::CatalogState>()),
-      m_Dispatcher(std::make_unique<TaskDispatcher>(false, true, 3, 1))
 {
     util::JSON answer;
     answer.parse(json);
-    m_State->products = parseProducts(answer);
+    std::vector<PaymentProduct> products = parseProducts(answer);
+    m_Impl = std::make_shared<Impl>();
+    m_Impl->products = std::move(products);
 }
 
 Catalog::~Catalog()
 {
-    m_State->destroyed = true;
-    cancelCallbacks(m_State.get());
-    // Not waiting: a running request finishes on its worker, which keeps the state alive.
-    m_Dispatcher.reset();
+    Impl::deleteLater(m_Impl);
 }
 
-void Catalog::load(const std::string& provider) { loadCatalog(*m_State, provider); }
+void Catalog::load(const std::string& provider) { m_Impl->load(provider); }
 
 void Catalog::fetch(const std::string& provider, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    std::shared_ptr<catalog::CatalogState> state = m_State;
-    m_Dispatcher->enqueue([state, provider, onSuccess, onError] { doFetch(state, provider, onSuccess, onError); });
+    std::shared_ptr<Impl> impl = m_Impl;
+    impl->dispatcher->enqueue(
+        [impl, provider, onSuccess, onError] { Impl::doFetch(impl, provider, onSuccess, onError); });
 }
 
-std::vector<PaymentProduct> Catalog::getProducts() const { return m_State->copyProducts(); }
+std::vector<PaymentProduct> Catalog::getProducts() const { return m_Impl->copyProducts(); }
 
 } // namespace bml

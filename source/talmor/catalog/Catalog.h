@@ -12,12 +12,6 @@ namespace bml
 {
 
 class Identity;
-class TaskDispatcher;
-
-namespace catalog
-{
-struct CatalogState;
-}
 
 class Catalog : public CatalogService
 {
@@ -39,9 +33,11 @@ public:
     }
     bool shouldSendUpdate() const override { return false; }
 
+    class Impl;
+
 private:
-    std::shared_ptr<catalog::CatalogState> m_State;
-    std::unique_ptr<TaskDispatcher> m_Dispatcher;
+    // Handed to Impl::deleteLater by the destructor.
+    std::shared_ptr<Impl> m_Impl;
 };
 
 } // namespace bml

@@ -1,7 +1,8 @@
 #include "source/talmor/catalog/VyCatalog.h"
 
 #include "Basalt/source/util/JSON.h"
-#include "source/talmor/catalog/detail/CatalogState.h"
+#include "source/talmor/catalog/detail/DeleteLater.h"
+#include "Basalt/source/lang/Mutex.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
@@ -13,38 +14,59 @@
 namespace bml
 {
 
-namespace
+class VyCatalog::Impl
 {
+public:
+    ~Impl() { cancelCallbacks(this); }
 
-ServiceRequest productsRequest(catalog::CatalogState& state, const std::string& provider)
-{
-    return ServiceRequest("vycatalog", "1",
-                          "apps/" + state.identity->getClientId() + "/providers/" + provider + "/products");
-}
+    void load(const std::string& provider);
+    static void doFetch(const std::shared_ptr<Impl>& impl, const std::string& provider,
+                        const CatalogService::SuccessCallback& onSuccess);
+    static void deleteLater(const std::shared_ptr<Impl>& impl) { catalog::deleteLater(impl); }
+    ServiceRequest productsRequest(const std::string& provider) const
+    {
+        return ServiceRequest("vycatalog", "1", "apps/" + identity->getAppId() + "/providers/" + provider + "/products");
+    }
+    // Under the lock: a "sendUpdate" flag read before a bad product still counts.
+    void parseResponse(const std::string& body);
+    std::vector<PaymentProduct> copyProducts()
+    {
+        lang::Mutex::Lock lock(mutex);
+        return products;
+    }
 
-// Under the state's lock: a "sendUpdate" flag read before a bad product still counts.
-void parseResponse(catalog::CatalogState& state, const std::string& body)
+    IdentityBase* identity = nullptr;
+    std::string clientBundleId;
+    std::vector<PaymentProduct> products;
+    std::unique_ptr<TaskDispatcher> dispatcher{new TaskDispatcher(true, false, 3, 1)};
+    std::atomic<bool> destroyed{false};
+    lang::Mutex mutex;
+    bool updateRequested = false;
+};
+
+void VyCatalog::Impl::parseResponse(const std::string& body)
 {
     util::JSON answer;
     answer.parse(body);
     if (answer.hasBool("sendUpdate"))
-        state.updateRequested = answer.getBool("sendUpdate");
-    state.products = parseProducts(answer);
+        updateRequested = answer.getBool("sendUpdate");
+    std::vector<PaymentProduct> parsed = parseProducts(answer);
+    products.swap(parsed);
 }
 
-void loadVyCatalog(catalog::CatalogState& state, const std::string& provider)
+void VyCatalog::Impl::load(const std::string& provider)
 {
-    if (state.identity == nullptr)
+    if (identity == nullptr)
         return;
     try
     {
-        ServiceRequest request = productsRequest(state, provider);
-        if (!state.clientBundleId.empty())
-            request.addParameter({"bundleId", state.clientBundleId});
+        ServiceRequest request = productsRequest(provider);
+        if (!clientBundleId.empty())
+            request.addParameter({"bundleId", clientBundleId});
         HttpCloudClient client;
-        const net::HttpResponse response = client.get(state.identity, request, 0);
-        std::lock_guard<std::mutex> lock(state.mutex);
-        parseResponse(state, response.body);
+        const net::HttpResponse response = client.get(identity, request, 0);
+        lang::Mutex::Lock lock(mutex);
+        parseResponse(response.body);
     }
     catch (const std::exception&)
     {
@@ -52,55 +74,54 @@ void loadVyCatalog(catalog::CatalogState& state, const std::string& provider)
     }
 }
 
-} // namespace
+void VyCatalog::Impl::doFetch(const std::shared_ptr<Impl>& impl, const std::string& provider,
+                              const CatalogService::SuccessCallback& onSuccess)
+{
+    if (impl->destroyed)
+        return;
+    impl->load(provider);
+    postCallback(impl.get(), [impl, onSuccess] {
+        if (!onSuccess || impl->destroyed)
+            return;
+        std::vector<PaymentProduct> products = impl->copyProducts();
+        onSuccess(products);
+    });
+}
 
 VyCatalog::VyCatalog(Identity* identity, const std::string& clientBundleId)
-    : m_State(std::make_shared<catalog::CatalogState>()),
-      m_Dispatcher(std::make_unique<TaskDispatcher>(false, true, 3, 1))
 {
     if (identity == nullptr || identity->getIdentityBase() == nullptr)
         throw Exception("Catalog: Identity is null.", -1);
-    m_State->identity = identity->getIdentityBase();
-    m_State->clientBundleId = clientBundleId;
+    m_Impl = std::make_shared<Impl>();
+    m_Impl->identity = identity->getIdentityBase();
+    m_Impl->clientBundleId = clientBundleId;
 }
 
 VyCatalog::~VyCatalog()
 {
-    m_State->destroyed = true;
-    cancelCallbacks(m_State.get());
-    m_Dispatcher.reset();
+    Impl::deleteLater(m_Impl);
 }
 
-void VyCatalog::load(const std::string& provider) { loadVyCatalog(*m_State, provider); }
+void VyCatalog::load(const std::string& provider) { m_Impl->load(provider); }
 
 void VyCatalog::fetch(const std::string& provider, const SuccessCallback& onSuccess, const ErrorCallback&)
 {
-    std::shared_ptr<catalog::CatalogState> state = m_State;
-    m_Dispatcher->enqueue([state, provider, onSuccess] {
-        if (state->destroyed)
-            return;
-        loadVyCatalog(*state, provider);
-        postCallback(state.get(), [state, onSuccess] {
-            if (!onSuccess || state->destroyed)
-                return;
-            std::vector<PaymentProduct> products = state->copyProducts();
-            onSuccess(products);
-        });
-    });
+    std::shared_ptr<Impl> impl = m_Impl;
+    impl->dispatcher->enqueue([impl, provider, onSuccess] { Impl::doFetch(impl, provider, onSuccess); });
 }
 
-std::vector<PaymentProduct> VyCatalog::getProducts() const { return m_State->copyProducts(); }
+std::vector<PaymentProduct> VyCatalog::getProducts() const { return m_Impl->copyProducts(); }
 
 bool VyCatalog::shouldSendUpdate() const
 {
-    std::lock_guard<std::mutex> lock(m_State->mutex);
-    return m_State->updateRequested;
+    lang::Mutex::Lock lock(m_Impl->mutex);
+    return m_Impl->updateRequested;
 }
 
 void VyCatalog::sendUpdate(const std::string& provider, const std::vector<PaymentProduct>& storeProducts,
                            const std::vector<std::string>& notFoundStoreProductIds)
 {
-    if (storeProducts.empty() || m_State->identity == nullptr)
+    if (storeProducts.empty() || m_Impl->identity == nullptr)
         return;
     const PaymentProduct& first = storeProducts.front();
     const bool currencyMode = !first.getCurrencyCode().empty() && !first.getUnformattedPrice().empty();
@@ -110,8 +131,8 @@ void VyCatalog::sendUpdate(const std::string& provider, const std::vector<Paymen
     try
     {
         util::JSON body;
-        if (!m_State->clientBundleId.empty())
-            body["bundleId"] = m_State->clientBundleId;
+        if (!m_Impl->clientBundleId.empty())
+            body["bundleId"] = m_Impl->clientBundleId;
         if (currencyMode)
             body["currencyCode"] = first.getCurrencyCode();
         else
@@ -133,10 +154,10 @@ void VyCatalog::sendUpdate(const std::string& provider, const std::vector<Paymen
             notFound.emplace_back(id);
         body["notFoundStoreProductIds"] = notFound;
         // On the caller's thread; the answer is not read.
-        ServiceRequest request = productsRequest(*m_State, provider);
+        ServiceRequest request = m_Impl->productsRequest(provider);
         request.setBody(JsonBody(body));
         HttpCloudClient client;
-        client.post(m_State->identity, request, 0, 0);
+        client.post(m_Impl->identity, request, 0, 0);
     }
     catch (const std::exception&)
     {

@@ -11,12 +11,6 @@ namespace bml
 {
 
 class Identity;
-class TaskDispatcher;
-
-namespace catalog
-{
-struct CatalogState;
-}
 
 class VyCatalog : public CatalogService
 {
@@ -34,9 +28,11 @@ public:
                     const std::vector<std::string>& notFoundStoreProductIds) override;
     bool shouldSendUpdate() const override;
 
+    class Impl;
+
 private:
-    std::shared_ptr<catalog::CatalogState> m_State;
-    std::unique_ptr<TaskDispatcher> m_Dispatcher;
+    // Handed to Impl::deleteLater by the destructor.
+    std::shared_ptr<Impl> m_Impl;
 };
 
 } // namespace bml

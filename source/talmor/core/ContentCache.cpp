@@ -38,16 +38,24 @@ void removeQuietly(const std::string& path)
 
 } // namespace
 
+namespace
+{
+
+// Letters and digits only, so that a name never leaves the cache folder.
+bool isPlainExtension(const std::string& ext)
+{
+    return std::all_of(ext.begin(), ext.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+} // namespace
+
 std::string fileExtension(const std::string& url)
 {
     const size_t dot = url.rfind('.');
     if (dot == std::string::npos || url.size() - dot > 5)
         return std::string();
     const std::string ext = url.substr(dot + 1);
-    for (const char c : ext)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return std::string();
-    return ext;
+    return isPlainExtension(ext) ? ext : std::string();
 }
 
 ContentCache::ContentCache(const std::string& folder, int maxSize)
@@ -64,7 +72,7 @@ ContentCache::~ContentCache()
 std::string ContentCache::localPath(const std::string& url, const std::string& extension) const
 {
     std::string name = util::sha1Hex(url);
-    std::string ext = extension.empty() ? fileExtension(url) : fileExtension("." + extension);
+    const std::string ext = extension.empty() ? fileExtension(url) : isPlainExtension(extension) ? extension : "";
     if (!ext.empty())
         name += "." + ext;
     return io::joinPath(m_Folder, name);

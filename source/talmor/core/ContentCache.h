@@ -2,8 +2,8 @@
 // bml::ContentCache: downloaded files kept in a folder under the cache root, fetched once
 // per URL on the cache's own worker and then served from disk; the folder is kept under a
 // byte limit by deleting the least recently used files no client refers to. Files are
-// named by the URL's SHA-1 digest with a short alphanumeric extension and written through
-// "<name>.tmp". Client calls on any thread (usually the main one); onDownloadFinished
+// named by the URL's SHA-1 digest with an alphanumeric extension (the one given, else the
+// URL's own of up to 4 characters) and written through "<name>.tmp". Client calls on any thread (usually the main one); onDownloadFinished
 // reaches the main thread through bml::Cloud::update.
 
 #include "Basalt/source/lang/Event.h"
@@ -46,7 +46,8 @@ public:
     // The bytes of a fetchData, moved out; one reference given back.
     std::vector<unsigned char> takeData(const std::string& url);
     void release(const std::string& url);
-    // The cache-root relative file of a URL.
+    // The cache-root relative file of a URL: its digest, then the given extension (or the
+    // URL's own when none is given) unless that holds more than letters and digits.
     std::string localPath(const std::string& url, const std::string& extension) const;
 
     // (url, true) when the file is present, (url, false) when the download failed.

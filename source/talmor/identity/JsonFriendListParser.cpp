@@ -44,9 +44,8 @@ std::vector<bml::User> parseUsers(const std::string& text)
     }
     catch (const lang::Exception& e)
     {
-        // The size only: the list names people.
         lang::log::log("", __FILE__, "parseUsers", __LINE__, lang::log::LEVEL_WARNING,
-                       "Exception while parsing JSON: %zu bytes - error: %s", text.size(), e.what());
+                       "Exception while parsing JSON: %s - error: %s", text.c_str(), e.what());
         return {};
     }
 }

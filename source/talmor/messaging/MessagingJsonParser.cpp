@@ -179,9 +179,34 @@ std::vector<std::string> splitObjects(const std::string& text)
 std::vector<std::string> parseMessageIds(const std::string& text)
 {
     return guarded([&] {
+        // Each piece runs up to the next "}"; text after the last one is ignored. White space
+        // outside string values is dropped.
         std::vector<std::string> ids;
-        for (const std::string& object : splitObjects(text))
-            ids.push_back(parseText(object).getString("id"));
+        size_t position = 0;
+        for (size_t close = text.find('}'); close != std::string::npos; close = text.find('}', position))
+        {
+            std::string piece;
+            bool inString = false;
+            for (size_t i = position; i <= close; ++i)
+            {
+                const char c = text[i];
+                if (inString)
+                {
+                    piece += c;
+                    if (c == '\\' && i + 1 <= close)
+                        piece += text[++i];
+                    else if (c == '"')
+                        inString = false;
+                    continue;
+                }
+                if (c == '"')
+                    inString = true;
+                if (!std::isspace(static_cast<unsigned char>(c)))
+                    piece += c;
+            }
+            position = close + 1;
+            ids.push_back(parseText(piece).getString("id"));
+        }
         return ids;
     });
 }

@@ -237,8 +237,16 @@ TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)
     EXPECT_EQ(channel->GetNewVideoCount(S("")), 0);
     // Never opened: no record, no request.
     EXPECT_EQ(channel->UpdateNewContent(Make<Bml::Channel_ContentUpdatedCallback>("OnCount", 1), S("reelstv")), 0);
+    // Opened once, the group has a record.
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    Load();
+    ASSERT_TRUE(Until([this] { return front->Loaded() && channel->IsChannelViewOpen(); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return !channel->IsChannelViewOpen(); }));
+    ASSERT_TRUE(Heard(2));
+    Watched::s_Lines.clear();
     channelService->SetAnswer("/channel/1.2/content/videos/new", 200, R"({"newItems":4})");
-    Core().getModel()->setNewVideosCount("reelstv", 1, false);
     ASSERT_TRUE(Core().updateNewContent("reelstv", 1));
     ASSERT_TRUE(Heard(1));
     EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"count 4"});
@@ -254,11 +262,16 @@ TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)
 
 TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
 {
+    // Two more groups the channel may open.
+    channelService->SetConfig({{"channel.ruffle.groupId", "kids"}, {"channel.ruffle.enabled", "1"},
+                               {"channel.gvc.groupId", "sports"}, {"channel.gvc.enabled", "1"}});
     front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
     channel->OpenLink(S("https://reels.example//reelstv/group/kids/channel/c4/"), 0, 0, S("en_EN"), S(""),
                       S("deeplink"), false, S("never used"));
-    EXPECT_EQ(Core().getGroupId(), "kids");
+    // The front end is loaded for the group the link names.
+    ASSERT_TRUE(Until([this] { return front->Loaded(); }));
+    EXPECT_NE(front->Page()->URL().find("groupId=kids"), std::string::npos) << front->Page()->URL();
     channel->HandleBackKey();
 
     // The channel's link handler takes only its own links and opens the group they name.
@@ -267,7 +280,13 @@ TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
     EXPECT_EQ(handlers->get_Count(), 1);
     EXPECT_FALSE(handlers->Offer(S("ads"), S("https://example.com/other")));
     EXPECT_TRUE(handlers->Offer(S("ads"), S("OpenReels/sports/c2/v5")));
-    EXPECT_EQ(Core().getGroupId(), "sports");
+    // The link's video is asked for in its group, the gaming one.
+    EXPECT_TRUE(Until([this] {
+        for (const ChannelCall& call : channelService->Calls())
+            if (call.path == "gaming/videos/v5")
+                return true;
+        return false;
+    }));
     EXPECT_EQ(Describe(Raised([&] { channel->AddLinkHandler(nullptr); })),
               "System.ArgumentNullException: std::vector< bml::Channel::DeepLinkHandler > & type is null");
     handlers->Dispose();

@@ -12,6 +12,8 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/hud/PriceTagWidget.h"
 #include "game/savedata/MethodBinding.h"
+#include "game/flow/GameProgress.h"
+#include "game/screens/MenuButtons.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/ScreenUtil.h"
@@ -82,6 +84,7 @@ protected:
             tab->SetActive(std::string(page) != "Hidden");
         }
         dialog->headerRoot = dialog->badgeRoot;
+        AddCounters(dialog->headerRoot);
         dialog->badgeTemplates = ShopDialog::ObjectArray::New(2);
         for (int k = 0; k < 2; ++k)
             (*dialog->badgeTemplates)[k] = Make(("badge look " + std::to_string(k)).c_str());
@@ -452,6 +455,39 @@ TEST_F(ShopDialogTest, AnItemForCurrencyNeverLeavesTheBusyOverlayBehind)
         dialog->OnProductPressed(Str("Product5"));
         EXPECT_EQ(expected, GameProgress::GetCurrency());
         EXPECT_FALSE(dialog->busyOverlay->get_activeSelf()) << "bought or refused, the shop stays usable";
+    }
+}
+
+TEST_F(ShopDialogTest, TheTabMarkFollowsThePageAndTheHeaderCountsTheFiveItems)
+{
+    GameProgress::SetTrackedCountA(3);
+    GameProgress::SetTrackedCountB(1);
+    GameProgress::SetTrackedCountC(4);
+    GameProgress::SetTrackedCountD(1);
+    GameProgress::SetTrackedCountE(5);
+    ShopDialog* dialog = MakeDialog();
+    dialog->tabIndicator->get_transform()->set_position(Vector3(0.0F, 0.0F, -7.0F));
+    Transform* packs = dialog->headerRoot->get_transform()->Find(Str((std::string(ShopNames::kTabPrefix) + "Packs").c_str()));
+    packs->set_position(Vector3(2.5F, 8.0F, 1.0F));
+    m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
+    RunGameFrame();
+    // The scroller moves the whole dialog here, tabs and mark alike.
+    EXPECT_EQ(1, dialog->scroller->get_CurrentPage());
+    const Vector3 mark = dialog->tabIndicator->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(packs->get_position().x, mark.x);
+    EXPECT_FLOAT_EQ(8.0F, mark.y);
+    EXPECT_FLOAT_EQ(-7.0F, mark.z) << "the mark keeps its own depth";
+
+    // Counters by name: C, D, E, A, B; a child without the label is left alone.
+    Transform* group = dialog->headerRoot->get_transform()->Find(Str(ShopDialog::kCounterGroup));
+    Make("CountX")->get_transform()->set_parent(group);
+    GameProgress::SetTrackedCountC(9);
+    dialog->RefreshCounters();
+    const char* expected[5] = {"9", "1", "5", "3", "1"};
+    for (int k = 0; k < 5; ++k)
+    {
+        Transform* label = group->Find(Str(StatsPanel::kCounterNames[k]))->Find(Str(StatsPanel::kCounterLabel));
+        EXPECT_EQ(expected[k], Utf8(label->get_gameObject()->GetComponent<TextMesh>()->get_text())) << StatsPanel::kCounterNames[k];
     }
 }
 

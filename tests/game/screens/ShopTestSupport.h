@@ -1,13 +1,19 @@
 #pragma once
 // The shop as the tests build it: the closed dialog with its named pages on a page scroller,
-// and product buttons (a widget with price labels) on a page. Fixture is the test fixture
-// whose Make builds the objects.
+// a header with a tab per page, the tab mark and the five item counters, the hidden
+// information panel and the game data's status widget, and product buttons (a widget with
+// price labels) on a page. Fixture is the test fixture whose Make builds the objects.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/hud/PriceTagWidget.h"
+#include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
+#include "game/levels/LevelManager.h"
+#include "game/screens/MenuButtons.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/ShopDialog.h"
+#include "game/screens/ShopNames.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
 
@@ -33,7 +39,44 @@ protected:
             page->get_transform()->set_parent(object->get_transform());
             (*dialog->pages)[i++] = page;
         }
+        ZozezEngine::GameObject* header = this->Make("Header");
+        header->get_transform()->set_parent(object->get_transform());
+        for (const char* name : pageNames)
+        {
+            ZozezEngine::GameObject* tab = this->Make((std::string(ShopNames::kTabPrefix) + name).c_str());
+            tab->get_transform()->set_parent(header->get_transform());
+        }
+        AddCounters(header);
+        dialog->headerRoot = header;
+        dialog->badgeRoot = header;
+        dialog->tabIndicator = this->Make("TabIndicator");
+        dialog->tabIndicator->get_transform()->set_parent(header->get_transform());
+        dialog->infoPanel = this->Make("Info");
+        dialog->infoPanel->template AddComponent<ModalPanel>();
+        dialog->infoPanel->SetActive(false);
+        if (this->m_Data != nullptr && !ZozezEngine::IsAlive(this->m_Data->statusWidgetPrefab))
+        {
+            ZozezEngine::GameObject* status = this->Make("Status");
+            status->template AddComponent<StatusWidget>();
+            status->SetActive(false);
+            this->m_Data->statusWidgetPrefab = status;
+        }
         return dialog;
+    }
+
+    // The counters group under the header: one child per tracked count, each with its label.
+    void AddCounters(ZozezEngine::GameObject* header)
+    {
+        ZozezEngine::GameObject* group = this->Make(ShopDialog::kCounterGroup);
+        group->get_transform()->set_parent(header->get_transform());
+        for (const char* name : StatsPanel::kCounterNames)
+        {
+            ZozezEngine::GameObject* counter = this->Make(name);
+            counter->get_transform()->set_parent(group->get_transform());
+            ZozezEngine::GameObject* label = this->Make(StatsPanel::kCounterLabel);
+            label->template AddComponent<ZozezEngine::TextMesh>();
+            label->get_transform()->set_parent(counter->get_transform());
+        }
     }
 
     // A button of product id named "Product<id>" with a text mesh "?" in each label child.

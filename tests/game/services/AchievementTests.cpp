@@ -5,8 +5,17 @@
 
 #include "tests/game/GameTestPlayer.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "bindings/engine/EngineBindings.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/core/parts/PartNames.h"
+#include "game/levels/LevelFlowNames.h"
+#include "game/levels/LevelNames.h"
+#include "game/savedata/DebugUtil.h"
+#include "game/screens/LevelResultNames.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
 #include "managed/engine/GameCenterPlatform.h"
@@ -17,7 +26,10 @@
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,5 +226,59 @@ TEST_F(AchievementTest, ThePlatformViewsOpenOnlyForASignedInPlayerAndSignInIsAnn
     m_Manager->ClosePlatformView();
     EXPECT_FALSE(m_Manager->IsPlatformViewOpen());
     GameCenterAchievements::AuthenticationChanged = nullptr;
+}
+} // namespace AchievementTests
+
+namespace AchievementTests
+{
+// The shipped achievement table (data/assets/achievements) holds a threshold for every id the
+// game reports through ReportIfNew. A list asked until the first report goes from the highest
+// threshold down; the secret tallies, all asked, rise with their counts.
+TEST_F(AchievementTest, TheShippedTableHoldsEveryThresholdTheGameAsksForWithTiersInAskingOrder)
+{
+    std::ifstream in(TestSourceDir() + "/data/assets/achievements/AchievementTable.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScriptText(text.c_str());
+    m_Table->m_Data = static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(asset));
+    m_Table->Load();
+    const auto threshold = [&](const char* id)
+    {
+        int32_t value = -1;
+        EXPECT_EQ("", RaisedBy([&] { value = m_Table->GetThreshold(Str(id)); })) << id;
+        return value;
+    };
+    for (const char* id : {LevelFlowNames::kPlayAchievement, LevelNames::kFirstCollectibleAchievement,
+                           LevelNames::kCargoReleaseAchievement, LevelNames::kEffectTallyAchievement,
+                           LevelResultNames::kCleanRunAchievement})
+        EXPECT_GE(threshold(id), 0) << id;
+    struct Tiers
+    {
+        std::vector<const char*> ids;
+        bool highestFirst;
+    };
+    using namespace LevelResultNames;
+    const Tiers tiers[] = {
+        {{std::begin(PartNames::kExplosionAchievements), std::end(PartNames::kExplosionAchievements)}, true},
+        {{std::begin(PartNames::kPoppedPartsAchievements), std::end(PartNames::kPoppedPartsAchievements)}, true},
+        {{std::begin(ContraptionNames::kBrokenPartsAchievements), std::end(ContraptionNames::kBrokenPartsAchievements)},
+         true},
+        {{std::begin(LevelNames::kSecretTallyAchievements), std::end(LevelNames::kSecretTallyAchievements)}, false},
+        {{std::begin(kPart32Achievements), std::end(kPart32Achievements)}, true},
+        {{std::begin(kDistanceAloneAchievements), std::end(kDistanceAloneAchievements)}, true},
+        {{std::begin(kDistanceHeldAchievements), std::end(kDistanceHeldAchievements)}, true},
+    };
+    for (const Tiers& list : tiers)
+        for (size_t i = 1; i < list.ids.size(); ++i)
+        {
+            const int32_t before = threshold(list.ids[i - 1]);
+            const int32_t after = threshold(list.ids[i]);
+            if (list.highestFirst)
+                EXPECT_GT(before, after) << list.ids[i - 1] << " before " << list.ids[i];
+            else
+                EXPECT_LT(before, after) << list.ids[i - 1] << " before " << list.ids[i];
+        }
 }
 } // namespace AchievementTests

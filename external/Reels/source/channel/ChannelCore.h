@@ -125,14 +125,10 @@ public:
     void onSharingFinished(const std::vector<bml::Social::SharingResponse>& responses);
     void onPromoViewClosed();
 
-    int32_t getState() const { return m_State; }
     const std::string& getGroupId() const { return m_GroupId; }
     ChannelView* getView() const { return m_View.get(); }
-    ChannelModel* getModel() const { return m_Model.get(); }
     ChannelConfig* getConfig() const { return m_Config.get(); }
-    ChannelDeepLinkHandler* getDeepLinkHandler() const { return m_DeepLinkHandler.get(); }
     ChannelPromoView* getPromoView() const { return m_PromoView.get(); }
-    bml::SocialSharingView* getSharingView() const { return m_SharingView.get(); }
     const std::map<std::string, int32_t>& getPromoStatus() const { return m_PromoStatus; }
 
     // The mention of the maker's account put into microblog shares; empty until set.

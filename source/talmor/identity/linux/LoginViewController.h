@@ -83,19 +83,6 @@ public:
     static bool gestureRecognizerShouldReceiveTouch(UIKit::View* touched);
     static bool textFieldShouldReturn(UIKit::TextField& field);
 
-    // The screens last created (null before the first).
-    SSignInView* signInView() const { return m_SignInView; }
-    SRegisterView1* registerView1() const { return m_RegisterView1; }
-    SRegisterView2* registerView2() const { return m_RegisterView2; }
-    SForgotPasswordView* forgotPasswordView() const { return m_ForgotPasswordView; }
-    SProgressView* progressView() const { return m_ProgressView; }
-    int selectedDay() const { return m_SelectedDay; }
-    int selectedMonth() const { return m_SelectedMonth; }
-    int selectedYear() const { return m_SelectedYear; }
-    bool isGenderFemaleSelected() const { return m_IsGenderFemaleSelected; }
-    bool emailCheckPending() const { return m_EmailTimer.isRunning(); }
-    bool passwordCheckPending() const { return m_PasswordTimer.isRunning(); }
-
 private:
     template <class T> T* keep(std::unique_ptr<T> screen);
     void wireButton(UIKit::Button* button, void (QuillonLoginUIImplWrapper::*action)(), bool withTap);
@@ -150,8 +137,6 @@ public:
     void showError(int field, int code) override;
     void setEmailValid(bool) override {}
     void setPasswordValid(bool) override {}
-
-    QuillonLoginUIImplWrapper* controller() const { return m_Controller.get(); }
 
 private:
     std::unique_ptr<QuillonLoginUIImplWrapper> m_Controller;

@@ -45,9 +45,31 @@ protected:
     std::string saved;
 };
 
+// A source of known length without a name.
+class Unnamed : public io::InputStream
+{
+public:
+    explicit Unnamed(std::vector<unsigned char> bytes) : m_Bytes(std::move(bytes)) {}
+    int read(void* buffer, int count) override
+    {
+        const int n = std::min(count, available());
+        std::memcpy(buffer, m_Bytes.data() + m_Position, static_cast<size_t>(n));
+        m_Position += n;
+        return n;
+    }
+    int available() override { return static_cast<int>(m_Bytes.size()) - m_Position; }
+    std::string getName() override { return std::string(); }
+
+private:
+    std::vector<unsigned char> m_Bytes;
+    int m_Position = 0;
+};
+
 TEST_F(StreamTest, ByteArrayStreamClampsItsPosition)
 {
-    io::ByteArrayInputStream stream(std::vector<unsigned char>{1, 2, 3, 4, 5});
+    Unnamed source({1, 2, 3, 4, 5});
+    io::ByteArrayInputStream stream(source);
+    EXPECT_EQ(0, source.available());
     EXPECT_EQ("ByteArrayInputStream", stream.getName());
     EXPECT_TRUE(stream.seek(10, io::InputStream::SEEK_FROM_START));
     EXPECT_EQ(0, stream.available());

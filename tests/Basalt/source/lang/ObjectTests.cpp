@@ -121,6 +121,18 @@ TEST(FunctorTest, BoundArgumentsAreCopiesAndCopiesAreIndependent)
     EXPECT_EQ((std::vector<std::string>{"before"}), recorder.seen);
     EXPECT_THROW(original(), std::bad_function_call);
 
+    // A char buffer given for a const std::string& parameter is bound as a string of its own,
+    // for a member and for a free function alike.
+    char buffer[] = "first";
+    lang::Functor member(&Recorder::take, &recorder, buffer);
+    static std::vector<std::string> freeSeen;
+    lang::Functor free(+[](const std::string& text) { freeSeen.push_back(text); }, buffer);
+    buffer[0] = 'X';
+    member();
+    free();
+    EXPECT_EQ((std::vector<std::string>{"before", "first"}), recorder.seen);
+    EXPECT_EQ((std::vector<std::string>{"first"}), freeSeen);
+
     int total = 0;
     auto add = [&total](int a, int b) { total += a + b; };
     lang::Functor lambda(add, 2, 3);

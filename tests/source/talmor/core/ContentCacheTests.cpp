@@ -108,7 +108,9 @@ TEST_F(ContentCacheTest, TwoFetchesShareOneTransferAndNameTheFileByDigest)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "jpeg-bytes:yes");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     EXPECT_EQ(std::filesystem::path(cache->localPath(url, "png")).extension(), ".png");
-    // An extension that is not short and alphanumeric is left off: the name stays the digest.
+    // A given extension is used however long it is; one with more than letters and digits is
+    // left off, so the name stays the digest inside the folder.
+    EXPECT_EQ(std::filesystem::path(cache->localPath(url, "jpeg2000")).extension(), ".jpeg2000");
     EXPECT_EQ(std::filesystem::path(cache->localPath(url, "../x")).filename().string(), util::sha1Hex(url));
 
     // Two references: the entry outlives the first release and goes with the second, while

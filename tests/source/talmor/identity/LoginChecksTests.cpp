@@ -284,7 +284,12 @@ TEST(FriendListParser, ReadsFriendsAndAbandonsTheListOnAnyBadFriend)
     EXPECT_TRUE(parseUsers("{\"socialFriends\":[{\"id\":\"a\"},{\"x\":1},{\"id\":\"c\"}]}").empty());
     EXPECT_EQ(records.records.size(), 1u);
     EXPECT_TRUE(parseUsers("not json").empty());
-    EXPECT_EQ(records.records.size(), 2u);
+    ASSERT_EQ(records.records.size(), 2u);
+    EXPECT_EQ(records.records[1].message.rfind("Exception while parsing JSON: not json - error: Parsing JSON failed!", 0),
+              0u)
+        << records.records[1].message;
+    EXPECT_EQ(records.records[1].level, lang::log::LEVEL_WARNING);
+    EXPECT_STREQ(records.records[1].function, "parseUsers");
     EXPECT_TRUE(parseUsers("{\"socialFriends\":5}").empty());
     EXPECT_TRUE(parseUsers("{}").empty());
     EXPECT_EQ(records.records.size(), 2u);

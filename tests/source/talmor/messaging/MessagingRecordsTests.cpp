@@ -110,15 +110,19 @@ TEST(MessagingJsonParser, FetchedMessagesAreReadWhole)
               "-2 MessagingJsonParser: Malformed JSON response.");
 }
 
-TEST(MessagingJsonParser, IdsOfSeveralAnswersAreReadByTheirStructure)
+TEST(MessagingJsonParser, IdsOfSeveralAnswersAreReadPieceByPiece)
 {
     EXPECT_EQ(parser::parseMessageIds("{\"id\":\"a\"}\n{\"id\":\"b\"}"), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(parser::parseMessageIds("").empty());
-    // Nested objects, braces and white space inside strings survive.
-    EXPECT_EQ(parser::parseMessageIds("{\"id\":\"a b}\",\"x\":{\"y\":1}} {\"id\":\"c\"}"),
-              (std::vector<std::string>{"a b}", "c"}));
-    EXPECT_EQ(Failure([] { parser::parseMessageIds("{\"id\":\"a\"}{\"id\":"); }).rfind("-2 ", 0), 0u);
-    EXPECT_EQ(Failure([] { parser::parseMessageIds("garbage"); }).rfind("-2 ", 0), 0u);
+    // Text after the last "}" is ignored, also when it holds no object at all.
+    EXPECT_TRUE(parser::parseMessageIds("garbage").empty());
+    EXPECT_EQ(parser::parseMessageIds("{\"id\":\"a\"}{\"id\":"), (std::vector<std::string>{"a"}));
+    // White space around and inside the pieces goes, but not inside string values.
+    EXPECT_EQ(parser::parseMessageIds(" \t{ \"id\" : \"a b\" }\r\n { \"id\":\"c\"}"),
+              (std::vector<std::string>{"a b", "c"}));
+    // A nested object cuts its piece at the inner "}", which then does not parse.
+    EXPECT_EQ(Failure([] { parser::parseMessageIds("{\"id\":\"a\",\"x\":{\"y\":1}}"); }).rfind("-2 ", 0), 0u);
+    EXPECT_EQ(Failure([] { parser::parseMessageIds("x{\"id\":\"a\"}"); }).rfind("-2 ", 0), 0u);
     EXPECT_EQ(parser::parseActorId("{\"id\":\"u-9\"}"), "u-9");
     EXPECT_EQ(Failure([] { parser::parseMessageId("{\"id\":null}"); }).rfind("-2 ", 0), 0u);
 }

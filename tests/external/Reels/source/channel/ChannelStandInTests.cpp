@@ -12,6 +12,7 @@
 #include "external/Reels/source/channel/ChannelStateFile.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/JSON.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -159,6 +160,26 @@ protected:
     {
         const std::string url = contentUrl + "?" + Core().getConfig()->getDeviceQuery();
         return url;
+    }
+    // The ids of a group's content list in the channel's saved state.
+    static std::vector<std::string> SavedVideoIds(const std::string& group)
+    {
+        std::vector<std::string> ids;
+        try
+        {
+            util::JSON state;
+            state.parse(channel::loadChannelState());
+            if (!state.hasObject(group) || !state.get(group).hasObject("contentVideos"))
+                return ids;
+            const util::JSON& content = state.get(group).get("contentVideos");
+            if (content.hasArray("content"))
+                for (const util::JSON& video : content.getArray("content"))
+                    ids.push_back(video.hasString("id") ? video.getString("id") : std::string());
+        }
+        catch (const std::exception&)
+        {
+        }
+        return ids;
     }
     // Whether a movie player is open on that URL.
     bool Playing(const std::string& url) const
@@ -331,6 +352,8 @@ TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTh
 
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
 {
+    // A second group the channel may open.
+    channelService->SetConfig({{"channel.ruffle.groupId", "kids"}, {"channel.ruffle.enabled", "1"}});
     Make();
     int counted = -1;
     const auto handler = [&counted](int count) { counted = count; };
@@ -351,8 +374,13 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
     EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
     EXPECT_EQ(0, channelObject->getNewContentCount(""));
 
-    // Counts of another group are asked and kept for that group.
-    Core().getModel()->setNewVideosCount("kids", 1, false);
+    // Counts of another group, opened once, are asked and kept for that group.
+    bml::Channel::Params kids;
+    kids.groupId = "kids";
+    results.clear();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown(kids));
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
     channelService->SetAnswer("/channel/1.2/kids/videos/new", 200, R"({"newItems":7})");
     ASSERT_TRUE(Core().updateNewContent("kids", 1));
     ASSERT_TRUE(Until([&counted] { return counted == 7; }));
@@ -395,26 +423,32 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     EXPECT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
     EXPECT_EQ("v5", Core().getView()->getVideo().id);
     EXPECT_EQ(1u, events.Count("Reel_playing_video_from_deep_linking"));
-    EXPECT_EQ(channel::ChannelCore::STATE_NONE, Core().getState());
+    EXPECT_FALSE(front->Loaded()) << "no front end for a single video";
 
     // A video link whose video is not cached waits for its request; a failed request lets
     // the next link through.
     channelService->SetAnswer("/channel/1.2/content/videos/v6", 404, "{}");
     channelObject->openVideo("https://reels.example/reelstv/video/v6/group/reelstv", 0, 0);
     ASSERT_TRUE(Until([this] { return channelService->Calls().back().path == "content/videos/v6"; }));
-    ASSERT_TRUE(Until([this] { return !Core().getDeepLinkHandler()->hasPendingDeepLink(); }));
+    // Refused while v6 is awaited; once its failure is in, v7 is asked for.
     channelService->SetAnswer("/channel/1.2/content/videos/v7", 200, VideoJson("v7"));
-    channelObject->openVideo("https://reels.example/reelstv/video/v7/group/reelstv", 0, 0);
+    ASSERT_TRUE(Until([this] {
+        channelObject->openVideo("https://reels.example/reelstv/video/v7/group/reelstv", 0, 0);
+        return channelService->Calls().back().path == "content/videos/v7";
+    }));
     ASSERT_TRUE(Until([this] { return Core().getView()->getVideo().id == "v7"; }));
 
     // Coming back to the foreground refreshes a stale content list of the group the core
     // shows, and keeps it for that group.
     channelService->SetAnswer("/channel/1.2/kids/videos", 200, R"({"content":[{"id":"k1","contentUrl":"https://cdn.example/k1.mp4"}]})");
     ASSERT_TRUE(handlers[0]("", "OpenReels/kids"));
-    ASSERT_TRUE(Until([this] { return Core().getGroupId() == "kids"; }));
     bml::Cloud::onForeground();
-    ASSERT_TRUE(Until([this] { return !Core().getModel()->findVideo("kids", "k1").isNull(); }));
-    EXPECT_TRUE(Core().getModel()->findVideo("reelstv", "k1").isNull());
+    // The state saved when the application leaves holds the list under that group only.
+    ASSERT_TRUE(Until([this] {
+        bml::Cloud::onBackground();
+        return SavedVideoIds("kids") == std::vector<std::string>{"k1"};
+    }));
+    EXPECT_TRUE(SavedVideoIds("reelstv").empty());
 
     // Handlers of a channel that is gone take nothing.
     channelObject.reset();
@@ -467,14 +501,22 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     Events events;
 
     // The page shares a video: the dialog opens once; closing it resumes and logs the cancel.
+    const auto sharingShown = [] {
+        const UIKit::PresentedScreen* screen = UIKit::ScreenPresenter::Default().GetCurrent();
+        return screen != nullptr && screen->name == "SharingView";
+    };
+    const auto sharingOpenings = [] {
+        const std::vector<std::string>& names = UIKit::ScreenPresenter::Default().GetShownNames();
+        return std::count(names.begin(), names.end(), std::string("SharingView"));
+    };
     ASSERT_TRUE(front->Share(VideoJson("s1")));
-    ASSERT_NE(nullptr, Core().getSharingView());
-    bml::SocialSharingView* dialog = Core().getSharingView();
+    ASSERT_TRUE(sharingShown());
     ASSERT_TRUE(front->Share(VideoJson("s2")));
-    EXPECT_EQ(dialog, Core().getSharingView());
+    EXPECT_TRUE(sharingShown());
+    EXPECT_EQ(1, sharingOpenings());
     EXPECT_EQ(1u, events.Count("Reel_sharing_view_opened"));
     Core().onSharingFinished({});
-    EXPECT_EQ(nullptr, Core().getSharingView());
+    EXPECT_TRUE(Until([&] { return !sharingShown(); }));
     EXPECT_EQ(1u, events.Count("Reel_sharing_view_cancelled"));
     bml::Social::SharingResponse posted;
     posted.service = bml::Social::Twitter;

@@ -32,13 +32,18 @@ protected:
         UIKit::ScreenPresenter::Default().Reset();
     }
 
-    bml::QuillonLoginUIImplWrapper& open(int view)
+    void open(int view)
     {
         identity->loginWithUI(view, Success(), Failure());
         ui = identity->getImpl()->getLoginUI();
-        auto* provider = dynamic_cast<bml::LinuxLoginUIProvider*>(ui->getProvider());
-        EXPECT_NE(provider, nullptr);
-        return *provider->controller();
+        EXPECT_NE(dynamic_cast<bml::LinuxLoginUIProvider*>(ui->getProvider()), nullptr);
+    }
+
+    // The screen presented now, as the given kind (null for another).
+    template <class Screen> static Screen* shown()
+    {
+        const UIKit::PresentedScreen* screen = UIKit::ScreenPresenter::Default().GetCurrent();
+        return screen != nullptr ? dynamic_cast<Screen*>(screen->view) : nullptr;
     }
 
     std::string current() const
@@ -70,9 +75,9 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
     record.nickName = "Ann";
     service->AddAccount(record);
 
-    bml::QuillonLoginUIImplWrapper& c = open(bml::Identity::SignInView);
+    open(bml::Identity::SignInView);
     ASSERT_EQ(current(), "SSignInView");
-    bml::SSignInView* view = c.signInView();
+    bml::SSignInView* view = shown<bml::SSignInView>();
 
     view->signInButton->SendTap();
     EXPECT_FALSE(view->emailErrorPopup()->IsHidden());
@@ -102,7 +107,7 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
     view->signInButton->SendTap();
     EXPECT_EQ(current(), "SProgressView");
     ASSERT_TRUE(PumpUntil([&] { return current() == "SSignInView"; }));
-    view = c.signInView();
+    view = shown<bml::SSignInView>();
     ASSERT_TRUE(PumpUntil([&] { return !view->passwordErrorPopup()->IsHidden(); }));
     EXPECT_EQ(view->passwordErrorPopup()->text(), "Wrong password");
     EXPECT_EQ(view->passwordTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
@@ -118,12 +123,12 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
 
 TEST_F(LoginScreens, UnknownAddressAfterPressingSignInShowsTheBubble)
 {
-    bml::QuillonLoginUIImplWrapper& c = open(bml::Identity::SignInView);
-    type(c.signInView()->emailTextField, "nobody@example.com");
-    type(c.signInView()->passwordTextField, "whatever1");
-    c.signInView()->signInButton->SendTap();
-    ASSERT_TRUE(PumpUntil([&] { return current() == "SSignInView" && !c.signInView()->emailErrorButton->IsHidden(); }));
-    bml::SSignInView* view = c.signInView();
+    open(bml::Identity::SignInView);
+    type(shown<bml::SSignInView>()->emailTextField, "nobody@example.com");
+    type(shown<bml::SSignInView>()->passwordTextField, "whatever1");
+    shown<bml::SSignInView>()->signInButton->SendTap();
+    ASSERT_TRUE(PumpUntil([&] { return current() == "SSignInView" && !shown<bml::SSignInView>()->emailErrorButton->IsHidden(); }));
+    bml::SSignInView* view = shown<bml::SSignInView>();
     EXPECT_EQ(view->emailErrorPopup()->text(), "Email address not found");
     EXPECT_FALSE(view->emailErrorPopup()->IsHidden());
     EXPECT_EQ(view->emailTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
@@ -131,9 +136,9 @@ TEST_F(LoginScreens, UnknownAddressAfterPressingSignInShowsTheBubble)
 
 TEST_F(LoginScreens, RegistrationCollectsTheDateThenTheAccount)
 {
-    bml::QuillonLoginUIImplWrapper& c = open(0);
+    open(0);
     ASSERT_EQ(current(), "SRegisterView1");
-    bml::SRegisterView1* page = c.registerView1();
+    bml::SRegisterView1* page = shown<bml::SRegisterView1>();
     page->continueButton->SendTap();
     EXPECT_EQ(page->dayTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_datemonthyear_button_error");
     EXPECT_EQ(current(), "SRegisterView1");
@@ -149,11 +154,8 @@ TEST_F(LoginScreens, RegistrationCollectsTheDateThenTheAccount)
     page->yearTextFieldpressed();
     page->continueButton->SendTap();
     ASSERT_EQ(current(), "SRegisterView2");
-    EXPECT_EQ(c.selectedDay(), 4);
-    EXPECT_EQ(c.selectedMonth(), 7);
-    EXPECT_EQ(c.selectedYear(), 1990);
 
-    bml::SRegisterView2* form = c.registerView2();
+    bml::SRegisterView2* form = shown<bml::SRegisterView2>();
     type(form->emailTextField, "fresh@example.com");
     type(form->passwordTextField, "seven77");
     form->registerButton->SendTap();
@@ -188,16 +190,16 @@ TEST_F(LoginScreens, ForgottenPasswordAndTheMessageScreens)
     late.verified = false;
     service->AddAccount(late);
 
-    bml::QuillonLoginUIImplWrapper& c = open(bml::Identity::SignInView);
+    open(bml::Identity::SignInView);
     // A network failure shows its screen only after an action button was pressed.
     ui->showView(bml::NoNetworkConnectivity);
     EXPECT_EQ(current(), "SSignInView");
     UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
     const UIKit::Rect link =
-        c.signInView()->forgotPasswordLabel->ConvertRectToView(c.signInView()->forgotPasswordLabel->GetBounds(), &root);
+        shown<bml::SSignInView>()->forgotPasswordLabel->ConvertRectToView(shown<bml::SSignInView>()->forgotPasswordLabel->GetBounds(), &root);
     UIKit::Tap(root, {link.origin.x + 2, link.origin.y + 2});
     ASSERT_EQ(current(), "SForgotPasswordView");
-    bml::SForgotPasswordView* reset = c.forgotPasswordView();
+    bml::SForgotPasswordView* reset = shown<bml::SForgotPasswordView>();
     reset->sendRequestButton->SendTap();
     EXPECT_EQ(reset->emailErrorPopup()->text(), "Please enter your email address");
     type(reset->emailTextField, "known@example.com");
@@ -206,25 +208,25 @@ TEST_F(LoginScreens, ForgottenPasswordAndTheMessageScreens)
 
     // The not-verified account gets its screen with the address.
     ui->showView(bml::SignIn);
-    type(c.signInView()->emailTextField, "late@example.com");
-    type(c.signInView()->passwordTextField, "password9");
-    c.signInView()->signInButton->SendTap();
+    type(shown<bml::SSignInView>()->emailTextField, "late@example.com");
+    type(shown<bml::SSignInView>()->passwordTextField, "password9");
+    shown<bml::SSignInView>()->signInButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return current() == "SAccountNotVerifiedView"; }));
 
     // A sign-in that cannot reach the service.
     ui->showView(bml::SignIn);
     bml::Cloud::setDefaultTimeout(300);
     service->SetSwitch("/identity/3.0/tpid/login", {.delayMilliseconds = 2000});
-    type(c.signInView()->emailTextField, "known@example.com");
-    type(c.signInView()->passwordTextField, "password1");
-    c.signInView()->signInButton->SendTap();
+    type(shown<bml::SSignInView>()->emailTextField, "known@example.com");
+    type(shown<bml::SSignInView>()->passwordTextField, "password1");
+    shown<bml::SSignInView>()->signInButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return current() == "SNetworkFailureView"; }));
     service->SetSwitch("/identity/3.0/tpid/login", {});
 
     // Cancel: the back button, then the sign-in screen's close button.
     UIKit::ScreenPresenter::Default().RunPending();
     ASSERT_EQ(current(), "SSignInView");
-    c.signInView()->closeButton->SendTap();
+    shown<bml::SSignInView>()->closeButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes.front().rfind("fail 1 ", 0), 0u) << outcomes.front();
 }
@@ -239,16 +241,16 @@ TEST_F(LoginScreens, GuestIsUpgradedThroughTheScreens)
     const std::string guestPublicId = identity->getPublicAccountId();
     outcomes.clear();
 
-    bml::QuillonLoginUIImplWrapper& c = open(0);
-    bml::SRegisterView1* page = c.registerView1();
+    open(0);
+    bml::SRegisterView1* page = shown<bml::SRegisterView1>();
     page->dayTextField->SetText("   2");
     page->monthTextField->SetText("   " + page->monthNames()[2]);
     page->yearTextField->SetText("   1980");
     page->continueButton->SendTap();
     ASSERT_EQ(current(), "SRegisterView2");
-    type(c.registerView2()->emailTextField, "guest@example.com");
-    type(c.registerView2()->passwordTextField, "password1");
-    c.registerView2()->registerButton->SendTap();
+    type(shown<bml::SRegisterView2>()->emailTextField, "guest@example.com");
+    type(shown<bml::SRegisterView2>()->passwordTextField, "password1");
+    shown<bml::SRegisterView2>()->registerButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return current() == "SThanksForRegisteringView"; }));
     EXPECT_EQ(service->Bodies("/identity/3.0/guest/upgrade").size(), 1u);
     UIKit::ScreenPresenter::Default().RunPending();

@@ -48,13 +48,19 @@ protected:
     }
     RecordingListener listener;
     std::unique_ptr<bml::LinuxLoginUIProvider> provider = std::make_unique<bml::LinuxLoginUIProvider>(&listener);
-    bml::QuillonLoginUIImplWrapper& c = *provider->controller();
 };
+
+// The screen the controller presents now, as the given kind (null for another).
+template <class Screen> Screen* shown()
+{
+    const UIKit::PresentedScreen* screen = UIKit::ScreenPresenter::Default().GetCurrent();
+    return screen != nullptr ? dynamic_cast<Screen*>(screen->view) : nullptr;
+}
 
 TEST_F(LoginController, RegistrationSendsTheRememberedDateAndGender)
 {
     provider->showView(bml::Register1);
-    bml::SRegisterView1* page = c.registerView1();
+    bml::SRegisterView1* page = shown<bml::SRegisterView1>();
     page->dayTextField->SetText("   9");
     page->monthTextField->SetText("   " + page->monthNames()[10]);
     page->yearTextField->SetText("   2001");
@@ -63,17 +69,18 @@ TEST_F(LoginController, RegistrationSendsTheRememberedDateAndGender)
 
     // Back on page 1 a month that matches no name keeps the one remembered.
     provider->showView(bml::Register1);
-    EXPECT_EQ(c.registerView1()->monthTextField->GetText(), "   " + page->monthNames()[10]);
-    c.registerView1()->monthTextField->SetText("   Smarch");
-    c.registerViewdob();
-    EXPECT_EQ(c.selectedMonth(), 11);
+    EXPECT_EQ(shown<bml::SRegisterView1>()->monthTextField->GetText(), "   " + page->monthNames()[10]);
+    // Leaving by the question button reads the date, which the registration below reports.
+    shown<bml::SRegisterView1>()->monthTextField->SetText("   Smarch");
+    shown<bml::SRegisterView1>()->questionButton->SendTap();
+    EXPECT_EQ(listener.calls.back(), "button 0");
 
     provider->showView(bml::Register2);
-    bml::SRegisterView2* form = c.registerView2();
+    bml::SRegisterView2* form = shown<bml::SRegisterView2>();
     form->emailTextField->SetText("kim@example.com");
     form->passwordTextField->SetText("1234567");
     form->registerButton->SendTap();
-    EXPECT_EQ(listener.calls.size(), 1u) << "7 bytes are too short";
+    EXPECT_EQ(listener.calls.size(), 2u) << "7 bytes are too short";
     form->passwordTextField->SetText("12345678");
     form->registerButton->SendTap();
     EXPECT_EQ(listener.calls.back(), "register kim@example.com 12345678 9.11.2001 male");
@@ -81,27 +88,27 @@ TEST_F(LoginController, RegistrationSendsTheRememberedDateAndGender)
 
     // Going back to page 2 keeps what was typed and the gender chosen.
     provider->showView(bml::Register2);
-    c.registerView2()->gender_female_button->SendTap();
+    shown<bml::SRegisterView2>()->gender_female_button->SendTap();
     provider->showView(bml::Register2);
-    EXPECT_EQ(c.registerView2()->emailTextField->GetText(), "kim@example.com");
-    EXPECT_EQ(c.registerView2()->gender_female_button->GetImage(UIKit::kControlStateNormal),
+    EXPECT_EQ(shown<bml::SRegisterView2>()->emailTextField->GetText(), "kim@example.com");
+    EXPECT_EQ(shown<bml::SRegisterView2>()->gender_female_button->GetImage(UIKit::kControlStateNormal),
               "quillondata/images/identity/sorbet_gender_button_on");
-    c.registerView2()->registerButton->SendTap();
+    shown<bml::SRegisterView2>()->registerButton->SendTap();
     EXPECT_EQ(listener.calls.back(), "register kim@example.com 12345678 9.11.2001 female");
 }
 
 TEST_F(LoginController, ButtonsReportTheirActions)
 {
     provider->showView(bml::SignIn);
-    c.signInView()->closeButton->SendTap();
-    c.signInView()->questionButton->SendTap();
+    shown<bml::SSignInView>()->closeButton->SendTap();
+    shown<bml::SSignInView>()->questionButton->SendTap();
     provider->showView(bml::ForgotPassword);
-    c.forgotPasswordView()->emailTextField->SetText("  ");
-    c.forgotPasswordView()->sendRequestButton->SendTap();
-    EXPECT_EQ(c.forgotPasswordView()->emailErrorPopup()->text(), "Please enter a valid email address");
-    c.forgotPasswordView()->emailTextField->SetText("lee@example.com");
-    c.forgotPasswordView()->emailErrorButton->SetHidden(true);
-    c.forgotPasswordView()->sendRequestButton->SendTap();
+    shown<bml::SForgotPasswordView>()->emailTextField->SetText("  ");
+    shown<bml::SForgotPasswordView>()->sendRequestButton->SendTap();
+    EXPECT_EQ(shown<bml::SForgotPasswordView>()->emailErrorPopup()->text(), "Please enter a valid email address");
+    shown<bml::SForgotPasswordView>()->emailTextField->SetText("lee@example.com");
+    shown<bml::SForgotPasswordView>()->emailErrorButton->SetHidden(true);
+    shown<bml::SForgotPasswordView>()->sendRequestButton->SendTap();
     provider->showView(bml::AccountNotVerified);
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"button 1", "button 0", "reset lee@example.com", "button 2"}));
@@ -138,7 +145,7 @@ TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
 TEST_F(LoginController, EditingAFieldMovesTheScreenUpAndBackBy50Points)
 {
     provider->showView(bml::SignIn);
-    bml::SSignInView* page = c.signInView();
+    bml::SSignInView* page = shown<bml::SSignInView>();
     const float y = page->GetFrame().origin.y;
     ASSERT_TRUE(page->emailTextField->BeginEditing());
     EXPECT_EQ(page->GetFrame().origin.y, y - 50.0F);
@@ -149,10 +156,10 @@ TEST_F(LoginController, EditingAFieldMovesTheScreenUpAndBackBy50Points)
     page->emailTextField->SetText("kim@example.com");
     page->passwordTextField->SetText("123456789");
     page->signInButton->SendTap();
-    c.showPasswordError();
+    provider->showError(bml::SignInPasswordField, 0);
     provider->showView(bml::SignIn);
-    EXPECT_FALSE(c.signInView()->passwordErrorButton->IsHidden());
-    EXPECT_EQ(c.signInView()->passwordErrorPopup()->text(), "Wrong password");
+    EXPECT_FALSE(shown<bml::SSignInView>()->passwordErrorButton->IsHidden());
+    EXPECT_EQ(shown<bml::SSignInView>()->passwordErrorPopup()->text(), "Wrong password");
 }
 
 } // namespace
