@@ -57,6 +57,12 @@ struct CaptureDevice
     double activeMaxFrameDuration = 0.0;
 };
 
+struct PreviewFrame
+{
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PreviewFrame&) const = default;
+};
+
 using FrameHandler = std::function<void(std::shared_ptr<const CoreVideo::PixelBuffer> frame)>;
 
 // One camera's pipeline: its input, a frame output and a preset.
@@ -75,6 +81,14 @@ public:
     virtual void RemoveInputAndOutput() = 0;
     // Told of errors that stop the running session, with the system's description.
     virtual void SetRuntimeErrorHandler(std::function<void(const std::string& description)>) {}
+    // The session's live preview layer, stretched over the frame (points) and turned to the
+    // video orientation (1 to 4); shown again it takes the new frame and orientation.
+    virtual void ShowPreview(const PreviewFrame& frame, int videoOrientation)
+    {
+        (void)frame;
+        (void)videoOrientation;
+    }
+    virtual void HidePreview() {}
 };
 
 class CameraBackend

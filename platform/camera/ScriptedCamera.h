@@ -28,6 +28,13 @@ public:
     {
         m_ErrorHandler = std::move(handler);
     }
+    void ShowPreview(const PreviewFrame& frame, int videoOrientation) override
+    {
+        previewShown = true;
+        previewFrame = frame;
+        previewOrientation = videoOrientation;
+    }
+    void HidePreview() override { previewShown = false; }
     // The running session stops with this error.
     void FailWithError(const std::string& description);
     // Hands the frame to the output's handler while running; false when nothing took it.
@@ -39,6 +46,10 @@ public:
     double outputMinFrameDuration = 0.0;
     bool running = false;
     bool removed = false;
+    // The preview layer as last shown.
+    bool previewShown = false;
+    PreviewFrame previewFrame;
+    int previewOrientation = 0;
 
 private:
     FrameHandler m_Handler;

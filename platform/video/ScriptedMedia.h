@@ -34,6 +34,8 @@ public:
     std::set<std::string> openable;
     // Players opened so far, in order (owned by whoever holds them; cleared on destruction).
     std::vector<ScriptedMoviePlayer*> players;
+    // Every URL asked for, in order, whether it opened or not.
+    std::vector<std::string> opened;
 
     std::unique_ptr<MoviePlayerController> OpenMovie(const std::string& url) override;
 };

@@ -73,8 +73,6 @@ public:
     std::string format() const;
 
     const std::string& getText() const { return m_Text; }
-    int32_t getArgumentCount() const { return m_Count; }
-    const Arg& getArgument(int index) const { return m_Args[index]; }
 
 private:
     std::string m_Text;

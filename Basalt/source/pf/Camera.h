@@ -69,8 +69,6 @@ public:
     // Frames and status reports reach the listener only while enabled (the default).
     void setListenerEnabled(bool enabled);
 
-    CameraController& getController() { return *m_controller; }
-
 private:
     lang::Ptr<CameraController> m_controller;
 };

@@ -73,18 +73,13 @@ public:
     void stop();
     void onQueueNotification(int32_t code) override;
 
-    // One pass with uploads, and one save-only pass; the worker runs them, tests may too.
+private:
+    // One pass with uploads, and one save-only pass, both on the worker.
     void processPendingEvents(double threshold, int timeoutMs);
     void storePendingEvents();
-
     // Trims the oldest logs, then the oldest events of the first log, until the serialized
     // size is just above ratio times what it was.
     static void trimLogs(StoredLogs& logs, double ratio);
-
-    bool isClockOffsetKnown() const { return m_ClockOffsetKnown; }
-    int32_t getClockOffset() const { return m_ClockOffset; }
-
-private:
     void waitAndProcessPendingEvents();
     void runSavePass();
     void loadStoredLogs(StoredLogs& logs);

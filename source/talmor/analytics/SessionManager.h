@@ -49,9 +49,6 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return m_Running; }
-    EventDispatcher& getDispatcher() { return *m_Dispatcher; }
-    AnalyticsLogListener& getListener() { return *m_Listener; }
 
 private:
     lang::Ptr<EventQueue> m_Queue;

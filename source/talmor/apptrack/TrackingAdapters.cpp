@@ -149,10 +149,5 @@ std::optional<double> scanAmount(const std::string& text)
     return value;
 }
 
-void resetAudienceSetup()
-{
-    audienceLoaded() = false;
-}
-
 } // namespace apptrack
 } // namespace bml

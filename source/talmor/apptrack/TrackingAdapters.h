@@ -59,8 +59,6 @@ void setAudienceClient(std::shared_ptr<AudienceClient> client);
 void registerTrackingAdapters();
 // The whole text as one decimal number (leading blanks allowed), else nothing.
 std::optional<double> scanAmount(const std::string& text);
-// Forgets that the audience client was configured (tests).
-void resetAudienceSetup();
 } // namespace apptrack
 
 } // namespace bml

@@ -23,7 +23,6 @@ public:
     ~BasaltLogger() override;
 
     void onLog(const lang::log::Record& record) override;
-    int getCapacity() const { return m_Capacity; }
 
 private:
     char* reserve(int needed);

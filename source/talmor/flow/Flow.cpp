@@ -40,9 +40,6 @@ constexpr int64_t kSwitchoverLimitMs = 8000;
 constexpr int kPingIntervalSeconds = 5;
 constexpr int kWatchdogIntervalSeconds = 1;
 
-std::mutex g_SwitchoverHostsMutex;
-std::vector<std::string> g_SwitchoverHosts;
-
 int64_t now() { return static_cast<int64_t>(lang::monotonicTimeMillis()); }
 
 template <class Message> std::vector<uint8_t> serialize(const Message& message)
@@ -843,10 +840,7 @@ void Flow::Impl::checkTimeouts()
 
 bool Flow::Impl::switchoverHostAllowed(const std::string& candidate) const
 {
-    if (candidate == namedHost)
-        return true;
-    const std::vector<std::string> extra = getSwitchoverHosts();
-    return std::find(extra.begin(), extra.end(), candidate) != extra.end();
+    return candidate == namedHost;
 }
 
 void Flow::Impl::closeSession()
@@ -946,16 +940,5 @@ std::vector<Flow::Participant> Flow::getParticipants() const { return m_Impl->vi
 
 Flow::ConnectionStateType Flow::getConnectionState() const { return Impl::publicType(m_Impl->connectionState); }
 
-void Flow::setSwitchoverHosts(const std::vector<std::string>& hosts)
-{
-    std::lock_guard<std::mutex> lock(g_SwitchoverHostsMutex);
-    g_SwitchoverHosts = hosts;
-}
-
-std::vector<std::string> Flow::getSwitchoverHosts()
-{
-    std::lock_guard<std::mutex> lock(g_SwitchoverHostsMutex);
-    return g_SwitchoverHosts;
-}
 
 } // namespace bml

@@ -130,11 +130,6 @@ public:
     std::vector<Participant> getParticipants() const;
     ConnectionStateType getConnectionState() const;
 
-    // A router may move a session only to the host the flow service named for the flow, or
-    // to one of these (process-wide setting, empty by default). Any thread.
-    static void setSwitchoverHosts(const std::vector<std::string>& hosts);
-    static std::vector<std::string> getSwitchoverHosts();
-
     class Impl;
 
 private:

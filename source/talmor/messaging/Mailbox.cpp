@@ -21,13 +21,18 @@ void MailboxStorage::erase(const std::string& messageId)
     }
 }
 
-Mailbox::ErrorCode Mailbox::mapError(int messagingError)
+namespace
 {
-    static const ErrorCode table[] = {MailboxErrorInvalidRequest, MailboxErrorInvalidRequest, MailboxErrorForbidden,
-                                      MailboxErrorFailed, MailboxErrorFailed};
+// A messaging error code as the mailbox reports it.
+Mailbox::ErrorCode mapError(int messagingError)
+{
+    static const Mailbox::ErrorCode table[] = {Mailbox::MailboxErrorInvalidRequest, Mailbox::MailboxErrorInvalidRequest,
+                                               Mailbox::MailboxErrorForbidden, Mailbox::MailboxErrorFailed,
+                                               Mailbox::MailboxErrorFailed};
     const unsigned index = static_cast<unsigned>(messagingError);
-    return index < 5 ? table[index] : MailboxErrorOther;
+    return index < 5 ? table[index] : Mailbox::MailboxErrorOther;
 }
+} // namespace
 
 class Mailbox::Impl
 {

@@ -81,8 +81,6 @@ public:
     void startPolling() { startMonitoring(); }
     void stopPolling() { stopMonitoring(); }
 
-    static ErrorCode mapError(int messagingError);
-
     class Impl;
 
 private:

@@ -50,14 +50,11 @@ bool usableNode(const std::string& node)
     return true;
 }
 
-} // namespace
+// The key under which an actor's node is kept: type and id with nothing between, so (u, 12)
+// and (u1, 2) share an entry, and a 410 answer puts the right node back.
+std::string nodeEntryKey(const Messaging::ActorHandle& actor) { return actor.getType() + actor.getId(); }
 
-std::string Messaging::nodeEntryKey(const ActorHandle& actor)
-{
-    // Type and id with nothing between: (u, 12) and (u1, 2) share an entry, and a 410 answer
-    // puts the right node back.
-    return actor.getType() + actor.getId();
-}
+} // namespace
 
 class Messaging::Impl
 {
@@ -97,7 +94,7 @@ public:
     std::string messagePath(const ActorHandle& actor) const { return actorPath(actor) + "/message"; }
     std::string nodeStorageName() const
     {
-        return Messaging::nodeStorageName(identity->getIdentityLevel2()->getUserProfileCopy().getAccountId());
+        return "quillon_messaging_" + identity->getIdentityLevel2()->getUserProfileCopy().getAccountId();
     }
     std::string nodeKeyHeader(const ActorHandle& actor) const;
     void storeNode(const ActorHandle& actor, const std::string& node) const;

@@ -82,10 +82,6 @@ public:
                        const ErrorCallback& onError = {});
     std::string getServiceName() const;
 
-    // The node-key storage of an account, and the key under which an actor's node is kept.
-    static std::string nodeStorageName(const std::string& accountId) { return "quillon_messaging_" + accountId; }
-    static std::string nodeEntryKey(const ActorHandle& actor);
-
     class Impl;
 
 private:

@@ -184,24 +184,45 @@ void SocialServiceSelectionView::loginService(BaseSocialService& service, Servic
                 return;
             }
             m_SelectedServiceName = name;
-            AccountSheet sheet;
-            sheet.title = "Select an Account";
-            if (UIKit::ScreenPresenter::Default().traits.IsPhone())
-            {
-                sheet.buttons.push_back("Cancel");
-                sheet.cancelButtonIndex = 0;
-            }
-            for (const std::string& account : accounts)
-                sheet.buttons.push_back(account);
-            m_Sheet = sheet;
+            showAccountSheet(accounts);
         });
+}
+
+// The account sheet's presses go back to the row; the row owns it, so none outlives the row.
+class SocialServiceSelectionView::SheetForwarder : public UIKit::AlertViewDelegate
+{
+public:
+    explicit SheetForwarder(SocialServiceSelectionView* row) : m_Row(row) {}
+    void AlertViewClickedButtonAtIndex(UIKit::AlertView&, int index) override
+    {
+        m_Row->actionSheetClickedButtonAtIndex(index);
+    }
+
+private:
+    SocialServiceSelectionView* m_Row;
+};
+
+void SocialServiceSelectionView::showAccountSheet(const std::vector<std::string>& accounts)
+{
+    // The system's account chooser: a sheet with one button per account and, on phones,
+    // "Cancel" first.
+    m_Sheet = UIKit::AlertView::Make();
+    m_Sheet->SetTitle("Select an Account");
+    if (UIKit::ScreenPresenter::Default().traits.IsPhone())
+        m_Sheet->SetCancelButtonIndex(m_Sheet->AddButtonWithTitle("Cancel"));
+    for (const std::string& account : accounts)
+        m_Sheet->AddButtonWithTitle(account);
+    if (!m_SheetForwarder)
+        m_SheetForwarder = std::make_shared<SheetForwarder>(this);
+    m_Sheet->SetDelegate(m_SheetForwarder);
+    m_Sheet->Show();
 }
 
 void SocialServiceSelectionView::actionSheetClickedButtonAtIndex(int index)
 {
     if (!m_Sheet)
         return;
-    const int cancelIndex = m_Sheet->cancelButtonIndex;
+    const int cancelIndex = m_Sheet->GetCancelButtonIndex();
     m_Sheet.reset();
     const std::optional<std::string> name = m_SelectedServiceName;
     m_SelectedServiceName.reset();

@@ -36,14 +36,6 @@ private:
     std::unique_ptr<UIKit::ImageView> m_Icon;
 };
 
-// The account chooser: a sheet with one button per account and, on phones, "Cancel".
-struct AccountSheet
-{
-    std::string title;
-    std::vector<std::string> buttons;
-    int cancelButtonIndex = -1;
-};
-
 class SocialServiceSelectionView : public UIKit::View
 {
 public:
@@ -57,17 +49,19 @@ public:
     void onControlPressed(UIKit::Control& control);
     void loginService(BaseSocialService& service, ServiceSelectionButton& button);
 
-    // The sheet on screen, if any; the user answers it with actionSheetClickedButtonAtIndex.
-    const std::optional<AccountSheet>& accountSheet() const { return m_Sheet; }
+    // The user's answer to the account sheet on screen.
     void actionSheetClickedButtonAtIndex(int index);
 
 private:
+    class SheetForwarder;
+    void showAccountSheet(const std::vector<std::string>& accounts);
     void createButtonForService(const std::string& serviceName, const std::string& title, UIKit::Rect frame);
     void alert(const std::string& title, const std::string& message);
 
     std::vector<std::unique_ptr<ServiceSelectionButton>> m_Buttons;
     std::optional<std::string> m_SelectedServiceName;
-    std::optional<AccountSheet> m_Sheet;
+    std::shared_ptr<UIKit::AlertView> m_Sheet;
+    std::shared_ptr<SheetForwarder> m_SheetForwarder;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

@@ -61,12 +61,8 @@ public:
     UIKit::Control* dimView() const { return m_DimView.get(); }
     UIKit::Control* backgroundView() const { return m_BackgroundView.get(); }
     UIKit::View* sharingContentView() const { return m_ContentView.get(); }
-    UIKit::ImageView* dialogView() const { return m_Dialog.get(); }
-    UIKit::Label* titleLabel() const { return m_Title.get(); }
     SocialImageView* imageView() const { return m_Image.get(); }
     UIKit::TextField* textView() const { return m_Text.get(); }
-    UIKit::ImageView* pencilView() const { return m_Pencil.get(); }
-    UIKit::Label* shareToLabel() const { return m_ShareTo.get(); }
     SocialServiceSelectionView* serviceSelectionView() const { return m_Services.get(); }
     UIKit::Button* shareToOtherButton() const { return m_ShareToOther.get(); }
     UIKit::Button* shareButton() const { return m_ShareButton.get(); }

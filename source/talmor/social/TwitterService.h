@@ -47,7 +47,6 @@ public:
     void updatePreferredAccount(const std::vector<SocialKit::SocialAccount>& accounts);
     static std::shared_ptr<SocialUserProfile> createUserProfile(const std::map<std::string, std::string>& values,
                                                                 const std::optional<std::string>& preferredAccount);
-    size_t cachedProfiles() const { return m_UserProfiles.size(); }
 
 private:
     void updateUserDefaults();

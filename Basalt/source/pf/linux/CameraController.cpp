@@ -160,6 +160,9 @@ void CameraController::startCapture()
         {
             if (!session)
                 return;
+            // The layer goes onto the session once the session has its input.
+            if (session == self.m_captureSession)
+                self.applyPreview();
             if (!self.enableOutput(*session))
             {
                 self.cameraStatus(Camera::STATUS_OUTPUT_FAILED, kOutputFailed);
@@ -214,6 +217,8 @@ void CameraController::stopCapture()
     }
     m_preview.reset();
     std::shared_ptr<Session> session = m_captureSession;
+    if (session && session->capture)
+        session->capture->HidePreview();
     onWorkQueue(
         [session](CameraController& self)
         {
@@ -281,6 +286,16 @@ void CameraController::setPreviewBounds(const Rect& pixels)
     UIKit::Application* app = UIKit::Application::Shared();
     const float scale = app != nullptr ? app->GetMainScreen().GetScale() : 1.0f;
     m_previewBounds = Rect{pixels.x / scale, pixels.y / scale, pixels.width / scale, pixels.height / scale};
+    applyPreview();
+}
+
+void CameraController::applyPreview()
+{
+    if (!m_preview || !m_captureSession || !m_captureSession->capture)
+        return;
+    m_captureSession->capture->ShowPreview(
+        AVFoundation::PreviewFrame{m_previewBounds.x, m_previewBounds.y, m_previewBounds.width, m_previewBounds.height},
+        m_preview->orientation);
 }
 
 void CameraController::orientationChanged(int deviceOrientation)
@@ -294,5 +309,6 @@ void CameraController::orientationChanged(int deviceOrientation)
          UIKit::OrientationMask(deviceOrientation)) == 0)
         return;
     m_preview->orientation = convertDeviceOrientation(deviceOrientation);
+    applyPreview();
 }
 } // namespace pf

@@ -69,17 +69,14 @@ public:
     bool m_enableListener() const { return m_enableListenerFlag; }
     void setM_enableListener(bool enabled) { m_enableListenerFlag = enabled; }
 
-    bool hasSession() const { return m_captureSession != nullptr; }
-    bool hasPreview() const { return m_preview.has_value(); }
-    Rect previewBounds() const { return m_previewBounds; }
-    int videoOrientation() const { return m_preview ? m_preview->orientation : 0; }
-
 private:
     struct Preview
     {
         int orientation = 1;
     };
     void onWorkQueue(std::function<void(CameraController&)> task);
+    // Puts the preview's frame and orientation on the session's layer, when both are there.
+    void applyPreview();
     bool enableOutput(Session& session);
     void disableOutput(Session& session);
 

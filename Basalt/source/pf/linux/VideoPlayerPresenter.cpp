@@ -43,6 +43,12 @@ uint64_t addRunLoopTimer(double seconds, std::function<void()> block)
     return loop != nullptr ? loop->AddTimer(seconds, 0.0, std::move(block)) : 0;
 }
 
+// Where "file:" videos and overlay images are looked up.
+std::string resourcePath(const std::string& name)
+{
+    return (std::filesystem::path(io::getResourcePath()) / name).string();
+}
+
 UIKit::View* rootView()
 {
     UIKit::Application* app = UIKit::Application::Shared();
@@ -62,7 +68,7 @@ UIKit::Rect screenArea()
 
 std::shared_ptr<UIKit::Image> bundleImage(const std::string& name)
 {
-    return name.empty() ? nullptr : UIKit::Image::LoadPNG(BTVideoPlayerDelegate::resourcePath(name));
+    return name.empty() ? nullptr : UIKit::Image::LoadPNG(resourcePath(name));
 }
 
 UIKit::Size imageSize(const std::shared_ptr<UIKit::Image>& image)
@@ -182,11 +188,6 @@ ExtraLayer::ExtraLayer(std::shared_ptr<UIKit::Image> image, UIKit::Rect frame, f
     m_view.SetFrame(frame);
 }
 
-std::string BTVideoPlayerDelegate::resourcePath(const std::string& name)
-{
-    return (std::filesystem::path(io::getResourcePath()) / name).string();
-}
-
 BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_observer(observer)
 {
     const UIKit::Rect area = screenArea();
@@ -274,7 +275,7 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
         const std::string resource = path.substr(5);
         if (!std::filesystem::is_regular_file(resourcePath(resource)))
         {
-            activityIndicator().StopAnimating();
+            m_activityIndicator->StopAnimating();
             report(VideoPlayerListener::FINISHED_PLAYBACK_ERROR, 0.0f, 0.0f);
             return;
         }

@@ -51,7 +51,8 @@ public:
     void startTimer();
     void cancelTimer();
     void onTimeout();
-    bool hasTimer() const { return m_disappearTimer != 0; }
+    // The pending auto-hide timer, 0 when there is none.
+    uint64_t disappearTimer() const { return m_disappearTimer; }
     virtual UIKit::View& view() = 0;
 
 protected:
@@ -131,18 +132,8 @@ public:
     void onDoubleTap() {}
     void onButtonPressed(ExtraButton* sender);
 
-    // State for tests and for whoever draws.
-    BTVideoPlayerView& underView() { return *m_underView; }
-    UIKit::WebButton& closeButton() { return *m_closeButton; }
-    UIKit::ActivityIndicatorView& activityIndicator() { return *m_activityIndicator; }
-    MediaPlayer::MoviePlayerController* player() const { return m_player.get(); }
-    bool underViewHidden() const { return m_underViewHidden; }
-    bool hasCuePointTimer() const { return m_cuePointTimer != 0; }
-    int playbackRetries() const { return m_playbackRetries; }
     std::vector<std::unique_ptr<ExtraButton>>& extraButtons() { return m_extraButtons; }
     std::vector<std::unique_ptr<ExtraLayer>>& extraLayers() { return m_extraLayers; }
-    // Where "file:" videos and overlay images are looked up.
-    static std::string resourcePath(const std::string& name);
 
 private:
     void deallocPlayer();
@@ -185,7 +176,6 @@ public:
     void resume() override;
     bool isPaused() override;
 
-    BTVideoPlayerDelegate* delegate() const { return m_delegate.get(); }
 
 private:
     std::unique_ptr<BTVideoPlayerDelegate> m_delegate;

@@ -87,6 +87,7 @@ TEST(FormatTest, ExceptionsKeepTheirFormatAndMessage)
     const lang::Exception error(lang::Format("Failed to open {0} with errno {1}", "/x", 22));
     EXPECT_STREQ("Failed to open /x with errno 22", error.what());
     EXPECT_EQ("Failed to open {0} with errno {1}", error.getFormat().getText());
-    EXPECT_EQ(2, error.getFormat().getArgumentCount());
+    // the kept format still holds both arguments: rendering it again gives the message
+    EXPECT_EQ("Failed to open /x with errno 22", error.getFormat().format());
 }
 } // namespace

@@ -154,20 +154,22 @@ TEST_F(CameraTest, CloseSilencesWaitingReportsAndTakesTheSessionDown)
     Pump(4);
     EXPECT_TRUE(m_Listener.statuses.empty());
     EXPECT_TRUE(m_Camera->sessions.empty());
-    EXPECT_FALSE(camera.getController().hasSession());
-    EXPECT_FALSE(camera.getController().hasPreview());
 
     ASSERT_TRUE(camera.open()); // a later open starts again
     Pump(3);
     ASSERT_NE(Session(), nullptr);
     EXPECT_TRUE(Session()->running);
+    EXPECT_TRUE(Session()->previewShown);
+    camera.stopCapture(); // the preview goes at once, the session stops on the queue
+    EXPECT_FALSE(Session()->previewShown);
+    Pump(2);
+    EXPECT_FALSE(Session()->running);
 }
 
 TEST_F(CameraTest, ThePreviewKeepsItsFrameInPointsAndFollowsAllowedOrientations)
 {
     pf::Camera camera(&m_Listener);
     camera.setPreviewBounds(0, 0, 640, 960); // the screen's scale is 2
-    EXPECT_EQ(camera.getController().previewBounds(), (pf::CameraController::Rect{0, 0, 320, 480}));
 
     EXPECT_EQ(pf::CameraController::convertDeviceOrientation(5), 1);
     EXPECT_EQ(pf::CameraController::convertDeviceOrientation(0), 1);
@@ -175,12 +177,19 @@ TEST_F(CameraTest, ThePreviewKeepsItsFrameInPointsAndFollowsAllowedOrientations)
 
     ASSERT_TRUE(camera.open());
     Pump(3);
+    ASSERT_NE(Session(), nullptr);
+    EXPECT_TRUE(Session()->previewShown);
+    EXPECT_EQ(Session()->previewFrame, (AVFoundation::PreviewFrame{0, 0, 320, 480}));
+    EXPECT_EQ(Session()->previewOrientation, 1) << "the status bar's orientation at the start";
+    camera.setPreviewBounds(20, 40, 200, 100); // a shown preview takes the new frame
+    EXPECT_EQ(Session()->previewFrame, (AVFoundation::PreviewFrame{10, 20, 100, 50}));
+
     m_Delegate.supportedMask = UIKit::OrientationMask(1) | UIKit::OrientationMask(3);
     m_Host->InjectDeviceOrientation(3);
     Pump();
-    EXPECT_EQ(camera.getController().videoOrientation(), 3);
-    m_Host->InjectDeviceOrientation(4);
+    EXPECT_EQ(Session()->previewOrientation, 3);
+    m_Host->InjectDeviceOrientation(4); // not an allowed orientation: the preview stays
     Pump();
-    EXPECT_EQ(camera.getController().videoOrientation(), 3);
+    EXPECT_EQ(Session()->previewOrientation, 3);
 }
 } // namespace

@@ -4,8 +4,12 @@
 
 #include "Basalt/source/pf/VideoPlayer.h"
 
+#include "Basalt/source/io/File.h"
+
 #include "Basalt/source/pf/linux/VideoPlayerPresenter.h"
 #include "platform/video/ScriptedMedia.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -192,10 +196,17 @@ protected:
         HeadlessAppTest::SetUp();
         MediaPlayer::InstallMediaBackend(m_Media);
         m_Player->addListener(&m_Listener);
+        // The game's screen: the player comes up over its root controller's view.
+        m_Window = std::make_unique<UIKit::Window>();
+        m_RootView.SetFrame(m_Window->GetBounds());
+        m_Root.SetView(&m_RootView);
+        m_Window->SetRootViewController(&m_Root);
+        m_Window->MakeKeyAndVisible();
     }
     void TearDown() override
     {
         m_Player = nullptr;
+        m_Window.reset();
         MediaPlayer::InstallMediaBackend(nullptr);
         HeadlessAppTest::TearDown();
     }
@@ -213,10 +224,59 @@ protected:
         m_Host->AdvanceTime(seconds);
         Pump(2);
     }
-    pf::BTVideoPlayerDelegate* Presenter()
+    // The players' backing views on the screen, oldest first.
+    std::vector<pf::BTVideoPlayerView*> UnderViews()
     {
-        return static_cast<pf::VideoPlayer::VideoPlayerImpl&>(m_Player->getImpl()).delegate();
+        std::vector<pf::BTVideoPlayerView*> found;
+        for (UIKit::View* view : m_RootView.GetSubviews())
+            if (auto* under = dynamic_cast<pf::BTVideoPlayerView*>(view))
+                found.push_back(under);
+        return found;
     }
+    pf::BTVideoPlayerView* UnderView()
+    {
+        const auto found = UnderViews();
+        return found.empty() ? nullptr : found.back();
+    }
+    template <class V> static std::vector<V*> ChildrenOf(const UIKit::View& parent)
+    {
+        std::vector<V*> found;
+        for (UIKit::View* view : parent.GetSubviews())
+            if (auto* kind = dynamic_cast<V*>(view))
+                found.push_back(kind);
+        return found;
+    }
+    // The close button on a backing view.
+    static UIKit::WebButton& CloseButton(const UIKit::View& under)
+    {
+        const auto buttons = ChildrenOf<UIKit::WebButton>(under);
+        EXPECT_EQ(buttons.size(), 1u);
+        return *buttons.at(0);
+    }
+    UIKit::View& Movie()
+    {
+        EXPECT_FALSE(m_Media->players.empty());
+        return m_Media->players.back()->GetView();
+    }
+    // The extra buttons and layers over the playing movie, in the order they were added.
+    std::vector<UIKit::WebButton*> ExtraButtons() { return ChildrenOf<UIKit::WebButton>(Movie()); }
+    std::vector<UIKit::ImageView*> ExtraLayers() { return ChildrenOf<UIKit::ImageView>(Movie()); }
+    // A single tap on the movie, as the user gives it; it counts once no second tap follows.
+    void Tap()
+    {
+        const UIKit::Rect bounds = m_Window->GetBounds();
+        const UIKit::Point middle{bounds.size.width / 2.0F, bounds.size.height / 2.0F};
+        for (UIKit::TouchPhase phase : {UIKit::TouchPhase::kBegan, UIKit::TouchPhase::kEnded})
+        {
+            m_Host->InjectTouch(phase, 1, middle, m_Window.get());
+            m_App->GetMainRunLoop().RunOnce(false);
+        }
+        Advance(0.4);
+    }
+
+    std::unique_ptr<UIKit::Window> m_Window;
+    UIKit::ViewController m_Root;
+    UIKit::View m_RootView;
 
     std::shared_ptr<MediaPlayer::ScriptedMedia> m_Media = std::make_shared<MediaPlayer::ScriptedMedia>();
     lang::Ptr<pf::VideoPlayer> m_Player{new pf::VideoPlayer};
@@ -231,17 +291,17 @@ TEST_F(VideoPresenterTest, APlayListWithCuePointsAndButtonsPlaysToItsEnd)
     m_Player->setCuePoints({{"early", "chapter", 0.3f}, {"late", "chapter", 0.8f}});
     ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
     ASSERT_TRUE(m_Player->play());
-    ASSERT_NE(Presenter(), nullptr);
-    ASSERT_EQ(Presenter()->extraButtons().size(), 1u);
+    m_Player->show(); // the player made by the play, with its buttons, comes on screen
+    ASSERT_NE(UnderView(), nullptr);
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    EXPECT_EQ(Presenter()->extraButtons()[0]->view().GetAlpha(), 1.0F);
-    EXPECT_TRUE(Presenter()->hasCuePointTimer());
+    ASSERT_EQ(ExtraButtons().size(), 1u);
+    EXPECT_EQ(ExtraButtons()[0]->GetAlpha(), 1.0F);
     ASSERT_TRUE(RunUntilEvent("list finished 2"));
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "cue early", "cue late", "finished http://v/a.mp4 0",
                                                            "start http://v/b.mp4", "started http://v/b.mp4", "resumed",
                                                            "finished http://v/b.mp4 0", "list finished 2"}));
-    EXPECT_EQ(Presenter(), nullptr) << "the end of the list closes the presenter";
+    EXPECT_EQ(UnderView(), nullptr) << "the end of the list closes the presenter";
     EXPECT_TRUE(m_Media->players.empty());
 }
 
@@ -251,9 +311,10 @@ TEST_F(VideoPresenterTest, AVideoThatNeverLoadsIsRetriedOnceThenFailsAsNetworkEr
     m_Player->setVideo("http://v/slow.mp4");
     ASSERT_TRUE(m_Player->play());
     Advance(19.9);
-    EXPECT_EQ(Presenter()->playbackRetries(), 0);
+    EXPECT_EQ(m_Media->opened.size(), 1u);
     Advance(0.2);
-    EXPECT_EQ(Presenter()->playbackRetries(), 1) << "a fresh attempt after 20 seconds";
+    EXPECT_EQ(m_Media->opened, (std::vector<std::string>{"http://v/slow.mp4", "http://v/slow.mp4"}))
+        << "a fresh attempt after 20 seconds";
     ASSERT_EQ(m_Media->players.size(), 1u);
     Advance(39.8);
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"start http://v/slow.mp4"});
@@ -268,9 +329,9 @@ TEST_F(VideoPresenterTest, AVideoPlayableDuringTheRetryStartsOnce)
     m_Player->setVideo("http://v/late.mp4");
     ASSERT_TRUE(m_Player->play());
     ASSERT_TRUE(RunUntilEvent("started http://v/late.mp4"));
-    EXPECT_EQ(Presenter()->playbackRetries(), 1);
-    ASSERT_NE(Presenter()->player(), nullptr);
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    EXPECT_EQ(m_Media->opened.size(), 2u) << "started by the retry";
+    ASSERT_EQ(m_Media->players.size(), 1u) << "the first attempt's player is gone";
+    m_Media->players.back()->SetLoadState(3);
     Pump(3);
     EXPECT_EQ(std::count(m_Listener.events.begin(), m_Listener.events.end(), "started http://v/late.mp4"), 1);
 }
@@ -281,10 +342,11 @@ TEST_F(VideoPresenterTest, ALoadStateChangeAfterAUserPauseDoesNotRestartPlayback
     m_Player->setVideo("http://v/a.mp4", 30.0f);
     m_Player->play();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    EXPECT_GE(Presenter()->player()->GetCurrentPlaybackTime(), 30.0);
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    EXPECT_GE(m_Media->players.back()->GetCurrentPlaybackTime(), 30.0);
     m_Player->pause();
     Pump();
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    m_Media->players.back()->SetLoadState(3);
     Pump(2);
     EXPECT_TRUE(m_Player->isPaused());
     EXPECT_EQ(m_Listener.events.back(), "paused");
@@ -315,7 +377,8 @@ TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
     m_Player->setVideo("http://v/long.mp4");
     m_Player->play();
     ASSERT_TRUE(RunUntilEvent("started http://v/long.mp4"));
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->UserExit();
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    m_Media->players.back()->UserExit();
     EXPECT_EQ(m_Listener.events.back(), "list finished 1");
     EXPECT_EQ(m_Listener.events[m_Listener.events.size() - 2], "finished http://v/long.mp4 2");
 }
@@ -324,34 +387,35 @@ TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestart
 {
     m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
     ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
+    m_Player->setCuePoints({{"mid", "chapter", 3.0f}});
     m_Player->setVideo("http://v/a.mp4");
     m_Player->play();
+    m_Player->show();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    pf::ExtraButton& button = *Presenter()->extraButtons()[0];
-    ASSERT_TRUE(button.hasTimer());
+    ASSERT_EQ(ExtraButtons().size(), 1u);
+    UIKit::WebButton& button = *ExtraButtons()[0];
     m_Player->pause();
     Pump();
     EXPECT_TRUE(m_Player->isPaused());
-    EXPECT_FALSE(Presenter()->hasCuePointTimer());
-    EXPECT_FALSE(button.hasTimer());
     m_Host->AdvanceTime(30.0);
     Pump(2);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "a paused video keeps its buttons";
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "a paused video keeps its buttons";
+    EXPECT_EQ(m_Listener.events.back(), "paused") << "no cue point is checked while paused";
     m_Player->resume();
     Pump();
-    EXPECT_TRUE(Presenter()->hasCuePointTimer());
-    EXPECT_TRUE(button.hasTimer());
     Advance(4.8);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
     Advance(0.4);
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
+    EXPECT_EQ(button.GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
-                                                           "paused", "resumed"}));
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_TRUE(button.hasTimer());
-    button.button().SendAction();
+                                                           "paused", "resumed", "cue mid"}))
+        << "the cue points are checked again after the resume";
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    button.SendAction();
     EXPECT_EQ(m_Listener.events.back(), "button share");
+    Advance(5.0); // the tap started the 5-second timer again
+    EXPECT_EQ(button.GetAlpha(), 0.0F);
 }
 
 TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFive)
@@ -362,7 +426,7 @@ TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFiv
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
     Advance(0.2);
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
-    EXPECT_FALSE(button.hasTimer());
+    EXPECT_EQ(button.disappearTimer(), 0u);
     button.switchVisibilityWithTimer(true);
     Advance(4.9);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
@@ -370,10 +434,10 @@ TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFiv
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
     button.switchVisibilityWithTimer(false);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_FALSE(button.hasTimer());
+    EXPECT_EQ(button.disappearTimer(), 0u);
     button.switchVisibilityWithTimer(true);
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
-    EXPECT_FALSE(button.hasTimer()) << "a hidden button has no timer";
+    EXPECT_EQ(button.disappearTimer(), 0u) << "a hidden button has no timer";
 }
 
 TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
@@ -384,40 +448,43 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     m_Player->addExtraLayer("flash.png", 0.0f, 5, "", "", 0.0f);
     m_Player->setVideo("http://v/a.mp4");
     m_Player->play();
+    m_Player->show();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    pf::ExtraButton& button = *Presenter()->extraButtons()[0];
-    pf::ExtraLayer& logo = *Presenter()->extraLayers()[0];
-    pf::ExtraLayer& flash = *Presenter()->extraLayers()[1];
-    EXPECT_EQ(logo.view().GetSuperview(), &Presenter()->player()->GetView());
+    ASSERT_EQ(ExtraButtons().size(), 1u);
+    const std::vector<UIKit::ImageView*> layers = ExtraLayers();
+    ASSERT_EQ(layers.size(), 2u) << "both layers over the movie";
+    UIKit::WebButton& button = *ExtraButtons()[0];
+    UIKit::ImageView& logo = *layers[0];
+    UIKit::ImageView& flash = *layers[1];
     Pump();
-    EXPECT_EQ(flash.view().GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
+    EXPECT_EQ(flash.GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
     Advance(2.7);
-    EXPECT_EQ(logo.view().GetAlpha(), 1.0F);
+    EXPECT_EQ(logo.GetAlpha(), 1.0F);
     Advance(0.4);
-    EXPECT_EQ(logo.view().GetAlpha(), 0.0F);
+    EXPECT_EQ(logo.GetAlpha(), 0.0F);
 
     m_Player->pause();
     Pump();
     Advance(10.0);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "pausing held the button";
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F);
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_FALSE(button.hasTimer()) << "shown by a tap while paused: no timer";
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "pausing held the button";
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 0.0F);
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    Advance(10.0);
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "shown by a tap while paused: no timer";
 }
 
 TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
 {
     m_Player->show();
-    ASSERT_NE(Presenter(), nullptr);
-    EXPECT_EQ(Presenter()->closeButton().GetTitle(), "x");
-    EXPECT_FALSE(Presenter()->underViewHidden());
-    UIKit::View& under = Presenter()->underView();
+    ASSERT_NE(UnderView(), nullptr);
+    UIKit::View& under = *UnderView();
+    EXPECT_EQ(CloseButton(under).GetTitle(), "x");
+    EXPECT_EQ(under.GetAlpha(), 1.0F);
     EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
     const UIKit::Rect full = under.GetFrame();
-    Presenter()->closeButton().SendAction();
-    EXPECT_TRUE(Presenter()->underViewHidden());
+    CloseButton(under).SendAction();
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"close"});
     // The backing view shrinks to its centre and fades over 0.3 s, then gets its own size back.
     Advance(0.15);
@@ -432,13 +499,14 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     lang::Ptr<pf::VideoPlayer> themed(new pf::VideoPlayer);
     themed->setCloseButtonImages("images/close.png", "images/close_press.png");
     themed->show();
-    pf::BTVideoPlayerDelegate& presenter =
-        *static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate();
-    EXPECT_EQ(presenter.closeButton().GetTitle(), "");
-    EXPECT_EQ(presenter.closeButton().GetImage(false), pf::BTVideoPlayerDelegate::resourcePath("images/close.png"));
-    EXPECT_EQ(presenter.closeButton().GetImage(true),
-              pf::BTVideoPlayerDelegate::resourcePath("images/close_press.png"));
-    EXPECT_EQ(Presenter()->closeButton().GetImage(false), "");
+    ASSERT_NE(UnderView(), nullptr);
+    ASSERT_NE(UnderView(), &under);
+    UIKit::WebButton& themedClose = CloseButton(*UnderView());
+    EXPECT_EQ(themedClose.GetTitle(), "");
+    // Looked up among the application's resources.
+    EXPECT_EQ(themedClose.GetImage(false), io::getResourcePath() + "/images/close.png");
+    EXPECT_EQ(themedClose.GetImage(true), io::getResourcePath() + "/images/close_press.png");
+    EXPECT_EQ(CloseButton(under).GetImage(false), "");
 }
 
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 int64_t FakeDispatcherClock::monotonicMillis()
 {
@@ -36,12 +37,26 @@ void FakeDispatcherClock::wait(lang::Signal& wakeUp, int32_t milliseconds)
         deadline = m_Now + milliseconds;
     }
     m_Changed.notify_all();
-    while (!wakeUp.wait(2))
+    for (;;)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Now >= deadline)
+        bool held = false;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Now >= deadline)
+                break;
+            held = m_Held;
+        }
+        if (held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        else if (wakeUp.wait(2))
             break;
     }
+}
+
+void FakeDispatcherClock::HoldWakeUps(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Held = held;
 }
 
 void FakeDispatcherClock::Advance(int64_t milliseconds)

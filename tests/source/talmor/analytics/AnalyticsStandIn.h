@@ -25,6 +25,9 @@ public:
 
     void SetWallSeconds(int64_t seconds);
     void Advance(int64_t milliseconds);
+    // While held, waits end only at their deadline: wake-ups (queued events, stop) are not
+    // heard, so each Advance past a deadline gives exactly one pass.
+    void HoldWakeUps(bool held);
     // Until the worker has begun its count-th wait (so every pass before it is done).
     bool WaitForWaits(size_t count, int timeoutMs = 15000);
     std::vector<int32_t> Waits();
@@ -34,6 +37,7 @@ private:
     std::condition_variable m_Changed;
     int64_t m_Now = 1000000;
     int64_t m_Wall = 0;
+    bool m_Held = false;
     std::vector<int32_t> m_Waits;
 };
 

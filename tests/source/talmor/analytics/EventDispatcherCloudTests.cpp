@@ -58,7 +58,7 @@ protected:
     static std::string TimeAnswer(int64_t seconds) { return "{\"time\":" + std::to_string(seconds) + "}"; }
     void TearDown() override
     {
-        dispatcher = nullptr;
+        Drop();
         queue = nullptr;
         AnalyticsStandInTest::TearDown();
     }
@@ -66,6 +66,29 @@ protected:
     {
         dispatcher = lang::Ptr<bml::analytics::EventDispatcher>(new bml::analytics::EventDispatcher(
             identity != nullptr ? identity : device.get(), queue.get(), 60000, maxBytes));
+        started = false;
+    }
+    // One pass of the worker, when its wait runs out (the first call starts the dispatcher).
+    // Wake-ups are held meanwhile, so queued events start no pass of their own.
+    void Pass()
+    {
+        clock->HoldWakeUps(true);
+        if (!started)
+        {
+            const size_t before = clock->Waits().size();
+            dispatcher->start();
+            started = true;
+            ASSERT_TRUE(clock->WaitForWaits(before + 1));
+        }
+        const size_t waits = clock->Waits().size();
+        clock->Advance(clock->Waits().back());
+        ASSERT_TRUE(clock->WaitForWaits(waits + 1)); // the pass is over
+    }
+    // Ends the dispatcher; its worker saves once more.
+    void Drop()
+    {
+        clock->HoldWakeUps(false);
+        dispatcher = nullptr;
     }
     void Push(int count, const std::string& prefix = "event")
     {
@@ -91,6 +114,7 @@ protected:
     lang::Ptr<bml::analytics::EventQueue> queue;
     lang::Ptr<bml::analytics::EventDispatcher> dispatcher;
     int pushed = 0;
+    bool started = false;
     std::mutex timeMutex;
     std::vector<std::string> timeAnswers;
 };
@@ -145,7 +169,7 @@ TEST_F(EventDispatcherTest, UploadCarriesGzipProtobufAndTheLiveTokenButTheFileNe
     Make();
     collector->QueueStatuses({500});
     Push(2);
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     ASSERT_EQ(collector->Uploads().size(), 1u);
     const CollectorUpload upload = collector->Uploads()[0];
     EXPECT_EQ(upload.contentType, "application/protobuf");
@@ -185,13 +209,13 @@ TEST_F(EventDispatcherTest, FileAfterEachAnswer)
         Make();
         collector->QueueStatuses({c.status});
         Push(1);
-        dispatcher->processPendingEvents(0.8, 0);
+        Pass();
         EXPECT_EQ(StoredFile().logs_size(), c.storedLogs);
         if (c.storedLogs == 0)
         {
             EXPECT_EQ(FileBytes(), ""); // emptied, not removed
         }
-        dispatcher = nullptr;
+        Drop();
         WriteFile(bml::analytics::StoredLogs());
     }
 }
@@ -201,17 +225,17 @@ TEST_F(EventDispatcherTest, StoredLogsGoFirstUnlessTheQueueIsNearlyFull)
     Make();
     collector->QueueStatuses({500});
     Push(1, "old");
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     ASSERT_EQ(StoredFile().logs_size(), 1);
 
     Push(800, "new");
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     ASSERT_EQ(collector->Delivered().size(), 1u);
     EXPECT_EQ(EventNames(DecodeUpload(collector->Delivered()[0].body)), std::vector<std::string>({"old0"}));
     EXPECT_EQ(queue->size(), 800u);
 
     Push(1, "new");
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     EXPECT_EQ(queue->size(), 0u);
     EXPECT_EQ(EventNames(DecodeUpload(collector->Delivered()[1].body)).size(), 801u);
 }
@@ -223,7 +247,7 @@ TEST_F(EventDispatcherTest, DeliveredLogsLeaveTheFileBeforeTheNextUpload)
     Make();
     Push(1, "mine");
     collector->QueueStatuses({500});
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     auto logs = StoredFile();
     ASSERT_EQ(logs.logs_size(), 1);
     *logs.add_logs() = logs.logs(0);
@@ -236,7 +260,7 @@ TEST_F(EventDispatcherTest, DeliveredLogsLeaveTheFileBeforeTheNextUpload)
             fileDuringSecond = EventNames(StoredFile());
     });
     collector->QueueStatuses({200, 500});
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     collector->SetBeforeAnswer(nullptr);
     EXPECT_EQ(fileDuringSecond, std::vector<std::string>({"mine-second"}));
     EXPECT_EQ(EventNames(StoredFile()), std::vector<std::string>({"mine-second"}));
@@ -247,10 +271,10 @@ TEST_F(EventDispatcherTest, LogsOfAnotherIdentityAreKeptAndNeverSent)
     WriteFile(OtherIdentityLog("someone-else", "theirs"));
     Make();
     Push(1, "mine");
-    dispatcher->processPendingEvents(0.9, 0); // the stored log goes first: nothing of ours drains
+    Pass(); // the stored log goes first: nothing of ours drains
     EXPECT_TRUE(collector->Uploads().empty());
     Push(900, "mine");
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     ASSERT_EQ(collector->Delivered().size(), 1u);
     const auto names = EventNames(DecodeUpload(collector->Delivered()[0].body));
     EXPECT_EQ(std::count(names.begin(), names.end(), "theirs"), 0);
@@ -262,7 +286,7 @@ TEST_F(EventDispatcherTest, WithoutATokenEventsAreStoredUnderNoIdentityAndKept)
     lang::Ptr<bml::TalmorDeviceIdentity> refused = MakeDevice("not-the-secret");
     Make(5000000, refused.get());
     Push(2);
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     EXPECT_TRUE(collector->Uploads().empty());
     const auto stored = StoredFile();
     ASSERT_EQ(stored.logs_size(), 1);
@@ -270,9 +294,9 @@ TEST_F(EventDispatcherTest, WithoutATokenEventsAreStoredUnderNoIdentityAndKept)
     EXPECT_EQ(stored.logs(0).events_size(), 2);
 
     // The next identity that has a token adopts the log.
-    dispatcher = nullptr;
+    Drop();
     Make();
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     EXPECT_EQ(collector->Delivered().size(), 1u);
     EXPECT_EQ(StoredFile().logs_size(), 0);
 }
@@ -281,17 +305,25 @@ TEST_F(EventDispatcherTest, ClockOffsetCountsOnlyBeyondAnHour)
 {
     const int64_t device = 1700000000;
     clock->SetWallSeconds(device);
-    for (int64_t offset : {int64_t(3600), int64_t(3601), int64_t(-7200)})
+    // Events are pushed at 2015-10-16T12:53:20; their stored time carries the offset.
+    const std::vector<std::pair<int64_t, std::string>> cases{
+        {3600, "2015-10-16T12:53:20.000+0000"},
+        {3601, "2015-10-16T13:53:21.000+0000"},
+        {-7200, "2015-10-16T10:53:20.000+0000"},
+    };
+    for (const auto& [offset, time] : cases)
     {
         SCOPED_TRACE(offset);
         AnswerTime({TimeAnswer(device + offset)});
         Make();
         collector->QueueStatuses({500});
         Push(1);
-        dispatcher->processPendingEvents(0.8, 0);
-        ASSERT_TRUE(dispatcher->isClockOffsetKnown());
-        EXPECT_EQ(dispatcher->getClockOffset(), offset == 3600 ? 0 : static_cast<int32_t>(offset));
-        dispatcher = nullptr;
+        Pass();
+        const auto stored = StoredFile();
+        ASSERT_EQ(stored.logs_size(), 1);
+        ASSERT_EQ(stored.logs(0).events_size(), 1);
+        EXPECT_EQ(stored.logs(0).events(0).time(), time);
+        Drop();
         WriteFile(bml::analytics::StoredLogs());
     }
 }
@@ -306,11 +338,21 @@ TEST_F(EventDispatcherTest, UnknownServerTimeIsAskedAgainAtTheNextDrain)
     for (int pass = 0; pass < 4; ++pass)
     {
         Push(1);
-        dispatcher->processPendingEvents(0.8, 0);
-        EXPECT_EQ(dispatcher->isClockOffsetKnown(), pass >= 2) << pass;
+        Pass();
+        // Asked at every drain until an answer counts, then never again.
+        EXPECT_EQ(RequestsTo("/identity/2.0/time"), static_cast<size_t>(std::min(pass + 1, 3))) << pass;
     }
-    EXPECT_EQ(RequestsTo("/identity/2.0/time"), 3u);
-    EXPECT_EQ(dispatcher->getClockOffset(), 5000);
+    // Unknown, the offset is 0; from the third drain on it is the server's 5000 s.
+    std::vector<std::string> times;
+    for (const auto& delivery : collector->Delivered())
+    {
+        const auto upload = DecodeUpload(delivery.body);
+        for (const auto& log : upload.logs())
+            for (const auto& event : log.events())
+                times.push_back(event.time());
+    }
+    EXPECT_EQ(times, (std::vector<std::string>{"2015-10-16T12:53:20.000+0000", "2015-10-16T12:53:20.000+0000",
+                                               "2015-10-16T14:16:40.000+0000", "2015-10-16T14:16:40.000+0000"}));
 }
 
 TEST_F(EventDispatcherTest, OversizedFileIsTrimmedBelowTheLimitKeepingTheNewest)
@@ -329,7 +371,7 @@ TEST_F(EventDispatcherTest, OversizedFileIsTrimmedBelowTheLimitKeepingTheNewest)
         event.parameters["noise"] = noise;
         queue->push(event);
     }
-    dispatcher->processPendingEvents(0.8, 0);
+    Pass();
     const std::string bytes = FileBytes();
     EXPECT_LE(bytes.size(), 20000u);
     EXPECT_GT(bytes.size(), 10000u);
@@ -337,6 +379,45 @@ TEST_F(EventDispatcherTest, OversizedFileIsTrimmedBelowTheLimitKeepingTheNewest)
     ASSERT_FALSE(names.empty());
     EXPECT_LT(names.size(), 600u);
     EXPECT_EQ(names.back(), "e599");
+}
+
+TEST_F(EventDispatcherTest, AnOversizedFileLosesItsOldestLogsThenTheOldestEventsOfTheFirst)
+{
+    // Four logs of other identities (kept, never sent) from an earlier run, hard to compress.
+    bml::analytics::StoredLogs logs;
+    std::mt19937 random(11);
+    for (int l = 0; l < 4; ++l)
+    {
+        auto* log = logs.add_logs();
+        log->set_accesstoken("identity-" + std::to_string(l));
+        for (int e = 0; e < 100; ++e)
+        {
+            auto* event = log->add_events();
+            event->set_name("event-" + std::to_string(l) + "-" + std::to_string(e));
+            event->set_time("2015-10-13T14:05:09.007+0000");
+            std::string noise(40, ' ');
+            for (char& c : noise)
+                c = static_cast<char>('a' + random() % 26);
+            auto* parameter = event->add_parameters();
+            parameter->set_key("k");
+            parameter->set_value(noise);
+        }
+    }
+    WriteFile(logs);
+    const size_t before = FileBytes().size();
+    const auto limit = static_cast<uint32_t>(static_cast<double>(before) * 0.45);
+    Make(limit);
+    Pass();
+    EXPECT_TRUE(collector->Uploads().empty());
+    EXPECT_LE(FileBytes().size(), limit);
+    const auto stored = StoredFile();
+    ASSERT_EQ(stored.logs_size(), 2);
+    EXPECT_EQ(stored.logs(0).accesstoken(), "identity-2");
+    EXPECT_GT(stored.logs(0).events_size(), 0);
+    EXPECT_LT(stored.logs(0).events_size(), 100);
+    EXPECT_EQ(stored.logs(0).events(stored.logs(0).events_size() - 1).name(), "event-2-99");
+    EXPECT_EQ(stored.logs(1).accesstoken(), "identity-3");
+    EXPECT_EQ(stored.logs(1).events_size(), 100); // the newest log is whole
 }
 
 TEST_F(EventDispatcherTest, DestructionSavesTheQueuedEvents)

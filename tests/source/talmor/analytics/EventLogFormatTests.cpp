@@ -198,30 +198,4 @@ TEST_F(EventLogFormatTest, TimeTextCarriesTheClockOffsetAndMilliseconds)
     EXPECT_EQ(message.time(), "1970-01-02T01:00:01.045+0000");
 }
 
-TEST(EventLogTrimTest, DropsOldestLogsThenOldestEventsAndStaysJustAboveTheTarget)
-{
-    StoredLogs logs;
-    for (int l = 0; l < 4; ++l)
-    {
-        auto* log = logs.add_logs();
-        log->set_accesstoken("identity-" + std::to_string(l));
-        for (int e = 0; e < 100; ++e)
-            bml::analytics::toEventMessage(MakeEvent("event-" + std::to_string(l) + "-" + std::to_string(e),
-                                                     int64_t(e) * 1000, {{"k", std::string(40, 'v')}}),
-                                           0, *log->add_events());
-    }
-    const double total = static_cast<double>(logs.ByteSizeLong());
-    bml::analytics::EventDispatcher::trimLogs(logs, 0.3);
-
-    // Sizes are counted without each element's tag and length bytes, so the result lands
-    // within a few bytes per removed element of the target.
-    const double after = static_cast<double>(logs.ByteSizeLong());
-    EXPECT_NEAR(after, 0.3 * total, 400.0);
-    ASSERT_EQ(logs.logs_size(), 2);
-    EXPECT_EQ(logs.logs(0).accesstoken(), "identity-2");
-    EXPECT_LT(logs.logs(0).events_size(), 100);
-    EXPECT_EQ(logs.logs(0).events(logs.logs(0).events_size() - 1).name(), "event-2-99");
-    EXPECT_EQ(logs.logs(1).events_size(), 100); // the newest log is whole
-}
-
 } // namespace

@@ -184,7 +184,6 @@ TEST_F(AppTrackTest, AttributionAdapterPicksTheEnvironmentAndSendsOnlyPlainAmoun
 
 TEST_F(AppTrackTest, AudienceAdapterConfiguresOnceOnTheMainQueueAndFollowsTheForeground)
 {
-    bml::apptrack::resetAudienceSetup();
     auto audience = std::make_shared<RecordingAudience>();
     bml::apptrack::setAudienceClient(audience);
     {

@@ -93,7 +93,6 @@ protected:
         bobFlow.reset();
         PumpFor(50);
         bobIdentity.reset();
-        bml::Flow::setSwitchoverHosts({});
         IdentityStandInTest::TearDown();
     }
     void LoginBob()
@@ -218,48 +217,26 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
     EXPECT_FALSE(alice.Has("participant " + bobId + " 3"));
 }
 
-TEST_F(FlowTest, ASwitchoverGoesOnlyToAUsableAddressOfAKnownHost)
+TEST_F(FlowTest, ASwitchoverGoesOnlyToAUsableAddressOfTheNamedHost)
 {
-    struct Case
-    {
-        std::string address;
-        std::vector<std::string> setting;
-        bool moves;
-    };
     const std::string id = flows->AddFlow({aliceId});
     const size_t second = router.AddEndpoint();
     const std::string port = std::to_string(router.Port(second));
-    const std::vector<Case> cases{
-        {"127.0.0.1:0", {}, false},
-        {"127.0.0.1", {}, false},
-        {":" + port, {}, false},
-        {"localhost:" + port, {}, false},
-        {"localhost:" + port, {"localhost"}, true},
-    };
-    for (const Case& c : cases)
+    // A port 0, no port, no host, and a listening port on a host the flow service did not name.
+    const std::vector<std::string> refused{"127.0.0.1:0", "127.0.0.1", ":" + port, "localhost:" + port};
+    for (const std::string& address : refused)
     {
-        SCOPED_TRACE(c.address);
+        SCOPED_TRACE(address);
         aliceFlow = std::make_unique<bml::Flow>(identity.get());
         alice = Record();
         alice.Attach(*aliceFlow);
         aliceFlow->join(id, alice.Done());
         ASSERT_TRUE(PumpUntil([&] { return alice.Has("done 0 "); }));
-        bml::Flow::setSwitchoverHosts(c.setting);
         const size_t acknowledged = router.Acknowledgements();
-        const size_t handshakes = router.Handshakes();
-        router.SwitchOver(0, c.address);
-        if (c.moves)
-        {
-            ASSERT_TRUE(PumpUntil([&] { return router.Connections(second) == 1 && router.Handshakes() == handshakes + 1; }));
-            ASSERT_TRUE(PumpUntil([&] { return aliceFlow->getConnectionState() == bml::Flow::Connected; }));
-            EXPECT_FALSE(alice.Has("state 3"));
-        }
-        else
-        {
-            ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 3"); }));
-            EXPECT_EQ(router.Acknowledgements(), acknowledged);
-        }
-        bml::Flow::setSwitchoverHosts({});
+        router.SwitchOver(0, address);
+        ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 3"); }));
+        EXPECT_EQ(router.Acknowledgements(), acknowledged);
+        EXPECT_EQ(router.Connections(second), 0u);
     }
 }
 

@@ -156,10 +156,8 @@ TEST_F(MessagingTest, NodeKeysAreLearntKeyedSafelyAndRefusedWhenTheyCouldBendAHe
     messaging->tell(own, &second, [this](bml::Message&) { events.push_back("moved"); }, Err("moved"));
     ASSERT_TRUE(Events(2));
     EXPECT_EQ(events[1], "moved");
-    EXPECT_EQ(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u", "12")), "u12");
-    EXPECT_EQ(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u1", "2")), "u12");
     {
-        bml::LocalStorage storage(Messaging::nodeStorageName(aliceId));
+        bml::LocalStorage storage("quillon_messaging_" + aliceId);
         EXPECT_NE(storage.getContent().find("{\"nodes\":{\"u\":"), std::string::npos) << storage.getContent();
     }
 
@@ -295,15 +293,23 @@ TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
     // Phase 2 again, from the same (empty) cursor; phase 1 is not repeated.
     EXPECT_EQ(service->Count("/messaging/1.0/actor/u/message/unread"), unreadReads);
 
-    CloudEndpointSwitch forbidden;
-    forbidden.status = 403;
-    service->SetSwitch("/messaging/1.0/actor/u/message", forbidden);
-    std::vector<int> codes;
-    mailbox.erase("m1", {}, [&](bml::Mailbox::ErrorCode code) { codes.push_back(code); });
-    ASSERT_TRUE(PumpUntil([&] { return codes.size() == 1; }));
-    EXPECT_EQ(codes[0], bml::Mailbox::MailboxErrorForbidden);
-    EXPECT_EQ(bml::Mailbox::mapError(-1), bml::Mailbox::MailboxErrorOther);
-    EXPECT_EQ(bml::Mailbox::mapError(0), bml::Mailbox::MailboxErrorInvalidRequest);
+    // The messaging service's failure reaches the mailbox's callback in the mailbox's terms.
+    const std::vector<std::pair<int, bml::Mailbox::ErrorCode>> answers{
+        {403, bml::Mailbox::MailboxErrorForbidden},
+        {400, bml::Mailbox::MailboxErrorInvalidRequest},
+        {500, bml::Mailbox::MailboxErrorFailed},
+    };
+    for (const auto& [status, expected] : answers)
+    {
+        SCOPED_TRACE(status);
+        CloudEndpointSwitch refusing;
+        refusing.status = status;
+        service->SetSwitch("/messaging/1.0/actor/u/message", refusing);
+        std::vector<int> codes;
+        mailbox.erase("m1", {}, [&](bml::Mailbox::ErrorCode code) { codes.push_back(code); });
+        ASSERT_TRUE(PumpUntil([&] { return codes.size() == 1; }));
+        EXPECT_EQ(codes[0], expected);
+    }
 }
 
 } // namespace

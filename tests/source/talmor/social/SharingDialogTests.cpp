@@ -14,6 +14,7 @@
 #include "tests/source/talmor/social/SocialFakes.h"
 #include "tests/support/MainLoopFrames.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace
@@ -69,6 +70,17 @@ protected:
         EXPECT_FALSE(dialogs.empty());
         return *dialogs.back();
     }
+    // The labels drawn on the dialog picture (the text view's parent), top to bottom.
+    static std::vector<UIKit::Label*> DialogLabels(const bml::SharingView& view)
+    {
+        std::vector<UIKit::Label*> labels;
+        for (UIKit::View* child : view.textView()->GetSuperview()->GetSubviews())
+            if (auto* label = dynamic_cast<UIKit::Label*>(child))
+                labels.push_back(label);
+        std::sort(labels.begin(), labels.end(),
+                  [](UIKit::Label* a, UIKit::Label* b) { return a->GetFrame().origin.y < b->GetFrame().origin.y; });
+        return labels;
+    }
     // A banner's text, from its label.
     static std::string TextOf(const UIKit::View& banner)
     {
@@ -91,19 +103,22 @@ TEST_F(SharingDialog, LayoutFollowsTheMetricsAndDoublesOnTablets)
         UIKit::ScreenPresenter::Default().traits.idiom = idiom;
         const float m = idiom == 0 ? 1.0F : 2.0F;
         bml::SharingView view(UIKit::MakeRect(0, 0, 1024, 768), std::make_shared<bml::SocialSharingRequest>());
-        const float w = view.dialogView()->GetFrame().size.width;
+        const float w = view.textView()->GetSuperview()->GetFrame().size.width;
         const UIKit::Rect text = view.textView()->GetFrame();
         EXPECT_EQ(text.origin.x, 160 * m);
         EXPECT_EQ(text.origin.y, 44 * m);
         EXPECT_EQ(text.size.width, w - 210 * m);
         EXPECT_EQ(text.size.height, 50 * m);
         EXPECT_EQ(view.textView()->GetFontSize(), idiom == 0 ? 12.0F : 22.0F);
-        EXPECT_EQ(view.shareToLabel()->GetFrame().origin.y, 104 * m);
+        const std::vector<UIKit::Label*> labels = DialogLabels(view);
+        ASSERT_EQ(labels.size(), 2u) << "the title and the share-to label";
+        EXPECT_EQ(labels[1]->GetText(), "Share to...");
+        EXPECT_EQ(labels[1]->GetFrame().origin.y, 104 * m);
         EXPECT_EQ(view.serviceSelectionView()->GetFrame().origin.y, 124 * m);
         EXPECT_EQ(view.serviceSelectionView()->GetFrame().size.height, 37 * m);
         ASSERT_NE(view.shareToOtherButton(), nullptr);
         EXPECT_EQ(view.shareToOtherButton()->GetFrame().origin.y, idiom == 0 ? 167.0F : 334.0F);
-        EXPECT_EQ(view.titleLabel()->GetText(), "Share");
+        EXPECT_EQ(labels[0]->GetText(), "Share");
     }
 }
 
@@ -116,7 +131,7 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     request.title = "my level";
     auto handle = open(request);
     bml::SharingView& view = Dialog();
-    EXPECT_EQ(view.titleLabel()->GetText(), "Share my level");
+    EXPECT_EQ(DialogLabels(view).front()->GetText(), "Share my level");
     const auto& buttons = view.serviceSelectionView()->serviceButtons();
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->GetFrame().origin.x, 0.0F);
@@ -135,11 +150,12 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     fakes["Twitter"]->multipleAccounts = true;
     fakes["Twitter"]->accounts = {"@one", "@two", "@three"};
     buttons[1]->SendTap();
-    const auto& sheet = view.serviceSelectionView()->accountSheet();
-    ASSERT_TRUE(sheet.has_value());
-    EXPECT_EQ(sheet->title, "Select an Account");
-    EXPECT_EQ(sheet->buttons, (std::vector<std::string>{"Cancel", "@one", "@two", "@three"}));
-    view.serviceSelectionView()->actionSheetClickedButtonAtIndex(2);
+    ASSERT_FALSE(alerts->GetWaiting().empty());
+    const std::shared_ptr<UIKit::AlertView> sheet = alerts->GetWaiting().back();
+    EXPECT_EQ(sheet->GetTitle(), "Select an Account");
+    EXPECT_EQ(sheet->GetButtonTitles(), (std::vector<std::string>{"Cancel", "@one", "@two", "@three"}));
+    EXPECT_EQ(sheet->GetCancelButtonIndex(), 0);
+    sheet->DismissWithClickedButtonIndex(2); // the user picks the second account
     EXPECT_EQ(fakes["Twitter"]->preferred.value_or(""), "@two");
     EXPECT_EQ(fakes["Twitter"]->loginParameters.at("permission_request_birthday"), "false");
     EXPECT_TRUE(buttons[1]->IsSelected());
@@ -157,7 +173,8 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     fakes["Twitter"]->accessGranted = true;
     fakes["Twitter"]->accounts.clear();
     buttons[1]->SendTap();
-    EXPECT_EQ(view.serviceSelectionView()->accountSheet()->buttons, std::vector<std::string>{"Cancel"});
+    EXPECT_EQ(alerts->GetShown().back().title, "Select an Account");
+    EXPECT_EQ(alerts->GetShown().back().buttons, std::vector<std::string>{"Cancel"});
 }
 
 TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
