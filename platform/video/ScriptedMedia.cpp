@@ -24,6 +24,7 @@ UIKit::RunLoop* MainLoop()
 
 std::unique_ptr<MoviePlayerController> ScriptedMedia::OpenMovie(const std::string& url)
 {
+    opened.push_back(url);
     auto described = media.find(url);
     if (described != media.end())
         return std::make_unique<ScriptedMoviePlayer>(*this, url, &described->second);

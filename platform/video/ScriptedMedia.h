@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace MediaPlayer
@@ -34,6 +35,8 @@ public:
     std::set<std::string> openable;
     // Players opened so far, in order (owned by whoever holds them; cleared on destruction).
     std::vector<ScriptedMoviePlayer*> players;
+    // Every URL asked to open, in order, whether it opened or not.
+    std::vector<std::string> opened;
 
     std::unique_ptr<MoviePlayerController> OpenMovie(const std::string& url) override;
 };

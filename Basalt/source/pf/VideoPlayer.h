@@ -162,8 +162,6 @@ public:
     void setCuePoints(const std::vector<VideoPlayerListener::CuePoint>& points);
     void clearCuePoints();
 
-    VideoPlayerImplBase& getImpl() { return *impl; }
-
     class VideoPlayerImpl;
 
 private:

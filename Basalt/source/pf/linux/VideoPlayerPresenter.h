@@ -131,16 +131,8 @@ public:
     void onDoubleTap() {}
     void onButtonPressed(ExtraButton* sender);
 
-    // State for tests and for whoever draws.
-    BTVideoPlayerView& underView() { return *m_underView; }
-    UIKit::WebButton& closeButton() { return *m_closeButton; }
+    // The loading indicator on the backing view.
     UIKit::ActivityIndicatorView& activityIndicator() { return *m_activityIndicator; }
-    MediaPlayer::MoviePlayerController* player() const { return m_player.get(); }
-    bool underViewHidden() const { return m_underViewHidden; }
-    bool hasCuePointTimer() const { return m_cuePointTimer != 0; }
-    int playbackRetries() const { return m_playbackRetries; }
-    std::vector<std::unique_ptr<ExtraButton>>& extraButtons() { return m_extraButtons; }
-    std::vector<std::unique_ptr<ExtraLayer>>& extraLayers() { return m_extraLayers; }
     // Where "file:" videos and overlay images are looked up.
     static std::string resourcePath(const std::string& name);
 
@@ -184,8 +176,6 @@ public:
     void pause() override;
     void resume() override;
     bool isPaused() override;
-
-    BTVideoPlayerDelegate* delegate() const { return m_delegate.get(); }
 
 private:
     std::unique_ptr<BTVideoPlayerDelegate> m_delegate;

@@ -5,12 +5,16 @@
 #include "Basalt/source/pf/VideoPlayer.h"
 
 #include "Basalt/source/pf/linux/VideoPlayerPresenter.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "platform/video/ScriptedMedia.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -190,12 +194,21 @@ protected:
     void SetUp() override
     {
         HeadlessAppTest::SetUp();
+        // The game's window: the players show over its root view.
+        const UIKit::Rect screen = m_App->GetMainScreen().GetBounds();
+        m_RootView = std::make_unique<UIKit::View>(screen);
+        m_Root.SetView(m_RootView.get());
+        m_Window = std::make_unique<UIKit::Window>(screen);
+        m_Window->SetRootViewController(&m_Root);
+        m_Window->MakeKeyAndVisible();
         MediaPlayer::InstallMediaBackend(m_Media);
         m_Player->addListener(&m_Listener);
     }
     void TearDown() override
     {
         m_Player = nullptr;
+        m_Window.reset();
+        m_RootView.reset();
         MediaPlayer::InstallMediaBackend(nullptr);
         HeadlessAppTest::TearDown();
     }
@@ -213,11 +226,64 @@ protected:
         m_Host->AdvanceTime(seconds);
         Pump(2);
     }
-    pf::BTVideoPlayerDelegate* Presenter()
+    // What the players show over the root view, in the order they came: each one's backing
+    // view, which holds its close button and, while a video plays, the movie's view.
+    std::vector<pf::BTVideoPlayerView*> Backings() const
     {
-        return static_cast<pf::VideoPlayer::VideoPlayerImpl&>(m_Player->getImpl()).delegate();
+        std::vector<pf::BTVideoPlayerView*> found;
+        for (UIKit::View* view : m_RootView->GetSubviews())
+            if (auto* backing = dynamic_cast<pf::BTVideoPlayerView*>(view))
+                found.push_back(backing);
+        return found;
+    }
+    pf::BTVideoPlayerView* Backing(size_t index = 0) const
+    {
+        const auto backings = Backings();
+        return index < backings.size() ? backings[index] : nullptr;
+    }
+    UIKit::WebButton& CloseButton(size_t index = 0) const
+    {
+        for (UIKit::View* view : Backing(index)->GetSubviews())
+            if (auto* button = dynamic_cast<UIKit::WebButton*>(view))
+                return *button;
+        throw std::runtime_error("no close button");
+    }
+    // The player the presenter opened last (the scripted back end's record).
+    MediaPlayer::ScriptedMoviePlayer& Movie() const { return *m_Media->players.back(); }
+    // Over the movie: the image layers, then the tap area, then the buttons.
+    std::vector<UIKit::WebButton*> Buttons() const
+    {
+        std::vector<UIKit::WebButton*> found;
+        for (UIKit::View* view : Movie().GetView().GetSubviews())
+            if (auto* button = dynamic_cast<UIKit::WebButton*>(view))
+                found.push_back(button);
+        return found;
+    }
+    std::vector<UIKit::View*> Layers() const
+    {
+        std::vector<UIKit::View*> found;
+        for (UIKit::View* view : Movie().GetView().GetSubviews())
+            if (dynamic_cast<UIKit::WebButton*>(view) == nullptr)
+                found.push_back(view);
+        if (!found.empty())
+            found.pop_back(); // the tap area
+        return found;
+    }
+    // One finger down and up low on the movie, away from the buttons; the tap counts once no
+    // second one can follow.
+    void Tap()
+    {
+        const UIKit::Rect bounds = Backing()->GetBounds();
+        const UIKit::Point at{bounds.size.width / 2.0F, bounds.size.height * 0.9F};
+        m_Host->InjectTouch(UIKit::TouchPhase::kBegan, 1, at);
+        m_Host->InjectTouch(UIKit::TouchPhase::kEnded, 1, at);
+        Pump();
+        Advance(0.4);
     }
 
+    UIKit::ViewController m_Root;
+    std::unique_ptr<UIKit::View> m_RootView;
+    std::unique_ptr<UIKit::Window> m_Window;
     std::shared_ptr<MediaPlayer::ScriptedMedia> m_Media = std::make_shared<MediaPlayer::ScriptedMedia>();
     lang::Ptr<pf::VideoPlayer> m_Player{new pf::VideoPlayer};
     RecordingVideoListener m_Listener;
@@ -231,18 +297,15 @@ TEST_F(VideoPresenterTest, APlayListWithCuePointsAndButtonsPlaysToItsEnd)
     m_Player->setCuePoints({{"early", "chapter", 0.3f}, {"late", "chapter", 0.8f}});
     ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
     ASSERT_TRUE(m_Player->play());
-    ASSERT_NE(Presenter(), nullptr);
-    ASSERT_EQ(Presenter()->extraButtons().size(), 1u);
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    EXPECT_EQ(Presenter()->extraButtons()[0]->view().GetAlpha(), 1.0F);
-    EXPECT_TRUE(Presenter()->hasCuePointTimer());
+    ASSERT_EQ(Buttons().size(), 1u);
+    EXPECT_EQ(Buttons()[0]->GetAlpha(), 1.0F);
     ASSERT_TRUE(RunUntilEvent("list finished 2"));
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "cue early", "cue late", "finished http://v/a.mp4 0",
                                                            "start http://v/b.mp4", "started http://v/b.mp4", "resumed",
                                                            "finished http://v/b.mp4 0", "list finished 2"}));
-    EXPECT_EQ(Presenter(), nullptr) << "the end of the list closes the presenter";
-    EXPECT_TRUE(m_Media->players.empty());
+    EXPECT_TRUE(m_Media->players.empty()) << "the end of the list closes the presenter and its player";
 }
 
 TEST_F(VideoPresenterTest, AVideoThatNeverLoadsIsRetriedOnceThenFailsAsNetworkError)
@@ -251,9 +314,9 @@ TEST_F(VideoPresenterTest, AVideoThatNeverLoadsIsRetriedOnceThenFailsAsNetworkEr
     m_Player->setVideo("http://v/slow.mp4");
     ASSERT_TRUE(m_Player->play());
     Advance(19.9);
-    EXPECT_EQ(Presenter()->playbackRetries(), 0);
+    EXPECT_EQ(m_Media->opened.size(), 1u);
     Advance(0.2);
-    EXPECT_EQ(Presenter()->playbackRetries(), 1) << "a fresh attempt after 20 seconds";
+    EXPECT_EQ(m_Media->opened, std::vector<std::string>(2, "http://v/slow.mp4")) << "a fresh attempt after 20 seconds";
     ASSERT_EQ(m_Media->players.size(), 1u);
     Advance(39.8);
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"start http://v/slow.mp4"});
@@ -268,9 +331,8 @@ TEST_F(VideoPresenterTest, AVideoPlayableDuringTheRetryStartsOnce)
     m_Player->setVideo("http://v/late.mp4");
     ASSERT_TRUE(m_Player->play());
     ASSERT_TRUE(RunUntilEvent("started http://v/late.mp4"));
-    EXPECT_EQ(Presenter()->playbackRetries(), 1);
-    ASSERT_NE(Presenter()->player(), nullptr);
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    EXPECT_EQ(m_Media->opened.size(), 2u) << "started on the second attempt";
+    Movie().SetLoadState(3);
     Pump(3);
     EXPECT_EQ(std::count(m_Listener.events.begin(), m_Listener.events.end(), "started http://v/late.mp4"), 1);
 }
@@ -281,10 +343,10 @@ TEST_F(VideoPresenterTest, ALoadStateChangeAfterAUserPauseDoesNotRestartPlayback
     m_Player->setVideo("http://v/a.mp4", 30.0f);
     m_Player->play();
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    EXPECT_GE(Presenter()->player()->GetCurrentPlaybackTime(), 30.0);
+    EXPECT_GE(Movie().GetCurrentPlaybackTime(), 30.0);
     m_Player->pause();
     Pump();
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    Movie().SetLoadState(3);
     Pump(2);
     EXPECT_TRUE(m_Player->isPaused());
     EXPECT_EQ(m_Listener.events.back(), "paused");
@@ -315,7 +377,7 @@ TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
     m_Player->setVideo("http://v/long.mp4");
     m_Player->play();
     ASSERT_TRUE(RunUntilEvent("started http://v/long.mp4"));
-    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->UserExit();
+    Movie().UserExit();
     EXPECT_EQ(m_Listener.events.back(), "list finished 1");
     EXPECT_EQ(m_Listener.events[m_Listener.events.size() - 2], "finished http://v/long.mp4 2");
 }
@@ -326,32 +388,32 @@ TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestart
     ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
     m_Player->setVideo("http://v/a.mp4");
     m_Player->play();
+    m_Player->show(); // on screen, where taps reach it
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    pf::ExtraButton& button = *Presenter()->extraButtons()[0];
-    ASSERT_TRUE(button.hasTimer());
+    ASSERT_EQ(Buttons().size(), 1u);
+    UIKit::WebButton& button = *Buttons()[0];
     m_Player->pause();
     Pump();
     EXPECT_TRUE(m_Player->isPaused());
-    EXPECT_FALSE(Presenter()->hasCuePointTimer());
-    EXPECT_FALSE(button.hasTimer());
     m_Host->AdvanceTime(30.0);
     Pump(2);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "a paused video keeps its buttons";
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "a paused video keeps its buttons";
     m_Player->resume();
     Pump();
-    EXPECT_TRUE(Presenter()->hasCuePointTimer());
-    EXPECT_TRUE(button.hasTimer());
     Advance(4.8);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
     Advance(0.4);
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
+    EXPECT_EQ(button.GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "paused", "resumed"}));
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_TRUE(button.hasTimer());
-    button.button().SendAction();
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    button.SendAction();
     EXPECT_EQ(m_Listener.events.back(), "button share");
+    Advance(4.8);
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    Advance(0.4);
+    EXPECT_EQ(button.GetAlpha(), 0.0F) << "shown by a tap while playing: hidden again after 5 seconds";
 }
 
 TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFive)
@@ -384,40 +446,43 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     m_Player->addExtraLayer("flash.png", 0.0f, 5, "", "", 0.0f);
     m_Player->setVideo("http://v/a.mp4");
     m_Player->play();
+    m_Player->show(); // on screen, where taps reach it
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    pf::ExtraButton& button = *Presenter()->extraButtons()[0];
-    pf::ExtraLayer& logo = *Presenter()->extraLayers()[0];
-    pf::ExtraLayer& flash = *Presenter()->extraLayers()[1];
-    EXPECT_EQ(logo.view().GetSuperview(), &Presenter()->player()->GetView());
+    ASSERT_EQ(Buttons().size(), 1u);
+    ASSERT_EQ(Layers().size(), 2u) << "both layers over the movie";
+    UIKit::WebButton& button = *Buttons()[0];
+    UIKit::View& logo = *Layers()[0];
+    UIKit::View& flash = *Layers()[1];
     Pump();
-    EXPECT_EQ(flash.view().GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
+    EXPECT_EQ(flash.GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
     Advance(2.7);
-    EXPECT_EQ(logo.view().GetAlpha(), 1.0F);
+    EXPECT_EQ(logo.GetAlpha(), 1.0F);
     Advance(0.4);
-    EXPECT_EQ(logo.view().GetAlpha(), 0.0F);
+    EXPECT_EQ(logo.GetAlpha(), 0.0F);
 
     m_Player->pause();
     Pump();
     Advance(10.0);
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "pausing held the button";
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F);
-    Presenter()->onTap();
-    EXPECT_EQ(button.view().GetAlpha(), 1.0F);
-    EXPECT_FALSE(button.hasTimer()) << "shown by a tap while paused: no timer";
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "pausing held the button";
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 0.0F);
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    Advance(10.0);
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "shown by a tap while paused: no timer";
 }
 
 TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
 {
     m_Player->show();
-    ASSERT_NE(Presenter(), nullptr);
-    EXPECT_EQ(Presenter()->closeButton().GetTitle(), "x");
-    EXPECT_FALSE(Presenter()->underViewHidden());
-    UIKit::View& under = Presenter()->underView();
+    ASSERT_EQ(Backings().size(), 1u);
+    UIKit::WebButton& plain = CloseButton();
+    EXPECT_EQ(plain.GetTitle(), "x");
+    UIKit::View& under = *Backing();
+    EXPECT_EQ(under.GetAlpha(), 1.0F);
     EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
     const UIKit::Rect full = under.GetFrame();
-    Presenter()->closeButton().SendAction();
-    EXPECT_TRUE(Presenter()->underViewHidden());
+    plain.SendAction();
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"close"});
     // The backing view shrinks to its centre and fades over 0.3 s, then gets its own size back.
     Advance(0.15);
@@ -431,14 +496,14 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
 
     lang::Ptr<pf::VideoPlayer> themed(new pf::VideoPlayer);
     themed->setCloseButtonImages("images/close.png", "images/close_press.png");
+    const size_t shown = Backings().size();
     themed->show();
-    pf::BTVideoPlayerDelegate& presenter =
-        *static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate();
-    EXPECT_EQ(presenter.closeButton().GetTitle(), "");
-    EXPECT_EQ(presenter.closeButton().GetImage(false), pf::BTVideoPlayerDelegate::resourcePath("images/close.png"));
-    EXPECT_EQ(presenter.closeButton().GetImage(true),
-              pf::BTVideoPlayerDelegate::resourcePath("images/close_press.png"));
-    EXPECT_EQ(Presenter()->closeButton().GetImage(false), "");
+    ASSERT_EQ(Backings().size(), shown + 1);
+    UIKit::WebButton& imaged = CloseButton(shown);
+    EXPECT_EQ(imaged.GetTitle(), "");
+    EXPECT_EQ(imaged.GetImage(false), pf::BTVideoPlayerDelegate::resourcePath("images/close.png"));
+    EXPECT_EQ(imaged.GetImage(true), pf::BTVideoPlayerDelegate::resourcePath("images/close_press.png"));
+    EXPECT_EQ(plain.GetImage(false), "");
 }
 
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)
