@@ -52,8 +52,6 @@ public:
     void executeJavaScript(const std::string& script);
     void asyncExecuteJavaScript(const std::string& script) { executeJavaScript(script); }
 
-    WebViewImpl& getImpl() { return *impl; }
-
 private:
     int32_t m_unused0 = -1;
     int32_t m_unused1 = -1;

@@ -89,15 +89,22 @@ void ServerLogger::setLevel(const std::string& name)
     lang::event::postDelay(kFlushSeconds, lang::event::getRunEvent(), std::function<void()>([this] { flush(true); }));
 }
 
-util::JSON ServerLogger::makeEntry(const lang::log::Record& record)
+
+namespace
+{
+
+// The entry a record becomes, e-mail addresses masked.
+util::JSON makeEntry(const lang::log::Record& record)
 {
     util::JSON entry;
     entry["message"] = maskEmailAddresses(record.message);
     entry["time"] = record.time;
     entry["tag"] = record.tag;
-    entry["level"] = levelName(record.level);
+    entry["level"] = ServerLogger::levelName(record.level);
     return entry;
 }
+
+} // namespace
 
 void ServerLogger::onLog(const lang::log::Record& record)
 {

@@ -42,9 +42,6 @@ public:
     // Hands the buffer to the sender; with reschedule, queues the next flush in 5 s.
     void flush(bool reschedule);
 
-    // The entry a record becomes (e-mail addresses masked).
-    static util::JSON makeEntry(const lang::log::Record& record);
-
     static constexpr size_t kBatchSize = 10;
     static constexpr float kFlushSeconds = 5.0f;
 

@@ -17,8 +17,6 @@ namespace
 {
 // The dispatcher whose job this thread runs, if any.
 thread_local const void* t_RunningDispatcher = nullptr;
-// Jobs queued or running in every dispatcher of the process.
-std::atomic<int> s_PendingJobs{0};
 } // namespace
 
 struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
@@ -50,8 +48,6 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
     bool waitOnDestroy = true;
     bool clearOnDestroy = false;
     bool stopping = false;
-
-    ~Impl() { s_PendingJobs -= static_cast<int>(jobs.size()); }
 
     static void runJob(const std::function<void()>& job)
     {
@@ -148,7 +144,6 @@ void TaskDispatcher::Impl::WorkingThread::run()
         {
             runJob(job);
             job = nullptr;
-            --s_PendingJobs;
         }
     }
     dispatcher.onFinished(this);
@@ -195,7 +190,6 @@ void TaskDispatcher::enqueue(const std::function<void()>& job)
     if (m_Impl->stopping || !job)
         return;
     m_Impl->jobs.push_back(job);
-    ++s_PendingJobs;
     bool anyRunning = false;
     for (const auto& worker : m_Impl->workers)
         anyRunning = anyRunning || worker->running;
@@ -207,7 +201,6 @@ void TaskDispatcher::enqueue(const std::function<void()>& job)
 void TaskDispatcher::clearQueue()
 {
     lang::Mutex::Lock lock(m_Impl->mutex);
-    s_PendingJobs -= static_cast<int>(m_Impl->jobs.size());
     m_Impl->jobs.clear();
     m_Impl->signal.set();
 }
@@ -215,11 +208,6 @@ void TaskDispatcher::clearQueue()
 void TaskDispatcher::shutdown()
 {
     m_Impl->shutdown();
-}
-
-int TaskDispatcher::getPendingJobCount()
-{
-    return s_PendingJobs.load();
 }
 
 int TaskDispatcher::getThreadCount() const

@@ -34,8 +34,6 @@ public:
     void stop() { shutdown(); }
     int getThreadCount() const;
     int getQueueSize() const;
-    // Jobs queued or running in every dispatcher of the process.
-    static int getPendingJobCount();
 
     struct Impl;
 

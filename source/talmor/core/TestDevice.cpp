@@ -25,6 +25,29 @@ namespace
 
 constexpr const char* kTestDeviceTag = "Teststall";
 
+// The standard CRC-32 (reflected 0xEDB88320, all ones in, complemented out).
+uint32_t crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes)
+    {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// 6 Base64 characters of the CRC-32, least significant byte first.
+std::string deviceIdFor(const std::string& identifier)
+{
+    const uint32_t crc = crc32(identifier);
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
+    return util::Base64Url::encode(bytes).substr(0, 6);
+}
+
 std::string& cachedIdentifier()
 {
     static std::string* text = new std::string();
@@ -120,27 +143,6 @@ void TestDevice::unregisterDevice(const std::string& deviceId, const ResultCallb
                                 callback(result);
                         });
                 });
-}
-
-uint32_t TestDevice::crc32(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes)
-    {
-        crc ^= static_cast<uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string TestDevice::deviceIdFor(const std::string& identifier)
-{
-    const uint32_t crc = crc32(identifier);
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
-    return util::Base64Url::encode(bytes).substr(0, 6);
 }
 
 std::string TestDevice::deviceIdentifier()

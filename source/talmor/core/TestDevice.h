@@ -46,9 +46,6 @@ public:
     static int64_t currentTimeMillis();
     static std::string formatMessage(const char* format, va_list arguments);
 
-    static uint32_t crc32(const std::string& bytes);
-    static std::string deviceIdFor(const std::string& identifier);
-
 private:
     IdentityBase* m_Identity;
     std::shared_ptr<CallbackBox> m_Callbacks;

@@ -153,7 +153,6 @@ public:
                              const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
 
     class Impl;
-    Impl* getImpl() const { return m_Impl.get(); }
 
 private:
     std::unique_ptr<Impl> m_Impl;

@@ -9,7 +9,6 @@
 #include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "external/Reels/source/channel/ChannelModel.h"
-#include "external/Reels/source/channel/ChannelRequests.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/uikit/ScreenPresenter.h"
@@ -78,12 +77,8 @@ protected:
     }
     void TearDown() override
     {
-        // A configuration fetch or a request still running uses the identity, which goes below.
         if (channel != nullptr)
-        {
-            EXPECT_TRUE(Until([this] { return !Core().isFetchingConfiguration() && channel::ChannelRequests::running() == 0; }));
             channel->Dispose();
-        }
         Run(20);
         Foundation::GetURLSettings().extraCAFile.clear();
         UIKit::InstallURLOpener(previousOpener);

@@ -1,21 +1,26 @@
 #pragma once
 // What the in-process runs against the cloud stand-in share: frames until a condition holds,
-// the player's command line kept alive for the run, the services' client settings, and the
-// SDK's workers let finish before the process ends.
+// the player's command line kept alive for the run, the services' client settings, and a
+// program end that leaves the SDK's workers the process-wide objects they use.
 
 #include "tests/game/GameTestPlayer.h"
 #include "Runtime/Utilities/Argv.h"
 #include "game/cloud/CloudServices.h"
 #include "platform/runtime/Strings.h"
-#include "source/talmor/core/TaskDispatcher.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Present in sanitizer builds only: the leak check that the skipped exit would run.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace CloudGlueRun
 {
@@ -33,20 +38,29 @@ inline bool RunUntil(const std::function<bool()>& done, int seconds = 20)
     return true;
 }
 
-// The SDK's service workers live to the end of the process and the engine tears its
-// allocators down at exit: the jobs the tests left them (a failed login's follow-ups, a save)
-// finish before that. One per test program, added with AddGlobalTestEnvironment.
-class SdkWorkersEnvironment : public ::testing::Environment
+// The SDK's service workers live to the end of the process, and the jobs the tests left
+// them (an ad request, a failed login's follow-ups, a save) may still run when the program
+// ends; the process-wide objects they read must not be destroyed under them. Once every
+// result is written the program ends the way the platform ends an application: without
+// running the destructors of static objects. Installed once per test program.
+class EndWithoutStaticTeardown : public ::testing::EmptyTestEventListener
 {
 public:
-    void TearDown() override
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (bml::TaskDispatcher::getPendingJobCount() > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(bml::TaskDispatcher::getPendingJobCount(), 0) << "SDK jobs still running at exit";
+        RunTestEnvironmentTearDown();
+        if (__lsan_do_leak_check != nullptr)
+            __lsan_do_leak_check();
+        std::fflush(nullptr);
+        std::_Exit(unit.Passed() ? 0 : 1);
     }
 };
+
+inline bool InstallProgramEnd()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticTeardown);
+    return true;
+}
 
 // Settings with the same client id and secret in all six rows (the row's selection is
 // tested on its own).

@@ -158,8 +158,7 @@ std::string EmptyFolder(const char* tag)
 
 using StandIn = CloudGlueStandIn;
 
-const ::testing::Environment* const kSdkWorkers =
-    ::testing::AddGlobalTestEnvironment(new CloudGlueRun::SdkWorkersEnvironment);
+const bool kProgramEndInstalled = CloudGlueRun::InstallProgramEnd();
 
 class CloudTest : public GameTest
 {

@@ -45,8 +45,7 @@ namespace ShopRun
 {
 using namespace ZozezEngine;
 
-const ::testing::Environment* const kSdkWorkers =
-    ::testing::AddGlobalTestEnvironment(new CloudGlueRun::SdkWorkersEnvironment);
+const bool kProgramEndInstalled = CloudGlueRun::InstallProgramEnd();
 
 std::string& BundleFolder()
 {

@@ -132,9 +132,6 @@ public:
     void onDoubleTap() {}
     void onButtonPressed(ExtraButton* sender);
 
-    std::vector<std::unique_ptr<ExtraButton>>& extraButtons() { return m_extraButtons; }
-    std::vector<std::unique_ptr<ExtraLayer>>& extraLayers() { return m_extraLayers; }
-
 private:
     void deallocPlayer();
     void stopPlayerTimers();

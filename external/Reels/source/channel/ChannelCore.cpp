@@ -92,7 +92,6 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     m_Configuration = std::make_shared<bml::Configuration>(identity->getIdentityBase());
     m_Config = std::make_unique<ChannelConfig>(m_Configuration.get());
     m_ConfigurationLoaded = std::make_shared<std::atomic<bool>>(false);
-    m_ConfigurationFetches = std::make_shared<std::atomic<int>>(0);
     m_State = STATE_NONE;
     m_Active = true;
     m_NewContentPending = false;
@@ -118,26 +117,18 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     // The default group's id is read from the server's configuration on a job, so that the
     // main thread never waits for the network (a server that never answers would stop the
     // game); its content is fetched once the id is known.
-    ++ChannelRequests::running();
-    try
-    {
-        bml::runDetached([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration]
-                         {
-                             const std::string group = ChannelConfig::readDefaultGroupId(configuration.get());
-                             bml::postCallback(owner,
-                                               [alive, group]
-                                               {
-                                                   if (*alive)
-                                                       (*alive)->onDefaultGroupRead(group);
-                                               });
-                             --ChannelRequests::running();
-                         });
-    }
-    catch (...)
-    {
-        --ChannelRequests::running();
-        throw;
-    }
+    // The job holds the identity that the configuration reads through until it ends.
+    bml::runDetached([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration,
+                      identity = lang::Ptr<bml::IdentityBase>(identity->getIdentityBase())]
+                     {
+                         const std::string group = ChannelConfig::readDefaultGroupId(configuration.get());
+                         bml::postCallback(owner,
+                                           [alive, group]
+                                           {
+                                               if (*alive)
+                                                   (*alive)->onDefaultGroupRead(group);
+                                           });
+                     });
 }
 
 void ChannelCore::onDefaultGroupRead(const std::string& group)
@@ -352,15 +343,11 @@ void ChannelCore::fetchServicesConfiguration(const OpenRequest& request)
         return;
     }
     // The job shares the configuration, the flag and the core's liveness token, never the
-    // core itself: what it posts back runs only while the core is alive.
-    ++*m_ConfigurationFetches;
+    // core itself: what it posts back runs only while the core is alive. It holds the
+    // identity the configuration fetches through until it ends.
     bml::runDetached([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration,
-                      loaded = m_ConfigurationLoaded, fetches = m_ConfigurationFetches, request] {
-        struct Done
-        {
-            std::atomic<int>& fetches;
-            ~Done() { --fetches; }
-        } done{*fetches};
+                      loaded = m_ConfigurationLoaded, request,
+                      identity = lang::Ptr<bml::IdentityBase>(m_Identity->getIdentityBase())] {
         try
         {
             configuration->fetchConfiguration();

@@ -85,8 +85,6 @@ public:
     bool updateNewContent(const std::string& groupId, UpdateOption option);
     bool closeChannelView();
     bool isChannelViewOpen() const { return m_View.get() != nullptr; }
-    // True while a fetch of the services' configuration runs; it uses the identity.
-    bool isFetchingConfiguration() const { return m_ConfigurationFetches->load() > 0; }
     int getNewContentCount(const std::string& groupId) const;
     void onBackKeyUp();
     void saveState();
@@ -175,7 +173,6 @@ private:
     bool m_NewContentPending = false;
     bool m_PlayerFlag = false;
     std::shared_ptr<std::atomic<bool>> m_ConfigurationLoaded;
-    std::shared_ptr<std::atomic<int>> m_ConfigurationFetches;
     bool m_OpenedFromLink = false;
     bool m_VideoPlaying = false;
     // Whether the playing video was watched before it started.

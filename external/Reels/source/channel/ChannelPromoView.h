@@ -66,7 +66,6 @@ public:
 
     // Divides the record's x and y by the screen scale in place, then adds a copy.
     void addPromoElement(PromoViewParams& params);
-    ChannelPromoViewController* getController() const { return m_Controller.get(); }
 
     void promoViewDidShown(const std::string& name) override;
     void promoViewClicked(const std::string& name) override;
@@ -99,7 +98,6 @@ public:
 
     // The caller's record is changed: its x and y are divided by the screen scale.
     virtual void addPromoElement(PromoViewParams& params);
-    ChannelPromoViewImpl* getImpl() const { return m_Impl.get(); }
 
 private:
     std::unique_ptr<ChannelPromoViewImpl> m_Impl;

@@ -110,12 +110,6 @@ ChannelRequests::Snapshot ChannelRequests::snapshot() const
     return s;
 }
 
-std::atomic<int>& ChannelRequests::running()
-{
-    static std::atomic<int> count{0};
-    return count;
-}
-
 void ChannelRequests::addDeviceParameters(bml::ServiceRequest& request, const Snapshot& s)
 {
     request.addParameter({"on", "iOS"});
@@ -127,21 +121,15 @@ void ChannelRequests::addDeviceParameters(bml::ServiceRequest& request, const Sn
 
 void ChannelRequests::start(const VoidCallback& onFailure, const lang::Functor& job) const
 {
-    ++running();
     try
     {
-        lang::Ptr<lang::Thread> thread(new lang::Thread(lang::Functor(
-                                                            [job]
-                                                            {
-                                                                job();
-                                                                --running();
-                                                            }),
-                                                        false));
+        // The job holds the identity until it ends, whoever else lets it go meanwhile.
+        lang::Ptr<lang::Thread> thread(new lang::Thread(
+            lang::Functor([job, identity = lang::Ptr<bml::IdentityBase>(m_Identity)] { job(); }), false));
     }
     catch (const std::exception&)
     {
         // No thread for the request: it fails as a refused request would.
-        --running();
         deliver(m_Shared, onFailure);
     }
 }

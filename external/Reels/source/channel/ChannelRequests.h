@@ -3,12 +3,12 @@
 // videos, new-item counts and playback tracking calls. Each call runs on a detached thread
 // and ends with at most one callback on the main thread. What a job needs of the
 // configuration is read on the calling thread; the job shares only a cancellation state
-// with this object, and once the object is gone none of its callbacks runs.
+// with this object and holds the identity, and once the object is gone none of its
+// callbacks runs.
 
 #include "Basalt/source/lang/Functor.h"
 #include "Basalt/source/lang/Object.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,17 +27,14 @@ class ChannelConfig;
 class ChannelRequests : public lang::Object
 {
 public:
-    // Requests and channel jobs of every channel still running on their threads (they use the
-    // identity they were given until they end).
-    static std::atomic<int>& running();
-
     using TextCallback = std::function<void(const std::string&)>;
     // The front-end address and the access token, which travels apart from the address.
     using FrontCallback = std::function<void(const std::string& url, const std::string& accessToken)>;
     using CountCallback = std::function<void(int)>;
     using VoidCallback = std::function<void()>;
 
-    // Both borrowed; the identity must outlive the jobs. Throws bml::Exception for nulls.
+    // The configuration is borrowed; each job holds a reference to the identity until it
+    // ends. Throws bml::Exception for nulls.
     ChannelRequests(ChannelConfig* config, bml::IdentityBase* identity);
     ~ChannelRequests() override;
 

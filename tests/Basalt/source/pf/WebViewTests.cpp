@@ -6,6 +6,8 @@
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/pf/linux/ZMWebViewController.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/ScriptedLauncher.h"
@@ -15,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -49,19 +53,35 @@ protected:
         UIKit::InstallPageEngine(m_Engine);
         UIKit::InstallURLOpener(m_Opener);
         m_Opener->schemes = {"https"};
+        // The game's window: the web view goes over its root view.
+        const UIKit::Rect screen = m_App->GetMainScreen().GetBounds();
+        m_RootView = std::make_unique<UIKit::View>(screen);
+        m_Root.SetView(m_RootView.get());
+        m_Window = std::make_unique<UIKit::Window>(screen);
+        m_Window->SetRootViewController(&m_Root);
+        m_Window->MakeKeyAndVisible();
         m_View = new pf::WebView(0, 0, 640, 960, true);
         m_View->setListener(&m_Listener);
     }
     void TearDown() override
     {
         m_View = nullptr;
+        m_Window.reset();
+        m_RootView.reset();
         pf::webViewBridgeOrigins().clear();
         UIKit::InstallPageEngine(nullptr);
         UIKit::InstallURLOpener(nullptr);
         HeadlessAppTest::TearDown();
     }
     ScriptedWebPage& Page() { return *m_Engine->pages.back(); }
-    pf::ZMWebViewController& Controller() { return m_View->getImpl().controller(); }
+    // The page view the web view put over the root view.
+    UIKit::WebView& Shown()
+    {
+        for (UIKit::View* view : m_RootView->GetSubviews())
+            if (auto* page = dynamic_cast<UIKit::WebView*>(view))
+                return *page;
+        throw std::runtime_error("no web view on screen");
+    }
     void LoadFront()
     {
         m_View->loadUrl(kFront);
@@ -76,15 +96,18 @@ protected:
 
     std::shared_ptr<ScriptedPageEngine> m_Engine = std::make_shared<ScriptedPageEngine>();
     std::shared_ptr<ScriptedURLOpener> m_Opener = std::make_shared<ScriptedURLOpener>();
+    UIKit::ViewController m_Root;
+    std::unique_ptr<UIKit::View> m_RootView;
+    std::unique_ptr<UIKit::Window> m_Window;
     lang::Ptr<pf::WebView> m_View;
     RecordingWebListener m_Listener;
 };
 
 TEST_F(WebViewTest, EveryLoadInjectsTheBridgeAndReportsTheTitle)
 {
-    EXPECT_EQ(Controller().webView().GetAlpha(), 0.0F) << "created hidden";
-    EXPECT_EQ(Controller().viewRect().size.width, 320.0F) << "pixels become points";
-    EXPECT_TRUE(Controller().createWithTransparentBackground());
+    EXPECT_EQ(Shown().GetAlpha(), 0.0F) << "created hidden";
+    EXPECT_EQ(Shown().GetFrame().size.width, 320.0F) << "pixels become points";
+    EXPECT_EQ(Shown().GetBackgroundColor(), UIKit::Color::Clear());
     LoadFront();
     const std::vector<std::string> injected{
         pf::bridge::kNativeFunction,
@@ -124,10 +147,10 @@ TEST_F(WebViewTest, ThePagesHideCallHidesTheViewAndRaisesTheVisibilityEvent)
 {
     LoadFront();
     m_View->show();
-    EXPECT_EQ(Controller().webView().GetAlpha(), 1.0F);
+    EXPECT_EQ(Shown().GetAlpha(), 1.0F);
     EXPECT_EQ(Page().Evaluated().back(), AsyncVisibility("true"));
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.hide"));
-    EXPECT_EQ(Controller().webView().GetAlpha(), 0.0F);
+    EXPECT_EQ(Shown().GetAlpha(), 0.0F);
     EXPECT_EQ(
         Page().Evaluated().back(),
         "function webViewAsyncExecute() {if (typeof Talmor.Platform.WebView.onVisibilityChanged === "
@@ -136,7 +159,7 @@ TEST_F(WebViewTest, ThePagesHideCallHidesTheViewAndRaisesTheVisibilityEvent)
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.reload"));
     EXPECT_EQ(Page().Evaluated().size(), evaluated) << "other names are ignored";
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.show"));
-    EXPECT_EQ(Controller().webView().GetAlpha(), 1.0F);
+    EXPECT_EQ(Shown().GetAlpha(), 1.0F);
 
     m_View->executeJavaScript("refresh();");
     EXPECT_EQ(Page().Evaluated().back(),
@@ -182,7 +205,7 @@ TEST_F(WebViewTest, OnlyPagesOfTheLoadedOriginUseTheBridge)
     m_View->show();
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.hide"));
     EXPECT_TRUE(m_Listener.messages.empty());
-    EXPECT_EQ(Controller().webView().GetAlpha(), 1.0F);
+    EXPECT_EQ(Shown().GetAlpha(), 1.0F);
     EXPECT_TRUE(log.contains("another origin"));
 
     pf::webViewBridgeOrigins().push_back("https://elsewhere.example.net");
@@ -198,7 +221,7 @@ TEST_F(WebViewTest, FailedLoadsReportNoTitleAndCancelledOnesSucceed)
     m_View->loadUrl("https://down.example.com/");
     Pump();
     EXPECT_EQ(m_Listener.loads.back(), "failed ");
-    Controller().webView().ReportFailLoad(UIKit::WebError{UIKit::kWebErrorCancelled, "cancelled"});
+    Shown().ReportFailLoad(UIKit::WebError{UIKit::kWebErrorCancelled, "cancelled"});
     EXPECT_EQ(m_Listener.loads.back(), "ok Front");
 }
 
@@ -212,18 +235,21 @@ TEST_F(WebViewTest, LocalPagesSplitTheirPathIntoFolderNameAndType)
     const std::string previous = io::getResourcePath();
     io::setResourcePath(root.string());
 
-    Controller().loadLocalUrl("web/pages/index.html");
+    // The web view's controller, on its own: the facade loads no local pages.
+    pf::ZMWebViewController local(UIKit::Rect{{0.0F, 0.0F}, {320.0F, 480.0F}}, false);
+    local.setWebViewObserver(&m_Listener);
+    local.loadLocalUrl("web/pages/index.html");
     Pump();
     EXPECT_EQ(m_Listener.loads.back(), "ok Local");
     EXPECT_EQ(Page().URL(), "file://" + (root / "web" / "pages" / "index.html").string());
     EXPECT_FALSE(Page().CallNativeFunction("from a local page"));
     EXPECT_EQ(m_Listener.messages, std::vector<std::string>{"from a local page"});
 
-    Controller().loadLocalUrl("top.html");
+    local.loadLocalUrl("top.html");
     Pump();
     EXPECT_EQ(m_Listener.loads.back(), "ok Top");
     const size_t loads = m_Listener.loads.size();
-    Controller().loadLocalUrl("web/missing.html");
+    local.loadLocalUrl("web/missing.html");
     Pump();
     EXPECT_EQ(m_Listener.loads.size(), loads) << "a missing page loads and reports nothing";
     io::setResourcePath(previous);

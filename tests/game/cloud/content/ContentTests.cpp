@@ -105,8 +105,7 @@ public:
     ZZ_METHOD(OnNotEarned);
 };
 
-const ::testing::Environment* const kSdkWorkers =
-    ::testing::AddGlobalTestEnvironment(new CloudGlueRun::SdkWorkersEnvironment);
+const bool kProgramEndInstalled = CloudGlueRun::InstallProgramEnd();
 
 class ContentTest : public GameTest
 {

@@ -70,8 +70,7 @@ System::String* S(const std::string& text)
 
 using StandIn = CloudGlueStandIn;
 
-const ::testing::Environment* const kSdkWorkers =
-    ::testing::AddGlobalTestEnvironment(new CloudGlueRun::SdkWorkersEnvironment);
+const bool kProgramEndInstalled = CloudGlueRun::InstallProgramEnd();
 
 class NewsCloudTest : public GameTest
 {

@@ -407,13 +407,27 @@ TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
     ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 2; }));
     EXPECT_NE(service->UploadedLogs()[1].find("\"lone\""), std::string::npos);
 
+    // An entry is the record's level name, message with addresses masked, tag and time.
+    lang::log::Record entry;
+    entry.time = 1700000000123;
+    entry.level = lang::log::LEVEL_WARNING;
+    entry.tag = "Net";
+    entry.message = "login of ann.lee+x@mail.example.com failed";
+    logger.onLog(entry);
+    logger.flush(false);
+    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 3; }));
+    EXPECT_NE(service->UploadedLogs()[2].find(
+                  R"({"level":"WARN","message":"login of <email> failed","tag":"Net","time":1700000000123})"),
+              std::string::npos)
+        << service->UploadedLogs()[2];
+
     // A refused upload stops the logger for good.
     service->SetSwitch("/session/1/" + logger.getPath(), {.status = 404});
     for (int i = 0; i < 10; ++i)
         lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
     ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
-    EXPECT_EQ(service->UploadedLogs().size(), 2u);
+    EXPECT_EQ(service->UploadedLogs().size(), 3u);
 }
 
 TEST_F(AccountIdentity, DestroyedTestDeviceReceivesNoResult)

@@ -1,9 +1,13 @@
-// The server logger's level names and entries, and the test device's id and formatting.
+// The server logger's level names and masking, and the test device's id and formatting.
 
 #include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/core/TestDevice.h"
 
+#include "Basalt/source/pf/DeviceID.h"
+#include "Basalt/source/util/BaseN.h"
+
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace
 {
@@ -19,16 +23,10 @@ TEST(ServerLogger, LevelNamesParseOnlyInExactCase)
     EXPECT_STREQ(bml::ServerLogger::levelName(5), "OFF");
 }
 
-TEST(ServerLogger, EntriesCarryTheRecordWithEmailAddressesMasked)
+TEST(ServerLogger, EmailAddressesAreMasked)
 {
-    lang::log::Record record;
-    record.time = 1700000000123;
-    record.level = lang::log::LEVEL_WARNING;
-    record.tag = "Net";
-    record.message = "login of ann.lee+x@mail.example.com failed";
-    EXPECT_EQ(bml::ServerLogger::makeEntry(record).toString(),
-              "{\"level\":\"WARN\",\"message\":\"login of <email> failed\",\"tag\":\"Net\",\"time\":1700000000123}");
     const std::pair<const char*, const char*> cases[] = {
+        {"login of ann.lee+x@mail.example.com failed", "login of <email> failed"},
         {"a@b.co and c@d.org", "<email> and <email>"},
         {"no address @ here", "no address @ here"},
         {"user@localhost", "user@localhost"},
@@ -38,15 +36,24 @@ TEST(ServerLogger, EntriesCarryTheRecordWithEmailAddressesMasked)
         EXPECT_EQ(bml::maskEmailAddresses(in), out);
 }
 
-TEST(TestDevice, IdIsSixBase64CharactersOfTheCrc)
+TEST(TestDevice, IdIsSixBase64CharactersOfTheCrcOfTheDeviceIdentifier)
 {
-    EXPECT_EQ(bml::TestDevice::crc32(""), 0u);
-    EXPECT_EQ(bml::TestDevice::crc32("123456789"), 0xCBF43926u);
-    EXPECT_EQ(bml::TestDevice::deviceIdFor(""), "AAAAAA");
-    // 0xCBF43926 little endian: 26 39 F4 CB.
-    EXPECT_EQ(bml::TestDevice::deviceIdFor("123456789"), "Jjn0yw");
-    EXPECT_EQ(bml::TestDevice::getDeviceId(), bml::TestDevice::getDeviceId());
-    EXPECT_EQ(bml::TestDevice::getDeviceId().size(), 6u);
+    const std::string id = bml::TestDevice::getDeviceId();
+    ASSERT_EQ(id.size(), 6u);
+    EXPECT_EQ(id, bml::TestDevice::getDeviceId());
+
+    // Six characters carry the four bytes of the CRC-32, least significant first.
+    lang::Ptr<pf::DeviceID> device(new pf::DeviceID());
+    const std::string identifier = device->getDeviceID();
+    ASSERT_FALSE(identifier.empty());
+    const auto expected = static_cast<uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(identifier.data()), static_cast<uInt>(identifier.size())));
+    const std::string bytes = util::Base64Url::decode(id + "==");
+    ASSERT_EQ(bytes.size(), 4u);
+    uint32_t crc = 0;
+    for (int i = 3; i >= 0; --i)
+        crc = (crc << 8) | static_cast<uint8_t>(bytes[i]);
+    EXPECT_EQ(crc, expected) << identifier;
 }
 
 std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));

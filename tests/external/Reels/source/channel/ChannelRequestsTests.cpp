@@ -125,7 +125,7 @@ TEST_F(ChannelRequestsTest, FailuresEndInTheFailureCallback)
     EXPECT_FALSE(succeeded);
 }
 
-TEST_F(ChannelRequestsTest, ARequestWithoutAThreadFailsAndIsNotCountedAsRunning)
+TEST_F(ChannelRequestsTest, ARequestWithoutAThreadFails)
 {
     // New threads get a stack no address space can hold, so the request's thread cannot start.
     pthread_attr_t saved;
@@ -133,7 +133,6 @@ TEST_F(ChannelRequestsTest, ARequestWithoutAThreadFailsAndIsNotCountedAsRunning)
     pthread_attr_t huge;
     ASSERT_EQ(0, pthread_attr_init(&huge));
     ASSERT_EQ(0, pthread_attr_setstacksize(&huge, size_t{1} << 62));
-    const int runningBefore = channel::ChannelRequests::running();
     const size_t callsBefore = channelService->Calls().size();
     bool failed = false;
     bool succeeded = false;
@@ -143,10 +142,43 @@ TEST_F(ChannelRequestsTest, ARequestWithoutAThreadFailsAndIsNotCountedAsRunning)
     pthread_attr_destroy(&huge);
     pthread_attr_destroy(&saved);
 
-    EXPECT_EQ(runningBefore, channel::ChannelRequests::running());
     ASSERT_TRUE(Pump([&] { return failed; }));
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(callsBefore, channelService->Calls().size());
+}
+
+// A device identity that tells when it is destroyed.
+class WatchedIdentity : public bml::TalmorDeviceIdentity
+{
+public:
+    WatchedIdentity(const std::string& server, const std::string& client, const std::string& secret, bool* gone)
+        : bml::TalmorDeviceIdentity(server, client, "1.2.3", secret, "en_GB", "", "", "build-9"),
+          m_Gone(gone)
+    {
+    }
+    ~WatchedIdentity() override { *m_Gone = true; }
+
+private:
+    bool* m_Gone;
+};
+
+TEST_F(ChannelRequestsTest, AJobKeepsItsIdentityUntilItEnds)
+{
+    channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[]})");
+    service->SetSwitch("/channel/1.2/content/videos", {.delayMilliseconds = 300});
+    bool gone = false;
+    lang::Ptr<bml::TalmorDeviceIdentity> own(new WatchedIdentity(service->BaseAddress(), kClientId, kSecret, &gone));
+    lang::Ptr<channel::ChannelRequests> borrowing(new channel::ChannelRequests(config.get(), own.get()));
+    std::string body;
+    bool failed = false;
+    borrowing->getVideos("reelstv", [&](const std::string& text) { body = text; }, [&] { failed = true; });
+    // The owner lets the identity go while the job still needs it.
+    own = nullptr;
+    EXPECT_FALSE(gone);
+    ASSERT_TRUE(Pump([&] { return !body.empty() || failed; }));
+    EXPECT_EQ(R"({"content":[]})", body);
+    borrowing = nullptr;
+    EXPECT_TRUE(Pump([&] { return gone; })) << "the job lets the identity go when it ends";
 }
 
 TEST_F(ChannelRequestsTest, NewItemCounts)

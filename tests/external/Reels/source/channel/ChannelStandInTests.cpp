@@ -110,6 +110,14 @@ protected:
         IdentityStandInTest::TearDown();
     }
 
+    // The promotion overlay shown over the screen's root view, if any.
+    static channel::ChannelPromoUIView* ShownOverlay()
+    {
+        for (UIKit::View* view : UIKit::ScreenPresenter::Default().RootView().GetSubviews())
+            if (auto* overlay = dynamic_cast<channel::ChannelPromoUIView*>(view))
+                return overlay;
+        return nullptr;
+    }
     // Pumps the SDK and the run loop until done, for at most 10 s of real time.
     bool Until(const std::function<bool()>& done)
     {
@@ -541,7 +549,7 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
     Advance(0.6);
     ASSERT_TRUE(Until([this] { return Core().getPromoView() != nullptr; }));
-    channel::ChannelPromoUIView* overlay = Core().getPromoView()->getImpl()->getController()->getPromoView();
+    channel::ChannelPromoUIView* overlay = ShownOverlay();
     ASSERT_NE(nullptr, overlay);
     ASSERT_TRUE(Until([this] { return Core().getPromoStatus().count("badge") == 1; }));
     EXPECT_EQ(channel::PROMO_SHOWN, Core().getPromoStatus().at("badge"));
@@ -557,7 +565,8 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     Run(50);
     EXPECT_EQ(nullptr, Core().getPromoView());
     ASSERT_TRUE(Until([this] { return Core().getPromoView() != nullptr; }));
-    overlay = Core().getPromoView()->getImpl()->getController()->getPromoView();
+    overlay = ShownOverlay();
+    ASSERT_NE(nullptr, overlay);
     ASSERT_TRUE(Until([&overlay] { return overlay->getElement("badge") != nullptr; }));
     overlay->controlClicked(overlay->getElement("badge"));
     EXPECT_EQ(std::vector<std::string>{"https://shop.example/badge"}, opener->opened);
