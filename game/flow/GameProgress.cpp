@@ -926,19 +926,34 @@ void GameProgress::SetNameFlag(String* name, bool value)
     StoreBool(Join(name, Keys::kNameFlagSuffix), value);
 }
 
-bool GameProgress::HasNameFloat(String* name)
+bool GameProgress::IsLevelOpen(String* name)
 {
-    return HasKey(Join(name, Keys::kNameFloatSuffix), kLocal, nullptr);
+    return LocalBool(Join(Keys::kLevelOpenPrefix, name));
 }
 
-float GameProgress::GetNameFloat(String* name)
+void GameProgress::SetLevelOpen(String* name, bool open)
 {
-    return GetFloat(Join(name, Keys::kNameFloatSuffix), 10000.0F, kLocal, nullptr);
+    SetBool(Join(Keys::kLevelOpenPrefix, name), open, kLocal);
 }
 
-void GameProgress::SetNameFloat(String* name, float value)
+bool GameProgress::GetAllLevelsOpen()
 {
-    SetFloat(Join(name, Keys::kNameFloatSuffix), value, kLocal);
+    return LocalBool(Key(Keys::kOpenAllLevels));
+}
+
+bool GameProgress::HasBestTime(String* name)
+{
+    return HasKey(Join(name, Keys::kBestTimeSuffix), kLocal, nullptr);
+}
+
+float GameProgress::GetBestTime(String* name)
+{
+    return GetFloat(Join(name, Keys::kBestTimeSuffix), 10000.0F, kLocal, nullptr);
+}
+
+void GameProgress::SetBestTime(String* name, float value)
+{
+    SetFloat(Join(name, Keys::kBestTimeSuffix), value, kLocal);
 }
 
 bool GameProgress::HasIndexedEntry(String* name, int32_t index)
@@ -946,7 +961,7 @@ bool GameProgress::HasIndexedEntry(String* name, int32_t index)
     return LocalInt(IndexedKey(name, index), 0) > 0;
 }
 
-bool GameProgress::IsIndexedEntryTwo(String* name, int32_t index)
+bool GameProgress::GetObjectiveState(String* name, int32_t index)
 {
     return LocalInt(IndexedKey(name, index), 0) > 1;
 }

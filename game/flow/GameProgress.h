@@ -348,17 +348,25 @@ public:
     ZZ_METHOD(GetNameFlag);
     static void SetNameFlag(String* name, bool value);
     ZZ_METHOD(SetNameFlag);
-    static bool HasNameFloat(String* name);
-    ZZ_METHOD(HasNameFloat);
+    // A named level's open flag (local store), and the flag that opens them all.
+    static bool IsLevelOpen(String* name);
+    ZZ_METHOD(IsLevelOpen);
+    static void SetLevelOpen(String* name, bool open);
+    ZZ_METHOD(SetLevelOpen);
+    static bool GetAllLevelsOpen();
+    ZZ_METHOD(GetAllLevelsOpen);
+    static bool HasBestTime(String* name);
+    ZZ_METHOD(HasBestTime);
     // 10000 when never stored.
-    static float GetNameFloat(String* name);
-    ZZ_METHOD(GetNameFloat);
-    static void SetNameFloat(String* name, float value);
-    ZZ_METHOD(SetNameFloat);
+    static float GetBestTime(String* name);
+    ZZ_METHOD(GetBestTime);
+    static void SetBestTime(String* name, float value);
+    ZZ_METHOD(SetBestTime);
     static bool HasIndexedEntry(String* name, int32_t index);
     ZZ_METHOD(HasIndexedEntry);
-    static bool IsIndexedEntryTwo(String* name, int32_t index);
-    ZZ_METHOD(IsIndexedEntryTwo);
+    // The objective's reward is paid (its state above 1).
+    static bool GetObjectiveState(String* name, int32_t index);
+    ZZ_METHOD(GetObjectiveState);
     static void SetIndexedEntry(String* name, int32_t index);
     ZZ_METHOD(SetIndexedEntry);
     // 0 when not reached; else 1 under text option A, else 2 with extra and 1 without.

@@ -60,13 +60,15 @@ inline constexpr const char* kNamePairFlagPrefix = "NamePair:";
 inline constexpr const char* kPartCountAPrefix = "PartsA:";
 inline constexpr const char* kPartCountBPrefix = "PartsB:";
 inline constexpr const char* kGroupValuePrefix = "Group:";
+// A named level's open flag: prefix + level name.
+inline constexpr const char* kLevelOpenPrefix = "LevelOpen:";
 
 // Name + suffix.
 inline constexpr const char* kMarkSuffix = "#mark";
 inline constexpr const char* kMarkBSuffix = "#markB";
 inline constexpr const char* kCountSuffix = "#count";
 inline constexpr const char* kNameFlagSuffix = "#flag";
-inline constexpr const char* kNameFloatSuffix = "#float";
+inline constexpr const char* kBestTimeSuffix = "#float";
 inline constexpr const char* kCollectedCountSuffix = "#collected";
 
 // Separators: name + separator + index or item.

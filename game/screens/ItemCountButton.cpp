@@ -12,9 +12,9 @@
 #include "game/services/UiManager.h"
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Registration.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
-#include <charconv>
 #include <string>
 
 namespace
@@ -128,28 +128,39 @@ void ItemCountButton::Refresh()
 {
     if (useRemoteData)
     {
-        count = 0;
         DataCatalog* catalog = DataCatalog::get_Instance();
         JsonTable* table = ZozezEngine::IsAlive(catalog)
                                ? catalog->GetDetails(DataCatalog::KeyFromText(ShopStore::ProductKey(itemKind)))
                                : nullptr;
         bool found = false;
+        System::Object* value = nullptr;
         if (table != nullptr)
-            table->ForEach([&](System::String* key, System::Object* value) {
+            table->ForEach([&](System::String* key, System::Object* entry) {
                 if (found || ShopStore::ProductIdOf(key) < 0)
                     return;
                 found = true;
-                auto* text = Managed::As<System::String>(value);
-                const std::string digits = text != nullptr ? Managed::ToUtf8(text) : std::string();
-                int32_t parsed = 0;
-                const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-                count = error == std::errc() && end == digits.data() + digits.size() ? parsed : 0;
+                value = entry;
             });
+        if (!found)
+        {
+            ShowCount(0, countRoot);
+        }
+        else
+        {
+            // A value that is no integer raises here: count, label and arguments stay.
+            count = System::Int32::Parse(Managed::NewString(Managed::ObjectToText(value).c_str()));
+            ShowCount(count, countRoot);
+        }
+    }
+    else if (!UiManager::IsSpecialKind(itemKind))
+    {
+        count = UiManager::GetItemCount(itemKind);
         ShowCount(count, countRoot);
     }
     else
     {
-        count = UiManager::GetItemCount(itemKind);
+        // A kind held as entries counts its entries.
+        count = UiManager::GetSpecialEntries(itemKind)->get_Count();
         ShowCount(count, countRoot);
     }
     BindArguments();

@@ -312,9 +312,9 @@ void LevelResultScreen::ShowTime(LevelManager* level)
     if (!IsAlive(level))
         return;
     System::String* name = LevelName();
-    if (!GameProgress::HasNameFloat(name) || elapsed < GameProgress::GetNameFloat(name))
+    if (!GameProgress::HasBestTime(name) || elapsed < GameProgress::GetBestTime(name))
     {
-        GameProgress::SetNameFloat(name, elapsed);
+        GameProgress::SetBestTime(name, elapsed);
         newRecord = true;
         ScreenUtil::SetActive(Find(Names::kNewRecord), true);
     }
@@ -425,9 +425,9 @@ void LevelResultScreen::Start()
     const bool completedBefore = GameProgress::IsNameMarkedB(name);
     const bool before0 = IsAlive(entry0) && GameProgress::HasIndexedEntry(name, entry0->get_Id());
     const bool before1 = IsAlive(entry1) && GameProgress::HasIndexedEntry(name, entry1->get_Id());
-    const bool star1Paid = GameProgress::IsIndexedEntryTwo(name, 0);
-    const bool paid0 = IsAlive(entry0) && GameProgress::IsIndexedEntryTwo(name, entry0->get_Id());
-    const bool paid1 = IsAlive(entry1) && GameProgress::IsIndexedEntryTwo(name, entry1->get_Id());
+    const bool star1Paid = GameProgress::GetObjectiveState(name, 0);
+    const bool paid0 = IsAlive(entry0) && GameProgress::GetObjectiveState(name, entry0->get_Id());
+    const bool paid1 = IsAlive(entry1) && GameProgress::GetObjectiveState(name, entry1->get_Id());
     const bool now0 = AchievedNow(0);
     const bool now1 = AchievedNow(1);
 
@@ -701,7 +701,7 @@ void LevelResultScreen::GrantFirstCompletion()
     GameFlow* flow = Flow();
     if (flow != nullptr && flow->get_LevelKind() == 3 && flow->HasNextLevel())
         if (LevelReference* next = flow->GetNextEpisodeLevel(); next != nullptr)
-            NamedLevelButton::SetLevelOpen(next->name, true);
+            GameProgress::SetLevelOpen(next->name, true);
     LogFirstCompletion(flow != nullptr ? flow->GetCurrentSceneKey() : LevelName());
 }
 
@@ -731,7 +731,7 @@ int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
         return 0;
     for (PartUnlockRecord* record : *holder->get_UnlockRecords())
     {
-        if (record == nullptr || record->requirements == nullptr || !NamedLevelButton::IsLevelOpen(record->sceneKey))
+        if (record == nullptr || record->requirements == nullptr || !GameProgress::IsLevelOpen(record->sceneKey))
             continue;
         for (PartRequirement* pair : *record->requirements)
             if (pair != nullptr && before < pair->stars && pair->stars <= total && pair->stars > best)

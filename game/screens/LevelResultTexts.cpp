@@ -131,9 +131,9 @@ void LevelResultScreen::ShowBestRecord(bool timed)
     System::String* name = LevelName();
     const std::string stars = std::to_string(GameProgress::GetNamedCount(name));
     std::string text;
-    if (timed && GameProgress::HasNameFloat(name))
+    if (timed && GameProgress::HasBestTime(name))
         text = Filled(Translated(Managed::NewString(LevelResultNames::kBestStarsTimeKey)),
-                      {stars, Managed::ToUtf8(LevelTimeDisplay::FormatTime(GameProgress::GetNameFloat(name)))});
+                      {stars, Managed::ToUtf8(LevelTimeDisplay::FormatTime(GameProgress::GetBestTime(name)))});
     else
         text = Filled(Translated(Managed::NewString(LevelResultNames::kBestStarsKey)), {stars});
     label->get_gameObject()->SetActive(true);

@@ -390,7 +390,7 @@ void LevelSelectScreen::ConfigureLevelButton(GameObject* button, int32_t index, 
     const int32_t stars = FlowProgress::LevelResult(name);
     int32_t paid = 0;
     for (int32_t objective = 0; objective < 3; ++objective)
-        if (GameProgress::IsIndexedEntryTwo(name, objective))
+        if (GameProgress::GetObjectiveState(name, objective))
             ++paid;
     const bool noCurrency = NoCurrency();
     Transform* starsChild = ScreenUtil::Child(button, kStarsChild);

@@ -5,7 +5,6 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ObjectRegistry.h"
-#include "game/flow/ProgressKeys.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/PriceTagWidget.h"
 #include "game/hud/RevealEffect.h"
@@ -31,8 +30,6 @@ namespace
 using ZozezEngine::GameObject;
 using ZozezEngine::Transform;
 
-constexpr int32_t kLocal = ProgressTarget::Local;
-
 System::String* Text(const char* text)
 {
     return Managed::NewString(text);
@@ -49,11 +46,6 @@ bool TextVariant()
     return ZozezEngine::IsAlive(settings) && settings->IsTextOptionA();
 }
 
-bool AllLevelsOpen()
-{
-    return GameProgress::GetBool(Text(ProgressKeys::kOpenAllLevels), false, kLocal, nullptr);
-}
-
 template <class D> D* Delegate(System::Object* target, const char* method)
 {
     const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
@@ -65,16 +57,6 @@ System::String* ShortNameOf(LevelReference* level)
     return level != nullptr ? level->get_ShortName() : Text("");
 }
 } // namespace
-
-bool NamedLevelButton::IsLevelOpen(System::String* name)
-{
-    return GameProgress::GetBool(Keyed(kOpenPrefix, name), false, kLocal, nullptr);
-}
-
-void NamedLevelButton::SetLevelOpen(System::String* name, bool open)
-{
-    GameProgress::SetBool(Keyed(kOpenPrefix, name), open, kLocal);
-}
 
 System::String* NamedLevelButton::FormatTime(float seconds)
 {
@@ -90,8 +72,8 @@ void NamedLevelButton::Start()
 {
     GameDataListHolder* list = ZozezEngine::IsAlive(menu) && ZozezEngine::IsAlive(menu->levelList) ? menu->levelList : nullptr;
     LevelReference* level = list != nullptr ? list->FindLevel(levelName) : nullptr;
-    const bool allOpen = AllLevelsOpen();
-    const bool open = IsLevelOpen(levelName) || allOpen;
+    const bool allOpen = GameProgress::GetAllLevelsOpen();
+    const bool open = GameProgress::IsLevelOpen(levelName) || allOpen;
     const bool registryOpen = ObjectRegistry::IsUnlocked(-1, registryEntry);
     const bool completed = GameProgress::IsNameMarked(levelName);
 
@@ -101,7 +83,7 @@ void NamedLevelButton::Start()
     if (index >= 1)
     {
         LevelReference* previous = list->levels->Get(index - 1);
-        const bool previousFlag = IsLevelOpen(previous->name);
+        const bool previousFlag = GameProgress::IsLevelOpen(previous->name);
         previousOpen = previousFlag || allOpen;
         reachable = GameProgress::GetNamedCount(previous->get_ShortName()) > 0 && previousFlag;
     }
@@ -113,7 +95,7 @@ void NamedLevelButton::Start()
         AttachPurchase(binding, levelName, price, Delegate<ConfirmTest>(this, "CanAfford"));
     }
     if (!registryOpen && !open && reachable)
-        SetLevelOpen(levelName, true);
+        GameProgress::SetLevelOpen(levelName, true);
     const bool gated = registryOpen && !(reachable || previousOpen || completed);
     if (GameProgress::GetNamedState(Keyed(kRevealPrefix, levelName)) == 0 && !gated && open)
         StartCoroutine(RevealNextFrame());
@@ -131,7 +113,7 @@ void NamedLevelButton::Start()
     const int32_t stars = GameProgress::GetNamedCount(shortName);
     int32_t paid = 0;
     for (int32_t objective = 0; objective < 3; ++objective)
-        if (GameProgress::IsIndexedEntryTwo(shortName, objective))
+        if (GameProgress::GetObjectiveState(shortName, objective))
             ++paid;
     Transform* marks = ScreenUtil::Child(get_gameObject(), kMarkGroup);
     Transform* paidMarks = ScreenUtil::Child(get_gameObject(), kPaidMarkGroup);
@@ -145,10 +127,10 @@ void NamedLevelButton::Start()
             ScreenUtil::SetChildActive(paidMarks->get_gameObject(), (kPaidStarPrefix + std::to_string(i)).c_str(),
                                        i < stars && paidLook);
     }
-    if (GameProgress::HasNameFloat(shortName))
+    if (GameProgress::HasBestTime(shortName))
     {
         if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kTimeLabel))
-            label->set_text(FormatTime(GameProgress::GetNameFloat(shortName)));
+            label->set_text(FormatTime(GameProgress::GetBestTime(shortName)));
         ScreenUtil::SetChildActive(get_gameObject(), kTimeLabel, true);
         ScreenUtil::SetChildActive(get_gameObject(), kBestTimeHolder, true);
     }
@@ -205,10 +187,10 @@ bool NamedLevelButton::CanAfford()
 
 void NamedLevelButton::ConfirmPurchase()
 {
-    if (!IsLevelOpen(levelName) && !GameProgress::IsNameMarked(levelName) && CurrencyPurchase::CanAfford(price) &&
+    if (!GameProgress::IsLevelOpen(levelName) && !GameProgress::IsNameMarked(levelName) && CurrencyPurchase::CanAfford(price) &&
         GameProgress::SpendCurrency(price))
     {
-        SetLevelOpen(levelName, true);
+        GameProgress::SetLevelOpen(levelName, true);
         GameProgress::MarkName(levelName);
         GameProgress::SetNamedState(Keyed(kRevealPrefix, levelName), 0);
         ReloadScene();

@@ -46,7 +46,6 @@ public:
     static constexpr const char* kRevealChild = "Reveal";
     static constexpr const char* kPriceChild = "Price";
     // The progress keys: the level's open flag (prefix + name) and its reveal state.
-    static constexpr const char* kOpenPrefix = "LevelOpen:";
     static constexpr const char* kRevealPrefix = "Reveal:";
     // The configuration's price of a named level.
     static constexpr const char* kPriceKey = "NamedLevel";
@@ -64,10 +63,6 @@ public:
     ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(DialogWidget*, dialog, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
-    static bool IsLevelOpen(System::String* name);
-    ZZ_METHOD(IsLevelOpen);
-    static void SetLevelOpen(System::String* name, bool open);
-    ZZ_METHOD(SetLevelOpen);
     // "mm:ss.hh" of the time clamped to 0..3599.99 s.
     static System::String* FormatTime(float seconds);
     ZZ_METHOD(FormatTime);

@@ -27,7 +27,7 @@ System::String* LevelName()
 
 bool ObjectivesPanel::RewardPaid(int32_t id)
 {
-    return GameProgress::IsIndexedEntryTwo(LevelName(), id);
+    return GameProgress::GetObjectiveState(LevelName(), id);
 }
 
 bool ObjectivesPanel::Achieved(int32_t id)

@@ -67,9 +67,17 @@ const UiManager::Store kUiStore = {
 } // namespace
 
 // Ownership and counts live in the progress store, whether a store is installed or not.
+// The one-time products are held, not counted: their one entry is the product itself,
+// once owned.
 const UiManager::Ownership kUiOwnership = {
     [](int32_t id) { return ShopStore::IsOwned(id); },
     [](int32_t id) { return ShopStore::GetItemCount(id); },
+    [](int32_t id) { return ShopStore::IsOneTime(id); },
+    [](int32_t id, UiManager::KindList* entries)
+    {
+        if (ShopStore::IsOwned(id))
+            entries->Add(id);
+    },
 };
 
 void ShopStore::InstallOwnership()

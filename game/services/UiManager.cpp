@@ -86,6 +86,19 @@ int32_t UiManager::GetItemCount(int32_t id)
     return s_Ownership != nullptr ? s_Ownership->itemCount(id) : 0;
 }
 
+bool UiManager::IsSpecialKind(int32_t id)
+{
+    return s_Ownership != nullptr && s_Ownership->isSpecialKind != nullptr && s_Ownership->isSpecialKind(id);
+}
+
+UiManager::KindList* UiManager::GetSpecialEntries(int32_t id)
+{
+    KindList* entries = KindList::New();
+    if (s_Ownership != nullptr && s_Ownership->specialEntries != nullptr)
+        s_Ownership->specialEntries(id, entries);
+    return entries;
+}
+
 void UiManager::Buy(int32_t id)
 {
     if (s_Store != nullptr)

@@ -9,6 +9,7 @@
 // thread.
 
 #include "game/services/Services.h"
+#include "platform/runtime/List.h"
 
 class UiManager : public EventManager
 {
@@ -47,10 +48,14 @@ public:
     static void SetStore(const Store* store);
     // What the progress store says is owned and counted; installed once with the screens,
     // it answers whether a store is installed or not.
+    using KindList = System::Collections::Generic::List<int32_t>;
     struct Ownership
     {
         bool (*isOwned)(int32_t id);
         int32_t (*itemCount)(int32_t id);
+        // Kinds held as entries rather than counted, and a kind's entries.
+        bool (*isSpecialKind)(int32_t id);
+        void (*specialEntries)(int32_t id, KindList* entries);
     };
     static void SetOwnership(const Ownership* ownership);
 
@@ -72,6 +77,12 @@ public:
     ZZ_METHOD(IsOwned);
     static int32_t GetItemCount(int32_t id);
     ZZ_METHOD(GetItemCount);
+    // Whether the kind is held as entries (its count is not the plain item count), and
+    // its entries; false and an empty list without the inventory.
+    static bool IsSpecialKind(int32_t id);
+    ZZ_METHOD(IsSpecialKind);
+    static KindList* GetSpecialEntries(int32_t id);
+    ZZ_METHOD(GetSpecialEntries);
     // True once the screens installed what the progress store owns and counts.
     static bool HasInventoryData();
     ZZ_METHOD(HasInventoryData);

@@ -376,12 +376,12 @@ TEST_F(LevelResultTest, ATimedLevelStoresOnlyAStrictlyBetterTime)
     {
         Enter(index++);
         if (c.stored >= 0.0F)
-            GameProgress::SetNameFloat(Str(Level()), c.stored);
+            GameProgress::SetBestTime(Str(Level()), c.stored);
         level->set_RunTime(c.run);
         ResultScene scene = Decide(false, false);
         EXPECT_EQ(c.record, scene.screen->newRecord) << c.run;
         EXPECT_EQ(c.record, scene.root->get_transform()->Find(Str(Names::kNewRecord))->get_gameObject()->get_activeSelf());
-        EXPECT_FLOAT_EQ(c.after, GameProgress::GetNameFloat(Str(Level())));
+        EXPECT_FLOAT_EQ(c.after, GameProgress::GetBestTime(Str(Level())));
         scene.root->SetActive(false);
     }
 }
@@ -484,7 +484,7 @@ TEST_F(LevelResultTest, AScreenOnItsOwnShowsTheStandInTimeAndStoresNone)
     // 124.56 as a float is 124.5599976: the formatter shows whole hundredths.
     EXPECT_EQ("02:04:55", Utf8(time->get_gameObject()->GetComponent<TextMesh>()->get_text()));
     EXPECT_FLOAT_EQ(-1.4F, time->get_parent()->get_localPosition().y) << "the time group moved down";
-    EXPECT_FALSE(GameProgress::HasNameFloat(Str(Level())));
+    EXPECT_FALSE(GameProgress::HasBestTime(Str(Level())));
     EXPECT_FALSE(scene.screen->newRecord);
 }
 
@@ -606,7 +606,7 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
         for (const auto& [part, stars] : pairs)
             r->requirements->Add(PartRequirement::New(part, stars));
         if (open)
-            NamedLevelButton::SetLevelOpen(Str(scene), true);
+            GameProgress::SetLevelOpen(Str(scene), true);
         m_Data->listHolder->unlockRecords->Add(r);
         return r;
     };
@@ -750,11 +750,11 @@ TEST_F(LevelResultTest, AFirstWinOfANamedEpisodeLevelOpensTheEpisodesNextLevel)
         {
             if (i != c.playing)
             {
-                EXPECT_EQ(i == c.opened, NamedLevelButton::IsLevelOpen(Str(names[i]))) << names[i];
+                EXPECT_EQ(i == c.opened, GameProgress::IsLevelOpen(Str(names[i]))) << names[i];
             }
         }
         for (const char* name : names)
-            NamedLevelButton::SetLevelOpen(Str(name), false);
+            GameProgress::SetLevelOpen(Str(name), false);
     }
 }
 

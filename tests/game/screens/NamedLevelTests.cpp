@@ -116,8 +116,8 @@ TEST_F(NamedLevelTest, BestTimesShowMinutesSecondsAndHundredthsUpToAnHour)
 TEST_F(NamedLevelTest, OpenLevelsStartThroughTheMenuAndLockedOnesHideTheirMarks)
 {
     m_Settings->settings->flagH = true; // entries from 4 on are locked in the registry
-    NamedLevelButton::SetLevelOpen(Str("Race"), true);
-    GameProgress::SetNameFloat(Str("Race"), 75.5F);
+    GameProgress::SetLevelOpen(Str("Race"), true);
+    GameProgress::SetBestTime(Str("Race"), 75.5F);
     NamedLevelButton* open = Button("Race", 5);
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(open));
     EXPECT_TRUE(Shown(open, NamedLevelButton::kTimeLabel));
@@ -180,10 +180,10 @@ TEST_F(NamedLevelTest, AnOverlayCoversTheButtonsColliderAndItsPressShowsItsText)
 TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
 {
     m_Settings->settings->flagH = true; // entries from 4 on are locked in the registry
-    NamedLevelButton::SetLevelOpen(Str("Jump"), true);
+    GameProgress::SetLevelOpen(Str("Jump"), true);
     GameProgress::SetInt(Str(std::string("Jump") + ProgressKeys::kCountSuffix), 2, ProgressTarget::Local);
     Button("Fly", 6);
-    EXPECT_TRUE(NamedLevelButton::IsLevelOpen(Str("Fly"))) << "stars on the level before open it";
+    EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Fly"))) << "stars on the level before open it";
     EXPECT_EQ(0, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Fly")));
 
     NamedLevelButton* shown = Button("Fly", 6);

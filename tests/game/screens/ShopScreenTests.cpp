@@ -26,6 +26,7 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/ManagedException.h"
 
 #include <string>
 #include <vector>
@@ -230,6 +231,41 @@ TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
     EXPECT_EQ(3, owned->count);
     ScreenUtil::BindingOf(owned->get_gameObject())->Invoke();
     EXPECT_EQ("item Product7  3", Heard().back()) << "the count argument follows the refresh";
+}
+
+TEST_F(ItemCountTest, AValueThatIsNoNumberRaisesAndAMissingEntryShowsNothingButKeepsTheBoundCount)
+{
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"Product6": "4"}}]})")));
+    ItemCountButton* button = MakeButton(6, true, true);
+    ASSERT_EQ(4, button->count);
+
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"Product6": "many"}}]})")));
+    EXPECT_THROW(button->Refresh(), Managed::ManagedException);
+    EXPECT_EQ(4, button->count);
+    EXPECT_TRUE(m_Collider->get_enabled()) << "the raise ends the refresh before the label";
+
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"odd": "1"}}]})")));
+    button->Refresh();
+    EXPECT_FALSE(m_Collider->get_enabled()) << "no entry shows a count of 0";
+    EXPECT_EQ(4, button->count);
+    ScreenUtil::BindingOf(button->get_gameObject())->Invoke();
+    EXPECT_EQ("item Product6  4", Heard().back());
+}
+
+TEST_F(ItemCountTest, AOneTimeProductCountsItsEntriesNotItsGrants)
+{
+    ItemCountButton* button = MakeButton(23, false, true);
+    EXPECT_EQ(0, button->count) << "not owned: no entry";
+    ShopStore::Grant(23, 1);
+    ShopStore::Grant(23, 1);
+    ASSERT_EQ(2, UiManager::GetItemCount(23));
+    button->Refresh();
+    EXPECT_EQ(1, button->count) << "held once, however often it was granted";
+    ScreenUtil::BindingOf(button->get_gameObject())->Invoke();
+    EXPECT_EQ("item Product23  1", Heard().back());
 }
 
 TEST_F(ItemCountTest, WithoutInventoryDataTheButtonWaitsForTheHubsInventoryEvent)
