@@ -126,8 +126,6 @@ public:
     const std::string& getGroupId() const { return m_GroupId; }
     ChannelView* getView() const { return m_View.get(); }
     ChannelConfig* getConfig() const { return m_Config.get(); }
-    ChannelPromoView* getPromoView() const { return m_PromoView.get(); }
-    const std::map<std::string, int32_t>& getPromoStatus() const { return m_PromoStatus; }
 
     // The mention of the maker's account put into microblog shares; empty until set.
     static std::string getMicroblogMention();

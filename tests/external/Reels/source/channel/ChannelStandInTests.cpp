@@ -548,13 +548,14 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     media->media[url] = {.duration = 30.0, .loadSeconds = 0.0};
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
     Advance(0.6);
-    ASSERT_TRUE(Until([this] { return Core().getPromoView() != nullptr; }));
+    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
     channel::ChannelPromoUIView* overlay = ShownOverlay();
-    ASSERT_NE(nullptr, overlay);
-    ASSERT_TRUE(Until([this] { return Core().getPromoStatus().count("badge") == 1; }));
-    EXPECT_EQ(channel::PROMO_SHOWN, Core().getPromoStatus().at("badge"));
+    // The element shows once its image has arrived and is decoded.
+    ASSERT_TRUE(Until([&overlay] {
+        return overlay->getElement("badge") != nullptr && overlay->getImage("badge") != nullptr &&
+               overlay->getImage("badge")->getPixelWidth() > 0;
+    }));
     UIKit::View* badge = overlay->getElement("badge");
-    ASSERT_NE(nullptr, badge);
     EXPECT_EQ(8, overlay->getImage("badge")->getPixelWidth()); // decoded from the stand-in's PNG
     // 640 x 960 pixels at scale 2: a quarter of the width, at the bottom right.
     EXPECT_FLOAT_EQ(80.0f, badge->GetFrame().size.width);
@@ -563,17 +564,16 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     // Closed by a tap beside the element while the video plays: shown again a second later.
     overlay->controlClicked(overlay->getBackgroundView());
     Run(50);
-    EXPECT_EQ(nullptr, Core().getPromoView());
-    ASSERT_TRUE(Until([this] { return Core().getPromoView() != nullptr; }));
+    EXPECT_EQ(nullptr, ShownOverlay());
+    // Shown once, not clicked: the element comes back.
+    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
     overlay = ShownOverlay();
-    ASSERT_NE(nullptr, overlay);
     ASSERT_TRUE(Until([&overlay] { return overlay->getElement("badge") != nullptr; }));
     overlay->controlClicked(overlay->getElement("badge"));
     EXPECT_EQ(std::vector<std::string>{"https://shop.example/badge"}, opener->opened);
-    EXPECT_EQ(channel::PROMO_CLICKED, Core().getPromoStatus().at("badge"));
     EXPECT_EQ(1u, events.Count("Reel_playing_video_promo"));
     Run(1500);
-    EXPECT_EQ(nullptr, Core().getPromoView()); // a clicked element stays away
+    EXPECT_EQ(nullptr, ShownOverlay()); // a clicked element stays away
 }
 
 } // namespace
