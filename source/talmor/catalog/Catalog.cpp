@@ -23,7 +23,7 @@ std::vector<PaymentProduct> parseProducts(const util::JSON& answer)
     return products;
 }
 
-class Catalog::Impl
+class Catalog::Impl : public catalog::ImplFields
 {
 public:
     ~Impl() { cancelCallbacks(this); }
@@ -32,19 +32,6 @@ public:
     static void doFetch(const std::shared_ptr<Impl>& impl, const std::string& provider,
                         const CatalogService::SuccessCallback& onSuccess, const CatalogService::ErrorCallback& onError);
     static void deleteLater(const std::shared_ptr<Impl>& impl) { catalog::deleteLater(impl); }
-    // Readers get a copy taken under the lock: a worker may be replacing the list.
-    std::vector<PaymentProduct> copyProducts()
-    {
-        lang::Mutex::Lock lock(mutex);
-        return products;
-    }
-
-    IdentityBase* identity = nullptr;
-    std::string clientBundleId;
-    std::vector<PaymentProduct> products;
-    std::unique_ptr<TaskDispatcher> dispatcher{new TaskDispatcher(true, false, 3, 1)};
-    std::atomic<bool> destroyed{false};
-    lang::Mutex mutex;
 };
 
 void Catalog::Impl::load(const std::string& provider)

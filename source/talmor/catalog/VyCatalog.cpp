@@ -14,7 +14,7 @@
 namespace bml
 {
 
-class VyCatalog::Impl
+class VyCatalog::Impl : public catalog::ImplFields
 {
 public:
     ~Impl() { cancelCallbacks(this); }
@@ -29,18 +29,7 @@ public:
     }
     // Under the lock: a "sendUpdate" flag read before a bad product still counts.
     void parseResponse(const std::string& body);
-    std::vector<PaymentProduct> copyProducts()
-    {
-        lang::Mutex::Lock lock(mutex);
-        return products;
-    }
 
-    IdentityBase* identity = nullptr;
-    std::string clientBundleId;
-    std::vector<PaymentProduct> products;
-    std::unique_ptr<TaskDispatcher> dispatcher{new TaskDispatcher(true, false, 3, 1)};
-    std::atomic<bool> destroyed{false};
-    lang::Mutex mutex;
     bool updateRequested = false;
 };
 
