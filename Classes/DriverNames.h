@@ -53,8 +53,8 @@ constexpr const char* kBarLayoutPrefix = "Layout";
 constexpr int kBarLayouts = 4;
 constexpr const char* kSelectButton = "Select";
 // The unlock pop-up after a block's last level and the buttons that open what it shows (the
-// new content: the next group; a milestone). Its panels of a block's special level have no
-// button: the special level is opened from the level selection.
+// new content: the next group; a milestone). The driver leaves a block's special level
+// panel, with its button, alone: the special level is opened from the level selection.
 constexpr const char* kUnlockPopup = "UnlockPopup";
 constexpr const char* kPopupButtons[] = {"NewContentButton", "MilestoneButton"};
 constexpr const char* kSpecialPanels[] = {"SpecialLevelA", "SpecialLevelB", "SpecialLevelC"};
