@@ -39,6 +39,26 @@ std::string numberText(const util::JSON& value)
     return buffer;
 }
 
+// The text stored for one JSON member: booleans "true"/"false", numbers in decimal, texts
+// as they are. Null, arrays and objects have none (false).
+bool valueText(const util::JSON& value, std::string& text)
+{
+    switch (value.getType())
+    {
+    case util::JSON::TYPE_BOOL:
+        text = bml::toString(value.getBool());
+        return true;
+    case util::JSON::TYPE_NUMBER:
+        text = numberText(value);
+        return true;
+    case util::JSON::TYPE_STRING:
+        text = value.getString();
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Every member must have a text form; the first that has none rejects the whole read.
 std::map<std::string, std::string> convertMembers(const util::JSON& object)
 {
@@ -46,7 +66,7 @@ std::map<std::string, std::string> convertMembers(const util::JSON& object)
     for (const auto& [key, value] : object.getObject())
     {
         std::string text;
-        if (!Configuration::valueText(value, text))
+        if (!valueText(value, text))
             throw Exception("JSON parse error when parsing session configuration: unsupported property value type");
         values[key] = text;
     }
@@ -174,24 +194,6 @@ public:
     int64_t lastUpdateTime = 0;
     std::shared_ptr<CallbackBox> callbacks = CallbackBox::make();
 };
-
-bool Configuration::valueText(const util::JSON& value, std::string& text)
-{
-    switch (value.getType())
-    {
-    case util::JSON::TYPE_BOOL:
-        text = bml::toString(value.getBool());
-        return true;
-    case util::JSON::TYPE_NUMBER:
-        text = numberText(value);
-        return true;
-    case util::JSON::TYPE_STRING:
-        text = value.getString();
-        return true;
-    default:
-        return false;
-    }
-}
 
 Configuration::Configuration(IdentityBase* identity) : m_Impl(std::make_shared<ConfigurationImpl>(identity)) {}
 

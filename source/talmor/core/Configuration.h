@@ -42,10 +42,6 @@ public:
     // The members of an object (the session login's "config"); values and cache replaced.
     virtual void readConfiguration(const util::JSON& values);
 
-    // The text stored for one JSON member: booleans "true"/"false", numbers in decimal,
-    // texts as they are. Null, arrays and objects have none (false).
-    static bool valueText(const util::JSON& value, std::string& text);
-
     class ConfigurationImpl;
 
 private:

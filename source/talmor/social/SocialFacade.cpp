@@ -123,17 +123,17 @@ private:
     void run(Social::Service service, const std::shared_ptr<SocialServiceRequest>& request, const Callback& callback,
              Fill fill)
     {
-        manager().startGuarded(*find(service), request,
-                               [this, callback, fill](const SocialServiceResponse& response)
-                               {
-                                   if (!callback)
-                                       return;
-                                   Answer answer;
-                                   SocialServiceUtils::convertSocialServiceResponse(response, answer);
-                                   if (response.result)
-                                       fill(response, answer);
-                                   postCallback(this, [callback, answer] { callback(answer); });
-                               });
+        find(service)->startRequest(request,
+                                    [this, callback, fill](const SocialServiceResponse& response)
+                                    {
+                                        if (!callback)
+                                            return;
+                                        Answer answer;
+                                        SocialServiceUtils::convertSocialServiceResponse(response, answer);
+                                        if (response.result)
+                                            fill(response, answer);
+                                        postCallback(this, [callback, answer] { callback(answer); });
+                                    });
     }
 };
 

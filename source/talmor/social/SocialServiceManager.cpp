@@ -1,8 +1,6 @@
 #include "source/talmor/social/SocialServiceManager.h"
 
 #include "Basalt/source/lang/Log.h"
-#include "source/talmor/core/Callbacks.h"
-#include "source/talmor/social/detail/RequestTimeout.h"
 
 #include <map>
 
@@ -25,22 +23,7 @@ void managerNote(const char* format, const std::string& a, const std::string& b 
     lang::log::log("Social", __FILE__, "SocialServiceManager", __LINE__, lang::log::LEVEL_INFO, format, a.c_str(),
                    b.c_str());
 }
-
-float g_RequestTimeout = 60.0F;
 } // namespace
-
-namespace social::detail
-{
-float requestTimeout()
-{
-    return g_RequestTimeout;
-}
-
-void setRequestTimeout(float seconds)
-{
-    g_RequestTimeout = seconds;
-}
-} // namespace social::detail
 
 SocialError socialError(const std::string& serviceName, int code, std::map<std::string, std::string> userInfo)
 {
@@ -142,37 +125,6 @@ void SocialServiceManager::onActivate(bool active)
         service->onActivate(active);
 }
 
-void SocialServiceManager::startGuarded(BaseSocialService& service, const std::shared_ptr<SocialServiceRequest>& request,
-                                        const BaseSocialService::ResponseHandler& handler)
-{
-    auto answered = std::make_shared<bool>(false);
-    const std::string name = service.serviceName();
-    service.startRequest(request,
-                         [answered, handler](const SocialServiceResponse& response)
-                         {
-                             if (*answered)
-                                 return;
-                             *answered = true;
-                             if (handler)
-                                 handler(response);
-                         });
-    // A service that answered at once needs no guard.
-    if (*answered)
-        return;
-    postCallback(this, social::detail::requestTimeout(),
-                 [answered, handler, name]
-                 {
-                     if (*answered)
-                         return;
-                     *answered = true;
-                     SocialServiceResponse response;
-                     response.serviceName = name;
-                     response.error = socialError(name, socialerrors::kTimedOut, {{"Reason", "timed out"}});
-                     if (handler)
-                         handler(response);
-                 });
-}
-
 void SocialServiceManager::startRequest(const std::shared_ptr<SocialServiceRequest>& request,
                                         const std::vector<std::string>& services, const ResponsesHandler& handler)
 {
@@ -210,15 +162,16 @@ void SocialServiceManager::startRequestWithMetaData(const std::shared_ptr<Social
                 complete(entry, progress->responses);
             continue;
         }
-        startGuarded(*service, entry->request,
-                     [this, entry, progress](const SocialServiceResponse& response)
-                     {
-                         managerNote("response serviceName: %s, error: %s", response.serviceName,
-                              response.error ? std::to_string(response.error->code) : std::string("(null)"));
-                         progress->responses.push_back(response);
-                         if (--progress->pending == 0)
-                             complete(entry, progress->responses);
-                     });
+        service->startRequest(entry->request,
+                              [this, entry, progress](const SocialServiceResponse& response)
+                              {
+                                  managerNote("response serviceName: %s, error: %s", response.serviceName,
+                                              response.error ? std::to_string(response.error->code)
+                                                             : std::string("(null)"));
+                                  progress->responses.push_back(response);
+                                  if (--progress->pending == 0)
+                                      complete(entry, progress->responses);
+                              });
     }
 }
 

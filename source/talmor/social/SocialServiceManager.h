@@ -3,10 +3,10 @@
 // configuration names (service classes are registered by name, as the platform finds
 // classes at run time), finds them by name, hands opened URLs and activation changes to
 // all of them, and runs multi-service requests one after another through a first-in,
-// first-out queue. Every service's answer has a time-out, so a silent service cannot hold
-// the queue. The manager and its services live until the process ends (never destroyed, so
-// no service outlives what it uses at exit). Main thread only (sharedInstance is safe to
-// call first from any thread).
+// first-out queue. A request waits until every named service has answered, so a service
+// must answer every request exactly once. The manager and its services live until the
+// process ends (never destroyed, so no service outlives what it uses at exit). Main thread
+// only (sharedInstance is safe to call first from any thread).
 
 #include "source/talmor/social/BaseSocialService.h"
 
@@ -75,14 +75,9 @@ public:
     void onActivate(bool active);
 
     // Queues the request for the named services; the handler gets one response per name,
-    // in the order they arrived, once every service answered or timed out.
+    // in the order they arrived, once every service answered.
     void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const std::vector<std::string>& services,
                       const ResponsesHandler& handler);
-
-    // One service's request with the time-out: the handler runs once, with the answer or
-    // with a time-out error (social::detail::requestTimeout). Used by the queue and by the facade.
-    void startGuarded(BaseSocialService& service, const std::shared_ptr<SocialServiceRequest>& request,
-                      const BaseSocialService::ResponseHandler& handler);
 
 private:
     void startRequestWithMetaData(const std::shared_ptr<SocialServiceRequestMetaData>& entry);

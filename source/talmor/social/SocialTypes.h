@@ -30,8 +30,6 @@ constexpr int kUnknownRequest = 2003;
 constexpr int kFriendsFailed = 2004;
 constexpr int kPublishFailed = 2005;
 constexpr int kDuplicatePost = 2006;
-// A service that did not answer within the request time-out.
-constexpr int kTimedOut = -1001;
 } // namespace socialerrors
 
 extern const char* const kSocialServiceLoggedInNotification;

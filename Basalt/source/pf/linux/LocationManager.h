@@ -29,9 +29,6 @@ public:
     static int maxNumOfMonitoredRegions() { return 20; }
     static CoreLocation::CircularRegion toCLRegion(const Region& region);
     static Region toRegion(const CoreLocation::CircularRegion* region);
-    // The desired accuracy in metres for a level (0 kilometre, 1 hundred metres, 2 best).
-    static double accuracyForLevel(int level);
-
     LocationManager();
     LocationManager(float distanceFilter, int accuracyLevel, Location::LocationImpl* parent);
     ~LocationManager() override;
@@ -61,6 +58,9 @@ public:
                                     const CoreLocation::Error& error) override;
 
 private:
+    // The desired accuracy in metres for a level (0 kilometre, 1 hundred metres, 2 best).
+    static double accuracyForLevel(int level);
+
     std::unique_ptr<CoreLocation::LocationManager> m_manager;
     int m_status = 0;
     GeoCoordinate m_coordinate;

@@ -8,7 +8,6 @@
 #include "source/talmor/social/SocialFacade.h"
 #include "source/talmor/social/SocialServiceManager.h"
 #include "source/talmor/social/SocialServiceUtils.h"
-#include "source/talmor/social/detail/RequestTimeout.h"
 #include "tests/Basalt/source/LogRecords.h"
 
 #include <gtest/gtest.h>
@@ -72,22 +71,22 @@ TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
     EXPECT_EQ(done.size(), 5u);
 }
 
-TEST_F(SocialTest, ASilentServiceTimesOutAndReleasesTheQueue)
+TEST_F(SocialTest, ASilentServiceHoldsTheQueueUntilItAnswers)
 {
     bml::swigSocialInstance()->configure({bml::Social::Facebook});
-    bml::social::detail::setRequestTimeout(5.0F);
     std::vector<std::vector<std::string>> done;
     auto request = std::make_shared<bml::SocialGetUserProfileRequest>();
     manager().startRequest(request, {"Facebook"}, [&](const auto& r) { done.push_back(describe(r)); });
     manager().startRequest(request, {"Nowhere"}, [&](const auto& r) { done.push_back(describe(r)); });
-    lang::event::process(4.0F);
+    // No answer of its own ever comes from the manager, however long the service is silent.
+    for (int pass = 0; pass < 10; ++pass)
+        lang::event::process(30.0F);
+    bml::Cloud::update();
     EXPECT_TRUE(done.empty());
-    lang::event::process(1.5F);
-    ASSERT_EQ(done.size(), 2u);
-    EXPECT_EQ(done[0], std::vector<std::string>{"Facebook:" + std::to_string(bml::socialerrors::kTimedOut)});
     fakes["Facebook"]->answer();
-    EXPECT_EQ(done.size(), 2u) << "a late answer is dropped";
-    bml::social::detail::setRequestTimeout(60.0F);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0], std::vector<std::string>{"Facebook:ok"});
+    EXPECT_EQ(done[1], std::vector<std::string>{"Nowhere:2000"});
 }
 
 TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndServiceAnswersThroughThePump)

@@ -13,7 +13,6 @@
 #include "source/talmor/social/SocialServiceManager.h"
 #include "source/talmor/social/SocialServiceUtils.h"
 #include "source/talmor/social/TwitterService.h"
-#include "source/talmor/social/detail/RequestTimeout.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/CloudTestService.h"
 #include "tests/support/MicroblogTestService.h"
@@ -219,23 +218,6 @@ TEST_F(Microblog, RequestsNeedALoginAndThePreferredAccount)
     EXPECT_FALSE(social().isLoggedIn(bml::Social::Twitter));
     social().logout(bml::Social::Twitter);
     EXPECT_EQ(loggedOut, 1) << "logging out while logged out posts nothing";
-}
-
-TEST_F(Microblog, ASilentServiceTimesOut)
-{
-    ASSERT_TRUE(login());
-    bml::social::detail::setRequestTimeout(0.5F);
-    service->SetSilent(bml::TwitterService::kStatusesUpdatePath, 1500);
-    bml::Social::SharingRequest request;
-    request.text = "Anyone there?";
-    std::vector<bml::Social::SharingResponse> answers;
-    social().share(request, bml::Social::Twitter, [&](const bml::Social::SharingResponse& r) { answers.push_back(r); });
-    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
-    EXPECT_EQ(answers[0].result, bml::Social::Response::Error);
-    bml::social::detail::setRequestTimeout(60.0F);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
-    bml::Cloud::update();
-    EXPECT_EQ(answers.size(), 1u) << "the late answer is dropped";
 }
 
 } // namespace
