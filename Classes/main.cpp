@@ -1,8 +1,10 @@
-// Process entry of the player: the player's body with the engine's and the game's scripts.
+// Process entry of the player: the player's body with the engine's and the game's scripts,
+// then the end an application gets from its platform.
 
 #include "Classes/PlayerMain.h"
+#include "Runtime/Player/PlayerStartup.h"
 
 int main(int argc, char** argv)
 {
-    return RunPlayerMain(argc, argv, nullptr);
+    EndPlayerProcess(RunPlayerMain(argc, argv, nullptr));
 }

@@ -59,6 +59,9 @@
 #include <filesystem>
 #include <vector>
 
+// Present in sanitizer builds only.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 namespace
 {
 struct PlayerState
@@ -289,8 +292,18 @@ void PlayerExit(int status)
         s_Player.exitFunction(status);
         return;
     }
-    std::fflush(stdout);
-    std::exit(status);
+    EndPlayerProcess(status);
+}
+
+void EndPlayerProcess(int status)
+{
+    if (auto abandon = GetPlayerPlatformCallbacks().abandonGraphicsPreparation)
+        abandon();
+    // Sanitizer builds still check for leaks, which the skipped exit would have done.
+    if (__lsan_do_leak_check != nullptr)
+        __lsan_do_leak_check();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 int PreInitializeEngine(int argc, const char* const* argv)

@@ -55,6 +55,11 @@ PlayerPlatformCallbacks& GetPlayerPlatformCallbacks();
 using PlayerExitFunction = void (*)(int status);
 void SetPlayerExitFunction(PlayerExitFunction exitFunction);
 void PlayerExit(int status);
+// Ends the process the way the platform ends an application, once the run's files are
+// written: every stream flushed, no exit-time clean-up and no destructors of static objects,
+// so the SDK's workers (a request may still wait on the network) never meet torn-down
+// objects and never hold the end back.
+[[noreturn]] void EndPlayerProcess(int status);
 
 // Statics and the command line; always 1.
 int PreInitializeEngine(int argc, const char* const* argv);

@@ -492,3 +492,38 @@ TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutAR
     EXPECT_EQ(std::string::npos, unanswered.output.find("did not show")) << unanswered.output;
 }
 } // namespace
+
+namespace
+{
+// The player ends while the SDK's requests are still in flight: against a server that reads
+// every request and never answers, the runs quit after a few hundred frames with the login
+// (and what waits behind it) held on the SDK's threads. Each run ends with status 0, neither
+// held back by the network nor crashed by objects torn down under the workers; the end races
+// the workers, so the run is repeated.
+TEST(CloudPlayerTest, QuittingWithSdkRequestsInFlightEndsCleanly)
+{
+    const std::string sources = CopyDataSources("cloud-quit-sources");
+    const std::string data = MakeTestTempDir("cloud-quit-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    SilentTestService silent;
+    for (int run = 0; run < 8; ++run)
+    {
+        SCOPED_TRACE(run);
+        const std::string save = MakeTestTempDir("cloud-quit-save");
+        fs::remove_all(save);
+        fs::create_directories(save);
+        // Cut off (status 137) only if the end ever hangs.
+        const ProgramRun quit = RunProgram(
+            ZZ_PLAYER_PROGRAM,
+            "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames " +
+                std::to_string(200 + 300 * run) + " -cloud '" + silent.BaseAddress() + "' -cloud-ca '" +
+                CloudTestService::AuthorityFile() + "'",
+            std::string("ZOZEZ_CLOUD_CLIENT_SECRET=") + kClientSecret + " timeout -s KILL 120");
+        EXPECT_EQ(0, quit.status) << quit.output;
+        EXPECT_TRUE(fs::exists(fs::path(save) / "Documents/basalt.registry")) << quit.output;
+    }
+    // A run may end before its login has reached the server; most runs end with it held.
+    EXPECT_GT(silent.Held(), 0) << "no request was in flight at the end of any run";
+}
+} // namespace

@@ -1,6 +1,7 @@
 #include "tests/integration/TestPlayerMain.h"
 
 #include "Classes/PlayerMain.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "foundation/Logging/LogAssert.h"
 #include "tools/DataBuilder/DataBuilder.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
@@ -20,5 +21,6 @@ int RunTestPlayer(int argc, char** argv, void (*registerAssembly)())
             ConsolePrintf("%s\n", report.error.c_str());
         return built ? 0 : 1;
     }
-    return RunPlayerMain(argc, argv, registerAssembly);
+    // The test players end as the shipped player does.
+    EndPlayerProcess(RunPlayerMain(argc, argv, registerAssembly));
 }

@@ -20,27 +20,21 @@ namespace
 {
 
 // The tracker is set by the first Config and kept until the process exits; only the
-// advertising cache has a lock.
+// advertising cache has a lock. The state is never destroyed: the service's workers read the
+// cache (an ad request merging its parameters) until the process ends, and releasing a
+// tracker would join its fetch, which a server that does not answer holds for its request's
+// time-outs.
 struct SharedState
 {
     lang::Ptr<InstallTracker> tracker;
     lang::Mutex advertisingMutex;
     StringMap advertising;
-
-    // Releasing the tracker joins its fetch. A fetch held by a server that does not answer
-    // would keep the ending process for its request's time-outs (two minutes), so a tracker
-    // still fetching stays with its thread, which ends with the process.
-    ~SharedState()
-    {
-        if (tracker && tracker->isFetching())
-            tracker->addReference();
-    }
 };
 
 SharedState& shared()
 {
-    static SharedState state;
-    return state;
+    static SharedState* state = new SharedState;
+    return *state;
 }
 
 std::string compactJson(const StringMap& map)

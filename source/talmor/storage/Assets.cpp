@@ -282,7 +282,7 @@ std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::ma
 } // namespace
 
 Assets::Assets(Identity* identity)
-    : m_State(std::make_shared<State>()), m_Dispatcher(std::make_shared<TaskDispatcher>(false, true, 16, 1))
+    : m_State(std::make_shared<State>()), m_Dispatcher(std::make_shared<TaskDispatcher>(true, false, 16, 1))
 {
     if (identity == nullptr || identity->getIdentityBase() == nullptr)
         throw Exception("Assets: Identity is null.");

@@ -475,6 +475,35 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     EXPECT_EQ(button.GetAlpha(), 1.0F) << "shown by a tap while paused: no timer";
 }
 
+// The overlay goes to the presenter that a play makes: a presenter brought up by show before
+// the play has none; once closed, the next play makes a presenter with the registered button
+// and layer.
+TEST_F(VideoPresenterTest, TheOverlayComesWithThePresenterThatThePlayMakes)
+{
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+    ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
+    m_Player->addExtraLayer("logo.png", 30.0f, 4, "", "", 0.0f);
+    m_Player->setVideo("http://v/a.mp4");
+    m_Player->show();
+    ASSERT_NE(UnderView(), nullptr);
+    ASSERT_TRUE(m_Player->play());
+    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
+    EXPECT_TRUE(ExtraButtons().empty()) << "the presenter shown first carries no buttons";
+    EXPECT_TRUE(ExtraLayers().empty()) << "nor layers";
+
+    m_Player->close();
+    Pump();
+    ASSERT_EQ(UnderView(), nullptr);
+    m_Listener.events.clear();
+    ASSERT_TRUE(m_Player->play());
+    m_Player->show();
+    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
+    ASSERT_EQ(ExtraButtons().size(), 1u) << "the button stayed registered";
+    EXPECT_EQ(ExtraButtons()[0]->GetAlpha(), 1.0F);
+    ASSERT_EQ(ExtraLayers().size(), 1u) << "closing finished no video: the layer stayed too";
+    EXPECT_EQ(ExtraLayers()[0]->GetAlpha(), 1.0F);
+}
+
 TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
 {
     m_Player->show();
