@@ -535,6 +535,38 @@ void ExpectSkyAlongTop(const Picture& frame, const std::string& name)
     EXPECT_GT(top[2], top[0] + 40.0) << name << ": the top of the frame shows blue sky";
 }
 
+// Pixels within `tolerance` of `colour` on every channel.
+int CountNearColour(const Picture& frame, const std::array<int, 3>& colour, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const uint8_t* p = frame.At(x, y);
+            bool near = true;
+            for (size_t c = 0; c < 3; ++c)
+                near = near && std::abs(int(p[c]) - colour[c]) <= tolerance;
+            count += near ? 1 : 0;
+        }
+    return count;
+}
+
+// Soil pixels of a ground's fill two pixels from the light backdrop (sky or hills), in the
+// frame's middle clear of the corner buttons: where a ground's side meets the backdrop with
+// no edge strip between them.
+int BareSoilPixels(const Picture& frame)
+{
+    auto soil = [](const uint8_t* p) { return p[0] < 75 && p[1] < 70 && p[2] < 30 && p[2] + 25 < p[0]; };
+    auto light = [](const uint8_t* p) { return int(p[0]) + int(p[1]) + int(p[2]) > 420; };
+    int count = 0;
+    for (int y = 90; y < std::min(650, frame.height - 2); ++y)
+        for (int x = 130; x < std::min(900, frame.width - 2); ++x)
+            if (soil(frame.At(x, y)) && (light(frame.At(x + 2, y)) || light(frame.At(x - 2, y)) ||
+                                         light(frame.At(x, y + 2)) || light(frame.At(x, y - 2))))
+                ++count;
+    return count;
+}
+
 // A menu screen stands before the levels' scenery: above its buttons a sky whose colour at the
 // top of the frame differs from mid height (a flat fill differs by nothing), and hills along
 // the bottom edge right of the corner's back button. The day's sky is blue over green hills;
@@ -689,7 +721,24 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         const std::set<std::string> flagHidden = {"l20", "l23", "l26", "l27", "l29", "l30"};
         for (const std::string& level : kShippedLevels)
             if (flagHidden.count(level) == 0)
-                ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
+            {
+                const std::string shot = shots + "/" + level + "-goal.png";
+                ExpectPictureInShot(shot, "goal-flag.png");
+                // The pole keeps its own steel grey: a translucent field (l22's magnet) is drawn
+                // behind the goal, not over it.
+                Picture goal;
+                ASSERT_TRUE(ReadPngPicture(shot, goal)) << shot;
+                EXPECT_GT(CountNearColour(goal, {160, 176, 197}, 8), 800) << shot << ": the goal's pole untinted";
+            }
+        // The ceiling over l07's start, l18's walls and l23's hanging rocks show their edge strip
+        // on every side that meets the backdrop, as the ground along the bottom does.
+        for (const char* name : {"l07-run.png", "l18-built.png", "l18-run.png", "l23-goal.png"})
+        {
+            Picture frame;
+            const std::string shot = shots + "/" + name;
+            ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
+            EXPECT_LT(BareSoilPixels(frame), 200) << shot << ": bare soil against the backdrop";
+        }
         for (const std::string& level : kShippedLevels)
         {
             Picture frame;
