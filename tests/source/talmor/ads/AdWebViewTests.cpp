@@ -662,15 +662,29 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(controller.webView().GetRequestedURL(), "http://example.com");
     browser->present();
     Spin();
-    EXPECT_EQ(controller.currentUrl(), "http://example.com");
-    EXPECT_FALSE(controller.spinnerAnimating());
-
     ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
+    EXPECT_EQ(page.URL(), "http://example.com");
+    EXPECT_FALSE(controller.spinnerAnimating());
+    UIKit::WebButton& back = controller.button(bml::ads::BrowserController::kBack);
+    UIKit::WebButton& forward = controller.button(bml::ads::BrowserController::kForward);
+    EXPECT_FALSE(back.IsUserInteractionEnabled());
+
     EXPECT_TRUE(page.ClickLink("https://example.com/next"));
     Spin();
-    EXPECT_EQ(controller.currentUrl(), "https://example.com/next");
-    EXPECT_TRUE(controller.backEnabled());
+    EXPECT_EQ(page.URL(), "https://example.com/next");
+    EXPECT_TRUE(back.IsUserInteractionEnabled());
+    EXPECT_FALSE(forward.IsUserInteractionEnabled());
     EXPECT_TRUE(opener->opened.empty());
+    // Back and forward walk the pages seen and follow the toolbar's state.
+    back.SendAction();
+    Spin();
+    EXPECT_EQ(page.URL(), "http://example.com");
+    EXPECT_FALSE(back.IsUserInteractionEnabled());
+    EXPECT_TRUE(forward.IsUserInteractionEnabled());
+    forward.SendAction();
+    Spin();
+    EXPECT_EQ(page.URL(), "https://example.com/next");
+    EXPECT_TRUE(back.IsUserInteractionEnabled());
 
     // "Copy link" and "Open in Safari" take the link as given, not the page on screen; a
     // text without a scheme is no web address for the system.
@@ -691,20 +705,27 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(controller.button(bml::ads::BrowserController::kAction).GetImage(true),
               bml::ads::AdsUtils::pathToImage("ads_browser_open_in_browser_down"));
 
-    // Two failures while the first alert is up show one alert.
+    // Two failures while the first alert is up show one alert; the failed loads are done.
+    const auto errorsShown = [&] {
+        size_t errors = 0;
+        for (const auto& shown : presenter->GetShown())
+            errors += shown.title == "Error" ? 1 : 0;
+        return errors;
+    };
     EXPECT_TRUE(page.ClickLink("https://unknown.example/a"));
     Spin();
-    ASSERT_TRUE(controller.errorView());
-    auto first = controller.errorView();
-    EXPECT_EQ(first->GetTitle(), "Error");
+    EXPECT_EQ(errorsShown(), 1u);
     EXPECT_TRUE(page.ClickLink("https://unknown.example/b"));
     Spin();
-    EXPECT_EQ(controller.errorView(), first);
-    EXPECT_EQ(controller.pendingLoads(), 0);
-    size_t errors = 0;
-    for (const auto& shown : presenter->GetShown())
-        errors += shown.title == "Error" ? 1 : 0;
-    EXPECT_EQ(errors, 1u);
+    EXPECT_EQ(errorsShown(), 1u);
+    EXPECT_FALSE(controller.spinnerAnimating());
+    // Once the user closes it, the next failure shows another.
+    ASSERT_FALSE(presenter->GetWaiting().empty());
+    ASSERT_EQ(presenter->GetWaiting().back()->GetTitle(), "Error");
+    presenter->GetWaiting().back()->DismissWithClickedButtonIndex(0);
+    EXPECT_TRUE(page.ClickLink("https://unknown.example/c"));
+    Spin();
+    EXPECT_EQ(errorsShown(), 2u);
 
     // A scheme no application takes goes to the page engine; one that an application
     // takes leaves the browser, and the owner hears of it once the browser has gone.
@@ -713,7 +734,7 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_FALSE(page.ClickLink("myapp://buy?item=1"));
     EXPECT_EQ(opener->opened.back(), "myapp://buy?item=1");
     EXPECT_EQ(hidden, 1);
-    EXPECT_FALSE(controller.isVisible());
+    EXPECT_EQ(controller.view().GetSuperview(), nullptr);
 
     UIKit::InstallAlertPresenter(previousPresenter);
 }
