@@ -35,8 +35,6 @@ protected:
     void open(int view)
     {
         identity->loginWithUI(view, Success(), Failure());
-        ui = identity->getImpl()->getLoginUI();
-        EXPECT_NE(dynamic_cast<bml::LinuxLoginUIProvider*>(ui->getProvider()), nullptr);
     }
 
     // The screen presented now, as the given kind (null for another).
@@ -62,9 +60,20 @@ protected:
     // Lets the delayed checks' clock run on by the given seconds.
     static void wait(float seconds) { lang::event::process(seconds); }
 
+    // The platform's screens, with the interface they talk to kept in ui.
+    void keepInterface()
+    {
+        bml::LoginUIProvider::setFactory(
+            [this](bml::QuillonViewEventListener* listener)
+            {
+                ui = listener;
+                return new bml::LinuxLoginUIProvider(listener);
+            });
+    }
+
     size_t emailChecks() const { return service->Bodies("/identity/2.0/tpid/validate/email").size(); }
 
-    bml::QuillonLoginUI* ui = nullptr;
+    bml::QuillonViewEventListener* ui = nullptr;
 };
 
 TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
@@ -190,7 +199,9 @@ TEST_F(LoginScreens, ForgottenPasswordAndTheMessageScreens)
     late.verified = false;
     service->AddAccount(late);
 
+    keepInterface();
     open(bml::Identity::SignInView);
+    ASSERT_NE(ui, nullptr);
     // A network failure shows its screen only after an action button was pressed.
     ui->showView(bml::NoNetworkConnectivity);
     EXPECT_EQ(current(), "SSignInView");
