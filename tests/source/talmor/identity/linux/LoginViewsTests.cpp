@@ -5,6 +5,7 @@
 #include "platform/uikit/URLOpener.h"
 #include "source/talmor/identity/linux/LoginFormViews.h"
 #include "source/talmor/identity/linux/LoginMessageViews.h"
+#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 
 #include <gtest/gtest.h>
 
@@ -193,10 +194,10 @@ TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
     view.setEmailErrorText("Email address not found");
     const UIKit::Rect button = view.emailErrorButton->ConvertRectToView(view.emailErrorButton->GetBounds(), &root);
     UIKit::Tap(root, {button.origin.x + 3, button.origin.y + 3});
-    EXPECT_FALSE(view.emailErrorPopup()->IsHidden());
-    EXPECT_EQ(view.emailErrorPopup()->text(), "Email address not found");
+    EXPECT_FALSE(bubble(view, kEmailBubble)->IsHidden());
+    EXPECT_EQ(bubble(view, kEmailBubble)->text(), "Email address not found");
     UIKit::Tap(root, {view.GetFrame().origin.x + 5, view.GetFrame().origin.y + 200});
-    EXPECT_TRUE(view.emailErrorPopup()->IsHidden()) << "a tap elsewhere only hides the bubbles";
+    EXPECT_TRUE(bubble(view, kEmailBubble)->IsHidden()) << "a tap elsewhere only hides the bubbles";
     view.RemoveFromSuperview();
 }
 
