@@ -37,8 +37,6 @@ public:
     void unload() override;
     bool isLoading() override { return m_Loading; }
 
-    const std::string& getSdkName() const { return m_SdkName; }
-    const std::string& getSdkConfig() const { return m_SdkConfig; }
     AdsSdk* getSdk() const { return m_Sdk.get(); }
 
 private:

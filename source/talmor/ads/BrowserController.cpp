@@ -134,8 +134,9 @@ void BrowserController::doLayout()
 
 void BrowserController::updateToolbar()
 {
-    m_BackEnabled = !m_History.empty() && m_HistoryIndex > 0;
-    m_ForwardEnabled = m_HistoryIndex + 1 < m_History.size();
+    // A disabled button takes no touches.
+    m_Buttons[kBack]->SetUserInteractionEnabled(!m_History.empty() && m_HistoryIndex > 0);
+    m_Buttons[kForward]->SetUserInteractionEnabled(m_HistoryIndex + 1 < m_History.size());
     m_SpinnerAnimating = m_PendingLoads != 0;
 }
 

@@ -45,18 +45,11 @@ public:
     void fwdTapped();
     void actionTapped();
 
-    bool isVisible() const { return m_Visible; }
     bool spinnerAnimating() const { return m_SpinnerAnimating; }
-    int pendingLoads() const { return m_PendingLoads; }
-    bool backEnabled() const { return m_BackEnabled; }
-    bool forwardEnabled() const { return m_ForwardEnabled; }
-    // The page on screen ("" before one finished loading).
-    const std::string& currentUrl() const { return m_CurrentUrl; }
     UIKit::View& view() { return *m_View; }
     UIKit::WebView& webView() { return *m_WebView; }
     UIKit::WebButton& button(int index) const { return *m_Buttons[static_cast<size_t>(index)]; }
     UIKit::Rect spinnerFrame() const { return m_SpinnerFrame; }
-    const std::shared_ptr<UIKit::AlertView>& errorView() const { return m_ErrorView; }
     const std::shared_ptr<UIKit::AlertView>& actionSheet() const { return m_ActionSheet; }
 
     enum Button : int
@@ -100,13 +93,12 @@ private:
     bool m_IsBeingPresentedOrDismissed = false;
     bool m_DismissWhenVisible = false;
     bool m_Visible = false;
-    bool m_BackEnabled = false;
-    bool m_ForwardEnabled = false;
     // Pages loaded, for back and forward; the request being loaded.
     std::vector<std::string> m_History;
     size_t m_HistoryIndex = 0;
     bool m_HistoryMove = false;
     std::string m_RequestedUrl;
+    // The page on screen ("" before one finished loading).
     std::string m_CurrentUrl;
 };
 

@@ -121,14 +121,11 @@ public:
     static const char* stateName(MraidState state);
 
     // State, for the views and tests.
-    MraidState mraidState() const { return m_Mraid.state; }
     RichMediaStandard standard() const { return m_Standard; }
     WebAnimation animation() const { return m_Animation; }
     bool isFullScreen() const { return m_FullScreen; }
     bool isClosable() const { return m_Closable; }
     bool customClose() const { return m_Mraid.customClose; }
-    int closeButtonTimeoutSeconds() const { return m_CloseButtonTimeoutSeconds; }
-    int hideTimeoutSeconds() const { return m_HideTimeoutSeconds; }
     bool scrollable() const { return m_Scrollable; }
     float scale() const { return m_Scale; }
     UIKit::WebButton* closeButton() const { return m_CloseButton.get(); }
@@ -137,9 +134,6 @@ public:
     WebViewController* secondPart() const { return m_SecondPart.get(); }
     bool hideTimerRunning() const { return m_HideTimer.isRunning(); }
     bool closeButtonTimerRunning() const { return m_CloseButtonTimer.isRunning(); }
-    // The banner's coming and going, and the late close button's fade-in.
-    const UIKit::ViewAnimation& viewAnimation() const { return m_ViewAnimation; }
-    const UIKit::ViewAnimation& closeButtonAnimation() const { return m_CloseButtonAnimation; }
 
 private:
     bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;

@@ -73,7 +73,6 @@ public:
     void unregister(const SuccessCallback& success, const FailureCallback& failure);
 
     Configuration* getConfiguration() const { return m_Configuration.get(); }
-    QuillonLoginUI* getLoginUI() const { return m_LoginUI.get(); }
     // Drops every pending callback and the login interface; the owner calls it on the
     // main thread before letting go (workers may keep the object alive a while).
     void shutdown();

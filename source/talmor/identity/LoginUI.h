@@ -149,16 +149,13 @@ public:
     void handleBack() override;
 
     void displayView(int view);
-    int getCurrentView() const { return m_CurrentView; }
-    int getHomeView() const { return m_HomeView; }
-    LoginUIProvider* getProvider() const { return m_Provider.get(); }
 
     static bool isValidDate(int day, int month, int year);
     // Against today's local date: a user who turns 13 today is old enough.
     static bool isUnderMinimumAge(int day, int month, int year);
-    static bool isRegistrationAllowed();
 
 private:
+    static bool isRegistrationAllowed();
     void success();
     void onRegisterFailure();
     void onNetworkError();

@@ -25,8 +25,6 @@ public:
     void setTextColor(UIKit::Color color);
     int computeSize();
     void LayoutSubviews() override;
-    UIKit::Button* maleButton() const { return m_MaleButton; }
-    UIKit::Button* femaleButton() const { return m_FemaleButton; }
     UIKit::Label* titleLabel() const { return m_TitleLabel; }
 
 private:
@@ -86,15 +84,7 @@ public:
     UIKit::View* view() const { return m_View; }
     UIKit::ImageView* background() const { return m_Background; }
     UIKit::Label* titleLabel() const { return m_TitleLabel; }
-    UIKit::Button* dayButton() const { return m_DayButton; }
-    UIKit::Button* monthButton() const { return m_MonthButton; }
-    UIKit::Button* yearButton() const { return m_YearButton; }
-    UIKit::PickerView* dayPicker() const { return m_DayPicker; }
-    UIKit::PickerView* monthPicker() const { return m_MonthPicker; }
-    UIKit::PickerView* yearPicker() const { return m_YearPicker; }
     SGenderView* genderView() const { return m_GenderView; }
-    UIKit::Button* doneButton() const { return m_DoneButton; }
-    UIKit::Button* closeButton() const { return m_CloseButton; }
     SLinkLabel* tosLabel() const { return m_TosLabel; }
     SLinkLabel* ppLabel() const { return m_PpLabel; }
     int currentYear() const { return m_CurrentYear; }

@@ -42,8 +42,6 @@ public:
     void setPasswordErrorVisible(bool visible) { m_PasswordErrorPopup->SetHidden(!visible); }
     void toggleEmailErrorPopup() { m_EmailErrorPopup->SetHidden(!m_EmailErrorPopup->IsHidden()); }
     void togglePasswordErrorPopup() { m_PasswordErrorPopup->SetHidden(!m_PasswordErrorPopup->IsHidden()); }
-    SErrorPopup* emailErrorPopup() const { return m_EmailErrorPopup; }
-    SErrorPopup* passwordErrorPopup() const { return m_PasswordErrorPopup; }
     void onTap(UIKit::Point location);
 
 private:
@@ -146,9 +144,6 @@ public:
     void toggleEmailErrorPopup() { m_EmailErrorPopup->SetHidden(!m_EmailErrorPopup->IsHidden()); }
     void togglePasswordErrorPopup() { m_PasswordErrorPopup->SetHidden(!m_PasswordErrorPopup->IsHidden()); }
     void toggleTooltipPopup() { m_TooltipPopup->SetHidden(!m_TooltipPopup->IsHidden()); }
-    SErrorPopup* emailErrorPopup() const { return m_EmailErrorPopup; }
-    SErrorPopup* passwordErrorPopup() const { return m_PasswordErrorPopup; }
-    SErrorPopup* tooltipPopup() const { return m_TooltipPopup; }
     void handleTapGestureRecognizer(UIKit::Point location);
 
 private:
@@ -176,7 +171,6 @@ public:
     void setEmailErrorText(const std::string& text);
     void setEmailErrorVisible(bool visible) { m_EmailErrorPopup->SetHidden(!visible); }
     void toggleEmailErrorLabel() { m_EmailErrorPopup->SetHidden(!m_EmailErrorPopup->IsHidden()); }
-    SErrorPopup* emailErrorPopup() const { return m_EmailErrorPopup; }
     void onTapForgotPassword(UIKit::Point location);
 
 private:

@@ -67,7 +67,6 @@ public:
     int spacing() const { return m_Spacing; }
     int computeSize();
     void LayoutSubviews() override;
-    bool isTwoRowLayout() const { return m_TwoRowLayout; }
     int contentSize() const { return m_ContentSize; }
 
     int calculateElementsInFirstRow();
@@ -153,7 +152,6 @@ class LoginScreen : public UIKit::View, protected ViewOwner
 {
 public:
     explicit LoginScreen(const std::string& className);
-    const std::string& interfaceFile() const { return m_File; }
     const std::string& className() const { return m_Class; }
 
 protected:

@@ -159,6 +159,14 @@ protected:
         for (const std::string& text : texts)
             page.Run(text);
     }
+    // The MRAID state the page's script holds after all native code told it since it loaded.
+    static std::string HeardState(WebViewController& controller)
+    {
+        Page page;
+        page.Run(bml::ads::mraidPageScript());
+        Replay(page, PageOf(controller).Evaluated());
+        return page.Run("mraid.getState()");
+    }
 
     UIKit::Application* app = nullptr;
     std::shared_ptr<ScriptedPageEngine> engine;
@@ -263,7 +271,6 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     EXPECT_LT(controller.closeButton()->GetAlpha(), 1.0f);
     Play(0.06);
     EXPECT_FLOAT_EQ(controller.closeButton()->GetAlpha(), 1.0f);
-    EXPECT_FALSE(controller.closeButtonAnimation().IsRunning());
     lang::event::process(5.0f);
     EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
 
@@ -273,11 +280,18 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     lang::event::process(20.0f);
     EXPECT_TRUE(view->isShown());
 
-    // Settings read up to a value of the wrong type stay.
+    // Settings read up to a value of the wrong type stay; the rest are back at none: the next
+    // showing has its close button at once and no auto-hide.
+    ASSERT_NE(controller.closeButton(), nullptr);
+    controller.closeButton()->SendAction();
+    Play(1.0);
+    ASSERT_FALSE(view->isShown());
     controller.setUIProperties(R"({"animation":"fade-in","minViewTimeSeconds":"soon","autoHideSeconds":3})");
     EXPECT_EQ(controller.animation(), bml::ads::WebAnimation::FadeIn);
-    EXPECT_EQ(controller.closeButtonTimeoutSeconds(), 0);
-    EXPECT_EQ(controller.hideTimeoutSeconds(), 0);
+    ASSERT_TRUE(view->show());
+    EXPECT_NE(controller.closeButton(), nullptr);
+    lang::event::process(4.0f);
+    EXPECT_TRUE(view->isShown());
 }
 
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
@@ -325,10 +339,11 @@ TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
                 EXPECT_GT(view.GetAlpha(), 0.0f);
                 EXPECT_LT(view.GetAlpha(), 1.0f);
             }
-            EXPECT_TRUE(controller.viewAnimation().IsRunning());
             Play(c.appearSeconds / 2 + 0.02);
         }
-        EXPECT_FALSE(controller.viewAnimation().IsRunning());
+        EXPECT_FLOAT_EQ(view.GetFrame().origin.y, 40.0f);
+        EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+        Play(0.5); // the course has ended: nothing moves any more
         EXPECT_FLOAT_EQ(view.GetFrame().origin.y, 40.0f);
         EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
 
@@ -402,7 +417,7 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
                      20, 40, 320, 50);
     WebViewController& controller = Controller(*view);
     ScriptedWebPage& scripted = PageOf(controller);
-    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Default);
+    EXPECT_EQ(HeardState(controller), "default");
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3"}));
     EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
 
@@ -429,7 +444,7 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     const std::string request = page.Run("document.requests[document.requests.length - 1]");
     EXPECT_EQ(request, "js-call:expand?url=&width=480&height=320&useCustomClose=false");
     EXPECT_FALSE(scripted.CallNativeFunction(request.substr(8)));
-    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Expanded);
+    EXPECT_EQ(HeardState(controller), "expanded");
     EXPECT_NE(controller.closeButton(), nullptr);
     EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Black().WithAlpha(0.5f));
     Replay(page, std::vector<std::string>(scripted.Evaluated().begin() + static_cast<long>(sent),
@@ -446,7 +461,7 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
 
     // The close button collapses the expanded banner, which the view then hides.
     controller.closeButton()->SendAction();
-    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Default);
+    EXPECT_EQ(HeardState(controller), "default");
     EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
     Play(0.75); // the banner slides out of sight first
     EXPECT_EQ(listener.events,
@@ -459,7 +474,7 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
                 {"contentType", "inline-rich-media"},
                 {"content", markup},
                 {"richMediaStandard", "mraid"}});
-    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Loading);
+    EXPECT_EQ(HeardState(controller), "loading");
     Spin();
     Page again;
     again.Run(bml::ads::mraidPageScript());
@@ -481,7 +496,7 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     ScriptedWebPage& scripted = PageOf(controller);
     scripted.CallNativeFunction("resize?width=5000&height=100&offsetX=0&offsetY=0&customClosePosition=bottom-left"
                                 "&allowOffscreen=false");
-    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Resized);
+    EXPECT_EQ(HeardState(controller), "resized");
     EXPECT_EQ(controller.view().GetFrame().size.width, 480.0f);
     EXPECT_EQ(controller.view().GetFrame().origin.x, 0.0f);
     ASSERT_NE(controller.closeButton(), nullptr);
@@ -492,12 +507,12 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
 
     // An interstitial never expands; close from "resized" hides the ad.
     scripted.CallNativeFunction("close");
-    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Hidden);
+    EXPECT_EQ(HeardState(controller), "hidden");
     EXPECT_TRUE(view->isShown()); // on its way out
     Play(0.75);
     EXPECT_FALSE(view->isShown());
     scripted.CallNativeFunction("expand");
-    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Hidden);
+    EXPECT_EQ(HeardState(controller), "hidden");
 }
 
 TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
@@ -662,15 +677,29 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(controller.webView().GetRequestedURL(), "http://example.com");
     browser->present();
     Spin();
-    EXPECT_EQ(controller.currentUrl(), "http://example.com");
-    EXPECT_FALSE(controller.spinnerAnimating());
-
     ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
+    EXPECT_EQ(page.URL(), "http://example.com");
+    EXPECT_FALSE(controller.spinnerAnimating());
+    UIKit::WebButton& back = controller.button(bml::ads::BrowserController::kBack);
+    UIKit::WebButton& forward = controller.button(bml::ads::BrowserController::kForward);
+    EXPECT_FALSE(back.IsUserInteractionEnabled());
+
     EXPECT_TRUE(page.ClickLink("https://example.com/next"));
     Spin();
-    EXPECT_EQ(controller.currentUrl(), "https://example.com/next");
-    EXPECT_TRUE(controller.backEnabled());
+    EXPECT_EQ(page.URL(), "https://example.com/next");
+    EXPECT_TRUE(back.IsUserInteractionEnabled());
+    EXPECT_FALSE(forward.IsUserInteractionEnabled());
     EXPECT_TRUE(opener->opened.empty());
+    // Back and forward walk the pages seen and follow the toolbar's state.
+    back.SendAction();
+    Spin();
+    EXPECT_EQ(page.URL(), "http://example.com");
+    EXPECT_FALSE(back.IsUserInteractionEnabled());
+    EXPECT_TRUE(forward.IsUserInteractionEnabled());
+    forward.SendAction();
+    Spin();
+    EXPECT_EQ(page.URL(), "https://example.com/next");
+    EXPECT_TRUE(back.IsUserInteractionEnabled());
 
     // "Copy link" and "Open in Safari" take the link as given, not the page on screen; a
     // text without a scheme is no web address for the system.
@@ -691,20 +720,27 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(controller.button(bml::ads::BrowserController::kAction).GetImage(true),
               bml::ads::AdsUtils::pathToImage("ads_browser_open_in_browser_down"));
 
-    // Two failures while the first alert is up show one alert.
+    // Two failures while the first alert is up show one alert; the failed loads are done.
+    const auto errorsShown = [&] {
+        size_t errors = 0;
+        for (const auto& shown : presenter->GetShown())
+            errors += shown.title == "Error" ? 1 : 0;
+        return errors;
+    };
     EXPECT_TRUE(page.ClickLink("https://unknown.example/a"));
     Spin();
-    ASSERT_TRUE(controller.errorView());
-    auto first = controller.errorView();
-    EXPECT_EQ(first->GetTitle(), "Error");
+    EXPECT_EQ(errorsShown(), 1u);
     EXPECT_TRUE(page.ClickLink("https://unknown.example/b"));
     Spin();
-    EXPECT_EQ(controller.errorView(), first);
-    EXPECT_EQ(controller.pendingLoads(), 0);
-    size_t errors = 0;
-    for (const auto& shown : presenter->GetShown())
-        errors += shown.title == "Error" ? 1 : 0;
-    EXPECT_EQ(errors, 1u);
+    EXPECT_EQ(errorsShown(), 1u);
+    EXPECT_FALSE(controller.spinnerAnimating());
+    // Once the user closes it, the next failure shows another.
+    ASSERT_FALSE(presenter->GetWaiting().empty());
+    ASSERT_EQ(presenter->GetWaiting().back()->GetTitle(), "Error");
+    presenter->GetWaiting().back()->DismissWithClickedButtonIndex(0);
+    EXPECT_TRUE(page.ClickLink("https://unknown.example/c"));
+    Spin();
+    EXPECT_EQ(errorsShown(), 2u);
 
     // A scheme no application takes goes to the page engine; one that an application
     // takes leaves the browser, and the owner hears of it once the browser has gone.
@@ -713,7 +749,7 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_FALSE(page.ClickLink("myapp://buy?item=1"));
     EXPECT_EQ(opener->opened.back(), "myapp://buy?item=1");
     EXPECT_EQ(hidden, 1);
-    EXPECT_FALSE(controller.isVisible());
+    EXPECT_EQ(controller.view().GetSuperview(), nullptr);
 
     UIKit::InstallAlertPresenter(previousPresenter);
 }

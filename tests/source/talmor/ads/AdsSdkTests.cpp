@@ -140,10 +140,11 @@ TEST_F(AdsSdkTest, ARewardedInterstitialReportsItsCompletion)
                       {"uiProperties", R"({"skip":false})"},
                       {"sdkConfig", R"([{"sdk":"FakeNet","config":{"zoneId":"z1"},"adId":"a1","linkId":"l1"},)"
                                     R"({"sdk":"Other"}])"}});
-    EXPECT_EQ(view->getSdkName(), "FakeNet");
-    EXPECT_EQ(view->getSdkConfig(), R"({"rewardable":true,"uiProperties":"{\"skip\":false}","zoneId":"z1"})");
+    // The first entry's network ("FakeNetSdk") takes its config with the view's own settings.
     ASSERT_NE(FakeAdapter::last, nullptr);
     FakeAdapter& adapter = *FakeAdapter::last;
+    EXPECT_EQ(adapter.settings, (std::map<std::string, std::string>{
+                                    {"rewardable", "true"}, {"uiProperties", R"({"skip":false})"}, {"zoneId", "z1"}}));
     EXPECT_FALSE(adapter.banner);
     EXPECT_EQ(adapter.settings.at("rewardable"), "true");
     EXPECT_EQ(adapter.settings.at("uiProperties"), R"({"skip":false})");

@@ -196,9 +196,10 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
     service->AddAccount(late);
 
     identity->loginWithUI(1, Success(), Failure());
-    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
     ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->getCurrentView(), bml::SignIn);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::SignIn);
     struct Case
     {
         std::string email;
@@ -218,7 +219,7 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
         ui->handleLogin(c.email, c.password);
         EXPECT_EQ(ScriptedLoginProvider::calls().front(), "show 12");
         ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; })) << c.email;
-        EXPECT_EQ(ui->getCurrentView(), c.view) << c.email;
+        EXPECT_EQ(ScriptedLoginProvider::shown(), c.view) << c.email;
         EXPECT_EQ(ScriptedLoginProvider::last(), c.last) << c.email;
     }
     EXPECT_TRUE(outcomes.empty());
@@ -239,12 +240,13 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
 TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)
 {
     identity->loginWithUI(0, Success(), Failure());
-    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
-    EXPECT_EQ(ui->getCurrentView(), bml::Register1);
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register1);
     ui->handleRegister("", "", 4, 7, 1990, "");
-    EXPECT_EQ(ui->getCurrentView(), bml::Register2);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register2);
     ui->handleRegister("fresh@example.com", "password1", 4, 7, 1990, "female");
-    ASSERT_TRUE(PumpUntil([&] { return ui->getCurrentView() == bml::ThanksForRegistering; }));
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
     const auto bodies = service->Bodies("/identity/2.0/tpid/register");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].at("birthday"), "1990-7-4");
@@ -270,10 +272,11 @@ TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)
 
     outcomes.clear();
     identity->loginWithUI(0, Success(), Failure());
-    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
     ui->setBirthDay(2, 3, 1980);
     ui->handleRegister("guest@example.com", "password1", 2, 3, 1980, "male");
-    ASSERT_TRUE(PumpUntil([&] { return ui->getCurrentView() == bml::ThanksForRegistering; }));
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
     EXPECT_EQ(service->Bodies("/identity/3.0/guest/upgrade").size(), 1u);
     EXPECT_TRUE(service->Bodies("/identity/2.0/tpid/register").empty());
     ui->handleButtonAction(bml::BottomRightButton);
@@ -309,7 +312,8 @@ TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
     service->SetSwitch("/identity/2.0/tpid/reset/password", {});
 
     identity->loginWithUI(0, Success(), Failure());
-    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
     ui->showView(bml::Register2);
     ScriptedLoginProvider::calls().clear();
     ui->isEmailMatchSpecification("known@example.com");
@@ -319,9 +323,9 @@ TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
     ui->showView(bml::ForgotPassword);
     ui->handleRequestNewPassword("unknown@example.com");
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::last() == "error 15 1"; }));
-    EXPECT_EQ(ui->getCurrentView(), bml::ForgotPassword);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::ForgotPassword);
     ui->handleRequestNewPassword("known@example.com");
-    ASSERT_TRUE(PumpUntil([&] { return ui->getCurrentView() == bml::PasswordResetEmailSent; }));
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::PasswordResetEmailSent; }));
 }
 
 TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
@@ -391,7 +395,8 @@ TEST_F(IdentityLogin, RegistrationRefusalsReturnToTheirViews)
     taken.email = "taken@example.com";
     service->AddAccount(taken);
     identity->loginWithUI(0, Success(), Failure());
-    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
     struct Case
     {
         std::string email;
@@ -411,10 +416,11 @@ TEST_F(IdentityLogin, RegistrationRefusalsReturnToTheirViews)
         ScriptedLoginProvider::calls().clear();
         ui->handleRegister(c.email, "password1", 1, 1, 1990, "male");
         ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; })) << c.email;
-        EXPECT_EQ(ui->getCurrentView(), c.view) << c.email;
+        EXPECT_EQ(ScriptedLoginProvider::shown(), c.view) << c.email;
         EXPECT_EQ(ScriptedLoginProvider::last(), c.last) << c.email;
     }
-    EXPECT_FALSE(bml::QuillonLoginUI::isRegistrationAllowed());
+    ui->showView(bml::Register1);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure) << "a 451 answer blocks registration";
     ui->handleButtonAction(bml::TopRightButton);
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"fail 1 User cancelled login"});

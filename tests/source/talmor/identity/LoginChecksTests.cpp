@@ -72,16 +72,23 @@ protected:
 TEST_F(LoginInterface, RegisterViewIsShownAsStepOneAndBecomesHome)
 {
     ui->displayView(bml::Register);
-    EXPECT_EQ(ui->getCurrentView(), bml::Register1);
-    EXPECT_EQ(ui->getHomeView(), bml::Register1);
     EXPECT_EQ(ScriptedLoginProvider::last(), "show 2");
     EXPECT_EQ(analytics.lines.back(), "IDEvent Message=Register1 Type=ShowView");
 
     ui->displayView(bml::ConnectingToNetwork);
-    EXPECT_EQ(ui->getCurrentView(), bml::Register1) << "the overlay never becomes current";
+    EXPECT_EQ(ScriptedLoginProvider::last(), "show 12");
     EXPECT_EQ(analytics.lines.size(), 1u);
     ui->displayView(4);
     EXPECT_EQ(analytics.lines.size(), 1u) << "view 4 reports nothing";
+
+    // Under the overlay the step stays current (its help button leads to help), and step
+    // one is home (back from help returns there).
+    ui->displayView(bml::Register);
+    ui->displayView(bml::ConnectingToNetwork);
+    ui->handleButtonAction(bml::TopLeftButton);
+    EXPECT_EQ(ScriptedLoginProvider::last(), "show " + std::to_string(bml::Help1)) << "the overlay never becomes current";
+    ui->handleBack();
+    EXPECT_EQ(ScriptedLoginProvider::last(), "show 2");
 }
 
 TEST_F(LoginInterface, ButtonsAndBackFollowTheViewTable)
@@ -112,7 +119,7 @@ TEST_F(LoginInterface, ButtonsAndBackFollowTheViewTable)
             ui->handleBack();
         else
             ui->handleButtonAction(step.button);
-        EXPECT_EQ(ui->getCurrentView(), step.expected) << step.view << " " << step.button;
+        EXPECT_EQ(ScriptedLoginProvider::shown(), step.expected) << step.view << " " << step.button;
     }
     EXPECT_EQ(closes, 0);
 }
@@ -162,16 +169,15 @@ TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
         bml::QuillonLoginUI::isUnderMinimumAge(tomorrow.tm_mday, tomorrow.tm_mon + 1, tomorrow.tm_year + 1900 - 13));
 
     ui->setBirthDay(4, 7, 1990);
-    EXPECT_EQ(ui->getCurrentView(), bml::Register2);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register2);
     EXPECT_EQ(analytics.lines[analytics.lines.size() - 2], "IDEvent Message=setBirthDay Type=UserAction");
 
     ui->setBirthDay(1, 1, today.tm_year + 1900 - 5);
-    EXPECT_EQ(ui->getCurrentView(), bml::RegistrationFailure);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
     ui->showView(bml::SignIn);
     ui->handleButtonAction(bml::ShowRegisterView);
-    EXPECT_EQ(ui->getCurrentView(), bml::RegistrationFailure);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
     EXPECT_EQ(analytics.lines.back(), "IDEvent Message=RegistrationFailure Type=ShowView");
-    EXPECT_FALSE(bml::QuillonLoginUI::isRegistrationAllowed());
 }
 
 TEST_F(LoginInterface, PasswordsAreMarkedByView)

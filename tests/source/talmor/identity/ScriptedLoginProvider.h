@@ -10,7 +10,15 @@
 class ScriptedLoginProvider : public bml::LoginUIProvider
 {
 public:
-    explicit ScriptedLoginProvider(bml::QuillonViewEventListener* listener) : LoginUIProvider(listener) {}
+    explicit ScriptedLoginProvider(bml::QuillonViewEventListener* listener) : LoginUIProvider(listener)
+    {
+        latest() = this;
+    }
+    ~ScriptedLoginProvider() override
+    {
+        if (latest() == this)
+            latest() = nullptr;
+    }
 
     void showView(int view) override { calls().push_back("show " + std::to_string(view)); }
     void hideView() override { calls().push_back("hide"); }
@@ -28,6 +36,23 @@ public:
         return list;
     }
     static std::string last() { return calls().empty() ? std::string() : calls().back(); }
+    // The view on screen: the last one shown under the connecting overlay (-1 for none).
+    static int shown()
+    {
+        const std::string overlay = "show " + std::to_string(bml::ConnectingToNetwork);
+        for (auto call = calls().rbegin(); call != calls().rend(); ++call)
+            if (call->rfind("show ", 0) == 0 && *call != overlay)
+                return std::stoi(call->substr(5));
+        return -1;
+    }
+    // The login interface the newest live provider shows, as its views talk to it.
+    static bml::QuillonViewEventListener* listener() { return latest() != nullptr ? latest()->getListener() : nullptr; }
+
+    static ScriptedLoginProvider*& latest()
+    {
+        static ScriptedLoginProvider* provider = nullptr;
+        return provider;
+    }
 
     struct Scope
     {

@@ -24,6 +24,40 @@ struct Events : lang::analytics::Listener
     std::vector<lang::analytics::Record> records;
 };
 
+// The card's controls as the screen holds them: the background's subviews in the order
+// title, day, month and year buttons, done, gender row, terms, privacy, close, day, month
+// and year pickers; the gender row holds its title, then the male and female buttons.
+class Card
+{
+public:
+    explicit Card(const bml::SAgeQueryController& c) : m_Background(*c.view()->GetSubviews().at(0)) {}
+    UIKit::Button* dayButton() const { return at<UIKit::Button>(1); }
+    UIKit::Button* monthButton() const { return at<UIKit::Button>(2); }
+    UIKit::Button* yearButton() const { return at<UIKit::Button>(3); }
+    UIKit::Button* doneButton() const { return at<UIKit::Button>(4); }
+    UIKit::Button* maleButton() const { return genderButton(1); }
+    UIKit::Button* femaleButton() const { return genderButton(2); }
+    UIKit::Button* closeButton() const { return at<UIKit::Button>(8); }
+    UIKit::PickerView* dayPicker() const { return at<UIKit::PickerView>(9); }
+    UIKit::PickerView* monthPicker() const { return at<UIKit::PickerView>(10); }
+    UIKit::PickerView* yearPicker() const { return at<UIKit::PickerView>(11); }
+
+private:
+    template <class T> T* at(size_t index) const
+    {
+        T* view = dynamic_cast<T*>(m_Background.GetSubviews().at(index));
+        EXPECT_NE(view, nullptr) << "no such control at " << index;
+        return view;
+    }
+    UIKit::Button* genderButton(size_t index) const
+    {
+        auto* button = dynamic_cast<UIKit::Button*>(at<bml::SGenderView>(5)->GetSubviews().at(index));
+        EXPECT_NE(button, nullptr) << "no gender button at " << index;
+        return button;
+    }
+    const UIKit::View& m_Background;
+};
+
 class AgeQuery : public testing::Test
 {
 protected:
@@ -48,12 +82,12 @@ protected:
     // Picks a date the way the user does: open each picker, choose its row.
     static void pickDate(bml::SAgeQueryController& c, int day, int month, int year)
     {
-        c.buttonTapped(c.dayButton());
-        c.dayPicker()->Pick(day);
-        c.buttonTapped(c.monthButton());
-        c.monthPicker()->Pick(month);
-        c.buttonTapped(c.yearButton());
-        c.yearPicker()->Pick(year == 0 ? 0 : c.currentYear() - year + 1);
+        c.buttonTapped(Card(c).dayButton());
+        Card(c).dayPicker()->Pick(day);
+        c.buttonTapped(Card(c).monthButton());
+        Card(c).monthPicker()->Pick(month);
+        c.buttonTapped(Card(c).yearButton());
+        Card(c).yearPicker()->Pick(year == 0 ? 0 : c.currentYear() - year + 1);
         c.handleTap();
     }
 
@@ -85,34 +119,34 @@ TEST_F(AgeQuery, DoneWaitsForARealPastDateAndForAGenderWhenRequired)
     bml::AgeGenderQuery query;
     bml::SAgeQueryController& c = *query.controller();
     query.setRequiresGender(true);
-    EXPECT_EQ(c.dayPicker()->GetNumberOfRows(), 32);
-    EXPECT_EQ(c.monthPicker()->GetNumberOfRows(), 13);
-    EXPECT_EQ(c.yearPicker()->GetTitle(1), std::to_string(c.currentYear()));
-    EXPECT_EQ(c.yearPicker()->GetTitle(c.yearPicker()->GetNumberOfRows() - 1), "1900");
+    EXPECT_EQ(Card(c).dayPicker()->GetNumberOfRows(), 32);
+    EXPECT_EQ(Card(c).monthPicker()->GetNumberOfRows(), 13);
+    EXPECT_EQ(Card(c).yearPicker()->GetTitle(1), std::to_string(c.currentYear()));
+    EXPECT_EQ(Card(c).yearPicker()->GetTitle(Card(c).yearPicker()->GetNumberOfRows() - 1), "1900");
 
     pickDate(c, 31, 2, 2001);
-    EXPECT_FALSE(c.doneButton()->IsEnabled()) << "31 February is no date";
+    EXPECT_FALSE(Card(c).doneButton()->IsEnabled()) << "31 February is no date";
     pickDate(c, 1, 1, c.currentYear() + 0);
     EXPECT_TRUE(c.genderView()->IsHidden()) << "under 13 nobody is asked for a gender";
-    EXPECT_TRUE(c.doneButton()->IsEnabled());
+    EXPECT_TRUE(Card(c).doneButton()->IsEnabled());
 
     // Exactly 13 years ago today is 13.
     pickDate(c, today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13);
     EXPECT_EQ(c.ageFromBirthday(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13), 13);
     EXPECT_FALSE(c.genderView()->IsHidden());
-    EXPECT_FALSE(c.doneButton()->IsEnabled()) << "the gender is required";
-    c.genderView()->femaleButton()->SendTap();
-    EXPECT_TRUE(c.doneButton()->IsEnabled());
-    EXPECT_EQ(c.genderView()->femaleButton()->GetImage(UIKit::kControlStateNormal),
+    EXPECT_FALSE(Card(c).doneButton()->IsEnabled()) << "the gender is required";
+    Card(c).femaleButton()->SendTap();
+    EXPECT_TRUE(Card(c).doneButton()->IsEnabled());
+    EXPECT_EQ(Card(c).femaleButton()->GetImage(UIKit::kControlStateNormal),
               "quillondata/images/agequery/agequery_radio_button_on");
 
-    c.yearPicker()->Pick(0);
-    EXPECT_EQ(c.yearButton()->GetTitle(UIKit::kControlStateNormal), "Year");
+    Card(c).yearPicker()->Pick(0);
+    EXPECT_EQ(Card(c).yearButton()->GetTitle(UIKit::kControlStateNormal), "Year");
     EXPECT_TRUE(c.genderView()->IsHidden());
-    EXPECT_FALSE(c.doneButton()->IsEnabled());
+    EXPECT_FALSE(Card(c).doneButton()->IsEnabled());
     int answers = 0;
     query.show([&](int, const std::string&, const std::string&) { ++answers; }, [&] { ++answers; });
-    c.doneButton()->SetEnabled(true);
+    Card(c).doneButton()->SetEnabled(true);
     c.doneButtonTapped();
     EXPECT_EQ(answers, 0) << "an incomplete date is never answered";
 }
@@ -135,8 +169,8 @@ TEST_F(AgeQuery, AnAdultsAnswerIsStoredAndReportedWithoutTheAdvertisingId)
     EXPECT_EQ(UIKit::ScreenPresenter::Default().GetCurrent()->name, "SAgeQueryController");
 
     pickDate(c, 5, 3, 2001);
-    c.genderView()->maleButton()->SendTap();
-    c.doneButton()->SendTap();
+    Card(c).maleButton()->SendTap();
+    Card(c).doneButton()->SendTap();
     const int age = c.ageFromBirthday(5, 3, 2001);
     EXPECT_EQ(answers, std::vector<std::string>{std::to_string(age) + " 2001-03-05 male"});
     EXPECT_TRUE(dismissedFirst);
@@ -157,7 +191,7 @@ TEST_F(AgeQuery, AChildsDateOfBirthReachesOnlyTheCallerAndIsNotStored)
                { answers.push_back(std::to_string(age) + "|" + dob + "|" + gender); },
                {});
     pickDate(c, 1, 1, c.currentYear() - 5);
-    c.doneButton()->SendTap();
+    Card(c).doneButton()->SendTap();
     const int age = c.ageFromBirthday(1, 1, c.currentYear() - 5);
     char dob[32];
     std::snprintf(dob, sizeof dob, "%04d-01-01", c.currentYear() - 5);
@@ -182,7 +216,7 @@ TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
     EXPECT_FALSE(query.controller()->isPresented());
 
     bml::AgeGenderQuery gate(false);
-    EXPECT_TRUE(gate.controller()->closeButton()->IsHidden());
+    EXPECT_TRUE(Card(*gate.controller()).closeButton()->IsHidden());
     gate.show({}, [&] { heard.push_back("gate"); });
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_EQ(heard.size(), 1u) << "a gate that cannot be cancelled stays up";

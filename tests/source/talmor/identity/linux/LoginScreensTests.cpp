@@ -7,6 +7,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/identity/LoginProviders.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
+#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,6 @@ protected:
     void open(int view)
     {
         identity->loginWithUI(view, Success(), Failure());
-        ui = identity->getImpl()->getLoginUI();
-        EXPECT_NE(dynamic_cast<bml::LinuxLoginUIProvider*>(ui->getProvider()), nullptr);
     }
 
     // The screen presented now, as the given kind (null for another).
@@ -62,9 +61,20 @@ protected:
     // Lets the delayed checks' clock run on by the given seconds.
     static void wait(float seconds) { lang::event::process(seconds); }
 
+    // The platform's screens, with the interface they talk to kept in ui.
+    void keepInterface()
+    {
+        bml::LoginUIProvider::setFactory(
+            [this](bml::QuillonViewEventListener* listener)
+            {
+                ui = listener;
+                return new bml::LinuxLoginUIProvider(listener);
+            });
+    }
+
     size_t emailChecks() const { return service->Bodies("/identity/2.0/tpid/validate/email").size(); }
 
-    bml::QuillonLoginUI* ui = nullptr;
+    bml::QuillonViewEventListener* ui = nullptr;
 };
 
 TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
@@ -80,13 +90,13 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
     bml::SSignInView* view = shown<bml::SSignInView>();
 
     view->signInButton->SendTap();
-    EXPECT_FALSE(view->emailErrorPopup()->IsHidden());
-    EXPECT_EQ(view->emailErrorPopup()->text(), "Please enter your email address");
+    EXPECT_FALSE(bubble(*view, kEmailBubble)->IsHidden());
+    EXPECT_EQ(bubble(*view, kEmailBubble)->text(), "Please enter your email address");
     EXPECT_EQ(view->emailTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
     type(view->emailTextField, "ann@example.com");
     EXPECT_TRUE(view->emailErrorButton->IsHidden()) << "editing clears the error";
     view->signInButton->SendTap();
-    EXPECT_EQ(view->passwordErrorPopup()->text(), "Please enter a password");
+    EXPECT_EQ(bubble(*view, kSignInPasswordBubble)->text(), "Please enter a password");
     EXPECT_EQ(current(), "SSignInView") << "nothing was sent";
 
     // The e-mail check runs 2 s after the last keystroke, once.
@@ -99,7 +109,7 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
     wait(0.6F);
     ASSERT_TRUE(PumpUntil([&] { return !view->emailErrorButton->IsHidden(); }));
     EXPECT_EQ(emailChecks(), before + 1);
-    EXPECT_TRUE(view->emailErrorPopup()->IsHidden()) << "a check alone shows only the error button";
+    EXPECT_TRUE(bubble(*view, kEmailBubble)->IsHidden()) << "a check alone shows only the error button";
 
     // A wrong password after pressing sign-in: the bubble and red fields.
     type(view->emailTextField, "ann@example.com");
@@ -108,8 +118,8 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
     EXPECT_EQ(current(), "SProgressView");
     ASSERT_TRUE(PumpUntil([&] { return current() == "SSignInView"; }));
     view = shown<bml::SSignInView>();
-    ASSERT_TRUE(PumpUntil([&] { return !view->passwordErrorPopup()->IsHidden(); }));
-    EXPECT_EQ(view->passwordErrorPopup()->text(), "Wrong password");
+    ASSERT_TRUE(PumpUntil([&] { return !bubble(*view, kSignInPasswordBubble)->IsHidden(); }));
+    EXPECT_EQ(bubble(*view, kSignInPasswordBubble)->text(), "Wrong password");
     EXPECT_EQ(view->passwordTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
     EXPECT_EQ(view->emailTextField->GetText(), "ann@example.com") << "the typed address survives the new screen";
 
@@ -129,8 +139,8 @@ TEST_F(LoginScreens, UnknownAddressAfterPressingSignInShowsTheBubble)
     shown<bml::SSignInView>()->signInButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return current() == "SSignInView" && !shown<bml::SSignInView>()->emailErrorButton->IsHidden(); }));
     bml::SSignInView* view = shown<bml::SSignInView>();
-    EXPECT_EQ(view->emailErrorPopup()->text(), "Email address not found");
-    EXPECT_FALSE(view->emailErrorPopup()->IsHidden());
+    EXPECT_EQ(bubble(*view, kEmailBubble)->text(), "Email address not found");
+    EXPECT_FALSE(bubble(*view, kEmailBubble)->IsHidden());
     EXPECT_EQ(view->emailTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
 }
 
@@ -159,8 +169,8 @@ TEST_F(LoginScreens, RegistrationCollectsTheDateThenTheAccount)
     type(form->emailTextField, "fresh@example.com");
     type(form->passwordTextField, "seven77");
     form->registerButton->SendTap();
-    EXPECT_EQ(form->passwordErrorPopup()->text(), "Password must contain at least 8 characters");
-    EXPECT_FALSE(form->passwordErrorPopup()->IsHidden());
+    EXPECT_EQ(bubble(*form, kRegisterPasswordBubble)->text(), "Password must contain at least 8 characters");
+    EXPECT_FALSE(bubble(*form, kRegisterPasswordBubble)->IsHidden());
     EXPECT_TRUE(form->passwordTooltipButton->IsHidden());
     EXPECT_TRUE(service->Bodies("/identity/2.0/tpid/register").empty());
 
@@ -190,7 +200,9 @@ TEST_F(LoginScreens, ForgottenPasswordAndTheMessageScreens)
     late.verified = false;
     service->AddAccount(late);
 
+    keepInterface();
     open(bml::Identity::SignInView);
+    ASSERT_NE(ui, nullptr);
     // A network failure shows its screen only after an action button was pressed.
     ui->showView(bml::NoNetworkConnectivity);
     EXPECT_EQ(current(), "SSignInView");
@@ -201,7 +213,7 @@ TEST_F(LoginScreens, ForgottenPasswordAndTheMessageScreens)
     ASSERT_EQ(current(), "SForgotPasswordView");
     bml::SForgotPasswordView* reset = shown<bml::SForgotPasswordView>();
     reset->sendRequestButton->SendTap();
-    EXPECT_EQ(reset->emailErrorPopup()->text(), "Please enter your email address");
+    EXPECT_EQ(bubble(*reset, kEmailBubble)->text(), "Please enter your email address");
     type(reset->emailTextField, "known@example.com");
     reset->sendRequestButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return current() == "SPasswordResetConfirmationView"; }));

@@ -3,6 +3,7 @@
 
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
+#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(LoginController, ButtonsReportTheirActions)
     provider->showView(bml::ForgotPassword);
     shown<bml::SForgotPasswordView>()->emailTextField->SetText("  ");
     shown<bml::SForgotPasswordView>()->sendRequestButton->SendTap();
-    EXPECT_EQ(shown<bml::SForgotPasswordView>()->emailErrorPopup()->text(), "Please enter a valid email address");
+    EXPECT_EQ(bubble(*shown<bml::SForgotPasswordView>(), kEmailBubble)->text(), "Please enter a valid email address");
     shown<bml::SForgotPasswordView>()->emailTextField->SetText("lee@example.com");
     shown<bml::SForgotPasswordView>()->emailErrorButton->SetHidden(true);
     shown<bml::SForgotPasswordView>()->sendRequestButton->SendTap();
@@ -159,7 +160,7 @@ TEST_F(LoginController, EditingAFieldMovesTheScreenUpAndBackBy50Points)
     provider->showError(bml::SignInPasswordField, 0);
     provider->showView(bml::SignIn);
     EXPECT_FALSE(shown<bml::SSignInView>()->passwordErrorButton->IsHidden());
-    EXPECT_EQ(shown<bml::SSignInView>()->passwordErrorPopup()->text(), "Wrong password");
+    EXPECT_EQ(bubble(*shown<bml::SSignInView>(), kSignInPasswordBubble)->text(), "Wrong password");
 }
 
 } // namespace

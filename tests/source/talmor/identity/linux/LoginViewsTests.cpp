@@ -5,6 +5,7 @@
 #include "platform/uikit/URLOpener.h"
 #include "source/talmor/identity/linux/LoginFormViews.h"
 #include "source/talmor/identity/linux/LoginMessageViews.h"
+#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,9 @@ struct Box
 
 TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
 {
+    // Two rows put the first row at the top; one row sits shorter subviews on the bottom edge.
     Box wraps(310, {100, 100, 100}, 10);
-    EXPECT_TRUE(wraps.box.isTwoRowLayout());
+    EXPECT_EQ(wraps.at(0).origin.y, 0.0F);
     EXPECT_EQ(wraps.box.contentSize(), 320);
     // All three fit without spacing: the first row is centred by 300 and laid out with spacing.
     EXPECT_EQ(wraps.at(0).origin.x, 5.0F);
@@ -74,7 +76,6 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(wraps.at(2).origin.y, 0.0F);
 
     Box fits(330, {100, 100, 100}, 10);
-    EXPECT_FALSE(fits.box.isTwoRowLayout());
     EXPECT_EQ(fits.at(0).origin.x, 5.0F);
     EXPECT_EQ(fits.at(0).origin.y, 10.0F) << "shorter subviews of one row sit on the bottom edge";
 
@@ -82,7 +83,6 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(single.box.contentSize(), 50) << "one subview adds no spacing";
 
     Box tooWide(100, {150, 20}, 4);
-    EXPECT_TRUE(tooWide.box.isTwoRowLayout());
     EXPECT_EQ(tooWide.box.calculateElementsInFirstRow(), 0);
     EXPECT_EQ(tooWide.at(0).origin.y, 30.0F) << "every subview goes to the second row";
     EXPECT_EQ(tooWide.at(1).origin.x, tooWide.at(0).origin.x + 150 + 4);
@@ -135,12 +135,19 @@ TEST_F(LoginViews, PortraitLayoutOnlyForPhonesOfPortraitApplications)
         bool portrait;
         const char* file;
     };
+    const bml::LoginLayout* portrait = bml::findLoginLayout("SSignInView_portrait");
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(portrait->size.width, bml::findLoginLayout("SSignInView")->size.width) << "the two layouts tell apart";
     for (const Case& c : {Case{0, true, "SSignInView_portrait"}, Case{0, false, "SSignInView"},
                           Case{1, true, "SSignInView"}, Case{-1, true, "SSignInView_portrait"}})
     {
         traits.idiom = c.idiom;
         traits.supportsPortrait = c.portrait;
-        EXPECT_EQ(bml::SSignInView().interfaceFile(), c.file);
+        const bml::LoginLayout* layout = bml::findLoginLayout(c.file);
+        ASSERT_NE(layout, nullptr);
+        bml::SSignInView view;
+        EXPECT_EQ(view.GetFrame().size.width, layout->size.width) << c.file;
+        EXPECT_EQ(view.emailTextFieldleftbox->GetFrame(), layout->find("emailTextFieldleftbox")->frame) << c.file;
     }
 }
 
@@ -187,10 +194,10 @@ TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
     view.setEmailErrorText("Email address not found");
     const UIKit::Rect button = view.emailErrorButton->ConvertRectToView(view.emailErrorButton->GetBounds(), &root);
     UIKit::Tap(root, {button.origin.x + 3, button.origin.y + 3});
-    EXPECT_FALSE(view.emailErrorPopup()->IsHidden());
-    EXPECT_EQ(view.emailErrorPopup()->text(), "Email address not found");
+    EXPECT_FALSE(bubble(view, kEmailBubble)->IsHidden());
+    EXPECT_EQ(bubble(view, kEmailBubble)->text(), "Email address not found");
     UIKit::Tap(root, {view.GetFrame().origin.x + 5, view.GetFrame().origin.y + 200});
-    EXPECT_TRUE(view.emailErrorPopup()->IsHidden()) << "a tap elsewhere only hides the bubbles";
+    EXPECT_TRUE(bubble(view, kEmailBubble)->IsHidden()) << "a tap elsewhere only hides the bubbles";
     view.RemoveFromSuperview();
 }
 
