@@ -37,6 +37,31 @@ ZozezEngine::Component* FindPartComponent(ZozezEngine::GameObject* prefab, Manag
     return nullptr;
 }
 
+// The part type stored in the part component's type field; false without an instance field.
+bool ReadPartType(ZozezEngine::Component* part, Managed::Class* partClass, int32_t& partType)
+{
+    Managed::Field* field = Managed::FindField(partClass, GameData::kPartTypeField);
+    if (field == nullptr || field->IsStatic())
+        return false;
+    std::memcpy(&partType, reinterpret_cast<const uint8_t*>(part) + field->m_Offset, sizeof(partType));
+    return true;
+}
+
+// The name the part class gives its type (its static name method), else the number as text.
+System::String* PartTypeNameOf(Managed::Class* partClass, int32_t partType)
+{
+    if (partClass != nullptr)
+    {
+        const Managed::Method* method = Managed::FindMethod(partClass, GameData::kPartTypeNameMethod, 1, 0);
+        if (method != nullptr && method->IsStatic())
+        {
+            void* args[] = {&partType};
+            return static_cast<System::String*>(Managed::InvokeThrowing(method, nullptr, args));
+        }
+    }
+    return Managed::NewString(std::to_string(partType).c_str());
+}
+
 // Splits at every separator, keeping empty fields.
 std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
@@ -233,28 +258,13 @@ bool GameData::TryGetPartType(ZozezEngine::GameObject* prefab, int32_t& partType
 {
     Managed::Class* partClass = nullptr;
     ZozezEngine::Component* part = FindPartComponent(prefab, partClass);
-    if (part == nullptr)
-        return false;
-    Managed::Field* field = Managed::FindField(partClass, kPartTypeField);
-    if (field == nullptr || field->IsStatic())
-        return false;
-    std::memcpy(&partType, reinterpret_cast<const uint8_t*>(part) + field->m_Offset, sizeof(partType));
-    return true;
+    return part != nullptr && ReadPartType(part, partClass, partType);
 }
 
 System::String* GameData::PartTypeName(ZozezEngine::GameObject* prefab, int32_t partType)
 {
     Managed::Class* partClass = nullptr;
-    if (FindPartComponent(prefab, partClass) != nullptr)
-    {
-        const Managed::Method* method = Managed::FindMethod(partClass, kPartTypeNameMethod, 1, 0);
-        if (method != nullptr && method->IsStatic())
-        {
-            void* args[] = {&partType};
-            return static_cast<System::String*>(Managed::InvokeThrowing(method, nullptr, args));
-        }
-    }
-    return Managed::NewString(std::to_string(partType).c_str());
+    return PartTypeNameOf(FindPartComponent(prefab, partClass) != nullptr ? partClass : nullptr, partType);
 }
 
 ZozezEngine::GameObject* GameData::GetPart(int32_t partType)
@@ -270,10 +280,14 @@ ZozezEngine::GameObject* GameData::GetPart(int32_t partType)
 
 ZozezEngine::GameObject* GameData::FindPartPrefab(System::String* name)
 {
+    // The part component is looked up once per prefab for both its type and its type's name.
     for (ZozezEngine::GameObject* prefab : *partPrefabs)
     {
+        Managed::Class* partClass = nullptr;
+        ZozezEngine::Component* part = FindPartComponent(prefab, partClass);
         int32_t type = 0;
-        if (TryGetPartType(prefab, type) && Managed::StringEquals(PartTypeName(prefab, type), name))
+        if (part != nullptr && ReadPartType(part, partClass, type) &&
+            Managed::StringEquals(PartTypeNameOf(partClass, type), name))
             return prefab;
     }
     return nullptr;

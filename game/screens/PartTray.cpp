@@ -181,7 +181,11 @@ void PartTray::FollowInterfaceCamera()
     const Vector3 view = camera->get_transform()->get_position();
     // The tray keeps to the bottom edge of a view taller than the design.
     const float y = view.y + screenOffset.y - InterfaceCameraFit::ExtraHalfHeight();
-    own->set_position(Vector3(view.x + screenOffset.x, y, own->get_position().z));
+    const Vector3 at = own->get_position();
+    const Vector3 wanted(view.x + screenOffset.x, y, at.z);
+    // Still in place (the view did not move): the tray and its buttons are left as they are.
+    if (at.x != wanted.x || at.y != wanted.y)
+        own->set_position(wanted);
 }
 
 void PartTray::Start()

@@ -253,13 +253,17 @@ void DragButton::Update()
     if (pulseOnPress)
     {
         ZozezEngine::Transform* transform = get_transform();
-        float s = transform->get_localScale().x;
+        const ZozezEngine::Vector3 scale = transform->get_localScale();
+        float s = scale.x;
         const float dt = ZozezEngine::Time::get_deltaTime();
         if (pressed && s < kPulseScale)
             s = std::min(s + kPulseRate * dt, kPulseScale);
         else if (!pressed && s > 1.0F)
             s = std::max(s - kPulseRate * dt, 1.0F);
-        transform->set_localScale(ZozezEngine::Vector3(s, s, 1.0F));
+        // A scale already in place is not written again: the write would only walk the
+        // button's hierarchy and its collider with the same values.
+        if (scale.x != s || scale.y != s || scale.z != 1.0F)
+            transform->set_localScale(ZozezEngine::Vector3(s, s, 1.0F));
     }
     RunFrameHook(this);
 }
