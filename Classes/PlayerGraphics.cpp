@@ -515,6 +515,7 @@ void InstallPlayerGraphics()
     // The driver loads while the engine starts without graphics.
     GetPlayerPlatformCallbacks().prepareGraphics = &PrepareRenderingAPI;
     GetPlayerPlatformCallbacks().abandonGraphicsPreparation = &AbandonRenderingPreparation;
+    GetPlayerPlatformCallbacks().finishPendingWrites = &FinishScreenshots;
     // Scripts' displays hold the native screen of their display connection.
     GetPlayerPlatformCallbacks().getDisplaySystemExtents = [](const void* display, int32_t* width, int32_t* height)
     {

@@ -287,6 +287,8 @@ void PlayerExit(int status)
 {
     if (auto abandon = GetPlayerPlatformCallbacks().abandonGraphicsPreparation)
         abandon();
+    if (auto finish = GetPlayerPlatformCallbacks().finishPendingWrites)
+        finish();
     if (s_Player.exitFunction != nullptr)
     {
         s_Player.exitFunction(status);
@@ -299,6 +301,8 @@ void EndPlayerProcess(int status)
 {
     if (auto abandon = GetPlayerPlatformCallbacks().abandonGraphicsPreparation)
         abandon();
+    if (auto finish = GetPlayerPlatformCallbacks().finishPendingWrites)
+        finish();
     // Sanitizer builds still check for leaks, which the skipped exit would have done.
     if (__lsan_do_leak_check != nullptr)
         __lsan_do_leak_check();

@@ -42,6 +42,9 @@ struct PlayerPlatformCallbacks
     // Waits for that work when the process ends before graphics start: the driver's own
     // exit-time clean-up must not run while it is still loading.
     void (*abandonGraphicsPreparation)() = nullptr;
+    // Ends the writes the run still has in flight on other threads (the screenshots'
+    // encoders), before the process ends without its exit-time clean-up.
+    void (*finishPendingWrites)() = nullptr;
     // The display of a native screen handle (as scripts' displays hold it), its surface made
     // when missing: the surface's system size, its colour and depth buffers, and a request
     // for its rendering resolution. Empty: the screen manager answers for the one screen.
