@@ -750,7 +750,7 @@ void Actor::ChangeCMass(const Pose& newCMass)
     m_Body->updateInertiaTensor();
     RebuildRoot();
     for (Joint* joint : m_Joints)
-        joint->Rebuild();
+        joint->Refresh();
 }
 
 void Actor::SetMassSpaceInertiaTensor(const Vec3& inertia)

@@ -155,6 +155,8 @@ void D6Joint::SetDrivePosition(const Vec3& position)
     if (!position.IsFinite())
         return;
     m_Desc.drivePosition = position;
+    if (m_Stale)
+        m_Scene->SettleJoints();
     if (m_Constraint)
     {
         ApplyDrives(*static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint));
@@ -167,6 +169,8 @@ void D6Joint::SetDriveOrientation(const Quat& orientation)
     if (!orientation.IsFinite())
         return;
     m_Desc.driveOrientation = detail::Normalized(orientation);
+    if (m_Stale)
+        m_Scene->SettleJoints();
     if (m_Constraint)
     {
         ApplyDrives(*static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint));
@@ -179,6 +183,8 @@ void D6Joint::SetDriveLinearVelocity(const Vec3& velocity)
     if (!velocity.IsFinite())
         return;
     m_Desc.driveLinearVelocity = velocity;
+    if (m_Stale)
+        m_Scene->SettleJoints();
     if (m_Constraint)
     {
         ApplyDrives(*static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint));
@@ -191,6 +197,8 @@ void D6Joint::SetDriveAngularVelocity(const Vec3& velocity)
     if (!velocity.IsFinite())
         return;
     m_Desc.driveAngularVelocity = velocity;
+    if (m_Stale)
+        m_Scene->SettleJoints();
     if (m_Constraint)
     {
         ApplyDrives(*static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint));

@@ -109,6 +109,12 @@ void Joint::DetachFromActors()
 
 void Joint::RemoveConstraint()
 {
+    if (m_Stale)
+    {
+        m_Stale = false;
+        auto& list = m_Scene->m_StaleJoints;
+        list.erase(std::find(list.begin(), list.end(), this));
+    }
     if (!m_Constraint)
         return;
     if (m_InWorld)
@@ -152,6 +158,55 @@ void Joint::Rebuild()
     WakeActors();
 }
 
+void Joint::Refresh()
+{
+    if (!m_Constraint || !m_InWorld || m_State != JointState::Simulating || !m_Scene->JointsKeepPlaces())
+    {
+        Rebuild();
+        return;
+    }
+    // The rebuild's removal and addition, with the old constraint standing in for the new one.
+    m_Scene->m_World->removeConstraint(m_Constraint);
+    m_Scene->m_World->addConstraint(m_Constraint, (m_Base.jointFlags & kJointCollisionEnabled) == 0);
+    if (!m_Stale)
+    {
+        m_Stale = true;
+        m_Scene->m_StaleJoints.push_back(this);
+    }
+    WakeActors();
+}
+
+void Joint::SettleConstraint()
+{
+    m_Stale = false;
+    btTypedConstraint* old = m_Constraint;
+    btTypedConstraint* fresh = CreateConstraint();
+    m_Constraint = fresh;
+    const bool disable = (m_Base.jointFlags & kJointCollisionEnabled) == 0;
+    if (fresh)
+    {
+        if (m_Base.maxForce < kMaxReal || m_Base.maxTorque < kMaxReal)
+        {
+            if (!m_Feedback)
+                m_Feedback = new btJointFeedback();
+            fresh->setJointFeedback(m_Feedback);
+            fresh->enableFeedback(true);
+        }
+        ApplySolverIterations();
+    }
+    if (!fresh || !m_Scene->ReplaceConstraint(old, fresh, disable))
+    {
+        m_Scene->m_World->removeConstraint(old);
+        m_InWorld = false;
+        if (fresh)
+        {
+            m_Scene->m_World->addConstraint(fresh, disable);
+            m_InWorld = true;
+        }
+    }
+    delete old;
+}
+
 void Joint::WakeActors() const
 {
     for (Actor* actor : m_Base.actor)
@@ -175,6 +230,8 @@ void Joint::SetBreakable(float maxForce, float maxTorque)
     ZZ_FAIL_COND(!(maxForce >= 0.0f) || !(maxTorque >= 0.0f), "Joint::SetBreakable: thresholds must not be negative");
     m_Base.maxForce = maxForce;
     m_Base.maxTorque = maxTorque;
+    if (m_Stale)
+        m_Scene->SettleJoints();
     if (!m_Constraint)
         return;
     const bool breakable = maxForce < kMaxReal || maxTorque < kMaxReal;

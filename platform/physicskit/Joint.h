@@ -62,6 +62,10 @@ protected:
     // Takes the shared part and rebuilds the constraint.
     void ApplyBase(const JointDesc& desc);
     void Rebuild();
+    // Rebuild after a body's mass frame moved: the joint takes the rebuilt joint's place in the
+    // world's list at once and its new constraint when it is next used (SettleConstraint).
+    void Refresh();
+    void SettleConstraint();
     // Sets the constraint's solver iterations from the scene's setting and the bodies'.
     void ApplySolverIterations();
     void RemoveConstraint();
@@ -92,6 +96,7 @@ protected:
     btJointFeedback* m_Feedback = nullptr;
     uint32_t m_ListIndex = 0;
     bool m_InWorld = false;
+    bool m_Stale = false; // in the scene's list of joints whose constraint waits for its rebuild
 };
 
 } // namespace PhysicsKit

@@ -57,6 +57,8 @@ btTypedConstraint* RevoluteJoint::CreateConstraint()
 
 void RevoluteJoint::ApplySettings() const
 {
+    if (m_Stale)
+        m_Scene->SettleJoints();
     if (!m_Constraint)
         return;
     auto& c = *static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint);
@@ -136,6 +138,8 @@ void RevoluteJoint::SetFlags(uint32_t flags)
 
 float RevoluteJoint::GetAngle() const
 {
+    if (m_Stale)
+        m_Scene->SettleJoints();
     if (!m_Constraint)
         return 0.0f;
     auto* c = static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint);

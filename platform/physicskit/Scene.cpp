@@ -639,6 +639,7 @@ void Scene::Simulate(float elapsedTime)
     ZZ_FAIL_COND(m_Simulating, "Scene::Simulate: fetch the results of the previous step first");
     ZZ_FAIL_COND(m_Delivering, "Scene::Simulate: not allowed inside a report handler");
     SettleRoot();
+    SettleJoints();
     m_Reports.pendingContacts.clear();
     m_Reports.pendingPoints.clear();
     m_Reports.pendingTriggers.clear();
@@ -1314,6 +1315,26 @@ bool Scene::RegisterJoint(Joint* joint)
     joint->m_ListIndex = static_cast<uint32_t>(m_Joints.size());
     m_Joints.push_back(joint);
     return true;
+}
+
+void Scene::SettleJoints()
+{
+    while (!m_StaleJoints.empty())
+    {
+        Joint* joint = m_StaleJoints.back();
+        m_StaleJoints.pop_back();
+        joint->SettleConstraint();
+    }
+}
+
+bool Scene::JointsKeepPlaces() const
+{
+    return static_cast<const SceneSoftWorld*>(m_SoftWorld)->keepsPlaces();
+}
+
+bool Scene::ReplaceConstraint(btTypedConstraint* old, btTypedConstraint* fresh, bool disableCollisions)
+{
+    return static_cast<SceneSoftWorld*>(m_SoftWorld)->replaceConstraint(old, fresh, disableCollisions);
 }
 
 void Scene::ReleaseJoint(Joint& joint)

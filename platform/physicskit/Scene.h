@@ -20,6 +20,7 @@
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btTypedConstraint;
 class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -286,6 +287,10 @@ private:
             SettlePendingRoot();
     }
     void SettlePendingRoot();
+    // Gives the joints whose bodies' mass frames moved their new constraints; called before a step.
+    void SettleJoints();
+    bool JointsKeepPlaces() const;
+    bool ReplaceConstraint(btTypedConstraint* old, btTypedConstraint* fresh, bool disableCollisions);
     bool RegisterJoint(Joint* joint);
     const MaterialDesc& MaterialFor(uint16_t index) const;
 
@@ -332,6 +337,7 @@ private:
     std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;
+    std::vector<Joint*> m_StaleJoints;
     std::vector<WheelShape*> m_Wheels;
     std::vector<Cloth*> m_Cloths;
     uint32_t m_IterationHistogram[256] = {};

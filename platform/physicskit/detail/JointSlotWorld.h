@@ -42,6 +42,29 @@ public:
         constraint->getRigidBodyB().removeConstraintRef(constraint);
     }
 
+    // Puts a new constraint in the place of one in the list, as removing the old one and
+    // adding the new one would leave their bodies' references. False when the list does not
+    // keep the old one's place.
+    bool replaceConstraint(btTypedConstraint* old, btTypedConstraint* fresh, bool disableCollisionsBetweenLinkedBodies)
+    {
+        const int index = old->getUserConstraintType();
+        if (m_Copies || !HoldsAt(old, index))
+            return false;
+        this->m_constraints[index] = fresh;
+        fresh->setUserConstraintType(index);
+        old->setUserConstraintType(-1);
+        old->getRigidBodyA().removeConstraintRef(old);
+        old->getRigidBodyB().removeConstraintRef(old);
+        if (disableCollisionsBetweenLinkedBodies)
+        {
+            fresh->getRigidBodyA().addConstraintRef(fresh);
+            fresh->getRigidBodyB().addConstraintRef(fresh);
+        }
+        return true;
+    }
+
+    bool keepsPlaces() const { return !m_Copies; }
+
 private:
     bool HoldsAt(const btTypedConstraint* constraint, int index) const
     {

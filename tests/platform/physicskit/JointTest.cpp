@@ -133,6 +133,41 @@ TEST(KitJoint, HingeLimitsStopTheSwing)
     EXPECT_NEAR(std::atan2(box->GetGlobalPosition().y, box->GetGlobalPosition().x), -0.5f, 0.03f);
 }
 
+// A hinge whose box has its mass frame moved (here turned about the hinge axis, as a shape
+// added or removed turns it) is rebuilt on the new frame: its angle stays and the swing is
+// the one of a hinge made after the last move.
+TEST(KitJoint, AHingeFollowsItsBodysMovedMassFrame)
+{
+    const Pose frames[] = {{{0.1f, 0.0f, 0.0f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, 0.4f)},
+                           {{0.0f, 0.1f, 0.0f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, -0.7f)},
+                           {{0.05f, 0.0f, 0.0f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, 1.2f)}};
+    KitWorld moved;
+    Actor* box = moved.AddBox({1.0f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f});
+    RevoluteJoint* joint = moved.scene->CreateJoint(Hinge(box));
+    ASSERT_NE(joint, nullptr);
+    for (const Pose& frame : frames)
+        box->SetCMassOffsetLocalPose(frame);
+
+    KitWorld made;
+    Actor* twin = made.AddBox({1.0f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f});
+    for (const Pose& frame : frames)
+        twin->SetCMassOffsetLocalPose(frame);
+    RevoluteJoint* twinJoint = made.scene->CreateJoint(Hinge(twin));
+    ASSERT_NE(twinJoint, nullptr);
+    for (int i = 0; i < 30; ++i)
+    {
+        moved.Step();
+        made.Step();
+        ASSERT_EQ(box->GetGlobalPosition().x, twin->GetGlobalPosition().x) << "step " << i;
+        ASSERT_EQ(box->GetGlobalPosition().y, twin->GetGlobalPosition().y) << "step " << i;
+    }
+    EXPECT_LT(box->GetGlobalPosition().y, -0.5f);
+    const float angle = twinJoint->GetAngle();
+    EXPECT_NEAR(joint->GetAngle(), angle, 1e-6f);
+    box->SetCMassOffsetLocalPose(frames[0]);
+    EXPECT_NEAR(joint->GetAngle(), angle, 1e-4f);
+}
+
 TEST(KitJoint, HingeMotorTurnsTowardsPositiveAngles)
 {
     KitWorld world({0.0f, 0.0f, 0.0f});
