@@ -148,7 +148,7 @@ TEST_F(TiledSpritePanelTest, WithoutASpriteQuadTheStartBuildsNothing)
     EXPECT_EQ(0, panel->builtWidth);
 }
 
-TEST_F(TiledSpritePanelTest, AnUnknownSpriteBuildsNothingAndIsLoggedOnce)
+TEST_F(TiledSpritePanelTest, AnUnknownSpriteFailsTheStartWithAnErrorAndBuildsNothing)
 {
     TiledSpritePanel* panel = MakePanel(3, 2);
     panel->GetComponent<SpriteQuad>()->spriteName = Managed::NewString("no such panel");
@@ -157,7 +157,7 @@ TEST_F(TiledSpritePanelTest, AnUnknownSpriteBuildsNothingAndIsLoggedOnce)
     EXPECT_FALSE(IsAlive(Shown(panel)));
     EXPECT_EQ(0, panel->builtWidth);
     EXPECT_EQ(1, log.Count("no such panel")) << log.Text();
-    EXPECT_EQ(0, log.Count("Exception")) << log.Text();
+    EXPECT_EQ(1, log.Count("NullReferenceException: TiledSpritePanel: no sprite to build with")) << log.Text();
 }
 
 TEST_F(TiledSpritePanelTest, EditModeBuildsFromThePrefabWithUnsavedMeshes)
