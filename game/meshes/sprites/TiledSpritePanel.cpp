@@ -57,7 +57,7 @@ void TiledSpritePanel::Rebuild(AtlasSprite* source)
 {
     SpriteQuad* quad = QuadOf(this);
     if (source == nullptr)
-        Managed::RaiseNullReference("TiledSpritePanel: no sprite to build with");
+        Managed::RaiseNullReference();
     const int32_t tw = int32_t(quad->scaleX * float(source->width) / 3.0F);
     const int32_t th = int32_t(quad->scaleY * float(source->height) / 3.0F);
     if (columns * tw == builtWidth && rows * th == builtHeight && source->uvRect.x == builtUvRect.x &&
@@ -104,9 +104,10 @@ void TiledSpritePanel::Start()
     SpriteAtlas* atlas = SpriteAtlas::FromPrefab();
     if (atlas == nullptr)
         Managed::RaiseNullReference("TiledSpritePanel: the atlas prefab is not among the resources");
-    // A name the atlas lacks fails the rebuild with an error; nothing is built.
     sprite = atlas->FindSprite(quad->spriteName);
-    Rebuild(sprite);
+    // A name the atlas lacks builds nothing; the panel's quad logs it.
+    if (sprite != nullptr)
+        Rebuild(sprite);
 }
 
 void TiledSpritePanel::OnDestroy()

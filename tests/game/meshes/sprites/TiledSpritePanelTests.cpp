@@ -162,7 +162,7 @@ TEST_F(TiledSpritePanelTest, WithoutASpriteQuadTheStartBuildsNothing)
     EXPECT_EQ(0, panel->builtWidth);
 }
 
-TEST_F(TiledSpritePanelTest, AnUnknownSpriteFailsTheStartWithAnErrorAndBuildsNothing)
+TEST_F(TiledSpritePanelTest, AnUnknownSpriteBuildsNothingAndIsLoggedOnce)
 {
     TiledSpritePanel* panel = MakePanel(3, 2);
     panel->GetComponent<SpriteQuad>()->spriteName = Managed::NewString("no such panel");
@@ -171,7 +171,7 @@ TEST_F(TiledSpritePanelTest, AnUnknownSpriteFailsTheStartWithAnErrorAndBuildsNot
     EXPECT_FALSE(IsAlive(Shown(panel)));
     EXPECT_EQ(0, panel->builtWidth);
     EXPECT_EQ(1, log.Count("no such panel")) << log.Text();
-    EXPECT_EQ(1, log.Count("NullReferenceException: TiledSpritePanel: no sprite to build with")) << log.Text();
+    EXPECT_EQ(0, log.Count("Exception")) << log.Text();
 }
 
 TEST_F(TiledSpritePanelTest, EditModeBuildsFromThePrefabWithUnsavedMeshes)
