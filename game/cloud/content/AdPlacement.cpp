@@ -12,6 +12,7 @@
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/Strings.h"
 
 namespace
@@ -128,6 +129,12 @@ void AdPlacement::Dispose()
     // A pause this controller made does not outlive it.
     SetPaused(false);
     disposed = true;
+    Managed::SuppressFinalize(this);
+}
+
+void AdPlacement::ZzFinalize(System::Object* object)
+{
+    static_cast<AdPlacement*>(object)->Dispose();
 }
 
 void AdPlacement::OnLoadCheck(bool online)
@@ -157,11 +164,11 @@ Managed::Enumerator AdPlacement::WaitForContent()
         waited += ZozezEngine::Time::get_deltaTime();
         if (OnlineContentService::IsPlacementReady(placement))
             break;
-        if (state == kIdle || disposed)
+        if (state == kIdle)
             co_return;
         co_yield NextFrame();
     }
-    if (!disposed && !OnlineContentService::IsPlacementReady(placement))
+    if (!OnlineContentService::IsPlacementReady(placement))
         OnAdStateChanged(placement, OnlineContentService::kStateNotReady);
 }
 
@@ -180,7 +187,8 @@ void AdPlacement::OnShowCheck(bool online)
 
 void AdPlacement::OnAdStateChanged(System::String* name, int32_t adState)
 {
-    if (disposed || name == nullptr || !Managed::StringEquals(name, placement))
+    // Dispose unsubscribes this from the SDK's reports; only a running wait still reports here.
+    if (name == nullptr || !Managed::StringEquals(name, placement))
         return;
     // The content closed (its view hidden): a showing without a reward result gives the game back.
     if (adState == OnlineContentService::kStateHidden && state != kRewardPending)

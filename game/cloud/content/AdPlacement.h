@@ -4,9 +4,9 @@
 // state and reward reports, pauses the game while a shown placement runs and reports each
 // outcome through the owner's callbacks. Every reward result but "watched through" gives
 // the game back; a pause this controller made also ends when the content closes without a
-// pending reward and at Dispose. A plain object the owner disposes; no finalizer (nothing
-// shared may run on the collector's schedule), and a wait that ends after Dispose does
-// nothing. Main thread.
+// pending reward and at Dispose. A plain object the owner disposes (its finalizer disposes
+// it too); a wait still running at Dispose reports no content when it runs out, unless the
+// controller was cancelled first. Main thread.
 
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/Managed.h"
@@ -60,6 +60,8 @@ public:
     ZZ_METHOD(Dispose);
     // A routine that waits that many seconds and then runs the action; with none it ends at once.
     static Managed::Enumerator InvokeAfter(float seconds, AdPlacementAction* action);
+    // The finalizer: Dispose (suppressed once Dispose has run).
+    static void ZzFinalize(System::Object* object);
 
     // The connection checker's and the cloud services' callbacks.
     void OnLoadCheck(bool online);

@@ -131,3 +131,8 @@ void TiledSpritePanel::EditorRefresh()
     if (AtlasSprite* found = editAtlas->FindSprite(QuadOf(this)->spriteName))
         Rebuild(found);
 }
+
+void TiledSpritePanel::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::MeshFilter, ZozezEngine::MeshRenderer>(attribute);
+}

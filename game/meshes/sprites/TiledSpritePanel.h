@@ -6,6 +6,7 @@
 // makes a fresh mesh and leaves the previous one; the last one goes with the component. Main thread.
 
 #include "game/meshes/sprites/InterfaceLayout.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
 
@@ -19,6 +20,9 @@ class Mesh;
 class TiledSpritePanel : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(TiledSpritePanel, ZozezEngine::MonoBehaviour);
+    // Its mesh goes to a mesh filter drawn by a mesh renderer on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&TiledSpritePanel::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(int32_t, columns);

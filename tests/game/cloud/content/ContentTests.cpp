@@ -226,7 +226,7 @@ TEST_F(ContentTest, APlacementPreparesToReadyOrUnavailableAndCancelsOnce)
     cancelled->Dispose();
 }
 
-TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndEndsNothingAfterDispose)
+TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndStillReportsAfterDispose)
 {
     RecentCheck(true);
     AdPlacement* waiting = Controller();
@@ -245,7 +245,28 @@ TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndEndsNothingAfterDispose)
     disposed->Prepare();
     disposed->Dispose();
     Frames(60, 0.5);
-    EXPECT_EQ(std::vector<std::string>{"loading"}, TakeHeard()) << "a wait ending after Dispose does nothing";
+    EXPECT_EQ((std::vector<std::string>{"loading", "unavailable"}), TakeHeard())
+        << "a wait running out after Dispose still reports no content";
+    EXPECT_EQ(AdPlacement::kUnavailable, disposed->state);
+
+    // Cancelled first, the wait ends at its next step without a report.
+    RecentCheck(true);
+    AdPlacement* cancelled = Controller();
+    cancelled->Prepare();
+    cancelled->Cancel();
+    cancelled->Dispose();
+    TakeHeard();
+    Frames(60, 0.5);
+    EXPECT_TRUE(Heard().empty());
+
+    // The finalizer disposes a controller that was not: it hears no more reports.
+    AdPlacement* forgotten = Controller();
+    Managed::Class* klass = Managed::ClassOf<AdPlacement>();
+    ASSERT_NE(klass->m_NativeFinalizer, nullptr);
+    klass->m_NativeFinalizer(forgotten);
+    EXPECT_TRUE(forgotten->disposed);
+    CloudServices::OnAdReward(OnlineContentService::Placement(3), 0, Str(""));
+    EXPECT_TRUE(Heard().empty());
 
     Managed::Enumerator none = AdPlacement::InvokeAfter(2.5F, nullptr);
     EXPECT_FALSE(static_cast<Managed::CoroutineEnumerator*>(none.ZzObject())->MoveNext());

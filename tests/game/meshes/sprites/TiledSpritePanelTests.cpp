@@ -82,6 +82,20 @@ TEST_F(TiledSpritePanelTest, TheDefaultFiveByThreePanelOfANinetyBySixtySprite)
     EXPECT_FLOAT_EQ(0.5F, (*mesh->get_uv())[30].x);
 }
 
+TEST_F(TiledSpritePanelTest, APanelBringsTheMeshFilterAndRendererItDrawsThrough)
+{
+    GameObject* object = GameObject::New("bare panel");
+    auto* quad = object->AddComponent<MeshlessSpriteQuad>();
+    quad->spriteName = Managed::NewString("panel");
+    EXPECT_FALSE(IsAlive(object->GetComponent<MeshFilter>()));
+    auto* panel = object->AddComponent<TiledSpritePanel>();
+    EXPECT_TRUE(IsAlive(object->GetComponent<MeshFilter>()));
+    EXPECT_TRUE(IsAlive(object->GetComponent<MeshRenderer>()));
+    RunGameFrame();
+    EXPECT_TRUE(IsAlive(Shown(panel)));
+    EXPECT_EQ(150, panel->builtWidth);
+}
+
 TEST_F(TiledSpritePanelTest, EdgeTilesTakeTheEdgeThirdsAndASingleTileTheLast)
 {
     // Sprite rectangle x 0..0.75 and y 0.25..1: thirds start at 0, 0.25, 0.5 and 0.25, 0.5, 0.75.
