@@ -453,6 +453,27 @@ public:
     // The range of jointIndex under the part's identifier, when the index is that of the
     // joint list as it is; false when the list is to be walked.
     bool JointRecordsOf(int32_t partID, int32_t& begin, int32_t& end);
+    // Runs visit on the joint records that may name the part with the identifier, in list
+    // order: those under it in the index when the index is up to date, else every record.
+    template <class Visit> void VisitJointRecordsOf(int32_t partID, const Visit& visit)
+    {
+        int32_t begin = 0;
+        int32_t end = 0;
+        if (!JointRecordsOf(partID, begin, end))
+        {
+            for (const JointRecord& record : *joints)
+                visit(record);
+            return;
+        }
+        int32_t previous = -1;
+        for (int32_t k = begin; k < end; ++k)
+        {
+            const auto record = static_cast<int32_t>(static_cast<uint32_t>((*jointIndex)[k]));
+            if (record != previous)
+                visit(joints->get_Item(record));
+            previous = record;
+        }
+    }
     void NotifyGroupsReady();
     ZZ_METHOD(NotifyGroupsReady);
     float GetPowerFactor(ContraptionPart* part);

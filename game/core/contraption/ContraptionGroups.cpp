@@ -113,25 +113,7 @@ void Contraption::EnqueueJoinedParts(ContraptionPart* part, PartQueue* frontier)
         else if (record.partB == part && record.partA != nullptr && record.partA->searchMark == -1)
             frontier->Enqueue(record.partA);
     };
-    int32_t begin = 0;
-    int32_t end = 0;
-    if (part != nullptr && JointRecordsOf(part->GetInstanceID(), begin, end))
-    {
-        // The records naming the part are among those under its identifier, in list order.
-        int32_t previous = -1;
-        for (int32_t k = begin; k < end; ++k)
-        {
-            const auto record = static_cast<int32_t>(static_cast<uint32_t>((*jointIndex)[k]));
-            if (record != previous)
-                visit(joints->get_Item(record));
-            previous = record;
-        }
-    }
-    else
-    {
-        for (const JointRecord& record : *joints)
-            visit(record);
-    }
+    VisitJointRecordsOf(part->GetInstanceID(), visit);
     if (part->enclosedPart != nullptr && part->enclosedPart->searchMark == -1)
         frontier->Enqueue(part->enclosedPart);
     if (part->enclosingPart != nullptr && part->enclosingPart->searchMark == -1)

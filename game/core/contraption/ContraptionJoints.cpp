@@ -206,25 +206,7 @@ Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
             else if (isPart(record.partB))
                 joined->Add(record.partA);
         };
-        int32_t begin = 0;
-        int32_t end = 0;
-        if (JointRecordsOf(id, begin, end))
-        {
-            // Only the records naming a part with the identifier, in list order.
-            int32_t previous = -1;
-            for (int32_t k = begin; k < end; ++k)
-            {
-                const auto record = static_cast<int32_t>(static_cast<uint32_t>((*jointIndex)[k]));
-                if (record != previous)
-                    visit(joints->get_Item(record));
-                previous = record;
-            }
-        }
-        else
-        {
-            for (const JointRecord& record : *joints)
-                visit(record);
-        }
+        VisitJointRecordsOf(id, visit);
     }
     else
     {
