@@ -21,6 +21,19 @@ inline bool Near(const uint8_t* p, int r, int g, int b)
     return close(p[0], r) && close(p[1], g) && close(p[2], b);
 }
 
+constexpr float black[4] = {0, 0, 0, 1};
+constexpr float red[4] = {1, 0, 0, 1};
+constexpr float green[4] = {0, 1, 0, 1};
+constexpr float yellow[4] = {1, 1, 0, 1};
+
+// A 16 x 16 render texture with its depth.
+inline void MakeTarget(GfxDevice& device, RenderSurfaceHandle& color, RenderSurfaceHandle& depth)
+{
+    const TextureID texture = device.CreateTextureID();
+    color = device.CreateRenderColorSurface(texture, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    depth = device.CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 1, 0);
+}
+
 inline void Quad(GfxDevice& device, const float color[4])
 {
     device.SetColor(color);
@@ -36,10 +49,6 @@ inline void Quad(GfxDevice& device, const float color[4])
 // The device draws to its 32 x 32 back buffer, which is bound.
 inline void Check(GfxDevice& device)
 {
-    const float black[4] = {0, 0, 0, 1};
-    const float red[4] = {1, 0, 0, 1};
-    const float green[4] = {0, 1, 0, 1};
-    const float yellow[4] = {1, 1, 0, 1};
     RenderSurfaceHandle backColor = device.GetBackBufferColorSurface();
     RenderSurfaceHandle backDepth = device.GetBackBufferDepthSurface();
     uint8_t pixel[4] = {};
@@ -51,9 +60,9 @@ inline void Check(GfxDevice& device)
     ASSERT_TRUE(device.CaptureScreenshot(8, 8, 1, 1, pixel));
     EXPECT_TRUE(Near(pixel, 0, 0, 0)) << "not drawn: " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
 
-    const TextureID texture = device.CreateTextureID();
-    RenderSurfaceHandle color = device.CreateRenderColorSurface(texture, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
-    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 1, 0);
+    RenderSurfaceHandle color;
+    RenderSurfaceHandle depth;
+    MakeTarget(device, color, depth);
     ASSERT_NE(color, nullptr);
     device.SetRenderTargets(1, &color, depth, 0, -1);
     device.SetViewport(0, 0, 16, 16);
@@ -96,10 +105,6 @@ inline void Batch(GfxDevice& device, const float color[4])
 // batches land again once it is drawn. The device draws to its 32 x 32 back buffer, which is bound.
 inline void CheckBatches(GfxDevice& device)
 {
-    const float black[4] = {0, 0, 0, 1};
-    const float red[4] = {1, 0, 0, 1};
-    const float green[4] = {0, 1, 0, 1};
-    const float yellow[4] = {1, 1, 0, 1};
     RenderSurfaceHandle backColor = device.GetBackBufferColorSurface();
     RenderSurfaceHandle backDepth = device.GetBackBufferDepthSurface();
     uint8_t pixel[4] = {};
@@ -112,9 +117,9 @@ inline void CheckBatches(GfxDevice& device)
     ASSERT_TRUE(device.CaptureScreenshot(8, 8, 1, 1, pixel));
     EXPECT_TRUE(Near(pixel, 0, 0, 0)) << "not drawn: " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
 
-    const TextureID texture = device.CreateTextureID();
-    RenderSurfaceHandle color = device.CreateRenderColorSurface(texture, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
-    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 1, 0);
+    RenderSurfaceHandle color;
+    RenderSurfaceHandle depth;
+    MakeTarget(device, color, depth);
     ASSERT_NE(color, nullptr);
     device.SetRenderTargets(1, &color, depth, 0, -1);
     device.SetViewport(0, 0, 16, 16);
