@@ -104,6 +104,18 @@ size_t LeaderboardTestService::SubmitRequests() const
     return m_SubmitRequests;
 }
 
+std::vector<std::string> LeaderboardTestService::Plaintexts() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Plaintexts;
+}
+
+void LeaderboardTestService::SetAnswer(const std::string& path, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Answers[path] = text;
+}
+
 void LeaderboardTestService::Put(const std::string& level, const std::string& accountId, int64_t points)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -175,11 +187,19 @@ bool LeaderboardTestService::Handle(const HttpTestRequest& request, HttpTestResp
     const std::string rest = request.path.substr(prefix.size());
     const std::string body(request.body.begin(), request.body.end());
     std::lock_guard<std::mutex> lock(m_Mutex);
+    auto answer = m_Answers.find(rest);
+    if (answer != m_Answers.end())
+    {
+        ScoreAnswer(response, 200, answer->second);
+        return true;
+    }
     if (rest == "score" && request.method == "POST")
     {
         ++m_SubmitRequests;
         bool ok = false;
         const std::string plain = Decipher(body, request.Header("X-Access-Token"), &ok);
+        if (ok)
+            m_Plaintexts.push_back(plain);
         const std::vector<std::string> items = ok ? FlowTestService::SplitObjects(plain) : std::vector<std::string>();
         if (!ok || items.empty() || request.Header("EM") != "1")
         {

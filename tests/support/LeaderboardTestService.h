@@ -32,6 +32,11 @@ public:
     // Submissions received (deciphered items), in order, as "<account> <item JSON>".
     std::vector<std::string> Submissions() const;
     size_t SubmitRequests() const;
+    // The deciphered text of every readable submission, whole and in order.
+    std::vector<std::string> Plaintexts() const;
+    // Answers 200 with this text, as it stands, to requests for a path below the service
+    // (e.g. "level-9/query/top"), whatever their parameters.
+    void SetAnswer(const std::string& path, const std::string& text);
     void Put(const std::string& level, const std::string& accountId, int64_t points);
     // Query bodies received, in order.
     std::vector<std::string> QueryBodies() const;
@@ -48,6 +53,8 @@ private:
     std::map<std::string, std::map<std::string, Entry>> m_Levels; // level -> account -> best
     std::vector<std::string> m_Submissions;
     size_t m_SubmitRequests = 0;
+    std::vector<std::string> m_Plaintexts;
+    std::map<std::string, std::string> m_Answers;
     std::vector<std::string> m_QueryBodies;
     std::vector<std::string> m_Queries;
 };

@@ -81,7 +81,130 @@ public:
     std::atomic<bool> noCache{false};
     std::vector<lang::Ptr<lang::event::Link>> links;
     std::string loadedAccount;
+
+private:
+    // The jobs of the public operations read the own result.
+    friend class Leaderboard;
+
+    static util::JSON scoreToSubmitJson(const Score& score);
+    // The items of all queued scores back to back.
+    static std::string submissionPlaintext(const leaderboard::Queue& queue);
+    // bml::Exception code -2 for an unreadable answer.
+    static std::vector<Result> parseResults(const std::string& text, const std::string& level);
+    static Result parseResult(const std::string& text, const std::string& level, bool* found);
+    static Result resultFromJson(const util::JSON& element, const std::string& level);
+    static util::JSON stateToJson(const leaderboard::Queue& queue, const leaderboard::Cache& cache);
+    static void stateFromJson(const util::JSON& state, leaderboard::Queue& queue, leaderboard::Cache& cache);
 };
+
+util::JSON Leaderboard::Impl::scoreToSubmitJson(const Leaderboard::Score& score)
+{
+    // The points first: a property of that name takes their place.
+    util::JSON inner;
+    inner["points"] = score.getPoints();
+    for (const auto& [key, value] : score.getProperties())
+        inner[key] = value;
+    util::JSON item;
+    item["level"] = score.getLevel();
+    item["score"] = inner;
+    return item;
+}
+
+std::string Leaderboard::Impl::submissionPlaintext(const leaderboard::Queue& queue)
+{
+    std::string text;
+    for (const leaderboard::ScoreToSend& entry : queue)
+        text += scoreToSubmitJson(entry.score).toString();
+    return text;
+}
+
+Leaderboard::Result Leaderboard::Impl::resultFromJson(const util::JSON& element, const std::string& level)
+{
+    Leaderboard::Score score(level, element.getString("accountId"));
+    int32_t rank = -1;
+    for (const auto& [key, value] : element.getObject())
+    {
+        if (key != "score")
+            continue;
+        for (const auto& [name, member] : value.getObject())
+        {
+            if (name == "points")
+                score.setPoints(member.getInt64());
+            else if (name == "ranking")
+                rank = member.getInt("rank");
+            else if (member.isNumber())
+                score.setProperty(name, member.toString());
+        }
+    }
+    return Leaderboard::Result(rank, score);
+}
+
+std::vector<Leaderboard::Result> Leaderboard::Impl::parseResults(const std::string& text, const std::string& level)
+{
+    try
+    {
+        util::JSON json;
+        json.parse(text);
+        std::vector<Leaderboard::Result> results;
+        for (const util::JSON& element : json.getArray("scores"))
+            results.push_back(resultFromJson(element, level));
+        return results;
+    }
+    catch (const util::JSON::JSONException& e)
+    {
+        throw Exception(e.what(), -2);
+    }
+}
+
+Leaderboard::Result Leaderboard::Impl::parseResult(const std::string& text, const std::string& level, bool* found)
+{
+    try
+    {
+        util::JSON json;
+        json.parse(text);
+        const util::JSON::Array& scores = json.getArray("scores");
+        *found = !scores.empty();
+        return scores.empty() ? Leaderboard::Result() : resultFromJson(scores.front(), level);
+    }
+    catch (const util::JSON::JSONException& e)
+    {
+        throw Exception(e.what(), -2);
+    }
+}
+
+util::JSON Leaderboard::Impl::stateToJson(const leaderboard::Queue& queue, const leaderboard::Cache& cache)
+{
+    util::JSON::Array toSend;
+    for (const leaderboard::ScoreToSend& entry : queue)
+    {
+        util::JSON item;
+        item["score"] = entry.score.toJson();
+        toSend.push_back(item);
+    }
+    util::JSON::Array cached;
+    for (const auto& [key, result] : cache)
+    {
+        util::JSON item;
+        item["rank"] = result.getRank();
+        item["score"] = result.getScore().toJson();
+        cached.push_back(item);
+    }
+    util::JSON state;
+    state["scoresToSend"] = toSend;
+    state["cachedScores"] = cached;
+    return state;
+}
+
+void Leaderboard::Impl::stateFromJson(const util::JSON& state, leaderboard::Queue& queue, leaderboard::Cache& cache)
+{
+    for (const util::JSON& item : state.getArray("scoresToSend"))
+        queue.push_back({Leaderboard::Score::fromJson(item.getString("score")), {}, {}});
+    for (const util::JSON& item : state.getArray("cachedScores"))
+    {
+        const Leaderboard::Score score = Leaderboard::Score::fromJson(item.getString("score"));
+        cache.emplace("level-" + score.getLevel(), Leaderboard::Result(item.getInt("rank"), score));
+    }
+}
 
 Leaderboard::Impl::Impl(Identity* identity) : dispatcher(new TaskDispatcher(true, false)), identity(identity)
 {
@@ -133,7 +256,7 @@ void Leaderboard::Impl::load()
         LocalStorage storage(storageName(loadedAccount));
         util::JSON state;
         state.parse(storage.getContent());
-        leaderboard::stateFromJson(state, scoresToSend, cachedScores);
+        stateFromJson(state, scoresToSend, cachedScores);
     }
     catch (const std::exception&)
     {
@@ -145,7 +268,7 @@ void Leaderboard::Impl::load()
 void Leaderboard::Impl::save()
 {
     LocalStorage storage(storageName(loadedAccount));
-    storage.setContent(leaderboard::stateToJson(scoresToSend, cachedScores).toString());
+    storage.setContent(stateToJson(scoresToSend, cachedScores).toString());
     storage.save();
 }
 
@@ -153,7 +276,7 @@ void Leaderboard::Impl::submitAllScores()
 {
     if (scoresToSend.empty())
         return;
-    const std::string plaintext = leaderboard::submissionPlaintext(scoresToSend);
+    const std::string plaintext = submissionPlaintext(scoresToSend);
     const std::string token = identity->getIdentityBase()->getAccessToken();
     LeaderboardRequest request("score");
     request.setBody(ScoresBody(plaintext, token));
@@ -212,7 +335,7 @@ void Leaderboard::Impl::deliverResults(const LeaderboardRequest& request, bool v
         }
         if (!read)
             return;
-        const std::vector<Result> results = leaderboard::parseResults(response.body, level);
+        const std::vector<Result> results = parseResults(response.body, level);
         if (onSuccess)
             post([onSuccess, results] { onSuccess(results); });
     }
@@ -277,7 +400,7 @@ void Leaderboard::fetchScore(const std::string& level, const ResultCallback& onS
             if (response.code == 200)
             {
                 bool found = false;
-                const Result result = leaderboard::parseResult(response.body, level, &found);
+                const Result result = Impl::parseResult(response.body, level, &found);
                 if (!found)
                 {
                     // An answer without any result: nothing to cache, nothing to show.

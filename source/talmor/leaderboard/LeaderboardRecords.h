@@ -1,7 +1,7 @@
 #pragma once
-// The leaderboard's texts: submission items, the enciphered scores body, the readers of the
-// service's answers and the stored state. The scores key is the first 16 bytes of the SHA-1
-// of the access token; the service derives the same.
+// The leaderboard's records: the request, the enciphered scores body (under the first 16
+// bytes of the SHA-1 of the access token; the service derives the same) and the queue and
+// cache entries. The readers and writers of the service's texts belong to Leaderboard::Impl.
 
 #include "source/talmor/core/Request.h"
 #include "source/talmor/core/ServiceRequest.h"
@@ -50,17 +50,6 @@ struct ScoreToSend
 };
 using Queue = std::vector<ScoreToSend>;
 using Cache = std::map<std::string, Leaderboard::Result>;
-
-std::vector<unsigned char> scoresKey(const std::string& accessToken);
-util::JSON scoreToSubmitJson(const Leaderboard::Score& score);
-// The items of all queued scores back to back.
-std::string submissionPlaintext(const Queue& queue);
-// bml::Exception code -2 for an unreadable answer.
-std::vector<Leaderboard::Result> parseResults(const std::string& text, const std::string& level);
-Leaderboard::Result parseResult(const std::string& text, const std::string& level, bool* found);
-Leaderboard::Result resultFromJson(const util::JSON& element, const std::string& level);
-util::JSON stateToJson(const Queue& queue, const Cache& cache);
-void stateFromJson(const util::JSON& state, Queue& queue, Cache& cache);
 
 } // namespace leaderboard
 } // namespace bml

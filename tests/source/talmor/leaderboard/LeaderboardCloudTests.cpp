@@ -1,11 +1,13 @@
 // The leaderboard against the stand-in service: scores submitted enciphered and queried back,
 // a queue that waits offline and goes out after a restart, refusals that empty it and token
-// refusals that do not, the own result's cache, and the friends query's cache flag.
+// refusals that do not, the own result's cache, the friends query's cache flag, the texts
+// submitted, the reading of answers and the stored state.
 
 #include "source/talmor/leaderboard/Leaderboard.h"
 
 #include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/LocalStorage.h"
 #include "source/talmor/friends/Friends.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/LeaderboardTestService.h"
@@ -220,6 +222,114 @@ TEST_F(LeaderboardTest, AQueueStaysWithItsAccount)
     EXPECT_EQ(sent[0].rfind(bobId + " ", 0), 0u);
     EXPECT_NE(sent[0].find("\"points\":3"), std::string::npos);
     EXPECT_THROW(Leaderboard(nullptr), bml::Exception);
+}
+
+TEST_F(LeaderboardTest, SubmissionsCarryThePointsFirstAndTheQueueBackToBack)
+{
+    Leaderboard::Score timed = Points("3", 40);
+    timed.setProperty("time", "12");
+    board->submitScore(timed, Ok("timed"), Err("timed"));
+    ASSERT_TRUE(Events(1));
+    // A property named "points" is sent in place of the number (and the stand-in refuses it).
+    Leaderboard::Score forged = timed;
+    forged.setProperty("points", "999999");
+    board->submitScores({Points("1", 1), forged}, Ok("two"), Err("two"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"timed ok", "two error 1"}));
+    const std::vector<std::string> sent = scores->Plaintexts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "{\"level\":\"3\",\"score\":{\"points\":40,\"time\":\"12\"}}");
+    EXPECT_EQ(sent[1], "{\"level\":\"1\",\"score\":{\"points\":1}}"
+                       "{\"level\":\"3\",\"score\":{\"points\":\"999999\",\"time\":\"12\"}}");
+}
+
+TEST_F(LeaderboardTest, AnswersAreReadForTheRequestedLevel)
+{
+    scores->SetAnswer("level-9/query/top",
+                      "{\"scores\":[{\"accountId\":\"a\",\"level\":\"ignored\",\"score\":{\"points\":1500,"
+                      "\"ranking\":{\"rank\":7},\"laps\":93,\"car\":\"red\"}},{\"accountId\":\"b\",\"score\":{}}]}");
+    std::vector<Leaderboard::Result> results;
+    board->fetchTopScores("9", 2, [&](const std::vector<Leaderboard::Result>& got) {
+        results = got;
+        events.push_back("top");
+    }, Err("top"));
+    ASSERT_TRUE(Events(1));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].getRank(), 7);
+    EXPECT_EQ(results[0].getScore().getAccountId(), "a");
+    EXPECT_EQ(results[0].getScore().getPoints(), 1500);
+    EXPECT_EQ(results[0].getScore().getLevel(), "9");
+    EXPECT_EQ(results[0].getScore().getProperties(), (std::map<std::string, std::string>{{"laps", "93"}}));
+    EXPECT_EQ(results[1].getRank(), -1);
+    EXPECT_EQ(results[1].getScore().getPoints(), -1);
+
+    events.clear();
+    for (const std::string bad : {"{\"scores\":[{\"score\":{}}]}", "not json",
+                                  "{\"scores\":[{\"accountId\":\"a\",\"score\":{\"ranking\":{}}}]}"})
+    {
+        SCOPED_TRACE(bad);
+        events.clear();
+        scores->SetAnswer("level-9/query/top", bad);
+        board->fetchTopScores("9", 2, List("bad"), Err("bad"));
+        ASSERT_TRUE(Events(1));
+        EXPECT_EQ(events[0], "bad error 3");
+    }
+    events.clear();
+    scores->SetAnswer("level-9", "{\"scores\":[]}");
+    board->fetchScore("9", [this](const Leaderboard::Result&) { events.push_back("own"); }, Err("own"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "own error 0");
+}
+
+TEST_F(LeaderboardTest, StoredStateRoundTripsAndKeepsTheFirstOfALevel)
+{
+    scores->Put("1", "rival-1", 30);
+    scores->Put("1", "rival-2", 20);
+    scores->Put("1", aliceId, 10);
+    auto own = [this](const Leaderboard::Result& r) {
+        events.push_back("own " + r.getScore().getLevel() + " " + std::to_string(r.getScore().getPoints()) + "#" +
+                         std::to_string(r.getRank()));
+    };
+    board->fetchScore("1", own, Err("own"));
+    ASSERT_TRUE(Events(1));
+    Fail(500);
+    Leaderboard::Score queued = Points("1", 15);
+    queued.setProperty("car", "red");
+    board->submitScore(queued, Ok("queued"), Err("queued"));
+    ASSERT_TRUE(Events(2));
+    board.reset();
+
+    // The queue and the cache come back from the store: the queue goes out, the cache answers.
+    service->SetSwitch("/leaderboard/1.0/score", CloudEndpointSwitch());
+    CloudEndpointSwitch failing;
+    failing.status = 500;
+    service->SetSwitch("/leaderboard/1.0/level-1", failing);
+    service->SetSwitch("/leaderboard/1.0/level-4", failing);
+    board = std::make_unique<Leaderboard>(identity.get());
+    board->fetchScore("1", own, Err("own"));
+    ASSERT_TRUE(Events(3));
+    EXPECT_EQ(events, (std::vector<std::string>{"own 1 10#3", "queued error 2", "own 1 10#3"}));
+    ASSERT_FALSE(scores->Plaintexts().empty());
+    EXPECT_EQ(scores->Plaintexts().back(), "{\"level\":\"1\",\"score\":{\"car\":\"red\",\"points\":15}}");
+    board.reset();
+
+    // Two cached results of one level: the first is kept.
+    const auto cachedScore = [](int64_t points) {
+        Leaderboard::Score score("4", "acc-4");
+        score.setPoints(points);
+        return util::JSON(score.toJson()).toString();
+    };
+    {
+        bml::LocalStorage storage(Leaderboard::storageName(aliceId));
+        storage.setContent("{\"scoresToSend\":[],\"cachedScores\":[{\"rank\":1,\"score\":" + cachedScore(1) +
+                           "},{\"rank\":2,\"score\":" + cachedScore(2) + "}]}");
+        storage.save();
+    }
+    events.clear();
+    board = std::make_unique<Leaderboard>(identity.get());
+    board->fetchScore("4", own, Err("own"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "own 4 1#1");
 }
 
 } // namespace
