@@ -6,6 +6,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/meshes/effects/AreaDiscMesh.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteText.h"
 #include "game/meshes/sprites/TiledSpritePanel.h"
 #include "game/savedata/FpsDisplay.h"
 #include "game/screens/SpeechBubble.h"
@@ -39,6 +40,7 @@ std::vector<Declaration> Declarations()
     return {
         {"FpsDisplay", TypeOf<FpsDisplay>(), {TypeOf<ZozezEngine::GUIText>()}},
         {"TiledSpritePanel", TypeOf<TiledSpritePanel>(), {TypeOf<MeshFilter>(), TypeOf<MeshRenderer>()}},
+        {"SpriteText", TypeOf<SpriteText>(), {TypeOf<MeshFilter>(), TypeOf<MeshRenderer>()}},
         {"NoiseEmitter", TypeOf<NoiseEmitter>(), {TypeOf<AudioSource>()}},
         {"HideableObject", TypeOf<HideableObject>(), {TypeOf<BoxCollider>()}},
         {"AreaDiscMesh", TypeOf<AreaDiscMesh>(), {TypeOf<MeshFilter>()}},
