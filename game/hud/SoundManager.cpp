@@ -314,3 +314,8 @@ float NoiseEmitter::get_Loudness()
 {
     return loudness * GetComponent<AudioSource>()->get_volume() / startVolume;
 }
+
+void NoiseEmitter::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::AudioSource>(attribute);
+}

@@ -10,6 +10,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/Singleton.h"
 #include "game/hud/HudDelegates.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Transform.h"
@@ -128,6 +129,9 @@ private:
 class NoiseEmitter : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(NoiseEmitter, ZozezEngine::MonoBehaviour);
+    // Its loudness follows the audio source on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&NoiseEmitter::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(float, loudness);

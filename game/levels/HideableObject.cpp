@@ -125,3 +125,8 @@ Managed::Enumerator InflatingTarget::BurstRoutine()
         ZozezEngine::Object::Destroy(effect);
     ZozezEngine::Object::Destroy(get_gameObject());
 }
+
+void HideableObject::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::BoxCollider>(attribute);
+}

@@ -7,12 +7,16 @@
 // and rise for about a second, burst, count one level event and remove itself. Main thread.
 
 #include "game/core/GameBehaviour.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Enumerator.h"
 
 class HideableObject : public GameBehaviour
 {
     ZZ_CLASS(HideableObject, GameBehaviour);
+    // Hiding switches off the box collider on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&HideableObject::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(ZozezEngine::GameObject*, pickupEffect);

@@ -134,3 +134,8 @@ void SpeechBubbleSpawner::Start()
     bubble->set_PendingText(textKey);
     bubble->set_Target(followTarget != nullptr && ZozezEngine::IsAlive(followTarget) ? followTarget : get_transform());
 }
+
+void SpeechBubble::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::Animation>(attribute);
+}

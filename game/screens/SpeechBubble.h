@@ -8,6 +8,7 @@
 // thread.
 
 #include "game/savedata/LocalizedText.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
@@ -16,6 +17,9 @@
 class SpeechBubble : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(SpeechBubble, ZozezEngine::MonoBehaviour);
+    // Opens by playing the animation on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&SpeechBubble::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr const char* kBodyChild = "Body";

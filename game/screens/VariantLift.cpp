@@ -457,3 +457,13 @@ void VariantLift::SetVisible(GameObject* object, bool visible)
     for (int32_t i = 0; i < transform->get_childCount(); ++i)
         SetVisible(transform->GetChild(i)->get_gameObject(), visible);
 }
+
+void FoldingPanel::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::Animation>(attribute);
+}
+
+void VariantLift::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::Animation>(attribute);
+}

@@ -7,6 +7,7 @@
 
 #include "game/savedata/Localization.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/Enumerator.h"
@@ -81,6 +82,9 @@ private:
 class FoldingPanel : public IntroButtonGroup
 {
     ZZ_CLASS(FoldingPanel, IntroButtonGroup);
+    // Folds by playing the animation on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&FoldingPanel::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
@@ -122,6 +126,9 @@ private:
 class VariantLift : public IntroButtonGroup
 {
     ZZ_CLASS(VariantLift, IntroButtonGroup);
+    // Opens and closes by playing the animation on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&VariantLift::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;

@@ -117,3 +117,8 @@ void AreaDiscMesh::UploadMeshes()
         Upload(outlineMesh, outlineVertices, outlineUvs, outlineTriangles);
     Upload(mesh, vertices, uvs, triangles);
 }
+
+void AreaDiscMesh::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::MeshFilter>(attribute);
+}

@@ -4,6 +4,7 @@
 // shapes: it owns the mesh, the outline mesh and the change check; AreaConeMesh replaces the
 // geometry. Rebuild dispatches to the shape's own class. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -13,6 +14,9 @@
 class AreaDiscMesh : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(AreaDiscMesh, ZozezEngine::MonoBehaviour);
+    // Its mesh is the mesh filter's own instance on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&AreaDiscMesh::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr int32_t kKindDisc = 0;

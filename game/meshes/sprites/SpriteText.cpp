@@ -199,3 +199,8 @@ void SpriteText::EditorRefresh()
         editAtlas = SpriteAtlas::FromPrefab();
     RefreshWith(editAtlas);
 }
+
+void SpriteText::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::MeshFilter, ZozezEngine::MeshRenderer>(attribute);
+}

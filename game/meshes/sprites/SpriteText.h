@@ -6,6 +6,7 @@
 // one; the last one goes with the component. Main thread.
 
 #include "game/meshes/sprites/InterfaceLayout.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector2.h"
 
@@ -65,6 +66,9 @@ public:
 class SpriteText : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(SpriteText, ZozezEngine::MonoBehaviour);
+    // Its mesh goes to a mesh filter drawn by a mesh renderer on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&SpriteText::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(SpriteFont*, font);
