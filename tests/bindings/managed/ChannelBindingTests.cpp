@@ -160,6 +160,12 @@ TEST_F(ChannelBinding, ANewParameterRecordHoldsTheDefaults)
     params->Dispose();
 }
 
+TEST_F(ChannelBinding, EitherConstructorThrowsTheRefusalOfANullIdentity)
+{
+    for (auto make : {+[] { Bml::Channel::New(nullptr); }, +[] { Bml::Channel::New(nullptr, S("client-7")); }})
+        EXPECT_EQ(Describe(Raised(make)), "System.SystemException: ChannelCore: Identity is null.");
+}
+
 TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
 {
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
