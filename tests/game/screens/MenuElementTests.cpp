@@ -1,4 +1,4 @@
-// The menus' small pieces: the prompt dialog's messages and buttons, the row that closes
+// The menus' small elements: the prompt dialog's messages and buttons, the row that closes
 // up, flying coins, the group-selection screen, the placeholder scenes' way back, the
 // level list lookup and the contraption slot choice.
 
