@@ -104,8 +104,8 @@ TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIs
         Frames(1, 0.02); // the wheel's start message finds its hub
         auto* wheel = WheelAt<WheelPart>(car, 0);
         ASSERT_NE(nullptr, wheel);
-        ASSERT_NE(nullptr, wheel->get_WheelVisual());
-        const Vector3 hub = wheel->get_WheelVisual()->get_position();
+        ASSERT_NE(nullptr, wheel->wheelVisual);
+        const Vector3 hub = wheel->wheelVisual->get_position();
         ZozezEngine::GameObject* platform = Make("platform");
         if (c.groundLayer)
             platform->set_layer(ContraptionTests::kGroundLayer);
