@@ -1482,7 +1482,7 @@ TEST_F(LevelResultAchievementTest, ATimedResultGoesToTheLevelsLeaderboardAndItsE
         if (line.find(Names::kLevelCompleteEvent) != std::string::npos)
             complete = line;
     ASSERT_FALSE(complete.empty());
-    const std::string summary = Utf8(running->get_Fingerprint());
+    const std::string summary = Utf8(running->fingerprint);
     ASSERT_FALSE(summary.empty());
     EXPECT_NE(std::string::npos, complete.find(summary)) << complete;
 

@@ -292,11 +292,11 @@ TEST_F(PartTrayTest, TheOrderFileNumbersPartNamesAndBlankLinesTakeNoNumber)
     RunGameFrame();
     tray->BuildPartOrder();
     int32_t order = -1;
-    ASSERT_TRUE(tray->get_PartOrder()->TryGetValue(10, order));
+    ASSERT_TRUE(tray->partOrder->TryGetValue(10, order));
     EXPECT_EQ(0, order);
-    ASSERT_TRUE(tray->get_PartOrder()->TryGetValue(5, order));
+    ASSERT_TRUE(tray->partOrder->TryGetValue(5, order));
     EXPECT_EQ(1, order) << "blank lines take no number";
-    EXPECT_FALSE(tray->get_PartOrder()->ContainsKey(7));
+    EXPECT_FALSE(tray->partOrder->ContainsKey(7));
 
     // Sorted by the stars each part needs, then by the order file.
     Require(7, 0);
@@ -362,7 +362,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     ASSERT_EQ((std::vector<int32_t>{5, 10, 7}), Types(tray));
     EXPECT_EQ(10, tray->GetOfferPrice(0));
     EXPECT_EQ(30, tray->GetOfferPrice(1));
-    PopupDialog* panel = tray->get_LockedInfoPanel();
+    PopupDialog* panel = tray->lockedInfoPanel;
     ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "made hidden";
 
