@@ -7,6 +7,51 @@
 
 namespace pf
 {
+namespace
+{
+// The code reported for a press of the button at index of an alert of the type.
+int alertBoxButtonCode(int type, int index)
+{
+    switch (type)
+    {
+    case AlertBox::TYPE_OK_CANCEL:
+        return index == 0 ? AlertBox::BUTTON_OK : AlertBox::BUTTON_CANCEL;
+    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
+        return index == 0 ? AlertBox::BUTTON_ABORT : index == 1 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_IGNORE;
+    case AlertBox::TYPE_YES_NO:
+        return index == 0 ? AlertBox::BUTTON_YES : AlertBox::BUTTON_NO;
+    case AlertBox::TYPE_RETRY_CANCEL:
+        return index == 0 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_CANCEL;
+    case AlertBox::TYPE_CUSTOM:
+        return index + AlertBox::BUTTON_CUSTOM;
+    default:
+        return AlertBox::BUTTON_OK;
+    }
+}
+
+// The titles of the type's buttons (type 5: the custom ones), in order.
+std::vector<std::string> alertBoxButtonTitles(int type, const std::vector<std::string>& custom)
+{
+    switch (type)
+    {
+    case AlertBox::TYPE_OK:
+        return {"Ok"};
+    case AlertBox::TYPE_OK_CANCEL:
+        return {"Ok", "Cancel"};
+    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
+        return {"Abort", "Retry", "Ignore"};
+    case AlertBox::TYPE_YES_NO:
+        return {"Yes", "No"};
+    case AlertBox::TYPE_RETRY_CANCEL:
+        return {"Retry", "Cancel"};
+    case AlertBox::TYPE_CUSTOM:
+        return custom;
+    default:
+        return {};
+    }
+}
+} // namespace
+
 namespace detail
 {
 // The alert's delegate: one per box, re-targeted by every show with a listener.
@@ -54,49 +99,14 @@ public:
     std::shared_ptr<detail::TalAlertViewDelegate> m_delegate;
 };
 
-int alertBoxButtonCode(int type, int index)
-{
-    switch (type)
-    {
-    case AlertBox::TYPE_OK_CANCEL:
-        return index == 0 ? AlertBox::BUTTON_OK : AlertBox::BUTTON_CANCEL;
-    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
-        return index == 0 ? AlertBox::BUTTON_ABORT : index == 1 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_IGNORE;
-    case AlertBox::TYPE_YES_NO:
-        return index == 0 ? AlertBox::BUTTON_YES : AlertBox::BUTTON_NO;
-    case AlertBox::TYPE_RETRY_CANCEL:
-        return index == 0 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_CANCEL;
-    case AlertBox::TYPE_CUSTOM:
-        return index + AlertBox::BUTTON_CUSTOM;
-    default:
-        return AlertBox::BUTTON_OK;
-    }
-}
-
-std::vector<std::string> alertBoxButtonTitles(int type, const std::vector<std::string>& custom)
-{
-    switch (type)
-    {
-    case AlertBox::TYPE_OK:
-        return {"Ok"};
-    case AlertBox::TYPE_OK_CANCEL:
-        return {"Ok", "Cancel"};
-    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
-        return {"Abort", "Retry", "Ignore"};
-    case AlertBox::TYPE_YES_NO:
-        return {"Yes", "No"};
-    case AlertBox::TYPE_RETRY_CANCEL:
-        return {"Retry", "Cancel"};
-    case AlertBox::TYPE_CUSTOM:
-        return custom;
-    default:
-        return {};
-    }
-}
-
 AlertBox::AlertBox() : m_impl(new AlertBoxImpl) {}
 
 AlertBox::~AlertBox() = default;
+
+void AlertBox::addButton(const std::string& title)
+{
+    m_impl->m_buttonTitles.push_back(title);
+}
 
 void AlertBox::show(const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
 {
