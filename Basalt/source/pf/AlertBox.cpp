@@ -60,13 +60,22 @@ class TalAlertViewDelegate : public UIKit::AlertViewDelegate
 public:
     void AlertViewClickedButtonAtIndex(UIKit::AlertView&, int index) override
     {
-        const int code = alertBoxButtonCode(m_buttonType, index);
-        if (m_listener != nullptr)
-            m_listener->onAlertBoxButtonClicked(m_dialog, code);
+        const int code = alertBoxButtonCode(m_ButtonType, index);
+        if (m_Listener != nullptr)
+            m_Listener->onAlertBoxButtonClicked(m_Dialog, code);
     }
-    int m_buttonType = 0;
-    AlertBoxListener* m_listener = nullptr;
-    AlertBox* m_dialog = nullptr;
+
+    int m_buttonType() const { return m_ButtonType; }
+    void setM_buttonType(int type) { m_ButtonType = type; }
+    AlertBoxListener* m_listener() const { return m_Listener; }
+    void setM_listener(AlertBoxListener* listener) { m_Listener = listener; }
+    AlertBox* m_dialog() const { return m_Dialog; }
+    void setM_dialog(AlertBox* dialog) { m_Dialog = dialog; }
+
+private:
+    int m_ButtonType = 0;
+    AlertBoxListener* m_Listener = nullptr; // not owned
+    AlertBox* m_Dialog = nullptr;           // not owned
 };
 } // namespace detail
 
@@ -82,9 +91,9 @@ public:
         {
             if (!m_delegate)
                 m_delegate = std::make_shared<detail::TalAlertViewDelegate>();
-            m_delegate->m_dialog = box;
-            m_delegate->m_buttonType = type;
-            m_delegate->m_listener = listener;
+            m_delegate->setM_dialog(box);
+            m_delegate->setM_buttonType(type);
+            m_delegate->setM_listener(listener);
             alert->SetDelegate(m_delegate);
         }
         for (const std::string& button : alertBoxButtonTitles(type, m_buttonTitles))
