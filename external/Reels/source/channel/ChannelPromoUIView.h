@@ -100,6 +100,8 @@ public:
     const UIKit::ViewAnimation* getAnimation(UIKit::View* element) const;
 
 private:
+    // The transparent holder of the element buttons, as large as the background control.
+    std::unique_ptr<UIKit::View> createPromoContentView() const;
     UIKit::Control* createButtonFromUrl(const std::string& url, const std::string& name);
     void animateViewWillAppear(const std::string& name, const std::string& type, const std::string& direction);
     void animateViewWillDismiss(const std::string& name, const std::string& type, const std::string& direction,

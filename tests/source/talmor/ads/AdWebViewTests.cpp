@@ -606,14 +606,22 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
     }
     EXPECT_EQ(page.Run("document.requests.length"), "0");
 
-    // Two listeners with the same source are two listeners; the same one is kept once.
+    // Listeners are keyed by their text: one whose source equals one already added is not
+    // added again, and any function of that text removes it.
     page.Run("heard = []; var count = 0;"
-             "var first = function() { count++; }; var second = function() { count++; };"
+             "var make = function () { return function tick() { count++; }; };"
+             "var first = make(), second = make(), other = function tock() { count += 10; };"
              "mraid.addEventListener('ready', first); mraid.addEventListener('ready', second);"
-             "mraid.addEventListener('ready', first); mraidbridge.fireReadyEvent();");
-    EXPECT_EQ(page.Run("count"), "2");
-    page.Run("mraid.removeEventListener('ready', second); mraidbridge.fireReadyEvent();");
-    EXPECT_EQ(page.Run("count"), "3");
+             "mraid.addEventListener('ready', other); mraidbridge.fireReadyEvent();");
+    EXPECT_EQ(page.Run("count"), "11");
+    page.Run("mraid.removeEventListener('ready', make()); mraidbridge.fireReadyEvent();");
+    EXPECT_EQ(page.Run("count"), "21");
+
+    // Each member of a change goes to the handler of its name: a member without one ends the
+    // change there.
+    EXPECT_EQ(page.Run("var outcome; try { mraidbridge.fireChangeEvent({unknown: 1, viewable: true}); outcome = 'done'; }"
+                       " catch (e) { outcome = 'stopped'; } outcome + ' ' + mraid.isViewable()"),
+              "stopped false");
 
     // maxSize feeds the expand size until the page sets one.
     page.Run("mraidbridge.fireChangeEvent({maxSize: {width: 800, height: 600}});");

@@ -3,6 +3,8 @@
 
 #include "external/Reels/source/channel/ChannelPromoUIView.h"
 
+#include "platform/uikit/Touch.h"
+#include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/ScriptedLauncher.h"
 
@@ -88,6 +90,37 @@ TEST_F(ChannelPromoUIViewTest, TapsReportInOrder)
     EXPECT_EQ(std::vector<std::string>{"close"}, reports.calls);
     // Touches on the empty content go to the background, which closes the overlay.
     EXPECT_EQ(view->getBackgroundView(), view->HitTest({5.0f, 5.0f}));
+}
+
+TEST_F(ChannelPromoUIViewTest, ALiftOutsideAnElementOnlyGivesItsFrameBack)
+{
+    UIKit::Window window;
+    window.AddSubview(view.get());
+    window.MakeKeyAndVisible();
+    m_App->Launch();
+    Pump();
+    view->addPromoSubview(Element("badge", 0.0f, ""));
+    // The element's button sits in the content view, under the background control.
+    UIKit::View* content = view->GetSubviews().front()->GetSubviews().front();
+    UIKit::View* badge = content->GetSubviews().back();
+    using UIKit::TouchPhase;
+
+    m_Host->InjectTouch(TouchPhase::kBegan, 1, UIKit::Point{110, 205});
+    Pump();
+    EXPECT_FLOAT_EQ(40.0f, badge->GetFrame().size.width);
+    m_Host->InjectTouch(TouchPhase::kEnded, 1, UIKit::Point{300, 400});
+    Pump();
+    EXPECT_FLOAT_EQ(50.0f, badge->GetFrame().size.width);
+    EXPECT_TRUE(reports.calls.empty());
+    EXPECT_TRUE(opener->opened.empty());
+
+    m_Host->InjectTouch(TouchPhase::kBegan, 2, UIKit::Point{110, 205});
+    m_Host->InjectTouch(TouchPhase::kEnded, 2, UIKit::Point{112, 206});
+    Pump();
+    EXPECT_EQ((std::vector<std::string>{"log badge https://shop.example/badge", "clicked badge", "close"}),
+              reports.calls);
+    EXPECT_FLOAT_EQ(50.0f, badge->GetFrame().size.width);
+    view->RemoveFromSuperview();
 }
 
 TEST_F(ChannelPromoUIViewTest, ImagesAreFetchedOnlyFromWebAddresses)
