@@ -140,15 +140,13 @@ bool LevelRules::IsLocked(int32_t group, int32_t level)
     return !IsBonusLevel(level) && regularBefore + 1 >= FlowProgress::GroupValue(group);
 }
 
-bool LevelRules::AdvanceUnlockCounter(int32_t group, int32_t level)
+void LevelRules::AdvanceUnlockCounter(int32_t group, int32_t level)
 {
     if (group < 0 || !FlagE() || IsBonusLevel(level))
-        return false;
+        return;
     const int32_t regularBefore = level - (level + 1) / 5;
-    if (regularBefore + 2 != FlowProgress::GroupValue(group) || GetStars(group, level) != 3)
-        return false;
-    FlowProgress::SetGroupValue(group, FlowProgress::GroupValue(group) + 1);
-    return true;
+    if (regularBefore + 2 == FlowProgress::GroupValue(group) && GetStars(group, level) == 3)
+        FlowProgress::SetGroupValue(group, FlowProgress::GroupValue(group) + 1);
 }
 
 bool LevelRules::IsLevelAvailable(int32_t group, int32_t level)

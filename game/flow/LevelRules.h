@@ -45,14 +45,10 @@ public:
     static bool GetGatedFlag();
     ZZ_METHOD(GetGatedFlag);
 
-    // Locked for the player. With flag E on it first runs AdvanceUnlockCounter for the level,
-    // so asking about the last open regular level once it holds three stars opens the next.
+    // Locked for the player. With flag E on, asking about the last open regular level once it
+    // holds three stars first raises the group's unlock counter, which opens the next.
     static bool IsLocked(int32_t group, int32_t level);
     ZZ_METHOD(IsLocked);
-    // With flag E on, the last open regular level holding three stars raises the group's
-    // unlock counter by one (IsLocked and the level's completion ask). True when it rose.
-    static bool AdvanceUnlockCounter(int32_t group, int32_t level);
-    ZZ_METHOD(AdvanceUnlockCounter);
     // Open for play; level 0 always is.
     static bool IsLevelAvailable(int32_t group, int32_t level);
     ZZ_METHOD(IsLevelAvailable);
@@ -82,6 +78,9 @@ public:
     ZZ_METHOD(OpenUnlockOffer);
 
 private:
+    // IsLocked's progressive unlock: with flag E on, the last open regular level holding
+    // three stars raises the group's unlock counter by one.
+    static void AdvanceUnlockCounter(int32_t group, int32_t level);
     static System::String* LevelName(int32_t group, int32_t level);
     static bool EpisodesHaveStars(bool allowExcluded);
 };

@@ -211,3 +211,18 @@ void FlatLook::OnDestroy()
 {
     DestroyBuilt(builtMesh);
 }
+
+void BackdropLayer::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::MeshFilter, ZozezEngine::MeshRenderer>(attribute);
+}
+
+void SkyGradient::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::MeshFilter, ZozezEngine::MeshRenderer>(attribute);
+}
+
+void FlatLook::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::MeshFilter, ZozezEngine::MeshRenderer>(attribute);
+}

@@ -8,6 +8,7 @@
 // filling the view of the camera it hangs under. FlatLook: a level object's look, outlined
 // flat pieces listed in its data. Each destroys the mesh it built with itself. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -22,6 +23,9 @@ struct Shape;
 class BackdropLayer : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(BackdropLayer, ZozezEngine::MonoBehaviour);
+    // Builds its layer into the mesh filter on the same object, drawn by its renderer.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&BackdropLayer::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr int32_t kKindHills = 0;
@@ -73,6 +77,9 @@ public:
 class SkyGradient : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(SkyGradient, ZozezEngine::MonoBehaviour);
+    // Builds the sky into the mesh filter on the same object, drawn by its renderer.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&SkyGradient::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(ZozezEngine::Color, topColor);
@@ -98,6 +105,9 @@ public:
 class FlatLook : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(FlatLook, ZozezEngine::MonoBehaviour);
+    // Builds the look into the mesh filter on the same object, drawn by its renderer.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&FlatLook::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     // Six numbers a piece: form (0 box, 1 ellipse, 2 pennant, 3 diamond), centre x and y,

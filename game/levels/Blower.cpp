@@ -476,3 +476,8 @@ void Blower::Falloff(Vector3 point, float& along, float& across)
     along = ZozezEngine::Mathf::Clamp01((e - q).get_magnitude() / streamBox->get_size().y);
     across = std::fabs(ZozezEngine::Mathf::Clamp01((point - q).get_magnitude() / (streamBox->get_size().x * 0.5F)) - 1.0F);
 }
+
+void Blower::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::BoxCollider>(attribute);
+}

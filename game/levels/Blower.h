@@ -17,6 +17,7 @@
 #include "game/core/GameEvents.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/ParticleSystem.h"
@@ -29,6 +30,9 @@ class ContraptionPart;
 class Blower : public GameBehaviour
 {
     ZZ_CLASS(Blower, GameBehaviour);
+    // Its stream is the box collider on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&Blower::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     using BodyList = System::Collections::Generic::List<ZozezEngine::Rigidbody*>;

@@ -168,3 +168,8 @@ void FloatingBalloon::OnLevelStateChanged(GameStateChanged e)
     if (savedTether != nullptr)
         savedTether->ApplyTo(tether);
 }
+
+void FloatingBalloon::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::Rigidbody, LineLink>(attribute);
+}

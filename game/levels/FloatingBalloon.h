@@ -10,6 +10,7 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/Joint.h"
 
@@ -41,6 +42,9 @@ public:
 class FloatingBalloon : public GameBehaviour
 {
     ZZ_CLASS(FloatingBalloon, GameBehaviour);
+    // Lifts its own rigid body and draws its string with the line link on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&FloatingBalloon::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(bool, popsWithEffect);

@@ -71,3 +71,8 @@ void GeneratedMeshCollider::AssignBand(ZozezEngine::MeshCollider* collider, cons
     transform->set_localRotation(ZozezEngine::Quaternion::get_identity());
     transform->set_localScale(ZozezEngine::Vector3(1.0F, 1.0F, 1.0F));
 }
+
+void GeneratedMeshCollider::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<GroundSurface>(attribute);
+}

@@ -6,6 +6,7 @@
 // surface's collider child, which it resets to the identity and puts on the ground layer.
 // Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector2.h"
 #include "platform/runtime/List.h"
@@ -19,6 +20,9 @@ class MeshCollider;
 class GeneratedMeshCollider : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(GeneratedMeshCollider, ZozezEngine::MonoBehaviour);
+    // Extrudes the outline of the ground surface on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&GeneratedMeshCollider::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     using PointList = System::Collections::Generic::List<ZozezEngine::Vector2>;

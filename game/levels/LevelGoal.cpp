@@ -165,3 +165,8 @@ void PartTypeTrigger::OnTriggerEnter(ZozezEngine::Collider* collider)
     running->UpdateConnectedGroups();
     TryReachWithPart(part, collider, ContraptionPart::kTypeAlwaysCopied);
 }
+
+void LevelGoal::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::BoxCollider>(attribute);
+}

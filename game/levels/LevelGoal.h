@@ -9,6 +9,7 @@
 // Main thread.
 
 #include "game/levels/LevelTriggerBase.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Vector3.h"
@@ -18,6 +19,9 @@
 class LevelGoal : public LevelTriggerBase
 {
     ZZ_CLASS(LevelGoal, LevelTriggerBase);
+    // Is reached through the box collider on the same object, switched off when finished.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&LevelGoal::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr float kScrollSpeed = 0.25F;

@@ -255,3 +255,8 @@ void PartBox::ResetPosition()
     if (positionSaved && !collected)
         get_transform()->set_position(startPosition);
 }
+
+void PartBox::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::BoxCollider>(attribute);
+}

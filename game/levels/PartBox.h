@@ -10,6 +10,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Vector3.h"
@@ -19,6 +20,9 @@ class ContraptionPart;
 class PartBox : public GameBehaviour
 {
     ZZ_CLASS(PartBox, GameBehaviour);
+    // Is reached through a box collider on the same object, switched off while hidden.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&PartBox::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(ZozezEngine::GameObject*, effectPrefab);

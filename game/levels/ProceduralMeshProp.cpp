@@ -151,3 +151,8 @@ void ProceduralMeshProp::SetUVs(Managed::Array<Vector2>* uvs)
     if (IsAlive(mesh))
         mesh->set_uv(uvs);
 }
+
+void ProceduralMeshProp::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::MeshFilter, ZozezEngine::MeshRenderer>(attribute);
+}

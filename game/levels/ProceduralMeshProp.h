@@ -5,6 +5,7 @@
 // texel of a 1024-pixel reference sheet. An object whose filter already has a mesh is left
 // alone at start. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
@@ -16,6 +17,9 @@
 class ProceduralMeshProp : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(ProceduralMeshProp, ZozezEngine::MonoBehaviour);
+    // Builds its quad into the mesh filter on the same object, textured by its renderer.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&ProceduralMeshProp::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     // World units per two sheet pixels.

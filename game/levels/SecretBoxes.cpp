@@ -228,3 +228,8 @@ System::String* EffectBonusBox::get_ProgressName()
 {
     return Managed::NewString("");
 }
+
+void EffectBonusBox::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<MeshEffect>(attribute);
+}

@@ -7,6 +7,7 @@
 // of the main camera half a second later. Neither raises ItemCollectedSignal. Main thread.
 
 #include "game/levels/PartBox.h"
+#include "managed/engine/Attributes.h"
 #include "platform/runtime/Enumerator.h"
 
 class MeshEffect;
@@ -42,6 +43,9 @@ public:
 class EffectBonusBox : public PartBox
 {
     ZZ_CLASS(EffectBonusBox, PartBox);
+    // Shows and hides the mesh effect on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&EffectBonusBox::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(ZozezEngine::Component*, rewardDisplay);

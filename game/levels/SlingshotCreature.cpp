@@ -315,3 +315,8 @@ void SlingshotCreature::OnCollision(ZozezEngine::Collision* collision)
     hitTaggedObject = true;
     ReportOnce(LevelNames::kCreatureHitKey, LevelNames::kCreatureHitAchievement);
 }
+
+void SlingshotCreature::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::Rigidbody, EffectStateSwitcher>(attribute);
+}

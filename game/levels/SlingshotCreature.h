@@ -16,6 +16,7 @@
 #include "game/levels/LineProps.h"
 #include "game/levels/SlingshotAim.h"
 #include "game/levels/TouchTiltProp.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
@@ -40,6 +41,9 @@ public:
 class SlingshotCreature : public JointedLevelObject
 {
     ZZ_CLASS(SlingshotCreature, JointedLevelObject);
+    // Flies on its own rigid body and shows its states through the switcher on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&SlingshotCreature::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     using ColliderList = System::Collections::Generic::List<ZozezEngine::Collider*>;
@@ -169,7 +173,6 @@ public:
     float get_Alarm() { return alarm; }
     float get_StateTime() { return stateTime; }
     bool get_HitTaggedObject() { return hitTaggedObject; }
-    int32_t get_LastAimShots() { return lastAimShots; }
     ZozezEngine::Vector3 get_LaunchOrigin() { return launchOrigin; }
     RopeRenderer* get_Band() { return band; }
     ContraptionPart* get_TargetPart() { return targetPart; }

@@ -313,3 +313,8 @@ void ProximityFreezer::Update()
     else if (d2 >= wakeRangeSquared && !frozen)
         Freeze();
 }
+
+void PushZone::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::BoxCollider>(attribute);
+}

@@ -12,6 +12,7 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Rigidbody.h"
 #include "platform/runtime/List.h"
@@ -75,6 +76,9 @@ public:
 class PushZone : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(PushZone, ZozezEngine::MonoBehaviour);
+    // Its zone is the box collider on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&PushZone::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     using PartList = System::Collections::Generic::List<ContraptionPart*>;

@@ -277,3 +277,8 @@ void AdOverlayController::HideScreenObject()
     if (IsAlive(hiddenObject) && hiddenObject->get_activeSelf())
         hiddenObject->SetActive(false);
 }
+
+void AdOverlayController::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ModalPanel>(attribute);
+}

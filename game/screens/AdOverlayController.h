@@ -7,6 +7,7 @@
 // placement's content reaches the live controller only: a destroyed one has let go of its
 // content, cloud-state and scene handlers. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -18,6 +19,9 @@
 class AdOverlayController : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(AdOverlayController, ZozezEngine::MonoBehaviour);
+    // Shows and hides through the modal panel on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&AdOverlayController::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_STATIC_FIELD(AdOverlayController*, s_Active);

@@ -21,6 +21,9 @@ using ZozezEngine::Vector3;
 
 namespace
 {
+// How far in front of the tagged camera the dialog is made.
+constexpr float kDialogDistance = 5.0F;
+
 // The item's price in the data catalog, read by the item id as a text id; -1 without one.
 int32_t CatalogPrice(int32_t itemId)
 {
@@ -34,10 +37,9 @@ template <class D> D* Handler(System::Object* target, const char* method)
 }
 
 // Makes the dialog from prefab on first need (in front of the tagged camera, hidden), then
-// fills it with the offer and shows it; the new offer, or null without a dialog.
-ItemOffer* OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialog, int32_t itemId, int32_t first,
-                     int32_t second, int32_t amount, int32_t price, int32_t extra, System::Object* test,
-                     BoolHandler* onDone)
+// fills it with the offer and shows it.
+void OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialog, int32_t itemId, int32_t first,
+               int32_t second, int32_t amount, int32_t price, int32_t extra, System::Object* test, BoolHandler* onDone)
 {
     auto* made = Managed::New<ItemOffer>();
     made->itemId = itemId;
@@ -46,8 +48,7 @@ ItemOffer* OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialo
     {
         ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
         const Vector3 at = ZozezEngine::IsAlive(camera) ? camera->get_transform()->get_position() +
-                                                              camera->get_transform()->get_forward() *
-                                                                  ItemPurchasePrompt::kDialogDistance
+                                                              camera->get_transform()->get_forward() * kDialogDistance
                                                         : Vector3();
         ZozezEngine::GameObject* copy = ZozezEngine::Object::Instantiate(prefab, at, ZozezEngine::Quaternion::get_identity());
         dialog = copy->GetComponent<ItemPurchaseDialog>();
@@ -55,7 +56,7 @@ ItemOffer* OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialo
             dialog->Hide();
     }
     if (!ZozezEngine::IsAlive(dialog))
-        return nullptr;
+        return;
     // An earlier offer still shown ends as cancelled.
     if (dialog->currentOffer != nullptr)
         dialog->currentOffer->OnCancel();
@@ -73,7 +74,6 @@ ItemOffer* OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialo
     dialog->SetCancelAction(Handler<PanelCallback>(made, "OnCancel"));
     // The back key hides the dialog without the cancel button: that is a cancel too.
     dialog->add_Closed(Handler<PanelCallback>(made, "OnCancel"));
-    return made;
 }
 
 void OpenForLevel(LevelManager* level, int32_t itemId, int32_t first, int32_t second, int32_t amount, int32_t price,
@@ -190,22 +190,4 @@ void ItemOffer::OnConfirm()
 void ItemOffer::OnCancel()
 {
     Finish(false);
-}
-
-void ItemPurchasePrompt::ShowItemPurchase(int32_t itemId, int32_t first, int32_t second, int32_t extra,
-                                          BoolHandler* onDone)
-{
-    if (!ShopStore::IsProduct(itemId))
-        return;
-    const int32_t price = CatalogPrice(itemId);
-    const int32_t amount = ShopStore::GetAmount(itemId);
-    OpenPurchaseDialog(itemId, first, second, amount, price, extra, ItemAffordability::New(price), onDone);
-}
-
-void ItemPurchasePrompt::OpenPurchaseDialog(int32_t itemId, int32_t first, int32_t second, int32_t amount,
-                                            int32_t price, int32_t extra, ItemAffordability* test, BoolHandler* onDone)
-{
-    if (ItemOffer* made = OpenOffer(purchaseDialogPrefab, purchaseDialog, itemId, first, second, amount, price, extra,
-                                    test, onDone))
-        offer = made;
 }

@@ -2,14 +2,12 @@
 // The item offer of a level: LevelManager.ShowItemPurchase (and its B form) shows an item of
 // the shop's products for the game's currency at its remote price and amount, in an
 // ItemPurchaseDialog made from the game data's prefab on first use in front of the camera
-// and reused; ItemPurchasePrompt does the same with a prefab of its own. A confirmed
-// offer pays the price (a negative one, as for an item without a price, is refused by the
-// spend), adds the amount to the player's
-// items and calls the caller's notification with true; a cancelled or refused one calls it
-// with false. Main thread.
+// and reused. A confirmed offer pays the price (a negative one, as for an item without a
+// price, is refused by the spend), adds the amount to the player's items and calls the
+// caller's notification with true; a cancelled or refused one calls it with false. Main
+// thread.
 
 #include "game/hud/DialogWidget.h"
-#include "managed/engine/MonoBehaviour.h"
 
 class ItemOffer;
 
@@ -82,25 +80,6 @@ public:
 
 private:
     void Finish(bool bought);
-};
-
-class ItemPurchasePrompt : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(ItemPurchasePrompt, ZozezEngine::MonoBehaviour);
-
-public:
-    static constexpr float kDialogDistance = 5.0F;
-
-    ZZ_FIELD(ZozezEngine::GameObject*, purchaseDialogPrefab);
-    ZZ_FIELD(ItemPurchaseDialog*, purchaseDialog);
-    ZZ_FIELD(ItemOffer*, offer);
-
-    // Nothing for an id that is no product.
-    void ShowItemPurchase(int32_t itemId, int32_t first, int32_t second, int32_t extra, BoolHandler* onDone);
-    ZZ_METHOD(ShowItemPurchase);
-    void OpenPurchaseDialog(int32_t itemId, int32_t first, int32_t second, int32_t amount, int32_t price, int32_t extra,
-                            ItemAffordability* test, BoolHandler* onDone);
-    ZZ_METHOD(OpenPurchaseDialog);
 };
 
 // Installs the level manager's item offers (LevelItemPurchase.h).

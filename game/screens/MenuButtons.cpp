@@ -184,3 +184,8 @@ void RecordButton::OnPressed()
     }
     UpdateIcon();
 }
+
+void RecordButton::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<SpriteAnimator>(attribute);
+}

@@ -12,6 +12,7 @@
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/screens/VariantLift.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ParticleSystem.h"
 
 class StatsPanel : public ZozezEngine::MonoBehaviour
@@ -69,6 +70,9 @@ public:
 class RecordButton : public WidgetState
 {
     ZZ_CLASS(RecordButton, WidgetState);
+    // Plays its icons on the sprite animator of the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&RecordButton::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr const char* kRecordIcon = "RecordIcon";

@@ -91,8 +91,6 @@ public:
     ZZ_METHOD(ShowAllParts);
     EntryList* get_Entries() { return entries; }
     ZZ_METHOD(get_Entries);
-    OrderMap* get_PartOrder() { return partOrder; }
-    ZZ_METHOD(get_PartOrder);
     int32_t get_Rows();
     ZZ_METHOD(get_Rows);
     void set_RowsWanted(int32_t value);
@@ -115,8 +113,6 @@ public:
     ZZ_METHOD(GetOfferPrice);
     bool IsLocked(int32_t tag) { return offerStars != nullptr && tag >= 0 && tag < offerStars->Count() && offerStars->Get(tag) > 0; }
     ZZ_METHOD(IsLocked);
-    PopupDialog* get_LockedInfoPanel() { return lockedInfoPanel; }
-    ZZ_METHOD(get_LockedInfoPanel);
 
     // IDragButtonListener
     void OnButtonPressed(InputReceiver* button, int32_t tag);

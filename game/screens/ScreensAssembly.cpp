@@ -166,7 +166,6 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ItemAffordability>(image);
     Managed::RegisterClass<ItemPurchaseDialog>(image);
     Managed::RegisterClass<ItemOffer>(image);
-    Managed::RegisterClass<ItemPurchasePrompt>(image);
     Managed::RegisterClass<ItemAffordabilityB>(image);
     Managed::RegisterClass<GrubsaveReward>(image);
     Managed::RegisterClass<RewardDisplay>(image);

@@ -284,3 +284,8 @@ void OnlineContent::UpdateView(bool ready, bool fallback)
     if (ZozezEngine::IsAlive(button) && ZozezEngine::IsAlive(handler) && button->action != nullptr)
         button->action->Set(handler, Managed::NewString(ContentNames::kFallbackHandlerMethod));
 }
+
+void OnlineContent::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::BoxCollider>(attribute);
+}

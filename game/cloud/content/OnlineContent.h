@@ -11,6 +11,7 @@
 #include "game/core/GameEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
@@ -20,6 +21,9 @@
 class OnlineContent : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(OnlineContent, ZozezEngine::MonoBehaviour);
+    // Its tap area is the box collider on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&OnlineContent::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr float kTimeoutSeconds = 10.0F;

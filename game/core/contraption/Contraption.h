@@ -314,10 +314,6 @@ public:
     ZZ_METHOD(get_CentralPart);
     bool get_IsRunning() { return isRunning; }
     ZZ_METHOD(get_IsRunning);
-    float get_StillTime() { return stillTime; }
-    ZZ_METHOD(get_StillTime);
-    float get_PowerMultiplier() { return powerMultiplier; }
-    ZZ_METHOD(get_PowerMultiplier);
     JointList* get_Joints() { return joints; }
     ZZ_METHOD(get_Joints);
     // The part is one end of a joint the contraption made.
@@ -325,14 +321,8 @@ public:
     ZZ_METHOD(IsPaired);
     GroupList* get_Groups() { return groups; }
     ZZ_METHOD(get_Groups);
-    IntList* get_LinkedGroups() { return linkedGroups; }
-    ZZ_METHOD(get_LinkedGroups);
-    PartSearch* get_Search() { return search; }
-    ZZ_METHOD(get_Search);
     CounterMap* get_AttachCounters() { return attachCounters; }
     ZZ_METHOD(get_AttachCounters);
-    System::String* get_Fingerprint() { return fingerprint; }
-    ZZ_METHOD(get_Fingerprint);
     bool HasJointLock();
     ZZ_METHOD(HasJointLock);
 

@@ -482,3 +482,8 @@ void GrapplingHookPart::Update()
     const Vector3 local = cable->get_localPosition();
     cable->set_localPosition(Vector3(local.x, local.y, cableLocalZ));
 }
+
+void HookProjectile::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::Rigidbody>(attribute);
+}

@@ -7,10 +7,14 @@
 // Main thread.
 
 #include "game/core/contraption/ContraptionPart.h"
+#include "managed/engine/Attributes.h"
 
 class HookProjectile : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(HookProjectile, ZozezEngine::MonoBehaviour);
+    // Flies on the rigid body of its own object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&HookProjectile::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     // Constraints of a caught hook (everything frozen) and of a free one (the 2D set).

@@ -188,3 +188,8 @@ void ForcePart::FixedUpdate()
         return;
     body->AddForce(LiftForce(this, curve, liftScale, Chord()), ZozezEngine::ForceMode::Force);
 }
+
+void BoxPart::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::BoxCollider>(attribute);
+}

@@ -6,6 +6,7 @@
 // base's stored vector is the wind, read and cleared each step. Main thread.
 
 #include "game/core/contraption/ContraptionPart.h"
+#include "managed/engine/Attributes.h"
 #include "platform/runtime/List.h"
 
 struct LiftCurvePoint
@@ -39,6 +40,9 @@ ZozezEngine::Vector3 LiftForce(ContraptionPart* part, LiftCurve* curve, float li
 class BoxPart : public ContraptionPart
 {
     ZZ_CLASS(BoxPart, ContraptionPart);
+    // Fits the box collider on the same object to its joins.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&BoxPart::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr float kMaxLift = 100.0F;

@@ -40,9 +40,6 @@ public:
     void Ctor() { PoweredPart::Ctor(); }
     ZZ_CONSTRUCTOR(Ctor);
 
-    ZozezEngine::GameObject* get_LoopSource() { return loopSource; }
-    ZZ_METHOD(get_LoopSource);
-
     void Awake();
     ZZ_METHOD(Awake);
     int32_t GetJointStrength() { return partType == 4 && rotation == 3 ? 2 : jointStrength; }

@@ -114,3 +114,8 @@ void EffectSwitchPart::Flip()
     if (IsAlive(body))
         body->WakeUp();
 }
+
+void EffectSwitchPart::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<MeshEffect>(attribute);
+}

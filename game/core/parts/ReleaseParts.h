@@ -7,6 +7,7 @@
 // part that counts as a support. Main thread.
 
 #include "game/core/contraption/ContraptionPart.h"
+#include "managed/engine/Attributes.h"
 
 class MeshEffect;
 
@@ -55,6 +56,9 @@ public:
 class EffectSwitchPart : public ContraptionPart
 {
     ZZ_CLASS(EffectSwitchPart, ContraptionPart);
+    // Switches the mesh effect on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&EffectSwitchPart::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     ZZ_FIELD(ZozezEngine::GameObject*, onVisual);

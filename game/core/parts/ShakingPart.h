@@ -26,11 +26,6 @@ public:
     void Ctor() { ContraptionPart::Ctor(); }
     ZZ_CONSTRUCTOR(Ctor);
 
-    ZozezEngine::GameObject* get_LoopSource() { return loopSource; }
-    ZZ_METHOD(get_LoopSource);
-    ZozezEngine::Transform* get_ShakeChild() { return shakeChild; }
-    ZZ_METHOD(get_ShakeChild);
-
     bool CanBeEnabled() { return true; }
     ZZ_METHOD(CanBeEnabled);
     bool HasOnOffState() { return true; }

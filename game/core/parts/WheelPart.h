@@ -34,8 +34,6 @@ public:
 
     ZozezEngine::AudioSource* get_RollSound() { return rollSound; }
     ZZ_METHOD(get_RollSound);
-    ZozezEngine::Transform* get_WheelVisual() { return wheelVisual; }
-    ZZ_METHOD(get_WheelVisual);
 
     // Finds the visuals, the hub's radius and the own collider; the start message.
     void Start() { SetUp(); }

@@ -349,3 +349,8 @@ void SurfaceGenerator::TextureByHeight()
     }
     RebuildSurface(false);
 }
+
+void SurfaceGenerator::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<GroundSurface>(attribute);
+}

@@ -9,6 +9,7 @@
 
 #include "game/meshes/ground/GeneratorPresets.h"
 #include "game/meshes/ground/GroundSurface.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
 #include "managed/engine/Vector2.h"
@@ -27,6 +28,9 @@ public:
 class SurfaceGenerator : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(SurfaceGenerator, ZozezEngine::MonoBehaviour);
+    // Writes its profiles into the ground surface on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&SurfaceGenerator::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     using PointList = System::Collections::Generic::List<GeneratorPoint*>;

@@ -1,7 +1,5 @@
 #include "game/meshes/news/CloudTestScene.h"
 
-#if defined(DEBUG)
-
 #include "bindings/managed/BmlModule.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "managed/engine/Application.h"
@@ -75,5 +73,3 @@ void CloudTestScene::SetPanelAllowed(bool allowed)
     if (ZozezEngine::IsAlive(newsPanel))
         newsPanel->set_ShowAllowed(allowed);
 }
-
-#endif

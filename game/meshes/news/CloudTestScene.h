@@ -1,9 +1,7 @@
 #pragma once
 // CloudTestScene: a developer component that starts the cloud SDK on its own, pumps it each
 // frame, and offers three buttons to add the news panel, forbid it and allow it. Its SDK
-// texts are scene data (nothing built in); it exists only in developer builds. Main thread.
-
-#if defined(DEBUG)
+// texts are scene data (nothing built in). No scene of the game carries it. Main thread.
 
 #include "bindings/BmlProxies.h"
 #include "game/meshes/news/NewsPanel.h"
@@ -46,5 +44,3 @@ public:
     void SetPanelAllowed(bool allowed);
     ZZ_METHOD(SetPanelAllowed);
 };
-
-#endif

@@ -18,7 +18,5 @@ void RegisterNewsClasses(Managed::Image* image)
     Managed::RegisterClass<NewsPanel::StateHandler>(image);
     Managed::RegisterClass<PointerSample>(image);
     Managed::RegisterClass<NewsPanel>(image);
-#if defined(DEBUG)
     Managed::RegisterClass<CloudTestScene>(image);
-#endif
 }

@@ -228,9 +228,10 @@ bool NewsFont::Parse(System::ByteArray* description, ZozezEngine::Texture2D* pic
     try
     {
         const int32_t length = bytes != nullptr ? bytes->Length() : 0;
-        if (length < 4 || std::string(reinterpret_cast<const char*>(bytes->Data()), 4) != "QF4N")
+        // The magic is read as a 4-byte value: a shorter description runs past the end.
+        const int32_t magic = ReadBigEndian32();
+        if (magic != 0x5146344E) // "QF4N"
             return true;
-        readPos = 4;
         ReadBigEndian32();
         while (readPos < length)
         {

@@ -173,3 +173,8 @@ void LocalizedSprite::OnDisable()
 {
     LanguageChannel::Unsubscribe(LanguageChannel::MakeHandler(this, "OnLanguageEvent"));
 }
+
+void LocalizedSprite::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<SpriteQuad>(attribute);
+}

@@ -5,6 +5,7 @@
 // Main thread.
 
 #include "game/savedata/Localization.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/Nullable.h"
 
@@ -27,6 +28,9 @@ public:
 class LocalizedSprite : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(LocalizedSprite, ZozezEngine::MonoBehaviour);
+    // Swaps the sprite of the sprite quad on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&LocalizedSprite::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
     ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerable<LanguageSprite*>);
 
 public:

@@ -33,3 +33,8 @@ void TextPlate::LateUpdate()
     const float tile = float(plate->builtWidth) / float(plate->columns) * InterfaceLayout::kWorldPerPixel;
     plate->set_Columns(ColumnsFor(shown->get_bounds().get_size().x, margin, tile));
 }
+
+void TextPlate::RequiredComponents(ZozezEngine::RequireComponent* attribute)
+{
+    ZozezEngine::RequireComponent::Init<ZozezEngine::TextMesh>(attribute);
+}

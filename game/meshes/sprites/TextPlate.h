@@ -3,6 +3,7 @@
 // (whole tiles, at least three), and hides it while the text is empty; measured each frame
 // after the text is laid out, rebuilt only when its column count changes. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 
 class TiledSpritePanel;
@@ -10,6 +11,9 @@ class TiledSpritePanel;
 class TextPlate : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(TextPlate, ZozezEngine::MonoBehaviour);
+    // Measures the text mesh on the same object.
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&TextPlate::RequiredComponents));
+    static void RequiredComponents(ZozezEngine::RequireComponent* attribute);
 
 public:
     static constexpr int32_t kFewestColumns = 3;

@@ -281,20 +281,21 @@ TEST_F(LevelProgressionTest, LockedLevelsFollowTheSwitchesTheStoredFlagAndTheCou
     EXPECT_FALSE(LevelRules::IsLocked(0, 5));
     EXPECT_FALSE(LevelRules::IsLocked(0, 9)) << "bonus levels are not locked by the counter";
     Results(5, {3});
-    EXPECT_TRUE(LevelRules::IsLocked(0, 6)) << "asking about a level past the last open one moves nothing";
-    EXPECT_FALSE(LevelRules::AdvanceUnlockCounter(0, 4)) << "not the last open regular level";
+    EXPECT_TRUE(LevelRules::IsLocked(0, 6));
+    EXPECT_FALSE(LevelRules::IsLocked(0, 4));
+    EXPECT_EQ(6, FlowProgress::GroupValue(0)) << "asking about another level than the last open one moves nothing";
     EXPECT_FALSE(LevelRules::IsLocked(0, 5));
     EXPECT_EQ(7, FakeProgress::GroupValues()[0]) << "asking about the last open level with three stars raises the counter";
     EXPECT_FALSE(LevelRules::IsLocked(0, 6));
     EXPECT_FALSE(LevelRules::IsLocked(0, 5));
-    EXPECT_FALSE(LevelRules::AdvanceUnlockCounter(0, 5));
     EXPECT_EQ(7, FakeProgress::GroupValues()[0]) << "once";
     Results(6, {2});
     EXPECT_FALSE(LevelRules::IsLocked(0, 6));
-    EXPECT_FALSE(LevelRules::AdvanceUnlockCounter(0, 6)) << "two stars";
+    EXPECT_EQ(7, FakeProgress::GroupValues()[0]) << "two stars";
     Results(6, {3});
-    EXPECT_TRUE(LevelRules::AdvanceUnlockCounter(0, 6)) << "a completed level raises it as well";
+    EXPECT_FALSE(LevelRules::IsLocked(0, 6));
     EXPECT_EQ(8, FakeProgress::GroupValues()[0]);
+    EXPECT_TRUE(LevelRules::IsLocked(0, 8)) << "r = 7 reaches the counter of 8";
 
     EXPECT_EQ(8, LevelRules::PreviousRegularLevel(10));
     EXPECT_EQ(10, LevelRules::PreviousRegularLevel(11));

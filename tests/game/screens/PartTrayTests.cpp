@@ -3,6 +3,7 @@
 // interface; and the part count label and the animation resumer.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -291,11 +292,11 @@ TEST_F(PartTrayTest, TheOrderFileNumbersPartNamesAndBlankLinesTakeNoNumber)
     RunGameFrame();
     tray->BuildPartOrder();
     int32_t order = -1;
-    ASSERT_TRUE(tray->get_PartOrder()->TryGetValue(10, order));
+    ASSERT_TRUE(tray->partOrder->TryGetValue(10, order));
     EXPECT_EQ(0, order);
-    ASSERT_TRUE(tray->get_PartOrder()->TryGetValue(5, order));
+    ASSERT_TRUE(tray->partOrder->TryGetValue(5, order));
     EXPECT_EQ(1, order) << "blank lines take no number";
-    EXPECT_FALSE(tray->get_PartOrder()->ContainsKey(7));
+    EXPECT_FALSE(tray->partOrder->ContainsKey(7));
 
     // Sorted by the stars each part needs, then by the order file.
     Require(7, 0);
@@ -361,17 +362,17 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     ASSERT_EQ((std::vector<int32_t>{5, 10, 7}), Types(tray));
     EXPECT_EQ(10, tray->GetOfferPrice(0));
     EXPECT_EQ(30, tray->GetOfferPrice(1));
-    PopupDialog* panel = tray->get_LockedInfoPanel();
+    PopupDialog* panel = tray->lockedInfoPanel;
     ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "made hidden";
 
     // A press on the locked button opens the offer; the interface is suspended meanwhile.
     tray->OnButtonPressed(nullptr, 1);
     EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE(m_Ui->get_InputSuspended());
+    EXPECT_TRUE(FieldOf<bool>(m_Ui, "inputSuspended"));
     panel->Confirm();
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
-    EXPECT_FALSE(m_Ui->get_InputSuspended());
+    EXPECT_FALSE(FieldOf<bool>(m_Ui, "inputSuspended"));
     EXPECT_EQ(4, GameProgress::GetPurchasedStars()) << "1 + the 3 missing";
     EXPECT_EQ(70, GameProgress::GetCurrency());
     EXPECT_FALSE(tray->IsLocked(1));
@@ -410,7 +411,7 @@ TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
     ASSERT_EQ(3, tray->get_Entries()->Count());
     PartEntry* second = tray->get_Entries()->Get(1);
     tray->OnButtonPressed(nullptr, 1);
-    EXPECT_EQ(m_Ui->get_Entries()->IndexOf(second), m_Ui->get_CurrentChoice());
+    EXPECT_EQ(m_Ui->get_Entries()->IndexOf(second), FieldOf<int32_t>(m_Ui, "currentChoice"));
     tray->OnDragStarted(nullptr, 1);
     EXPECT_TRUE(m_Ui->IsHoldingPart());
     tray->OnDragCancelled(nullptr, 1);

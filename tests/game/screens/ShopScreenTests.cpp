@@ -28,6 +28,7 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/ManagedException.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -292,29 +293,39 @@ protected:
         price->AddComponent<TextMesh>();
         price->get_transform()->set_parent(prefab->get_transform());
         prefab->AddComponent<ItemPurchaseDialog>();
-        m_Prompt = Make("level manager")->AddComponent<ItemPurchasePrompt>();
-        m_Prompt->purchaseDialogPrefab = prefab;
+        m_Data->itemPurchaseDialogPrefab = prefab;
+        m_Level = Make("level")->AddComponent<LevelManager>();
         m_Listener = Make("listener")->AddComponent<EventListener>();
     }
 
     void Offer(int32_t id)
     {
-        m_Prompt->ShowItemPurchase(id, 1, 2, 0, HudEvents::Make<BoolHandler>(m_Listener, "OnDone"));
+        m_Level->ShowItemPurchase(id, 1, 2, 0, HudEvents::Make<BoolHandler>(m_Listener, "OnDone"));
     }
 
-    ItemPurchasePrompt* m_Prompt = nullptr;
+    // The level's dialog, made on its first offer (destroyed after the test).
+    ItemPurchaseDialog* Dialog()
+    {
+        auto* dialog = Managed::As<ItemPurchaseDialog>(m_Level->purchaseDialog);
+        if (dialog != nullptr && std::find(m_Made.begin(), m_Made.end(), dialog->get_gameObject()->GetInstanceID()) ==
+                                     m_Made.end())
+            m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+        return dialog;
+    }
+
+    LevelManager* m_Level = nullptr;
     EventListener* m_Listener = nullptr;
 };
 
 TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
 {
     Offer(77);
-    EXPECT_EQ(nullptr, m_Prompt->purchaseDialog) << "an id that is no product shows nothing";
+    EXPECT_EQ(nullptr, Dialog()) << "an id that is no product shows nothing";
     GameProgress::SetCurrency(40);
     auto* counter = Make("counter")->AddComponent<CurrencyCounter>();
     counter->bottomMargin = 4.0F;
     Offer(5);
-    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ItemPurchaseDialog* dialog = Dialog();
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
     const Vector3 below = dialog->get_transform()->get_position() +
@@ -329,7 +340,7 @@ TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
 
     Offer(5);
-    EXPECT_EQ(dialog, m_Prompt->purchaseDialog) << "made once, reused";
+    EXPECT_EQ(dialog, Dialog()) << "made once, reused";
     EXPECT_FALSE(dialog->CanConfirm()) << "10 coins do not pay 30";
     dialog->Confirm();
     EXPECT_EQ(10, GameProgress::GetCurrency());
@@ -338,19 +349,16 @@ TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
     EXPECT_EQ((std::vector<std::string>{"done true", "done false"}), Heard());
 }
 
-TEST_F(ItemOfferTest, TheLevelManagerOffersItemsInTheGameDatasDialogWithEitherTest)
+TEST_F(ItemOfferTest, TheBOfferShowsTheValuesInTheSameDialogAndItsTestAnswersAsTheFirst)
 {
-    m_Data->itemPurchaseDialogPrefab = m_Prompt->purchaseDialogPrefab;
-    auto* level = Make("level")->AddComponent<LevelManager>();
     BoolHandler* done = HudEvents::Make<BoolHandler>(m_Listener, "OnDone");
-    level->ShowItemPurchaseB(77, 1, 2, 0, done);
-    EXPECT_EQ(nullptr, level->purchaseDialog) << "an id that is no product shows nothing";
+    m_Level->ShowItemPurchaseB(77, 1, 2, 0, done);
+    EXPECT_EQ(nullptr, Dialog()) << "an id that is no product shows nothing";
 
     GameProgress::SetCurrency(20);
-    level->ShowItemPurchaseB(5, 1, 2, 4, done);
-    auto* dialog = Managed::As<ItemPurchaseDialog>(level->purchaseDialog);
+    m_Level->ShowItemPurchaseB(5, 1, 2, 4, done);
+    ItemPurchaseDialog* dialog = Dialog();
     ASSERT_NE(nullptr, dialog);
-    m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
     EXPECT_EQ((std::vector<int32_t>{4, 1, 2, 30, 3}),
               (std::vector<int32_t>{dialog->extraValue, dialog->valueA, dialog->valueB, dialog->price, dialog->amount}));
@@ -358,13 +366,12 @@ TEST_F(ItemOfferTest, TheLevelManagerOffersItemsInTheGameDatasDialogWithEitherTe
     dialog->CancelOffer();
 
     GameProgress::SetCurrency(40);
-    level->ShowItemPurchase(5, 1, 2, 0, done);
-    EXPECT_EQ(dialog, level->purchaseDialog) << "made once, reused";
+    m_Level->ShowItemPurchase(5, 1, 2, 0, done);
+    EXPECT_EQ(dialog, Dialog()) << "made once, reused";
     EXPECT_TRUE(dialog->CanConfirm());
     dialog->Confirm();
     EXPECT_EQ(10, GameProgress::GetCurrency());
     EXPECT_EQ(3, ShopStore::GetItemCount(5));
-    EXPECT_EQ(nullptr, m_Prompt->purchaseDialog) << "the level's offers use the game data's prefab";
     EXPECT_EQ((std::vector<std::string>{"done false", "done true"}), Heard());
 }
 
@@ -378,7 +385,7 @@ TEST_F(ItemOfferTest, PriceAndAmountAreTheCatalogsEntryForTheItemsText)
         {"key": "bombs", "text": "Bombs", "value": "45", "details": {"amount": "2"}}]})")));
     Offer(5);
     TextTable::Reset();
-    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ItemPurchaseDialog* dialog = Dialog();
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(45, dialog->price);
     EXPECT_EQ(2, dialog->amount);
@@ -389,7 +396,7 @@ TEST_F(ItemOfferTest, AnItemWithoutAPriceIsNotBought)
 {
     GameProgress::SetCurrency(1000);
     Offer(6);
-    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ItemPurchaseDialog* dialog = Dialog();
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(-1, dialog->price);
     EXPECT_TRUE(dialog->CanConfirm()) << "any currency covers -1; the spend refuses it";

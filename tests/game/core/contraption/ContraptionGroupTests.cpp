@@ -41,7 +41,7 @@ TEST_F(GroupTest, TenJoinedPartsTakeThreeStepsOfAtMostSixParts)
 {
     Line(0, 10);
     m_Contraption->ResetSearch();
-    PartSearch* search = m_Contraption->get_Search();
+    PartSearch* search = m_Contraption->search;
     auto marked = [&]
     {
         int count = 0;
@@ -75,7 +75,7 @@ TEST_F(GroupTest, PiecesAreNumberedInPartOrderAndHoldersKeepTheirHeldParts)
     ContraptionPart* held = MakePart<HeldPart>(36);
     m_Contraption->PlacePart(5, 0, held, false);
     m_Contraption->RunSearchToEnd();
-    EXPECT_EQ(nullptr, m_Contraption->get_Search());
+    EXPECT_EQ(nullptr, m_Contraption->search);
     EXPECT_EQ(0, loose->get_GroupIndex()) << "the earliest part in the list";
     EXPECT_EQ(1, first->get_GroupIndex());
     EXPECT_EQ(2, holder->get_GroupIndex());

@@ -256,7 +256,7 @@ TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
     EXPECT_EQ(0, m_Contraption->get_Joints()->Count());
     EXPECT_EQ(nullptr, holder->enclosedPart) << "the held part is released";
     EXPECT_EQ(nullptr, held->enclosingPart);
-    ASSERT_NE(nullptr, m_Contraption->get_Search()) << "a new search";
+    ASSERT_NE(nullptr, m_Contraption->search) << "a new search";
     m_Contraption->UpdateConnectedGroups();
     EXPECT_EQ(3, m_Contraption->get_Groups()->Count());
 }

@@ -223,7 +223,7 @@ TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
     copy->Activate();
     ASSERT_TRUE(copy->propellerOn);
     EXPECT_FALSE(prop->get_enabled()) << "the drag prop rests while the motor runs";
-    ASSERT_NE(nullptr, copy->get_LoopSource());
+    ASSERT_NE(nullptr, copy->loopSource);
     const float startY = run->get_CentralPart()->get_transform()->get_position().y;
     Frames(50, 0.02);
     EXPECT_FLOAT_EQ(copy->targetSpeed, copy->bladeSpeed);

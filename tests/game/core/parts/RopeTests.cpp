@@ -201,8 +201,8 @@ TEST_F(RopeTest, ARopeLinksTheGroupsAtItsEndsUntilItIsCut)
     auto linked = [run]
     {
         std::vector<int32_t> groups;
-        for (int32_t i = 0; i < run->get_LinkedGroups()->Count(); ++i)
-            groups.push_back(run->get_LinkedGroups()->Get(i));
+        for (int32_t i = 0; i < run->linkedGroups->Count(); ++i)
+            groups.push_back(run->linkedGroups->Get(i));
         return groups;
     };
     EXPECT_EQ((std::vector<int32_t>{home, away}), linked());

@@ -104,8 +104,8 @@ TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIs
         Frames(1, 0.02); // the wheel's start message finds its hub
         auto* wheel = WheelAt<WheelPart>(car, 0);
         ASSERT_NE(nullptr, wheel);
-        ASSERT_NE(nullptr, wheel->get_WheelVisual());
-        const Vector3 hub = wheel->get_WheelVisual()->get_position();
+        ASSERT_NE(nullptr, wheel->wheelVisual);
+        const Vector3 hub = wheel->wheelVisual->get_position();
         ZozezEngine::GameObject* platform = Make("platform");
         if (c.groundLayer)
             platform->set_layer(ContraptionTests::kGroundLayer);
@@ -258,8 +258,8 @@ TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)
     run->UpdateGroupPower(first->get_GroupIndex());
     EXPECT_TRUE(second->engineOn);
     RunGameFrame(0.02);
-    ASSERT_NE(nullptr, second->get_LoopSource());
-    EXPECT_FLOAT_EQ(1.0F, second->get_LoopSource()->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
+    ASSERT_NE(nullptr, second->loopSource);
+    EXPECT_FLOAT_EQ(1.0F, second->loopSource->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
         << "two engines in the run";
 }
 TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
@@ -276,12 +276,12 @@ TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
     for (int i = 0; i < 20; ++i)
     {
         RunGameFrame(0.02);
-        const Vector3 at = engine->get_ShakeChild()->get_localPosition();
+        const Vector3 at = engine->shakeChild->get_localPosition();
         EXPECT_LE(std::hypot(at.x - rest.x, at.y - rest.y), 0.1F + 1e-5F);
         EXPECT_FLOAT_EQ(rest.z, at.z);
     }
-    ASSERT_NE(nullptr, engine->get_LoopSource());
-    EXPECT_FLOAT_EQ(0.9F, engine->get_LoopSource()->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
+    ASSERT_NE(nullptr, engine->loopSource);
+    EXPECT_FLOAT_EQ(0.9F, engine->loopSource->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
         << "one engine in the run";
 
     static_cast<ContraptionPart*>(engine)->OnDetached();

@@ -507,6 +507,15 @@ TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
     NewsFont* truncated = NewsFont::New();
     EXPECT_FALSE(truncated->Parse(Managed::NewByteArray(cut.data(), cut.size()), texture, error));
     EXPECT_NE(error.find("past the end"), std::string::npos);
+    // Shorter than the magic: reading it runs past the end, unlike a wrong magic.
+    for (const std::string& shortFile : {std::string(), std::string("QF4")})
+    {
+        NewsFont* cutMagic = NewsFont::New();
+        error.clear();
+        EXPECT_FALSE(cutMagic->Parse(Managed::NewByteArray(shortFile.data(), shortFile.size()), texture, error))
+            << shortFile.size();
+        EXPECT_NE(error.find("past the end"), std::string::npos) << shortFile.size();
+    }
     a->Destroy();
     b->Destroy();
 }
@@ -807,7 +816,6 @@ TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
 }
 } // namespace
 
-#if defined(DEBUG)
 #include "game/meshes/news/CloudTestScene.h"
 
 namespace
@@ -831,4 +839,3 @@ TEST_F(NewsPanelTest, TheCloudTestSceneAddsOnePanelAndSwitchesItsPermission)
     EXPECT_TRUE(panel->get_ShowAllowed());
 }
 } // namespace
-#endif
