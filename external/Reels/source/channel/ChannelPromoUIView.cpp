@@ -113,11 +113,10 @@ void ChannelPromoImage::ConnectionDidFinishLoading(Foundation::URLConnection&)
         cleanupImageData();
         return;
     }
-    m_Width = image.GetWidth();
-    m_Height = image.GetHeight();
     // The window layer knows images by name: the address names the downloaded picture.
     const float scale = getScreenScale();
-    UIKit::RegisterImageSize(m_Url, UIKit::Size{static_cast<float>(m_Width) / scale, static_cast<float>(m_Height) / scale});
+    UIKit::RegisterImageSize(m_Url, UIKit::Size{static_cast<float>(image.GetWidth()) / scale,
+                                                static_cast<float>(image.GetHeight()) / scale});
     if (auto* button = dynamic_cast<UIKit::Button*>(m_ImageContainer))
         button->SetBackgroundImage(m_Url);
     cleanupImageData();
@@ -302,12 +301,6 @@ UIKit::ViewAnimation& ChannelPromoUIView::animationOf(UIKit::View* element)
     if (!animation)
         animation = std::make_unique<UIKit::ViewAnimation>();
     return *animation;
-}
-
-const UIKit::ViewAnimation* ChannelPromoUIView::getAnimation(UIKit::View* element) const
-{
-    const auto found = m_ElementAnimations.find(element);
-    return found != m_ElementAnimations.end() ? found->second.get() : nullptr;
 }
 
 void ChannelPromoUIView::animateViewWillAppear(const std::string& name, const std::string& type,

@@ -166,10 +166,12 @@ TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)
     m_Host->AdvanceTime(0.3);
     Pump(2);
     EXPECT_FLOAT_EQ(100.0f, slide->GetFrame().origin.x);
-    EXPECT_FALSE(view->getAnimation(slide)->IsRunning());
-    EXPECT_TRUE(view->getAnimation(stay)->IsRunning());
+    // The slide is over; the fade is still under way.
+    EXPECT_GT(stay->GetAlpha(), 0.5f);
+    EXPECT_LT(stay->GetAlpha(), 1.0f);
     m_Host->AdvanceTime(0.5);
     Pump(2);
+    EXPECT_FLOAT_EQ(100.0f, slide->GetFrame().origin.x);
     EXPECT_FLOAT_EQ(1.0f, stay->GetAlpha());
 
     m_Host->AdvanceTime(1.9);
