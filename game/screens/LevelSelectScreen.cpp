@@ -266,7 +266,7 @@ void LevelSelectScreen::Start()
     lastScreenHeight = ZozezEngine::Screen::get_height();
     page = std::clamp(savedPage, 0, pageCount - 1);
 
-    Flow()->SelectGroup(set);
+    Flow()->RegisterLevelSelection(this);
 
     BuildLevelButtons();
     BuildPageIndicators();

@@ -29,6 +29,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <fstream>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -82,8 +83,8 @@ protected:
         return button;
     }
 
-    // The screen of a group with that many levels, started.
-    LevelSelectScreen* Open(int32_t levels)
+    // The screen of a group with that many levels, started (configure runs before the start).
+    LevelSelectScreen* Open(int32_t levels, const std::function<void(LevelSelectScreen*)>& configure = {})
     {
         if (m_Data->groups->get_Count() == 0)
             AddGroup(levels);
@@ -100,6 +101,8 @@ protected:
         screen->specialLevelPrefab = m_SpecialPrefab;
         screen->indicatorPrefab = m_Indicator;
         screen->unlockEffectPrefab = m_UnlockEffect;
+        if (configure)
+            configure(screen);
         object->SetActive(true);
         RunGameFrame();
         return screen;
@@ -159,6 +162,35 @@ TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
     EXPECT_EQ(17, screen->pageContainer->get_Items()->get_Count());
     EXPECT_EQ(1, m_Flow->get_LevelKind()) << "the screen selects its group";
     EXPECT_EQ(17, m_Flow->get_LevelCount());
+}
+
+// The flow keeps what the screen's side buttons lead to and how many bonus rows it has: the
+// next, extra and map handlers load those scenes, and the level after a bonus row is not next.
+TEST_F(LevelSelectScreenTest, TheFlowRegistersTheScreensTargetsAndBonusRows)
+{
+    auto sideButton = [this](const char* scene) {
+        GameObject* button = Make(scene);
+        button->AddComponent<WidgetState>();
+        ScreenUtil::BindingOf(button)->Set(m_Flow, Str("LoadLevelByName"), Str(scene));
+        return button;
+    };
+    LevelSelectScreen* screen = Open(35, [&](LevelSelectScreen* s) {
+        s->nextButton = sideButton("NextScene");
+        s->extraButton = sideButton("ExtraScene");
+        s->mapButton = sideButton("MapScene");
+        s->hasBonusRow = true;
+        s->hasSecondBonusRow = true;
+    });
+    EXPECT_EQ("NextScene", Utf8(m_Flow->get_CutsceneSceneA()));
+    EXPECT_EQ("ExtraScene", Utf8(m_Flow->get_CutsceneSceneB()));
+    EXPECT_EQ("MapScene", Utf8(m_Flow->get_CutsceneSceneC()));
+    EXPECT_EQ(2, m_Flow->interludeCount);
+    EXPECT_EQ(35, m_Flow->get_LevelCount());
+    EXPECT_EQ(screen->groupIndex, m_Flow->get_CurrentGroupIndex());
+
+    Open(35, [&](LevelSelectScreen* s) { s->hasBonusRow = true; });
+    EXPECT_EQ(1, m_Flow->interludeCount);
+    EXPECT_EQ(nullptr, m_Flow->get_CutsceneSceneA()) << "no next button, no next target";
 }
 
 TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePage)
