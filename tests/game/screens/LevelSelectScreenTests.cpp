@@ -17,6 +17,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/screens/BonusLevelMarker.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/PressEffect.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/TwoStateToggle.h"
 #include "managed/engine/AudioSource.h"
@@ -263,6 +264,7 @@ TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
         GameProgress::SetInt(Str(name + ProgressKeys::kCountSuffix), level == 0 ? 3 : 1, kLocal);
     }
     GameProgress::SetIndexedEntryState(Str("G0-0"), 0, true, true);
+    m_NormalPrefab->AddComponent<PressEffect>();
     LevelSelectScreen* screen = Open(20);
     ItemGrid::ItemList* buttons = screen->pageContainer->get_Items();
 
@@ -286,6 +288,20 @@ TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
     GameObject* locked = buttons->get_Item(15);
     EXPECT_FALSE(ChildShown(locked, LevelSelectScreen::kLabelChild));
     EXPECT_EQ(std::string::npos, Bound(locked).find("On")) << "a locked level is not pressable";
+
+    // The press feedback of a locked button stays with the locked ones.
+    EXPECT_FALSE(first->GetComponent<PressEffect>()->get_IsListening()) << "a playable level stops it";
+    auto* lockedEffect = locked->GetComponent<PressEffect>();
+    EXPECT_TRUE(lockedEffect->get_IsListening());
+    GameObject* sound = Make("sound");
+    sound->AddComponent<SoundManager>();
+    lockedEffect->sound = MakeSilentClip("locked", 0.1);
+    auto played = [sound] { return sound->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>())->Length(); };
+    locked->GetComponent<WidgetState>()->OnInputEvent(InputEventKind::kPressed, Vector3::get_zero());
+    EXPECT_EQ(1, played()) << "a press on a locked level plays its feedback";
+    first->GetComponent<PressEffect>()->sound = lockedEffect->sound;
+    first->GetComponent<WidgetState>()->OnInputEvent(InputEventKind::kPressed, Vector3::get_zero());
+    EXPECT_EQ(1, played()) << "a playable level's press gives none";
 }
 
 TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
