@@ -23,8 +23,8 @@ public:
     static void Initialize(System::String* publisherName, System::String* productName);
     static Version* get_sdkVersion();
     static Version* get_frameworkVersion();
-    // The comparisons of two leaderboard scores, by points; each throws what its call reports
-    // (a null score).
+    // The comparisons of two leaderboard scores, by points; each runs the set-up first, like
+    // every member here, and throws what its call reports (a null score).
     static bool Leaderboard_Score_equal(Leaderboard_Score* score, Leaderboard_Score* other);
     static bool Leaderboard_Score_notEqual(Leaderboard_Score* score, Leaderboard_Score* other);
     static bool Leaderboard_Score_lessThan(Leaderboard_Score* score, Leaderboard_Score* other);

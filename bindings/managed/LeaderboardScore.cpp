@@ -8,8 +8,10 @@ namespace Bml
 {
 namespace
 {
+// A comparison is a member of the module like any other: its first use runs the set-up.
 template <class Stub> bool Compare(Stub stub, Leaderboard_Score* score, Leaderboard_Score* other)
 {
+    BmlModule::EnsureInitialized();
     const bool result = stub(Leaderboard_Score::getCPtr(score), Leaderboard_Score::getCPtr(other));
     SWIGPendingException::ThrowIfPending();
     return result;

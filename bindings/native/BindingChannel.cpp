@@ -60,14 +60,4 @@ void BindingChannel::notifyView()
         view->reloadData();
 }
 
-bool BindingChannel::offerLink(const LinkHandlers& handlers, const std::string& source, const std::string& link)
-{
-    for (const DeepLinkHandler& handler : handlers)
-    {
-        if (handler && handler(source, link))
-            return true;
-    }
-    return false;
-}
-
 } // namespace bml

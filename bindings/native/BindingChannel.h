@@ -45,8 +45,6 @@ public:
     // The host's link handlers; each answers whether it took the link.
     using LinkHandlers = std::vector<DeepLinkHandler>;
 
-    // Asks each handler in turn; true once one took the link.
-    static bool offerLink(const LinkHandlers& handlers, const std::string& source, const std::string& link);
     using ResultHandler = std::function<void(int)>;
 
     // Replaces the sound handler (an empty one drops the requests).

@@ -56,10 +56,6 @@ public:
     ZZ_METHOD(RefreshWarnings);
     int32_t get_JointCount() { return jointCount; }
     ZZ_METHOD(get_JointCount);
-    int32_t get_CellCount() { return cellCount; }
-    ZZ_METHOD(get_CellCount);
-    int32_t get_WarningCount() { return warningCount; }
-    ZZ_METHOD(get_WarningCount);
     // The carried part is over the cell at the world point: marked as a landing place or as
     // refused.
     void ShowDropMark(ZozezEngine::Vector3 cellWorld, bool accepted);

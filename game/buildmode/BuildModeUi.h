@@ -212,8 +212,6 @@ public:
     // empty (or a holder that can take it) with the contraption's consent.
     bool CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fromY, int32_t x, int32_t y);
     ZZ_METHOD(CanMovePartTo);
-    BuildGridView* get_GridView() { return gridView; }
-    ZZ_METHOD(get_GridView);
     // Measures the ground in the grid's cells and lays the cells again (after the
     // contraption, the build area or the level's grid changed).
     void RefreshGrid();
@@ -245,8 +243,6 @@ public:
     ZZ_METHOD(get_HeldIndex);
     bool IsHoldingPart() { return heldIndex != -1; }
     ZZ_METHOD(IsHoldingPart);
-    int32_t get_CurrentChoice() { return currentChoice; }
-    ZZ_METHOD(get_CurrentChoice);
     // Drops whatever is held without placing it (a dragged placed part goes back).
     void CancelHold();
     ZZ_METHOD(CancelHold);
@@ -257,12 +253,6 @@ public:
     // ---- Modes ----
     void SetInteractiveVisible(bool isInteractive, bool isVisible);
     ZZ_METHOD(SetInteractiveVisible);
-    bool get_IsInteractive() { return interactive; }
-    ZZ_METHOD(get_IsInteractive);
-    bool get_IsVisible() { return visible; }
-    ZZ_METHOD(get_IsVisible);
-    bool get_InputSuspended() { return inputSuspended; }
-    ZZ_METHOD(get_InputSuspended);
     // Suspending also drops what is held.
     void set_InputSuspended(bool value);
     ZZ_METHOD(set_InputSuspended);

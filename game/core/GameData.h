@@ -403,8 +403,6 @@ public:
     ZZ_METHOD(LoadPartTable);
     bool TryGetPartEntry(ZozezEngine::GameObject* prefab, PartTableEntry*& entry);
     ZZ_METHOD(TryGetPartEntry);
-    PartTable* get_PartTable() const { return partTable; }
-    ZZ_METHOD(get_PartTable);
     // The level sets (one per group, by group index), the special levels and the episodes.
     GroupList* get_LevelSets() const { return groups; }
     ZZ_METHOD(get_LevelSets);

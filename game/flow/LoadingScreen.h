@@ -51,11 +51,6 @@ public:
 
     bool get_IsLoading() const { return loading; }
     ZZ_METHOD(get_IsLoading);
-    // The load waits for the bundle cache.
-    bool get_IsWaitingForBundles() const { return waitingForBundles; }
-    ZZ_METHOD(get_IsWaitingForBundles);
-    System::String* get_SceneName() const { return sceneName; }
-    ZZ_METHOD(get_SceneName);
 
 private:
     Managed::Enumerator Load();

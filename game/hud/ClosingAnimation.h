@@ -24,8 +24,6 @@ public:
     // A second Close while the clip plays changes nothing.
     void Close();
     ZZ_METHOD(Close);
-    bool get_IsClosing() const { return closing; }
-    ZZ_METHOD(get_IsClosing);
     void Update();
     ZZ_METHOD(Update);
     void OnDisable();

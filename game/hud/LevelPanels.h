@@ -96,9 +96,6 @@ public:
     ZZ_METHOD(CloseOverlay);
     void ReturnFromOverlay();
     ZZ_METHOD(ReturnFromOverlay);
-    bool get_IsOverlayOpen() { return overlayOpen; }
-    ZZ_METHOD(get_IsOverlayOpen);
-    ZozezEngine::GameObject* get_OverlayShown() { return overlayShown; }
 
     // Panels and the camera the prefab left unset, found among the children by their names.
     void FindPanels();

@@ -111,8 +111,6 @@ public:
     void RefreshColliderCopies();
     ZZ_METHOD(RefreshColliderCopies);
 
-    bool get_IsBroken() { return broken; }
-    ZZ_METHOD(get_IsBroken);
     ZozezEngine::FixedJoint* get_BreakJoint() { return breakJoint; }
     ZozezEngine::HingeJoint* get_Hinge() { return hinge; }
     TransformList* get_ColliderCopies() { return colliderCopies; }

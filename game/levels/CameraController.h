@@ -127,7 +127,6 @@ public:
     // creature stays known as the last alert.
     void OnCreatureAlert(CreatureAlertEvent e);
     ZZ_METHOD(OnCreatureAlert);
-    SlingshotCreature* get_LastAlert() { return lastAlert; }
     void OnKeypadZoom(ZozezEngine::KeyCode key);
     ZZ_METHOD(OnKeypadZoom);
 
@@ -155,17 +154,9 @@ public:
     ZZ_METHOD(get_Mode);
     float get_TargetSize() { return targetSize; }
     ZozezEngine::Vector3 get_TargetPosition() { return targetPosition; }
-    ZozezEngine::Vector3 get_FollowOffset() { return followOffset; }
-    float get_DefaultSize() { return defaultSize; }
     float get_MaximumSize() { return maximumSize; }
     float get_BuildViewSize() { return buildViewSize; }
-    float get_RecentreSpeed() { return recentreSpeed; }
-    float get_MomentumSpeed() { return momentumSpeed; }
     bool get_IsDragging() { return dragging; }
-    bool get_IsOffScreen() { return offScreen; }
-    bool get_IsRecentring() { return recentring; }
-    bool get_IsZooming() { return zooming; }
-    bool get_AutoFitOn() { return autoFitOn; }
     float get_AutoFitZoom() { return autoFitZoom; }
     float get_PinchSum() { return pinchSum; }
     CameraTour* get_Tour() { return tour; }

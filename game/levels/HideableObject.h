@@ -49,7 +49,6 @@ public:
     // Swell steps taken by the running burst (for the level's reports and tests).
     ZZ_PRIVATE_FIELD(int32_t, swellSteps);
 
-    int32_t get_SwellSteps() { return swellSteps; }
     void OnTriggerEnter(ZozezEngine::Collider* collider);
     ZZ_METHOD(OnTriggerEnter);
     void CheckContact(ZozezEngine::Transform* t);

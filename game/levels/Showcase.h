@@ -58,8 +58,6 @@ public:
     ZZ_METHOD(get_Contraption);
     bool get_Dismantling() { return dismantling; }
     ZZ_METHOD(get_Dismantling);
-    PartQueue* get_RemovalQueue() { return removalQueue; }
-    ZZ_METHOD(get_RemovalQueue);
 
     // Every unit's part of the dataset, in order.
     void BuildParts();

@@ -169,7 +169,6 @@ public:
     float get_Alarm() { return alarm; }
     float get_StateTime() { return stateTime; }
     bool get_HitTaggedObject() { return hitTaggedObject; }
-    int32_t get_LastAimShots() { return lastAimShots; }
     ZozezEngine::Vector3 get_LaunchOrigin() { return launchOrigin; }
     RopeRenderer* get_Band() { return band; }
     ContraptionPart* get_TargetPart() { return targetPart; }

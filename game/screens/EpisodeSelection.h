@@ -82,8 +82,6 @@ public:
     // without a button marks none. A row wider than the view is shifted to show the button.
     void Focus(int32_t groupIndex);
     ZZ_METHOD(Focus);
-    int32_t get_FocusedGroup() const { return focusedGroup; }
-    ZZ_METHOD(get_FocusedGroup);
     // The number of group buttons made.
     int32_t get_ButtonCount();
     ZZ_METHOD(get_ButtonCount);

@@ -47,6 +47,5 @@ public:
     ZZ_METHOD(Play);
     void Stop() { Play(nullptr); }
     ZZ_METHOD(Stop);
-    ZozezEngine::AudioSource* get_PlayingPrefab() { return playingPrefab; }
     ZozezEngine::GameObject* get_Playing() { return playing; }
 };

@@ -160,6 +160,12 @@ TEST_F(ChannelBinding, ANewParameterRecordHoldsTheDefaults)
     params->Dispose();
 }
 
+TEST_F(ChannelBinding, EitherConstructorThrowsTheRefusalOfANullIdentity)
+{
+    for (auto make : {+[] { Bml::Channel::New(nullptr); }, +[] { Bml::Channel::New(nullptr, S("client-7")); }})
+        EXPECT_EQ(Describe(Raised(make)), "System.SystemException: ChannelCore: Identity is null.");
+}
+
 TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
 {
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
@@ -269,12 +275,14 @@ TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
     EXPECT_NE(front->Page()->URL().find("groupId=kids"), std::string::npos) << front->Page()->URL();
     channel->HandleBackKey();
 
-    // The channel's link handler takes only its own links and opens the group they name.
-    Bml::Channel_LinkHandlers* handlers = Bml::Channel_LinkHandlers::New();
+    // The channel's link handler takes only its own links and opens the group they name. The
+    // list is the SDK's; scripts get it wrapped, not owned.
+    bml::BindingChannel::LinkHandlers list;
+    Bml::Channel_LinkHandlers* handlers = Bml::Channel_LinkHandlers::Wrap(&list, false);
     channel->AddLinkHandler(handlers);
-    EXPECT_EQ(handlers->get_Count(), 1);
-    EXPECT_FALSE(handlers->Offer(S("ads"), S("https://example.com/other")));
-    EXPECT_TRUE(handlers->Offer(S("ads"), S("OpenReels/sports/c2/v5")));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0]("ads", "https://example.com/other"));
+    EXPECT_TRUE(list[0]("ads", "OpenReels/sports/c2/v5"));
     // The link's video is asked for in its group, the gaming one.
     EXPECT_TRUE(Until([this] {
         for (const ChannelCall& call : channelService->Calls())

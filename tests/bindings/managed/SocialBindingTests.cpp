@@ -149,6 +149,32 @@ TEST_F(SocialValues, CallbacksWithARecordCannotBeCalledAsNativeFunctions)
         EXPECT_EQ(Describe(Raised(call)), std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
 }
 
+TEST_F(SocialValues, TheNativeFieldNamesReachTheFieldsOfTheManagedOnes)
+{
+    Bml::Social_Response* response = Bml::Social_Response::New();
+    void* record = Bml::Social_Response::getCPtr(response);
+    Bml::BmlPINVOKE::Social_Response_result_set(record, 2);
+    EXPECT_EQ(response->get_Code(), Bml::Social_Response_ResultCode::Error);
+    response->set_Code(Bml::Social_Response_ResultCode::Success);
+    EXPECT_EQ(Bml::BmlPINVOKE::Social_Response_result_get(record), 1);
+    response->Dispose();
+
+    Bml::Social_SharingRequest* sharing = Bml::Social_SharingRequest::New();
+    void* request = Bml::Social_SharingRequest::getCPtr(sharing);
+    Bml::BmlPINVOKE::Social_SharingRequest_imageUrl_set(request, S("https://img.example/a.png"));
+    Bml::BmlPINVOKE::Social_SharingRequest_twitterMention_set(request, S("@t"));
+    sharing->set_WeiboMentions(S("@w"));
+    EXPECT_EQ(Managed::ToUtf8(sharing->get_ImageUrl()), "https://img.example/a.png");
+    EXPECT_EQ(Managed::ToUtf8(sharing->get_TwitterMentions()), "@t");
+    EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::Social_SharingRequest_weiboMention_get(request)), "@w");
+    // A null text is refused under the native name as well and changes nothing.
+    Bml::BmlPINVOKE::Social_SharingRequest_imageUrl_set(request, nullptr);
+    EXPECT_EQ(Describe(Raised([] { Bml::SWIGPendingException::ThrowIfPending(); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::Social_SharingRequest_imageUrl_get(request)), "https://img.example/a.png");
+    sharing->Dispose();
+}
+
 TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
 {
     Bml::Social_Response* plain = Bml::Social_Response::New();

@@ -361,7 +361,12 @@ const char* const kEntryPoints[] = {
     "CSharp_Social_User_toString", "CSharp_Social_User_userId_get", "CSharp_Social_User_userId_set",
     "CSharp_Social_Response_code_get", "CSharp_Social_Response_code_set",
     "CSharp_Social_SharingRequest_imageURL_get", "CSharp_Social_SharingRequest_twitterMentions_set",
-    "CSharp_Social_SharingRequest_weiboMentions_get", "CSharp_Social_serviceToString", "CSharp_Social_stringToService",
+    "CSharp_Social_SharingRequest_weiboMentions_get",
+    // The native layer's names of the same fields.
+    "CSharp_Social_Response_result_get", "CSharp_Social_Response_result_set",
+    "CSharp_Social_SharingRequest_imageUrl_get", "CSharp_Social_SharingRequest_imageUrl_set",
+    "CSharp_Social_SharingRequest_twitterMention_get", "CSharp_Social_SharingRequest_twitterMention_set",
+    "CSharp_Social_SharingRequest_weiboMention_get", "CSharp_Social_SharingRequest_weiboMention_set", "CSharp_Social_serviceToString", "CSharp_Social_stringToService",
     "CSharp_Social_callGetFriendsCallback", "CSharp_Social_callGetFriendsCallbackSwigExplicitSocial",
     "CSharp_Social_callGetUserProfileCallback", "CSharp_Social_callGetUserProfileCallbackSwigExplicitSocial",
     "CSharp_Social_callLoginCallback", "CSharp_Social_callLoginCallbackSwigExplicitSocial",

@@ -4,6 +4,7 @@
 // ground closes.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/Rendering/RenderManager.h"
 #include "game/buildmode/BuildModeNames.h"
@@ -447,12 +448,12 @@ TEST_F(BuildModeUiTest, TheGroundClosesTheCellsItReachesIntoAndTheRunRisesClearO
         EXPECT_EQ(c.open, ui->IsCellOpen(c.x, c.y)) << c.x << ", " << c.y;
         EXPECT_TRUE(ui->IsCellBuildable(c.x, c.y)) << "the level's grid still has it";
     }
-    ASSERT_TRUE(IsAlive(ui->get_GridView()));
-    EXPECT_EQ(15 - 4, ui->get_GridView()->get_CellCount()) << "no cell look where the hill stands";
+    ASSERT_TRUE(IsAlive(FieldOf<BuildGridView*>(ui, "gridView")));
+    EXPECT_EQ(15 - 4, FieldOf<int32_t>(FieldOf<BuildGridView*>(ui, "gridView"), "cellCount")) << "no cell look where the hill stands";
 
     DropFromTray(ui, 5, Vector3(-1.0F, 0.0F, 0.0F));
     EXPECT_EQ(0, m_Contraption->get_Parts()->Count()) << "the hill's cell refuses the part";
-    EXPECT_TRUE(ui->get_GridView()->get_RefuseShown());
+    EXPECT_TRUE(FieldOf<BuildGridView*>(ui, "gridView")->get_RefuseShown());
     DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
     ContraptionPart* part = m_Contraption->FindPartAt(0, 0);
     ASSERT_NE(nullptr, part);
@@ -461,11 +462,11 @@ TEST_F(BuildModeUiTest, TheGroundClosesTheCellsItReachesIntoAndTheRunRisesClearO
     Drag(Vector3(0.0F, 0.0F, 0.0F), Vector3(-1.0F, 1.0F, 0.0F));
     EXPECT_EQ(part, m_Contraption->FindPartAt(0, 0)) << "dragged onto the hill it comes back";
     EXPECT_EQ(0, ui->LiftClearOfGround(6));
-    EXPECT_EQ(0, ui->get_GridView()->get_WarningCount());
+    EXPECT_EQ(0, FieldOf<int32_t>(FieldOf<BuildGridView*>(ui, "gridView"), "warningCount"));
 
     // A saved design's part in the hill: marked, and the run starts two cells up.
     ui->PlacePrefabAt(m_Frame->get_gameObject(), -1, 0);
-    EXPECT_EQ(1, ui->get_GridView()->get_WarningCount());
+    EXPECT_EQ(1, FieldOf<int32_t>(FieldOf<BuildGridView*>(ui, "gridView"), "warningCount"));
     EXPECT_EQ(2, ui->LiftClearOfGround(6));
     EXPECT_EQ(1, ui->LiftClearOfGround(1)) << "no further than asked";
 }

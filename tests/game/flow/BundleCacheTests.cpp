@@ -3,6 +3,7 @@
 // nothing listed, and holds level loads until it is ready; asset references read through it.
 
 #include "tests/game/flow/FlowTestPlayer.h"
+#include "tests/game/FieldOf.h"
 
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -140,12 +141,12 @@ TEST_F(BundleCacheTest, OnlyListedBundlesWhoseDigestMatchesLoadAndLevelsWaitForT
     m_Flow->SelectGroup(AddGroup(3));
     m_Flow->LoadLevel(1);
     RunGameFrame(0.02);
-    EXPECT_TRUE(m_Screen->get_IsWaitingForBundles());
+    EXPECT_TRUE(FieldOf<bool>(m_Screen, "waitingForBundles"));
     RunUntilReady();
     ASSERT_TRUE(BundleCache::get_IsReady()) << server.RequestCount() << " requests";
     EXPECT_EQ(std::vector<std::string>{"bundles ready"}, Heard()) << "once";
     RunGameFrame(0.02);
-    EXPECT_FALSE(m_Screen->get_IsWaitingForBundles());
+    EXPECT_FALSE(FieldOf<bool>(m_Screen, "waitingForBundles"));
     EXPECT_EQ(4, m_Flow->pendingState) << "announced after the wait";
 
     EXPECT_EQ(2, BundleCache::get_Bundles()->get_Count());

@@ -3,6 +3,7 @@
 // failures of a malformed value or a prefab named twice.
 
 #include "tests/game/flow/FlowTestPlayer.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -74,11 +75,11 @@ TEST_F(GameDataTest, ThePartTableReadsQualifyingLinesAfterTheHeading)
     m_Data->LoadPartTable();
     EXPECT_EQ(std::to_string(1.5F) + " " + std::to_string(2.0F), Entry(m_Wheel)) << "the first line is a heading";
     EXPECT_EQ(std::to_string(0.25F) + " " + std::to_string(4.0F), Entry(m_Engine));
-    EXPECT_EQ(2, m_Data->get_PartTable()->get_Count());
+    EXPECT_EQ(2, FieldOf<GameData::PartTable*>(m_Data, "partTable")->get_Count());
 
     m_Table->SetScriptText("name a b\n");
     m_Data->LoadPartTable();
-    EXPECT_EQ(0, m_Data->get_PartTable()->get_Count()) << "each load starts a new table";
+    EXPECT_EQ(0, FieldOf<GameData::PartTable*>(m_Data, "partTable")->get_Count()) << "each load starts a new table";
 
     m_Table->SetScriptText("name a b\nWheel 1  2\n");
     EXPECT_EQ(0u, RaisedBy([&] { m_Data->LoadPartTable(); }).rfind("System.FormatException", 0))
@@ -87,7 +88,7 @@ TEST_F(GameDataTest, ThePartTableReadsQualifyingLinesAfterTheHeading)
     EXPECT_EQ(0u, RaisedBy([&] { m_Data->LoadPartTable(); }).rfind("System.ArgumentException", 0));
     m_Data->partTableText = nullptr;
     m_Data->LoadPartTable();
-    EXPECT_EQ(0, m_Data->get_PartTable()->get_Count()) << "no text, no table";
+    EXPECT_EQ(0, FieldOf<GameData::PartTable*>(m_Data, "partTable")->get_Count()) << "no text, no table";
 }
 } // namespace GameDataCases
 } // namespace GameFlowTests

@@ -4,6 +4,7 @@
 // screen's preparation and scene event.
 
 #include "tests/game/flow/FlowTestPlayer.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -241,9 +242,9 @@ TEST_F(GameFlowStartupTest, TheGroupSelectionsBackKeyGoesToTheStartScene)
 {
     auto* groups = Make("group selection")->AddComponent<EpisodeSelection>();
     groups->OnKey(13);
-    EXPECT_NE(FlowNames::kStartScene, Utf8(m_Screen->get_SceneName())) << "another key stays";
+    EXPECT_NE(FlowNames::kStartScene, Utf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << "another key stays";
     groups->OnKey(27);
-    EXPECT_EQ(FlowNames::kStartScene, Utf8(m_Screen->get_SceneName()));
+    EXPECT_EQ(FlowNames::kStartScene, Utf8(FieldOf<System::String*>(m_Screen, "sceneName")));
     m_Screen->StopAllCoroutines();
 }
 
@@ -255,7 +256,7 @@ TEST_F(GameFlowStartupTest, ReloadingKeepsTheStateAndSpawningShowsTheSavedPrefab
     m_Screen->StopAllCoroutines();
     const std::string loaded = Utf8(ZozezEngine::Application::get_loadedLevelName());
     EXPECT_EQ(loaded, FakeProgress::Texts()[FlowNames::kReloadedSceneKey]);
-    EXPECT_EQ(loaded, Utf8(m_Screen->get_SceneName()));
+    EXPECT_EQ(loaded, Utf8(FieldOf<System::String*>(m_Screen, "sceneName")));
     EXPECT_EQ(9, m_Screen->targetState);
 
     static bool registered = false;

@@ -3,6 +3,7 @@
 // game data reached from any game script.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
 #include "Runtime/Audio/AudioClip.h"
@@ -302,7 +303,7 @@ TEST_F(GameFlowTest, LevelsLoadByNameOnlyWhenListed)
     m_Flow->LoadBlockSpecialLevel(Managed::NewString("Bonus"));
     m_Screen->StopAllCoroutines();
     EXPECT_EQ(9, m_Flow->get_LevelIndex());
-    EXPECT_EQ("Bonus", Managed::ToUtf8(m_Screen->get_SceneName())) << "the block's special level has its own scene";
+    EXPECT_EQ("Bonus", Managed::ToUtf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << "the block's special level has its own scene";
 }
 
 TEST_F(GameFlowTest, LevelsOfOwnSceneGroupsLoadTheirOwnSceneAndOthersTheLevelScene)
@@ -325,7 +326,7 @@ TEST_F(GameFlowTest, LevelsOfOwnSceneGroupsLoadTheirOwnSceneAndOthersTheLevelSce
         m_Flow->LoadLevelOfGroup(Managed::NewString(c.name));
         m_Screen->StopAllCoroutines();
         EXPECT_EQ(c.index, m_Flow->get_LevelIndex()) << c.name;
-        EXPECT_EQ(c.scene, Managed::ToUtf8(m_Screen->get_SceneName())) << c.name;
+        EXPECT_EQ(c.scene, Managed::ToUtf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << c.name;
     }
 }
 

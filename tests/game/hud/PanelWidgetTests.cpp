@@ -2,6 +2,7 @@
 // the price tag, the closing animation, the reveal effect and the box material catalog.
 
 #include "tests/game/hud/HudTestScripts.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/hud/BoxMaterialCatalog.h"
 #include "game/hud/ClosingAnimation.h"
@@ -177,7 +178,7 @@ TEST_F(PanelWidgetTest, AClosingPanelWithoutItsClipClosesAtOnce)
         closing->add_Closed(Plain<PanelCallback>(m_Listener, "OnClosed"));
         closing->Close();
         EXPECT_FALSE(object->get_activeSelf());
-        EXPECT_FALSE(closing->get_IsClosing());
+        EXPECT_FALSE(FieldOf<bool>(closing, "closing"));
         EXPECT_EQ("closed", Joined());
     }
 }

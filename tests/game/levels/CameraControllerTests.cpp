@@ -4,6 +4,7 @@
 // switches they make.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/core/GameTags.h"
 #include "game/core/LevelCodes.h"
@@ -293,7 +294,7 @@ protected:
     // Frames until the zoom-out routine is done (at most 3 s).
     void SettleOverview()
     {
-        for (int i = 0; i < 60 && m_Camera->get_IsZooming(); ++i)
+        for (int i = 0; i < 60 && FieldOf<bool>(m_Camera, "zooming"); ++i)
             RunGameFrame(0.05);
     }
 
@@ -490,17 +491,17 @@ TEST_F(CameraTest, ARetryStartsTheFollowStateOver)
     InjectGameTouch(3, 1, 740.0F, 400.0F);
     for (int i = 0; i < 20; ++i)
         RunGameFrame(0.05);
-    ASSERT_LT(m_Camera->get_MomentumSpeed(), 10.0F) << "the drag's momentum has run out";
-    ASSERT_GT(std::fabs(m_Camera->get_FollowOffset().x), 1.0F);
+    ASSERT_LT(FieldOf<float>(m_Camera, "momentumSpeed"), 10.0F) << "the drag's momentum has run out";
+    ASSERT_GT(std::fabs(FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x), 1.0F);
 
     EventDispatcher<GameEvent>::Send(GameEvent(static_cast<int32_t>(GameEventCode::RestartRun)));
     RunGameFrame(0.05);
     RunGameFrame(0.05);
     ASSERT_EQ(6, m_Level->get_GameState());
     EXPECT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
-    EXPECT_FLOAT_EQ(0.0F, m_Camera->get_FollowOffset().x) << "the drag before the retry is forgotten";
-    EXPECT_FALSE(m_Camera->get_IsOffScreen());
-    EXPECT_TRUE(m_Camera->get_AutoFitOn());
+    EXPECT_FLOAT_EQ(0.0F, FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x) << "the drag before the retry is forgotten";
+    EXPECT_FALSE(FieldOf<bool>(m_Camera, "offScreen"));
+    EXPECT_TRUE(FieldOf<bool>(m_Camera, "autoFitOn"));
 }
 
 TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlidesBackFaster)
@@ -510,7 +511,7 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
     StartFloatingRun(m_Level, Vector3());
     for (int i = 0; i < 60; ++i)
         RunGameFrame(0.05);
-    ASSERT_NEAR(0.0F, m_Camera->get_FollowOffset().x, 1e-3F);
+    ASSERT_NEAR(0.0F, FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x, 1e-3F);
 
     // A drag to the right by 200 pixels moves the view left.
     InjectGameTouch(0, 3, 400.0F, 384.0F);
@@ -525,25 +526,25 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
     RunGameFrame(0.05);
     RunGameFrame(0.05);
     EXPECT_FALSE(m_Camera->get_IsDragging());
-    const float dragged = -m_Camera->get_FollowOffset().x;
+    const float dragged = -FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x;
     EXPECT_GT(dragged, 3.0F) << "about 200 pixels at 20 / 768 units a pixel";
 
     const float released = ZozezEngine::Time::get_time();
     for (int i = 0; i < 1000 && ZozezEngine::Time::get_time() - released < 3.5F; ++i)
         RunGameFrame(0.05);
-    EXPECT_GE(-m_Camera->get_FollowOffset().x, dragged - 1e-3F) << "following stays suspended";
-    EXPECT_EQ(0.0F, m_Camera->get_RecentreSpeed());
+    EXPECT_GE(-FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x, dragged - 1e-3F) << "following stays suspended";
+    EXPECT_EQ(0.0F, FieldOf<float>(m_Camera, "recentreSpeed"));
 
     float largestSpeed = 0.0F;
     float largestStep = 0.0F;
-    for (int i = 0; i < 1000 && m_Camera->get_FollowOffset().get_magnitude() > 0.001F; ++i)
+    for (int i = 0; i < 1000 && FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").get_magnitude() > 0.001F; ++i)
     {
         RunGameFrame(0.05);
-        largestSpeed = std::max(largestSpeed, m_Camera->get_RecentreSpeed());
+        largestSpeed = std::max(largestSpeed, FieldOf<float>(m_Camera, "recentreSpeed"));
         largestStep = std::max(largestStep, 40.0F * ZozezEngine::Time::get_deltaTime());
     }
     EXPECT_GE(ZozezEngine::Time::get_time() - released, 4.0F) << "not before 4 idle seconds";
-    EXPECT_NEAR(0.0F, m_Camera->get_FollowOffset().get_magnitude(), 0.001F) << "glided back";
+    EXPECT_NEAR(0.0F, FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").get_magnitude(), 0.001F) << "glided back";
     EXPECT_GT(largestSpeed, 0.0F);
     EXPECT_LE(largestSpeed, 80.0F + largestStep) << "the idle glide's speed limit";
 
@@ -555,18 +556,18 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
     EXPECT_GT(SizeOf(m_Camera), before + 3.0F) << "the wheel widened the view";
     Tap(512.0F, 384.0F);
     Tap(520.0F, 390.0F);
-    EXPECT_TRUE(m_Camera->get_IsRecentring());
+    EXPECT_TRUE(FieldOf<bool>(m_Camera, "recentring"));
     largestSpeed = 0.0F;
-    for (int i = 0; i < 1000 && m_Camera->get_IsRecentring(); ++i)
+    for (int i = 0; i < 1000 && FieldOf<bool>(m_Camera, "recentring"); ++i)
     {
         RunGameFrame(0.05);
-        largestSpeed = std::max(largestSpeed, m_Camera->get_RecentreSpeed());
+        largestSpeed = std::max(largestSpeed, FieldOf<float>(m_Camera, "recentreSpeed"));
         largestStep = std::max(largestStep, 100.0F * ZozezEngine::Time::get_deltaTime());
     }
-    EXPECT_FALSE(m_Camera->get_IsRecentring());
+    EXPECT_FALSE(FieldOf<bool>(m_Camera, "recentring"));
     EXPECT_GT(largestSpeed, 80.0F) << "faster than the idle glide";
     EXPECT_LE(largestSpeed, 200.0F + largestStep);
-    EXPECT_NEAR(m_Camera->get_DefaultSize(), SizeOf(m_Camera), 0.05F) << "the size came back down";
+    EXPECT_NEAR(FieldOf<float>(m_Camera, "defaultSize"), SizeOf(m_Camera), 0.05F) << "the size came back down";
 }
 
 TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
@@ -578,9 +579,9 @@ TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
     // Closing two fingers by 4 x 2 x 30 pixels: past a quarter of 768 only on the fourth frame.
     Pinch(200.0F, -30.0F, 4);
     EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 4}), m_PinchStates);
-    EXPECT_TRUE(m_Camera->get_IsZooming());
+    EXPECT_TRUE(FieldOf<bool>(m_Camera, "zooming"));
     SettleOverview();
-    EXPECT_FALSE(m_Camera->get_IsZooming());
+    EXPECT_FALSE(FieldOf<bool>(m_Camera, "zooming"));
     EXPECT_NEAR(9.0F, SizeOf(m_Camera), 0.1F) << "the overview zooms out to 9";
 
     m_PinchStates.clear();

@@ -2,6 +2,7 @@
 // the keys, leaving the level, and the analytics reports and recorder calls a level makes.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -497,7 +498,7 @@ TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPaus
     EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemE));
     EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemD)) << "not applied, not given twice";
     EXPECT_FALSE(LevelItems::IsApplied(level->get_ContraptionProto(), LevelItems::kItemC));
-    EXPECT_EQ(FlowNames::kGroupSelectionScene, Managed::ToUtf8(loading->get_SceneName()))
+    EXPECT_EQ(FlowNames::kGroupSelectionScene, Managed::ToUtf8(FieldOf<System::String*>(loading, "sceneName")))
         << "without a group the group selection loads";
 }
 

@@ -3,6 +3,7 @@
 // a slot switch and the completion.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -521,12 +522,12 @@ TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStates
     {
         SCOPED_TRACE(row.state);
         level->SetGameState(row.state);
-        EXPECT_EQ(row.interactive, ui->get_IsInteractive());
-        EXPECT_EQ(row.visible, ui->get_IsVisible());
+        EXPECT_EQ(row.interactive, FieldOf<bool>(ui, "interactive"));
+        EXPECT_EQ(row.visible, FieldOf<bool>(ui, "visible"));
     }
     ui->SetInteractiveVisible(false, true);
     level->SetGameState(8);
-    EXPECT_FALSE(ui->get_IsInteractive()) << "other states leave the mode alone";
+    EXPECT_FALSE(FieldOf<bool>(ui, "interactive")) << "other states leave the mode alone";
 
     // Outside custom mode every slot shares the one design: a switch puts the old parts
     // away with their counts and loads the design again through the interface.

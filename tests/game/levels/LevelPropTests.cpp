@@ -3,6 +3,7 @@
 // breaker, the hideable pickup and the inflating target.
 
 #include "tests/game/levels/LevelObjectTestFixture.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/levels/BreakableObject.h"
 #include "game/levels/HideableObject.h"
@@ -188,12 +189,12 @@ TEST_F(BreakableTest, AChainBreaksEveryMemberWithinTwoUnitsOnceAndEnds)
     first->Break(5.0F);
     for (BreakableObject* broken : {first, second, third, jointless})
     {
-        EXPECT_TRUE(broken->get_IsBroken());
+        EXPECT_TRUE(FieldOf<bool>(broken, "broken"));
         EXPECT_TRUE(Parked(broken));
         EXPECT_TRUE(broken->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic());
     }
-    EXPECT_FALSE(far->get_IsBroken()) << "beyond two units of every member";
-    EXPECT_FALSE(sturdy->get_IsBroken()) << "the impact is below its threshold";
+    EXPECT_FALSE(FieldOf<bool>(far, "broken")) << "beyond two units of every member";
+    EXPECT_FALSE(FieldOf<bool>(sturdy, "broken")) << "the impact is below its threshold";
 
     jointless->get_transform()->set_position(Vector3(0.0F, 30.0F, 0.0F));
     jointless->Break(5.0F);
@@ -202,7 +203,7 @@ TEST_F(BreakableTest, AChainBreaksEveryMemberWithinTwoUnitsOnceAndEnds)
     BreakableObject* unbreakable = MakeBreakable(Vector3(20.0F, 20.0F, 0.0F), 0.0F, false);
     unbreakable->breakThreshold = std::numeric_limits<float>::infinity();
     unbreakable->Break(1e30F);
-    EXPECT_FALSE(unbreakable->get_IsBroken()) << "the default threshold never breaks by impact";
+    EXPECT_FALSE(FieldOf<bool>(unbreakable, "broken")) << "the default threshold never breaks by impact";
 }
 
 TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepLater)
@@ -232,11 +233,11 @@ TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepL
     ZozezEngine::Object::DestroyImmediate(object->GetComponent<ZozezEngine::FixedJoint>());
     ZozezEngine::Object::DestroyImmediate(hinge);
     breakable->Break(0.0F);
-    ASSERT_TRUE(breakable->get_IsBroken()) << "its joint snapped";
+    ASSERT_TRUE(FieldOf<bool>(breakable, "broken")) << "its joint snapped";
     ASSERT_TRUE(Parked(breakable));
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
-    EXPECT_FALSE(breakable->get_IsBroken());
+    EXPECT_FALSE(FieldOf<bool>(breakable, "broken"));
     EXPECT_EQ(Vector3(5.0F, 5.0F, 0.0F), object->get_transform()->get_position()) << "the pose at once";
     EXPECT_TRUE(object->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic()) << "startKinematic";
     EXPECT_EQ(nullptr, object->GetComponent<ZozezEngine::FixedJoint>()) << "the joints wait a physics step";
@@ -287,7 +288,7 @@ TEST_F(BreakableTest, APartOfType45StrikingThePropSendsItBelowWithoutBreakingIt)
         for (int i = 0; i < 60 && prop->get_transform()->get_position().y > -10.0F; ++i)
             RunGameFrame(0.02);
         EXPECT_EQ(c.sendsBelow, prop->get_transform()->get_position().y < -999.0F);
-        EXPECT_FALSE(breakable->get_IsBroken());
+        EXPECT_FALSE(FieldOf<bool>(breakable, "broken"));
         ZozezEngine::Object::DestroyImmediate(striker);
     }
 }
@@ -320,19 +321,19 @@ TEST_F(BreakableTest, AHitBreaksByItsLargestImpactAlongAContactNormalUnlessItBre
         SCOPED_TRACE(c.what);
         BreakableObject* breakable = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 5.0F, false);
         breakable->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), c.normals));
-        EXPECT_EQ(c.breaks, breakable->get_IsBroken());
+        EXPECT_EQ(c.breaks, FieldOf<bool>(breakable, "broken"));
     }
 
     BreakableObject* byContact = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 0.5F, false);
     byContact->breaksOnKindA = true;
     byContact->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), {Vector3(0.0F, -1.0F, 0.0F)}));
-    EXPECT_FALSE(byContact->get_IsBroken()) << "objects that break by contact ignore impacts";
+    EXPECT_FALSE(FieldOf<bool>(byContact, "broken")) << "objects that break by contact ignore impacts";
     byContact->OnTriggerEnter(Make("plain")->AddComponent<ZozezEngine::BoxCollider>());
-    EXPECT_FALSE(byContact->get_IsBroken());
+    EXPECT_FALSE(FieldOf<bool>(byContact, "broken"));
     GameObject* breaker = Make("breaker");
     breaker->AddComponent<ObjectBreaker>();
     byContact->OnTriggerEnter(breaker->AddComponent<ZozezEngine::BoxCollider>());
-    EXPECT_TRUE(byContact->get_IsBroken()) << "touched by a breaker, with impact 1 above its threshold";
+    EXPECT_TRUE(FieldOf<bool>(byContact, "broken")) << "touched by a breaker, with impact 1 above its threshold";
 }
 
 TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromTheirSources)
@@ -465,6 +466,6 @@ TEST_F(LevelObjectTest, ATaggedPartNearTheCameraTargetInflatesTheTargetWhichBurs
         RunGameFrame(0.02);
     EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "removed after its burst";
     EXPECT_EQ(events + 1, level->eventCount) << "one level event";
-    EXPECT_EQ(34, target->get_SwellSteps()) << "speeds 1.0, 0.97, ... 0.01";
+    EXPECT_EQ(34, FieldOf<int32_t>(target, "swellSteps")) << "speeds 1.0, 0.97, ... 0.01";
 }
 } // namespace LevelObjectTests

@@ -4,6 +4,7 @@
 // dataset is shown once before any is shown again.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -118,7 +119,7 @@ TEST_F(ShowcaseTest, ContraptionsEnterAreFollowedTakenApartPartByPartAndEachIsSh
             if (dismantleStart < 0.0)
             {
                 dismantleStart = now;
-                dismantleParts = size_t(first->get_RemovalQueue()->get_Count());
+                dismantleParts = size_t(FieldOf<ShowcaseContraption::PartQueue*>(first, "removalQueue")->get_Count());
             }
             for (ContraptionPart* part : *first->get_Contraption()->get_Parts())
                 if (ZozezEngine::IsAlive(part) && !moved[part] && part->get_transform()->get_position().x > 500.0F)

@@ -2,6 +2,7 @@
 // whole run with Bullet from the noise that wakes it to its landing on the target.
 
 #include "tests/game/levels/PhysicsPropTestFixture.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/levels/BreakableObject.h"
 #include "game/levels/CameraController.h"
@@ -244,7 +245,7 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     level->set_RunTime(5.0F);
     creature->set_ActivityLevel(0.999F);
     RunGameFrame(0.1);
-    EXPECT_EQ(creature, camera->get_LastAlert());
+    EXPECT_EQ(creature, FieldOf<SlingshotCreature*>(camera, "lastAlert"));
     EXPECT_TRUE(Playing(creature, LevelNames::kCreatureAlert));
     EXPECT_TRUE(creature->get_IsActive());
     // Quiet: down below 1, halved once, idle look again.
@@ -256,7 +257,7 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     EXPECT_FALSE(creature->get_IsActive());
     creature->set_ActivityLevel(1.5F);
     RunGameFrame(0.1);
-    EXPECT_EQ(creature, camera->get_LastAlert()) << "a second alert is a new event";
+    EXPECT_EQ(creature, FieldOf<SlingshotCreature*>(camera, "lastAlert")) << "a second alert is a new event";
     EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
 }
 
@@ -347,7 +348,7 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
         if (states.empty() || states.back() != s)
             states.push_back(s);
         if (s == SlingshotCreature::kDrawing)
-            mostShots = std::max(mostShots, creature->get_LastAimShots());
+            mostShots = std::max(mostShots, FieldOf<int32_t>(creature, "lastAimShots"));
         if (s == SlingshotCreature::kAwake && !wallRemoved)
         {
             EXPECT_TRUE(band->IsIdle());
@@ -363,7 +364,7 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
             EXPECT_FALSE(band->IsIdle());
         }
     }
-    EXPECT_EQ(creature, camera->get_LastAlert());
+    EXPECT_EQ(creature, FieldOf<SlingshotCreature*>(camera, "lastAlert"));
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}), states);
     EXPECT_GT(mostShots, 0);
     EXPECT_LE(mostShots, SlingshotAim::kMaxShotsPerSearch);
@@ -390,8 +391,8 @@ TEST_F(SlingshotCreatureTest, ABreakableObjectSetToBreakOnCreaturesBreaksWhenOne
     breakable->breakThreshold = 0.5F;
     RunGameFrame(0.02);
     breakable->OnTriggerEnter(crate->GetComponent<ZozezEngine::Collider>());
-    EXPECT_FALSE(breakable->get_IsBroken()) << "not a creature";
+    EXPECT_FALSE(FieldOf<bool>(breakable, "broken")) << "not a creature";
     breakable->OnTriggerEnter(creature->GetComponent<ZozezEngine::Collider>());
-    EXPECT_TRUE(breakable->get_IsBroken());
+    EXPECT_TRUE(FieldOf<bool>(breakable, "broken"));
 }
 } // namespace LevelObjectTests

@@ -4,6 +4,7 @@
 // condition and the music each level state asks for.
 
 #include "game/core/EventDispatcher.h"
+#include "tests/game/FieldOf.h"
 #include "game/core/GameTags.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/hud/HudNames.h"
@@ -230,8 +231,8 @@ protected:
 TEST_F(LevelHudOverlayTest, EventsOpenTheOverlayOnTheInformationTargetAndCloseIt)
 {
     Send(HudEventCodes::kOpenInformation);
-    ASSERT_TRUE(m_Screen->get_IsOverlayOpen());
-    GameObject* shown = m_Screen->get_OverlayShown();
+    ASSERT_TRUE(FieldOf<bool>(m_Screen, "overlayOpen"));
+    GameObject* shown = FieldOf<ZozezEngine::GameObject*>(m_Screen, "overlayShown");
     ASSERT_TRUE(IsAlive(shown));
     EXPECT_NE(m_Information, shown) << "a copy is shown, the target stays";
     EXPECT_TRUE(shown->get_activeSelf());
@@ -239,15 +240,15 @@ TEST_F(LevelHudOverlayTest, EventsOpenTheOverlayOnTheInformationTargetAndCloseIt
     EXPECT_TRUE(m_Screen->hintPanel->get_activeSelf());
 
     Send(HudEventCodes::kCloseInformation);
-    EXPECT_FALSE(m_Screen->get_IsOverlayOpen());
+    EXPECT_FALSE(FieldOf<bool>(m_Screen, "overlayOpen"));
     EXPECT_FALSE(m_Screen->hintPanel->get_activeSelf());
-    EXPECT_FALSE(IsAlive(m_Screen->get_OverlayShown()));
+    EXPECT_FALSE(IsAlive(FieldOf<ZozezEngine::GameObject*>(m_Screen, "overlayShown")));
     EXPECT_FALSE(m_Screen->resultsPanel->get_activeSelf()) << "not completed: no results";
 
     m_Set->informationTarget = nullptr;
     Send(HudEventCodes::kOpenInformation);
-    EXPECT_TRUE(m_Screen->get_IsOverlayOpen()) << "an empty overlay without a target";
-    EXPECT_EQ(nullptr, m_Screen->get_OverlayShown());
+    EXPECT_TRUE(FieldOf<bool>(m_Screen, "overlayOpen")) << "an empty overlay without a target";
+    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::GameObject*>(m_Screen, "overlayShown"));
 }
 
 TEST_F(LevelHudOverlayTest, LeavingTheHintStateClosesTheOverlayAndACompletedLevelReturnsToTheResults)
@@ -256,10 +257,10 @@ TEST_F(LevelHudOverlayTest, LeavingTheHintStateClosesTheOverlayAndACompletedLeve
     Send(HudEventCodes::kOpenInformation);
     EXPECT_EQ(13, m_Level->get_GameState());
     EXPECT_EQ(HudPanel::kHint, Shown(m_Screen));
-    ASSERT_TRUE(IsAlive(m_Screen->get_OverlayShown()));
+    ASSERT_TRUE(IsAlive(FieldOf<ZozezEngine::GameObject*>(m_Screen, "overlayShown")));
     Send(HudEventCodes::kCloseInformation);
     EXPECT_EQ(1, m_Level->get_GameState());
-    EXPECT_FALSE(m_Screen->get_IsOverlayOpen());
+    EXPECT_FALSE(FieldOf<bool>(m_Screen, "overlayOpen"));
     EXPECT_EQ(HudPanel::kBuild | HudPanel::kInventory | HudPanel::kDemo, Shown(m_Screen));
 
     // Opened from the completed level's results, the close returns there: the level opens
@@ -274,7 +275,7 @@ TEST_F(LevelHudOverlayTest, LeavingTheHintStateClosesTheOverlayAndACompletedLeve
     Send(HudEventCodes::kCloseInformation);
     EXPECT_EQ(8, m_Level->get_GameState());
     EXPECT_EQ(HudPanel::kResults | HudPanel::kAfterRun, Shown(m_Screen));
-    EXPECT_FALSE(m_Screen->get_IsOverlayOpen());
+    EXPECT_FALSE(FieldOf<bool>(m_Screen, "overlayOpen"));
 }
 
 TEST_F(LevelHudOverlayTest, TheObjectivesPanelGetsTheLevelsExtraObjectivesAsTheInterfaceWakes)
@@ -336,7 +337,7 @@ TEST_F(LevelHudTest, TheMusicFollowsTheLevelStates)
     auto* music = Make("music")->AddComponent<LevelMusic>();
     music->buildMusic = Make("build music")->AddComponent<AudioSource>();
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
-    EXPECT_EQ(nullptr, music->get_PlayingPrefab()) << "nothing plays without a sound manager";
+    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::AudioSource*>(music, "playingPrefab")) << "nothing plays without a sound manager";
 }
 
 TEST_F(LevelHudTest, LevelDataSetsTheObjectiveValuesOnTheLevelManagersObject)

@@ -2,6 +2,7 @@
 // objective states, best time, unlocks) and its presentation schedule on the manual clock.
 
 #include "game/flow/ConfigData.h"
+#include "tests/game/FieldOf.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
@@ -1176,7 +1177,7 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
         GameTime::set_IsPaused(true);
         TapOn(m_Camera, button->get_transform());
         EXPECT_TRUE(m_Loading->get_IsLoading());
-        EXPECT_EQ(c.scene, Utf8(m_Loading->get_SceneName()));
+        EXPECT_EQ(c.scene, Utf8(FieldOf<System::String*>(m_Loading, "sceneName")));
         if (c.unpauses)
         {
             EXPECT_FALSE(GameTime::get_IsPaused()) << "the level selection runs in game time";
@@ -1214,7 +1215,7 @@ TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLiveAndOnlyWhenUnloc
     BundleCache::ready = true;
     RunGameFrame(0.02);
     ASSERT_TRUE(m_Loading->get_IsLoading());
-    EXPECT_EQ(FlowNames::kLevelScene, Utf8(m_Loading->get_SceneName()));
+    EXPECT_EQ(FlowNames::kLevelScene, Utf8(FieldOf<System::String*>(m_Loading, "sceneName")));
     EXPECT_EQ(GameFlow::kStateLevel, m_Loading->targetState);
     EXPECT_EQ("e2", Utf8(m_Flow->setLevelName));
     m_Loading->StopAllCoroutines();
@@ -1245,7 +1246,7 @@ TEST_F(LevelResultTest, TheFlowCodesOfTheContinueKeysLoadTheNextLevelWhileTheScr
         EXPECT_EQ(c.loads, m_Loading->get_IsLoading()) << c.code;
         if (c.loads)
         {
-            EXPECT_EQ("LevelScene", Utf8(m_Loading->get_SceneName())) << c.code;
+            EXPECT_EQ("LevelScene", Utf8(FieldOf<System::String*>(m_Loading, "sceneName"))) << c.code;
         }
         m_Loading->StopAllCoroutines();
         m_Loading->loading = false;

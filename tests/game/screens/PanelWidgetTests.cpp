@@ -3,6 +3,7 @@
 // drawer items' new-item reveal, and a cutscene's story steps ending on a tap.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/flow/FlowNames.h"
 
@@ -681,7 +682,7 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
     ASSERT_TRUE(story->get_IsFinished());
     EXPECT_EQ(" StoryA StoryB StoryC StoryD StoryE", shown.substr(shown.find(" StoryA")));
     EXPECT_FALSE(tap->tapped) << "taps during the story count for nothing";
-    EXPECT_EQ(nullptr, m_Loading->get_SceneName());
+    EXPECT_EQ(nullptr, FieldOf<System::String*>(m_Loading, "sceneName"));
 
     for (int frame = 0; frame < 10; ++frame)
         RunGameFrame(0.05);
@@ -692,7 +693,7 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
         RunGameFrame(0.05);
     tapOnce();
     EXPECT_TRUE(tap->continued);
-    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(m_Loading->get_SceneName())) << "the flow's fixed scene D";
+    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(FieldOf<System::String*>(m_Loading, "sceneName"))) << "the flow's fixed scene D";
     EXPECT_TRUE(m_Loading->preparation->get_activeSelf()) << "loaded through the preparation step";
     m_Loading->StopAllCoroutines();
 }

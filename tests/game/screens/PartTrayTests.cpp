@@ -3,6 +3,7 @@
 // interface; and the part count label and the animation resumer.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -368,10 +369,10 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     // A press on the locked button opens the offer; the interface is suspended meanwhile.
     tray->OnButtonPressed(nullptr, 1);
     EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE(m_Ui->get_InputSuspended());
+    EXPECT_TRUE(FieldOf<bool>(m_Ui, "inputSuspended"));
     panel->Confirm();
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
-    EXPECT_FALSE(m_Ui->get_InputSuspended());
+    EXPECT_FALSE(FieldOf<bool>(m_Ui, "inputSuspended"));
     EXPECT_EQ(4, GameProgress::GetPurchasedStars()) << "1 + the 3 missing";
     EXPECT_EQ(70, GameProgress::GetCurrency());
     EXPECT_FALSE(tray->IsLocked(1));
@@ -410,7 +411,7 @@ TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
     ASSERT_EQ(3, tray->get_Entries()->Count());
     PartEntry* second = tray->get_Entries()->Get(1);
     tray->OnButtonPressed(nullptr, 1);
-    EXPECT_EQ(m_Ui->get_Entries()->IndexOf(second), m_Ui->get_CurrentChoice());
+    EXPECT_EQ(m_Ui->get_Entries()->IndexOf(second), FieldOf<int32_t>(m_Ui, "currentChoice"));
     tray->OnDragStarted(nullptr, 1);
     EXPECT_TRUE(m_Ui->IsHoldingPart());
     tray->OnDragCancelled(nullptr, 1);

@@ -1,8 +1,9 @@
-// The menus' small pieces: the prompt dialog's messages and buttons, the row that closes
+// The menus' small elements: the prompt dialog's messages and buttons, the row that closes
 // up, flying coins, the group-selection screen, the placeholder scenes' way back, the
 // level list lookup and the contraption slot choice.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/screens/ScreenTestScripts.h"
 
 #include "game/core/GameData.h"
@@ -345,7 +346,7 @@ TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupShowingItsStateAndBoundT
     EpisodeSelection* screen = MakeScreen();
     RunGameFrame();
     ASSERT_EQ(3, screen->get_ButtonCount());
-    EXPECT_EQ(-1, screen->get_FocusedGroup()) << "not asked to open on a group";
+    EXPECT_EQ(-1, FieldOf<int32_t>(screen, "focusedGroup")) << "not asked to open on a group";
     const struct
     {
         const char* shown;
@@ -452,7 +453,7 @@ TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
     screen->spacing = 2.0F;
     RunGameFrame();
     RunGameFrame();
-    EXPECT_EQ(2, screen->get_FocusedGroup());
+    EXPECT_EQ(2, FieldOf<int32_t>(screen, "focusedGroup"));
     EXPECT_FALSE(SettingsStore::GetBool(Str(FlowNames::kOpenGroupSelectionKey), true)) << "the request is used up";
     Transform* row = screen->get_transform()->GetChild(0);
     for (int32_t i = 0; i < 3; ++i)
@@ -470,7 +471,7 @@ TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
     m_Flow->SelectGroup(m_Data->groups->Get(1));
     EpisodeSelection::Open();
     RunGameFrame();
-    EXPECT_EQ(1, next->get_FocusedGroup());
+    EXPECT_EQ(1, FieldOf<int32_t>(next, "focusedGroup"));
 }
 
 // A row wider than the view brings the focused button to the middle, but never so far that
