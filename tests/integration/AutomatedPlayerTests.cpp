@@ -730,9 +730,12 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
                 ASSERT_TRUE(ReadPngPicture(shot, goal)) << shot;
                 EXPECT_GT(CountNearColour(goal, {160, 176, 197}, 8), 800) << shot << ": the goal's pole untinted";
             }
-        // The ceiling over l07's start, l18's walls and l23's hanging rocks show their edge strip
-        // on every side that meets the backdrop, as the ground along the bottom does.
-        for (const char* name : {"l07-run.png", "l18-built.png", "l18-run.png", "l23-goal.png"})
+        // The ceiling over l07's start, l18's walls, l23's hanging rocks and the pit walls under
+        // the cliff tops (l10's both sides, l19's far side, l28's ledge, l30's far side) show
+        // their edge strip on every side that meets the backdrop, as the ground along the bottom
+        // does.
+        for (const char* name : {"l07-run.png", "l18-built.png", "l18-run.png", "l23-goal.png", "l10-built.png",
+                                 "l10-run.png", "l19-goal.png", "l28-run.png", "l30-goal.png"})
         {
             Picture frame;
             const std::string shot = shots + "/" + name;
