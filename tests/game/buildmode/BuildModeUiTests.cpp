@@ -453,7 +453,9 @@ TEST_F(BuildModeUiTest, TheGroundClosesTheCellsItReachesIntoAndTheRunRisesClearO
 
     DropFromTray(ui, 5, Vector3(-1.0F, 0.0F, 0.0F));
     EXPECT_EQ(0, m_Contraption->get_Parts()->Count()) << "the hill's cell refuses the part";
-    EXPECT_TRUE(FieldOf<BuildGridView*>(ui, "gridView")->get_RefuseShown());
+    GameObject* refuse = FieldOf<GameObject*>(FieldOf<BuildGridView*>(ui, "gridView"), "refuseMark");
+    ASSERT_TRUE(IsAlive(refuse));
+    EXPECT_TRUE(refuse->get_activeSelf()) << "the refuse mark is shown";
     DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
     ContraptionPart* part = m_Contraption->FindPartAt(0, 0);
     ASSERT_NE(nullptr, part);

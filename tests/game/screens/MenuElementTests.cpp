@@ -345,7 +345,7 @@ TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupShowingItsStateAndBoundT
 
     EpisodeSelection* screen = MakeScreen();
     RunGameFrame();
-    ASSERT_EQ(3, screen->get_ButtonCount());
+    ASSERT_EQ(3, FieldOf<Transform*>(screen, "row")->get_childCount());
     EXPECT_EQ(-1, FieldOf<int32_t>(screen, "focusedGroup")) << "not asked to open on a group";
     const struct
     {
@@ -425,7 +425,7 @@ TEST_F(GroupSelectionTest, TheButtonsAreCentredAsAGroup)
         EpisodeSelection* screen = MakeScreen();
         screen->spacing = 2.0F;
         RunGameFrame();
-        ASSERT_EQ(count, screen->get_ButtonCount());
+        ASSERT_EQ(count, FieldOf<Transform*>(screen, "row")->get_childCount());
         float first = 0.0F;
         float last = 0.0F;
         for (int32_t i = 0; i < count; ++i)
