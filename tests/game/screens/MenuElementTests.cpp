@@ -11,6 +11,7 @@
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/SettingsStore.h"
@@ -512,16 +513,30 @@ TEST_F(GroupSelectionTest, APlaceholderSceneLeadsBackWhereThePlayerCameFrom)
         const char* group;
         int32_t back;
     };
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    Make("placeholder")->AddComponent<PlaceholderScreen>();
+    // The back key as the player gives it; the loading screen holds the requested state.
+    const auto backState = [&]
+    {
+        FieldOf<int32_t>(loading, "targetState") = -1;
+        SharedEvents::RaiseFirst(PlaceholderScreen::kBackKey);
+        loading->StopAllCoroutines();
+        return FieldOf<int32_t>(loading, "targetState");
+    };
     const Case cases[] = {{2, "", 2}, {3, "Forest", 3}, {3, "", 2}, {4, "Forest", 1}, {0, "", 1}};
     for (const Case& c : cases)
     {
         m_Flow->previousState = c.previous;
         m_Flow->groupName = Str(c.group);
-        EXPECT_EQ(c.back, PlaceholderScreen::BackState()) << "after state " << c.previous << " in group " << c.group;
+        EXPECT_EQ(c.back, backState()) << "after state " << c.previous << " in group " << c.group;
     }
+    m_Flow->previousState = 3;
+    m_Flow->groupName = Str("Forest");
+    backState();
+    EXPECT_EQ("Forest", Managed::ToUtf8(FieldOf<System::String*>(loading, "sceneName"))) << "the group's own scene";
     GameFlow::instance = nullptr;
     Object::DestroyImmediate(m_Flow->get_gameObject());
-    EXPECT_EQ(1, PlaceholderScreen::BackState()) << "no flow: the title";
+    EXPECT_EQ(1, backState()) << "no flow: the title";
 }
 
 TEST_F(GroupSelectionTest, TheSlotChoiceKeepsOneOfThreeSlotsPerLevel)
