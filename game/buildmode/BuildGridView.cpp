@@ -165,8 +165,3 @@ bool BuildGridView::get_HoverShown()
 {
     return IsAlive(hoverMark) && hoverMark->get_activeSelf();
 }
-
-bool BuildGridView::get_RefuseShown()
-{
-    return IsAlive(refuseMark) && refuseMark->get_activeSelf();
-}

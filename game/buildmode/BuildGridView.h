@@ -68,8 +68,6 @@ public:
     ZZ_METHOD(ShowRefused);
     bool get_HoverShown();
     ZZ_METHOD(get_HoverShown);
-    bool get_RefuseShown();
-    ZZ_METHOD(get_RefuseShown);
 
 private:
     static void Clear(ZozezEngine::GameObject* parent);

@@ -220,8 +220,6 @@ public:
     // ---- Shift arrows ----
     // Each arrow is on exactly when the contraption can move one cell that way with every
     // part landing on an open cell.
-    bool CanShift(int32_t direction);
-    ZZ_METHOD(CanShift);
     void UpdateShiftArrows();
     ZZ_METHOD(UpdateShiftArrows);
     bool IsShiftEnabled(int32_t direction) { return (shiftMask & (1 << direction)) != 0; }
@@ -287,6 +285,8 @@ public:
     void HandleInput();
 
 private:
+    bool CanShift(int32_t direction);
+    ZZ_METHOD(CanShift);
     void FindChildren();
     void MeasureGround();
     // A physics query: the level's ground within kGroundClearance of the cell's centre.

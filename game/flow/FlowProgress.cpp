@@ -4,24 +4,16 @@ namespace
 {
 // Plain function pointers only: nothing here for the collector to see.
 FlowProgressOps s_Ops;
-bool s_Installed = false;
 } // namespace
 
 void FlowProgress::Install(const FlowProgressOps& ops)
 {
     s_Ops = ops;
-    s_Installed = true;
 }
 
 void FlowProgress::Uninstall()
 {
     s_Ops = FlowProgressOps{};
-    s_Installed = false;
-}
-
-bool FlowProgress::IsInstalled()
-{
-    return s_Installed;
 }
 
 int32_t FlowProgress::LevelResult(System::String* level)

@@ -31,7 +31,6 @@ public:
 
     static void Install(const FlowProgressOps& ops);
     static void Uninstall();
-    static bool IsInstalled();
 
     static int32_t LevelResult(System::String* level);
     static bool IsNameMarked(System::String* name);

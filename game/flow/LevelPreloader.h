@@ -37,8 +37,6 @@ public:
     ZZ_METHOD(Release);
     static ZozezEngine::GameObject* get_Prepared() { return prepared; }
     ZZ_METHOD(get_Prepared);
-    static System::String* get_RequestedPath() { return requestedPath; }
-    ZZ_METHOD(get_RequestedPath);
 
 private:
     static Managed::Enumerator Load(int32_t request);

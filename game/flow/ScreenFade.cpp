@@ -46,13 +46,6 @@ void ScreenFade::FadeIn()
     ShowShade();
 }
 
-void ScreenFade::SetLevel(float value)
-{
-    level = std::clamp(value, 0.0F, 1.0F);
-    target = level;
-    ShowShade();
-}
-
 void ScreenFade::Advance(float delta)
 {
     if (level == target)

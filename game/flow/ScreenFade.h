@@ -45,9 +45,6 @@ public:
     ZZ_METHOD(FadeOut);
     void FadeIn();
     ZZ_METHOD(FadeIn);
-    // Jumps to the given darkness (clamped to 0..1) and stays there until told to fade.
-    void SetLevel(float value);
-    ZZ_METHOD(SetLevel);
     float get_Level() const { return level; }
     ZZ_METHOD(get_Level);
     bool get_IsDark() const { return level >= 1.0F; }

@@ -47,11 +47,6 @@ EpisodeReference* EpisodeSelectScreen::FindGameEpisode(System::String* name)
     return Data()->get_EpisodeSet()->FindEpisode(name);
 }
 
-System::String* EpisodeSelectScreen::GameEpisodeShortName(System::String* name)
-{
-    return ShortNameOrDefault(FindGameEpisode(name));
-}
-
 void EpisodeSelectScreen::Start()
 {
     Register();

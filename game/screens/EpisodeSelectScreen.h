@@ -29,10 +29,9 @@ public:
     ZZ_METHOD(GetEpisodeShortName);
     EpisodeSet::EpisodeList* get_Episodes();
     ZZ_METHOD(get_Episodes);
-    // The same lookups in the game data's episode set, for the level's collectible counter
+    // The same lookup in the game data's episode set, for the level's collectible counter
     // (no selection screen is there; the episode buttons ask their own screen).
     static EpisodeReference* FindGameEpisode(System::String* name);
-    static System::String* GameEpisodeShortName(System::String* name);
 
     void Start();
     ZZ_METHOD(Start);

@@ -209,11 +209,6 @@ void EpisodeSelection::OnKey(int32_t code)
         GameFlow::LoadSceneOfState1(1);
 }
 
-int32_t EpisodeSelection::get_ButtonCount()
-{
-    return ZozezEngine::IsAlive(row) ? row->get_childCount() : 0;
-}
-
 float EpisodeSelection::RowShift(int32_t count, float spacing, int32_t focused, float halfView)
 {
     const float half = 0.5F * spacing * static_cast<float>(count - 1);

@@ -82,9 +82,6 @@ public:
     // without a button marks none. A row wider than the view is shifted to show the button.
     void Focus(int32_t groupIndex);
     ZZ_METHOD(Focus);
-    // The number of group buttons made.
-    int32_t get_ButtonCount();
-    ZZ_METHOD(get_ButtonCount);
     // The row's shift along x: none while `count` buttons `spacing` apart fit within
     // `halfView` either side of the centre, else the focused button (the first for -1) moved to
     // the middle as far as the row's ends stay at the view's edges.

@@ -21,11 +21,13 @@ public:
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
-    // The state GoBack returns to: 3 or 2 after those, else 1.
-    static int32_t BackState();
-    ZZ_METHOD(BackState);
     void GoBack();
     ZZ_METHOD(GoBack);
     void OnKey(int32_t code);
     ZZ_METHOD(OnKey);
+
+private:
+    // The state GoBack returns to: 3 or 2 after those, else 1.
+    static int32_t BackState();
+    ZZ_METHOD(BackState);
 };

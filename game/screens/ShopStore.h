@@ -57,10 +57,6 @@ public:
     ZZ_METHOD(GetPrice);
     static int32_t GetAmount(int32_t id);
     ZZ_METHOD(GetAmount);
-    // Pays an item priced in currency and grants its amount; false (nothing changes) for a
-    // store product, a price below 1, too little currency or an owned one-time product.
-    static bool BuyWithCurrency(int32_t id);
-    ZZ_METHOD(BuyWithCurrency);
 
     // The store products: asks the provider for the list (state 2 until it arrives, then the
     // hub's product-list event); without an active provider the hub's plain (error) event.
@@ -102,6 +98,12 @@ public:
 
     // The provider when it is the real one (the inactive one answers nothing).
     PurchaseManager* ActiveProvider();
+
+private:
+    // Pays an item priced in currency and grants its amount; false (nothing changes) for a
+    // store product, a price below 1, too little currency or an owned one-time product.
+    static bool BuyWithCurrency(int32_t id);
+    ZZ_METHOD(BuyWithCurrency);
 };
 
 // Put in the first scene: installs the store over the game's purchase provider, which starts

@@ -203,11 +203,6 @@ MeshCollider* SurfacePart::GetCollider()
     return FindChild(SurfaceDefaults::colliderChildName)->GetComponent<MeshCollider>();
 }
 
-GameObject* SurfacePart::get_ColliderObject()
-{
-    return FindChild(SurfaceDefaults::colliderChildName);
-}
-
 GameObject* SurfacePart::get_EdgeObject()
 {
     return FindChild(SurfaceDefaults::edgeChildName);

@@ -68,8 +68,6 @@ public:
     // Overridable: whether the quad builds meshes and writes UVs.
     bool get_OwnsMesh() { return true; }
     ZZ_METHOD(get_OwnsMesh);
-    // get_OwnsMesh as the object's class answers it.
-    bool OwnsMesh();
 
     // Aspect and UV rectangle of what the quad shows or would show.
     void GetPreviewInfo(float& aspect, ZozezEngine::Rect& rect);
@@ -92,6 +90,8 @@ public:
     ZZ_METHOD(EditorRefresh);
 
 private:
+    // get_OwnsMesh as the object's class answers it.
+    bool OwnsMesh();
     void WriteUvs(AtlasSprite* sprite, ZozezEngine::MeshFilter* filter);
 };
 

@@ -453,12 +453,15 @@ TEST_F(BuildModeUiTest, TheGroundClosesTheCellsItReachesIntoAndTheRunRisesClearO
 
     DropFromTray(ui, 5, Vector3(-1.0F, 0.0F, 0.0F));
     EXPECT_EQ(0, m_Contraption->get_Parts()->Count()) << "the hill's cell refuses the part";
-    EXPECT_TRUE(FieldOf<BuildGridView*>(ui, "gridView")->get_RefuseShown());
+    GameObject* refuse = FieldOf<GameObject*>(FieldOf<BuildGridView*>(ui, "gridView"), "refuseMark");
+    ASSERT_TRUE(IsAlive(refuse));
+    EXPECT_TRUE(refuse->get_activeSelf()) << "the refuse mark is shown";
     DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
     ContraptionPart* part = m_Contraption->FindPartAt(0, 0);
     ASSERT_NE(nullptr, part);
-    EXPECT_FALSE(ui->CanShift(0)) << "left would put it into the hill";
-    EXPECT_TRUE(ui->CanShift(2));
+    ui->UpdateShiftArrows();
+    EXPECT_FALSE(ui->IsShiftEnabled(0)) << "left would put it into the hill";
+    EXPECT_TRUE(ui->IsShiftEnabled(2));
     Drag(Vector3(0.0F, 0.0F, 0.0F), Vector3(-1.0F, 1.0F, 0.0F));
     EXPECT_EQ(part, m_Contraption->FindPartAt(0, 0)) << "dragged onto the hill it comes back";
     EXPECT_EQ(0, ui->LiftClearOfGround(6));

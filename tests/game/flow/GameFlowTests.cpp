@@ -274,15 +274,18 @@ TEST_F(GameFlowTest, EachFadeFrameMovesAFrameShareBetweenASixtiethAndATenthOfASe
     } cases[] = {{0.0F, 4.0F / 60.0F}, {1.0F / 60.0F, 4.0F / 60.0F}, {0.05F, 0.2F}, {1.0F, 0.4F}, {0.3F, 0.4F}};
     for (const auto& c : cases)
     {
-        fade->SetLevel(0.0F);
+        fade->FadeIn();
+        for (int32_t step = 0; step < 4 && fade->get_Level() > 0.0F; ++step)
+            fade->Advance(1.0F);
+        ASSERT_EQ(0.0F, fade->get_Level());
         fade->FadeOut();
         fade->Advance(c.delta);
         EXPECT_NEAR(c.after, fade->get_Level(), 1e-5F) << c.delta;
     }
-    fade->SetLevel(0.9F);
-    fade->FadeOut();
     fade->Advance(1.0F);
-    EXPECT_EQ(1.0F, fade->get_Level());
+    EXPECT_NEAR(0.8F, fade->get_Level(), 1e-5F);
+    fade->Advance(1.0F);
+    EXPECT_EQ(1.0F, fade->get_Level()) << "the last step stops at dark";
     EXPECT_FALSE(GameTime::get_IsHeld()) << "dark: the clock goes on for the load";
     fade->FadeIn();
     fade->Advance(1.0F);

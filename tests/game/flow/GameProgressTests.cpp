@@ -607,9 +607,10 @@ TEST_F(GameProgressTest, TheStoredDateIsOldEnoughAfterThirteenYearsOrWhenThereIs
 TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
 {
     AddGroup("L", 10);
-    EXPECT_FALSE(FlowProgress::IsInstalled()) << "before the awake the flow sees defaults";
+    FlowProgress::SetGroupValue(0, 9);
+    EXPECT_EQ(FlowProgress::kDefaultGroupValue, FlowProgress::GroupValue(0))
+        << "before the awake the flow sees defaults and writes nowhere";
     Start();
-    ASSERT_TRUE(FlowProgress::IsInstalled());
     GameProgress::SetTieredMark(Str("L1"), Str("star"), false);
     GameProgress::SetTieredMark(Str("L1"), Str("box"), false);
     EXPECT_EQ(2, LevelRules::GetStars(0, 1));
@@ -640,8 +641,8 @@ TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
 
     Object::DestroyImmediate(m_Progress->get_gameObject());
     m_Progress = nullptr;
-    EXPECT_FALSE(FlowProgress::IsInstalled());
-    EXPECT_EQ(0, LevelRules::GetStars(0, 1));
+    EXPECT_EQ(0, LevelRules::GetStars(0, 1)) << "gone: the flow sees defaults again";
+    EXPECT_EQ(FlowProgress::kDefaultGroupValue, FlowProgress::GroupValue(0));
 }
 
 // ---- Rating prompt ----

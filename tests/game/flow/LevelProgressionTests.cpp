@@ -527,7 +527,7 @@ TEST_F(LevelProgressionTest, TheNextLevelOfTheListIsPreparedAFrameLaterAndHanded
         EXPECT_EQ(c.prepared < 0 ? nullptr : prefabs[static_cast<size_t>(c.prepared)], LevelPreloader::get_Prepared());
         if (c.prepared < 0)
         {
-            EXPECT_EQ(nullptr, LevelPreloader::get_RequestedPath()) << "nothing left asked for";
+            EXPECT_EQ(nullptr, LevelPreloader::requestedPath) << "nothing left asked for";
             continue;
         }
         // Held with the kept flag, so a scene change's unloading of unused assets spares it.

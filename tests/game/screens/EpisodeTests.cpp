@@ -89,7 +89,9 @@ TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
     EXPECT_EQ("Deep_Caves", Utf8(screen->GetEpisodeShortName(Str("Caves")))) << "underscores inside stay";
     EXPECT_EQ(EpisodeSelectScreen::kDefaultShortName, Utf8(screen->GetEpisodeShortName(Str("Nowhere"))));
     EXPECT_EQ(nullptr, screen->FindEpisode(Str("meadow"))) << "ordinal comparison";
-    EXPECT_EQ("Meadow", Utf8(EpisodeSelectScreen::GameEpisodeShortName(Str("Meadow")))) << "the game data's set";
+    EpisodeReference* gameMeadow = EpisodeSelectScreen::FindGameEpisode(Str("Meadow"));
+    ASSERT_NE(nullptr, gameMeadow);
+    EXPECT_EQ("Meadow", Utf8(gameMeadow->get_ShortName())) << "the game data's set";
 
     EpisodeReference* caves = own->FindEpisode(Str("Caves"));
     caves->assetPath = Str("Episodes/Other_set");

@@ -11,6 +11,7 @@
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/SettingsStore.h"
@@ -345,7 +346,7 @@ TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupShowingItsStateAndBoundT
 
     EpisodeSelection* screen = MakeScreen();
     RunGameFrame();
-    ASSERT_EQ(3, screen->get_ButtonCount());
+    ASSERT_EQ(3, FieldOf<Transform*>(screen, "row")->get_childCount());
     EXPECT_EQ(-1, FieldOf<int32_t>(screen, "focusedGroup")) << "not asked to open on a group";
     const struct
     {
@@ -425,7 +426,7 @@ TEST_F(GroupSelectionTest, TheButtonsAreCentredAsAGroup)
         EpisodeSelection* screen = MakeScreen();
         screen->spacing = 2.0F;
         RunGameFrame();
-        ASSERT_EQ(count, screen->get_ButtonCount());
+        ASSERT_EQ(count, FieldOf<Transform*>(screen, "row")->get_childCount());
         float first = 0.0F;
         float last = 0.0F;
         for (int32_t i = 0; i < count; ++i)
@@ -512,16 +513,30 @@ TEST_F(GroupSelectionTest, APlaceholderSceneLeadsBackWhereThePlayerCameFrom)
         const char* group;
         int32_t back;
     };
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    Make("placeholder")->AddComponent<PlaceholderScreen>();
+    // The back key as the player gives it; the loading screen holds the requested state.
+    const auto backState = [&]
+    {
+        FieldOf<int32_t>(loading, "targetState") = -1;
+        SharedEvents::RaiseFirst(PlaceholderScreen::kBackKey);
+        loading->StopAllCoroutines();
+        return FieldOf<int32_t>(loading, "targetState");
+    };
     const Case cases[] = {{2, "", 2}, {3, "Forest", 3}, {3, "", 2}, {4, "Forest", 1}, {0, "", 1}};
     for (const Case& c : cases)
     {
         m_Flow->previousState = c.previous;
         m_Flow->groupName = Str(c.group);
-        EXPECT_EQ(c.back, PlaceholderScreen::BackState()) << "after state " << c.previous << " in group " << c.group;
+        EXPECT_EQ(c.back, backState()) << "after state " << c.previous << " in group " << c.group;
     }
+    m_Flow->previousState = 3;
+    m_Flow->groupName = Str("Forest");
+    backState();
+    EXPECT_EQ("Forest", Managed::ToUtf8(FieldOf<System::String*>(loading, "sceneName"))) << "the group's own scene";
     GameFlow::instance = nullptr;
     Object::DestroyImmediate(m_Flow->get_gameObject());
-    EXPECT_EQ(1, PlaceholderScreen::BackState()) << "no flow: the title";
+    EXPECT_EQ(1, backState()) << "no flow: the title";
 }
 
 TEST_F(GroupSelectionTest, TheSlotChoiceKeepsOneOfThreeSlotsPerLevel)

@@ -74,23 +74,22 @@ TEST_F(ShopTest, ItemsAreBoughtWithCurrencyOnlyAtAPriceThatCanBePaid)
         const char* name;
         int32_t id;
         int32_t coins;
-        bool bought;
         int32_t coinsAfter;
         int32_t itemsAfter;
     };
     const Case cases[] = {
-        {"enough coins", 5, 40, true, 10, 3},
-        {"exactly the price", 5, 30, true, 0, 3},
-        {"too little", 5, 29, false, 29, 0},
-        {"no price (-1)", 6, 1000, false, 1000, 0},
-        {"a store product is not sold for coins", 23, 1000, false, 1000, 0},
-        {"not a product", 77, 1000, false, 1000, 0},
+        {"enough coins", 5, 40, 10, 3},
+        {"exactly the price", 5, 30, 0, 3},
+        {"too little", 5, 29, 29, 0},
+        {"no price (-1)", 6, 1000, 1000, 0},
+        {"a store product is not sold for coins", 23, 1000, 1000, 0},
+        {"not a product", 77, 1000, 1000, 0},
     };
     for (const Case& c : cases)
     {
         GameProgress::SetCurrency(c.coins);
         GameProgress::SetInt(Str(ShopNames::kItemCountPrefix + std::to_string(c.id)), 0, ProgressTarget::Local);
-        EXPECT_EQ(c.bought, ShopStore::BuyWithCurrency(c.id)) << c.name;
+        m_Store->Buy(c.id);
         EXPECT_EQ(c.coinsAfter, GameProgress::GetCurrency()) << c.name;
         EXPECT_EQ(c.itemsAfter, ShopStore::GetItemCount(c.id)) << c.name;
     }
@@ -176,7 +175,8 @@ TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
     host->AddComponent<ShopStoreHost>();
     ShopStore* store = ShopStore::get_Current();
     ASSERT_NE(nullptr, store);
-    ASSERT_NE(nullptr, store->ActiveProvider());
+    ASSERT_NE(nullptr, store->provider);
+    ASSERT_EQ(Managed::ClassOf<PurchaseManager>(), Managed::GetObjectClass(store->provider)) << "the real provider";
     auto* listener = Make("listener")->AddComponent<EventListener>();
     m_Hub->add_CheckResultEvent(HudEvents::Make<IntCodeHandler>(listener, "OnGameEventCode"));
     store->CheckCode(Str("ABCDEFGHIJK"));

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "game/meshes/ground/GroundSurface.h"
 #include "game/meshes/ground/PolygonTriangulator.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Rigidbody.h"
@@ -57,6 +58,13 @@ protected:
         for (int32_t i = 0; i < surface->nodes->get_Count(); ++i)
             positions.push_back(surface->nodes->get_Item(i)->position);
         return positions;
+    }
+
+    // The surface's collider child, found by its name as the level's collider finds it.
+    static GameObject* ColliderChild(GroundSurface* surface)
+    {
+        Transform* child = surface->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+        return IsAlive(child) ? child->get_gameObject() : nullptr;
     }
 
     static Mesh* MeshOf(GameObject* child)
@@ -162,7 +170,7 @@ TEST_F(GroundSurfaceTest, RebuildMakesTheThreeChildrenFromTheOutline)
     EXPECT_EQ(surface->fillTexture, fillMaterial->get_mainTexture());
     EXPECT_TRUE(IsAlive(surface->fillTexture)) << "the default fill texture";
 
-    Mesh* collider = MeshOf(builder->get_ColliderObject());
+    Mesh* collider = MeshOf(ColliderChild(surface));
     ASSERT_NE(nullptr, collider);
     EXPECT_EQ(8, collider->get_vertexCount());
     EXPECT_EQ(24, collider->get_triangles()->m_Length);
@@ -180,14 +188,14 @@ TEST_F(GroundSurfaceTest, RebuildMakesTheThreeChildrenFromTheOutline)
 
     surface->noCollider = true;
     surface->RebuildMeshes();
-    EXPECT_EQ(0, MeshOf(builder->get_ColliderObject())->get_vertexCount());
+    EXPECT_EQ(0, MeshOf(ColliderChild(surface))->get_vertexCount());
 
     surface->Clear();
     EXPECT_EQ(0, surface->nodes->get_Count());
     EXPECT_EQ(Rect(0, 0, 0, 0), surface->boundary);
     EXPECT_EQ(nullptr, MeshOf(builder->get_FillObject()));
     EXPECT_EQ(nullptr, MeshOf(builder->get_EdgeObject()));
-    EXPECT_EQ(nullptr, MeshOf(builder->get_ColliderObject()));
+    EXPECT_EQ(nullptr, MeshOf(ColliderChild(surface)));
     EXPECT_FALSE(surface->HasCurve());
 
     builder->DestroyChildren();
@@ -205,7 +213,7 @@ TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfGetsNoFillEdgeOrCollider)
     surface->RebuildMeshes();
     EXPECT_EQ(nullptr, MeshOf(builder->get_FillObject()));
     EXPECT_EQ(nullptr, MeshOf(builder->get_EdgeObject()));
-    EXPECT_EQ(nullptr, MeshOf(builder->get_ColliderObject()));
+    EXPECT_EQ(nullptr, MeshOf(ColliderChild(surface)));
 
     surface->nodes->RemoveAt(5);
     surface->nodes->RemoveAt(4);

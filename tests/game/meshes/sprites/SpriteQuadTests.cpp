@@ -208,7 +208,6 @@ TEST_F(SpriteQuadTest, MeshlessQuadsKeepSizesButLeaveTheMeshAlone)
     object->GetComponent<MeshFilter>()->set_sharedMesh(own);
     auto* quad = object->AddComponent<MeshlessSpriteQuad>();
     quad->spriteName = Managed::NewString("title_en");
-    EXPECT_FALSE(quad->OwnsMesh());
     object->get_transform()->set_localScale(Vector3(2.0F, 3.0F, 1.0F));
     quad->ApplySprite(m_Atlas->FindSprite("title_en"), true);
     EXPECT_EQ(64, quad->pixelWidth);
