@@ -183,11 +183,8 @@ void EffectBonusBox::SetHidden(bool value)
     auto* colliders = get_gameObject()->GetComponents(ZozezEngine::TypeOf<ZozezEngine::BoxCollider>());
     for (int32_t i = 0; colliders != nullptr && i < colliders->m_Length; ++i)
         static_cast<ZozezEngine::Collider*>((*colliders)[i])->set_enabled(!value);
-    if (IsAlive(boxEffect))
-    {
-        boxEffect->visibleB = !value;
-        boxEffect->set_Enabled(value);
-    }
+    boxEffect->visibleB = !value;
+    boxEffect->set_Enabled(value);
 }
 
 void EffectBonusBox::Collect()
@@ -199,8 +196,7 @@ void EffectBonusBox::Collect()
     if (clips != nullptr)
         SecretBoxes::PlayBoxClip(clips->effectBonusBox);
     collected = true;
-    if (IsAlive(boxEffect))
-        boxEffect->set_Enabled(true);
+    boxEffect->set_Enabled(true);
     PartBox::OnCollected();
 }
 
