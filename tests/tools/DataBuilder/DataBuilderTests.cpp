@@ -2,7 +2,8 @@
 // object reads back and writes the same bytes, links and references land where the player
 // looks for them (built-in shaders at their resource names, every shader in the script
 // mapper under its name), and each kind of fault in the sources fails the build naming its
-// place while leaving the previous folder untouched.
+// place while leaving the previous folder untouched. Every shipped object carries the
+// components its components' classes need.
 
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/DataBuilder/DataBuilderTestEngine.h"
@@ -397,7 +398,8 @@ TEST(DataBuilderTest, EveryShippedObjectCarriesTheComponentsItsComponentsNeed)
     auto carries = [&classOf](Zozez::GameObject& object, ScriptingClassPtr required)
     {
         for (int i = 0; i < object.GetComponentCount(); ++i)
-            if (ScriptingClassPtr own = classOf(object, i); own != nullptr && scripting_class_is_subclass_of(own, required))
+            if (ScriptingClassPtr own = classOf(object, i);
+                own != nullptr && scripting_class_is_subclass_of(own, required))
                 return true;
         return false;
     };
