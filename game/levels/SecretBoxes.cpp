@@ -16,6 +16,7 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstruction.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <iterator>
@@ -183,11 +184,10 @@ void EffectBonusBox::SetHidden(bool value)
     auto* colliders = get_gameObject()->GetComponents(ZozezEngine::TypeOf<ZozezEngine::BoxCollider>());
     for (int32_t i = 0; colliders != nullptr && i < colliders->m_Length; ++i)
         static_cast<ZozezEngine::Collider*>((*colliders)[i])->set_enabled(!value);
-    if (IsAlive(boxEffect))
-    {
-        boxEffect->visibleB = !value;
-        boxEffect->set_Enabled(value);
-    }
+    if (!IsAlive(boxEffect))
+        Managed::RaiseNullReference();
+    boxEffect->visibleB = !value;
+    boxEffect->set_Enabled(value);
 }
 
 void EffectBonusBox::Collect()
@@ -199,8 +199,9 @@ void EffectBonusBox::Collect()
     if (clips != nullptr)
         SecretBoxes::PlayBoxClip(clips->effectBonusBox);
     collected = true;
-    if (IsAlive(boxEffect))
-        boxEffect->set_Enabled(true);
+    if (!IsAlive(boxEffect))
+        Managed::RaiseNullReference();
+    boxEffect->set_Enabled(true);
     PartBox::OnCollected();
 }
 

@@ -136,7 +136,9 @@ TEST_F(AchievementThresholdTest, ABonusBoxOffersItsTallyAchievementsTheTallyAfte
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[2]) + " 100"), 0) << "needs 3";
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[3]) + " 100"), 1);
 
-    Make("effect box")->AddComponent<EffectBonusBox>()->OnCollected();
+    ZozezEngine::GameObject* effectBox = Make("effect box");
+    effectBox->AddComponent<MeshEffect>();
+    effectBox->AddComponent<EffectBonusBox>()->OnCollected();
     reported = Reported();
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(LevelNames::kEffectTallyAchievement) + " 100"),
               1);

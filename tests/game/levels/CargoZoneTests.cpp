@@ -339,6 +339,19 @@ TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceIn
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
 }
 
+// A box that lost its own effect fails as the runtime does on a missing object, hiding after
+// its colliders were switched off and collecting after it was marked collected.
+TEST_F(SecretBoxTest, AnEffectBoxWithoutItsOwnEffectFailsWithTheRuntimesNullReference)
+{
+    auto* box = Box<EffectBonusBox>(Vector3(0.0F, 5.0F, 0.0F));
+    ZozezEngine::Object::DestroyImmediate(box->GetComponent<MeshEffect>());
+    ASSERT_FALSE(ZozezEngine::IsAlive(box->GetComponent<MeshEffect>()));
+    EXPECT_EQ(0u, RaisedBy([box] { box->SetHidden(true); }).rfind("System.NullReferenceException", 0));
+    EXPECT_FALSE(box->GetComponent<ZozezEngine::BoxCollider>()->get_enabled());
+    EXPECT_EQ(0u, RaisedBy([box] { box->Collect(); }).rfind("System.NullReferenceException", 0));
+    EXPECT_TRUE(box->collected);
+}
+
 // The zone's release and both boxes play the set's clip through the sound manager whatever it
 // holds: a set without them plays silent one-shots.
 TEST_F(SecretBoxTest, WithoutTheirClipsTheZoneAndBothBoxesStillPlayThroughTheSoundManager)

@@ -2,7 +2,8 @@
 // object reads back and writes the same bytes, links and references land where the player
 // looks for them (built-in shaders at their resource names, every shader in the script
 // mapper under its name), and each kind of fault in the sources fails the build naming its
-// place while leaving the previous folder untouched.
+// place while leaving the previous folder untouched. Every shipped object carries the
+// components its components' classes need.
 
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/DataBuilder/DataBuilderTestEngine.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
@@ -39,6 +42,7 @@
 #include "Runtime/Navigation/Components/NavMeshSettings.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -346,6 +350,115 @@ TEST(DataBuilderTest, TheBuiltGameDataHoldsTheSourcesEpisodeSetAndAListHolder)
     ASSERT_TRUE(ZozezEngine::IsAlive(holder));
     EXPECT_NE(nullptr, holder->get_Levels());
     EXPECT_NE(nullptr, holder->get_UnlockRecords());
+}
+
+// Every shipped scene and prefab object carries the components its components declare they
+// need: loading adds nothing (only AddComponent does), so a missing one is a fault of the data.
+// The needs are the engine's own answers: the script class's required types through the
+// attribute helper, the engine class's rule table; a need counts as met by any component
+// of that type or a subtype.
+TEST(DataBuilderTest, EveryShippedObjectCarriesTheComponentsItsComponentsNeed)
+{
+    StartDataBuilderTestEngine();
+    const std::string built = TestBuildDir() + "/Data";
+    ASSERT_TRUE(fs::is_regular_file(fs::path(built) / kMainDataFileName)) << built;
+    MapFolder(built);
+    PersistentManager& manager = *GetPersistentManager();
+    // The scripts bind in the assemblies the built script manager names, as at the player's start.
+    auto* builtScripts = static_cast<MonoManager*>(FindInFile(kMainDataFileName, MonoManager::kClassID));
+    ASSERT_NE(nullptr, builtScripts);
+    MonoManager* scripts = GetMonoManagerPtr();
+    ASSERT_NE(nullptr, scripts);
+    if (scripts != builtScripts)
+    {
+        scripts->SetAssemblyNames(builtScripts->GetAssemblyNames());
+        scripts->AwakeFromLoad(kAwakeLoadedFromDisk);
+    }
+
+    // "file: Parent/Child" for the report.
+    auto placeOf = [](const std::string& file, Zozez::GameObject& object)
+    {
+        std::string path = object.GetName();
+        Transform* transform = object.QueryComponent<Transform>();
+        for (Transform* up = transform != nullptr ? transform->GetParent() : nullptr; up != nullptr;
+             up = up->GetParent())
+            path = std::string(up->GetGameObject().GetName()) + "/" + path;
+        return file + ": " + path;
+    };
+    auto classOf = [scripts](Zozez::GameObject& object, int index) -> ScriptingClassPtr
+    {
+        const int32_t classID = object.GetComponentClassIDAt(index);
+        if (classID == MonoBehaviour::kClassID)
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(object.GetComponentAt(index));
+            return behaviour != nullptr ? behaviour->GetClass() : nullptr;
+        }
+        return scripts->GetScriptingClassForClassID(classID);
+    };
+    auto carries = [&classOf](Zozez::GameObject& object, ScriptingClassPtr required)
+    {
+        for (int i = 0; i < object.GetComponentCount(); ++i)
+            if (ScriptingClassPtr own = classOf(object, i);
+                own != nullptr && scripting_class_is_subclass_of(own, required))
+                return true;
+        return false;
+    };
+
+    std::vector<std::string> missing;
+    int scriptObjects = 0;
+    int declaringComponents = 0;
+    std::vector<std::string> files = FolderFiles(built);
+    std::stable_partition(files.begin(), files.end(), [](const std::string& file) { return file == "mainData"; });
+    for (const std::string& file : files)
+    {
+        if (IsStreamingAsset(file))
+            continue;
+        const std::string pathName = PathNameOf(file);
+        SerializedFileReader* reader = manager.GetFileByPath(pathName);
+        ASSERT_NE(nullptr, reader) << file;
+        for (const SerializedObjectRecord& record : reader->GetObjectTable())
+        {
+            if (record.classID != Zozez::GameObject::kClassID)
+                continue;
+            auto* object = dynamic_cast<Zozez::GameObject*>(LoadFromFile(pathName, record.localIdentifier));
+            ASSERT_NE(nullptr, object) << file << " object " << record.localIdentifier;
+            bool scripted = false;
+            for (int i = 0; i < object->GetComponentCount(); ++i)
+            {
+                const int32_t classID = object->GetComponentClassIDAt(i);
+                std::vector<std::string> needs;
+                if (classID == MonoBehaviour::kClassID)
+                {
+                    ScriptingClassPtr own = classOf(*object, i);
+                    ASSERT_NE(nullptr, own) << placeOf(file, *object) << ": a script component without its class";
+                    scripted = true;
+                    ScriptingArrayPtr required = GetRequiredComponents(own);
+                    for (int32_t k = 0; k < scripting_array_length(required); ++k)
+                    {
+                        ScriptingClassPtr need = scripting_class_from_system_type(scripting_array_get_ref(required, k));
+                        if (need != nullptr && !carries(*object, need))
+                            needs.push_back(std::string(scripting_class_get_name(own)) + " needs " +
+                                            scripting_class_get_name(need));
+                    }
+                    if (scripting_array_length(required) > 0)
+                        ++declaringComponents;
+                }
+                for (int32_t need : GetRequiredComponentClasses(classID))
+                    if (object->QueryComponentDerived(need) == nullptr)
+                        needs.push_back(std::string(ClassIDToString(classID)) + " needs " + ClassIDToString(need));
+                for (const std::string& need : needs)
+                    missing.push_back(placeOf(file, *object) + ": " + need);
+            }
+            scriptObjects += scripted ? 1 : 0;
+        }
+    }
+    // The walk reached the game's objects and the classes that declare needs.
+    EXPECT_GT(scriptObjects, 100);
+    EXPECT_GT(declaringComponents, 10);
+    std::string report;
+    for (const std::string& line : missing)
+        report += "\n  " + line;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << report;
 }
 
 // The text table is found under the resource path the game loads it by (paths are kept in
