@@ -10,8 +10,6 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/Argv.h"
-#include "bindings/native/BindingChannel.h"
-#include "external/Reels/source/channel/ChannelCore.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/DataCatalog.h"
@@ -35,6 +33,8 @@
 #include "source/talmor/storage/Wallet.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/ChannelFrontPage.h"
+#include "tests/support/ChannelTestService.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SilentTestService.h"
 #include "tests/support/StoreTestService.h"
@@ -502,19 +502,19 @@ TEST_F(CloudTest, ASecondServicesObjectDestroysItselfAndLeavesTheFirstWorking)
 
 TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelLoaded)
 {
-    CommandLine({});
+    m_StandIn.SignInAccount();
+    ChannelTestService channelService(*m_StandIn.service);
+    // The group is the channel's third one, switched on.
+    channelService.SetConfig({{"channel.ruffle.groupId", "episode-one"}, {"channel.ruffle.enabled", "1"}});
+    channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+    ChannelFrontPage front(channelService.FrontUrl());
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
     LogCapture log;
     CloudServices::LoadChannel(Str("early"));
     EXPECT_TRUE(log.Contains("the video channel opens after the start-up")) << log.Text();
 
     MakeServices();
-    // Without an address the login fails; its answer is heard here and not in the next test.
-    ASSERT_TRUE(RunUntil([] {
-        for (const std::string& line : Heard())
-            if (line.rfind("login failed ", 0) == 0)
-                return true;
-        return false;
-    }));
+    ASSERT_TRUE(RunUntil([] { return HeardLine("login"); }));
     Bml::Channel* channel = CloudServices::get_Channel();
     ASSERT_NE(nullptr, channel);
     CloudServices::add_ChannelLoaded(Callback<CloudChannelLoadedEvent>("OnInt", 1));
@@ -522,16 +522,52 @@ TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelL
     CloudServices::add_ChannelLoaded(removed);
     CloudServices::remove_ChannelLoaded(removed);
     TakeHeard();
+    const auto results = []
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : TakeHeard())
+            if (line.rfind("int ", 0) == 0 || line.rfind("text ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+
+    // The front end loads at the group; the signed-in session's token reaches the page in
+    // its start-up object, not in the address.
     CloudServices::LoadChannel(Str("episode-one"));
-    auto* native = static_cast<bml::BindingChannel*>(Bml::Channel::getCPtr(channel));
-    EXPECT_EQ("episode-one", native->getCore()->getGroupId());
-    // The player has no page engine for the channel's front end: the load fails (3).
+    ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
+    const std::string address = front.Page()->URL();
+    const std::string group = "&groupId=episode-one";
+    ASSERT_GE(address.size(), group.size());
+    EXPECT_EQ(group, address.substr(address.size() - group.size())) << address;
+    ASSERT_TRUE(front.Ready());
+    ASSERT_TRUE(RunUntil([] { return HeardLine("int 0"); }));
+    EXPECT_EQ(std::vector<std::string>{"int 0"}, results()) << "once, and not to the removed handler";
+    EXPECT_TRUE(front.Sent("Talmor.Front.Channel.API.v2.openDefaultView({\"groupId\":\"episode-one\"})"));
+    const std::string start = "Talmor.Front.Channel.API.v2.onInitialized({\"accessToken\":\"";
+    std::string token;
+    for (const std::string& script : front.Scripts())
+        if (const size_t at = script.find(start); at != std::string::npos)
+            token = script.substr(at + start.size(), script.find('"', at + start.size()) - at - start.size());
+    ASSERT_FALSE(token.empty()) << "a signed-in session's token";
+    EXPECT_EQ(std::string::npos, address.find(token));
+    EXPECT_TRUE(channel->IsChannelViewOpen());
+    ASSERT_TRUE(front.Close());
+    ASSERT_TRUE(RunUntil([channel] { return !channel->IsChannelViewOpen(); }));
+    EXPECT_EQ(std::vector<std::string>{"int 4"}, results());
+
+    // A video of the group is asked for in the group, with the same token; the stand-in
+    // does not know it, so the load fails (3).
+    Bml::Channel_Params* params = Bml::Channel_Params::New();
+    params->set_GroupId(Str("episode-one"));
+    params->set_VideoId(Str("v1"));
+    CloudServices::LoadChannelWith(params);
     ASSERT_TRUE(RunUntil([] { return HeardLine("int 3"); }));
-    std::vector<std::string> results;
-    for (const std::string& line : TakeHeard())
-        if (line.rfind("int ", 0) == 0 || line.rfind("text ", 0) == 0)
-            results.push_back(line);
-    EXPECT_EQ(std::vector<std::string>{"int 3"}, results) << "once, and not to the removed handler";
+    EXPECT_EQ(std::vector<std::string>{"int 3"}, results());
+    std::vector<std::string> asked;
+    for (const ChannelCall& call : channelService.Calls())
+        if (call.path == "episode-one/videos/v1")
+            asked.push_back(call.token);
+    EXPECT_EQ(std::vector<std::string>{token}, asked);
     EXPECT_FALSE(channel->IsChannelViewOpen());
 
     // Shutdown drops the channel's subscribers with the other events'.

@@ -123,7 +123,6 @@ public:
     void onSharingFinished(const std::vector<bml::Social::SharingResponse>& responses);
     void onPromoViewClosed();
 
-    const std::string& getGroupId() const { return m_GroupId; }
     ChannelView* getView() const { return m_View.get(); }
     ChannelConfig* getConfig() const { return m_Config.get(); }
 

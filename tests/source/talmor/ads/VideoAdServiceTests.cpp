@@ -2,7 +2,7 @@
 // (bounded, https only, loops refused), a rewarded video placement played on the scripted
 // timeline with its tracking URLs, end card, progress call and reward; rich-media banners
 // placed by the load's fractions and kept up while expanded, a rewardable impression held
-// until the ad is hidden, and an embeddable link in the browser.
+// until the ad is hidden (a later one taking its place), and an embeddable link in the browser.
 
 #include "tests/source/talmor/ads/AdsFixture.h"
 
@@ -262,7 +262,7 @@ TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
 namespace
 {
 
-TEST_F(VideoPlacementTest, ARewardNeedsNinetySixPercentWatchedByDefault)
+TEST_F(VideoPlacementTest, ARewardNeedsNinetySixPercentWatchedByDefaultOrAnUnknownProgress)
 {
     const std::string bytes(1024, 'w');
     stand->ServeMedia("reward.mp4", "video/mp4", bytes);
@@ -277,6 +277,9 @@ TEST_F(VideoPlacementTest, ARewardNeedsNinetySixPercentWatchedByDefault)
     } cases[] = {
         {"short", 95, {"short:0:"}},
         {"enough", 96, {"enough:1:", "enough:2:"}},
+        // A player clock a second before the start: the view reports -1, an unknown
+        // progress, which counts as watched and goes without a percentage.
+        {"unknown", -1, {"unknown:1:", "unknown:2:"}},
     };
     for (const auto& c : cases)
     {
@@ -298,7 +301,9 @@ TEST_F(VideoPlacementTest, ARewardNeedsNinetySixPercentWatchedByDefault)
         media.PlayToEnd();
         ASSERT_TRUE(Pump([&] { return Calls("track/video") == before + 1 && rewards.size() == c.rewards.size(); }));
         EXPECT_EQ(rewards, c.rewards);
-        EXPECT_EQ(stand->Calls("track/video").back().Field("percentComplete"), std::to_string(c.seconds));
+        const AdsCall call = stand->Calls("track/video").back();
+        EXPECT_EQ(call.Has("percentComplete"), c.seconds >= 0);
+        EXPECT_EQ(call.Field("percentComplete"), c.seconds >= 0 ? std::to_string(c.seconds) : std::string());
     }
 }
 
@@ -451,6 +456,26 @@ TEST_F(OnScreenAdsTest, ARewardableImpressionIsSentWhenTheAdIsHidden)
     ASSERT_TRUE(Pump([&] { return rewards.size() == 2; }));
     EXPECT_EQ(Calls("track/image"), 1u);
     EXPECT_EQ(stand->Calls("track/image")[0].Field("adId"), "r1");
+    EXPECT_EQ(rewards, std::vector<std::string>({"r:1:", "r:2:gift"}));
+}
+
+TEST_F(OnScreenAdsTest, ASecondImpressionOfARewardableAdReplacesTheOneHeldBack)
+{
+    stand->SetAnswer("track/image", 200, R"({"voucher":{"id":"gift"}})");
+    // The page speaks the system's own bridge and reports an impression of its own.
+    stand->SetAdFor("r", 200,
+                    RichImage("interstitial", R"(,"rewardable":true,"track":"true","richMediaStandard":"talmor")"));
+    ads->load("r");
+    ASSERT_TRUE(Spin([&] { return ads->getState("r") == bml::ads::Ready; }));
+    ASSERT_EQ(ads->show("r"), 1); // the view's own impression, held back
+    ASSERT_FALSE(engine->pages.empty());
+    EXPECT_FALSE(engine->pages.back()->CallNativeFunction("track?type=impression&id=seen-again"));
+    ads->hide("r");
+    Play(1.0);
+    ASSERT_EQ(ads->getState("r"), bml::ads::Hidden);
+    ASSERT_TRUE(Pump([&] { return rewards.size() == 2; }));
+    ASSERT_EQ(Calls("track/image"), 1u) << "the first impression went";
+    EXPECT_EQ(stand->Calls("track/image")[0].Field("adId"), "seen-again");
     EXPECT_EQ(rewards, std::vector<std::string>({"r:1:", "r:2:gift"}));
 }
 
