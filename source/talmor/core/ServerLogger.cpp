@@ -82,7 +82,7 @@ void ServerLogger::setLevel(const std::string& name)
 {
     const int level = parseLevel(name);
     m_Level = level;
-    if (m_Running || level < 1 || m_Path.empty() || !TestDevice::isRegistered())
+    if (m_Running || level < 1 || m_Path.empty())
         return;
     lang::log::addListener(this);
     m_Running = true;
