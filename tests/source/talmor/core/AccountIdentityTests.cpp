@@ -419,13 +419,26 @@ TEST_F(AccountIdentity, TestDeviceRecordsAndLogUploadsWithoutAddresses)
               std::string::npos)
         << service->UploadedLogs()[2];
 
+    // Set to "OFF" the logger stays running but stores nothing, audit records (level 0) included.
+    logger.setLevel("OFF");
+    EXPECT_TRUE(logger.isRunning());
+    entry.level = lang::log::LEVEL_AUDIT;
+    entry.message = "audit while off";
+    logger.onLog(entry);
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "error while off");
+    logger.setLevel("INFO");
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "marker");
+    logger.flush(false);
+    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 4; }));
+    EXPECT_EQ(service->UploadedLogs()[3].find("while off"), std::string::npos) << service->UploadedLogs()[3];
+
     // A refused upload stops the logger for good.
     service->SetSwitch(logs, {.status = 404});
     for (int i = 0; i < 10; ++i)
         lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
     ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
-    EXPECT_EQ(service->UploadedLogs().size(), 3u);
+    EXPECT_EQ(service->UploadedLogs().size(), 4u);
 }
 
 TEST_F(AccountIdentity, DestroyedTestDeviceReceivesNoResult)
