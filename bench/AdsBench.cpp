@@ -8,13 +8,13 @@
 #include "platform/foundation/SyncRequest.h"
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/ads/VideoView.h"
-#include "source/talmor/ads/detail/AdsImpl.h"
 #include "source/talmor/ads/detail/VastWrappers.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/identity/Identity.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/CloudTestService.h"
+#include "tests/support/ScriptedAdNetwork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,21 +26,10 @@
 namespace
 {
 
-// A view that is ready as soon as it has its ad.
-struct InstantView : bml::ads::View
-{
-    explicit InstantView(bml::ads::ViewListener* listener) : View(listener) {}
-    void load(const bml::ads::AdMap&) override { m_Listener->onStateChanged(this, bml::ads::Ready); }
-    bool show() override { return false; }
-    bool hide() override { return false; }
-    bool isShown() override { return false; }
-    void unload() override {}
-    bool isLoading() override { return false; }
-};
-
 struct StandIn
 {
     CloudTestService service;
+    ScriptedAdNetwork network{"Bench"};
     std::unique_ptr<AdsTestService> ads;
     std::unique_ptr<bml::Identity> identity;
 
@@ -54,7 +43,8 @@ struct StandIn
         Foundation::SetSyncTrustedAuthorities(CloudTestService::AuthorityFile());
         service.SetDeviceClient("bench-client", "bench-secret");
         ads = std::make_unique<AdsTestService>(service);
-        ads->SetAnswer("ad", 200, R"({"type":"ad","adId":"a","adType":"banner","contentType":"image","content":"u"})");
+        // An outside network's ad, ready on the next event pass after the view loads it.
+        ads->SetAnswer("ad", 200, NetworkAd("Bench", "zone", "banner", "", R"(,"adId":"a")"));
         identity = std::make_unique<bml::Identity>(
             bml::Identity::Params{service.BaseAddress(), "bench-client", "1", "bench-secret", "", "", "", ""});
         identity->getIdentityLevel1()->acquireAccessToken(0);
@@ -80,8 +70,6 @@ void BM_LoadToReadyAgainstBarePost(benchmark::State& state)
 {
     StandIn& standIn = Shared();
     bml::Ads ads(standIn.identity.get());
-    ads.getImpl()->makeView = [&ads](const std::string&, bml::ads::Ad&)
-    { return lang::Ptr<bml::ads::View>(new InstantView(ads.getImpl())); };
     using Clock = std::chrono::steady_clock;
     double engine = 0.0;
     double baseline = 0.0;

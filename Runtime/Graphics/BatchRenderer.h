@@ -34,6 +34,8 @@ public:
     // A draw of the subset left out (its target is not drawn): what the draw keeps in the
     // renderer for later draws is brought up to date all the same.
     virtual void SkipRender(int subsetIndex) { (void)subsetIndex; }
+    // True while SkipRender would change nothing, whatever subset and in whatever order.
+    virtual bool SkipRenderKeepsState() const { return true; }
 };
 
 struct BatchInstance

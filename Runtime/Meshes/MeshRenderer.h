@@ -42,6 +42,11 @@ public:
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     // The scaled copy follows the scale as a draw would take it.
     void SkipRender(int) override { GetRenderMesh(); }
+    // GetRenderMesh changes nothing until the scale or the mesh moves.
+    bool SkipRenderKeepsState() const override
+    {
+        return m_CachedMesh == nullptr || !m_ScaledMeshDirty || !GetSubsetIndices().empty();
+    }
     // The cached mesh's instance identifier when subset indices are set (a statically
     // batched renderer), else 0.
     int32_t GetStaticBatchKey() const override;

@@ -606,8 +606,7 @@ void ParticleSystem::EndUpdateAll()
     }
     else
     {
-        for (ParticleSystem* system : s_PendingSystems)
-            scheduler->SubmitJob(group, &ParticleSystem::UpdateJob, system, nullptr);
+        scheduler->SubmitJobs(group, &ParticleSystem::UpdateJob, s_PendingSystems.data(), int(s_PendingSystems.size()));
         s_JobGroup = group;
     }
     s_UpdatePending = true;

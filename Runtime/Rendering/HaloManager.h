@@ -43,6 +43,7 @@ public:
     const std::vector<Halo>& GetHalos() const { return m_Halos; }
 
     void RenderRenderable(const CullResults& results) override;
+    bool KeepsRenderTarget() const override { return true; }
 
 private:
     Halo* Find(int32_t handle);

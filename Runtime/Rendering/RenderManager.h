@@ -26,6 +26,8 @@ class Renderable
 public:
     virtual ~Renderable() = default;
     virtual void RenderRenderable(const CullResults& results) = 0;
+    // True when RenderRenderable only draws into the target it finds (never changes it).
+    virtual bool KeepsRenderTarget() const { return false; }
 };
 
 class RenderManager

@@ -129,6 +129,14 @@ int JobScheduler::BeginGroup(int jobCount)
 
 bool JobScheduler::SubmitJob(int groupId, JobFunction function, void* userData, int32_t* result)
 {
+    if (!QueueJob(groupId, function, userData, result))
+        return false;
+    WakeFirstWorker();
+    return true;
+}
+
+bool JobScheduler::QueueJob(int groupId, JobFunction function, void* userData, int32_t* result)
+{
     if (m_WorkerCount < 1)
     {
         const int32_t value = function(userData);
@@ -156,8 +164,7 @@ bool JobScheduler::SubmitJob(int groupId, JobFunction function, void* userData, 
     }
     group.pending.fetch_add(1, std::memory_order_seq_cst);
     group.jobs[size_t(index)] = Job{function, userData, result};
-    const int32_t submitted = group.submitted.fetch_add(1, std::memory_order_seq_cst) + 1;
-    WakeWorkers(submitted - group.nextJob.load(std::memory_order_acquire));
+    group.submitted.fetch_add(1, std::memory_order_seq_cst);
     return true;
 }
 
@@ -238,6 +245,27 @@ bool JobScheduler::HasUntakenJob() const
     return false;
 }
 
+void JobScheduler::WakeFirstWorker()
+{
+    // The owner wakes one sleeper while none is on its way; the woken worker wakes those the
+    // untaken jobs need, so a batch costs its owner one wake-up, not one per job.
+    if (m_WakingWorkers.load(std::memory_order_seq_cst) == 0)
+        WakeWorkers(1);
+}
+
+int JobScheduler::UntakenJobCount() const
+{
+    int count = 0;
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        const JobGroup& group = m_Groups[i];
+        const int32_t left =
+            group.submitted.load(std::memory_order_seq_cst) - group.nextJob.load(std::memory_order_seq_cst);
+        count += left > 0 ? int(left) : 0;
+    }
+    return count;
+}
+
 void JobScheduler::WakeWorkers(int count)
 {
     for (int i = 0; i < count && m_SleepingWorkers.load(std::memory_order_seq_cst) > 0; ++i)
@@ -247,6 +275,7 @@ void JobScheduler::WakeWorkers(int count)
             m_SleepingWorkers.fetch_add(1, std::memory_order_seq_cst);
             return;
         }
+        m_WakingWorkers.fetch_add(1, std::memory_order_seq_cst);
         m_WakeSemaphore.Post();
     }
 }
@@ -263,6 +292,10 @@ int32_t JobScheduler::WorkerLoop(void* data)
         int jobGroup = -1;
         if (scheduler->FindJob(attachedGroup, job, jobGroup))
         {
+            // Jobs still untaken get sleepers of their own before this one runs.
+            if (scheduler->m_SleepingWorkers.load(std::memory_order_seq_cst) > 0)
+                scheduler->WakeWorkers(scheduler->UntakenJobCount() -
+                                       scheduler->m_WakingWorkers.load(std::memory_order_seq_cst));
             scheduler->RunJob(jobGroup, job);
             continue;
         }
@@ -271,6 +304,7 @@ int32_t JobScheduler::WorkerLoop(void* data)
         scheduler->m_WakeSemaphore.Wait();
         if (scheduler->m_Quit.load(std::memory_order_seq_cst))
             return 0;
+        scheduler->m_WakingWorkers.fetch_sub(1, std::memory_order_seq_cst);
     }
 }
 

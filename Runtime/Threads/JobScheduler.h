@@ -42,6 +42,17 @@ public:
     // Queues a job (or runs it at once without workers). False, logged, for an invalid or
     // unreserved group or when the group already holds the count given to BeginGroup.
     bool SubmitJob(int group, JobFunction function, void* userData, int32_t* result);
+    // Queues count jobs of one function, one per userData entry, without results, waking the
+    // workers once; the number queued (fewer only where SubmitJob would have refused one).
+    template <class T> int SubmitJobs(int group, JobFunction function, T* const* userData, int count)
+    {
+        int queued = 0;
+        while (queued < count && QueueJob(group, function, userData[queued], nullptr))
+            ++queued;
+        if (queued > 0)
+            WakeFirstWorker();
+        return queued;
+    }
     // Returns when every job of the group has finished (results are then readable) and frees it.
     void WaitForGroup(int group);
 
@@ -58,7 +69,10 @@ private:
     static int32_t WorkerLoop(void* scheduler);
     bool FindJob(int& attachedGroup, Job& job, int& jobGroup);
     void RunJob(int group, const Job& job);
+    bool QueueJob(int group, JobFunction function, void* userData, int32_t* result);
+    void WakeFirstWorker();
     void WakeWorkers(int count);
+    int UntakenJobCount() const;
 
     JobGroup* m_Groups = nullptr;
     int m_GroupCount = 0;
@@ -68,6 +82,8 @@ private:
     alignas(64) SemaphoreLock m_Lock;
     Semaphore m_WakeSemaphore;
     alignas(64) std::atomic<int32_t> m_SleepingWorkers{0};
+    // Wake-ups posted whose workers have not yet woken.
+    std::atomic<int32_t> m_WakingWorkers{0};
     // The group in which work was last found or waited for. Read by every worker before each
     // job; kept off the lines the lock and counters write.
     alignas(64) std::atomic<int32_t> m_CurrentGroup{0};

@@ -56,6 +56,15 @@ inline constexpr const char* kDefaultSavedPrefab = "Prefabs/Default";
 inline constexpr const char* kResourcesFolderPrefix = "Assets/Resources/";
 // The method of the registered episode source that gives an episode's short name.
 inline constexpr const char* kEpisodeShortNameMethod = "GetEpisodeShortName";
+// What a level selection screen answers when it registers: its accessors and its two
+// bonus-row flags.
+inline constexpr const char* kSelectionGroupIndexMethod = "get_GroupIndex";
+inline constexpr const char* kSelectionNextTargetMethod = "GetNextTarget";
+inline constexpr const char* kSelectionExtraTargetMethod = "GetExtraTarget";
+inline constexpr const char* kSelectionMapTargetMethod = "GetMapTarget";
+inline constexpr const char* kSelectionLevelsMethod = "get_Levels";
+inline constexpr const char* kSelectionStarRequirementsMethod = "get_StarRequirements";
+inline constexpr const char* kSelectionBonusRowFields[] = {"hasBonusRow", "hasSecondBonusRow"};
 // The special level loaded after the last one.
 inline constexpr const char* kAfterLastSpecialLevel = "SpecialEnd";
 

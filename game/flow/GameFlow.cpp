@@ -287,6 +287,37 @@ void GameFlow::SelectGroup(LevelSet* group)
     interludeCount = (group->interludeA ? 1 : 0) + (group->interludeB ? 1 : 0);
 }
 
+void GameFlow::RegisterLevelSelection(ZozezEngine::MonoBehaviour* screen)
+{
+    if (!ZozezEngine::IsAlive(screen))
+        Managed::RaiseNullReference("no level selection screen");
+    Managed::Class* klass = Managed::GetObjectClass(screen);
+    auto ask = [&](const char* name) -> System::Object* {
+        const Managed::Method* method = Managed::FindMethod(klass, name, 0, 0);
+        if (method == nullptr)
+            Managed::RaiseNullReference("the level selection screen does not answer");
+        return Managed::InvokeThrowing(method, screen, nullptr);
+    };
+    groupName = ZozezEngine::Application::get_loadedLevelName();
+    levelKind = 1;
+    groupIndex = Managed::UnboxValue<int32_t>(ask(FlowNames::kSelectionGroupIndexMethod));
+    cutsceneA = Managed::As<System::String>(ask(FlowNames::kSelectionNextTargetMethod));
+    cutsceneB = Managed::As<System::String>(ask(FlowNames::kSelectionExtraTargetMethod));
+    cutsceneC = Managed::As<System::String>(ask(FlowNames::kSelectionMapTargetMethod));
+    levels = LevelList::New();
+    if (auto* list = static_cast<LevelList*>(ask(FlowNames::kSelectionLevelsMethod)))
+        for (LevelEntry* entry : *list)
+            levels->Add(entry);
+    thresholds = ThresholdList::New();
+    if (auto* list = static_cast<ThresholdList*>(ask(FlowNames::kSelectionStarRequirementsMethod)))
+        for (int32_t threshold : *list)
+            thresholds->Add(threshold);
+    interludeCount = 0;
+    for (const char* name : FlowNames::kSelectionBonusRowFields)
+        if (const Managed::Field* field = Managed::FindField(klass, name); field != nullptr && !field->IsStatic())
+            interludeCount += *(reinterpret_cast<const bool*>(reinterpret_cast<const char*>(screen) + field->m_Offset)) ? 1 : 0;
+}
+
 void GameFlow::SelectLevelSet(LevelSet* set)
 {
     groupName = ZozezEngine::Application::get_loadedLevelName();

@@ -187,6 +187,12 @@ public:
     // the group name, the screen as the episode source, level kind 2.
     void RegisterEpisodeSelection(ZozezEngine::MonoBehaviour* screen);
     ZZ_METHOD(RegisterEpisodeSelection);
+    // A group's level selection screen registers when it starts: the loaded scene's name as
+    // the group name, level kind 1, and the screen's group index, its next, extra and map
+    // targets (the cutscene scenes A, B, C), copies of its levels and star requirements, and
+    // the count of its bonus rows.
+    void RegisterLevelSelection(ZozezEngine::MonoBehaviour* screen);
+    ZZ_METHOD(RegisterLevelSelection);
     ZozezEngine::MonoBehaviour* get_EpisodeSource() const { return episodeSource; }
     ZZ_METHOD(get_EpisodeSource);
     void ClearLevelList();

@@ -55,8 +55,6 @@ public:
     void SwitchStep(System::String* name);
     ZZ_METHOD(SwitchStep);
 
-    EffectState* get_CurrentState() { return currentState; }
-
 private:
     System::Delegate* StepDelegate();
 };

@@ -81,7 +81,6 @@ public:
 
     // The upward force at that height.
     float LiftAt(float y);
-    bool get_Popped() { return popped; }
 
 private:
     void PlayPop();

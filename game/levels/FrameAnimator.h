@@ -55,7 +55,6 @@ public:
     ZZ_METHOD(Play);
     void Stop() { playing = false; }
     ZZ_METHOD(Stop);
-    bool get_Playing() { return playing; }
 
 private:
     Managed::Enumerator Routine();

@@ -67,9 +67,6 @@ public:
     static void FreeMemory();
     ZZ_METHOD(FreeMemory);
 
-    KeyList* get_DepthKeys() { return depthKeys; }
-    ZZ_METHOD(get_DepthKeys);
-
     // truncate(z × 100).
     static int32_t DepthKey(ZozezEngine::GameObject* object);
     // The name alone for a negative key, else the name, the separator and the key.

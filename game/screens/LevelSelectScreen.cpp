@@ -18,6 +18,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/CurrencyCounter.h"
+#include "game/screens/PressEffect.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/TwoStateToggle.h"
 #include "game/services/GameSettings.h"
@@ -266,7 +267,7 @@ void LevelSelectScreen::Start()
     lastScreenHeight = ZozezEngine::Screen::get_height();
     page = std::clamp(savedPage, 0, pageCount - 1);
 
-    Flow()->SelectGroup(set);
+    Flow()->RegisterLevelSelection(this);
 
     BuildLevelButtons();
     BuildPageIndicators();
@@ -385,6 +386,9 @@ void LevelSelectScreen::ConfigureLevelButton(GameObject* button, int32_t index, 
     ScreenUtil::SetChildActive(button, kLockChild, false);
     if (MethodBinding* binding = ScreenUtil::BindingOf(button))
         binding->Set(this, Text(special ? "OnSpecialLevelPressed" : "OnLevelPressed"), Decimal(index));
+    // A playable level's button gives no locked-press feedback.
+    if (auto* effect = button->GetComponent<PressEffect>(); ZozezEngine::IsAlive(effect) && effect->get_IsListening())
+        effect->StopListening();
 
     System::String* name = levels->get_Item(index)->name;
     const int32_t stars = FlowProgress::LevelResult(name);

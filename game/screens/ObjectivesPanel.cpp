@@ -8,11 +8,9 @@
 #include "game/screens/ObjectiveSlot.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
-#include "platform/runtime/ManagedException.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
-#include <cstdlib>
-#include <string>
 
 using ZozezEngine::IsAlive;
 
@@ -24,6 +22,12 @@ System::String* LevelName()
     return IsAlive(flow) ? flow->get_CurrentLevelName() : Managed::NewString("");
 }
 } // namespace
+
+void ObjectivesPanel::Ctor()
+{
+    GameBehaviour::Ctor();
+    objectives = LevelObjectiveSet::ObjectiveList::New();
+}
 
 bool ObjectivesPanel::RewardPaid(int32_t id)
 {
@@ -137,11 +141,8 @@ void ObjectivesPanel::RefreshExtraObjectives()
 
 void ObjectivesPanel::ShowObjectiveInfo(System::String* star)
 {
-    const std::string text = Managed::ToUtf8(star);
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || end == nullptr || *end != '\0')
-        Managed::RaiseStandard(Managed::StandardException::Argument, "ObjectivesPanel: the star number is not a number");
+    // A text that is not a number is an error of the button's set-up: the parse raises it.
+    const int32_t number = System::Int32::Parse(star);
     // Any other number: the completion asset the level's state selects now.
     LevelChallenge* selected = LevelObjectiveSet::CompletionObjectiveOf(get_LevelManager());
     LevelChallenge* objective =

@@ -26,6 +26,9 @@ public:
     ZZ_FIELD(ObjectiveSlot*, firstSlot);
     ZZ_FIELD(ObjectiveSlot*, secondSlot);
 
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+
     void set_CompletionObjective(LevelChallenge* value) { completionObjective = value; }
     ZZ_METHOD(set_CompletionObjective);
     void set_Objectives(LevelObjectiveSet::ObjectiveList* value) { objectives = value; }

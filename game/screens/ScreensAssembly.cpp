@@ -30,6 +30,7 @@
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
 #include "game/screens/PartCountLabel.h"
+#include "game/screens/PressEffect.h"
 #include "game/screens/PartTray.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectiveReader.h"
@@ -70,6 +71,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PartOrderComparer>(image);
     Managed::RegisterClass<PartTray>(image);
     Managed::RegisterClass<PartCountLabel>(image);
+    Managed::RegisterClass<PressEffect>(image);
     Managed::RegisterClass<AnimationResumer>(image);
     Managed::RegisterClass<DeveloperSceneButton>(image);
     Managed::RegisterClass<PingPongMover>(image);

@@ -132,6 +132,8 @@ Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
     m_Body->setUserPointer(this);
     m_Body->setUserIndex(detail::kRootObjectTag);
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    if (m_Group < kGroupCount)
+        ++scene.m_GroupActors[m_Group];
     if (!desc.body)
         return;
 
@@ -160,6 +162,8 @@ Actor::~Actor()
 {
     Actor* self = this;
     m_Scene->m_PendingRoot.compare_exchange_strong(self, nullptr);
+    if (m_Group < kGroupCount)
+        --m_Scene->m_GroupActors[m_Group];
     delete m_Body;
     delete m_Parts;
 }
@@ -170,6 +174,15 @@ Shape* Actor::FirstCollidingShape() const
         if (shape->InRoot())
             return shape;
     return nullptr;
+}
+
+void Actor::SetGroup(uint16_t group)
+{
+    if (m_Group < kGroupCount)
+        --m_Scene->m_GroupActors[m_Group];
+    m_Group = group;
+    if (m_Group < kGroupCount)
+        ++m_Scene->m_GroupActors[m_Group];
 }
 
 Pose Actor::GetGlobalPose() const
@@ -321,6 +334,7 @@ void Actor::CreateAux(Shape& shape)
     object->setWorldTransform(m_Body->getWorldTransform() * ToBt(m_CMassLocal).inverse() * ToBt(shape.m_LocalPose));
     shape.m_Aux = object;
     m_Scene->AddObject(object);
+    ++m_Scene->m_AuxObjects;
     if (m_AuxCount++ == 0 && m_IsDynamic)
         m_Scene->m_AuxActors.push_back(this);
 }
@@ -328,6 +342,7 @@ void Actor::CreateAux(Shape& shape)
 void Actor::DestroyAux(Shape& shape)
 {
     m_Scene->RemoveObject(shape.m_Aux);
+    --m_Scene->m_AuxObjects;
     delete shape.m_Aux;
     shape.m_Aux = nullptr;
     if (--m_AuxCount == 0 && m_IsDynamic)

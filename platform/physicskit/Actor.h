@@ -58,7 +58,7 @@ public:
     Shape* CreateShape(const ShapeDesc& desc);
     void ReleaseShape(Shape& shape);
 
-    void SetGroup(uint16_t group) { m_Group = group; }
+    void SetGroup(uint16_t group);
     uint16_t GetGroup() const { return m_Group; }
     void RaiseActorFlag(uint32_t flag);
     void ClearActorFlag(uint32_t flag);

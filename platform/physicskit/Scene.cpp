@@ -897,6 +897,29 @@ bool Scene::MayReport(const btPersistentManifold& manifold, bool wantTriggers, b
     return wantContacts && NotifyFlags(*a0, *a1) != 0;
 }
 
+// False when no manifold of the step can pass MayReport: no auxiliary object for the
+// triggers, and no pair of groups that hold actors nor actor pair with flags asking for contacts.
+bool Scene::AnyMayReport(bool wantTriggers, bool wantContacts) const
+{
+    if (wantTriggers && m_AuxObjects > 0)
+        return true;
+    if (!wantContacts)
+        return false;
+    for (const auto& entry : m_ActorPairFlags)
+        if (entry.second & kNotifyAll)
+            return true;
+    uint32_t used = 0;
+    for (uint32_t group = 0; group < kGroupCount; ++group)
+        if (m_GroupActors[group] > 0)
+            used |= 1u << group;
+    for (uint32_t a = 0; a < kGroupCount; ++a)
+        if ((used >> a) & 1u)
+            for (uint32_t b = a; b < kGroupCount; ++b)
+                if (((used >> b) & 1u) && (m_ActorGroupFlags[a][b] & kNotifyAll))
+                    return true;
+    return false;
+}
+
 void Scene::CollectReports(float lastSubstep)
 {
     const bool wantTriggers = m_TriggerReport != nullptr;
@@ -919,7 +942,7 @@ void Scene::CollectReports(float lastSubstep)
     // the first contact does the same after any past.
     m_Reports.manifoldOrder.clear();
     bool anyReported = false;
-    const int manifoldCount = m_Dispatcher->getNumManifolds();
+    const int manifoldCount = AnyMayReport(wantTriggers, wantContacts) ? m_Dispatcher->getNumManifolds() : 0;
     for (int i = 0; i < manifoldCount; ++i)
         if (btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i); manifold->getNumContacts() > 0)
         {

@@ -264,6 +264,7 @@ private:
     void CollectReports(float lastSubstep);
     uint32_t NotifyFlags(const Actor& a0, const Actor& a1) const;
     bool MayReport(const btPersistentManifold& manifold, bool wantTriggers, bool wantContacts) const;
+    bool AnyMayReport(bool wantTriggers, bool wantContacts) const;
     // Keeps each actor's velocity before the next sub-step, for the contact reports.
     void KeepStepStartVelocities();
     void CollectContacts(float lastSubstep);
@@ -323,7 +324,11 @@ private:
 
     uint32_t m_GroupCollision[kGroupCount];
     uint32_t m_ActorGroupFlags[kGroupCount][kGroupCount] = {};
-    bool m_AnyGroupNotify = false;
+    // Actors in each group and auxiliary objects in the scene: a step whose actors meet in
+    // no group pair or actor pair that asks for contacts, and that holds no trigger, has no
+    // manifold for the report walk to look at.
+    uint32_t m_GroupActors[kGroupCount] = {};
+    uint32_t m_AuxObjects = 0;
     std::unordered_map<uint64_t, uint32_t> m_ActorPairFlags;
     std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;
 

@@ -66,6 +66,10 @@ public:
     // Painted under the content; clear by default.
     Color GetBackgroundColor() const { return m_BackgroundColor; }
     void SetBackgroundColor(Color color) { m_BackgroundColor = color; }
+    // Whether the view covers everything behind it in its frame (so nothing behind needs
+    // drawing); true by default, as UIKit's views are.
+    bool IsOpaque() const { return m_Opaque; }
+    void SetOpaque(bool opaque) { m_Opaque = opaque; }
     bool IsUserInteractionEnabled() const { return m_UserInteraction; }
     void SetUserInteractionEnabled(bool enabled) { m_UserInteraction = enabled; }
     bool IsMultipleTouchEnabled() const { return m_MultipleTouch; }
@@ -144,6 +148,7 @@ private:
     float m_ContentScale = 1.0f;
     Point m_TransformScale{1.0f, 1.0f};
     Color m_BackgroundColor = Color::Clear();
+    bool m_Opaque = true;
     uint32_t m_AutoresizingMask = kAutoresizingNone;
     View* m_Superview = nullptr;
     std::vector<View*> m_Subviews;

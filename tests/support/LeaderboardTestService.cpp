@@ -79,7 +79,8 @@ std::string LeaderboardTestService::Decipher(const std::string& body, const std:
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(context, EVP_aes_128_cbc(), nullptr, digest, bml::kDefaultScoresIv);
+    const unsigned char zeroIv[16] = {};
+    EVP_DecryptInit_ex(context, EVP_aes_128_cbc(), nullptr, digest, zeroIv);
     std::string plain(cipher.size() + 16, '\0');
     int length = 0;
     int last = 0;

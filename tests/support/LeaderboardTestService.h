@@ -1,7 +1,7 @@
 #pragma once
 // Our stand-in for the leaderboard service ("leaderboard" "1.0"), through the cloud stand-in
 // for signed-in accounts. Submissions ("EM: 1") are base64url text of AES-128-CBC (PKCS#7)
-// under the first 16 bytes of the SHA-1 of the caller's token and the SDK's default vector;
+// under the first 16 bytes of the SHA-1 of the caller's token, chained from a zero block;
 // the stand-in deciphers them, reads the JSON items back to back and keeps each account's
 // best points per level with the submitted properties:
 //   POST score                         -> 200, 400 for a body it cannot read

@@ -44,6 +44,12 @@ void MessagingTestService::SetShortIdAnswers(bool shortAnswers)
     m_ShortIds = shortAnswers;
 }
 
+void MessagingTestService::SetAnswerTail(const std::string& tail)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_AnswerTail = tail;
+}
+
 void MessagingTestService::SetGoneAnswer(const std::string& body)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -299,6 +305,6 @@ bool MessagingTestService::Handle(const HttpTestRequest& request, HttpTestRespon
         }
         answer += item.toString() + "\n";
     }
-    MessagingAnswer(response, wait ? 200 : 202, answer);
+    MessagingAnswer(response, wait ? 200 : 202, answer + m_AnswerTail);
     return true;
 }

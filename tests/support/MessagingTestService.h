@@ -28,6 +28,8 @@ public:
 
     // Answers a several-message tell with one id too few.
     void SetShortIdAnswers(bool shortAnswers);
+    // Text put after the answer to every message post ("" for none).
+    void SetAnswerTail(const std::string& tail);
     // The body of every 410 instead of the actor's node.
     void SetGoneAnswer(const std::string& body);
     // Moves an actor ("u-<account>" or "<type>-<id>") to a new node.
@@ -66,6 +68,7 @@ private:
     std::map<std::string, Actor> m_Actors;
     std::vector<std::string> m_NodeKeys;
     bool m_ShortIds = false;
+    std::string m_AnswerTail;
     std::string m_GoneAnswer;
     int m_Next = 1;
 };

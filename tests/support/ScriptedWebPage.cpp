@@ -60,9 +60,14 @@ void ScriptedWebPage::Finish(const std::string& url, const std::string& title, b
 
 void ScriptedWebPage::Load(const std::string& url)
 {
-    // A newer load cancels the one under way.
+    // A newer load cancels the one under way; a started one reports the cancellation.
     *m_Pending = false;
     m_Pending = std::make_shared<bool>(true);
+    if (m_Hanging)
+    {
+        m_Hanging = false;
+        m_View.ReportFailLoad(UIKit::WebError{UIKit::kWebErrorCancelled, "cancelled"});
+    }
     const ScriptedPageEngine::Site* site = nullptr;
     if (m_Engine != nullptr)
     {
@@ -73,15 +78,21 @@ void ScriptedWebPage::Load(const std::string& url)
                 site = &candidate;
     }
     const bool ok = site != nullptr && site->loads;
+    const bool hangs = site != nullptr && site->hangs;
     const std::string title = ok ? site->title : std::string();
     UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync(
-        [this, pending = m_Pending, url, title, ok]
+        [this, pending = m_Pending, url, title, ok, hangs]
         {
-            if (*pending)
+            if (!*pending)
+                return;
+            if (hangs)
             {
-                *pending = false;
-                Finish(url, title, ok);
+                m_Hanging = true;
+                m_View.ReportStartLoad();
+                return;
             }
+            *pending = false;
+            Finish(url, title, ok);
         });
 }
 

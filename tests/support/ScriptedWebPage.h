@@ -21,6 +21,8 @@ public:
     {
         std::string title;
         bool loads = true;
+        // Starts loading and never finishes; a newer load cancels it.
+        bool hangs = false;
     };
     std::map<std::string, Site> sites;
     // Sites whose address begins with the key (pages with a query), after the exact ones.
@@ -68,6 +70,7 @@ private:
     std::string m_Title;
     std::vector<std::string> m_Evaluated;
     std::shared_ptr<bool> m_Pending = std::make_shared<bool>(false);
+    bool m_Hanging = false;
 };
 
 // The escaping a browser applies to a frame source's text.

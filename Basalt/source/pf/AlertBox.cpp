@@ -7,53 +7,9 @@
 
 namespace pf
 {
-namespace detail
+namespace
 {
-// The alert's delegate: one per box, re-targeted by every show with a listener.
-class TalAlertViewDelegate : public UIKit::AlertViewDelegate
-{
-public:
-    void AlertViewClickedButtonAtIndex(UIKit::AlertView&, int index) override
-    {
-        const int code = alertBoxButtonCode(m_buttonType, index);
-        if (m_listener != nullptr)
-            m_listener->onAlertBoxButtonClicked(m_dialog, code);
-    }
-    int m_buttonType = 0;
-    AlertBoxListener* m_listener = nullptr;
-    AlertBox* m_dialog = nullptr;
-};
-} // namespace detail
-
-class AlertBox::AlertBoxImpl : public AlertBoxImplBase
-{
-public:
-    void show(AlertBox* box, const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
-    {
-        std::shared_ptr<UIKit::AlertView> alert = UIKit::AlertView::Make();
-        alert->SetTitle(title);
-        alert->SetMessage(message);
-        if (listener != nullptr)
-        {
-            if (!m_delegate)
-                m_delegate = std::make_shared<detail::TalAlertViewDelegate>();
-            m_delegate->m_dialog = box;
-            m_delegate->m_buttonType = type;
-            m_delegate->m_listener = listener;
-            alert->SetDelegate(m_delegate);
-        }
-        for (const std::string& button : alertBoxButtonTitles(type, m_buttonTitles))
-            alert->AddButtonWithTitle(button);
-        // Without a person to ask, the cancelling button is the answer.
-        if (type == TYPE_OK_CANCEL || type == TYPE_YES_NO || type == TYPE_RETRY_CANCEL)
-            alert->SetCancelButtonIndex(1);
-        alert->Show();
-    }
-
-    // Alerts on screen keep only a weak reference, so they fall silent once the box is gone.
-    std::shared_ptr<detail::TalAlertViewDelegate> m_delegate;
-};
-
+// The code reported for a press of the button at index of an alert of the type.
 int alertBoxButtonCode(int type, int index)
 {
     switch (type)
@@ -73,6 +29,7 @@ int alertBoxButtonCode(int type, int index)
     }
 }
 
+// The titles of the type's buttons (type 5: the custom ones), in order.
 std::vector<std::string> alertBoxButtonTitles(int type, const std::vector<std::string>& custom)
 {
     switch (type)
@@ -93,10 +50,72 @@ std::vector<std::string> alertBoxButtonTitles(int type, const std::vector<std::s
         return {};
     }
 }
+} // namespace
+
+namespace detail
+{
+// The alert's delegate: one per box, re-targeted by every show with a listener.
+class TalAlertViewDelegate : public UIKit::AlertViewDelegate
+{
+public:
+    void AlertViewClickedButtonAtIndex(UIKit::AlertView&, int index) override
+    {
+        const int code = alertBoxButtonCode(m_ButtonType, index);
+        if (m_Listener != nullptr)
+            m_Listener->onAlertBoxButtonClicked(m_Dialog, code);
+    }
+
+    int m_buttonType() const { return m_ButtonType; }
+    void setM_buttonType(int type) { m_ButtonType = type; }
+    AlertBoxListener* m_listener() const { return m_Listener; }
+    void setM_listener(AlertBoxListener* listener) { m_Listener = listener; }
+    AlertBox* m_dialog() const { return m_Dialog; }
+    void setM_dialog(AlertBox* dialog) { m_Dialog = dialog; }
+
+private:
+    int m_ButtonType = 0;
+    AlertBoxListener* m_Listener = nullptr; // not owned
+    AlertBox* m_Dialog = nullptr;           // not owned
+};
+} // namespace detail
+
+class AlertBox::AlertBoxImpl : public AlertBoxImplBase
+{
+public:
+    void show(AlertBox* box, const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
+    {
+        std::shared_ptr<UIKit::AlertView> alert = UIKit::AlertView::Make();
+        alert->SetTitle(title);
+        alert->SetMessage(message);
+        if (listener != nullptr)
+        {
+            if (!m_delegate)
+                m_delegate = std::make_shared<detail::TalAlertViewDelegate>();
+            m_delegate->setM_dialog(box);
+            m_delegate->setM_buttonType(type);
+            m_delegate->setM_listener(listener);
+            alert->SetDelegate(m_delegate);
+        }
+        for (const std::string& button : alertBoxButtonTitles(type, m_buttonTitles))
+            alert->AddButtonWithTitle(button);
+        // Without a person to ask, the cancelling button is the answer.
+        if (type == TYPE_OK_CANCEL || type == TYPE_YES_NO || type == TYPE_RETRY_CANCEL)
+            alert->SetCancelButtonIndex(1);
+        alert->Show();
+    }
+
+    // Alerts on screen keep only a weak reference, so they fall silent once the box is gone.
+    std::shared_ptr<detail::TalAlertViewDelegate> m_delegate;
+};
 
 AlertBox::AlertBox() : m_impl(new AlertBoxImpl) {}
 
 AlertBox::~AlertBox() = default;
+
+void AlertBox::addButton(const std::string& title)
+{
+    m_impl->m_buttonTitles.push_back(title);
+}
 
 void AlertBox::show(const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
 {

@@ -56,15 +56,12 @@ public:
     ~AlertBox() override;
 
     void show(const std::string& title, const std::string& message, int type, AlertBoxListener* listener);
+    // Appends a title to the buttons of type 5 (TYPE_CUSTOM), which show in the order added.
+    void addButton(const std::string& title);
 
     class AlertBoxImpl;
 
 private:
     lang::Ptr<AlertBoxImpl> m_impl;
 };
-
-// The code reported for a press of the button at index of an alert of the type.
-int alertBoxButtonCode(int type, int index);
-// The titles of the type's buttons (type 5: the custom ones), in order.
-std::vector<std::string> alertBoxButtonTitles(int type, const std::vector<std::string>& custom);
 } // namespace pf

@@ -119,9 +119,8 @@ uint32_t subWord(const Tables& t, uint32_t word)
 class AES::Impl : public lang::Object
 {
 public:
-    Impl(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode,
-         const std::vector<unsigned char>& iv)
-        : m_Key(key), m_Iv(BLOCK_SIZE, 0), m_PadMode(padMode)
+    Impl(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode)
+        : m_Key(key), m_PadMode(padMode)
     {
         tables();
         if (static_cast<int>(keyLength) > 3 || static_cast<int>(keyLength) < 0)
@@ -139,13 +138,6 @@ public:
         if (key.size() != bits / 8)
             throw lang::Exception(lang::Format("Invalid key length for decrypter: {0}, expected: {1}",
                                                static_cast<double>(key.size()), static_cast<double>(bits / 8)));
-        if (!iv.empty())
-        {
-            if (iv.size() != BLOCK_SIZE)
-                throw lang::Exception(lang::Format("Invalid IV length: {0}, expected: {1}",
-                                                   static_cast<double>(iv.size()), BLOCK_SIZE));
-            m_Iv = iv;
-        }
         m_Schedule.blockWords = 4;
         m_Schedule.keyWords = static_cast<int32_t>(bits / 32);
         m_Schedule.rounds = m_Schedule.keyWords + 6;
@@ -183,8 +175,7 @@ public:
         }
         output.resize(length);
         expandKey();
-        unsigned char chain[BLOCK_SIZE];
-        std::memcpy(chain, m_Iv.data(), BLOCK_SIZE);
+        unsigned char chain[BLOCK_SIZE] = {};
         for (size_t at = 0; at < length; at += BLOCK_SIZE)
         {
             for (int i = 0; i < BLOCK_SIZE; ++i)
@@ -209,7 +200,8 @@ public:
         output.resize(n);
         expandKey();
         invertSchedule();
-        const unsigned char* previous = m_Iv.data();
+        static const unsigned char kZeroBlock[BLOCK_SIZE] = {};
+        const unsigned char* previous = kZeroBlock;
         for (size_t at = 0; at < n; at += BLOCK_SIZE)
         {
             decryptBlock(begin + at, output.data() + at);
@@ -272,12 +264,24 @@ private:
 
     void encryptBlock(const unsigned char* in, unsigned char* out) const
     {
+        switch (m_Schedule.rounds)
+        {
+        case 10: encryptRounds<10>(in, out); break;
+        case 12: encryptRounds<12>(in, out); break;
+        default: encryptRounds<14>(in, out); break;
+        }
+    }
+
+    // One body per round count, its rounds unrolled.
+    template <int Rounds> void encryptRounds(const unsigned char* in, unsigned char* out) const
+    {
         const Tables& t = tables();
         const uint32_t* rk = m_Schedule.words;
         uint32_t s0 = loadWord(in) ^ rk[0], s1 = loadWord(in + 4) ^ rk[1];
         uint32_t s2 = loadWord(in + 8) ^ rk[2], s3 = loadWord(in + 12) ^ rk[3];
         const auto& e = t.encrypt;
-        for (int r = 1; r < m_Schedule.rounds; ++r)
+#pragma GCC unroll 16
+        for (int r = 1; r < Rounds; ++r)
         {
             rk += 4;
             const uint32_t t0 = e[0][s0 >> 24] ^ e[1][(s1 >> 16) & 0xFF] ^ e[2][(s2 >> 8) & 0xFF] ^ e[3][s3 & 0xFF] ^ rk[0];
@@ -304,12 +308,23 @@ private:
 
     void decryptBlock(const unsigned char* in, unsigned char* out) const
     {
+        switch (m_Schedule.rounds)
+        {
+        case 10: decryptRounds<10>(in, out); break;
+        case 12: decryptRounds<12>(in, out); break;
+        default: decryptRounds<14>(in, out); break;
+        }
+    }
+
+    template <int Rounds> void decryptRounds(const unsigned char* in, unsigned char* out) const
+    {
         const Tables& t = tables();
         const uint32_t* rk = m_Schedule.words;
         uint32_t s0 = loadWord(in) ^ rk[0], s1 = loadWord(in + 4) ^ rk[1];
         uint32_t s2 = loadWord(in + 8) ^ rk[2], s3 = loadWord(in + 12) ^ rk[3];
         const auto& d = t.decrypt;
-        for (int r = 1; r < m_Schedule.rounds; ++r)
+#pragma GCC unroll 16
+        for (int r = 1; r < Rounds; ++r)
         {
             rk += 4;
             const uint32_t t0 = d[0][s0 >> 24] ^ d[1][(s3 >> 16) & 0xFF] ^ d[2][(s2 >> 8) & 0xFF] ^ d[3][s1 & 0xFF] ^ rk[0];
@@ -343,13 +358,11 @@ private:
         uint32_t words[60] = {};
     } m_Schedule;
     std::vector<unsigned char> m_Key;
-    std::vector<unsigned char> m_Iv;
     PadMode m_PadMode;
 };
 
-AES::AES(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode,
-         const std::vector<unsigned char>& iv)
-    : m_Impl(new Impl(key, keyLength, padMode, iv))
+AES::AES(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode)
+    : m_Impl(new Impl(key, keyLength, padMode))
 {
 }
 

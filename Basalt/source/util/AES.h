@@ -1,7 +1,7 @@
 #pragma once
 // AES in CBC mode over byte vectors, with PKCS#7, ISO 10126 or no padding. The block cipher
-// is table driven, its tables computed on first use; the chaining block starts as the given
-// IV, all zero by default. One object per thread at a time.
+// is table driven, its tables computed on first use, one unrolled body per round count; the
+// chaining block starts as 16 zero bytes. One object per thread at a time.
 
 #include "Basalt/source/lang/Object.h"
 
@@ -27,9 +27,8 @@ public:
     };
     static constexpr int BLOCK_SIZE = 16;
 
-    // Throws lang::Exception for a bad key length or an IV that is neither empty nor 16 bytes.
-    AES(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode,
-        const std::vector<unsigned char>& iv = {});
+    // Throws lang::Exception for a bad key length.
+    AES(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode);
     ~AES();
 
     // Empty input leaves output untouched. Throws lang::Exception for a partial block

@@ -299,6 +299,25 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     const bool shadowsEnabled = opaqueStage && qualitySettings != nullptr && DeviceSupportsShadows() &&
                                 qualitySettings->GetCurrent().shadows != 0 &&
                                 qualitySettings->GetCurrent().shadowDistance > 0.0F && loop.shadowCullData != nullptr;
+    bool srgb = false;
+    if (linear)
+    {
+        RenderTexture* current = loop.camera.GetCurrentTargetTexture();
+        srgb = current == nullptr || current->GetSRGBReadWrite();
+    }
+    // A target nobody sees, with no shadow map to make and no queue callback that could move
+    // the frame to another target, whose renderers a skipped pass leaves as they are: every
+    // pass would be left out, so their lights and order are not worked out.
+    if (GetGfxDevice().SkipsDrawing() &&
+        (!shadowsEnabled || std::none_of(lights.lights.begin(), lights.lights.end(),
+                                         [](const ActiveLight& light) { return CastsShadows(&light); })) &&
+        RenderQueueCallbacksLeftKeepTarget(loop) &&
+        std::all_of(objects.begin(), objects.end(),
+                    [](const RenderObjectEntry& entry) { return entry.node->renderer->SkipRenderKeepsState(); }))
+    {
+        work.Render(nullptr, mainShadowTexture, loop.shadowCullData, prePassMode, srgb, clear);
+        return;
+    }
     const Vector3f viewDirection = loop.camera.GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F));
     const ActiveLight* mainShadowLight = nullptr;
 
@@ -403,13 +422,6 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
         }
     }
     SortForwardPasses(work.passes, objects, opaqueStage);
-
-    bool srgb = false;
-    if (linear)
-    {
-        RenderTexture* current = loop.camera.GetCurrentTargetTexture();
-        srgb = current == nullptr || current->GetSRGBReadWrite();
-    }
     work.Render(mainShadowLight, mainShadowTexture, loop.shadowCullData, prePassMode, srgb, clear);
 }
 

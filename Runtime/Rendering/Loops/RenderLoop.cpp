@@ -229,6 +229,20 @@ void InvokeRenderQueueCallbacks(RenderLoop& loop, int32_t upTo)
     loop.lastQueueInvoked = to + 1;
 }
 
+bool RenderQueueCallbacksLeftKeepTarget(const RenderLoop& loop)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr || loop.cullResults == nullptr)
+        return true;
+    const int32_t from = std::max(loop.lastQueueInvoked, loop.queueStart);
+    const int32_t to = loop.queueEnd - 1;
+    const RenderManager::QueueCallbacks& callbacks = manager->GetQueueCallbacks();
+    for (auto it = callbacks.lower_bound(from); it != callbacks.end() && it->first <= to; ++it)
+        if (it->first >= 0 && it->first < 5000 && !it->second->KeepsRenderTarget())
+            return false;
+    return true;
+}
+
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, bool)
 {
     GfxDevice& device = GetGfxDevice();

@@ -87,6 +87,9 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
 // Invokes the render manager's queue callbacks of [queueStart, upTo] not yet invoked in
 // this stage (upTo inclusive); pass queueEnd - 1 to finish the stage.
 void InvokeRenderQueueCallbacks(RenderLoop& loop, int32_t upTo);
+// Whether every queue callback finishing the stage (InvokeRenderQueueCallbacks up to
+// queueEnd - 1) would invoke keeps the render target.
+bool RenderQueueCallbacksLeftKeepTarget(const RenderLoop& loop);
 
 // Fills the render-loop slots of the camera code.
 void RegisterRenderLoops();

@@ -50,11 +50,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    ZozezEngine::AudioSource* get_MotorSound() { return motorSound; }
-    ZZ_METHOD(get_MotorSound);
-    ZozezEngine::Rigidbody* get_GroundBody() { return groundBody; }
-    ZZ_METHOD(get_GroundBody);
-
     void OnRunStart();
     ZZ_METHOD(OnRunStart);
     void OnGroupsReady();

@@ -43,9 +43,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    ZozezEngine::AudioSource* get_MotorSound() { return motorSound; }
-    ZZ_METHOD(get_MotorSound);
-
     void Start();
     ZZ_METHOD(Start);
     void Update();

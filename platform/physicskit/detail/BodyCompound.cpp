@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+
 namespace PhysicsKit::detail
 {
 
@@ -51,10 +56,12 @@ void BodyCompound::ChildBounds(int index)
 
 void BodyCompound::Resize(int count)
 {
-    lo.resize(count);
-    hi.resize(count);
-    foldLo.resize(count);
-    foldHi.resize(count);
+    // Added entries are written before they are read: the bounds by ChildBounds, the folds
+    // by FoldBounds.
+    lo.resizeNoInitialize(count);
+    hi.resizeNoInitialize(count);
+    foldLo.resizeNoInitialize(count);
+    foldHi.resizeNoInitialize(count);
     folded = std::min(folded, count);
 }
 
@@ -76,6 +83,25 @@ void BodyCompound::FoldBounds()
         max = foldHi[folded - 1];
     }
     const int count = lo.size();
+#if defined(__SSE__)
+    // minps(a, b) is a < b ? a : b lane by lane, so minps(child, fold) keeps the fold unless
+    // the child is below it, as the comparison below does (equal zeros and NaNs keep the
+    // fold); maxps likewise. The fourth lane is held at the fold's by an infinity.
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 lowW = _mm_set_ps(BT_INFINITY, 0.0f, 0.0f, 0.0f);
+    const __m128 highW = _mm_set_ps(-BT_INFINITY, 0.0f, 0.0f, 0.0f);
+    __m128 foldMin = _mm_loadu_ps(min.m_floats);
+    __m128 foldMax = _mm_loadu_ps(max.m_floats);
+    for (int j = folded; j < count; ++j)
+    {
+        const __m128 childLo = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(lo[j].m_floats), xyz), lowW);
+        const __m128 childHi = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(hi[j].m_floats), xyz), highW);
+        foldMin = _mm_min_ps(childLo, foldMin);
+        foldMax = _mm_max_ps(childHi, foldMax);
+        _mm_storeu_ps(foldLo[j].m_floats, foldMin);
+        _mm_storeu_ps(foldHi[j].m_floats, foldMax);
+    }
+#else
     for (int j = folded; j < count; ++j)
     {
         for (int i = 0; i < 3; ++i)
@@ -88,6 +114,7 @@ void BodyCompound::FoldBounds()
         foldLo[j] = min;
         foldHi[j] = max;
     }
+#endif
     folded = count;
     if (count > 0)
     {

@@ -82,6 +82,7 @@ struct BodyCompound
     // folds up to each child are kept, so that only those after a changed child are folded again.
     void FoldBounds();
     void ChildBounds(int index);
+    // The children's bounds and folds for count children; added ones are left unwritten.
     void Resize(int count);
     void BuildTree();
     void EraseShare(uint32_t slot);

@@ -1,5 +1,7 @@
 #include "source/talmor/ads/Ads.h"
 
+#include "source/talmor/ads/AdsPlatform.h"
+
 #include "source/talmor/ads/AdsNames.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
@@ -38,9 +40,6 @@ void Ads::Impl::construct()
     dispatcher = lang::Ptr<TaskDispatcher>(new TaskDispatcher(true, false));
     trackingSender = lang::Ptr<ads::TrackingEventSender>(new ads::DefaultTrackingEventSender());
     m_Alive = std::make_shared<Impl*>(this);
-    clock = [] { return static_cast<int64_t>(lang::monotonicTimeMillis()); };
-    makeView = [this](const std::string& placement, ads::Ad& ad)
-    { return lang::Ptr<ads::View>(ads::ViewFactory::createView(placement, this, ad, config, getContentCache())); };
 }
 
 Ads::Impl::~Impl()
@@ -101,6 +100,11 @@ void Ads::Impl::setState(const std::string& placement, ads::Ad& ad, State state)
     // The callbacks' exceptions reach the caller: the service catches none.
     if (stateCallback)
         stateCallback(placement, state);
+}
+
+int64_t Ads::Impl::now() const
+{
+    return ads::platform::getMonotonicMillis();
 }
 
 ContentCache* Ads::Impl::getContentCache()
@@ -179,7 +183,8 @@ void Ads::Impl::onRequesterStateChanged(const std::string& placement, ads::AdReq
             ad->configCounter = 0;
             ad->remainingShows = 0;
             lang::Ptr<ads::View> old = ad->view;
-            ad->view = makeView(placement, *ad);
+            ad->view = lang::Ptr<ads::View>(
+                ads::ViewFactory::createView(placement, this, *ad, config, getContentCache()));
             if (old && old != ad->view)
                 old->unload();
         }

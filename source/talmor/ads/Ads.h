@@ -108,7 +108,6 @@ public:
     }
 
     class Impl;
-    Impl* getImpl() const { return m_Impl.get(); }
 
 private:
     std::unique_ptr<Impl> m_Impl;

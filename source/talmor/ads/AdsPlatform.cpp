@@ -2,6 +2,7 @@
 
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/pf/DeviceInfo.h"
+#include "Basalt/source/lang/Thread.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Host.h"
 #include "platform/uikit/Screen.h"
@@ -61,6 +62,13 @@ void setSources(const Sources& sources)
 {
     std::lock_guard<std::mutex> lock(sourcesMutex());
     currentSources() = sources;
+}
+
+int64_t getMonotonicMillis()
+{
+    if (auto source = sourceOf(&Sources::monotonicMillis))
+        return source();
+    return static_cast<int64_t>(lang::monotonicTimeMillis());
 }
 
 bool isAdvertisingTrackingEnabled()

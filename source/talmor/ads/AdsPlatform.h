@@ -1,10 +1,12 @@
 #pragma once
 // The device facts the ads module sends: advertising identifier and tracking flag, bundle
 // identifier, user agent, network type, screen size in pixels along the current interface
-// orientation, and pixel density. On Linux the advertising identifier is absent and
-// tracking counts as limited; the network type comes from the default route ("none"
-// without one). Screen functions on the main thread; the rest on any thread.
+// orientation, and pixel density; and the monotonic clock the service times its ads by.
+// On Linux the advertising identifier is absent and tracking counts as limited; the
+// network type comes from the default route ("none" without one). Screen functions on the
+// main thread; the rest on any thread.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,9 @@ int getScreenWidthPixels();
 int getScreenHeightPixels();
 int getPixelDensity();
 
+// Milliseconds of the system's monotonic clock.
+int64_t getMonotonicMillis();
+
 // Where these answers come from; an empty function keeps the system's answer. The
 // application sets its bundle identifier here; tests replace the rest.
 struct Sources
@@ -35,6 +40,7 @@ struct Sources
     std::function<std::string()> userAgent;
     std::function<std::string()> advertisingIdentifier;
     std::function<bool()> advertisingTrackingEnabled;
+    std::function<int64_t()> monotonicMillis;
 };
 void setSources(const Sources& sources);
 

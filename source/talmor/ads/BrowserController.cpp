@@ -4,6 +4,7 @@
 #include "source/talmor/ads/AdsUtils.h"
 
 #include "platform/uikit/Application.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/URLOpener.h"
@@ -20,6 +21,7 @@ constexpr float kToolbarHeight = 44.0f;
 constexpr float kButtonSize = 30.0f;
 constexpr float kButtonY = 7.0f;
 constexpr float kButtonStep = 45.0f;
+constexpr int kSpinnerStyleWhite = 1;
 // An interrupted frame load: the page changed before a frame finished.
 constexpr int kWebKitFrameLoadInterrupted = 102;
 
@@ -49,12 +51,17 @@ BrowserController::BrowserController(const std::function<void()>& onHidden) : m_
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
     m_WebView->SetScalesPageToFit(true);
     m_WebView->SetDelegate(this);
+    m_Spinner = std::make_unique<UIKit::ActivityIndicatorView>(kSpinnerStyleWhite);
+    m_Spinner->SetHidden(true);
+    // Toolbar order: close, spinner, refresh, back, forward, action.
     for (int i = 0; i < 5; ++i)
     {
         m_Buttons.push_back(std::make_unique<UIKit::WebButton>(UIKit::Rect{}, kButtonImages[i][0]));
         m_Buttons.back()->SetImage(AdsUtils::pathToImage(kButtonImages[i][0]), false);
         m_Buttons.back()->SetImage(AdsUtils::pathToImage(kButtonImages[i][1]), true);
         m_Toolbar->AddSubview(m_Buttons.back().get());
+        if (i == kClose)
+            m_Toolbar->AddSubview(m_Spinner.get());
     }
     m_Buttons[kClose]->SetAction([this] { closeTapped(); });
     m_Buttons[kRefresh]->SetAction([this] { refreshTapped(); });
@@ -75,6 +82,7 @@ BrowserController::~BrowserController()
     m_View->RemoveFromSuperview();
     for (auto& button : m_Buttons)
         button->RemoveFromSuperview();
+    m_Spinner->RemoveFromSuperview();
     m_Toolbar->RemoveFromSuperview();
     m_WebView->RemoveFromSuperview();
 }
@@ -128,7 +136,7 @@ void BrowserController::doLayout()
         if (index != kRefresh)
             x -= kButtonStep;
     }
-    m_SpinnerFrame = UIKit::Rect{{x - 40.0f, kButtonY}, {kButtonSize, kButtonSize}};
+    m_Spinner->SetFrame(UIKit::Rect{{x - 40.0f, kButtonY}, {kButtonSize, kButtonSize}});
     m_Buttons[kClose]->SetFrame(UIKit::Rect{{15.0f, kButtonY}, {kButtonSize, kButtonSize}});
 }
 
@@ -137,7 +145,16 @@ void BrowserController::updateToolbar()
     // A disabled button takes no touches.
     m_Buttons[kBack]->SetUserInteractionEnabled(!m_History.empty() && m_HistoryIndex > 0);
     m_Buttons[kForward]->SetUserInteractionEnabled(m_HistoryIndex + 1 < m_History.size());
-    m_SpinnerAnimating = m_PendingLoads != 0;
+    setSpinning(m_PendingLoads != 0);
+}
+
+void BrowserController::setSpinning(bool spinning)
+{
+    if (spinning && !m_Spinner->IsAnimating())
+        m_Spinner->StartAnimating();
+    else if (!spinning && m_Spinner->IsAnimating())
+        m_Spinner->StopAnimating();
+    m_Spinner->SetHidden(!spinning);
 }
 
 bool BrowserController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::WebRequest& request)
@@ -274,7 +291,7 @@ void BrowserController::viewDidAppear()
 void BrowserController::dismiss()
 {
     m_WebView->StopLoading();
-    m_SpinnerAnimating = false;
+    setSpinning(false);
     m_PendingLoads = 0;
     if (m_IsBeingPresentedOrDismissed)
     {

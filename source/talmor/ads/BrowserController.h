@@ -14,6 +14,7 @@
 
 namespace UIKit
 {
+class ActivityIndicatorView;
 class WebButton;
 class View;
 } // namespace UIKit
@@ -45,12 +46,9 @@ public:
     void fwdTapped();
     void actionTapped();
 
-    bool spinnerAnimating() const { return m_SpinnerAnimating; }
     UIKit::View& view() { return *m_View; }
     UIKit::WebView& webView() { return *m_WebView; }
     UIKit::WebButton& button(int index) const { return *m_Buttons[static_cast<size_t>(index)]; }
-    UIKit::Rect spinnerFrame() const { return m_SpinnerFrame; }
-    const std::shared_ptr<UIKit::AlertView>& actionSheet() const { return m_ActionSheet; }
 
     enum Button : int
     {
@@ -69,6 +67,7 @@ private:
 
     void doLayout();
     void updateToolbar();
+    void setSpinning(bool spinning);
     void navigate(const std::string& url);
     void actionChosen(int index);
     void errorClosed();
@@ -81,8 +80,8 @@ private:
     std::unique_ptr<UIKit::View> m_Toolbar;
     std::unique_ptr<UIKit::WebView> m_WebView;
     std::vector<std::unique_ptr<UIKit::WebButton>> m_Buttons;
-    UIKit::Rect m_SpinnerFrame;
-    bool m_SpinnerAnimating = false;
+    // White style, hidden while stopped.
+    std::unique_ptr<UIKit::ActivityIndicatorView> m_Spinner;
     std::shared_ptr<UIKit::AlertView> m_ActionSheet;
     std::shared_ptr<UIKit::AlertView> m_ErrorView;
     std::shared_ptr<AlertForwarder> m_ActionForwarder;

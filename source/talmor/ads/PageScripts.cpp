@@ -89,9 +89,15 @@ function broadcast(event) {
   var args = Array.prototype.slice.call(arguments, 1);
   var current = held.slice(0);
   try {
-    for (var i = 0; i < current.length; ++i) { current[i].apply(null, args); }
+    for (var i = 0; i < current.length; ++i) { current[i].listener.apply(null, args); }
   } catch (e) {
   }
+}
+
+// Listeners of an event are keyed by their text.
+function indexOfListener(held, key) {
+  for (var i = 0; i < held.length; ++i) { if (held[i].key === key) { return i; } }
+  return -1;
 }
 
 function fireError(message, action) { broadcast(EVENTS.ERROR, message, action); }
@@ -155,27 +161,26 @@ var changeHandlers = {
 bridge.fireReadyEvent = function () { broadcast(EVENTS.READY); };
 bridge.fireChangeEvent = function (changes) {
   for (var name in changes) {
-    if (changes.hasOwnProperty(name) && changeHandlers.hasOwnProperty(name)) { changeHandlers[name](changes[name]); }
+    if (changes.hasOwnProperty(name)) { changeHandlers[name](changes[name]); }
   }
 };
 bridge.fireErrorEvent = function (message, action) { fireError(message, action); };
 
-// Listeners are told apart by identity: two functions with the same source are two listeners.
+// A listener whose text equals one already added is not added again.
 mraid.addEventListener = function (event, listener) {
   if (!event || !listener) { fireError('Both event and listener are required.', 'addEventListener'); return; }
   if (!isEvent(event)) { fireError('Unknown event: ' + event, 'addEventListener'); return; }
   var held = listeners[event] || (listeners[event] = []);
-  for (var i = 0; i < held.length; ++i) { if (held[i] === listener) { return; } }
-  held.push(listener);
+  var key = String(listener);
+  if (indexOfListener(held, key) < 0) { held.push({ key: key, listener: listener }); }
 };
 mraid.removeEventListener = function (event, listener) {
   if (!event) { fireError('Must specify an event.', 'removeEventListener'); return; }
   var held = listeners[event];
   if (listener) {
     if (!held) { fireError('No listeners currently registered for event', 'removeEventListener'); return; }
-    for (var i = 0; i < held.length; ++i) {
-      if (held[i] === listener) { held.splice(i, 1); break; }
-    }
+    var at = indexOfListener(held, String(listener));
+    if (at >= 0) { held.splice(at, 1); }
     if (held.length === 0) { delete listeners[event]; }
   } else {
     delete listeners[event];

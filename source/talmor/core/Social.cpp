@@ -24,11 +24,12 @@ SocialRouter* socialRouterFor(Social::Service service)
     return router != nullptr && router->hasService(service) ? router : nullptr;
 }
 
+// The answer for a service that is not there: Error, from the service its name names.
 template <class R> R socialErrorAnswer(Social::Service service)
 {
     R answer;
     answer.result = Social::Response::Error;
-    answer.service = service;
+    answer.service = Social::stringToService(Social::serviceToString(service));
     return answer;
 }
 } // namespace

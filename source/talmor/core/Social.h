@@ -4,7 +4,7 @@
 // finds the service object of that name and runs the operation there. Without a router, or
 // for a service that is not configured, every service answers as one the player is not
 // logged in to: login fails, requests answer Error, at once. Services' answers reach the
-// callbacks on the thread that pumps the SDK (inside bml::Cloud::update). The facade keeps
+// callbacks on the thread the service answers on; the facade does not move them. The facade keeps
 // the social-network parameters handed to every login and tells the services when the
 // application comes to the foreground or goes to the background. Main thread only.
 
@@ -200,7 +200,7 @@ private:
 };
 
 // What the social services library provides behind bml::Social: the service objects by
-// name. Answers may come on any thread; the facade moves them to the pump thread.
+// name. Answers come on the thread the service answers on.
 class SocialRouter
 {
 public:

@@ -15,17 +15,6 @@ StdoutLogger::~StdoutLogger()
     lang::log::removeListener(this);
 }
 
-std::string StdoutLogger::format(const lang::log::Record& record)
-{
-    // The prefix and suffix around each record are empty.
-    if (record.file == nullptr)
-        return record.message;
-    const std::string level = lang::log::getLevelName(record.level);
-    if (record.tag.empty())
-        return "[" + level + "]: " + record.message + "\n";
-    return "[" + level + "] (" + record.tag + "): " + record.message + "\n";
-}
-
 void StdoutLogger::onLog(const lang::log::Record& record)
 {
     // One printf per record: the stream's own lock keeps records of different threads whole.

@@ -6,8 +6,6 @@
 
 #include "Basalt/source/lang/Log.h"
 
-#include <string>
-
 namespace framework
 {
 
@@ -17,8 +15,6 @@ public:
     StdoutLogger();
     ~StdoutLogger() override;
     void onLog(const lang::log::Record& record) override;
-    // The text printed for one record.
-    static std::string format(const lang::log::Record& record);
 };
 
 } // namespace framework

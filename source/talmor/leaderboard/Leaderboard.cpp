@@ -13,16 +13,12 @@
 #include "source/talmor/leaderboard/LeaderboardRecords.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace bml
 {
 
 namespace
 {
-
-std::mutex g_IvMutex;
-std::vector<unsigned char> g_Iv(std::begin(kDefaultScoresIv), std::end(kDefaultScoresIv));
 
 Leaderboard::ErrorCode queryError(int code)
 {
@@ -498,18 +494,6 @@ void Leaderboard::fetchTopScores(const std::string& level, uint32_t amount, cons
         request.addParameter({"amount", std::to_string(amount)});
         impl->deliverResults(request, false, static_cast<bool>(onSuccess), level, onSuccess, onError, nullptr);
     });
-}
-
-void Leaderboard::setScoresInitVector(const std::vector<unsigned char>& iv)
-{
-    std::lock_guard<std::mutex> lock(g_IvMutex);
-    g_Iv = iv;
-}
-
-std::vector<unsigned char> Leaderboard::getScoresInitVector()
-{
-    std::lock_guard<std::mutex> lock(g_IvMutex);
-    return g_Iv;
 }
 
 } // namespace bml

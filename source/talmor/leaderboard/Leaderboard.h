@@ -100,10 +100,6 @@ public:
     void fetchTopScores(const std::string& level, uint32_t amount, const ResultsCallback& onSuccess,
                         const ErrorCallback& onError);
 
-    // The fixed initialisation vector of score submissions (16 bytes; a process-wide setting
-    // that must match the service's). Any thread.
-    static void setScoresInitVector(const std::vector<unsigned char>& iv);
-    static std::vector<unsigned char> getScoresInitVector();
     // The storage name of an account's queue and cache.
     static std::string storageName(const std::string& accountId) { return "quillon_game_scores_" + accountId; }
 

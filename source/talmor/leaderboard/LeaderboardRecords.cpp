@@ -53,8 +53,7 @@ std::set<std::string> ScoresBody::getHeaders() const { return {"Content-type: ap
 
 std::string ScoresBody::getContent() const
 {
-    util::AES aes(scoresKey(m_AccessToken), util::AES::KEY_LENGTH_BITS_128, util::AES::PAD_MODE_PKCS7,
-                  Leaderboard::getScoresInitVector());
+    util::AES aes(scoresKey(m_AccessToken), util::AES::KEY_LENGTH_BITS_128, util::AES::PAD_MODE_PKCS7);
     std::vector<unsigned char> cipher;
     aes.encrypt(std::vector<unsigned char>(m_Plaintext.begin(), m_Plaintext.end()), cipher);
     return util::BaseN<3, 4>::encode(std::string(cipher.begin(), cipher.end()));

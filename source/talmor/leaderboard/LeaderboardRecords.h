@@ -14,10 +14,6 @@
 namespace bml
 {
 
-// Our default of the fixed initialisation vector; the stand-in service reads it too.
-constexpr unsigned char kDefaultScoresIv[16] = {0x51, 0x75, 0x69, 0x6C, 0x6C, 0x6F, 0x6E, 0x2D,
-                                                0x73, 0x63, 0x6F, 0x72, 0x65, 0x73, 0x21, 0x07};
-
 class LeaderboardRequest : public ServiceRequest
 {
 public:

@@ -12,6 +12,8 @@
 #include "source/talmor/identity/Identity.h"
 #include "source/talmor/messaging/MessagingJsonParser.h"
 
+#include <cctype>
+
 namespace bml
 {
 
@@ -323,6 +325,47 @@ void Messaging::modifyActorPermissions(const ActorHandle& actor, const ActorPerm
 namespace
 {
 
+// The objects of an answer to several messages, each with the text before it: a "}" at depth 1
+// ends one; braces inside string values do not count. White space outside string values is
+// dropped; an unended tail is no object.
+template <class Handle> void forEachAnswerObject(const std::string& body, Handle handle)
+{
+    std::string object;
+    int depth = 0;
+    bool inString = false;
+    for (size_t p = 0; p < body.size(); ++p)
+    {
+        const char c = body[p];
+        if (inString)
+        {
+            object += c;
+            if (c == '\\' && p + 1 < body.size())
+                object += body[++p];
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c)))
+            continue;
+        object += c;
+        if (c == '"')
+            inString = true;
+        else if (c == '{')
+            ++depth;
+        else if (c == '}')
+        {
+            if (depth == 1)
+            {
+                depth = 0;
+                handle(object);
+                object.clear();
+            }
+            else
+                --depth;
+        }
+    }
+}
+
 std::string joinedContents(const std::vector<Message>& messages)
 {
     std::string text;
@@ -389,15 +432,10 @@ void Messaging::tell(const ActorHandle& actor, std::vector<Message>* messages, c
                 if (!onSuccess)
                     return;
                 const std::vector<std::string> ids = MessagingJsonParser::parseMessageIds(answer.body);
-                // A short answer leaves messages without ids: a failure, reported so the caller
-                // can let go of them.
-                if (ids.size() < messages->size())
-                {
-                    impl->postError(onError, ErrorRequestFailed);
-                    return;
-                }
+                // Too few ids end the job at the first message without one (std::out_of_range,
+                // which the dispatcher logs); the messages before it keep their new ids.
                 for (size_t i = 0; i < messages->size(); ++i)
-                    (*messages)[i].setId(ids[i]);
+                    (*messages)[i].setId(ids.at(i));
                 impl->post([onSuccess, messages] { onSuccess(*messages); });
             },
             actor, onError);
@@ -467,24 +505,18 @@ void Messaging::ask(const ActorHandle& actor, std::vector<Message>* messages, co
                 }
                 if (!onSent && !onReply)
                     return;
-                // Fewer answers than messages leave the later ones as they were; more than
-                // were sent cannot be matched to them.
-                const std::vector<std::string> objects = MessagingJsonParser::splitObjects(answer.body);
-                if (objects.size() > messages->size())
-                {
-                    impl->postError(onError, ErrorRequestFailed);
-                    return;
-                }
-                std::vector<std::string> ids;
+                // One answer object per message, in order: fewer leave the later messages as they
+                // were; one more than were sent ends the job (std::out_of_range, logged by the
+                // dispatcher) with the ids stored so far.
                 std::vector<Message> replies;
-                replies.reserve(objects.size());
-                for (const std::string& object : objects)
-                {
-                    ids.push_back(MessagingJsonParser::parseMessageId(object));
+                replies.reserve(messages->size());
+                size_t index = 0;
+                forEachAnswerObject(answer.body, [&](const std::string& object) {
+                    Message& message = messages->at(index);
+                    message.setId(MessagingJsonParser::parseMessageId(object));
                     replies.push_back(MessagingJsonParser::parseReply(object));
-                }
-                for (size_t i = 0; i < ids.size(); ++i)
-                    (*messages)[i].setId(ids[i]);
+                    ++index;
+                });
                 if (onSent)
                     impl->post([onSent, messages] { onSent(*messages); });
                 if (onReply)

@@ -80,35 +80,6 @@ Message readFetchedElement(const util::JSON& element)
     return readMessageObject(element.get("message"), cursor, false);
 }
 
-// The end (one past) of the JSON value that starts at begin, or npos when it does not end.
-size_t valueEnd(const std::string& text, size_t begin)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = begin; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-            ++depth;
-        else if (c == '}' || c == ']')
-        {
-            if (--depth == 0)
-                return i + 1;
-        }
-    }
-    return std::string::npos;
-}
-
 const char* attributesOf(int permission)
 {
     switch (permission)
@@ -155,26 +126,6 @@ std::string parseMessageId(const std::string& text)
 }
 
 std::string parseActorId(const std::string& text) { return parseMessageId(text); }
-
-std::vector<std::string> splitObjects(const std::string& text)
-{
-    std::vector<std::string> objects;
-    size_t position = 0;
-    for (;;)
-    {
-        while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position])))
-            ++position;
-        if (position == text.size())
-            return objects;
-        if (text[position] != '{')
-            throw Exception(kMalformed, -2);
-        const size_t end = valueEnd(text, position);
-        if (end == std::string::npos)
-            throw Exception(kMalformed, -2);
-        objects.push_back(text.substr(position, end - position));
-        position = end;
-    }
-}
 
 std::vector<std::string> parseMessageIds(const std::string& text)
 {

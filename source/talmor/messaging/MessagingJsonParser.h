@@ -16,9 +16,6 @@ std::vector<Message> parseMessages(const std::string& text);
 Message parseMessage(const std::string& text);
 Message parseReply(const std::string& text);
 std::string parseMessageId(const std::string& text);
-// The texts of JSON objects written one after another (white space between them is
-// dropped); bml::Exception code -2 for anything else between them or an unended object.
-std::vector<std::string> splitObjects(const std::string& text);
 // Ids of a text of flat JSON objects written one after another: each piece runs up to the
 // next "}" (text after the last "}" is ignored).
 std::vector<std::string> parseMessageIds(const std::string& text);

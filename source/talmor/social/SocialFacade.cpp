@@ -1,6 +1,5 @@
 #include "source/talmor/social/SocialFacade.h"
 
-#include "source/talmor/core/Callbacks.h"
 #include "source/talmor/social/FacebookService.h"
 #include "source/talmor/social/GameCenterService.h"
 #include "source/talmor/social/SocialServiceManager.h"
@@ -15,8 +14,6 @@ namespace
 class ManagerRouter : public SocialRouter
 {
 public:
-    ~ManagerRouter() override { cancelCallbacks(this); }
-
     void configure(const std::vector<Social::Service>& services) override { manager().configure(&services); }
 
     std::vector<Social::Service> serviceNames() override
@@ -34,13 +31,10 @@ public:
     {
         find(service)->loginWithParams(
             parameters,
-            [this, callback](const std::optional<std::string>& account, const std::optional<SocialError>& error)
+            [callback](const std::optional<std::string>& account, const std::optional<SocialError>& error)
             {
-                if (!callback)
-                    return;
-                const bool ok = !error.has_value();
-                const std::string name = account.value_or(std::string());
-                postCallback(this, [callback, ok, name] { callback(ok, name); });
+                if (callback)
+                    callback(!error.has_value(), account.value_or(std::string()));
             });
     }
 
@@ -124,7 +118,7 @@ private:
              Fill fill)
     {
         find(service)->startRequest(request,
-                                    [this, callback, fill](const SocialServiceResponse& response)
+                                    [callback, fill](const SocialServiceResponse& response)
                                     {
                                         if (!callback)
                                             return;
@@ -132,7 +126,7 @@ private:
                                         SocialServiceUtils::convertSocialServiceResponse(response, answer);
                                         if (response.result)
                                             fill(response, answer);
-                                        postCallback(this, [callback, answer] { callback(answer); });
+                                        callback(answer);
                                     });
     }
 };

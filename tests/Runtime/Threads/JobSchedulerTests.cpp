@@ -78,11 +78,13 @@ TEST(JobScheduler, WithoutWorkersJobsRunAtSubmissionOnTheCaller)
     scheduler.WaitForGroup(group);
 }
 
-// Each job blocks until all three run at once, so they must be on three threads.
+// Each job blocks until all of them (three unless said) run at once, so they must be on as
+// many threads.
 struct Rendezvous
 {
     std::mutex mutex;
     std::condition_variable arrived;
+    int expected = 3;
     int count = 0;
     std::set<std::string> names;
 };
@@ -95,7 +97,7 @@ int32_t MeetJob(void* data)
     r->names.insert(Thread::CurrentThreadIsMainThread() ? "main" : worker != nullptr ? worker->GetName() : "?");
     ++r->count;
     r->arrived.notify_all();
-    r->arrived.wait(lock, [r] { return r->count == 3; });
+    r->arrived.wait(lock, [r] { return r->count == r->expected; });
     return 0;
 }
 
@@ -109,6 +111,40 @@ TEST(JobScheduler, WorkersAreNamedAndRunBesideTheWaitingCaller)
     scheduler.WaitForGroup(group); // the caller takes the third job
     EXPECT_EQ(rendezvous.names, (std::set<std::string>{"ZozezWorker", "main"}));
     EXPECT_EQ(rendezvous.count, 3);
+}
+
+TEST(JobScheduler, ABatchWakesEveryWorkerItNeedsAndStopsAtTheReservedCount)
+{
+    // One wake-up for the batch: the workers woken must wake the others, or the five jobs,
+    // which only finish together, never meet.
+    JobScheduler scheduler(4, JobScheduler::kGroupCount);
+    for (int round = 0; round < 20; ++round)
+    {
+        Rendezvous rendezvous;
+        rendezvous.expected = 5;
+        Rendezvous* batch[5] = {&rendezvous, &rendezvous, &rendezvous, &rendezvous, &rendezvous};
+        const int group = scheduler.BeginGroup(5);
+        ASSERT_EQ(scheduler.SubmitJobs(group, MeetJob, batch, 5), 5);
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ(rendezvous.count, 5);
+        EXPECT_EQ(rendezvous.names, (std::set<std::string>{"ZozezWorker", "main"}));
+    }
+    for (int workers : {0, 2})
+    {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        JobScheduler small(workers, JobScheduler::kGroupCount);
+        LogCapture capture;
+        std::atomic<int32_t> runs{0};
+        std::atomic<int32_t>* counters[4] = {&runs, &runs, &runs, &runs};
+        const int group = small.BeginGroup(3);
+        const auto count = [](void* data) -> int32_t {
+            static_cast<std::atomic<int32_t>*>(data)->fetch_add(1);
+            return 0;
+        };
+        EXPECT_EQ(small.SubmitJobs(group, count, counters, 4), workers == 0 ? 4 : 3);
+        small.WaitForGroup(group);
+        EXPECT_EQ(runs.load(), workers == 0 ? 4 : 3);
+    }
 }
 
 TEST(JobScheduler, SeventeenthGroupIsRefusedAndInvalidIdsAreLogged)

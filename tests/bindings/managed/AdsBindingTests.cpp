@@ -1,13 +1,13 @@
-// The ads service through the managed proxy: frames given as fractions of a 640 x 1136 pixel
-// screen, the placement states, and the standing callbacks (state, size, reward, links,
-// renderer) reaching managed delegates through the service's director.
+// The ads service through the managed proxy: placements of every frame overload, unknown
+// placements, refused arguments, the renderer hook and the callback setters of a module
+// outside any service. Frames on the wire and the standing callbacks heard from a network's
+// reports are in AdsStandInTests.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
-#include "source/talmor/ads/detail/AdsImpl.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include <functional>
@@ -86,28 +86,20 @@ protected:
     {
         return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<AdEvents>(), method, arguments, 0));
     }
-    std::vector<int> Frame(const char* placement) const
-    {
-        const bml::ads::Ad* ad = native->getImpl()->find(placement);
-        return ad != nullptr ? std::vector<int>{ad->x, ad->y, ad->width, ad->height} : std::vector<int>{};
-    }
-
     ServiceManager* manager = nullptr;
     ServiceAds* ads = nullptr;
     bml::ServiceAds* native = nullptr;
     std::vector<bml::Service*> services;
 };
 
-TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
+TEST_F(AdsBinding, PlacementsOfEveryFrameAndRefusedArguments)
 {
     ads->AddPlacement(S("banner"), 0.25f, 0.0f, 0.5f, 0.1f);
     ads->AddPlacement(S("corner"), 0.5f, 0.25f);
     ads->AddPlacement(S("pixels"), 10, 20, 320, 50);
     ads->AddPlacement(S("point"), 7, 9);
-    EXPECT_EQ(Frame("banner"), (std::vector<int>{160, 0, 320, 114}));
-    EXPECT_EQ(Frame("corner"), (std::vector<int>{320, 284, 0, 0}));
-    EXPECT_EQ(Frame("pixels"), (std::vector<int>{10, 20, 320, 50}));
-    EXPECT_EQ(Frame("point"), (std::vector<int>{7, 9, 0, 0}));
+    for (const char* placement : {"banner", "corner", "pixels", "point"})
+        EXPECT_EQ(ads->GetState(S(placement)), Bml::Ads_State::Unavailable) << placement << ": made, no ad yet";
     EXPECT_EQ(ads->GetState(S("nowhere")), Bml::Ads_State::Unavailable);
     EXPECT_FALSE(ads->Show(S("nowhere")));
     EXPECT_EQ(Describe(Raised([&] { ads->AddPlacement(nullptr, 1, 2); })), "System.ArgumentNullException: null string");
@@ -116,23 +108,8 @@ TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
               "is null");
 }
 
-TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
+TEST_F(AdsBinding, TheRendererAnswersThroughItsHook)
 {
-    ads->SetStateChangedCallback(Make<ServiceAds_StateChangedCallback>("OnState", 2));
-    ads->SetRewardResultCallback(Make<ServiceAds_RewardResultCallback>("OnReward", 3));
-    ads->SetSizeChangedCallback(Make<ServiceAds_SizeChangedCallback>("OnSize", 3));
-    ads->AddOpenLinkCallback(Make<ServiceAds_OpenLinkCallback>("TakeLink", 2));
-
-    // The service keeps copies of the bound callbacks: calling them reaches managed code.
-    bml::Ads::Impl& impl = *native->getImpl();
-    impl.stateCallback("top", bml::ads::Ready);
-    impl.rewardCallback("video", bml::Ads::Granted, "voucher-7");
-    impl.resizeCallback("top", 320, 50);
-    EXPECT_EQ(AdEvents::s_Lines, (std::vector<std::string>{"state top 3", "reward video 2 voucher-7", "size top 320x50"}));
-    ASSERT_EQ(impl.urlHandlers.size(), 1u);
-    EXPECT_TRUE(impl.urlHandlers[0]("top", "talmor://mine"));
-    EXPECT_FALSE(impl.urlHandlers[0]("top", "talmor://other"));
-
     // A renderer answers through its own hook.
     const std::vector<unsigned char> bytes{1, 2, 3};
     EXPECT_EQ(BmlPINVOKE::ServiceAds_callRendererCallback(native, Bml::detail::NewCallbackHandle(

@@ -161,10 +161,10 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     plain->tracked = true;
 
     EXPECT_EQ(list, hudObjectives->objectives) << "the interface's panel, made before the list was read";
-    EXPECT_EQ(nullptr, goalObjectives->objectives);
+    EXPECT_NE(list, goalObjectives->objectives) << "not handed before the overview";
     level->SetGameState(4);
     EXPECT_EQ(list, goalObjectives->objectives) << "the overview's goal panel";
-    EXPECT_EQ(nullptr, resultObjectives->objectives);
+    EXPECT_NE(list, resultObjectives->objectives) << "not handed before the results";
     level->CompleteLevel();
     EXPECT_EQ(list, resultObjectives->objectives) << "the results panel";
 

@@ -197,7 +197,7 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave"))) << "shared animation keeps running";
     switcher->SwitchTo("nobody");
     EXPECT_FALSE(systems[1]->get_isPlaying());
-    EXPECT_EQ(nullptr, switcher->get_CurrentState());
+    EXPECT_EQ(nullptr, switcher->currentState);
     RunGameFrame(0.02);
     EXPECT_FALSE(animation->IsPlaying(Managed::NewString("wave")));
 
@@ -213,7 +213,7 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     switcher->meshSelector = selector;
     switcher->SwitchTo("angry");
     EXPECT_TRUE(systems[1]->get_isPlaying());
-    EXPECT_EQ(nullptr, other->get_CurrentState()) << "the earlier listener was replaced";
+    EXPECT_EQ(nullptr, other->currentState) << "the earlier listener was replaced";
     EXPECT_EQ(nullptr, selector->completed);
 }
 
@@ -329,7 +329,7 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
         animator->frames->Add(frame);
     }
     object->SetActive(true);
-    EXPECT_TRUE(animator->get_Playing());
+    EXPECT_TRUE(animator->playing);
     EXPECT_TRUE(lid->get_activeSelf());
     EXPECT_EQ(2.0F, lid->get_transform()->get_localPosition().x);
     RunGameFrame(0.35);
@@ -341,10 +341,10 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
     auto* idle = empty->AddComponent<FrameAnimator>();
     for (int i = 0; i < 3; ++i)
         RunGameFrame(0.02); // would hang if a pass without waits repeated at once
-    EXPECT_TRUE(idle->get_Playing());
+    EXPECT_TRUE(idle->playing);
     idle->Stop();
     RunGameFrame(0.02);
-    EXPECT_FALSE(idle->get_Playing());
+    EXPECT_FALSE(idle->playing);
 }
 
 // ---- Parallax ----

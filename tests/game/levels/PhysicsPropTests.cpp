@@ -899,7 +899,7 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
         EXPECT_NEAR(c.lift, balloon->LiftAt(160.0F + c.above), 1e-5F) << c.above;
 
     box->Collect();
-    EXPECT_TRUE(balloon->get_Popped());
+    EXPECT_TRUE(balloon->popped);
     EXPECT_FALSE(balloonObject->get_activeSelf());
     EXPECT_EQ(1, Played(m_LevelSounds->balloonPop));
 
@@ -909,7 +909,7 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     EXPECT_FALSE(balloonObject->get_activeSelf()) << "other states do not reset it";
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     EXPECT_TRUE(balloonObject->get_activeSelf());
-    EXPECT_FALSE(balloon->get_Popped());
+    EXPECT_FALSE(balloon->popped);
     EXPECT_EQ(Vector3(0.0F, 160.0F, 0.0F), balloonObject->get_transform()->get_position());
     auto* restored = balloonObject->GetComponent<ZozezEngine::SpringJoint>();
     ASSERT_TRUE(IsAlive(restored));

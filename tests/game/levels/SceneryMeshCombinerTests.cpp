@@ -174,7 +174,7 @@ TEST_F(SceneryMeshCombinerTest, DepthGroupsGoByNameAndDepthKeyAndTheKeyListIsAsc
         std::sort(group.begin(), group.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, seen) << "z 0.5 and 0.509 share key 50; negative keys group by name alone";
-    SceneryMeshCombiner::KeyList* keys = combiner->get_DepthKeys();
+    SceneryMeshCombiner::KeyList* keys = combiner->depthKeys;
     EXPECT_EQ((std::vector<int32_t>{-150, -30, 0, 50, 123, 200}), std::vector<int32_t>(keys->begin(), keys->end()));
 }
 

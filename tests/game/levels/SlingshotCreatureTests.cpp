@@ -188,7 +188,7 @@ protected:
 
     bool Playing(SlingshotCreature* creature, const char* stateName)
     {
-        EffectState* state = creature->GetComponent<EffectStateSwitcher>()->get_CurrentState();
+        EffectState* state = creature->GetComponent<EffectStateSwitcher>()->currentState;
         return state != nullptr && Managed::ToUtf8(state->name) == stateName;
     }
 };

@@ -12,6 +12,7 @@
 #include "game/screens/ObjectivesPanel.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
+#include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
@@ -143,15 +144,28 @@ TEST_F(LevelHudWidgetTest, ObjectiveInfoTapsTargetTheObjectiveAndOpenTheOverlay)
     {
         const char* star;
         int target;
-    } cases[] = {{"2", 1}, {"3", 2}, {"1", 0}, {"7", 0}};
+    } cases[] = {{"2", 1}, {"3", 2}, {"1", 0}, {"7", 0}, {" 3 ", 2}, {"+2", 1}};
     for (const auto& c : cases)
     {
         panel->ShowObjectiveInfo(Managed::NewString(c.star));
         EXPECT_EQ(infos[c.target], set->informationTarget) << c.star;
     }
-    EXPECT_EQ(4U, Heard().size());
+    EXPECT_EQ(6U, Heard().size());
     EXPECT_EQ("event 26", Heard().back());
-    EXPECT_THROW(panel->ShowObjectiveInfo(Managed::NewString("two")), Managed::ManagedException);
-    EXPECT_EQ(4U, Heard().size()) << "a failed parse opens nothing";
+    // The star number goes through the int parse: its format and overflow errors reach the caller.
+    auto errorOf = [panel](const char* star) -> System::Object* {
+        try
+        {
+            panel->ShowObjectiveInfo(Managed::NewString(star));
+        }
+        catch (const Managed::ManagedException& e)
+        {
+            return e.Object();
+        }
+        return nullptr;
+    };
+    EXPECT_TRUE(Managed::IsInstance<System::FormatException>(errorOf("two")));
+    EXPECT_TRUE(Managed::IsInstance<System::OverflowException>(errorOf("99999999999")));
+    EXPECT_EQ(6U, Heard().size()) << "a failed parse opens nothing";
 }
 } // namespace LevelHudWidgetTests

@@ -17,6 +17,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/screens/BonusLevelMarker.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/PressEffect.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/TwoStateToggle.h"
 #include "managed/engine/AudioSource.h"
@@ -29,6 +30,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <fstream>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -82,8 +84,8 @@ protected:
         return button;
     }
 
-    // The screen of a group with that many levels, started.
-    LevelSelectScreen* Open(int32_t levels)
+    // The screen of a group with that many levels, started (configure runs before the start).
+    LevelSelectScreen* Open(int32_t levels, const std::function<void(LevelSelectScreen*)>& configure = {})
     {
         if (m_Data->groups->get_Count() == 0)
             AddGroup(levels);
@@ -100,6 +102,8 @@ protected:
         screen->specialLevelPrefab = m_SpecialPrefab;
         screen->indicatorPrefab = m_Indicator;
         screen->unlockEffectPrefab = m_UnlockEffect;
+        if (configure)
+            configure(screen);
         object->SetActive(true);
         RunGameFrame();
         return screen;
@@ -159,6 +163,35 @@ TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
     EXPECT_EQ(17, screen->pageContainer->get_Items()->get_Count());
     EXPECT_EQ(1, m_Flow->get_LevelKind()) << "the screen selects its group";
     EXPECT_EQ(17, m_Flow->get_LevelCount());
+}
+
+// The flow keeps what the screen's side buttons lead to and how many bonus rows it has: the
+// next, extra and map handlers load those scenes, and the level after a bonus row is not next.
+TEST_F(LevelSelectScreenTest, TheFlowRegistersTheScreensTargetsAndBonusRows)
+{
+    auto sideButton = [this](const char* scene) {
+        GameObject* button = Make(scene);
+        button->AddComponent<WidgetState>();
+        ScreenUtil::BindingOf(button)->Set(m_Flow, Str("LoadLevelByName"), Str(scene));
+        return button;
+    };
+    LevelSelectScreen* screen = Open(35, [&](LevelSelectScreen* s) {
+        s->nextButton = sideButton("NextScene");
+        s->extraButton = sideButton("ExtraScene");
+        s->mapButton = sideButton("MapScene");
+        s->hasBonusRow = true;
+        s->hasSecondBonusRow = true;
+    });
+    EXPECT_EQ("NextScene", Utf8(m_Flow->get_CutsceneSceneA()));
+    EXPECT_EQ("ExtraScene", Utf8(m_Flow->get_CutsceneSceneB()));
+    EXPECT_EQ("MapScene", Utf8(m_Flow->get_CutsceneSceneC()));
+    EXPECT_EQ(2, m_Flow->interludeCount);
+    EXPECT_EQ(35, m_Flow->get_LevelCount());
+    EXPECT_EQ(screen->groupIndex, m_Flow->get_CurrentGroupIndex());
+
+    Open(35, [&](LevelSelectScreen* s) { s->hasBonusRow = true; });
+    EXPECT_EQ(1, m_Flow->interludeCount);
+    EXPECT_EQ(nullptr, m_Flow->get_CutsceneSceneA()) << "no next button, no next target";
 }
 
 TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePage)
@@ -231,6 +264,7 @@ TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
         GameProgress::SetInt(Str(name + ProgressKeys::kCountSuffix), level == 0 ? 3 : 1, kLocal);
     }
     GameProgress::SetIndexedEntryState(Str("G0-0"), 0, true, true);
+    m_NormalPrefab->AddComponent<PressEffect>();
     LevelSelectScreen* screen = Open(20);
     ItemGrid::ItemList* buttons = screen->pageContainer->get_Items();
 
@@ -254,6 +288,20 @@ TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
     GameObject* locked = buttons->get_Item(15);
     EXPECT_FALSE(ChildShown(locked, LevelSelectScreen::kLabelChild));
     EXPECT_EQ(std::string::npos, Bound(locked).find("On")) << "a locked level is not pressable";
+
+    // The press feedback of a locked button stays with the locked ones.
+    EXPECT_FALSE(first->GetComponent<PressEffect>()->get_IsListening()) << "a playable level stops it";
+    auto* lockedEffect = locked->GetComponent<PressEffect>();
+    EXPECT_TRUE(lockedEffect->get_IsListening());
+    GameObject* sound = Make("sound");
+    sound->AddComponent<SoundManager>();
+    lockedEffect->sound = MakeSilentClip("locked", 0.1);
+    auto played = [sound] { return sound->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>())->Length(); };
+    locked->GetComponent<WidgetState>()->OnInputEvent(InputEventKind::kPressed, Vector3::get_zero());
+    EXPECT_EQ(1, played()) << "a press on a locked level plays its feedback";
+    first->GetComponent<PressEffect>()->sound = lockedEffect->sound;
+    first->GetComponent<WidgetState>()->OnInputEvent(InputEventKind::kPressed, Vector3::get_zero());
+    EXPECT_EQ(1, played()) << "a playable level's press gives none";
 }
 
 TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)

@@ -193,7 +193,8 @@ TEST_F(ObjectivesPanelTest, AnAchievedSecondObjectiveIsListedFirstAndMissingExtr
     const int32_t emptyChildren = emptySlot->get_transform()->get_childCount();
     auto* lonePanel = lone->AddComponent<ObjectivesPanel>();
     lonePanel->set_CompletionObjective(Objective<LevelChallenge>(0, 1));
-    lonePanel->set_Objectives(LevelObjectiveSet::ObjectiveList::New());
+    ASSERT_NE(nullptr, lonePanel->objectives) << "a new panel holds an empty list of extra objectives";
+    EXPECT_EQ(0, lonePanel->objectives->get_Count());
     lonePanel->objectives->Add(Objective<LevelChallenge>(firstId, 1));
     lone->SetActive(true);
     RunGameFrame(0.02);

@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include "platform/physicskit/detail/BodyCompound.h"
 #include "tests/platform/physicskit/KitFixture.h"
 
 namespace PhysicsKit::detail
@@ -398,6 +401,59 @@ TEST(KitCompound, ChangesWaitingForTheRebuildAnswerAndMoveAsChangesBroughtUpToDa
     EXPECT_TRUE(each.reachedAdded);
     EXPECT_TRUE(each.missedReleased);
     EXPECT_EQ(deferred.hash, each.hash);
+}
+
+// The folded bounds keep Bullet's comparisons: a child's bound replaces the fold only when
+// strictly beyond it, so of two equal zeros the first stays, and a NaN neither replaces a
+// fold nor is replaced; folds from a changed child on match a fold of all children.
+TEST(KitCompound, BoundsFoldAsBulletsComparisonsFoldThem)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.5f, -1.5f, 0.25f, -3.0f, 7.0f, nan};
+    std::mt19937 random(131);
+    std::uniform_int_distribution<int> pick(0, 7);
+    for (int round = 0; round < 40; ++round)
+    {
+        PhysicsKit::detail::BodyCompound parts;
+        const int count = 1 + round % 13;
+        parts.Resize(count);
+        std::vector<btVector3> lo(count), hi(count);
+        for (int j = 0; j < count; ++j)
+        {
+            // NaNs only in the later rounds, so the early ones fold ordinary bounds.
+            const int top = round < 20 ? 6 : 7;
+            const auto value = [&] { return values[std::min(pick(random), top)]; };
+            lo[j] = btVector3(value(), value(), value());
+            hi[j] = btVector3(value(), value(), value());
+            lo[j].m_floats[3] = value();
+            hi[j].m_floats[3] = value();
+            parts.lo[j] = lo[j];
+            parts.hi[j] = hi[j];
+        }
+        parts.FoldBounds();
+        // Fold again from a middle child after changing it.
+        const int changed = count / 2;
+        lo[changed] = btVector3(values[round % 7], -0.0f, 0.0f);
+        parts.lo[changed] = lo[changed];
+        parts.folded = changed;
+        parts.FoldBounds();
+
+        btVector3 min(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
+        btVector3 max(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT));
+        for (int j = 0; j < count; ++j)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                if (min[i] > lo[j][i])
+                    min[i] = lo[j][i];
+                if (max[i] < hi[j][i])
+                    max[i] = hi[j][i];
+            }
+            EXPECT_TRUE(SameBits(parts.foldLo[j].m_floats, min.m_floats, 4)) << "round " << round << ", child " << j;
+            EXPECT_TRUE(SameBits(parts.foldHi[j].m_floats, max.m_floats, 4)) << "round " << round << ", child " << j;
+        }
+        EXPECT_EQ(parts.folded, count);
+    }
 }
 
 } // namespace

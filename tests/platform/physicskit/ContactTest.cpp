@@ -291,6 +291,34 @@ TEST(KitContact, APairAskedForByGroupOrActorFlagsIsReportedAmongSilentOnes)
     }
 }
 
+// The report walk follows the groups that hold actors as they change: a group whose only
+// actor was released falls silent, and a body moved into an asked-for group in mid-fall
+// has its landing reported.
+TEST(KitContact, ABodyMovedIntoAnAskedForGroupMidRunIsReported)
+{
+    KitWorld world;
+    ContactRecorder recorder;
+    world.scene->SetContactReport(&recorder);
+    world.scene->SetActorGroupPairFlags(0, 4, kNotifyOnStartTouch);
+    Actor* ground = world.AddGround();
+    Actor* first = world.AddBox({-3.0f, 0.8f, 0.0f});
+    first->SetGroup(4);
+    world.Step(0.02f, 20);
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0].actors[1], first);
+    world.scene->ReleaseActor(*first);
+    recorder.reports.clear();
+
+    Actor* box = world.AddBox({3.0f, 3.0f, 0.0f});
+    world.Step(0.02f, 5);
+    box->SetGroup(4);
+    world.Step(0.02f, 60);
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0].events, kNotifyOnStartTouch);
+    EXPECT_EQ(recorder.reports[0].actors[0], ground);
+    EXPECT_EQ(recorder.reports[0].actors[1], box);
+}
+
 TEST(KitContact, ZeroTimeStepsStillReportContacts)
 {
     KitWorld world;

@@ -158,12 +158,11 @@ void CameraController::startCapture()
     onWorkQueue(
         [session](CameraController& self)
         {
-            if (!session)
-                return;
             // The layer goes onto the session once the session has its input.
-            if (session == self.m_captureSession)
+            if (session && session == self.m_captureSession)
                 self.applyPreview();
-            if (!self.enableOutput(*session))
+            // Without an open session there is nothing to add the output to.
+            if (!session || !self.enableOutput(*session))
             {
                 self.cameraStatus(Camera::STATUS_OUTPUT_FAILED, kOutputFailed);
                 return;

@@ -85,30 +85,31 @@ public:
 
     std::vector<std::string> getPreferedLanguages() const
     {
+        // The system's list: the language list, then the locale in force, each entry once.
         std::vector<std::string> entries;
+        auto add = [&entries](const std::string& entry)
+        {
+            if (!entry.empty() && std::find(entries.begin(), entries.end(), entry) == entries.end())
+                entries.push_back(entry);
+        };
         if (const char* list = std::getenv("LANGUAGE"))
         {
             for (const std::string& entry : lang::split(list, ":"))
-                entries.push_back(languageOf(entry));
+                add(languageOf(entry));
         }
         for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
         {
             const char* value = std::getenv(variable);
             if (value != nullptr && *value != '\0')
             {
-                entries.push_back(languageOf(value));
+                add(languageOf(value));
                 break;
             }
         }
+        // One name per entry.
         std::vector<std::string> languages;
         for (const std::string& entry : entries)
-        {
-            if (entry.empty())
-                continue;
-            const std::string name = localeName(entry);
-            if (std::find(languages.begin(), languages.end(), name) == languages.end())
-                languages.push_back(name);
-        }
+            languages.push_back(localeName(entry));
         return languages;
     }
 };

@@ -154,6 +154,12 @@ ZMWebViewController::ZMWebViewController(UIKit::Rect frame, bool transparentBack
 {
     m_webView = std::make_unique<UIKit::WebView>(frame);
     m_webView->SetAlpha(0.0F);
+    // A transparent page shows the game behind it.
+    if (m_transparent)
+    {
+        m_webView->SetOpaque(false);
+        m_webView->SetBackgroundColor(UIKit::Color::Clear());
+    }
     m_webView->SetDelegate(this);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/uikit/Control.h"
 #include "platform/uikit/NamedImages.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/Touch.h"
 
 namespace channel
 {
@@ -36,16 +37,18 @@ UIKit::RunLoop* mainLoop()
 
 UIKit::Rect toRect(const PromoRect& rect) { return UIKit::Rect{{rect.x, rect.y}, {rect.width, rect.height}}; }
 
-// An element's button: touch down and up change its frame, a lift inside taps it.
+// An element's button: touch down and up change its frame; a lift inside taps it first.
 class PromoButton : public UIKit::Button
 {
 public:
     explicit PromoButton(ChannelPromoUIView& owner) : m_Owner(owner) {}
     void TouchesBegan(const UIKit::TouchSet&, const UIKit::TouchEvent&) override { m_Owner.controlTouchDown(this); }
-    void TouchesEnded(const UIKit::TouchSet&, const UIKit::TouchEvent&) override
+    void TouchesEnded(const UIKit::TouchSet& touches, const UIKit::TouchEvent&) override
     {
+        const bool inside = !touches.empty() && GetBounds().Contains(touches.front()->LocationInView(this));
+        if (inside)
+            SendTap();
         m_Owner.controlTouchUp(this);
-        SendTap();
     }
     void TouchesCancelled(const UIKit::TouchSet&, const UIKit::TouchEvent&) override { m_Owner.controlTouchUp(this); }
 
@@ -110,11 +113,10 @@ void ChannelPromoImage::ConnectionDidFinishLoading(Foundation::URLConnection&)
         cleanupImageData();
         return;
     }
-    m_Width = image.GetWidth();
-    m_Height = image.GetHeight();
     // The window layer knows images by name: the address names the downloaded picture.
     const float scale = getScreenScale();
-    UIKit::RegisterImageSize(m_Url, UIKit::Size{static_cast<float>(m_Width) / scale, static_cast<float>(m_Height) / scale});
+    UIKit::RegisterImageSize(m_Url, UIKit::Size{static_cast<float>(image.GetWidth()) / scale,
+                                                static_cast<float>(image.GetHeight()) / scale});
     if (auto* button = dynamic_cast<UIKit::Button*>(m_ImageContainer))
         button->SetBackgroundImage(m_Url);
     cleanupImageData();
@@ -131,8 +133,15 @@ ChannelPromoUIView::ChannelPromoUIView(const ChannelPromoViewParams* params)
     m_BackgroundView->SetBackgroundColor(UIKit::Color::Clear());
     m_BackgroundView->AddAction([this](UIKit::Control& sender) { controlClicked(&sender); }, this);
     AddSubview(m_BackgroundView.get());
-    m_PromoContentView = std::make_unique<UIKit::View>(m_BackgroundView->GetBounds());
+    m_PromoContentView = createPromoContentView();
     m_BackgroundView->AddSubview(m_PromoContentView.get());
+}
+
+std::unique_ptr<UIKit::View> ChannelPromoUIView::createPromoContentView() const
+{
+    auto content = std::make_unique<UIKit::View>(m_BackgroundView->GetBounds());
+    content->SetBackgroundColor(UIKit::Color::Clear());
+    return content;
 }
 
 ChannelPromoUIView::~ChannelPromoUIView()
@@ -292,12 +301,6 @@ UIKit::ViewAnimation& ChannelPromoUIView::animationOf(UIKit::View* element)
     if (!animation)
         animation = std::make_unique<UIKit::ViewAnimation>();
     return *animation;
-}
-
-const UIKit::ViewAnimation* ChannelPromoUIView::getAnimation(UIKit::View* element) const
-{
-    const auto found = m_ElementAnimations.find(element);
-    return found != m_ElementAnimations.end() ? found->second.get() : nullptr;
 }
 
 void ChannelPromoUIView::animateViewWillAppear(const std::string& name, const std::string& type,

@@ -50,9 +50,6 @@ public:
     ~ChannelPromoImage() override;
 
     void setDelegate(ChannelPromoImageDelegate* delegate) { m_Delegate = delegate; }
-    // The decoded size in pixels; 0 x 0 before the image arrived.
-    int getPixelWidth() const { return m_Width; }
-    int getPixelHeight() const { return m_Height; }
 
     void ConnectionDidReceiveResponse(Foundation::URLConnection&, const Foundation::URLResponse&) override;
     void ConnectionDidReceiveData(Foundation::URLConnection&, const uint8_t* data, size_t size) override;
@@ -67,8 +64,6 @@ private:
     UIKit::Control* m_ImageContainer;
     std::string m_ElementName;
     std::string m_Url;
-    int m_Width = 0;
-    int m_Height = 0;
     std::unique_ptr<Foundation::URLConnection> m_Connection;
 };
 
@@ -96,10 +91,10 @@ public:
     ChannelPromoImage* getImage(const std::string& name) const;
     bool hasTimer(const std::string& name) const { return m_Timers.count(name) != 0; }
     float getDurationInSeconds() const { return m_DurationInSeconds; }
-    // The element's appear or dismiss animation (slide 0.5 s, fade 1.0 s); null before its first.
-    const UIKit::ViewAnimation* getAnimation(UIKit::View* element) const;
 
 private:
+    // The transparent holder of the element buttons, as large as the background control.
+    std::unique_ptr<UIKit::View> createPromoContentView() const;
     UIKit::Control* createButtonFromUrl(const std::string& url, const std::string& name);
     void animateViewWillAppear(const std::string& name, const std::string& type, const std::string& direction);
     void animateViewWillDismiss(const std::string& name, const std::string& type, const std::string& direction,

@@ -53,7 +53,8 @@ public:
     virtual void reloadData();
     virtual void showBackButton();
 
-    // The script texts sent by the operations above.
+protected:
+    // The script texts sent by the operations above (for web views that send them another way).
     static std::string initializedScript(const ChannelConfig& config, const ChannelModel& model,
                                          const std::string& lastOpenedTimestamp, const std::string& accessToken,
                                          const std::string& clientId, const std::string& groupId);
@@ -64,6 +65,7 @@ public:
     static std::string openChannelScript(const std::string& channelId, const std::string& groupId);
     static std::string openDefaultViewScript(const std::string& groupId);
 
+public:
     static std::string parsePlaySound(const std::string& call);
     static std::string parseLogDebug(const std::string& call);
     // Only http and https addresses; anything else gives an empty text.

@@ -1,5 +1,5 @@
 #pragma once
-// The ads service's implementation; included by the service's sources and its tests.
+// The ads service's implementation; included by the service's sources.
 
 #include "source/talmor/ads/Ad.h"
 #include "source/talmor/ads/Ads.h"
@@ -69,10 +69,6 @@ public:
     lang::Ptr<lang::event::Link> resumeLink;
     lang::Ptr<ContentCache> contentCache;
     lang::Ptr<ads::TrackingEventSender> trackingSender;
-    // Milliseconds of the monotonic clock; tests replace it.
-    std::function<int64_t()> clock;
-    // Makes the view for a record's new ad; tests replace it.
-    std::function<lang::Ptr<ads::View>(const std::string&, ads::Ad&)> makeView;
 
     static constexpr int64_t kSessionPauseMillis = 600000;
     static constexpr int64_t kAdLifetimeMillis = 3600000;
@@ -89,7 +85,8 @@ public:
     void runRefresh(const std::string& placement);
     void setState(const std::string& placement, ads::Ad& ad, State state);
     ContentCache* getContentCache();
-    int64_t now() const { return clock(); }
+    // Milliseconds of the monotonic clock.
+    int64_t now() const;
 
     // Display rules.
     bool checkPriority(ads::Ad& ad);

@@ -84,10 +84,8 @@ public:
     UIKit::View* view() const { return m_View; }
     UIKit::ImageView* background() const { return m_Background; }
     UIKit::Label* titleLabel() const { return m_TitleLabel; }
-    SGenderView* genderView() const { return m_GenderView; }
     SLinkLabel* tosLabel() const { return m_TosLabel; }
     SLinkLabel* ppLabel() const { return m_PpLabel; }
-    int currentYear() const { return m_CurrentYear; }
 
 private:
     void onGenderChanged(int gender);

@@ -72,18 +72,34 @@ TEST_F(AlertBoxTest, EachButtonRowShowsItsTitlesAndReportsItsCodes)
     }
 }
 
-TEST_F(AlertBoxTest, TypesOutsideTheTableHaveNoButtons)
+TEST_F(AlertBoxTest, TypesOutsideTheTableHaveNoButtonsAndTheCustomRowIsTheBoxsOwn)
 {
     lang::Ptr<pf::AlertBox> box(new pf::AlertBox);
     box->show("T", "M", 9, &m_Listener);
-    box->show("T", "M", 5, &m_Listener); // custom row with no titles
+    box->show("T", "M", pf::AlertBox::TYPE_CUSTOM, &m_Listener); // no titles yet
     Pump();
     EXPECT_TRUE(m_Presenter->GetShown()[0].buttons.empty());
     EXPECT_TRUE(m_Presenter->GetShown()[1].buttons.empty());
-    EXPECT_EQ(pf::alertBoxButtonCode(9, 0), pf::AlertBox::BUTTON_OK);
-    // A custom row's buttons answer 8 plus their index.
-    EXPECT_EQ(pf::alertBoxButtonCode(5, 0), 8);
-    EXPECT_EQ(pf::alertBoxButtonCode(5, 1), 9);
+    EXPECT_TRUE(m_Listener.presses.empty());
+
+    // A custom row shows the titles added, in order; its buttons answer 8 plus their index.
+    box->addButton("Red");
+    box->addButton("Green");
+    box->addButton("Blue");
+    for (int index : {0, 2})
+    {
+        m_Presenter->SetResponder([index](const UIKit::AlertView&) { return index; });
+        m_Listener.presses.clear();
+        box->show("T", "M", pf::AlertBox::TYPE_CUSTOM, &m_Listener);
+        Pump();
+        EXPECT_EQ(m_Presenter->GetShown().back().buttons, (std::vector<std::string>{"Red", "Green", "Blue"}));
+        ASSERT_EQ(m_Listener.presses.size(), 1u);
+        EXPECT_EQ(m_Listener.presses[0].second, 8 + index);
+    }
+    // Other rows keep their own titles.
+    box->show("T", "M", pf::AlertBox::TYPE_OK, &m_Listener);
+    Pump();
+    EXPECT_EQ(m_Presenter->GetShown().back().buttons, std::vector<std::string>{"Ok"});
 }
 
 TEST_F(AlertBoxTest, WithoutAPersonTheCancellingButtonAnswersAndOtherAlertsWait)

@@ -113,6 +113,13 @@ TEST_F(CameraTest, FailuresToAddInputOrOutputAreReported)
     Pump(3);
     EXPECT_EQ(m_Listener.statuses,
               (std::vector<Status>{{0, "Camera successfully initialized"}, {3, "Failed at setting the output"}}));
+
+    // Started before any open, there is no session to take the output.
+    m_Listener.statuses.clear();
+    pf::Camera unopened(&m_Listener);
+    unopened.startCapture();
+    Pump(2);
+    EXPECT_EQ(m_Listener.statuses, (std::vector<Status>{{3, "Failed at setting the output"}}));
 }
 
 TEST_F(CameraTest, ResolutionsComeFromThePresetsTheSessionTakes)

@@ -41,8 +41,13 @@ TEST_F(LocaleTest, EntriesBecomeLanguageRegionNames)
 {
     EXPECT_EQ(Names{}, pf::Locale().getPreferedLanguages());
     setenv("LANGUAGE", "pt:pt-PT:PT:zh-Hans:zh-Hant:zh-Hant-HK:en-GB:fi:en", 1);
-    EXPECT_EQ((Names{"pt_BR", "pt_PT", "zh_CN", "zh_TW", "zh_Hant_HK", "en_GB", "fi_FI", "en_EN"}),
+    EXPECT_EQ((Names{"pt_BR", "pt_PT", "pt_PT", "zh_CN", "zh_TW", "zh_Hant_HK", "en_GB", "fi_FI", "en_EN"}),
               pf::Locale().getPreferedLanguages());
+    // Each entry of the system's list gives one name, even one that an earlier entry gave too;
+    // an entry repeated by the locale in force is one entry.
+    setenv("LANGUAGE", "en:en_EN", 1);
+    setenv("LANG", "en_EN.UTF-8", 1);
+    EXPECT_EQ((Names{"en_EN", "en_EN"}), pf::Locale().getPreferedLanguages());
 }
 
 TEST_F(LocaleTest, LocaleVariablesFollowTheLanguageListInPrecedence)

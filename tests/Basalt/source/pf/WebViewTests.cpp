@@ -107,7 +107,15 @@ TEST_F(WebViewTest, EveryLoadInjectsTheBridgeAndReportsTheTitle)
 {
     EXPECT_EQ(Shown().GetAlpha(), 0.0F) << "created hidden";
     EXPECT_EQ(Shown().GetFrame().size.width, 320.0F) << "pixels become points";
+    // Made with a transparent background: the game shows through.
+    EXPECT_FALSE(Shown().IsOpaque());
     EXPECT_EQ(Shown().GetBackgroundColor(), UIKit::Color::Clear());
+    {
+        lang::Ptr<pf::WebView> plain(new pf::WebView(0, 0, 100, 100, false));
+        UIKit::View* page = m_RootView->GetSubviews().back();
+        ASSERT_NE(page, &Shown());
+        EXPECT_TRUE(page->IsOpaque()) << "without the option the page covers what is behind it";
+    }
     LoadFront();
     const std::vector<std::string> injected{
         pf::bridge::kNativeFunction,

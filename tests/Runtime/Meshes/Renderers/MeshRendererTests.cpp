@@ -175,8 +175,10 @@ TEST(MeshRenderer, ADrawLeftOutKeepsTheScaledCopyInStep)
     MeshRenderer* renderer = MakeRenderer(scope, mesh);
     Transform* transform = renderer->GetGameObject().QueryComponent<Transform>();
     transform->SetLocalScale(Vector3f(2.0F, 1.0F, 1.0F));
+    EXPECT_FALSE(renderer->SkipRenderKeepsState()) << "the scale moved: a skipped draw makes the copy";
     renderer->SkipRender(0);
     ASSERT_TRUE(renderer->HasScaledMesh());
+    EXPECT_TRUE(renderer->SkipRenderKeepsState());
     transform->SetLocalScale(Vector3f(2.000001F, 1.0F, 1.0F));
     EXPECT_FLOAT_EQ(renderer->GetRenderMesh()->GetVertexBegin()[2].x, 4.0F) << "the copy of the left-out draw's scale";
 }

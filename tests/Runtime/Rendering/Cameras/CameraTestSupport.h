@@ -31,6 +31,8 @@ public:
     explicit TestBoxRenderer(MemoryLabel label) : Renderer(kRendererMesh, label) {}
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     void SkipRender(int) override { ++skippedRenders; }
+    // A skipped draw counts, unless the box says the count is not state it keeps.
+    bool SkipRenderKeepsState() const override { return skipKeepsState; }
     void UpdateLocalAABB() override { m_TransformInfo.localAABB = localBounds; }
     int32_t GetStaticBatchKey() const override { return staticBatchKey; }
     AABB localBounds = AABB(Vector3f::zero, Vector3f(0.5F, 0.5F, 0.5F));
@@ -38,6 +40,7 @@ public:
     int32_t staticBatchKey = 0;
     std::string name;
     int skippedRenders = 0;
+    bool skipKeepsState = false;
 };
 
 // A component whose engine-message handlers run a test's function.

@@ -121,6 +121,24 @@ TEST(ForwardLoopTest, PassesToABackBufferNotDrawnAreLeftOut)
     RenderOneFrame();
     EXPECT_EQ((std::vector<std::string>{"wall", "pane"}), Draws(scope.Device()));
     EXPECT_EQ(wall->skippedRenders, 1);
+
+    // While every renderer says a skipped draw leaves it as it is, the frame tells none of
+    // them; one that keeps state from it makes the stage tell them all again.
+    wall->skipKeepsState = true;
+    pane->skipKeepsState = true;
+    scope.Device().skipsDrawing = true;
+    RenderOneFrame();
+    EXPECT_EQ(wall->skippedRenders, 1);
+    EXPECT_EQ(pane->skippedRenders, 1);
+    TestBoxRenderer* back = scope.MakeRenderer("back", Vector3f(0, 0, 7), opaque);
+    RenderOneFrame();
+    EXPECT_EQ(wall->skippedRenders, 2);
+    EXPECT_EQ(back->skippedRenders, 1);
+    EXPECT_EQ(pane->skippedRenders, 1) << "the transparent stage's renderers all keep their state";
+    scope.Device().skipsDrawing = false;
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    EXPECT_EQ((std::vector<std::string>{"wall", "back", "pane"}), Draws(scope.Device()));
 }
 
 TEST(ForwardLoopTest, CustomQueueDecidesTheStage)

@@ -32,12 +32,10 @@
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
-#include "source/talmor/ads/AdView.h"
-#include "source/talmor/ads/detail/AdsImpl.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 #include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/support/AdsTestService.h"
-#include "tests/support/InstantAdView.h"
+#include "tests/support/ScriptedAdNetwork.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -596,7 +594,7 @@ protected:
         m_StandIn.Start();
         m_Ads = std::make_unique<AdsTestService>(*m_StandIn.service);
         m_Ads->SetAdFor(ContentNames::kPlacements[2], 200,
-                        R"({"type":"ad","adId":"v1","adType":"interstitial","contentType":"image","content":"u"})");
+                        NetworkAd("Scripted", ContentNames::kPlacements[2], "banner", "", R"(,"adId":"v1")"));
         CloudServices::s_Settings = CloudGlueRun::SameClients(CloudGlueStandIn::kClientId, CloudGlueStandIn::kSecret);
         m_CommandLine.Set({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
     }
@@ -604,10 +602,6 @@ protected:
     {
         ContentTest::SetUp();
         ASSERT_NE(CloudServices::get_Ads(), nullptr);
-        auto* native = static_cast<bml::ServiceAds*>(Bml::ServiceAds::getCPtr(CloudServices::get_Ads()));
-        bml::Ads::Impl* impl = native->getImpl();
-        impl->makeView = [impl](const std::string&, bml::ads::Ad&)
-        { return lang::Ptr<bml::ads::View>(new InstantAdView(impl)); };
     }
     void TearDown() override
     {
@@ -624,6 +618,13 @@ protected:
         return CloudGlueRun::RunUntil([name] { return OnlineContentService::IsPlacementReady(name); }, 30);
     }
 
+    // The network has another ad ready for the placement (a shown one is spent).
+    void NextAd()
+    {
+        ScriptedAdNetwork::Spot* spot = m_Network.For(ContentNames::kPlacements[2]);
+        ASSERT_NE(spot, nullptr);
+        spot->Ready(true);
+    }
     // Shows through a fresh connection answer (the check answers at once) and tells whether
     // the SDK showed it and the game is paused.
     static bool ShowNow(AdPlacement* controller)
@@ -634,6 +635,7 @@ protected:
         return OnlineContentService::get_LastShowResult() && GameTime::get_IsPaused();
     }
 
+    ScriptedAdNetwork m_Network{"Scripted"};
     CloudGlueStandIn m_StandIn;
     std::unique_ptr<AdsTestService> m_Ads;
     CloudGlueRun::CommandLine m_CommandLine;
@@ -657,6 +659,7 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesAndWaitsFo
     CloudServices::OnAdReward(name, 2, Str(""));
     EXPECT_FALSE(GameTime::get_IsPaused());
     CloudServices::get_Ads()->Hide(name);
+    NextAd();
     ASSERT_TRUE(ShowNow(controller));
     EXPECT_TRUE(GameTime::get_IsPaused());
     CloudServices::get_Ads()->Hide(name);
@@ -667,6 +670,7 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesAndWaitsFo
 
     // Without a report the showing keeps the game paused.
     CloudServices::get_Ads()->Hide(name);
+    NextAd();
     ASSERT_TRUE(ShowNow(controller));
     Frames(130, 1.0);
     EXPECT_TRUE(GameTime::get_IsPaused()) << "no time-out of its own";

@@ -201,8 +201,8 @@ TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
     EXPECT_GT(car->get_CentralPart()->get_transform()->get_position().x, start + 2.0F) << "up the slope to the right";
     for (MotorWheelPart* wheel : {left, right})
         EXPECT_LE(std::fabs(wheel->SpeedAlong(wheel->driveDirection)), wheel->maxSpeed * 1.05F);
-    ASSERT_NE(nullptr, left->get_MotorSound());
-    EXPECT_FALSE(std::isnan(left->get_MotorSound()->get_pitch()));
+    ASSERT_NE(nullptr, left->motorSound);
+    EXPECT_FALSE(std::isnan(left->motorSound->get_pitch()));
 }
 
 TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpeed)
@@ -218,15 +218,15 @@ TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpee
         part->get_Body()->set_velocity(Vector3(6.0F, 0.0F, 0.0F));
     wheel->speed = 6.0F;
     wheel->UpdateSound();
-    ASSERT_NE(nullptr, wheel->get_MotorSound()) << "above 1 unit per second after touching ground";
-    EXPECT_FLOAT_EQ(1.0F, wheel->get_MotorSound()->get_pitch()) << "the base pitch, not NaN";
-    EXPECT_NEAR(5.0F * 0.15F, wheel->get_MotorSound()->get_volume(), 1e-5F);
+    ASSERT_NE(nullptr, wheel->motorSound) << "above 1 unit per second after touching ground";
+    EXPECT_FLOAT_EQ(1.0F, wheel->motorSound->get_pitch()) << "the base pitch, not NaN";
+    EXPECT_NEAR(5.0F * 0.15F, wheel->motorSound->get_volume(), 1e-5F);
     wheel->maxSpeed = 15.0F;
     wheel->UpdateSound();
-    EXPECT_NEAR(wheel->SpeedAlong(wheel->driveDirection) * 0.9F / 15.0F, wheel->get_MotorSound()->get_pitch(), 1e-4F);
+    EXPECT_NEAR(wheel->SpeedAlong(wheel->driveDirection) * 0.9F / 15.0F, wheel->motorSound->get_pitch(), 1e-4F);
     wheel->speed = 0.5F;
     wheel->UpdateSound();
-    EXPECT_EQ(0.0F, wheel->get_MotorSound()->get_volume());
+    EXPECT_EQ(0.0F, wheel->motorSound->get_volume());
 }
 
 TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)

@@ -19,6 +19,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/HeadlessHost.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/URLOpener.h"
@@ -606,14 +607,22 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
     }
     EXPECT_EQ(page.Run("document.requests.length"), "0");
 
-    // Two listeners with the same source are two listeners; the same one is kept once.
+    // Listeners are keyed by their text: one whose source equals one already added is not
+    // added again, and any function of that text removes it.
     page.Run("heard = []; var count = 0;"
-             "var first = function() { count++; }; var second = function() { count++; };"
+             "var make = function () { return function tick() { count++; }; };"
+             "var first = make(), second = make(), other = function tock() { count += 10; };"
              "mraid.addEventListener('ready', first); mraid.addEventListener('ready', second);"
-             "mraid.addEventListener('ready', first); mraidbridge.fireReadyEvent();");
-    EXPECT_EQ(page.Run("count"), "2");
-    page.Run("mraid.removeEventListener('ready', second); mraidbridge.fireReadyEvent();");
-    EXPECT_EQ(page.Run("count"), "3");
+             "mraid.addEventListener('ready', other); mraidbridge.fireReadyEvent();");
+    EXPECT_EQ(page.Run("count"), "11");
+    page.Run("mraid.removeEventListener('ready', make()); mraidbridge.fireReadyEvent();");
+    EXPECT_EQ(page.Run("count"), "21");
+
+    // Each member of a change goes to the handler of its name: a member without one ends the
+    // change there.
+    EXPECT_EQ(page.Run("var outcome; try { mraidbridge.fireChangeEvent({unknown: 1, viewable: true}); outcome = 'done'; }"
+                       " catch (e) { outcome = 'stopped'; } outcome + ' ' + mraid.isViewable()"),
+              "stopped false");
 
     // maxSize feeds the expand size until the page sets one.
     page.Run("mraidbridge.fireChangeEvent({maxSize: {width: 800, height: 600}});");
@@ -679,13 +688,29 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     Spin();
     ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
     EXPECT_EQ(page.URL(), "http://example.com");
-    EXPECT_FALSE(controller.spinnerAnimating());
+    // The toolbar holds close, the spinner, refresh, back, forward and action.
+    UIKit::View* toolbar = controller.view().GetSubviews().at(0);
+    ASSERT_EQ(toolbar->GetSubviews().size(), 6u);
+    auto* spinner = dynamic_cast<UIKit::ActivityIndicatorView*>(toolbar->GetSubviews()[1]);
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->GetStyle(), 1); // white
+    EXPECT_EQ(spinner->GetFrame().origin.x, controller.button(bml::ads::BrowserController::kRefresh).GetFrame().origin.x - 40.0f);
+    EXPECT_FALSE(spinner->IsAnimating());
+    EXPECT_TRUE(spinner->IsHidden());
     UIKit::WebButton& back = controller.button(bml::ads::BrowserController::kBack);
     UIKit::WebButton& forward = controller.button(bml::ads::BrowserController::kForward);
     EXPECT_FALSE(back.IsUserInteractionEnabled());
 
+    // It shows and runs while a load is pending; a cancelled one ends too.
+    engine->sites["https://slow.example/"].hangs = true;
+    EXPECT_TRUE(page.ClickLink("https://slow.example/"));
+    Spin();
+    EXPECT_TRUE(spinner->IsAnimating());
+    EXPECT_FALSE(spinner->IsHidden());
     EXPECT_TRUE(page.ClickLink("https://example.com/next"));
     Spin();
+    EXPECT_FALSE(spinner->IsAnimating());
+    EXPECT_TRUE(spinner->IsHidden());
     EXPECT_EQ(page.URL(), "https://example.com/next");
     EXPECT_TRUE(back.IsUserInteractionEnabled());
     EXPECT_FALSE(forward.IsUserInteractionEnabled());
@@ -703,19 +728,27 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
 
     // "Copy link" and "Open in Safari" take the link as given, not the page on screen; a
     // text without a scheme is no web address for the system.
-    controller.actionTapped();
-    ASSERT_TRUE(controller.actionSheet());
-    controller.actionSheet()->DismissWithClickedButtonIndex(1);
+    const auto chooseAction = [&](int index)
+    {
+        const size_t before = presenter->GetWaiting().size();
+        controller.actionTapped();
+        Spin();
+        ASSERT_EQ(presenter->GetWaiting().size(), before + 1);
+        const std::shared_ptr<UIKit::AlertView> sheet = presenter->GetWaiting().back();
+        EXPECT_EQ(sheet->GetButtonTitles(), std::vector<std::string>({"Open in Safari", "Copy link", "Cancel"}));
+        sheet->DismissWithClickedButtonIndex(index);
+    };
+    chooseAction(1);
     EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "example.com");
-    controller.actionTapped();
-    controller.actionSheet()->DismissWithClickedButtonIndex(0);
+    chooseAction(2); // cancel: nothing
+    EXPECT_TRUE(opener->opened.empty());
+    chooseAction(0);
     EXPECT_TRUE(opener->opened.empty());
     browser->load("http://example.com");
     Spin();
     EXPECT_TRUE(page.ClickLink("https://example.com/next"));
     Spin();
-    controller.actionTapped();
-    controller.actionSheet()->DismissWithClickedButtonIndex(0);
+    chooseAction(0);
     EXPECT_EQ(opener->opened, std::vector<std::string>({"http://example.com"}));
     EXPECT_EQ(controller.button(bml::ads::BrowserController::kAction).GetImage(true),
               bml::ads::AdsUtils::pathToImage("ads_browser_open_in_browser_down"));
@@ -733,7 +766,8 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_TRUE(page.ClickLink("https://unknown.example/b"));
     Spin();
     EXPECT_EQ(errorsShown(), 1u);
-    EXPECT_FALSE(controller.spinnerAnimating());
+    EXPECT_FALSE(spinner->IsAnimating());
+    EXPECT_TRUE(spinner->IsHidden());
     // Once the user closes it, the next failure shows another.
     ASSERT_FALSE(presenter->GetWaiting().empty());
     ASSERT_EQ(presenter->GetWaiting().back()->GetTitle(), "Error");

@@ -1,14 +1,12 @@
 #pragma once
 // The ads service against the stand-in: a device identity, the stand-in's ads service, a
-// recording log and a pump of the SDK's events with a virtual clock for timers and the
-// service's own clock.
+// recording log and a pump of the SDK's events with a virtual clock for timers and, through
+// the ads platform layer, the monotonic clock the service reads.
 
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/Config.h"
 #include "source/talmor/ads/InstallTracker.h"
-#include "source/talmor/ads/TrackingEventSender.h"
-#include "source/talmor/ads/detail/AdsImpl.h"
 #include "source/talmor/ads/detail/ConfigShared.h"
 
 #include "Basalt/source/io/File.h"
@@ -21,6 +19,7 @@
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -47,13 +46,6 @@ struct AdsLog : lang::log::Listener
     std::vector<std::string> lines;
 };
 
-// Keeps the outside tracking URLs instead of requesting them.
-struct RecordingSender : bml::ads::TrackingEventSender
-{
-    void track3rdParty(const std::string& uri) override { sent.push_back(uri); }
-    std::vector<std::string> sent;
-};
-
 class AdsServiceFixture : public CloudStandInTest
 {
 protected:
@@ -67,6 +59,7 @@ protected:
         sources.bundleIdentifier = [] { return std::string("com.example.game"); };
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
+        sources.monotonicMillis = [this] { return nowMillis.load(); };
         bml::ads::platform::setSources(sources);
         bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
@@ -76,11 +69,13 @@ protected:
         previousOpener = UIKit::InstallURLOpener(opener);
         stand = std::make_unique<AdsTestService>(*service);
         identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);
+        MakeService();
+    }
+    // A new service (the configuration reads the screen when the service is made).
+    void MakeService()
+    {
+        ads.reset();
         ads = std::make_unique<bml::Ads>(identity.get());
-        impl = ads->getImpl();
-        impl->clock = [this] { return nowMillis; };
-        sender = lang::Ptr<RecordingSender>(new RecordingSender());
-        impl->trackingSender = sender;
         ads->setStateCallback([this](const std::string& placement, bml::Ads::State state)
                               { states.push_back(placement + ":" + std::to_string(state)); });
         ads->setRewardCallback(
@@ -90,7 +85,6 @@ protected:
     void TearDown() override
     {
         ads.reset();
-        sender = nullptr;
         bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
@@ -121,6 +115,20 @@ protected:
         nowMillis += static_cast<int64_t>(seconds) * 1000;
         lang::event::process(static_cast<float>(seconds));
     }
+    // An outside tracking URL on the stand-in; Tracked() lists the ones requested, in order.
+    std::string TrackingUrl(const std::string& name)
+    {
+        stand->ServeMedia("t-" + name, "text/plain", "");
+        return stand->MediaUrl("t-" + name);
+    }
+    std::vector<std::string> Tracked() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& media : stand->MediaRequests())
+            if (media.rfind("t-", 0) == 0)
+                names.push_back(media.substr(2));
+        return names;
+    }
     size_t Calls(const std::string& path) const { return stand->Calls(path).size(); }
     size_t CallsFor(const std::string& path, const std::string& placement) const
     {
@@ -135,9 +143,7 @@ protected:
     std::unique_ptr<AdsTestService> stand;
     std::unique_ptr<bml::Identity> identity;
     std::unique_ptr<bml::Ads> ads;
-    bml::Ads::Impl* impl = nullptr;
-    lang::Ptr<RecordingSender> sender;
-    int64_t nowMillis = 1000000;
+    std::atomic<int64_t> nowMillis{1000000};
     std::vector<std::string> states;
     std::vector<std::string> rewards;
 };

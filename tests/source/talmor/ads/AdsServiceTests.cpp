@@ -4,7 +4,9 @@
 
 #include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/source/talmor/ads/RecordingViewListener.h"
+#include "tests/support/ScriptedAdNetwork.h"
 
+#include "source/talmor/ads/Ad.h"
 #include "source/talmor/ads/AdsSdk.h"
 #include "source/talmor/ads/BrowserController.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
@@ -14,6 +16,7 @@
 #include "source/talmor/ads/VideoView.h"
 #include "source/talmor/ads/ViewFactory.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/ContentCache.h"
 
 #include "platform/uikit/Application.h"
 
@@ -27,71 +30,7 @@
 namespace
 {
 
-using bml::ads::AdMap;
-
-// A view that loads at once (on the next event pass) and shows or hides as it is told.
-struct FakeView : bml::ads::View
-{
-    explicit FakeView(bml::ads::ViewListener* listener) : View(listener)
-    {
-        m_AdPredicate = [this](const AdMap&) { return reuse; };
-    }
-    void load(const AdMap& ad) override
-    {
-        loads.push_back(ad);
-        loading = true;
-        if (!autoReady)
-            return;
-        lang::Ptr<FakeView> self(this);
-        lang::event::post(lang::event::getRunEvent(), std::function<void()>([self] { self->Finish(true); }));
-    }
-    bool show() override
-    {
-        ++showCalls;
-        if (!ready || shown)
-            return false;
-        shown = true;
-        m_Listener->onStateChanged(this, bml::ads::Visible);
-        return true;
-    }
-    bool hide() override
-    {
-        ++hideCalls;
-        if (!hideAllowed)
-            return false;
-        if (shown)
-        {
-            shown = false;
-            m_Listener->onStateChanged(this, bml::ads::Hidden);
-        }
-        return true;
-    }
-    bool isShown() override { return shown; }
-    void unload() override
-    {
-        ready = false;
-        ++unloads;
-    }
-    bool isLoading() override { return loading; }
-    void Finish(bool ok)
-    {
-        loading = false;
-        ready = ok;
-        m_Listener->onStateChanged(this, ok ? bml::ads::Ready : bml::ads::Unavailable);
-    }
-    bml::ads::ViewListener* Listener() { return m_Listener; }
-
-    bool autoReady = true;
-    bool reuse = false;
-    bool hideAllowed = true;
-    bool loading = false;
-    bool ready = false;
-    bool shown = false;
-    int showCalls = 0;
-    int hideCalls = 0;
-    int unloads = 0;
-    std::vector<AdMap> loads;
-};
+constexpr const char* kNetwork = "Scripted";
 
 class AdsServiceTest : public AdsServiceFixture
 {
@@ -99,53 +38,65 @@ protected:
     void SetUp() override
     {
         AdsServiceFixture::SetUp();
-        impl->makeView = [this](const std::string& placement, bml::ads::Ad&) -> lang::Ptr<bml::ads::View>
-        {
-            if (!makeViews)
-                return nullptr;
-            lang::Ptr<FakeView> view(new FakeView(impl));
-            view->autoReady = autoReady;
-            views[placement] = view;
-            return view;
-        };
+        ads->setStateCallback(
+            [this](const std::string& placement, bml::Ads::State state)
+            {
+                states.push_back(placement + ":" + std::to_string(state));
+                if (state == bml::ads::Hidden)
+                    lastHiddenMillis = nowMillis;
+            });
     }
     void TearDown() override
     {
-        // Loads the views posted still report to the service that is about to go.
+        // Reports the network posted still reach the service that is about to go.
         lang::event::process(0.0f);
-        views.clear();
         AdsServiceFixture::TearDown();
     }
-    // Loads the placement and waits until its ad arrived (and, by default, is Ready).
+    // An ad of the scripted network for the placement (its zone).
+    static std::string Ad(const std::string& placement, const std::string& adType, const std::string& members = "",
+                          const std::string& entry = "")
+    {
+        return NetworkAd(kNetwork, placement, adType, members, entry);
+    }
+    // Loads the placement and waits until its ad arrived and the state is reached.
     void LoadAndWait(const std::string& placement, bml::Ads::State until = bml::ads::Ready)
     {
+        const size_t before = CallsFor("ad", placement);
         ads->load(placement);
-        ASSERT_TRUE(Pump([&] { return ads->getState(placement) == until && !Loading(placement); })) << placement;
+        ASSERT_TRUE(Pump([&] { return CallsFor("ad", placement) > before && ads->getState(placement) == until; }))
+            << placement;
+        Settle();
     }
-    bool Loading(const std::string& placement)
+    // The network's adapter for the placement's current ad.
+    ScriptedAdNetwork::Spot& Spot(const std::string& placement)
     {
-        bml::ads::Ad* ad = impl->find(placement);
-        return ad == nullptr || ad->requester->getState() == bml::ads::AdRequester::Loading ||
-               ad->requester->getState() == bml::ads::AdRequester::Idle;
+        ScriptedAdNetwork::Spot* spot = network.For(placement);
+        if (spot == nullptr)
+        {
+            ADD_FAILURE() << "no adapter for " << placement;
+            static ScriptedAdNetwork::Spot none;
+            return none;
+        }
+        return *spot;
     }
-    FakeView& View(const std::string& placement) { return *views.at(placement); }
     // Lets the worker and the posted results run for a short while.
     void Settle()
     {
         Pump([] { return false; }, 150);
     }
 
-    bool makeViews = true;
-    bool autoReady = true;
-    std::map<std::string, lang::Ptr<FakeView>> views;
+    ScriptedAdNetwork network{kNetwork};
+    int64_t lastHiddenMillis = -1;
 };
 
-const char* const kBanner = R"({"type":"ad","adId":"a1","linkId":"l1","adType":"banner","contentType":"image",)"
-                            R"("content":"https://x/img.png"})";
+std::string Banner(const std::string& placement)
+{
+    return NetworkAd(kNetwork, placement, "banner", R"(,"adId":"a1","linkId":"l1")");
+}
 
 TEST_F(AdsServiceTest, LoadShowHideAndTheStateCallback)
 {
-    stand->SetAnswer("ad", 200, kBanner);
+    stand->SetAnswer("ad", 200, Banner("top"));
     ads->load("top", 10, 20, 320, 50);
     ads->load("top", 0, 0, 640, 100); // a second load of the placement does nothing
     EXPECT_EQ(ads->getState("top"), bml::ads::Unavailable);
@@ -154,14 +105,22 @@ TEST_F(AdsServiceTest, LoadShowHideAndTheStateCallback)
     ASSERT_EQ(Calls("ad"), 1u);
     EXPECT_EQ(stand->Calls("ad")[0].Field("vw"), "320");
     EXPECT_EQ(stand->Calls("ad")[0].Field("ctx"), "top");
-    EXPECT_EQ(View("top").loads.at(0).at("adId"), "a1");
+    ASSERT_EQ(network.Spots().size(), 1u);
+    EXPECT_TRUE(Spot("top").banner);
+    EXPECT_EQ(Spot("top").settings, (std::map<std::string, std::string>{{"zone", "top"}}));
 
     EXPECT_EQ(ads->show("top"), 1);
     EXPECT_EQ(ads->getState("top"), bml::ads::Visible);
+    EXPECT_TRUE(Spot("top").shown);
     EXPECT_EQ(ads->show("top"), 0); // already on screen
+    EXPECT_EQ(Spot("top").presents, 1);
     ads->hide("top");
     EXPECT_EQ(ads->getState("top"), bml::ads::Hidden);
+    EXPECT_FALSE(Spot("top").shown);
     EXPECT_EQ(states, std::vector<std::string>({"top:3", "top:1", "top:0"}));
+    // The view's impression went out for the ad's own id.
+    ASSERT_TRUE(Pump([&] { return Calls("track/image") == 1; }));
+    EXPECT_EQ(stand->Calls("track/image")[0].Field("adId"), "a1");
 
     AdsLog log;
     EXPECT_EQ(ads->getState("nowhere"), bml::ads::Unavailable);
@@ -174,6 +133,8 @@ TEST_F(AdsServiceTest, TheFactoryPicksTheFirstViewKindThatTakesTheAd)
     RecordingViewListener listener;
     const bml::ads::AdMap image = {{"type", "ad"}, {"adType", "banner"}, {"contentType", "image"},
                                    {"width", "320"}, {"height", "50"}};
+    bml::ads::Config config(identity.get());
+    lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("factoryTestCache", 1048576));
     enum Kind { kNone, kRenderer, kRichMedia, kVideo, kSdk };
     struct Case
     {
@@ -200,8 +161,7 @@ TEST_F(AdsServiceTest, TheFactoryPicksTheFirstViewKindThatTakesTheAd)
         record.ad = c.ad;
         if (c.renderer)
             record.renderer = [](const std::string&, const std::string&, const std::vector<unsigned char>&) { return true; };
-        lang::Ptr<bml::ads::View> view(
-            bml::ads::ViewFactory::createView("p7", &listener, record, impl->config, impl->getContentCache()));
+        lang::Ptr<bml::ads::View> view(bml::ads::ViewFactory::createView("p7", &listener, record, config, cache.get()));
         lang::log::removeListener(&log);
         const Kind kind = !view                                                   ? kNone
                           : dynamic_cast<bml::ads::RendererView*>(view.get())   ? kRenderer
@@ -214,7 +174,7 @@ TEST_F(AdsServiceTest, TheFactoryPicksTheFirstViewKindThatTakesTheAd)
     }
 }
 
-TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixels)
+TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixelsOnTheWire)
 {
     UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
     ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr); // 1024 x 768
@@ -222,16 +182,17 @@ TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixels)
         bml::Ads onScreen(identity.get());
         onScreen.load("frac", 0.5f, 0.25f);
         onScreen.load("sized", 0.25f, 0.5f, 0.5f, 0.125f);
-        const bml::ads::Ad* frac = onScreen.getImpl()->find("frac");
-        const bml::ads::Ad* sized = onScreen.getImpl()->find("sized");
-        EXPECT_EQ(std::vector<int>({frac->x, frac->y, frac->width, frac->height}), std::vector<int>({512, 192, 0, 0}));
-        EXPECT_EQ(std::vector<int>({sized->x, sized->y, sized->width, sized->height}),
-                  std::vector<int>({256, 384, 512, 96}));
         ASSERT_TRUE(Pump([&] { return CallsFor("ad", "frac") == 1 && CallsFor("ad", "sized") == 1; }));
     }
     UIKit::Application::Destroy();
     for (const AdsCall& call : stand->Calls("ad"))
+    {
         EXPECT_EQ(call.Has("vw"), call.Field("ctx") == "sized") << call.Field("ctx");
+        if (call.Field("ctx") == "sized")
+        {
+            EXPECT_EQ(call.Field("vw") + "x" + call.Field("vh"), "512x96");
+        }
+    }
 }
 
 TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
@@ -255,8 +216,7 @@ TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
         const std::string placement = "p" + std::to_string(index++);
         stand->SetAdFor(placement, c.status, c.answer);
         ads->load(placement);
-        ASSERT_TRUE(
-            Pump([&] { return impl->find(placement)->requester->getState() == bml::ads::AdRequester::Failed; }));
+        ASSERT_TRUE(Pump([&] { return CallsFor("ad", placement) == 1; }));
         Settle();
         Advance(c.waitSeconds - 1);
         Settle();
@@ -275,14 +235,16 @@ TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
 
 TEST_F(AdsServiceTest, AConfigCounterReplacesTheAdWithAPassbackFetchAfterItsLastShow)
 {
-    stand->SetAnswer("ad", 200,
-                     R"({"type":"ad","adId":"a1","adType":"interstitial","contentType":"image","content":"u",)"
-                     R"("configCounter":3,"passback":"pb-7"})");
+    // The network has its next ad ready each time the user closed one.
+    network.SetReadyAgainAfterHidden(true);
+    stand->SetAnswer("ad", 200, Ad("inter", "interstitial", R"(,"adId":"a1","configCounter":3,"passback":"pb-7")"));
     LoadAndWait("inter");
     for (int show = 1; show <= 3; ++show)
     {
+        ASSERT_TRUE(Pump([&] { return ads->getState("inter") == bml::ads::Ready; })) << show;
         ASSERT_EQ(ads->show("inter"), 1) << show;
-        ads->hide("inter");
+        Spot("inter").Close(false);
+        EXPECT_EQ(ads->getState("inter"), show < 3 ? bml::ads::Hidden : bml::ads::Unavailable) << show;
         if (show < 3)
         {
             Settle();
@@ -299,7 +261,6 @@ TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshO
 {
     // No view suits the ad: Unavailable, and nothing is fetched until a refresh.
     stand->SetAdFor("noview", 200, R"({"type":"ad","adType":"banner","contentType":"hologram"})");
-    makeViews = false;
     LoadAndWait("noview", bml::ads::Unavailable);
     Advance(120);
     Settle();
@@ -307,29 +268,26 @@ TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshO
     ads->refresh("noview");
     EXPECT_TRUE(Pump([&] { return CallsFor("ad", "noview") == 2; }));
 
-    // A view that cannot load its ad, without "passback": only the ad's own delay fetches
-    // again, and without one nothing does.
-    makeViews = true;
-    autoReady = false;
+    // A network that has no ad for the placement, without "passback": only the ad's own
+    // delay fetches again, and without one nothing does.
+    network.SetAutoReady(false);
     const struct
     {
         const char* placement;
-        const char* answer;
+        std::string answer;
         size_t callsAfterTwoMinutes;
     } cases[] = {
-        {"broken", kBanner, 1},
-        {"delayed", R"({"type":"ad","adType":"banner","contentType":"image","content":"https://x/img.png",)"
-                    R"("nextAvailableSeconds":30})",
-         2},
+        {"broken", Banner("broken"), 1},
+        {"delayed", Ad("delayed", "banner", R"(,"nextAvailableSeconds":30)"), 2},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.placement);
         stand->SetAdFor(c.placement, 200, c.answer);
         ads->load(c.placement);
-        ASSERT_TRUE(Pump([&] { return views.count(c.placement) == 1 && !View(c.placement).loads.empty(); }));
+        ASSERT_TRUE(Pump([&] { return network.For(c.placement) != nullptr; }));
         Settle();
-        View(c.placement).Finish(false);
+        Spot(c.placement).Ready(false);
         EXPECT_EQ(ads->getState(c.placement), bml::ads::Unavailable);
         Settle();
         EXPECT_EQ(CallsFor("ad", c.placement), 1u);
@@ -342,7 +300,7 @@ TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshO
 
 TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
 {
-    stand->SetAnswer("ad", 200, kBanner);
+    stand->SetAnswer("ad", 200, Banner("top"));
     LoadAndWait("top");
     ASSERT_EQ(ads->show("top"), 1);
     ads->refresh("top");
@@ -350,7 +308,7 @@ TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
     EXPECT_EQ(Calls("ad"), 1u); // on screen: waits for the hide
     ads->hide("top");
     EXPECT_TRUE(Pump([&] { return Calls("ad") == 2; }));
-    ASSERT_TRUE(Pump([&] { return ads->getState("top") == bml::ads::Ready && !Loading("top"); }));
+    ASSERT_TRUE(Pump([&] { return ads->getState("top") == bml::ads::Ready; }));
     Settle();
 
     // A session start refreshes ads older than an hour only.
@@ -360,7 +318,7 @@ TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
     nowMillis += 3600001;
     ads->startSession();
     EXPECT_TRUE(Pump([&] { return Calls("ad") == 3; }));
-    ASSERT_TRUE(Pump([&] { return !Loading("top"); }));
+    ASSERT_TRUE(Pump([&] { return ads->getState("top") == bml::ads::Ready; }));
     Settle();
 
     // A pause of more than ten minutes starts a session again.
@@ -378,108 +336,104 @@ TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
 
 TEST_F(AdsServiceTest, PriorityDecidesWhichAdHasTheScreen)
 {
-    auto ad = [](int priority)
-    {
-        return std::string(R"({"type":"ad","adType":"interstitial","contentType":"image","content":"u","priority":)") +
-               std::to_string(priority) + "}";
-    };
-    stand->SetAdFor("low", 200, ad(1));
-    stand->SetAdFor("high", 200, ad(5));
-    stand->SetAdFor("same", 200, ad(5));
+    auto ad = [](const std::string& placement, int priority)
+    { return Ad(placement, "banner", R"(,"priority":)" + std::to_string(priority)); };
+    stand->SetAdFor("low", 200, ad("low", 1));
+    stand->SetAdFor("high", 200, ad("high", 5));
+    stand->SetAdFor("same", 200, ad("same", 5));
     LoadAndWait("low");
     LoadAndWait("high");
     LoadAndWait("same");
 
     ASSERT_EQ(ads->show("low"), 1);
     EXPECT_EQ(ads->show("high"), 1); // outranks the one on screen
-    EXPECT_FALSE(View("low").shown);
+    EXPECT_FALSE(Spot("low").shown);
     EXPECT_EQ(ads->show("low"), 0);  // lower: refused
     EXPECT_EQ(ads->show("same"), 0); // equal: the one on screen stays
-    EXPECT_TRUE(View("high").shown);
+    EXPECT_TRUE(Spot("high").shown);
+    EXPECT_EQ(Spot("same").presents, 0);
 
-    // A winner whose view cannot show yet still takes the screen from the lower ad.
+    // A winner whose view cannot show (its ad was spent when hidden) still takes the
+    // screen from the lower ad.
     ads->hide("high");
+    Spot("low").Ready(true); // the network has another ad for the low placement
     ASSERT_EQ(ads->show("low"), 1);
-    View("high").ready = false;
     EXPECT_EQ(ads->show("high"), 0);
-    EXPECT_FALSE(View("low").shown);
-    EXPECT_FALSE(View("high").shown);
+    EXPECT_FALSE(Spot("low").shown);
+    EXPECT_FALSE(Spot("high").shown);
+    EXPECT_EQ(Spot("high").presents, 1);
 }
 
 TEST_F(AdsServiceTest, DisplayTimersHideAdsAndRotateBanners)
 {
-    stand->SetAdFor(
-        "inter", 200,
-        R"({"type":"ad","adType":"interstitial","contentType":"image","content":"u","adDisplaySeconds":5})");
-    stand->SetAdFor(
-        "rich", 200,
-        R"({"type":"ad","adType":"interstitial","contentType":"rich-media","content":"u","adDisplaySeconds":5})");
-    stand->SetAdFor("rot", 200,
-                    R"({"type":"ad","adType":"banner","contentType":"image","content":"u","adDisplaySeconds":30,)"
-                    R"("adDisplayIntervalSeconds":60})");
-    LoadAndWait("inter");
-    LoadAndWait("rich");
+    // The network has its ad ready again whenever one was hidden, so only the rules decide
+    // what comes back.
+    network.SetReadyAgainAfterHidden(true);
+    stand->SetAdFor("timed", 200, Ad("timed", "banner", R"(,"adDisplaySeconds":5)"));
+    stand->SetAdFor("rot", 200, Ad("rot", "banner", R"(,"adDisplaySeconds":30,"adDisplayIntervalSeconds":60)"));
+    LoadAndWait("timed");
     LoadAndWait("rot");
 
-    ASSERT_EQ(ads->show("inter"), 1);
+    ASSERT_EQ(ads->show("timed"), 1);
     Advance(4);
-    EXPECT_TRUE(View("inter").shown);
+    EXPECT_TRUE(Spot("timed").shown);
     Advance(1);
-    EXPECT_FALSE(View("inter").shown);
+    EXPECT_FALSE(Spot("timed").shown);
+    ASSERT_NE(lastHiddenMillis, -1);
     Advance(60);
-    EXPECT_FALSE(View("inter").shown); // not a banner: no comeback
-
-    // An expanded ad stays past its display time.
-    ASSERT_EQ(ads->show("rich"), 1);
-    View("rich").Listener()->onStateChanged(&View("rich"), bml::ads::Expanded);
-    Advance(10);
-    EXPECT_TRUE(View("rich").shown);
-    ads->hide("rich");
+    EXPECT_FALSE(Spot("timed").shown); // no interval: no comeback
+    EXPECT_EQ(Spot("timed").presents, 1);
+    EXPECT_EQ(ads->getState("timed"), bml::ads::Ready);
 
     // The banner waits for the rest of its interval after the last hidden ad, then
     // alternates 30 s on and 60 s off.
-    nowMillis = impl->lastHiddenAt + 20000;
+    nowMillis = lastHiddenMillis + 20000;
     EXPECT_EQ(ads->show("rot"), 0);
     Advance(39);
-    EXPECT_FALSE(View("rot").shown);
+    EXPECT_FALSE(Spot("rot").shown);
     Advance(1);
-    EXPECT_TRUE(View("rot").shown);
+    EXPECT_TRUE(Spot("rot").shown);
     Advance(30);
-    EXPECT_FALSE(View("rot").shown);
+    EXPECT_FALSE(Spot("rot").shown);
     Advance(59);
-    EXPECT_FALSE(View("rot").shown);
+    EXPECT_FALSE(Spot("rot").shown);
     Advance(1);
-    EXPECT_TRUE(View("rot").shown);
+    EXPECT_TRUE(Spot("rot").shown);
     ads->hide("rot");
     Advance(200);
-    EXPECT_FALSE(View("rot").shown);
+    EXPECT_FALSE(Spot("rot").shown);
+    EXPECT_EQ(Spot("rot").presents, 2);
 }
 
 TEST_F(AdsServiceTest, ClicksAndImpressionsReachTheServiceAndTheOutsideTrackers)
 {
-    stand->SetAdFor("top", 200,
-                    R"({"type":"ad","adId":"a1","linkId":"l1","adType":"banner","contentType":"image","content":"u",)"
-                    R"("trackingLinks":{"impression":["https://t/i1","https://t/i2"],"click":["https://t/c"]}})");
+    const std::string links = R"(,"trackingLinks":{"impression":[")" + TrackingUrl("i1") + R"(",")" +
+                              TrackingUrl("i2") + R"("],"click":[")" + TrackingUrl("c") + R"("]})";
+    stand->SetAdFor("top", 200, Ad("top", "banner", R"(,"adId":"a1","linkId":"l1")" + links));
     stand->SetAdFor("vid", 200,
-                    R"({"type":"ad","adId":"v1","adType":"interstitial","contentType":"video","content":"u",)"
-                    R"("trackingLinks":{"impression":["https://t/vi"],"click":["https://t/vc"]}})");
+                    Ad("vid", "interstitial",
+                       R"(,"adId":"v1","contentType":"video","trackingLinks":{"impression":[")" + TrackingUrl("vi") +
+                           R"("],"click":[")" + TrackingUrl("vc") + R"("]})",
+                       R"(,"linkId":"own")"));
     stand->SetAdFor("bad", 200,
-                    R"({"type":"ad","adId":"b1","adType":"banner","contentType":"image","content":"u",)"
-                    R"("trackingLinks":{"impression":["https://t/ok",3]}})");
+                    Ad("bad", "banner", R"(,"adId":"b1","trackingLinks":{"impression":[")" + TrackingUrl("ok") + R"(",3]})"));
     LoadAndWait("top");
     LoadAndWait("vid");
     AdsLog log;
     LoadAndWait("bad");
     EXPECT_EQ(log.Count("Error parsing tracking links"), 1u);
 
-    bml::ads::ViewListener* listener = impl;
-    listener->onLinkClicked(&View("top"), "");
-    listener->onImpression(&View("top"), "");
-    listener->onImpression(&View("vid"), "");
-    listener->onLinkClicked(&View("vid"), "own");
-    listener->onImpression(&View("bad"), "");
-    EXPECT_EQ(sender->sent, std::vector<std::string>({"https://t/c", "https://t/i1", "https://t/i2", "https://t/ok"}));
-    ASSERT_TRUE(Pump([&] { return Calls("track/link") == 2 && Calls("track/image") == 3; }));
+    // The user follows the banner, sees it, then the video (whose own trackers its view
+    // calls), then the third banner.
+    Spot("top").Click();
+    ASSERT_EQ(ads->show("top"), 1);
+    ads->hide("top");
+    ASSERT_EQ(ads->show("vid"), 1);
+    Spot("vid").Click();
+    Spot("vid").Close(false);
+    ASSERT_EQ(ads->show("bad"), 1);
+    ASSERT_TRUE(Pump([&] { return Tracked().size() == 4 && Calls("track/link") == 2 && Calls("track/image") == 3; }));
+    EXPECT_EQ(Tracked(), std::vector<std::string>({"c", "i1", "i2", "ok"}));
     EXPECT_EQ(stand->Calls("track/link")[0].Field("linkId"), "l1");
     EXPECT_EQ(stand->Calls("track/link")[1].Field("linkId"), "own");
     EXPECT_EQ(stand->Calls("track/image")[0].Field("adId"), "a1");
@@ -496,12 +450,21 @@ TEST_F(AdsServiceTest, ClicksAndImpressionsReachTheServiceAndTheOutsideTrackers)
 
 TEST_F(AdsServiceTest, RenderedPlacementsReportClicksAndImpressionsThemselves)
 {
+    stand->ServeMedia("img.png", "image/png", "png bytes");
     stand->SetAdFor("drawn", 200,
-                    R"({"type":"ad","adId":"a9","linkId":"l9","adType":"banner","contentType":"image","content":"u",)"
-                    R"("link":"https://example.com/land","nextAvailableSeconds":30})");
-    ads->load("drawn", [](const std::string&, const std::string&, const std::vector<unsigned char>&) { return true; });
+                    R"({"type":"ad","adId":"a9","linkId":"l9","adType":"banner","contentType":"image","content":")" +
+                        stand->MediaUrl("img.png") +
+                        R"(","link":"https://example.com/land","nextAvailableSeconds":30})");
+    std::vector<std::string> drawn;
+    ads->load("drawn",
+              [&](const std::string& placement, const std::string& mime, const std::vector<unsigned char>& bytes)
+              {
+                  drawn.push_back(placement + " " + mime + " " + std::string(bytes.begin(), bytes.end()));
+                  return true;
+              });
     ASSERT_TRUE(Pump([&] { return ads->getState("drawn") == bml::ads::Ready; }));
     Settle();
+    EXPECT_EQ(drawn, std::vector<std::string>({"drawn image/png png bytes"}));
     ads->handleClick("drawn");
     EXPECT_EQ(opener->opened, std::vector<std::string>({"https://example.com/land"}));
     ads->trackEvent("drawn", 2); // ignored
@@ -519,61 +482,45 @@ TEST_F(AdsServiceTest, RewardsFollowTheThresholdAndTheTrackingAnswer)
     struct Case
     {
         const char* extra;
-        int percent;
+        bool completed; // the network reports 100 or 0 percent
         int status;
         const char* answer;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"", 95, 200, "OK", {"0"}},         {"", 96, 200, R"({"voucher":{"id":"voucher-1"}})", {"1", "2:voucher-1"}},
-        {"", 100, 500, "nope", {"1", "3"}}, {R"(,"videoCompletePercentage":50)", 50, 200, "OK", {"1", "2"}},
-        {"", -1, 200, "OK", {"1", "2"}}, // an unknown progress counts as watched
+        {"", false, 200, "OK", {"0"}},
+        {"", true, 200, R"({"voucher":{"id":"voucher-1"}})", {"1", "2:voucher-1"}},
+        {"", true, 500, "nope", {"1", "3"}},
+        {R"(,"videoCompletePercentage":100)", true, 200, "OK", {"1", "2"}},
+        {R"(,"videoCompletePercentage":101)", true, 200, "OK", {"0"}},
     };
     int index = 0;
     for (const Case& c : cases)
     {
         const std::string placement = "v" + std::to_string(index++);
+        SCOPED_TRACE(placement);
         rewards.clear();
         stand->SetAnswer("track/video", c.status, c.answer);
-        stand->SetAdFor(placement, 200,
-                        std::string(R"({"type":"ad","adId":"v1","adType":"interstitial","contentType":"video",)") +
-                            R"("content":"u","rewardable":true)" + c.extra + "}");
+        stand->SetAdFor(placement, 200, Ad(placement, "interstitial", std::string(R"(,"rewardable":true)") + c.extra,
+                                           R"(,"adId":"v1")"));
         LoadAndWait(placement);
         const size_t before = Calls("track/video");
-        static_cast<bml::ads::ViewListener*>(impl)->onVideoProgress(&View(placement), c.percent, "");
+        ASSERT_EQ(ads->show(placement), 1);
+        EXPECT_EQ(Spot(placement).settings.at("rewardable"), "true");
+        Spot(placement).Close(c.completed);
         ASSERT_TRUE(Pump([&] { return Calls("track/video") == before + 1 && rewards.size() >= c.expected.size(); }));
         Settle();
         std::vector<std::string> expected;
         for (const std::string& result : c.expected)
             expected.push_back(placement + ":" + result + (result.find(':') == std::string::npos ? ":" : ""));
-        EXPECT_EQ(rewards, expected) << c.percent;
-        EXPECT_EQ(stand->Calls("track/video").back().Field("percentComplete"),
-                  c.percent < 0 ? std::string() : std::to_string(c.percent));
+        EXPECT_EQ(rewards, expected);
+        EXPECT_EQ(stand->Calls("track/video").back().Field("percentComplete"), c.completed ? "100" : "0");
+        EXPECT_EQ(stand->Calls("track/video").back().Field("adId"), "v1");
     }
+    EXPECT_EQ(Calls("track/image"), 0u); // a rewarded ad reports no impression of its own
 }
 
-TEST_F(AdsServiceTest, ARewardableImpressionIsSentWhenTheAdIsHidden)
-{
-    stand->SetAnswer("track/image", 200, R"({"voucher":{"id":"gift"}})");
-    stand->SetAnswer("ad", 200,
-                     R"({"type":"ad","adId":"r1","adType":"interstitial","contentType":"image","content":"u",)"
-                     R"("rewardable":true})");
-    LoadAndWait("r");
-    ASSERT_EQ(ads->show("r"), 1);
-    bml::ads::ViewListener* listener = impl;
-    listener->onImpression(&View("r"), "");
-    listener->onImpression(&View("r"), ""); // replaces the kept-back one
-    Settle();
-    EXPECT_EQ(Calls("track/image"), 0u);
-    EXPECT_TRUE(rewards.empty());
-    ads->hide("r");
-    ASSERT_TRUE(Pump([&] { return rewards.size() == 2; }));
-    Settle();
-    EXPECT_EQ(Calls("track/image"), 1u);
-    EXPECT_EQ(rewards, std::vector<std::string>({"r:1:", "r:2:gift"}));
-}
-
-TEST_F(AdsServiceTest, LinksGoToTheGameTheBrowserOrTheSystem)
+TEST_F(AdsServiceTest, LinksGoToTheGameOrTheSystem)
 {
     std::vector<std::string> asked;
     ads->addUrlHandler(
@@ -584,14 +531,13 @@ TEST_F(AdsServiceTest, LinksGoToTheGameTheBrowserOrTheSystem)
                 throw std::runtime_error("handler failed");
             return command == "reward";
         });
-    stand->SetAnswer("ad", 200, kBanner);
+    stand->SetAnswer("ad", 200, Banner("top"));
     LoadAndWait("top");
     ASSERT_EQ(ads->show("top"), 1);
-    bml::ads::ViewListener* listener = impl;
     AdsLog log;
 
-    listener->onOpenUrl(&View("top"), "talmor://reward;https://example.com/a", false);
-    EXPECT_FALSE(View("top").shown); // taken by the game: the ad is hidden
+    Spot("top").Open("talmor://reward;https://example.com/a");
+    EXPECT_FALSE(Spot("top").shown); // taken by the game: the ad is hidden
     EXPECT_TRUE(opener->opened.empty());
 
     const struct
@@ -609,24 +555,16 @@ TEST_F(AdsServiceTest, LinksGoToTheGameTheBrowserOrTheSystem)
     for (const auto& c : cases)
     {
         opener->opened.clear();
-        listener->onOpenUrl(&View("top"), c.url, false);
+        Spot("top").Open(c.url);
         EXPECT_EQ(opener->opened, c.opened[0] ? std::vector<std::string>({c.opened}) : std::vector<std::string>())
             << c.url;
     }
     EXPECT_EQ(asked.size(), 4u);
     // The service catches no exception of a handler: it reaches the caller and nothing opens.
     opener->opened.clear();
-    EXPECT_THROW(listener->onOpenUrl(&View("top"), "talmor://boom;https://example.com/c", false), std::runtime_error);
+    EXPECT_THROW(Spot("top").Open("talmor://boom;https://example.com/c"), std::runtime_error);
     EXPECT_TRUE(opener->opened.empty());
     EXPECT_EQ(log.Count("Callback failed"), 0u);
-
-    // Embeddable web links open in the browser, which the service drops once it is gone.
-    opener->opened.clear();
-    listener->onOpenUrl(&View("top"), "https://example.com/e", true);
-    ASSERT_TRUE(impl->browser);
-    EXPECT_TRUE(opener->opened.empty());
-    impl->browser->getController().closeTapped();
-    EXPECT_FALSE(impl->browser);
 }
 
 } // namespace

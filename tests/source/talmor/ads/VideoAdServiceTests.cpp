@@ -1,6 +1,8 @@
-// Video ads against the stand-in: VAST wrapper chains resolved over HTTPS (bounded, https
-// only, loops refused), and a rewarded video placement played on the scripted timeline
-// with its tracking URLs, end card, progress call and reward.
+// Ads on the game's screen against the stand-in: VAST wrapper chains resolved over HTTPS
+// (bounded, https only, loops refused), a rewarded video placement played on the scripted
+// timeline with its tracking URLs, end card, progress call and reward; rich-media banners
+// placed by the load's fractions and kept up while expanded, a rewardable impression held
+// until the ad is hidden, and an embeddable link in the browser.
 
 #include "tests/source/talmor/ads/AdsFixture.h"
 
@@ -17,10 +19,14 @@
 #include "platform/uikit/Window.h"
 #include "platform/webview/WebView.h"
 #include "platform/video/ScriptedPlayback.h"
+#include "tests/support/MainLoopFrames.h"
 #include "tests/support/ScriptedWebPage.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace
@@ -174,6 +180,21 @@ protected:
         UIKit::Application::Destroy();
         AdsServiceFixture::TearDown();
     }
+    // The file the service's cache keeps for the media: the one below the cache folder
+    // holding exactly its bytes.
+    static std::string CachedFile(const std::string& bytes)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(io::getCachePath(), error))
+        {
+            if (!entry.is_regular_file() || entry.file_size() != bytes.size())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes)
+                return entry.path().string();
+        }
+        return std::string();
+    }
     bool Spin(const std::function<bool()>& done)
     {
         return Pump(
@@ -196,17 +217,19 @@ protected:
 
 TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
 {
-    stand->ServeMedia("clip.mp4", "video/mp4", std::string(4096, 'v'));
+    const std::string bytes(4096, 'v');
+    stand->ServeMedia("clip.mp4", "video/mp4", bytes);
     stand->SetAnswer("track/video", 200, R"({"voucher":{"id":"coins-50"}})");
     stand->SetAnswer("ad", 200,
                      std::string(R"({"type":"ad","adId":"v7","adType":"interstitial","contentType":"video",)") +
                          R"("content":")" + stand->MediaUrl("clip.mp4") + R"(","rewardable":"true",)" +
                          R"("landingPage":"https://landing.example/card",)" +
-                         R"("trackingLinks":{"start":["https://t.example/start"],)" +
-                         R"("firstQuartile":["https://t.example/q1"],"complete":["https://t.example/done"]}})");
+                         R"("trackingLinks":{"start":[")" + TrackingUrl("start") + R"("],)" +
+                         R"("firstQuartile":[")" + TrackingUrl("q1") + R"("],"complete":[")" + TrackingUrl("done") +
+                         R"("]}})");
     ads->load("video");
     ASSERT_TRUE(Spin([&] { return ads->getState("video") == bml::ads::Ready; }));
-    const std::string path = impl->getContentCache()->getPath(stand->MediaUrl("clip.mp4"));
+    const std::string path = CachedFile(bytes);
     ASSERT_FALSE(path.empty());
     AVFoundation::AssetDescription clip;
     clip.playable = true;
@@ -220,8 +243,8 @@ TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
     media.currentTime = AVFoundation::MediaTime::Make(30, 1);
     media.PlayToEnd(); // every quartile at once, then the end card
     EXPECT_EQ(ads->getState("video"), bml::ads::Visible);
-    EXPECT_EQ(sender->sent,
-              std::vector<std::string>({"https://t.example/start", "https://t.example/q1", "https://t.example/done"}));
+    ASSERT_TRUE(Pump([&] { return Tracked().size() == 3; }));
+    EXPECT_EQ(Tracked(), std::vector<std::string>({"start", "q1", "done"}));
 
     // The end card is up over the player; its close button ends the showing.
     EXPECT_EQ(FindShown<bml::ads::VideoOverlay>(rootView), nullptr) << "the player's view is hidden under the card";
@@ -239,15 +262,55 @@ TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
 namespace
 {
 
+TEST_F(VideoPlacementTest, ARewardNeedsNinetySixPercentWatchedByDefault)
+{
+    const std::string bytes(1024, 'w');
+    stand->ServeMedia("reward.mp4", "video/mp4", bytes);
+    AVFoundation::AssetDescription clip;
+    clip.playable = true;
+    clip.duration = AVFoundation::MediaTime::Make(100, 1);
+    const struct
+    {
+        const char* placement;
+        int seconds; // of 100 watched when the video ends
+        std::vector<std::string> rewards;
+    } cases[] = {
+        {"short", 95, {"short:0:"}},
+        {"enough", 96, {"enough:1:", "enough:2:"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        rewards.clear();
+        stand->SetAdFor(c.placement, 200,
+                        std::string(R"({"type":"ad","adId":"v8","adType":"interstitial","contentType":"video",)") +
+                            R"("content":")" + stand->MediaUrl("reward.mp4") + R"(","rewardable":"true"})");
+        const size_t before = Calls("track/video");
+        ads->load(c.placement);
+        ASSERT_TRUE(Spin([&] { return ads->getState(c.placement) == bml::ads::Ready; }));
+        const std::string path = CachedFile(bytes);
+        ASSERT_FALSE(path.empty());
+        playback->assets["file://" + path] = {clip, {}};
+        ASSERT_EQ(ads->show(c.placement), 1);
+        AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
+        media.BecomeReady(clip);
+        media.currentTime = AVFoundation::MediaTime::Make(c.seconds, 1);
+        media.PlayToEnd();
+        ASSERT_TRUE(Pump([&] { return Calls("track/video") == before + 1 && rewards.size() == c.rewards.size(); }));
+        EXPECT_EQ(rewards, c.rewards);
+        EXPECT_EQ(stand->Calls("track/video").back().Field("percentComplete"), std::to_string(c.seconds));
+    }
+}
+
 TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickThrough)
 {
-    stand->ServeMedia("clip.mp4", "video/mp4", std::string(2048, 'v'));
-    stand->ServeMedia("inline.xml", "text/xml",
-                      Inline(stand->MediaUrl("clip.mp4"), "https://t.example/inline-impression"));
+    const std::string bytes(2048, 'v');
+    stand->ServeMedia("clip.mp4", "video/mp4", bytes);
+    stand->ServeMedia("inline.xml", "text/xml", Inline(stand->MediaUrl("clip.mp4"), TrackingUrl("inline-impression")));
     stand->SetAdFor(
         "vast", 200,
         std::string(R"({"type":"ad","adType":"interstitial","contentType":"vast","linkId":"l5","content":)") +
-            Quoted(Wrapper(stand->MediaUrl("inline.xml"), "https://t.example/wrapper-impression")) + "}");
+            Quoted(Wrapper(stand->MediaUrl("inline.xml"), TrackingUrl("wrapper-impression"))) + "}");
     stand->SetAdFor("loop", 200,
                     std::string(R"({"type":"ad","adType":"interstitial","contentType":"vast","content":)") +
                         Quoted(Wrapper(stand->MediaUrl("loop.xml"), "x")) + "}");
@@ -259,7 +322,7 @@ TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickTh
     ASSERT_TRUE(Pump([&] { return log.Count("Failed to get video URI: Duplicate URIs found") == 1; }));
     EXPECT_EQ(ads->getState("loop"), bml::ads::Unavailable);
 
-    const std::string path = impl->getContentCache()->getPath(stand->MediaUrl("clip.mp4"));
+    const std::string path = CachedFile(bytes);
     ASSERT_FALSE(path.empty());
     AVFoundation::AssetDescription clip;
     clip.playable = true;
@@ -268,22 +331,156 @@ TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickTh
     ASSERT_EQ(ads->show("vast"), 1);
     AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
     media.BecomeReady(clip);
-    EXPECT_EQ(sender->sent, std::vector<std::string>(
-                                {"https://t.example/wrapper-impression", "https://t.example/inline-impression"}));
+    ASSERT_TRUE(Pump([&] { return Tracked().size() == 2; }));
+    EXPECT_EQ(Tracked(), std::vector<std::string>({"wrapper-impression", "inline-impression"}));
 
     // The link control: click tracking, the click at its progress, the click-through opened.
     media.currentTime = AVFoundation::MediaTime::Make(5, 1);
-    auto* view = dynamic_cast<bml::ads::VideoView*>(impl->find("vast")->view.get());
-    ASSERT_NE(view, nullptr);
     auto* overlay = FindShown<bml::ads::VideoOverlay>(rootView);
     ASSERT_NE(overlay, nullptr);
     ASSERT_FALSE(overlay->linkButton.IsHidden());
     EXPECT_EQ(UIKit::Tap(*window, MiddleOnWindow(overlay->linkButton)), &overlay->linkButton);
     EXPECT_EQ(opener->opened, std::vector<std::string>({"https://shop.example/"}));
-    EXPECT_FALSE(view->hide()); // only while the link is being opened
+    // The video cannot be hidden by the program (only while its link is being opened).
+    ads->hide("vast");
+    EXPECT_EQ(FindShown<bml::ads::VideoOverlay>(rootView), overlay);
+    EXPECT_EQ(ads->getState("vast"), bml::ads::Visible);
     ASSERT_TRUE(Pump([&] { return Calls("track/link") == 1; }));
     EXPECT_EQ(stand->Calls("track/link")[0].Field("linkId"), "l5");
     EXPECT_EQ(stand->Calls("track/link")[0].Field("percentComplete"), "25");
+}
+
+} // namespace
+
+namespace
+{
+
+// Rich-media and rendered placements on the game's screen (1024 x 768 points at scale 1).
+class OnScreenAdsTest : public VideoPlacementTest
+{
+protected:
+    void SetUp() override
+    {
+        VideoPlacementTest::SetUp();
+        MakeService(); // on this screen
+    }
+    // A rich-media image ad of 320 x 50 pixels; further members with a leading comma.
+    std::string RichImage(const std::string& adType, const std::string& members = "")
+    {
+        return R"({"type":"ad","adId":"r1","adType":")" + adType +
+               R"(","contentType":"image","width":"320","height":"50","content":"https://img.example/a.png")" +
+               members + "}";
+    }
+    // The place of the ad's page on screen (the view that holds it), in window points; an
+    // empty rectangle when none is shown.
+    UIKit::Rect ShownAd()
+    {
+        UIKit::WebView* page = FindShown<UIKit::WebView>(rootView);
+        UIKit::View* place = page != nullptr ? page->GetSuperview() : nullptr;
+        return place != nullptr ? place->ConvertRectToView(place->GetBounds(), nullptr) : UIKit::Rect{};
+    }
+    void Play(double seconds) { RunMainLoopFrames(app, seconds); }
+};
+
+TEST_F(OnScreenAdsTest, TheLoadsFractionsPlaceTheBanner)
+{
+    stand->SetAdFor("sized", 200, RichImage("banner"));
+    stand->SetAdFor("frac", 200, RichImage("banner"));
+    ads->load("sized", 0.25f, 0.5f, 0.5f, 0.125f); // 256, 384, 512 x 96 pixels
+    ads->load("frac", 0.5f, 0.25f);                // centred on 512, 192 at the ad's own size
+    ASSERT_TRUE(Spin([&] { return ads->getState("sized") == bml::ads::Ready && ads->getState("frac") == bml::ads::Ready; }));
+
+    ASSERT_EQ(ads->show("sized"), 1);
+    Play(1.0); // the banner slides into place
+    const UIKit::Rect sized = ShownAd();
+    EXPECT_EQ(std::vector<float>({sized.origin.x, sized.origin.y, sized.size.width, sized.size.height}),
+              std::vector<float>({256.0f, 384.0f, 512.0f, 96.0f}));
+    ads->hide("sized");
+    Play(1.0);
+    ASSERT_EQ(ads->getState("sized"), bml::ads::Hidden);
+
+    ASSERT_EQ(ads->show("frac"), 1);
+    Play(1.0); // the banner slides into place
+    const UIKit::Rect frac = ShownAd();
+    ASSERT_GT(frac.size.width, 0.0f);
+    EXPECT_NEAR(frac.origin.x + frac.size.width / 2, 512.0f, 1.0f);
+    EXPECT_NEAR(frac.origin.y + frac.size.height / 2, 192.0f, 1.0f);
+    EXPECT_NEAR(frac.size.width / frac.size.height, 320.0f / 50.0f, 0.1f);
+}
+
+TEST_F(OnScreenAdsTest, AnExpandedBannerOutstaysItsDisplayTime)
+{
+    // Without the user the display time takes a banner down.
+    stand->SetAdFor("plain", 200, RichImage("banner", R"(,"adDisplaySeconds":5)"));
+    ads->load("plain", 0, 200, 640, 100);
+    ASSERT_TRUE(Spin([&] { return ads->getState("plain") == bml::ads::Ready; }));
+    ASSERT_EQ(ads->show("plain"), 1);
+    Advance(5);
+    Play(1.0);
+    EXPECT_EQ(ads->getState("plain"), bml::ads::Hidden);
+
+    // An MRAID banner the user expands stays.
+    stand->SetAdFor("rich", 200,
+                    R"({"type":"ad","adType":"banner","contentType":"inline-rich-media","richMediaStandard":"mraid",)"
+                    R"("content":"<script src=\"mraid.js\"></script><div>creative</div>","adDisplaySeconds":5})");
+    ads->load("rich", 0, 0, 640, 100);
+    ASSERT_TRUE(Spin([&] { return ads->getState("rich") == bml::ads::Ready; }));
+    ASSERT_EQ(ads->show("rich"), 1);
+    ASSERT_FALSE(engine->pages.empty());
+    EXPECT_FALSE(engine->pages.back()->CallNativeFunction("expand?url=&width=1024&height=768&useCustomClose=false"));
+    ASSERT_EQ(ads->getState("rich"), bml::ads::Expanded);
+    Advance(10);
+    Play(1.0);
+    EXPECT_EQ(ads->getState("rich"), bml::ads::Expanded);
+    EXPECT_GT(ShownAd().size.width, 0.0f);
+}
+
+TEST_F(OnScreenAdsTest, ARewardableImpressionIsSentWhenTheAdIsHidden)
+{
+    stand->SetAnswer("track/image", 200, R"({"voucher":{"id":"gift"}})");
+    stand->SetAdFor("r", 200, RichImage("interstitial", R"(,"rewardable":true,"track":"true")"));
+    ads->load("r");
+    ASSERT_TRUE(Spin([&] { return ads->getState("r") == bml::ads::Ready; }));
+    ASSERT_EQ(ads->show("r"), 1); // the view reports its impression as it shows
+    Spin([] { return false; });
+    EXPECT_EQ(Calls("track/image"), 0u);
+    EXPECT_TRUE(rewards.empty());
+    ads->hide("r");
+    Play(1.0);
+    ASSERT_EQ(ads->getState("r"), bml::ads::Hidden);
+    ASSERT_TRUE(Pump([&] { return rewards.size() == 2; }));
+    EXPECT_EQ(Calls("track/image"), 1u);
+    EXPECT_EQ(stand->Calls("track/image")[0].Field("adId"), "r1");
+    EXPECT_EQ(rewards, std::vector<std::string>({"r:1:", "r:2:gift"}));
+}
+
+TEST_F(OnScreenAdsTest, AnEmbeddableLinkOpensInTheBrowserUntilItIsClosed)
+{
+    engine->sites["https://example.com/e"] = {"Landing", true};
+    stand->ServeMedia("img.png", "image/png", "png bytes");
+    stand->SetAdFor("drawn", 200,
+                    R"({"type":"ad","adId":"a9","linkId":"l9","adType":"banner","contentType":"image","content":")" +
+                        stand->MediaUrl("img.png") + R"(","link":"https://example.com/e","linkEmbeddable":"true"})");
+    ads->load("drawn", [](const std::string&, const std::string&, const std::vector<unsigned char>&) { return true; });
+    ASSERT_TRUE(Spin([&] { return ads->getState("drawn") == bml::ads::Ready; }));
+    ASSERT_EQ(FindShown<UIKit::WebView>(rootView), nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ads->handleClick("drawn");
+        UIKit::WebView* page = FindShown<UIKit::WebView>(rootView);
+        ASSERT_NE(page, nullptr) << "the browser is up";
+        EXPECT_EQ(page->GetRequestedURL(), "https://example.com/e");
+        EXPECT_TRUE(opener->opened.empty());
+        // Its toolbar's first button closes it.
+        UIKit::View* browser = page->GetSuperview();
+        ASSERT_NE(browser, nullptr);
+        auto* close = dynamic_cast<UIKit::WebButton*>(browser->GetSubviews().at(0)->GetSubviews().at(0));
+        ASSERT_NE(close, nullptr);
+        close->SendAction();
+        EXPECT_EQ(FindShown<UIKit::WebView>(rootView), nullptr);
+    }
 }
 
 } // namespace

@@ -37,9 +37,13 @@ TEST(StdoutLoggerTest, FormatsEachKindOfRecord)
         {"a.cpp", -1, "T", "[UNKNOWN] (T): banner failed: 500\n"},
         {nullptr, 1, "Ads/Ad", "banner failed: 500"},
     };
+    framework::StdoutLogger logger;
     for (const Case& c : cases)
-        EXPECT_EQ(framework::StdoutLogger::format(MakeRecord(c.file, c.level, c.tag, "banner failed: 500")),
-                  c.expected);
+    {
+        testing::internal::CaptureStdout();
+        logger.onLog(MakeRecord(c.file, c.level, c.tag, "banner failed: 500"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
+    }
 }
 
 TEST(StdoutLoggerTest, PrintsRecordsWhileRegistered)

@@ -1,12 +1,13 @@
 // The messaging service against the stand-in: actors created, queried, changed and deleted;
 // messages told, asked, fetched (unread, backwards, in batches) and deleted; node keys learnt
-// from 410 answers and refused when they could bend a header; short answers reported.
+// from 410 answers and refused when they could bend a header; answers with too few or too many ids end the job unreported.
 
 #include "source/talmor/messaging/Messaging.h"
 #include "source/talmor/messaging/Mailbox.h"
 
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/LocalStorage.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/MessagingTestService.h"
 
@@ -171,23 +172,57 @@ TEST_F(MessagingTest, NodeKeysAreLearntKeyedSafelyAndRefusedWhenTheyCouldBendAHe
         EXPECT_EQ(key.find("Evil"), std::string::npos);
 }
 
-TEST_F(MessagingTest, ShortAnswersAndServiceRefusalsAreReported)
+TEST_F(MessagingTest, ShortAndLongAnswersEndTheJobAndServiceRefusalsAreReported)
 {
     const Messaging::ActorHandle own("u");
     messages->SetShortIdAnswers(true);
+    // Told, a short answer gives ids to the messages it names; the first one without an id ends
+    // the job, which the dispatcher logs, and no callback runs.
+    LogRecords log;
     std::vector<bml::Message> three{bml::Message("{\"a\":1}"), bml::Message("{\"b\":2}"), bml::Message("{\"c\":3}")};
     messaging->tell(own, &three, [this](std::vector<bml::Message>&) { events.push_back("told"); }, Err("short"));
-    ASSERT_TRUE(Events(1));
-    EXPECT_EQ(events[0], "short error 3");
+    ASSERT_TRUE(PumpUntil([&] { return log.contains("Got exception: vector::_M_range_check"); }));
+    PumpFor(100);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(three[0].getId().empty());
+    EXPECT_FALSE(three[1].getId().empty());
+    EXPECT_TRUE(three[2].getId().empty());
     // Asked, the same short answer gives the first message its id and one reply.
+    auto sent = [this](std::vector<bml::Message>& ms) {
+        std::string text = "sent";
+        for (const bml::Message& m : ms)
+            text += m.getId().empty() ? " -" : " " + m.getId();
+        events.push_back(text);
+    };
+    auto replied = [this](const std::vector<bml::Message>& replies) {
+        events.push_back("replies " + std::to_string(replies.size()));
+    };
     std::vector<bml::Message> asked{bml::Message("{\"d\":4}"), bml::Message("{\"e\":5}")};
-    messaging->ask(own, &asked, [this](std::vector<bml::Message>& ms) {
-        events.push_back("sent " + std::to_string(!ms[0].getId().empty()) + std::to_string(ms[1].getId().empty()));
-    }, [this](const std::vector<bml::Message>& replies) { events.push_back("replies " + std::to_string(replies.size())); },
-                   Err("asked"));
-    ASSERT_TRUE(Events(3));
-    EXPECT_EQ(events[1], "sent 11");
-    EXPECT_EQ(events[2], "replies 1");
+    messaging->ask(own, &asked, sent, replied, Err("asked"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events[0].substr(0, 6), "sent m");
+    EXPECT_EQ(events[0].back(), '-');
+    EXPECT_EQ(events[1], "replies 1");
+    messages->SetShortIdAnswers(false);
+
+    // An unended object after the answers is no answer.
+    events.clear();
+    messages->SetAnswerTail("{\"id\":");
+    std::vector<bml::Message> two{bml::Message("{\"f\":6}"), bml::Message("{\"g\":7}")};
+    messaging->ask(own, &two, sent, replied, Err("tail"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events[1], "replies 2");
+    // One answer more than messages sent ends the job with the ids stored so far.
+    events.clear();
+    log.records.clear();
+    messages->SetAnswerTail("{\"id\":\"extra\"}");
+    std::vector<bml::Message> one{bml::Message("{\"h\":8}")};
+    messaging->ask(own, &one, sent, replied, Err("extra"));
+    ASSERT_TRUE(PumpUntil([&] { return log.contains("Got exception: vector::_M_range_check"); }));
+    PumpFor(100);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(one[0].getId().empty());
+    messages->SetAnswerTail("");
     events.clear();
 
     struct Case

@@ -89,7 +89,7 @@ TEST_F(SocialTest, ASilentServiceHoldsTheQueueUntilItAnswers)
     EXPECT_EQ(done[1], std::vector<std::string>{"Nowhere:2000"});
 }
 
-TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndServiceAnswersThroughThePump)
+TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndPassesServiceAnswersOnAsTheyCome)
 {
     bml::Social& social = *bml::swigSocialInstance();
     LogRecords log;
@@ -102,7 +102,11 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndServiceAnswersThroughThe
                      heard.push_back("share " + std::to_string(r.result) + " " + std::to_string(r.service) + " " +
                                      std::to_string(r.socialNetworkReturnCode) + " [" + r.sharedPostId + "]");
                  });
-    EXPECT_EQ(heard, (std::vector<std::string>{"out ", "share 2 3 -32767 []"}));
+    // A value that names no service answers from no service.
+    social.share({}, static_cast<bml::Social::Service>(9),
+                 [&](const bml::Social::SharingResponse& r)
+                 { heard.push_back("share " + std::to_string(r.result) + " " + std::to_string(r.service)); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"out ", "share 2 3 -32767 []", "share 2 0"}));
     EXPECT_TRUE(log.contains("Service: 'Twitter' appears to be invalid or unavailable"));
 
     social.configure({bml::Social::Facebook});
@@ -110,8 +114,7 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndServiceAnswersThroughThe
     heard.clear();
     social.login(bml::Social::Facebook, [&](bool ok, const std::string& account)
                  { heard.push_back(std::string(ok ? "in " : "out ") + account); });
-    EXPECT_TRUE(heard.empty()) << "answers come through the pump";
-    pump();
+    // The answer reaches the callback inside the service's own completion, not later.
     EXPECT_EQ(heard, std::vector<std::string>{"in fake-account"});
     EXPECT_EQ(fakes["Facebook"]->loginParameters.at("permission_request_birthday"), "false");
 
@@ -122,6 +125,7 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndServiceAnswersThroughThe
     auto canceled = std::make_shared<bml::SocialAppRequestResult>();
     canceled->canceled = true;
     fakes["Facebook"]->answer(canceled);
+    EXPECT_EQ(heard.size(), 2u);
     social.getFriends({bml::Social::TypeIDAndName, "page-2"}, bml::Social::Facebook,
                       [&](const bml::Social::GetFriendsResponse& r) { heard.push_back(r.toString()); });
     auto friends = std::make_shared<bml::SocialGetFriendsResult>();

@@ -3,6 +3,8 @@
 
 #include "external/Reels/source/channel/ChannelPromoUIView.h"
 
+#include "platform/uikit/Touch.h"
+#include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/ScriptedLauncher.h"
 
@@ -90,6 +92,37 @@ TEST_F(ChannelPromoUIViewTest, TapsReportInOrder)
     EXPECT_EQ(view->getBackgroundView(), view->HitTest({5.0f, 5.0f}));
 }
 
+TEST_F(ChannelPromoUIViewTest, ALiftOutsideAnElementOnlyGivesItsFrameBack)
+{
+    UIKit::Window window;
+    window.AddSubview(view.get());
+    window.MakeKeyAndVisible();
+    m_App->Launch();
+    Pump();
+    view->addPromoSubview(Element("badge", 0.0f, ""));
+    // The element's button sits in the content view, under the background control.
+    UIKit::View* content = view->GetSubviews().front()->GetSubviews().front();
+    UIKit::View* badge = content->GetSubviews().back();
+    using UIKit::TouchPhase;
+
+    m_Host->InjectTouch(TouchPhase::kBegan, 1, UIKit::Point{110, 205});
+    Pump();
+    EXPECT_FLOAT_EQ(40.0f, badge->GetFrame().size.width);
+    m_Host->InjectTouch(TouchPhase::kEnded, 1, UIKit::Point{300, 400});
+    Pump();
+    EXPECT_FLOAT_EQ(50.0f, badge->GetFrame().size.width);
+    EXPECT_TRUE(reports.calls.empty());
+    EXPECT_TRUE(opener->opened.empty());
+
+    m_Host->InjectTouch(TouchPhase::kBegan, 2, UIKit::Point{110, 205});
+    m_Host->InjectTouch(TouchPhase::kEnded, 2, UIKit::Point{112, 206});
+    Pump();
+    EXPECT_EQ((std::vector<std::string>{"log badge https://shop.example/badge", "clicked badge", "close"}),
+              reports.calls);
+    EXPECT_FLOAT_EQ(50.0f, badge->GetFrame().size.width);
+    view->RemoveFromSuperview();
+}
+
 TEST_F(ChannelPromoUIViewTest, ImagesAreFetchedOnlyFromWebAddresses)
 {
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/a.png", "not a url"})
@@ -133,10 +166,12 @@ TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)
     m_Host->AdvanceTime(0.3);
     Pump(2);
     EXPECT_FLOAT_EQ(100.0f, slide->GetFrame().origin.x);
-    EXPECT_FALSE(view->getAnimation(slide)->IsRunning());
-    EXPECT_TRUE(view->getAnimation(stay)->IsRunning());
+    // The slide is over; the fade is still under way.
+    EXPECT_GT(stay->GetAlpha(), 0.5f);
+    EXPECT_LT(stay->GetAlpha(), 1.0f);
     m_Host->AdvanceTime(0.5);
     Pump(2);
+    EXPECT_FLOAT_EQ(100.0f, slide->GetFrame().origin.x);
     EXPECT_FLOAT_EQ(1.0f, stay->GetAlpha());
 
     m_Host->AdvanceTime(1.9);

@@ -30,6 +30,9 @@
 #include "tests/support/ChannelTestService.h"
 #include "tests/support/ScriptedLauncher.h"
 
+#include "platform/uikit/Control.h"
+#include "platform/uikit/NamedImages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -551,12 +554,14 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
     channel::ChannelPromoUIView* overlay = ShownOverlay();
     // The element shows once its image has arrived and is decoded.
-    ASSERT_TRUE(Until([&overlay] {
-        return overlay->getElement("badge") != nullptr && overlay->getImage("badge") != nullptr &&
-               overlay->getImage("badge")->getPixelWidth() > 0;
+    const std::string badgeImage = channelService->MediaUrl("badge.png");
+    ASSERT_TRUE(Until([&overlay, &badgeImage] {
+        auto* button = dynamic_cast<UIKit::Button*>(overlay->getElement("badge"));
+        return button != nullptr && button->GetBackgroundImage(UIKit::kControlStateNormal) == badgeImage;
     }));
     UIKit::View* badge = overlay->getElement("badge");
-    EXPECT_EQ(8, overlay->getImage("badge")->getPixelWidth()); // decoded from the stand-in's PNG
+    // Decoded from the stand-in's 8-pixel PNG at the screen's scale 2.
+    EXPECT_FLOAT_EQ(4.0f, UIKit::ImageSizeNamed(badgeImage).width);
     // 640 x 960 pixels at scale 2: a quarter of the width, at the bottom right.
     EXPECT_FLOAT_EQ(80.0f, badge->GetFrame().size.width);
     EXPECT_FLOAT_EQ(0.98f * 640.0f / 2.0f - 80.0f, badge->GetFrame().origin.x);

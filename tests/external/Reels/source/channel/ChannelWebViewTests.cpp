@@ -1,58 +1,13 @@
-// Script texts sent to the channel front end and the decoders of its calls.
+// The decoders of the channel front end's calls (the scripts sent to it are in
+// ChannelWebViewPageTests).
 
-#include "external/Reels/source/channel/ChannelConfig.h"
-#include "external/Reels/source/channel/ChannelModel.h"
 #include "external/Reels/source/channel/ChannelWebView.h"
-
-#include "source/talmor/core/Configuration.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using channel::ChannelWebView;
-
-class EmptyConfiguration : public bml::Configuration
-{
-public:
-    EmptyConfiguration() : bml::Configuration(nullptr) {}
-    std::string fetch(const std::string& key) override { return get(key); }
-    // The core's thread reads what is loaded.
-    std::string get(const std::string& key) const override { return key == "channel.base_url" ? "https://svc/" : ""; }
-};
-
-TEST(ChannelWebViewTest, ScriptsQuoteTheirTexts)
-{
-    EXPECT_EQ(R"(Talmor.Front.Channel.API.onVideoWatched("abc", 1))", ChannelWebView::videoWatchedScript("abc", 1));
-    EXPECT_EQ(R"(Talmor.Front.Channel.API.onVideoWatched("a\");evil(\"", 0))",
-              ChannelWebView::videoWatchedScript("a\");evil(\"", 0));
-    EXPECT_EQ(R"(Talmor.Front.Channel.API.onAccessTokenUpdated("t\"x"))", ChannelWebView::accessTokenScript("t\"x"));
-    EXPECT_EQ("Talmor.Front.Channel.API.onActivated(false)", ChannelWebView::activatedScript(false));
-    EXPECT_EQ("Talmor.Front.Channel.API.onVideoPlayerError(4)", ChannelWebView::videoPlayerErrorScript(4));
-    EXPECT_EQ(R"(Talmor.Front.Channel.API.v2.openDefaultView({"groupId":""}))",
-              ChannelWebView::openDefaultViewScript(""));
-    EXPECT_EQ(R"(Talmor.Front.Channel.API.openChannel({"channelId":"c","groupId":"g"}))",
-              ChannelWebView::openChannelScript("c", "g"));
-}
-
-TEST(ChannelWebViewTest, StartUpObject)
-{
-    EmptyConfiguration configuration;
-    channel::ChannelConfig config(&configuration);
-    channel::ChannelModel model("");
-    EXPECT_EQ(R"(Talmor.Front.Channel.API.v2.onInitialized({"accessToken":"tok","clientId":"cid","groupId":"g",)"
-              R"("lastOpenedTimestamp":"1350747588","platformVersion":"3.1","url":"https:\/\/svc\/","watchedVideos":{}}))",
-              ChannelWebView::initializedScript(config, model, "1350747588", "tok", "cid", "g"));
-
-    bool first = false;
-    model.markVideoWatched("g", "v1", first);
-    auto params = config.getParams();
-    params.referrer = "menu";
-    config.setParams(params);
-    const std::string script = ChannelWebView::initializedScript(config, model, "1", "t", "c", "g");
-    EXPECT_NE(std::string::npos, script.find(R"("opening":"menu")"));
-    EXPECT_NE(std::string::npos, script.find(R"("watchedVideos":{"v1":1})"));
-}
 
 TEST(ChannelWebViewTest, CallDecoders)
 {

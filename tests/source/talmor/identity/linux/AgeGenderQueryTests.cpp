@@ -35,6 +35,7 @@ public:
     UIKit::Button* monthButton() const { return at<UIKit::Button>(2); }
     UIKit::Button* yearButton() const { return at<UIKit::Button>(3); }
     UIKit::Button* doneButton() const { return at<UIKit::Button>(4); }
+    bml::SGenderView* genderView() const { return at<bml::SGenderView>(5); }
     UIKit::Button* maleButton() const { return genderButton(1); }
     UIKit::Button* femaleButton() const { return genderButton(2); }
     UIKit::Button* closeButton() const { return at<UIKit::Button>(8); }
@@ -57,6 +58,15 @@ private:
     }
     const UIKit::View& m_Background;
 };
+
+// The calendar year of today, as the card counts it.
+int ThisYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
 
 class AgeQuery : public testing::Test
 {
@@ -87,7 +97,7 @@ protected:
         c.buttonTapped(Card(c).monthButton());
         Card(c).monthPicker()->Pick(month);
         c.buttonTapped(Card(c).yearButton());
-        Card(c).yearPicker()->Pick(year == 0 ? 0 : c.currentYear() - year + 1);
+        Card(c).yearPicker()->Pick(year == 0 ? 0 : ThisYear() - year + 1);
         c.handleTap();
     }
 
@@ -121,19 +131,19 @@ TEST_F(AgeQuery, DoneWaitsForARealPastDateAndForAGenderWhenRequired)
     query.setRequiresGender(true);
     EXPECT_EQ(Card(c).dayPicker()->GetNumberOfRows(), 32);
     EXPECT_EQ(Card(c).monthPicker()->GetNumberOfRows(), 13);
-    EXPECT_EQ(Card(c).yearPicker()->GetTitle(1), std::to_string(c.currentYear()));
+    EXPECT_EQ(Card(c).yearPicker()->GetTitle(1), std::to_string(ThisYear()));
     EXPECT_EQ(Card(c).yearPicker()->GetTitle(Card(c).yearPicker()->GetNumberOfRows() - 1), "1900");
 
     pickDate(c, 31, 2, 2001);
     EXPECT_FALSE(Card(c).doneButton()->IsEnabled()) << "31 February is no date";
-    pickDate(c, 1, 1, c.currentYear() + 0);
-    EXPECT_TRUE(c.genderView()->IsHidden()) << "under 13 nobody is asked for a gender";
+    pickDate(c, 1, 1, ThisYear() + 0);
+    EXPECT_TRUE(Card(c).genderView()->IsHidden()) << "under 13 nobody is asked for a gender";
     EXPECT_TRUE(Card(c).doneButton()->IsEnabled());
 
     // Exactly 13 years ago today is 13.
     pickDate(c, today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13);
     EXPECT_EQ(c.ageFromBirthday(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13), 13);
-    EXPECT_FALSE(c.genderView()->IsHidden());
+    EXPECT_FALSE(Card(c).genderView()->IsHidden());
     EXPECT_FALSE(Card(c).doneButton()->IsEnabled()) << "the gender is required";
     Card(c).femaleButton()->SendTap();
     EXPECT_TRUE(Card(c).doneButton()->IsEnabled());
@@ -142,7 +152,7 @@ TEST_F(AgeQuery, DoneWaitsForARealPastDateAndForAGenderWhenRequired)
 
     Card(c).yearPicker()->Pick(0);
     EXPECT_EQ(Card(c).yearButton()->GetTitle(UIKit::kControlStateNormal), "Year");
-    EXPECT_TRUE(c.genderView()->IsHidden());
+    EXPECT_TRUE(Card(c).genderView()->IsHidden());
     EXPECT_FALSE(Card(c).doneButton()->IsEnabled());
     int answers = 0;
     query.show([&](int, const std::string&, const std::string&) { ++answers; }, [&] { ++answers; });
@@ -190,11 +200,11 @@ TEST_F(AgeQuery, AChildsDateOfBirthReachesOnlyTheCallerAndIsNotStored)
     query.show([&](int age, const std::string& dob, const std::string& gender)
                { answers.push_back(std::to_string(age) + "|" + dob + "|" + gender); },
                {});
-    pickDate(c, 1, 1, c.currentYear() - 5);
+    pickDate(c, 1, 1, ThisYear() - 5);
     Card(c).doneButton()->SendTap();
-    const int age = c.ageFromBirthday(1, 1, c.currentYear() - 5);
+    const int age = c.ageFromBirthday(1, 1, ThisYear() - 5);
     char dob[32];
-    std::snprintf(dob, sizeof dob, "%04d-01-01", c.currentYear() - 5);
+    std::snprintf(dob, sizeof dob, "%04d-01-01", ThisYear() - 5);
     EXPECT_EQ(answers, std::vector<std::string>{std::to_string(age) + "|" + dob + "|"});
     EXPECT_EQ(registryValue(bml::agequery::kDobKey), "(none)");
     const lang::analytics::Record* result = event(bml::agequery::kResultEvent);
