@@ -25,7 +25,7 @@ private:
 std::shared_ptr<LocationBackend> s_Backend;
 } // namespace
 
-void LocationBackend::StartMonitoring(LocationManager& manager, const CircularRegion& region)
+void LocationBackend::StartMonitoring(LocationManager& manager, const CircularRegion& region, double)
 {
     manager.ReportMonitoringFailure(region.identifier,
                                     Error{ErrorCode::kRegionMonitoringDenied, "Region monitoring is not available"});
@@ -129,11 +129,11 @@ const Location* LocationManager::GetLocation() const
     return m_HasLastLocation ? &m_LastLocation : nullptr;
 }
 
-void LocationManager::StartMonitoringForRegion(const CircularRegion& region)
+void LocationManager::StartMonitoringForRegion(const CircularRegion& region, double desiredAccuracy)
 {
     std::erase_if(m_Regions, [&](const CircularRegion& r) { return r.identifier == region.identifier; });
     m_Regions.push_back(region);
-    m_Backend->StartMonitoring(*this, region);
+    m_Backend->StartMonitoring(*this, region, desiredAccuracy);
 }
 
 void LocationManager::StopMonitoringForRegion(const std::string& identifier)

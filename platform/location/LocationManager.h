@@ -87,8 +87,9 @@ public:
     virtual void StopLocation(LocationManager& manager) = 0;
     virtual void StartHeading(LocationManager& manager) = 0;
     virtual void StopHeading(LocationManager& manager) = 0;
-    // Region monitoring; without it (the default) every region fails at once.
-    virtual void StartMonitoring(LocationManager& manager, const CircularRegion& region);
+    // Region monitoring, crossings detected to the desired accuracy in metres; without it
+    // (the default) every region fails at once.
+    virtual void StartMonitoring(LocationManager& manager, const CircularRegion& region, double desiredAccuracy);
     virtual void StopMonitoring(LocationManager&, const std::string& /*identifier*/) {}
     // The last fix the provider knows of, if any.
     virtual const Location* CachedLocation() const { return nullptr; }
@@ -123,8 +124,9 @@ public:
     void StopUpdatingHeading();
     // The provider's last fix, or null.
     const Location* GetLocation() const;
-    // Replaces a monitored region of the same identifier.
-    void StartMonitoringForRegion(const CircularRegion& region);
+    // Replaces a monitored region of the same identifier; crossings are detected to the
+    // desired accuracy in metres.
+    void StartMonitoringForRegion(const CircularRegion& region, double desiredAccuracy);
     void StopMonitoringForRegion(const std::string& identifier);
     const std::vector<CircularRegion>& GetMonitoredRegions() const { return m_Regions; }
     bool IsUpdatingLocation() const { return m_UpdatingLocation; }

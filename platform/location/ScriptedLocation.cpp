@@ -37,7 +37,7 @@ void ScriptedLocation::SendLocation(const Location& location)
     }
 }
 
-void ScriptedLocation::StartMonitoring(LocationManager& manager, const CircularRegion& region)
+void ScriptedLocation::StartMonitoring(LocationManager& manager, const CircularRegion& region, double desiredAccuracy)
 {
     StopMonitoring(manager, region.identifier);
     if (std::find(failingRegions.begin(), failingRegions.end(), region.identifier) != failingRegions.end())
@@ -47,7 +47,7 @@ void ScriptedLocation::StartMonitoring(LocationManager& manager, const CircularR
         return;
     }
     const bool inside = cachedLocation && DistanceBetween(cachedLocation->coordinate, region.center) <= region.radius;
-    m_Watches.push_back(Watch{&manager, region, inside});
+    m_Watches.push_back(Watch{&manager, region, inside, desiredAccuracy});
     manager.ReportMonitoringStarted(region.identifier);
 }
 
@@ -91,6 +91,16 @@ void ScriptedLocation::StartHeading(LocationManager& manager)
 void ScriptedLocation::StopHeading(LocationManager& manager)
 {
     Drop(m_Heading, &manager);
+}
+
+std::optional<double> ScriptedLocation::MonitoringAccuracy(const std::string& identifier) const
+{
+    for (const Watch& watch : m_Watches)
+    {
+        if (watch.region.identifier == identifier)
+            return watch.accuracy;
+    }
+    return std::nullopt;
 }
 
 } // namespace CoreLocation

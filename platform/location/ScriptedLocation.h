@@ -32,9 +32,11 @@ public:
     void StopLocation(LocationManager& manager) override;
     void StartHeading(LocationManager& manager) override;
     void StopHeading(LocationManager& manager) override;
-    void StartMonitoring(LocationManager& manager, const CircularRegion& region) override;
+    void StartMonitoring(LocationManager& manager, const CircularRegion& region, double desiredAccuracy) override;
     void StopMonitoring(LocationManager& manager, const std::string& identifier) override;
     const Location* CachedLocation() const override { return cachedLocation ? &*cachedLocation : nullptr; }
+    // The accuracy a region is watched with, none when it is not watched.
+    std::optional<double> MonitoringAccuracy(const std::string& identifier) const;
 
 private:
     std::vector<LocationManager*> m_Location;
@@ -44,6 +46,7 @@ private:
         LocationManager* manager;
         CircularRegion region;
         bool inside;
+        double accuracy;
     };
     std::vector<Watch> m_Watches;
 };

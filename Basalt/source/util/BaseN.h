@@ -33,12 +33,9 @@ public:
     // Reads the characters of one unit from position on, advancing it.
     static Unit getEncodedUnit(const std::string& text, size_t& position);
 
-    static const std::string& getAlphabet() { return sm_alphabet; }
-    // The alphabet index of each byte value, -1 for bytes outside it.
-    static const std::array<int32_t, 256>& getReverseTable() { return sm_reverseTable; }
-
 private:
-    // Both filled by the static initialiser at program start.
+    // Both filled by the static initialiser at program start; the reverse table holds the
+    // alphabet index of each byte value, -1 for bytes outside it.
     static const std::string sm_alphabet;
     static const std::array<int32_t, 256> sm_reverseTable;
 };

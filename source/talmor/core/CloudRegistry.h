@@ -25,8 +25,6 @@ constexpr const char* kProfilePrefix = "CloudUserProfile_";
 constexpr const char* kAvatarHashPrefix = "avatarAsset#";
 constexpr const char* kSessionConfiguration = "session_configuration";
 constexpr const char* kRefreshToken = "TalmorIdentityRefreshToken";
-// The test-device id this installation registered (empty: none).
-constexpr const char* kRegisteredTestDevice = "test_device_registered";
 } // namespace registrykeys
 
 // Secrets of the SDK (the refresh token) as items of the framework's keychain service;

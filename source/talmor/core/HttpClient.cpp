@@ -115,10 +115,6 @@ struct HttpClient::Impl
         {
             throw Exception(std::string("HTTP Exception: ") + e.what());
         }
-        catch (const Exception&)
-        {
-            throw;
-        }
         catch (const std::exception& e)
         {
             throw Exception(std::string("Standard exception: ") + e.what());
@@ -150,11 +146,6 @@ net::HttpResponse HttpClient::get(const Request& request, const net::ProgressFun
 net::HttpResponse HttpClient::post(const Request& request, int flag)
 {
     return m_Impl->perform(flag == 1 ? RequestKind::PostLog : RequestKind::Post, request, {}, {});
-}
-
-net::HttpResponse HttpClient::put(const Request& request)
-{
-    return m_Impl->perform(RequestKind::Put, request, {}, {});
 }
 
 net::HttpResponse HttpClient::del(const Request& request)

@@ -58,7 +58,6 @@ public:
                           const net::WriteFunction& write = {});
     // flag 1 marks the remote log upload.
     net::HttpResponse post(const Request& request, int flag = 0);
-    net::HttpResponse put(const Request& request);
     net::HttpResponse del(const Request& request);
 
     struct Impl;

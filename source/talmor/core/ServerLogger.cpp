@@ -82,7 +82,7 @@ void ServerLogger::setLevel(const std::string& name)
 {
     const int level = parseLevel(name);
     m_Level = level;
-    if (m_Running || level < 1 || m_Path.empty() || !TestDevice::isRegistered())
+    if (m_Running || level < 1 || m_Path.empty())
         return;
     lang::log::addListener(this);
     m_Running = true;
@@ -108,7 +108,9 @@ util::JSON makeEntry(const lang::log::Record& record)
 
 void ServerLogger::onLog(const lang::log::Record& record)
 {
-    if (record.level > m_Level.load())
+    // Off (0) stores nothing, audit records (level 0) included.
+    const int level = m_Level.load();
+    if (level == 0 || record.level > level)
         return;
     util::JSON entry = makeEntry(record);
     bool full = false;

@@ -1,8 +1,8 @@
 #pragma once
 // bml::ServerLogger: forwards the process's log records at or above a set severity to the
 // log collection of this device's test-device record at the "session" service, in batches
-// (every 5 s on the pump, at once at 10 entries). It runs only for a device that was
-// registered as a test device and masks e-mail addresses. Each batch is sent on a detached
+// (every 5 s on the pump, at once at 10 entries), with e-mail addresses masked. The
+// service takes them for a device marked as a test device. Each batch is sent on a detached
 // thread of its own; one lock keeps the uploads from overlapping. onLog runs on any logging
 // thread; setLevel and the periodic flush on the main thread.
 
@@ -31,12 +31,9 @@ public:
     static int parseLevel(const std::string& name);
     static const char* levelName(int level);
 
-    // Starts the logger on the first level of 1 to 4 when it has an identity and this
-    // device is a registered test device.
+    // Starts the logger on the first level of 1 to 4 when it has an identity.
     void setLevel(const std::string& name);
-    int getLevel() const { return m_Level.load(); }
     bool isRunning() const { return m_Running.load(); }
-    const std::string& getPath() const { return m_Path; }
 
     void onLog(const lang::log::Record& record) override;
     // Hands the buffer to the sender; with reschedule, queues the next flush in 5 s.
@@ -45,17 +42,17 @@ public:
     static constexpr size_t kBatchSize = 10;
     static constexpr float kFlushSeconds = 5.0f;
 
-    explicit ServerLogger(IdentityBase* identity);
     ~ServerLogger() override;
 
 private:
+    explicit ServerLogger(IdentityBase* identity);
     void sendLogs(const std::vector<util::JSON>& entries);
     void stop();
 
     std::string m_Path;
+    std::vector<util::JSON> m_Entries;
     lang::Ptr<IdentityBase> m_Identity;
     lang::Mutex m_EntriesMutex;
-    std::vector<util::JSON> m_Entries;
     lang::Mutex m_SendMutex;
     std::atomic<bool> m_Running{false};
     std::atomic<int> m_Level{0};

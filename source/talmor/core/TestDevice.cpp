@@ -4,7 +4,6 @@
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/util/BaseN.h"
-#include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
@@ -71,7 +70,6 @@ bool registerOnServer(IdentityBase* identity, const std::string& name)
         request.setBody(JsonBody(body));
         HttpCloudClient client;
         client.post(identity, request, IdentityBase::Level2Only, 0);
-        CloudRegistry::setValue(registrykeys::kRegisteredTestDevice, TestDevice::getDeviceId());
         return true;
     }
     catch (const Exception& e)
@@ -90,8 +88,6 @@ bool unregisterOnServer(IdentityBase* identity, const std::string& id)
                                "apps/" + identity->getClientId() + "/test_devices/" + percentEncode(id));
         HttpCloudClient client;
         client.del(identity, request, IdentityBase::Level2Only);
-        if (id == CloudRegistry::getValue(registrykeys::kRegisteredTestDevice))
-            CloudRegistry::setValue(registrykeys::kRegisteredTestDevice, "");
         return true;
     }
     catch (const Exception& e)
@@ -164,19 +160,6 @@ std::string TestDevice::getDeviceId()
 std::string getDeviceId()
 {
     return TestDevice::deviceIdentifier();
-}
-
-bool TestDevice::isRegistered()
-{
-    try
-    {
-        const std::string registered = CloudRegistry::getValue(registrykeys::kRegisteredTestDevice);
-        return !registered.empty() && registered == getDeviceId();
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
 }
 
 int64_t TestDevice::currentTimeMillis()

@@ -39,8 +39,6 @@ public:
     static std::string getShortDeviceId() { return getDeviceId(); }
     // The platform's device identifier text, read once and kept.
     static std::string deviceIdentifier();
-    // Whether this device was registered (and not removed since) on this installation.
-    static bool isRegistered();
     static void log(const std::string& tag, int level, const std::string& message);
     static void log(const std::string& tag, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     static int64_t currentTimeMillis();

@@ -61,10 +61,7 @@ void GameCenterService::loginWithParams(const Parameters&, const LoginHandler& h
                          {
                              // The platform's sign-in screen takes over; its outcome comes as a later run.
                              if (needsLogin)
-                             {
-                                 ++m_SignInScreens;
                                  return;
-                             }
                              onLoginHandler(handler);
                          });
         });

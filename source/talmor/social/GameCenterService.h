@@ -39,9 +39,6 @@ public:
     std::vector<std::string> cachedAccounts() const override { return {}; }
     std::optional<UIKit::Color> brandColor() const override { return std::nullopt; }
 
-    // How often the platform asked for its sign-in screen.
-    int signInScreensShown() const { return m_SignInScreens; }
-
 private:
     void onLoginHandler(const LoginHandler& handler);
     void getUserProfile(SocialServiceResponse response, const ResponseHandler& handler);
@@ -55,7 +52,6 @@ private:
     std::shared_ptr<GameKit::GameKitService> m_GameKit;
     std::string m_ServiceName;
     std::optional<std::string> m_PreferredAccount;
-    int m_SignInScreens = 0;
 };
 
 } // namespace bml

@@ -104,7 +104,7 @@ void LocationManager::setAccuracy(int level)
 void LocationManager::startMonitoringForRegions(const std::vector<Region>& regions)
 {
     for (const Region& region : regions)
-        m_manager->StartMonitoringForRegion(toCLRegion(region));
+        m_manager->StartMonitoringForRegion(toCLRegion(region), CoreLocation::kLocationAccuracyHundredMeters);
     lang::log::log(kLocationTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG,
                    "startMonitoringForRegions: number of regions to monitor: %zu", regions.size());
 }

@@ -315,14 +315,12 @@ void ChannelView::playFromStart()
 
 void ChannelView::applyFirstUseRule()
 {
-    const int amount = m_Config ? m_Config->getFirstTimeAdSkipVideoAmount() : 1;
-    if (m_Model && m_Model->hasWatchedAtLeast(amount, m_GroupId))
+    if (m_Model->hasWatchedAtLeast(m_Config->getFirstTimeAdSkipVideoAmount(), m_GroupId))
     {
         setState(STATE_PREROLL);
         return;
     }
-    if (m_Logger)
-        m_Logger->logVideoAdSkipped(m_GroupId, m_Video.category, m_Video.title, names::kSkipFirstTimeUse);
+    m_Logger->logVideoAdSkipped(m_GroupId, m_Video.category, m_Video.title, names::kSkipFirstTimeUse);
     playFromStart();
 }
 
@@ -332,10 +330,9 @@ void ChannelView::openVideo(const VideoInfo& video)
         return;
     m_Video = video;
     m_Video.started = false;
-    if (m_Config)
-        appendContentUrlQuery(m_Video, m_Config->getDeviceQuery());
+    appendContentUrlQuery(m_Video, m_Config->getDeviceQuery());
 
-    if (!m_Model || !m_Model->hasWatchedVideos(m_GroupId))
+    if (!m_Model->hasWatchedVideos(m_GroupId))
     {
         m_FirstAdShown = false;
         applyFirstUseRule();
@@ -351,8 +348,7 @@ void ChannelView::openVideo(const VideoInfo& video)
         setState(STATE_PREROLL);
     else
     {
-        if (m_Logger)
-            m_Logger->logVideoAdSkipped(m_GroupId, m_Video.category, m_Video.title, names::kSkipNoAds);
+        m_Logger->logVideoAdSkipped(m_GroupId, m_Video.category, m_Video.title, names::kSkipNoAds);
         playFromStart();
     }
 }
@@ -368,10 +364,7 @@ void ChannelView::enterPreroll()
                                                               {"videoId", m_Video.id},
                                                               {"videoName", m_Video.title}});
         if (m_FirstAdShown)
-        {
-            if (m_Model)
-                m_Model->countVideoForAds();
-        }
+            m_Model->countVideoForAds();
         else
             m_FirstAdShown = true;
         return;
@@ -416,13 +409,13 @@ void ChannelView::playVideo()
 {
     if (m_Video.contentUrl.empty())
         return;
-    const std::string folder = m_Config ? m_Config->getParams().imageFolder : std::string();
+    const std::string folder = m_Config->getParams().imageFolder;
     if (!m_VideoPlayer)
         m_VideoPlayer = lang::Ptr<ChannelVideoPlayer>(createVideoPlayer(folder));
     m_VideoPlayer->setVideo(m_Video.contentUrl, m_ResumePosition);
-    if (m_Video.shareable && m_Config && m_Config->isAnySocialShown())
+    if (m_Video.shareable && m_Config->isAnySocialShown())
         m_VideoPlayer->addExtraButton(names::kShareButton, folder + names::kShareImage, 1);
-    if (m_Config && m_Config->isVideoAgeRatingEnabled())
+    if (m_Config->isVideoAgeRatingEnabled())
         m_VideoPlayer->addExtraLayer(getAgeRatingImage(), 3.0f, 3);
     m_VideoPlayer->clearCuePoints();
     // Each opening copies the video, so its quartiles go onto a fresh list.
@@ -478,8 +471,7 @@ void ChannelView::onPlayerFinished(int reason, float position, float duration)
     if (m_Video.id.empty())
         return;
     bool firstViewToday = false;
-    if (m_Model)
-        m_Model->markVideoWatched(m_GroupId, m_Video.id, firstViewToday);
+    m_Model->markVideoWatched(m_GroupId, m_Video.id, firstViewToday);
     bool aborted = false;
     if (reason >= 3 && reason <= 6)
     {

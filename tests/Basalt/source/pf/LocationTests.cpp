@@ -108,6 +108,7 @@ TEST_F(LocationTest, RegionsAreEnteredAndLeftAsThePositionMoves)
     const pf::Region region{42, {48.0, 11.0}, 150};
     ASSERT_TRUE(location.startMonitoringForRegions({region}));
     EXPECT_EQ(location.numOfMonitoredRegions(), 1);
+    EXPECT_EQ(m_Provider->MonitoringAccuracy("42"), std::optional<double>(100.0));
     EXPECT_TRUE(m_Log.contains("startMonitoringForRegions: number of regions to monitor: 1"));
     m_Provider->SendLocation(Fix(48.01, 11.0)); // about 1.1 km north
     EXPECT_TRUE(m_Calls.empty());

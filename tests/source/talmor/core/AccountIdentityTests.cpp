@@ -345,7 +345,7 @@ TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
     }
 }
 
-TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
+TEST_F(AccountIdentity, TestDeviceRecordsAndLogUploadsWithoutAddresses)
 {
     CloudAccount record;
     const std::string id = service->AddAccount(record);
@@ -363,29 +363,26 @@ TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
         lang::log::removeListener(&records);
         EXPECT_FALSE(results[0]);
         EXPECT_TRUE(records.contains("Register bench phone device failed - status 500"));
-        EXPECT_FALSE(bml::TestDevice::isRegistered());
 
         service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {});
         testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
         ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
         EXPECT_TRUE(results[1]);
         EXPECT_EQ(service->TestDevices(), std::vector<std::string>{"bench phone"});
-        EXPECT_TRUE(bml::TestDevice::isRegistered());
 
         testDevice.unregisterDevice(bml::TestDevice::getDeviceId(), [&](bool ok) { results.push_back(ok); });
         ASSERT_TRUE(PumpUntil([&] { return results.size() == 3; }));
         EXPECT_TRUE(results[2]);
-        EXPECT_FALSE(bml::TestDevice::isRegistered());
         EXPECT_EQ(service->Count("/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
                                  bml::TestDevice::getDeviceId()),
                   1u);
-        testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
-        ASSERT_TRUE(PumpUntil([&] { return results.size() == 4; }));
     }
 
+    // Whether the device is a test device is the service's business (developers mark devices
+    // there): the logger starts on the level alone, also after this client removed its record.
+    const std::string logs = "/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
+                             bml::TestDevice::getDeviceId() + "/logs";
     bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
-    EXPECT_EQ(logger.getPath(),
-              "apps/" + std::string(kClientId) + "/test_devices/" + bml::TestDevice::getDeviceId() + "/logs");
     logger.setLevel("INFO");
     ASSERT_TRUE(logger.isRunning());
     for (int i = 0; i < 9; ++i)
@@ -394,6 +391,7 @@ TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
     EXPECT_TRUE(service->UploadedLogs().empty());
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "tenth");
     ASSERT_TRUE(PumpUntil([&] { return !service->UploadedLogs().empty(); }));
+    EXPECT_EQ(service->Count(logs), 1u);
     const std::string upload = service->UploadedLogs()[0];
     util::JSON body;
     body.parse(upload);
@@ -421,13 +419,26 @@ TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
               std::string::npos)
         << service->UploadedLogs()[2];
 
+    // Set to "OFF" the logger stays running but stores nothing, audit records (level 0) included.
+    logger.setLevel("OFF");
+    EXPECT_TRUE(logger.isRunning());
+    entry.level = lang::log::LEVEL_AUDIT;
+    entry.message = "audit while off";
+    logger.onLog(entry);
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "error while off");
+    logger.setLevel("INFO");
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "marker");
+    logger.flush(false);
+    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 4; }));
+    EXPECT_EQ(service->UploadedLogs()[3].find("while off"), std::string::npos) << service->UploadedLogs()[3];
+
     // A refused upload stops the logger for good.
-    service->SetSwitch("/session/1/" + logger.getPath(), {.status = 404});
+    service->SetSwitch(logs, {.status = 404});
     for (int i = 0; i < 10; ++i)
         lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
     ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
-    EXPECT_EQ(service->UploadedLogs().size(), 3u);
+    EXPECT_EQ(service->UploadedLogs().size(), 4u);
 }
 
 TEST_F(AccountIdentity, DestroyedTestDeviceReceivesNoResult)

@@ -81,7 +81,6 @@ TEST(TestDevice, LogBeforeAnyLoginMakesAnIdleLoggerThatDropsRecords)
     bml::TestDevice::log("T", 1, "dropped %d", 1);
     bml::ServerLogger& logger = bml::ServerLogger::getInstance(nullptr);
     EXPECT_FALSE(logger.isRunning());
-    EXPECT_EQ(logger.getPath(), "");
     logger.setLevel("DEBUG");
     EXPECT_FALSE(logger.isRunning()) << "no identity, no path";
 }
