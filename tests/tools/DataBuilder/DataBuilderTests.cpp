@@ -145,6 +145,18 @@ std::vector<std::string> FolderFiles(const std::string& folder)
     return files;
 }
 
+// The built folder's serialized files in the player's load order: the managers' file
+// first, streaming assets left out. Objects get their instance ids in load order, and maps
+// keyed by reference (the script mapper's shaders) are written in id order, so a scene
+// read first that refers to a shader would reorder the mapper.
+std::vector<std::string> SerializedFilesInLoadOrder(const std::string& folder)
+{
+    std::vector<std::string> files = FolderFiles(folder);
+    std::erase_if(files, IsStreamingAsset);
+    std::stable_partition(files.begin(), files.end(), [](const std::string& file) { return file == "mainData"; });
+    return files;
+}
+
 // Opens every file of a built folder through the persistent manager, as the player does;
 // a folder mapped before under the same names is forgotten first.
 void MapFolder(const std::string& folder)
@@ -235,15 +247,8 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     MapFolder(output);
     PersistentManager& manager = *GetPersistentManager();
     int objects = 0;
-    // The managers' file first, as the player reads it: objects get their instance ids in
-    // load order, and maps keyed by reference (the script mapper's shaders) are written in
-    // id order, so a scene read first that refers to a shader would reorder the mapper.
-    std::vector<std::string> files = FolderFiles(output);
-    std::stable_partition(files.begin(), files.end(), [](const std::string& file) { return file == "mainData"; });
-    for (const std::string& file : files)
+    for (const std::string& file : SerializedFilesInLoadOrder(output))
     {
-        if (IsStreamingAsset(file))
-            continue;
         const std::string pathName = PathNameOf(file);
         SerializedFileReader* reader = manager.GetFileByPath(pathName);
         ASSERT_NE(nullptr, reader) << file;
@@ -293,11 +298,9 @@ TEST(DataBuilderTest, TheBuiltGameDataHoldsTheSourcesEpisodeSetAndAListHolder)
         live->AwakeFromLoad(kAwakeLoadedFromDisk);
     }
     GameData* data = nullptr;
-    std::vector<std::string> files = FolderFiles(built);
-    std::stable_partition(files.begin(), files.end(), [](const std::string& file) { return file == "mainData"; });
-    for (const std::string& file : files)
+    for (const std::string& file : SerializedFilesInLoadOrder(built))
     {
-        if (IsStreamingAsset(file) || data != nullptr)
+        if (data != nullptr)
             continue;
         const std::string pathName = PathNameOf(file);
         SerializedFileReader* reader = GetPersistentManager()->GetFileByPath(pathName);
@@ -407,12 +410,8 @@ TEST(DataBuilderTest, EveryShippedObjectCarriesTheComponentsItsComponentsNeed)
     std::vector<std::string> missing;
     int scriptObjects = 0;
     int declaringComponents = 0;
-    std::vector<std::string> files = FolderFiles(built);
-    std::stable_partition(files.begin(), files.end(), [](const std::string& file) { return file == "mainData"; });
-    for (const std::string& file : files)
+    for (const std::string& file : SerializedFilesInLoadOrder(built))
     {
-        if (IsStreamingAsset(file))
-            continue;
         const std::string pathName = PathNameOf(file);
         SerializedFileReader* reader = manager.GetFileByPath(pathName);
         ASSERT_NE(nullptr, reader) << file;
