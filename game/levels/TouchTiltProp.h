@@ -56,5 +56,4 @@ public:
     void ScaleLayerDepths(float factor);
     ZZ_METHOD(ScaleLayerDepths);
 
-    ZozezEngine::Vector3 get_LookOffset() { return lookOffset; }
 };
