@@ -43,7 +43,6 @@ public:
     void Release() { held = false; }
     ZZ_METHOD(Release);
 
-
 private:
     ZozezEngine::LineRenderer* MakeBand(const char* name, ZozezEngine::Vector3 anchor, float z);
 };

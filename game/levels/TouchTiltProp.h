@@ -55,5 +55,4 @@ public:
     // Multiplies every layer's rest z by the factor.
     void ScaleLayerDepths(float factor);
     ZZ_METHOD(ScaleLayerDepths);
-
 };

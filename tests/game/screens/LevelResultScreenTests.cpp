@@ -522,8 +522,8 @@ TEST_F(LevelResultTest, TheUnlockPopupTakesTheFirstMatchAndMovesTheClock)
         float clockAfter;
         double shownAt;
     } cases[] = {
-        {true, 5, 6, true, Special, 4.0F, 4.0},  {false, 5, 6, true, Milestone, 5.0F, 5.5},
-        {false, 0, 6, true, Part, 5.0F, 5.5},    {false, 0, 0, true, NewContent, 4.0F, 5.0},
+        {true, 5, 6, true, Special, 4.0F, 4.0}, {false, 5, 6, true, Milestone, 5.0F, 5.5},
+        {false, 0, 6, true, Part, 5.0F, 5.5},   {false, 0, 0, true, NewContent, 4.0F, 5.0},
         {false, 0, 0, false, None, 4.0F, -1.0},
     };
     for (const Case& c : cases)
