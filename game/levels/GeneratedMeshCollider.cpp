@@ -55,9 +55,8 @@ void GeneratedMeshCollider::BuildCollider(ZozezEngine::GameObject* gameObject, P
         return;
     }
     AssignBand(collider, band);
-    const int32_t groundLayer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kGroundLayer));
-    if (groundLayer >= 0)
-        collider->get_gameObject()->set_layer(groundLayer);
+    collider->get_gameObject()->set_layer(
+        ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kGroundLayer)));
 }
 
 void GeneratedMeshCollider::AssignBand(ZozezEngine::MeshCollider* collider, const SurfaceColliderMesh& band)

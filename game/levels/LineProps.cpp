@@ -15,10 +15,6 @@
 using ZozezEngine::IsAlive;
 using ZozezEngine::Vector3;
 
-namespace
-{
-}
-
 ZozezEngine::LineRenderer* RopeRenderer::MakeBand(const char* name, Vector3 anchor, float z)
 {
     ZozezEngine::GameObject* object = ZozezEngine::GameObject::New(name);

@@ -43,9 +43,6 @@ public:
     void Release() { held = false; }
     ZZ_METHOD(Release);
 
-    ZozezEngine::Vector3 get_PullOffset() { return pullOffset; }
-    ZozezEngine::GameObject* get_Pouch() { return pouch; }
-
 private:
     ZozezEngine::LineRenderer* MakeBand(const char* name, ZozezEngine::Vector3 anchor, float z);
 };

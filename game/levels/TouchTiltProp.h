@@ -55,6 +55,4 @@ public:
     // Multiplies every layer's rest z by the factor.
     void ScaleLayerDepths(float factor);
     ZZ_METHOD(ScaleLayerDepths);
-
-    ZozezEngine::Vector3 get_LookOffset() { return lookOffset; }
 };

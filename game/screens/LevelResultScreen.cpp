@@ -315,7 +315,6 @@ void LevelResultScreen::ShowTime(LevelManager* level)
     if (!GameProgress::HasBestTime(name) || elapsed < GameProgress::GetBestTime(name))
     {
         GameProgress::SetBestTime(name, elapsed);
-        newRecord = true;
         ScreenUtil::SetActive(Find(Names::kNewRecord), true);
     }
     const auto score = static_cast<int32_t>(elapsed * 100.0F);
@@ -536,7 +535,6 @@ void LevelResultScreen::Start()
     }
 
     // 14. The coins.
-    coinsPaid = total;
     GameProgress::AddCurrency(total);
     LevelAnalytics::ReportCurrencyChange(ResultText(kCoinsEarnedName), total);
 
@@ -779,14 +777,12 @@ bool LevelResultScreen::ShowUnlockPopup(float& t)
                                     Managed::ConcatStrings(Joined(flow->GetGroupLabel(), kLabelSeparator), label)};
         const char* keys[] = {kLevelKey, kLabelKey};
         LogEvent(kSpecialLevelEvent, keys, values, 2);
-        popupKind = kPopupSpecialLevel;
         ShowSpecialLevelPopup(t, ResultText(panelName));
         return true;
     }
     if (milestonePart != 0)
     {
         t += 0.5F;
-        popupKind = kPopupMilestone;
         ShowMilestonePopup(t + 1.0F);
         t += 0.5F;
         return true;
@@ -794,7 +790,6 @@ bool LevelResultScreen::ShowUnlockPopup(float& t)
     if (grantedPart != 0)
     {
         t += 0.5F;
-        popupKind = kPopupPart;
         ShowPartPopup(t + 1.0F);
         t += 0.5F;
         return true;
@@ -806,11 +801,9 @@ bool LevelResultScreen::ShowUnlockPopup(float& t)
         if (IsAlive(button))
             if (MethodBinding* binding = ScreenUtil::BindingOf(button->get_gameObject()))
                 binding->Set(this, ResultText("OnContinueToNewContent"));
-        popupKind = kPopupNewContent;
         ShowNewContentPopup(t + 1.0F);
         return true;
     }
-    popupKind = kPopupNone;
     return false;
 }
 

@@ -63,12 +63,6 @@ public:
     static constexpr float kHeaderTimedDrop = 1.6F;
     static constexpr float kHeaderExitDrop = 12.5F;
     static constexpr float kTimeGroupDrop = 1.4F;
-    // What the unlock pop-up schedule chose.
-    static constexpr int32_t kPopupNone = 0;
-    static constexpr int32_t kPopupSpecialLevel = 1;
-    static constexpr int32_t kPopupMilestone = 2;
-    static constexpr int32_t kPopupPart = 3;
-    static constexpr int32_t kPopupNewContent = 4;
 
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, star1, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, star2, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
@@ -109,12 +103,9 @@ public:
     ZZ_FIELD_FLAGS(float, savedLayoutX, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(float, savedOfferX, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, extraOfferShown, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    // The decided result: stars, stars new in this run, the coins paid, the pop-up chosen.
+    // The decided stars, and the stars new in this run.
     ZZ_FIELD_FLAGS(int32_t, starCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, newStarCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(int32_t, coinsPaid, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(int32_t, popupKind, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(bool, newRecord, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

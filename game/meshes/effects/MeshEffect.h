@@ -13,7 +13,7 @@
 
 class MeshEffectSensor;
 
-// void (): raised when a switch-on or switch-off animation has played.
+// void (): raised when a switch-off animation has ended.
 class EffectNotification : public System::MulticastDelegate
 {
     ZZ_CLASS_EX(EffectNotification, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);

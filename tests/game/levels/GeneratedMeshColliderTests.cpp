@@ -97,6 +97,23 @@ TEST_F(GeneratedMeshColliderTest, WithoutTheColliderChildNothingChangesAndTheObj
     EXPECT_EQ(0, bare->get_transform()->get_childCount());
 }
 
+// Without a ground layer in the tables the engine refuses the layer with its error; the band
+// is still given to the collider.
+TEST_F(GeneratedMeshColliderTest, WithoutTheGroundLayerTheEngineReportsTheRefusedLayer)
+{
+    Transform* child = nullptr;
+    GameObject* holder = MakeHolder(child);
+    child->get_gameObject()->set_layer(0);
+    ResetTagsAndLayers();
+    LogCapture log;
+    GeneratedMeshCollider::BuildCollider(holder, Points({{0, 0}, {2, 0}, {1, 3}}));
+    RegisterLayer(kGroundLayer, ContraptionNames::kGroundLayer);
+
+    EXPECT_TRUE(log.Contains("The layer needs to be in the range [0...31]")) << log.Text();
+    EXPECT_EQ(0, child->get_gameObject()->get_layer());
+    EXPECT_TRUE(IsAlive(child->get_gameObject()->GetComponent<MeshCollider>()->get_sharedMesh()));
+}
+
 // The surface's own band is taken away; the generated one, from the surface's outline at
 // start, holds a ball up where the band's top runs.
 TEST_F(GeneratedMeshColliderTest, ABallRestsOnTheColliderMadeFromTheGroundSurfacesOutline)

@@ -19,6 +19,7 @@
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known.
 
+#include "tests/game/FieldOf.h"
 #include "tests/integration/TestPlayerMain.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -401,7 +402,7 @@ private:
         if (ZozezEngine::GameObject* band = Node("Slingshot", "Band"))
             Line("band tag " + Text(band->get_tag()) + " pouch " +
                  Truth(ZozezEngine::IsAlive(Script<RopeRenderer>(band)) &&
-                       ZozezEngine::IsAlive(Script<RopeRenderer>(band)->get_Pouch())));
+                       ZozezEngine::IsAlive(FieldOf<ZozezEngine::GameObject*>(Script<RopeRenderer>(band), "pouch"))));
         if (ZozezEngine::GameObject* wall = Node("Slingshot", "Wall"))
             Line("wall layer " + Text(ZozezEngine::LayerMask::LayerToName(wall->get_layer())));
         if (ZozezEngine::GameObject* target = Node("Slingshot", "Target"))

@@ -3,6 +3,7 @@
 // frame animator, the parallax groups, the glow overlay's set-up, toggles and run glows, and
 // the snapshot's listeners and flash weights.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
 #include "Runtime/Rendering/RenderManager.h"
@@ -474,7 +475,7 @@ TEST_F(VisualsTest, AFollowingPropLooksAtTheTouchInItsOwnSpaceAndIgnoresSupplied
         const float viewY = 384.0F - 38.4F * c.y;
         InjectGameTouch(0, 1, viewX, viewY);
         RunGameFrame(0.02);
-        const Vector3 look = prop->get_LookOffset();
+        const Vector3 look = FieldOf<Vector3>(prop, "lookOffset");
         EXPECT_NEAR(c.look.x, look.x, 1e-3F) << c.what;
         EXPECT_NEAR(c.look.y, look.y, 1e-3F) << c.what;
         EXPECT_NEAR(c.look.z, look.z, 1e-3F) << c.what;

@@ -4,6 +4,7 @@
 // force; the attractor after a caught object is destroyed; the freezer; the balloon's lift,
 // pop and reset; the band's relaxing; the blower's stream, phases and admission.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 
@@ -993,18 +994,19 @@ TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpr
     Child(sling, LevelNames::kBandPouch);
     auto* band = sling->AddComponent<RopeRenderer>();
     RunGameFrame(0.02);
-    ASSERT_NE(nullptr, band->get_Pouch());
-    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), band->get_Pouch()->get_transform()->get_rotation()), 0.01F);
+    GameObject* pouch = FieldOf<GameObject*>(band, "pouch");
+    ASSERT_NE(nullptr, pouch);
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), pouch->get_transform()->get_rotation()), 0.01F);
 
     band->Grab();
     EXPECT_FALSE(band->IsIdle());
     EXPECT_EQ(1, Played(m_LevelSounds->bandStretch));
     band->SetPullOffset(Vector3(-1.0F, 0.0F, 0.0F));
     Frames(10);
-    EXPECT_EQ(Vector3(-1.0F, 0.0F, 0.0F), band->get_PullOffset()) << "held: no relaxing";
+    EXPECT_EQ(Vector3(-1.0F, 0.0F, 0.0F), FieldOf<Vector3>(band, "pullOffset")) << "held: no relaxing";
     band->Release();
     int frames = 0;
-    while (frames < 200 && band->get_PullOffset().get_sqrMagnitude() > RopeRenderer::kRestSquared)
+    while (frames < 200 && FieldOf<Vector3>(band, "pullOffset").get_sqrMagnitude() > RopeRenderer::kRestSquared)
     {
         RunGameFrame(0.02);
         ++frames;

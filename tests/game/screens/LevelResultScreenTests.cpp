@@ -235,6 +235,16 @@ protected:
         }
     }
 
+    // The label of the bonus level button of the pop-up's panel for groups other than 4 and 5.
+    static TextMesh* SpecialLabel(const ResultScene& scene)
+    {
+        return scene.root->get_transform()
+            ->Find(Str(std::string(Names::kPopup) + "/" + Names::kSpecialPanelOther + "/" + Names::kSpecialButton + "/" +
+                       Names::kSpecialButtonText))
+            ->get_gameObject()
+            ->GetComponent<TextMesh>();
+    }
+
     ConfigData* m_Config = nullptr;
     LevelSet* m_Group = nullptr;
 };
@@ -380,8 +390,8 @@ TEST_F(LevelResultTest, ATimedLevelStoresOnlyAStrictlyBetterTime)
             GameProgress::SetBestTime(Str(Level()), c.stored);
         level->set_RunTime(c.run);
         ResultScene scene = Decide(false, false);
-        EXPECT_EQ(c.record, scene.screen->newRecord) << c.run;
-        EXPECT_EQ(c.record, scene.root->get_transform()->Find(Str(Names::kNewRecord))->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(c.record, scene.root->get_transform()->Find(Str(Names::kNewRecord))->get_gameObject()->get_activeSelf())
+            << c.run;
         EXPECT_FLOAT_EQ(c.after, GameProgress::GetBestTime(Str(Level())));
         scene.root->SetActive(false);
     }
@@ -486,38 +496,76 @@ TEST_F(LevelResultTest, AScreenOnItsOwnShowsTheStandInTimeAndStoresNone)
     EXPECT_EQ("02:04:55", Utf8(time->get_gameObject()->GetComponent<TextMesh>()->get_text()));
     EXPECT_FLOAT_EQ(-1.4F, time->get_parent()->get_localPosition().y) << "the time group moved down";
     EXPECT_FALSE(GameProgress::HasBestTime(Str(Level())));
-    EXPECT_FALSE(scene.screen->newRecord);
+    EXPECT_FALSE(scene.root->get_transform()->Find(Str(Names::kNewRecord))->get_gameObject()->get_activeSelf());
 }
 
+// Which pop-up the schedule chose shows in when the pop-up opens (the bonus level's at once,
+// the new content's a second later, a milestone's or a part's half a second after that) and
+// in what it carries (the bonus level's label, the milestone record's label).
 TEST_F(LevelResultTest, TheUnlockPopupTakesTheFirstMatchAndMovesTheClock)
 {
+    enum Kind
+    {
+        None,
+        Special,
+        Milestone,
+        Part,
+        NewContent
+    };
     struct Case
     {
         bool special;
         int32_t milestone;
         int32_t granted;
         bool next;
-        int32_t kind;
+        Kind kind;
         float clockAfter;
+        double shownAt;
     } cases[] = {
-        {true, 5, 6, true, LevelResultScreen::kPopupSpecialLevel, 4.0F},
-        {false, 5, 6, true, LevelResultScreen::kPopupMilestone, 5.0F},
-        {false, 0, 6, true, LevelResultScreen::kPopupPart, 5.0F},
-        {false, 0, 0, true, LevelResultScreen::kPopupNewContent, 4.0F},
-        {false, 0, 0, false, LevelResultScreen::kPopupNone, 4.0F},
+        {true, 5, 6, true, Special, 4.0F, 4.0}, {false, 5, 6, true, Milestone, 5.0F, 5.5},
+        {false, 0, 6, true, Part, 5.0F, 5.5},   {false, 0, 0, true, NewContent, 4.0F, 5.0},
+        {false, 0, 0, false, None, 4.0F, -1.0},
     };
     for (const Case& c : cases)
     {
         ResultScene scene = Build(true);
         LevelResultScreen* screen = scene.screen;
+        // The screen's own first frame stays away: only the schedule below runs.
+        screen->set_enabled(false);
+        GameObject* popup = scene.root->get_transform()->Find(Str(Names::kPopup))->get_gameObject();
+        popup->SetActive(false);
+        auto* milestoneLabel = Child(popup, Names::kMilestoneLabel)->AddComponent<TextMesh>();
+        screen->milestoneRecord = PartUnlockRecord::New(Str("R-7"));
+        screen->milestoneRecord->label = Str("Level 7");
         screen->specialLevelUnlocked = c.special;
         screen->milestonePart = c.milestone;
         screen->grantedPart = c.granted;
         screen->nextLevelUnlocked = c.next;
         float t = 4.0F;
-        EXPECT_EQ(c.kind != LevelResultScreen::kPopupNone, screen->ShowUnlockPopup(t)) << c.kind;
-        EXPECT_EQ(c.kind, screen->popupKind);
+        EXPECT_EQ(c.kind != None, screen->ShowUnlockPopup(t)) << c.kind;
         EXPECT_FLOAT_EQ(c.clockAfter, t) << c.kind;
+        TextMesh* specialLabel = popup->get_transform()
+                                     ->Find(Str(std::string(Names::kSpecialPanelOther) + "/" + Names::kSpecialButton +
+                                                "/" + Names::kSpecialButtonText))
+                                     ->get_gameObject()
+                                     ->GetComponent<TextMesh>();
+        EXPECT_EQ(c.kind == Special, Managed::GetStringLength(specialLabel->get_text()) > 0) << c.kind;
+
+        double clock = 0.0;
+        double shownAt = -1.0;
+        while (clock < 7.0 && shownAt < 0.0)
+        {
+            RunGameFrame(0.02);
+            clock += 0.02;
+            if (popup->get_activeSelf())
+                shownAt = clock;
+        }
+        if (c.shownAt < 0.0)
+            EXPECT_LT(shownAt, 0.0) << "nothing scheduled";
+        else
+            EXPECT_NEAR(c.shownAt, shownAt, 0.05) << c.kind;
+        RunGameFrame(0.02);
+        EXPECT_EQ(c.kind == Milestone, Utf8(milestoneLabel->get_text()) == "Level 7") << c.kind;
         scene.root->SetActive(false);
     }
 }
@@ -530,12 +578,12 @@ TEST_F(LevelResultTest, RaisingTheBlocksStarsToItsRequirementOpensTheSpecialLeve
     Enter(3);
     ResultScene first = Decide(true, false);
     EXPECT_TRUE(first.screen->specialLevelUnlocked);
-    EXPECT_EQ(LevelResultScreen::kPopupSpecialLevel, first.screen->popupKind);
+    EXPECT_GT(Managed::GetStringLength(SpecialLabel(first)->get_text()), 0) << "the bonus level's pop-up is set up";
     first.root->SetActive(false);
 
     ResultScene again = Decide(true, false);
     EXPECT_FALSE(again.screen->specialLevelUnlocked) << "already open before this result";
-    EXPECT_EQ(LevelResultScreen::kPopupNone, again.screen->popupKind);
+    EXPECT_EQ(0, Managed::GetStringLength(SpecialLabel(again)->get_text()));
 }
 
 // The bonus level's pop-up: its panel's button opens the level and carries its label; a panel
