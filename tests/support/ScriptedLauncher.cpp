@@ -2,6 +2,7 @@
 
 bool ScriptedURLOpener::OpenURL(const std::string& url)
 {
+    asked.push_back(url);
     if (!CanOpenURL(url))
         return false;
     opened.push_back(url);

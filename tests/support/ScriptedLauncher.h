@@ -14,6 +14,7 @@ class ScriptedURLOpener : public UIKit::URLOpener
 public:
     std::set<std::string> schemes; // lower case
     std::vector<std::string> opened;
+    std::vector<std::string> asked; // every URL handed to OpenURL, opened or not
 
     bool OpenURL(const std::string& url) override;
     bool CanOpenURL(const std::string& url) const override;

@@ -31,7 +31,6 @@ public:
 
     // Loads the product's page and presents it, or reports the failure.
     void showProduct(const std::string& productId, StoreListener* listener);
-    const std::shared_ptr<StoreKit::ProductViewController>& presented() const { return m_presented; }
 
 private:
     StoreListener* m_listener = nullptr;

@@ -146,8 +146,6 @@ public:
     void addListener(VideoPlayerListener* listener);
     void removeListener(VideoPlayerListener* listener);
     void setVideo(const std::string& url, float startPosition = 0.0f);
-    void setPlayList(const std::vector<VideoPlayerPlayListItem>& items);
-    void setLooping(bool looping);
     bool play();
     void show();
     void hide();

@@ -182,11 +182,9 @@ void Ads::Impl::onRequesterStateChanged(const std::string& placement, ads::AdReq
         {
             ad->configCounter = 0;
             ad->remainingShows = 0;
-            lang::Ptr<ads::View> old = ad->view;
+            // The old view is released.
             ad->view = lang::Ptr<ads::View>(
                 ads::ViewFactory::createView(placement, this, *ad, config, getContentCache()));
-            if (old && old != ad->view)
-                old->unload();
         }
         if (ad->view)
         {

@@ -245,9 +245,8 @@ void BrowserController::actionChosen(int index)
     // Both act on the link as the owner gave it, no scheme added.
     if (index == 0)
     {
-        if (isWebUrl(m_Url))
-            if (std::shared_ptr<UIKit::URLOpener> opener = UIKit::GetURLOpener())
-                opener->OpenURL(m_Url);
+        if (std::shared_ptr<UIKit::URLOpener> opener = UIKit::GetURLOpener())
+            opener->OpenURL(m_Url);
     }
     else if (index == 1)
         UIKit::Pasteboard::General().SetString(m_Url);

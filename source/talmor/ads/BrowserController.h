@@ -35,8 +35,6 @@ public:
     // A text without a scheme loads as "http://" and the text.
     void load(const std::string& text);
     void present();
-    // Shows the browser inside the given view (null: nowhere, it only counts as shown).
-    void presentIn(UIKit::View* parent);
     void dismiss();
     void forgetOwner() { m_OnHidden = nullptr; }
 
@@ -46,10 +44,7 @@ public:
     void fwdTapped();
     void actionTapped();
 
-    UIKit::View& view() { return *m_View; }
-    UIKit::WebView& webView() { return *m_WebView; }
-    UIKit::WebButton& button(int index) const { return *m_Buttons[static_cast<size_t>(index)]; }
-
+private:
     enum Button : int
     {
         kClose = 0,
@@ -59,7 +54,8 @@ public:
         kAction = 4,
     };
 
-private:
+    // Shows the browser inside the given view (null: nowhere, it only counts as shown).
+    void presentIn(UIKit::View* parent);
     bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;
     void WebViewDidStartLoad(UIKit::WebView& view) override;
     void WebViewDidFinishLoad(UIKit::WebView& view) override;

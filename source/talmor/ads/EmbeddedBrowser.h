@@ -27,8 +27,6 @@ public:
     void load(const std::string& url);
     void present();
 
-    BrowserController& getController() { return *m_Controller; }
-
 private:
     // Shared: the controller outlives its owner while it is still reporting.
     std::shared_ptr<BrowserController> m_Controller;

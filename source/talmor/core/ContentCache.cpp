@@ -116,7 +116,7 @@ void ContentCache::download(const std::string& url, const std::string& extension
             const net::HttpResponse response = request->get(url);
             if (response.code != 200)
                 throw Exception(net::httpStatusText(response.code), response.code);
-            if (writer.count == 0)
+            if (writer.bytesWritten == 0)
                 throw Exception("Empty response");
             request = nullptr;
             writer.stream = nullptr;

@@ -12,7 +12,7 @@ unsigned long HttpDataWriter::writeFunc(const char* data, unsigned long length)
     try
     {
         stream->write(data, static_cast<int>(length));
-        count += static_cast<int>(length);
+        bytesWritten += static_cast<int>(length);
         return length;
     }
     catch (const std::exception& e)

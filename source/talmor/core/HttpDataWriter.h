@@ -11,7 +11,7 @@ namespace bml
 struct HttpDataWriter
 {
     lang::Ptr<io::OutputStream> stream;
-    int count = 0;
+    int bytesWritten = 0;
 
     unsigned long writeFunc(const char* data, unsigned long length);
 };

@@ -24,8 +24,9 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
     // One worker: its thread starts in the constructor and first waits for the mutex.
     struct WorkingThread : lang::Object
     {
-        WorkingThread(const std::shared_ptr<Impl>& dispatcher, bool idleExit)
-            : impl(dispatcher), exitWhenIdle(idleExit)
+        WorkingThread(const std::shared_ptr<Impl>& dispatcher, bool idleExit,
+                      std::function<void(const WorkingThread*)> finished)
+            : impl(dispatcher), exitWhenIdle(idleExit), onFinished(std::move(finished))
         {
             thread = lang::Ptr<lang::Thread>(new lang::Thread(lang::Functor([this] { run(); }), false));
         }
@@ -34,6 +35,8 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
 
         std::shared_ptr<Impl> impl;
         std::atomic<bool> exitWhenIdle;
+        // Takes the worker off the dispatcher's list.
+        std::function<void(const WorkingThread*)> onFinished;
         lang::Ptr<lang::Thread> thread;
         // Written by the worker under the mutex; true until its loop ends.
         bool running = true;
@@ -61,12 +64,6 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
             lang::log::log("TaskDispatcher", "source/talmor/core/TaskDispatcher", "doJob", 430,
                            lang::log::LEVEL_WARNING, "Got exception: %s", e.what());
         }
-        catch (...)
-        {
-            // Workers outlive any job: other exceptions are logged the same way.
-            lang::log::log("TaskDispatcher", "source/talmor/core/TaskDispatcher", "doJob", 430,
-                           lang::log::LEVEL_WARNING, "Got exception: %s", "unknown exception");
-        }
     }
 
     // The worker leaves the list at the end of its loop.
@@ -82,7 +79,9 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         unsigned permanent = 0;
         for (const auto& worker : workers)
             permanent += worker->exitWhenIdle ? 0 : 1;
-        lang::Ptr<WorkingThread> worker(new WorkingThread(shared_from_this(), permanent >= permanentThreads));
+        Impl* self = this;
+        lang::Ptr<WorkingThread> worker(new WorkingThread(shared_from_this(), permanent >= permanentThreads,
+                                                          [self](const WorkingThread* w) { self->onFinished(w); }));
         workers.push_back(worker);
     }
 
@@ -121,12 +120,14 @@ void TaskDispatcher::Impl::WorkingThread::run()
         if (waitFirst)
             dispatcher.signal.wait();
         std::function<void()> job;
+        bool hasJob = false;
         {
             lang::Mutex::Lock lock(dispatcher.mutex);
             if (!dispatcher.jobs.empty())
             {
                 job = std::move(dispatcher.jobs.front());
                 dispatcher.jobs.pop_front();
+                hasJob = true;
                 waitFirst = dispatcher.jobs.empty() && !exitWhenIdle;
             }
             else if (exitWhenIdle)
@@ -140,13 +141,13 @@ void TaskDispatcher::Impl::WorkingThread::run()
                 waitFirst = true;
             }
         }
-        if (job)
+        if (hasJob)
         {
             runJob(job);
             job = nullptr;
         }
     }
-    dispatcher.onFinished(this);
+    onFinished(this);
 }
 
 TaskDispatcher::TaskDispatcher(bool waitOnDestroy, bool clearOnDestroy)
@@ -160,7 +161,7 @@ TaskDispatcher::TaskDispatcher(bool waitOnDestroy, bool clearOnDestroy, unsigned
 {
     m_Impl->waitOnDestroy = waitOnDestroy;
     m_Impl->clearOnDestroy = clearOnDestroy;
-    m_Impl->maxThreads = maxThreads == 0 ? 1 : maxThreads;
+    m_Impl->maxThreads = maxThreads;
     m_Impl->permanentThreads = permanentThreads;
 }
 
@@ -187,7 +188,7 @@ TaskDispatcher::~TaskDispatcher()
 void TaskDispatcher::enqueue(const std::function<void()>& job)
 {
     lang::Mutex::Lock lock(m_Impl->mutex);
-    if (m_Impl->stopping || !job)
+    if (m_Impl->stopping)
         return;
     m_Impl->jobs.push_back(job);
     bool anyRunning = false;

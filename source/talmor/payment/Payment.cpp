@@ -495,7 +495,7 @@ int Payment::buy(const Product& product, const PurchaseSuccess& onSuccess, const
         return -10;
     try
     {
-        const std::string id = d.buyProduct(product.getProductId());
+        const std::string id = d.buy(product.getProductId());
         if (id == product.getProductId())
             return -11;
         d.purchaseCallbacks[id] = PurchaseCallback{onSuccess, onError, onStatusChanged};
@@ -508,7 +508,7 @@ int Payment::buy(const Product& product, const PurchaseSuccess& onSuccess, const
     return 0;
 }
 
-std::string Payment::Impl::buyProduct(const std::string& productId)
+std::string Payment::Impl::buy(const std::string& productId)
 {
     lang::log::log(kPaymentTag, kPaymentSource, "buy", __LINE__, lang::log::LEVEL_INFO, "Purchasing product '%s'",
                    productId.c_str());
@@ -653,12 +653,12 @@ int Payment::fetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& 
 
 std::vector<Payment::Balance> Payment::getBalances() const
 {
-    return m_Impl->wallet ? m_Impl->wallet->getBalances() : std::vector<Balance>();
+    return m_Impl->wallet ? m_Impl->wallet->getBalances() : m_Impl->noBalances;
 }
 
 std::vector<Payment::Voucher> Payment::getVouchers() const
 {
-    return m_Impl->wallet ? m_Impl->wallet->getVouchers() : std::vector<Voucher>();
+    return m_Impl->wallet ? m_Impl->wallet->getVouchers() : m_Impl->noVouchers;
 }
 
 int Payment::consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess, const ErrorCallback& onError)

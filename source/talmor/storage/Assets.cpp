@@ -5,7 +5,9 @@
 #include "Basalt/source/io/AppDataInputStream.h"
 #include "Basalt/source/io/AppDataOutputStream.h"
 #include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Functor.h"
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
 #include "platform/crypto/Crypto.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/CloudRegistry.h"
@@ -46,7 +48,6 @@ namespace
 
 using AssetsState = std::shared_ptr<Assets::State>;
 
-constexpr int kAssetInfoTimeoutMs = 20000;
 constexpr int kAssetDownloadTimeoutMs = 3600000;
 constexpr const char* kAssetsSource = "storage/Assets";
 
@@ -130,7 +131,6 @@ std::pair<std::map<std::string, Assets::Info>, std::vector<std::string>> fetchAs
     const Assets::State& state, const std::vector<std::string>& names)
 {
     storage::AssetRequest request("assets");
-    request.setTimeout(kAssetInfoTimeoutMs);
     for (const std::string& name : names)
         request.addParameter({"name", name});
     std::string text;
@@ -189,7 +189,7 @@ void loadFromServerAndSave(const Assets::Info& info)
     {
         HttpDataWriter writer{new DigestingStream(io::openAppDataOutputStream(partial, true), &digest)};
         loadResource(info.url, writer);
-        if (writer.count != info.size)
+        if (writer.bytesWritten != info.size)
             throw Exception("Incorrect file size");
         // Releasing the stream commits the partial file.
     }
@@ -293,7 +293,16 @@ Assets::~Assets()
 {
     m_State->destroying = true;
     cancelCallbacks(m_State.get());
-    m_Dispatcher.reset();
+    if (m_Dispatcher->getThreadCount() == 0 && m_Dispatcher->getQueueSize() == 0)
+        return;
+    // Jobs still running end on their workers; a detached thread waits for them here.
+    std::shared_ptr<TaskDispatcher> dispatcher = std::move(m_Dispatcher);
+    AssetsState state = m_State;
+    lang::Ptr<lang::Thread> waiter(new lang::Thread(lang::Functor([dispatcher, state] {
+                                                        dispatcher->shutdown();
+                                                        cancelCallbacks(state.get());
+                                                    }),
+                                                    false));
 }
 
 void Assets::load(const std::vector<std::string>& names, const LoadCallback& onLoaded, const ErrorCallback& onError,

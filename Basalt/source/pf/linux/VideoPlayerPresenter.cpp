@@ -696,14 +696,6 @@ void VideoPlayer::setVideo(const std::string& url, float startPosition)
 {
     impl->setVideo(url, startPosition);
 }
-void VideoPlayer::setPlayList(const std::vector<VideoPlayerPlayListItem>& items)
-{
-    impl->setPlayList(items);
-}
-void VideoPlayer::setLooping(bool looping)
-{
-    impl->setLooping(looping);
-}
 bool VideoPlayer::play()
 {
     return impl->play();

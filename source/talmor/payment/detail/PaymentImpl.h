@@ -62,7 +62,7 @@ public:
                        const std::string& provider);
     void onMoveError(const ErrorCallback& onError, const std::string& message, int code);
     void onPurchaseStatusChanged(const payment::Purchase& purchase);
-    std::string buyProduct(const std::string& productId);
+    std::string buy(const std::string& productId);
     void cacheProducts();
     void fetchWalletWith(const SuccessCallback& onSuccess, const ErrorCallback& onError, int code);
 
@@ -93,7 +93,10 @@ public:
     std::vector<std::string> earlyRestoreIds;
     std::vector<Product> rewardProducts;
     std::vector<Product> catalogProducts;
+    // Always empty: what the list getters hand out when there is nothing else.
     const std::vector<Product> noProducts;
+    const std::vector<Voucher> noVouchers;
+    const std::vector<Balance> noBalances;
     std::shared_ptr<bool> alive;
 };
 

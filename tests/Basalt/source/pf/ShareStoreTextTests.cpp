@@ -120,18 +120,26 @@ TEST_F(HeadlessAppTest, TheProductPageOpensClosesOrFailsAndForgetsItsListener)
 
     StoreKit::InstallStoreService(std::make_shared<InstantStore>());
     store.showProduct("album", &listener);
-    ASSERT_TRUE(store.presented());
-    EXPECT_TRUE(store.presented()->IsPresented());
-    EXPECT_EQ(store.presented()->GetProduct()->localizedTitle, "Album");
-    std::shared_ptr<StoreKit::ProductViewController> page = store.presented();
-    page->Close();
-    EXPECT_FALSE(page->IsPresented());
-    page->Close();
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"failed", "shown", "closed"}));
-
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"failed", "shown"}));
     store.showProduct("no-such-product", &listener);
     EXPECT_EQ(listener.calls.back(), "failed");
     StoreKit::InstallStoreService(nullptr);
+
+    // A page the portable part presents: closing it twice tells the listener once.
+    listener.calls.clear();
+    std::shared_ptr<StoreKit::ProductViewController> page = StoreKit::ProductViewController::Make();
+    page->SetDelegate(&store);
+    store.setListener(&listener);
+    store.presentStoreViewController(page);
+    EXPECT_TRUE(page->IsPresented());
+    EXPECT_EQ(store.listener(), &listener) << "the listener stays while the page is up";
+    page->Close();
+    EXPECT_FALSE(page->IsPresented());
+    EXPECT_EQ(store.listener(), nullptr);
+    page->SetPresented(true);
+    page->Close(); // dismissed again, but nobody is told
+    EXPECT_FALSE(page->IsPresented());
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"shown", "closed"}));
 }
 
 class RecordingTextObserver : public pf::TextInputObserver

@@ -283,11 +283,10 @@ protected:
     RecordingVideoListener m_Listener;
 };
 
-TEST_F(VideoPresenterTest, APlayListWithCuePointsAndButtonsPlaysToItsEnd)
+TEST_F(VideoPresenterTest, AVideoWithCuePointsAndButtonsPlaysToItsEnd)
 {
     m_Media->media["http://v/a.mp4"] = {.duration = 1.0, .loadSeconds = 0.2};
-    m_Media->media["http://v/b.mp4"] = {.duration = 0.5, .loadSeconds = 0.2};
-    m_Player->setPlayList({{"http://v/a.mp4", 2, 0.0f}, {"http://v/b.mp4", 0, 0.0f}});
+    m_Player->setVideo("http://v/a.mp4");
     m_Player->setCuePoints({{"early", "chapter", 0.3f}, {"late", "chapter", 0.8f}});
     ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
     ASSERT_TRUE(m_Player->play());
@@ -296,11 +295,10 @@ TEST_F(VideoPresenterTest, APlayListWithCuePointsAndButtonsPlaysToItsEnd)
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
     ASSERT_EQ(ExtraButtons().size(), 1u);
     EXPECT_EQ(ExtraButtons()[0]->GetAlpha(), 1.0F);
-    ASSERT_TRUE(RunUntilEvent("list finished 2"));
+    ASSERT_TRUE(RunUntilEvent("list finished 1"));
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "cue early", "cue late", "finished http://v/a.mp4 0",
-                                                           "start http://v/b.mp4", "started http://v/b.mp4", "resumed",
-                                                           "finished http://v/b.mp4 0", "list finished 2"}));
+                                                           "list finished 1"}));
     EXPECT_EQ(UnderView(), nullptr) << "the end of the list closes the presenter";
     EXPECT_TRUE(m_Media->players.empty());
 }
@@ -541,12 +539,11 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)
 {
     MediaPlayer::InstallMediaBackend(nullptr);
-    m_Player->setPlayList({{"http://v/a.mp4", 2, 0.0f}, {"http://v/b.mp4", 2, 0.0f}});
+    m_Player->setVideo("http://v/a.mp4");
     ASSERT_TRUE(m_Player->play());
     EXPECT_EQ(m_Listener.events, std::vector<std::string>{"start http://v/a.mp4"});
     Pump(3);
     EXPECT_EQ(m_Listener.events,
-              (std::vector<std::string>{"start http://v/a.mp4", "finished http://v/a.mp4 6", "start http://v/b.mp4",
-                                        "finished http://v/b.mp4 6", "list finished 2"}));
+              (std::vector<std::string>{"start http://v/a.mp4", "finished http://v/a.mp4 6", "list finished 1"}));
 }
 } // namespace

@@ -6,7 +6,6 @@
 #include "source/talmor/ads/Ad.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
-#include "source/talmor/ads/BrowserController.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
 #include "source/talmor/ads/PageScripts.h"
 #include "source/talmor/ads/RichMediaView.h"
@@ -23,6 +22,8 @@
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/URLOpener.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "platform/video/ScriptedPlayback.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/ScriptedWebPage.h"
@@ -679,26 +680,42 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     auto presenter = std::make_shared<UIKit::HeadlessAlertPresenter>();
     presenter->SetResponder([](const UIKit::AlertView&) { return -1; });
     auto previousPresenter = UIKit::InstallAlertPresenter(presenter);
+    // The game's screen: the browser comes up over its root controller's view.
+    UIKit::Window window;
+    UIKit::View rootView(window.GetBounds());
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
     int hidden = 0;
     lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
-    bml::ads::BrowserController& controller = browser->getController();
     browser->load("example.com");
-    EXPECT_EQ(controller.webView().GetRequestedURL(), "http://example.com");
     browser->present();
     Spin();
-    ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
+    ASSERT_EQ(rootView.GetSubviews().size(), 1u);
+    UIKit::View* const browserView = rootView.GetSubviews()[0];
+    // The toolbar above the page; it holds close, the spinner, refresh, back, forward and action.
+    ASSERT_EQ(browserView->GetSubviews().size(), 2u);
+    auto* webView = dynamic_cast<UIKit::WebView*>(browserView->GetSubviews()[1]);
+    ASSERT_NE(webView, nullptr);
+    EXPECT_EQ(webView->GetRequestedURL(), "http://example.com");
+    ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(webView->GetPage());
     EXPECT_EQ(page.URL(), "http://example.com");
-    // The toolbar holds close, the spinner, refresh, back, forward and action.
-    UIKit::View* toolbar = controller.view().GetSubviews().at(0);
+    UIKit::View* toolbar = browserView->GetSubviews()[0];
     ASSERT_EQ(toolbar->GetSubviews().size(), 6u);
     auto* spinner = dynamic_cast<UIKit::ActivityIndicatorView*>(toolbar->GetSubviews()[1]);
     ASSERT_NE(spinner, nullptr);
+    const auto button = [&](size_t index) -> UIKit::WebButton&
+    { return *dynamic_cast<UIKit::WebButton*>(toolbar->GetSubviews().at(index)); };
+    for (size_t index : {0u, 2u, 3u, 4u, 5u})
+        ASSERT_NE(dynamic_cast<UIKit::WebButton*>(toolbar->GetSubviews()[index]), nullptr) << index;
+    UIKit::WebButton& back = button(3);
+    UIKit::WebButton& forward = button(4);
+    UIKit::WebButton& action = button(5);
     EXPECT_EQ(spinner->GetStyle(), 1); // white
-    EXPECT_EQ(spinner->GetFrame().origin.x, controller.button(bml::ads::BrowserController::kRefresh).GetFrame().origin.x - 40.0f);
+    EXPECT_EQ(spinner->GetFrame().origin.x, button(2).GetFrame().origin.x - 40.0f);
     EXPECT_FALSE(spinner->IsAnimating());
     EXPECT_TRUE(spinner->IsHidden());
-    UIKit::WebButton& back = controller.button(bml::ads::BrowserController::kBack);
-    UIKit::WebButton& forward = controller.button(bml::ads::BrowserController::kForward);
     EXPECT_FALSE(back.IsUserInteractionEnabled());
 
     // It shows and runs while a load is pending; a cancelled one ends too.
@@ -726,12 +743,11 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(page.URL(), "https://example.com/next");
     EXPECT_TRUE(back.IsUserInteractionEnabled());
 
-    // "Copy link" and "Open in Safari" take the link as given, not the page on screen; a
-    // text without a scheme is no web address for the system.
+    // "Copy link" and "Open in Safari" take the link as given, not the page on screen.
     const auto chooseAction = [&](int index)
     {
         const size_t before = presenter->GetWaiting().size();
-        controller.actionTapped();
+        action.SendAction();
         Spin();
         ASSERT_EQ(presenter->GetWaiting().size(), before + 1);
         const std::shared_ptr<UIKit::AlertView> sheet = presenter->GetWaiting().back();
@@ -742,7 +758,8 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "example.com");
     chooseAction(2); // cancel: nothing
     EXPECT_TRUE(opener->opened.empty());
-    chooseAction(0);
+    chooseAction(0); // the system has nothing to open for a text without a scheme
+    EXPECT_EQ(opener->asked, std::vector<std::string>({"example.com"}));
     EXPECT_TRUE(opener->opened.empty());
     browser->load("http://example.com");
     Spin();
@@ -750,8 +767,7 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     Spin();
     chooseAction(0);
     EXPECT_EQ(opener->opened, std::vector<std::string>({"http://example.com"}));
-    EXPECT_EQ(controller.button(bml::ads::BrowserController::kAction).GetImage(true),
-              bml::ads::AdsUtils::pathToImage("ads_browser_open_in_browser_down"));
+    EXPECT_EQ(action.GetImage(true), bml::ads::AdsUtils::pathToImage("ads_browser_open_in_browser_down"));
 
     // Two failures while the first alert is up show one alert; the failed loads are done.
     const auto errorsShown = [&] {
@@ -783,7 +799,7 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_FALSE(page.ClickLink("myapp://buy?item=1"));
     EXPECT_EQ(opener->opened.back(), "myapp://buy?item=1");
     EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(controller.view().GetSuperview(), nullptr);
+    EXPECT_TRUE(rootView.GetSubviews().empty());
 
     UIKit::InstallAlertPresenter(previousPresenter);
 }

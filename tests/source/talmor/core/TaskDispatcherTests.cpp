@@ -75,12 +75,24 @@ TEST(TaskDispatcher, AThrowingJobIsLoggedAndTheNextStillRuns)
     {
         lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false));
         dispatcher->enqueue([] { throw std::runtime_error("broken job"); });
-        dispatcher->enqueue([] { throw 7; });
+        dispatcher->enqueue(std::function<void()>()); // calling it throws std::bad_function_call
         dispatcher->enqueue([&] { ran = true; });
     }
     lang::log::removeListener(&records);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(records.contains("Got exception: broken job"));
+    EXPECT_TRUE(records.contains("Got exception: bad_function_call"));
+}
+
+TEST(TaskDispatcherDeathTest, AJobThrowingSomethingElseEndsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false));
+            dispatcher->enqueue([] { throw 7; });
+            dispatcher->shutdown();
+        },
+        "");
 }
 
 TEST(TaskDispatcher, DestructionRunsOrDropsTheQueue)

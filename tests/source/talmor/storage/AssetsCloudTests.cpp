@@ -4,12 +4,16 @@
 
 #include "source/talmor/storage/Assets.h"
 
+#include "Basalt/source/io/File.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 namespace
@@ -158,6 +162,34 @@ TEST_F(AssetsTest, NothingIsDeliveredOnceTheServiceIsGone)
                      const std::string&) { called = true; });
     assets.reset();
     PumpFor(500);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(AssetsTest, TheOwnerLetsGoWhileADownloadRunsOnItsWorker)
+{
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::promise<void> arrived;
+    std::atomic<bool> releasedByTheTest{false};
+    service->Server().Route("/held/late.png", [&, gate](const HttpTestRequest&, HttpTestResponse& response) {
+        arrived.set_value();
+        // Not released before the owner's destructor returns when the destructor waits here.
+        releasedByTheTest = gate.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        response.SetText("late");
+    });
+    service->PutAssetFile("late.png", CloudAssetFile{"late", "", service->Server().Url("/held/late.png"), -1});
+    bool called = false;
+    assets->load({"late.png"}, [&](const std::map<std::string, std::string>&) { called = true; },
+                 [&](const std::vector<std::string>&, const std::vector<std::string>&, bml::Assets::ErrorCode,
+                     const std::string&) { called = true; });
+    arrived.get_future().wait();
+    assets.reset();
+    release.set_value();
+    // The worker still finishes the download; nothing reaches the caller.
+    const std::string local = io::getAppDataPath() + "/assets_service/late.png";
+    EXPECT_TRUE(PumpUntil([&] { return std::ifstream(local).good(); }));
+    PumpFor(200);
+    EXPECT_TRUE(releasedByTheTest);
     EXPECT_FALSE(called);
 }
 
