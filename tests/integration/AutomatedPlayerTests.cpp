@@ -730,6 +730,16 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
                 ASSERT_TRUE(ReadPngPicture(shot, goal)) << shot;
                 EXPECT_GT(CountNearColour(goal, {160, 176, 197}, 8), 800) << shot << ": the goal's pole untinted";
             }
+        // l25's goal glow, a mesh effect on from the start, shows its area by the goal: the
+        // translucent accent fill and, around it, its darker rim (drawn behind the pole, which
+        // the loop above finds untinted).
+        {
+            Picture glow;
+            const std::string shot = shots + "/l25-goal.png";
+            ASSERT_TRUE(ReadPngPicture(shot, glow)) << shot;
+            EXPECT_GT(CountNearColour(glow, {222, 193, 103}, 12), 1500) << shot << ": the glow's area";
+            EXPECT_GT(CountNearColour(glow, {202, 175, 97}, 12), 1000) << shot << ": the glow's rim";
+        }
         // The ceiling over l07's start, l18's walls, l23's hanging rocks and the pit walls under
         // the cliff tops (l10's both sides, l19's far side, l28's ledge, l30's far side) show
         // their edge strip on every side that meets the backdrop, as the ground along the bottom

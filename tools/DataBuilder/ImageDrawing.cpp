@@ -199,6 +199,29 @@ bool DrawDot(const JsonValue& json, DrawnImage& image, std::string& error)
         }
     return true;
 }
+
+// A vertical blend from the "bottom" colour in the lowest row to the "top" colour in the
+// highest, the same across each row.
+bool DrawGradient(const JsonValue& json, DrawnImage& image, std::string& error)
+{
+    Rgba top{};
+    Rgba bottom{};
+    if (!ReadColor(json.Find("top"), top) || !ReadColor(json.Find("bottom"), bottom))
+    {
+        error = "a gradient needs \"top\" and \"bottom\" colours [r, g, b, a] of 0 to 255";
+        return false;
+    }
+    for (int y = 0; y < image.height; ++y)
+    {
+        const double t = image.height > 1 ? double(y) / double(image.height - 1) : 0.0;
+        Rgba pixel{};
+        for (size_t c = 0; c < 4; ++c)
+            pixel[c] = static_cast<uint8_t>(std::lround(top[c] + (bottom[c] - top[c]) * t));
+        for (int x = 0; x < image.width; ++x)
+            Put(image, x, y, pixel);
+    }
+    return true;
+}
 } // namespace
 
 bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& error)
@@ -207,7 +230,7 @@ bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& err
     const JsonValue* size = description.Find("size");
     if (kind == nullptr || !kind->IsString())
     {
-        error = "expected {\"draw\": \"panel\", \"soil\", \"warning\" or \"dot\", \"size\": [width, height], ...}";
+        error = "expected {\"draw\": \"panel\", \"soil\", \"warning\", \"dot\" or \"gradient\", \"size\": [width, height], ...}";
         return false;
     }
     if (size == nullptr || !size->IsArray() || size->GetElements().size() != 2 ||
@@ -226,6 +249,8 @@ bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& err
         return DrawWarning(image);
     if (kind->GetText() == "dot")
         return DrawDot(description, image, error);
-    error = "unknown drawing '" + kind->GetText() + "' (panel, soil, warning, dot)";
+    if (kind->GetText() == "gradient")
+        return DrawGradient(description, image, error);
+    error = "unknown drawing '" + kind->GetText() + "' (panel, soil, warning, dot, gradient)";
     return false;
 }

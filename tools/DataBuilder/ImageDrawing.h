@@ -3,7 +3,8 @@
 // the warning sign), from a description such as
 // {"draw": "panel", "size": [12, 12], "fill": [r, g, b, a], "edge": [r, g, b, a], "edgeWidth": 1,
 //  "corner": 3}, {"draw": "warning", "size": [32, 32]} or the particles' soft dot
-// {"draw": "dot", "size": [32, 32], "colour": [r, g, b, a], "core": 0.2}. Colours are 0-255 per
+// {"draw": "dot", "size": [32, 32], "colour": [r, g, b, a], "core": 0.2} or a vertical blend
+// {"draw": "gradient", "size": [2, 16], "top": [r, g, b, a], "bottom": [r, g, b, a]}. Colours are 0-255 per
 // channel. One thread.
 
 #include <cstdint>

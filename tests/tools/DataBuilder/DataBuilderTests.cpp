@@ -1121,6 +1121,26 @@ TEST(DataBuilderTest, ATextureMayBeDrawnByTheBuilder)
     EXPECT_EQ(0, std::memcmp(dotPixels + (8 * 16 + 13) * 4, dot->GetRawImageData() + (8 * 16 + 8) * 4, 3))
         << "one colour throughout";
 
+    // The gradient: the bottom colour in the first stored row (textures store the lowest row
+    // first), the top colour in the last, halfway between in the middle, each row even.
+    const std::string gradientSource = MakeTestTempDir("data-gradient-source");
+    WriteSources(gradientSource, TextureSources(R"({"m_Name": "Blend", "image data": {"draw": "gradient",
+        "size": [2, 5], "top": [200, 100, 0, 40], "bottom": [0, 100, 200, 240]}})"));
+    const std::string gradientOutput = MakeTestTempDir("data-gradient") + "/Data";
+    ASSERT_TRUE(BuildDataFolder(gradientSource, gradientOutput, report)) << report.error;
+    MapFolder(gradientOutput);
+    auto* gradient = dynamic_cast<Texture2D*>(FindInFile("mainData", kClassIDTexture2D));
+    ASSERT_NE(gradient, nullptr);
+    const uint8_t* blend = gradient->GetRawImageData();
+    const auto texel = [&](int x, int row) {
+        const uint8_t* p = blend + (row * 2 + x) * 4;
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ((std::vector<int>{0, 100, 200, 240}), texel(0, 0)) << "bottom";
+    EXPECT_EQ((std::vector<int>{100, 100, 100, 140}), texel(1, 2)) << "middle";
+    EXPECT_EQ((std::vector<int>{200, 100, 0, 40}), texel(0, 4)) << "top";
+    EXPECT_EQ(texel(0, 3), texel(1, 3)) << "one colour across a row";
+
     // Soil: pebbles on the fill and no lines, so tiles of it do not read as a grid: every
     // row and column keeps some fill.
     const std::string soilSource = MakeTestTempDir("data-soil-source");
@@ -1213,7 +1233,7 @@ TEST(DataBuilderTest, FaultsInDrawnTexturesFailTheBuild)
         const char* fields;
         const char* fragment;
     } cases[] = {
-        {R"({"image data": {"draw": "circle", "size": [4, 4]}})", "unknown drawing 'circle' (panel, soil, warning, dot)"},
+        {R"({"image data": {"draw": "circle", "size": [4, 4]}})", "unknown drawing 'circle' (panel, soil, warning, dot, gradient)"},
         {R"({"image data": {"draw": "dot", "size": [4, 4], "colour": [255, 255, 255, 255], "core": 1}})",
          "a dot needs a \"colour\" [r, g, b, a] of 0 to 255 and a \"core\" of 0 to below 1"},
         {R"({"image data": {"draw": "soil", "size": [4, 4], "fill": [0, 0, 0, 0], "speck": [0, 0, 0, 0]}})",
