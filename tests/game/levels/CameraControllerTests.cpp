@@ -1,11 +1,12 @@
-// The level camera: its numeric rules on plain values, then in the player with real physics
-// the tour it builds and the intro it ends, the build view, following a running contraption
-// inside the level's bounds, and the touch, wheel and keypad gestures with the level-state
-// switches they make.
+// The level camera: its fit and clip rules on plain values, then in the player its sizes, the
+// clamp to the level, the free view's momentum and, with real physics, the tour it builds and
+// the intro it ends, the build view, following a running contraption inside the level's
+// bounds, and the touch, wheel and keypad gestures with the level-state switches they make.
 
-#include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/levels/LevelTestFixture.h"
 
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "game/core/GameTags.h"
 #include "game/core/LevelCodes.h"
 #include "game/hud/SharedEvents.h"
@@ -13,6 +14,7 @@
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/JointedLevelObject.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Class.h"
@@ -37,71 +39,6 @@ void RunGameFrame(double seconds = 0.1)
 }
 
 // ---- Numeric rules ----
-
-TEST(CameraRulesTest, MaximumAndDefaultSizes)
-{
-    struct SizeCase
-    {
-        float width, height, maximum;
-    };
-    for (const SizeCase& c : {SizeCase{30, 10, 5}, SizeCase{100, 60, 20}, SizeCase{30, 50, 15}, SizeCase{40, 41, 20}})
-        EXPECT_FLOAT_EQ(c.maximum, CameraController::MaximumSizeFor(c.width, c.height)) << c.width << " x " << c.height;
-
-    struct DefaultCase
-    {
-        bool switchG;
-        float aspect, size;
-    };
-    const DefaultCase defaults[] = {
-        {false, 1.333F, 7.0F}, {false, 2.0F, 7.0F}, {true, 1.333F, 8.4F},
-        {true, 1.48F, 8.4F},   {true, 1.5F, 7.7F},  {true, 1.78F, 7.7F},
-    };
-    for (const DefaultCase& c : defaults)
-        EXPECT_FLOAT_EQ(c.size, CameraController::DefaultSizeFor(c.switchG, c.aspect)) << c.switchG << " " << c.aspect;
-}
-
-TEST(CameraRulesTest, ClampToLevelLimitsTheSizeAndKeepsTheViewInsideWithTheWrittenSizeOnTop)
-{
-    // x from 0 to 30, y from 0 to 10, on a 3:2 screen.
-    LevelBounds bounds;
-    bounds.left = 0.0F;
-    bounds.top = 10.0F;
-    bounds.width = 30.0F;
-    bounds.height = 10.0F;
-    struct Case
-    {
-        Vector3 position;
-        float size, written;
-        Vector3 clamped;
-        float clampedSize;
-        const char* what;
-    };
-    const Case cases[] = {
-        {{0, 0, 3}, 8, 5, {7.5F, 5, -15}, 5, "min(30 x 0.5 / 1.5, 10 x 0.5) = 5, pushed in from the corner"},
-        {{15, 5, 0}, 3, 3, {15, 5, -15}, 3, "inside: only z changes"},
-        {{40, -4, 0}, 2, 2, {27, 2, -15}, 2, "right and bottom edges"},
-        {{15, 9, 0}, 3, 2, {15, 8, -15}, 3, "the top limit takes the last written size, not the new one"},
-        {{15, 9, 0}, 2, 3, {15, 7, -15}, 2, "a larger written size lowers the top limit"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Vector3 position = c.position;
-        float size = c.size;
-        CameraController::ClampToBounds(bounds, 1.5F, c.written, position, size);
-        EXPECT_FLOAT_EQ(c.clampedSize, size);
-        EXPECT_FLOAT_EQ(c.clamped.x, position.x);
-        EXPECT_FLOAT_EQ(c.clamped.y, position.y);
-        EXPECT_EQ(-15.0F, position.z);
-    }
-}
-
-TEST(CameraRulesTest, MomentumDecaysBy0925EverySixtiethOfASecond)
-{
-    EXPECT_FLOAT_EQ(27.75F, CameraController::DecayedMomentum(30.0F, 1.0F / 60.0F));
-    EXPECT_NEAR(30.0F * 0.925F * 0.925F, CameraController::DecayedMomentum(30.0F, 1.0F / 30.0F), 1e-4F);
-    EXPECT_FLOAT_EQ(30.0F, CameraController::DecayedMomentum(30.0F, 0.0F)) << "no time, no decay";
-}
 
 TEST(CameraRulesTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
 {
@@ -192,6 +129,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_ScreenWidth != 0)
+            SetScreenSize(m_ScreenWidth, m_ScreenHeight);
         LevelManagerTest::TearDown();
         GameBehaviour::cameraController = nullptr;
     }
@@ -222,6 +161,17 @@ protected:
     }
     static float SizeOf(CameraController* controller) { return CameraOf(controller)->get_orthographicSize(); }
     static Vector3 PositionOf(CameraController* controller) { return controller->get_transform()->get_position(); }
+
+    // The screen's pixel size, which gives the aspect; the fixture's 1024 x 768 comes back at tear-down.
+    void SetScreen(float width, float height)
+    {
+        if (m_ScreenWidth == 0)
+        {
+            m_ScreenWidth = GetScreenManager().GetWidth();
+            m_ScreenHeight = GetScreenManager().GetHeight();
+        }
+        SetScreenSize(int32_t(width), int32_t(height));
+    }
 
     // A level in building whose saved design is a frame under the central part at (0, 4),
     // with its goal object at goal (the build view, of size 8); the camera on it.
@@ -308,9 +258,124 @@ protected:
 
     CameraController* m_Camera = nullptr;
     ZozezEngine::Camera* m_Screen = nullptr;
+    int32_t m_ScreenWidth = 0;
+    int32_t m_ScreenHeight = 0;
     LevelManager* m_Level = nullptr;
     std::vector<int32_t> m_PinchStates;
 };
+
+// ---- The camera's sizes, clamp and momentum, on the live camera ----
+
+TEST_F(CameraTest, StartTakesTheMaximumSizeFromTheBoundsAndTheDefaultSizeFromSwitchGAndTheAspect)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->levelBounds = LevelBounds::New(0.0F, 10.0F, 30.0F, 10.0F);
+    CameraController* camera = MakeCamera();
+    RunGameFrame();
+    struct SizeCase
+    {
+        float width, height, maximum;
+    };
+    for (const SizeCase& c : {SizeCase{30, 10, 5}, SizeCase{100, 60, 20}, SizeCase{30, 50, 15}, SizeCase{40, 41, 20}})
+    {
+        level->levelBounds = LevelBounds::New(0.0F, c.height, c.width, c.height);
+        camera->Start();
+        EXPECT_FLOAT_EQ(c.maximum, FieldOf<float>(camera, "maximumSize")) << c.width << " x " << c.height;
+    }
+
+    // The screen's pixels give the aspect.
+    struct DefaultCase
+    {
+        bool switchG;
+        float width, height, size;
+    };
+    const DefaultCase defaults[] = {
+        {false, 1024, 768, 7.0F}, {false, 1536, 768, 7.0F}, {true, 1024, 768, 8.4F},
+        {true, 1480, 1000, 8.4F}, {true, 1500, 1000, 7.7F}, {true, 1780, 1000, 7.7F},
+    };
+    level->levelBounds = LevelBounds::New(0.0F, 100.0F, 200.0F, 100.0F);
+    GameSettingsRecord* settings = GameSettings::get_Instance()->settings;
+    for (const DefaultCase& c : defaults)
+    {
+        settings->flagG = c.switchG;
+        SetScreen(c.width, c.height);
+        camera->Start();
+        EXPECT_FLOAT_EQ(c.size, FieldOf<float>(camera, "defaultSize")) << c.switchG << " " << c.width / c.height;
+        EXPECT_FLOAT_EQ(c.size, SizeOf(camera)) << "the camera starts at the default size";
+    }
+    settings->flagG = false;
+}
+
+TEST_F(CameraTest, ClampToLevelLimitsTheSizeAndKeepsTheViewInsideWithTheWrittenSizeOnTop)
+{
+    // x from 0 to 30, y from 0 to 10, on a 3:2 screen.
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->levelBounds = LevelBounds::New(0.0F, 10.0F, 30.0F, 10.0F);
+    SetScreen(960.0F, 640.0F);
+    CameraController* camera = MakeCamera();
+    RunGameFrame();
+    struct Case
+    {
+        Vector3 position;
+        float size, written;
+        Vector3 clamped;
+        float clampedSize;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 3}, 8, 5, {7.5F, 5, -15}, 5, "min(30 x 0.5 / 1.5, 10 x 0.5) = 5, pushed in from the corner"},
+        {{15, 5, 0}, 3, 3, {15, 5, -15}, 3, "inside: only z changes"},
+        {{40, -4, 0}, 2, 2, {27, 2, -15}, 2, "right and bottom edges"},
+        {{15, 9, 0}, 3, 2, {15, 8, -15}, 3, "the top limit takes the last written size, not the new one"},
+        {{15, 9, 0}, 2, 3, {15, 7, -15}, 2, "a larger written size lowers the top limit"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CameraOf(camera)->set_orthographicSize(c.written);
+        Vector3 position = c.position;
+        float size = c.size;
+        camera->ClampToLevel(position, size);
+        EXPECT_FLOAT_EQ(c.clampedSize, size);
+        EXPECT_FLOAT_EQ(c.clamped.x, position.x);
+        EXPECT_FLOAT_EQ(c.clamped.y, position.y);
+        EXPECT_EQ(-15.0F, position.z);
+    }
+}
+
+TEST_F(CameraTest, TheFreeViewsMomentumPansAndDecaysBy0925EverySixtiethOfASecond)
+{
+    LevelManager* level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3());
+    CameraController* camera = m_Camera;
+    level->SetGameState(4); // the overview: the free view once zoomed out
+    RunGameFrame();
+    SettleOverview();
+    ASSERT_EQ(CameraController::kModeFree, camera->get_Mode());
+    struct Case
+    {
+        double frame;
+        float speed;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.0 / 60.0, 27.75F, "one sixtieth"},
+        {1.0 / 30.0, 27.75F * 0.925F * 0.925F, "two sixtieths in one frame"},
+        {0.0, 27.75F * 0.925F * 0.925F, "no time, no decay"},
+    };
+    FieldOf<float>(camera, "momentumSpeed") = 30.0F;
+    FieldOf<Vector3>(camera, "momentumVelocity") = Vector3(3.0F, 0.0F, 0.0F);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const float before = FieldOf<float>(camera, "momentumSpeed");
+        const float x = PositionOf(camera).x;
+        RunGameFrame(c.frame);
+        // A frame of no time still takes the engine's smallest step.
+        EXPECT_NEAR(c.speed, FieldOf<float>(camera, "momentumSpeed"), c.speed * 1e-4F);
+        EXPECT_NEAR(x + (before - 10.0F) * float(c.frame), PositionOf(camera).x, 1e-3F)
+            << "the pan: the speed above 10 along the velocity";
+    }
+}
 
 TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoalAndEndsOnTheGrid)
 {
@@ -499,7 +564,8 @@ TEST_F(CameraTest, ARetryStartsTheFollowStateOver)
     RunGameFrame(0.05);
     ASSERT_EQ(6, m_Level->get_GameState());
     EXPECT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
-    EXPECT_FLOAT_EQ(0.0F, FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x) << "the drag before the retry is forgotten";
+    EXPECT_FLOAT_EQ(0.0F, FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x)
+        << "the drag before the retry is forgotten";
     EXPECT_FALSE(FieldOf<bool>(m_Camera, "offScreen"));
     EXPECT_TRUE(FieldOf<bool>(m_Camera, "autoFitOn"));
 }
@@ -532,7 +598,8 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
     const float released = ZozezEngine::Time::get_time();
     for (int i = 0; i < 1000 && ZozezEngine::Time::get_time() - released < 3.5F; ++i)
         RunGameFrame(0.05);
-    EXPECT_GE(-FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x, dragged - 1e-3F) << "following stays suspended";
+    EXPECT_GE(-FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x, dragged - 1e-3F)
+        << "following stays suspended";
     EXPECT_EQ(0.0F, FieldOf<float>(m_Camera, "recentreSpeed"));
 
     float largestSpeed = 0.0F;
