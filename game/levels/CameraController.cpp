@@ -109,18 +109,9 @@ float DecayedMomentum(float speed, float frameTime)
 {
     return speed * std::pow(0.925F, frameTime / (1.0F / 60.0F));
 }
-} // namespace
 
-void CameraController::Ctor()
-{
-    autoFitOn = true;
-    dragSamples = SampleList::New();
-    ZozezEngine::MonoBehaviour::Ctor();
-}
-
-// ---- Numeric rules ----
-
-void CameraController::ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::Rect& r)
+// Clips r to the level rectangle, edge by edge.
+void ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::Rect& r)
 {
     const float lxMin = bounds.left;
     const float lxMax = bounds.left + bounds.width;
@@ -136,8 +127,9 @@ void CameraController::ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::
         r = ZozezEngine::Rect::MinMaxRect(r.get_xMin(), std::min(r.get_yMin(), lyMax), r.get_xMax(), lyMax);
 }
 
-float CameraController::AutoFitStep(const ZozezEngine::Rect& r, Vector3 position, float size, float aspect,
-                                    bool widened, float autoFitZoom, float defaultSize, float frameTime)
+// The size step of the automatic fit for a rectangle r seen from a view centre and size.
+float AutoFitStep(const ZozezEngine::Rect& r, Vector3 position, float size, float aspect, bool widened,
+                  float autoFitZoom, float defaultSize, float frameTime)
 {
     const float loX = position.x - aspect * size;
     const float loY = position.y - size;
@@ -160,6 +152,14 @@ float CameraController::AutoFitStep(const ZozezEngine::Rect& r, Vector3 position
             step = defaultSize - size;
     }
     return step;
+}
+} // namespace
+
+void CameraController::Ctor()
+{
+    autoFitOn = true;
+    dragSamples = SampleList::New();
+    ZozezEngine::MonoBehaviour::Ctor();
 }
 
 bool CameraController::BuildInterfaceHoldsPart()

@@ -130,13 +130,6 @@ public:
     void OnKeypadZoom(ZozezEngine::KeyCode key);
     ZZ_METHOD(OnKeypadZoom);
 
-    // ---- The numeric rules, on plain values ----
-    // Clips r to the level rectangle, edge by edge.
-    static void ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::Rect& r);
-    // The size step of the automatic fit for a rectangle r seen from a view centre and size.
-    static float AutoFitStep(const ZozezEngine::Rect& r, ZozezEngine::Vector3 position, float size, float aspect,
-                             bool widened, float autoFitZoom, float defaultSize, float frameTime);
-
     // The build interface holds a part (false when the level has no build interface).
     static bool BuildInterfaceHoldsPart();
 

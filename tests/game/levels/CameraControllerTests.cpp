@@ -1,7 +1,8 @@
-// The level camera: its fit and clip rules on plain values, then in the player its sizes, the
-// clamp to the level, the free view's momentum and, with real physics, the tour it builds and
-// the intro it ends, the build view, following a running contraption inside the level's
-// bounds, and the touch, wheel and keypad gestures with the level-state switches they make.
+// The level camera in the player: its sizes, the clamp to the level, the free view's
+// momentum, the automatic fit and its rectangle clipped to the level, and with real physics
+// the tour it builds and the intro it ends, the build view, following a running contraption
+// inside the level's bounds, and the touch, wheel and keypad gestures with the level-state
+// switches they make.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
@@ -39,69 +40,6 @@ void RunGameFrame(double seconds = 0.1)
 }
 
 // ---- Numeric rules ----
-
-TEST(CameraRulesTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
-{
-    // A view centred at 0 of size 5 on a 3:2 screen spans x -7.5..7.5 and y -5..5.
-    const float dt = 0.02F;
-    struct Case
-    {
-        Rect r;
-        float size;
-        bool widened;
-        float autoFitZoom;
-        float step;
-        const char* what;
-    };
-    const Case cases[] = {
-        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, false, 0, 2 * 10 * dt, "3 units out: d = 2, x 10"},
-        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, true, 0, 2 * 4 * dt, "widened by a level object: x 4"},
-        {Rect::MinMaxRect(0, 0, 8.0F, 1), 5, false, 0, 0.5F * 10 * dt, "half a unit out"},
-        {Rect::MinMaxRect(0, 0, 40, 1), 19.9F, false, 0, 0.1F, "never beyond 20"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, 1, -1 * dt, "well inside: gives back the fit's own zoom"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 8, true, 1, -2 * dt, "widened: twice as fast"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 7.01F, false, 1, -0.01F, "never below the default size"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, 0, 0, "nothing added, nothing taken back"},
-        {Rect::MinMaxRect(-7.2F, 0, 7, 1), 5, false, 1, 0, "a margin of half a unit or less keeps the size"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const float aspect = 1.5F;
-        EXPECT_NEAR(c.step,
-                    CameraController::AutoFitStep(c.r, Vector3(), c.size, aspect, c.widened, c.autoFitZoom, 7.0F, dt),
-                    1e-5F);
-    }
-}
-
-TEST(CameraRulesTest, TheFittedRectangleIsClippedToTheLevelEdgeByEdge)
-{
-    LevelBounds bounds;
-    bounds.left = 0.0F;
-    bounds.top = 10.0F;
-    bounds.width = 30.0F;
-    bounds.height = 10.0F;
-    struct Case
-    {
-        Rect r, clipped;
-    };
-    const Case cases[] = {
-        {Rect::MinMaxRect(-5, 2, 5, 4), Rect::MinMaxRect(0, 2, 5, 4)},
-        {Rect::MinMaxRect(-5, 2, -1, 4), Rect::MinMaxRect(0, 2, 0, 4)},
-        {Rect::MinMaxRect(25, -3, 40, 12), Rect::MinMaxRect(25, 0, 30, 10)},
-        {Rect::MinMaxRect(31, 11, 35, 15), Rect::MinMaxRect(30, 10, 30, 10)},
-        {Rect::MinMaxRect(1, 1, 2, 2), Rect::MinMaxRect(1, 1, 2, 2)},
-    };
-    for (const Case& c : cases)
-    {
-        Rect r = c.r;
-        CameraController::ClipRectToBounds(bounds, r);
-        EXPECT_FLOAT_EQ(c.clipped.get_xMin(), r.get_xMin());
-        EXPECT_FLOAT_EQ(c.clipped.get_yMin(), r.get_yMin());
-        EXPECT_FLOAT_EQ(c.clipped.get_xMax(), r.get_xMax());
-        EXPECT_FLOAT_EQ(c.clipped.get_yMax(), r.get_yMax());
-    }
-}
 
 TEST(CameraRulesTest, AJointedObjectIsActiveOutsideStateSixAndStateZeroBelowFullActivity)
 {
@@ -256,6 +194,38 @@ protected:
         RunGameFrame(0.05);
     }
 
+    // A floating run on wide bounds whose parts are held still (kinematic), on a 3:2 screen,
+    // followed by the camera; then the size step of the automatic fit, one frame at a time.
+    Contraption* StartStillRun()
+    {
+        SetScreen(960.0F, 640.0F);
+        m_Level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3(2.0F, 4.0F, 0.0F));
+        Contraption* running = StartFloatingRun(m_Level, Vector3());
+        for (ContraptionPart* part : *running->get_Parts())
+            static_cast<ZozezEngine::Rigidbody*>(part->get_rigidbody())->set_isKinematic(true);
+        RunGameFrame(0.02);
+        return running;
+    }
+
+    // The contraption spans r: its focus part on the lower left corner, the others on the
+    // upper right. The view is centred at centre with that size, the fit has added
+    // autoFitZoom so far; the size step of one frame of dt seconds.
+    float FitStep(Contraption* running, Rect r, Vector3 centre, float size, float autoFitZoom, double dt)
+    {
+        ContraptionPart* focus = running->get_FocusPart();
+        for (ContraptionPart* part : *running->get_Parts())
+            part->get_transform()->set_position(part == focus ? Vector3(r.get_xMin(), r.get_yMin(), 0.0F)
+                                                              : Vector3(r.get_xMax(), r.get_yMax(), 0.0F));
+        m_Camera->get_transform()->set_position(Vector3(centre.x, centre.y, -15.0F));
+        CameraOf(m_Camera)->set_orthographicSize(size);
+        FieldOf<float>(m_Camera, "autoFitZoom") = autoFitZoom;
+        FieldOf<bool>(m_Camera, "autoFitOn") = true;
+        FieldOf<bool>(m_Camera, "recentring") = false;
+        FieldOf<Managed::Array<ZozezEngine::GameObject*>*>(m_Camera, "nearbyObjects") = nullptr;
+        RunGameFrame(dt);
+        return FieldOf<float>(m_Camera, "autoFitZoom") - autoFitZoom;
+    }
+
     CameraController* m_Camera = nullptr;
     ZozezEngine::Camera* m_Screen = nullptr;
     int32_t m_ScreenWidth = 0;
@@ -374,6 +344,80 @@ TEST_F(CameraTest, TheFreeViewsMomentumPansAndDecaysBy0925EverySixtiethOfASecond
         EXPECT_NEAR(c.speed, FieldOf<float>(camera, "momentumSpeed"), c.speed * 1e-4F);
         EXPECT_NEAR(x + (before - 10.0F) * float(c.frame), PositionOf(camera).x, 1e-3F)
             << "the pan: the speed above 10 along the velocity";
+    }
+}
+
+TEST_F(CameraTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
+{
+    Contraption* running = StartStillRun();
+    ASSERT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
+    // An active jointed object near the view widens the fitted rectangle by its box, from
+    // 8 left and 2 below it to 4 right and 2 above.
+    ZozezEngine::GameObject* object = Make("swing");
+    object->set_tag(Managed::NewString(GameTags::kJointedObject));
+    auto* jointed = object->AddComponent<JointedLevelObject>();
+    // A view centred at 0 of size 5 on a 3:2 screen spans x -7.5..7.5 and y -5..5.
+    const float dt = 0.02F;
+    struct Case
+    {
+        Rect r;
+        float size;
+        bool widened;
+        Vector3 object;
+        float autoFitZoom;
+        float step;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, false, {}, 0, 2 * 10 * dt, "3 units out: d = 2, x 10"},
+        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, true, {8, 0, 0}, 0, 2 * 4 * dt, "widened by a level object: x 4"},
+        {Rect::MinMaxRect(0, 0, 8.0F, 1), 5, false, {}, 0, 0.5F * 10 * dt, "half a unit out"},
+        {Rect::MinMaxRect(0, 0, 40, 1), 19.9F, false, {}, 0, 0.1F, "never beyond 20"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, {}, 1, -1 * dt, "well inside: gives back the fit's own zoom"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, true, {2, 0, 0}, 1, -2 * dt, "widened: twice as fast"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 7.01F, false, {}, 1, -0.01F, "never below the default size"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, {}, 0, 0, "nothing added, nothing taken back"},
+        {Rect::MinMaxRect(-7.2F, 0, 7, 1), 5, false, {}, 1, 0, "a margin of half a unit or less keeps the size"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        jointed->state = c.widened ? 3 : 6; // state 6: not active, not counted
+        object->get_transform()->set_position(c.object);
+        EXPECT_NEAR(c.step, FitStep(running, c.r, Vector3(), c.size, c.autoFitZoom, dt), 1e-4F);
+    }
+}
+
+TEST_F(CameraTest, TheFittedRectangleIsClippedToTheLevelEdgeByEdge)
+{
+    Contraption* running = StartStillRun();
+    // The level: x from 0 to 30, y from 0 to 10. Each view is placed so that the clipped
+    // rectangle's overflow alone sets the step (10 x the overflow per second).
+    LevelBounds* bounds = FieldOf<LevelBounds*>(m_Camera, "levelBounds");
+    bounds->left = 0.0F;
+    bounds->top = 10.0F;
+    bounds->width = 30.0F;
+    bounds->height = 10.0F;
+    const float dt = 0.02F;
+    struct Case
+    {
+        Rect r;
+        Vector3 centre;
+        float size, overflow;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Rect::MinMaxRect(-5, 2, 5, 4), {2.5F, 3, 0}, 1, 1, "left edge: 0, 2 .. 5, 4"},
+        {Rect::MinMaxRect(-5, 2, -1, 4), {-2.8F, 3, 0}, 1.2F, 1, "wholly left: its right side moves to 0 too"},
+        {Rect::MinMaxRect(25, -3, 40, 12), {27.5F, 5, 0}, 4.5F, 0.5F, "three edges: 25, 0 .. 30, 10"},
+        {Rect::MinMaxRect(31, 11, 35, 15), {32, 10, 0}, 1, 0.5F, "wholly beyond the top right: the corner's x"},
+        {Rect::MinMaxRect(31, 11, 35, 15), {30, 12, 0}, 1, 1, "wholly beyond the top right: the corner's y"},
+        {Rect::MinMaxRect(1, 1, 2, 2), {1.5F, 1.5F, 0}, 0.25F, 0.25F, "inside: unchanged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(c.overflow * 10 * dt, FitStep(running, c.r, c.centre, c.size, 0.0F, dt), 1e-4F);
     }
 }
 
