@@ -543,14 +543,6 @@ void BuildModeUi::RefreshPlayButton()
     SetButtonShown(clearButton, visible, interactive && !IsBusy());
 }
 
-void BuildModeUi::OnPlayPressed()
-{
-    RefreshPlayButton();
-    if (!playEnabled)
-        return;
-    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::Play));
-}
-
 void BuildModeUi::OnClearPressed()
 {
     if (!interactive || IsBusy())

@@ -261,9 +261,6 @@ public:
     // ---- Buttons ----
     bool get_PlayEnabled() { return playEnabled; }
     ZZ_METHOD(get_PlayEnabled);
-    // Sends game event 2 when the play button is on; ignored otherwise.
-    void OnPlayPressed();
-    ZZ_METHOD(OnPlayPressed);
     // Sends game event 7 unless a part is held or the interface is not interactive.
     void OnClearPressed();
     ZZ_METHOD(OnClearPressed);

@@ -78,31 +78,25 @@ void TouchSpan(float& now, float& before)
     now = std::hypot(pa.x - pb.x, pa.y - pb.y);
     before = std::hypot((pa.x - da.x) - (pb.x - db.x), (pa.y - da.y) - (pb.y - db.y));
 }
-} // namespace
-
-void CameraController::Ctor()
-{
-    autoFitOn = true;
-    dragSamples = SampleList::New();
-    ZozezEngine::MonoBehaviour::Ctor();
-}
 
 // ---- Numeric rules ----
 
-float CameraController::MaximumSizeFor(float width, float height)
+// min(min(width, height) x 0.5, 20).
+float MaximumSizeFor(float width, float height)
 {
     return std::min(std::min(width, height) * 0.5F, 20.0F);
 }
 
-float CameraController::DefaultSizeFor(bool switchG, float aspect)
+// 7.0; with the settings' switch G 8.4 below aspect 3/2 - 0.01, else 7.7.
+float DefaultSizeFor(bool switchG, float aspect)
 {
     if (!switchG)
         return 7.0F;
     return aspect < 1.5F - 0.01F ? 8.4F : 7.7F;
 }
 
-void CameraController::ClampToBounds(const LevelBounds& bounds, float aspect, float writtenSize, Vector3& position,
-                                     float& size)
+// ClampToLevel on given bounds, aspect and last written size.
+void ClampToBounds(const LevelBounds& bounds, float aspect, float writtenSize, Vector3& position, float& size)
 {
     size = std::min(size, std::min(bounds.width * 0.5F / aspect, bounds.height * 0.5F));
     position.x = ClampValue(position.x, bounds.left + aspect * size, bounds.left + bounds.width - aspect * size);
@@ -110,12 +104,14 @@ void CameraController::ClampToBounds(const LevelBounds& bounds, float aspect, fl
     position.z = -15.0F;
 }
 
-float CameraController::DecayedMomentum(float speed, float frameTime)
+// The momentum speed after one frame of decay (0.925 per sixtieth of a second).
+float DecayedMomentum(float speed, float frameTime)
 {
     return speed * std::pow(0.925F, frameTime / (1.0F / 60.0F));
 }
 
-void CameraController::ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::Rect& r)
+// Clips r to the level rectangle, edge by edge.
+void ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::Rect& r)
 {
     const float lxMin = bounds.left;
     const float lxMax = bounds.left + bounds.width;
@@ -131,15 +127,16 @@ void CameraController::ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::
         r = ZozezEngine::Rect::MinMaxRect(r.get_xMin(), std::min(r.get_yMin(), lyMax), r.get_xMax(), lyMax);
 }
 
-float CameraController::AutoFitStep(const ZozezEngine::Rect& r, Vector3 position, float size, float aspect,
-                                    bool widened, float autoFitZoom, float defaultSize, float frameTime)
+// The size step of the automatic fit for a rectangle r seen from a view centre and size.
+float AutoFitStep(const ZozezEngine::Rect& r, Vector3 position, float size, float aspect, bool widened,
+                  float autoFitZoom, float defaultSize, float frameTime)
 {
     const float loX = position.x - aspect * size;
     const float loY = position.y - size;
     const float hiX = position.x + aspect * size;
     const float hiY = position.y + size;
-    const float overflow = std::max({-10.0F, loX - r.get_xMin(), loY - r.get_yMin(), r.get_xMax() - hiX,
-                                     r.get_yMax() - hiY});
+    const float overflow =
+        std::max({-10.0F, loX - r.get_xMin(), loY - r.get_yMin(), r.get_xMax() - hiX, r.get_yMax() - hiY});
     const float d = ClampValue(overflow, -4.0F, 2.0F);
     float step = 0.0F;
     if (d > 0.0F)
@@ -155,6 +152,14 @@ float CameraController::AutoFitStep(const ZozezEngine::Rect& r, Vector3 position
             step = defaultSize - size;
     }
     return step;
+}
+} // namespace
+
+void CameraController::Ctor()
+{
+    autoFitOn = true;
+    dragSamples = SampleList::New();
+    ZozezEngine::MonoBehaviour::Ctor();
 }
 
 bool CameraController::BuildInterfaceHoldsPart()
@@ -238,14 +243,14 @@ void CameraController::BuildTour(LevelManager* level)
     const Vector3 goal = ZozezEngine::IsAlive(goalObject) ? goalObject->get_position() : start;
     const Vector3 goalView = level->goalFrameOffset;
     for (int i = 0; i < 2; ++i)
-        tour->waypoints->Add(
-            CameraWaypoint::New(goal.x + goalView.x, goal.y + goalView.y, std::fabs(goalView.z)));
+        tour->waypoints->Add(CameraWaypoint::New(goal.x + goalView.x, goal.y + goalView.y, std::fabs(goalView.z)));
     tour->duration = std::max(level->introTransitionTime, kMinTourSeconds);
 }
 
 void CameraController::OnEnable()
 {
-    EventDispatcher<CameraNoticeEvent>::Subscribe(EventDispatcher<CameraNoticeEvent>::MakeHandler(this, "OnCameraNotice"));
+    EventDispatcher<CameraNoticeEvent>::Subscribe(
+        EventDispatcher<CameraNoticeEvent>::MakeHandler(this, "OnCameraNotice"));
     EventDispatcher<CreatureAlertEvent>::Subscribe(
         EventDispatcher<CreatureAlertEvent>::MakeHandler(this, "OnCreatureAlert"));
     if (keyHandler == nullptr)
@@ -320,7 +325,8 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
 {
     targetPosition = get_transform()->get_position();
     targetSize = ZozezEngine::IsAlive(ownCamera) ? ownCamera->get_orthographicSize() : targetSize;
-    const int32_t waypointCount = ZozezEngine::IsAlive(tour) && tour->waypoints != nullptr ? tour->waypoints->Count() : 0;
+    const int32_t waypointCount =
+        ZozezEngine::IsAlive(tour) && tour->waypoints != nullptr ? tour->waypoints->Count() : 0;
     switch (state)
     {
     case LevelState::Building:
@@ -651,7 +657,8 @@ void CameraController::AddNearbyLevelObjects(ZozezEngine::Rect& r)
         if (!ZozezEngine::IsAlive(jointed) || !jointed->IsActive())
             continue;
         const Vector3 at = object->get_transform()->get_position();
-        const bool near = std::fabs(at.y - targetPosition.y) < 20.0F && std::fabs(at.x - targetPosition.x) < 20.0F * aspect;
+        const bool near =
+            std::fabs(at.y - targetPosition.y) < 20.0F && std::fabs(at.x - targetPosition.x) < 20.0F * aspect;
         if (near || jointed->IsInStatesTwoToFive())
             Contraption::Encapsulate(r, at.x - 8.0F, at.y - 2.0F, at.x + 4.0F, at.y + 2.0F);
     }

@@ -130,22 +130,6 @@ public:
     void OnKeypadZoom(ZozezEngine::KeyCode key);
     ZZ_METHOD(OnKeypadZoom);
 
-    // ---- The numeric rules, on plain values ----
-    // min(min(width, height) x 0.5, 20).
-    static float MaximumSizeFor(float width, float height);
-    // 7.0; with the settings' switch G 8.4 below aspect 3/2 - 0.01, else 7.7.
-    static float DefaultSizeFor(bool switchG, float aspect);
-    // ClampToLevel on given bounds, aspect and last written size.
-    static void ClampToBounds(const LevelBounds& bounds, float aspect, float writtenSize,
-                              ZozezEngine::Vector3& position, float& size);
-    // The momentum speed after one frame of decay (0.925 per sixtieth of a second).
-    static float DecayedMomentum(float speed, float frameTime);
-    // Clips r to the level rectangle, edge by edge.
-    static void ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::Rect& r);
-    // The size step of the automatic fit for a rectangle r seen from a view centre and size.
-    static float AutoFitStep(const ZozezEngine::Rect& r, ZozezEngine::Vector3 position, float size, float aspect,
-                             bool widened, float autoFitZoom, float defaultSize, float frameTime);
-
     // The build interface holds a part (false when the level has no build interface).
     static bool BuildInterfaceHoldsPart();
 

@@ -42,6 +42,20 @@ bool NoCurrency()
     GameSettings* settings = GameSettings::get_Instance();
     return ZozezEngine::IsAlive(settings) && settings->IsTextOptionA();
 }
+
+// The step size towards a difference d (always below d, so a step never passes it).
+int32_t StepFor(int32_t difference)
+{
+    if (difference > 1000)
+        return ZozezEngine::Random::Range(500, 1000);
+    if (difference >= 101)
+        return ZozezEngine::Random::Range(50, 100);
+    if (difference >= 21)
+        return ZozezEngine::Random::Range(10, 20);
+    if (difference >= 6)
+        return ZozezEngine::Random::Range(1, 5);
+    return 1;
+}
 } // namespace
 
 void CounterAppear::OnEnable()
@@ -83,7 +97,8 @@ void CurrencyCounter::ShowAt(ZozezEngine::Transform* anchor, int32_t placement, 
         if (data == nullptr || !ZozezEngine::IsAlive(data->currencyCounterPrefab))
             return;
         // The clone wakes during instantiation and registers itself as Instance.
-        counterObject = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(data->currencyCounterPrefab));
+        counterObject =
+            Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(data->currencyCounterPrefab));
     }
     if (!ZozezEngine::IsAlive(Instance))
         return;
@@ -155,7 +170,8 @@ void CurrencyCounter::FlyCoins(ZozezEngine::GameObject* source, int32_t count, f
         ZozezEngine::Vector2 direction = ZozezEngine::Random::get_insideUnitCircle();
         direction.Normalize();
         const float distance = ZozezEngine::Random::Range(20.0F, 25.0F);
-        coinFlyer->Launch(source->get_transform(), Vector3(direction.x * distance, direction.y * distance, 0.0F), delay);
+        coinFlyer->Launch(source->get_transform(), Vector3(direction.x * distance, direction.y * distance, 0.0F),
+                          delay);
     }
 }
 
@@ -177,19 +193,6 @@ void CurrencyCounter::OnItemEvent(int32_t itemId)
     sound->PlayClip(flow->get_GameData()->purchaseClip);
 }
 
-int32_t CurrencyCounter::StepFor(int32_t difference)
-{
-    if (difference > 1000)
-        return ZozezEngine::Random::Range(500, 1000);
-    if (difference >= 101)
-        return ZozezEngine::Random::Range(50, 100);
-    if (difference >= 21)
-        return ZozezEngine::Random::Range(10, 20);
-    if (difference >= 6)
-        return ZozezEngine::Random::Range(1, 5);
-    return 1;
-}
-
 void CurrencyCounter::Awake()
 {
     Instance = this;
@@ -200,7 +203,8 @@ void CurrencyCounter::Awake()
     ZozezEngine::Transform* sparkleChild = get_transform()->Find(Managed::NewString(kSparkleChild));
     sparkle = ZozezEngine::IsAlive(sparkleChild) ? sparkleChild : nullptr;
     plusButton = nullptr;
-    if (ZozezEngine::Transform* plus = get_transform()->Find(Managed::NewString(kPlusButtonChild)); ZozezEngine::IsAlive(plus))
+    if (ZozezEngine::Transform* plus = get_transform()->Find(Managed::NewString(kPlusButtonChild));
+        ZozezEngine::IsAlive(plus))
         plusButton = plus->get_gameObject();
 }
 

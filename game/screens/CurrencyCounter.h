@@ -99,9 +99,6 @@ public:
     // the purchase sound.
     void OnItemEvent(int32_t itemId);
     ZZ_METHOD(OnItemEvent);
-    // The step size towards a difference d (always below d, so a step never passes it).
-    static int32_t StepFor(int32_t difference);
-    ZZ_METHOD(StepFor);
 
     void Awake();
     ZZ_METHOD(Awake);

@@ -14,6 +14,16 @@
 
 using ZozezEngine::Vector3;
 
+namespace
+{
+// The amount handed to the controller: x / open x (negative on the closed half, which the
+// controller takes as 0); 0 when the open x is 0, which would divide 0 by 0.
+float OpenAmount(float x, float openX)
+{
+    return openX != 0.0F ? x / openX : 0.0F;
+}
+} // namespace
+
 void DrawerController::SetOpenAmount(float amount)
 {
     openAmount = std::clamp(amount, 0.0F, 1.0F);
@@ -32,12 +42,6 @@ void DrawerHandle::Ctor()
 {
     ZozezEngine::MonoBehaviour::Ctor();
     tapTime = 1.0F;
-}
-
-float DrawerHandle::OpenAmount(float x, float openX)
-{
-    // A drawer without travel (open x 0) would divide 0 by 0.
-    return openX != 0.0F ? x / openX : 0.0F;
 }
 
 bool DrawerHandle::IsOpen()
@@ -102,9 +106,8 @@ void DrawerHandle::OnTouch(int32_t phase, Vector3 position)
     else if (phase == InputEventKind::kReleased && dragging)
     {
         dragging = false;
-        const float x = ZozezEngine::IsAlive(uiCamera)
-                            ? uiCamera->WorldToScreenPoint(get_transform()->get_position()).x
-                            : lastTouch.x;
+        const float x = ZozezEngine::IsAlive(uiCamera) ? uiCamera->WorldToScreenPoint(get_transform()->get_position()).x
+                                                       : lastTouch.x;
         const bool quick = ZozezEngine::Time::get_realtimeSinceStartup() - pressTime < tapTime;
         const bool towardsOtherSide = openAtPress ? lastTouch.x < x : x < lastTouch.x;
         const bool flick = IsOpen() == openAtPress && quick && towardsOtherSide;

@@ -76,10 +76,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    // The amount handed to the controller: x / open x (negative on the closed half, which the
-    // controller takes as 0); 0 when the open x is 0.
-    static float OpenAmount(float x, float openX);
-
     void Start();
     ZZ_METHOD(Start);
     void Snap();

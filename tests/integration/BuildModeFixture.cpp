@@ -66,10 +66,10 @@ std::string AssetsText(bool interfaceScripts)
               ScriptComponent("SpriteQuadScript", R"("spriteName": "blue", "scaleX": 1, "scaleY": 1, "pixelWidth": 32,
        "pixelHeight": 32, "offsetX": 0, "offsetY": 0, "fitCollider": false)") +
               "]},\n  ";
-    // The interface: arrows, the play button with its off look, the tray.
+    // The interface: arrows, the play button (game event 2) with its off look, the tray.
     const std::string play =
         Sprite("PlayButton", "TestPlay", 6.0F, -1.0F, 0.0F, "green", 1.2F, 5,
-               R"(, {"class": "BoxCollider"}, )" + WidgetComponent("TestBuildUi", "BuildModeUi", "OnPlayPressed", false),
+               R"(, {"class": "BoxCollider"}, )" + ScriptComponent("GameEventButtonScript", R"("eventCode": 2)"),
                Sprite("Disabled", "TestPlayOff", 0.0F, 0.0F, -0.1F, "red", 1.0F, 0, ""));
     const std::string tray = R"({"class": "GameObject", "fields": {"m_Name": "PartTray", "m_IsActive": true},
      "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -6, 0]}}, )" +

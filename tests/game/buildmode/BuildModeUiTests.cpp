@@ -318,12 +318,12 @@ TEST_F(BuildModeUiTest, ShiftArrowsAreOnExactlyWhenEveryPartCanMoveThatWay)
     EXPECT_FALSE(Touchable(ui, BuildModeNames::kShiftDown));
 }
 
-TEST_F(BuildModeUiTest, PlayWaitsForAReadyContraptionAndIsIgnoredWhileAPartIsHeld)
+TEST_F(BuildModeUiTest, PlayWaitsForAReadyContraptionAndIsOffWhileAPartIsHeld)
 {
+    // The play button's own press (game event 2) goes through its collider: off means no press.
     BuildModeUi* ui = MakeUi();
-    m_Level->buildUi = ui; // the level's own interface, which its play event asks
+    m_Level->buildUi = ui;
     ui->PlacePrefabAt(m_Frame->get_gameObject(), 0, 0);
-    ui->OnPlayPressed();
     EXPECT_FALSE(ui->get_PlayEnabled()) << "no main part yet";
     EXPECT_FALSE(Touchable(ui, BuildModeNames::kPlayButton));
     ui->PlacePrefabAt(m_Main->get_gameObject(), 0, 1);
@@ -333,17 +333,20 @@ TEST_F(BuildModeUiTest, PlayWaitsForAReadyContraptionAndIsIgnoredWhileAPartIsHel
     ui->OnTrayPartDragStarted(ui->FindEntry(5));
     ASSERT_TRUE(ui->IsHoldingPart());
     EXPECT_EQ(0, ui->get_HeldIndex());
-    ui->OnPlayPressed();
-    ui->OnClearPressed();
     EXPECT_FALSE(ui->get_PlayEnabled());
+    EXPECT_FALSE(Touchable(ui, BuildModeNames::kPlayButton)) << "held";
+    EXPECT_FALSE(Touchable(ui, BuildModeNames::kClearButton)) << "held";
+    ui->OnClearPressed();
     ui->OnTrayPartDragCancelled(ui->FindEntry(5));
     EXPECT_FALSE(ui->IsHoldingPart());
-    ui->OnPlayPressed();
+    EXPECT_TRUE(ui->get_PlayEnabled());
+    EXPECT_TRUE(Touchable(ui, BuildModeNames::kPlayButton));
     ui->OnClearPressed();
     ui->SetInteractiveVisible(false, true);
-    ui->OnPlayPressed();
+    EXPECT_FALSE(ui->get_PlayEnabled());
+    EXPECT_FALSE(Touchable(ui, BuildModeNames::kPlayButton)) << "not interactive";
     ui->OnClearPressed();
-    EXPECT_EQ((std::vector<int32_t>{2, 7}), m_Recorder->events) << "only the presses while nothing is held";
+    EXPECT_EQ((std::vector<int32_t>{7}), m_Recorder->events) << "only the clear while nothing is held";
 }
 
 TEST_F(BuildModeUiTest, ClearingRemovesThePlayersPartsAndGivesTheirCountsBack)

@@ -1,11 +1,13 @@
-// The level camera: its numeric rules on plain values, then in the player with real physics
+// The level camera in the player: its sizes, the clamp to the level, the free view's
+// momentum, the automatic fit and its rectangle clipped to the level, and with real physics
 // the tour it builds and the intro it ends, the build view, following a running contraption
 // inside the level's bounds, and the touch, wheel and keypad gestures with the level-state
 // switches they make.
 
-#include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/levels/LevelTestFixture.h"
 
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "game/core/GameTags.h"
 #include "game/core/LevelCodes.h"
 #include "game/hud/SharedEvents.h"
@@ -13,6 +15,7 @@
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/JointedLevelObject.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Class.h"
@@ -37,134 +40,6 @@ void RunGameFrame(double seconds = 0.1)
 }
 
 // ---- Numeric rules ----
-
-TEST(CameraRulesTest, MaximumAndDefaultSizes)
-{
-    struct SizeCase
-    {
-        float width, height, maximum;
-    };
-    for (const SizeCase& c : {SizeCase{30, 10, 5}, SizeCase{100, 60, 20}, SizeCase{30, 50, 15}, SizeCase{40, 41, 20}})
-        EXPECT_FLOAT_EQ(c.maximum, CameraController::MaximumSizeFor(c.width, c.height)) << c.width << " x " << c.height;
-
-    struct DefaultCase
-    {
-        bool switchG;
-        float aspect, size;
-    };
-    const DefaultCase defaults[] = {
-        {false, 1.333F, 7.0F}, {false, 2.0F, 7.0F}, {true, 1.333F, 8.4F},
-        {true, 1.48F, 8.4F},   {true, 1.5F, 7.7F},  {true, 1.78F, 7.7F},
-    };
-    for (const DefaultCase& c : defaults)
-        EXPECT_FLOAT_EQ(c.size, CameraController::DefaultSizeFor(c.switchG, c.aspect)) << c.switchG << " " << c.aspect;
-}
-
-TEST(CameraRulesTest, ClampToLevelLimitsTheSizeAndKeepsTheViewInsideWithTheWrittenSizeOnTop)
-{
-    // x from 0 to 30, y from 0 to 10, on a 3:2 screen.
-    LevelBounds bounds;
-    bounds.left = 0.0F;
-    bounds.top = 10.0F;
-    bounds.width = 30.0F;
-    bounds.height = 10.0F;
-    struct Case
-    {
-        Vector3 position;
-        float size, written;
-        Vector3 clamped;
-        float clampedSize;
-        const char* what;
-    };
-    const Case cases[] = {
-        {{0, 0, 3}, 8, 5, {7.5F, 5, -15}, 5, "min(30 x 0.5 / 1.5, 10 x 0.5) = 5, pushed in from the corner"},
-        {{15, 5, 0}, 3, 3, {15, 5, -15}, 3, "inside: only z changes"},
-        {{40, -4, 0}, 2, 2, {27, 2, -15}, 2, "right and bottom edges"},
-        {{15, 9, 0}, 3, 2, {15, 8, -15}, 3, "the top limit takes the last written size, not the new one"},
-        {{15, 9, 0}, 2, 3, {15, 7, -15}, 2, "a larger written size lowers the top limit"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Vector3 position = c.position;
-        float size = c.size;
-        CameraController::ClampToBounds(bounds, 1.5F, c.written, position, size);
-        EXPECT_FLOAT_EQ(c.clampedSize, size);
-        EXPECT_FLOAT_EQ(c.clamped.x, position.x);
-        EXPECT_FLOAT_EQ(c.clamped.y, position.y);
-        EXPECT_EQ(-15.0F, position.z);
-    }
-}
-
-TEST(CameraRulesTest, MomentumDecaysBy0925EverySixtiethOfASecond)
-{
-    EXPECT_FLOAT_EQ(27.75F, CameraController::DecayedMomentum(30.0F, 1.0F / 60.0F));
-    EXPECT_NEAR(30.0F * 0.925F * 0.925F, CameraController::DecayedMomentum(30.0F, 1.0F / 30.0F), 1e-4F);
-    EXPECT_FLOAT_EQ(30.0F, CameraController::DecayedMomentum(30.0F, 0.0F)) << "no time, no decay";
-}
-
-TEST(CameraRulesTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
-{
-    // A view centred at 0 of size 5 on a 3:2 screen spans x -7.5..7.5 and y -5..5.
-    const float dt = 0.02F;
-    struct Case
-    {
-        Rect r;
-        float size;
-        bool widened;
-        float autoFitZoom;
-        float step;
-        const char* what;
-    };
-    const Case cases[] = {
-        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, false, 0, 2 * 10 * dt, "3 units out: d = 2, x 10"},
-        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, true, 0, 2 * 4 * dt, "widened by a level object: x 4"},
-        {Rect::MinMaxRect(0, 0, 8.0F, 1), 5, false, 0, 0.5F * 10 * dt, "half a unit out"},
-        {Rect::MinMaxRect(0, 0, 40, 1), 19.9F, false, 0, 0.1F, "never beyond 20"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, 1, -1 * dt, "well inside: gives back the fit's own zoom"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 8, true, 1, -2 * dt, "widened: twice as fast"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 7.01F, false, 1, -0.01F, "never below the default size"},
-        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, 0, 0, "nothing added, nothing taken back"},
-        {Rect::MinMaxRect(-7.2F, 0, 7, 1), 5, false, 1, 0, "a margin of half a unit or less keeps the size"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const float aspect = 1.5F;
-        EXPECT_NEAR(c.step,
-                    CameraController::AutoFitStep(c.r, Vector3(), c.size, aspect, c.widened, c.autoFitZoom, 7.0F, dt),
-                    1e-5F);
-    }
-}
-
-TEST(CameraRulesTest, TheFittedRectangleIsClippedToTheLevelEdgeByEdge)
-{
-    LevelBounds bounds;
-    bounds.left = 0.0F;
-    bounds.top = 10.0F;
-    bounds.width = 30.0F;
-    bounds.height = 10.0F;
-    struct Case
-    {
-        Rect r, clipped;
-    };
-    const Case cases[] = {
-        {Rect::MinMaxRect(-5, 2, 5, 4), Rect::MinMaxRect(0, 2, 5, 4)},
-        {Rect::MinMaxRect(-5, 2, -1, 4), Rect::MinMaxRect(0, 2, 0, 4)},
-        {Rect::MinMaxRect(25, -3, 40, 12), Rect::MinMaxRect(25, 0, 30, 10)},
-        {Rect::MinMaxRect(31, 11, 35, 15), Rect::MinMaxRect(30, 10, 30, 10)},
-        {Rect::MinMaxRect(1, 1, 2, 2), Rect::MinMaxRect(1, 1, 2, 2)},
-    };
-    for (const Case& c : cases)
-    {
-        Rect r = c.r;
-        CameraController::ClipRectToBounds(bounds, r);
-        EXPECT_FLOAT_EQ(c.clipped.get_xMin(), r.get_xMin());
-        EXPECT_FLOAT_EQ(c.clipped.get_yMin(), r.get_yMin());
-        EXPECT_FLOAT_EQ(c.clipped.get_xMax(), r.get_xMax());
-        EXPECT_FLOAT_EQ(c.clipped.get_yMax(), r.get_yMax());
-    }
-}
 
 TEST(CameraRulesTest, AJointedObjectIsActiveOutsideStateSixAndStateZeroBelowFullActivity)
 {
@@ -192,6 +67,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_ScreenWidth != 0)
+            SetScreenSize(m_ScreenWidth, m_ScreenHeight);
         LevelManagerTest::TearDown();
         GameBehaviour::cameraController = nullptr;
     }
@@ -222,6 +99,17 @@ protected:
     }
     static float SizeOf(CameraController* controller) { return CameraOf(controller)->get_orthographicSize(); }
     static Vector3 PositionOf(CameraController* controller) { return controller->get_transform()->get_position(); }
+
+    // The screen's pixel size, which gives the aspect; the fixture's 1024 x 768 comes back at tear-down.
+    void SetScreen(float width, float height)
+    {
+        if (m_ScreenWidth == 0)
+        {
+            m_ScreenWidth = GetScreenManager().GetWidth();
+            m_ScreenHeight = GetScreenManager().GetHeight();
+        }
+        SetScreenSize(int32_t(width), int32_t(height));
+    }
 
     // A level in building whose saved design is a frame under the central part at (0, 4),
     // with its goal object at goal (the build view, of size 8); the camera on it.
@@ -306,11 +194,232 @@ protected:
         RunGameFrame(0.05);
     }
 
+    // A floating run on wide bounds whose parts are held still (kinematic), on a 3:2 screen,
+    // followed by the camera; then the size step of the automatic fit, one frame at a time.
+    Contraption* StartStillRun()
+    {
+        SetScreen(960.0F, 640.0F);
+        m_Level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3(2.0F, 4.0F, 0.0F));
+        Contraption* running = StartFloatingRun(m_Level, Vector3());
+        for (ContraptionPart* part : *running->get_Parts())
+            static_cast<ZozezEngine::Rigidbody*>(part->get_rigidbody())->set_isKinematic(true);
+        RunGameFrame(0.02);
+        return running;
+    }
+
+    // The contraption spans r: its focus part on the lower left corner, the others on the
+    // upper right. The view is centred at centre with that size, the fit has added
+    // autoFitZoom so far; the size step of one frame of dt seconds.
+    float FitStep(Contraption* running, Rect r, Vector3 centre, float size, float autoFitZoom, double dt)
+    {
+        ContraptionPart* focus = running->get_FocusPart();
+        for (ContraptionPart* part : *running->get_Parts())
+            part->get_transform()->set_position(part == focus ? Vector3(r.get_xMin(), r.get_yMin(), 0.0F)
+                                                              : Vector3(r.get_xMax(), r.get_yMax(), 0.0F));
+        m_Camera->get_transform()->set_position(Vector3(centre.x, centre.y, -15.0F));
+        CameraOf(m_Camera)->set_orthographicSize(size);
+        FieldOf<float>(m_Camera, "autoFitZoom") = autoFitZoom;
+        FieldOf<bool>(m_Camera, "autoFitOn") = true;
+        FieldOf<bool>(m_Camera, "recentring") = false;
+        FieldOf<Managed::Array<ZozezEngine::GameObject*>*>(m_Camera, "nearbyObjects") = nullptr;
+        RunGameFrame(dt);
+        return FieldOf<float>(m_Camera, "autoFitZoom") - autoFitZoom;
+    }
+
     CameraController* m_Camera = nullptr;
     ZozezEngine::Camera* m_Screen = nullptr;
+    int32_t m_ScreenWidth = 0;
+    int32_t m_ScreenHeight = 0;
     LevelManager* m_Level = nullptr;
     std::vector<int32_t> m_PinchStates;
 };
+
+// ---- The camera's sizes, clamp and momentum, on the live camera ----
+
+TEST_F(CameraTest, StartTakesTheMaximumSizeFromTheBoundsAndTheDefaultSizeFromSwitchGAndTheAspect)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->levelBounds = LevelBounds::New(0.0F, 10.0F, 30.0F, 10.0F);
+    CameraController* camera = MakeCamera();
+    RunGameFrame();
+    struct SizeCase
+    {
+        float width, height, maximum;
+    };
+    for (const SizeCase& c : {SizeCase{30, 10, 5}, SizeCase{100, 60, 20}, SizeCase{30, 50, 15}, SizeCase{40, 41, 20}})
+    {
+        level->levelBounds = LevelBounds::New(0.0F, c.height, c.width, c.height);
+        camera->Start();
+        EXPECT_FLOAT_EQ(c.maximum, FieldOf<float>(camera, "maximumSize")) << c.width << " x " << c.height;
+    }
+
+    // The screen's pixels give the aspect.
+    struct DefaultCase
+    {
+        bool switchG;
+        float width, height, size;
+    };
+    const DefaultCase defaults[] = {
+        {false, 1024, 768, 7.0F}, {false, 1536, 768, 7.0F}, {true, 1024, 768, 8.4F},
+        {true, 1480, 1000, 8.4F}, {true, 1500, 1000, 7.7F}, {true, 1780, 1000, 7.7F},
+    };
+    level->levelBounds = LevelBounds::New(0.0F, 100.0F, 200.0F, 100.0F);
+    GameSettingsRecord* settings = GameSettings::get_Instance()->settings;
+    for (const DefaultCase& c : defaults)
+    {
+        settings->flagG = c.switchG;
+        SetScreen(c.width, c.height);
+        camera->Start();
+        EXPECT_FLOAT_EQ(c.size, FieldOf<float>(camera, "defaultSize")) << c.switchG << " " << c.width / c.height;
+        EXPECT_FLOAT_EQ(c.size, SizeOf(camera)) << "the camera starts at the default size";
+    }
+    settings->flagG = false;
+}
+
+TEST_F(CameraTest, ClampToLevelLimitsTheSizeAndKeepsTheViewInsideWithTheWrittenSizeOnTop)
+{
+    // x from 0 to 30, y from 0 to 10, on a 3:2 screen.
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->levelBounds = LevelBounds::New(0.0F, 10.0F, 30.0F, 10.0F);
+    SetScreen(960.0F, 640.0F);
+    CameraController* camera = MakeCamera();
+    RunGameFrame();
+    struct Case
+    {
+        Vector3 position;
+        float size, written;
+        Vector3 clamped;
+        float clampedSize;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 3}, 8, 5, {7.5F, 5, -15}, 5, "min(30 x 0.5 / 1.5, 10 x 0.5) = 5, pushed in from the corner"},
+        {{15, 5, 0}, 3, 3, {15, 5, -15}, 3, "inside: only z changes"},
+        {{40, -4, 0}, 2, 2, {27, 2, -15}, 2, "right and bottom edges"},
+        {{15, 9, 0}, 3, 2, {15, 8, -15}, 3, "the top limit takes the last written size, not the new one"},
+        {{15, 9, 0}, 2, 3, {15, 7, -15}, 2, "a larger written size lowers the top limit"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CameraOf(camera)->set_orthographicSize(c.written);
+        Vector3 position = c.position;
+        float size = c.size;
+        camera->ClampToLevel(position, size);
+        EXPECT_FLOAT_EQ(c.clampedSize, size);
+        EXPECT_FLOAT_EQ(c.clamped.x, position.x);
+        EXPECT_FLOAT_EQ(c.clamped.y, position.y);
+        EXPECT_EQ(-15.0F, position.z);
+    }
+}
+
+TEST_F(CameraTest, TheFreeViewsMomentumPansAndDecaysBy0925EverySixtiethOfASecond)
+{
+    LevelManager* level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3());
+    CameraController* camera = m_Camera;
+    level->SetGameState(4); // the overview: the free view once zoomed out
+    RunGameFrame();
+    SettleOverview();
+    ASSERT_EQ(CameraController::kModeFree, camera->get_Mode());
+    struct Case
+    {
+        double frame;
+        float speed;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.0 / 60.0, 27.75F, "one sixtieth"},
+        {1.0 / 30.0, 27.75F * 0.925F * 0.925F, "two sixtieths in one frame"},
+        {0.0, 27.75F * 0.925F * 0.925F, "no time, no decay"},
+    };
+    FieldOf<float>(camera, "momentumSpeed") = 30.0F;
+    FieldOf<Vector3>(camera, "momentumVelocity") = Vector3(3.0F, 0.0F, 0.0F);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const float before = FieldOf<float>(camera, "momentumSpeed");
+        const float x = PositionOf(camera).x;
+        RunGameFrame(c.frame);
+        // A frame of no time still takes the engine's smallest step.
+        EXPECT_NEAR(c.speed, FieldOf<float>(camera, "momentumSpeed"), c.speed * 1e-4F);
+        EXPECT_NEAR(x + (before - 10.0F) * float(c.frame), PositionOf(camera).x, 1e-3F)
+            << "the pan: the speed above 10 along the velocity";
+    }
+}
+
+TEST_F(CameraTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
+{
+    Contraption* running = StartStillRun();
+    ASSERT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
+    // An active jointed object near the view widens the fitted rectangle by its box, from
+    // 8 left and 2 below it to 4 right and 2 above.
+    ZozezEngine::GameObject* object = Make("swing");
+    object->set_tag(Managed::NewString(GameTags::kJointedObject));
+    auto* jointed = object->AddComponent<JointedLevelObject>();
+    // A view centred at 0 of size 5 on a 3:2 screen spans x -7.5..7.5 and y -5..5.
+    const float dt = 0.02F;
+    struct Case
+    {
+        Rect r;
+        float size;
+        bool widened;
+        Vector3 object;
+        float autoFitZoom;
+        float step;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, false, {}, 0, 2 * 10 * dt, "3 units out: d = 2, x 10"},
+        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, true, {8, 0, 0}, 0, 2 * 4 * dt, "widened by a level object: x 4"},
+        {Rect::MinMaxRect(0, 0, 8.0F, 1), 5, false, {}, 0, 0.5F * 10 * dt, "half a unit out"},
+        {Rect::MinMaxRect(0, 0, 40, 1), 19.9F, false, {}, 0, 0.1F, "never beyond 20"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, {}, 1, -1 * dt, "well inside: gives back the fit's own zoom"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, true, {2, 0, 0}, 1, -2 * dt, "widened: twice as fast"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 7.01F, false, {}, 1, -0.01F, "never below the default size"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, {}, 0, 0, "nothing added, nothing taken back"},
+        {Rect::MinMaxRect(-7.2F, 0, 7, 1), 5, false, {}, 1, 0, "a margin of half a unit or less keeps the size"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        jointed->state = c.widened ? 3 : 6; // state 6: not active, not counted
+        object->get_transform()->set_position(c.object);
+        EXPECT_NEAR(c.step, FitStep(running, c.r, Vector3(), c.size, c.autoFitZoom, dt), 1e-4F);
+    }
+}
+
+TEST_F(CameraTest, TheFittedRectangleIsClippedToTheLevelEdgeByEdge)
+{
+    Contraption* running = StartStillRun();
+    // The level: x from 0 to 30, y from 0 to 10. Each view is placed so that the clipped
+    // rectangle's overflow alone sets the step (10 x the overflow per second).
+    LevelBounds* bounds = FieldOf<LevelBounds*>(m_Camera, "levelBounds");
+    bounds->left = 0.0F;
+    bounds->top = 10.0F;
+    bounds->width = 30.0F;
+    bounds->height = 10.0F;
+    const float dt = 0.02F;
+    struct Case
+    {
+        Rect r;
+        Vector3 centre;
+        float size, overflow;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Rect::MinMaxRect(-5, 2, 5, 4), {2.5F, 3, 0}, 1, 1, "left edge: 0, 2 .. 5, 4"},
+        {Rect::MinMaxRect(-5, 2, -1, 4), {-2.8F, 3, 0}, 1.2F, 1, "wholly left: its right side moves to 0 too"},
+        {Rect::MinMaxRect(25, -3, 40, 12), {27.5F, 5, 0}, 4.5F, 0.5F, "three edges: 25, 0 .. 30, 10"},
+        {Rect::MinMaxRect(31, 11, 35, 15), {32, 10, 0}, 1, 0.5F, "wholly beyond the top right: the corner's x"},
+        {Rect::MinMaxRect(31, 11, 35, 15), {30, 12, 0}, 1, 1, "wholly beyond the top right: the corner's y"},
+        {Rect::MinMaxRect(1, 1, 2, 2), {1.5F, 1.5F, 0}, 0.25F, 0.25F, "inside: unchanged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(c.overflow * 10 * dt, FitStep(running, c.r, c.centre, c.size, 0.0F, dt), 1e-4F);
+    }
+}
 
 TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoalAndEndsOnTheGrid)
 {
@@ -499,7 +608,8 @@ TEST_F(CameraTest, ARetryStartsTheFollowStateOver)
     RunGameFrame(0.05);
     ASSERT_EQ(6, m_Level->get_GameState());
     EXPECT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
-    EXPECT_FLOAT_EQ(0.0F, FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x) << "the drag before the retry is forgotten";
+    EXPECT_FLOAT_EQ(0.0F, FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x)
+        << "the drag before the retry is forgotten";
     EXPECT_FALSE(FieldOf<bool>(m_Camera, "offScreen"));
     EXPECT_TRUE(FieldOf<bool>(m_Camera, "autoFitOn"));
 }
@@ -532,7 +642,8 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
     const float released = ZozezEngine::Time::get_time();
     for (int i = 0; i < 1000 && ZozezEngine::Time::get_time() - released < 3.5F; ++i)
         RunGameFrame(0.05);
-    EXPECT_GE(-FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x, dragged - 1e-3F) << "following stays suspended";
+    EXPECT_GE(-FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x, dragged - 1e-3F)
+        << "following stays suspended";
     EXPECT_EQ(0.0F, FieldOf<float>(m_Camera, "recentreSpeed"));
 
     float largestSpeed = 0.0F;

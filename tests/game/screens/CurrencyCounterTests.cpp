@@ -117,13 +117,20 @@ TEST_F(CurrencyCounterTest, StepsShrinkTowardsTheTargetAndNeverPassIt)
         int32_t high;
     } cases[] = {{5000, 500, 999}, {1001, 500, 999}, {1000, 50, 99}, {101, 50, 99}, {100, 10, 19},
                  {21, 10, 19},     {20, 1, 4},       {6, 1, 4},      {5, 1, 1},     {1, 1, 1}};
+    // Each tick of the counter steps by one draw for the difference it still has to go.
+    m_Counter->targetAmount = 10000;
     for (const auto& c : cases)
         for (int draw = 0; draw < 50; ++draw)
         {
-            const int32_t step = CurrencyCounter::StepFor(c.difference);
+            const int32_t from = 10000 - c.difference;
+            m_Counter->shownAmount = from;
+            m_Counter->nextTickTime = 0.0F;
+            RunGameFrame(0.05);
+            const int32_t step = m_Counter->shownAmount - from;
             ASSERT_GE(step, c.low) << c.difference;
             ASSERT_LE(step, c.high) << c.difference;
         }
+    m_Counter->shownAmount = m_Counter->targetAmount = GameProgress::GetCurrency();
 
     GameProgress::SetCurrency(5000);
     AdvanceGameClock(3.0);
@@ -243,10 +250,12 @@ TEST_F(CurrencyCounterTest, AStoreProductsPurchasePlaysThePurchaseClip)
 {
     GameObject* sound = SoundManager::get_Instance()->get_gameObject();
     auto sources = [&] { return sound->GetComponents(TypeOf<AudioSource>())->Length(); };
-    auto playing = [&](AudioClip* clip) {
+    auto playing = [&](AudioClip* clip)
+    {
         auto* all = sound->GetComponents(TypeOf<AudioSource>());
         for (int32_t i = 0; i < all->Length(); ++i)
-            if (auto* source = Managed::As<AudioSource>((*all)[i]); source->get_clip() == clip && source->get_isPlaying())
+            if (auto* source = Managed::As<AudioSource>((*all)[i]);
+                source->get_clip() == clip && source->get_isPlaying())
                 return true;
         return false;
     };

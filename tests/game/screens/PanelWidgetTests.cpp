@@ -37,16 +37,6 @@ namespace Panels
 {
 using namespace ZozezEngine;
 
-TEST(DrawerRuleTest, TheOpenAmountIsTheSliderXOverTheOpenX)
-{
-    const struct
-    {
-        float x, open, amount;
-    } cases[] = {{-3, 3, -1}, {0, 3, 0}, {1.5F, 3, 0.5F}, {3, 3, 1}, {0, 0, 0}};
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(c.amount, DrawerHandle::OpenAmount(c.x, c.open)) << c.x << " of " << c.open;
-}
-
 TEST(SpeechBubbleRuleTest, ABodyPastTheEdgeSlidesBackAndThePointerFollowsBeyondSevenUnits)
 {
     // Edge 13.33; the body's right edge at x + 2 * half width.
@@ -108,6 +98,7 @@ TEST_F(DrawerTest, TheSliderFollowsTheFingerBetweenClosedAndTheMirroredOpenPosit
     m_Handle->OnTouch(0, Vector3(400.0F, 300.0F, 0.0F));
     m_Handle->OnTouch(5, Vector3(400.0F - 2.0F * kPixelsPerUnit, 300.0F, 0.0F));
     EXPECT_FLOAT_EQ(-3.0F, SliderX()) << "never past the closed position";
+    EXPECT_FLOAT_EQ(0.0F, m_Controller->openAmount) << "-3 over +3, taken as 0";
     m_Handle->OnTouch(5, Vector3(400.0F + 4.0F * kPixelsPerUnit, 300.0F, 0.0F));
     EXPECT_NEAR(3.0F, SliderX(), 1e-4) << "four units right from -3 stop at the open +3";
     EXPECT_NEAR(1.0F, m_Controller->openAmount, 1e-4);
@@ -119,6 +110,24 @@ TEST_F(DrawerTest, TheSliderFollowsTheFingerBetweenClosedAndTheMirroredOpenPosit
     EXPECT_NEAR(0.0F, SliderX(), 1e-4);
     EXPECT_FLOAT_EQ(0.0F, m_Controller->openAmount);
     EXPECT_FALSE(m_Controller->get_IsOpen()) << "closed again below one half of the open x";
+}
+
+TEST_F(DrawerTest, ADrawerWithoutTravelHandsOverNoOpenAmount)
+{
+    // A slider resting at x 0: its open position mirrors to 0 as well.
+    GameObject* object = Make("flat handle");
+    object->SetActive(false);
+    for (const char* name : {DrawerHandle::kClosedIndicator, DrawerHandle::kOpenIndicator, DrawerHandle::kSlider})
+        Make(name)->get_transform()->set_parent(object->get_transform());
+    auto* handle = object->AddComponent<DrawerHandle>();
+    handle->controller = m_Controller;
+    object->SetActive(true);
+    RunGameFrame();
+    ASSERT_FLOAT_EQ(0.0F, handle->openPosition.x);
+    m_Controller->openAmount = 0.5F;
+    handle->OnTouch(0, Vector3(400.0F, 300.0F, 0.0F));
+    handle->OnTouch(5, Vector3(400.0F + 2.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    EXPECT_FLOAT_EQ(0.0F, m_Controller->openAmount) << "0 over 0 is no amount, not a number";
 }
 
 TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHome)
@@ -411,7 +420,8 @@ TEST_F(ScreenTest, AFoldingPanelsPartnerStaysLevelWithTheAnchorOnlyWhileThePanel
     {
         float holderY;
         Vector3 partnerAt;
-    } cases[] = {{3.0F, Vector3(-5.0F, -5.0F, -5.0F)}, {2.0F, Vector3(-5.0F, -5.0F, -5.0F)}, {1.0F, Vector3(4.0F, 2.0F, 6.0F)}};
+    } cases[] = {
+        {3.0F, Vector3(-5.0F, -5.0F, -5.0F)}, {2.0F, Vector3(-5.0F, -5.0F, -5.0F)}, {1.0F, Vector3(4.0F, 2.0F, 6.0F)}};
     for (const auto& c : cases)
     {
         holder->get_transform()->set_position(Vector3(4.0F, c.holderY, 6.0F));
@@ -693,7 +703,8 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
         RunGameFrame(0.05);
     tapOnce();
     EXPECT_TRUE(tap->continued);
-    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(FieldOf<System::String*>(m_Loading, "sceneName"))) << "the flow's fixed scene D";
+    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(FieldOf<System::String*>(m_Loading, "sceneName")))
+        << "the flow's fixed scene D";
     EXPECT_TRUE(m_Loading->preparation->get_activeSelf()) << "loaded through the preparation step";
     m_Loading->StopAllCoroutines();
 }
