@@ -479,13 +479,17 @@ void SpecialEpisodeButton::OnScreenEvent(int32_t)
     ShowOpen();
 }
 
-int32_t CollectionUnlockButton::PriceFor(int32_t kind, int32_t have, int32_t required)
+namespace
 {
-    int32_t unit = ScreenUtil::StreamingInt(kUnitPriceKeys[kind == 1 ? 1 : 0]);
+// The missing items times the kind's unit price (50 when the remote data has none).
+int32_t PriceFor(int32_t kind, int32_t have, int32_t required)
+{
+    int32_t unit = ScreenUtil::StreamingInt(CollectionUnlockButton::kUnitPriceKeys[kind == 1 ? 1 : 0]);
     if (unit <= 0)
-        unit = kDefaultUnitPrice;
+        unit = CollectionUnlockButton::kDefaultUnitPrice;
     return (required - have) * unit;
 }
+} // namespace
 
 void CollectionUnlockButton::Start()
 {

@@ -261,9 +261,6 @@ public:
     ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(EpisodeOffer*, offer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
-    // The missing items times the kind's unit price (50 when the configuration has none).
-    static int32_t PriceFor(int32_t kind, int32_t have, int32_t required);
-    ZZ_METHOD(PriceFor);
     void Start();
     ZZ_METHOD(Start);
     void SetupPurchase();
