@@ -172,9 +172,6 @@ public:
     // Nothing in the game calls it.
     static void AttachRewardOffer(ZozezEngine::GameObject* host, MethodBinding* binding, System::String* name);
     ZZ_METHOD(AttachRewardOffer);
-    // "<count><separator><total>".
-    static System::String* CountText(int32_t count, int32_t total);
-    ZZ_METHOD(CountText);
 
     void Awake();
     ZZ_METHOD(Awake);
