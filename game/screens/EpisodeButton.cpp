@@ -128,6 +128,12 @@ void SetAndFitLabels(Transform* holder, System::String* text)
     }
 }
 
+// "<count><separator><total>".
+System::String* CountText(int32_t count, int32_t total)
+{
+    return Text((std::to_string(count) + EpisodeButton::kSeparator + std::to_string(total)).c_str());
+}
+
 // The count label of an episode button as its screen's episode set gives it: the player's
 // count under the screen's short name for the episode (0 while locked), the separator and
 // the episode's total (0 for a name the set lacks). Without a screen the label is left alone.
@@ -137,7 +143,7 @@ void ShowEpisodeCount(ZozezEngine::TextMesh* label, EpisodeSelectScreen* screen,
         return;
     EpisodeReference* episode = screen->FindEpisode(name);
     const int32_t count = counted ? GameProgress::GetNamedCount(screen->GetEpisodeShortName(name)) : 0;
-    label->set_text(EpisodeButton::CountText(count, episode != nullptr ? episode->totalCount : 0));
+    label->set_text(CountText(count, episode != nullptr ? episode->totalCount : 0));
 }
 } // namespace
 
@@ -275,11 +281,6 @@ void EpisodeButton::AttachRewardOffer(GameObject* host, MethodBinding* binding, 
     offer->set_ItemName(name);
     EpisodeOffer* free = EpisodeOffer::New(name, 0, EpisodeOffer::kFree, nullptr, offer);
     offer->set_RewardAction(Delegate<PanelCallback>(free, "Confirm"));
-}
-
-System::String* EpisodeButton::CountText(int32_t count, int32_t total)
-{
-    return Text((std::to_string(count) + kSeparator + std::to_string(total)).c_str());
 }
 
 void EpisodeButton::Awake()
@@ -479,13 +480,17 @@ void SpecialEpisodeButton::OnScreenEvent(int32_t)
     ShowOpen();
 }
 
-int32_t CollectionUnlockButton::PriceFor(int32_t kind, int32_t have, int32_t required)
+namespace
 {
-    int32_t unit = ScreenUtil::StreamingInt(kUnitPriceKeys[kind == 1 ? 1 : 0]);
+// The missing items times the kind's unit price (50 when the remote data has none).
+int32_t PriceFor(int32_t kind, int32_t have, int32_t required)
+{
+    int32_t unit = ScreenUtil::StreamingInt(CollectionUnlockButton::kUnitPriceKeys[kind == 1 ? 1 : 0]);
     if (unit <= 0)
-        unit = kDefaultUnitPrice;
+        unit = CollectionUnlockButton::kDefaultUnitPrice;
     return (required - have) * unit;
 }
+} // namespace
 
 void CollectionUnlockButton::Start()
 {

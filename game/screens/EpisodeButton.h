@@ -172,9 +172,6 @@ public:
     // Nothing in the game calls it.
     static void AttachRewardOffer(ZozezEngine::GameObject* host, MethodBinding* binding, System::String* name);
     ZZ_METHOD(AttachRewardOffer);
-    // "<count><separator><total>".
-    static System::String* CountText(int32_t count, int32_t total);
-    ZZ_METHOD(CountText);
 
     void Awake();
     ZZ_METHOD(Awake);
@@ -261,9 +258,6 @@ public:
     ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(EpisodeOffer*, offer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
-    // The missing items times the kind's unit price (50 when the configuration has none).
-    static int32_t PriceFor(int32_t kind, int32_t have, int32_t required);
-    ZZ_METHOD(PriceFor);
     void Start();
     ZZ_METHOD(Start);
     void SetupPurchase();

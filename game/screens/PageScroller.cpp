@@ -14,6 +14,19 @@
 
 using ZozezEngine::Vector3;
 
+namespace
+{
+// The page a release leaves: one on past a drag longer than screenWidth / 16 (integer
+// division), a leftward drag forwards, clamped to 0 .. count - 1.
+int32_t PageAfterRelease(int32_t current, int32_t count, float startX, float lastX, int32_t screenWidth)
+{
+    if (std::fabs(lastX - startX) <= float(screenWidth / 16))
+        return current;
+    const int32_t page = lastX < startX ? current + 1 : current - 1;
+    return std::clamp(page, 0, std::max(count - 1, 0));
+}
+} // namespace
+
 void PageScroller::Ctor()
 {
     ZozezEngine::MonoBehaviour::Ctor();
@@ -81,14 +94,6 @@ Vector3 PageScroller::PagePosition(int32_t page)
     const Vector3 world = viewCamera->ScreenToWorldPoint(Vector3(float(screenX), 0.0F, 0.0F));
     const Vector3 local = content->get_localPosition();
     return Vector3(viewCamera->get_transform()->get_position().x - world.x, local.y, local.z);
-}
-
-int32_t PageScroller::PageAfterRelease(int32_t current, int32_t count, float startX, float lastX, int32_t screenWidth)
-{
-    if (std::fabs(lastX - startX) <= float(screenWidth / 16))
-        return current;
-    const int32_t page = lastX < startX ? current + 1 : current - 1;
-    return std::clamp(page, 0, std::max(count - 1, 0));
 }
 
 void PageScroller::Awake()

@@ -58,10 +58,6 @@ public:
     ZozezEngine::Vector3 PagePosition(int32_t page);
     ZZ_METHOD(PagePosition);
 
-    // The page a release leaves: one on past a drag longer than screenWidth / 16 (integer
-    // division), a leftward drag forwards, clamped to 0 .. count - 1.
-    static int32_t PageAfterRelease(int32_t current, int32_t count, float startX, float lastX, int32_t screenWidth);
-
     void Awake();
     ZZ_METHOD(Awake);
     void Start();

@@ -12,7 +12,20 @@
 
 using ZozezEngine::Vector3;
 
-SpeechBubble::Shift SpeechBubble::KeepOnScreen(float edge, float bubbleX, float halfWidth)
+namespace
+{
+// The slide that keeps a body whose right edge is at bubbleX + 2 * halfWidth inside the
+// edge: body gets the (non-positive) shift, pointer the part beyond the slack (moves only
+// when the shift is below -7).
+struct Shift
+{
+    float body = 0.0F;
+    float pointer = 0.0F;
+    bool movesBody = false;
+    bool movesPointer = false;
+};
+
+Shift KeepOnScreen(float edge, float bubbleX, float halfWidth)
 {
     Shift shift;
     const float right = bubbleX + 2.0F * halfWidth;
@@ -20,13 +33,14 @@ SpeechBubble::Shift SpeechBubble::KeepOnScreen(float edge, float bubbleX, float 
         return shift;
     shift.movesBody = true;
     shift.body = edge - right;
-    if (shift.body < -kPointerSlack)
+    if (shift.body < -SpeechBubble::kPointerSlack)
     {
         shift.movesPointer = true;
-        shift.pointer = shift.body + kPointerSlack;
+        shift.pointer = shift.body + SpeechBubble::kPointerSlack;
     }
     return shift;
 }
+} // namespace
 
 void SpeechBubble::Ctor()
 {

@@ -43,18 +43,6 @@ public:
     ZZ_FIELD(ZozezEngine::Vector3, pointerRest);
     ZZ_FIELD(bool, closing);
 
-    // The slide that keeps a body whose right edge is at bubbleX + 2 * halfWidth inside the
-    // edge: body gets the (non-positive) shift, pointer the part beyond the slack (moves
-    // only when the shift is below -7).
-    struct Shift
-    {
-        float body = 0.0F;
-        float pointer = 0.0F;
-        bool movesBody = false;
-        bool movesPointer = false;
-    };
-    static Shift KeepOnScreen(float edge, float bubbleX, float halfWidth);
-
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
     void Awake();

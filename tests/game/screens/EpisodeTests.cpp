@@ -21,6 +21,7 @@
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
 #include "game/services/AnalyticsLogger.h"
+#include "managed/engine/Debug.h"
 #include <fstream>
 
 namespace ScreenTests
@@ -505,21 +506,40 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
 
 TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
 {
+    // A locked collection button of that kind with that many items, as priced at start.
+    auto priced = [this](int32_t kind, int32_t missing)
+    {
+        GameObject* button = EpisodeButtonObject({});
+        m_Made.push_back(button->GetInstanceID());
+        auto* unlock = button->AddComponent<CollectionUnlockButton>();
+        unlock->collectionKind = kind;
+        unlock->episodeName = Str("Caves");
+        // Ten items are required, one in a debug build (the count then falls below zero).
+        const int32_t required = Debug::get_isDebugBuild() ? 1 : 10;
+        if (kind == 0 || kind == 1)
+            GameProgress::SetInt(Str(CollectionUnlockButton::kCountKeys[kind]), required - missing,
+                                 ProgressTarget::Local);
+        button->SetActive(true);
+        RunGameFrame();
+        EXPECT_EQ(required, unlock->requiredCount);
+        return unlock;
+    };
     // The configuration's price section is not read.
     auto* config = Make("config")->AddComponent<ConfigData>();
     config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "7", "CollectionUnitB": "8"}})"));
-    EXPECT_EQ(150, CollectionUnlockButton::PriceFor(0, 7, 10)) << "no remote data: 50 a missing item";
+    EXPECT_EQ(150, priced(0, 3)->price) << "no remote data: 50 a missing item";
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
     ASSERT_TRUE(catalog->Parse(
         Str(R"({"entries": [)"
             R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
             R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
-    const struct
+    EXPECT_EQ(90, priced(0, 3)->price);
+    EXPECT_EQ(150, priced(1, 3)->price) << "a unit price of 0 is the default";
+    for (int32_t unknown : {2, -1})
     {
-        int32_t kind, have, price;
-    } cases[] = {{0, 7, 90}, {2, 0, 300}, {1, 7, 150}, {-1, 10, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c.price, CollectionUnlockButton::PriceFor(c.kind, c.have, 10)) << c.kind << " " << c.have;
+        CollectionUnlockButton* unlock = priced(unknown, 0);
+        EXPECT_EQ(unlock->requiredCount * 30, unlock->price) << "an unknown kind has no items, priced at unit A";
+    }
 }
 
 TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)

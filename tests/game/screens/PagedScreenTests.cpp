@@ -79,25 +79,6 @@ TEST(PagedLayoutTest, BetweenTheLimitsThePagesOfTheLastLayoutStay)
     EXPECT_EQ(0.65F, layout.sideMargin) << "the margin is widened only when paging";
 }
 
-TEST(PageScrollerRuleTest, AReleaseTurnsThePageOnlyPastOneSixteenthOfTheWidth)
-{
-    struct Case
-    {
-        int32_t current;
-        int32_t count;
-        float dx; // last minus start, screen pixels
-        int32_t page;
-    };
-    const Case cases[] = {
-        {1, 3, -64.0F, 1}, {1, 3, -65.0F, 2}, {1, 3, 64.0F, 1}, {1, 3, 65.0F, 0},
-        {2, 3, -300.0F, 2}, // the last page is not passed
-        {0, 3, 300.0F, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.page, PageScroller::PageAfterRelease(c.current, c.count, 500.0F, 500.0F + c.dx, 1024))
-            << "from " << c.current << " by " << c.dx;
-}
-
 class PagedScreenTest : public ScreenTest
 {
 protected:
@@ -251,6 +232,30 @@ TEST_F(PageScrollerTest, ThePageCountClampsTheCurrentPageAndRefusesZero)
     EXPECT_EQ(2u, Heard().size()) << "the same page or one out of range raises nothing";
     EXPECT_THROW(scroller->set_PageCount(0), Managed::ManagedException);
     EXPECT_EQ(2, scroller->get_PageCount());
+}
+
+TEST_F(PageScrollerTest, AReleaseTurnsThePageOnlyPastOneSixteenthOfTheWidth)
+{
+    struct Case
+    {
+        int32_t current;
+        int32_t count;
+        float dx; // release minus touch down, screen pixels of the 1024 wide screen
+        int32_t page;
+    };
+    const Case cases[] = {
+        {1, 3, -64.0F, 1}, {1, 3, -65.0F, 2}, {1, 3, 64.0F, 1}, {1, 3, 65.0F, 0},
+        {2, 3, -300.0F, 2}, // the last page is not passed
+        {0, 3, 300.0F, 0},
+    };
+    for (const Case& c : cases)
+    {
+        PageScroller* scroller = MakeScroller(c.count);
+        scroller->GoToPage(c.current);
+        DragAcross(500.0F, c.dx);
+        EXPECT_EQ(c.page, scroller->get_CurrentPage()) << "from " << c.current << " by " << c.dx;
+        scroller->get_gameObject()->SetActive(false);
+    }
 }
 } // namespace Paged
 } // namespace ScreenTests

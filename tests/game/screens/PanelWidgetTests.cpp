@@ -27,6 +27,8 @@
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/VariantLift.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/Graphics.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 
 #include <string>
@@ -36,20 +38,6 @@ namespace ScreenTests
 namespace Panels
 {
 using namespace ZozezEngine;
-
-TEST(SpeechBubbleRuleTest, ABodyPastTheEdgeSlidesBackAndThePointerFollowsBeyondSevenUnits)
-{
-    // Edge 13.33; the body's right edge at x + 2 * half width.
-    const SpeechBubble::Shift far = SpeechBubble::KeepOnScreen(13.0F, 19.0F, 2.0F); // 10 out
-    EXPECT_TRUE(far.movesBody);
-    EXPECT_FLOAT_EQ(-10.0F, far.body);
-    EXPECT_TRUE(far.movesPointer);
-    EXPECT_FLOAT_EQ(-3.0F, far.pointer);
-    const SpeechBubble::Shift near = SpeechBubble::KeepOnScreen(13.0F, 14.0F, 1.0F); // 3 out
-    EXPECT_FLOAT_EQ(-3.0F, near.body);
-    EXPECT_FALSE(near.movesPointer);
-    EXPECT_FALSE(SpeechBubble::KeepOnScreen(13.0F, 5.0F, 2.0F).movesBody);
-}
 
 TEST(ProgressLabelRuleTest, CountsUnderTenLeadWithZeroAndFormatsTakeTheValueAndTheText)
 {
@@ -739,6 +727,66 @@ TEST_F(SpeechBubbleTest, TheSpawnerPlacesTheGameDatasBubbleOnceFollowingItsTarge
     SpeechBubble* first = own->bubble;
     own->Start();
     EXPECT_EQ(first, own->bubble) << "a spawner with a bubble makes no second one";
+}
+
+TEST_F(SpeechBubbleTest, ABodyPastTheRightEdgeSlidesBackAndThePointerTakesThePartBeyondSevenUnits)
+{
+    // The edge is the interface camera's half height times the screen's aspect.
+    const float edge = m_Camera->get_orthographicSize() * float(Screen::get_width()) /
+                       float(std::max(Screen::get_height(), 1));
+    const Vector3 bodyRest(0.0F, 1.0F, 0.0F);
+    const Vector3 pointerRest(0.5F, -1.0F, 0.0F);
+    struct Case
+    {
+        float halfWidth;
+        float out; // how far the body's right edge (x + 2 * half width) is past the edge
+        bool movesBody;
+        float body;
+        bool movesPointer;
+        float pointer;
+    };
+    const Case cases[] = {
+        {2.0F, 10.0F, true, -10.0F, true, -3.0F}, {1.0F, 3.0F, true, -3.0F, false, 0.0F},
+        {1.5F, 7.5F, true, -7.5F, true, -0.5F},   {1.5F, 6.5F, true, -6.5F, false, 0.0F},
+        {1.0F, 0.5F, true, -0.5F, false, 0.0F},   {2.0F, -8.0F, false, 0.0F, false, 0.0F},
+        {2.0F, -1.0F, false, 0.0F, false, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* object = Make("bubble");
+        object->SetActive(false);
+        GameObject* body = Make(SpeechBubble::kBodyChild);
+        body->get_transform()->set_parent(object->get_transform());
+        body->get_transform()->set_localPosition(bodyRest);
+        auto* vertices = Managed::Array<Vector3>::New(3);
+        (*vertices)[0] = Vector3(-c.halfWidth, 0.0F, 0.0F);
+        (*vertices)[1] = Vector3(c.halfWidth, 0.0F, 0.0F);
+        (*vertices)[2] = Vector3(0.0F, 1.0F, 0.0F);
+        Mesh* mesh = Mesh::New();
+        mesh->set_vertices(vertices);
+        body->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+        body->AddComponent<MeshRenderer>();
+        GameObject* pointer = Make(SpeechBubble::kPointerChild);
+        pointer->get_transform()->set_parent(object->get_transform());
+        pointer->get_transform()->set_localPosition(pointerRest);
+        auto* bubble = object->AddComponent<SpeechBubble>();
+        object->SetActive(true);
+        object->get_transform()->set_localScale(Vector3::get_one()); // as opened
+        const float x = edge + c.out - 2.0F * c.halfWidth;
+        Transform* target = Make("target")->get_transform();
+        target->set_position(Vector3(x, 2.0F, 0.0F));
+        object->get_transform()->set_position(target->get_position());
+        bubble->set_Target(target);
+        RunGameFrame();
+
+        const Vector3 bodyAt = body->get_transform()->get_localPosition();
+        const Vector3 pointerAt = pointer->get_transform()->get_localPosition();
+        EXPECT_NEAR(c.movesBody ? c.body : 0.0F, bodyAt.x - bodyRest.x, 1e-4F) << c.out;
+        EXPECT_FLOAT_EQ(bodyRest.y, bodyAt.y) << c.out;
+        EXPECT_NEAR(c.movesPointer ? c.pointer : 0.0F, pointerAt.x - pointerRest.x, 1e-4F) << c.out;
+        EXPECT_FLOAT_EQ(pointerRest.y, pointerAt.y) << c.out;
+        EXPECT_FLOAT_EQ(x, object->get_transform()->get_position().x) << "follows its target";
+    }
 }
 
 } // namespace Panels
