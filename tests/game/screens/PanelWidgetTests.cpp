@@ -25,13 +25,25 @@
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextLayout.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "platform/jsonkit/JsonReader.h"
+#include "tests/support/TestEnvironment.h"
 #include "game/screens/VariantLift.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace ScreenTests
 {
@@ -322,8 +334,30 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
 }
 
-TEST_F(ScreenTest, TheLinkButtonsAreRebuiltOnlyWhenTheLanguageCrossesTheRegionalLine)
+// The link buttons come from their prefabs in the resource folder, named and at depth 3, and
+// call the title menu's link handlers; the row is rebuilt only when the language crosses the
+// regional line, and the rebuild resets the menu's drawer.
+TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCrossesTheRegionalLine)
 {
+    for (const char* name : {"LinkP", "LinkQ", "LinkS", "LinkR1"})
+    {
+        GameObject* prefab = Make(name);
+        prefab->AddComponent<WidgetState>();
+        std::string path = std::string(LinkButtonGroup::kResourceFolder) + name;
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager()->AddResource(path, prefab->GetInstanceID());
+    }
+    GameObject* title = Make(LinkButtonGroup::kMenuObject);
+    title->SetActive(false);
+    auto* menu = title->AddComponent<MainMenu>();
+    menu->mainPanel = Make("main");
+    menu->optionsPanel = Make("options");
+    menu->optionsPanel->SetActive(false);
+    menu->drawer = Make("drawer");
+    Make(MainMenu::kDrawerChild)->get_transform()->set_parent(menu->drawer->get_transform());
+    title->SetActive(true);
+
     m_Settings->settings->flagI = true;
     GameObject* hidden = Make("links off");
     hidden->AddComponent<LinkButtonGroup>();
@@ -333,16 +367,64 @@ TEST_F(ScreenTest, TheLinkButtonsAreRebuiltOnlyWhenTheLanguageCrossesTheRegional
 
     GameObject* object = Make("links");
     auto* group = object->AddComponent<LinkButtonGroup>();
+    Make("Other")->get_transform()->set_parent(object->get_transform());
     RunGameFrame();
+    const auto row = [object, title]
+    {
+        std::vector<std::string> shown;
+        Transform* own = object->get_transform();
+        for (int32_t i = 0; i < own->get_childCount(); ++i)
+        {
+            GameObject* child = own->GetChild(i)->get_gameObject();
+            std::string entry = Utf8(child->get_name());
+            if (MethodBinding* binding = child->GetComponent<WidgetState>() ? ScreenUtil::BindingOf(child) : nullptr)
+            {
+                EXPECT_EQ(3.0F, child->get_transform()->get_localPosition().z) << entry;
+                EXPECT_TRUE(binding->IsValid()) << entry;
+                EXPECT_EQ(title, binding->target) << entry;
+                entry += ":" + Utf8(binding->methodName);
+            }
+            shown.push_back(entry);
+        }
+        return shown;
+    };
     EXPECT_FALSE(group->regional);
-    for (const char* name : {"LinkP", "LinkQ", "Other"})
-        Make(name)->get_transform()->set_parent(object->get_transform());
+    EXPECT_EQ((std::vector<std::string>{"Other", "LinkP:OpenLink0", "LinkQ:OpenLink5", "LinkS:OpenLink3"}), row());
+
+    const std::vector<std::string> standard = row();
+    menu->drawerOpen = true;
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("en")));
-    EXPECT_EQ(3, object->get_transform()->get_childCount()) << "still the standard set: nothing rebuilt";
+    RunGameFrame();
+    EXPECT_EQ(standard, row()) << "still the standard set: nothing rebuilt";
+    EXPECT_TRUE(menu->drawerOpen);
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str(LinkButtonGroup::kRegionalLanguage)));
+    RunGameFrame();
     EXPECT_TRUE(group->regional);
-    ASSERT_EQ(1, object->get_transform()->get_childCount()) << "the link buttons go, other children stay";
-    EXPECT_EQ("Other", Utf8(object->get_transform()->GetChild(0)->get_gameObject()->get_name()));
+    EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink3"}), row())
+        << "the link buttons go, other children stay";
+    EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
+
+    // The title scene holds its menu on the object of that name.
+    std::ifstream in(TestSourceDir() + "/data/scenes/StartScene.json");
+    const JsonKit::ParseResult scene =
+        JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(scene.ok) << scene.error;
+    std::vector<std::string> holders;
+    const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* components = value.Find("components"))
+            for (const JsonKit::Value& component : components->items)
+                if (const JsonKit::Value* fields = component.Find("fields"))
+                    if (const JsonKit::Value* script = fields->Find("m_Script");
+                        script && script->text == "GameMainMenuScript")
+                        holders.push_back(value.Find("fields")->Find("m_Name")->text);
+        for (const JsonKit::Value& item : value.items)
+            walk(item);
+        for (const auto& member : value.members)
+            walk(member.second);
+    };
+    walk(scene.value);
+    EXPECT_EQ(std::vector<std::string>{LinkButtonGroup::kMenuObject}, holders);
 }
 
 TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
