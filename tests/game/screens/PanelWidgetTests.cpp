@@ -39,9 +39,12 @@
 #include "managed/engine/Renderer.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -404,11 +407,17 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
         << "the link buttons go, other children stay";
     EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
 
-    // The title scene holds its menu on the object of that name.
-    std::ifstream in(TestSourceDir() + "/data/scenes/StartScene.json");
-    const JsonKit::ParseResult scene =
-        JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    ASSERT_TRUE(scene.ok) << scene.error;
+    // The shipped data: the title scene holds its menu on the object of that name, and the
+    // resource folder has a prefab of each button's name, a widget drawn from the atlas.
+    const auto read = [](const std::string& file)
+    {
+        std::ifstream in(TestSourceDir() + "/data/" + file);
+        JsonKit::ParseResult parsed =
+            JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        EXPECT_TRUE(parsed.ok) << file << ": " << parsed.error;
+        return parsed.value;
+    };
+    const JsonKit::Value scene = read("scenes/StartScene.json");
     std::vector<std::string> holders;
     const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& value)
     {
@@ -423,8 +432,46 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
         for (const auto& member : value.members)
             walk(member.second);
     };
-    walk(scene.value);
+    walk(scene);
     EXPECT_EQ(std::vector<std::string>{LinkButtonGroup::kMenuObject}, holders);
+
+    std::map<std::string, std::string> resources;
+    for (const JsonKit::Value& entry :
+         read("managers/ResourceManager.json").Find("objects")->items[0].Find("fields")->Find("m_Container")->items)
+        resources[entry.Find("first")->text] = entry.Find("second")->text;
+    std::map<std::string, const JsonKit::Value*> prefabs;
+    std::vector<JsonKit::Value> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestSourceDir() + "/data/assets"))
+        if (entry.path().extension() == ".json")
+            files.push_back(read(std::filesystem::relative(entry.path(), TestSourceDir() + "/data").string()));
+    for (const JsonKit::Value& file : files)
+        if (const JsonKit::Value* objects = file.Find("objects"))
+            for (const JsonKit::Value& object : objects->items)
+                if (const JsonKit::Value* id = object.Find("id"))
+                    prefabs[id->text] = &object;
+    std::set<std::string> sprites;
+    for (const JsonKit::Value& sprite : read("sprites/Interface.json").Find("sprites")->items)
+        sprites.insert(sprite.Find("id")->text);
+    for (const bool regionalSet : {false, true})
+        for (const auto& [name, method] : LinkButtonGroup::ButtonsOf(regionalSet))
+        {
+            SCOPED_TRACE(name);
+            std::string path = std::string(LinkButtonGroup::kResourceFolder) + name;
+            for (char& c : path)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            ASSERT_EQ(1u, resources.count(path));
+            ASSERT_EQ(1u, prefabs.count(resources[path]));
+            const JsonKit::Value& prefab = *prefabs[resources[path]];
+            EXPECT_EQ(name, prefab.Find("fields")->Find("m_Name")->text);
+            std::map<std::string, std::string> scripts; // script -> its sprite name
+            for (const JsonKit::Value& component : prefab.Find("components")->items)
+                if (const JsonKit::Value* fields = component.Find("fields"); fields && fields->Find("m_Script"))
+                    scripts[fields->Find("m_Script")->text] =
+                        fields->Find("spriteName") ? fields->Find("spriteName")->text : "";
+            EXPECT_EQ(1u, scripts.count("GameWidgetStateScript"));
+            ASSERT_EQ(1u, scripts.count("GameSpriteQuadScript"));
+            EXPECT_EQ(1u, sprites.count(scripts["GameSpriteQuadScript"])) << scripts["GameSpriteQuadScript"];
+        }
 }
 
 TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
