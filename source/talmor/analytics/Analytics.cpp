@@ -94,7 +94,7 @@ namespace
 IdentityBase* analyticsIdentity(Identity* identity)
 {
     if (identity != nullptr)
-        return identity->getImpl();
+        return identity->getIdentityBase();
     lang::log::log("Analytics", "source/talmor/analytics/Analytics", "Analytics", __LINE__, lang::log::LEVEL_ERROR,
                    "%s", kNoIdentity);
     throw Exception(kNoIdentity, -1);
