@@ -133,8 +133,6 @@ void DataCatalog::OnDestroy()
         CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
     if (file != nullptr)
         file->Close();
-    if (instance == this)
-        instance = nullptr;
 }
 
 void DataCatalog::add_Loaded(CloudServicesEvent* handler)
