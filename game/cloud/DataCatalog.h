@@ -75,7 +75,8 @@ public:
     // Empties the catalog and loads the download, or with localCopy the shipped copy.
     void Load(bool localCopy);
     ZZ_METHOD(Load);
-    void LoadLocalCopy() { Load(true); }
+    // Load(true); as the login-failed handler it takes the login error and ignores it.
+    void LoadLocalCopy(int32_t code, System::String* message);
     ZZ_METHOD(LoadLocalCopy);
     // Replaces the entries with those of the text; false (catalog empty) when it holds no
     // entry list. The first entry of a key wins.
@@ -121,8 +122,6 @@ public:
     // CloudServices' login events.
     void OnLoggedIn();
     ZZ_METHOD(OnLoggedIn);
-    void OnLoginFailed(int32_t code, System::String* message);
-    ZZ_METHOD(OnLoginFailed);
     void OnText(System::String* text);
     ZZ_METHOD(OnText);
 

@@ -969,7 +969,7 @@ TEST_F(CloudTest, TheCatalogLoadsItsShippedCopyAfterAFailedLoginAndNeverFallsBac
 
     // An unreadable shipped copy leaves the catalog empty, once, without a loop.
     WriteFile(shipped, "too short");
-    catalog->LoadLocalCopy();
+    catalog->LoadLocalCopy(-1, Str("offline"));
     EXPECT_FALSE(catalog->get_IsLoaded());
     EXPECT_EQ(0, catalog->entries->get_Count());
     EXPECT_TRUE(Heard().empty()) << "Loaded is not raised";
