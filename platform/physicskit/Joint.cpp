@@ -289,7 +289,7 @@ btTransform Joint::FrameInBody(int index) const
 {
     const Actor* actor = m_Base.actor[index];
     const btTransform frame = ActorFrame(index);
-    return actor ? ToBt(actor->m_CMassLocal).inverse() * frame : frame;
+    return actor ? actor->CMassInverse() * frame : frame;
 }
 
 btRigidBody& Joint::BodyOf(int index) const

@@ -1187,7 +1187,7 @@ Actor* Scene::CreateActor(const ActorDesc& desc)
         {
             actor->m_Mass = body.mass;
             actor->m_Inertia = body.massSpaceInertia;
-            actor->m_CMassLocal = {body.massLocalPose.p, detail::Normalized(body.massLocalPose.q)};
+            actor->SetCMassLocal({body.massLocalPose.p, detail::Normalized(body.massLocalPose.q)});
             actor->RebuildRoot();
         }
         else if (!actor->UpdateMassFromShapes(body.mass > 0.0f ? 0.0f : desc.density, body.mass > 0.0f ? body.mass : 0.0f))
