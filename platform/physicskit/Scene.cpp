@@ -1342,12 +1342,11 @@ bool Scene::RegisterJoint(Joint* joint)
 
 void Scene::SettleJoints()
 {
-    while (!m_StaleJoints.empty())
-    {
-        Joint* joint = m_StaleJoints.back();
-        m_StaleJoints.pop_back();
-        joint->SettleConstraint();
-    }
+    // In the order the joints went stale (for new joints the order of the world's list), so the
+    // constraints lie in memory in the order the solver walks them.
+    for (size_t i = 0; i < m_StaleJoints.size(); ++i)
+        m_StaleJoints[i]->SettleConstraint();
+    m_StaleJoints.clear();
 }
 
 bool Scene::JointsKeepPlaces() const
