@@ -84,6 +84,10 @@ TEST_F(AchievementThresholdTest, OnlyTheFirstMetIdInTableOrderIsReported)
     EXPECT_EQ(Reported(), std::vector<std::string>{"far 100"});
     AchievementThreshold::New(0)->ReportFirstReached(ids);
     EXPECT_TRUE(Reported().empty()) << "none met";
+    // A manager the singleton has not stored yet is found and asked.
+    AchievementManager::instance = nullptr;
+    AchievementThreshold::New(1)->ReportFirstReached(ids);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"nearer 100"});
     EXPECT_TRUE(AchievementThreshold::New(2)->IsReached(2));
     EXPECT_FALSE(AchievementThreshold::New(1)->IsReached(2));
 }
