@@ -56,8 +56,8 @@ public:
     static constexpr const char* kAmountPattern = "x{0}";
     static constexpr const char* kClaimChild = "Claim";
     static constexpr const char* kClaimLabel = "Label";
-    static constexpr const char* kPlaceholder = "{claim}";
-    static constexpr const char* kClaimedText = "OK";
+    static constexpr const char* kPlaceholder = "Claim";
+    static constexpr const char* kClaimedText = "Got it!";
     static constexpr const char* kClaimAnimation = "Claimed";
 
     ZZ_FIELD(IconArray*, kindIcons);

@@ -235,7 +235,7 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
             GameObject* labelObject = Make(RewardDisplay::kClaimLabel);
             labelObject->get_transform()->set_parent(claim->get_transform());
             label = labelObject->AddComponent<TextMesh>();
-            label->set_text(Str("got {claim}!"));
+            label->set_text(Str(std::string("got ") + RewardDisplay::kPlaceholder + "!"));
         }
         GrubsaveReward::Store(3, 2);
         object->SetActive(true);
@@ -247,7 +247,7 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
         if (!withLabel)
             continue;
         EXPECT_TRUE(display->claimed);
-        EXPECT_EQ("got OK!", Utf8(label->get_text()));
+        EXPECT_EQ(std::string("got ") + RewardDisplay::kClaimedText + "!", Utf8(label->get_text()));
         for (int i = 0; i < 30 && IsAlive(object); ++i)
             RunGameFrame(0.1);
         EXPECT_FALSE(IsAlive(object)) << "gone when the animation ends";
