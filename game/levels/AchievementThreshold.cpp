@@ -3,13 +3,6 @@
 #include "game/services/AchievementManager.h"
 #include "platform/runtime/Delegate.h"
 
-AchievementThreshold* AchievementThreshold::New(int32_t reached)
-{
-    auto* threshold = Managed::New<AchievementThreshold>();
-    threshold->reachedCount = reached;
-    return threshold;
-}
-
 void AchievementThreshold::ReportFirstReached(IdTable* ids)
 {
     // The singleton finds a manager it has not stored yet; with none at all nothing is tried.

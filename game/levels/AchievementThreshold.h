@@ -15,7 +15,6 @@ public:
 
     ZZ_FIELD(int32_t, reachedCount);
 
-    static AchievementThreshold* New(int32_t reached);
     bool IsReached(int32_t required) { return reachedCount >= required; }
     ZZ_METHOD(IsReached);
     // Tries the ids (the table's keys) in its order on the manager the singleton gives and
