@@ -87,7 +87,7 @@ public:
     lang::Ptr<lang::event::Link> foregroundLink;
 };
 
-Analytics::Analytics(Identity* identity) : m_Impl(new Impl(identity != nullptr ? identity->getImpl() : nullptr))
+Analytics::Analytics(Identity* identity) : m_Impl(new Impl(identity != nullptr ? identity->getIdentityBase() : nullptr))
 {
     try
     {

@@ -261,9 +261,4 @@ Friends* FriendsCache::getFriendsService() const
     return m_Impl->friendsService;
 }
 
-std::string FriendsCache::getStoreKey() const
-{
-    return m_Impl->getStoreKey();
-}
-
 } // namespace bml

@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 
 TEST(AdsTextTest, ToIntTakesOnlyWholeNumbers)
 {
-    const std::pair<const char*, int> cases[] = {{"12", 12},   {"12px", 0}, {"", 0},     {" 7", 7},
-                                                 {"-3", -3},   {"+4", 4},   {"1.5", 0},  {"99999999999", 0}};
+    const std::pair<const char*, int> cases[] = {
+        {"12", 12}, {"12px", 0}, {"", 0},    {" 7", 7},   {"-3", -3},  {"+4", 4},   {"1.5", 0},
+        {"2147483647", INT_MAX}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"99999999999x", 0}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(bml::ads::toInt(text), value) << text;
     EXPECT_TRUE(bml::ads::startsWith("talmor://x", "talmor://"));
