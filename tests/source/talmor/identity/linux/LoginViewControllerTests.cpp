@@ -106,7 +106,7 @@ TEST_F(LoginController, ButtonsReportTheirActions)
     provider->showView(bml::ForgotPassword);
     shown<bml::SForgotPasswordView>()->emailTextField->SetText("  ");
     shown<bml::SForgotPasswordView>()->sendRequestButton->SendTap();
-    EXPECT_EQ(bubble(*shown<bml::SForgotPasswordView>(), kEmailBubble)->text(), "Please enter a valid email address");
+    EXPECT_EQ(bubbleText(*shown<bml::SForgotPasswordView>(), kEmailBubble), "Please enter a valid email address");
     shown<bml::SForgotPasswordView>()->emailTextField->SetText("lee@example.com");
     shown<bml::SForgotPasswordView>()->emailErrorButton->SetHidden(true);
     shown<bml::SForgotPasswordView>()->sendRequestButton->SendTap();
@@ -160,7 +160,7 @@ TEST_F(LoginController, EditingAFieldMovesTheScreenUpAndBackBy50Points)
     provider->showError(bml::SignInPasswordField, 0);
     provider->showView(bml::SignIn);
     EXPECT_FALSE(shown<bml::SSignInView>()->passwordErrorButton->IsHidden());
-    EXPECT_EQ(bubble(*shown<bml::SSignInView>(), kSignInPasswordBubble)->text(), "Wrong password");
+    EXPECT_EQ(bubbleText(*shown<bml::SSignInView>(), kSignInPasswordBubble), "Wrong password");
 }
 
 } // namespace
