@@ -112,14 +112,6 @@ lang::Ptr<InstallTracker> detail::sharedInstallTracker()
     return shared().tracker;
 }
 
-void detail::resetSharedState()
-{
-    SharedState& state = shared();
-    state.tracker = nullptr;
-    lang::Mutex::Lock lock(state.advertisingMutex);
-    state.advertising.clear();
-}
-
 void Config::setContextField(const StringMap& parameters)
 {
     setNameValue(m_BaseParameters, "cs", compactJson(parameters));

@@ -230,11 +230,5 @@ int ConversionTracker::getState()
     return conversion().state;
 }
 
-void ConversionTracker::reset()
-{
-    conversion().thread = nullptr;
-    conversion().state = 0;
-}
-
 } // namespace ads
 } // namespace bml

@@ -59,8 +59,6 @@ public:
     static void track(IdentityBase* identity);
     // 0 idle, 1 running, 2 done.
     static int getState();
-    // Forgets the process's state (tests).
-    static void reset();
 };
 
 } // namespace ads

@@ -1,7 +1,6 @@
 #pragma once
-// The process-wide state every bml::ads::Config shares: the install tracker the first config
-// made and the advertising parameters read once. A program that runs many short-lived
-// configs on identities of its own (the test programs) drops it between them.
+// The install tracker the first bml::ads::Config made, shared by every config of the process
+// and kept until the process ends.
 
 #include "Basalt/source/lang/Object.h"
 
@@ -17,8 +16,6 @@ namespace detail
 
 // Null before the first config.
 lang::Ptr<InstallTracker> sharedInstallTracker();
-// Drops the tracker and the advertising parameters; the next config starts them afresh.
-void resetSharedState();
 
 } // namespace detail
 } // namespace ads
