@@ -225,10 +225,5 @@ void ConversionTracker::track(IdentityBase* identity)
     }
 }
 
-int ConversionTracker::getState()
-{
-    return conversion().state;
-}
-
 } // namespace ads
 } // namespace bml

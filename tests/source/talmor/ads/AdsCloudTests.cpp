@@ -8,7 +8,6 @@
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/RendererView.h"
 #include "source/talmor/ads/TrackingEventSender.h"
-#include "source/talmor/ads/detail/ConfigShared.h"
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
@@ -83,7 +82,6 @@ protected:
         opener = std::make_shared<ScriptedURLOpener>();
         previousOpener = UIKit::InstallURLOpener(opener);
         ads = std::make_unique<AdsTestService>(*service);
-        device = MakeDevice();
         identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);
     }
     void TearDown() override
@@ -93,7 +91,6 @@ protected:
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
         identity.reset();
-        device = nullptr;
         ads.reset();
         io::setCachePath(savedCache);
         CloudStandInTest::TearDown();
@@ -115,10 +112,14 @@ protected:
             tracked.push_back(path + (ok ? " ok " : " failed ") + voucher);
         }));
     }
-    void WaitForTracker()
+    // The installed-apps field ("ia") of a request.
+    std::string InstalledApps() { return config->getRequestParameters("banner")[6].second; }
+    // What must not happen: pumps the events a while and tells whether it happened all the same.
+    static bool HappensSoon(const std::function<bool()>& happened) { return Pump(happened, 300); }
+    static bool ConversionStored()
     {
-        lang::Ptr<bml::ads::InstallTracker> tracker = bml::ads::detail::sharedInstallTracker();
-        ASSERT_TRUE(Pump([&] { return !tracker->isFetching(); }));
+        util::RegistryAccessor registry;
+        return util::RegistryAccessor::getRoot()["ads"].hasKey("conversionTracked");
     }
     static void StoreGameList(const std::string& json)
     {
@@ -132,7 +133,6 @@ protected:
     std::shared_ptr<ScriptedURLOpener> opener;
     std::shared_ptr<UIKit::URLOpener> previousOpener;
     std::unique_ptr<AdsTestService> ads;
-    lang::Ptr<bml::TalmorDeviceIdentity> device;
     std::unique_ptr<bml::Identity> identity;
     std::unique_ptr<bml::ads::Config> config;
     lang::Ptr<bml::ads::AdRequester> requester;
@@ -310,24 +310,25 @@ TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
                    R"({"gameCount":3,"ttl":1,"game_0":{"name":"Alpha","scheme":"alpha"},)"
                    R"("game_1":{"name":"Beta","scheme":"beta"},"game_2":{"name":"Gamma","scheme":"gamma"}})");
     MakeRequester();
-    WaitForTracker();
-    EXPECT_EQ(bml::ads::detail::sharedInstallTracker()->getInstalledApps(), "Alpha,Gamma");
-    ASSERT_TRUE(Pump([&] { return config->getRequestParameters("banner")[6].second == "Alpha,Gamma"; }));
+    ASSERT_TRUE(Pump([&] { return InstalledApps() == "Alpha,Gamma"; }));
     EXPECT_EQ(ads->Calls("gameList").size(), 1u);
     EXPECT_EQ(ads->Calls("gameList")[0].Names(), Names({"did"}));
+    // Every config of the process shares the one tracker.
+    bml::ads::Config second(identity.get());
+    EXPECT_EQ(second.getRequestParameters("banner")[6].second, "Alpha,Gamma");
+    EXPECT_FALSE(HappensSoon([&] { return ads->Calls("gameList").size() > 1; }));
 }
 
 // The tracker is made once per process: a list stored by an earlier run is read at start.
 TEST_F(AdsCloudTest, AFreshStoredListNeedsNoFetchAndUnknownSchemesAnswerFalse)
 {
     opener->schemes = {"alpha"};
+    ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
     StoreGameList(R"({"gameCount":2,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
                   R"(,"game_0":{"name":"Probe","scheme":"probe"},"game_1":{"name":"Alpha","scheme":"alpha"}})");
     config = std::make_unique<bml::ads::Config>(identity.get());
-    EXPECT_FALSE(bml::ads::detail::sharedInstallTracker()->isFetching());
-    EXPECT_EQ(bml::ads::detail::sharedInstallTracker()->getInstalledApps(), "Alpha");
-    EXPECT_EQ(config->getRequestParameters("banner")[6].second, "Alpha");
-    EXPECT_EQ(ads->Calls("gameList").size(), 0u);
+    EXPECT_EQ(InstalledApps(), "Alpha");
+    EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() != "Alpha"; }));
 }
 
 struct StoredList
@@ -350,12 +351,20 @@ TEST_P(StoredListTest, StaleOrUnreadableListsAreFetchedAgain)
     const size_t at = stored.find("{old}");
     if (at != std::string::npos)
         stored.replace(at, 5, std::to_string(std::time(nullptr) - 7300));
-    ads->SetAnswer("gameList", 200, R"({"gameCount":0,"ttl":1})");
+    opener->schemes = {"alpha"};
+    ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
     RecordingLog log;
     StoreGameList(stored);
     config = std::make_unique<bml::ads::Config>(identity.get());
-    WaitForTracker();
-    EXPECT_EQ(ads->Calls("gameList").size(), GetParam().fetched ? 1u : 0u);
+    if (GetParam().fetched)
+    {
+        EXPECT_TRUE(Pump([&] { return InstalledApps() == "Fetched"; }));
+        EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+    }
+    else
+    {
+        EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() == "Fetched"; }));
+    }
     if (GetParam().warning != nullptr)
     {
         EXPECT_GE(log.Count(GetParam().warning), 1u);
@@ -375,39 +384,48 @@ TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFail
 {
     RecordingLog log;
     ads->SetAnswer("track/download", 500, "down");
-    bml::ads::ConversionTracker::track(device.get());
-    bml::ads::ConversionTracker::track(device.get()); // running: nothing more
-    ASSERT_TRUE(Pump([] { return bml::ads::ConversionTracker::getState() == 0; }));
-    EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
+    bml::ads::ConversionTracker::track(identity.get());
+    bml::ads::ConversionTracker::track(identity.get()); // running: nothing more
+    ASSERT_TRUE(Pump([&] { return log.Count("Ads/ConversionTracker: Failed: ") > 0; }));
 
+    // The failure is forgotten once its result is in: the next start sends again.
     ads->SetAnswer("track/download", 200, "OK");
-    bml::ads::ConversionTracker::track(device.get());
-    ASSERT_TRUE(Pump([] { return bml::ads::ConversionTracker::getState() == 2; }));
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            bml::ads::ConversionTracker::track(identity.get());
+            return ads->Calls("track/download").size() >= 2;
+        }));
+    ASSERT_TRUE(Pump(ConversionStored));
+    // Done: this process never sends it again.
+    EXPECT_FALSE(HappensSoon(
+        [&]
+        {
+            bml::ads::ConversionTracker::track(identity.get());
+            return ads->Calls("track/download").size() > 2;
+        }));
     const auto calls = ads->Calls("track/download");
     ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
     EXPECT_EQ(calls[1].Names(), Names({"did", "cs"}));
     EXPECT_EQ(calls[1].Field("cs"), R"({"bundleId":"com.example.game","ppi":"160"})");
-
-    {
-        util::RegistryAccessor registry;
-        EXPECT_TRUE(util::RegistryAccessor::getRoot()["ads"].hasKey("conversionTracked"));
-    }
-    bml::ads::ConversionTracker::track(device.get()); // done: nothing more
-    EXPECT_EQ(bml::ads::ConversionTracker::getState(), 2);
-    EXPECT_EQ(ads->Calls("track/download").size(), 2u);
 }
 
 // A process started after the ping succeeded finds the registry key and sends nothing.
 TEST_F(AdsCloudTest, ALaterProcessFindsTheConversionInTheRegistry)
 {
-    EXPECT_THROW(bml::ads::ConversionTracker::track(static_cast<bml::IdentityBase*>(nullptr)), std::exception);
+    EXPECT_THROW(bml::ads::ConversionTracker::track(static_cast<bml::Identity*>(nullptr)), std::exception);
     {
         util::RegistryAccessor registry;
         util::RegistryAccessor::getRoot()["ads"]["conversionTracked"] = true;
     }
-    bml::ads::ConversionTracker::track(device.get());
-    EXPECT_EQ(bml::ads::ConversionTracker::getState(), 2);
-    EXPECT_TRUE(ads->Calls("track/download").empty());
+    bml::ads::ConversionTracker::track(identity.get());
+    EXPECT_FALSE(HappensSoon(
+        [&]
+        {
+            bml::ads::ConversionTracker::track(identity.get());
+            return !ads->Calls("track/download").empty();
+        }));
 }
 
 class AdvertisingTest : public AdsCloudTest, public ::testing::WithParamInterface<bool>
