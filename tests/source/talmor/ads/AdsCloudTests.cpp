@@ -341,6 +341,11 @@ struct StoredList
     bool fetched;
 };
 
+void PrintTo(const StoredList& list, std::ostream* out)
+{
+    *out << list.name;
+}
+
 class StoredListTest : public AdsCloudTest, public ::testing::WithParamInterface<StoredList>
 {
 };
