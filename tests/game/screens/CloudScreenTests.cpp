@@ -54,7 +54,6 @@ protected:
     PersistentScreen* MakePersistent()
     {
         PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
-        screen->StartWhenCloudReady();
         CloudServices::Initialized = nullptr;
         screen->OnCloudStateChanged(true);
         RunGameFrame(0.02);
