@@ -7,7 +7,6 @@
 #include "source/talmor/ads/AdsNames.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/InstallTracker.h"
-#include "source/talmor/ads/detail/ConfigShared.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/TestDevice.h"
 #include "source/talmor/identity/Identity.h"
@@ -35,6 +34,11 @@ SharedState& shared()
 {
     static SharedState* state = new SharedState;
     return *state;
+}
+
+lang::Ptr<InstallTracker> sharedTracker()
+{
+    return shared().tracker;
 }
 
 std::string compactJson(const StringMap& map)
@@ -87,7 +91,7 @@ Config::Config(Identity* identity) : m_Identity(identity)
     m_InstalledAppsLink = lang::event::listen(trackedAppsUpdated,
                                               [this]
                                               {
-                                                  lang::Ptr<InstallTracker> tracker = detail::sharedInstallTracker();
+                                                  lang::Ptr<InstallTracker> tracker = sharedTracker();
                                                   lang::Mutex::Lock lock(m_Mutex);
                                                   setNameValue(m_BaseParameters, "ia",
                                                                tracker ? tracker->getInstalledApps() : std::string());
@@ -105,19 +109,6 @@ Config::Config(Identity* identity) : m_Identity(identity)
 Config::~Config()
 {
     m_InstalledAppsLink = nullptr;
-}
-
-lang::Ptr<InstallTracker> detail::sharedInstallTracker()
-{
-    return shared().tracker;
-}
-
-void detail::resetSharedState()
-{
-    SharedState& state = shared();
-    state.tracker = nullptr;
-    lang::Mutex::Lock lock(state.advertisingMutex);
-    state.advertising.clear();
 }
 
 void Config::setContextField(const StringMap& parameters)

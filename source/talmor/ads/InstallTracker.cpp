@@ -225,16 +225,5 @@ void ConversionTracker::track(IdentityBase* identity)
     }
 }
 
-int ConversionTracker::getState()
-{
-    return conversion().state;
-}
-
-void ConversionTracker::reset()
-{
-    conversion().thread = nullptr;
-    conversion().state = 0;
-}
-
 } // namespace ads
 } // namespace bml

@@ -38,7 +38,6 @@ public:
     // and leave the names as they were.
     void updateInstalledApps(const util::JSON& gameList);
     void fetchTrackedApps(IdentityBase* identity);
-    bool isFetching() const { return static_cast<bool>(m_FetchThread); }
 
     // The list is fresh while now < ts + ttl hours (64-bit throughout).
     static bool isFresh(int64_t storedSeconds, int64_t ttlHours, int64_t nowSeconds);
@@ -56,11 +55,9 @@ class ConversionTracker
 public:
     // Starts the ping unless it is done or running; bml::Exception for a null identity.
     static void track(Identity* identity);
+
+private:
     static void track(IdentityBase* identity);
-    // 0 idle, 1 running, 2 done.
-    static int getState();
-    // Forgets the process's state (tests).
-    static void reset();
 };
 
 } // namespace ads

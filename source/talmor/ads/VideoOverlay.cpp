@@ -38,6 +38,17 @@ struct OverlayLayout
 };
 constexpr OverlayLayout kPhoneLayout{35, 39, {15, 0, 0, 11}, 15, 20, 70, 50, 65, 50, 18, 20};
 constexpr OverlayLayout kTabletLayout{53, 59, {23, 0, 0, 17}, 23, 30, 105, 75, 98, 75, 26, 26};
+
+// "m:ss" of the remaining seconds (negative as 0).
+std::string formatRemaining(int seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", (seconds / 60) % 60, seconds % 60);
+    return text;
+}
+
 } // namespace
 
 VideoProgressBar::VideoProgressBar() : progressTint(UIKit::Color{0.333f, 0.333f, 0.333f, 1.0f})
@@ -68,7 +79,7 @@ void VideoProgressView::setFrame(UIKit::Rect newFrame)
 
 void VideoProgressView::setElapsedTime(int seconds)
 {
-    label.SetText(VideoOverlay::formatRemaining(seconds));
+    label.SetText(formatRemaining(seconds));
 }
 
 void VideoProgressView::reset()
@@ -300,15 +311,6 @@ void VideoOverlay::linkTapped()
     didOpenLink = true;
     if (onLinkTapped)
         onLinkTapped();
-}
-
-std::string VideoOverlay::formatRemaining(int seconds)
-{
-    if (seconds < 0)
-        seconds = 0;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", (seconds / 60) % 60, seconds % 60);
-    return text;
 }
 
 } // namespace ads

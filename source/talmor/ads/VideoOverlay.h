@@ -80,8 +80,6 @@ public:
     void skipTapped();
     void linkTapped();
 
-    // "m:ss" of the remaining seconds (negative as 0).
-    static std::string formatRemaining(int seconds);
     // The progress bar's slide in and out.
     static constexpr double kSlideSeconds = 0.5;
 

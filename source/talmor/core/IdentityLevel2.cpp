@@ -75,6 +75,12 @@ struct AvatarDownload
     }
 };
 
+// An avatar image's file name in "avatarAssets": the digest of its url.
+std::string avatarFileName(const std::string& url)
+{
+    return util::sha1Hex(url);
+}
+
 } // namespace
 
 IdentityRequest::IdentityRequest(const std::string& path) : ServiceRequest("identity", versionFor(path), path) {}
@@ -86,11 +92,6 @@ std::string IdentityRequest::versionFor(const std::string& path)
         if (key == newer)
             return "3.0";
     return "2.0";
-}
-
-std::string avatarFileName(const std::string& url)
-{
-    return util::sha1Hex(url);
 }
 
 IdentityLevel2::IdentityLevel2(IdentityBase* deviceIdentity) : m_Device(deviceIdentity)

@@ -84,7 +84,4 @@ private:
     User m_User;
 };
 
-// Where an avatar image is kept: "avatarAssets/" + the digest of its url.
-std::string avatarFileName(const std::string& url);
-
 } // namespace bml

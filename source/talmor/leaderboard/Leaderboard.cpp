@@ -20,6 +20,12 @@ namespace bml
 namespace
 {
 
+// The storage name of an account's queue and cache.
+std::string storageName(const std::string& accountId)
+{
+    return "quillon_game_scores_" + accountId;
+}
+
 Leaderboard::ErrorCode queryError(int code)
 {
     switch (code)

@@ -100,9 +100,6 @@ public:
     void fetchTopScores(const std::string& level, uint32_t amount, const ResultsCallback& onSuccess,
                         const ErrorCallback& onError);
 
-    // The storage name of an account's queue and cache.
-    static std::string storageName(const std::string& accountId) { return "quillon_game_scores_" + accountId; }
-
     class Impl;
 
 private:

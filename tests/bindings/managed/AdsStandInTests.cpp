@@ -10,8 +10,6 @@
 #include "bindings/native/Services.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/Config.h"
-#include "source/talmor/ads/InstallTracker.h"
-#include "source/talmor/ads/detail/ConfigShared.h"
 #include "tests/support/AdsTestService.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/URLOpener.h"
@@ -75,8 +73,6 @@ protected:
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
         bml::ads::platform::setSources(sources);
-        bml::ads::detail::resetSharedState();
-        bml::ads::ConversionTracker::reset();
         stand = std::make_unique<AdsTestService>(*service);
         opener = std::make_shared<ScriptedURLOpener>();
         previousOpener = UIKit::InstallURLOpener(opener);
@@ -88,8 +84,6 @@ protected:
         UIKit::InstallURLOpener(previousOpener);
         ServiceCloudFixture::TearDown();
         lang::event::process(0.0f);
-        bml::ads::detail::resetSharedState();
-        bml::ads::ConversionTracker::reset();
         bml::ads::platform::setSources({});
         io::setCachePath(savedCache);
     }

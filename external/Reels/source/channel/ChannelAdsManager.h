@@ -44,8 +44,6 @@ public:
     // State 0 (hidden after being shown) tells the listener.
     void onAdStateChanged(const std::string& placement, int state);
 
-    bool hasAds() const { return m_Ads != nullptr; }
-
 private:
     std::unique_ptr<bml::Ads> m_Ads;
     ChannelAdsManagerListener* m_Listener;

@@ -44,7 +44,6 @@ const char* const kContentStamp = "lastGroupContentUpdatedTimestamp";
 } // namespace
 
 ChannelModel::ChannelModel(const std::string& stored)
-    : m_Clock([] { return std::time(nullptr); })
 {
     try
     {
@@ -98,7 +97,7 @@ void ChannelModel::setNewVideosCount(const std::string& groupId, int count, bool
     JSON& info = makeObject(makeObject(m_Document, groupId), kNewVideos);
     info["num"] = count;
     if (updateTimestamp)
-        info["lastNewVideoUpdatedTimestamp"] = formatLong(static_cast<long>(m_Clock()));
+        info["lastNewVideoUpdatedTimestamp"] = formatLong(static_cast<long>(std::time(nullptr)));
 }
 
 int ChannelModel::getNewVideosCount(const std::string& groupId) const
@@ -181,7 +180,7 @@ void ChannelModel::markVideoWatched(const std::string& groupId, const std::strin
 {
     if (groupId.empty() || videoId.empty())
         return;
-    const std::time_t now = m_Clock();
+    const std::time_t now = std::time(nullptr);
     const std::string stamp = formatLong(static_cast<long>(now));
 
     JSON entry;

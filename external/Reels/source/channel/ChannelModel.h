@@ -9,7 +9,6 @@
 #include "Basalt/source/util/JSON.h"
 
 #include <ctime>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,6 @@ public:
     int getVideosUntilAd() const { return m_VideosUntilAd; }
     void countVideoForAds();
 
-    // The source of "now" (Unix seconds); the system clock unless replaced.
-    void setClock(std::function<std::time_t()> clock) { m_Clock = std::move(clock); }
-
 private:
     const util::JSON* newVideos(const std::string& groupId) const;
     std::string timestampOrDefault(const util::JSON* object, const char* key) const;
@@ -61,7 +57,6 @@ private:
     util::JSON m_Document;
     int32_t m_VideosUntilAd = 0;
     int32_t m_VideoAdsRatio = 1;
-    std::function<std::time_t()> m_Clock;
 };
 
 } // namespace channel

@@ -8,7 +8,6 @@
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/RendererView.h"
 #include "source/talmor/ads/TrackingEventSender.h"
-#include "source/talmor/ads/detail/ConfigShared.h"
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
@@ -80,24 +79,18 @@ protected:
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
         bml::ads::platform::setSources(sources);
-        bml::ads::detail::resetSharedState();
-        bml::ads::ConversionTracker::reset();
         opener = std::make_shared<ScriptedURLOpener>();
         previousOpener = UIKit::InstallURLOpener(opener);
         ads = std::make_unique<AdsTestService>(*service);
-        device = MakeDevice();
         identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);
     }
     void TearDown() override
     {
         requester = nullptr;
         config.reset();
-        bml::ads::detail::resetSharedState();
-        bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
         identity.reset();
-        device = nullptr;
         ads.reset();
         io::setCachePath(savedCache);
         CloudStandInTest::TearDown();
@@ -119,10 +112,14 @@ protected:
             tracked.push_back(path + (ok ? " ok " : " failed ") + voucher);
         }));
     }
-    void WaitForTracker()
+    // The installed-apps field ("ia") of a request.
+    std::string InstalledApps() { return config->getRequestParameters("banner")[6].second; }
+    // What must not happen: pumps the events a while and tells whether it happened all the same.
+    static bool HappensSoon(const std::function<bool()>& happened) { return Pump(happened, 300); }
+    static bool ConversionStored()
     {
-        lang::Ptr<bml::ads::InstallTracker> tracker = bml::ads::detail::sharedInstallTracker();
-        ASSERT_TRUE(Pump([&] { return !tracker->isFetching(); }));
+        util::RegistryAccessor registry;
+        return util::RegistryAccessor::getRoot()["ads"].hasKey("conversionTracked");
     }
     static void StoreGameList(const std::string& json)
     {
@@ -136,7 +133,6 @@ protected:
     std::shared_ptr<ScriptedURLOpener> opener;
     std::shared_ptr<UIKit::URLOpener> previousOpener;
     std::unique_ptr<AdsTestService> ads;
-    lang::Ptr<bml::TalmorDeviceIdentity> device;
     std::unique_ptr<bml::Identity> identity;
     std::unique_ptr<bml::ads::Config> config;
     lang::Ptr<bml::ads::AdRequester> requester;
@@ -314,96 +310,148 @@ TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
                    R"({"gameCount":3,"ttl":1,"game_0":{"name":"Alpha","scheme":"alpha"},)"
                    R"("game_1":{"name":"Beta","scheme":"beta"},"game_2":{"name":"Gamma","scheme":"gamma"}})");
     MakeRequester();
-    WaitForTracker();
-    EXPECT_EQ(bml::ads::detail::sharedInstallTracker()->getInstalledApps(), "Alpha,Gamma");
-    ASSERT_TRUE(Pump([&] { return config->getRequestParameters("banner")[6].second == "Alpha,Gamma"; }));
+    ASSERT_TRUE(Pump([&] { return InstalledApps() == "Alpha,Gamma"; }));
     EXPECT_EQ(ads->Calls("gameList").size(), 1u);
     EXPECT_EQ(ads->Calls("gameList")[0].Names(), Names({"did"}));
-
-    // A fresh stored list needs no fetch; a server-chosen scheme the launcher does not open
-    // answers false.
-    config.reset();
-    bml::ads::detail::resetSharedState();
-    StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
-                  R"(,"game_0":{"name":"Probe","scheme":"probe"}})");
-    config = std::make_unique<bml::ads::Config>(identity.get());
-    EXPECT_FALSE(bml::ads::detail::sharedInstallTracker()->isFetching());
-    EXPECT_EQ(bml::ads::detail::sharedInstallTracker()->getInstalledApps(), "");
-    EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+    // Every config of the process shares the one tracker.
+    bml::ads::Config second(identity.get());
+    EXPECT_EQ(second.getRequestParameters("banner")[6].second, "Alpha,Gamma");
+    EXPECT_FALSE(HappensSoon([&] { return ads->Calls("gameList").size() > 1; }));
 }
 
-TEST_F(AdsCloudTest, StaleOrUnreadableListsAreFetchedAgain)
+// The tracker is made once per process: a list stored by an earlier run is read at start.
+TEST_F(AdsCloudTest, AFreshStoredListNeedsNoFetchAndUnknownSchemesAnswerFalse)
 {
-    struct Case
-    {
-        std::string stored;
-        const char* warning;
-    };
-    const std::string old = std::to_string(std::time(nullptr) - 7300);
-    ads->SetAnswer("gameList", 200, R"({"gameCount":0,"ttl":1})");
+    opener->schemes = {"alpha"};
+    ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
+    StoreGameList(R"({"gameCount":2,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
+                  R"(,"game_0":{"name":"Probe","scheme":"probe"},"game_1":{"name":"Alpha","scheme":"alpha"}})");
+    config = std::make_unique<bml::ads::Config>(identity.get());
+    EXPECT_EQ(InstalledApps(), "Alpha");
+    EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() != "Alpha"; }));
+}
+
+struct StoredList
+{
+    const char* name;
+    // "{old}" stands for a time 7300 seconds back.
+    const char* stored;
+    // A log line the start writes, or nullptr.
+    const char* warning;
+    bool fetched;
+};
+
+void PrintTo(const StoredList& list, std::ostream* out)
+{
+    *out << list.name;
+}
+
+class StoredListTest : public AdsCloudTest, public ::testing::WithParamInterface<StoredList>
+{
+};
+
+TEST_P(StoredListTest, StaleOrUnreadableListsAreFetchedAgain)
+{
+    std::string stored = GetParam().stored;
+    const size_t at = stored.find("{old}");
+    if (at != std::string::npos)
+        stored.replace(at, 5, std::to_string(std::time(nullptr) - 7300));
+    opener->schemes = {"alpha"};
+    ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
     RecordingLog log;
-    for (const Case& c : {Case{R"({"gameCount":0,"ttl":2,"ts":)" + old + "}", nullptr},
-                          Case{R"({"gameCount":0,"ts":5})", "Failed to read tracked apps"},
-                          // A time-to-live that overflows 32 bits still counts as fresh for long.
-                          Case{R"({"gameCount":0,"ttl":3000000,"ts":)" + old + "}", "fresh"}})
+    StoreGameList(stored);
+    config = std::make_unique<bml::ads::Config>(identity.get());
+    if (GetParam().fetched)
     {
-        SCOPED_TRACE(c.stored);
-        config.reset();
-        bml::ads::detail::resetSharedState();
-        StoreGameList(c.stored);
-        const size_t before = ads->Calls("gameList").size();
-        config = std::make_unique<bml::ads::Config>(identity.get());
-        WaitForTracker();
-        const bool fresh = c.warning != nullptr && std::string(c.warning) == "fresh";
-        EXPECT_EQ(ads->Calls("gameList").size(), before + (fresh ? 0u : 1u));
-        if (c.warning != nullptr && !fresh)
-        {
-            EXPECT_GE(log.Count(c.warning), 1u);
-        }
+        EXPECT_TRUE(Pump([&] { return InstalledApps() == "Fetched"; }));
+        EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+    }
+    else
+    {
+        EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() == "Fetched"; }));
+    }
+    if (GetParam().warning != nullptr)
+    {
+        EXPECT_GE(log.Count(GetParam().warning), 1u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, StoredListTest,
+                         ::testing::Values(StoredList{"Stale", R"({"gameCount":0,"ttl":2,"ts":{old}})", nullptr, true},
+                                           StoredList{"WithoutTimeToLive", R"({"gameCount":0,"ts":5})",
+                                                      "Failed to read tracked apps", true},
+                                           // A time-to-live that overflows 32 bits still counts as fresh for long.
+                                           StoredList{"LongTimeToLive", R"({"gameCount":0,"ttl":3000000,"ts":{old}})",
+                                                      nullptr, false}),
+                         [](const ::testing::TestParamInfo<StoredList>& info) { return std::string(info.param.name); });
 
 TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFailure)
 {
     RecordingLog log;
     ads->SetAnswer("track/download", 500, "down");
-    bml::ads::ConversionTracker::track(device.get());
-    bml::ads::ConversionTracker::track(device.get()); // running: nothing more
-    ASSERT_TRUE(Pump([] { return bml::ads::ConversionTracker::getState() == 0; }));
-    EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
+    bml::ads::ConversionTracker::track(identity.get());
+    bml::ads::ConversionTracker::track(identity.get()); // running: nothing more
+    ASSERT_TRUE(Pump([&] { return log.Count("Ads/ConversionTracker: Failed: ") > 0; }));
 
+    // The failure is forgotten once its result is in: the next start sends again.
     ads->SetAnswer("track/download", 200, "OK");
-    bml::ads::ConversionTracker::track(device.get());
-    ASSERT_TRUE(Pump([] { return bml::ads::ConversionTracker::getState() == 2; }));
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            bml::ads::ConversionTracker::track(identity.get());
+            return ads->Calls("track/download").size() >= 2;
+        }));
+    ASSERT_TRUE(Pump(ConversionStored));
+    // Done: this process never sends it again.
+    EXPECT_FALSE(HappensSoon(
+        [&]
+        {
+            bml::ads::ConversionTracker::track(identity.get());
+            return ads->Calls("track/download").size() > 2;
+        }));
     const auto calls = ads->Calls("track/download");
     ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
     EXPECT_EQ(calls[1].Names(), Names({"did", "cs"}));
     EXPECT_EQ(calls[1].Field("cs"), R"({"bundleId":"com.example.game","ppi":"160"})");
-
-    // A later process finds the registry key and sends nothing.
-    bml::ads::ConversionTracker::reset();
-    bml::ads::ConversionTracker::track(device.get());
-    EXPECT_EQ(bml::ads::ConversionTracker::getState(), 2);
-    EXPECT_EQ(ads->Calls("track/download").size(), 2u);
-    bml::ads::ConversionTracker::reset();
-    EXPECT_THROW(bml::ads::ConversionTracker::track(static_cast<bml::IdentityBase*>(nullptr)), std::exception);
 }
 
-TEST_F(AdsCloudTest, AdvertisingIdentifierIsZeroedWhileTrackingIsLimited)
+// A process started after the ping succeeded finds the registry key and sends nothing.
+TEST_F(AdsCloudTest, ALaterProcessFindsTheConversionInTheRegistry)
 {
-    for (bool allowed : {false, true})
+    EXPECT_THROW(bml::ads::ConversionTracker::track(static_cast<bml::Identity*>(nullptr)), std::exception);
     {
-        bml::ads::platform::Sources sources;
-        sources.advertisingIdentifier = [] { return std::string("AAAA-BBBB"); };
-        sources.advertisingTrackingEnabled = [allowed] { return allowed; };
-        bml::ads::platform::setSources(sources);
-        bml::ads::detail::resetSharedState();
-        const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
-        EXPECT_EQ(parameters.at("advertisingId"), allowed ? "AAAA-BBBB" : "00000000-0000-0000-0000-000000000000");
-        EXPECT_EQ(parameters.at("advertisingTracking"), allowed ? "true" : "false");
-        EXPECT_EQ(parameters.at("ppi"), "160");
+        util::RegistryAccessor registry;
+        util::RegistryAccessor::getRoot()["ads"]["conversionTracked"] = true;
     }
+    bml::ads::ConversionTracker::track(identity.get());
+    EXPECT_FALSE(HappensSoon(
+        [&]
+        {
+            bml::ads::ConversionTracker::track(identity.get());
+            return !ads->Calls("track/download").empty();
+        }));
 }
+
+class AdvertisingTest : public AdsCloudTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// The parameters are read once per process: one case a process.
+TEST_P(AdvertisingTest, AdvertisingIdentifierIsZeroedWhileTrackingIsLimited)
+{
+    const bool allowed = GetParam();
+    bml::ads::platform::Sources sources;
+    sources.advertisingIdentifier = [] { return std::string("AAAA-BBBB"); };
+    sources.advertisingTrackingEnabled = [allowed] { return allowed; };
+    bml::ads::platform::setSources(sources);
+    const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
+    EXPECT_EQ(parameters.at("advertisingId"), allowed ? "AAAA-BBBB" : "00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(parameters.at("advertisingTracking"), allowed ? "true" : "false");
+    EXPECT_EQ(parameters.at("ppi"), "160");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracking, AdvertisingTest, ::testing::Values(false, true));
 
 TEST_F(AdsCloudTest, RendererViewFetchesThroughItsCacheAndHandsOverTheBytes)
 {

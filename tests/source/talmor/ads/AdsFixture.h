@@ -6,8 +6,6 @@
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/Config.h"
-#include "source/talmor/ads/InstallTracker.h"
-#include "source/talmor/ads/detail/ConfigShared.h"
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
@@ -61,8 +59,6 @@ protected:
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
         sources.monotonicMillis = [this] { return nowMillis.load(); };
         bml::ads::platform::setSources(sources);
-        bml::ads::detail::resetSharedState();
-        bml::ads::ConversionTracker::reset();
         opener = std::make_shared<ScriptedURLOpener>();
         // The system could open all of these; ads may hand it web addresses only.
         opener->schemes = {"http", "https", "myapp", "tel", "file"};
@@ -85,8 +81,6 @@ protected:
     void TearDown() override
     {
         ads.reset();
-        bml::ads::detail::resetSharedState();
-        bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
         identity.reset();

@@ -315,8 +315,10 @@ TEST(VideoOverlayTest, ControlRules)
     overlay.enableSkipButton(); // a stall
     EXPECT_FALSE(overlay.skipButton.IsHidden());
 
-    EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(3725), "2:05");
-    EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(-3), "0:00");
+    overlay.progressView.setElapsedTime(3725);
+    EXPECT_EQ(overlay.progressView.label.GetText(), "2:05");
+    overlay.progressView.setElapsedTime(-3);
+    EXPECT_EQ(overlay.progressView.label.GetText(), "0:00");
 }
 
 TEST(VideoOverlayTest, SkipImagesFollowTheRewardFlag)

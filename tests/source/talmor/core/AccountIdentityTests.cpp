@@ -185,7 +185,12 @@ TEST_F(AccountIdentity, AvatarImagesAreDownloadedCheckedAndReused)
     identity->store(service->IssueRefreshToken(id));
     identity->login();
     const std::string small = identity->getUserProfile().getAvatarPath(10);
-    EXPECT_EQ(small, io::getAppDataPath() + "/avatarAssets/" + bml::avatarFileName(url));
+    // Kept under the url's digest: no part of the url reaches the path.
+    const std::string folder = io::getAppDataPath() + "/avatarAssets/";
+    ASSERT_EQ(small.rfind(folder, 0), 0u) << small;
+    const std::string name = small.substr(folder.size());
+    EXPECT_EQ(name.size(), 40u) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdefABCDEF"), std::string::npos) << name;
     EXPECT_EQ(io::getFileSize(small), 300);
     EXPECT_NE(identity->getUserProfile().getAvatarPath(100), small);
     EXPECT_EQ(service->Count("/avatars/" + id + "-64.png"), 1u);

@@ -320,7 +320,7 @@ TEST_F(LeaderboardTest, StoredStateRoundTripsAndKeepsTheFirstOfALevel)
         return util::JSON(score.toJson()).toString();
     };
     {
-        bml::LocalStorage storage(Leaderboard::storageName(aliceId));
+        bml::LocalStorage storage("quillon_game_scores_" + aliceId);
         storage.setContent("{\"scoresToSend\":[],\"cachedScores\":[{\"rank\":1,\"score\":" + cachedScore(1) +
                            "},{\"rank\":2,\"score\":" + cachedScore(2) + "}]}");
         storage.save();

@@ -17,8 +17,8 @@ public:
 TEST(ChannelAdsManagerTest, WithoutAnIdentityItIsInert)
 {
     ClosedAds listener;
+    // No ads module: nothing is forwarded and showAd answers 0.
     lang::Ptr<channel::ChannelAdsManager> manager(new channel::ChannelAdsManager(nullptr, &listener));
-    EXPECT_FALSE(manager->hasAds());
     manager->createAd("ChannelGamingPreroll");
     manager->setTargetingParams("ChannelGamingPreroll", {{"group", "g"}});
     manager->setPlacementParams("ChannelGamingPreroll", {{"videoId", "v"}});

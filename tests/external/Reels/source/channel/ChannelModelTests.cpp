@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace
 {
@@ -18,7 +21,6 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
     }
-    static constexpr std::time_t kNoon = 1700049600; // 2023-11-15 12:00 UTC
 };
 
 TEST_F(ChannelModelTest, FreshModelIsEmpty)
@@ -39,11 +41,22 @@ TEST_F(ChannelModelTest, FreshModelIsEmpty)
     }
 }
 
+// A zone in which it is local noon, give or take half an hour.
+void UseZoneAtLocalNoon()
+{
+    const std::time_t now = std::time(nullptr);
+    const std::tm utc = *std::gmtime(&now);
+    const int behind = static_cast<int>(std::lround(utc.tm_hour + utc.tm_min / 60.0 - 12.0));
+    char zone[16];
+    std::snprintf(zone, sizeof zone, "ZZZ%+d", behind);
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
 TEST_F(ChannelModelTest, WatchStateSurvivesTheStoredText)
 {
+    UseZoneAtLocalNoon();
     ChannelModel model("");
-    std::time_t now = kNoon;
-    model.setClock([&] { return now; });
     bool first = false;
     model.markVideoWatched("G", "A", first);
     EXPECT_TRUE(first);
@@ -53,17 +66,23 @@ TEST_F(ChannelModelTest, WatchStateSurvivesTheStoredText)
     EXPECT_FALSE(model.isVideoWatched("H", a));
     EXPECT_EQ(1u, model.getWatchedVideos("H").count("A")); // H has no list of its own
 
-    now += 3600;
     model.markVideoWatched("H", "B", first);
     EXPECT_FALSE(first); // same local day
-    now += 12 * 3600;
-    model.markVideoWatched("H", "C", first);
+
+    // The last watch stored by a run 13 hours back: before midnight.
+    util::JSON stored;
+    stored.parse(model.toString());
+    stored["lastWatchedVideo"]["ts"] = std::to_string(std::time(nullptr) - 13 * 3600);
+    ChannelModel later(stored.toString(0));
+    later.markVideoWatched("H", "C", first);
     EXPECT_TRUE(first); // past midnight
 
-    model.setLastOpenedTimestamp("G", "1700000000");
-    model.setNewVideosCount("G", 4, true);
+    later.setLastOpenedTimestamp("G", "1700000000");
+    const std::time_t before = std::time(nullptr);
+    later.setNewVideosCount("G", 4, true);
+    const std::time_t after = std::time(nullptr);
 
-    ChannelModel restored(model.toString());
+    ChannelModel restored(later.toString());
     auto ids = restored.getWatchedVideoUIds("");
     ASSERT_EQ(3u, ids.size());
     EXPECT_EQ("A", ids[0].videoId);
@@ -73,7 +92,9 @@ TEST_F(ChannelModelTest, WatchStateSurvivesTheStoredText)
     EXPECT_TRUE(restored.isVideoWatched("G", a));
     EXPECT_EQ("1700000000", restored.getLastOpenedTimestamp("G"));
     EXPECT_EQ(4, restored.getNewVideosCount("G"));
-    EXPECT_EQ(std::to_string(now), restored.getLastNewVideoUpdatedTimestamp("G"));
+    const long stamp = std::stol(restored.getLastNewVideoUpdatedTimestamp("G"));
+    EXPECT_GE(stamp, static_cast<long>(before));
+    EXPECT_LE(stamp, static_cast<long>(after));
     EXPECT_TRUE(restored.hasNewVideosInfo("G"));
     EXPECT_EQ(0, restored.getVideosUntilAd()); // watched before: no ad-free start
     const int two = 2;
