@@ -458,19 +458,9 @@ void ChannelCore::loadSingleVideo(int width, int height)
         m_Requests->getVideo(
             m_VideoId, group,
             [this, group, promotions, width, height](const std::string& body) {
-                VideoInfo info;
-                try
-                {
-                    info = m_DeepLinkHandler->parsePendingVideo(group, body, promotions, kReferenceWidth,
-                                                                kReferenceHeight);
-                }
-                catch (const std::exception&)
-                {
-                    if (m_Listener)
-                        m_Listener->onChannelLoadFailed();
-                    return;
-                }
-                playSingleVideo(info, width, height);
+                playSingleVideo(
+                    m_DeepLinkHandler->parsePendingVideo(group, body, promotions, kReferenceWidth, kReferenceHeight),
+                    width, height);
             },
             [this] {
                 if (m_Listener)
@@ -521,19 +511,13 @@ void ChannelCore::onSingleVideoReceived(const std::string& group, const std::str
 {
     if (!m_DeepLinkHandler->hasPendingDeepLink())
         return;
-    try
+    const VideoInfo info =
+        m_DeepLinkHandler->parsePendingVideo(group, body, m_Config->isPromoEnabledIos(),
+                                             m_Config->getPromoReferenceWidth(), m_Config->getPromoReferenceHeight());
+    if (!info.groupId.empty() && !info.id.empty() && !info.contentUrl.empty())
     {
-        const VideoInfo info =
-            m_DeepLinkHandler->parsePendingVideo(group, body, m_Config->isPromoEnabledIos(),
-                                                 m_Config->getPromoReferenceWidth(), m_Config->getPromoReferenceHeight());
-        if (!info.groupId.empty() && !info.id.empty() && !info.contentUrl.empty())
-        {
-            const PendingDeepLink pending = m_DeepLinkHandler->getPendingDeepLink();
-            playSingleVideo(info, pending.width, pending.height);
-        }
-    }
-    catch (const std::exception&)
-    {
+        const PendingDeepLink pending = m_DeepLinkHandler->getPendingDeepLink();
+        playSingleVideo(info, pending.width, pending.height);
     }
     m_DeepLinkHandler->clearPendingDeepLink();
 }
