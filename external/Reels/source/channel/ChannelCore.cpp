@@ -11,6 +11,7 @@
 #include "external/Reels/source/channel/ChannelUtils.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/String.h"
 #include "Basalt/source/pf/Launcher.h"
 #include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Callbacks.h"
@@ -322,7 +323,7 @@ bool ChannelCore::handleDeepLink(const std::string&, const std::string& link)
 {
     if (link.rfind(names::kDeepLinkPrefix, 0) != 0)
         return false;
-    const std::vector<std::string> parts = split(link, '/');
+    const std::vector<std::string> parts = lang::split(link, "/");
     const auto part = [&parts](size_t index) { return index < parts.size() ? parts[index] : std::string(); };
     m_OpenStartTime = std::time(nullptr);
     m_PlayerFlag = false;
