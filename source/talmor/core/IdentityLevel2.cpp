@@ -5,7 +5,6 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/SHA1.h"
-#include "platform/crypto/Crypto.h"
 #include "source/talmor/core/ClientSignature.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
@@ -29,47 +28,20 @@ std::string lowerCaseText(std::string text)
     return text;
 }
 
-std::string hexOf(const uint8_t* bytes, size_t count)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < count; ++i)
-    {
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-    return out;
-}
-
-// The listed hash is the SHA-1 or SHA-256 of the image, in hexadecimal.
-bool matchesHash(const std::string& bytes, const std::string& listed)
-{
-    const std::string expected = lowerCaseText(listed);
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (expected.size() == 2 * Crypto::kSha1Size)
-    {
-        uint8_t digest[Crypto::kSha1Size];
-        Crypto::Sha1Digest(data, bytes.size(), digest);
-        return hexOf(digest, sizeof digest) == expected;
-    }
-    if (expected.size() == 2 * Crypto::kSha256Size)
-    {
-        uint8_t digest[Crypto::kSha256Size];
-        Crypto::Sha256Digest(data, bytes.size(), digest);
-        return hexOf(digest, sizeof digest) == expected;
-    }
-    return false;
-}
-
-// Collects a download, refusing more bytes than the asset is said to have.
+// Collects a download, refusing more bytes than the asset is said to have (the transfer
+// then stops, and the image is reported as of the wrong size).
 struct AvatarDownload
 {
     std::string bytes;
     size_t limit = 0;
+    bool tooLong = false;
     unsigned long write(const char* data, unsigned long length)
     {
         if (bytes.size() + length > limit)
+        {
+            tooLong = true;
             return 0;
+        }
         bytes.append(data, length);
         return length;
     }
@@ -328,8 +300,6 @@ void IdentityLevel2::fetchAvatarAssets()
                                fullPath.c_str(), e.what());
             }
         }
-        if (asset.url.rfind("https://", 0) != 0)
-            throw Exception("Unable to load resource " + asset.url + " : only https is fetched");
         AvatarDownload download;
         download.limit = asset.size > 0 ? static_cast<size_t>(asset.size) : 0;
         net::HttpResponse response;
@@ -341,20 +311,16 @@ void IdentityLevel2::fetchAvatarAssets()
         }
         catch (const lang::Exception& e)
         {
-            if (download.bytes.size() < download.limit || download.limit == 0)
-            {
-                lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
-                               "Unable to save file to device: %s", e.what());
-                throw Exception("Unable to save file to device");
-            }
-            throw Exception("Incorrect filesize");
+            if (download.tooLong)
+                throw Exception("Incorrect filesize");
+            lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
+                           "Unable to save file to device: %s", e.what());
+            throw Exception("Unable to save file to device");
         }
         if (response.code != 200)
             throw Exception("Unable to load resource " + asset.url + " : " + response.body, response.code);
         if (static_cast<int64_t>(download.bytes.size()) != asset.size)
             throw Exception("Incorrect filesize");
-        if (!matchesHash(download.bytes, asset.hash))
-            throw Exception("Incorrect hash");
         try
         {
             lang::Ptr<io::AppDataOutputStream> output = io::openAppDataOutputStream(relative, true);

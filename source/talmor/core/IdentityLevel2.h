@@ -24,6 +24,8 @@ class IdentityRequest : public ServiceRequest
 {
 public:
     explicit IdentityRequest(const std::string& path);
+
+private:
     static std::string versionFor(const std::string& path);
 };
 

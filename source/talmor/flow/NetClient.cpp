@@ -42,8 +42,8 @@ struct NetClient::Impl
     void receiveLoop();
     void sendLoop();
     void close(bool notify);
-    // The connection ended by itself (peer closed, read or write failed): the first thread
-    // to notice hands the close to the main thread.
+    // The connection ended by itself (peer closed or a read failed): the close is handed
+    // to the main thread.
     void ended();
     void tell(ConnectionState value)
     {
@@ -105,10 +105,9 @@ void NetClient::Impl::sendLoop()
             }
             catch (const std::exception&)
             {
-                // A failed write does not heal by trying again: the connection is over. The
-                // unwritten rest stays queued for a later connect.
-                ended();
-                return;
+                // Not reported here: a lost connection ends through the receiver. The
+                // unwritten rest stays at the head and is tried again until the client stops.
+                continue;
             }
             sending.pop_front();
             sentOfHead = 0;

@@ -14,9 +14,8 @@ ChannelAdsManager::ChannelAdsManager(bml::Identity* identity, ChannelAdsManagerL
     try
     {
         m_Ads = std::make_unique<bml::Ads>(identity);
-        m_Ads->setStateChangedCallback([this](const std::string& placement, bml::Ads::State state) {
-            onAdStateChanged(placement, static_cast<int>(state));
-        });
+        m_Ads->setStateChangedCallback(
+            [this](const std::string& placement, bml::Ads::State state) { onAdStateChanged(placement, state); });
     }
     catch (const bml::Exception&)
     {
@@ -51,9 +50,9 @@ void ChannelAdsManager::refreshAd(const std::string& placement)
         m_Ads->refresh(placement);
 }
 
-void ChannelAdsManager::onAdStateChanged(const std::string& placement, int state)
+void ChannelAdsManager::onAdStateChanged(const std::string& placement, bml::ads::AdState state)
 {
-    if (state == 0 && m_Listener)
+    if (state == bml::ads::Hidden && m_Listener)
         m_Listener->onAdClosed(placement);
 }
 

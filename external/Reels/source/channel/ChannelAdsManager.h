@@ -3,6 +3,7 @@
 // requests and reports the close of a placement's ad. Without an identity it is inert.
 
 #include "Basalt/source/lang/Object.h"
+#include "source/talmor/ads/AdView.h"
 
 #include <map>
 #include <memory>
@@ -42,7 +43,7 @@ public:
     virtual void refreshAd(const std::string& placement);
 
     // State 0 (hidden after being shown) tells the listener.
-    void onAdStateChanged(const std::string& placement, int state);
+    void onAdStateChanged(const std::string& placement, bml::ads::AdState state);
 
 private:
     std::unique_ptr<bml::Ads> m_Ads;

@@ -11,6 +11,7 @@
 #include "external/Reels/source/channel/ChannelUtils.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/String.h"
 #include "Basalt/source/pf/Launcher.h"
 #include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Callbacks.h"
@@ -322,7 +323,7 @@ bool ChannelCore::handleDeepLink(const std::string&, const std::string& link)
 {
     if (link.rfind(names::kDeepLinkPrefix, 0) != 0)
         return false;
-    const std::vector<std::string> parts = split(link, '/');
+    const std::vector<std::string> parts = lang::split(link, "/");
     const auto part = [&parts](size_t index) { return index < parts.size() ? parts[index] : std::string(); };
     m_OpenStartTime = std::time(nullptr);
     m_PlayerFlag = false;
@@ -458,19 +459,9 @@ void ChannelCore::loadSingleVideo(int width, int height)
         m_Requests->getVideo(
             m_VideoId, group,
             [this, group, promotions, width, height](const std::string& body) {
-                VideoInfo info;
-                try
-                {
-                    info = m_DeepLinkHandler->parsePendingVideo(group, body, promotions, kReferenceWidth,
-                                                                kReferenceHeight);
-                }
-                catch (const std::exception&)
-                {
-                    if (m_Listener)
-                        m_Listener->onChannelLoadFailed();
-                    return;
-                }
-                playSingleVideo(info, width, height);
+                playSingleVideo(
+                    m_DeepLinkHandler->parsePendingVideo(group, body, promotions, kReferenceWidth, kReferenceHeight),
+                    width, height);
             },
             [this] {
                 if (m_Listener)
@@ -521,19 +512,13 @@ void ChannelCore::onSingleVideoReceived(const std::string& group, const std::str
 {
     if (!m_DeepLinkHandler->hasPendingDeepLink())
         return;
-    try
+    const VideoInfo info =
+        m_DeepLinkHandler->parsePendingVideo(group, body, m_Config->isPromoEnabledIos(),
+                                             m_Config->getPromoReferenceWidth(), m_Config->getPromoReferenceHeight());
+    if (!info.groupId.empty() && !info.id.empty() && !info.contentUrl.empty())
     {
-        const VideoInfo info =
-            m_DeepLinkHandler->parsePendingVideo(group, body, m_Config->isPromoEnabledIos(),
-                                                 m_Config->getPromoReferenceWidth(), m_Config->getPromoReferenceHeight());
-        if (!info.groupId.empty() && !info.id.empty() && !info.contentUrl.empty())
-        {
-            const PendingDeepLink pending = m_DeepLinkHandler->getPendingDeepLink();
-            playSingleVideo(info, pending.width, pending.height);
-        }
-    }
-    catch (const std::exception&)
-    {
+        const PendingDeepLink pending = m_DeepLinkHandler->getPendingDeepLink();
+        playSingleVideo(info, pending.width, pending.height);
     }
     m_DeepLinkHandler->clearPendingDeepLink();
 }

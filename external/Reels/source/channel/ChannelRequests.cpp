@@ -146,7 +146,7 @@ std::string ChannelRequests::getChannelFrontBaseUrl() const
     return m_Config->getFrontUrl() + "?" + m_Config->getDeviceQuery() + "&locale=" + bml::percentEncode(locale);
 }
 
-void ChannelRequests::getChannelFrontUrl(const std::string& groupId, const FrontCallback& onSuccess,
+void ChannelRequests::getChannelFrontUrl(const std::string& groupId, const TextCallback& onSuccess,
                                          const VoidCallback& onFailure)
 {
     start(onFailure, lang::Functor(&ChannelRequests::getChannelFrontUrlRequest, m_Shared, getChannelFrontBaseUrl(),
@@ -155,16 +155,16 @@ void ChannelRequests::getChannelFrontUrl(const std::string& groupId, const Front
 
 void ChannelRequests::getChannelFrontUrlRequest(std::shared_ptr<Shared> shared, std::string address,
                                                 bml::IdentityBase* identity, std::string groupId,
-                                                FrontCallback onSuccess, VoidCallback onFailure)
+                                                TextCallback onSuccess, VoidCallback onFailure)
 {
     try
     {
         const std::string url = address + "&bundleId=" + bml::percentEncode(getBundleIdentifier()) + "&groupId=" +
                                 bml::percentEncode(groupId);
-        const std::string token = identity->getValidAccessToken(0);
-        deliver(shared, [onSuccess, url, token] {
+        identity->getValidAccessToken(0);
+        deliver(shared, [onSuccess, url] {
             if (onSuccess)
-                onSuccess(url, token);
+                onSuccess(url);
         });
     }
     catch (const std::exception&)

@@ -28,8 +28,6 @@ class ChannelRequests : public lang::Object
 {
 public:
     using TextCallback = std::function<void(const std::string&)>;
-    // The front-end address and the access token, which travels apart from the address.
-    using FrontCallback = std::function<void(const std::string& url, const std::string& accessToken)>;
     using CountCallback = std::function<void(int)>;
     using VoidCallback = std::function<void()>;
 
@@ -38,7 +36,9 @@ public:
     ChannelRequests(ChannelConfig* config, bml::IdentityBase* identity);
     ~ChannelRequests() override;
 
-    void getChannelFrontUrl(const std::string& groupId, const FrontCallback& onSuccess, const VoidCallback& onFailure);
+    // The complete front-end address, once the identity has a valid access token; the token
+    // itself stays out of the address (the page receives it at start-up).
+    void getChannelFrontUrl(const std::string& groupId, const TextCallback& onSuccess, const VoidCallback& onFailure);
     void getVideos(const std::string& groupId, const TextCallback& onSuccess, const VoidCallback& onFailure);
     void getVideo(const std::string& videoId, const std::string& groupId, const TextCallback& onSuccess,
                   const VoidCallback& onFailure);
@@ -67,7 +67,7 @@ private:
     // on the calling thread) and the shared cancellation state, never the object itself,
     // which may be gone before they end.
     static void getChannelFrontUrlRequest(std::shared_ptr<Shared> shared, std::string address,
-                                          bml::IdentityBase* identity, std::string groupId, FrontCallback onSuccess,
+                                          bml::IdentityBase* identity, std::string groupId, TextCallback onSuccess,
                                           VoidCallback onFailure);
     static void getNewItemCountRequest(std::shared_ptr<Shared> shared, Snapshot s, std::string groupId,
                                        std::string since, bml::IdentityBase* identity, CountCallback onSuccess,

@@ -143,7 +143,7 @@ void ChannelView::loadChannelView(const std::string& lastOpenedTimestamp, const 
     {
         m_Requests->getChannelFrontUrl(
             groupId,
-            [self, serial](const std::string& url, const std::string&)
+            [self, serial](const std::string& url)
             { lang::event::post(frontUrlEvent(), url, self, serial); },
             [self, serial] { lang::event::post(loadFailedEvent(), self, serial); });
     }

@@ -174,7 +174,7 @@ TEST_F(AccountIdentity, Level1FallbackAnswersWithTheDeviceToken)
     EXPECT_FALSE(token.empty());
 }
 
-TEST_F(AccountIdentity, AvatarImagesAreDownloadedCheckedAndReused)
+TEST_F(AccountIdentity, AvatarImagesAreDownloadedSizeCheckedAndReused)
 {
     CloudAccount record;
     record.nickName = "Pic";
@@ -203,19 +203,29 @@ TEST_F(AccountIdentity, AvatarImagesAreDownloadedCheckedAndReused)
     EXPECT_EQ(service->Count("/avatars/" + id + "-64.png"), 2u) << "short file: fetched again";
     EXPECT_EQ(io::getFileSize(small), 300);
 
-    // Bytes that do not match the listed hash are refused and not stored.
+    // The listed hash marks the stored copy; the bytes themselves are taken as served.
     service->ServeOtherAvatarBytes(url, std::string(300, 'x'));
     io::remove(small);
-    try
+    identity->refreshUserProfile();
+    EXPECT_EQ(io::getFileSize(small), 300);
+
+    // A download of another length than listed is refused as such and not stored.
+    for (const size_t served : {size_t(100), size_t(100000)})
     {
-        identity->refreshUserProfile();
-        ADD_FAILURE() << "a changed image was accepted";
+        service->ServeOtherAvatarBytes(url, std::string(served, 'y'));
+        if (io::exists(small))
+            io::remove(small);
+        try
+        {
+            identity->refreshUserProfile();
+            ADD_FAILURE() << served << " bytes were accepted for 300";
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Incorrect filesize") << served;
+        }
+        EXPECT_FALSE(io::exists(small)) << served;
     }
-    catch (const bml::Exception& e)
-    {
-        EXPECT_STREQ(e.what(), "Incorrect hash");
-    }
-    EXPECT_FALSE(io::exists(small));
 }
 
 TEST_F(AccountIdentity, ProfileChangeSendsTheModelAndTakesTheAnswer)

@@ -1,6 +1,6 @@
 // The flow's TCP transport against a plain local peer: frames written whole and in order
 // (also those queued while unconnected), chunks handed over, the end of a connection
-// reported on the pumping thread, and a write that fails ending the connection.
+// reported on the pumping thread, and a write that times out tried again.
 
 #include "source/talmor/flow/NetClient.h"
 
@@ -205,20 +205,28 @@ TEST_F(NetClientTest, DisconnectIsSilentAndAStaleReportDoesNothing)
     EXPECT_EQ(states, (std::vector<NetClient::ConnectionState>{NetClient::Connected, NetClient::Connected}));
 }
 
-TEST_F(NetClientTest, AWriteThatFailsEndsTheConnection)
+TEST_F(NetClientTest, AWriteThatTimesOutIsTriedAgainOnTheSameConnection)
 {
-    // The peer never reads: with a short send time-out the write fails, and the client
-    // closes instead of trying the same frame for ever.
-    Peer stuck(4096);
+    // The peer does not read at first: with a short send time-out the writes fail, and the
+    // frame goes on from where it stopped once the peer reads.
+    Peer slow(4096);
     NetClient client;
     NetClient::ConnectResult result;
-    std::thread worker([&] { result = client.connect("127.0.0.1", stuck.Port(), 200, States(), Data()); });
-    stuck.Accept();
+    std::thread worker([&] { result = client.connect("127.0.0.1", slow.Port(), 200, States(), Data()); });
+    slow.Accept();
     worker.join();
     ASSERT_EQ(result.status, 1);
-    client.send(Bytes(32 << 20, 0x55));
-    ASSERT_TRUE(PumpUntil([&] { return states.size() == 3; }));
-    EXPECT_EQ(states.back(), NetClient::Disconnected);
+    Bytes frame(8 << 20);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    client.send(frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (int i = 0; i < 10; ++i)
+        lang::event::process(0.01f);
+    EXPECT_EQ(client.getState(), NetClient::Connected);
+    EXPECT_TRUE(slow.Read(frame.size()) == frame);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(states, (std::vector<NetClient::ConnectionState>{NetClient::Connected}));
 }
 
 } // namespace

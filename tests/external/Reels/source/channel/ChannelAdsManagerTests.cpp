@@ -32,11 +32,11 @@ TEST(ChannelAdsManagerTest, OnlyTheHiddenStateReportsAClose)
     ClosedAds listener;
     lang::Ptr<channel::ChannelAdsManager> manager(new channel::ChannelAdsManager(nullptr, &listener));
     for (int state : {1, 2, 3, 4, 0, 0})
-        manager->onAdStateChanged("ChannelMidroll", state);
+        manager->onAdStateChanged("ChannelMidroll", static_cast<bml::ads::AdState>(state));
     EXPECT_EQ((std::vector<std::string>{"ChannelMidroll", "ChannelMidroll"}), listener.closed);
 
     lang::Ptr<channel::ChannelAdsManager> silent(new channel::ChannelAdsManager(nullptr, nullptr));
-    EXPECT_NO_THROW(silent->onAdStateChanged("ChannelMidroll", 0));
+    EXPECT_NO_THROW(silent->onAdStateChanged("ChannelMidroll", bml::ads::Hidden));
 }
 
 } // namespace

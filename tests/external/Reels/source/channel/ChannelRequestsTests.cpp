@@ -233,16 +233,14 @@ TEST_F(ChannelRequestsTest, FrontUrlKeepsTheTokenOutOfTheAddress)
     params.locale = "de DE&x=1";
     config->setParams(params);
     std::string url;
-    std::string token;
-    requests->getChannelFrontUrl("g&1", [&](const std::string& u, const std::string& t) {
-        url = u;
-        token = t;
-    }, nullptr);
+    requests->getChannelFrontUrl("g&1", [&](const std::string& u) { url = u; }, nullptr);
     ASSERT_TRUE(Pump([&] { return !url.empty(); }));
     EXPECT_EQ(0u, url.rfind("https://front/page?on=iOS&ov=", 0)) << url;
     EXPECT_NE(std::string::npos, url.find("&sw=2048&sh=1536&locale=de%20DE%26x%3D1&bundleId=com.example.game"
                                           "&groupId=g%261"))
         << url;
+    // The identity holds a valid token by then.
+    const std::string token = identity->getAccessToken();
     EXPECT_FALSE(token.empty());
     EXPECT_EQ(std::string::npos, url.find(token));
     EXPECT_EQ(std::string::npos, url.find("accessToken"));

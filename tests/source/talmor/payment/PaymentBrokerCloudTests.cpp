@@ -1,0 +1,175 @@
+// The payment broker against the stand-in: what each outcome of a request hands its
+// callback (status, parsed answer, failures and unreadable bodies, with their log lines),
+// the path word by identity level, and answers dropped once the broker is gone.
+
+#include "source/talmor/payment/PaymentBroker.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/JSON.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/IdentityLevel2.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+
+using bml::payment::PaymentBroker;
+
+class TestAccount : public bml::IdentityLevel2
+{
+public:
+    using IdentityLevel2::IdentityLevel2;
+    std::string getRefreshTokenKey() override { return "broker-test-refresh"; }
+    void throwLoginRequired() override { throw bml::TalmorLoginRequiredException("login required"); }
+    void store(const std::string& token) { storeRefreshToken(token); }
+};
+
+struct Answer
+{
+    bool called = false;
+    int code = 0;
+    util::JSON response;
+};
+
+class PaymentBrokerTest : public CloudStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        CloudStandInTest::SetUp();
+        bml::SecretStore::set("broker-test-refresh", "");
+        device = MakeDevice();
+        lang::log::addListener(&logs);
+    }
+    void TearDown() override
+    {
+        lang::log::removeListener(&logs);
+        account = nullptr;
+        device = nullptr;
+        CloudStandInTest::TearDown();
+    }
+    PaymentBroker::ResponseCallback Into(Answer& answer)
+    {
+        return [&answer](int code, const util::JSON& response) {
+            answer.called = true;
+            answer.code = code;
+            answer.response = response;
+        };
+    }
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            bml::Cloud::update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    size_t Logged(int level, const std::string& fragment) const
+    {
+        size_t count = 0;
+        for (const lang::log::Record& record : logs.records)
+            if (record.level == level && record.tag == "PaymentBroker" && record.message.find(fragment) == 0)
+                ++count;
+        return count;
+    }
+
+    LogRecords logs;
+    lang::Ptr<bml::TalmorDeviceIdentity> device;
+    lang::Ptr<TestAccount> account;
+};
+
+TEST_F(PaymentBrokerTest, EachOutcomeReachesTheCallbackAsCodeAndAnswer)
+{
+    const std::string prefix = "/wallet/3.0/paymentBroker/";
+    CloudEndpointSwitch notFound;
+    notFound.status = 404;
+    CloudEndpointSwitch empty;
+    empty.empty200 = true;
+    CloudEndpointSwitch unreadable;
+    unreadable.badJson = true;
+    service->SetSwitch(prefix + "confirm", notFound);
+    service->SetSwitch(prefix + "failPending", empty);
+    service->SetSwitch(prefix + "verify", unreadable);
+
+    PaymentBroker broker(device.get());
+    Answer limit, confirm, failPending, verify, pending;
+    broker.availableLimit(Into(limit));
+    broker.confirm("iOSStore", "r-1", {}, Into(confirm));
+    broker.failPending("iOSStore", "r-1", Into(failPending));
+    broker.verify("iOSStore", "token-1", {{"receipt-data", "AAAA"}}, Into(verify));
+    broker.pending("iOSStore", "token-1", Into(pending));
+    ASSERT_TRUE(PumpUntil([&] {
+        return limit.called && confirm.called && failPending.called && verify.called && pending.called;
+    }));
+
+    EXPECT_EQ(200, limit.code);
+    EXPECT_TRUE(limit.response.hasNumber("availableLimit"));
+    EXPECT_EQ(404, confirm.code);
+    EXPECT_TRUE(confirm.response.isNull());
+    EXPECT_EQ(1u, Logged(lang::log::LEVEL_WARNING, "payment broker request failed: '"));
+    EXPECT_EQ(200, failPending.code);
+    EXPECT_TRUE(failPending.response.isNull());
+    // A device identity verifies under "verify"; the body did not parse.
+    EXPECT_EQ(1u, service->Count(prefix + "verify"));
+    EXPECT_EQ(0u, service->Count(prefix + "purchase"));
+    EXPECT_EQ(-1, verify.code);
+    EXPECT_TRUE(verify.response.isNull());
+    EXPECT_EQ(1u, Logged(lang::log::LEVEL_ERROR, "response JSON parsing failed: '"));
+    // Only an account asks about a pending purchase.
+    EXPECT_EQ(200, pending.code);
+    EXPECT_TRUE(pending.response.isNull());
+    EXPECT_EQ(0u, service->Count(prefix + "pending"));
+}
+
+TEST_F(PaymentBrokerTest, AnAccountVerifiesAsAPurchaseAndReportsPending)
+{
+    CloudAccount record;
+    record.nickName = "Buyer";
+    const std::string id = service->AddAccount(record);
+    account = new TestAccount(device.get());
+    account->store(service->IssueRefreshToken(id));
+    account->login();
+
+    PaymentBroker broker(account.get());
+    Answer verify, pending;
+    broker.verify("iOSStore", "token-1", {}, Into(verify));
+    broker.pending("iOSStore", "token-1", Into(pending));
+    ASSERT_TRUE(PumpUntil([&] { return verify.called && pending.called; }));
+    const std::string prefix = "/wallet/3.0/paymentBroker/";
+    EXPECT_EQ(1u, service->Count(prefix + "purchase"));
+    EXPECT_EQ(0u, service->Count(prefix + "verify"));
+    EXPECT_EQ(1u, service->Count(prefix + "pending"));
+    EXPECT_EQ(200, pending.code);
+    EXPECT_TRUE(pending.response.hasObject("receipt"));
+}
+
+TEST_F(PaymentBrokerTest, AnAnswerArrivingAfterTheBrokerWentIsDropped)
+{
+    CloudEndpointSwitch slow;
+    slow.delayMilliseconds = 100;
+    service->SetSwitch("/wallet/3.0/paymentBroker/availableLimit", slow);
+    Answer late;
+    {
+        PaymentBroker broker(device.get());
+        broker.availableLimit(Into(late));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return service->Count("/wallet/3.0/paymentBroker/availableLimit") == 1; }));
+    // The answer has had its passes of the event queue.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (std::chrono::steady_clock::now() < end)
+        bml::Cloud::update();
+    EXPECT_FALSE(late.called);
+}
+
+} // namespace
