@@ -64,6 +64,8 @@ class Klass:
         self.native = native
         self.nulltext = attrs.get("nulltext", native + " const & type is null")
         self.director = "director" in attrs
+        # derivedquery: the director proxy has SwigDerivedClassHasMethod.
+        self.derived_query = "derivedquery" in attrs
         # The proxy this one derives from: the native object converts to the base's type.
         self.base = attrs.get("base")
         # A binding service object: the managed wrapper raises its use count.
@@ -155,7 +157,7 @@ class Description:
 
 
 SCALARS = {"void", "int", "uint", "byte", "bool", "long32", "int64", "double", "float", "string", "outstring"}
-GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr", "enum"}
+GENERIC = {"ptr", "ref", "copy", "handle", "fnptr", "enum"}
 # Field kinds whose accessors cannot fail: a value passed by value.
 FIELD_SCALARS = {"int", "uint", "byte", "bool", "long32", "int64", "double", "float", "enum"}
 
@@ -328,6 +330,8 @@ def check(desc):
         hooks = {h.name for h in k.hooks()}
         if hooks and not k.director:
             raise DescriptionError(f"{k.line}: {k.name} has hooks but is no director")
+        if k.derived_query and not k.director:
+            raise DescriptionError(f"{k.line}: {k.name} asks for derivedquery but is no director")
         if k.base is not None and not isinstance(desc.klass(k.base), Klass):
             raise DescriptionError(f"{k.line}: {k.name} derives from unknown class {k.base}")
         for i, h in enumerate(k.hooks()):
@@ -441,13 +445,12 @@ def native_result_type(kind):
         "ptr": "void*",
         "ref": "void*",
         "copy": "void*",
-        "fresh": "void*",
         "enum": "int32_t",
     }[kind]
 
 
 def managed_type(desc, kind, arg, as_result=False):
-    if kind in ("ptr", "ref", "copy", "fresh"):
+    if kind in ("ptr", "ref", "copy"):
         target = desc.klass(arg)
         return f"{target.name}*"
     if kind == "enum" and desc.managed_enum(arg) is not None:
@@ -729,7 +732,7 @@ class NativeWriter:
             return f"return Swig::StringResult({expr});"
         if kind == "bool":
             return f"return ({expr}) ? 1u : 0u;"
-        if kind in ("ptr", "ref", "fresh"):
+        if kind in ("ptr", "ref"):
             return f"return const_cast<void*>(static_cast<const void*>({expr}));"
         if kind == "copy":
             return f"return new {native_type_of_class(self.desc, arg)}({expr});"
@@ -1331,7 +1334,7 @@ class ManagedWriter:
                  "    ZZ_IMPLEMENTS(System::IDisposable);", "", "public:",
                  "    ZZ_FIELD(void*, swigCPtr);", "    ZZ_FIELD(bool, swigCMemOwn);"]
         for i in range(director_slots):
-            d.append(f"    ZZ_FIELD(System::Delegate*, swigDelegate{i});")
+            d.append(f"    ZZ_FIELD(SwigDelegate{name}_{i}*, swigDelegate{i});")
         d += [f"    // The internal constructor: a proxy over cPtr, owning it when cMemoryOwn.",
               f"    static {name}* Wrap(void* cPtr, bool cMemoryOwn);",
               f"    static void* getCPtr({name}* obj);",
@@ -1354,9 +1357,9 @@ class ManagedWriter:
             connect = "    self->SwigDirectorConnect();\n"
         delete = ""
         if klass is not None and klass.service:
-            # A service made for this caller alone: its wrapper gives back the one use.
-            delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
-                      f"            BmlPINVOKE::{name}_release(swigCPtr);\n        }}\n")
+            # A service wrapper's own Dispose makes no native call: nothing managed releases a
+            # service, and the base's Dispose deletes only what the wrapper owns.
+            pass
         elif delete_entry:
             delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
                       f"            BmlPINVOKE::{stub_name(delete_entry)}(swigCPtr);\n        }}\n")
@@ -1378,7 +1381,7 @@ class ManagedWriter:
                 f"    Bml::detail::FinalizeProxy(self, [](System::Object* o) {{ static_cast<{name}*>(o)->Dispose(); }});\n}}\n")
 
     def mtype(self, kind, arg, klass=None):
-        if kind in ("ptr", "ref", "copy", "fresh"):
+        if kind in ("ptr", "ref", "copy"):
             return f"{arg}*"
         if kind == "handle" and klass is not None:
             # The callback type of the hook the delegate is bound to.
@@ -1412,7 +1415,7 @@ class ManagedWriter:
             return f"Bml::detail::WrapBorrowed<{arg}>({expr})"
         if kind == "ref":
             return f"{arg}::Wrap({expr}, false)"
-        if kind in ("copy", "fresh"):
+        if kind == "copy":
             return f"Bml::detail::WrapOwned<{arg}>({expr})"
         if kind == "enum" and self.desc.managed_enum(arg) is not None:
             return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
@@ -1508,10 +1511,11 @@ class ManagedWriter:
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True, set_check)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")
-            # Whether a class derived from this director declares the method itself.
-            d.append("    bool SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount);")
-            defs.append(f"bool {k.name}::SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount)\n{{\n"
-                        f"    return Bml::detail::DerivedClassHasMethod(this, Managed::ClassOf<{k.name}>(), methodName, parameterCount);\n}}\n")
+            if k.derived_query:
+                # Whether a class derived from this director declares the method itself.
+                d.append("    bool SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount);")
+                defs.append(f"bool {k.name}::SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount)\n{{\n"
+                            f"    return Bml::detail::DerivedClassHasMethod(this, Managed::ClassOf<{k.name}>(), methodName, parameterCount);\n}}\n")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
             for h in hooks:
@@ -1561,8 +1565,8 @@ class ManagedWriter:
                             f"    void* args[] = {{{', '.join(refs + ['nullptr'])}}};\n"
                             f"    {call};\n}}\n")
                 slot_type = f"SwigDelegate{k.name}_{h.slot}"
-                connect.append(f"    swigDelegate{h.slot} = Managed::CreateDelegate(Managed::ClassOf<{slot_type}>(), nullptr,\n"
-                               f"        Managed::FindMethod(Managed::ClassOf<{k.name}>(), \"SwigDirector{h.managed}\", {len(mtypes)}, 0));")
+                connect.append(f"    swigDelegate{h.slot} = static_cast<{slot_type}*>(Managed::CreateDelegate(Managed::ClassOf<{slot_type}>(), nullptr,\n"
+                               f"        Managed::FindMethod(Managed::ClassOf<{k.name}>(), \"SwigDirector{h.managed}\", {len(mtypes)}, 0)));")
                 connect.append(f"    void* hook{h.slot} = reinterpret_cast<void*>(\n"
                                f"        Managed::NativeCallable<{nresult}({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
                 pointers.append(f"hook{h.slot}")

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -249,14 +250,39 @@ TEST_F(Delegates, AnInternalConstructorConnectsItsSlotsAlsoOverANullPointer)
     TestDevice* device = TestDevice::Wrap(nullptr, false);
     EXPECT_NE(device->swigDelegate0, nullptr);
     Channel* channel = Channel::Wrap(nullptr, false);
-    for (System::Delegate* slot : {channel->swigDelegate0, channel->swigDelegate1, channel->swigDelegate2})
+    for (System::Delegate* slot :
+         std::initializer_list<System::Delegate*>{channel->swigDelegate0, channel->swigDelegate1, channel->swigDelegate2})
         EXPECT_NE(slot, nullptr);
     ServiceAds* ads = ServiceAds::Wrap(nullptr, false);
-    for (System::Delegate* slot :
-         {ads->swigDelegate0, ads->swigDelegate1, ads->swigDelegate2, ads->swigDelegate3, ads->swigDelegate4})
+    for (System::Delegate* slot : std::initializer_list<System::Delegate*>{
+             ads->swigDelegate0, ads->swigDelegate1, ads->swigDelegate2, ads->swigDelegate3, ads->swigDelegate4})
         EXPECT_NE(slot, nullptr);
     EXPECT_EQ(Ads::getCPtr(ads), nullptr);
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
+}
+
+TEST_F(Delegates, ADirectorsSlotFieldsHaveTheirSlotsDelegateTypes)
+{
+    struct Case
+    {
+        Managed::Class* klass;
+        const char* name;
+        int slots;
+    };
+    for (const Case& c : {Case{Managed::ClassOf<ServiceAssets>(), "ServiceAssets", 4},
+                          Case{Managed::ClassOf<ServiceFriends>(), "ServiceFriends", 8},
+                          Case{Managed::ClassOf<ServiceFriendsCache>(), "ServiceFriendsCache", 1},
+                          Case{Managed::ClassOf<ServiceMailbox>(), "ServiceMailbox", 6},
+                          Case{Managed::ClassOf<ServiceMessaging>(), "ServiceMessaging", 12},
+                          Case{Managed::ClassOf<Flow>(), "Flow", 6}, Case{Managed::ClassOf<Channel>(), "Channel", 3}})
+        for (int i = 0; i < c.slots; ++i)
+        {
+            const std::string field = "swigDelegate" + std::to_string(i);
+            const Managed::Field* found = Managed::FindField(c.klass, field.c_str());
+            ASSERT_NE(found, nullptr) << c.name << "." << field;
+            EXPECT_EQ(Managed::GetTypeName(found->m_Type), "Bml.SwigDelegate" + std::string(c.name) + "_" + std::to_string(i))
+                << c.name << "." << field;
+        }
 }
 
 TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)

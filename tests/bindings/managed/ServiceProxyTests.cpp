@@ -67,6 +67,23 @@ private:
     std::vector<bml::Service*> m_Released;
 };
 
+// A network-time service that counts its destruction.
+class CountedNetworkTime : public SwigDirector_ServiceNetworkTime
+{
+public:
+    CountedNetworkTime(const std::weak_ptr<bml::ServiceListener>& listener, int& destroyed)
+        : SwigDirector_ServiceNetworkTime(nullptr, listener, "key"), m_Destroyed(destroyed)
+    {
+    }
+    ~CountedNetworkTime() override { ++m_Destroyed; }
+
+private:
+    int& m_Destroyed;
+};
+
+// Whether the proxy asks derived classes for their methods.
+template <class T> constexpr bool kAsksDerivedClasses = requires(T* t) { t->SwigDerivedClassHasMethod(nullptr, 0); };
+
 class Services : public BindingFixture
 {
 protected:
@@ -119,6 +136,24 @@ TEST_F(Services, WrapperRetainsTheServiceAndHoldsItsModulePart)
     EXPECT_TRUE(listener.Released().empty());
     BmlPINVOKE::ServiceTime_release(self);
     EXPECT_EQ(listener.Released(), std::vector<bml::Service*>{self});
+}
+
+TEST_F(Services, AWrapperDisposeNeverGivesItsServiceBack)
+{
+    Listener listener;
+    int destroyed = 0;
+    auto* service = new CountedNetworkTime(listener.Weak(), destroyed);
+    ServiceNetworkTime* borrowed = ServiceNetworkTime::Wrap(service, false);
+    borrowed->Dispose();
+    EXPECT_EQ(service->getUseCount(), 1) << "a wrapper's use stays taken";
+
+    // An owning wrapper leaves its object to the base's Dispose, which deletes it once.
+    ServiceNetworkTime* owner = ServiceNetworkTime::Wrap(service, true);
+    EXPECT_EQ(service->getUseCount(), 2);
+    owner->Dispose();
+    owner->Dispose();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(listener.Released().empty()) << "no use is given back";
 }
 
 // The payment service's retain answers nothing: its wrapper and callers count on the use count
@@ -203,6 +238,17 @@ TEST_F(Services, ADirectorTellsWhetherADerivedClassDeclaresAMethod)
             << c.method << "/" << c.parameters;
     EXPECT_FALSE(Managed::New<ServiceTime>()->SwigDerivedClassHasMethod(S("Retain"), 0))
         << "the director's own methods are not a derived class's";
+
+    // Only the directors whose callers know the query have it.
+    EXPECT_TRUE((kAsksDerivedClasses<ServiceTime> && kAsksDerivedClasses<ServiceNetworkTime> &&
+                 kAsksDerivedClasses<ServicePayment> && kAsksDerivedClasses<ServiceStorage> &&
+                 kAsksDerivedClasses<ServiceNotifications> && kAsksDerivedClasses<Channel>));
+    EXPECT_FALSE(kAsksDerivedClasses<ServiceAssets>);
+    EXPECT_FALSE(kAsksDerivedClasses<ServiceFriends>);
+    EXPECT_FALSE(kAsksDerivedClasses<ServiceFriendsCache>);
+    EXPECT_FALSE(kAsksDerivedClasses<ServiceMailbox>);
+    EXPECT_FALSE(kAsksDerivedClasses<ServiceMessaging>);
+    EXPECT_FALSE(kAsksDerivedClasses<Flow>);
 }
 
 TEST_F(Services, TimeRequestAnswersThroughTheServiceContainingIt)
