@@ -22,6 +22,7 @@
 #include "game/levels/LevelLimits.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/PartConnectors.h"
+#include "game/meshes/effects/MeshEffectVisuals.h"
 #include "game/savedata/LevelDataLoader.h"
 #include "game/services/AchievementManager.h"
 #include "managed/engine/Application.h"
@@ -348,6 +349,19 @@ void LevelManager::StartRun()
     JointPlate::AddToRun(contraptionRunning);
     FinishRunItems(lockCarried);
     contraptionRunning->Save();
+    RebuildEffectVisuals();
+}
+
+void LevelManager::RebuildEffectVisuals()
+{
+    if (MeshEffectVisuals* visuals = MeshEffectVisuals::get_Instance(); ZozezEngine::IsAlive(visuals))
+        visuals->Rebuild();
+}
+
+Managed::Enumerator LevelManager::RebuildEffectVisualsNextFrame()
+{
+    co_yield nullptr;
+    RebuildEffectVisuals();
 }
 
 void LevelManager::Update()
@@ -412,6 +426,8 @@ void LevelManager::DestroyRunningContraption()
     {
         contraptionRunning->DestroyAllJoints();
         ZozezEngine::Object::Destroy(contraptionRunning->get_gameObject());
+        if (ZozezEngine::IsAlive(MeshEffectVisuals::get_Instance()) && get_isActiveAndEnabled())
+            StartCoroutine(RebuildEffectVisualsNextFrame());
     }
     contraptionRunning = nullptr;
     auto* debris = ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(LevelNames::kDebrisTag));

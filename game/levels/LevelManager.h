@@ -921,6 +921,11 @@ private:
     // The interface's mode, when there is one.
     void SetBuildUiMode(bool interactive, bool visible);
     void StartRun();
+    // The level's effect drawer, when it has one, draws only the effects it found at its last
+    // rebuild: a run's copy brings its parts' effects (and hides the design's), and the copy's
+    // end takes them away once its objects are gone, a frame later.
+    static void RebuildEffectVisuals();
+    Managed::Enumerator RebuildEffectVisualsNextFrame();
     // Starts the completion routine: controls hidden, state 8, powered parts stopped, the
     // results panel with its background and challenges, the score and the best score.
     void CompletionSequence();

@@ -50,8 +50,6 @@ public:
 
     System::String* get_TypeName();
     ZZ_METHOD(get_TypeName);
-    TypeReference* get_TypeReference() { return typeReference; }
-    ZZ_METHOD(get_TypeReference);
     void Set(System::String* name, ParameterList* list);
     ZZ_METHOD(Set);
     // The first public constructor's parameters merged with the stored list; an empty new

@@ -740,6 +740,15 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             EXPECT_GT(CountNearColour(glow, {222, 193, 103}, 12), 1500) << shot << ": the glow's area";
             EXPECT_GT(CountNearColour(glow, {202, 175, 97}, 12), 1000) << shot << ": the glow's rim";
         }
+        // l10's scaler, switched on as the run starts, shows its cone: the level's effect
+        // drawer takes in the running copy's part effects.
+        {
+            Picture cone;
+            const std::string shot = shots + "/l10-run.png";
+            ASSERT_TRUE(ReadPngPicture(shot, cone)) << shot;
+            EXPECT_GT(CountNearColour(cone, {223, 205, 142}, 12), 3000) << shot << ": the scaler's area";
+            EXPECT_GT(CountNearColour(cone, {205, 177, 98}, 12), 2500) << shot << ": its rim";
+        }
         // The ceiling over l07's start, l18's walls, l23's hanging rocks and the pit walls under
         // the cliff tops (l10's both sides, l19's far side, l28's ledge, l30's far side) show
         // their edge strip on every side that meets the backdrop, as the ground along the bottom

@@ -29,10 +29,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    JointArray* get_Joints() { return joints; }
-    ZZ_METHOD(get_Joints);
-    VisualArray* get_Visuals() { return visuals; }
-    ZZ_METHOD(get_Visuals);
 
     void Awake();
     ZZ_METHOD(Awake);
@@ -69,8 +65,6 @@ public:
     void Ctor() { ContraptionPart::Ctor(); }
     ZZ_CONSTRUCTOR(Ctor);
 
-    MeshEffect* get_Effect() { return effect; }
-    ZZ_METHOD(get_Effect);
 
     void Awake();
     ZZ_METHOD(Awake);

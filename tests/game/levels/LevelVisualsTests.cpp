@@ -21,7 +21,9 @@
 #include "game/levels/SnapshotEffect.h"
 #include "game/levels/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
+#include "game/meshes/effects/AreaConeMesh.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "game/meshes/effects/MeshEffectVisuals.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GUIElement.h"
 #include "managed/engine/Mesh.h"
@@ -586,6 +588,61 @@ protected:
         }
     }
 };
+
+// The level's effect drawer makes shapes only for the effects it finds: a run's copy brings
+// its parts' effects, and going back to building lets them go and takes the design's in again.
+TEST_F(VisualsTest, TheEffectDrawerTakesInTheRunsPartEffectsAndLetsThemGoAfterTheRun)
+{
+    ContraptionPart* prefab = nullptr;
+    for (ZozezEngine::GameObject* object : *m_Data->partPrefabs)
+        if (auto* part = object->GetComponent<ContraptionPart>(); IsAlive(part) && part->partType == 5)
+            prefab = part;
+    ASSERT_NE(nullptr, prefab);
+    prefab->get_gameObject()->AddComponent<MeshEffect>()->size = 0.5F;
+    const auto templateOf = [this](const char* name)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
+        object->AddComponent<ZozezEngine::MeshFilter>();
+        return object;
+    };
+    auto* visuals = Make("effect visuals")->AddComponent<MeshEffectVisuals>();
+    GameObject* disc = templateOf("disc template");
+    disc->AddComponent<AreaDiscMesh>();
+    visuals->discPrefab = disc;
+    GameObject* cone = templateOf("cone template");
+    cone->AddComponent<AreaConeMesh>();
+    visuals->conePrefab = cone;
+    visuals->outlinePrefab = templateOf("outline template");
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}, {1, 0, 5}});
+    const auto drawn = [visuals](MeshEffect* effect)
+    {
+        for (MeshEffect* found : *visuals->effects)
+            if (found == effect)
+                return IsAlive(effect->mainShape);
+        return false;
+    };
+    Contraption* run = level->get_ContraptionRunning();
+    ASSERT_TRUE(IsAlive(run));
+    ContraptionPart* runPart = run->FindPartAt(1, 0);
+    ASSERT_NE(nullptr, runPart);
+    MeshEffect* runEffect = runPart->GetComponent<MeshEffect>();
+    ASSERT_TRUE(drawn(runEffect)) << "the copy's effect has its shape";
+    runEffect->set_Enabled(true);
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.05);
+    EXPECT_NEAR(0.5F, runEffect->mainShape->get_localScale().x, 1e-5F) << "and grows in along its curve";
+
+    level->SetGameState(1);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    for (MeshEffect* found : *visuals->effects)
+        EXPECT_TRUE(IsAlive(found)) << "the copy's effects went with it";
+    ContraptionPart* designPart = level->get_ContraptionProto()->FindPartAt(1, 0);
+    ASSERT_NE(nullptr, designPart);
+    EXPECT_TRUE(drawn(designPart->GetComponent<MeshEffect>())) << "the design's effect is drawn again";
+}
 
 TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartAndTheZones)
 {

@@ -12,6 +12,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
+#include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 namespace SwitchedPartTests
@@ -34,9 +35,13 @@ protected:
         object->SetActive(true);
         return part;
     }
+    static SwapVisualPart::JointArray* Joints(SwapVisualPart* part)
+    {
+        return FieldOf<SwapVisualPart::JointArray*>(part, "joints");
+    }
     static bool Shown(SwapVisualPart* part, int32_t i)
     {
-        return (*part->get_Visuals())[i]->GetComponent<ZozezEngine::Renderer>()->get_enabled();
+        return (*FieldOf<SwapVisualPart::VisualArray*>(part, "visuals"))[i]->GetComponent<ZozezEngine::Renderer>()->get_enabled();
     }
 };
 
@@ -65,9 +70,9 @@ TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
     run->get_CentralPart()->get_Body()->set_isKinematic(true);
     auto* release = At<SwapVisualPart>(run, 0, 0);
     ContraptionPart* hanging = run->FindPartAt(0, -1);
-    ASSERT_NE(nullptr, (*release->get_Joints())[0]);
-    ASSERT_NE(nullptr, (*release->get_Joints())[1]);
-    EXPECT_EQ(nullptr, (*release->get_Joints())[2]) << "its two welds, then the end marker";
+    ASSERT_NE(nullptr, (*Joints(release))[0]);
+    ASSERT_NE(nullptr, (*Joints(release))[1]);
+    EXPECT_EQ(nullptr, (*Joints(release))[2]) << "its two welds, then the end marker";
     EXPECT_EQ(1, AttachCount(run, 34, 0));
 
     release->Activate();
@@ -90,7 +95,7 @@ TEST_F(SwitchedPartTest, AReleasePartCollectsNothingWithoutARunningContraption)
     built->PlacePart(0, 0, Release(), false);
     Contraption* run = Run(built);
     auto* release = At<SwapVisualPart>(run, 0, 0);
-    EXPECT_EQ(nullptr, (*release->get_Joints())[0]);
+    EXPECT_EQ(nullptr, (*Joints(release))[0]);
     EXPECT_EQ(0, AttachCount(run, 34, 0));
 }
 
@@ -104,7 +109,7 @@ TEST_F(SwitchedPartTest, TheEffectSwitchFlipsItsVisualsAndEffect)
     part->onVisual = on;
     part->offVisual = off;
     object->SetActive(true);
-    EXPECT_EQ(effect, part->get_Effect());
+    EXPECT_EQ(effect, FieldOf<MeshEffect*>(part, "effect"));
     EXPECT_FALSE(on->get_activeSelf());
     EXPECT_TRUE(off->get_activeSelf());
     EXPECT_FALSE(part->IsPowered());
