@@ -2,19 +2,19 @@
 // the news panel's permission, the video channel screen's reactions to the channel's states,
 // and the ad overlay's fit, tap delay and content routing.
 
-#include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ScreenSize.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/cloud/CloudServices.h"
 #include "game/levels/OnlineCheck.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/NewsPanel.h"
+#include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/screens/AdOverlayController.h"
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/VideoChannelScreen.h"
-#include "game/meshes/sprites/TextureCellQuad.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"

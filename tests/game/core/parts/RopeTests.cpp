@@ -3,8 +3,8 @@
 // holds a hanging end within its length; a touch cuts it at the nearest segment (never below
 // 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it.
 
-#include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/core/parts/PartTestSupport.h"
 
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/RopePart.h"
