@@ -438,6 +438,26 @@ protected:
             m_Screen->OnKey(Str(std::string(1, c)));
     }
 
+    // Types a whole code (unless one is there) and submits it to a store that does not
+    // answer: the redemption is under way.
+    void SubmitToASilentStore()
+    {
+        static const UiManager::Store silent = {
+            [] { return 0; },
+            []() -> System::Object* { return nullptr; },
+            [] {},
+            [] { return true; },
+            [](int32_t) {},
+            [](System::String*) {},
+            [](System::String*) {},
+        };
+        UiManager::SetStore(&silent);
+        Type("ABCDEFGHIJK");
+        m_Screen->state = 0;
+        m_Screen->OnSubmit();
+        UiManager::SetStore(nullptr);
+    }
+
     std::string MessageText()
     {
         if (!IsAlive(m_Screen->messagePopup))
@@ -514,9 +534,8 @@ TEST_F(CodeEntryTest, RefusalsShowTheirMessagesAndTheScreenComesBackWhenClosed)
         m_Screen->OnSubmit(); // no provider: an error...
         EXPECT_EQ(CodeEntryScreen::kErrorKey, MessageText()) << c.code;
         m_Screen->get_gameObject()->SetActive(true);
-        m_Screen->state = 0;
-        m_Screen->SubscribeOutcome(true); // as a redemption under way
-        m_Screen->state = 1;
+        SubmitToASilentStore();
+        ASSERT_EQ(1, m_Screen->state);
         m_Hub->RaiseScreenEvent(27);
         EXPECT_EQ(1, m_Screen->state) << "the shared screen event is no refusal";
         m_Hub->RaiseRedeemResultEvent(c.code);
@@ -539,7 +558,7 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
         Type("ABCDEFGHIJK");
         m_Screen->state = 0;
         GameProgress::SetInt(Str(ShopNames::kItemCountPrefix + std::string("5")), count, ProgressTarget::Local);
-        m_Screen->SubscribeOutcome(true);
+        SubmitToASilentStore();
         m_Hub->RaiseItemEvent(5);
         EXPECT_EQ(key, MessageText()) << count;
         EXPECT_FALSE(m_Screen->outcomeSubscribed);
@@ -549,8 +568,7 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
     ZozezEngine::Object::DestroyImmediate(m_Screen->messagePopup);
     m_Screen->messagePopup = nullptr;
     m_Screen->get_gameObject()->SetActive(true);
-    m_Screen->state = 1;
-    m_Screen->SubscribeOutcome(true);
+    SubmitToASilentStore();
     m_Hub->RaiseItemEvent(-1);
     EXPECT_EQ("<none>", MessageText());
     EXPECT_EQ(2, m_Screen->state);
