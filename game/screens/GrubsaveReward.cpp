@@ -30,9 +30,9 @@ bool ParseInt(const std::string& text, int32_t& value)
     value = int32_t(parsed);
     return true;
 }
-} // namespace
 
-std::string GrubsaveReward::SharedFilePath()
+// The shared file's path.
+std::string SharedFilePath()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
@@ -42,8 +42,9 @@ std::string GrubsaveReward::SharedFilePath()
         base = std::string(home) + "/.config";
     else
         return std::string();
-    return base + "/" + kGroupFolder + "/" + kFileName;
+    return base + "/" + GrubsaveReward::kGroupFolder + "/" + GrubsaveReward::kFileName;
 }
+} // namespace
 
 bool GrubsaveReward::ReadShared(std::string& index)
 {

@@ -26,8 +26,6 @@ public:
     static constexpr const char* kFileName = "reward";
     static constexpr int32_t kKinds = 5;
 
-    // The shared file's path.
-    static std::string SharedFilePath();
     static constexpr const char* kSharedAmount = "1";
 
     // The reward index left in the shared file, as it stands (blanks around it dropped);

@@ -35,18 +35,27 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        std::filesystem::remove(GrubsaveReward::SharedFilePath());
+        std::filesystem::remove(SharedFile());
         m_Receiver = Make("menu")->AddComponent<EventListener>();
+    }
+
+    // Where the companion game leaves its reward: the user's configuration folder (the test
+    // environment sets one), the group folder, the file.
+    static std::string SharedFile()
+    {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        return std::string(config != nullptr ? config : "") + "/" + GrubsaveReward::kGroupFolder + "/" +
+               GrubsaveReward::kFileName;
     }
 
     static void Leave(const std::string& content)
     {
-        const std::filesystem::path path = GrubsaveReward::SharedFilePath();
+        const std::filesystem::path path = SharedFile();
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << content;
     }
 
-    static bool Left() { return std::filesystem::exists(GrubsaveReward::SharedFilePath()); }
+    static bool Left() { return std::filesystem::exists(SharedFile()); }
 
     void Query(const char* method) { GrubsaveReward::Query(m_Receiver->get_gameObject(), Str(method)); }
 
@@ -55,8 +64,7 @@ protected:
 
 TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStoring)
 {
-    ASSERT_EQ(0u, GrubsaveReward::SharedFilePath().rfind(std::getenv("XDG_CONFIG_HOME"), 0))
-        << "the file lies under the user's configuration folder";
+    ASSERT_NE(nullptr, std::getenv("XDG_CONFIG_HOME")) << "the test environment's configuration folder";
     Query("OnRewardData");
     EXPECT_TRUE(Heard().empty()) << "no file, no answer";
 
@@ -135,7 +143,7 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
     {
         // A failed save keeps the file for the next start.
         GameProgress::saveBlocked = c.saveFails;
-        std::filesystem::remove(GrubsaveReward::SharedFilePath());
+        std::filesystem::remove(SharedFile());
         GameProgress::DeleteKey(Str(GrubsaveReward::kKindKey), ProgressTarget::Local);
         GameProgress::DeleteKey(Str(GrubsaveReward::kAmountKey), ProgressTarget::Local);
         if (c.file != nullptr)
