@@ -318,7 +318,10 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
 
     tile->set_Index(3);
     tile->Choose();
-    EXPECT_EQ(3, SettingsStore::GetInt(PricedTile::ChoiceKey(), -1));
+    // Stored under the current level's name followed by the suffix.
+    System::String* level = m_Flow->get_CurrentLevelName();
+    const std::string key = (level != nullptr ? Utf8(level) : std::string()) + PricedTile::kChosenSuffix;
+    EXPECT_EQ(3, SettingsStore::GetInt(Str(key.c_str()), -1));
     EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
 }
 
