@@ -234,10 +234,13 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
 
-    static void WriteShipped(const std::string& text)
+    // The configuration's shipped copy: <bundle>/Data/Raw (the streaming assets), the prefix, the name.
+    static std::string ShippedFile()
     {
-        WriteFile(s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kConfigAssetName, Protected(text));
+        return s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kConfigAssetName;
     }
+
+    static void WriteShipped(const std::string& text) { WriteFile(ShippedFile(), Protected(text)); }
 
     RemoteDataFile* NewConfigFile()
     {
@@ -377,14 +380,14 @@ TEST_F(CloudTest, AFailureNamingTheFileOrABadDownloadReadsTheShippedCopy)
 
     // A failing copy inside the streaming-assets folder is taken for the shipped one.
     LogCapture log;
-    const std::string besideShipped = Show(file->GetShippedPath()) + ".other";
+    const std::string besideShipped = ShippedFile() + ".other";
     WriteFile(besideShipped, "not a protected file");
     loaded(besideShipped);
     EXPECT_TRUE(TakeHeard().empty()) << "no fallback from inside the streaming-assets folder";
     EXPECT_EQ(1, log.Count("could not be read")) << log.Text();
     fs::remove(besideShipped);
 
-    fs::remove(Show(file->GetShippedPath()));
+    fs::remove(ShippedFile());
     fs::remove(downloaded);
     loaded(downloaded);
     EXPECT_TRUE(TakeHeard().empty()) << "the shipped copy fails too: nothing, and no endless fallback";
