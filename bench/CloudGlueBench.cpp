@@ -105,7 +105,7 @@ void BM_DataCatalogLoad(benchmark::State& state)
     static EncryptedFileReader* reader = nullptr;
     reader = EncryptedFileReader::New(password);
     TimeSideBySide(
-        state, [&] { catalog->LoadLocalCopy(); },
+        state, [&] { catalog->LoadLocalCopy(0, nullptr); },
         [&] { benchmark::DoNotOptimize(Json::Decode(reader->ReadText(path))); });
     if (!catalog->get_IsLoaded())
         state.SkipWithError("the catalog did not load");

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "game/core/BundleCache.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/flow/GameProgress.h"
@@ -33,6 +34,8 @@ void SetUp(GameData& data)
     // The boxes read their found state from the progress store (never written here).
     const std::string store = (std::filesystem::temp_directory_path() / "level-props-bench.xml").string();
     GameProgress::store = XmlDataStore::New(Managed::NewString(store.c_str()), false, Managed::NewString("bench"));
+    // No bundles to wait for: the blowers start up at once.
+    BundleCache::ready = true;
 }
 
 // Average seconds of one frame (one physics step) over the iterations' frames.

@@ -3,6 +3,8 @@
 #include "bindings/BmlDirectors.h"
 #include "bindings/native/BindingSocial.h"
 #include "bindings/native/Services.h"
+#include "source/talmor/identity/linux/LoginViewController.h"
+#include "source/talmor/social/SocialFacade.h"
 
 #include <algorithm>
 
@@ -13,6 +15,10 @@ class ServiceManager::Impl : public ServiceListener
 public:
     explicit Impl(const Params& params) : m_Self(this, null_deleter())
     {
+        // This system's sides of the SDK: the social services behind bml::Social and the
+        // login screens the login interface draws. They stay to the end of the process.
+        registerSocialServices();
+        registerLoginScreens();
         Identity::Params identity;
         identity.serverUrl = params.serverUrl;
         identity.clientId = params.clientId;

@@ -117,7 +117,7 @@ void DataCatalog::Awake()
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(Managed::CombineDelegates(
         CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(
-        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "LoadLocalCopy", 2)));
     // A catalog that comes after the login loads at once.
     if (CloudServices::get_State() == CloudServices::kStateOnline)
         Load(false);
@@ -130,11 +130,9 @@ void DataCatalog::OnDestroy()
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(Managed::RemoveDelegate(
         CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::RemoveDelegate(
-        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "LoadLocalCopy", 2)));
     if (file != nullptr)
         file->Close();
-    if (instance == this)
-        instance = nullptr;
 }
 
 void DataCatalog::add_Loaded(CloudServicesEvent* handler)
@@ -152,7 +150,7 @@ void DataCatalog::OnLoggedIn()
     Load(false);
 }
 
-void DataCatalog::OnLoginFailed(int32_t, System::String*)
+void DataCatalog::LoadLocalCopy(int32_t, System::String*)
 {
     Load(true);
 }

@@ -75,7 +75,8 @@ public:
     // Empties the catalog and loads the download, or with localCopy the shipped copy.
     void Load(bool localCopy);
     ZZ_METHOD(Load);
-    void LoadLocalCopy() { Load(true); }
+    // Load(true); as the login-failed handler it takes the login error and ignores it.
+    void LoadLocalCopy(int32_t code, System::String* message);
     ZZ_METHOD(LoadLocalCopy);
     // Replaces the entries with those of the text; false (catalog empty) when it holds no
     // entry list. The first entry of a key wins.
@@ -87,9 +88,6 @@ public:
     static std::string CheckText(const std::string& text);
 
     // Lookups: the empty text, -1 or null for a missing entry or an empty catalog.
-    DataEntry* GetEntry(System::String* key);
-    ZZ_METHOD(GetEntry);
-    System::String* GetText(System::String* key);
     int32_t GetValue(System::String* key);
     JsonTable* GetDetails(System::String* key);
     // The details member's text as an integer; -1 without it or when it does not parse.
@@ -97,7 +95,6 @@ public:
     ZZ_METHOD(GetDetailValue);
     // The same lookups by text id: the key is the end of the id's text in the text table
     // (KeyFromText); an id without a text names no entry.
-    ZZ_METHOD_SIG(GetText, System::String*(System::String*));
     System::String* GetText(int32_t textId);
     ZZ_METHOD_SIG(GetText, System::String*(int32_t));
     ZZ_METHOD_SIG(GetValue, int32_t(System::String*));
@@ -125,8 +122,11 @@ public:
     // CloudServices' login events.
     void OnLoggedIn();
     ZZ_METHOD(OnLoggedIn);
-    void OnLoginFailed(int32_t code, System::String* message);
-    ZZ_METHOD(OnLoginFailed);
     void OnText(System::String* text);
     ZZ_METHOD(OnText);
+
+private:
+    DataEntry* GetEntry(System::String* key);
+    // The entry's text by key, the empty text without it.
+    System::String* GetText(System::String* key);
 };

@@ -50,13 +50,11 @@ void Blower::Awake()
 
 Managed::Enumerator Blower::Start()
 {
-    // A level whose bundle cache never started has nothing to wait for (as the level manager).
-    while (BundleCache::started && !BundleCache::ready)
+    while (!BundleCache::ready)
         co_yield nullptr;
     if (SoundManager::get_IsInstantiated())
         soundManager = SoundManager::get_Instance();
     EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
-    subscribed = true;
     LevelSoundSet* sounds = LevelSoundSet::Get();
     loopSource = sounds != nullptr ? sounds->blowerLoop : nullptr;
     loopVolume = IsAlive(loopSource) ? loopSource->get_volume() : 0.0F;
@@ -76,8 +74,7 @@ void Blower::Init()
 
 void Blower::OnDestroy()
 {
-    if (subscribed)
-        EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
 }
 
 Vector3 Blower::get_Direction()

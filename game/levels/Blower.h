@@ -6,7 +6,8 @@
 // current power. Its phases (idle wait, start delay, spin-up along spinUpCurve, running,
 // spin-down with the rotor settling upright or half turned) follow the level's game events:
 // paused in building and in pauses, started on play. Its start clip and looping hum play
-// only while the listener object is near; without one it runs silently. While active it also
+// only while the listener object is near; without one it runs silently. It sets itself up
+// and listens to the level once the bundle cache has finished. While active it also
 // moves the air: every physics step each contraption part in the stream gets the stream's
 // wind (windSpeed along the axis, shaped by the same curves and the power's share of
 // maxPower) in its stored vector, which the parts that ride the air read and clear. A body
@@ -88,8 +89,6 @@ public:
     // The colliders in the stream: a body (and its part's wind) stays until the last of its
     // colliders has left.
     ZZ_PRIVATE_FIELD(ColliderList*, collidersInside);
-    // Subscribed to the game events (the start-up has run).
-    ZZ_PRIVATE_FIELD(bool, subscribed);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -136,16 +135,6 @@ public:
     bool FindListener();
     ZZ_METHOD(FindListener);
 
-    int32_t get_Phase() { return phase; }
-    float get_Power() { return power; }
-    bool get_Active() { return active; }
-    bool get_Paused() { return paused; }
-    float get_SpinDownAngle() { return spinDownAngle; }
-    BodyList* get_Bodies() { return bodies; }
-    PartList* get_PendingParts() { return pendingParts; }
-    // The air's velocity at a point of the stream while the blower runs at its current power.
-    ZozezEngine::Vector3 WindAt(ZozezEngine::Vector3 point);
-
     // The phase steps and the sound fades.
     void WaitIdle();
     ZZ_METHOD(WaitIdle);
@@ -163,6 +152,8 @@ public:
     ZZ_METHOD(FadeOutSound);
 
 private:
+    // The air's velocity at a point of the stream while the blower runs at its current power.
+    ZozezEngine::Vector3 WindAt(ZozezEngine::Vector3 point);
     void SetLoopVolume(float volume);
     // The part a collider belongs to (none when it is no part's) and the body that leaves
     // the stream with it: the part's body, else the collider's own.

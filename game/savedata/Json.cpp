@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Arrays.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/ObjectLayout.h"
 #include "platform/runtime/Objects.h"
@@ -398,6 +399,11 @@ bool Json::SerializeValue(WriteState& s, System::Object* value, int32_t depth)
         WriteString(s, NewStringUtf16(&c, 1));
         return true;
     }
+    if (klass == ClassOf<System::Decimal>())
+    {
+        WriteString(s, UnboxValue<System::Decimal>(value).ToString());
+        return true;
+    }
     if (klass == ClassOf<JsonStringMap>())
     {
         WriteStringMap(s, static_cast<JsonStringMap*>(value));
@@ -606,5 +612,6 @@ void RegisterJsonClasses(Image* image)
                                     {"False", 10},
                                     {"Null", 11}});
     RegisterClass<Json>(image);
+    Json::lastText = EmptyString();
 }
 } // namespace Managed

@@ -2,8 +2,8 @@
 // Json: the game's small JSON reader and writer over a tree of generic values. Reading
 // gives hash tables (JsonTable, text keys), lists (JsonList), texts, boxed doubles, boxed
 // bools and null; the writer takes those and also texts maps (JsonStringMap), any array,
-// any List<T>, single characters (as one-character strings) and the other primitive
-// numbers (as doubles). The reader is lenient the way the game's data expects: commas
+// any List<T>, single characters (as one-character strings), decimals (as strings of
+// their text) and the other primitive numbers (as doubles). The reader is lenient the way the game's data expects: commas
 // in objects and arrays are optional and may repeat or trail, keywords are matched
 // without looking at what follows, and unknown escapes are dropped. Nesting deeper than
 // kMaxDepth fails like malformed text. The outcome of the last read is kept in two
@@ -46,7 +46,7 @@ public:
     static inline int32_t lastErrorIndex = -1;
     ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddStaticField("lastErrorIndex", Managed::TypeOf<int32_t>(), &lastErrorIndex,
                                                          Managed::kFieldAttrPrivate | Managed::kFieldAttrStatic));
-    // The text of the last read; null before any read (read as the empty text).
+    // The text of the last read; the empty text before any read (set at registration).
     ZZ_STATIC_FIELD(System::String*, lastText);
 
     // The value tree of the text; null for a null text (error state unchanged) or a failed read.

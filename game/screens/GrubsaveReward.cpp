@@ -31,7 +31,7 @@ bool ParseInt(const std::string& text, int32_t& value)
     return true;
 }
 
-// The shared file's path.
+// The shared file's path; empty without a configuration folder.
 std::string SharedFilePath()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -44,9 +44,10 @@ std::string SharedFilePath()
         return std::string();
     return base + "/" + GrubsaveReward::kGroupFolder + "/" + GrubsaveReward::kFileName;
 }
-} // namespace
 
-bool GrubsaveReward::ReadShared(std::string& index)
+// The reward index left in the shared file, as it stands (blanks around it dropped); false
+// when there is none.
+bool ReadShared(std::string& index)
 {
     const std::string path = SharedFilePath();
     if (path.empty())
@@ -70,12 +71,24 @@ bool GrubsaveReward::ReadShared(std::string& index)
     return true;
 }
 
-void GrubsaveReward::ClearShared()
+void ClearShared()
 {
     const std::string path = SharedFilePath();
     if (!path.empty())
         ::unlink(path.c_str());
 }
+
+// A valid answer: two integers split by one comma, the kind 0..4.
+bool ParseAnswer(const std::string& text, int32_t& kind, int32_t& amount)
+{
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        return false;
+    if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
+        return false;
+    return kind >= 0 && kind < GrubsaveReward::kKinds;
+}
+} // namespace
 
 void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* method)
 {
@@ -94,16 +107,6 @@ void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* me
     const bool stored = reward && GetKind() == kind && GetAmount() == amount && GameProgress::Save();
     if (stored || !reward)
         ClearShared();
-}
-
-bool GrubsaveReward::ParseAnswer(const std::string& text, int32_t& kind, int32_t& amount)
-{
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-        return false;
-    if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
-        return false;
-    return kind >= 0 && kind < kKinds;
 }
 
 bool GrubsaveReward::HandleAnswer(System::String* answer)
@@ -145,7 +148,7 @@ bool GrubsaveReward::Grant()
     const int32_t amount = GetAmount();
     GameProgress::DeleteKey(Key(kKindKey), ProgressTarget::Local);
     GameProgress::DeleteKey(Key(kAmountKey), ProgressTarget::Local);
-    if (kind < 0 || kind >= kKinds || amount <= 0)
+    if (kind == -1 || amount <= 0)
         return false;
     switch (kind)
     {
@@ -153,7 +156,8 @@ bool GrubsaveReward::Grant()
     case 1: GameProgress::AddTrackedCountC(amount); break;
     case 2: GameProgress::AddTrackedCountD(amount); break;
     case 3: GameProgress::AddTrackedCountB(amount); break;
-    default: GameProgress::AddTrackedCountA(amount); break;
+    case 4: GameProgress::AddTrackedCountA(amount); break;
+    default: break; // a kind without a counter
     }
     return true;
 }

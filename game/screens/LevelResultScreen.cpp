@@ -455,7 +455,7 @@ void LevelResultScreen::Start()
     // 10. Star 1.
     System::String* oldText = ResultText("");
     System::String* newText = ResultText("");
-    newStarCount = 0;
+    int32_t newStars = 0;
     if (completedBefore)
     {
         RevealOldStar(slot1, star1, t, true, StarSound(sound), clip);
@@ -468,7 +468,7 @@ void LevelResultScreen::Start()
         RevealNewStar(slot1, star1, t, StarSound(sound), clip);
         GameProgress::MarkNameB(name);
         newText = ResultText(kStarTexts[0]);
-        newStarCount = 1;
+        newStars = 1;
     }
     ++sound;
 
@@ -524,7 +524,7 @@ void LevelResultScreen::Start()
             RevealNewStar(e.slot, e.star, t, starSound, clip);
             GameProgress::SetIndexedEntryState(name, e.entry->get_Id(), true, e.amount > 0);
             newText = Joined(newText, kStarTexts[i + 1]);
-            ++newStarCount;
+            ++newStars;
         }
         if (e.now)
             ++sound;
@@ -551,7 +551,7 @@ void LevelResultScreen::Start()
     ShowHeader(1.5F, t - 1.5F);
 
     // 17, 18.
-    if (const int32_t milestone = FindStarMilestone(newStarCount); milestone != 0)
+    if (const int32_t milestone = FindStarMilestone(newStars); milestone != 0)
         milestonePart = milestone;
     if (!ShowUnlockPopup(t))
         ShowStarBanner(t + 1.0F, starCount, true);

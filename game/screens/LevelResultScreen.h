@@ -103,9 +103,8 @@ public:
     ZZ_FIELD_FLAGS(float, savedLayoutX, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(float, savedOfferX, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, extraOfferShown, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    // The decided stars, and the stars new in this run.
+    // The decided stars.
     ZZ_FIELD_FLAGS(int32_t, starCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(int32_t, newStarCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

@@ -63,13 +63,12 @@ bool PersistentScreen::get_PanelAllowed()
 
 void PersistentScreen::Start()
 {
-    if (!isDuplicate && !cloudWaitStarted)
+    if (!isDuplicate)
         StartWhenCloudReady();
 }
 
 void PersistentScreen::StartWhenCloudReady()
 {
-    cloudWaitStarted = true;
     if (CloudServices::get_IsReady())
     {
         OnCloudStateChanged(true);

@@ -24,8 +24,6 @@ public:
     ZZ_FIELD(bool, isStarting);
     // This screen holds one count of the input lock.
     ZZ_FIELD(bool, holdsInput);
-    // StartWhenCloudReady ran (from the start-up or from this screen's own start).
-    ZZ_FIELD(bool, cloudWaitStarted);
 
     static PersistentScreen* get_Instance() { return instance; }
     ZZ_METHOD(get_Instance);
@@ -52,7 +50,7 @@ public:
 
     void Awake();
     ZZ_METHOD(Awake);
-    // Waits for the cloud services unless the start-up already asked.
+    // The start-up: waits for the cloud services (a duplicate does not).
     void Start();
     ZZ_METHOD(Start);
     void OnLevelWasLoaded(int32_t level);

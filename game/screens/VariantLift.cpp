@@ -105,9 +105,11 @@ void IntroButtonGroup::PrepareIntro()
 
 std::vector<std::pair<const char*, const char*>> LinkButtonGroup::ButtonsOf(bool regionalSet)
 {
+    // The menu's link handlers: OpenLink0 and OpenLink5 the two social pages, OpenLink3 the
+    // news; the regional set has the second social page and the news.
     if (regionalSet)
-        return {{"LinkR1", "OnLinkR1"}, {"LinkS", "OnLinkS1"}};
-    return {{"LinkP", "OnLinkP"}, {"LinkQ", "OnLinkQ"}, {"LinkS", "OnLinkS2"}};
+        return {{"LinkR1", "OpenLink5"}, {"LinkS", "OpenLink3"}};
+    return {{"LinkP", "OpenLink0"}, {"LinkQ", "OpenLink5"}, {"LinkS", "OpenLink3"}};
 }
 
 GameObject* LinkButtonGroup::AddButton(const char* name, const char* method)

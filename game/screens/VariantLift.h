@@ -58,7 +58,8 @@ public:
     static constexpr const char* kResourceFolder = "LinkButtons/";
     static constexpr const char* kButtonPrefix = "Link";
     static constexpr const char* kRegionalLanguage = "zh";
-    static constexpr const char* kMenuObject = "MainMenu";
+    // The title scene's object that holds the MainMenu the buttons call.
+    static constexpr const char* kMenuObject = "Menu";
 
     ZZ_FIELD(bool, regional);
 
@@ -68,7 +69,7 @@ public:
     ZZ_METHOD(OnDestroy);
     void OnLanguageChanged(LanguageChangedEvent e);
     ZZ_METHOD(OnLanguageChanged);
-    // The buttons of a set: (name, method) pairs.
+    // The buttons of a set: (name, MainMenu method) pairs.
     static std::vector<std::pair<const char*, const char*>> ButtonsOf(bool regionalSet);
     ZozezEngine::GameObject* AddButton(const char* name, const char* method);
 

@@ -3,6 +3,7 @@
 #include "platform/runtime/AsyncCall.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/Cryptography.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Image.h"
@@ -103,6 +104,7 @@ void RegisterClassLibrary()
 
                        RegisterClass<Diagnostics::Stopwatch>(core);
                        RegisterClass<DateTime>(core);
+                       RegisterClass<Decimal>(core);
                        Runtime::Serialization::RegisterSerializationClasses(core);
 
                        Image* xml = GetXmlLibrary();

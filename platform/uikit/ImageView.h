@@ -1,8 +1,13 @@
 #pragma once
-// A view that shows one image (or none). Main thread only.
+// A view that shows one image (or none), or plays a flip-book of named images. Main thread
+// only.
 
 #include "platform/uikit/Image.h"
 #include "platform/uikit/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace UIKit
 {
@@ -14,8 +19,21 @@ public:
     const std::shared_ptr<Image>& GetImage() const { return m_Image; }
     void SetImage(std::shared_ptr<Image> image) { m_Image = std::move(image); }
 
+    // A flip-book of images known by name (NamedImages.h), played in a loop once started:
+    // the whole cycle takes the duration in seconds.
+    const std::vector<std::string>& GetAnimationImages() const { return m_AnimationImages; }
+    void SetAnimationImages(std::vector<std::string> names) { m_AnimationImages = std::move(names); }
+    double GetAnimationDuration() const { return m_AnimationDuration; }
+    void SetAnimationDuration(double seconds) { m_AnimationDuration = seconds; }
+    void StartAnimating() { m_Animating = true; }
+    void StopAnimating() { m_Animating = false; }
+    bool IsAnimating() const { return m_Animating; }
+
 private:
     std::shared_ptr<Image> m_Image;
+    std::vector<std::string> m_AnimationImages;
+    double m_AnimationDuration = 0.0;
+    bool m_Animating = false;
 };
 
 // A spinning busy indicator of one of the platform's styles (0 white large, 1 white,

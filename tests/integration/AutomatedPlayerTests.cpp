@@ -712,13 +712,13 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         // first frame and the pilot, the two flush.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
         ExpectPictureInShot(shots + "/l01-run.png", "joined-parts-run.png");
-        // Each level's goal frame shows the goal's flag, wherever the camera left it (l20, the
-        // special level seen through the glow overlay's tint, shows it dimmed; l27's wider view
+        // Each level's goal frame shows the goal's flag, wherever the camera left it (l20's glow
+        // overlay tints only the backdrop and the ground, which lie behind it; l27's wider view
         // of its flight and l30's, which keeps its wide grid's build view, show it smaller; l29's
         // blast lands on the goal before the follow view brings it in, and l23's train reaches it
         // at the window's edge: their goal frames are the result screen's first; l26's goal,
         // behind its start, comes into view under the corner buttons).
-        const std::set<std::string> flagHidden = {"l20", "l23", "l26", "l27", "l29", "l30"};
+        const std::set<std::string> flagHidden = {"l23", "l26", "l27", "l29", "l30"};
         for (const std::string& level : kShippedLevels)
             if (flagHidden.count(level) == 0)
             {

@@ -226,6 +226,15 @@ void CloudTestService::SetSwitch(const std::string& path, const CloudEndpointSwi
     m_Switches[path] = endpointSwitch;
 }
 
+void CloudTestService::SetAnswer(const std::string& path, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (body.empty())
+        m_Answers.erase(path);
+    else
+        m_Answers[path] = body;
+}
+
 std::vector<std::map<std::string, std::string>> CloudTestService::AccessRequests() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -247,12 +256,16 @@ std::vector<std::string> CloudTestService::IssuedTokens() const
 void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestResponse& response)
 {
     CloudEndpointSwitch endpointSwitch;
+    std::string answer;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         ++m_Counts["sdk"];
         auto found = m_Switches.find(request.path);
         if (found != m_Switches.end())
             endpointSwitch = found->second;
+        auto answered = m_Answers.find(request.path);
+        if (answered != m_Answers.end())
+            answer = answered->second;
     }
     if (endpointSwitch.delayMilliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(endpointSwitch.delayMilliseconds));
@@ -268,6 +281,11 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
     if (endpointSwitch.badJson)
     {
         response.SetText("{not json");
+        return;
+    }
+    if (!answer.empty())
+    {
+        response.SetText(answer);
         return;
     }
     if (request.path == bml::cloudsettings::kAccessPath)

@@ -131,6 +131,8 @@ public:
     void SetTimeKey(const std::string& key);
     void SetTimeOffset(int64_t seconds);
     void SetSwitch(const std::string& path, const CloudEndpointSwitch& endpointSwitch);
+    // Answers the path with 200 and this body from now on; an empty body ends that.
+    void SetAnswer(const std::string& path, const std::string& body);
     // Form fields of the device access requests received, in order.
     std::vector<std::map<std::string, std::string>> AccessRequests() const;
     // Access requests refused for a bad client or signature.
@@ -259,6 +261,7 @@ private:
     std::map<std::string, int64_t> m_LiveTokens;
     std::vector<std::string> m_Issued;
     std::map<std::string, CloudEndpointSwitch> m_Switches;
+    std::map<std::string, std::string> m_Answers;
     std::vector<std::map<std::string, std::string>> m_AccessRequests;
     size_t m_RejectedSignatures = 0;
 

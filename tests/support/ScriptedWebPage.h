@@ -53,6 +53,8 @@ public:
     bool SubmitForm(const std::string& url);
 
     const std::string& URL() const { return m_URL; }
+    // The view the page is shown in.
+    const UIKit::WebView& View() const { return m_View; }
     const std::string& Title() const { return m_Title; }
     // Scripts evaluated since the page last loaded.
     const std::vector<std::string>& Evaluated() const { return m_Evaluated; }

@@ -1350,7 +1350,8 @@ class ManagedWriter:
         if director is not None:
             # Connected for good: the slots' entry functions stay valid for the process, so
             # callbacks of requests made before a wrapper's Dispose still arrive after it.
-            connect = "    if (cPtr != nullptr)\n        self->SwigDirectorConnect();\n"
+            # Also over a null pointer: the connect entry point ignores a null object.
+            connect = "    self->SwigDirectorConnect();\n"
         delete = ""
         if klass is not None and klass.service:
             # A service made for this caller alone: its wrapper gives back the one use.
@@ -1361,7 +1362,8 @@ class ManagedWriter:
                       f"            BmlPINVOKE::{stub_name(delete_entry)}(swigCPtr);\n        }}\n")
         retain = ""
         if klass is not None and klass.service:
-            retain = "    if (cPtr != nullptr)\n        self->Retain();\n"
+            # The retain entry point ignores a null service.
+            retain = "    self->Retain();\n"
         tail = "    Managed::SuppressFinalize(this);\n"
         if base is not None:
             tail += f"    {base}::Dispose();\n"
@@ -2025,7 +2027,7 @@ class ManagedWriter:
             "    self->m_Keys = collection->get_Keys();\n"
             "    self->m_CurrentIndex = -1;\n    self->m_CountAtStart = collection->get_Count();\n    return self;\n}\n",
             f"bool {n}Enumerator::MoveNext()\n{{\n    const int32_t size = m_Collection->get_Count();\n"
-            "    if (m_CurrentIndex + 1 < size && size == m_CountAtStart && m_CurrentIndex + 1 < m_Keys->get_Count())\n    {\n"
+            "    if (m_CurrentIndex + 1 < size && size == m_CountAtStart)\n    {\n"
             "        m_CurrentIndex += 1;\n        auto key = m_Keys->Get(m_CurrentIndex);\n"
             f"        m_Current = Managed::BoxValue({pair}::Make(key, m_Collection->get_Item(key)));\n"
             "        return true;\n    }\n    m_Current = nullptr;\n    return false;\n}\n",

@@ -30,9 +30,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    ZozezEngine::GameObject* get_Panel() { return panel; }
-    ZZ_METHOD(get_Panel);
-
     void Awake();
     ZZ_METHOD(Awake);
     void OnRunStart();

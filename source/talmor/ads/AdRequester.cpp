@@ -31,6 +31,17 @@ UserAgentLine& userAgentLine()
     return *line;
 }
 
+// The answer object flattened: texts as they are, other members as compact JSON.
+StringMap flattenAd(const std::string& body)
+{
+    util::JSON answer;
+    answer.parse(body);
+    StringMap ad;
+    for (const auto& [key, value] : answer.getObject())
+        ad[key] = value.isString() ? value.getString() : value.toString(0);
+    return ad;
+}
+
 } // namespace
 
 AdRequester::AdRequester(const std::string& placement, Config* config) : m_Placement(placement), m_Config(config)
@@ -61,23 +72,6 @@ void AdRequester::addUserAgentHeader(ServiceRequest& request)
     const std::string line = getUserAgentHeader();
     if (!line.empty())
         request.addHeader(line);
-}
-
-void AdRequester::resetUserAgentHeader()
-{
-    UserAgentLine& agent = userAgentLine();
-    lang::Mutex::Lock lock(agent.mutex);
-    agent.line.clear();
-}
-
-StringMap AdRequester::flattenAd(const std::string& body)
-{
-    util::JSON answer;
-    answer.parse(body);
-    StringMap ad;
-    for (const auto& [key, value] : answer.getObject())
-        ad[key] = value.isString() ? value.getString() : value.toString(0);
-    return ad;
 }
 
 void AdRequester::setState(State state, const StringMap& ad)

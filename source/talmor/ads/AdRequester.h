@@ -51,11 +51,6 @@ public:
 
     static std::string getUserAgentHeader();
     static void addUserAgentHeader(ServiceRequest& request);
-    // Forgets the cached header line (tests).
-    static void resetUserAgentHeader();
-
-    // The answer object flattened: texts as they are, other members as compact JSON.
-    static StringMap flattenAd(const std::string& body);
 
 private:
     void setState(State state, const StringMap& ad);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -16,11 +15,11 @@ int toInt(const std::string& text)
     if (text.empty())
         return 0;
     char* end = nullptr;
-    errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    if (end == text.c_str() || *end != '\0')
         return 0;
-    return static_cast<int>(value);
+    // A whole number beyond the range comes out at its end, as from a 32-bit strtol.
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 bool startsWith(const std::string& text, const std::string& prefix)

@@ -9,7 +9,8 @@ namespace bml
 namespace ads
 {
 
-// The whole text as a base-10 int (leading space and a sign allowed); 0 otherwise.
+// The whole text as a base-10 int (leading space and a sign allowed; beyond the int range
+// the nearer end of it); 0 otherwise.
 int toInt(const std::string& text);
 bool startsWith(const std::string& text, const std::string& prefix);
 // The URL's scheme in lower case; "" when the text has none.

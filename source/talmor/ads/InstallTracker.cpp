@@ -186,7 +186,7 @@ void ConversionTracker::track(Identity* identity)
 {
     if (conversion().state != 0)
         return;
-    track(identity != nullptr ? static_cast<IdentityBase*>(identity->getImpl()) : nullptr);
+    track(identity != nullptr ? identity->getIdentityBase() : nullptr);
 }
 
 void ConversionTracker::track(IdentityBase* identity)

@@ -16,6 +16,37 @@ std::string richMember(const AdMap& ad, const char* key)
     auto found = ad.find(key);
     return found != ad.end() ? found->second : std::string();
 }
+
+// The page of an image ad: the image as a link. Both URLs are escaped for HTML.
+std::string imageMarkup(const std::string& link, const std::string& imageUrl)
+{
+    // The URLs come from the ad server; escaped, they cannot leave their attributes.
+    return "<a href=\"" + UIKit::EscapeHTML(link) + "\" target=\"_blank\"><img src=\"" + UIKit::EscapeHTML(imageUrl) + "\"/></a>";
+}
+
+// The wrapping mode of inline markup for the standard: markup that loads the MRAID script
+// through its own script tag is never centred.
+int inlineMode(const std::string& markup, const std::string& standard, bool interstitial)
+{
+    const int htmlMode = interstitial ? 1 : 0;
+    if (standard == "html")
+        return htmlMode;
+    if (standard != "mraid")
+        return 0;
+    const size_t p = markup.find("mraid.js");
+    if (p == std::string::npos)
+        return htmlMode;
+    const size_t l = markup.rfind('<', p);
+    if (l == std::string::npos || markup.compare(l + 1, 6, "script") != 0)
+        return htmlMode;
+    const size_t src = markup.find("src", l + 8);
+    if (src == std::string::npos || p < 4 || src >= p - 4)
+        return htmlMode;
+    const size_t close = markup.find('>', l);
+    if (close == std::string::npos || close <= p)
+        return htmlMode;
+    return 0;
+}
 } // namespace
 
 RichMediaView::RichMediaView(ViewListener* listener, int x, int y, int width, int height, float scale)
@@ -56,34 +87,6 @@ std::string RichMediaView::wrapHtml(const std::string& markup, int mode)
         page += "</td></tr></table>";
     page += "</body></html>";
     return page;
-}
-
-std::string RichMediaView::imageMarkup(const std::string& link, const std::string& imageUrl)
-{
-    // The URLs come from the ad server; escaped, they cannot leave their attributes.
-    return "<a href=\"" + UIKit::EscapeHTML(link) + "\" target=\"_blank\"><img src=\"" + UIKit::EscapeHTML(imageUrl) + "\"/></a>";
-}
-
-int RichMediaView::inlineMode(const std::string& markup, const std::string& standard, bool interstitial)
-{
-    const int htmlMode = interstitial ? 1 : 0;
-    if (standard == "html")
-        return htmlMode;
-    if (standard != "mraid")
-        return 0;
-    const size_t p = markup.find("mraid.js");
-    if (p == std::string::npos)
-        return htmlMode;
-    const size_t l = markup.rfind('<', p);
-    if (l == std::string::npos || markup.compare(l + 1, 6, "script") != 0)
-        return htmlMode;
-    const size_t src = markup.find("src", l + 8);
-    if (src == std::string::npos || p < 4 || src >= p - 4)
-        return htmlMode;
-    const size_t close = markup.find('>', l);
-    if (close == std::string::npos || close <= p)
-        return htmlMode;
-    return 0;
 }
 
 void RichMediaView::load(const AdMap& ad)

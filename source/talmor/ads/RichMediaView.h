@@ -24,10 +24,6 @@ public:
     // The page around markup: mode 1 fills the screen and centres it, mode 0 leaves it at
     // the top left.
     static std::string wrapHtml(const std::string& markup, int mode);
-    // The page of an image ad: the image as a link. Both URLs are escaped for HTML.
-    static std::string imageMarkup(const std::string& link, const std::string& imageUrl);
-    // The wrapping mode of inline markup for the standard.
-    static int inlineMode(const std::string& markup, const std::string& standard, bool interstitial);
 
     void load(const AdMap& ad) override;
     bool show() override;
@@ -37,7 +33,6 @@ public:
     bool isLoading() override { return m_Loading; }
 
     WebView* getWebView() const { return m_WebView.get(); }
-    const std::string& getContent() const { return m_Content; }
 
 private:
     void onWebViewPageLoaded(WebView* view, bool success) override;

@@ -5,6 +5,7 @@
 #include "source/talmor/analytics/EventDispatcher.h"
 #include "source/talmor/analytics/SessionManager.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
 #include "source/talmor/identity/Identity.h"
 
 #include <string>
@@ -16,6 +17,7 @@ namespace
 // Registry key of the last session number, and the background stay that ends a session.
 constexpr const char* kSessionKey = "Analytics::Impl.session_id";
 constexpr int64_t kSessionGapMs = 10000;
+constexpr const char* kNoIdentity = "Analytics: Identity is null.";
 } // namespace
 
 class Analytics::Impl : public analytics::SessionManager
@@ -87,7 +89,19 @@ public:
     lang::Ptr<lang::event::Link> foregroundLink;
 };
 
-Analytics::Analytics(Identity* identity) : m_Impl(new Impl(identity != nullptr ? identity->getImpl() : nullptr))
+namespace
+{
+IdentityBase* analyticsIdentity(Identity* identity)
+{
+    if (identity != nullptr)
+        return identity->getIdentityBase();
+    lang::log::log("Analytics", "source/talmor/analytics/Analytics", "Analytics", __LINE__, lang::log::LEVEL_ERROR,
+                   "%s", kNoIdentity);
+    throw Exception(kNoIdentity, -1);
+}
+} // namespace
+
+Analytics::Analytics(Identity* identity) : m_Impl(new Impl(analyticsIdentity(identity)))
 {
     try
     {

@@ -36,6 +36,48 @@ std::string identityKey(IdentityBase* identity)
     return util::sha1Hex(id);
 }
 
+// The identity a log belongs to and the token and identity object that upload it.
+struct Credential
+{
+    std::string key;
+    std::string token;
+    IdentityBase* owner = nullptr;
+};
+
+// The identity's own token, or for an account that cannot log in by itself, its device
+// identity's; the key names whichever identity the token belongs to. Empty on failure.
+Credential currentCredential(IdentityBase* identity)
+{
+    Credential credential;
+    if (identity == nullptr)
+        return credential;
+    try
+    {
+        try
+        {
+            credential.token = identity->acquireAccessToken(IdentityBase::Level2Only);
+            credential.owner = identity;
+        }
+        catch (const TalmorLoginRequiredException&)
+        {
+            auto* account = dynamic_cast<IdentityLevel2*>(identity);
+            IdentityBase* device = account != nullptr ? account->getLevel1Identity() : nullptr;
+            if (device == nullptr)
+                throw;
+            credential.token = device->acquireAccessToken(IdentityBase::Level2Only);
+            credential.owner = device;
+        }
+        if (credential.token.empty())
+            return Credential();
+        credential.key = identityKey(credential.owner);
+    }
+    catch (const std::exception&)
+    {
+        return Credential();
+    }
+    return credential;
+}
+
 } // namespace
 
 namespace
@@ -82,37 +124,6 @@ void DispatcherClock::wait(lang::Signal& wakeUp, int32_t milliseconds)
     wakeUp.wait(static_cast<uint32_t>(milliseconds > 0 ? milliseconds : 0));
 }
 
-Credential currentCredential(IdentityBase* identity)
-{
-    Credential credential;
-    if (identity == nullptr)
-        return credential;
-    try
-    {
-        try
-        {
-            credential.token = identity->acquireAccessToken(IdentityBase::Level2Only);
-            credential.owner = identity;
-        }
-        catch (const TalmorLoginRequiredException&)
-        {
-            auto* account = dynamic_cast<IdentityLevel2*>(identity);
-            IdentityBase* device = account != nullptr ? account->getLevel1Identity() : nullptr;
-            if (device == nullptr)
-                throw;
-            credential.token = device->acquireAccessToken(IdentityBase::Level2Only);
-            credential.owner = device;
-        }
-        if (credential.token.empty())
-            return Credential();
-        credential.key = identityKey(credential.owner);
-    }
-    catch (const std::exception&)
-    {
-        return Credential();
-    }
-    return credential;
-}
 
 EventDispatcher::EventDispatcher(IdentityBase* identity, EventQueue* queue, int32_t intervalMs,
                                  uint32_t maxStoredBytes)

@@ -45,18 +45,6 @@ public:
 void setDefaultClock(std::shared_ptr<DispatcherClock> clock);
 std::shared_ptr<DispatcherClock> defaultClock();
 
-// The identity a log belongs to and the token and identity object that upload it.
-struct Credential
-{
-    std::string key;
-    std::string token;
-    IdentityBase* owner = nullptr;
-};
-
-// The identity's own token, or for an account that cannot log in by itself, its device
-// identity's; the key names whichever identity the token belongs to. Empty on failure.
-Credential currentCredential(IdentityBase* identity);
-
 class EventDispatcher : public lang::Object, public EventQueueListener
 {
 public:

@@ -8,6 +8,7 @@
 #include "Basalt/source/util/AES.h"
 #include "source/talmor/core/Exception.h"
 
+#include <exception>
 #include <mutex>
 
 namespace bml
@@ -49,6 +50,15 @@ std::vector<unsigned char>& keySetting()
     return *key;
 }
 
+// The key setting, or the built-in key.
+std::vector<unsigned char> currentKey()
+{
+    std::lock_guard<std::mutex> lock(keyMutex());
+    if (!keySetting().empty())
+        return keySetting();
+    return defaultKey();
+}
+
 bool nameStaysInside(const std::string& name)
 {
     if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos)
@@ -87,24 +97,36 @@ void LocalStorage::resetKey()
     keySetting().clear();
 }
 
-std::vector<unsigned char> LocalStorage::getKey()
+// One file's state: its key, its whole text, its name and whether the text was set.
+class LocalStorageImpl
 {
-    std::lock_guard<std::mutex> lock(keyMutex());
-    if (!keySetting().empty())
-        return keySetting();
-    return defaultKey();
-}
+public:
+    explicit LocalStorageImpl(const std::string& name) : key(kLocalStorageKeySize, 0), fileName(name)
+    {
+        const std::vector<unsigned char> value = currentKey();
+        for (size_t i = 0; i < kLocalStorageKeySize; ++i)
+            key[i] = value[i];
+    }
 
-LocalStorage::LocalStorage(const std::string& name) : m_File(name)
+    void load();
+    void save();
+
+    std::vector<unsigned char> key;
+    std::string content;
+    std::string fileName;
+    bool dirty = false;
+};
+
+void LocalStorageImpl::load()
 {
-    if (!nameStaysInside(name))
+    if (!nameStaysInside(fileName))
         throw Exception("LocalStorageImpl: file could not be loaded.");
     std::vector<unsigned char> sealed;
     try
     {
-        if (!io::appdata::exists(m_File))
+        if (!io::appdata::exists(fileName))
             return;
-        io::AppDataInputStream input(m_File);
+        io::AppDataInputStream input(fileName);
         unsigned char buffer[4096];
         for (int count = input.read(buffer, sizeof buffer); count > 0; count = input.read(buffer, sizeof buffer))
             sealed.insert(sealed.end(), buffer, buffer + count);
@@ -114,44 +136,38 @@ LocalStorage::LocalStorage(const std::string& name) : m_File(name)
         throw Exception("LocalStorageImpl: file could not be loaded.");
     }
     std::vector<unsigned char> plain;
-    util::AES aes(getKey(), util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_ISO10126);
+    util::AES aes(key, util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_ISO10126);
     if (aes.decrypt(sealed, plain))
     {
-        m_Content.assign(plain.begin(), plain.end());
+        content.assign(plain.begin(), plain.end());
         return;
     }
     // Kept for inspection and never overwritten: the next save starts a new file.
     const std::string base = io::getAppDataPath() + "/";
     try
     {
-        io::rename(base + m_File, base + m_File + kUnreadableSuffix);
+        io::rename(base + fileName, base + fileName + LocalStorage::kUnreadableSuffix);
         logLocalStorage(lang::log::LEVEL_ERROR, "LocalStorage",
-                        "unreadable file " + m_File + " moved to " + m_File + kUnreadableSuffix);
+                        "unreadable file " + fileName + " moved to " + fileName + LocalStorage::kUnreadableSuffix);
     }
     catch (const std::exception& e)
     {
         logLocalStorage(lang::log::LEVEL_ERROR, "LocalStorage",
-                        "unreadable file " + m_File + " could not be moved aside: " + e.what());
+                        "unreadable file " + fileName + " could not be moved aside: " + e.what());
         throw Exception("LocalStorageImpl: file could not be loaded.");
     }
 }
 
-void LocalStorage::setContent(const std::string& text)
+void LocalStorageImpl::save()
 {
-    m_Dirty = true;
-    m_Content = text;
-}
-
-void LocalStorage::save()
-{
-    if (!m_Dirty)
+    if (!dirty)
         return;
     try
     {
         std::vector<unsigned char> cipher;
-        util::AES aes(getKey(), util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_ISO10126);
-        aes.encrypt(std::vector<unsigned char>(m_Content.begin(), m_Content.end()), cipher);
-        lang::Ptr<io::AppDataOutputStream> output = io::openAppDataOutputStream(m_File, true);
+        util::AES aes(key, util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_ISO10126);
+        aes.encrypt(std::vector<unsigned char>(content.begin(), content.end()), cipher);
+        lang::Ptr<io::AppDataOutputStream> output = io::openAppDataOutputStream(fileName, true);
         if (!cipher.empty())
             output->write(cipher.data(), static_cast<int>(cipher.size()));
     }
@@ -161,18 +177,45 @@ void LocalStorage::save()
     }
 }
 
-LocalStorage::~LocalStorage()
+LocalStorage::LocalStorage(const std::string& name) : m_Impl(std::make_unique<LocalStorageImpl>(name))
 {
-    if (!m_Dirty)
+    m_Impl->load();
+}
+
+LocalStorage::~LocalStorage() noexcept(false)
+{
+    if (!m_Impl->dirty)
         return;
+    if (std::uncaught_exceptions() == 0)
+    {
+        m_Impl->save();
+        return;
+    }
+    // Another exception is on its way: this failure must not end the process.
     try
     {
-        save();
+        m_Impl->save();
     }
     catch (const std::exception& e)
     {
-        logLocalStorage(lang::log::LEVEL_ERROR, "~LocalStorage", std::string(e.what()) + " (" + m_File + ")");
+        logLocalStorage(lang::log::LEVEL_ERROR, "~LocalStorage", std::string(e.what()) + " (" + m_Impl->fileName + ")");
     }
+}
+
+const std::string& LocalStorage::getContent() const
+{
+    return m_Impl->content;
+}
+
+void LocalStorage::setContent(const std::string& text)
+{
+    m_Impl->dirty = true;
+    m_Impl->content = text;
+}
+
+void LocalStorage::save()
+{
+    m_Impl->save();
 }
 
 } // namespace bml

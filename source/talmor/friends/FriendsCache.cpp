@@ -1,6 +1,7 @@
 #include "source/talmor/friends/FriendsCache.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
 #include "source/talmor/core/IdentityLevel2.h"
 #include "source/talmor/core/LocalStorage.h"
 #include "source/talmor/core/Social.h"
@@ -10,6 +11,24 @@ namespace bml
 {
 namespace friends
 {
+
+namespace
+{
+// Saving runs inside the answers' handlers on the main thread: a file that cannot be
+// written is logged there, and the lists in memory stay as they are.
+template <class Cache> void storeFriends(const Cache& cache)
+{
+    try
+    {
+        cache.save();
+    }
+    catch (const std::exception& e)
+    {
+        lang::log::log("FriendsCache", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "Friends not stored: %s",
+                       e.what());
+    }
+}
+} // namespace
 
 class FriendsCacheImpl : public std::enable_shared_from_this<FriendsCacheImpl>
 {
@@ -103,7 +122,7 @@ public:
                 self->friends.clear();
                 for (const User& user : list)
                     self->friends[user.accountId] = user;
-                self->save();
+                storeFriends(*self);
                 self->updateSocialNetworkFriends(network);
             },
             [](Friends::GetFriendsError) {});
@@ -155,7 +174,7 @@ public:
             for (const Social::User& user : answer.friends)
                 addSocialNetworkFriend(network, user);
             mergeSocialProfiles();
-            save();
+            storeFriends(*this);
         }
         if (pendingRequests == 0 && onRefreshed)
             onRefreshed();
@@ -259,11 +278,6 @@ std::vector<User::SocialNetworkProfile> FriendsCache::getSocialNetworkFriends(Us
 Friends* FriendsCache::getFriendsService() const
 {
     return m_Impl->friendsService;
-}
-
-std::string FriendsCache::getStoreKey() const
-{
-    return m_Impl->getStoreKey();
 }
 
 } // namespace bml

@@ -42,9 +42,6 @@ public:
                                                                     unsigned maxCount = 0) const;
     Friends* getFriendsService() const;
 
-    // The storage name of the logged-in account's lists.
-    std::string getStoreKey() const;
-
     // The cache's implementation and nothing more.
     class Impl;
 

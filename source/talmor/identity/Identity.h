@@ -206,8 +206,6 @@ public:
     void fetchAccessToken(const std::function<void(const std::string& token)>& success,
                           const std::function<void(ErrorCode code, const std::string& message)>& failure);
 
-    identity::IdentityImpl* getImpl() const { return m_Impl.get(); }
-
     // The facade's implementation: the account identity and nothing more.
     class Impl : public identity::IdentityImpl
     {

@@ -29,8 +29,6 @@ public:
     void confirm(PaymentTransaction& transaction, const ResultCallback& callback) override;
     void fail(PaymentTransaction& transaction, const ResultCallback& callback) override;
 
-    float getAvailableLimit() const { return m_AvailableLimit; }
-
     // Turns a broker answer into the verdict, applies its receipt id, voucher id and limit,
     // and calls the callback with the transaction, the verdict and the limit.
     void onTransactionResponse(int code, const util::JSON& response, const lang::Ptr<PaymentTransaction>& transaction,

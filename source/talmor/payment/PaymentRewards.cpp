@@ -90,9 +90,10 @@ int rewardResult(const std::string& result, bool gift)
     return -40;
 }
 
+// A "voucher" object must name its id: one without a String "id" fails the reading.
 std::string voucherIdOf(const util::JSON& answer)
 {
-    if (answer.hasObject("voucher") && answer.get("voucher").hasString("id"))
+    if (answer.hasObject("voucher"))
         return answer.get("voucher").getString("id");
     return "";
 }

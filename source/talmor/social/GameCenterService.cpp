@@ -1,6 +1,7 @@
 #include "source/talmor/social/GameCenterService.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/pf/GameCenter.h"
 #include "source/talmor/core/Callbacks.h"
 
 namespace bml
@@ -9,10 +10,11 @@ namespace bml
 SocialServiceClass GameCenterService::serviceClass()
 {
     SocialServiceClass c;
-    c.isAvailable = [] { return GameKit::LoadGameKit() != nullptr; };
+    c.isAvailable = [] { return pf::isGameCenterAvailable(); };
     c.serviceName = [] { return classServiceName(); };
     c.create = []() -> std::unique_ptr<BaseSocialService>
     {
+        // Without a GameKit layer there is no local player to serve: no service.
         std::shared_ptr<GameKit::GameKitService> gameKit = GameKit::LoadGameKit();
         if (!gameKit)
             return nullptr;

@@ -705,6 +705,11 @@ TEST_F(Containers, MapEnumerationReadsValuesLiveAndNoticesACountChange)
     map->Add(S("d"), 4);
     EXPECT_EQ(Failure([&] { swapped->MoveNext(); }), "ArgumentOutOfRangeException key not found");
     EXPECT_FALSE(IntDict::New()->GetEnumerator()->MoveNext());
+
+    // Only the count and the size seen at creation bound the walk; the key list is read by index.
+    IntDictEnumerator* cut = map->GetEnumerator();
+    cut->m_Keys = System::Collections::Generic::List<System::String*>::New();
+    EXPECT_EQ(Failure([&] { cut->MoveNext(); }), "ArgumentOutOfRangeException <none>");
 }
 
 TEST_F(Containers, EveryContainerNamesItsOwnTypesInNullTexts)

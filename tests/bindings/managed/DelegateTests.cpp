@@ -243,6 +243,22 @@ TEST_F(Delegates, MethodsHandedToNativeCodeAreMarkedAsNativeCallbacks)
     EXPECT_TRUE(Managed::HasAttribute(hook->m_Attributes, mark));
 }
 
+TEST_F(Delegates, AnInternalConstructorConnectsItsSlotsAlsoOverANullPointer)
+{
+    // The connect and retain entry points ignore a null object; the slots are made all the same.
+    TestDevice* device = TestDevice::Wrap(nullptr, false);
+    EXPECT_NE(device->swigDelegate0, nullptr);
+    Channel* channel = Channel::Wrap(nullptr, false);
+    for (System::Delegate* slot : {channel->swigDelegate0, channel->swigDelegate1, channel->swigDelegate2})
+        EXPECT_NE(slot, nullptr);
+    ServiceAds* ads = ServiceAds::Wrap(nullptr, false);
+    for (System::Delegate* slot :
+         {ads->swigDelegate0, ads->swigDelegate1, ads->swigDelegate2, ads->swigDelegate3, ads->swigDelegate4})
+        EXPECT_NE(slot, nullptr);
+    EXPECT_EQ(Ads::getCPtr(ads), nullptr);
+    EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
+}
+
 TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)
 {
     auto* both = static_cast<TestDevice_ResultCallback*>(Managed::CombineDelegates(Callback("First"), Callback("Second")));

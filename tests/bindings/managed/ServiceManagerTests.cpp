@@ -7,11 +7,14 @@
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
+#include "source/talmor/core/Social.h"
+#include "source/talmor/identity/linux/LoginViewController.h"
 #include "tests/support/AnalyticsRecords.h"
 #include "source/talmor/apptrack/AppTrackSdk.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,15 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1");
     EXPECT_EQ(Managed::ToUtf8(identity->GetDistributionChannel()), "Apple") << "an empty channel";
     EXPECT_FALSE(identity->IsLoggedIn());
+}
+
+TEST_F(ServiceLookUp, TheSocialServicesAndTheLoginScreensAreInstalled)
+{
+    bml::Social* social = bml::swigSocialInstance();
+    social->configure({bml::Social::Twitter});
+    EXPECT_EQ(social->getServiceNames(), std::vector<bml::Social::Service>{bml::Social::Twitter});
+    const std::unique_ptr<bml::LoginUIProvider> provider(bml::LoginUIProvider::create(nullptr));
+    EXPECT_NE(dynamic_cast<bml::LinuxLoginUIProvider*>(provider.get()), nullptr);
 }
 
 TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)

@@ -867,6 +867,16 @@ TEST_F(CloudTest, APurchaseFinishedDuringAFetchAsksForAnotherAndTheFailedLoginRe
     purchases->UnsubscribeLogin();
 }
 
+namespace
+{
+// The catalog's entry of that key, or null.
+DataEntry* EntryOf(DataCatalog* catalog, const char* key)
+{
+    DataEntry* entry = nullptr;
+    return catalog->entries->TryGetValue(Str(key), entry) ? entry : nullptr;
+}
+} // namespace
+
 TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLacks)
 {
     DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
@@ -880,7 +890,7 @@ TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLack
         {"text": "no key"}]})")));
     EXPECT_TRUE(catalog->get_IsLoaded());
     EXPECT_EQ(2, catalog->entries->get_Count());
-    DataEntry* coins = catalog->GetEntry(Str("coins"));
+    DataEntry* coins = EntryOf(catalog, "coins");
     ASSERT_NE(nullptr, coins);
     EXPECT_EQ("Coins", Show(coins->Text)) << "the first entry of a key wins";
     EXPECT_EQ(12, coins->Value);
@@ -889,13 +899,12 @@ TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLack
     EXPECT_EQ(-1, catalog->GetDetailValue(Str("coins"), Str("odd")));
     EXPECT_EQ(-1, catalog->GetDetailValue(Str("coins"), Str("absent")));
     EXPECT_EQ("DataEntry coins, Coins, Reward, 12", Show(coins->ToString()));
-    DataEntry* odd = catalog->GetEntry(Str("odd"));
+    DataEntry* odd = EntryOf(catalog, "odd");
     ASSERT_NE(nullptr, odd);
     EXPECT_EQ(0, odd->Kind) << "an undefined kind name";
     EXPECT_EQ(-1, odd->Value) << "not a decimal integer";
     EXPECT_EQ("", Show(odd->Text));
     EXPECT_EQ(nullptr, odd->Details);
-    EXPECT_EQ("", Show(catalog->GetText(Str("missing"))));
     EXPECT_EQ(-1, catalog->GetValue(Str("missing")));
     EXPECT_EQ(nullptr, catalog->GetDetails(Str("missing")));
     std::string dump;
@@ -971,12 +980,13 @@ TEST_F(CloudTest, TheCatalogLoadsItsShippedCopyAfterAFailedLoginAndNeverFallsBac
     DataCatalog::add_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
     MakeServices();
     ASSERT_TRUE(RunUntil([] { return HeardLine("catalog loaded"); }));
-    EXPECT_EQ("shipped", Show(catalog->GetText(Str("k"))));
+    ASSERT_NE(nullptr, EntryOf(catalog, "k"));
+    EXPECT_EQ("shipped", Show(EntryOf(catalog, "k")->Text));
     TakeHeard();
 
     // An unreadable shipped copy leaves the catalog empty, once, without a loop.
     WriteFile(shipped, "too short");
-    catalog->LoadLocalCopy();
+    catalog->LoadLocalCopy(-1, Str("offline"));
     EXPECT_FALSE(catalog->get_IsLoaded());
     EXPECT_EQ(0, catalog->entries->get_Count());
     EXPECT_TRUE(Heard().empty()) << "Loaded is not raised";
@@ -996,7 +1006,8 @@ TEST_F(CloudTest, TheCatalogDownloadsItsFileAfterTheLoginThroughTheAssetsService
     DataCatalog::add_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
     MakeServices();
     ASSERT_TRUE(RunUntil([] { return HeardLine("catalog loaded"); }));
-    EXPECT_EQ("downloaded", Show(catalog->GetText(Str("k"))));
+    ASSERT_NE(nullptr, EntryOf(catalog, "k"));
+    EXPECT_EQ("downloaded", Show(EntryOf(catalog, "k")->Text));
     EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kCatalogAssetName));
     DataCatalog::Loaded = nullptr;
 }

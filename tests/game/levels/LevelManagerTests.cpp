@@ -1138,6 +1138,26 @@ TEST_F(LevelManagerTest, ANeighboursTurnedSideCodeDecidesWhichConnectorsAFrameSh
     }
 }
 
+// Taking a side away destroys the pieces on that side under the component's own object and
+// keeps the others.
+TEST_F(LevelManagerTest, RemovingAConnectorSideDestroysOnlyThatSidesPieces)
+{
+    m_Data->connectorPrefab = Make("Connector");
+    ZozezEngine::GameObject* holder = Make("holder");
+    auto* component = holder->AddComponent<PartConnectors>();
+    for (float x : {-0.5F, 0.5F})
+    {
+        ZozezEngine::GameObject* piece = Make("Connector(Clone)");
+        piece->get_transform()->set_parent(holder->get_transform());
+        piece->get_transform()->set_localPosition(Vector3(x, 0.0F, 0.0F));
+    }
+    component->sideMask = PartConnectors::kLeft | PartConnectors::kRight;
+    PartConnectors::RemoveConnector(component, PartConnectors::kLeft);
+    ASSERT_EQ(1, holder->get_transform()->get_childCount());
+    EXPECT_GT(holder->get_transform()->GetChild(0)->get_localPosition().x, 0.0F) << "the right piece stays";
+    EXPECT_EQ(PartConnectors::kRight, component->sideMask);
+}
+
 // The connector prefab is game data the frames need: without it, a piece to place or take away
 // fails where the prefab is used; a frame with no piece to change reads nothing of it.
 TEST_F(LevelManagerTest, WithoutAConnectorPrefabAFramePairFailsToShowItsPiece)

@@ -1,5 +1,6 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
+#include "game/core/BundleCache.h"
 #include "managed/engine/ScriptableObject.h"
 
 namespace LevelObjectTests
@@ -16,6 +17,13 @@ void PhysicsPropTest::SetUp()
     m_LevelSounds->bandStretch = MakeSilentClip("band stretch", 0.1);
     m_LevelSounds->blowerStart = MakeSilentClip("blower start", 0.1);
     m_Data->levelSounds = m_LevelSounds;
+    BundleCache::ready = true;
+}
+
+void PhysicsPropTest::TearDown()
+{
+    LevelObjectTest::TearDown();
+    BundleCache::Reset();
 }
 
 

@@ -1,6 +1,6 @@
 #pragma once
 // The physics props' fixture: the level objects' fixture with a sound manager, the level
-// sound set (silent clips) in the game data, and builders of free bodies and of the props'
+// sound set (silent clips) in the game data, the bundle cache finished, and builders of free bodies and of the props'
 // shapes with real Bullet physics.
 
 #include "tests/game/levels/LevelObjectTestFixture.h"
@@ -18,6 +18,7 @@ class PhysicsPropTest : public LevelObjectTest
 {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // How many sources of the clip there are (one-shot sources live as long as their clip).
     int Played(ZozezEngine::AudioClip* clip);

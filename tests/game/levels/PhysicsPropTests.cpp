@@ -16,8 +16,10 @@
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/TetheredPart.h"
+#include "game/flow/GameFlow.h"
 #include "game/levels/Blower.h"
 #include "game/levels/ExplosionProps.h"
+#include "game/core/BundleCache.h"
 #include "game/core/EffectPool.h"
 #include "game/levels/FloatingBalloon.h"
 #include "game/levels/ForceZone.h"
@@ -1029,6 +1031,11 @@ TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpr
 class BlowerTest : public PhysicsPropTest
 {
 protected:
+    static int32_t Phase(Blower* blower) { return FieldOf<int32_t>(blower, "phase"); }
+    static bool Paused(Blower* blower) { return FieldOf<bool>(blower, "paused"); }
+    static bool Active(Blower* blower) { return FieldOf<bool>(blower, "active"); }
+    static int32_t Bodies(Blower* blower) { return FieldOf<Blower::BodyList*>(blower, "bodies")->Count(); }
+
     static ZozezEngine::AnimationCurve* Flat(float value)
     {
         return ZozezEngine::AnimationCurve::Linear(0.0F, value, 1.0F, value);
@@ -1063,23 +1070,23 @@ protected:
 TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyWithoutAListener)
 {
     Blower* blower = MakeBlower(Vector3(0.0F, 200.0F, 0.0F));
-    ASSERT_TRUE(blower->get_Paused()) << "paused until play";
+    ASSERT_TRUE(Paused(blower)) << "paused until play";
     GameObject* tagged = Body(Vector3(0.0F, 203.0F, 0.0F), 1.0F);
     tagged->set_tag(Managed::NewString(LevelNames::kBlowerBodyTag));
     Body(Vector3(1.0F, 205.0F, 0.0F), 1.0F);
     Frames(5);
-    EXPECT_EQ(1, blower->get_Bodies()->Count()) << "the tagged body; an untagged body that is no part is not taken";
+    EXPECT_EQ(1, Bodies(blower)) << "the tagged body; an untagged body that is no part is not taken";
     EXPECT_FLOAT_EQ(0.0F, BodyOf(tagged)->get_velocity().y) << "not active yet";
 
     EventDispatcher<GameEvent>::Send(GameEvent(2));
-    EXPECT_EQ(Blower::kStartDelay, blower->get_Phase()) << "its start delay holds the run time";
+    EXPECT_EQ(Blower::kStartDelay, Phase(blower)) << "its start delay holds the run time";
     std::vector<int32_t> phases;
     float fastest = 0.0F;
     for (int i = 0; i < 150; ++i)
     {
         RunGameFrame(0.02);
-        if (phases.empty() || phases.back() != blower->get_Phase())
-            phases.push_back(blower->get_Phase());
+        if (phases.empty() || phases.back() != Phase(blower))
+            phases.push_back(Phase(blower));
         fastest = std::max(fastest, BodyOf(tagged)->get_velocity().y);
         BodyOf(tagged)->set_velocity(Vector3());
         tagged->get_transform()->set_position(Vector3(0.0F, 203.0F, 0.0F));
@@ -1091,8 +1098,30 @@ TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyW
     EXPECT_EQ(0, Played(m_LevelSounds->blowerStart)) << "no listener: silent";
 
     EventDispatcher<GameEvent>::Send(GameEvent(1));
-    EXPECT_TRUE(blower->get_Paused());
-    EXPECT_EQ(Blower::kIdle, blower->get_Phase());
+    EXPECT_TRUE(Paused(blower));
+    EXPECT_EQ(Blower::kIdle, Phase(blower));
+}
+
+// Until the bundle cache has finished the blower neither starts up nor hears the level,
+// also while the cache has not been started.
+TEST_F(BlowerTest, ItStartsUpOnlyOnceTheBundleCacheHasFinished)
+{
+    RunGameFrame(0.02); // the scene flow's start-up has begun its own wait
+    GameFlow::get_Instance()->StopAllCoroutines(); // which would start the cache again
+    BundleCache::Reset();
+    Blower* blower = MakeBlower(Vector3(0.0F, 300.0F, 0.0F));
+    Frames(3);
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    Frames(3);
+    EXPECT_FALSE(FieldOf<bool>(blower, "cacheValid")) << "not set up";
+    EXPECT_FALSE(Active(blower)) << "the play event was not heard";
+    EXPECT_EQ(Blower::kIdle, Phase(blower));
+
+    BundleCache::ready = true;
+    RunGameFrame(0.02);
+    EXPECT_TRUE(Paused(blower)) << "set up, paused until play";
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    EXPECT_EQ(Blower::kStartDelay, Phase(blower));
 }
 
 // The running stream is wind for the parts in it: windSpeed along the axis at full power,
@@ -1109,7 +1138,7 @@ TEST_F(BlowerTest, APartInTheStreamGetsItsWindOnlyWhileItBlows)
     EXPECT_EQ(Vector3(), part->get_StoredVector()) << "paused";
     EventDispatcher<GameEvent>::Send(GameEvent(2));
     Frames(30);
-    ASSERT_TRUE(blower->get_Active());
+    ASSERT_TRUE(Active(blower));
     BodyOf(body)->set_velocity(Vector3());
     body->get_transform()->set_position(Vector3(-50.0F, 204.0F, 0.0F));
     RunGameFrame(0.02);
@@ -1129,7 +1158,7 @@ TEST_F(BlowerTest, APartWithTwoCollidersIsBlownUntilItsLastColliderLeaves)
     auto* part = twin->AddComponent<ContraptionPart>();
     EventDispatcher<GameEvent>::Send(GameEvent(2));
     Frames(30);
-    ASSERT_TRUE(blower->get_Active());
+    ASSERT_TRUE(Active(blower));
 
     const auto step = [&](float y)
     {
@@ -1140,19 +1169,19 @@ TEST_F(BlowerTest, APartWithTwoCollidersIsBlownUntilItsLastColliderLeaves)
     };
     step(204.0F);
     step(204.0F);
-    ASSERT_EQ(1, blower->get_Bodies()->Count()) << "one body for both colliders";
+    ASSERT_EQ(1, Bodies(blower)) << "one body for both colliders";
     const float full = BodyOf(twin)->get_velocity().y;
     ASSERT_GT(full, 0.0F);
 
     step(209.0F);
     step(209.0F);
-    EXPECT_EQ(1, blower->get_Bodies()->Count()) << "one collider is still in the stream";
+    EXPECT_EQ(1, Bodies(blower)) << "one collider is still in the stream";
     EXPECT_NEAR(full, BodyOf(twin)->get_velocity().y, 1e-4F);
     EXPECT_NEAR(4.0F, part->get_StoredVector().y, 1e-3F);
 
     step(230.0F);
     step(230.0F);
-    EXPECT_EQ(0, blower->get_Bodies()->Count());
+    EXPECT_EQ(0, Bodies(blower));
     EXPECT_FLOAT_EQ(0.0F, BodyOf(twin)->get_velocity().y);
     EXPECT_EQ(Vector3(), part->get_StoredVector());
 }
@@ -1198,13 +1227,13 @@ TEST_F(BlowerTest, StoppingTurnsTheRotorAtLeastHalfATurnBeforeItSettlesUprightOr
         blower->alwaysOn = true;
         EventDispatcher<GameEvent>::Send(GameEvent(2));
         Frames(20);
-        ASSERT_EQ(Blower::kRunning, blower->get_Phase());
+        ASSERT_EQ(Blower::kRunning, Phase(blower));
         blower->alwaysOn = false;
         ZozezEngine::Transform* rotor = blower->rotor->get_transform();
         rotor->set_localRotation(Quaternion::Euler(0.0F, c.rotorY, 0.0F));
         blower->StopBlowing();
-        EXPECT_NEAR(c.turn, blower->get_SpinDownAngle(), 0.01F);
-        for (int i = 0; i < 200 && blower->get_Phase() == Blower::kSpinDown; ++i)
+        EXPECT_NEAR(c.turn, FieldOf<float>(blower, "spinDownAngle"), 0.01F);
+        for (int i = 0; i < 200 && Phase(blower) == Blower::kSpinDown; ++i)
             RunGameFrame(0.02);
         EXPECT_LT(DegreesBetween(Quaternion::Euler(0.0F, c.settledY, 0.0F), rotor->get_localRotation()), 0.01F);
         EventDispatcher<GameEvent>::Send(GameEvent(1));

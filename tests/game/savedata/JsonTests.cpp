@@ -4,6 +4,7 @@
 
 #include "game/savedata/Json.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
@@ -193,6 +194,10 @@ TEST_F(JsonTest, WritesStringsNumbersAndContainersInTheGameForm)
         {Managed::BoxValue(2.5F), "2.5"},
         {Managed::BoxValue(false), "false"},
         {Managed::BoxValue(u'x'), "\"x\""},
+        {Managed::BoxValue(System::Decimal::FromParts(15, 0, 0, false, 1)), "\"1.5\""},
+        {Managed::BoxValue(System::Decimal::FromParts(12, 0, 0, true, 3)), "\"-0.012\""},
+        {Managed::BoxValue(System::Decimal::FromParts(500, 0, 0, false, 2)), "\"5.00\""},
+        {Managed::BoxValue(System::Decimal::FromParts(0, 0, 1, false, 2)), "\"184467440737095516.16\""},
         {Str("a\"b\\c/\b\f\n\r\t\x01~\x7F"), "\"a\\\"b\\\\c/\\b\\f\\n\\r\\t\\u0001~\\u007f\""},
         {Str("\xC3\xA9\xF0\x9F\x98\x80"), "\"\\u00e9\\ud83d\\ude00\""},
         {table, "{\"k\":[1,true,null,\"s\"]}"},

@@ -60,7 +60,6 @@ protected:
     PersistentScreen* MakePersistent()
     {
         PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
-        screen->StartWhenCloudReady();
         CloudServices::Initialized = nullptr;
         screen->OnCloudStateChanged(true);
         RunGameFrame(0.02);

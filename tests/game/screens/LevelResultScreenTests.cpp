@@ -266,22 +266,21 @@ TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
         int32_t after[3];
         int32_t coins;
         int32_t flags;
-        int32_t newStars;
         int32_t marks[3];
         int32_t firstObjectiveId;
     } cases[] = {
         {"first completion, nothing extra", 0, false, {0, 0, 0}, 0, false, false, false,
-         1, {2, 0, 0}, kFirst, 1, 1, {kFirst, kSecond, kThird}, 1},
+         1, {2, 0, 0}, kFirst, 1, {kFirst, kSecond, kThird}, 1},
         {"replay that achieves nothing new", 1, true, {2, 2, 0}, 2, false, false, false,
-         2, {2, 2, 0}, 0, 0, 0, {-1, -1, kThird}, 1},
+         2, {2, 2, 0}, 0, 0, {-1, -1, kThird}, 1},
         {"the second objective alone shows in the first extra slot", 2, false, {0, 0, 0}, 0, false, true, false,
-         2, {2, 0, 2}, kFirst + kSecond, 1 | 2, 2, {kFirst, kSecond, kThird}, 2},
+         2, {2, 0, 2}, kFirst + kSecond, 1 | 2, {kFirst, kSecond, kThird}, 2},
         {"a first-time objective pays the third amount when the other was paid", 3, true, {2, 2, 0}, 2, false, true,
-         false, 3, {2, 2, 2}, kThird, 4, 1, {-1, kThird, -1}, 2},
+         false, 3, {2, 2, 2}, kThird, 4, {-1, kThird, -1}, 2},
         {"both extra objectives in one first completion", 4, false, {0, 0, 0}, 0, true, true, false,
-         3, {2, 2, 2}, kFirst + kSecond + kThird, 7, 3, {kFirst, kSecond, kThird}, 1},
+         3, {2, 2, 2}, kFirst + kSecond + kThird, 7, {kFirst, kSecond, kThird}, 1},
         {"without a currency every state is 1 and nothing is paid", 5, false, {0, 0, 0}, 0, true, true, true,
-         3, {1, 1, 1}, 0, 7, 3, {kFirst, kSecond, kThird}, 1},
+         3, {1, 1, 1}, 0, 7, {kFirst, kSecond, kThird}, 1},
     };
     for (const Case& c : cases)
     {
@@ -304,7 +303,6 @@ TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
             EXPECT_EQ(c.after[id], State(id)) << "objective " << id;
         EXPECT_EQ(c.coins, GameProgress::GetCurrency() - currency);
         EXPECT_EQ(c.flags, screen->rewardFlags);
-        EXPECT_EQ(c.newStars, screen->newStarCount);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(c.marks[i], Marks(scene.coins[i])) << "slot " << i + 1;
         EXPECT_EQ(c.firstObjectiveId, screen->objectives->get_Item(0)->id);
@@ -319,7 +317,7 @@ TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
     EXPECT_EQ(kFirst + kSecond + kThird, GameProgress::GetCurrency() - currency);
     for (int id = 0; id < 3; ++id)
         EXPECT_EQ(2, State(id));
-    EXPECT_EQ(0, again.screen->newStarCount);
+    EXPECT_EQ(7, again.screen->rewardFlags);
 }
 
 TEST_F(LevelResultTest, AFirstStarWorthNothingIsStoredUnpaidAndPaysOnALaterRun)
@@ -336,7 +334,6 @@ TEST_F(LevelResultTest, AFirstStarWorthNothingIsStoredUnpaidAndPaysOnALaterRun)
     EXPECT_EQ(2, State(0));
     EXPECT_EQ(currency + kFirst, GameProgress::GetCurrency());
     EXPECT_EQ(1, again.screen->rewardFlags);
-    EXPECT_EQ(0, again.screen->newStarCount) << "the star itself is not new";
 }
 
 TEST_F(LevelResultTest, DoubledRewardsDoubleThePaymentAndTheSlotsCoins)
@@ -676,6 +673,28 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
     screen->milestoneRecord = nullptr;
     EXPECT_EQ(6, screen->FindStarMilestone(3)) << "stars do not open a level: only its open flag does";
     EXPECT_EQ(winner, screen->milestoneRecord);
+}
+
+// The decision pass measures the milestone from the stars this run added: a first completion
+// that also achieves an objective adds two (0 -> 2 crosses a requirement of 1), a replay that
+// achieves nothing new adds none.
+TEST_F(LevelResultTest, TheStarsNewInThisRunDecideTheMilestoneItCrosses)
+{
+    PartUnlockRecord* record = PartUnlockRecord::New(Str("OpenA"));
+    record->requirements->Add(PartRequirement::New(6, 1));
+    GameProgress::SetLevelOpen(Str("OpenA"), true);
+    m_Data->listHolder->unlockRecords->Add(record);
+
+    ResultScene first = Decide(true, false);
+    EXPECT_EQ(2, GameProgress::SumLevelValues());
+    EXPECT_EQ(6, first.screen->milestonePart);
+    EXPECT_EQ(record, first.screen->milestoneRecord);
+    first.root->SetActive(false);
+
+    ResultScene again = Decide(false, false);
+    EXPECT_EQ(2, GameProgress::SumLevelValues());
+    EXPECT_EQ(0, again.screen->milestonePart) << "no new star, nothing crossed";
+    again.root->SetActive(false);
 }
 
 TEST_F(LevelResultTest, TheMilestonePopupShowsTheRecordsLabelAndItsButtonOpensTheRecordsLevel)

@@ -32,20 +32,18 @@ using namespace ZozezEngine;
 class CompanionRewardTest : public ScreenTest
 {
 protected:
+    // The file the companion app leaves under the user's configuration folder.
+    static std::filesystem::path SharedFile()
+    {
+        return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / GrubsaveReward::kGroupFolder /
+               GrubsaveReward::kFileName;
+    }
+
     void SetUp() override
     {
         ScreenTest::SetUp();
         std::filesystem::remove(SharedFile());
         m_Receiver = Make("menu")->AddComponent<EventListener>();
-    }
-
-    // Where the companion game leaves its reward: the user's configuration folder (the test
-    // environment sets one), the group folder, the file.
-    static std::string SharedFile()
-    {
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        return std::string(config != nullptr ? config : "") + "/" + GrubsaveReward::kGroupFolder + "/" +
-               GrubsaveReward::kFileName;
     }
 
     static void Leave(const std::string& content)
@@ -64,7 +62,6 @@ protected:
 
 TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStoring)
 {
-    ASSERT_NE(nullptr, std::getenv("XDG_CONFIG_HOME")) << "the test environment's configuration folder";
     Query("OnRewardData");
     EXPECT_TRUE(Heard().empty()) << "no file, no answer";
 
@@ -127,6 +124,21 @@ TEST_F(CompanionRewardTest, AZeroRewardIsShownAndItsClaimOnlyDeletesTheKeys)
     EXPECT_EQ(before, GameProgress::GetTrackedCountE());
     EXPECT_EQ(-1, GrubsaveReward::GetKind());
     EXPECT_FALSE(display->claimed);
+    RunGameFrame();
+    EXPECT_TRUE(IsAlive(display)) << "nothing claimed, the display stays";
+
+    // A kind without a counter adds to none, but the claim goes on and the display goes.
+    GrubsaveReward::Store(7, 3);
+    const int32_t totals = GameProgress::GetTrackedCountA() + GameProgress::GetTrackedCountB() +
+                           GameProgress::GetTrackedCountC() + GameProgress::GetTrackedCountD() +
+                           GameProgress::GetTrackedCountE();
+    display->Claim();
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(display));
+    EXPECT_EQ(-1, GrubsaveReward::GetKind());
+    EXPECT_EQ(totals, GameProgress::GetTrackedCountA() + GameProgress::GetTrackedCountB() +
+                          GameProgress::GetTrackedCountC() + GameProgress::GetTrackedCountD() +
+                          GameProgress::GetTrackedCountE());
 }
 
 TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendingReward)
@@ -223,7 +235,7 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
             GameObject* labelObject = Make(RewardDisplay::kClaimLabel);
             labelObject->get_transform()->set_parent(claim->get_transform());
             label = labelObject->AddComponent<TextMesh>();
-            label->set_text(Str("got {claim}!"));
+            label->set_text(Str(std::string("got ") + RewardDisplay::kPlaceholder + "!"));
         }
         GrubsaveReward::Store(3, 2);
         object->SetActive(true);
@@ -235,7 +247,7 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
         if (!withLabel)
             continue;
         EXPECT_TRUE(display->claimed);
-        EXPECT_EQ("got OK!", Utf8(label->get_text()));
+        EXPECT_EQ(std::string("got ") + RewardDisplay::kClaimedText + "!", Utf8(label->get_text()));
         for (int i = 0; i < 30 && IsAlive(object); ++i)
             RunGameFrame(0.1);
         EXPECT_FALSE(IsAlive(object)) << "gone when the animation ends";

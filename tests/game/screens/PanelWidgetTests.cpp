@@ -25,13 +25,28 @@
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextLayout.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "platform/jsonkit/JsonReader.h"
+#include "tests/support/TestEnvironment.h"
 #include "game/screens/VariantLift.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace ScreenTests
 {
@@ -325,8 +340,30 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
 }
 
-TEST_F(ScreenTest, TheLinkButtonsAreRebuiltOnlyWhenTheLanguageCrossesTheRegionalLine)
+// The link buttons come from their prefabs in the resource folder, named and at depth 3, and
+// call the title menu's link handlers; the row is rebuilt only when the language crosses the
+// regional line, and the rebuild resets the menu's drawer.
+TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCrossesTheRegionalLine)
 {
+    for (const char* name : {"LinkP", "LinkQ", "LinkS", "LinkR1"})
+    {
+        GameObject* prefab = Make(name);
+        prefab->AddComponent<WidgetState>();
+        std::string path = std::string(LinkButtonGroup::kResourceFolder) + name;
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager()->AddResource(path, prefab->GetInstanceID());
+    }
+    GameObject* title = Make(LinkButtonGroup::kMenuObject);
+    title->SetActive(false);
+    auto* menu = title->AddComponent<MainMenu>();
+    menu->mainPanel = Make("main");
+    menu->optionsPanel = Make("options");
+    menu->optionsPanel->SetActive(false);
+    menu->drawer = Make("drawer");
+    Make(MainMenu::kDrawerChild)->get_transform()->set_parent(menu->drawer->get_transform());
+    title->SetActive(true);
+
     m_Settings->settings->flagI = true;
     GameObject* hidden = Make("links off");
     hidden->AddComponent<LinkButtonGroup>();
@@ -336,16 +373,108 @@ TEST_F(ScreenTest, TheLinkButtonsAreRebuiltOnlyWhenTheLanguageCrossesTheRegional
 
     GameObject* object = Make("links");
     auto* group = object->AddComponent<LinkButtonGroup>();
+    Make("Other")->get_transform()->set_parent(object->get_transform());
     RunGameFrame();
+    const auto row = [object, title]
+    {
+        std::vector<std::string> shown;
+        Transform* own = object->get_transform();
+        for (int32_t i = 0; i < own->get_childCount(); ++i)
+        {
+            GameObject* child = own->GetChild(i)->get_gameObject();
+            std::string entry = Utf8(child->get_name());
+            if (MethodBinding* binding = child->GetComponent<WidgetState>() ? ScreenUtil::BindingOf(child) : nullptr)
+            {
+                EXPECT_EQ(3.0F, child->get_transform()->get_localPosition().z) << entry;
+                EXPECT_TRUE(binding->IsValid()) << entry;
+                EXPECT_EQ(title, binding->target) << entry;
+                entry += ":" + Utf8(binding->methodName);
+            }
+            shown.push_back(entry);
+        }
+        return shown;
+    };
     EXPECT_FALSE(group->regional);
-    for (const char* name : {"LinkP", "LinkQ", "Other"})
-        Make(name)->get_transform()->set_parent(object->get_transform());
+    EXPECT_EQ((std::vector<std::string>{"Other", "LinkP:OpenLink0", "LinkQ:OpenLink5", "LinkS:OpenLink3"}), row());
+
+    const std::vector<std::string> standard = row();
+    menu->drawerOpen = true;
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("en")));
-    EXPECT_EQ(3, object->get_transform()->get_childCount()) << "still the standard set: nothing rebuilt";
+    RunGameFrame();
+    EXPECT_EQ(standard, row()) << "still the standard set: nothing rebuilt";
+    EXPECT_TRUE(menu->drawerOpen);
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str(LinkButtonGroup::kRegionalLanguage)));
+    RunGameFrame();
     EXPECT_TRUE(group->regional);
-    ASSERT_EQ(1, object->get_transform()->get_childCount()) << "the link buttons go, other children stay";
-    EXPECT_EQ("Other", Utf8(object->get_transform()->GetChild(0)->get_gameObject()->get_name()));
+    EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink3"}), row())
+        << "the link buttons go, other children stay";
+    EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
+
+    // The shipped data: the title scene holds its menu on the object of that name, and the
+    // resource folder has a prefab of each button's name, a widget drawn from the atlas.
+    const auto read = [](const std::string& file)
+    {
+        std::ifstream in(TestSourceDir() + "/data/" + file);
+        JsonKit::ParseResult parsed =
+            JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        EXPECT_TRUE(parsed.ok) << file << ": " << parsed.error;
+        return parsed.value;
+    };
+    const JsonKit::Value scene = read("scenes/StartScene.json");
+    std::vector<std::string> holders;
+    const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* components = value.Find("components"))
+            for (const JsonKit::Value& component : components->items)
+                if (const JsonKit::Value* fields = component.Find("fields"))
+                    if (const JsonKit::Value* script = fields->Find("m_Script");
+                        script && script->text == "GameMainMenuScript")
+                        holders.push_back(value.Find("fields")->Find("m_Name")->text);
+        for (const JsonKit::Value& item : value.items)
+            walk(item);
+        for (const auto& member : value.members)
+            walk(member.second);
+    };
+    walk(scene);
+    EXPECT_EQ(std::vector<std::string>{LinkButtonGroup::kMenuObject}, holders);
+
+    std::map<std::string, std::string> resources;
+    for (const JsonKit::Value& entry :
+         read("managers/ResourceManager.json").Find("objects")->items[0].Find("fields")->Find("m_Container")->items)
+        resources[entry.Find("first")->text] = entry.Find("second")->text;
+    std::map<std::string, const JsonKit::Value*> prefabs;
+    std::vector<JsonKit::Value> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestSourceDir() + "/data/assets"))
+        if (entry.path().extension() == ".json")
+            files.push_back(read(std::filesystem::relative(entry.path(), TestSourceDir() + "/data").string()));
+    for (const JsonKit::Value& file : files)
+        if (const JsonKit::Value* objects = file.Find("objects"))
+            for (const JsonKit::Value& object : objects->items)
+                if (const JsonKit::Value* id = object.Find("id"))
+                    prefabs[id->text] = &object;
+    std::set<std::string> sprites;
+    for (const JsonKit::Value& sprite : read("sprites/Interface.json").Find("sprites")->items)
+        sprites.insert(sprite.Find("id")->text);
+    for (const bool regionalSet : {false, true})
+        for (const auto& [name, method] : LinkButtonGroup::ButtonsOf(regionalSet))
+        {
+            SCOPED_TRACE(name);
+            std::string path = std::string(LinkButtonGroup::kResourceFolder) + name;
+            for (char& c : path)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            ASSERT_EQ(1u, resources.count(path));
+            ASSERT_EQ(1u, prefabs.count(resources[path]));
+            const JsonKit::Value& prefab = *prefabs[resources[path]];
+            EXPECT_EQ(name, prefab.Find("fields")->Find("m_Name")->text);
+            std::map<std::string, std::string> scripts; // script -> its sprite name
+            for (const JsonKit::Value& component : prefab.Find("components")->items)
+                if (const JsonKit::Value* fields = component.Find("fields"); fields && fields->Find("m_Script"))
+                    scripts[fields->Find("m_Script")->text] =
+                        fields->Find("spriteName") ? fields->Find("spriteName")->text : "";
+            EXPECT_EQ(1u, scripts.count("GameWidgetStateScript"));
+            ASSERT_EQ(1u, scripts.count("GameSpriteQuadScript"));
+            EXPECT_EQ(1u, sprites.count(scripts["GameSpriteQuadScript"])) << scripts["GameSpriteQuadScript"];
+        }
 }
 
 TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)

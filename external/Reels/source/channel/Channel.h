@@ -68,7 +68,8 @@ public:
     int32_t getNewContentCount(const std::string& groupId);
     void onBackKeyUp();
     // The eighth text reaches nothing; a non-empty back label gives the page its back button.
-    void openVideo(const std::string& video, int32_t width, int32_t height, const std::string& locale = "en_EN",
+    // Texts left out are empty: without a locale the page takes the device's language.
+    void openVideo(const std::string& video, int32_t width, int32_t height, const std::string& locale = std::string(),
                    const std::string& referrer = std::string(), const std::string& entryPoint = std::string(),
                    bool playerFlag = false, const std::string& ignoredText = std::string(),
                    const std::string& backLabel = std::string());

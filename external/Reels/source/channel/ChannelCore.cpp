@@ -636,7 +636,7 @@ void ChannelCore::onVideoEnded(const VideoInfo& video, bool aborted, float posit
     m_VideoWatchedBefore = true;
     if (aborted)
         return;
-    const int watchedSeconds = static_cast<int>(std::floor(positionSeconds + 0.5f));
+    const int watchedSeconds = static_cast<int>(std::floor(positionSeconds + 0.5));
     // Capped at a whole view; a zero duration gives a whole view too.
     const float fraction = std::min(1.0f, positionSeconds / durationSeconds);
     m_Logger->logVideoViewed(video.title, watchedSeconds, fraction, m_GroupId);

@@ -38,8 +38,8 @@ const lang::event::Event<void(ChannelView*, uint64_t)>& loadFailedEvent()
 }
 
 // Unique across views, so that a result posted for a view that is gone never matches a
-// later view at the same address.
-uint64_t nextLoadGeneration()
+// later view made at the same address.
+uint64_t nextViewSerial()
 {
     static std::atomic<uint64_t> counter{0};
     return ++counter;
@@ -74,16 +74,16 @@ ChannelView::ChannelView(ChannelViewListener* listener, const AudioCallback& aud
                          const std::string& groupId)
     : m_Config(config), m_Model(model), m_Requests(requests), m_Logger(logger), m_Identity(identity),
       m_AudioCallback(audioCallback), m_SoundPlayer(soundPlayer), m_Listener(listener), m_PlayerFlag(playerFlag),
-      m_ViewParameter(viewParameter), m_ChannelId(channelId), m_GroupId(groupId)
+      m_ViewParameter(viewParameter), m_ChannelId(channelId), m_GroupId(groupId), m_Serial(nextViewSerial())
 {
     for (const SoundEntry& entry : kSounds)
         sound(0, entry.file, entry.name);
     m_EventLinks.push_back(lang::event::listen(closeEvent(), [this] { onCloseEvent(); }));
     m_EventLinks.push_back(lang::event::listen(frontUrlEvent(),
-                                               [this](const std::string& url, ChannelView* view, uint64_t generation)
-                                               { onFrontUrlReady(url, view, generation); }));
-    m_EventLinks.push_back(lang::event::listen(loadFailedEvent(), [this](ChannelView* view, uint64_t generation)
-                                               { onLoadFailed(view, generation); }));
+                                               [this](const std::string& url, ChannelView* view, uint64_t serial)
+                                               { onFrontUrlReady(url, view, serial); }));
+    m_EventLinks.push_back(lang::event::listen(loadFailedEvent(), [this](ChannelView* view, uint64_t serial)
+                                               { onLoadFailed(view, serial); }));
 }
 
 ChannelView::~ChannelView()
@@ -126,40 +126,41 @@ void ChannelView::loadChannelView(const std::string& lastOpenedTimestamp, const 
     m_LastOpenedTimestamp = lastOpenedTimestamp;
     m_OpenedFromLink = openedFromLink;
 
-    const bool gaming = m_Config && (groupId == m_Config->getGvcGroupId() || groupId == m_Config->getRuffleGroupId()) &&
+    const bool gaming = (groupId == m_Config->getGvcGroupId() || groupId == m_Config->getRuffleGroupId()) &&
                         m_Config->isEnabled(groupId);
     m_PrerollPlacement = gaming ? names::kGamingPreroll : names::kPreroll;
     m_MidrollPlacement = gaming ? names::kGamingMidroll : names::kMidroll;
 
-    const ChannelConfig::Params params = m_Config ? m_Config->getParams() : ChannelConfig::Params();
+    const ChannelConfig::Params params = m_Config->getParams();
     if (!m_WebView)
         m_WebView = lang::Ptr<ChannelWebView>(createWebView(params.x, params.y, params.width, params.height));
 
-    const uint64_t generation = nextLoadGeneration();
-    m_LoadGeneration = generation;
+    // The timer is never cancelled: a later load of this view still in loading fails when it
+    // comes due.
     ChannelView* self = this;
+    const uint64_t serial = m_Serial;
     if (m_Requests)
     {
         m_Requests->getChannelFrontUrl(
             groupId,
-            [self, generation](const std::string& url, const std::string&)
-            { lang::event::post(frontUrlEvent(), url, self, generation); },
-            [self, generation] { lang::event::post(loadFailedEvent(), self, generation); });
+            [self, serial](const std::string& url, const std::string&)
+            { lang::event::post(frontUrlEvent(), url, self, serial); },
+            [self, serial] { lang::event::post(loadFailedEvent(), self, serial); });
     }
     else
-        lang::event::post(loadFailedEvent(), self, generation);
-    lang::event::postDelay(static_cast<float>(params.loadTimeout), loadFailedEvent(), self, generation);
+        lang::event::post(loadFailedEvent(), self, serial);
+    lang::event::postDelay(static_cast<float>(params.loadTimeout), loadFailedEvent(), self, serial);
 }
 
-void ChannelView::onFrontUrlReady(const std::string& url, ChannelView* view, uint64_t generation)
+void ChannelView::onFrontUrlReady(const std::string& url, ChannelView* view, uint64_t serial)
 {
-    if (view == this && generation == m_LoadGeneration && m_State == STATE_LOADING && m_WebView)
+    if (view == this && serial == m_Serial && m_State == STATE_LOADING && m_WebView)
         m_WebView->loadUrl(url);
 }
 
-void ChannelView::onLoadFailed(ChannelView* view, uint64_t generation)
+void ChannelView::onLoadFailed(ChannelView* view, uint64_t serial)
 {
-    if (view != this || generation != m_LoadGeneration || m_State != STATE_LOADING)
+    if (view != this || serial != m_Serial || m_State != STATE_LOADING)
         return;
     m_State = STATE_FAILED;
     if (m_Listener)
@@ -222,7 +223,7 @@ void ChannelView::enterLoaded()
             return;
         }
     }
-    if (m_WebView && m_Config && m_Model)
+    if (m_WebView)
         m_WebView->onInitialized(*m_Config, *m_Model, m_LastOpenedTimestamp, token, m_ViewParameter, m_GroupId);
     if (m_WebView)
     {
@@ -663,8 +664,7 @@ void ChannelView::handleOpenVideo(const std::string& call)
     video.contentUrl = url;
     video.title = parameters.count("name") ? parameters["name"] : std::string();
     video.noAds = parameters.count("noAds") != 0;
-    if (m_Config)
-        appendContentUrlQuery(video, m_Config->getDeviceQuery());
+    appendContentUrlQuery(video, m_Config->getDeviceQuery());
     openVideo(video);
 }
 
@@ -690,9 +690,9 @@ void ChannelView::handleOpenVideoV2(const std::string& groupId, const std::strin
 {
     if (m_State != STATE_BROWSING)
         return;
-    const bool promotions = m_Config && m_Config->isPromoEnabledIos();
-    const int width = m_Config ? m_Config->getPromoReferenceWidth() : 2048;
-    const int height = m_Config ? m_Config->getPromoReferenceHeight() : 1536;
+    const bool promotions = m_Config->isPromoEnabledIos();
+    const int width = m_Config->getPromoReferenceWidth();
+    const int height = m_Config->getPromoReferenceHeight();
     openVideo(ChannelWebView::parseOpenVideo(groupId, call, promotions, width, height));
 }
 

@@ -137,8 +137,8 @@ public:
 
 private:
     void onCloseEvent();
-    void onFrontUrlReady(const std::string& url, ChannelView* view, uint64_t generation);
-    void onLoadFailed(ChannelView* view, uint64_t generation);
+    void onFrontUrlReady(const std::string& url, ChannelView* view, uint64_t serial);
+    void onLoadFailed(ChannelView* view, uint64_t serial);
     void enterLoaded();
     void enterBrowsing();
     void enterPreroll();
@@ -182,8 +182,9 @@ private:
     std::string m_MidrollPlacement;
     bool m_OpenedFromLink = false;
     bool m_FirstAdShown = false;
-    // Posted results of a load count only for the load that posted them.
-    uint64_t m_LoadGeneration = 0;
+    // Posted results name the view by its address and this serial, so that an address reused
+    // by a later view does not take the results of one that is gone.
+    uint64_t m_Serial;
 };
 
 } // namespace channel

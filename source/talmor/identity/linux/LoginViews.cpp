@@ -173,16 +173,12 @@ SErrorPopup::SErrorPopup() : m_Label(std::make_unique<SLabel>())
     m_Label->SetFont(loginfonts::kRegular, phone ? 12.0F : 18.0F);
     AddSubview(m_Label.get());
     m_ImageName = SUtils::pathToImage() + "error_popup_one_row";
+    m_CapInsets = phone ? Point{40.0F, 20.0F} : Point{60.0F, 30.0F};
 }
 
 SErrorPopup::~SErrorPopup()
 {
     m_Label.reset();
-}
-
-Point SErrorPopup::capInsets() const
-{
-    return loginDeviceIsPhone() ? Point{40.0F, 20.0F} : Point{60.0F, 30.0F};
 }
 
 Size SErrorPopup::naturalSize() const
@@ -261,10 +257,12 @@ SProgressView::SProgressView() : LoginScreen("SProgressView")
 {
     centre();
     progressImageView = outlet<UIKit::ImageView>("progressImageView");
+    std::vector<std::string> dots;
     for (int i = 1; i <= 6; ++i)
-        animationImages.push_back(SUtils::pathToImage() + "dot-" + std::to_string(i));
-    animationDuration = 0.6F;
-    animating = true;
+        dots.push_back(SUtils::pathToImage() + "dot-" + std::to_string(i));
+    progressImageView->SetAnimationImages(dots);
+    progressImageView->SetAnimationDuration(0.6);
+    progressImageView->StartAnimating();
 }
 
 } // namespace bml

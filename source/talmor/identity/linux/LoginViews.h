@@ -64,10 +64,8 @@ class SHVBox : public UIKit::View
 public:
     explicit SHVBox(UIKit::Rect frame = {}) : View(frame) {}
     void setSpacing(int spacing) { m_Spacing = spacing; }
-    int spacing() const { return m_Spacing; }
     int computeSize();
     void LayoutSubviews() override;
-    int contentSize() const { return m_ContentSize; }
 
     int calculateElementsInFirstRow();
 
@@ -96,8 +94,6 @@ class SLinkLabel : public UIKit::Label, public UIKit::TapTarget
 public:
     explicit SLinkLabel(const std::string& url);
     void setHighlightColor(UIKit::Color color) { m_HighlightColor = color; }
-    UIKit::Color highlightColor() const { return m_HighlightColor; }
-    const std::string& url() const { return m_Url; }
     // The underline drawn under the text, in the current text colour.
     UIKit::Rect underlineRect() const;
 
@@ -117,18 +113,15 @@ public:
     SErrorPopup();
     ~SErrorPopup() override;
     void setText(const std::string& text) { m_Label->SetText(text); }
-    const std::string& text() const { return m_Label->GetText(); }
     UIKit::Size naturalSize() const;
     void anchorToRect(UIKit::Rect rect);
     void LayoutSubviews() override;
-    SLabel* label() const { return m_Label.get(); }
-    const std::string& imageName() const { return m_ImageName; }
-    // The bubble image's stretch caps (left, top).
-    UIKit::Point capInsets() const;
 
 private:
     std::unique_ptr<SLabel> m_Label;
+    // The bubble image by name, stretched with these caps (left, top).
     std::string m_ImageName;
+    UIKit::Point m_CapInsets;
 };
 
 // An interface layout: outlet frames (and font sizes of texts) by outlet name.
@@ -180,9 +173,6 @@ public:
     static std::unique_ptr<SProgressView> progressView();
     SProgressView();
     UIKit::ImageView* progressImageView = nullptr;
-    std::vector<std::string> animationImages;
-    float animationDuration = 0.0F;
-    bool animating = false;
 };
 
 namespace loginfonts

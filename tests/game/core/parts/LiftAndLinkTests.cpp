@@ -1,8 +1,9 @@
 // Lift, flap, link, switch and drag parts with real physics: the lift tables, a wing at an
 // angle of attack lifts and never by more than 100, a wing fits its brackets and box to its
-// joins, the flap beats one quarter-second stroke per press and brakes while open, a link
-// part welds the part it holds, a switch flips its visuals and reports its achievement once
-// and needs a holder, a drag part scrapes on the ground; the side-flag conversions.
+// joins, the flap beats one quarter-second stroke per press, brakes while open and shows its
+// surface only while open, a link part welds the part it holds, a switch flips its visuals
+// and reports its achievement once and needs a holder, a drag part scrapes on the ground;
+// the side-flag conversions.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -12,11 +13,18 @@
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/WheelPart.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
+#include "platform/jsonkit/JsonReader.h"
+#include "tests/game/FieldOf.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace LiftAndLinkTests
 {
@@ -146,7 +154,7 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     Frames(8, 0.02);
     EXPECT_FALSE(copy->stroking);
     EXPECT_FALSE(copy->open);
-    ZozezEngine::Transform* panel = copy->get_Panel()->get_transform();
+    ZozezEngine::Transform* panel = FieldOf<ZozezEngine::GameObject*>(copy, "panel")->get_transform();
     EXPECT_NEAR(0.4F, panel->get_localScale().x, 1e-4F);
     EXPECT_NEAR(2.0F, panel->get_localScale().y, 1e-4F);
     EXPECT_NEAR(-0.05F - 0.45F, panel->get_localPosition().y, 1e-3F);
@@ -230,6 +238,58 @@ TEST_F(LiftAndLinkTest, AnOpenFlapBrakesItsFallAndSidewaysMotionUpToTheCap)
         Frames(50, 0.02);
         EXPECT_NEAR(-(c.mass * kGravity - FlapPart::kMaxBrake) / c.mass, body->get_velocity().y - before, 0.05F);
     }
+}
+
+// The open state shows the panel's surface and makes it solid; closed hides it, makes it a
+// trigger and lowers the panel to its closed pose. The shipped flap draws its panel on that
+// surface, so the switch has the picture to hide.
+TEST_F(LiftAndLinkTest, AFlapsOpenStateShowsItsSurfaceWhereTheShippedFlapDrawsItsPanel)
+{
+    ZozezEngine::GameObject* object = InactivePartObject({PartNames::kFlapPanel});
+    ZozezEngine::Transform* panel = WheelPart::Child(object->get_transform(), PartNames::kFlapPanel);
+    ZozezEngine::GameObject* surface = AddChild(panel, PartNames::kFlapSurface);
+    auto* renderer = surface->AddComponent<ZozezEngine::MeshRenderer>();
+    auto* collider = surface->AddComponent<ZozezEngine::BoxCollider>();
+    auto* flap = object->AddComponent<FlapPart>();
+    object->SetActive(true);
+    for (const bool open : {false, true, false})
+    {
+        SCOPED_TRACE(open);
+        flap->SetOpen(open);
+        EXPECT_EQ(open, renderer->get_enabled());
+        EXPECT_EQ(open, collider->get_enabled());
+        EXPECT_EQ(!open, collider->get_isTrigger());
+        EXPECT_NEAR(open ? 0.25F : -0.05F, panel->get_localPosition().y, 1e-6F);
+    }
+
+    std::ifstream in(TestSourceDir() + "/data/assets/parts/FamilyParts.json");
+    std::string prefab;
+    for (std::string line; prefab.empty() && std::getline(in, line);)
+        if (line.find(R"("id": "FlapPrefab")") != std::string::npos)
+            prefab = line.substr(0, line.find_last_of('}') + 1);
+    const JsonKit::ParseResult parsed = JsonKit::Parse(prefab);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const auto componentsOf = [](const JsonKit::Value& child)
+    {
+        std::vector<std::string> classes;
+        for (const JsonKit::Value& component : child.Find("components")->items)
+            classes.push_back(component.Find("class")->text);
+        return classes;
+    };
+    const auto childNamed = [](const JsonKit::Value& parent, const char* name) -> const JsonKit::Value*
+    {
+        for (const JsonKit::Value& child : parent.Find("children")->items)
+            if (child.Find("fields")->Find("m_Name")->text == name)
+                return &child;
+        return nullptr;
+    };
+    const JsonKit::Value* shippedPanel = childNamed(parsed.value, PartNames::kFlapPanel);
+    ASSERT_NE(nullptr, shippedPanel);
+    const JsonKit::Value* shippedSurface = childNamed(*shippedPanel, PartNames::kFlapSurface);
+    ASSERT_NE(nullptr, shippedSurface);
+    EXPECT_EQ((std::vector<std::string>{"Transform", "MeshFilter", "MeshRenderer", "BoxCollider"}),
+              componentsOf(*shippedSurface));
+    EXPECT_EQ((std::vector<std::string>{"Transform"}), componentsOf(*shippedPanel)) << "one picture of the panel";
 }
 
 TEST_F(LiftAndLinkTest, ALinkPartWeldsThePartItHoldsWithBothStrengths)

@@ -1,12 +1,17 @@
 // Wheels with real physics: a free wheel rolls, turns its visual and sets its rolling loop
 // from its speed; motor wheels switched one by one drive a car up
 // a slope that a free car rolls back down, ramping up over a second and no faster than
-// their top speed; the engines of other groups are untouched by a group's power.
+// their top speed; a powered wheel pushes the body under it back with its shaped drive and
+// plays its spin sounds on the spin surface; the engines of other groups are untouched by a
+// group's power.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/MotorWheelPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PoweredWheelPart.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/WheelPart.h"
 #include "managed/engine/Collider.h"
@@ -45,8 +50,11 @@ protected:
         }
         for (int32_t x : {0, 2})
         {
-            W* wheel = Wheel<W>(std::is_same_v<W, WheelPart> ? 7 : 27, std::is_same_v<W, WheelPart>);
-            if constexpr (std::is_same_v<W, MotorWheelPart>)
+            W* wheel = Wheel<W>(std::is_same_v<W, WheelPart>          ? 7
+                                : std::is_same_v<W, PoweredWheelPart> ? ContraptionPart::kTypePoweredWheel
+                                                                      : 27,
+                                std::is_same_v<W, WheelPart>);
+            if constexpr (!std::is_same_v<W, WheelPart>)
                 wheel->forceFactor = 30.0F;
             car->PlacePart(x, 0, wheel, false);
         }
@@ -227,6 +235,138 @@ TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpee
     wheel->speed = 0.5F;
     wheel->UpdateSound();
     EXPECT_EQ(0.0F, wheel->motorSound->get_volume());
+}
+
+// A powered wheel over a free body pushes it back with its drive force along the ground's
+// tangent: all of it at a standstill, fading with the square root towards the top speed and
+// none at it, a quarter to three quarters of it on the spin surface; the group's switch
+// reverses it, and a collider without a body stands for its parent's body. In the air the
+// shown speed decays with the motor off and is the top speed, signed by the switch, with it on.
+TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
+{
+    Contraption* built = Car<PoweredWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true);
+    built->PlacePart(2, 2, Family<SwitchPart>(37, 2, {"on", "off"}), false);
+    Contraption* car = Run(built);
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<PoweredWheelPart>(car, 0);
+    auto* flip = At<SwitchPart>(car, 2, 2);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, flip);
+    ASSERT_TRUE(car->GroupHasSwitch(wheel));
+    ASSERT_GT(wheel->maxSpeed, 0.0F);
+    EXPECT_FLOAT_EQ(car->GetPowerFactor(wheel) * 15.0F, wheel->maxSpeed);
+    wheel->SetEnabled(true);
+    ZozezEngine::Transform* hub = FieldOf<ZozezEngine::Transform*>(wheel, "wheelVisual");
+    ASSERT_NE(nullptr, hub);
+
+    struct Case
+    {
+        const char* what;
+        bool spin;
+        float share; // of the top speed, along the wheel's right axis
+        bool reversed;
+        bool colliderOnChild;
+        float factor; // of the drive force
+    };
+    const Case cases[] = {
+        {"a standstill", false, 0.0F, false, false, 1.0F},
+        {"half the top speed", false, 0.5F, false, false, std::sqrt(0.5F)},
+        {"the spin surface at a standstill", true, 0.0F, false, false, 0.25F},
+        {"the spin surface at half the top speed", true, 0.5F, false, false, std::sqrt(0.5F) * 0.5F},
+        {"the switch on", false, 0.0F, true, false, -1.0F},
+        {"a collider on a child of the body", false, 0.0F, false, true, 1.0F},
+        {"the top speed", false, 1.05F, false, false, 0.0F}, // last: the car leaves the spot
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        flip->switchState = c.reversed;
+        for (ContraptionPart* part : *car->get_Parts())
+            part->get_Body()->set_velocity(Vector3(c.share * wheel->maxSpeed, 0.0F, 0.0F));
+        // A free body just under the wheel, within the ground ray but not touching.
+        ZozezEngine::GameObject* platform = Make("platform");
+        platform->get_transform()->set_position(hub->get_position() - Vector3(0.0F, 0.6F, 0.0F));
+        ZozezEngine::GameObject* shape = c.colliderOnChild ? AddChild(platform->get_transform(), "shape") : platform;
+        shape->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.6F, 0.1F, 2.0F));
+        if (c.spin)
+            shape->set_tag(Managed::NewString(PartNames::kSpinSurfaceTag));
+        auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
+        body->set_useGravity(false);
+        body->set_mass(1.0F);
+        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        wheel->rampTime = 1.0F;
+
+        Frames(1, 0.02);
+        EXPECT_TRUE(wheel->grounded);
+        EXPECT_EQ(c.spin, wheel->onSpinSurface);
+        EXPECT_NEAR(-c.factor * wheel->driveForce * 0.02F, body->get_velocity().x, 2e-3F * wheel->driveForce);
+        ZozezEngine::Object::DestroyImmediate(platform);
+    }
+
+    wheel->contactDirection = Vector3();
+    wheel->SetEnabled(false);
+    wheel->speed = 5.0F;
+    wheel->FixedUpdate();
+    EXPECT_FALSE(wheel->grounded);
+    EXPECT_NEAR(4.9F, wheel->speed, 1e-5F);
+    wheel->SetEnabled(true);
+    flip->switchState = true;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(-wheel->maxSpeed, wheel->speed);
+    flip->switchState = false;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(wheel->maxSpeed, wheel->speed);
+}
+
+// On the spin surface with its motor on a powered wheel plays the spin start clip, then the
+// spin loop once the spin has lasted 1.4 seconds; the start clip plays once a spin, and
+// turning the group's switch starts a new spin.
+TEST_F(WheelTest, APoweredWheelSpinningPlaysItsStartClipThenItsLoopAndTheSwitchStartsItAgain)
+{
+    m_PartSounds->spinStart = MakeSilentClip("spin start", 0.1);
+    m_PartSounds->spinLoop = LoopPrefab("spin loop");
+    Contraption* built = Car<PoweredWheelPart>(Vector3(0.0F, 60.0F, 0.0F), true);
+    built->PlacePart(2, 2, Family<SwitchPart>(37, 2, {"on", "off"}), false);
+    Contraption* car = Run(built);
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<PoweredWheelPart>(car, 0);
+    auto* flip = At<SwitchPart>(car, 2, 2);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, flip);
+    wheel->SetEnabled(true);
+    auto startSound = [wheel] { return FieldOf<ZozezEngine::AudioSource*>(wheel, "spinStartSound"); };
+    auto loopSound = [wheel] { return FieldOf<ZozezEngine::AudioSource*>(wheel, "spinSound"); };
+    const auto spin = [wheel]
+    {
+        wheel->hasTouchedGround = true;
+        wheel->onSpinSurface = true;
+        wheel->speed = 15.0F;
+        wheel->UpdateSound();
+    };
+
+    spin();
+    EXPECT_TRUE(wheel->spinStarted);
+    ZozezEngine::AudioSource* first = startSound();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(m_PartSounds->spinStart, first->get_clip());
+    for (int i = 0; i < 65; ++i)
+        spin();
+    EXPECT_EQ(nullptr, loopSound()) << "1.3 seconds into the spin";
+    for (int i = 0; i < 10; ++i)
+        spin();
+    ASSERT_NE(nullptr, loopSound()) << "1.5 seconds into the spin";
+    EXPECT_EQ(first, startSound()) << "the start clip is not played again meanwhile";
+
+    Frames(5, 0.02); // in the air, off the spin surface: the start clip stops
+    EXPECT_FALSE(ZozezEngine::IsAlive(startSound()));
+    spin();
+    EXPECT_FALSE(ZozezEngine::IsAlive(startSound())) << "the same spin: no second start clip";
+    flip->switchState = true;
+    wheel->FixedUpdate();
+    EXPECT_FALSE(wheel->spinStarted) << "the switch turned";
+    spin();
+    ASSERT_TRUE(ZozezEngine::IsAlive(startSound())) << "a new spin";
+    EXPECT_NE(first, startSound());
 }
 
 TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)

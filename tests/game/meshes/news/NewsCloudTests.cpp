@@ -134,7 +134,6 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
 
     Make("cloud services")->AddComponent<CloudServices>();
     PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
-    screen->StartWhenCloudReady();
     ASSERT_TRUE(RunUntil([screen] { return ZozezEngine::IsAlive(screen->panel); }));
     NewsPanel* panel = screen->panel;
     DrawnPanels().push_back(panel);

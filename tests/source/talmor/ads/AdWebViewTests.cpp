@@ -220,8 +220,17 @@ TEST_F(AdWebViewTest, WrappingModesOfInlineMarkup)
         {"<div>x</div>", "other", true, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bml::ads::RichMediaView::inlineMode(c.markup, c.standard, c.interstitial), c.mode)
-            << c.markup << " " << c.standard;
+    {
+        auto view = Load({{"type", "ad"},
+                          {"adType", c.interstitial ? "interstitial" : "banner"},
+                          {"contentType", "inline-rich-media"},
+                          {"richMediaStandard", c.standard},
+                          {"content", c.markup}},
+                         0, 0, 320, 50);
+        ASSERT_FALSE(engine->pages.empty());
+        const std::string page = engine->pages.back()->View().GetHTML();
+        EXPECT_EQ(page, bml::ads::RichMediaView::wrapHtml(c.markup, c.mode)) << c.markup << " " << c.standard;
+    }
     EXPECT_EQ(bml::ads::RichMediaView::wrapHtml("<b>x</b>", 0).find("height:100%"), std::string::npos);
     EXPECT_NE(bml::ads::RichMediaView::wrapHtml("<b>x</b>", 1).find("</td></tr></table></body></html>"),
               std::string::npos);

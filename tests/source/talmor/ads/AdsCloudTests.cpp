@@ -80,7 +80,6 @@ protected:
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
         bml::ads::platform::setSources(sources);
-        bml::ads::AdRequester::resetUserAgentHeader();
         bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         opener = std::make_shared<ScriptedURLOpener>();
@@ -97,7 +96,6 @@ protected:
         bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
-        bml::ads::AdRequester::resetUserAgentHeader();
         identity.reset();
         device = nullptr;
         ads.reset();

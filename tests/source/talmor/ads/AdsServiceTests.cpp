@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -455,16 +456,18 @@ TEST_F(AdsServiceTest, RenderedPlacementsReportClicksAndImpressionsThemselves)
                     R"({"type":"ad","adId":"a9","linkId":"l9","adType":"banner","contentType":"image","content":")" +
                         stand->MediaUrl("img.png") +
                         R"(","link":"https://example.com/land","nextAvailableSeconds":30})");
-    std::vector<std::string> drawn;
+    // The service keeps the renderer and may call it again for the next ad after this body ends,
+    // so what it writes to must live as long as the renderer.
+    const auto drawn = std::make_shared<std::vector<std::string>>();
     ads->load("drawn",
-              [&](const std::string& placement, const std::string& mime, const std::vector<unsigned char>& bytes)
+              [drawn](const std::string& placement, const std::string& mime, const std::vector<unsigned char>& bytes)
               {
-                  drawn.push_back(placement + " " + mime + " " + std::string(bytes.begin(), bytes.end()));
+                  drawn->push_back(placement + " " + mime + " " + std::string(bytes.begin(), bytes.end()));
                   return true;
               });
     ASSERT_TRUE(Pump([&] { return ads->getState("drawn") == bml::ads::Ready; }));
     Settle();
-    EXPECT_EQ(drawn, std::vector<std::string>({"drawn image/png png bytes"}));
+    EXPECT_EQ(*drawn, std::vector<std::string>({"drawn image/png png bytes"}));
     ads->handleClick("drawn");
     EXPECT_EQ(opener->opened, std::vector<std::string>({"https://example.com/land"}));
     ads->trackEvent("drawn", 2); // ignored

@@ -8,16 +8,20 @@
 
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ApplicationDelegate.h"
+#include "platform/uikit/ScreenPresenter.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace
 {
 
 TEST(AdsTextTest, ToIntTakesOnlyWholeNumbers)
 {
-    const std::pair<const char*, int> cases[] = {{"12", 12},   {"12px", 0}, {"", 0},     {" 7", 7},
-                                                 {"-3", -3},   {"+4", 4},   {"1.5", 0},  {"99999999999", 0}};
+    const std::pair<const char*, int> cases[] = {
+        {"12", 12}, {"12px", 0}, {"", 0},    {" 7", 7},   {"-3", -3},  {"+4", 4},   {"1.5", 0},
+        {"2147483647", INT_MAX}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"99999999999x", 0}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(bml::ads::toInt(text), value) << text;
     EXPECT_TRUE(bml::ads::startsWith("talmor://x", "talmor://"));
@@ -33,6 +37,18 @@ TEST(AdsTextTest, QueryArgumentsAreSplitButNotDecoded)
     EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b?")));
     EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b")));
     EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::nullopt));
+}
+
+// The device is asked once: a tablet stays a tablet for the process.
+TEST(AdsTextTest, TheTabletIdiomIsAskedOnceAndKept)
+{
+    UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
+    const UIKit::DeviceTraits saved = traits;
+    traits.idiom = 1;
+    EXPECT_TRUE(bml::ads::AdsUtils::interfaceIdiomIsIpad());
+    traits.idiom = 0;
+    EXPECT_TRUE(bml::ads::AdsUtils::interfaceIdiomIsIpad());
+    traits = saved;
 }
 
 TEST(AdsTextTest, TextsBecomeFileAbsoluteOrRelativeUrls)

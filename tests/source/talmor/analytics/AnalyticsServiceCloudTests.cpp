@@ -9,6 +9,8 @@
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "source/talmor/identity/Identity.h"
 #include "tests/source/talmor/analytics/AnalyticsStandIn.h"
 #include "tests/support/TestEnvironment.h"
@@ -107,6 +109,22 @@ TEST_F(AnalyticsServiceTest, ShortBackgroundStayKeepsTheSessionLongOneStartsTheN
     EXPECT_EQ(names, std::vector<std::string>({"session_started=0", "App Comes Foreground", "App Goes Background",
                                                "App Comes Foreground", "App Goes Background",
                                                "App Comes Foreground", "session_started=1"}));
+}
+
+TEST_F(AnalyticsServiceTest, ANullIdentityIsRefused)
+{
+    LogRecords records;
+    try
+    {
+        bml::Analytics analytics(nullptr);
+        ADD_FAILURE() << "a service without an identity was made";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Analytics: Identity is null.");
+        EXPECT_EQ(e.getCode(), -1);
+    }
+    EXPECT_TRUE(records.contains("Analytics: Identity is null."));
 }
 
 TEST_F(AnalyticsServiceTest, ForegroundWithoutBackgroundDoesNothing)

@@ -1,6 +1,7 @@
 // Local storage files: the enciphered layout (checked with OpenSSL), unreadable files moved
-// aside instead of overwritten, explicit saves that report failure, the key setting, and the
-// built-in key, which reads files of earlier builds and stands nowhere in the program.
+// aside instead of overwritten, saves (explicit or at destruction) that report failure, the
+// key setting, and the built-in key, which reads files of earlier builds and stands nowhere
+// in the program.
 
 #include "source/talmor/core/LocalStorage.h"
 
@@ -16,6 +17,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace
 {
@@ -43,10 +45,21 @@ protected:
     {
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
-    // AES-256-CBC with a zero vector and no padding removal, by OpenSSL.
-    static std::string Decipher(const std::string& cipher)
+    // The built-in key, held here with every byte inverted so that this program's bytes
+    // never hold it either.
+    static std::vector<unsigned char> BuiltInKey()
     {
-        const std::vector<unsigned char> key = bml::LocalStorage::getKey();
+        static const volatile unsigned char inverted[32] = {0xab, 0x9e, 0x93, 0x92, 0x90, 0x8d, 0xd0, 0xb3, 0x90, 0x9c, 0x9e,
+                                                   0x93, 0xac, 0x8b, 0x90, 0x8d, 0x9e, 0x98, 0x9a, 0xc5, 0x94, 0xa9,
+                                                   0xcc, 0xdc, 0x8e, 0xc7, 0xb3, 0x85, 0xcd, 0xa8, 0x92, 0xca};
+        std::vector<unsigned char> key;
+        for (size_t i = 0; i < sizeof inverted; ++i)
+            key.push_back(static_cast<unsigned char>(~inverted[i]));
+        return key;
+    }
+    // AES-256-CBC with a zero vector and no padding removal, by OpenSSL.
+    static std::string Decipher(const std::string& cipher, const std::vector<unsigned char>& key = BuiltInKey())
+    {
         const unsigned char iv[16] = {};
         EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
         EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key.data(), iv);
@@ -95,8 +108,13 @@ TEST_F(LocalStorageTest, TheBuiltInKeyReadsEarlierFilesAndIsNoTextOfTheProgram)
     Write("earlier.data", std::string(std::begin(earlier), std::end(earlier)));
     EXPECT_EQ(bml::LocalStorage("earlier.data").getContent(), "saved state");
 
-    const std::vector<unsigned char> key = bml::LocalStorage::getKey();
-    ASSERT_EQ(key.size(), 32u);
+    // The files are enciphered with the key this test knows.
+    {
+        bml::LocalStorage storage("known.data");
+        storage.setContent("known text");
+    }
+    EXPECT_EQ(Decipher(Bytes("known.data")).substr(0, 10), "known text");
+    const std::vector<unsigned char> key = BuiltInKey();
     EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isprint(c) != 0; }));
     // This program links the SDK: its bytes must not hold the key anywhere.
     std::ifstream in("/proc/self/exe", std::ios::binary);
@@ -144,12 +162,39 @@ TEST_F(LocalStorageTest, NamesOutsideTheFolderAndFailedSavesAreReported)
     // A file where the folder should be: the save cannot make the file.
     Write("taken", "plain file");
     LogRecords records;
+    try
     {
         bml::LocalStorage storage("taken/state.data");
         storage.setContent("text");
         EXPECT_THROW(storage.save(), bml::Exception);
+        // Leaving the scope saves again, and that failure reaches the caller too.
     }
-    EXPECT_TRUE(records.contains("LocalStorageImpl: file could not be saved."));
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "LocalStorageImpl: file could not be saved.");
+    }
+    EXPECT_FALSE(records.contains("LocalStorageImpl")) << "reported, not logged";
+    bool reported = false;
+    try
+    {
+        bml::LocalStorage storage("taken/state.data");
+        storage.setContent("text");
+    }
+    catch (const bml::Exception&)
+    {
+        reported = true;
+    }
+    EXPECT_TRUE(reported) << "the destructor's failed save propagates";
+
+    // While another exception is on its way the failed save is only logged.
+    EXPECT_THROW(
+        {
+            bml::LocalStorage storage("taken/state.data");
+            storage.setContent("text");
+            throw std::runtime_error("first");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(records.contains("LocalStorageImpl: file could not be saved. (taken/state.data)"));
 }
 
 } // namespace

@@ -451,6 +451,14 @@ TEST_F(FlowTest, ServiceFailuresReportTheirStatusAndKeepOrSpendTheInstance)
     });
     ASSERT_TRUE(PumpUntil([&] { return record.Count("created") == 1; }));
     EXPECT_EQ(record.Last("created").rfind("created 3 []", 0), 0u);
+
+    // A ttl of 35 days is sent in milliseconds as it is, not wrapped to 32 bits.
+    bml::Flow longLived(identity.get());
+    longLived.create({aliceId}, 35L * 24 * 3600, [&](const bml::Flow::Response&, const std::string&) {
+        record.events.push_back("created long");
+    });
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("created long") == 1; }));
+    EXPECT_EQ(flows->CreatedTtls().back(), int64_t{3024000000});
 }
 
 TEST_F(FlowTest, ACallbackMayDestroyItsOwnFlow)

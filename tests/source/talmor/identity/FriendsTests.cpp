@@ -2,6 +2,7 @@
 // connecting a network uploads its friends, the friends list is completed from the
 // profile search, disconnecting unlinks, and the cache keeps both lists per account.
 
+#include "source/talmor/core/LocalStorage.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/friends/Friends.h"
 #include "source/talmor/friends/FriendsCache.h"
@@ -233,7 +234,10 @@ TEST_F(FriendsService, CacheKeepsBothListsPerAccount)
     next.initialize([] {});
     ASSERT_NE(next.getFriend("pub-buddy"), nullptr);
     EXPECT_EQ(next.getSocialNetworkFriends(bml::User::Facebook, 1).size(), 1u);
-    EXPECT_EQ(next.getStoreKey(), "quillon_friends_store_" + identity->getPublicAccountId());
+    // The lists are the account's own local storage file.
+    const std::string stored =
+        bml::LocalStorage("quillon_friends_store_" + identity->getPublicAccountId()).getContent();
+    EXPECT_NE(stored.find("\"pub-buddy\""), std::string::npos) << stored;
 }
 
 TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)

@@ -368,6 +368,17 @@ TEST_F(StorePaymentTest, CodesAndRewardRulesReachEachOfTheirResults)
     expect(payment->reportRewardRule("daily", ok, error), "error -40 forced");
     service->SetSwitch("/codes/1.0/redeem", CloudEndpointSwitch{.badJson = true});
     expect(payment->redeem("ANY", redeemed, error), "error -30 ANY");
+    // A voucher without its id is an unreadable answer; no voucher at all is an empty id.
+    service->SetSwitch("/codes/1.0/redeem", CloudEndpointSwitch{});
+    service->SetAnswer("/codes/1.0/redeem", "{\"result\":\"OK\",\"voucher\":{}}");
+    expect(payment->redeem("ANY", redeemed, error), "error -30 ANY");
+    service->SetAnswer("/codes/1.0/redeem", "{\"result\":\"OK\"}");
+    expect(payment->redeem("ANY", redeemed, error), "redeemed ANY 0");
+    service->SetAnswer("/reward/1.0/deliver", "{\"result\":\"OK\",\"voucher\":{\"id\":7}}");
+    ASSERT_EQ(payment->deliverRewardRule("daily", ok, error), 0);
+    ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+    EXPECT_EQ(events[0].rfind("error -40 ", 0), 0u) << events[0];
+    events.clear();
     EXPECT_EQ(payment->verifyRewardCode("GOOD", {}, error), -16);
     EXPECT_EQ(VouchersFor("coins"), 2u);
 }

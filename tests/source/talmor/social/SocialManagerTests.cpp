@@ -181,13 +181,20 @@ TEST(SocialValues, NamesTextsAndQueries)
 
 TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
 {
+    // The class answers the platform's availability flag; without a GameKit layer creating
+    // gives no service, and the manager keeps none.
+    GameKit::SetGameKitFactory(nullptr);
+    EXPECT_TRUE(bml::GameCenterService::serviceClass().isAvailable());
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Platform});
+    EXPECT_TRUE(manager().getServiceNames().empty());
+
     static std::shared_ptr<GameKit::ScriptedGameKit> kit;
     kit = std::make_shared<GameKit::ScriptedGameKit>();
     GameKit::SetGameKitFactory([]() -> std::shared_ptr<GameKit::GameKitService> { return kit; });
     kit->friendIDs = {"G:2", "G:3"};
     kit->players["G:2"] = GameKit::Player{"Two", "G:2", true, "Player Two"};
     kit->players["G:3"] = GameKit::Player{"Three", "G:3", true, "Player Three"};
-    bml::Social& social = *bml::swigSocialInstance();
     social.configure({bml::Social::Platform});
     ASSERT_EQ(manager().getServiceNames(), std::vector<std::string>{"Platform"});
 

@@ -37,6 +37,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -466,6 +468,23 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     EXPECT_FALSE(handlers[0]("", "OpenReels"));
 }
 
+TEST_F(ChannelStandInTest, AGroupLinkOpenedWithoutALocaleTakesTheDevicesLanguage)
+{
+    const char* saved = std::getenv("LANGUAGE");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("LANGUAGE", "de_DE", 1);
+    Make();
+    channelObject->openVideo("https://reels.example//reelstv/group/reelstv/channel/c2", 0, 0);
+    const bool loaded = Until([this] { return front->Loaded(); });
+    if (saved != nullptr)
+        setenv("LANGUAGE", previous.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
+    ASSERT_TRUE(loaded);
+    const std::string url = front->Page()->URL();
+    EXPECT_NE(std::string::npos, url.find("&locale=de_DE")) << url;
+}
+
 TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
 {
     Make();
@@ -497,6 +516,13 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
         else
             Run(150);
         EXPECT_EQ(c.end ? before + 1 : before, channelService->TrackingCalls().size()) << c.position;
+    }
+    // The watched seconds round half up from the exact position: just below one half is 0.
+    const std::pair<float, const char*> rounded[] = {{59.5f, "60"}, {std::nextafter(0.5f, 0.0f), "0"}};
+    for (const auto& [position, seconds] : rounded)
+    {
+        Core().onVideoEnded(video, false, position, 60.0f, false);
+        EXPECT_EQ(seconds, events.records.back().parameters.at("watched_length_sec")) << position;
     }
     // An aborted end logs and tracks nothing.
     const size_t logged = events.records.size();

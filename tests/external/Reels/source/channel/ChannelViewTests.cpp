@@ -1,5 +1,5 @@
 // The channel view without a network: page calls dispatched by their exact names, the
-// start-up of the front end, load failures of one load only, the ad decision of each video,
+// start-up of the front end, load failures and their timers, the ad decision of each video,
 // quartile cue points, player events and mid-roll ads.
 
 #include "external/Reels/source/channel/ChannelAnalyticsLogger.h"
@@ -10,6 +10,8 @@
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
+#include "external/Reels/source/channel/ChannelRequests.h"
+#include "source/talmor/core/IdentityBase.h"
 #include "source/talmor/core/Configuration.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/ScriptedLauncher.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -376,18 +379,11 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
     EXPECT_EQ("close", owner.events.back());
 }
 
-TEST_F(ChannelViewTest, LoadFailuresCountOnlyForTheirOwnLoad)
+TEST_F(ChannelViewTest, LoadFailures)
 {
-    // The first load's timeout comes due after a second load started: it is not the second's.
-    channel::ChannelConfig::Params params = config->getParams();
-    params.loadTimeout = 0;
-    config->setParams(params);
-    view->loadChannelView("", "", "g1", false);
-    params.loadTimeout = 60;
-    config->setParams(params);
+    // Without a requests object a load fails at the next pump, as a refused request would.
     view->loadChannelView("", "", "g1", false);
     lang::event::process(0.0f);
-    // Without a requests object the second load's own failure is posted at once.
     EXPECT_EQ(ChannelView::STATE_FAILED, view->getState());
     EXPECT_EQ(std::vector<std::string>{"failed"}, owner.events);
     lang::event::process(61.0f);
@@ -401,6 +397,62 @@ TEST_F(ChannelViewTest, LoadFailuresCountOnlyForTheirOwnLoad)
     EXPECT_EQ(ChannelView::STATE_FAILED, view->getState());
     EXPECT_EQ(2u, owner.events.size());
     EXPECT_EQ(1, view->getNavigationPolicy("https://x.example/"));
+}
+
+// The request thread waits for this identity's token until the test lets it go, so the
+// front-end address never comes and only the timers decide a load.
+class HeldIdentity : public bml::IdentityBase
+{
+public:
+    void login() override {}
+    std::string getServerUrl() override { return "https://127.0.0.1:9"; }
+    std::string getDistributionChannel() override { return "c"; }
+    std::string getClientId() override { return "C"; }
+    std::string acquireAccessToken(int) override
+    {
+        released.wait();
+        return "token";
+    }
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+};
+
+TEST_F(ChannelViewTest, LoadTimersAreNeverCancelled)
+{
+    lang::Ptr<HeldIdentity> identity(new HeldIdentity());
+    lang::Ptr<channel::ChannelRequests> requests(new channel::ChannelRequests(config.get(), identity.get()));
+    Owner waiting;
+    lang::Ptr<TestView> loading(new TestView(&waiting, {}, nullptr, config.get(), model.get(), requests.get(),
+                                             logger.get(), nullptr, false, "client-7", "", "g1"));
+    const auto load = [&](int timeout)
+    {
+        channel::ChannelConfig::Params params = config->getParams();
+        params.loadTimeout = timeout;
+        config->setParams(params);
+        loading->loadChannelView("", "", "g1", false);
+    };
+
+    // A timeout of 0 fails the load at the next pump.
+    load(0);
+    lang::event::process(0.0f);
+    EXPECT_EQ(ChannelView::STATE_FAILED, loading->getState());
+    EXPECT_EQ(std::vector<std::string>{"failed"}, waiting.events);
+
+    // A second load does not restart the first one's timer: when it comes due while the view
+    // is loading again, the second load fails.
+    load(5);
+    load(60);
+    lang::event::process(0.0f);
+    EXPECT_EQ(ChannelView::STATE_LOADING, loading->getState());
+    lang::event::process(5.5f);
+    EXPECT_EQ(ChannelView::STATE_FAILED, loading->getState());
+    EXPECT_EQ(2u, waiting.events.size());
+    lang::event::process(60.0f);
+    EXPECT_EQ(2u, waiting.events.size());
+
+    identity->release.set_value();
+    loading = nullptr;
+    requests = nullptr;
 }
 
 TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)

@@ -6,6 +6,7 @@
 #include "source/talmor/identity/linux/LoginViews.h"
 
 #include <cstddef>
+#include <string>
 
 enum LoginBubble : size_t
 {
@@ -24,4 +25,21 @@ inline const bml::SErrorPopup* bubble(const UIKit::View& screen, size_t index)
             if (seen++ == index)
                 return popup;
     return nullptr;
+}
+
+// The label inside an error bubble (its one subview), as the screen shows it.
+inline const UIKit::Label* bubbleLabel(const bml::SErrorPopup& popup)
+{
+    for (const UIKit::View* child : popup.GetSubviews())
+        if (const auto* label = dynamic_cast<const UIKit::Label*>(child))
+            return label;
+    return nullptr;
+}
+
+// The text of a screen's bubble; "" when the screen has no such bubble.
+inline std::string bubbleText(const UIKit::View& screen, size_t index)
+{
+    const bml::SErrorPopup* popup = bubble(screen, index);
+    const UIKit::Label* label = popup != nullptr ? bubbleLabel(*popup) : nullptr;
+    return label != nullptr ? label->GetText() : std::string();
 }

@@ -6,9 +6,10 @@
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/identity/LoginProviders.h"
+#include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
-#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +92,12 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
 
     view->signInButton->SendTap();
     EXPECT_FALSE(bubble(*view, kEmailBubble)->IsHidden());
-    EXPECT_EQ(bubble(*view, kEmailBubble)->text(), "Please enter your email address");
+    EXPECT_EQ(bubbleText(*view, kEmailBubble), "Please enter your email address");
     EXPECT_EQ(view->emailTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
     type(view->emailTextField, "ann@example.com");
     EXPECT_TRUE(view->emailErrorButton->IsHidden()) << "editing clears the error";
     view->signInButton->SendTap();
-    EXPECT_EQ(bubble(*view, kSignInPasswordBubble)->text(), "Please enter a password");
+    EXPECT_EQ(bubbleText(*view, kSignInPasswordBubble), "Please enter a password");
     EXPECT_EQ(current(), "SSignInView") << "nothing was sent";
 
     // The e-mail check runs 2 s after the last keystroke, once.
@@ -119,7 +120,7 @@ TEST_F(LoginScreens, SignInChecksTheFieldsThenSignsIn)
     ASSERT_TRUE(PumpUntil([&] { return current() == "SSignInView"; }));
     view = shown<bml::SSignInView>();
     ASSERT_TRUE(PumpUntil([&] { return !bubble(*view, kSignInPasswordBubble)->IsHidden(); }));
-    EXPECT_EQ(bubble(*view, kSignInPasswordBubble)->text(), "Wrong password");
+    EXPECT_EQ(bubbleText(*view, kSignInPasswordBubble), "Wrong password");
     EXPECT_EQ(view->passwordTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
     EXPECT_EQ(view->emailTextField->GetText(), "ann@example.com") << "the typed address survives the new screen";
 
@@ -139,7 +140,7 @@ TEST_F(LoginScreens, UnknownAddressAfterPressingSignInShowsTheBubble)
     shown<bml::SSignInView>()->signInButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return current() == "SSignInView" && !shown<bml::SSignInView>()->emailErrorButton->IsHidden(); }));
     bml::SSignInView* view = shown<bml::SSignInView>();
-    EXPECT_EQ(bubble(*view, kEmailBubble)->text(), "Email address not found");
+    EXPECT_EQ(bubbleText(*view, kEmailBubble), "Email address not found");
     EXPECT_FALSE(bubble(*view, kEmailBubble)->IsHidden());
     EXPECT_EQ(view->emailTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_textbox_error");
 }
@@ -169,7 +170,7 @@ TEST_F(LoginScreens, RegistrationCollectsTheDateThenTheAccount)
     type(form->emailTextField, "fresh@example.com");
     type(form->passwordTextField, "seven77");
     form->registerButton->SendTap();
-    EXPECT_EQ(bubble(*form, kRegisterPasswordBubble)->text(), "Password must contain at least 8 characters");
+    EXPECT_EQ(bubbleText(*form, kRegisterPasswordBubble), "Password must contain at least 8 characters");
     EXPECT_FALSE(bubble(*form, kRegisterPasswordBubble)->IsHidden());
     EXPECT_TRUE(form->passwordTooltipButton->IsHidden());
     EXPECT_TRUE(service->Bodies("/identity/2.0/tpid/register").empty());
@@ -213,7 +214,7 @@ TEST_F(LoginScreens, ForgottenPasswordAndTheMessageScreens)
     ASSERT_EQ(current(), "SForgotPasswordView");
     bml::SForgotPasswordView* reset = shown<bml::SForgotPasswordView>();
     reset->sendRequestButton->SendTap();
-    EXPECT_EQ(bubble(*reset, kEmailBubble)->text(), "Please enter your email address");
+    EXPECT_EQ(bubbleText(*reset, kEmailBubble), "Please enter your email address");
     type(reset->emailTextField, "known@example.com");
     reset->sendRequestButton->SendTap();
     ASSERT_TRUE(PumpUntil([&] { return current() == "SPasswordResetConfirmationView"; }));
@@ -256,7 +257,7 @@ TEST_F(LoginScreens, GuestIsUpgradedThroughTheScreens)
     open(0);
     bml::SRegisterView1* page = shown<bml::SRegisterView1>();
     page->dayTextField->SetText("   2");
-    page->monthTextField->SetText("   " + page->monthNames()[2]);
+    page->monthTextField->SetText("   " + SUtils::monthArray()[2]);
     page->yearTextField->SetText("   1980");
     page->continueButton->SendTap();
     ASSERT_EQ(current(), "SRegisterView2");

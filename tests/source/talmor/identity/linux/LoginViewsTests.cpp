@@ -3,6 +3,7 @@
 
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/URLOpener.h"
+#include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginFormViews.h"
 #include "source/talmor/identity/linux/LoginMessageViews.h"
 #include "tests/source/talmor/identity/linux/LoginBubbles.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using UIKit::MakeRect;
@@ -68,7 +70,7 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     // Two rows put the first row at the top; one row sits shorter subviews on the bottom edge.
     Box wraps(310, {100, 100, 100}, 10);
     EXPECT_EQ(wraps.at(0).origin.y, 0.0F);
-    EXPECT_EQ(wraps.box.contentSize(), 320);
+    EXPECT_EQ(wraps.box.computeSize(), 320);
     // All three fit without spacing: the first row is centred by 300 and laid out with spacing.
     EXPECT_EQ(wraps.at(0).origin.x, 5.0F);
     EXPECT_EQ(wraps.at(1).origin.x, 115.0F);
@@ -80,7 +82,7 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(fits.at(0).origin.y, 10.0F) << "shorter subviews of one row sit on the bottom edge";
 
     Box single(200, {50}, 10);
-    EXPECT_EQ(single.box.contentSize(), 50) << "one subview adds no spacing";
+    EXPECT_EQ(single.box.computeSize(), 50) << "one subview adds no spacing";
 
     Box tooWide(100, {150, 20}, 4);
     EXPECT_EQ(tooWide.box.calculateElementsInFirstRow(), 0);
@@ -100,7 +102,7 @@ TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(frame.size.width, idiom == 0 ? 211.0F : 312.0F);
         EXPECT_EQ(frame.origin.x, 0.0F) << "clamped at the left edge";
         EXPECT_EQ(frame.origin.y, 62.0F);
-        EXPECT_EQ(popup.label()->GetFontSize(), idiom == 0 ? 12.0F : 18.0F);
+        EXPECT_EQ(bubbleLabel(popup)->GetFontSize(), idiom == 0 ? 12.0F : 18.0F);
         popup.anchorToRect(MakeRect(300, 40, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
     }
@@ -124,6 +126,19 @@ TEST_F(LoginViews, LinkOpensOnlyForATouchEndingOnItIncludingItsEdges)
     root.AddSubview(&empty);
     UIKit::Tap(root, {20, 55});
     EXPECT_EQ(opener->opened.size(), 1u);
+}
+
+TEST_F(LoginViews, TheProgressScreenPlaysItsSixDots)
+{
+    const std::unique_ptr<bml::SProgressView> progress = bml::SProgressView::progressView();
+    const UIKit::ImageView* dots = progress->progressImageView;
+    ASSERT_NE(dots, nullptr);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 6; ++i)
+        expected.push_back("quillondata/images/identity/dot-" + std::to_string(i));
+    EXPECT_EQ(dots->GetAnimationImages(), expected);
+    EXPECT_DOUBLE_EQ(dots->GetAnimationDuration(), 0.6);
+    EXPECT_TRUE(dots->IsAnimating());
 }
 
 TEST_F(LoginViews, PortraitLayoutOnlyForPhonesOfPortraitApplications)
@@ -155,7 +170,7 @@ TEST_F(LoginViews, DatePickersFillTheFieldsAndReadThemBack)
 {
     bml::SRegisterView1 page;
     UIKit::PickerView* months = page.monthFieldPicker;
-    page.monthTextField->SetText("   " + page.monthNames()[2]);
+    page.monthTextField->SetText("   " + SUtils::monthArray()[2]);
     page.monthTextFieldpressed();
     EXPECT_FALSE(months->IsHidden());
     EXPECT_EQ(months->GetSelectedRow(), 2);
@@ -195,7 +210,7 @@ TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
     const UIKit::Rect button = view.emailErrorButton->ConvertRectToView(view.emailErrorButton->GetBounds(), &root);
     UIKit::Tap(root, {button.origin.x + 3, button.origin.y + 3});
     EXPECT_FALSE(bubble(view, kEmailBubble)->IsHidden());
-    EXPECT_EQ(bubble(view, kEmailBubble)->text(), "Email address not found");
+    EXPECT_EQ(bubbleText(view, kEmailBubble), "Email address not found");
     UIKit::Tap(root, {view.GetFrame().origin.x + 5, view.GetFrame().origin.y + 200});
     EXPECT_TRUE(bubble(view, kEmailBubble)->IsHidden()) << "a tap elsewhere only hides the bubbles";
     view.RemoveFromSuperview();
