@@ -294,6 +294,7 @@ protected:
             label->AddComponent<TextMesh>();
             label->get_transform()->set_parent(tag->get_transform());
         }
+        Make(PriceTagWidget::kDisabledLook)->get_transform()->set_parent(tag->get_transform());
         GameObject* object = Make("tile");
         object->SetActive(false);
         GameObject* corner = Make(PricedTile::kCornerChild);
@@ -316,10 +317,19 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     PricedTile* tile = MakeTile();
     ASSERT_NE(nullptr, tile->get_PriceTag());
     tile->SetPrice(100);
+    // The tag, when shown, looks disabled while the coins do not pay the price.
+    PriceTagWidget* tag = tile->get_PriceTag();
+    const bool shown = tag->get_gameObject()->get_activeSelf();
+    Transform* disabled = tag->get_transform()->Find(Str(PriceTagWidget::kDisabledLook));
+    ASSERT_NE(nullptr, disabled);
     GameProgress::SetCurrency(99);
-    EXPECT_FALSE(tile->get_PriceTag()->IsAffordable());
+    tag->Show();
+    EXPECT_TRUE(disabled->get_gameObject()->get_activeSelf());
     GameProgress::SetCurrency(100);
-    EXPECT_TRUE(tile->get_PriceTag()->IsAffordable());
+    tag->Show();
+    EXPECT_FALSE(disabled->get_gameObject()->get_activeSelf());
+    if (!shown)
+        tag->Hide();
 
     tile->SetScale(1.0F, 1.0F);
     tile->PlaceCorner();
