@@ -61,8 +61,8 @@ void BM_EncryptedFileRead(benchmark::State& state)
     EncryptedFileReader* reader = Reader();
     const std::string path = DataFile();
     System::String* file = Managed::NewString(path.c_str());
-    const uint8_t* key = reader->cipher->GetKey()->Data();
-    const uint8_t* iv = reader->cipher->GetIv()->Data();
+    const uint8_t* key = reader->cipher->key->Data();
+    const uint8_t* iv = reader->cipher->iv->Data();
     std::vector<uint8_t> plain;
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     size_t fileBytes = 0;

@@ -67,6 +67,19 @@ System::String* SelectParameter(Managed::Array<System::String*>* values)
     return values->Data()[index];
 }
 
+// The client identifier and secret the settings select (made anew at each call).
+System::String* SelectClientId()
+{
+    CloudServicesSettings* configured = CloudServices::s_Settings;
+    return SelectParameter(configured != nullptr ? configured->clientIds : nullptr);
+}
+
+System::String* SelectClientSecret()
+{
+    CloudServicesSettings* configured = CloudServices::s_Settings;
+    return SelectParameter(configured != nullptr ? configured->clientSecrets : nullptr);
+}
+
 CloudServices::PlacementStarter& Starter()
 {
     static CloudServices::PlacementStarter starter = nullptr;
@@ -321,16 +334,6 @@ CloudServices::TextDictionary* CloudServices::ToDictionary(Bml::StringDict* valu
         result->set_Item(key, values->get_Item(key));
     }
     return result;
-}
-
-System::String* CloudServices::SelectClientId()
-{
-    return SelectParameter(s_Settings != nullptr ? s_Settings->clientIds : nullptr);
-}
-
-System::String* CloudServices::SelectClientSecret()
-{
-    return SelectParameter(s_Settings != nullptr ? s_Settings->clientSecrets : nullptr);
 }
 
 void CloudServices::OnAdStateChanged(System::String* placement, int32_t state)

@@ -206,12 +206,6 @@ public:
     static TextDictionary* ToDictionary(Bml::StringDict* values);
     ZZ_METHOD(ToDictionary);
 
-    // The client identifier and secret the settings select (made anew at each call).
-    static System::String* SelectClientId();
-    ZZ_METHOD(SelectClientId);
-    static System::String* SelectClientSecret();
-    ZZ_METHOD(SelectClientSecret);
-
     // SDK callbacks; not called by game code.
     static void OnAdStateChanged(System::String* placement, int32_t state);
     ZZ_METHOD(OnAdStateChanged);

@@ -84,9 +84,8 @@ public:
     static void DeliverDeferred();
     ZZ_METHOD(DeliverDeferred);
 
+private:
     // <streaming assets>/<prefix><name>.
     System::String* GetShippedPath();
-
-private:
     void StopWaiting();
 };

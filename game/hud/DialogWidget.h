@@ -65,9 +65,6 @@ public:
     void SetConfirmAction(PanelCallback* action) { confirmAction = action; }
     ZZ_METHOD(SetConfirmAction);
 
-    // True without a test.
-    bool CanConfirm();
-    ZZ_METHOD(CanConfirm);
     void Show();
     ZZ_METHOD(Show);
     // The method buttons bind to open the dialog: Show.
@@ -88,6 +85,10 @@ public:
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
+
+private:
+    // True without a test.
+    bool CanConfirm();
 };
 
 class PopupDialog : public DialogWidget

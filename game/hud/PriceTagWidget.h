@@ -18,9 +18,6 @@ public:
 
     void SetAffordability(ConfirmTest* test);
     ZZ_METHOD(SetAffordability);
-    // True without a test.
-    bool IsAffordable();
-    ZZ_METHOD(IsAffordable);
     void Show();
     ZZ_METHOD(Show);
     void Hide();
@@ -29,6 +26,8 @@ public:
     ZZ_METHOD(Update);
 
 private:
+    // True without a test.
+    bool IsAffordable();
     void RefreshLook();
 };
 

@@ -35,6 +35,39 @@ std::vector<std::string_view> SplitAtSpaces(std::string_view line)
         start = space + 1;
     }
 }
+
+// A member line split at its spaces: two tokens are kind and name, four with the assignment
+// add the value; from five on, the tokens up to the assignment join the name and the last
+// one is the value.
+std::optional<DescriptionLine> SplitMemberLine(std::string_view line)
+{
+    const auto tokens = SplitAtSpaces(line);
+    DescriptionLine result;
+    if (tokens.size() == 2)
+    {
+        result.Kind = tokens[0];
+        result.Name = tokens[1];
+        return result;
+    }
+    if (tokens.size() == 4 && tokens[2] == DescriptionKeywords::kAssign)
+    {
+        result.Kind = tokens[0];
+        result.Name = tokens[1];
+        result.Value = std::string(tokens[3]);
+        return result;
+    }
+    if (tokens.size() < 5)
+        return std::nullopt;
+    result.Kind = tokens[0];
+    result.Name = tokens[1];
+    for (size_t i = 2; i < tokens.size() && tokens[i] != DescriptionKeywords::kAssign; ++i)
+    {
+        result.Name += DescriptionKeywords::kJoiner;
+        result.Name += tokens[i];
+    }
+    result.Value = std::string(tokens.back());
+    return result;
+}
 } // namespace
 
 std::optional<int32_t> DescriptionLine::AsInt() const
@@ -154,36 +187,6 @@ std::optional<DescriptionLine> DescriptionReader::ReadMemberLine()
     if (!line)
         return std::nullopt;
     return SplitMemberLine(*line);
-}
-
-std::optional<DescriptionLine> DescriptionReader::SplitMemberLine(std::string_view line)
-{
-    const auto tokens = SplitAtSpaces(line);
-    DescriptionLine result;
-    if (tokens.size() == 2)
-    {
-        result.Kind = tokens[0];
-        result.Name = tokens[1];
-        return result;
-    }
-    if (tokens.size() == 4 && tokens[2] == DescriptionKeywords::kAssign)
-    {
-        result.Kind = tokens[0];
-        result.Name = tokens[1];
-        result.Value = std::string(tokens[3]);
-        return result;
-    }
-    if (tokens.size() < 5)
-        return std::nullopt;
-    result.Kind = tokens[0];
-    result.Name = tokens[1];
-    for (size_t i = 2; i < tokens.size() && tokens[i] != DescriptionKeywords::kAssign; ++i)
-    {
-        result.Name += DescriptionKeywords::kJoiner;
-        result.Name += tokens[i];
-    }
-    result.Value = std::string(tokens.back());
-    return result;
 }
 
 std::string_view DescriptionReader::ShortTypeName(std::string_view typeName)

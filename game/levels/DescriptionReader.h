@@ -71,7 +71,6 @@ public:
 
     // The part of a component type name after its last qualifier separator.
     static std::string_view ShortTypeName(std::string_view typeName);
-    static std::optional<DescriptionLine> SplitMemberLine(std::string_view line);
 
 private:
     std::string_view m_Text;

@@ -50,11 +50,11 @@ public:
     void OnDrawGizmos();
     ZZ_METHOD(OnDrawGizmos);
 
-    // The speed towards the centre at that distance.
-    float PullSpeed(float distance);
     ObjectList* get_PulledObjects() { return pulledObjects; }
 
 private:
+    // The speed towards the centre at that distance.
+    float PullSpeed(float distance);
     static bool IsRunning();
     bool IsPulled(ZozezEngine::GameObject* object);
     ZozezEngine::GameObject* VisualPrefab();

@@ -27,9 +27,15 @@ Crypto::AesManaged* MakeAes(DataCipher* cipher)
     Crypto::AesManaged* aes = Crypto::AesManaged::New();
     aes->set_Mode(Crypto::CipherMode::CBC);
     aes->set_Padding(Crypto::PaddingMode::PKCS7);
-    aes->set_Key(cipher->GetKey());
-    aes->set_IV(cipher->GetIv());
+    aes->set_Key(cipher->key);
+    aes->set_IV(cipher->iv);
     return aes;
+}
+
+// The build's salt (13 bytes).
+System::ByteArray* Salt()
+{
+    return Managed::NewByteArray(SaveDataSettings::kCipherSalt, sizeof(SaveDataSettings::kCipherSalt));
 }
 } // namespace
 
@@ -45,7 +51,7 @@ void DataCipher::DeriveKeyAndIv(System::String* password)
     Hasher();
     if (password == nullptr)
         Managed::RaiseArgumentNull("password");
-    Crypto::Rfc2898DeriveBytes* derive = Crypto::Rfc2898DeriveBytes::New(password, GetSalt(), kIterations);
+    Crypto::Rfc2898DeriveBytes* derive = Crypto::Rfc2898DeriveBytes::New(password, Salt(), kIterations);
     key = derive->GetBytes(kKeySize);
     iv = derive->GetBytes(kIvSize);
 }
@@ -72,11 +78,6 @@ System::ByteArray* DataCipher::ComputeHash(System::ByteArray* data)
 System::ByteArray* DataCipher::ComputeHashRange(System::ByteArray* data, int32_t offset, int32_t count)
 {
     return Hasher()->ComputeHash(data, offset, count);
-}
-
-System::ByteArray* DataCipher::GetSalt()
-{
-    return Managed::NewByteArray(SaveDataSettings::kCipherSalt, sizeof(SaveDataSettings::kCipherSalt));
 }
 
 System::String* DataCipher::GetPassword(CipherPassword which)

@@ -50,9 +50,6 @@ public:
     static System::ByteArray* ComputeHashRange(System::ByteArray* data, int32_t offset, int32_t count);
     ZZ_METHOD(ComputeHashRange);
 
-    System::ByteArray* GetKey() { return key; }
-    System::ByteArray* GetIv() { return iv; }
-    // The build's salt (13 bytes) and its fixed password of one kind of file.
-    static System::ByteArray* GetSalt();
+    // The build's fixed password of one kind of file.
     static System::String* GetPassword(CipherPassword which);
 };

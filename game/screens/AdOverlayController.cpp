@@ -52,6 +52,16 @@ ZozezEngine::Material* QuadMaterial(TextureCellQuad* quad)
     return IsAlive(renderer) ? renderer->get_sharedMaterial() : nullptr;
 }
 
+// The scale of a W x H picture on an Sw x Sh screen: shrunk to fit, then to the reference
+// height of 768 pixels.
+float FitScale(float w, float h, float sw, float sh)
+{
+    float f = 1.0F;
+    if (w > sw || h > sh)
+        f = std::min(sw / w, sh / h);
+    return f * 768.0F / sh;
+}
+
 void Forward(int32_t allowed)
 {
     PersistentScreen* persistent = PersistentScreen::get_Instance();
@@ -227,14 +237,6 @@ void AdOverlayController::OnDeferredImpression()
         ads->TrackEvent(Placement(), 0);
     impressionWaits = false;
     SceneSignal::remove_Fired(Handler<PanelCallback>(this, "OnDeferredImpression", 0));
-}
-
-float AdOverlayController::FitScale(float w, float h, float sw, float sh)
-{
-    float f = 1.0F;
-    if (w > sw || h > sh)
-        f = std::min(sw / w, sh / h);
-    return f * 768.0F / sh;
 }
 
 void AdOverlayController::FitImage(ZozezEngine::Camera* camera)

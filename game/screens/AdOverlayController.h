@@ -70,7 +70,4 @@ public:
     void FitImage(ZozezEngine::Camera* camera);
     void HideScreenObject();
     ZZ_METHOD(HideScreenObject);
-
-    // The scale factor of a W x H picture on an Sw x Sh screen.
-    static float FitScale(float w, float h, float sw, float sh);
 };

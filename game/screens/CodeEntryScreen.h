@@ -92,10 +92,9 @@ public:
 
     System::String* get_Code() { return code; }
     ZZ_METHOD(get_Code);
-    // The three outcome handlers on or off the hub (once each way).
-    void SubscribeOutcome(bool subscribe);
-    ZZ_METHOD(SubscribeOutcome);
 
 private:
+    // The three outcome handlers on or off the hub (once each way).
+    void SubscribeOutcome(bool subscribe);
     void ShowCode();
 };

@@ -63,6 +63,21 @@ GameData::GroupList* GroupsOfGame()
         return nullptr;
     return flow->get_GameData()->groups;
 }
+
+// The row's shift along x: none while `count` buttons `spacing` apart fit within `halfView`
+// either side of the centre, else the focused button (the first for -1) moved to the middle as
+// far as the row's ends stay at the view's edges.
+float RowShift(int32_t count, float spacing, int32_t focused, float halfView)
+{
+    const float half = 0.5F * spacing * static_cast<float>(count - 1);
+    // A row that fits the view stays centred; a wider one brings the focused button to the
+    // middle, its ends kept at the view's edges (half a spacing in).
+    if (count <= 0 || !(spacing * static_cast<float>(count) > 2.0F * halfView))
+        return 0.0F;
+    const float centred = half - spacing * static_cast<float>(focused >= 0 ? focused : 0);
+    const float reach = half - (halfView - 0.5F * spacing);
+    return std::clamp(centred, -reach, reach);
+}
 } // namespace
 
 void EpisodeSelection::Ctor()
@@ -207,18 +222,6 @@ void EpisodeSelection::OnKey(int32_t code)
     // copies remove themselves (KeptManagerObject).
     if (code == kBackKey)
         GameFlow::LoadSceneOfState1(1);
-}
-
-float EpisodeSelection::RowShift(int32_t count, float spacing, int32_t focused, float halfView)
-{
-    const float half = 0.5F * spacing * static_cast<float>(count - 1);
-    // A row that fits the view stays centred; a wider one brings the focused button to the
-    // middle, its ends kept at the view's edges (half a spacing in).
-    if (count <= 0 || !(spacing * static_cast<float>(count) > 2.0F * halfView))
-        return 0.0F;
-    const float centred = half - spacing * static_cast<float>(focused >= 0 ? focused : 0);
-    const float reach = half - (halfView - 0.5F * spacing);
-    return std::clamp(centred, -reach, reach);
 }
 
 void EpisodeSelection::Focus(int32_t groupIndex)

@@ -82,10 +82,6 @@ public:
     // without a button marks none. A row wider than the view is shifted to show the button.
     void Focus(int32_t groupIndex);
     ZZ_METHOD(Focus);
-    // The row's shift along x: none while `count` buttons `spacing` apart fit within
-    // `halfView` either side of the centre, else the focused button (the first for -1) moved to
-    // the middle as far as the row's ends stay at the view's edges.
-    static float RowShift(int32_t count, float spacing, int32_t focused, float halfView);
     // Focuses the live screen on the flow's current group; nothing without one.
     static void Open();
     ZZ_METHOD(Open);

@@ -54,6 +54,12 @@ bool SettingFlag(bool (GameSettings::*flag)())
     GameSettings* settings = GameSettings::get_Instance();
     return IsAlive(settings) && (settings->*flag)();
 }
+
+// Whether the condition of id reads nothing captured or of the level.
+bool IsShared(int32_t id)
+{
+    return id == 0 || id == 3 || (id >= 6 && id <= 13) || id >= 29;
+}
 } // namespace
 
 void FeatureGate::Awake()
@@ -91,11 +97,6 @@ void FeatureGate::BuildTable()
     for (int32_t id = 0; id < kCount; ++id)
         table->Data()[id] = FeatureGateCondition::Make(id, fresh);
     conditions = table;
-}
-
-bool FeatureGateCondition::IsShared(int32_t id)
-{
-    return id == 0 || id == 3 || (id >= 6 && id <= 13) || id >= 29;
 }
 
 ConfirmTest* FeatureGateCondition::Make(int32_t id, FeatureGateContext* context)

@@ -86,9 +86,6 @@ public:
     // The shared conditions by id (null where an id reads the context), made once.
     ZZ_STATIC_FIELD(TestArray*, shared);
 
-    // Whether the condition of id reads nothing captured or of the level.
-    static bool IsShared(int32_t id);
-    ZZ_METHOD(IsShared);
     // The predicate of id over context (the shared one where the id reads none).
     static ConfirmTest* Make(int32_t id, FeatureGateContext* context);
     ZZ_METHOD(Make);

@@ -7,22 +7,18 @@
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 
-void LevelMusic::OnEnable()
+namespace
 {
-    EventDispatcher<GameStateChanged>::Subscribe(
-        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
-    EventDispatcher<GameStateEvent>::Subscribe(EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
-}
-
-void LevelMusic::OnDisable()
+// What a level state asks of the music.
+enum class Choice : int32_t
 {
-    EventDispatcher<GameStateChanged>::Unsubscribe(
-        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
-    EventDispatcher<GameStateEvent>::Unsubscribe(EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
-    Stop();
-}
+    Keep = 0,
+    Build = 1,
+    Run = 2,
+    Stop = 3,
+};
 
-LevelMusic::Choice LevelMusic::ChoiceForState(int32_t state)
+Choice ChoiceForState(int32_t state)
 {
     switch (state)
     {
@@ -42,6 +38,23 @@ LevelMusic::Choice LevelMusic::ChoiceForState(int32_t state)
         return Choice::Keep;
     }
 }
+} // namespace
+
+void LevelMusic::OnEnable()
+{
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateEvent>::Subscribe(EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
+}
+
+void LevelMusic::OnDisable()
+{
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateEvent>::Unsubscribe(EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
+    Stop();
+}
+
 
 void LevelMusic::OnLevelStateChanged(GameStateChanged e)
 {

@@ -18,15 +18,6 @@ class LevelMusic : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(LevelMusic, ZozezEngine::MonoBehaviour);
 
 public:
-    // What a level state asks of the music.
-    enum class Choice : int32_t
-    {
-        Keep = 0,
-        Build = 1,
-        Run = 2,
-        Stop = 3,
-    };
-
     ZZ_FIELD(ZozezEngine::AudioSource*, buildMusic);
     ZZ_FIELD(ZozezEngine::AudioSource*, runMusic);
     ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, playingPrefab);
@@ -41,7 +32,6 @@ public:
     void OnGameStateChanged(GameStateEvent e);
     ZZ_METHOD(OnGameStateChanged);
 
-    static Choice ChoiceForState(int32_t state);
     // Loops the prefab unless it already plays; null stops the music.
     void Play(ZozezEngine::AudioSource* prefab);
     ZZ_METHOD(Play);

@@ -114,6 +114,14 @@ void SetAnimationDirection(ZozezEngine::Animation* animation, const char* clip, 
     animation->Play(Text(clip));
 }
 
+// The badge background's columns for the count's text: 2, or length / 2 + 2 from three
+// characters on.
+int32_t BadgeColumns(int32_t count)
+{
+    const int32_t length = int32_t(std::to_string(count).size());
+    return length >= 3 ? length / 2 + 2 : 2;
+}
+
 } // namespace
 
 void MainMenu::Awake()
@@ -607,12 +615,6 @@ void MainMenu::ShowBadgeCount(int32_t count)
     if (auto* background = ScreenUtil::ChildComponent<TiledSpritePanel>(badge->get_gameObject(), kBadgeBackground))
         background->set_Columns(BadgeColumns(count));
     badge->get_gameObject()->SetActive(count > 0);
-}
-
-int32_t MainMenu::BadgeColumns(int32_t count)
-{
-    const int32_t length = int32_t(std::to_string(count).size());
-    return length >= 3 ? length / 2 + 2 : 2;
 }
 
 void MainMenu::OnKey(int32_t code)

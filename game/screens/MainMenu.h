@@ -182,10 +182,6 @@ public:
     // The badge over the first service button: hidden at 0, wider for longer counts.
     void ShowBadgeCount(int32_t count);
     ZZ_METHOD(ShowBadgeCount);
-    // The badge background's columns for the count's text: 2, or length / 2 + 2 from three
-    // characters on.
-    static int32_t BadgeColumns(int32_t count);
-    ZZ_METHOD(BadgeColumns);
 
     // The companion reward's answer: stored, then the pop-up when a reward is pending.
     void OnRewardData(System::String* answer);

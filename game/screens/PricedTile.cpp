@@ -21,12 +21,17 @@
 using ZozezEngine::Vector2;
 using ZozezEngine::Vector3;
 
-System::String* PricedTile::ChoiceKey()
+namespace
+{
+// The stored choice's key: the level's name + the suffix.
+System::String* ChoiceKey()
 {
     GameFlow* flow = GameFlow::get_Instance();
     System::String* level = ZozezEngine::IsAlive(flow) ? flow->get_CurrentLevelName() : nullptr;
-    return Managed::ConcatStrings(level != nullptr ? level : Managed::EmptyString(), Managed::NewString(kChosenSuffix));
+    return Managed::ConcatStrings(level != nullptr ? level : Managed::EmptyString(),
+                                  Managed::NewString(PricedTile::kChosenSuffix));
 }
+} // namespace
 
 void PricedTile::Start()
 {

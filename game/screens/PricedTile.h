@@ -93,8 +93,6 @@ public:
     ZZ_METHOD(Choose);
     void PlaceCorner();
     ZZ_METHOD(PlaceCorner);
-    // The stored choice's key: the level's name + the suffix.
-    static System::String* ChoiceKey();
 };
 
 class ButtonTargetBinder : public ZozezEngine::MonoBehaviour

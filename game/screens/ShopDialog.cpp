@@ -73,13 +73,11 @@ void SetSortingLayer(GameObject* marker, ZozezEngine::Renderer* source)
     for (ZozezEngine::Renderer* r : renderers)
         r->set_sortingLayerID(source->get_sortingLayerID());
 }
-} // namespace
 
-// --- badges and prices --------------------------------------------------------------------
-
-ShopDialog::BadgeList* ShopDialog::ReadBadges(TextTable* section)
+// The badges of a configuration section: "<word>/<page...>" = a defined kind.
+ShopDialog::BadgeList* ReadBadges(ShopDialog::TextTable* section)
 {
-    BadgeList* list = BadgeList::New();
+    ShopDialog::BadgeList* list = ShopDialog::BadgeList::New();
     if (section == nullptr)
         return list;
     section->ForEach([&](System::String* entryKey, System::String* entryValue) {
@@ -110,6 +108,10 @@ ShopDialog::BadgeList* ShopDialog::ReadBadges(TextTable* section)
     });
     return list;
 }
+} // namespace
+
+// --- badges and prices --------------------------------------------------------------------
+
 
 System::String* ShopDialog::PriceText(int32_t productId)
 {

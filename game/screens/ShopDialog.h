@@ -114,8 +114,6 @@ public:
     // The special product's own confirmation, made from the game data's prefab on first need.
     ZZ_FIELD(DialogWidget*, specialProductDialog);
 
-    // The badges of a configuration section: "<word>/<page...>" = a defined kind.
-    static BadgeList* ReadBadges(TextTable* section);
     // The price to show for a product: an item's remote price through the price format
     // (null without one), a store product's localized price (null until the list is there).
     static System::String* PriceText(int32_t productId);
@@ -184,13 +182,13 @@ public:
     // The markers and price of one button.
     void SetUpButton(ShopProductButton* button, System::String* price);
     ZZ_METHOD(SetUpButton);
-    void BuildBadges();
-    ZZ_METHOD(BuildBadges);
     // The badge on the dialog's own tab of its page (made or reused), or null when the tab is
     // missing or hidden or the kind has no look.
     ZozezEngine::GameObject* AddTabBadge(ShopBadge* badge);
 
 private:
+    // The badges of the configuration's badge section, each on its tab (or the pop-up's).
+    void BuildBadges();
     ModalPanel* InfoPanel();
     void LayOutPages();
     void ShowPage();

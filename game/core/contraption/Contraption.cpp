@@ -38,6 +38,12 @@ void PlayClip(ZozezEngine::AudioClip* clip)
     if (SoundManager::get_IsInstantiated() && clip != nullptr)
         SoundManager::get_Instance()->PlayClipOverload(clip);
 }
+
+// The grid key of a cell: x + 1000 y.
+int32_t CellKey(int32_t x, int32_t y)
+{
+    return x + 1000 * y;
+}
 } // namespace
 
 PartQueue* PartQueue::New()

@@ -241,8 +241,6 @@ public:
     // ---- Look-ups (Contraption.cpp) ----
     PartList* get_Parts() { return parts; }
     ZZ_METHOD(get_Parts);
-    static int32_t CellKey(int32_t x, int32_t y) { return x + 1000 * y; }
-    ZZ_METHOD(CellKey);
     ContraptionPart* FindPartAt(int32_t x, int32_t y);
     ZZ_METHOD(FindPartAt);
     ContraptionPart* FindPartOfType(int32_t type);

@@ -41,6 +41,20 @@ ZozezEngine::Transform* BurstChildNamed(ZozezEngine::Transform* parent, const ch
 {
     return parent->FindChild(Managed::NewString(name));
 }
+
+// The push factor c seconds after the activation: 1 through the burn, then fading to 0.
+float PushFactor(float c, float fuse, float burn, float fade)
+{
+    if (c <= fuse + burn)
+        return 1.0F;
+    return std::max(0.0F, 1.0F - (c - fuse - burn) / fade);
+}
+
+// A brake force size, with its sign, limited to 60.
+float LimitBrake(float value)
+{
+    return std::fabs(value) > ExpandingPart::kMaxBrake ? std::copysign(ExpandingPart::kMaxBrake, value) : value;
+}
 } // namespace
 
 // ---- BurstThrusterPart ----
@@ -154,13 +168,6 @@ void BurstThrusterPart::Update()
         glowFade = std::max(glowFade - dt, 0.0F);
         SetBurstLook(glowRenderer, glowFade);
     }
-}
-
-float BurstThrusterPart::PushFactor(float c, float fuse, float burn, float fade)
-{
-    if (c <= fuse + burn)
-        return 1.0F;
-    return std::max(0.0F, 1.0F - (c - fuse - burn) / fade);
 }
 
 float BurstThrusterPart::LimitThrust(float force, Vector3 direction)
@@ -291,11 +298,6 @@ void ExpandingPart::BeginActivation()
 {
     if (expanding || canExpand)
         ContraptionPart::SetEnabled(!expanding);
-}
-
-float ExpandingPart::LimitBrake(float value)
-{
-    return std::fabs(value) > kMaxBrake ? std::copysign(kMaxBrake, value) : value;
 }
 
 void ExpandingPart::FixedUpdate()

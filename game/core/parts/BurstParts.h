@@ -66,9 +66,6 @@ public:
     ZZ_METHOD(Ignite);
     float LimitThrust(float force, ZozezEngine::Vector3 direction);
     ZZ_METHOD(LimitThrust);
-    // The push factor c seconds after the activation: 1 through the burn, then fading to 0.
-    static float PushFactor(float c, float fuse, float burn, float fade);
-    ZZ_METHOD(PushFactor);
     Managed::Enumerator FlameSequence();
 };
 
@@ -120,9 +117,6 @@ public:
     // The power set-up for a group power factor and whether the group has power.
     void ApplyPower(float factor, bool groupHasPower);
     ZZ_METHOD(ApplyPower);
-    // A brake force size, with its sign, limited to 60.
-    static float LimitBrake(float value);
-    ZZ_METHOD(LimitBrake);
 };
 
 class PropellerPartVariant : public PropellerPart

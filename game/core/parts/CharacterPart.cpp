@@ -27,6 +27,12 @@ ZozezEngine::Transform* CharacterChild(ZozezEngine::Transform* parent, const cha
 {
     return parent != nullptr ? parent->FindChild(Managed::NewString(name)) : nullptr;
 }
+
+// The sweat emission rate for the seconds left.
+float SweatRate(float secondsLeft)
+{
+    return secondsLeft > 2.0F ? 2.0F * secondsLeft : secondsLeft;
+}
 } // namespace
 
 void CharacterFaces::ShowAnimation(PrefabCatalog* animator, const char* name)
@@ -68,7 +74,7 @@ void CharacterFaces::UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& seco
         return;
     if (secondsLeft > 0.0F)
     {
-        sweat->set_emissionRate(CharacterPart::SweatRate(secondsLeft));
+        sweat->set_emissionRate(SweatRate(secondsLeft));
         secondsLeft -= deltaTime;
     }
     else

@@ -105,9 +105,6 @@ public:
     // The face for the body's velocity; the current one within 1 s of a change.
     int32_t FaceBySpeed();
     ZZ_METHOD(FaceBySpeed);
-    // The sweat emission rate for the seconds left.
-    static float SweatRate(float secondsLeft) { return secondsLeft > 2.0F ? 2.0F * secondsLeft : secondsLeft; }
-    ZZ_METHOD(SweatRate);
     // The animation name of the face, or null.
     static const char* FaceName(int32_t face);
 

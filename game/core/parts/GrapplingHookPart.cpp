@@ -30,6 +30,12 @@ SoundManager* HookSoundManager()
 {
     return SoundManager::get_IsInstantiated() ? SoundManager::get_Instance() : nullptr;
 }
+
+// The solver iteration count of the hook for the body's default count.
+int32_t ScaledIterations(int32_t count)
+{
+    return static_cast<int32_t>(static_cast<float>(count) * 1.6F);
+}
 } // namespace
 
 // ---- HookProjectile ----

@@ -136,9 +136,6 @@ public:
     // the directions (r + 2), r, (r + 1) and (r + 3), all mod 4.
     static int32_t IndicatorMask(int32_t rotation, bool a, bool b, bool f, bool g);
     ZZ_METHOD(IndicatorMask);
-    // The solver iteration count of the hook for the body's default count.
-    static int32_t ScaledIterations(int32_t count) { return static_cast<int32_t>(static_cast<float>(count) * 1.6F); }
-    ZZ_METHOD(ScaledIterations);
 
 private:
     ZozezEngine::GameObject* Indicator(int32_t index);

@@ -18,6 +18,40 @@ using ZozezEngine::Quaternion;
 using ZozezEngine::Rigidbody;
 using ZozezEngine::Vector3;
 
+namespace
+{
+// The spring force size of a link of that length (positive pulls together, negative pushes
+// apart).
+float LinkForce(float length)
+{
+    if (length > RopePart::kLinkLength)
+    {
+        float e = length - RopePart::kLinkLength;
+        e = e < 1.0F ? std::pow(e, 0.75F) : e * e;
+        return std::clamp(e, 0.0F, 2.0F) * 70.0F;
+    }
+    if (length < 0.4F)
+        return (length - 0.4F) * 50.0F;
+    return 0.0F;
+}
+
+// The tension of a chain length against its rest length (0 to 0.4).
+float TensionFor(float total, float rest)
+{
+    const float x = total / rest - 1.0F;
+    const float s = (1.0F / (1.0F + std::exp(-8.0F * (x / 0.4F - 0.5F))) - 0.01798F) / 0.9641F;
+    return std::clamp(RopePart::kMaxTension * s, 0.0F, RopePart::kMaxTension);
+}
+
+// The pull of a tension, given the tension of the step before.
+float PullFor(float t, float previous)
+{
+    if (t < previous)
+        t *= 0.7F;
+    return std::clamp(750.0F * t, 0.0F, RopePart::kMaxPull);
+}
+} // namespace
+
 void RopePart::Ctor()
 {
     ContraptionPart::Ctor();
@@ -156,33 +190,6 @@ Vector3 RopePart::GetPosition()
 {
     GameObject* middle = segments->Count() > 0 ? segments->Get(segments->Count() / 2) : nullptr;
     return IsAlive(middle) ? middle->get_transform()->get_position() : get_transform()->get_position();
-}
-
-float RopePart::LinkForce(float length)
-{
-    if (length > kLinkLength)
-    {
-        float e = length - kLinkLength;
-        e = e < 1.0F ? std::pow(e, 0.75F) : e * e;
-        return std::clamp(e, 0.0F, 2.0F) * 70.0F;
-    }
-    if (length < 0.4F)
-        return (length - 0.4F) * 50.0F;
-    return 0.0F;
-}
-
-float RopePart::TensionFor(float total, float rest)
-{
-    const float x = total / rest - 1.0F;
-    const float s = (1.0F / (1.0F + std::exp(-8.0F * (x / 0.4F - 0.5F))) - 0.01798F) / 0.9641F;
-    return std::clamp(kMaxTension * s, 0.0F, kMaxTension);
-}
-
-float RopePart::PullFor(float t, float previous)
-{
-    if (t < previous)
-        t *= 0.7F;
-    return std::clamp(750.0F * t, 0.0F, kMaxPull);
 }
 
 void RopePart::FixedUpdate()

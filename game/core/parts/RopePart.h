@@ -85,16 +85,6 @@ public:
     ZZ_METHOD(Cut);
     int32_t FindNearestSegment(ZozezEngine::Vector3 point);
     ZZ_METHOD(FindNearestSegment);
-    // The tension of a chain length against its rest length (0 to 0.4).
-    static float TensionFor(float total, float rest);
-    ZZ_METHOD(TensionFor);
-    // The pull of a tension, given the tension of the step before.
-    static float PullFor(float tension, float previous);
-    ZZ_METHOD(PullFor);
-    // The spring force size of a link of that length (positive pulls together, negative
-    // pushes apart).
-    static float LinkForce(float length);
-    ZZ_METHOD(LinkForce);
 
 private:
     ZozezEngine::Rigidbody* SegmentBody(int32_t index);

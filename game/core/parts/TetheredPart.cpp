@@ -30,6 +30,16 @@ bool HasBalloonBurstTag(GameObject* object)
     System::String* tag = object->get_tag();
     return tag != nullptr && Managed::ToUtf8(tag) == PartNames::kBurstTag;
 }
+
+// The lift limit for a velocity: force / (s + 1 - maxRise) for a rise speed s above maxRise.
+float LimitFor(float force, Vector3 velocity, Vector3 direction, float maxRise)
+{
+    const float e = Vector3::Dot(velocity.get_normalized(), direction);
+    if (e <= 0.0F)
+        return force;
+    const float s = e * velocity.get_magnitude();
+    return s > maxRise ? force / (s + 1.0F - maxRise) : force;
+}
 } // namespace
 
 // ---- ContraptionJoint ----
@@ -214,15 +224,6 @@ void TetheredPart::SetSwing(float s)
 {
     if (IsAlive(anchorJoint))
         anchorJoint->ScaleSwing(s);
-}
-
-float TetheredPart::LimitFor(float force, Vector3 velocity, Vector3 direction, float maxRise)
-{
-    const float e = Vector3::Dot(velocity.get_normalized(), direction);
-    if (e <= 0.0F)
-        return force;
-    const float s = e * velocity.get_magnitude();
-    return s > maxRise ? force / (s + 1.0F - maxRise) : force;
 }
 
 float TetheredPart::LimitLift(float force, Vector3 direction)

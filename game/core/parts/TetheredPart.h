@@ -98,11 +98,10 @@ public:
     ZZ_METHOD(FixedUpdate);
     void ApplyLift();
     ZZ_METHOD(ApplyLift);
+    // The lift limit for the body's velocity: force / (s + 1 - maxRiseSpeed) for a rise speed s
+    // along the direction above maxRiseSpeed.
     float LimitLift(float force, ZozezEngine::Vector3 direction);
     ZZ_METHOD(LimitLift);
-    // The lift limit for a velocity: force / (s + 1 - maxRise) for a rise speed s above maxRise.
-    static float LimitFor(float force, ZozezEngine::Vector3 velocity, ZozezEngine::Vector3 direction, float maxRise);
-    ZZ_METHOD(LimitFor);
     void Pop();
     ZZ_METHOD(Pop);
     // Removes the rope line and the tether and uncounts the part; nothing without a tether.

@@ -25,6 +25,17 @@ float Position(int32_t i, int32_t count)
 {
     return count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0F;
 }
+
+// The midpoint array's coarse step for L heights over width W.
+int32_t MidpointStep(int32_t count, float cellSize, float width)
+{
+    const int32_t span = Mathf::NextPowerOfTwo(count - 1 > 0 ? count - 1 : 1);
+    const float cells = static_cast<float>(count) / (cellSize * width);
+    // No finite cell count: one coarse cell over the whole array.
+    if (!std::isfinite(cells) || cells >= static_cast<float>(span))
+        return span;
+    return Mathf::Clamp(Mathf::ClosestPowerOfTwo(Mathf::RoundToInt(cells)), 1, span);
+}
 } // namespace
 
 void HeightProfiles::Normalize(Managed::Array<float>* values)
@@ -92,16 +103,6 @@ void HeightProfiles::Noise(NoiseSettings* settings, Managed::Array<float>* value
     for (int32_t i = 0; i < count; ++i)
         (*values)[i] = noise->Evaluate(Position(i, count));
     Normalize(values);
-}
-
-int32_t HeightProfiles::MidpointStep(int32_t count, float cellSize, float width)
-{
-    const int32_t span = Mathf::NextPowerOfTwo(count - 1 > 0 ? count - 1 : 1);
-    const float cells = static_cast<float>(count) / (cellSize * width);
-    // No finite cell count: one coarse cell over the whole array.
-    if (!std::isfinite(cells) || cells >= static_cast<float>(span))
-        return span;
-    return Mathf::Clamp(Mathf::ClosestPowerOfTwo(Mathf::RoundToInt(cells)), 1, span);
 }
 
 void HeightProfiles::Midpoint(MidpointSettings* settings, Managed::Array<float>* values, Rect rect,

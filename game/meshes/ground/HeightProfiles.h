@@ -42,6 +42,4 @@ public:
     static PointList* BuildPeakList(int32_t count, float randomHeightChance, bool useUserPeaks, ZozezEngine::Rect rect,
                                     PointList* userPeaks);
     ZZ_METHOD(BuildPeakList);
-    // The midpoint array's coarse step for L heights over width W.
-    static int32_t MidpointStep(int32_t count, float cellSize, float width);
 };

@@ -29,6 +29,14 @@ SpriteQuad* QuadOf(ZozezEngine::Component* owner)
         Managed::RaiseNullReference("TiledSpritePanel: the object has no SpriteQuad");
     return quad;
 }
+
+// The UV rectangle of tile (column, row) of a grid of that many columns and rows.
+ZozezEngine::Rect TileRect(const ZozezEngine::Rect& r, int32_t column, int32_t row, int32_t columnCount,
+                           int32_t rowCount)
+{
+    return ZozezEngine::Rect(ThirdStart(r.x, r.width, column, columnCount), ThirdStart(r.y, r.height, row, rowCount),
+                             r.width / 3.0F, r.height / 3.0F);
+}
 } // namespace
 
 void TiledSpritePanel::Ctor()
@@ -44,13 +52,6 @@ void TiledSpritePanel::set_Columns(int32_t count)
         return;
     columns = count;
     Rebuild(sprite);
-}
-
-ZozezEngine::Rect TiledSpritePanel::TileRect(const ZozezEngine::Rect& r, int32_t column, int32_t row, int32_t columnCount,
-                                             int32_t rowCount)
-{
-    return ZozezEngine::Rect(ThirdStart(r.x, r.width, column, columnCount), ThirdStart(r.y, r.height, row, rowCount),
-                             r.width / 3.0F, r.height / 3.0F);
 }
 
 void TiledSpritePanel::Rebuild(AtlasSprite* source)

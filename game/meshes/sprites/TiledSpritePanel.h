@@ -60,9 +60,6 @@ public:
     void EditorRefresh();
     ZZ_METHOD(EditorRefresh);
 
-    // The UV rectangle of tile (column, row) of a grid of that many columns and rows.
-    static ZozezEngine::Rect TileRect(const ZozezEngine::Rect& sprite, int32_t column, int32_t row, int32_t columns,
-                                      int32_t rows);
 
 private:
     void Build(int32_t tileWidth, int32_t tileHeight, AtlasSprite* source);

@@ -234,10 +234,13 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
 
-    static void WriteShipped(const std::string& text)
+    // The configuration's shipped copy: <bundle>/Data/Raw (the streaming assets), the prefix, the name.
+    static std::string ShippedFile()
     {
-        WriteFile(s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kConfigAssetName, Protected(text));
+        return s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kConfigAssetName;
     }
+
+    static void WriteShipped(const std::string& text) { WriteFile(ShippedFile(), Protected(text)); }
 
     RemoteDataFile* NewConfigFile()
     {
@@ -377,14 +380,14 @@ TEST_F(CloudTest, AFailureNamingTheFileOrABadDownloadReadsTheShippedCopy)
 
     // A failing copy inside the streaming-assets folder is taken for the shipped one.
     LogCapture log;
-    const std::string besideShipped = Show(file->GetShippedPath()) + ".other";
+    const std::string besideShipped = ShippedFile() + ".other";
     WriteFile(besideShipped, "not a protected file");
     loaded(besideShipped);
     EXPECT_TRUE(TakeHeard().empty()) << "no fallback from inside the streaming-assets folder";
     EXPECT_EQ(1, log.Count("could not be read")) << log.Text();
     fs::remove(besideShipped);
 
-    fs::remove(Show(file->GetShippedPath()));
+    fs::remove(ShippedFile());
     fs::remove(downloaded);
     loaded(downloaded);
     EXPECT_TRUE(TakeHeard().empty()) << "the shipped copy fails too: nothing, and no endless fallback";
@@ -732,17 +735,13 @@ TEST_F(CloudTest, AnAuthorityThatDidNotSignTheStandInFailsTheLogin)
         << "no request is answered over an untrusted connection";
 }
 
+// The settings pick one of six client identifiers and secrets: the row by the build's text
+// option A (0), else the distribution flag (1), else 2; the column A when the selection key is
+// one of the configured keys (case counts). Only the picked cell holds the identifier and
+// secret the stand-in knows, so the session logs in exactly when both are taken from it.
 TEST_F(CloudTest, TheClientParametersFollowTheSettingsRowAndColumn)
 {
-    auto* settings = Managed::New<CloudServicesSettings>();
-    settings->clientIds = Managed::Array<String*>::New(6);
-    const char* ids[] = {"1A", "1B", "2A", "2B", "3A", "3B"};
-    for (int i = 0; i < 6; ++i)
-        settings->clientIds->Data()[i] = Str(ids[i]);
-    settings->selectionKeys = Managed::Array<String*>::New(2);
-    settings->selectionKeys->Data()[0] = Str("alpha");
-    settings->selectionKeys->Data()[1] = Str("beta");
-    CloudServices::s_Settings = settings;
+    m_StandIn.SignInAccount();
     ZozezEngine::GameObject* holder = Make("settings");
     GameSettings* game = holder->AddComponent<GameSettings>();
     game->settings = Managed::New<GameSettingsRecord>();
@@ -751,20 +750,38 @@ TEST_F(CloudTest, TheClientParametersFollowTheSettingsRowAndColumn)
         const char* key;
         const char* textA;
         bool flagH;
-        const char* id;
+        int32_t cell; // of 1A, 1B, 2A, 2B, 3A, 3B
     };
     const Case cases[] = {
-        {"alpha", GameSettings::kTextOptionAValue, true, "1A"}, {"beta", nullptr, true, "2A"},
-        {"Alpha", nullptr, true, "2B"},                         {nullptr, nullptr, false, "3B"},
-        {"beta", "other", false, "3A"},
+        {"alpha", GameSettings::kTextOptionAValue, true, 0}, {"beta", nullptr, true, 2}, {"Alpha", nullptr, true, 3},
+        {nullptr, nullptr, false, 5},                        {"beta", "other", false, 4},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(::testing::Message() << Show(c.key != nullptr ? Str(c.key) : nullptr) << " cell " << c.cell);
+        auto* settings = Managed::New<CloudServicesSettings>();
+        settings->clientIds = Managed::Array<String*>::New(6);
+        settings->clientSecrets = Managed::Array<String*>::New(6);
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            settings->clientIds->Data()[i] = Str(i == c.cell ? StandIn::kClientId : "unknown-client");
+            settings->clientSecrets->Data()[i] = Str(i == c.cell ? StandIn::kSecret : "unknown-secret");
+        }
+        settings->selectionKeys = Managed::Array<String*>::New(2);
+        settings->selectionKeys->Data()[0] = Str("alpha");
+        settings->selectionKeys->Data()[1] = Str("beta");
+        CloudServices::s_Settings = settings;
         game->settings->textOptionD = c.key != nullptr ? Str(c.key) : nullptr;
         game->settings->textOptionA = c.textA != nullptr ? Str(c.textA) : nullptr;
         game->settings->flagH = c.flagH;
-        EXPECT_EQ(c.id, Show(CloudServices::SelectClientId())) << Show(game->settings->textOptionD);
-        EXPECT_EQ("", Show(CloudServices::SelectClientSecret())) << "no secrets configured";
+        TakeHeard();
+        s_Documents = EmptyFolder("cloud-documents");
+        CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+        MakeServices();
+        EXPECT_TRUE(RunUntil([] { return HeardLine("login"); })) << ::testing::PrintToString(Heard());
+        CloudServices::quitting = true;
+        ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
+        CloudServices::Reset();
     }
 }
 

@@ -143,11 +143,11 @@ TEST_F(PanelWidgetTest, ThePriceTagLooksDisabledExactlyWhileItCannotBeAfforded)
     GameObject* object = Make("price tag");
     GameObject* disabled = Child(object, PriceTagWidget::kDisabledLook);
     auto* tag = object->AddComponent<PriceTagWidget>();
-    EXPECT_TRUE(tag->IsAffordable()) << "no test";
+    RunGameFrame();
+    EXPECT_FALSE(disabled->get_activeSelf()) << "no test: affordable";
 
     m_Listener->answer = false;
     tag->SetAffordability(Plain<ConfirmTest>(m_Listener, "Answer"));
-    EXPECT_FALSE(tag->IsAffordable());
     EXPECT_TRUE(disabled->get_activeSelf());
     m_Listener->answer = true;
     RunGameFrame();

@@ -72,7 +72,8 @@ TEST(DescriptionReader, SplitsMemberLines)
     };
     for (const Case& c : cases)
     {
-        const auto line = DescriptionReader::SplitMemberLine(c.line);
+        DescriptionReader reader(c.line);
+        const auto line = reader.ReadMemberLine();
         ASSERT_EQ(line.has_value(), c.expected.has_value()) << c.line;
         if (!line)
             continue;

@@ -34,6 +34,7 @@
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Time.h"
 
 #include <cmath>
 #include <limits>
@@ -820,14 +821,22 @@ TEST_F(PhysicsPropTest, TheAttractorPullsBoxesAndHideablesAndKeepsWorkingAfterOn
     ASSERT_EQ(2, attractor->get_PulledObjects()->Count());
     EXPECT_TRUE(attractor->get_PulledObjects()->Contains(doomed));
     EXPECT_TRUE(attractor->get_PulledObjects()->Contains(pulled));
-    EXPECT_FLOAT_EQ(5.5F, attractor->PullSpeed(2.5F));
-    EXPECT_FLOAT_EQ(3.0F, attractor->PullSpeed(7.0F)) << "beyond the radius at the far speed";
 
     ZozezEngine::Object::DestroyImmediate(doomed);
     const float before = pulled->get_transform()->get_position().x;
     RunGameFrame(0.02);
     EXPECT_EQ(2, attractor->get_PulledObjects()->Count()) << "the list never shrinks: the destroyed one is passed over";
     EXPECT_LT(pulled->get_transform()->get_position().x, before) << "pulled towards the centre";
+    // A caught object moves at the near speed (8) at the centre to the far speed (3) at the
+    // radius (5) and beyond, for each physics step.
+    const auto stepFrom = [&](float x)
+    {
+        pulled->get_transform()->set_position(Vector3(x, 120.0F, 0.0F));
+        RunGameFrame(0.02);
+        return (x - pulled->get_transform()->get_position().x) / ZozezEngine::Time::get_fixedDeltaTime();
+    };
+    EXPECT_NEAR(5.5F, stepFrom(2.5F), 1e-3F);
+    EXPECT_NEAR(3.0F, stepFrom(7.0F), 1e-3F) << "beyond the radius at the far speed";
     for (const auto& [each, at] : unmoved)
         EXPECT_EQ(at, each->get_transform()->get_position())
             << Managed::ToUtf8(each->get_name()) << ": not of a pulled kind";

@@ -2,8 +2,10 @@
 // ciphertext sizes, round trips, the errors of a wrong password or a cut file, and the
 // digests of whole arrays and of their tails. Full collections run between steps.
 
+#include "game/savedata/CipherSettings.h"
 #include "game/savedata/DataCipher.h"
 #include "platform/runtime/Cryptography.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/savedata/SaveDataTestSupport.h"
 
 using namespace SaveDataTest;
@@ -23,25 +25,34 @@ std::string Hex(const System::ByteArray* bytes)
     return hex;
 }
 
+System::ByteArray* Key(DataCipher* cipher)
+{
+    return FieldOf<System::ByteArray*>(cipher, "key");
+}
+
+System::ByteArray* Iv(DataCipher* cipher)
+{
+    return FieldOf<System::ByteArray*>(cipher, "iv");
+}
+
 TEST_F(DataCipherTest, KeyAndVectorAreTheFirst48DerivedBytesSplit32And16)
 {
+    static_assert(sizeof(SaveDataSettings::kCipherSalt) == 13);
+    System::ByteArray* salt =
+        Managed::NewByteArray(SaveDataSettings::kCipherSalt, sizeof(SaveDataSettings::kCipherSalt));
     for (const char* password : {"", "progress password", "p\xC3\xA4sswort"})
     {
         DataCipher* cipher = DataCipher::New(Managed::NewString(password));
         Managed::Collect();
         System::ByteArray* stream =
-            System::Security::Cryptography::Rfc2898DeriveBytes::New(Managed::NewString(password),
-                                                                    DataCipher::GetSalt(), 1000)
+            System::Security::Cryptography::Rfc2898DeriveBytes::New(Managed::NewString(password), salt, 1000)
                 ->GetBytes(48);
-        ASSERT_EQ(32, cipher->GetKey()->Length()) << password;
-        ASSERT_EQ(16, cipher->GetIv()->Length()) << password;
-        EXPECT_EQ(Hex(stream), Hex(cipher->GetKey()) + Hex(cipher->GetIv())) << password;
+        ASSERT_EQ(32, Key(cipher)->Length()) << password;
+        ASSERT_EQ(16, Iv(cipher)->Length()) << password;
+        EXPECT_EQ(Hex(stream), Hex(Key(cipher)) + Hex(Iv(cipher))) << password;
     }
-    EXPECT_EQ(13, DataCipher::GetSalt()->Length());
-    EXPECT_EQ(Hex(DataCipher::New(Managed::NewString("a"))->GetKey()),
-              Hex(DataCipher::New(Managed::NewString("a"))->GetKey()));
-    EXPECT_NE(Hex(DataCipher::New(Managed::NewString("a"))->GetKey()),
-              Hex(DataCipher::New(Managed::NewString("b"))->GetKey()));
+    EXPECT_EQ(Hex(Key(DataCipher::New(Managed::NewString("a")))), Hex(Key(DataCipher::New(Managed::NewString("a")))));
+    EXPECT_NE(Hex(Key(DataCipher::New(Managed::NewString("a")))), Hex(Key(DataCipher::New(Managed::NewString("b")))));
 }
 
 TEST_F(DataCipherTest, CiphertextHasOnePaddingBlockMoreAndDecryptsBack)

@@ -2,6 +2,7 @@
 // the news panel's permission, the video channel screen's reactions to the channel's states,
 // and the ad overlay's fit, tap delay and content routing.
 
+#include "tests/game/screens/ScreenSize.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/cloud/CloudServices.h"
@@ -9,10 +10,15 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/NewsPanel.h"
+#include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/screens/AdOverlayController.h"
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/VideoChannelScreen.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Delegate.h"
 #include "tests/game/screens/ConnectPanelFixture.h"
@@ -171,9 +177,21 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
 
 TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
 {
+    ZozezEngine::GameObject* object = Make("overlay");
+    object->AddComponent<ModalPanel>();
+    auto* overlay = object->AddComponent<AdOverlayController>();
+    // The picture's scale: shrunk to fit a smaller screen, then to the 768-pixel reference height.
+    ZozezEngine::GameObject* picture = Make("picture");
+    picture->AddComponent<ZozezEngine::MeshFilter>();
+    auto* pictureRenderer = picture->AddComponent<ZozezEngine::MeshRenderer>();
+    pictureRenderer->set_sharedMaterial(MakePlainMaterial("picture"));
+    overlay->imageQuad = picture->AddComponent<TextureCellQuad>();
+    auto* camera = Make("overlay camera")->AddComponent<ZozezEngine::Camera>();
+    camera->set_orthographic(true);
     struct Case
     {
-        float w, h, sw, sh, f;
+        int32_t w, h, sw, sh;
+        float f;
     } cases[] = {
         {2048, 1536, 1024, 768, 0.5F},
         {512, 384, 1024, 768, 1.0F},
@@ -181,11 +199,17 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
         {4096, 768, 1024, 768, 0.25F},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(AdOverlayController::FitScale(c.w, c.h, c.sw, c.sh), c.f) << c.w << "x" << c.h;
-
-    ZozezEngine::GameObject* object = Make("overlay");
-    object->AddComponent<ModalPanel>();
-    auto* overlay = object->AddComponent<AdOverlayController>();
+    {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " on " << c.sw << "x" << c.sh);
+        const ScopedScreenSize screenSize(c.sw, c.sh);
+        ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(c.w, c.h);
+        pictureRenderer->get_sharedMaterial()->set_mainTexture(texture);
+        overlay->FitImage(camera);
+        const ZozezEngine::Vector3 scale = picture->get_transform()->get_localScale();
+        EXPECT_FLOAT_EQ(c.f, scale.x);
+        EXPECT_FLOAT_EQ(c.f, scale.y);
+        ZozezEngine::Object::DestroyImmediate(texture);
+    }
     RunGameFrame(0.02);
     EXPECT_EQ(AdOverlayController::s_Active, overlay);
     overlay->shownAt = ZozezEngine::Time::get_time();

@@ -417,6 +417,9 @@ TEST_F(EpisodeTest, LockedEpisodesShareOneDialogThatEachPressFillsWithItsOwnOffe
 {
     GameObject* look = Make("episode dialog");
     look->SetActive(false);
+    GameObject* confirm = Make(DialogWidget::kConfirmButton);
+    confirm->get_transform()->set_parent(look->get_transform());
+    Make(DialogWidget::kDisabledLook)->get_transform()->set_parent(confirm->get_transform());
     look->AddComponent<DialogWidget>();
     m_Data->episodeDialogPrefab = look;
     EpisodeButton::sharedPurchaseDialog = nullptr;
@@ -449,7 +452,10 @@ TEST_F(EpisodeTest, LockedEpisodesShareOneDialogThatEachPressFillsWithItsOwnOffe
     }
     // No price in the table: the test never passes and the confirm only closes the dialog.
     GameProgress::SetCurrency(1000);
-    EXPECT_FALSE(dialog->CanConfirm());
+    dialog->Refresh();
+    Transform* disabled =
+        dialog->get_transform()->Find(Str(DialogWidget::kConfirmButton))->Find(Str(DialogWidget::kDisabledLook));
+    EXPECT_TRUE(disabled->get_gameObject()->get_activeSelf()) << "the confirm looks disabled";
     dialog->Confirm();
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Caves")));

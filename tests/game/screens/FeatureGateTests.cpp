@@ -13,6 +13,8 @@
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include <set>
+
 namespace FeatureGateTests
 {
 using namespace ZozezEngine;
@@ -184,10 +186,14 @@ TEST_F(FeatureGateTest, ConditionsKeepTheValuesOfTheirTableBuildAndTheSharedOnes
     m_Gate->Refresh();
     EXPECT_TRUE(m_Gate->Evaluate(21)) << "a rebuild captures it again";
     ASSERT_NE(before, m_Gate->conditions);
+    // The conditions that read nothing captured or of the level are shared: 0, 3, 6 to 13 and
+    // 29 on.
+    const std::set<int32_t> sharedBelow29 = {0, 3, 6, 7, 8, 9, 10, 11, 12, 13};
     for (int32_t id = 0; id < FeatureGate::kCount; ++id)
     {
         ASSERT_NE(nullptr, m_Gate->conditions->Data()[id]) << id;
-        EXPECT_EQ(FeatureGateCondition::IsShared(id), before->Data()[id] == m_Gate->conditions->Data()[id]) << id;
+        const bool shared = id >= 29 || sharedBelow29.count(id) == 1;
+        EXPECT_EQ(shared, before->Data()[id] == m_Gate->conditions->Data()[id]) << id;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/contraption/Contraption.h"
 #include "game/hud/HudNames.h"
 #include "game/hud/LevelPanels.h"
+#include "game/hud/SoundManager.h"
 #include "game/levels/DescriptionLoader.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/LevelHud.h"
@@ -322,22 +323,46 @@ TEST_F(LevelHudOverlayTest, TheOfferHoldsOnlyWithOffersOnAPositiveValueNoTimeNot
     EXPECT_FALSE(OfferCondition::Holds(nullptr));
 }
 
+// Each level state asks the music to build, run, stop or keep what plays: seen from a level
+// playing the build music and from one playing the run music.
 TEST_F(LevelHudTest, TheMusicFollowsTheLevelStates)
 {
-    using Choice = LevelMusic::Choice;
+    auto* music = Make("music")->AddComponent<LevelMusic>();
+    auto prefab = [&](const char* name)
+    {
+        auto* source = Make(name)->AddComponent<AudioSource>();
+        source->set_playOnAwake(false);
+        source->set_clip(MakeSilentClip(name, 1.0));
+        return source;
+    };
+    music->buildMusic = prefab("build music");
+    music->runMusic = prefab("run music");
+    auto playing = [&] { return FieldOf<ZozezEngine::AudioSource*>(music, "playingPrefab"); };
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
+    EXPECT_EQ(nullptr, playing()) << "nothing plays without a sound manager";
+
+    Make("sound")->AddComponent<SoundManager>();
+    AudioSource* build = music->buildMusic;
+    AudioSource* run = music->runMusic;
     const struct
     {
         int32_t state;
-        Choice choice;
-    } cases[] = {{1, Choice::Build},  {2, Choice::Build},  {4, Choice::Build}, {6, Choice::Run},
-                 {9, Choice::Keep},   {10, Choice::Keep},  {13, Choice::Keep}, {8, Choice::Stop},
-                 {12, Choice::Build}, {14, Choice::Build}, {16, Choice::Keep}, {0, Choice::Keep}};
+        AudioSource* afterBuild;
+        AudioSource* afterRun;
+    } cases[] = {
+        {1, build, build},  {2, build, build},  {4, build, build}, {6, run, run},         // build, build, build, run
+        {9, build, run},    {10, build, run},   {13, build, run},  {8, nullptr, nullptr}, // kept, kept, kept, stop
+        {12, build, build}, {14, build, build}, {16, build, run},  {0, build, run},       // build, build, kept, kept
+    };
     for (const auto& c : cases)
-        EXPECT_EQ(c.choice, LevelMusic::ChoiceForState(c.state)) << c.state;
-    auto* music = Make("music")->AddComponent<LevelMusic>();
-    music->buildMusic = Make("build music")->AddComponent<AudioSource>();
-    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
-    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::AudioSource*>(music, "playingPrefab")) << "nothing plays without a sound manager";
+    {
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(c.state, 1));
+        EXPECT_EQ(c.afterBuild, playing()) << c.state << " after the build music";
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(c.state, 6));
+        EXPECT_EQ(c.afterRun, playing()) << c.state << " after the run music";
+    }
 }
 
 TEST_F(LevelHudTest, LevelDataSetsTheObjectiveValuesOnTheLevelManagersObject)

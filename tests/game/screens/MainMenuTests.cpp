@@ -13,6 +13,9 @@
 #include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/meshes/sprites/TiledSpritePanel.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/PartBoxes.h"
@@ -146,6 +149,13 @@ TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
     GameObject* badge = Panel(MainMenu::kBadgeChild, true, button);
     TextMesh* count = Panel(MainMenu::kBadgeLabel, true, badge)->AddComponent<TextMesh>();
     TextMesh* shadow = Panel(MainMenu::kBadgeShadow, true, badge)->AddComponent<TextMesh>();
+    // The background's panel rebuilds with its stored sprite when its columns change.
+    GameObject* backgroundObject = Panel(MainMenu::kBadgeBackground, true, badge);
+    backgroundObject->AddComponent<MeshlessSpriteQuad>();
+    auto* background = backgroundObject->AddComponent<TiledSpritePanel>();
+    background->sprite = AtlasSprite::New();
+    background->sprite->width = 90;
+    background->sprite->height = 60;
     const struct
     {
         int32_t count;
@@ -158,7 +168,8 @@ TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
         EXPECT_EQ(c.shown, badge->get_activeSelf()) << c.count;
         EXPECT_EQ(std::to_string(c.count), Utf8(count->get_text()));
         EXPECT_EQ(std::to_string(c.count), Utf8(shadow->get_text()));
-        EXPECT_EQ(c.columns, MainMenu::BadgeColumns(c.count)) << c.count;
+        EXPECT_EQ(c.columns, background->get_Columns()) << c.count;
+        EXPECT_EQ(c.columns * 30, background->builtWidth) << c.count;
     }
 }
 

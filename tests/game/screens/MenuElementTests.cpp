@@ -4,6 +4,7 @@
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/screens/ScreenSize.h"
 #include "tests/game/screens/ScreenTestScripts.h"
 
 #include "game/core/GameData.h"
@@ -476,10 +477,12 @@ TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
 }
 
 // A row wider than the view brings the focused button to the middle, but never so far that
-// the view shows past the row's ends; a row that fits is never shifted.
-TEST(GroupRowShiftTest, OnlyARowWiderThanTheViewIsShiftedToShowTheFocusedButton)
+// the view shows past the row's ends; a row that fits is never shifted. The view is 13 units
+// either side of the centre: a 1.3 screen at 10 units above and below.
+TEST_F(GroupSelectionTest, OnlyARowWiderThanTheViewIsShiftedToShowTheFocusedButton)
 {
     constexpr float kHalfView = 13.0F;
+    const ScopedScreenSize screenSize(1300, 1000);
     const struct
     {
         int32_t count;
@@ -499,9 +502,18 @@ TEST(GroupRowShiftTest, OnlyARowWiderThanTheViewIsShiftedToShowTheFocusedButton)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << c.count << " buttons " << c.spacing << " apart, focus " << c.focused);
-        const int32_t shown = c.focused >= 0 ? c.focused : 0;
-        const float x = c.spacing * (static_cast<float>(shown) - 0.5F * static_cast<float>(c.count - 1));
-        EXPECT_FLOAT_EQ(c.shownX, x + EpisodeSelection::RowShift(c.count, c.spacing, c.focused, kHalfView));
+        while (m_Data->groups->get_Count() < c.count)
+            m_Data->groups->Add(LevelSet::New(Str(("Group " + std::to_string(m_Data->groups->get_Count())).c_str())));
+        while (m_Data->groups->get_Count() > c.count)
+            m_Data->groups->RemoveAt(m_Data->groups->get_Count() - 1);
+        EpisodeSelection* screen = MakeScreen();
+        screen->spacing = c.spacing;
+        RunGameFrame();
+        Transform* row = FieldOf<Transform*>(screen, "row");
+        ASSERT_EQ(c.count, row->get_childCount());
+        screen->Focus(c.focused);
+        EXPECT_FLOAT_EQ(c.shownX, row->GetChild(c.focused >= 0 ? c.focused : 0)->get_position().x);
+        Object::DestroyImmediate(screen->get_gameObject());
     }
 }
 

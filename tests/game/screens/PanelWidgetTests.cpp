@@ -294,6 +294,7 @@ protected:
             label->AddComponent<TextMesh>();
             label->get_transform()->set_parent(tag->get_transform());
         }
+        Make(PriceTagWidget::kDisabledLook)->get_transform()->set_parent(tag->get_transform());
         GameObject* object = Make("tile");
         object->SetActive(false);
         GameObject* corner = Make(PricedTile::kCornerChild);
@@ -316,10 +317,19 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     PricedTile* tile = MakeTile();
     ASSERT_NE(nullptr, tile->get_PriceTag());
     tile->SetPrice(100);
+    // The tag, when shown, looks disabled while the coins do not pay the price.
+    PriceTagWidget* tag = tile->get_PriceTag();
+    const bool shown = tag->get_gameObject()->get_activeSelf();
+    Transform* disabled = tag->get_transform()->Find(Str(PriceTagWidget::kDisabledLook));
+    ASSERT_NE(nullptr, disabled);
     GameProgress::SetCurrency(99);
-    EXPECT_FALSE(tile->get_PriceTag()->IsAffordable());
+    tag->Show();
+    EXPECT_TRUE(disabled->get_gameObject()->get_activeSelf());
     GameProgress::SetCurrency(100);
-    EXPECT_TRUE(tile->get_PriceTag()->IsAffordable());
+    tag->Show();
+    EXPECT_FALSE(disabled->get_gameObject()->get_activeSelf());
+    if (!shown)
+        tag->Hide();
 
     tile->SetScale(1.0F, 1.0F);
     tile->PlaceCorner();
@@ -333,7 +343,10 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
 
     tile->set_Index(3);
     tile->Choose();
-    EXPECT_EQ(3, SettingsStore::GetInt(PricedTile::ChoiceKey(), -1));
+    // Stored under the current level's name followed by the suffix.
+    System::String* level = m_Flow->get_CurrentLevelName();
+    const std::string key = (level != nullptr ? Utf8(level) : std::string()) + PricedTile::kChosenSuffix;
+    EXPECT_EQ(3, SettingsStore::GetInt(Str(key.c_str()), -1));
     EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
 }
 

@@ -118,14 +118,13 @@ TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
     auto* config = Make("config")->AddComponent<ConfigData>();
     config->ParseJson(Str(R"({"ShopBadges": {"tab/Currency": "1", "tab/Packs": "0", "tab/Hidden": "0",
         "tab/Packs/x": "zero", "tab/Currency": "1", "tab/Nowhere": "7", "other/Packs": "1", "tab": "0"}})"));
-    ShopDialog::BadgeList* read = ShopDialog::ReadBadges(config->GetSectionTable(Str(ShopNames::kBadgeSection)));
-    ASSERT_EQ(3, read->get_Count()) << "kinds 0 and 1 of entries starting with the word and naming a page";
-    EXPECT_EQ("Currency", Utf8(read->get_Item(0)->page));
-    EXPECT_EQ(1, read->get_Item(0)->kind);
-
     ShopDialog* dialog = MakeDialog();
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
+    ShopDialog::BadgeList* read = dialog->badges;
+    ASSERT_EQ(3, read->get_Count()) << "kinds 0 and 1 of entries starting with the word and naming a page";
+    EXPECT_EQ("Currency", Utf8(read->get_Item(0)->page));
+    EXPECT_EQ(1, read->get_Item(0)->kind);
     Transform* tabs = dialog->badgeRoot->get_transform();
     auto badgeOn = [&](const std::string& tab, int kind)
     {
@@ -143,7 +142,9 @@ TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
         << "an existing badge is reused";
 
     config->ParseJson(Str(R"({"Other": {}})"));
-    dialog->BuildBadges();
+    dialog->Close();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
     EXPECT_EQ(0, dialog->badges->get_Count()) << "a missing section gives no badges";
 }
 

@@ -281,6 +281,19 @@ TEST_F(ItemCountTest, WithoutInventoryDataTheButtonWaitsForTheHubsInventoryEvent
     EXPECT_TRUE(m_Collider->get_enabled());
 }
 
+// Whether the dialog's confirm button looks disabled (the dialog cannot confirm).
+bool ConfirmLooksDisabled(DialogWidget* dialog)
+{
+    Transform* button = dialog->get_transform()->Find(Str(DialogWidget::kConfirmButton));
+    Transform* look = button != nullptr ? button->Find(Str(DialogWidget::kDisabledLook)) : nullptr;
+    if (look == nullptr)
+    {
+        ADD_FAILURE() << "the dialog has no confirm button with a disabled look";
+        return false;
+    }
+    return look->get_gameObject()->get_activeSelf();
+}
+
 class ItemOfferTest : public ShopTest
 {
 protected:
@@ -292,6 +305,10 @@ protected:
         GameObject* price = Make(DialogWidget::kPriceChild);
         price->AddComponent<TextMesh>();
         price->get_transform()->set_parent(prefab->get_transform());
+        // The confirm button with its disabled look, shown while the offer cannot be taken.
+        GameObject* confirm = Make(DialogWidget::kConfirmButton);
+        confirm->get_transform()->set_parent(prefab->get_transform());
+        Make(DialogWidget::kDisabledLook)->get_transform()->set_parent(confirm->get_transform());
         prefab->AddComponent<ItemPurchaseDialog>();
         m_Data->itemPurchaseDialogPrefab = prefab;
         m_Level = Make("level")->AddComponent<LevelManager>();
@@ -333,7 +350,7 @@ TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
     EXPECT_EQ(below, counter->get_transform()->get_position()) << "showing places the counter below the dialog";
     EXPECT_EQ(30, dialog->price);
     EXPECT_EQ(3, dialog->amount);
-    EXPECT_TRUE(dialog->CanConfirm());
+    EXPECT_FALSE(ConfirmLooksDisabled(dialog));
     dialog->Confirm();
     EXPECT_EQ(10, GameProgress::GetCurrency());
     EXPECT_EQ(3, ShopStore::GetItemCount(5));
@@ -341,7 +358,7 @@ TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
 
     Offer(5);
     EXPECT_EQ(dialog, Dialog()) << "made once, reused";
-    EXPECT_FALSE(dialog->CanConfirm()) << "10 coins do not pay 30";
+    EXPECT_TRUE(ConfirmLooksDisabled(dialog)) << "10 coins do not pay 30";
     dialog->Confirm();
     EXPECT_EQ(10, GameProgress::GetCurrency());
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf()) << "a refused confirm keeps the offer open";
@@ -362,13 +379,13 @@ TEST_F(ItemOfferTest, TheBOfferShowsTheValuesInTheSameDialogAndItsTestAnswersAsT
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
     EXPECT_EQ((std::vector<int32_t>{4, 1, 2, 30, 3}),
               (std::vector<int32_t>{dialog->extraValue, dialog->valueA, dialog->valueB, dialog->price, dialog->amount}));
-    EXPECT_FALSE(dialog->CanConfirm()) << "the second test answers as the first: 20 coins do not pay 30";
+    EXPECT_TRUE(ConfirmLooksDisabled(dialog)) << "the second test answers as the first: 20 coins do not pay 30";
     dialog->CancelOffer();
 
     GameProgress::SetCurrency(40);
     m_Level->ShowItemPurchase(5, 1, 2, 0, done);
     EXPECT_EQ(dialog, Dialog()) << "made once, reused";
-    EXPECT_TRUE(dialog->CanConfirm());
+    EXPECT_FALSE(ConfirmLooksDisabled(dialog));
     dialog->Confirm();
     EXPECT_EQ(10, GameProgress::GetCurrency());
     EXPECT_EQ(3, ShopStore::GetItemCount(5));
@@ -399,7 +416,7 @@ TEST_F(ItemOfferTest, AnItemWithoutAPriceIsNotBought)
     ItemPurchaseDialog* dialog = Dialog();
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(-1, dialog->price);
-    EXPECT_TRUE(dialog->CanConfirm()) << "any currency covers -1; the spend refuses it";
+    EXPECT_FALSE(ConfirmLooksDisabled(dialog)) << "any currency covers -1; the spend refuses it";
     dialog->Confirm();
     EXPECT_EQ(1000, GameProgress::GetCurrency());
     EXPECT_EQ(0, ShopStore::GetItemCount(6));
@@ -436,6 +453,26 @@ protected:
     {
         for (char c : text)
             m_Screen->OnKey(Str(std::string(1, c)));
+    }
+
+    // Types a whole code (unless one is there) and submits it to a store that does not
+    // answer: the redemption is under way.
+    void SubmitToASilentStore()
+    {
+        static const UiManager::Store silent = {
+            [] { return 0; },
+            []() -> System::Object* { return nullptr; },
+            [] {},
+            [] { return true; },
+            [](int32_t) {},
+            [](System::String*) {},
+            [](System::String*) {},
+        };
+        UiManager::SetStore(&silent);
+        Type("ABCDEFGHIJK");
+        m_Screen->state = 0;
+        m_Screen->OnSubmit();
+        UiManager::SetStore(nullptr);
     }
 
     std::string MessageText()
@@ -514,9 +551,8 @@ TEST_F(CodeEntryTest, RefusalsShowTheirMessagesAndTheScreenComesBackWhenClosed)
         m_Screen->OnSubmit(); // no provider: an error...
         EXPECT_EQ(CodeEntryScreen::kErrorKey, MessageText()) << c.code;
         m_Screen->get_gameObject()->SetActive(true);
-        m_Screen->state = 0;
-        m_Screen->SubscribeOutcome(true); // as a redemption under way
-        m_Screen->state = 1;
+        SubmitToASilentStore();
+        ASSERT_EQ(1, m_Screen->state);
         m_Hub->RaiseScreenEvent(27);
         EXPECT_EQ(1, m_Screen->state) << "the shared screen event is no refusal";
         m_Hub->RaiseRedeemResultEvent(c.code);
@@ -539,7 +575,7 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
         Type("ABCDEFGHIJK");
         m_Screen->state = 0;
         GameProgress::SetInt(Str(ShopNames::kItemCountPrefix + std::string("5")), count, ProgressTarget::Local);
-        m_Screen->SubscribeOutcome(true);
+        SubmitToASilentStore();
         m_Hub->RaiseItemEvent(5);
         EXPECT_EQ(key, MessageText()) << count;
         EXPECT_FALSE(m_Screen->outcomeSubscribed);
@@ -549,8 +585,7 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
     ZozezEngine::Object::DestroyImmediate(m_Screen->messagePopup);
     m_Screen->messagePopup = nullptr;
     m_Screen->get_gameObject()->SetActive(true);
-    m_Screen->state = 1;
-    m_Screen->SubscribeOutcome(true);
+    SubmitToASilentStore();
     m_Hub->RaiseItemEvent(-1);
     EXPECT_EQ("<none>", MessageText());
     EXPECT_EQ(2, m_Screen->state);

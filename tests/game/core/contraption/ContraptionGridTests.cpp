@@ -34,8 +34,7 @@ protected:
 
 TEST_F(GridTest, CellsKeepTheirOwnKeysAndFarColumnsAreRefused)
 {
-    EXPECT_EQ(-1, Contraption::CellKey(-1, 0));
-    EXPECT_EQ(-1000, Contraption::CellKey(0, -1));
+    // Keys x + 1000 y: the cell to the left and the one below keep their own.
     ContraptionPart* left = PlaceNew(-1, 0, 5);
     ContraptionPart* below = PlaceNew(0, -1, 5);
     EXPECT_EQ(left, m_Contraption->FindPartAt(-1, 0));

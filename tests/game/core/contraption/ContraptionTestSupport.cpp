@@ -150,3 +150,13 @@ void ContraptionTest::Frames(int count, double seconds)
     for (int i = 0; i < count; ++i)
         RunGameFrame(seconds);
 }
+
+int32_t ContraptionTest::DefaultSolverIterations()
+{
+    return GetPhysicsManager().GetSolverIterationCount();
+}
+
+void ContraptionTest::SetDefaultSolverIterations(int32_t count)
+{
+    GetPhysicsManager().SetSolverIterationCount(count);
+}

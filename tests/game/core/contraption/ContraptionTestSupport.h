@@ -165,6 +165,9 @@ protected:
     ZozezEngine::GameObject* MakeGround(ZozezEngine::Vector3 position, ZozezEngine::Vector3 size, float angle);
     // Runs frames of the given seconds.
     void Frames(int count, double seconds = 0.02);
+    // The solver iteration count every new body's actor gets (the physics manager's).
+    static int32_t DefaultSolverIterations();
+    static void SetDefaultSolverIterations(int32_t count);
 
     GameData* m_Data = nullptr;
     GameFlow* m_Flow = nullptr;

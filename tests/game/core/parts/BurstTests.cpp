@@ -1,7 +1,7 @@
-// Burst thrusters and expanding parts: the burst thruster's push over time and its speed
-// limit as tables, and with real physics one burn per run that ejects its lid at ignition;
-// the expanding part's power set-up as a table, its air brake limited to 60, and its strokes
-// pumping the contraption along its up axis while it is on.
+// Burst thrusters and expanding parts: the burst thruster's push over time on resting parts
+// and its speed limit as a table, and with real physics one burn per run that ejects its lid
+// at ignition; the expanding part's power set-up as a table, its air brake limited to 60 on
+// resting parts, and its strokes pumping the contraption along its up axis while it is on.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -17,6 +17,7 @@
 #include "platform/runtime/Strings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace BurstTests
 {
@@ -52,6 +53,7 @@ protected:
         part->expandStrength = 20.0F;
         return part;
     }
+    float SpeedGainedAt(float c, float x);
     // The part under a central part, gravity off; the running copy.
     template <class T> Contraption* Pair(T* part, Vector3 at)
     {
@@ -66,12 +68,32 @@ protected:
     }
 };
 
+// The speed a resting burst thruster (and the central part it is joined to) gains in the step
+// taken c seconds after its activation.
+float BurstTest::SpeedGainedAt(float c, float x)
+{
+    Contraption* run = Pair(Burst(), Vector3(x, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    burst->fuseTime = 1.0F;
+    burst->burnTime = 2.0F;
+    burst->fadeTime = 0.5F;
+    burst->BeginActivation();
+    // The next step runs at the clock's time 0.02 s on.
+    burst->fireTime = ZozezEngine::Time::get_time() + 0.02F - c;
+    Frames(1, 0.02);
+    return burst->get_Body()->get_velocity().y;
+}
+
 TEST_F(BurstTest, TheBurstPushesFullyThroughItsBurnAndFadesOut)
 {
-    // Activated at 0 with a fuse of 1, a burn of 2 and a fade of 0.5.
-    const float cases[][2] = {{1.01F, 1.0F}, {2.0F, 1.0F}, {3.0F, 1.0F}, {3.25F, 0.5F}, {3.5F, 0.0F}, {4.0F, 0.0F}};
+    // Activated with a fuse of 1, a burn of 2 and a fade of 0.5: the push against the full one.
+    const float full = SpeedGainedAt(2.0F, 0.0F);
+    ASSERT_GT(full, 0.0F);
+    const float cases[][2] = {{1.01F, 1.0F}, {2.5F, 1.0F}, {2.95F, 1.0F}, {3.0F, 1.0F},
+                              {3.25F, 0.5F}, {3.5F, 0.0F}, {4.0F, 0.0F}};
+    float x = 0.0F;
     for (const auto& c : cases)
-        EXPECT_NEAR(c[1], BurstThrusterPart::PushFactor(c[0], 1.0F, 2.0F, 0.5F), 1e-5F) << c[0];
+        EXPECT_NEAR(c[1], SpeedGainedAt(c[0], x += 20.0F) / full, 1e-3F) << c[0];
 }
 
 TEST_F(BurstTest, TheBurstIsWeakenedOnlyAlongItsPushAboveTheLimit)
@@ -213,9 +235,30 @@ TEST_F(BurstTest, TheExpandingPartsStrokesFollowItsGroupsPower)
         }
         EXPECT_NEAR(c.force, part->expandForce, 1e-4F) << c.factor;
     }
-    const float brakes[][2] = {{30.0F, 30.0F}, {61.0F, 60.0F}, {-200.0F, -60.0F}};
-    for (const auto& c : brakes)
-        EXPECT_FLOAT_EQ(c[1], ExpandingPart::LimitBrake(c[0]));
+}
+
+// The open part's air brake against its motion through the air along its up axis: the square
+// of that speed, at most 60. The part rests in a wind of the opposite speed (the same motion
+// through the air); the brake is read as the speed it gives in one step against that of 30.
+TEST_F(BurstTest, TheAirBrakeGrowsWithTheSquareOfTheSpeedUpToSixty)
+{
+    auto gained = [&](float upSpeed, float x)
+    {
+        Contraption* run = Pair(Expanding(), Vector3(x, 20.0F, 0.0F));
+        auto* part = At<ExpandingPart>(run, 0, 0);
+        part->set_StoredVector(part->get_transform()->get_up() * -upSpeed);
+        Frames(1, 0.02);
+        return Vector3::Dot(part->get_Body()->get_velocity(), part->get_transform()->get_up());
+    };
+    const float thirty = gained(std::sqrt(30.0F), 0.0F);
+    ASSERT_LT(thirty, 0.0F) << "against the motion";
+    const float cases[][2] = {{std::sqrt(61.0F), 2.0F},
+                              {std::sqrt(55.0F), 55.0F / 30.0F},
+                              {-std::sqrt(200.0F), -2.0F},
+                              {std::sqrt(15.0F), 0.5F}};
+    float x = 0.0F;
+    for (const auto& c : cases)
+        EXPECT_NEAR(c[1], gained(c[0], x += 20.0F) / thirty, 1e-3F) << c[0];
 }
 
 TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPower)

@@ -6,6 +6,7 @@
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include "Runtime/Particles/ParticleSystem.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/PartNames.h"
@@ -62,6 +63,11 @@ protected:
              {part->impactParticles, part->fastImpactParticles, part->sweatParticles})
             particles->Stop();
         return part;
+    }
+    static float EmissionRate(ZozezEngine::ParticleSystem* particles)
+    {
+        return static_cast<::ParticleSystem*>(::Object::IDToPointer(particles->GetInstanceID()))
+            ->m_Emission.rate.scalar;
     }
     ZozezEngine::ParticleSystem* Particles(GameObject* part, const char* name)
     {
@@ -122,11 +128,19 @@ TEST_F(CharacterTest, TheEyesFollowWithinReachUnlessHeld)
 
 TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
 {
+    // The playing sweat's emission rate for the seconds left: twice them above 2, then them.
+    CharacterPart* character = Character();
     const float rates[][2] = {{4.0F, 8.0F}, {2.5F, 5.0F}, {2.0F, 2.0F}, {0.5F, 0.5F}};
     for (const auto& c : rates)
-        EXPECT_FLOAT_EQ(c[1], CharacterPart::SweatRate(c[0])) << c[0];
-
-    CharacterPart* character = Character();
+    {
+        character->sweatParticles->Play();
+        character->emissionTimer = c[0];
+        Frames(1, 0.02);
+        EXPECT_FLOAT_EQ(c[1], EmissionRate(character->sweatParticles)) << c[0];
+        EXPECT_NEAR(c[0] - 0.02F, character->emissionTimer, 1e-5F) << "counted down";
+    }
+    character->sweatParticles->Stop();
+    character->emissionTimer = 0.0F;
     EXPECT_EQ(0, character->currentFace);
     EXPECT_TRUE(character->eyes != nullptr && character->pupil != nullptr && character->faceAnimator != nullptr);
     character->SetFace(3);

@@ -1,7 +1,7 @@
 // The grappling hook with real physics: it fires along its facing, catches a wall, reels the
 // cable in to its shortest length and pulls the contraption over; it is called back after
 // its flight time, tears off past 1.1 times its longest cable, and is parked again; its arm
-// indicators and solver iterations as tables.
+// indicators as a table, and the hook body's solver iterations.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -72,7 +72,7 @@ protected:
     GameObject* m_Hook = nullptr;
 };
 
-TEST_F(HookTest, IndicatorsAndSolverIterationsFollowTheirTables)
+TEST_F(HookTest, IndicatorsFollowTheirTable)
 {
     struct Case
     {
@@ -87,8 +87,33 @@ TEST_F(HookTest, IndicatorsAndSolverIterationsFollowTheirTables)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.mask, GrapplingHookPart::IndicatorMask(c.rotation, c.a, c.b, c.f, c.g)) << c.rotation;
-    EXPECT_EQ(9, GrapplingHookPart::ScaledIterations(6));
-    EXPECT_EQ(16, GrapplingHookPart::ScaledIterations(10));
+}
+
+// At the run's start the hook takes 1.6 times the iteration count its body was made with,
+// rounded down, once: a count already set stays.
+TEST_F(HookTest, TheHookSolvesWithMoreIterationsThanABodyMadeByDefault)
+{
+    struct Restore
+    {
+        int32_t count;
+        ~Restore() { SetDefaultSolverIterations(count); }
+    } restore{DefaultSolverIterations()};
+    const int32_t cases[][3] = {{6, -1, 9}, {10, -1, 16}, {6, 4, 4}}; // default, set on the part, taken
+    float x = 0.0F;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c[0] << " by default, " << c[1] << " set");
+        SetDefaultSolverIterations(c[0]);
+        Contraption* built = MakeContraption("iterations");
+        built->get_transform()->set_position(Vector3(x += 30.0F, 20.0F, 0.0F));
+        built->PlacePart(0, 1, Part(10), false);
+        GrapplingHookPart* part = Hook();
+        part->solverIterations = c[1];
+        built->PlacePart(0, 0, part, false);
+        auto* hook = At<GrapplingHookPart>(Run(built), 0, 0);
+        ASSERT_NE(nullptr, hook);
+        EXPECT_EQ(c[2], hook->solverIterations);
+    }
 }
 
 TEST_F(HookTest, TheEightIndicatorChildrenShowTheSidesThePartJoins)

@@ -1,8 +1,9 @@
-// The rope part with real physics: its link springs and tension curve as tables; a rope
-// between two links spawns eight segments welded to its ends and holds a hanging end within
-// its length; a touch cuts it at the nearest segment (never below 2 or above n - 2), the
-// controls at segment 4, once; an overstretched link snaps it.
+// The rope part with real physics: its link springs, tension curve and end pull on chains laid
+// out at chosen gaps; a rope between two links spawns eight segments welded to its ends and
+// holds a hanging end within its length; a touch cuts it at the nearest segment (never below
+// 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 
 #include "game/core/parts/LinkParts.h"
@@ -59,6 +60,8 @@ protected:
         run->get_CentralPart()->get_Body()->set_isKinematic(true);
         return run;
     }
+    RopePart* LaidOut(const std::vector<float>& gaps);
+    float SpeedUnderSeventy();
     static Vector3 SegmentAt(RopePart* rope, int32_t i)
     {
         return rope->get_Segments()->Get(i)->get_transform()->get_position();
@@ -67,27 +70,117 @@ protected:
     GameObject* m_Segment = nullptr;
 };
 
-TEST_F(RopeTest, LinkSpringsAndTensionFollowTheirCurves)
+// A free rope, no ends welded, its weightless segments at rest along a line high above the
+// scene, gaps[i] apart from segment i to i + 1.
+RopePart* RopeTest::LaidOut(const std::vector<float>& gaps)
 {
+    m_Segment->GetComponent<ZozezEngine::Rigidbody>()->set_useGravity(false);
+    RopePart* rope = Rope();
+    rope->Build(nullptr, nullptr);
+    float x = 0.0F;
+    for (int32_t i = 0; i < rope->get_Segments()->Count(); ++i)
+    {
+        ZozezEngine::Transform* segment = rope->get_Segments()->Get(i)->get_transform();
+        segment->set_position(Vector3(x, 50.0F, 0.0F));
+        segment->set_rotation(ZozezEngine::Quaternion::get_identity());
+        segment->GetComponent<ZozezEngine::Rigidbody>()->set_velocity(Vector3::get_zero());
+        if (i < static_cast<int32_t>(gaps.size()))
+            x += gaps[i];
+    }
+    return rope;
+}
+
+// The speed a segment at rest gains in one step of 0.02 s under a force of 70 along x, with
+// the drag the rope gives still segments (6.5).
+float RopeTest::SpeedUnderSeventy()
+{
+    GameObject* probe = ZozezEngine::Object::Instantiate(m_Segment, Vector3(0.0F, 80.0F, 0.0F),
+                                                         ZozezEngine::Quaternion::get_identity());
+    auto* body = probe->GetComponent<ZozezEngine::Rigidbody>();
+    body->set_useGravity(false);
+    body->set_drag(6.5F);
+    body->AddForce(Vector3(70.0F, 0.0F, 0.0F), ZozezEngine::ForceMode::Force);
+    Frames(1, 0.02);
+    const float speed = body->get_velocity().x;
+    ZozezEngine::Object::DestroyImmediate(probe);
+    return speed;
+}
+
+// A link's spring, seen on its two segments: the first link holds the case's length, the
+// others lie slack at 0.45, and the chain is shorter than its rest length, so nothing else
+// pushes the first segment in the step.
+TEST_F(RopeTest, ALinkSpringPullsItsSegmentsTogetherOrApartByItsLength)
+{
+    const float perForce = SpeedUnderSeventy() / 70.0F;
+    ASSERT_GT(perForce, 0.0F);
     const float links[][2] = {
         {0.45F, 0.0F},                        // slack between 0.4 and 0.5
         {0.5F, 0.0F},                         //
         {0.3F, -5.0F},                        // pushed apart: (0.3 - 0.4) x 50
         {0.75F, std::pow(0.25F, 0.75F) * 70}, // stretched by less than 1: e^0.75
         {1.5F, 70.0F},                        // by 1: e^2 = 1
-        {3.0F, 140.0F},                       // capped at 2
+        {3.0F, 140.0F},                       // capped at 2 (the link snaps after this step)
     };
     for (const auto& c : links)
-        EXPECT_NEAR(c[1], RopePart::LinkForce(c[0]), 1e-4F) << c[0];
+    {
+        SCOPED_TRACE(c[0]);
+        RopePart* rope = LaidOut({c[0], 0.45F, 0.45F, 0.45F, 0.45F, 0.45F, 0.45F});
+        Frames(1, 0.02);
+        const float first = rope->get_Segments()->Get(0)->GetComponent<ZozezEngine::Rigidbody>()->get_velocity().x;
+        const float second = rope->get_Segments()->Get(1)->GetComponent<ZozezEngine::Rigidbody>()->get_velocity().x;
+        EXPECT_NEAR(c[1] * perForce, first, 1e-3F + 1e-3F * std::fabs(c[1] * perForce));
+        EXPECT_NEAR(-c[1] * perForce, second, 1e-3F + 1e-3F * std::fabs(c[1] * perForce));
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
 
-    const float rest = 8 * 0.5F * 1.18F; // 4.72
-    const float tensions[][2] = {{rest, 0.0F}, {rest * 1.2F, 0.2F}, {rest * 5.0F, 0.4F}};
+// The tension follows the chain's length against its rest length, 8 x 0.5 x 1.18 = 4.72: the
+// seven links share the length (each within its snapping limit).
+TEST_F(RopeTest, TheTensionFollowsTheChainsStretch)
+{
+    const float rest = 8 * 0.5F * 1.18F;
+    const float tensions[][2] = {{rest, 0.0F}, {rest * 1.2F, 0.2F}, {rest * 1.5F, 0.4F}};
     for (const auto& c : tensions)
-        EXPECT_NEAR(c[1], RopePart::TensionFor(c[0], rest), 1e-3F) << c[0];
+    {
+        SCOPED_TRACE(c[0]);
+        const float gap = c[0] / 7.0F;
+        RopePart* rope = LaidOut(std::vector<float>(7, gap));
+        rope->FixedUpdate();
+        EXPECT_NEAR(c[1], rope->get_Tension(), 1e-3F);
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
 
-    const float pulls[][3] = {{0.4F, 0.0F, 300.0F}, {0.2F, 0.1F, 150.0F}, {0.2F, 0.3F, 105.0F}, {0.0F, 0.0F, 0.0F}};
+// A stretched chain pulls its end segments inwards by 750 x the tension (at most 300), by 0.7
+// of that while the tension eases; one that is not longer than its rest pulls nothing. Each
+// end pulls only with a part at it: here parts far off, not welded, and the end links lie
+// slack, so that the pull alone moves the end segments.
+TEST_F(RopeTest, AStretchedChainPullsItsEndsInwards)
+{
+    const float perForce = SpeedUnderSeventy() / 70.0F;
+    ASSERT_GT(perForce, 0.0F);
+    const float rest = 8 * 0.5F * 1.18F;
+    const float pulls[][3] = {
+        {rest * 1.5F, 0.0F, 300.0F}, // tension 0.4
+        {rest * 1.2F, 0.1F, 150.0F}, // 0.2, rising
+        {rest * 1.2F, 0.3F, 105.0F}, // 0.2, easing
+        {rest, 0.0F, 0.0F},          // not stretched
+    };
     for (const auto& c : pulls)
-        EXPECT_NEAR(c[2], RopePart::PullFor(c[0], c[1]), 1e-3F) << c[0] << " after " << c[1];
+    {
+        SCOPED_TRACE(::testing::Message() << c[0] << " after tension " << c[1]);
+        const float middle = (c[0] - 0.9F) / 5.0F;
+        RopePart* rope = LaidOut({0.45F, middle, middle, middle, middle, middle, 0.45F});
+        FieldOf<ContraptionPart*>(rope, "endA") = MakePart<LinkPart>(39, 1);
+        FieldOf<ContraptionPart*>(rope, "endB") = MakePart<LinkPart>(39, 1);
+        FieldOf<float>(rope, "tension") = c[1];
+        Frames(1, 0.02);
+        const float first = rope->FirstSegment()->GetComponent<ZozezEngine::Rigidbody>()->get_velocity().x;
+        const float last = rope->LastSegment()->GetComponent<ZozezEngine::Rigidbody>()->get_velocity().x;
+        EXPECT_NEAR(c[2] * perForce, first, 1e-3F + 1e-3F * c[2] * perForce);
+        EXPECT_NEAR(-c[2] * perForce, last, 1e-3F + 1e-3F * c[2] * perForce);
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
 }
 
 TEST_F(RopeTest, ARopeBetweenTwoLinksHoldsTheHangingEndWithinItsLength)

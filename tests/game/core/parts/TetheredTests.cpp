@@ -51,9 +51,23 @@ TEST_F(TetheredTest, TheLiftWeakensAboveTheRiseLimit)
         {Vector3(12.0F, 0.0F, 0.0F), 10.0F},                                              // sideways
         {Vector3(0.0F, 0.0F, 0.0F), 10.0F},
     };
+    // A running balloon's body moving at each velocity.
+    Contraption* built = MakeContraption("lifted");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 1, Balloon(), false);
+    std::vector<TetheredPart*> balloons = Balloons(Run(built));
+    ASSERT_EQ(1u, balloons.size());
+    TetheredPart* balloon = balloons[0];
+    balloon->maxRiseSpeed = 10.0F;
+    ZozezEngine::Rigidbody* body = balloon->get_Body();
+    ASSERT_TRUE(IsAlive(body));
     for (const Case& c : cases)
-        EXPECT_NEAR(c.force, TetheredPart::LimitFor(10.0F, c.velocity, Vector3::get_up(), 10.0F), 1e-5F)
+    {
+        body->set_velocity(c.velocity);
+        EXPECT_NEAR(c.force, balloon->LimitLift(10.0F, Vector3::get_up()), 1e-5F)
             << c.velocity.x << " " << c.velocity.y;
+    }
 }
 
 TEST_F(TetheredTest, ABunchOfThreeSharesOneAnchorJointAndLiftsTheContraption)

@@ -104,9 +104,29 @@ TEST_F(SurfaceGeneratorTest, NoiseCorrectsBadSettingsAndInterpolatesByCosine)
 
 TEST_F(SurfaceGeneratorTest, MidpointFillsAPowerOfTwoArrayFromItsCoarseStep)
 {
-    EXPECT_EQ(64, HeightProfiles::MidpointStep(201, 0.025F, 100.0F)) << "RoundToInt(201 / 2.5) = 80 -> 64";
-    EXPECT_EQ(256, HeightProfiles::MidpointStep(201, 0.001F, 100.0F)) << "clamped to the array";
-    EXPECT_EQ(1, HeightProfiles::MidpointStep(201, 10.0F, 100.0F)) << "clamped to one sample";
+    // The coarse step for 201 heights over a width of 100, seen where a user peak at 37.5 % of
+    // the width is pinned: the multiple of the step nearest to index 75. A second user peak at
+    // the right end leaves no room for a random one.
+    const struct
+    {
+        float cellSize;
+        int32_t pinnedAt;
+        const char* why;
+    } steps[] = {
+        {0.025F, 64, "RoundToInt(201 / 2.5) = 80 -> step 64"},
+        {0.001F, 0, "clamped to the array: step 256"},
+        {10.0F, 75, "clamped to one sample: step 1"},
+    };
+    for (const auto& c : steps)
+    {
+        SCOPED_TRACE(c.why);
+        auto* pinned = Managed::Array<float>::New(201);
+        HeightProfiles::Midpoint(MidpointSettings::New(nullptr, c.cellSize, 0.5F, true), pinned,
+                                 Rect(-50, -50, 100, 100), PointsOf({{-12.5F, -10}, {50, 20}}));
+        // 128 for a step of 128, 76 for one of 2.
+        for (int32_t index : {0, 64, 75, 76, 128})
+            EXPECT_EQ(index == c.pinnedAt, std::fabs((*pinned)[index] - 0.4F) < 1e-6F) << index;
+    }
 
     MidpointProfile* profile = MidpointProfile::New(201, 64, 0.082F, nullptr);
     ASSERT_EQ(257, profile->heights->m_Length);

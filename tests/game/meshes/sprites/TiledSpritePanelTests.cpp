@@ -98,24 +98,30 @@ TEST_F(TiledSpritePanelTest, APanelBringsTheMeshFilterAndRendererItDrawsThrough)
 
 TEST_F(TiledSpritePanelTest, EdgeTilesTakeTheEdgeThirdsAndASingleTileTheLast)
 {
-    // Sprite rectangle x 0..0.75 and y 0.25..1: thirds start at 0, 0.25, 0.5 and 0.25, 0.5, 0.75.
+    // The "panel" sprite's rectangle is x 0..0.75 and y 0.25..1: thirds start at 0, 0.25, 0.5
+    // and 0.25, 0.5, 0.75. Tile t's lower left UV is vertex 4 t, its upper right 4 t + 2.
     struct Case
     {
         int count;
         float starts[5];
     };
-    const Case columnCases[] = {{1, {0.5F}}, {2, {0.0F, 0.5F}}, {3, {0.0F, 0.25F, 0.5F}}, {5, {0.0F, 0.25F, 0.25F, 0.25F, 0.5F}}};
-    const Rect sprite(0.0F, 0.25F, 0.75F, 0.75F);
+    const Case columnCases[] = {
+        {1, {0.5F}}, {2, {0.0F, 0.5F}}, {3, {0.0F, 0.25F, 0.5F}}, {5, {0.0F, 0.25F, 0.25F, 0.25F, 0.5F}}};
     for (const Case& c : columnCases)
+    {
+        TiledSpritePanel* across = MakePanel(c.count, 1);
+        TiledSpritePanel* down = MakePanel(1, c.count);
+        RunGameFrame();
+        Managed::Array<Vector2>* acrossUvs = Shown(across)->get_uv();
+        Managed::Array<Vector2>* downUvs = Shown(down)->get_uv();
         for (int i = 0; i < c.count; ++i)
         {
-            EXPECT_FLOAT_EQ(c.starts[i], TiledSpritePanel::TileRect(sprite, i, 0, c.count, 1).x)
-                << c.count << " columns, column " << i;
-            EXPECT_FLOAT_EQ(c.starts[i] + 0.25F, TiledSpritePanel::TileRect(sprite, 0, i, 1, c.count).y)
-                << c.count << " rows, row " << i;
+            EXPECT_FLOAT_EQ(c.starts[i], (*acrossUvs)[4 * i].x) << c.count << " columns, column " << i;
+            EXPECT_FLOAT_EQ(c.starts[i] + 0.25F, (*downUvs)[4 * i].y) << c.count << " rows, row " << i;
+            EXPECT_FLOAT_EQ(0.25F, (*acrossUvs)[4 * i + 2].x - (*acrossUvs)[4 * i].x) << "a third wide";
+            EXPECT_FLOAT_EQ(0.25F, (*downUvs)[4 * i + 2].y - (*downUvs)[4 * i].y) << "a third high";
         }
-    EXPECT_FLOAT_EQ(0.25F, TiledSpritePanel::TileRect(sprite, 1, 1, 3, 3).width);
-    EXPECT_FLOAT_EQ(0.25F, TiledSpritePanel::TileRect(sprite, 1, 1, 3, 3).height);
+    }
 
     TiledSpritePanel* single = MakePanel(1, 1);
     RunGameFrame();
