@@ -3,8 +3,8 @@
 // the contraption is taken apart one part every 0.05 s, and the next one enters; every
 // dataset is shown once before any is shown again.
 
-#include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -39,8 +39,7 @@ protected:
     {
         System::ByteArray* xml = LevelDataLoader::ToXml(design);
         const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
-        auto* native =
-            static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         native->Reset();
         native->SetScriptText(text);
         native->SetName(name.c_str());
@@ -64,6 +63,7 @@ protected:
         return director;
     }
 
+    // The scripts' fields, read by name.
     static ShowcaseDirector::DatasetList* Datasets(ShowcaseDirector* d)
     {
         return FieldOf<ShowcaseDirector::DatasetList*>(d, "datasets");
@@ -185,9 +185,9 @@ TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
     for (int i = 0; i < 1500 && Datasets(director)->get_Count() > 1; ++i)
     {
         RunGameFrame(0.01);
-        mostRunners = std::max(
-            mostRunners,
-            size_t(ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ShowcaseContraption>())->Length()));
+        mostRunners = std::max(mostRunners, size_t(ZozezEngine::Object::FindObjectsOfType(
+                                                       ZozezEngine::TypeOf<ShowcaseContraption>())
+                                                       ->Length()));
     }
     EXPECT_TRUE(log.Contains("ShowcaseDirector: 'Headless' has no main part; it is not shown")) << log.Text();
     ASSERT_EQ(1, Datasets(director)->get_Count());
