@@ -54,11 +54,6 @@ public:
     void Update();
     ZZ_METHOD(Update);
 
-    Contraption* get_Contraption() { return contraption; }
-    ZZ_METHOD(get_Contraption);
-    bool get_Dismantling() { return dismantling; }
-    ZZ_METHOD(get_Dismantling);
-
     // Every unit's part of the dataset, in order.
     void BuildParts();
     ZZ_METHOD(BuildParts);
@@ -110,15 +105,6 @@ public:
     ZZ_METHOD(SetMode);
     ZozezEngine::Vector3 TargetPoint();
     ZZ_METHOD(TargetPoint);
-
-    int32_t get_Mode() { return mode; }
-    ZZ_METHOD(get_Mode);
-    DatasetList* get_Datasets() { return datasets; }
-    ZZ_METHOD(get_Datasets);
-    ShowcaseContraption* get_Runner() { return runner; }
-    ZZ_METHOD(get_Runner);
-    ZozezEngine::GameObject* get_Target() { return target; }
-    ZZ_METHOD(get_Target);
 
 private:
     // Two thirds of the way from the home position to the target point.

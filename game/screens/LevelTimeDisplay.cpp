@@ -161,11 +161,11 @@ void LevelTimeDisplay::UpdateGoal()
     std::string text;
     if (goal >= 0.0F)
     {
-        int32_t whole = 0;
-        int32_t hundredths = 0;
-        Split(goal, whole, hundredths);
+        // The goal as a time span of seconds: the runtime's span rounds to the millisecond.
+        const auto milliseconds = static_cast<int64_t>(static_cast<double>(goal) * 1000.0 + 0.5);
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", whole / 60, whole % 60, hundredths);
+        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(milliseconds / 60000 % 60),
+                      static_cast<int>(milliseconds / 1000 % 60), static_cast<int>(milliseconds % 1000 / 10));
         text = buffer;
     }
     else if (IsAlive(goalExtra) && goalExtra->get_activeSelf())

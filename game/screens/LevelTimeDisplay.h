@@ -1,8 +1,8 @@
 #pragma once
-// LevelTimeDisplay: the running level time and the next target time to beat, coloured by
-// the goal tier still reachable (tier 2 has no target: the goal text empties and its extra
-// child hides); both show only in the states of a run (6, 5, 8, 9, 16), never while
-// building. CountdownDisplay: the time left of a level with a limit, reddish with a
+// LevelTimeDisplay: the running level time, counting while the level runs (state 6), and
+// the next target time to beat, coloured by the goal tier still reachable (tier 2 has no
+// target: the goal text empties and its extra child hides); the goal time shows only in a
+// level with the time-challenge flag. CountdownDisplay: the time left of a level with a limit, reddish with a
 // minus sign below zero, refreshed at most every 0.03 s while the level runs. Main thread.
 
 #include "game/core/GameBehaviour.h"

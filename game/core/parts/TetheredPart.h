@@ -61,14 +61,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    ContraptionPart* get_Anchor() { return anchor; }
-    ZZ_METHOD(get_Anchor);
-    ContraptionJoint* get_AnchorJoint() { return anchorJoint; }
-    ZZ_METHOD(get_AnchorJoint);
-    ZozezEngine::SpringJoint* get_Tether() { return tether; }
-    ZZ_METHOD(get_Tether);
-    RopeLine* get_Rope() { return rope; }
-    ZZ_METHOD(get_Rope);
     // Tied to an anchor that still holds it.
     bool IsTied();
     ZZ_METHOD(IsTied);

@@ -63,6 +63,19 @@ protected:
         return director;
     }
 
+    // The scripts' fields, read by name.
+    static ShowcaseDirector::DatasetList* Datasets(ShowcaseDirector* d)
+    {
+        return FieldOf<ShowcaseDirector::DatasetList*>(d, "datasets");
+    }
+    static ShowcaseContraption* Runner(ShowcaseDirector* d) { return FieldOf<ShowcaseContraption*>(d, "runner"); }
+    static int32_t Mode(ShowcaseDirector* d) { return FieldOf<int32_t>(d, "mode"); }
+    static ZozezEngine::GameObject* Target(ShowcaseDirector* d)
+    {
+        return FieldOf<ZozezEngine::GameObject*>(d, "target");
+    }
+    static Contraption* Built(ShowcaseContraption* r) { return FieldOf<Contraption*>(r, "contraption"); }
+
     ZozezEngine::Camera* m_Camera = nullptr;
 };
 
@@ -75,7 +88,7 @@ TEST_F(ShowcaseTest, ContraptionsEnterAreFollowedTakenApartPartByPartAndEachIsSh
     AddDataset("Square", Design({{0, 0, 5}, {1, 0, 5}, {0, 1, 10}, {1, 1, 5}}));
     ShowcaseDirector* director = MakeDirector();
     RunGameFrame();
-    ASSERT_EQ(3, director->get_Datasets()->get_Count());
+    ASSERT_EQ(3, Datasets(director)->get_Count());
 
     const float aspect = float(ZozezEngine::Screen::get_width()) / float(ZozezEngine::Screen::get_height());
     const float home = 0.0F;
@@ -94,34 +107,34 @@ TEST_F(ShowcaseTest, ContraptionsEnterAreFollowedTakenApartPartByPartAndEachIsSh
     constexpr double kStep = 0.01;
     while (now < 60.0 && shown.size() < 4)
     {
-        if (director->get_Runner() != runner && ZozezEngine::IsAlive(director->get_Runner()))
+        if (Runner(director) != runner && ZozezEngine::IsAlive(Runner(director)))
         {
-            runner = director->get_Runner();
+            runner = Runner(director);
             if (firstRunnerId == 0)
             {
                 first = runner;
                 firstRunnerId = runner->get_gameObject()->GetInstanceID();
             }
-            Contraption* contraption = runner->get_Contraption();
+            Contraption* contraption = Built(runner);
             ASSERT_NE(nullptr, contraption);
             shown.push_back(contraption->get_Parts()->get_Count());
             entries.push_back(runner->get_transform()->get_position().x);
         }
-        if (director->get_Mode() == 2 && ZozezEngine::IsAlive(director->get_Target()))
+        if (Mode(director) == 2 && ZozezEngine::IsAlive(Target(director)))
         {
             zoomedIn = zoomedIn || m_Camera->get_orthographicSize() == 8.0F;
-            const float targetX = director->get_Target()->get_transform()->get_position().x;
+            const float targetX = Target(director)->get_transform()->get_position().x;
             followed = followed || std::fabs(m_Camera->get_transform()->get_position().x -
                                              (targetX * 0.666F + home * 0.334F)) < 1e-3F;
         }
-        if (::Object::IDToPointer(firstRunnerId) != nullptr && first->get_Dismantling())
+        if (::Object::IDToPointer(firstRunnerId) != nullptr && FieldOf<bool>(first, "dismantling"))
         {
             if (dismantleStart < 0.0)
             {
                 dismantleStart = now;
                 dismantleParts = size_t(FieldOf<ShowcaseContraption::PartQueue*>(first, "removalQueue")->get_Count());
             }
-            for (ContraptionPart* part : *first->get_Contraption()->get_Parts())
+            for (ContraptionPart* part : *Built(first)->get_Parts())
                 if (ZozezEngine::IsAlive(part) && !moved[part] && part->get_transform()->get_position().x > 500.0F)
                 {
                     moved[part] = true;
@@ -154,9 +167,9 @@ TEST_F(ShowcaseTest, WithAnEmptyDatasetsFolderTheDirectorDoesNothing)
     const Vector3 before = m_Camera->get_transform()->get_position();
     for (int i = 0; i < 50; ++i)
         RunGameFrame(0.02);
-    EXPECT_EQ(0, director->get_Datasets()->get_Count());
-    EXPECT_EQ(nullptr, director->get_Runner());
-    EXPECT_EQ(0, director->get_Mode());
+    EXPECT_EQ(0, Datasets(director)->get_Count());
+    EXPECT_EQ(nullptr, Runner(director));
+    EXPECT_EQ(0, Mode(director));
     EXPECT_EQ(before, m_Camera->get_transform()->get_position());
     EXPECT_FLOAT_EQ(15.0F, m_Camera->get_orthographicSize());
 }
@@ -169,7 +182,7 @@ TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
     ShowcaseDirector* director = MakeDirector();
     RunGameFrame(0.01);
     size_t mostRunners = 0;
-    for (int i = 0; i < 1500 && director->get_Datasets()->get_Count() > 1; ++i)
+    for (int i = 0; i < 1500 && Datasets(director)->get_Count() > 1; ++i)
     {
         RunGameFrame(0.01);
         mostRunners = std::max(mostRunners, size_t(ZozezEngine::Object::FindObjectsOfType(
@@ -177,12 +190,12 @@ TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
                                                        ->Length()));
     }
     EXPECT_TRUE(log.Contains("ShowcaseDirector: 'Headless' has no main part; it is not shown")) << log.Text();
-    ASSERT_EQ(1, director->get_Datasets()->get_Count());
+    ASSERT_EQ(1, Datasets(director)->get_Count());
     EXPECT_LE(mostRunners, 3u) << "the prefab, the runner shown and one being taken apart";
-    for (int i = 0; i < 1200 && !ZozezEngine::IsAlive(director->get_Runner()); ++i)
+    for (int i = 0; i < 1200 && !ZozezEngine::IsAlive(Runner(director)); ++i)
         RunGameFrame(0.01);
-    ASSERT_TRUE(ZozezEngine::IsAlive(director->get_Runner()));
-    EXPECT_EQ(2, director->get_Runner()->get_Contraption()->get_Parts()->get_Count()) << "the other goes on";
+    ASSERT_TRUE(ZozezEngine::IsAlive(Runner(director)));
+    EXPECT_EQ(2, Built(Runner(director))->get_Parts()->get_Count()) << "the other goes on";
 }
 } // namespace
 } // namespace LevelManagerTests

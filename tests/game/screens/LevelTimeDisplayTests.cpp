@@ -133,6 +133,26 @@ TEST_F(LevelTimeDisplayTest, ARetriedRunOfALevelWithoutTimeGoalsDrawsNoTargetUnd
     }
 }
 
+// The goal is read as a time span of seconds, whose milliseconds the runtime rounds: the
+// running time's truncation would lose a hundredth of 0.29 s (0.28999999) and of the cap.
+TEST_F(LevelTimeDisplayTest, TheGoalTimeIsASpanOfSecondsRoundedToTheMillisecond)
+{
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>()->set_RunTime(0.0F);
+    LevelTimeDisplay* display = TimeDisplay();
+    const struct
+    {
+        float target;
+        const char* text;
+    } cases[] = {{0.29F, "00:00:29"}, {4000.0F, "59:59:99"}, {75.456F, "01:15:45"}, {61.0F, "01:01:00"}};
+    for (const auto& c : cases)
+    {
+        display->timeGoal = LevelTimeGoal::New(c.target, c.target + 1.0F);
+        display->UpdateGoal();
+        EXPECT_EQ(c.text, Text(display->goalLabel)) << c.target;
+    }
+}
+
 TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondTheLast)
 {
     GameObject* levelObject = Make("level manager");

@@ -3,6 +3,7 @@
 // that do not support; the lift weakens above the rise limit; a burst or a cut lowers the
 // counter once, and the anchor's joint goes with its last user; ground bursts a balloon.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 
 #include "game/core/parts/RopeLine.h"
@@ -93,12 +94,12 @@ TEST_F(TetheredTest, ABunchOfThreeSharesOneAnchorJointAndLiftsTheContraption)
     for (TetheredPart* balloon : balloons)
     {
         EXPECT_TRUE(balloon->get_enabled());
-        EXPECT_EQ(anchor, balloon->get_Anchor());
+        EXPECT_EQ(anchor, FieldOf<ContraptionPart*>(balloon, "anchor"));
         EXPECT_TRUE(balloon->IsTied());
-        ASSERT_NE(nullptr, balloon->get_Rope());
-        EXPECT_EQ(anchor->get_transform(), balloon->get_Rope()->target);
+        ASSERT_NE(nullptr, FieldOf<RopeLine*>(balloon, "rope"));
+        EXPECT_EQ(anchor->get_transform(), FieldOf<RopeLine*>(balloon, "rope")->target);
         // Tied 2 units above the central part: 0.3 + 2 x [0.8, 1.2].
-        const float length = balloon->get_Tether()->get_maxDistance();
+        const float length = FieldOf<ZozezEngine::SpringJoint*>(balloon, "tether")->get_maxDistance();
         EXPECT_GE(length, 0.3F + 1.6F - 1e-4F);
         EXPECT_LE(length, 0.3F + 2.4F + 1e-4F);
     }
@@ -137,9 +138,9 @@ TEST_F(TetheredTest, TheAnchorIsSearchedFiveCellsDownPastPartsThatDoNotSupport)
     auto* loose = At<TetheredPart>(run, 4, 6);
     ASSERT_NE(nullptr, found);
     ASSERT_NE(nullptr, loose);
-    EXPECT_EQ(run->get_CentralPart(), found->get_Anchor()) << "the central part four cells down";
-    EXPECT_EQ(nullptr, loose->get_Anchor());
-    EXPECT_EQ(nullptr, loose->get_Tether());
+    EXPECT_EQ(run->get_CentralPart(), FieldOf<ContraptionPart*>(found, "anchor")) << "the central part four cells down";
+    EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(loose, "anchor"));
+    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::SpringJoint*>(loose, "tether"));
     EXPECT_FALSE(loose->IsTied());
     EXPECT_EQ(2, AttachCount(run, 1, 0));
 }
@@ -169,7 +170,7 @@ TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
     EXPECT_EQ(nullptr, shared->joint);
     for (TetheredPart* balloon : balloons)
     {
-        EXPECT_EQ(nullptr, balloon->get_Rope());
+        EXPECT_EQ(nullptr, FieldOf<RopeLine*>(balloon, "rope"));
         balloon->Pop();
     }
     EXPECT_EQ(0, AttachCount(run, 1, 0)) << "a released balloon bursting is not counted off again";
