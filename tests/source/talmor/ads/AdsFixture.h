@@ -12,6 +12,7 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/pf/Clock.h"
 #include "platform/uikit/URLOpener.h"
 #include "tests/source/talmor/ads/AdsIdentity.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
@@ -59,8 +60,10 @@ protected:
         sources.bundleIdentifier = [] { return std::string("com.example.game"); };
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
-        sources.monotonicMillis = [this] { return nowMillis.load(); };
         bml::ads::platform::setSources(sources);
+        pf::ClockSources clock;
+        clock.monotonicMillis = [this] { return nowMillis.load(); };
+        pf::setClockSources(clock);
         bml::ads::detail::resetSharedState();
         bml::ads::ConversionTracker::reset();
         opener = std::make_shared<ScriptedURLOpener>();
@@ -89,6 +92,7 @@ protected:
         bml::ads::ConversionTracker::reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
+        pf::setClockSources({});
         identity.reset();
         stand.reset();
         io::setCachePath(savedCache);
