@@ -155,13 +155,13 @@ protected:
     // the page's web view and, while there is one, the close button.
     struct AdWebView
     {
-        ScriptedWebPage* scripted;
-        ScriptedWebPage& page() const { return *scripted; }
-        const UIKit::WebView& webView() const { return scripted->View(); }
-        UIKit::View& view() const { return *scripted->View().GetSuperview(); }
-        UIKit::WebButton* closeButton() const
+        ScriptedWebPage* page;
+        ScriptedWebPage& Scripted() const { return *page; }
+        const UIKit::WebView& PageView() const { return page->View(); }
+        UIKit::View& AdView() const { return *page->View().GetSuperview(); }
+        UIKit::WebButton* CloseButton() const
         {
-            for (UIKit::View* child : view().GetSubviews())
+            for (UIKit::View* child : AdView().GetSubviews())
                 if (auto* button = dynamic_cast<UIKit::WebButton*>(child))
                     return button;
             return nullptr;
@@ -183,7 +183,7 @@ protected:
     {
         Page page;
         page.Run(bml::ads::mraidPageScript());
-        Replay(page, ad.page().Evaluated());
+        Replay(page, ad.Scripted().Evaluated());
         return page.Run("mraid.getState()");
     }
 
@@ -203,7 +203,7 @@ TEST_F(AdWebViewTest, AnImageInterstitialIsAnEscapedLinkCentredOnThePage)
                       {"content", "https://img.example/a.png\" onerror=\"alert(1)"},
                       {"link", "https://land.example/?a=1&b=\"><script>steal()</script>"}});
     const AdWebView ad = NewestAd();
-    const std::string html = ad.webView().GetHTML();
+    const std::string html = ad.PageView().GetHTML();
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_EQ(html.find("\" onerror"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"https://land.example/?a=1&amp;b=&quot;&gt;&lt;script&gt;steal()&lt;/script&gt;\" "
@@ -214,8 +214,8 @@ TEST_F(AdWebViewTest, AnImageInterstitialIsAnEscapedLinkCentredOnThePage)
 
     ASSERT_TRUE(view->show());
     EXPECT_FALSE(view->show());
-    EXPECT_EQ(ad.view().GetBackgroundColor(), UIKit::Color::Black());
-    EXPECT_NE(ad.closeButton(), nullptr); // closable, no minimum view time
+    EXPECT_EQ(ad.AdView().GetBackgroundColor(), UIKit::Color::Black());
+    EXPECT_NE(ad.CloseButton(), nullptr); // closable, no minimum view time
     EXPECT_TRUE(view->hide());
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "state0"}));
 }
@@ -268,10 +268,10 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
     {
         ASSERT_TRUE(view->show()) << show;
         EXPECT_FALSE(view->hide());
-        ASSERT_NE(ad.closeButton(), nullptr);
-        EXPECT_EQ(ad.closeButton()->GetImage(false), bml::ads::AdsUtils::pathToImage("ads_close"));
-        EXPECT_EQ(ad.closeButton()->GetImage(true), bml::ads::AdsUtils::pathToImage("ads_close_down"));
-        ad.closeButton()->SendAction();
+        ASSERT_NE(ad.CloseButton(), nullptr);
+        EXPECT_EQ(ad.CloseButton()->GetImage(false), bml::ads::AdsUtils::pathToImage("ads_close"));
+        EXPECT_EQ(ad.CloseButton()->GetImage(true), bml::ads::AdsUtils::pathToImage("ads_close_down"));
+        ad.CloseButton()->SendAction();
     }
     // The second hidden report came after the view unloaded itself: its web view and page are gone.
     EXPECT_TRUE(engine->pages.empty());
@@ -289,32 +289,32 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
                    {"uiProperties", R"({"minViewTimeSeconds":5,"autoHideSeconds":10})"}};
     auto view = Load(ad);
     ASSERT_TRUE(view->show());
-    const AdWebView controller = NewestAd();
-    EXPECT_EQ(controller.closeButton(), nullptr);
+    const AdWebView web = NewestAd();
+    EXPECT_EQ(web.CloseButton(), nullptr);
     lang::event::process(4.0f);
-    EXPECT_EQ(controller.closeButton(), nullptr);
+    EXPECT_EQ(web.CloseButton(), nullptr);
     lang::event::process(1.0f);
-    ASSERT_NE(controller.closeButton(), nullptr);
+    ASSERT_NE(web.CloseButton(), nullptr);
     // The late button fades in over 0.1 s.
-    EXPECT_FLOAT_EQ(controller.closeButton()->GetAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(web.CloseButton()->GetAlpha(), 0.0f);
     Play(0.05);
-    EXPECT_GT(controller.closeButton()->GetAlpha(), 0.0f);
-    EXPECT_LT(controller.closeButton()->GetAlpha(), 1.0f);
+    EXPECT_GT(web.CloseButton()->GetAlpha(), 0.0f);
+    EXPECT_LT(web.CloseButton()->GetAlpha(), 1.0f);
     Play(0.06);
-    EXPECT_FLOAT_EQ(controller.closeButton()->GetAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(web.CloseButton()->GetAlpha(), 1.0f);
     lang::event::process(5.0f);
     EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
 
     // A tap on the page stops the auto-hide.
     ASSERT_TRUE(view->show());
-    UIKit::Tap(controller.view(), UIKit::Point{100.0f, 100.0f});
+    UIKit::Tap(web.AdView(), UIKit::Point{100.0f, 100.0f});
     lang::event::process(20.0f);
     EXPECT_TRUE(view->isShown());
 
     // The next ad in the same web view: settings read up to a value of the wrong type stay;
     // the rest are back at none, so the showing has its close button at once and no auto-hide.
-    ASSERT_NE(controller.closeButton(), nullptr);
-    controller.closeButton()->SendAction();
+    ASSERT_NE(web.CloseButton(), nullptr);
+    web.CloseButton()->SendAction();
     Play(1.0);
     ASSERT_FALSE(view->isShown());
     const char* const badlyTyped = R"({"animation":"fade-in","minViewTimeSeconds":"soon","autoHideSeconds":3})";
@@ -324,7 +324,7 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     Spin();
     ASSERT_EQ(engine->pages.size(), 1u);
     ASSERT_TRUE(view->show());
-    EXPECT_NE(controller.closeButton(), nullptr);
+    EXPECT_NE(web.CloseButton(), nullptr);
     lang::event::process(4.0f);
     EXPECT_TRUE(view->isShown());
     // The animation came before the bad value (a full-screen view shows it nowhere).
@@ -456,17 +456,17 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     {
         // The page's scale applies to the web view about its centre (screen scale 1).
         auto scaled = Load(banner, 20, 40, 320, 50, 2.0f);
-        EXPECT_EQ(NewestAd().webView().GetTransformScale(), (UIKit::Point{2, 2}));
-        EXPECT_EQ(NewestAd().webView().GetFrame(), (UIKit::Rect{{-160, -25}, {640, 100}}));
+        EXPECT_EQ(NewestAd().PageView().GetTransformScale(), (UIKit::Point{2, 2}));
+        EXPECT_EQ(NewestAd().PageView().GetFrame(), (UIKit::Rect{{-160, -25}, {640, 100}}));
     }
     listener.events.clear();
     auto view = Load(banner, 20, 40, 320, 50);
-    const AdWebView controller = NewestAd();
-    ScriptedWebPage& scripted = controller.page();
-    EXPECT_EQ(HeardState(controller), "default");
+    const AdWebView web = NewestAd();
+    ScriptedWebPage& scripted = web.Scripted();
+    EXPECT_EQ(HeardState(web), "default");
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3"}));
-    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
-    EXPECT_EQ(controller.webView().GetTransformScale(), (UIKit::Point{1, 1}));
+    EXPECT_EQ(web.AdView().GetBackgroundColor(), UIKit::Color::Clear());
+    EXPECT_EQ(web.PageView().GetTransformScale(), (UIKit::Point{1, 1}));
 
     // The page: the script, the ad's listeners, then everything native code sent.
     Page page;
@@ -485,9 +485,9 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     const std::string request = page.Run("document.requests[document.requests.length - 1]");
     EXPECT_EQ(request, "js-call:expand?url=&width=480&height=320&useCustomClose=false");
     EXPECT_FALSE(scripted.CallNativeFunction(request.substr(8)));
-    EXPECT_EQ(HeardState(controller), "expanded");
-    EXPECT_NE(controller.closeButton(), nullptr);
-    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Black().WithAlpha(0.5f));
+    EXPECT_EQ(HeardState(web), "expanded");
+    EXPECT_NE(web.CloseButton(), nullptr);
+    EXPECT_EQ(web.AdView().GetBackgroundColor(), UIKit::Color::Black().WithAlpha(0.5f));
     Replay(page, std::vector<std::string>(scripted.Evaluated().begin() + static_cast<long>(sent),
                                           scripted.Evaluated().end()));
     EXPECT_EQ(page.Run("mraid.getState() + ' ' + heard.join('|') + ' ' + mraid.isViewable()"),
@@ -501,9 +501,9 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     scripted.CallNativeFunction("open?url=");
 
     // The close button collapses the expanded banner, which the view then hides.
-    controller.closeButton()->SendAction();
-    EXPECT_EQ(HeardState(controller), "default");
-    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
+    web.CloseButton()->SendAction();
+    EXPECT_EQ(HeardState(web), "default");
+    EXPECT_EQ(web.AdView().GetBackgroundColor(), UIKit::Color::Clear());
     Play(0.75); // the banner slides out of sight first
     EXPECT_EQ(listener.events,
               std::vector<std::string>({"state3", "resize320x50", "state1", "state2",
@@ -515,12 +515,12 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
                 {"contentType", "inline-rich-media"},
                 {"content", markup},
                 {"richMediaStandard", "mraid"}});
-    EXPECT_EQ(HeardState(controller), "loading");
+    EXPECT_EQ(HeardState(web), "loading");
     Spin();
     Page again;
     again.Run(bml::ads::mraidPageScript());
     again.Run("mraid.addEventListener('ready', record('ready'));");
-    Replay(again, controller.page().Evaluated());
+    Replay(again, web.Scripted().Evaluated());
     EXPECT_EQ(again.Run("mraid.getState() + ' ' + heard.join('|')"), "default ready()");
 }
 
@@ -532,28 +532,28 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
                       {"content", "https://ads.example/rich"},
                       {"richMediaStandard", "mraid"}},
                      0, 0, 320, 50);
-    const AdWebView controller = NewestAd();
+    const AdWebView web = NewestAd();
     ASSERT_TRUE(view->show());
-    ScriptedWebPage& scripted = controller.page();
+    ScriptedWebPage& scripted = web.Scripted();
     scripted.CallNativeFunction("resize?width=5000&height=100&offsetX=0&offsetY=0&customClosePosition=bottom-left"
                                 "&allowOffscreen=false");
-    EXPECT_EQ(HeardState(controller), "resized");
-    EXPECT_EQ(controller.view().GetFrame().size.width, 480.0f);
-    EXPECT_EQ(controller.view().GetFrame().origin.x, 0.0f);
-    ASSERT_NE(controller.closeButton(), nullptr);
-    EXPECT_EQ(controller.closeButton()->GetFrame().origin.y, 50.0f);
+    EXPECT_EQ(HeardState(web), "resized");
+    EXPECT_EQ(web.AdView().GetFrame().size.width, 480.0f);
+    EXPECT_EQ(web.AdView().GetFrame().origin.x, 0.0f);
+    ASSERT_NE(web.CloseButton(), nullptr);
+    EXPECT_EQ(web.CloseButton()->GetFrame().origin.y, 50.0f);
     // The page draws its own close control; the button only takes the tap.
-    EXPECT_EQ(controller.closeButton()->GetImage(false), "");
-    EXPECT_EQ(controller.closeButton()->GetImage(true), "");
+    EXPECT_EQ(web.CloseButton()->GetImage(false), "");
+    EXPECT_EQ(web.CloseButton()->GetImage(true), "");
 
     // An interstitial never expands; close from "resized" hides the ad.
     scripted.CallNativeFunction("close");
-    EXPECT_EQ(HeardState(controller), "hidden");
+    EXPECT_EQ(HeardState(web), "hidden");
     EXPECT_TRUE(view->isShown()); // on its way out
     Play(0.75);
     EXPECT_FALSE(view->isShown());
     scripted.CallNativeFunction("expand");
-    EXPECT_EQ(HeardState(controller), "hidden");
+    EXPECT_EQ(HeardState(web), "hidden");
 }
 
 TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
@@ -571,7 +571,7 @@ TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
                       {"richMediaStandard", "mraid"}},
                      0, 0, 320, 50);
     ASSERT_TRUE(view->show());
-    NewestAd().page().CallNativeFunction("playVideo?url=https://media.example/own.mp4");
+    NewestAd().Scripted().CallNativeFunction("playVideo?url=https://media.example/own.mp4");
     ASSERT_EQ(playback->players.size(), 1u);
     playback->players[0]->BecomeReady(clip);
     EXPECT_EQ(playback->players[0]->rate, 1.0f); // playing, full screen, with no listener
@@ -591,7 +591,7 @@ TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
              {"content", "https://ads.example/rich"},
              {"richMediaStandard", "talmor"}};
     auto view = Load(ad, 0, 0, 320, 50);
-    ScriptedWebPage& scripted = NewestAd().page();
+    ScriptedWebPage& scripted = NewestAd().Scripted();
     ASSERT_TRUE(view->show());
     listener.events.clear();
 

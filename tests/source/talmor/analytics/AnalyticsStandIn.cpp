@@ -17,7 +17,8 @@ void ScriptedClock::Install()
     // The sources hold the clock, so a worker still reading it outlives the fixture's pointer.
     auto self = shared_from_this();
     pf::setClockSources({[self] { return self->MonotonicMillis(); }, [self] { return self->WallSeconds(); },
-                         [self](lang::Signal& signal, int32_t milliseconds) { return self->Wait(signal, milliseconds); }});
+                         [self](lang::Signal& signal, int32_t milliseconds)
+                         { return self->Wait(signal, milliseconds); }});
 }
 
 void ScriptedClock::Uninstall()
