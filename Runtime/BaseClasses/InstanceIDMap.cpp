@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
+#include <algorithm>
+
 #include "foundation/Allocator/MemoryManager.h"
 
 namespace
@@ -20,8 +22,8 @@ InstanceIDMap::InstanceIDMap(size_t requestedBuckets)
 
 InstanceIDMap::~InstanceIDMap()
 {
-    if (m_Buckets)
-        FreeWithLabel(m_Buckets, kMemSTL);
+    if (m_Keys)
+        FreeWithLabel(m_Keys, kMemSTL);
 }
 
 uint32_t InstanceIDMap::Hash(int32_t instanceID)
@@ -44,33 +46,33 @@ size_t InstanceIDMap::MinBucketsFor(size_t entries)
     return count;
 }
 
-const InstanceIDMap::Bucket* InstanceIDMap::FindBucket(int32_t instanceID) const
+size_t InstanceIDMap::FindBucket(int32_t instanceID) const
 {
     if (instanceID == kEmptyKey || instanceID == kDeletedKey)
-        return nullptr;
+        return kNoBucket;
     const size_t mask = m_BucketCount - 1;
     size_t index = Hash(instanceID) & mask;
     for (size_t probe = 1; probe <= m_BucketCount; ++probe)
     {
-        const Bucket& bucket = m_Buckets[index];
-        if (bucket.key == kEmptyKey)
-            return nullptr;
-        if (bucket.key == instanceID)
-            return &bucket;
+        const int32_t key = m_Keys[index];
+        if (key == kEmptyKey)
+            return kNoBucket;
+        if (key == instanceID)
+            return index;
         index = (index + probe) & mask;
     }
-    return nullptr;
+    return kNoBucket;
 }
 
 Object* InstanceIDMap::Find(int32_t instanceID) const
 {
-    const Bucket* bucket = FindBucket(instanceID);
-    return bucket ? bucket->value : nullptr;
+    const size_t bucket = FindBucket(instanceID);
+    return bucket != kNoBucket ? m_Values[bucket] : nullptr;
 }
 
 bool InstanceIDMap::Insert(int32_t instanceID, Object* object)
 {
-    if (instanceID == kEmptyKey || instanceID == kDeletedKey || FindBucket(instanceID) != nullptr)
+    if (instanceID == kEmptyKey || instanceID == kDeletedKey || FindBucket(instanceID) != kNoBucket)
         return false;
 
     if (m_ConsiderShrink)
@@ -89,32 +91,33 @@ bool InstanceIDMap::Insert(int32_t instanceID, Object* object)
 
     const size_t mask = m_BucketCount - 1;
     size_t index = Hash(instanceID) & mask;
-    Bucket* reuse = nullptr;
+    size_t reuse = kNoBucket;
     for (size_t probe = 1;; ++probe)
     {
-        Bucket& bucket = m_Buckets[index];
-        if (bucket.key == kEmptyKey)
+        const int32_t key = m_Keys[index];
+        if (key == kEmptyKey)
             break;
-        if (bucket.key == kDeletedKey && reuse == nullptr)
-            reuse = &bucket;
+        if (key == kDeletedKey && reuse == kNoBucket)
+            reuse = index;
         index = (index + probe) & mask;
     }
-    Bucket& target = reuse ? *reuse : m_Buckets[index];
-    if (reuse)
+    if (reuse != kNoBucket)
+    {
+        index = reuse;
         --m_Deleted;
-    target.key = instanceID;
-    target.value = object;
+    }
+    m_Keys[index] = instanceID;
+    m_Values[index] = object;
     ++m_Live;
     return true;
 }
 
 bool InstanceIDMap::Erase(int32_t instanceID)
 {
-    Bucket* bucket = const_cast<Bucket*>(FindBucket(instanceID));
-    if (bucket == nullptr)
+    const size_t bucket = FindBucket(instanceID);
+    if (bucket == kNoBucket)
         return false;
-    bucket->key = kDeletedKey;
-    bucket->value = nullptr;
+    m_Keys[bucket] = kDeletedKey;
     --m_Live;
     ++m_Deleted;
     m_ConsiderShrink = true;
@@ -123,28 +126,28 @@ bool InstanceIDMap::Erase(int32_t instanceID)
 
 void InstanceIDMap::Rebuild(size_t bucketCount)
 {
-    Bucket* buckets = static_cast<Bucket*>(
-        MallocWithLabel(bucketCount * sizeof(Bucket), alignof(Bucket) > 16 ? alignof(Bucket) : 16, kMemSTL, 0,
-                        __FILE__, __LINE__));
-    for (size_t i = 0; i < bucketCount; ++i)
-    {
-        buckets[i].key = kEmptyKey;
-        buckets[i].value = nullptr;
-    }
+    // The values start 16-aligned: bucket counts are powers of two of at least 32.
+    static_assert(kMinBuckets * sizeof(int32_t) % 16 == 0);
+    void* block = MallocWithLabel(bucketCount * (sizeof(int32_t) + sizeof(Object*)), 16, kMemSTL, 0, __FILE__, __LINE__);
+    int32_t* keys = static_cast<int32_t*>(block);
+    Object** values = reinterpret_cast<Object**>(keys + bucketCount);
+    std::fill_n(keys, bucketCount, kEmptyKey);
     const size_t mask = bucketCount - 1;
     for (size_t i = 0; i < m_BucketCount; ++i)
     {
-        const Bucket& old = m_Buckets[i];
-        if (old.key == kEmptyKey || old.key == kDeletedKey)
+        const int32_t key = m_Keys[i];
+        if (key == kEmptyKey || key == kDeletedKey)
             continue;
-        size_t index = Hash(old.key) & mask;
-        for (size_t probe = 1; buckets[index].key != kEmptyKey; ++probe)
+        size_t index = Hash(key) & mask;
+        for (size_t probe = 1; keys[index] != kEmptyKey; ++probe)
             index = (index + probe) & mask;
-        buckets[index] = old;
+        keys[index] = key;
+        values[index] = m_Values[i];
     }
-    if (m_Buckets)
-        FreeWithLabel(m_Buckets, kMemSTL);
-    m_Buckets = buckets;
+    if (m_Keys)
+        FreeWithLabel(m_Keys, kMemSTL);
+    m_Keys = keys;
+    m_Values = values;
     m_BucketCount = bucketCount;
     m_Deleted = 0;
 }

@@ -2,8 +2,9 @@
 // The map from instance identifier to live object: open addressing with triangular
 // probing, keys -1 (empty) and -2 (deleted), Jenkins' integer hash, grown before an
 // insertion that would pass half load and shrunk on the insertion after a removal
-// when fewer than a fifth of the buckets are live. Not thread-safe: the object
-// registry guards it with its lock.
+// when fewer than a fifth of the buckets are live. The keys lie apart from the values
+// (one block, keys first), so probes and rebuilds walk four bytes a bucket. Not
+// thread-safe: the object registry guards it with its lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     // Enters id -> object; an id already present keeps its entry and false is returned.
     bool Insert(int32_t instanceID, Object* object);
     Object* Find(int32_t instanceID) const;
-    bool Contains(int32_t instanceID) const { return FindBucket(instanceID) != nullptr; }
+    bool Contains(int32_t instanceID) const { return FindBucket(instanceID) != kNoBucket; }
     // Turns the id's bucket into a deleted bucket; false when absent.
     bool Erase(int32_t instanceID);
 
@@ -37,7 +38,7 @@ public:
     // The first bucket at or after index that holds a live entry; BucketCount() when none.
     size_t SkipEmptyBuckets(size_t index) const
     {
-        while (index < m_BucketCount && (m_Buckets[index].key == kEmptyKey || m_Buckets[index].key == kDeletedKey))
+        while (index < m_BucketCount && (m_Keys[index] == kEmptyKey || m_Keys[index] == kDeletedKey))
             ++index;
         return index;
     }
@@ -47,24 +48,23 @@ public:
     void ForEach(Visitor&& visit) const
     {
         for (size_t i = 0; i < m_BucketCount; ++i)
-            if (m_Buckets[i].key != kEmptyKey && m_Buckets[i].key != kDeletedKey)
-                visit(m_Buckets[i].key, m_Buckets[i].value);
+            if (m_Keys[i] != kEmptyKey && m_Keys[i] != kDeletedKey)
+                visit(m_Keys[i], m_Values[i]);
     }
 
     static uint32_t Hash(int32_t instanceID);
 
 private:
-    struct Bucket
-    {
-        int32_t key;
-        Object* value;
-    };
+    static constexpr size_t kNoBucket = ~size_t(0);
 
-    const Bucket* FindBucket(int32_t instanceID) const;
+    // The bucket holding the id; kNoBucket when absent.
+    size_t FindBucket(int32_t instanceID) const;
     void Rebuild(size_t bucketCount);
     static size_t MinBucketsFor(size_t entries);
 
-    Bucket* m_Buckets = nullptr;
+    // One block: the keys, then the values (read only where the key is live).
+    int32_t* m_Keys = nullptr;
+    Object** m_Values = nullptr;
     size_t m_BucketCount = 0;
     size_t m_Live = 0;
     size_t m_Deleted = 0;

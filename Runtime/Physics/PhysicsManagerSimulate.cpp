@@ -96,9 +96,12 @@ void PhysicsManager::Simulate(float fixedDeltaTime)
 void PhysicsManager::WriteBackPoses()
 {
     // Parents before children: a parent's move then never displaces a written child.
+    // With this manager writing (messages off), a written body ignores its transform's change
+    // exactly when it is not kinematic; another manager leaves the body to decide.
+    const bool writing = GetPhysicsManagerPtr() == this && !GetTransformMessagesEnabled();
     for (IntrusiveList<Rigidbody>& list : m_DepthLists)
     {
-        list.ForEach([](Rigidbody& body) {
+        list.ForEach([writing](Rigidbody& body) {
             KitActor* actor = body.GetActor();
             if (actor == nullptr || actor->IsSleeping() || (actor->IsKinematic() && body.IsDrivenByTransform()))
                 return;
@@ -109,7 +112,8 @@ void PhysicsManager::WriteBackPoses()
             const Vector3f position = FromKit(pose.p);
             const Quaternionf rotation = FromKit(pose.q);
             // The message would reach only this body, which ignores its own write-back.
-            if (!body.IgnoresTransformChange() || !transform->SetPositionAndRotationHeardOnlyBy(position, rotation, body))
+            const bool ignores = writing ? !actor->IsKinematic() : body.IgnoresTransformChange();
+            if (!ignores || !transform->SetPositionAndRotationHeardOnlyBy(position, rotation, body))
                 transform->SetPositionAndRotation(position, rotation);
             Zozez::GameObject* gameObject = body.GetGameObjectPtr();
             if (gameObject && (gameObject->GetMessageMaskBits() & kVelocityChangeMessageBit) != 0)

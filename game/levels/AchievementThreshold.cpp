@@ -3,18 +3,12 @@
 #include "game/services/AchievementManager.h"
 #include "platform/runtime/Delegate.h"
 
-AchievementThreshold* AchievementThreshold::New(int32_t reached)
-{
-    auto* threshold = Managed::New<AchievementThreshold>();
-    threshold->reachedCount = reached;
-    return threshold;
-}
-
 void AchievementThreshold::ReportFirstReached(IdTable* ids)
 {
-    if (ids == nullptr || !AchievementManager::get_IsInstantiated())
-        return;
+    // The singleton finds a manager it has not stored yet; with none at all nothing is tried.
     AchievementManager* manager = AchievementManager::get_Instance();
+    if (ids == nullptr || !ZozezEngine::IsAlive(manager))
+        return;
     bool reported = false;
     ids->ForEach(
         [&](System::String* id, int32_t)

@@ -15,11 +15,10 @@ public:
 
     ZZ_FIELD(int32_t, reachedCount);
 
-    static AchievementThreshold* New(int32_t reached);
     bool IsReached(int32_t required) { return reachedCount >= required; }
     ZZ_METHOD(IsReached);
-    // Tries the ids (the table's keys) in its order and stops after the first one reported;
-    // nothing without an achievement manager.
+    // Tries the ids (the table's keys) in its order on the manager the singleton gives and
+    // stops after the first one reported; nothing when there is no manager at all.
     void ReportFirstReached(IdTable* ids);
     ZZ_METHOD(ReportFirstReached);
 };

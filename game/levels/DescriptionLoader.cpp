@@ -114,6 +114,19 @@ int32_t IndexOf(DescriptionReader& reader, const std::string& name)
     return value;
 }
 
+// A text value: the value token without its first and last character (its quotes). No token
+// is the runtime's null error, one shorter than its quotes its range error.
+System::String* TextOf(DescriptionReader& reader, const DescriptionLine& line)
+{
+    if (!line.Value)
+        Fail(reader, Managed::StandardException::NullReference, "text member " + line.Name + " has no value");
+    const std::optional<std::string> text = line.AsString();
+    if (!text)
+        Fail(reader, Managed::StandardException::ArgumentOutOfRange,
+             "'" + *line.Value + "' is too short for a quoted text");
+    return Managed::NewString(text->c_str());
+}
+
 // The limits table's row of the member on the class or one of its bases; null when none.
 const LevelLimits::MemberLimit* LimitOf(Managed::Class* owner, std::string_view member)
 {
@@ -397,8 +410,7 @@ void DescriptionLoader::ReadMemberLines(DescriptionReader& reader, System::Objec
             break;
         case Kind::Text:
         {
-            const std::optional<std::string> text = line.AsString();
-            SetMember(target, line.Name, Managed::NewString(text.value_or("").c_str()));
+            SetMember(target, line.Name, TextOf(reader, line));
             reader.ReadLine();
             break;
         }
@@ -476,7 +488,7 @@ System::Object* DescriptionLoader::ReadValue(DescriptionReader& reader, int32_t 
         case Kind::Float:
             return BoxOf(FloatOf(reader, line));
         case Kind::Text:
-            return Managed::NewString(line.AsString().value_or("").c_str());
+            return TextOf(reader, line);
         case Kind::Boolean:
             return BoxOf(line.AsBool());
         case Kind::Bounds:

@@ -43,8 +43,8 @@ void LevelAnalytics::AddStateAndLevel(Parameters* parameters)
     constexpr int32_t kNamed = static_cast<int32_t>(sizeof(FlowNames::kStateNames) / sizeof(FlowNames::kStateNames[0]));
     parameters->Add(Text(kGameStateKey),
                     state >= 0 && state < kNamed ? Text(FlowNames::kStateNames[state]) : FormatNumber(state));
-    System::String* level = flow != nullptr && state == GameFlow::kStateLevel ? flow->GetCurrentSceneKey() : nullptr;
-    parameters->Add(Text(kLevelKey), level != nullptr ? level : Text(kOutsideLevel));
+    parameters->Add(Text(kLevelKey), flow != nullptr && state == GameFlow::kStateLevel ? flow->GetCurrentSceneKey()
+                                                                                       : Text(kOutsideLevel));
 }
 
 void LevelAnalytics::ReportCurrencyChange(System::String* text, int32_t amount)

@@ -154,10 +154,14 @@ void LevelManager::Initialize()
     if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
         get_gameObject()->AddComponent<ZozezEngine::AudioSource>();
     RecordLevelName();
-    // Settings switch B has the next level prepared while this one is played.
-    if (GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->get_FlagB() && GameFlow::get_IsInstantiated())
-        GameFlow::get_Instance()->PreloadNextLevel();
-    PauseForServices();
+    // Settings switch B has the next level prepared while this one is played, and the level
+    // wait for the services' login.
+    if (GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->get_FlagB())
+    {
+        if (GameFlow::get_IsInstantiated())
+            GameFlow::get_Instance()->PreloadNextLevel();
+        PauseForServices();
+    }
     ReportLevelStart();
     hasDemo = ZozezEngine::IsAlive(demoContraption);
     ListenForKeys();

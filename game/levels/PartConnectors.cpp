@@ -43,15 +43,14 @@ bool LiesOnSide(Vector3 local, int32_t side)
     }
 }
 
-// Destroys at once the part's connector pieces on that side (every side with side 0), last
-// child first.
-void DestroyPieces(ContraptionPart* part, int32_t side)
+// Destroys at once the connector pieces under transform on that side (every side with side 0),
+// last child first.
+void DestroyPieces(ZozezEngine::Transform* transform, int32_t side)
 {
     ZozezEngine::GameObject* prefab = ConnectorPrefab();
     if (prefab == nullptr)
         Managed::RaiseNullReference();
     const std::string prefabName = Managed::ToUtf8(prefab->get_name());
-    ZozezEngine::Transform* transform = part->get_transform();
     for (int32_t i = transform->get_childCount() - 1; i >= 0; --i)
     {
         ZozezEngine::Transform* child = transform->GetChild(i);
@@ -125,8 +124,7 @@ void PartConnectors::RemoveConnector(PartConnectors* component, int32_t side)
 {
     if ((component->sideMask & side) == 0)
         return;
-    if (ContraptionPart* part = component->get_gameObject()->GetComponent<ContraptionPart>(); IsAlive(part))
-        DestroyPieces(part, side);
+    DestroyPieces(component->get_transform(), side);
     component->sideMask &= ~side;
 }
 
@@ -201,7 +199,7 @@ void PartConnectors::RemoveAll(Contraption* contraption)
         PartConnectors* component = part->get_gameObject()->GetComponent<PartConnectors>();
         if (!IsAlive(component))
             continue;
-        DestroyPieces(part, 0);
+        DestroyPieces(part->get_transform(), 0);
         ZozezEngine::Object::DestroyImmediate(component);
     }
 }

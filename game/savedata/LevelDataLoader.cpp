@@ -18,11 +18,6 @@ namespace
 {
 constexpr size_t kStemCharacters = 30;
 
-System::String* Concat(System::String* a, const char* b)
-{
-    return Managed::ConcatStrings(a, Managed::NewString(b));
-}
-
 System::Type* TypeObject(Managed::Class* klass)
 {
     return static_cast<System::Type*>(Managed::GetTypeObject(klass));
@@ -42,20 +37,6 @@ System::String* GhostPath(System::String* fileName)
     const std::string name = Managed::ToUtf8(fileName);
     return SaveFile::InFolder(ZozezEngine::Application::get_persistentDataPath(), name.c_str());
 }
-// One warning per failed load, naming the file; the caller goes on with an empty record.
-void WarnLoadFailed(const char* what, const std::string& file, const char* reason)
-{
-    ZozezEngine::Debug::LogWarning(Managed::NewString(("LevelDataLoader: could not load the " + std::string(what) +
-                                                       " \"" + file + "\" (" + reason + "); using an empty record.")
-                                                          .c_str()));
-}
-
-std::string ReasonOf(const Managed::ManagedException& error)
-{
-    System::String* message = Managed::GetExceptionMessage(error.Object());
-    return message != nullptr ? Managed::ToUtf8(message) : std::string("unknown error");
-}
-
 // What holds a contraption file's name and cannot be one (a folder, a pipe, a file larger
 // than any contraption) is renamed aside: left there, it would fail every save of its level.
 void SetAsideWhatIsNoContraption(System::String* path)
@@ -132,7 +113,7 @@ bool LevelDataLoader::SaveContraptionDataset(System::String* saveName, Contrapti
             Managed::RaiseNew<System::IO::IOException>("There is no save folder to write the contraption into.");
         System::IO::Directory::CreateDirectory(folder);
         SetAsideWhatIsNoContraption(path);
-        SaveFile::WriteAtomically(path, SaveFile::Blocks(ciphertext), Concat(path, kBackupSuffix));
+        SaveFile::WriteAtomically(path, SaveFile::Blocks(ciphertext), nullptr);
     }
     catch (const Managed::ManagedException& error)
     {
@@ -166,12 +147,9 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* 
 
 ContraptionDataset* LevelDataLoader::LoadContraptionDatasetAsset(ZozezEngine::TextAsset* asset)
 {
+    // Any failure, a missing asset included, gives the empty record.
     if (!ZozezEngine::Object::op_Implicit(asset))
-    {
-        WarnLoadFailed("contraption asset", "<none>", "no text asset");
         return ContraptionDataset::New();
-    }
-    std::string reason = "not a contraption record";
     try
     {
         auto* record =
@@ -179,11 +157,9 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetAsset(ZozezEngine::Te
         if (record != nullptr && record->Units != nullptr)
             return record;
     }
-    catch (const Managed::ManagedException& error)
+    catch (const Managed::ManagedException&)
     {
-        reason = ReasonOf(error);
     }
-    WarnLoadFailed("contraption asset", Managed::ToUtf8(asset->get_name()), reason.c_str());
     return ContraptionDataset::New();
 }
 
@@ -221,21 +197,17 @@ void LevelDataLoader::SaveGhost(System::String* fileName, GhostPlayer* record)
 
 GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
 {
-    std::string reason = "not a ghost record";
-    System::String* path = fileName;
+    // Any failure, a missing file included, gives the empty record.
     try
     {
-        path = GhostPath(fileName);
         auto* record = Managed::As<GhostPlayer>(
-            FromXml(Managed::ClassOf<GhostPlayer>(), SaveFile::ReadWhole(path, kMaxGhostBytes)));
+            FromXml(Managed::ClassOf<GhostPlayer>(), SaveFile::ReadWhole(GhostPath(fileName), kMaxGhostBytes)));
         if (record != nullptr && record->Coords != nullptr)
             return record;
     }
-    catch (const Managed::ManagedException& error)
+    catch (const Managed::ManagedException&)
     {
-        reason = ReasonOf(error);
     }
-    WarnLoadFailed("ghost file", path != nullptr ? Managed::ToUtf8(path) : std::string("<none>"), reason.c_str());
     return GhostPlayer::New();
 }
 

@@ -3,14 +3,14 @@
 // record's XML (UTF-8 with byte-order mark) encrypted with the contraption-file cipher and
 // nothing else, at <persistent data>/contraptions/<name>, the name being the first ten
 // bytes of the SHA-1 digest of the save name as 20 upper-case hex digits plus
-// ".contraption"; it is written atomically, the previous file kept as "<file>.bak", and a
-// save the disk refuses (full, read-only) keeps the previous file, logs one error line and
-// lets play go on. Built-in contraptions are plain XML text assets; the development-time
-// export writes them into the application's data folder. A ghost is plain XML at
-// <persistent data>/<name>, written atomically too. Every load that fails gives an empty
-// record, never null, and logs one warning naming the file; what holds a contraption
-// file's name and cannot be read as one (a folder, a pipe, a file over kMaxFileBytes) is
-// renamed aside first, so the next save can take its place. Main thread only.
+// ".contraption"; it is written atomically over the previous file, and a save the disk
+// refuses (full, read-only) keeps the previous file, logs one error line and lets play go
+// on. Built-in contraptions are plain XML text assets; the development-time export writes
+// them into the application's data folder. A ghost is plain XML at <persistent data>/<name>,
+// written atomically too. Every load that fails gives an empty record, never null, without
+// a message; what holds a contraption file's name and cannot be read as one (a folder, a
+// pipe, a file over kMaxFileBytes) is renamed aside first, so the next save can take its
+// place. Main thread only.
 
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/DataCipher.h"
@@ -26,7 +26,6 @@ public:
     static constexpr const char* kContraptionFolder = "contraptions";
     static constexpr const char* kRemovedFromStem = "-";
     static constexpr const char* kContraptionExtension = ".contraption";
-    static constexpr const char* kBackupSuffix = ".bak";
     // No contraption file is read past this size (a full build grid is a few kilobytes).
     static constexpr int64_t kMaxFileBytes = 1 << 20;
     // Nor a ghost past this (a point of a recorded run a frame is some 60 bytes of XML).

@@ -9,10 +9,10 @@
 // failure at any step returns false with the store file and backup as they were. Loading
 // tries the store file, then the backup, then the copy Backup() wrote; each attempt parses
 // into a fresh map and replaces the entries only when it succeeds. A file that fails its
-// digest, decryption, parse or read, one larger than kMaxFileBytes, and anything at a
-// file's name that is not a regular file (a folder, a pipe), is renamed aside under a new
-// name that is never overwritten, with one error line naming it, so no later save can
-// rotate it into the backup. A failed save logs the file and the reason.
+// digest, decryption, parse or read, one whose length does not fit a signed 32-bit count,
+// and anything at a file's name that is not a regular file (a folder, a pipe), is renamed
+// aside under a new name that is never overwritten, with one error line naming it, so no
+// later save can rotate it into the backup. A failed save logs the file and the reason.
 // Main thread only.
 
 #include "game/savedata/DataCipher.h"
@@ -20,6 +20,7 @@
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/List.h"
 
+#include <climits>
 #include <string>
 
 class XmlDataStore : public System::Object
@@ -33,8 +34,8 @@ public:
     static constexpr const char* kCopySuffix = ".copy";
     // Damaged files are kept as path + this suffix + a number.
     static constexpr const char* kDamagedSuffix = SaveFile::kDamagedSuffix;
-    // No store file is read past this size (the game's stores hold a few kilobytes).
-    static constexpr int64_t kMaxFileBytes = 8 << 20;
+    // No store file is read past the largest signed 32-bit length.
+    static constexpr int64_t kMaxFileBytes = INT32_MAX;
     static constexpr const char* kShortFileMessage = "The file is too short to hold its digest.";
     static constexpr const char* kDigestMismatchMessage = "The file's digest does not match its content.";
     static constexpr const char* kMissingRootMessage = "The document has no \"data\" root element.";

@@ -377,7 +377,6 @@ void EpisodeButton::SetUpOwnDialog(int32_t price)
 
 void EpisodeButton::ShowUnlocked()
 {
-    shownOpen = true;
     if (!ZozezEngine::IsAlive(get_gameObject()->GetComponent<EpisodeHighlight>()) &&
         GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(episodeName)) == 0)
         get_gameObject()->AddComponent<EpisodeHighlight>();
@@ -400,9 +399,10 @@ void EpisodeButton::ReleaseWidget()
 
 void EpisodeButton::RefreshSpecialUnlock()
 {
-    if (shownOpen || !Managed::StringEqualsUtf8(episodeName, kNoticeEpisode) || !ZozezEngine::IsAlive(screen) ||
+    if (unlockRefreshed || !Managed::StringEqualsUtf8(episodeName, kNoticeEpisode) || !ZozezEngine::IsAlive(screen) ||
         !GameProgress::GetNamedFlag(episodeName))
         return;
+    unlockRefreshed = true;
     if (ZozezEngine::IsAlive(removedOnUnlock))
         ZozezEngine::Object::Destroy(removedOnUnlock);
     ShowUnlocked();

@@ -150,14 +150,15 @@ public:
     ZZ_FIELD(bool, findScreenOnParent);
     ZZ_FIELD(ObjectArray*, unlockedObjects);
     ZZ_FIELD(ObjectArray*, lockedObjects);
-    ZZ_FIELD(ZozezEngine::GameObject*, removedOnUnlock);
     // Fills the shared purchase dialog with this episode's offer (its record's Prepare).
     ZZ_FIELD_FLAGS(PanelCallback*, buyAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, liftedChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, noticeObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(WidgetState*, buttonWidget, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD(ZozezEngine::GameObject*, removedOnUnlock);
     ZZ_FIELD_FLAGS(LabelArray*, priceLabels, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(bool, shownOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    // The notice episode's refresh has run (it runs once, from the first frame its flag is set).
+    ZZ_FIELD_FLAGS(bool, unlockRefreshed, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     // The purchase dialog all episode buttons share, made on first need.
     ZZ_STATIC_FIELD(DialogWidget*, sharedPurchaseDialog);
     // Episode name to price tier, made on first use.

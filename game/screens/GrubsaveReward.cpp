@@ -30,9 +30,9 @@ bool ParseInt(const std::string& text, int32_t& value)
     value = int32_t(parsed);
     return true;
 }
-} // namespace
 
-std::string GrubsaveReward::SharedFilePath()
+// The shared file's path; empty without a configuration folder.
+std::string SharedFilePath()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
@@ -42,10 +42,12 @@ std::string GrubsaveReward::SharedFilePath()
         base = std::string(home) + "/.config";
     else
         return std::string();
-    return base + "/" + kGroupFolder + "/" + kFileName;
+    return base + "/" + GrubsaveReward::kGroupFolder + "/" + GrubsaveReward::kFileName;
 }
 
-bool GrubsaveReward::ReadShared(std::string& index)
+// The reward index left in the shared file, as it stands (blanks around it dropped); false
+// when there is none.
+bool ReadShared(std::string& index)
 {
     const std::string path = SharedFilePath();
     if (path.empty())
@@ -69,12 +71,24 @@ bool GrubsaveReward::ReadShared(std::string& index)
     return true;
 }
 
-void GrubsaveReward::ClearShared()
+void ClearShared()
 {
     const std::string path = SharedFilePath();
     if (!path.empty())
         ::unlink(path.c_str());
 }
+
+// A valid answer: two integers split by one comma, the kind 0..4.
+bool ParseAnswer(const std::string& text, int32_t& kind, int32_t& amount)
+{
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        return false;
+    if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
+        return false;
+    return kind >= 0 && kind < GrubsaveReward::kKinds;
+}
+} // namespace
 
 void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* method)
 {
@@ -93,16 +107,6 @@ void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* me
     const bool stored = reward && GetKind() == kind && GetAmount() == amount && GameProgress::Save();
     if (stored || !reward)
         ClearShared();
-}
-
-bool GrubsaveReward::ParseAnswer(const std::string& text, int32_t& kind, int32_t& amount)
-{
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-        return false;
-    if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
-        return false;
-    return kind >= 0 && kind < kKinds;
 }
 
 bool GrubsaveReward::HandleAnswer(System::String* answer)
@@ -144,7 +148,7 @@ bool GrubsaveReward::Grant()
     const int32_t amount = GetAmount();
     GameProgress::DeleteKey(Key(kKindKey), ProgressTarget::Local);
     GameProgress::DeleteKey(Key(kAmountKey), ProgressTarget::Local);
-    if (kind < 0 || kind >= kKinds || amount <= 0)
+    if (kind == -1 || amount <= 0)
         return false;
     switch (kind)
     {
@@ -152,7 +156,8 @@ bool GrubsaveReward::Grant()
     case 1: GameProgress::AddTrackedCountC(amount); break;
     case 2: GameProgress::AddTrackedCountD(amount); break;
     case 3: GameProgress::AddTrackedCountB(amount); break;
-    default: GameProgress::AddTrackedCountA(amount); break;
+    case 4: GameProgress::AddTrackedCountA(amount); break;
+    default: break; // a kind without a counter
     }
     return true;
 }

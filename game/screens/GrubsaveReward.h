@@ -12,8 +12,6 @@
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/Enumerator.h"
 
-#include <string>
-
 class GrubsaveReward : public System::Object
 {
     ZZ_CLASS_EX(GrubsaveReward, System::Object,
@@ -26,20 +24,13 @@ public:
     static constexpr const char* kFileName = "reward";
     static constexpr int32_t kKinds = 5;
 
-    // The shared file's path.
-    static std::string SharedFilePath();
+    // The amount answered with the shared index.
     static constexpr const char* kSharedAmount = "1";
-
-    // The reward index left in the shared file, as it stands (blanks around it dropped);
-    // false when there is none.
-    static bool ReadShared(std::string& index);
-    static void ClearShared();
 
     static void Query(ZozezEngine::GameObject* receiver, System::String* method);
     ZZ_METHOD(Query);
-    // A valid answer: two integers split by one comma, the kind 0..4.
-    static bool ParseAnswer(const std::string& answer, int32_t& kind, int32_t& amount);
-    // Stores a valid answer; false (nothing stored) otherwise.
+    // Stores a valid answer (two integers split by one comma, the kind 0..4); false (nothing
+    // stored) otherwise.
     static bool HandleAnswer(System::String* answer);
     ZZ_METHOD(HandleAnswer);
     static int32_t GetKind();
@@ -50,8 +41,8 @@ public:
     ZZ_METHOD(IsPending);
     static void Store(int32_t kind, int32_t amount);
     ZZ_METHOD(Store);
-    // Deletes the stored reward and adds it to the kind's counter, then saves the progress;
-    // false when no amount above 0 was stored.
+    // Deletes the stored reward and adds the amount to the kind's counter (a kind without one
+    // adds nothing); false when no kind or no amount above 0 was stored.
     static bool Grant();
     ZZ_METHOD(Grant);
 };
@@ -65,8 +56,8 @@ public:
     static constexpr const char* kAmountPattern = "x{0}";
     static constexpr const char* kClaimChild = "Claim";
     static constexpr const char* kClaimLabel = "Label";
-    static constexpr const char* kPlaceholder = "{claim}";
-    static constexpr const char* kClaimedText = "OK";
+    static constexpr const char* kPlaceholder = "Claim";
+    static constexpr const char* kClaimedText = "Got it!";
     static constexpr const char* kClaimAnimation = "Claimed";
 
     ZZ_FIELD(IconArray*, kindIcons);

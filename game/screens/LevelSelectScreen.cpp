@@ -105,6 +105,26 @@ int32_t ReachedMark(System::String* scene)
                                 nullptr);
 }
 
+// Pages of 15 levels, the last one partly filled; at least one.
+int32_t PageCountFor(int32_t levelCount)
+{
+    return std::max(1, (levelCount + LevelSelectScreen::kLevelsPerPage - 1) / LevelSelectScreen::kLevelsPerPage);
+}
+
+// The settings key of the group's page: the scene's name + the page suffix.
+System::String* PageKey()
+{
+    return Managed::ConcatStrings(ZozezEngine::Application::get_loadedLevelName(), Text(FlowNames::kLevelPageSuffix));
+}
+
+// A block's price: the data table's value under the prefix + block index, or 5 × block + 20.
+int32_t GetBlockPrice(int32_t block)
+{
+    const int32_t price = ScreenUtil::StreamingInt(
+        Managed::ConcatStrings(Text(LevelSelectScreen::kBlockPriceKeyPrefix), Decimal(block)));
+    return price > 0 ? price : 5 * block + 20;
+}
+
 void SetLocalX(Transform* transform, float x)
 {
     Vector3 p = transform->get_localPosition();
@@ -132,11 +152,6 @@ System::String* LevelSelectScreen::FormatLevelLabel(int32_t index)
     return Text(kLateSpecialLabel);
 }
 
-int32_t LevelSelectScreen::PageCountFor(int32_t levelCount)
-{
-    return std::max(1, (levelCount + kLevelsPerPage - 1) / kLevelsPerPage);
-}
-
 System::String* LevelSelectScreen::GetNextTarget()
 {
     return BoundScene(nextButton);
@@ -150,11 +165,6 @@ System::String* LevelSelectScreen::GetExtraTarget()
 System::String* LevelSelectScreen::GetMapTarget()
 {
     return BoundScene(mapButton);
-}
-
-System::String* LevelSelectScreen::PageKey()
-{
-    return Managed::ConcatStrings(ZozezEngine::Application::get_loadedLevelName(), Text(FlowNames::kLevelPageSuffix));
 }
 
 Vector3 LevelSelectScreen::WorldPoint(float screenX, float screenY, float depth)
@@ -473,12 +483,6 @@ void LevelSelectScreen::AddPurchaseButton(GameObject* button, int32_t block)
         dialog->add_Opened(HudEvents::MakePlain<PanelCallback>(this, "OnPurchaseOverlayOpened"));
         dialog->add_Closed(HudEvents::MakePlain<PanelCallback>(this, "OnPurchaseOverlayClosed"));
     }
-}
-
-int32_t LevelSelectScreen::GetBlockPrice(int32_t block)
-{
-    const int32_t price = ScreenUtil::StreamingInt(Managed::ConcatStrings(Text(kBlockPriceKeyPrefix), Decimal(block)));
-    return price > 0 ? price : 5 * block + 20;
 }
 
 void LevelSelectScreen::PlayUnlockEffect()

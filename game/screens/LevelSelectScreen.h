@@ -127,9 +127,6 @@ public:
     // n = index + 1: n - n/5 for regular levels, a special label for every fifth.
     static System::String* FormatLevelLabel(int32_t index);
     ZZ_METHOD(FormatLevelLabel);
-    // levels ÷ 15 rounded up, at least 1.
-    static int32_t PageCountFor(int32_t levelCount);
-    ZZ_METHOD(PageCountFor);
     LevelList* get_Levels() { return levels; }
     ZZ_METHOD(get_Levels);
     void set_Levels(LevelList* value) { levels = value; }
@@ -161,9 +158,6 @@ public:
     // 4 world units, more on screens narrower than 1.45.
     static float GetSideOffset();
     ZZ_METHOD(GetSideOffset);
-    // The settings key of the group's page.
-    static System::String* PageKey();
-    ZZ_METHOD(PageKey);
 
     void OnEnable();
     ZZ_METHOD(OnEnable);
@@ -228,9 +222,6 @@ public:
     ZZ_METHOD(OnPurchaseOverlayOpened);
     void OnPurchaseOverlayClosed() { overlayOpen = false; }
     ZZ_METHOD(OnPurchaseOverlayClosed);
-    // The block's price: the data table's value, or 5 × block + 20.
-    static int32_t GetBlockPrice(int32_t block);
-    ZZ_METHOD(GetBlockPrice);
 
     // Notifications.
     void OnScreenEvent(int32_t code);

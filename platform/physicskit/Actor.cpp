@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -132,6 +133,7 @@ Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
     m_Body->setUserPointer(this);
     m_Body->setUserIndex(detail::kRootObjectTag);
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    SetCMassLocal(m_CMassLocal);
     if (m_Group < kGroupCount)
         ++scene.m_GroupActors[m_Group];
     if (!desc.body)
@@ -142,7 +144,7 @@ Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
     m_BodyFlags = body.flags & (kBodyFrozenMask | kBodyDisableGravity | kBodyKinematic);
     m_Mass = body.mass > 0.0f ? body.mass : 1.0f;
     m_Inertia = body.massSpaceInertia;
-    m_CMassLocal = {body.massLocalPose.p, detail::Normalized(body.massLocalPose.q)};
+    SetCMassLocal({body.massLocalPose.p, detail::Normalized(body.massLocalPose.q)});
     m_MaxAngularVelocity = body.maxAngularVelocity >= 0.0f ? body.maxAngularVelocity : sdk.GetParameter(Parameter::MaxAngularVelocity);
     m_SleepLinear = body.sleepLinearVelocity >= 0.0f ? body.sleepLinearVelocity
                                                      : std::sqrt(sdk.GetParameter(Parameter::DefaultSleepLinVelSquared));
@@ -185,9 +187,21 @@ void Actor::SetGroup(uint16_t group)
         ++m_Scene->m_GroupActors[m_Group];
 }
 
+void Actor::SetCMassLocal(const Pose& pose)
+{
+    static_assert(sizeof(btTransform) == sizeof(m_CMassInverse) && alignof(btTransform) <= 16);
+    m_CMassLocal = pose;
+    new (m_CMassInverse) btTransform(ToBt(pose).inverse());
+}
+
+const btTransform& Actor::CMassInverse() const
+{
+    return *std::launder(reinterpret_cast<const btTransform*>(m_CMassInverse));
+}
+
 Pose Actor::GetGlobalPose() const
 {
-    return FromBt(m_Body->getWorldTransform() * ToBt(m_CMassLocal).inverse());
+    return FromBt(m_Body->getWorldTransform() * CMassInverse());
 }
 
 Pose Actor::GetCMassGlobalPose() const
@@ -331,7 +345,7 @@ void Actor::CreateAux(Shape& shape)
     object->setCollisionFlags(flags);
     if (m_IsDynamic)
         object->setActivationState(DISABLE_DEACTIVATION);
-    object->setWorldTransform(m_Body->getWorldTransform() * ToBt(m_CMassLocal).inverse() * ToBt(shape.m_LocalPose));
+    object->setWorldTransform(m_Body->getWorldTransform() * CMassInverse() * ToBt(shape.m_LocalPose));
     shape.m_Aux = object;
     m_Scene->AddObject(object);
     ++m_Scene->m_AuxObjects;
@@ -392,7 +406,7 @@ void Actor::ReplaceInRoot(const btCollisionShape* old, btCollisionShape* shape, 
 
 void Actor::RebuildRootNow()
 {
-    const btTransform toBody = ToBt(m_CMassLocal).inverse();
+    const btTransform toBody = CMassInverse();
     Shape* single = nullptr;
     if (m_RootShapes == 1)
         for (Shape* shape : m_Shapes)
@@ -542,7 +556,7 @@ void Actor::ShapeMoved(Shape& shape)
         return;
     }
     detail::BodyCompound& parts = *m_Parts;
-    const btTransform transform = ToBt(m_CMassLocal).inverse() * ToBt(shape.m_LocalPose);
+    const btTransform transform = CMassInverse() * ToBt(shape.m_LocalPose);
     if (parts.treePending)
     {
         // The tree is made later from the children as they were written, then moved as
@@ -586,7 +600,7 @@ void Actor::SyncAuxObjects()
     if (m_AuxCount == 0)
         return;
     m_Scene->SettleRoot();
-    const btTransform actorTransform = m_Body->getWorldTransform() * ToBt(m_CMassLocal).inverse();
+    const btTransform actorTransform = m_Body->getWorldTransform() * CMassInverse();
     for (Shape* shape : m_Shapes)
     {
         if (!shape->m_Aux)
@@ -756,7 +770,7 @@ void Actor::ChangeCMass(const Pose& newCMass)
 {
     const Pose actorPose = GetGlobalPose();
     const btVector3 oldCenter = m_Body->getCenterOfMassPosition();
-    m_CMassLocal = newCMass;
+    SetCMassLocal(newCMass);
     const btTransform t = ToBt(actorPose) * ToBt(m_CMassLocal);
     m_Body->setWorldTransform(t);
     m_Body->setInterpolationWorldTransform(t);

@@ -178,6 +178,9 @@ private:
     void DestroyAux(Shape& shape);
     void DestroyAllShapes();
     Shape* FirstCollidingShape() const;
+    void SetCMassLocal(const Pose& pose);
+    // The actor frame in the centre-of-mass frame: ToBt(m_CMassLocal).inverse().
+    const btTransform& CMassInverse() const;
 
     Scene* m_Scene;
     uint32_t m_Id;
@@ -189,6 +192,8 @@ private:
     float m_Mass = 0.0f;
     Vec3 m_Inertia;
     Pose m_CMassLocal;
+    // Holds the Bullet transform ToBt(m_CMassLocal).inverse(), made when the pose is set.
+    alignas(16) float m_CMassInverse[16] = {};
     float m_LinearDamping = 0.0f;
     float m_AngularDamping = 0.0f;
     float m_MaxAngularVelocity = 0.0f;

@@ -13,6 +13,7 @@
 #include "platform/physicskit/RevoluteJoint.h"
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/PendingConstraint.h"
 
 namespace PhysicsKit
 {
@@ -141,6 +142,17 @@ void Joint::Rebuild()
     RemoveConstraint();
     if (m_State != JointState::Simulating)
         return;
+    if (m_Scene->JointsKeepPlaces())
+    {
+        // Takes its place now; the constraint is made once, when the joint settles.
+        m_Constraint = new detail::PendingConstraint(BodyOf(0), BodyOf(1));
+        m_Scene->m_World->addConstraint(m_Constraint, (m_Base.jointFlags & kJointCollisionEnabled) == 0);
+        m_InWorld = true;
+        m_Stale = true;
+        m_Scene->m_StaleJoints.push_back(this);
+        WakeActors();
+        return;
+    }
     m_Constraint = CreateConstraint();
     if (!m_Constraint)
         return;
@@ -230,11 +242,21 @@ void Joint::SetBreakable(float maxForce, float maxTorque)
     ZZ_FAIL_COND(!(maxForce >= 0.0f) || !(maxTorque >= 0.0f), "Joint::SetBreakable: thresholds must not be negative");
     m_Base.maxForce = maxForce;
     m_Base.maxTorque = maxTorque;
+    const bool breakable = maxForce < kMaxReal || maxTorque < kMaxReal;
     if (m_Stale)
-        m_Scene->SettleJoints();
+    {
+        // The settle gives the new constraint its feedback by these thresholds.
+        if (!breakable && m_Feedback)
+        {
+            m_Constraint->setJointFeedback(nullptr);
+            m_Constraint->enableFeedback(false);
+            delete m_Feedback;
+            m_Feedback = nullptr;
+        }
+        return;
+    }
     if (!m_Constraint)
         return;
-    const bool breakable = maxForce < kMaxReal || maxTorque < kMaxReal;
     if (breakable && !m_Feedback)
         m_Feedback = new btJointFeedback();
     m_Constraint->setJointFeedback(breakable ? m_Feedback : nullptr);
@@ -267,7 +289,7 @@ btTransform Joint::FrameInBody(int index) const
 {
     const Actor* actor = m_Base.actor[index];
     const btTransform frame = ActorFrame(index);
-    return actor ? ToBt(actor->m_CMassLocal).inverse() * frame : frame;
+    return actor ? actor->CMassInverse() * frame : frame;
 }
 
 btRigidBody& Joint::BodyOf(int index) const

@@ -1187,7 +1187,7 @@ Actor* Scene::CreateActor(const ActorDesc& desc)
         {
             actor->m_Mass = body.mass;
             actor->m_Inertia = body.massSpaceInertia;
-            actor->m_CMassLocal = {body.massLocalPose.p, detail::Normalized(body.massLocalPose.q)};
+            actor->SetCMassLocal({body.massLocalPose.p, detail::Normalized(body.massLocalPose.q)});
             actor->RebuildRoot();
         }
         else if (!actor->UpdateMassFromShapes(body.mass > 0.0f ? 0.0f : desc.density, body.mass > 0.0f ? body.mass : 0.0f))
@@ -1342,12 +1342,11 @@ bool Scene::RegisterJoint(Joint* joint)
 
 void Scene::SettleJoints()
 {
-    while (!m_StaleJoints.empty())
-    {
-        Joint* joint = m_StaleJoints.back();
-        m_StaleJoints.pop_back();
-        joint->SettleConstraint();
-    }
+    // In the order the joints went stale (for new joints the order of the world's list), so the
+    // constraints lie in memory in the order the solver walks them.
+    for (size_t i = 0; i < m_StaleJoints.size(); ++i)
+        m_StaleJoints[i]->SettleConstraint();
+    m_StaleJoints.clear();
 }
 
 bool Scene::JointsKeepPlaces() const

@@ -1,7 +1,8 @@
 // The shipped title's companion-app reward in the real headless player: a reward the
 // companion app left in the shared file is stored and saved before the file goes, the title
 // shows the shipped pop-up with the kind's icon and amount, and claiming it adds the amount
-// to the kind's counter and forgets the reward, both saved with the next scene load.
+// to the kind's counter and forgets the reward, both saved with the next scene load; the
+// claim button grows with its label turned and shrinks away before the pop-up goes.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -20,13 +21,15 @@ namespace RewardPopupRun
 constexpr float kPixelsPerUnit = 38.4F;
 constexpr int kShot = 1000;
 constexpr int kClaim = 1100;
+// Mid-claim: the claim button grown, its label turned.
+constexpr int kClaimShot = 1112;
 constexpr int kPlay = 1400;
 
-ProgramRun RunTitle(const std::string& save, const std::string& folder, const std::string& extra)
+ProgramRun RunTitle(const std::string& save, const std::string& folder, const std::string& extra, int shot = kShot)
 {
     return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" + save +
                                              "' -frames 1600 -screenshot '" + folder + "' -screenshot-frames " +
-                                             std::to_string(kShot) + extra);
+                                             std::to_string(shot) + extra);
 }
 
 TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCountsItOnce)
@@ -58,8 +61,10 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
                            TouchLine(kClaim + 2, "ended", 1.8F, 0.4F, kPixelsPerUnit) +
                            TouchLine(kPlay, "began", 0.0F, -4.0F, kPixelsPerUnit) +
                            TouchLine(kPlay + 2, "ended", 0.0F, -4.0F, kPixelsPerUnit));
-    const ProgramRun claimed = RunTitle(save, folder + "/second", " -touchscript '" + touches + "'");
+    const ProgramRun claimed = RunTitle(save, folder + "/second", " -touchscript '" + touches + "'", kClaimShot);
     ASSERT_EQ(0, claimed.status) << claimed.output;
+    // The claim plays on the pop-up before it goes.
+    ExpectSmallReference(folder + "/second/frame-" + std::to_string(kClaimShot) + ".png", "reward-popup-claiming.png");
     EXPECT_FALSE(fs::exists(shared));
     saved = ReadSavedProgress(save);
     EXPECT_EQ("<none>", SavedValue(saved, "CompanionRewardKind"));

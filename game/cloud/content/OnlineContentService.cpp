@@ -110,14 +110,6 @@ void OnlineContentService::Initialize()
     initialized = true;
 }
 
-void OnlineContentService::Reset()
-{
-    image = nullptr;
-    initialized = false;
-    lastShowResult = false;
-    placementStates = nullptr;
-}
-
 ZozezEngine::Texture2D* OnlineContentService::get_Image()
 {
     return image != nullptr ? image->texture : nullptr;

@@ -59,8 +59,6 @@ public:
     // Once, from the cloud services' start-up.
     static void Initialize();
     ZZ_METHOD(Initialize);
-    // Forgets everything (tests).
-    static void Reset();
 
     // Placement n (1 to 6).
     static System::String* Placement(int32_t n);

@@ -14,6 +14,18 @@
 using ZozezEngine::Quaternion;
 using ZozezEngine::Vector3;
 
+namespace
+{
+// A backward push's ground factor at that closing speed and ground distance (no ground: 1).
+float GroundFactor(float closingSpeed, bool hit, float distance)
+{
+    if (!hit)
+        return 1.0F;
+    const float s = ZozezEngine::Mathf::Clamp(closingSpeed, -2.0F, 2.0F);
+    return std::pow(1.0F - distance, 1.5F) * (s + 2.0F) + 1.0F;
+}
+} // namespace
+
 void PropellerPart::Awake()
 {
     ContraptionPart::Awake();
@@ -120,14 +132,6 @@ float PropellerPart::LimitThrust(float f, Vector3 direction)
         return f;
     const float s = e * velocity.get_magnitude();
     return s > maxSpeed ? f / (s + 1.0F - maxSpeed) : f;
-}
-
-float PropellerPart::GroundFactor(float closingSpeed, bool hit, float distance)
-{
-    if (!hit)
-        return 1.0F;
-    const float s = ZozezEngine::Mathf::Clamp(closingSpeed, -2.0F, 2.0F);
-    return std::pow(1.0F - distance, 1.5F) * (s + 2.0F) + 1.0F;
 }
 
 void PropellerPart::StepPropeller()

@@ -74,8 +74,4 @@ public:
     ZZ_METHOD(LimitThrust);
     void StartPropellerSound();
     ZZ_METHOD(StartPropellerSound);
-    // The push direction's ground factor: g for a backward push at that closing speed s and
-    // ground distance (no ground: 1).
-    static float GroundFactor(float closingSpeed, bool hit, float distance);
-    ZZ_METHOD(GroundFactor);
 };

@@ -111,7 +111,7 @@ bool AdsSdkView::show()
 {
     if (!m_Sdk || !m_Ready || m_Presented)
         return false;
-    if (!m_CacheUrl.empty() && m_Cache && m_Cache->getCachedPath(m_CacheUrl).empty())
+    if (!m_CacheUrl.empty() && m_Cache->getCachedPath(m_CacheUrl).empty())
     {
         m_Ready = false;
         m_Loading = true;
@@ -145,7 +145,7 @@ void AdsSdkView::unload()
         m_Sdk->setListener(nullptr);
     m_Sdk = nullptr;
     m_CacheLink = nullptr;
-    if (!m_CacheUrl.empty() && m_Cache)
+    if (!m_CacheUrl.empty())
         m_Cache->release(m_CacheUrl);
     m_CacheUrl.clear();
     m_CacheExtension.clear();
@@ -199,8 +199,6 @@ void AdsSdkView::onAdSizeChanged(AdsSdk&, int width, int height)
 
 void AdsSdkView::onCachingRequest(AdsSdk&, const std::string& url, const std::string& extension)
 {
-    if (!m_Cache)
-        return;
     m_CacheLink = lang::event::listen(m_Cache->downloadFinished, [this](const std::string& finished, bool success)
                                       { onDownloadFinished(finished, success); });
     m_CacheUrl = url;

@@ -37,8 +37,6 @@ public:
     void unload() override;
     bool isLoading() override { return m_Loading; }
 
-    AdsSdk* getSdk() const { return m_Sdk.get(); }
-
 private:
     void onAdReady(AdsSdk& sdk, bool ready) override;
     void onAdShown(AdsSdk& sdk) override;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/Window.h"
 
 #include <atomic>
@@ -29,10 +30,10 @@ UIKit::ViewController* AdsUtils::getCurrentViewController()
 
 bool AdsUtils::interfaceIdiomIsIpad()
 {
-    // -1: not asked yet. Desktop hosts are no tablets.
+    // -1: not asked yet.
     static std::atomic<int> idiom{-1};
     if (idiom.load() < 0)
-        idiom.store(0);
+        idiom.store(UIKit::ScreenPresenter::Default().traits.idiom);
     return idiom.load() == 1;
 }
 

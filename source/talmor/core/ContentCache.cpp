@@ -199,15 +199,7 @@ std::string ContentCache::getPath(const std::string& url)
     const std::string path = found->second.path;
     if (!path.empty() && io::cache::isFile(path))
     {
-        m_Dispatcher->enqueue([path] {
-            try
-            {
-                io::cache::touch(path);
-            }
-            catch (const std::exception&)
-            {
-            }
-        });
+        m_Dispatcher->enqueue([path] { io::cache::touch(path); });
         return found->second.fullPath;
     }
     releaseLocked(url);

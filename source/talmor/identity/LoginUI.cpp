@@ -161,12 +161,6 @@ void QuillonLoginUI::hide()
 
 void QuillonLoginUI::close()
 {
-    // The account exists once registration succeeded: closing the thanks view signs in.
-    if (m_CurrentView == ThanksForRegistering && m_ResultTokens)
-    {
-        success();
-        return;
-    }
     lang::analytics::log(loginevents::kClosed, {});
     m_Provider->hideView();
     ClosedCallback closed = m_Closed;

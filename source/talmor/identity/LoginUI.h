@@ -95,8 +95,8 @@ protected:
     ~QuillonViewEventListener() = default;
 };
 
-// Shows the views. This one draws nothing (no screens on this platform yet); the
-// platform's screens, or a test, install a factory for their own.
+// Shows the views. This one draws nothing; the platform's screens (linux/), or a test,
+// install a factory for their own.
 class LoginUIProvider
 {
 public:

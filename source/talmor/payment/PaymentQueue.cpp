@@ -212,10 +212,15 @@ void PaymentQueue::onProviderPurchase(PaymentProvider* provider, const ProviderP
     }
     else
     {
+        // The provider's first purchase without a store id, in any state, of this product
+        // (another product's purchase is not this failure's); else the first open one.
         transaction = find([&](const PaymentTransaction& t) {
-            return isOpen(t) && t.getProvider() == name && t.getPurchaseId().empty() &&
-                   t.getProduct().getProductId() == productId;
+            return t.getProvider() == name && t.getPurchaseId().empty() && t.getProduct().getProductId() == productId;
         });
+        if (transaction == nullptr)
+            transaction = find([&](const PaymentTransaction& t) {
+                return isOpen(t) && t.getProvider() == name && t.getProduct().getProductId() == productId;
+            });
     }
     if (transaction == nullptr)
     {

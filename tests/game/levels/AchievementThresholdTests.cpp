@@ -30,6 +30,14 @@
 
 namespace
 {
+// A threshold that has reached that count.
+AchievementThreshold* Reaching(int32_t reached)
+{
+    auto* threshold = Managed::New<AchievementThreshold>();
+    threshold->reachedCount = reached;
+    return threshold;
+}
+
 class AchievementThresholdTest : public GameTest
 {
 protected:
@@ -78,14 +86,18 @@ protected:
 TEST_F(AchievementThresholdTest, OnlyTheFirstMetIdInTableOrderIsReported)
 {
     AchievementThreshold::IdTable* ids = Ids({{"far", 5}, {"near", 2}, {"nearer", 1}});
-    AchievementThreshold::New(3)->ReportFirstReached(ids);
+    Reaching(3)->ReportFirstReached(ids);
     EXPECT_EQ(Reported(), std::vector<std::string>{"near 100"});
-    AchievementThreshold::New(5)->ReportFirstReached(ids);
+    Reaching(5)->ReportFirstReached(ids);
     EXPECT_EQ(Reported(), std::vector<std::string>{"far 100"});
-    AchievementThreshold::New(0)->ReportFirstReached(ids);
+    Reaching(0)->ReportFirstReached(ids);
     EXPECT_TRUE(Reported().empty()) << "none met";
-    EXPECT_TRUE(AchievementThreshold::New(2)->IsReached(2));
-    EXPECT_FALSE(AchievementThreshold::New(1)->IsReached(2));
+    // A manager the singleton has not stored yet is found and asked.
+    AchievementManager::instance = nullptr;
+    Reaching(1)->ReportFirstReached(ids);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"nearer 100"});
+    EXPECT_TRUE(Reaching(2)->IsReached(2));
+    EXPECT_FALSE(Reaching(1)->IsReached(2));
 }
 
 TEST_F(AchievementThresholdTest, AnExplodedObjectOrPropRaisesTheTotalAndOffersEveryExplosionAchievementThatItReaches)

@@ -108,6 +108,10 @@ TEST_F(DescriptionLoaderTest, MemberLinesSetEveryValueKind)
         << "a value of the wrong type";
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat speed = 1e39\n"); }).rfind("System.OverflowException", 0), 0u)
         << "a number beyond the float range";
+    // A text value is its token less the quotes: a token shorter than them, or none, fails.
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tstring label = x\n"); }).rfind("System.ArgumentOutOfRangeException", 0),
+              0u);
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tstring label\n"); }).rfind("System.NullReferenceException", 0), 0u);
 
     // A nested block on a member holding nothing: an empty block reads on, one with a line
     // to set is the runtime's null error.

@@ -617,28 +617,34 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
 TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
 {
     BuildModeUi::applicationServicesReady = true;
+    // Only with settings switch B on does a start-up use the skip flag or wait for the login.
     struct Row
     {
         int32_t services;
         bool skip;
         bool paused;
         bool answerOffline;
+        bool flagB = true;
     };
     const Row rows[] = {
-        {CloudServices::kStateLoggingIn, false, true, false},   {CloudServices::kStateLoggingIn, false, true, true},
-        {CloudServices::kStateLoggingIn, true, false, false},   {CloudServices::kStateOnline, false, false, false},
-        {CloudServices::kStateNotStarted, false, false, false},
+        {CloudServices::kStateLoggingIn, false, true, false},        {CloudServices::kStateLoggingIn, false, true, true},
+        {CloudServices::kStateLoggingIn, true, false, false},        {CloudServices::kStateOnline, false, false, false},
+        {CloudServices::kStateNotStarted, false, false, false},      {CloudServices::kStateLoggingIn, false, false, false, false},
+        {CloudServices::kStateLoggingIn, true, false, false, false},
     };
+    GameSettingsRecord* settings = GameSettings::get_Instance()->settings;
     for (const Row& row : rows)
     {
         SCOPED_TRACE(&row - rows);
+        settings->flagB = row.flagB;
         CloudServices::s_State = row.services;
         LevelManager::skipServicesPause = row.skip;
         GameTime::set_IsPaused(false);
         LevelManager* level = MakeLevelManager(UniqueName());
         RunGameFrame();
+        settings->flagB = false;
         ASSERT_EQ(2, level->get_GameState());
-        EXPECT_FALSE(LevelManager::skipServicesPause) << "a start-up uses the skip flag up";
+        EXPECT_EQ(row.skip && !row.flagB, LevelManager::skipServicesPause) << "a start-up with switch B uses the skip flag up";
         EXPECT_EQ(row.paused, level->get_PausedForServices());
         EXPECT_EQ(row.paused, GameTime::get_IsPaused());
         if (!row.paused)
@@ -667,6 +673,8 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
 // the same frame, unpaused, and the level's view of the services goes offline.
 TEST_F(LevelServicesTest, ALoginStillInFlightHoldsNoLevelTheLevelPlaysOffline)
 {
+    // Settings switch B has a started level wait for the login.
+    GameSettings::get_Instance()->settings->flagB = true;
     RunGameFrame();
     for (const bool servicesFlag : {false, true})
     {
@@ -686,6 +694,7 @@ TEST_F(LevelServicesTest, ALoginStillInFlightHoldsNoLevelTheLevelPlaysOffline)
         EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
         EXPECT_TRUE(CloudServices::loginInFlight) << "the login goes on";
     }
+    GameSettings::get_Instance()->settings->flagB = false;
 }
 
 TEST_F(LevelManagerTest, TheLayerWatchWaitsForTheLevelDataThenLooksForCollidersOnItsLayer)
@@ -1136,6 +1145,26 @@ TEST_F(LevelManagerTest, ANeighboursTurnedSideCodeDecidesWhichConnectorsAFrameSh
         std::sort(again.begin(), again.end());
         EXPECT_EQ(expected, again) << "a second update keeps the pieces as they are";
     }
+}
+
+// Taking a side away destroys the pieces on that side under the component's own object and
+// keeps the others.
+TEST_F(LevelManagerTest, RemovingAConnectorSideDestroysOnlyThatSidesPieces)
+{
+    m_Data->connectorPrefab = Make("Connector");
+    ZozezEngine::GameObject* holder = Make("holder");
+    auto* component = holder->AddComponent<PartConnectors>();
+    for (float x : {-0.5F, 0.5F})
+    {
+        ZozezEngine::GameObject* piece = Make("Connector(Clone)");
+        piece->get_transform()->set_parent(holder->get_transform());
+        piece->get_transform()->set_localPosition(Vector3(x, 0.0F, 0.0F));
+    }
+    component->sideMask = PartConnectors::kLeft | PartConnectors::kRight;
+    PartConnectors::RemoveConnector(component, PartConnectors::kLeft);
+    ASSERT_EQ(1, holder->get_transform()->get_childCount());
+    EXPECT_GT(holder->get_transform()->GetChild(0)->get_localPosition().x, 0.0F) << "the right piece stays";
+    EXPECT_EQ(PartConnectors::kRight, component->sideMask);
 }
 
 // The connector prefab is game data the frames need: without it, a piece to place or take away

@@ -3,6 +3,7 @@
 // offer of a first opening, the naming rule, the found look on return to building, the
 // level collectible's events, the analytics reports and the pickup effects.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelObjectTestFixture.h"
 
 #include "game/levels/LevelAnalytics.h"
@@ -332,6 +333,33 @@ TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnaly
     EXPECT_NE(std::string::npos,
               lines[1].find("\"currency_total\":\"" + std::to_string(GameProgress::GetCurrency()) + "\""))
         << lines[1];
+
+    // In a level the level entry is the flow's scene key as it stands, none included.
+    int32_t& state = FieldOf<int32_t>(m_Flow, "state");
+    int32_t& kind = FieldOf<int32_t>(m_Flow, "levelKind");
+    System::String*& special = FieldOf<System::String*>(m_Flow, "specialLevelName");
+    const int32_t oldState = state;
+    const int32_t oldKind = kind;
+    state = GameFlow::kStateLevel;
+    kind = 3;
+    const struct
+    {
+        const char* key;
+        const char* entry;
+    } levels[] = {{"Race", "\"level\":\"Race\""}, {nullptr, "\"level\":null"}};
+    for (const auto& c : levels)
+    {
+        special = c.key != nullptr ? Text(c.key) : nullptr;
+        const std::string file = folder + "/" + (c.key != nullptr ? c.key : "none") + ".jsonl";
+        logger->logPath = Text(file);
+        LevelAnalytics::ReportCurrencyChange(Text("test"), 1);
+        const std::vector<std::string> level = logLines(file);
+        ASSERT_EQ(2U, level.size()) << c.entry;
+        EXPECT_NE(std::string::npos, level[0].find(c.entry)) << level[0];
+    }
+    state = oldState;
+    kind = oldKind;
+    special = nullptr;
     settings->settings->analyticsEnabled = false;
 }
 

@@ -106,12 +106,15 @@ TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackIn
     EXPECT_EQ("(0,0,1,0,-)(-3,-1000,17,3,f)(2147483647,-2147483648,30,2,-)",
               ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("Level 1"))));
 
-    // Saving the name again leaves the second record, with the first kept as the backup.
+    // Saving the name again leaves one file holding the second record.
     ContraptionDataset* second = ContraptionDataset::New();
     second->AddUnit(5, 6, 7, 1, true);
     LevelDataLoader::SaveContraptionDataset(Str("Level 1"), second);
     EXPECT_EQ("(5,6,7,1,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("Level 1"))));
-    EXPECT_EQ(bytes, ReadFileBytes(path + LevelDataLoader::kBackupSuffix));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{fs::path(path).filename().string()}, files);
 
     LevelDataLoader::SaveContraptionDataset(Str("empty"), ContraptionDataset::New());
     ContraptionDataset* empty = LevelDataLoader::LoadContraptionDatasetFile(Str("empty"));
@@ -211,7 +214,6 @@ TEST_F(LevelDataLoaderTest, ASaveTheDiskRefusesKeepsThePreviousFileAndTellsWhy)
 
         EXPECT_TRUE(LevelDataLoader::SaveContraptionDataset(Str("slot"), second));
         EXPECT_EQ("(-7,8,9,1,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("slot"))));
-        EXPECT_EQ(saved, ReadFileBytes(path + LevelDataLoader::kBackupSuffix));
     }
     // A contraption folder that cannot be made is refused the same way.
     fs::remove_all(m_Documents + "/contraptions");
@@ -265,7 +267,7 @@ TEST_F(LevelDataLoaderTest, WhatHoldsTheFileNameAndCannotBeAContraptionIsSetAsid
             EXPECT_EQ("(3,-4,5,2,-)", ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("slot"))));
             struct stat aside;
             EXPECT_EQ(0, ::lstat((path + ".damaged-1").c_str(), &aside));
-            EXPECT_FALSE(fs::exists(path + LevelDataLoader::kBackupSuffix)) << "what was set aside is no backup";
+            EXPECT_FALSE(fs::exists(path + ".bak")) << "what was set aside is no backup";
         }
     fs::remove_all(m_Documents + "/contraptions");
 }
@@ -330,7 +332,8 @@ TEST_F(LevelDataLoaderTest, ExportedBuiltInRecordsAreNamedByKindAndLoadBackAsTex
     EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf("<GhostPlayer><Coords /></GhostPlayer>"))
                      ->get_Units()
                      ->get_Count());
-    EXPECT_EQ(1, log.Count("could not load the contraption asset")) << log.Text();
+    EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
+    EXPECT_EQ("", log.Text()) << "a failed load writes no message";
     EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::ExportContraptionDataset(Str("../up"), record, false, 0); })
                       .find("System.ArgumentException"));
 }
@@ -367,6 +370,7 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     }
     EXPECT_TRUE(std::isnan(loaded->get_Coords()->get_Item(loaded->get_Coords()->get_Count() - 1)->x));
 
+    LogCapture log;
     EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("missing"))->get_Coords()->get_Count());
     std::ofstream(m_Documents + "/broken", std::ios::binary) << "<GhostPlayer><Coords><Coord x=\"zz\"";
     EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("broken"))->get_Coords()->get_Count());
@@ -378,6 +382,7 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
             << name;
         EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str(name))->get_Coords()->get_Count()) << name;
     }
+    EXPECT_EQ("", log.Text()) << "a failed load writes no message";
     EXPECT_FALSE(fs::exists(fs::path(m_Documents).parent_path() / "outside"));
 
     // The level layer's load of the same file raises what fails and gives null for another record.

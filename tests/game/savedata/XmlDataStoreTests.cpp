@@ -403,6 +403,28 @@ TEST_F(XmlDataStoreTest, APipeOrAnOversizedFileAtTheNameIsSetAsideUnreadAndAQuie
     EXPECT_FALSE(Store(true)->LoadReadOnly()) << "no file at all";
 }
 
+// What Save writes Load reads back, however large: only a file whose length does not fit a
+// signed 32-bit count is refused.
+TEST_F(XmlDataStoreTest, ALargeStoreLoadsBackAsItWasSaved)
+{
+    for (const bool encrypted : {false, true})
+    {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        const std::string big(9u << 20, 'x');
+        XmlDataStore* store = Store(encrypted);
+        store->SetString(Str("big"), Managed::NewString(big.c_str(), big.size()));
+        store->SetInt(Str("round"), 3);
+        ASSERT_TRUE(store->Save());
+        ASSERT_GT(fs::file_size(StorePath()), uintmax_t(9u << 20));
+        XmlDataStore* loaded = Loaded(encrypted);
+        EXPECT_EQ(3, loaded->GetInt(Str("round"), 0));
+        EXPECT_EQ(int32_t(big.size()), Managed::GetStringLength(loaded->GetString(Str("big"), nullptr)));
+        EXPECT_FALSE(fs::exists(StorePath() + XmlDataStore::kDamagedSuffix + "1")) << "nothing set aside";
+    }
+}
+
 TEST_F(XmlDataStoreTest, LoadWithoutFilesLeavesTheEntriesAndTheCopyIsTheLastFallback)
 {
     XmlDataStore* store = Store(false);

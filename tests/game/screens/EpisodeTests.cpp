@@ -658,5 +658,39 @@ TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)
     EpisodeButton::sharedPurchaseDialog = nullptr;
 }
 
+TEST_F(EpisodeTest, TheNoticeEpisodeOpensOnTheFirstFrameWithItsFlagAlsoWhenTheFlagWasSetBeforeTheScene)
+{
+    for (const bool before : {true, false})
+    {
+        SCOPED_TRACE(before ? "flag set before the scene" : "flag set during the scene");
+        System::String* notice = Str(EpisodeButton::kNoticeEpisode);
+        GameProgress::SetNamedFlag(notice, before);
+        GameObject* screen = MakeScreen(m_Data->get_EpisodeSet())->get_gameObject();
+        GameObject* object = EpisodeButtonObject({});
+        object->get_transform()->set_parent(screen->get_transform());
+        m_Made.push_back(object->GetInstanceID());
+        auto* button = object->AddComponent<EpisodeButton>();
+        button->episodeName = notice;
+        button->findScreenOnParent = true;
+        GameObject* removed = Make("locked look");
+        GameObject* shown = Make("open look");
+        shown->SetActive(false);
+        button->removedOnUnlock = removed;
+        button->unlockedObjects = EpisodeButton::ObjectArray::New(1);
+        (*button->unlockedObjects)[0] = shown;
+        object->SetActive(true);
+        RunGameFrame();
+        if (!before)
+        {
+            EXPECT_TRUE(IsAlive(removed)) << "still locked";
+            GameProgress::SetNamedFlag(notice, true);
+            RunGameFrame();
+        }
+        EXPECT_FALSE(IsAlive(removed));
+        EXPECT_TRUE(shown->get_activeSelf());
+        ZozezEngine::Object::DestroyImmediate(screen);
+    }
+}
+
 } // namespace Episodes
 } // namespace ScreenTests

@@ -43,6 +43,12 @@ using namespace ZozezEngine;
 
 constexpr int32_t kLocal = ProgressTarget::Local;
 
+// Where the screen keeps its page: the scene's name + the page suffix, in the settings.
+System::String* PageKey()
+{
+    return Managed::ConcatStrings(Application::get_loadedLevelName(), Str(FlowNames::kLevelPageSuffix));
+}
+
 class LevelSelectScreenTest : public ScreenTest
 {
 protected:
@@ -153,11 +159,18 @@ TEST_F(LevelSelectScreenTest, LabelsCountRegularLevelsAndNameEveryFifth)
 
 TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {5, 1}, {15, 1}, {16, 2}, {17, 2}, {60, 4}};
+    const std::pair<int32_t, int32_t> cases[] = {{5, 1}, {15, 1}, {16, 2}, {60, 4}};
     for (const auto& [levels, pages] : cases)
-        EXPECT_EQ(pages, LevelSelectScreen::PageCountFor(levels)) << levels;
+    {
+        const int32_t group = AddGroup(levels, 8, "P" + std::to_string(levels))->index;
+        LevelSelectScreen* shown = Open(levels, [group](LevelSelectScreen* s) { s->groupIndex = group; });
+        EXPECT_EQ(pages, shown->pageCount) << levels;
+        EXPECT_EQ(pages, shown->pageIndicators->get_Count()) << levels;
+        ZozezEngine::Object::DestroyImmediate(shown->get_gameObject());
+    }
 
-    LevelSelectScreen* screen = Open(17);
+    const int32_t group = AddGroup(17)->index;
+    LevelSelectScreen* screen = Open(17, [group](LevelSelectScreen* s) { s->groupIndex = group; });
     EXPECT_EQ(2, screen->pageCount);
     EXPECT_EQ(2, screen->pageIndicators->get_Count());
     EXPECT_EQ(17, screen->pageContainer->get_Items()->get_Count());
@@ -198,7 +211,7 @@ TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePa
 {
     LevelSelectScreen* screen = Open(30);
     Settle();
-    System::String* key = LevelSelectScreen::PageKey();
+    System::String* key = PageKey();
     EXPECT_EQ(0, SettingsStore::GetInt(key, -1)) << "the settled first page is stored";
 
     Drag(600.0F, -40.0F); // under 1024 / 16
@@ -242,13 +255,13 @@ TEST_F(LevelSelectScreenTest, AnInterfaceCameraGoneAfterTheStartGivesWayToTheOne
 
 TEST_F(LevelSelectScreenTest, TheStoredPageIsShownAgainAndLimitedToTheLastPage)
 {
-    SettingsStore::SetInt(LevelSelectScreen::PageKey(), 1);
+    SettingsStore::SetInt(PageKey(), 1);
     LevelSelectScreen* screen = Open(30);
     EXPECT_EQ(1, screen->page);
     EXPECT_NEAR(-PageWidth(), screen->pageContainer->get_transform()->get_localPosition().x, 0.01F);
     ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
 
-    SettingsStore::SetInt(LevelSelectScreen::PageKey(), 7);
+    SettingsStore::SetInt(PageKey(), 7);
     screen = Open(30);
     EXPECT_EQ(1, screen->page) << "an episode that shrank shows its last page";
 }
@@ -312,14 +325,7 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
     sound->AddComponent<SoundManager>();
     m_Data->purchaseClip = nullptr;
     auto played = [sound] { return sound->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>())->Length(); };
-    const int32_t price = LevelSelectScreen::GetBlockPrice(2);
-    EXPECT_EQ(30, price) << "5 x block + 20 without a price in the remote data";
-    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
-    ASSERT_TRUE(catalog->Parse(
-        Str(R"({"entries": [{"key": "BlockPrice2", "text": "Block", "value": "45", "kind": "Offer", "details": {}}]})")));
-    EXPECT_EQ(45, LevelSelectScreen::GetBlockPrice(2)) << "the remote data's price";
-    EXPECT_EQ(35, LevelSelectScreen::GetBlockPrice(3));
-    ZozezEngine::Object::DestroyImmediate(catalog->get_gameObject());
+    const int32_t price = 30; // 5 x block + 20 without a price in the remote data
 
     GameProgress::SetCurrency(price - 1);
     screen->OnPurchaseBlock(Str("2"));
@@ -340,6 +346,20 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
     screen->OnPurchaseBlock(Str("2"));
     m_Loading->StopAllCoroutines();
     EXPECT_EQ(100, GameProgress::GetCurrency()) << "a bought block is not paid twice";
+
+    // The remote data's price of a block wins over the rule.
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(
+        Str(R"({"entries": [{"key": "BlockPrice1", "text": "Block", "value": "45", "kind": "Offer", "details": {}}]})")));
+    GameProgress::SetCurrency(44);
+    screen->OnPurchaseBlock(Str("1"));
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("G0-5"))) << "25 by the rule, 45 by the remote data";
+    GameProgress::SetCurrency(45);
+    screen->OnPurchaseBlock(Str("1"));
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("G0-5")));
+    EXPECT_EQ(0, GameProgress::GetCurrency());
+    ZozezEngine::Object::DestroyImmediate(catalog->get_gameObject());
 }
 
 // A block bought (or unlocked) since the screen last started bursts once, in front of the grid,

@@ -32,21 +32,28 @@ using namespace ZozezEngine;
 class CompanionRewardTest : public ScreenTest
 {
 protected:
+    // The file the companion app leaves under the user's configuration folder.
+    static std::filesystem::path SharedFile()
+    {
+        return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / GrubsaveReward::kGroupFolder /
+               GrubsaveReward::kFileName;
+    }
+
     void SetUp() override
     {
         ScreenTest::SetUp();
-        std::filesystem::remove(GrubsaveReward::SharedFilePath());
+        std::filesystem::remove(SharedFile());
         m_Receiver = Make("menu")->AddComponent<EventListener>();
     }
 
     static void Leave(const std::string& content)
     {
-        const std::filesystem::path path = GrubsaveReward::SharedFilePath();
+        const std::filesystem::path path = SharedFile();
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << content;
     }
 
-    static bool Left() { return std::filesystem::exists(GrubsaveReward::SharedFilePath()); }
+    static bool Left() { return std::filesystem::exists(SharedFile()); }
 
     void Query(const char* method) { GrubsaveReward::Query(m_Receiver->get_gameObject(), Str(method)); }
 
@@ -55,8 +62,6 @@ protected:
 
 TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStoring)
 {
-    ASSERT_EQ(0u, GrubsaveReward::SharedFilePath().rfind(std::getenv("XDG_CONFIG_HOME"), 0))
-        << "the file lies under the user's configuration folder";
     Query("OnRewardData");
     EXPECT_TRUE(Heard().empty()) << "no file, no answer";
 
@@ -119,6 +124,21 @@ TEST_F(CompanionRewardTest, AZeroRewardIsShownAndItsClaimOnlyDeletesTheKeys)
     EXPECT_EQ(before, GameProgress::GetTrackedCountE());
     EXPECT_EQ(-1, GrubsaveReward::GetKind());
     EXPECT_FALSE(display->claimed);
+    RunGameFrame();
+    EXPECT_TRUE(IsAlive(display)) << "nothing claimed, the display stays";
+
+    // A kind without a counter adds to none, but the claim goes on and the display goes.
+    GrubsaveReward::Store(7, 3);
+    const int32_t totals = GameProgress::GetTrackedCountA() + GameProgress::GetTrackedCountB() +
+                           GameProgress::GetTrackedCountC() + GameProgress::GetTrackedCountD() +
+                           GameProgress::GetTrackedCountE();
+    display->Claim();
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(display));
+    EXPECT_EQ(-1, GrubsaveReward::GetKind());
+    EXPECT_EQ(totals, GameProgress::GetTrackedCountA() + GameProgress::GetTrackedCountB() +
+                          GameProgress::GetTrackedCountC() + GameProgress::GetTrackedCountD() +
+                          GameProgress::GetTrackedCountE());
 }
 
 TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendingReward)
@@ -135,7 +155,7 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
     {
         // A failed save keeps the file for the next start.
         GameProgress::saveBlocked = c.saveFails;
-        std::filesystem::remove(GrubsaveReward::SharedFilePath());
+        std::filesystem::remove(SharedFile());
         GameProgress::DeleteKey(Str(GrubsaveReward::kKindKey), ProgressTarget::Local);
         GameProgress::DeleteKey(Str(GrubsaveReward::kAmountKey), ProgressTarget::Local);
         if (c.file != nullptr)
@@ -215,7 +235,7 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
             GameObject* labelObject = Make(RewardDisplay::kClaimLabel);
             labelObject->get_transform()->set_parent(claim->get_transform());
             label = labelObject->AddComponent<TextMesh>();
-            label->set_text(Str("got {claim}!"));
+            label->set_text(Str(std::string("got ") + RewardDisplay::kPlaceholder + "!"));
         }
         GrubsaveReward::Store(3, 2);
         object->SetActive(true);
@@ -227,7 +247,7 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
         if (!withLabel)
             continue;
         EXPECT_TRUE(display->claimed);
-        EXPECT_EQ("got OK!", Utf8(label->get_text()));
+        EXPECT_EQ(std::string("got ") + RewardDisplay::kClaimedText + "!", Utf8(label->get_text()));
         for (int i = 0; i < 30 && IsAlive(object); ++i)
             RunGameFrame(0.1);
         EXPECT_FALSE(IsAlive(object)) << "gone when the animation ends";

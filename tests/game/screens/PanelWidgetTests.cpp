@@ -435,9 +435,11 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     walk(scene);
     EXPECT_EQ(std::vector<std::string>{LinkButtonGroup::kMenuObject}, holders);
 
+    // Each document is held by name: a range over a member of a temporary would dangle.
+    const JsonKit::Value resourceTable = read("managers/ResourceManager.json");
     std::map<std::string, std::string> resources;
     for (const JsonKit::Value& entry :
-         read("managers/ResourceManager.json").Find("objects")->items[0].Find("fields")->Find("m_Container")->items)
+         resourceTable.Find("objects")->items[0].Find("fields")->Find("m_Container")->items)
         resources[entry.Find("first")->text] = entry.Find("second")->text;
     std::map<std::string, const JsonKit::Value*> prefabs;
     std::vector<JsonKit::Value> files;
@@ -449,8 +451,9 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
             for (const JsonKit::Value& object : objects->items)
                 if (const JsonKit::Value* id = object.Find("id"))
                     prefabs[id->text] = &object;
+    const JsonKit::Value atlas = read("sprites/Interface.json");
     std::set<std::string> sprites;
-    for (const JsonKit::Value& sprite : read("sprites/Interface.json").Find("sprites")->items)
+    for (const JsonKit::Value& sprite : atlas.Find("sprites")->items)
         sprites.insert(sprite.Find("id")->text);
     for (const bool regionalSet : {false, true})
         for (const auto& [name, method] : LinkButtonGroup::ButtonsOf(regionalSet))

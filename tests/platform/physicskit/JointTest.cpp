@@ -1,4 +1,4 @@
-// Joints through the kit: break thresholds and their reports, hinge limits, motor and
+// Joints through the kit: break thresholds (also set before the constraint is made) and their reports, hinge limits, motor and
 // spring, distance springs and limits, D6 drives, joints that lose an actor, and the
 // solver iterations that keep a loaded structure from drifting; the scene world's joint list
 // against Bullet's own.
@@ -98,6 +98,52 @@ TEST(KitJoint, ABrokenJointKeptByTheHandlerStaysBroken)
     EXPECT_GT(recorder.breaks[0].force, 2.0f);
     EXPECT_EQ(joint->GetState(), JointState::Broken);
     EXPECT_EQ(world.scene->GetNbJoints(), 1u);
+}
+
+// Thresholds changed on a joint whose constraint is still to be made (a new joint, or one whose
+// body's mass frame moved after a step) are the ones its constraint carries into the step.
+TEST(KitJoint, ThresholdsSetBeforeTheConstraintIsMadeAreTheOnesItBreaksAt)
+{
+    struct Case
+    {
+        float made;
+        float set;
+        bool moveMassFrame;
+        bool breaks;
+    };
+    const Case cases[] = {{kMaxReal, 30.0f, false, true},
+                          {kMaxReal, 30.0f, true, true},
+                          {30.0f, kMaxReal, false, false},
+                          {30.0f, kMaxReal, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "made " << c.made << " set " << c.set << " moved " << c.moveMassFrame);
+        KitWorld world;
+        BreakRecorder recorder;
+        recorder.release = false;
+        world.scene->SetUserNotify(&recorder);
+        Actor* box = world.AddBox({0.0f, 5.0f, 0.0f});
+        D6Joint* joint = world.scene->CreateJoint(HangingFixedJoint(box, c.made));
+        ASSERT_NE(joint, nullptr);
+        if (c.moveMassFrame)
+        {
+            world.Step();
+            box->SetCMassOffsetLocalPose({{0.0f, 0.1f, 0.0f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, 0.0f)});
+        }
+        joint->SetBreakable(c.set, kMaxReal);
+        float force = 0.0f;
+        float torque = 0.0f;
+        joint->GetBreakable(force, torque);
+        EXPECT_EQ(force, c.set);
+        // About 60 N on the joint.
+        for (int i = 0; i < 20; ++i)
+        {
+            box->AddForce({0.0f, -50.0f, 0.0f});
+            world.Step();
+        }
+        EXPECT_EQ(recorder.breaks.size(), c.breaks ? 1u : 0u);
+        EXPECT_EQ(joint->GetState() == JointState::Simulating, !c.breaks);
+    }
 }
 
 // A box on a hinge about z at the world origin, its centre 1 m along +x.

@@ -281,7 +281,7 @@ void CachedURLProtocol::ConnectionDidFinishLoading(Foundation::URLConnection&)
     GetClient().DidFinishLoading();
     note("connectionDidFinishLoading", "CachedURLProtocol connectionDidFinishLoading: " + describe(GetRequest().url) +
                                            ", save toDisk: " + (m_ShouldCache ? "YES" : "NO"));
-    if (!m_ShouldCache || !m_Response)
+    if (!m_ShouldCache)
         return;
     const std::string path = cachePathForRequest(GetRequest());
     std::shared_ptr<Foundation::URLResponse> response = m_Response;

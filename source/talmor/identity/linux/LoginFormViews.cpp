@@ -201,7 +201,8 @@ SRegisterView1::SRegisterView1() : LoginScreen("SRegisterView1")
     formSetText(eulaLabel, "talmor_id_terms_of_service", "Terms of Service", loginfonts::kRegular);
     formSetText(privacyPolicyLabel, "talmor_id_privacy_policy", " Privacy Policy.", loginfonts::kRegular);
     formSetText(registerLabel, "talmor_id_sign_up_title", "REGISTER", loginfonts::kBold);
-    formSetText(screenNumberLabel, "talmor_id_screen_number_1", "1/2", loginfonts::kRegular);
+    // The page number is the interface file's own text, not a localised one.
+    screenNumberLabel->SetText("1/2");
     formSetTitle(continueButton, "talmor_id_continue", "CONTINUE", fontSizeOf("continueButton"));
     continueButton->SetAdjustsTitleToFitWidth(true);
     for (UIKit::Label* label : {screenNumberLabel, tosLabel, dobLabel, andLabel, eulaLabel, privacyPolicyLabel})
@@ -419,7 +420,7 @@ SRegisterView2::SRegisterView2() : LoginScreen("SRegisterView2")
     formSetText(maleGenderLabel, "talmor_id_male", "Male", loginfonts::kRegular);
     formSetText(femaleGenderLabel, "talmor_id_female", "Female", loginfonts::kRegular);
     formSetText(RegisterViewlabel, "talmor_id_sign_up_title", "REGISTER", loginfonts::kBold);
-    formSetText(screenNumberlabel, "talmor_id_screen_number_2", "2/2", loginfonts::kRegular);
+    screenNumberlabel->SetText("2/2");
     for (UIKit::Label* label : {screenNumberlabel, genderLabel, maleGenderLabel, femaleGenderLabel})
         label->SetFont(loginfonts::kRegular, fontSizeOf("label"));
     RegisterViewlabel->SetFont(loginfonts::kBold, fontSizeOf("RegisterViewlabel"));

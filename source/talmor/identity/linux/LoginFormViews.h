@@ -86,7 +86,6 @@ public:
     void handleEulaLabelTapGestureRecognizer();
     void handlePrivacyPolicyLabelTapGestureRecognizer();
     void handleTapGestureRecognizer(UIKit::Point location);
-    const std::vector<std::string>& monthNames() const { return m_monthArray; }
 
 private:
     void initPickerViews();

@@ -194,7 +194,7 @@ void QuillonLoginUIImplWrapper::showRegisterView1()
     wireButton(view->backButton, &QuillonLoginUIImplWrapper::topRightButtonAction, true);
     wireButton(view->questionButton, &QuillonLoginUIImplWrapper::topLeftButtonAction, true);
     wireButton(view->continueButton, &QuillonLoginUIImplWrapper::continueAction, true);
-    const auto& months = view->monthNames();
+    const std::vector<std::string> months = SUtils::monthArray();
     if (m_SelectedDay != 0)
         view->dayTextField->SetText("   " + std::to_string(m_SelectedDay));
     if (m_SelectedMonth >= 1 && m_SelectedMonth <= static_cast<int>(months.size()))
@@ -724,7 +724,7 @@ void QuillonLoginUIImplWrapper::registerViewdob()
         m_SelectedMonth = 0;
     else
     {
-        const auto& months = v->monthNames();
+        const std::vector<std::string> months = SUtils::monthArray();
         const auto it = std::find(months.begin(), months.end(), month);
         if (it != months.end())
             m_SelectedMonth = static_cast<int>(it - months.begin()) + 1;

@@ -56,6 +56,15 @@ String* Str(const char* text)
     return Managed::NewString(text);
 }
 
+// The placements' registry back to its state before the cloud services start.
+void ForgetPlacements()
+{
+    OnlineContentService::image = nullptr;
+    OnlineContentService::initialized = false;
+    OnlineContentService::lastShowResult = false;
+    OnlineContentService::placementStates = nullptr;
+}
+
 std::string s_Documents;
 std::string Documents()
 {
@@ -126,7 +135,7 @@ protected:
         GameProgress::store = XmlDataStore::New(Str((s_Documents + "/progress.xml").c_str()), true,
                                                 DataCipher::GetPassword(CipherPassword::Progress));
         CloudServices::Reset();
-        OnlineContentService::Reset();
+        ForgetPlacements();
         BeforeCloudServices();
         Make("cloud services")->AddComponent<CloudServices>();
     }
@@ -142,7 +151,7 @@ protected:
         ZozezEngine::Time::set_timeScale(1.0F);
         ForgetCheck();
         CloudServices::Reset();
-        OnlineContentService::Reset();
+        ForgetPlacements();
         SetDocumentsPathOverride("");
         SetCachesPathOverride("");
         GameProgress::store = nullptr;

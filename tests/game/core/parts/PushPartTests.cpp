@@ -1,7 +1,8 @@
 // Parts that push with real physics: the thruster fires one half-second push per activation,
 // at most one per 1.1 s, never when alone in its group, squeezing its height on its profile;
 // the propeller turns its group's power factor into force, speed limit and blade speed,
-// spins up and lifts its group, and a propeller of type 22 brakes above its limit.
+// spins up and lifts its group, a propeller of type 22 brakes above its limit, and a
+// backward push grows near the ground it closes on.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -273,8 +274,46 @@ TEST_F(PushPartTest, AFastPropellerBrakesAboveItsLimitAndThrustWeakens)
             EXPECT_GT(body->get_velocity().x, 4.0F);
         ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
     }
-    // Ground factor of a backward push: touching (distance 0) while closing at 2 or more.
-    EXPECT_FLOAT_EQ(5.0F, PropellerPart::GroundFactor(3.0F, true, 0.0F));
-    EXPECT_FLOAT_EQ(1.0F, PropellerPart::GroundFactor(3.0F, false, 0.0F));
+}
+
+// A backward push (offset 2) grows near the ground it closes on: with ground 0.75 units
+// behind the part's centre, at a closing speed of 3 (taken as 2), the push is
+// (1 - 0.75)^1.5 x (2 + 2) + 1 = 1.5 times the push in the open.
+TEST_F(PushPartTest, ABackwardPushGrowsNearTheGroundItClosesOn)
+{
+    auto slowed = [this](bool ground)
+    {
+        PropellerPart* propeller = Family<PropellerPart>(13, 2, {"blade"});
+        propeller->blade = propeller->get_transform()->GetChild(0);
+        propeller->directionOffset = 2; // pushes left, away from the ground on its right
+        propeller->forceFactor = 10.0F;
+        propeller->speedFactor = 100.0F;
+        propeller->power = 1.0F;
+        Contraption* built = MakeContraption("backward");
+        const Vector3 at(ground ? 40.0F : 80.0F, 30.0F, 0.0F);
+        built->get_transform()->set_position(at);
+        built->PlacePart(0, 0, propeller, false);
+        Contraption* run = Run(built);
+        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        ZozezEngine::Rigidbody* body = copy->get_Body();
+        body->set_useGravity(false);
+        body->set_drag(0.0F);
+        if (ground)
+        {
+            ZozezEngine::GameObject* wall = Make("ground");
+            wall->AddComponent<ZozezEngine::BoxCollider>();
+            wall->get_transform()->set_position(copy->get_transform()->get_position() + Vector3(1.25F, 0.0F, 0.0F));
+            wall->get_transform()->set_localScale(Vector3(1.0F, 4.0F, 4.0F));
+        }
+        copy->Activate();
+        body->set_velocity(Vector3(3.0F, 0.0F, 0.0F));
+        RunGameFrame(0.02);
+        const float lost = 3.0F - body->get_velocity().x;
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+        return lost;
+    };
+    const float open = slowed(false);
+    ASSERT_GT(open, 0.0F);
+    EXPECT_NEAR(1.5F, slowed(true) / open, 0.05F);
 }
 } // namespace PushPartTests

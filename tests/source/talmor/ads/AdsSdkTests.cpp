@@ -7,6 +7,7 @@
 
 #include "Basalt/source/lang/Event.h"
 #include "platform/objc/ObjectRuntime.h"
+#include "source/talmor/core/ContentCache.h"
 
 #include <gtest/gtest.h>
 
@@ -97,13 +98,14 @@ protected:
     }
     lang::Ptr<bml::ads::AdsSdkView> Load(const AdMap& ad)
     {
-        lang::Ptr<bml::ads::AdsSdkView> view(new bml::ads::AdsSdkView(&listener, nullptr));
+        lang::Ptr<bml::ads::AdsSdkView> view(new bml::ads::AdsSdkView(&listener, cache.get()));
         view->load(ad);
         return view;
     }
 
     std::vector<std::string> journal;
     Listener listener;
+    lang::Ptr<bml::ContentCache> cache{new bml::ContentCache("ads-sdk", 1 << 20)};
 };
 
 TEST_F(AdsSdkTest, SettingsBecomeTexts)

@@ -8,6 +8,7 @@
 
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ApplicationDelegate.h"
+#include "platform/uikit/ScreenPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,18 @@ TEST(AdsTextTest, QueryArgumentsAreSplitButNotDecoded)
     EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b?")));
     EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b")));
     EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::nullopt));
+}
+
+// The device is asked once: a tablet stays a tablet for the process.
+TEST(AdsTextTest, TheTabletIdiomIsAskedOnceAndKept)
+{
+    UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
+    const UIKit::DeviceTraits saved = traits;
+    traits.idiom = 1;
+    EXPECT_TRUE(bml::ads::AdsUtils::interfaceIdiomIsIpad());
+    traits.idiom = 0;
+    EXPECT_TRUE(bml::ads::AdsUtils::interfaceIdiomIsIpad());
+    traits = saved;
 }
 
 TEST(AdsTextTest, TextsBecomeFileAbsoluteOrRelativeUrls)

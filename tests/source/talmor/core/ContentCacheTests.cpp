@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -202,5 +203,36 @@ TEST_F(ContentCacheTest, DroppingTheCacheWaitsForItsQueuedDownloads)
     cache = nullptr;
     EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+// The touch that getPath queues is a job like the others: when it fails, the worker's own
+// handler reports it.
+TEST_F(ContentCacheTest, AFailedTouchIsReportedByTheWorker)
+{
+    const std::string url = server.Url("/banner.jpeg");
+    cache->fetch(url, "");
+    pumpUntilEvents(1);
+    std::atomic<bool> answer{false};
+    server.Route("/held.png", [&answer](const HttpTestRequest&, HttpTestResponse& r) {
+        while (!answer)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        r.SetText("held-bytes");
+    });
+    cache->fetch(server.Url("/held.png"), "");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (requestsTo("/held.png") == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(requestsTo("/held.png"), 1u);
+    // Queued behind the held transfer; by the time it runs the folder is a plain file.
+    ASSERT_FALSE(cache->getPath(url).empty());
+    std::filesystem::rename(root + "/ads", root + "/ads-moved");
+    std::ofstream(root + "/ads") << "not a folder";
+    LogRecords records;
+    lang::log::addListener(&records);
+    answer = true;
+    link = nullptr;
+    cache = nullptr;
+    lang::log::removeListener(&records);
+    EXPECT_TRUE(records.contains("Got exception: ")) << "the failed touch";
 }
 } // namespace

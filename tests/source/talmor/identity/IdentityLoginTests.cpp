@@ -252,11 +252,27 @@ TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)
     EXPECT_EQ(bodies[0].at("birthday"), "1990-7-4");
     EXPECT_EQ(bodies[0].at("gender"), "female");
     EXPECT_TRUE(outcomes.empty());
+    ui->handleButtonAction(bml::BottomRightButton);
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(identity->getUserProfile().getEmail(), "fresh@example.com");
+}
+
+// The thanks view closed instead of confirmed: a close like on any other view.
+TEST_F(IdentityLogin, ClosingTheThanksViewCancelsTheLogin)
+{
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    ui->handleRegister("", "", 4, 7, 1990, "");
+    ui->handleRegister("fresh@example.com", "password1", 4, 7, 1990, "female");
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
     ui->handleButtonAction(bml::TopRightButton);
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     PumpFor(50);
-    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"}) << "closing the thanks view completes the login";
-    EXPECT_EQ(identity->getUserProfile().getEmail(), "fresh@example.com");
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 1 User cancelled login"});
+    EXPECT_EQ(ScriptedLoginProvider::last(), "hide");
 }
 
 TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)

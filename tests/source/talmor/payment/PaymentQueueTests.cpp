@@ -134,6 +134,21 @@ TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
     EXPECT_EQ(listener.purchases.back().getStatus(), PURCHASE_FAILED);
 }
 
+// Outside startPurchase a failure without purchase id goes to the provider's first open
+// purchase of the product, also one the store already named.
+TEST_F(PaymentQueueTest, ALaterFailureWithoutPurchaseIdFailsTheOpenPurchaseOfItsProduct)
+{
+    const std::string id = queue->buy(provider.get(), Gold());
+    Started(0).setPurchaseId("store-1");
+    provider->Fail(Gold(), PURCHASE_FAILED);
+    EXPECT_EQ(Started(0).getStateId(), STATE_CLOSED);
+    Deliver();
+    ASSERT_FALSE(listener.purchases.empty());
+    for (const Purchase& purchase : listener.purchases)
+        EXPECT_EQ(purchase.getTransactionId(), id) << "no transaction of its own";
+    EXPECT_EQ(listener.purchases.back().getStatus(), PURCHASE_FAILED);
+}
+
 TEST_F(PaymentQueueTest, AResultTheStateCannotTakeIsLoggedAndChangesNothing)
 {
     queue->buy(provider.get(), Gold());

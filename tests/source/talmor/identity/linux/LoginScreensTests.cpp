@@ -6,9 +6,10 @@
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/identity/LoginProviders.h"
+#include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
-#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/source/talmor/identity/linux/LoginBubbles.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ TEST_F(LoginScreens, GuestIsUpgradedThroughTheScreens)
     open(0);
     bml::SRegisterView1* page = shown<bml::SRegisterView1>();
     page->dayTextField->SetText("   2");
-    page->monthTextField->SetText("   " + page->monthNames()[2]);
+    page->monthTextField->SetText("   " + SUtils::monthArray()[2]);
     page->yearTextField->SetText("   1980");
     page->continueButton->SendTap();
     ASSERT_EQ(current(), "SRegisterView2");

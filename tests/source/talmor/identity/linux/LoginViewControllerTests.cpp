@@ -2,6 +2,7 @@
 // send, the remembered birth date and gender, and the help pages.
 
 #include "platform/uikit/ScreenPresenter.h"
+#include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
 #include "tests/source/talmor/identity/linux/LoginBubbles.h"
 
@@ -63,14 +64,14 @@ TEST_F(LoginController, RegistrationSendsTheRememberedDateAndGender)
     provider->showView(bml::Register1);
     bml::SRegisterView1* page = shown<bml::SRegisterView1>();
     page->dayTextField->SetText("   9");
-    page->monthTextField->SetText("   " + page->monthNames()[10]);
+    page->monthTextField->SetText("   " + SUtils::monthArray()[10]);
     page->yearTextField->SetText("   2001");
     page->continueButton->SendTap();
     ASSERT_EQ(listener.calls, std::vector<std::string>{"register   9.11.2001 "});
 
     // Back on page 1 a month that matches no name keeps the one remembered.
     provider->showView(bml::Register1);
-    EXPECT_EQ(shown<bml::SRegisterView1>()->monthTextField->GetText(), "   " + page->monthNames()[10]);
+    EXPECT_EQ(shown<bml::SRegisterView1>()->monthTextField->GetText(), "   " + SUtils::monthArray()[10]);
     // Leaving by the question button reads the date, which the registration below reports.
     shown<bml::SRegisterView1>()->monthTextField->SetText("   Smarch");
     shown<bml::SRegisterView1>()->questionButton->SendTap();

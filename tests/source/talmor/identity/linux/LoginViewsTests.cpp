@@ -3,6 +3,7 @@
 
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/URLOpener.h"
+#include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginFormViews.h"
 #include "source/talmor/identity/linux/LoginMessageViews.h"
 #include "tests/source/talmor/identity/linux/LoginBubbles.h"
@@ -169,7 +170,7 @@ TEST_F(LoginViews, DatePickersFillTheFieldsAndReadThemBack)
 {
     bml::SRegisterView1 page;
     UIKit::PickerView* months = page.monthFieldPicker;
-    page.monthTextField->SetText("   " + page.monthNames()[2]);
+    page.monthTextField->SetText("   " + SUtils::monthArray()[2]);
     page.monthTextFieldpressed();
     EXPECT_FALSE(months->IsHidden());
     EXPECT_EQ(months->GetSelectedRow(), 2);
