@@ -1,8 +1,8 @@
 #include "source/talmor/ads/AdsPlatform.h"
 
+#include "Basalt/source/pf/Clock.h"
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/pf/DeviceInfo.h"
-#include "Basalt/source/lang/Thread.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Host.h"
 #include "platform/uikit/Screen.h"
@@ -66,9 +66,7 @@ void setSources(const Sources& sources)
 
 int64_t getMonotonicMillis()
 {
-    if (auto source = sourceOf(&Sources::monotonicMillis))
-        return source();
-    return static_cast<int64_t>(lang::monotonicTimeMillis());
+    return pf::monotonicMillis();
 }
 
 bool isAdvertisingTrackingEnabled()

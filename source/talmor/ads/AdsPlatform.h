@@ -1,7 +1,8 @@
 #pragma once
 // The device facts the ads module sends: advertising identifier and tracking flag, bundle
 // identifier, user agent, network type, screen size in pixels along the current interface
-// orientation, and pixel density; and the monotonic clock the service times its ads by.
+// orientation, and pixel density; and the monotonic clock the service times its ads by (the
+// device's, pf/Clock.h).
 // On Linux the advertising identifier is absent and tracking counts as limited; the
 // network type comes from the default route ("none" without one). Screen functions on the
 // main thread; the rest on any thread.
@@ -28,7 +29,7 @@ int getScreenWidthPixels();
 int getScreenHeightPixels();
 int getPixelDensity();
 
-// Milliseconds of the system's monotonic clock.
+// Milliseconds of the device's monotonic clock.
 int64_t getMonotonicMillis();
 
 // Where these answers come from; an empty function keeps the system's answer. The
@@ -40,7 +41,6 @@ struct Sources
     std::function<std::string()> userAgent;
     std::function<std::string()> advertisingIdentifier;
     std::function<bool()> advertisingTrackingEnabled;
-    std::function<int64_t()> monotonicMillis;
 };
 void setSources(const Sources& sources);
 

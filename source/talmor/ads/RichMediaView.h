@@ -32,8 +32,6 @@ public:
     void unload() override;
     bool isLoading() override { return m_Loading; }
 
-    WebView* getWebView() const { return m_WebView.get(); }
-
 private:
     void onWebViewPageLoaded(WebView* view, bool success) override;
     void onWebViewLinkClicked(WebView* view, const std::string& url) override;

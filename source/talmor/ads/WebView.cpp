@@ -78,11 +78,6 @@ WebView::WebView() : m_Impl(new Impl(this)) {}
 
 WebView::~WebView() = default;
 
-WebViewController& WebView::getController()
-{
-    return *m_Impl->controller;
-}
-
 void WebView::setListener(Listener* listener)
 {
     if (listener == nullptr)

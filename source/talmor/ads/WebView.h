@@ -14,8 +14,6 @@ namespace bml
 namespace ads
 {
 
-class WebViewController;
-
 class WebView : public lang::Object
 {
 public:
@@ -49,8 +47,6 @@ public:
     void loadHTML(const std::string& html);
     void present();
     void dismiss(bool animated);
-
-    WebViewController& getController();
 
     class Impl;
 

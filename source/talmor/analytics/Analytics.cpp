@@ -1,6 +1,7 @@
 #include "source/talmor/analytics/Analytics.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/pf/Clock.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/analytics/EventDispatcher.h"
 #include "source/talmor/analytics/SessionManager.h"
@@ -66,7 +67,7 @@ public:
         persistSessionId();
         Analytics::log("App Goes Background");
         stop();
-        backgroundDeadline = analytics::defaultClock()->monotonicMillis() + kSessionGapMs;
+        backgroundDeadline = pf::monotonicMillis() + kSessionGapMs;
         backgrounded = true;
     }
 
@@ -76,7 +77,7 @@ public:
             return;
         start();
         Analytics::log("App Comes Foreground");
-        if (analytics::defaultClock()->monotonicMillis() < backgroundDeadline)
+        if (pf::monotonicMillis() < backgroundDeadline)
             return;
         backgrounded = false;
         startNewSession();

@@ -2,6 +2,7 @@
 
 #include "Basalt/source/io/AppDataInputStream.h"
 #include "Basalt/source/io/AppDataOutputStream.h"
+#include "Basalt/source/pf/Clock.h"
 #include "Basalt/source/util/SHA1.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
@@ -12,8 +13,6 @@
 #include "source/talmor/core/UserProfile.h"
 
 #include <cstdlib>
-#include <mutex>
-#include <ctime>
 
 #define ZZ_ANALYTICS_LOG(level, ...)                                                                                 \
     lang::log::log(logfile::kTag, "source/talmor/analytics/EventDispatcher", __func__, __LINE__, level, __VA_ARGS__)
@@ -80,51 +79,6 @@ Credential currentCredential(IdentityBase* identity)
 
 } // namespace
 
-namespace
-{
-
-std::mutex& defaultClockMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<DispatcherClock>& defaultClockSlot()
-{
-    static std::shared_ptr<DispatcherClock> clock = std::make_shared<DispatcherClock>();
-    return clock;
-}
-
-} // namespace
-
-void setDefaultClock(std::shared_ptr<DispatcherClock> clock)
-{
-    std::lock_guard<std::mutex> lock(defaultClockMutex());
-    defaultClockSlot() = clock ? std::move(clock) : std::make_shared<DispatcherClock>();
-}
-
-std::shared_ptr<DispatcherClock> defaultClock()
-{
-    std::lock_guard<std::mutex> lock(defaultClockMutex());
-    return defaultClockSlot();
-}
-
-int64_t DispatcherClock::monotonicMillis()
-{
-    return static_cast<int64_t>(lang::monotonicTimeMillis());
-}
-
-int64_t DispatcherClock::wallSeconds()
-{
-    return static_cast<int64_t>(std::time(nullptr));
-}
-
-void DispatcherClock::wait(lang::Signal& wakeUp, int32_t milliseconds)
-{
-    wakeUp.wait(static_cast<uint32_t>(milliseconds > 0 ? milliseconds : 0));
-}
-
-
 EventDispatcher::EventDispatcher(IdentityBase* identity, EventQueue* queue, int32_t intervalMs,
                                  uint32_t maxStoredBytes)
     : m_Identity(identity), m_Queue(queue), m_MaxStoredBytes(maxStoredBytes), m_CurrentWait(intervalMs),
@@ -149,7 +103,7 @@ EventDispatcher::~EventDispatcher()
 void EventDispatcher::start()
 {
     m_Active = true;
-    m_FastWaitDeadline = defaultClock()->monotonicMillis() + kFastPeriodMs;
+    m_FastWaitDeadline = pf::monotonicMillis() + kFastPeriodMs;
     if (m_FirstStart && m_CurrentWait > kFirstWaitMs)
     {
         m_FirstStart = false;
@@ -179,12 +133,12 @@ void EventDispatcher::waitAndProcessPendingEvents()
     while (m_Running)
     {
         int32_t wait = m_CurrentWait;
-        if (defaultClock()->monotonicMillis() >= m_FastWaitDeadline)
+        if (pf::monotonicMillis() >= m_FastWaitDeadline)
         {
             wait = m_UploadInterval;
             m_CurrentWait = m_UploadInterval;
         }
-        defaultClock()->wait(m_WakeUp, wait);
+        pf::waitForSignal(m_WakeUp, wait);
         m_WakeUp.reset();
         if (m_Active)
         {
@@ -321,7 +275,7 @@ void EventDispatcher::determineClockOffset()
         const int64_t server = m_Identity != nullptr ? ServerTimeRequest(m_Identity).fetch() : 0;
         if (server <= 0)
             return;
-        const int64_t difference = server - defaultClock()->wallSeconds();
+        const int64_t difference = server - pf::wallClockSeconds();
         m_ClockOffset = std::llabs(difference) <= kClockOffsetToleranceSeconds ? 0 : static_cast<int32_t>(difference);
         m_ClockOffsetKnown = true;
     }

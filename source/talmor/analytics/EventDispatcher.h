@@ -16,8 +16,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace bml
@@ -28,23 +26,6 @@ class IdentityBase;
 namespace analytics
 {
 
-// Time as the dispatcher and the analytics service see it; tests put in a clock they advance.
-class DispatcherClock
-{
-public:
-    virtual ~DispatcherClock() = default;
-    virtual int64_t monotonicMillis();
-    // The device's wall clock in seconds since 1970.
-    virtual int64_t wallSeconds();
-    // Returns when the signal is set or the milliseconds have passed.
-    virtual void wait(lang::Signal& wakeUp, int32_t milliseconds);
-};
-
-// The clock that dispatchers made without one of their own and the analytics service's
-// session timing read. Tests put one they advance in its place; null restores the system's.
-void setDefaultClock(std::shared_ptr<DispatcherClock> clock);
-std::shared_ptr<DispatcherClock> defaultClock();
-
 class EventDispatcher : public lang::Object, public EventQueueListener
 {
 public:
@@ -53,7 +34,6 @@ public:
     static constexpr int64_t kClockOffsetToleranceSeconds = 3600;
 
     // The identity and queue are not owned and must outlive the dispatcher.
-    // Time comes from defaultClock().
     EventDispatcher(IdentityBase* identity, EventQueue* queue, int32_t intervalMs, uint32_t maxStoredBytes);
     ~EventDispatcher() override;
 

@@ -143,17 +143,34 @@ protected:
     {
         RunMainLoopFrames(app, seconds);
     }
-    lang::Ptr<bml::ads::RichMediaView> Load(const AdMap& ad, int x = 0, int y = 0, int w = 0, int h = 0)
+    lang::Ptr<bml::ads::RichMediaView> Load(const AdMap& ad, int x = 0, int y = 0, int w = 0, int h = 0,
+                                            float scale = 1.0f)
     {
-        lang::Ptr<bml::ads::RichMediaView> view(new bml::ads::RichMediaView(&listener, x, y, w, h, 1.0f));
+        lang::Ptr<bml::ads::RichMediaView> view(new bml::ads::RichMediaView(&listener, x, y, w, h, scale));
         view->load(ad);
         Spin();
         return view;
     }
-    static WebViewController& Controller(bml::ads::RichMediaView& view) { return view.getWebView()->getController(); }
-    static ScriptedWebPage& PageOf(WebViewController& controller)
+    // The ad web view as the stand-in engine's newest page sits in it: its own view holds
+    // the page's web view and, while there is one, the close button.
+    struct AdWebView
     {
-        return *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
+        ScriptedWebPage* page;
+        ScriptedWebPage& Scripted() const { return *page; }
+        const UIKit::WebView& PageView() const { return page->View(); }
+        UIKit::View& AdView() const { return *page->View().GetSuperview(); }
+        UIKit::WebButton* CloseButton() const
+        {
+            for (UIKit::View* child : AdView().GetSubviews())
+                if (auto* button = dynamic_cast<UIKit::WebButton*>(child))
+                    return button;
+            return nullptr;
+        }
+    };
+    AdWebView NewestAd()
+    {
+        EXPECT_FALSE(engine->pages.empty());
+        return AdWebView{engine->pages.empty() ? nullptr : engine->pages.back()};
     }
     // Runs the texts native code evaluated in the page, in order, in the script engine.
     static void Replay(Page& page, const std::vector<std::string>& texts)
@@ -162,11 +179,11 @@ protected:
             page.Run(text);
     }
     // The MRAID state the page's script holds after all native code told it since it loaded.
-    static std::string HeardState(WebViewController& controller)
+    static std::string HeardState(const AdWebView& ad)
     {
         Page page;
         page.Run(bml::ads::mraidPageScript());
-        Replay(page, PageOf(controller).Evaluated());
+        Replay(page, ad.Scripted().Evaluated());
         return page.Run("mraid.getState()");
     }
 
@@ -185,7 +202,8 @@ TEST_F(AdWebViewTest, AnImageInterstitialIsAnEscapedLinkCentredOnThePage)
                       {"contentType", "image"},
                       {"content", "https://img.example/a.png\" onerror=\"alert(1)"},
                       {"link", "https://land.example/?a=1&b=\"><script>steal()</script>"}});
-    const std::string html = Controller(*view).webView().GetHTML();
+    const AdWebView ad = NewestAd();
+    const std::string html = ad.PageView().GetHTML();
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_EQ(html.find("\" onerror"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"https://land.example/?a=1&amp;b=&quot;&gt;&lt;script&gt;steal()&lt;/script&gt;\" "
@@ -196,8 +214,8 @@ TEST_F(AdWebViewTest, AnImageInterstitialIsAnEscapedLinkCentredOnThePage)
 
     ASSERT_TRUE(view->show());
     EXPECT_FALSE(view->show());
-    EXPECT_EQ(Controller(*view).view().GetBackgroundColor(), UIKit::Color::Black());
-    EXPECT_NE(Controller(*view).closeButton(), nullptr); // closable, no minimum view time
+    EXPECT_EQ(ad.AdView().GetBackgroundColor(), UIKit::Color::Black());
+    EXPECT_NE(ad.CloseButton(), nullptr); // closable, no minimum view time
     EXPECT_TRUE(view->hide());
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "state0"}));
 }
@@ -245,17 +263,18 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
                       {"adDisplayTimes", "2"},
                       {"track", "true"}});
     ASSERT_EQ(listener.events, std::vector<std::string>({"state3"}));
+    const AdWebView ad = NewestAd();
     for (int show = 1; show <= 2; ++show)
     {
         ASSERT_TRUE(view->show()) << show;
         EXPECT_FALSE(view->hide());
-        ASSERT_NE(Controller(*view).closeButton(), nullptr);
-        EXPECT_EQ(Controller(*view).closeButton()->GetImage(false), bml::ads::AdsUtils::pathToImage("ads_close"));
-        EXPECT_EQ(Controller(*view).closeButton()->GetImage(true), bml::ads::AdsUtils::pathToImage("ads_close_down"));
-        Controller(*view).closeButton()->SendAction();
+        ASSERT_NE(ad.CloseButton(), nullptr);
+        EXPECT_EQ(ad.CloseButton()->GetImage(false), bml::ads::AdsUtils::pathToImage("ads_close"));
+        EXPECT_EQ(ad.CloseButton()->GetImage(true), bml::ads::AdsUtils::pathToImage("ads_close_down"));
+        ad.CloseButton()->SendAction();
     }
-    // The second hidden report came after the view unloaded itself.
-    EXPECT_EQ(view->getWebView(), nullptr);
+    // The second hidden report came after the view unloaded itself: its web view and page are gone.
+    EXPECT_TRUE(engine->pages.empty());
     EXPECT_FALSE(view->show());
     EXPECT_EQ(listener.events, std::vector<std::string>(
                                    {"state3", "state1", "impression:", "state0", "state1", "impression:", "state0"}));
@@ -263,46 +282,55 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
 
 TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
 {
-    auto view = Load({{"type", "ad"},
-                      {"adType", "interstitial"},
-                      {"contentType", "rich-media"},
-                      {"content", "https://ads.example/rich"},
-                      {"uiProperties", R"({"minViewTimeSeconds":5,"autoHideSeconds":10})"}});
+    const AdMap ad{{"type", "ad"},
+                   {"adType", "interstitial"},
+                   {"contentType", "rich-media"},
+                   {"content", "https://ads.example/rich"},
+                   {"uiProperties", R"({"minViewTimeSeconds":5,"autoHideSeconds":10})"}};
+    auto view = Load(ad);
     ASSERT_TRUE(view->show());
-    WebViewController& controller = Controller(*view);
-    EXPECT_EQ(controller.closeButton(), nullptr);
+    const AdWebView web = NewestAd();
+    EXPECT_EQ(web.CloseButton(), nullptr);
     lang::event::process(4.0f);
-    EXPECT_EQ(controller.closeButton(), nullptr);
+    EXPECT_EQ(web.CloseButton(), nullptr);
     lang::event::process(1.0f);
-    ASSERT_NE(controller.closeButton(), nullptr);
+    ASSERT_NE(web.CloseButton(), nullptr);
     // The late button fades in over 0.1 s.
-    EXPECT_FLOAT_EQ(controller.closeButton()->GetAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(web.CloseButton()->GetAlpha(), 0.0f);
     Play(0.05);
-    EXPECT_GT(controller.closeButton()->GetAlpha(), 0.0f);
-    EXPECT_LT(controller.closeButton()->GetAlpha(), 1.0f);
+    EXPECT_GT(web.CloseButton()->GetAlpha(), 0.0f);
+    EXPECT_LT(web.CloseButton()->GetAlpha(), 1.0f);
     Play(0.06);
-    EXPECT_FLOAT_EQ(controller.closeButton()->GetAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(web.CloseButton()->GetAlpha(), 1.0f);
     lang::event::process(5.0f);
     EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
 
     // A tap on the page stops the auto-hide.
     ASSERT_TRUE(view->show());
-    UIKit::Tap(controller.view(), UIKit::Point{100.0f, 100.0f});
+    UIKit::Tap(web.AdView(), UIKit::Point{100.0f, 100.0f});
     lang::event::process(20.0f);
     EXPECT_TRUE(view->isShown());
 
-    // Settings read up to a value of the wrong type stay; the rest are back at none: the next
-    // showing has its close button at once and no auto-hide.
-    ASSERT_NE(controller.closeButton(), nullptr);
-    controller.closeButton()->SendAction();
+    // The next ad in the same web view: settings read up to a value of the wrong type stay;
+    // the rest are back at none, so the showing has its close button at once and no auto-hide.
+    ASSERT_NE(web.CloseButton(), nullptr);
+    web.CloseButton()->SendAction();
     Play(1.0);
     ASSERT_FALSE(view->isShown());
-    controller.setUIProperties(R"({"animation":"fade-in","minViewTimeSeconds":"soon","autoHideSeconds":3})");
-    EXPECT_EQ(controller.animation(), bml::ads::WebAnimation::FadeIn);
+    const char* const badlyTyped = R"({"animation":"fade-in","minViewTimeSeconds":"soon","autoHideSeconds":3})";
+    AdMap next = ad;
+    next["uiProperties"] = badlyTyped;
+    view->load(next);
+    Spin();
+    ASSERT_EQ(engine->pages.size(), 1u);
     ASSERT_TRUE(view->show());
-    EXPECT_NE(controller.closeButton(), nullptr);
+    EXPECT_NE(web.CloseButton(), nullptr);
     lang::event::process(4.0f);
     EXPECT_TRUE(view->isShown());
+    // The animation came before the bad value (a full-screen view shows it nowhere).
+    WebViewController own;
+    own.setUIProperties(badlyTyped);
+    EXPECT_EQ(own.animation(), bml::ads::WebAnimation::FadeIn);
 }
 
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
@@ -419,24 +447,26 @@ TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
 TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
 {
     const std::string markup = "<script src=\"mraid.js\"></script><div>creative</div>";
-    auto view = Load({{"type", "ad"},
-                      {"adType", "banner"},
-                      {"contentType", "inline-rich-media"},
-                      {"content", markup},
-                      {"richMediaStandard", "mraid"},
-                      {"linkEmbeddable", "true"}},
-                     20, 40, 320, 50);
-    WebViewController& controller = Controller(*view);
-    ScriptedWebPage& scripted = PageOf(controller);
-    EXPECT_EQ(HeardState(controller), "default");
+    const AdMap banner{{"type", "ad"},
+                       {"adType", "banner"},
+                       {"contentType", "inline-rich-media"},
+                       {"content", markup},
+                       {"richMediaStandard", "mraid"},
+                       {"linkEmbeddable", "true"}};
+    {
+        // The page's scale applies to the web view about its centre (screen scale 1).
+        auto scaled = Load(banner, 20, 40, 320, 50, 2.0f);
+        EXPECT_EQ(NewestAd().PageView().GetTransformScale(), (UIKit::Point{2, 2}));
+        EXPECT_EQ(NewestAd().PageView().GetFrame(), (UIKit::Rect{{-160, -25}, {640, 100}}));
+    }
+    listener.events.clear();
+    auto view = Load(banner, 20, 40, 320, 50);
+    const AdWebView web = NewestAd();
+    ScriptedWebPage& scripted = web.Scripted();
+    EXPECT_EQ(HeardState(web), "default");
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3"}));
-    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
-
-    // The page's scale applies to the web view about its centre (screen scale 1).
-    controller.setScale(2.0f);
-    EXPECT_EQ(controller.webView().GetTransformScale(), (UIKit::Point{2, 2}));
-    EXPECT_EQ(controller.webView().GetFrame(), (UIKit::Rect{{-160, -25}, {640, 100}}));
-    controller.setScale(1.0f);
+    EXPECT_EQ(web.AdView().GetBackgroundColor(), UIKit::Color::Clear());
+    EXPECT_EQ(web.PageView().GetTransformScale(), (UIKit::Point{1, 1}));
 
     // The page: the script, the ad's listeners, then everything native code sent.
     Page page;
@@ -455,9 +485,9 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     const std::string request = page.Run("document.requests[document.requests.length - 1]");
     EXPECT_EQ(request, "js-call:expand?url=&width=480&height=320&useCustomClose=false");
     EXPECT_FALSE(scripted.CallNativeFunction(request.substr(8)));
-    EXPECT_EQ(HeardState(controller), "expanded");
-    EXPECT_NE(controller.closeButton(), nullptr);
-    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Black().WithAlpha(0.5f));
+    EXPECT_EQ(HeardState(web), "expanded");
+    EXPECT_NE(web.CloseButton(), nullptr);
+    EXPECT_EQ(web.AdView().GetBackgroundColor(), UIKit::Color::Black().WithAlpha(0.5f));
     Replay(page, std::vector<std::string>(scripted.Evaluated().begin() + static_cast<long>(sent),
                                           scripted.Evaluated().end()));
     EXPECT_EQ(page.Run("mraid.getState() + ' ' + heard.join('|') + ' ' + mraid.isViewable()"),
@@ -471,9 +501,9 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     scripted.CallNativeFunction("open?url=");
 
     // The close button collapses the expanded banner, which the view then hides.
-    controller.closeButton()->SendAction();
-    EXPECT_EQ(HeardState(controller), "default");
-    EXPECT_EQ(controller.view().GetBackgroundColor(), UIKit::Color::Clear());
+    web.CloseButton()->SendAction();
+    EXPECT_EQ(HeardState(web), "default");
+    EXPECT_EQ(web.AdView().GetBackgroundColor(), UIKit::Color::Clear());
     Play(0.75); // the banner slides out of sight first
     EXPECT_EQ(listener.events,
               std::vector<std::string>({"state3", "resize320x50", "state1", "state2",
@@ -485,12 +515,12 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
                 {"contentType", "inline-rich-media"},
                 {"content", markup},
                 {"richMediaStandard", "mraid"}});
-    EXPECT_EQ(HeardState(controller), "loading");
+    EXPECT_EQ(HeardState(web), "loading");
     Spin();
     Page again;
     again.Run(bml::ads::mraidPageScript());
     again.Run("mraid.addEventListener('ready', record('ready'));");
-    Replay(again, PageOf(controller).Evaluated());
+    Replay(again, web.Scripted().Evaluated());
     EXPECT_EQ(again.Run("mraid.getState() + ' ' + heard.join('|')"), "default ready()");
 }
 
@@ -502,28 +532,28 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
                       {"content", "https://ads.example/rich"},
                       {"richMediaStandard", "mraid"}},
                      0, 0, 320, 50);
-    WebViewController& controller = Controller(*view);
+    const AdWebView web = NewestAd();
     ASSERT_TRUE(view->show());
-    ScriptedWebPage& scripted = PageOf(controller);
+    ScriptedWebPage& scripted = web.Scripted();
     scripted.CallNativeFunction("resize?width=5000&height=100&offsetX=0&offsetY=0&customClosePosition=bottom-left"
                                 "&allowOffscreen=false");
-    EXPECT_EQ(HeardState(controller), "resized");
-    EXPECT_EQ(controller.view().GetFrame().size.width, 480.0f);
-    EXPECT_EQ(controller.view().GetFrame().origin.x, 0.0f);
-    ASSERT_NE(controller.closeButton(), nullptr);
-    EXPECT_EQ(controller.closeButton()->GetFrame().origin.y, 50.0f);
+    EXPECT_EQ(HeardState(web), "resized");
+    EXPECT_EQ(web.AdView().GetFrame().size.width, 480.0f);
+    EXPECT_EQ(web.AdView().GetFrame().origin.x, 0.0f);
+    ASSERT_NE(web.CloseButton(), nullptr);
+    EXPECT_EQ(web.CloseButton()->GetFrame().origin.y, 50.0f);
     // The page draws its own close control; the button only takes the tap.
-    EXPECT_EQ(controller.closeButton()->GetImage(false), "");
-    EXPECT_EQ(controller.closeButton()->GetImage(true), "");
+    EXPECT_EQ(web.CloseButton()->GetImage(false), "");
+    EXPECT_EQ(web.CloseButton()->GetImage(true), "");
 
     // An interstitial never expands; close from "resized" hides the ad.
     scripted.CallNativeFunction("close");
-    EXPECT_EQ(HeardState(controller), "hidden");
+    EXPECT_EQ(HeardState(web), "hidden");
     EXPECT_TRUE(view->isShown()); // on its way out
     Play(0.75);
     EXPECT_FALSE(view->isShown());
     scripted.CallNativeFunction("expand");
-    EXPECT_EQ(HeardState(controller), "hidden");
+    EXPECT_EQ(HeardState(web), "hidden");
 }
 
 TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
@@ -541,7 +571,7 @@ TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
                       {"richMediaStandard", "mraid"}},
                      0, 0, 320, 50);
     ASSERT_TRUE(view->show());
-    PageOf(Controller(*view)).CallNativeFunction("playVideo?url=https://media.example/own.mp4");
+    NewestAd().Scripted().CallNativeFunction("playVideo?url=https://media.example/own.mp4");
     ASSERT_EQ(playback->players.size(), 1u);
     playback->players[0]->BecomeReady(clip);
     EXPECT_EQ(playback->players[0]->rate, 1.0f); // playing, full screen, with no listener
@@ -555,14 +585,13 @@ TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
 
 TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
 {
-    auto view = Load({{"type", "ad"},
-                      {"adType", "banner"},
-                      {"contentType", "rich-media"},
-                      {"content", "https://ads.example/rich"},
-                      {"richMediaStandard", "talmor"}},
-                     0, 0, 320, 50);
-    WebViewController& controller = Controller(*view);
-    ScriptedWebPage& scripted = PageOf(controller);
+    AdMap ad{{"type", "ad"},
+             {"adType", "banner"},
+             {"contentType", "rich-media"},
+             {"content", "https://ads.example/rich"},
+             {"richMediaStandard", "talmor"}};
+    auto view = Load(ad, 0, 0, 320, 50);
+    ScriptedWebPage& scripted = NewestAd().Scripted();
     ASSERT_TRUE(view->show());
     listener.events.clear();
 
@@ -580,9 +609,15 @@ TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
     EXPECT_TRUE(scripted.SubmitForm("https://land.example/form"));
     EXPECT_EQ(listener.events, std::vector<std::string>({"click:a b", "impression:i1", "open:https://land.example/2"}));
 
-    // With no bridge the same track request is an ordinary navigation.
-    controller.setRichMediaStandard("html");
+    // With no bridge (the next ad in the same web view) the same track request is an
+    // ordinary navigation.
+    ad["richMediaStandard"] = "html";
+    view->load(ad);
+    Spin();
+    ASSERT_EQ(engine->pages.size(), 1u);
+    listener.events.clear();
     EXPECT_TRUE(scripted.CallNativeFunction("track?type=click&id=a b"));
+    EXPECT_EQ(listener.events, std::vector<std::string>());
 }
 
 TEST(MraidPageScriptTest, PropertiesStatesAndListeners)

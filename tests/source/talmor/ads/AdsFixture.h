@@ -10,6 +10,7 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/pf/Clock.h"
 #include "platform/uikit/URLOpener.h"
 #include "tests/source/talmor/ads/AdsIdentity.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
@@ -57,8 +58,10 @@ protected:
         sources.bundleIdentifier = [] { return std::string("com.example.game"); };
         sources.networkType = [] { return std::string("wifi"); };
         sources.userAgent = [] { return std::string("TestAgent/1.0"); };
-        sources.monotonicMillis = [this] { return nowMillis.load(); };
         bml::ads::platform::setSources(sources);
+        pf::ClockSources clock;
+        clock.monotonicMillis = [this] { return nowMillis.load(); };
+        pf::setClockSources(clock);
         opener = std::make_shared<ScriptedURLOpener>();
         // The system could open all of these; ads may hand it web addresses only.
         opener->schemes = {"http", "https", "myapp", "tel", "file"};
@@ -83,6 +86,7 @@ protected:
         ads.reset();
         UIKit::InstallURLOpener(previousOpener);
         bml::ads::platform::setSources({});
+        pf::setClockSources({});
         identity.reset();
         stand.reset();
         io::setCachePath(savedCache);

@@ -2,33 +2,49 @@
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/pf/Clock.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
-int64_t FakeDispatcherClock::monotonicMillis()
+void ScriptedClock::Install()
+{
+    // The sources hold the clock, so a worker still reading it outlives the fixture's pointer.
+    auto self = shared_from_this();
+    pf::setClockSources({[self] { return self->MonotonicMillis(); }, [self] { return self->WallSeconds(); },
+                         [self](lang::Signal& signal, int32_t milliseconds)
+                         { return self->Wait(signal, milliseconds); }});
+}
+
+void ScriptedClock::Uninstall()
+{
+    pf::setClockSources({});
+}
+
+int64_t ScriptedClock::MonotonicMillis()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Now;
 }
 
-int64_t FakeDispatcherClock::wallSeconds()
+int64_t ScriptedClock::WallSeconds()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Wall != 0 ? m_Wall : bml::analytics::DispatcherClock::wallSeconds();
+    return m_Wall != 0 ? m_Wall : static_cast<int64_t>(std::time(nullptr));
 }
 
-void FakeDispatcherClock::SetWallSeconds(int64_t seconds)
+void ScriptedClock::SetWallSeconds(int64_t seconds)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Wall = seconds;
 }
 
-void FakeDispatcherClock::wait(lang::Signal& wakeUp, int32_t milliseconds)
+bool ScriptedClock::Wait(lang::Signal& wakeUp, int32_t milliseconds)
 {
     int64_t deadline = 0;
     {
@@ -43,35 +59,35 @@ void FakeDispatcherClock::wait(lang::Signal& wakeUp, int32_t milliseconds)
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             if (m_Now >= deadline)
-                break;
+                return false;
             held = m_Held;
         }
         if (held)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         else if (wakeUp.wait(2))
-            break;
+            return true;
     }
 }
 
-void FakeDispatcherClock::HoldWakeUps(bool held)
+void ScriptedClock::HoldWakeUps(bool held)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Held = held;
 }
 
-void FakeDispatcherClock::Advance(int64_t milliseconds)
+void ScriptedClock::Advance(int64_t milliseconds)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Now += milliseconds;
 }
 
-bool FakeDispatcherClock::WaitForWaits(size_t count, int timeoutMs)
+bool ScriptedClock::WaitForWaits(size_t count, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     return m_Changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_Waits.size() >= count; });
 }
 
-std::vector<int32_t> FakeDispatcherClock::Waits()
+std::vector<int32_t> ScriptedClock::Waits()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Waits;
@@ -82,15 +98,15 @@ void AnalyticsStandInTest::SetUp()
     CloudStandInTest::SetUp();
     device = MakeDevice();
     collector = std::make_unique<CollectorTestService>(*service);
-    clock = std::make_shared<FakeDispatcherClock>();
-    bml::analytics::setDefaultClock(clock);
+    clock = std::make_shared<ScriptedClock>();
+    clock->Install();
 }
 
 void AnalyticsStandInTest::TearDown()
 {
     device = nullptr;
     collector.reset();
-    bml::analytics::setDefaultClock(nullptr);
+    ScriptedClock::Uninstall();
     CloudStandInTest::TearDown();
 }
 

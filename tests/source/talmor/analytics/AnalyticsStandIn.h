@@ -1,6 +1,6 @@
 #pragma once
-// Fixture for the analytics tests against the cloud stand-in: a clock the test
-// advances (the default analytics clock while a test runs), the collector, and readers of
+// Fixture for the analytics tests against the cloud stand-in: the device's clocks scripted
+// by the test (pf::setClockSources while a test runs), the collector, and readers of
 // "bml_analog.pb".
 
 #include "Basalt/source/lang/Signal.h"
@@ -14,14 +14,18 @@
 #include <string>
 #include <vector>
 
-// Monotonic time stands still until Advance; waits end at their fake deadline or when the
-// signal is set. The wall clock is the real one until SetWallSeconds pins it.
-class FakeDispatcherClock : public bml::analytics::DispatcherClock
+// Monotonic time stands still until Advance; waits end at their scripted deadline or when
+// the signal is set. The wall clock is the real one until SetWallSeconds pins it.
+class ScriptedClock : public std::enable_shared_from_this<ScriptedClock>
 {
 public:
-    int64_t monotonicMillis() override;
-    int64_t wallSeconds() override;
-    void wait(lang::Signal& wakeUp, int32_t milliseconds) override;
+    // Makes this the device's clock until Uninstall.
+    void Install();
+    static void Uninstall();
+
+    int64_t MonotonicMillis();
+    int64_t WallSeconds();
+    bool Wait(lang::Signal& wakeUp, int32_t milliseconds);
 
     void SetWallSeconds(int64_t seconds);
     void Advance(int64_t milliseconds);
@@ -58,5 +62,5 @@ protected:
 
     lang::Ptr<bml::TalmorDeviceIdentity> device;
     std::unique_ptr<CollectorTestService> collector;
-    std::shared_ptr<FakeDispatcherClock> clock;
+    std::shared_ptr<ScriptedClock> clock;
 };
