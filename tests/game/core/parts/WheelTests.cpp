@@ -65,6 +65,23 @@ protected:
     {
         return car->FindPartAt(x, 0)->get_gameObject()->GetComponent<W>();
     }
+
+    // A running car of powered wheels with a switch in their group, one frame after the run
+    // starts: the car, its first wheel and the switch.
+    struct PoweredCar
+    {
+        Contraption* car;
+        PoweredWheelPart* wheel;
+        SwitchPart* flip;
+    };
+    PoweredCar RunPoweredCar(float height)
+    {
+        Contraption* built = Car<PoweredWheelPart>(Vector3(0.0F, height, 0.0F), true);
+        built->PlacePart(2, 2, Family<SwitchPart>(37, 2, {"on", "off"}), false);
+        Contraption* car = Run(built);
+        Frames(1, 0.02);
+        return {car, WheelAt<PoweredWheelPart>(car, 0), At<SwitchPart>(car, 2, 2)};
+    }
 };
 
 TEST_F(WheelTest, AFreeWheelRollsDownTurningItsVisualWithItsLoopFollowingTheSpeed)
@@ -244,12 +261,7 @@ TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpee
 // shown speed decays with the motor off and is the top speed, signed by the switch, with it on.
 TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
 {
-    Contraption* built = Car<PoweredWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true);
-    built->PlacePart(2, 2, Family<SwitchPart>(37, 2, {"on", "off"}), false);
-    Contraption* car = Run(built);
-    Frames(1, 0.02);
-    auto* wheel = WheelAt<PoweredWheelPart>(car, 0);
-    auto* flip = At<SwitchPart>(car, 2, 2);
+    const auto [car, wheel, flip] = RunPoweredCar(40.0F);
     ASSERT_NE(nullptr, wheel);
     ASSERT_NE(nullptr, flip);
     ASSERT_TRUE(car->GroupHasSwitch(wheel));
@@ -325,12 +337,7 @@ TEST_F(WheelTest, APoweredWheelSpinningPlaysItsStartClipThenItsLoopAndTheSwitchS
 {
     m_PartSounds->spinStart = MakeSilentClip("spin start", 0.1);
     m_PartSounds->spinLoop = LoopPrefab("spin loop");
-    Contraption* built = Car<PoweredWheelPart>(Vector3(0.0F, 60.0F, 0.0F), true);
-    built->PlacePart(2, 2, Family<SwitchPart>(37, 2, {"on", "off"}), false);
-    Contraption* car = Run(built);
-    Frames(1, 0.02);
-    auto* wheel = WheelAt<PoweredWheelPart>(car, 0);
-    auto* flip = At<SwitchPart>(car, 2, 2);
+    const auto [car, wheel, flip] = RunPoweredCar(60.0F);
     ASSERT_NE(nullptr, wheel);
     ASSERT_NE(nullptr, flip);
     wheel->SetEnabled(true);
