@@ -330,11 +330,12 @@ void BreakableObject::RefreshColliderCopies()
             colliderCopies->Add(copyTransform);
         }
     }
+    // The old collider goes at the end of the frame.
     for (Transform* copy : *colliderCopies)
     {
         Collider* existing = copy->GetComponent<Collider>();
         if (IsAlive(existing))
-            Object::DestroyImmediate(existing);
+            Object::Destroy(existing);
     }
     for (int32_t i = 0; i < colliderCopies->Count(); ++i)
     {

@@ -111,10 +111,6 @@ public:
     void RefreshColliderCopies();
     ZZ_METHOD(RefreshColliderCopies);
 
-    ZozezEngine::FixedJoint* get_BreakJoint() { return breakJoint; }
-    ZozezEngine::HingeJoint* get_Hinge() { return hinge; }
-    TransformList* get_ColliderCopies() { return colliderCopies; }
-
     // The largest dot product of the relative velocity with a contact normal (0 when none
     // is positive), and the contact point that gave it.
     static float ImpactOf(ZozezEngine::Collision* collision, ZozezEngine::Vector3& point);

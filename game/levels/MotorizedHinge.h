@@ -49,7 +49,4 @@ public:
     ZZ_METHOD(Drive);
     void FixedUpdate() { Drive(); }
     ZZ_METHOD(FixedUpdate);
-
-    int32_t get_Motion() { return motion; }
-    ZozezEngine::Transform* get_SwingPart() { return swingPart; }
 };

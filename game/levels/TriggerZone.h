@@ -70,10 +70,6 @@ public:
     void CountRelease();
     ZZ_METHOD(CountRelease);
 
-    ZozezEngine::GameObject* get_Cargo() { return cargo; }
-    bool get_Released() { return released; }
-    ZozezEngine::GameObject* get_Eyes() { return eyes; }
-
 private:
     ZozezEngine::GameObject* ChildObject(ZozezEngine::Transform* parent, const char* name);
     static ZozezEngine::GameObject* Need(ZozezEngine::GameObject* child, const char* name);

@@ -3,6 +3,7 @@
 // eyes' reach; the touch box's pop and the effect box's collection, each remembered per level
 // and counted once in its tally.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
 #include "game/core/parts/PrefabCatalog.h"
@@ -148,13 +149,13 @@ TEST_F(CargoZoneTest, EachCoverageRuleOfAnEnabledEffectReleasesTheCargoOnceAndCo
         effect->reach = c.reach;
         effect->coneAngle = c.coneAngle;
         effect->focusPoint = c.focus;
-        ASSERT_TRUE(IsAlive(zone->get_Cargo()));
-        auto* cargoBody = zone->get_Cargo()->GetComponent<Rigidbody>();
+        ASSERT_TRUE(IsAlive(FieldOf<ZozezEngine::GameObject*>(zone, "cargo")));
+        auto* cargoBody = FieldOf<ZozezEngine::GameObject*>(zone, "cargo")->GetComponent<Rigidbody>();
         EXPECT_TRUE(cargoBody->get_isKinematic());
         const int32_t before = Releases();
         for (int i = 0; i < 5; ++i)
             RunGameFrame(0.02);
-        EXPECT_EQ(c.releases, zone->get_Released());
+        EXPECT_EQ(c.releases, FieldOf<bool>(zone, "released"));
         EXPECT_EQ(c.releases ? before + 1 : before, Releases());
         EXPECT_EQ(!c.releases, cargoBody->get_isKinematic());
         ZozezEngine::Object::DestroyImmediate(m_Probe);
@@ -171,26 +172,26 @@ TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTra
     GameObject* holder = zone->get_transform()->Find(Managed::NewString(LevelNames::kCargoHolder))->get_gameObject();
     EXPECT_EQ(3, holder->get_transform()->get_childCount());
     Rearm(level);
-    ASSERT_TRUE(IsAlive(zone->get_Cargo()));
+    ASSERT_TRUE(IsAlive(FieldOf<ZozezEngine::GameObject*>(zone, "cargo")));
     EXPECT_EQ(1, holder->get_transform()->get_childCount()) << "the three left-overs went, the new cargo hangs there";
-    EXPECT_EQ("Crate", Managed::ToUtf8(zone->get_Cargo()->get_name()));
-    EXPECT_NEAR(4.75F, zone->get_Cargo()->get_transform()->get_position().y, 1e-4F)
+    EXPECT_EQ("Crate", Managed::ToUtf8(FieldOf<ZozezEngine::GameObject*>(zone, "cargo")->get_name()));
+    EXPECT_NEAR(4.75F, FieldOf<ZozezEngine::GameObject*>(zone, "cargo")->get_transform()->get_position().y, 1e-4F)
         << "a 0.5 box: its top at the zone's centre";
-    GameObject* first = zone->get_Cargo();
+    GameObject* first = FieldOf<ZozezEngine::GameObject*>(zone, "cargo");
     zone->Release();
     RunGameFrame(0.02);
     // 2 -> 6 (a run started from the intro) does not re-arm.
     level->SetGameState(2);
     level->SetGameState(6);
     RunGameFrame(0.02);
-    EXPECT_TRUE(zone->get_Released());
-    EXPECT_EQ(first, zone->get_Cargo());
+    EXPECT_TRUE(FieldOf<bool>(zone, "released"));
+    EXPECT_EQ(first, FieldOf<ZozezEngine::GameObject*>(zone, "cargo"));
     // The eyes follow the main part, never farther than 0.035.
     Rearm(level);
-    EXPECT_FALSE(zone->get_Released());
+    EXPECT_FALSE(FieldOf<bool>(zone, "released"));
     RunGameFrame(0.02);
-    EXPECT_LE(zone->get_Eyes()->get_transform()->get_localPosition().get_magnitude(), TriggerZone::kEyeReach + 1e-6F);
-    EXPECT_GT(zone->get_Eyes()->get_transform()->get_localPosition().get_magnitude(), 0.03F);
+    EXPECT_LE(FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition().get_magnitude(), TriggerZone::kEyeReach + 1e-6F);
+    EXPECT_GT(FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition().get_magnitude(), 0.03F);
 }
 
 TEST_F(CargoZoneTest, AMissingNamedChildFailsTheStepThatUsesIt)

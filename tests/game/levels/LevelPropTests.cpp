@@ -359,23 +359,31 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
-    BreakableObject::TransformList* copies = breakable->get_ColliderCopies();
+    auto* copies = FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies");
     ASSERT_NE(nullptr, copies);
-    // A second refresh in the same frame reads the sources again and leaves one collider on
-    // each copy (the old ones go at once).
+    ASSERT_EQ(3, copies->Count()) << "made once; the trigger gets none";
+    const auto colliderCount = [&](int32_t i)
+    {
+        ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
+        copies->Get(i)->GetComponents(ZozezEngine::TypeOf<ZozezEngine::Collider>(), colliders);
+        return colliders->Count();
+    };
+    // The collider a copy carried goes at the end of the frame, not at once.
+    EXPECT_EQ(2, colliderCount(0)) << "the made sphere and the working one until the frame ends";
+    RunGameFrame(0.02);
+    // A refresh in a later frame reads the sources again.
     object->GetComponent<ZozezEngine::SphereCollider>()->set_radius(0.7F);
     breakable->RefreshColliderCopies();
-    ASSERT_EQ(copies, breakable->get_ColliderCopies());
-    ASSERT_EQ(3, copies->Count()) << "made once; the trigger gets none";
+    RunGameFrame(0.02);
+    ASSERT_EQ(copies, (FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies")));
+    ASSERT_EQ(3, copies->Count());
     for (int32_t i = 0; i < copies->Count(); ++i)
     {
         SCOPED_TRACE(i);
         GameObject* copy = copies->Get(i)->get_gameObject();
         EXPECT_EQ(std::string(LevelNames::kBreakableCopyPrefix) + std::to_string(i), Managed::ToUtf8(copy->get_name()));
         EXPECT_EQ(ContraptionTests::kCopyLayer, copy->get_layer());
-        ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
-        copies->Get(i)->GetComponents(ZozezEngine::TypeOf<ZozezEngine::Collider>(), colliders);
-        EXPECT_EQ(i == 2 ? 0 : 1, colliders->Count()) << "one working copy each, none for the mesh";
+        EXPECT_EQ(i == 2 ? 0 : 1, colliderCount(i)) << "one working copy each, none for the mesh";
     }
     auto* sphere = copies->Get(0)->GetComponent<ZozezEngine::SphereCollider>();
     ASSERT_NE(nullptr, sphere);

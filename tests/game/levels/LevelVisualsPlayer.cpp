@@ -376,8 +376,8 @@ private:
     void ReportCargo(const char* when)
     {
         if (auto* zone = Script<TriggerZone>(Node("Props", "Cargo Zone")))
-            Line(std::string(when) + "cargo " + Truth(ZozezEngine::IsAlive(zone->get_Cargo())) + " released " +
-                 Truth(zone->get_Released()) + " eyes " + Truth(ZozezEngine::IsAlive(zone->get_Eyes())));
+            Line(std::string(when) + "cargo " + Truth(ZozezEngine::IsAlive(FieldOf<ZozezEngine::GameObject*>(zone, "cargo"))) + " released " +
+                 Truth(FieldOf<bool>(zone, "released")) + " eyes " + Truth(ZozezEngine::IsAlive(FieldOf<ZozezEngine::GameObject*>(zone, "eyes"))));
     }
 
     void Report()

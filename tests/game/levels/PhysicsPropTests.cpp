@@ -93,7 +93,7 @@ protected:
     // Steps until the hinge rests (or the budget ends), then one step more.
     void Settle(MotorizedHinge* hinge)
     {
-        for (int i = 0; i < 300 && hinge->get_Motion() != MotorizedHinge::kIdle; ++i)
+        for (int i = 0; i < 300 && FieldOf<int32_t>(hinge, "motion") != MotorizedHinge::kIdle; ++i)
             RunGameFrame(0.02);
         RunGameFrame(0.02);
     }
@@ -105,7 +105,7 @@ TEST_F(MotorizedHingeTest, ASwitchOpensItToItsAngleWhereItSnapsAndRestsThenRelea
     {
         SCOPED_TRACE(angle);
         MotorizedHinge* hinge = MakeHinge(angle, false);
-        ZozezEngine::Transform* swing = hinge->get_SwingPart();
+        ZozezEngine::Transform* swing = FieldOf<ZozezEngine::Transform*>(hinge, "swingPart");
         Rigidbody* body = swing->GetComponent<Rigidbody>();
         const ZozezEngine::JointLimits limits = swing->GetComponent<ZozezEngine::HingeJoint>()->get_limits();
         EXPECT_FLOAT_EQ(std::max(angle, 0.0F), limits.max);
@@ -115,11 +115,11 @@ TEST_F(MotorizedHingeTest, ASwitchOpensItToItsAngleWhereItSnapsAndRestsThenRelea
 
         EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(4));
         RunGameFrame(0.02);
-        EXPECT_EQ(MotorizedHinge::kIdle, hinge->get_Motion()) << "another switch";
+        EXPECT_EQ(MotorizedHinge::kIdle, FieldOf<int32_t>(hinge, "motion")) << "another switch";
 
         EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
         RunGameFrame(0.02);
-        EXPECT_EQ(MotorizedHinge::kOpening, hinge->get_Motion());
+        EXPECT_EQ(MotorizedHinge::kOpening, FieldOf<int32_t>(hinge, "motion"));
         EXPECT_FALSE(body->get_isKinematic()) << "driven by torque while moving";
         Settle(hinge);
         EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(angle, Vector3(0.0F, 0.0F, 1.0F)), swing->get_localRotation()),
@@ -138,14 +138,14 @@ TEST_F(MotorizedHingeTest, ASwitchOpensItToItsAngleWhereItSnapsAndRestsThenRelea
 TEST_F(MotorizedHingeTest, AnInvertedHingeOpensAtStartAndAPressMidSwingTurnsItBack)
 {
     MotorizedHinge* hinge = MakeHinge(90.0F, true);
-    EXPECT_EQ(MotorizedHinge::kOpening, hinge->get_Motion()) << "no event needed";
+    EXPECT_EQ(MotorizedHinge::kOpening, FieldOf<int32_t>(hinge, "motion")) << "no event needed";
     RunGameFrame(0.02);
     EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
-    EXPECT_EQ(MotorizedHinge::kClosing, hinge->get_Motion()) << "a press closes an inverted hinge, at once";
+    EXPECT_EQ(MotorizedHinge::kClosing, FieldOf<int32_t>(hinge, "motion")) << "a press closes an inverted hinge, at once";
     EventDispatcher<SwitchReleasedEvent>::Send(SwitchReleasedEvent(3));
     Settle(hinge);
     EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(90.0F, Vector3(0.0F, 0.0F, 1.0F)),
-                             hinge->get_SwingPart()->get_localRotation()),
+                             FieldOf<ZozezEngine::Transform*>(hinge, "swingPart")->get_localRotation()),
               0.01F);
 }
 
@@ -1315,10 +1315,10 @@ TEST_F(PropsCourseTest, TheCourseBuildsOneOfEachPropFromItsDataAndItsSwitchOpens
     EXPECT_TRUE(blower->alwaysOn);
 
     Find<LevelSwitch>("Switch 0")->Press();
-    for (int i = 0; i < 200 && hinge->get_Motion() != MotorizedHinge::kIdle; ++i)
+    for (int i = 0; i < 200 && FieldOf<int32_t>(hinge, "motion") != MotorizedHinge::kIdle; ++i)
         RunGameFrame(0.02);
     EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(60.0F, Vector3(0.0F, 0.0F, 1.0F)),
-                             hinge->get_SwingPart()->get_localRotation()),
+                             FieldOf<ZozezEngine::Transform*>(hinge, "swingPart")->get_localRotation()),
               0.01F);
 }
 
