@@ -174,10 +174,11 @@ std::string CloudTestService::SetAvatar(const std::string& accountId, int dimens
     return m_Server.Url("/avatars/" + name);
 }
 
-void CloudTestService::ServeOtherAvatarBytes(const std::string& url, const std::string& bytes)
+void CloudTestService::ServeOtherAvatarBytes(const std::string& url, const std::string& bytes, int status)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_AvatarServed[url.substr(url.rfind('/') + 1)] = bytes;
+    m_AvatarStatus[url.substr(url.rfind('/') + 1)] = status;
 }
 
 void CloudTestService::SetConfig(const std::string& configObjectJson)

@@ -307,7 +307,14 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
                 response.SetText("no such avatar");
             }
             else
+            {
+                if (auto status = m_AvatarStatus.find(name); status != m_AvatarStatus.end() && status->second != 200)
+                {
+                    response.status = status->second;
+                    response.reason = "Error";
+                }
                 response.body.assign(file->second.begin(), file->second.end());
+            }
             return;
         }
     }

@@ -151,8 +151,8 @@ public:
     // Serves bytes at /avatars/<name> and lists them on the account's profile; returns the url.
     std::string SetAvatar(const std::string& accountId, int dimension, const std::string& bytes);
     void SetConfig(const std::string& configObjectJson);
-    // The avatar at that url answers with other bytes than the profile lists.
-    void ServeOtherAvatarBytes(const std::string& url, const std::string& bytes);
+    // The avatar at that url answers with other bytes than the profile lists, and that status.
+    void ServeOtherAvatarBytes(const std::string& url, const std::string& bytes, int status = 200);
     // Form or JSON bodies received per path (decoded to name -> value, repeated names joined by ",").
     std::vector<std::map<std::string, std::string>> Bodies(const std::string& path) const;
     std::vector<std::string> TestDevices() const;
@@ -271,6 +271,7 @@ private:
     std::map<std::string, std::string> m_SocialTokens;  // "provider:token" -> network user id
     std::map<std::string, std::string> m_AvatarFiles;   // name -> bytes
     std::map<std::string, std::string> m_AvatarServed;  // name -> bytes sent instead
+    std::map<std::string, int> m_AvatarStatus;          // name -> status sent with them
     std::map<std::string, std::vector<std::map<std::string, std::string>>> m_Bodies;
     std::vector<std::string> m_TestDevices;
     std::vector<std::string> m_UploadedLogs;

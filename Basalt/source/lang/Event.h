@@ -145,18 +145,11 @@ template <class... P, class... A> void call(const Event<void(P...)>& event, A&&.
     detail::StorageState<Signature>* storage = detail::getStorage(event, false);
     if (storage == nullptr)
         return;
+    // Back to idle on every way out, a throwing handler's included.
     struct Finish
     {
         detail::StorageState<Signature>* storage;
-        ~Finish()
-        {
-            if (storage->state == 2)
-            {
-                auto& handlers = storage->handlers;
-                std::erase_if(handlers, [](const auto& handle) { return handle->link == nullptr; });
-            }
-            storage->state = 0;
-        }
+        ~Finish() { storage->state = 0; }
     } finish{storage};
     storage->state = 1;
     const size_t count = storage->handlers.size();
@@ -166,6 +159,9 @@ template <class... P, class... A> void call(const Event<void(P...)>& event, A&&.
         if (handle->link != nullptr)
             handle->handler(arguments...);
     }
+    // Handles disabled during the call go once it has run through.
+    if (storage->state == 2)
+        std::erase_if(storage->handlers, [](const auto& handle) { return handle->link == nullptr; });
 }
 
 // Queues a call of the event with copies of the arguments, for the next process pass.

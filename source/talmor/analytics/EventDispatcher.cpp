@@ -250,7 +250,7 @@ void EventDispatcher::loadStoredLogs(StoredLogs& logs)
         io::AppDataInputStream file(logfile::kFileName);
         StringInputStream bytes(file);
         // Damage keeps what was read before it.
-        parseCompressed(bytes.bytes(), logs);
+        parseCompressed(bytes, logs);
     }
     catch (const std::exception& e)
     {

@@ -147,6 +147,15 @@ bool parseCompressed(const std::string& bytes, google::protobuf::MessageLite& me
     return complete && wholeFields && merged && message.IsInitialized();
 }
 
+bool parseCompressed(google::protobuf::io::CopyingInputStream& input, google::protobuf::MessageLite& message)
+{
+    std::string bytes;
+    char buffer[16384];
+    for (int count = input.Read(buffer, sizeof buffer); count > 0; count = input.Read(buffer, sizeof buffer))
+        bytes.append(buffer, static_cast<size_t>(count));
+    return parseCompressed(bytes, message);
+}
+
 std::string formatTimestamp(int64_t milliseconds)
 {
     const int64_t seconds = milliseconds / 1000;

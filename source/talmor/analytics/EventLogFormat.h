@@ -37,6 +37,8 @@ std::string serializeCompressed(const google::protobuf::MessageLite& message);
 // whole events or parameters), nothing read only in part. Zero bytes read as an empty
 // message.
 bool parseCompressed(const std::string& bytes, google::protobuf::MessageLite& message);
+// The same for what the stream reads to its end.
+bool parseCompressed(google::protobuf::io::CopyingInputStream& input, google::protobuf::MessageLite& message);
 
 // Local time of milliseconds since 1970, as 2015-10-13T14:05:09.007+0300.
 std::string formatTimestamp(int64_t milliseconds);
@@ -52,7 +54,6 @@ public:
     explicit StringInputStream(io::InputStream& stream);
     int Read(void* buffer, int size) override;
     int Skip(int count) override;
-    const std::string& bytes() const { return m_Bytes; }
 
 private:
     std::string m_Bytes;

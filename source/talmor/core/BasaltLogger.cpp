@@ -8,16 +8,6 @@
 namespace bml
 {
 
-std::string formatLogLine(const lang::log::Record& record)
-{
-    if (record.file == nullptr)
-        return record.message + "\n";
-    const std::string level = lang::log::getLevelName(record.level);
-    if (record.tag.empty())
-        return "[" + level + "]: " + record.message + "\n";
-    return "[" + level + "] (" + record.tag + "): " + record.message + "\n";
-}
-
 BasaltLogger::~BasaltLogger()
 {
     lang::log::removeListener(this);

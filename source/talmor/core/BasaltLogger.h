@@ -7,14 +7,9 @@
 #include "Basalt/source/lang/Log.h"
 
 #include <mutex>
-#include <string>
 
 namespace bml
 {
-
-// The line a record becomes: the message alone for a record without a source file,
-// "[LEVEL]: message" without a tag, else "[LEVEL] (tag): message"; each ends in a line feed.
-std::string formatLogLine(const lang::log::Record& record);
 
 class BasaltLogger : public lang::log::Listener
 {

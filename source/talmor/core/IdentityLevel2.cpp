@@ -28,21 +28,18 @@ std::string lowerCaseText(std::string text)
     return text;
 }
 
-// Collects a download, refusing more bytes than the asset is said to have (the transfer
-// then stops, and the image is reported as of the wrong size).
+// Collects a download: keeps no more bytes than the asset is said to have and counts the
+// rest, so the status is checked first and a longer answer is then of the wrong size.
 struct AvatarDownload
 {
     std::string bytes;
     size_t limit = 0;
-    bool tooLong = false;
+    size_t received = 0;
     unsigned long write(const char* data, unsigned long length)
     {
-        if (bytes.size() + length > limit)
-        {
-            tooLong = true;
-            return 0;
-        }
-        bytes.append(data, length);
+        received += length;
+        if (bytes.size() < limit)
+            bytes.append(data, std::min<size_t>(length, limit - bytes.size()));
         return length;
     }
 };
@@ -311,15 +308,14 @@ void IdentityLevel2::fetchAvatarAssets()
         }
         catch (const lang::Exception& e)
         {
-            if (download.tooLong)
-                throw Exception("Incorrect filesize");
             lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
                            "Unable to save file to device: %s", e.what());
             throw Exception("Unable to save file to device");
         }
+        // The answer's body came through the write function.
         if (response.code != 200)
-            throw Exception("Unable to load resource " + asset.url + " : " + response.body, response.code);
-        if (static_cast<int64_t>(download.bytes.size()) != asset.size)
+            throw Exception("Unable to load resource " + asset.url + " : " + download.bytes, response.code);
+        if (static_cast<int64_t>(download.received) != asset.size)
             throw Exception("Incorrect filesize");
         try
         {

@@ -49,6 +49,18 @@ std::string resourcePath(const std::string& name)
     return (std::filesystem::path(io::getResourcePath()) / name).string();
 }
 
+// A name inside the resources: relative, and never climbing out of them.
+bool isResourceName(const std::string& name)
+{
+    const std::filesystem::path path(name);
+    if (path.empty() || path.is_absolute() || path.has_root_name())
+        return false;
+    for (const std::filesystem::path& part : path)
+        if (part == "..")
+            return false;
+    return true;
+}
+
 UIKit::View* rootView()
 {
     UIKit::Application* app = UIKit::Application::Shared();
@@ -273,7 +285,7 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
     {
         // A resource of the application: "file:<name>.<type>".
         const std::string resource = path.substr(5);
-        if (!std::filesystem::is_regular_file(resourcePath(resource)))
+        if (!isResourceName(resource) || !std::filesystem::is_regular_file(resourcePath(resource)))
         {
             m_activityIndicator->StopAnimating();
             report(VideoPlayerListener::FINISHED_PLAYBACK_ERROR, 0.0f, 0.0f);

@@ -59,9 +59,12 @@ void ChannelWebView::onJavaScriptCall(const std::string& call)
         m_Listener->onJavaScriptCall(call);
 }
 
-std::string ChannelWebView::initializedScript(const ChannelConfig& config, const ChannelModel& model,
-                                              const std::string& lastOpenedTimestamp, const std::string& accessToken,
-                                              const std::string& clientId, const std::string& groupId)
+// The script texts of the page calls.
+namespace
+{
+std::string initializedScript(const ChannelConfig& config, const ChannelModel& model,
+                              const std::string& lastOpenedTimestamp, const std::string& accessToken,
+                              const std::string& clientId, const std::string& groupId)
 {
     try
     {
@@ -88,28 +91,28 @@ std::string ChannelWebView::initializedScript(const ChannelConfig& config, const
     }
 }
 
-std::string ChannelWebView::videoWatchedScript(const std::string& videoId, unsigned value)
+std::string videoWatchedScript(const std::string& videoId, unsigned value)
 {
     return kApi + "onVideoWatched(" + jsonText(videoId) + ", " +
            lang::Format("{0}", static_cast<double>(value)).format() + ")";
 }
 
-std::string ChannelWebView::videoPlayerErrorScript(unsigned code)
+std::string videoPlayerErrorScript(unsigned code)
 {
     return lang::Format(kApi + "onVideoPlayerError({0})", static_cast<double>(code)).format();
 }
 
-std::string ChannelWebView::accessTokenScript(const std::string& accessToken)
+std::string accessTokenScript(const std::string& accessToken)
 {
     return kApi + "onAccessTokenUpdated(" + jsonText(accessToken) + ")";
 }
 
-std::string ChannelWebView::activatedScript(bool active)
+std::string activatedScript(bool active)
 {
     return kApi + "onActivated(" + (active ? "true" : "false") + ")";
 }
 
-std::string ChannelWebView::openChannelScript(const std::string& channelId, const std::string& groupId)
+std::string openChannelScript(const std::string& channelId, const std::string& groupId)
 {
     util::JSON object;
     object["channelId"] = channelId;
@@ -117,12 +120,13 @@ std::string ChannelWebView::openChannelScript(const std::string& channelId, cons
     return kApi + "openChannel(" + object.toString(false) + ")";
 }
 
-std::string ChannelWebView::openDefaultViewScript(const std::string& groupId)
+std::string openDefaultViewScript(const std::string& groupId)
 {
     util::JSON object;
     object["groupId"] = groupId;
     return kApi + "v2.openDefaultView(" + object.toString(false) + ")";
 }
+} // namespace
 
 void ChannelWebView::onInitialized(const ChannelConfig& config, const ChannelModel& model,
                                    const std::string& lastOpenedTimestamp, const std::string& accessToken,

@@ -53,18 +53,6 @@ public:
     virtual void reloadData();
     virtual void showBackButton();
 
-protected:
-    // The script texts sent by the operations above (for web views that send them another way).
-    static std::string initializedScript(const ChannelConfig& config, const ChannelModel& model,
-                                         const std::string& lastOpenedTimestamp, const std::string& accessToken,
-                                         const std::string& clientId, const std::string& groupId);
-    static std::string videoWatchedScript(const std::string& videoId, unsigned value);
-    static std::string videoPlayerErrorScript(unsigned code);
-    static std::string accessTokenScript(const std::string& accessToken);
-    static std::string activatedScript(bool active);
-    static std::string openChannelScript(const std::string& channelId, const std::string& groupId);
-    static std::string openDefaultViewScript(const std::string& groupId);
-
 public:
     static std::string parsePlaySound(const std::string& call);
     static std::string parseLogDebug(const std::string& call);

@@ -49,6 +49,33 @@ TEST_F(EventTest, HandlerRemovedDuringACallIsSkippedAndErased)
     EXPECT_EQ(1u, lang::event::detail::getStorage(event, false)->handlers.size());
 }
 
+TEST_F(EventTest, AThrowingHandlerEndsTheCallAndLeavesRemovedHandlesForTheNextRemoval)
+{
+    Event<void()> event;
+    Ptr<Link> second;
+    Ptr<Link> first = lang::event::listen(event, [&]() {
+        journal.push_back("first");
+        second->disconnect();
+        throw std::runtime_error("boom");
+    });
+    second = lang::event::listen(event, [&]() { journal.push_back("second"); });
+    Ptr<Link> third = lang::event::listen(event, [&]() { journal.push_back("third"); });
+    EXPECT_THROW(lang::event::call(event), std::runtime_error);
+    auto* storage = lang::event::detail::getStorage(event, false);
+    EXPECT_EQ(0, storage->state);
+    // The throw leaves the disabled handle where it was; it is skipped and goes with the
+    // next call that removes a handler.
+    ASSERT_EQ(3u, storage->handlers.size());
+    EXPECT_EQ(nullptr, storage->handlers[1]->link);
+    first = nullptr;
+    lang::event::call(event);
+    EXPECT_EQ((std::vector<std::string>{"first", "third"}), journal);
+    EXPECT_EQ(2u, storage->handlers.size());
+    Ptr<Link> remover = lang::event::listen(event, [&]() { third->disconnect(); });
+    lang::event::call(event);
+    EXPECT_EQ(1u, storage->handlers.size());
+}
+
 TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)
 {
     Event<void()> event;

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -379,6 +383,33 @@ TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
     m_Media->players.back()->UserExit();
     EXPECT_EQ(m_Listener.events.back(), "list finished 1");
     EXPECT_EQ(m_Listener.events[m_Listener.events.size() - 2], "finished http://v/long.mp4 2");
+}
+
+TEST_F(VideoPresenterTest, AFileVideoIsAResourceAndNamesOutsideTheResourcesAreNotOpened)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zozez-video-resources-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "res");
+    std::ofstream(root / "res" / "intro.mp4") << "movie";
+    std::ofstream(root / "outside.mp4") << "movie";
+    const std::string savedResources = io::getResourcePath();
+    io::setResourcePath((root / "res").string());
+    m_Media->media["file://" + (root / "res" / "intro.mp4").string()] = {.duration = 1.0};
+
+    m_Player->setVideo("file:intro.mp4");
+    ASSERT_TRUE(m_Player->play());
+    EXPECT_TRUE(RunUntilEvent("finished file:intro.mp4 0"));
+    for (const std::string& url : {std::string("file:../outside.mp4"), "file:" + (root / "outside.mp4").string()})
+    {
+        SCOPED_TRACE(url);
+        m_Player->setVideo(url);
+        ASSERT_TRUE(m_Player->play());
+        EXPECT_TRUE(RunUntilEvent("finished " + url + " 6"));
+    }
+    EXPECT_EQ(m_Media->opened, std::vector<std::string>{"file://" + (root / "res" / "intro.mp4").string()});
+
+    io::setResourcePath(savedResources);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestartsTheirTimers)

@@ -4,6 +4,7 @@
 #include "source/talmor/analytics/EventDispatcher.h"
 #include "source/talmor/analytics/EventLogFormat.h"
 
+#include "Basalt/source/io/FileInputStream.h"
 #include "platform/foundation/Gzip.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -105,6 +106,37 @@ TEST_F(EventLogFormatTest, RoundTripsAndOutsideToolsReadTheBytes)
     EXPECT_NE(decoded.find("2: \"1970-01-01T00:00:01.000+0000\""), std::string::npos) << decoded;
     // The empty token is still written, as a field of length zero.
     EXPECT_NE(decoded.find("1: \"\""), std::string::npos) << decoded;
+}
+
+TEST_F(EventLogFormatTest, TheFileIsReadThroughTheStreamAdapter)
+{
+    StoredLogs logs;
+    auto* log = logs.add_logs();
+    log->set_accesstoken("tok");
+    bml::analytics::toEventMessage(MakeEvent("e", 1000, {{"k", "v"}}), 0, *log->add_events());
+    const std::string bytes = bml::analytics::serializeCompressed(logs);
+    const std::string path = MakeTestTempDir("analytics-adapter") + "/bml_analog.pb";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    {
+        io::FileInputStream file(path);
+        bml::analytics::StringInputStream adapter(file);
+        char head[2] = {};
+        EXPECT_EQ(2, adapter.Read(head, 2));
+        EXPECT_EQ(0x1f, static_cast<unsigned char>(head[0]));
+        EXPECT_EQ(3, adapter.Skip(3));
+        const int rest = static_cast<int>(bytes.size()) - 5;
+        EXPECT_EQ(rest, adapter.Skip(rest + 100)); // no further than the end
+        EXPECT_EQ(0, adapter.Read(head, 2));
+        EXPECT_EQ(0, adapter.Skip(1));
+    }
+    io::FileInputStream file(path);
+    bml::analytics::StringInputStream adapter(file);
+    StoredLogs back;
+    ASSERT_TRUE(bml::analytics::parseCompressed(adapter, back));
+    ASSERT_EQ(1, back.logs_size());
+    EXPECT_EQ("tok", back.logs(0).accesstoken());
+    EXPECT_EQ(logs.SerializeAsString(), back.SerializeAsString());
 }
 
 TEST_F(EventLogFormatTest, EmptyFileAndEmptyStreamBothReadAsNoLogs)

@@ -226,6 +226,25 @@ TEST_F(AccountIdentity, AvatarImagesAreDownloadedSizeCheckedAndReused)
         }
         EXPECT_FALSE(io::exists(small)) << served;
     }
+
+    // A refused download is reported with its status and the answer, whatever its length.
+    for (const size_t served : {size_t(20), size_t(1000)})
+    {
+        const std::string page = "missing" + std::string(served - 7, '!');
+        service->ServeOtherAvatarBytes(url, page, 404);
+        try
+        {
+            identity->refreshUserProfile();
+            ADD_FAILURE() << served << " bytes of a 404 were accepted";
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_EQ(e.getCode(), 404) << served;
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("Unable to load resource " + url + " : missing", 0), 0u) << text;
+        }
+        EXPECT_FALSE(io::exists(small)) << served;
+    }
 }
 
 TEST_F(AccountIdentity, ProfileChangeSendsTheModelAndTakesTheAnswer)

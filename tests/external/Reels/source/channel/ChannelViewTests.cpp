@@ -31,7 +31,8 @@ namespace
 using channel::ChannelView;
 using channel::VideoInfo;
 
-// Records what the view tells the page.
+// Records what the view tells the page, one line per page call with its arguments (the
+// script texts themselves are in ChannelWebViewPageTests).
 class RecordingWebView : public channel::ChannelWebView
 {
 public:
@@ -46,15 +47,22 @@ public:
                        const std::string& lastOpened, const std::string& token, const std::string& clientId,
                        const std::string& groupId) override
     {
-        sent.push_back(initializedScript(config, model, lastOpened, token, clientId, groupId));
+        std::string watched;
+        for (const auto& [videoId, entry] : model.getWatchedVideos(groupId))
+            watched += " " + videoId;
+        sent.push_back("onInitialized url=" + config.getBaseUrl() + " opened=" + lastOpened + " token=" + token +
+                       " client=" + clientId + " group=" + groupId + " watched:" + watched);
     }
-    void onVideoWatched(const std::string& id, unsigned value) override { sent.push_back(videoWatchedScript(id, value)); }
-    void onVideoPlayerError(unsigned code) override { sent.push_back(videoPlayerErrorScript(code)); }
+    void onVideoWatched(const std::string& id, unsigned value) override
+    {
+        sent.push_back("onVideoWatched " + id + " " + std::to_string(value));
+    }
+    void onVideoPlayerError(unsigned code) override { sent.push_back("onVideoPlayerError " + std::to_string(code)); }
     void openChannel(const std::string& channelId, const std::string& groupId) override
     {
-        sent.push_back(openChannelScript(channelId, groupId));
+        sent.push_back("openChannel " + channelId + " " + groupId);
     }
-    void openDefaultView(const std::string& groupId) override { sent.push_back(openDefaultViewScript(groupId)); }
+    void openDefaultView(const std::string& groupId) override { sent.push_back("openDefaultView " + groupId); }
     void show() override { sent.push_back("show"); }
     void dim() override { sent.push_back("dim"); }
     void showBackButton() override { sent.push_back("showBackButton"); }
@@ -293,11 +301,8 @@ TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
     const std::vector<std::string>& page = view->page;
     ASSERT_EQ(5u, page.size());
     EXPECT_EQ("showWebView", page[0]);
-    EXPECT_EQ("Talmor.Front.Channel.API.v2.onInitialized({\"accessToken\":\"\",\"clientId\":\"client-7\","
-              "\"groupId\":\"g1\",\"lastOpenedTimestamp\":\"1400000000\",\"platformVersion\":\"3.1\","
-              "\"url\":\"base\",\"watchedVideos\":{\"w1\":1}})",
-              page[1]);
-    EXPECT_EQ("Talmor.Front.Channel.API.openChannel({\"channelId\":\"c9\",\"groupId\":\"g1\"})", page[2]);
+    EXPECT_EQ("onInitialized url=base opened=1400000000 token= client=client-7 group=g1 watched: w1", page[1]);
+    EXPECT_EQ("openChannel c9 g1", page[2]);
     EXPECT_EQ("showBackButton", page[3]);
     EXPECT_EQ("show", page[4]);
     EXPECT_EQ(std::vector<std::string>{"loaded"}, owner.events);
@@ -313,7 +318,7 @@ TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
     view->loadChannelView("", "", "g1", false);
     view->page.clear();
     view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
-    EXPECT_EQ("Talmor.Front.Channel.API.v2.openDefaultView({\"groupId\":\"g1\"})", view->page[2]);
+    EXPECT_EQ("openDefaultView g1", view->page[2]);
     EXPECT_EQ(5u, view->adsLog.size()); // the ads manager is made once
 }
 
@@ -548,7 +553,7 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
 
     // The end of the play list brings the front end back.
     Finish(4, 50.0f, 120.0f);
-    EXPECT_EQ("Talmor.Front.Channel.API.onVideoPlayerError(4)", view->page[view->page.size() - 2]);
+    EXPECT_EQ("onVideoPlayerError 4", view->page[view->page.size() - 2]);
     EXPECT_EQ("ended v1 aborted 50", owner.events.back());
     EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
     // Reopened (now after its first ad): the quartiles go onto a fresh copy of the cue points.
@@ -557,7 +562,7 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     view->onAdClosed("ChannelInterstitial");
     EXPECT_EQ(6u, Player().cuePoints.size());
     Finish(0, 120.0f, 120.0f);
-    EXPECT_EQ("Talmor.Front.Channel.API.onVideoWatched(\"v1\", 1)", view->page[view->page.size() - 2]);
+    EXPECT_EQ("onVideoWatched v1 1", view->page[view->page.size() - 2]);
     EXPECT_EQ("ended v1 120", owner.events.back());
 
     video.ageRating = "PG";
