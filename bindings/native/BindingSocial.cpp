@@ -19,6 +19,17 @@ bml::BindingSocial* SharedSocial()
     return shared;
 }
 
+namespace
+{
+bml::Social* MakeShared()
+{
+    return SharedSocial();
+}
+
+// The SDK's first use of its social manager, also before any script asks, makes this one.
+[[maybe_unused]] const bool s_MakerRegistered = (bml::setSocialInstanceMaker(&MakeShared), true);
+} // namespace
+
 std::string SocialText(const bml::Social::Response& response)
 {
     if (const auto* profile = dynamic_cast<const bml::Social::GetUserProfileResponse*>(&response))

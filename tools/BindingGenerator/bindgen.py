@@ -1943,11 +1943,23 @@ class ManagedWriter:
         # Size, emptiness, clearing and the key walk cannot fail, nor can an enumeration key be
         # refused: those members do not test.
         by_value_key = key_kind == "enum"
-        method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))", test=False))
+        next_key = f"BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator)"
+        if key_enum is not None:
+            next_key = f"static_cast<{kt}>({next_key})"
+        # The inner members: each is one native call, and Count, the indexer and Keys go
+        # through them.
+        method("uint32_t size()", checked(f"BmlPINVOKE::{n}_size(swigCPtr)", test=False))
+        method(f"{vt} getitem({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, {kin})")))
+        method(f"void setitem({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, {kin}, {vin})", False))
+        method("void* create_iterator_begin()", checked(f"BmlPINVOKE::{n}_create_iterator_begin(swigCPtr)", test=False))
+        method(f"{kt} get_next_key(void* iterator)", checked(next_key, test=False))
+        method("void destroy_iterator(void* iterator)",
+               checked(f"BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator)", False, test=False))
+        method("int32_t get_Count()", "    return static_cast<int32_t>(size());")
         method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)", test=False))
         method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False, test=False))
-        method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, {kin})")))
-        method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, {kin}, {vin})", False))
+        method(f"{vt} get_Item({kt} key)", "    return getitem(key);")
+        method(f"void set_Item({kt} key, {vt} value)", "    setitem(key, value);")
         method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, {kin})", test=not by_value_key))
         method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, {kin}, {vin})", False))
         method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, {kin})", test=not by_value_key))
@@ -1955,17 +1967,14 @@ class ManagedWriter:
                f"    if (!ContainsKey(key))\n    {{\n        value = {{}};\n        return false;\n    }}\n"
                "    value = get_Item(key);\n    return true;")
         keylist = f"System::Collections::Generic::List<{kt}>"
-        next_key = f"BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator)"
-        if key_enum is not None:
-            next_key = f"static_cast<{kt}>({next_key})"
         method(f"{keylist}* get_Keys()",
                f"    auto* keys = {keylist}::New();\n    const int32_t count = get_Count();\n    if (count > 0)\n    {{\n"
-               f"        void* iterator = BmlPINVOKE::{n}_create_iterator_begin(swigCPtr);\n"
+               "        void* iterator = create_iterator_begin();\n"
                "        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
-               f"                keys->Add({next_key});\n            }}\n"
+               "                keys->Add(get_next_key(iterator));\n            }\n"
                "        }\n        catch (...)\n        {\n"
-               f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
-               f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")
+               "            destroy_iterator(iterator);\n            throw;\n        }\n"
+               "        destroy_iterator(iterator);\n    }\n    return keys;")
         vlist = f"System::Collections::Generic::List<{vt}>"
         # The values come from the map's own enumerator, disposed at the end also when a read fails.
         method(f"{vlist}* get_Values()",
@@ -1989,11 +1998,12 @@ class ManagedWriter:
         method(f"void CopyTo({array} array, int32_t arrayIndex)",
                "    if (array == nullptr)\n        Bml::detail::RaiseArgumentNull(\"array\");\n"
                "    if (arrayIndex < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"arrayIndex\", Bml::detail::kBelowZero);\n"
-               "    if (int64_t{arrayIndex} + get_Count() > array->Length())\n"
+               "    // The sum is a 32-bit one: where it wraps, the array store's own bounds test raises.\n"
+               "    if (Bml::detail::WrappingSum(arrayIndex, get_Count()) > array->Length())\n"
                "        Managed::RaiseStandard(Managed::StandardException::Argument, Bml::detail::kTooManyElements);\n"
                "    auto* keys = get_Keys();\n"
                "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n"
-               f"        (*array)[arrayIndex + i] = {pair}::Make(keys->Get(i), get_Item(keys->Get(i)));")
+               f"        (*array)[Bml::detail::WrappingSum(arrayIndex, i)] = {pair}::Make(keys->Get(i), get_Item(keys->Get(i)));")
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")

@@ -224,14 +224,22 @@ SocialRouter* getSocialRouter()
 namespace
 {
 std::atomic<Social*> s_Installed{nullptr};
+std::atomic<Social* (*)()> s_Maker{nullptr};
 } // namespace
 
 Social* swigSocialInstance()
 {
     if (Social* installed = s_Installed.load())
         return installed;
+    if (Social* (*make)() = s_Maker.load())
+        return make();
     static Social* builtIn = new Social();
     return builtIn;
+}
+
+void setSocialInstanceMaker(Social* (*make)())
+{
+    s_Maker = make;
 }
 
 void setSocialInstance(Social* social)

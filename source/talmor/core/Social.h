@@ -237,5 +237,9 @@ Social* swigSocialInstance();
 // Replaces it (the binding layer's subclass, or a test's); null restores the built-in one.
 // The caller keeps ownership. Main thread, before services that use it are made.
 void setSocialInstance(Social* social);
+// Who makes the process's social manager when nothing is installed yet: the binding layer
+// registers its maker, which installs what it makes, so the SDK asking first gets the same
+// object as the scripts. Null leaves the built-in one. Set during static initialisation.
+void setSocialInstanceMaker(Social* (*make)());
 
 } // namespace bml

@@ -410,6 +410,22 @@ TEST_F(Containers, EventKeyedMapOrdersByEventAndNeverFailsOnItsKeys)
     EXPECT_EQ(Managed::ToUtf8(copy->get_Item(event(7))), "t7");
 }
 
+TEST_F(Containers, MapInnerMembersAreWhatCountIndexerAndKeysUse)
+{
+    IntDict* map = IntDict::New();
+    map->setitem(S("b"), 2);
+    map->set_Item(S("a"), 1);
+    EXPECT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->getitem(S("a")), 1);
+    EXPECT_EQ(Failure([&] { map->getitem(S("zz")); }), "ArgumentOutOfRangeException key not found");
+    EXPECT_EQ(Failure([&] { map->setitem(nullptr, 3); }), "ArgumentNullException <none>");
+    void* walk = map->create_iterator_begin();
+    EXPECT_EQ(Managed::ToUtf8(map->get_next_key(walk)), "a");
+    EXPECT_EQ(Managed::ToUtf8(map->get_next_key(walk)), "b");
+    map->destroy_iterator(walk);
+    map->Dispose();
+}
+
 TEST_F(Containers, KeyWalkStopsAtTheEndOfTheMap)
 {
     IntDict* map = IntDict::New();
@@ -447,6 +463,9 @@ TEST_F(Containers, MapPairsCompareTheirValuesAndCopyInKeyOrder)
         {"no array", [&] { map->CopyTo(nullptr); }, "ArgumentNullException array"},
         {"negative index", [&] { map->CopyTo(pairs, -1); }, "ArgumentOutOfRangeException arrayIndex"},
         {"too short from the index", [&] { map->CopyTo(pairs, 2); }, "ArgumentException <none>"},
+        // The index plus the count wraps as a 32-bit sum and passes the check; the first
+        // store is then out of the array's bounds.
+        {"an index whose sum with the count wraps", [&] { map->CopyTo(pairs, INT32_MAX); }, "IndexOutOfRangeException <none>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Failure(c.call), c.expected) << c.what;

@@ -123,6 +123,16 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
     shared->Dispose();
 }
 
+// Run alone (as ctest runs each case), the SDK's question comes before anything of the binding
+// has made the shared instance.
+TEST_F(SocialValues, TheSdkAskingFirstGetsTheScriptsInstance)
+{
+    bml::Social* sdkFirst = bml::swigSocialInstance();
+    EXPECT_NE(dynamic_cast<SwigDirector_Social*>(sdkFirst), nullptr) << "the SDK made a social manager of its own";
+    EXPECT_EQ(static_cast<bml::Social*>(Bml::Social::getCPtr(Bml::Social::GetInstance())), sdkFirst);
+    EXPECT_EQ(bml::swigSocialInstance(), sdkFirst);
+}
+
 TEST_F(SocialValues, AResultBeforeTheDirectorIsConnectedIsDropped)
 {
     SwigDirector_Social unconnected;
