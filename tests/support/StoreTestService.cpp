@@ -65,10 +65,19 @@ void StoreTestService::AddProduct(const Item& item)
     m_Items[item.product.productIdentifier] = item;
 }
 
+void StoreTestService::SetReceiptNote(const std::string& productId, const std::string& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ReceiptNotes[productId] = bytes;
+}
+
 std::vector<uint8_t> StoreTestService::Sign(const StoreKit::Transaction& t) const
 {
-    const std::string text = "transaction=" + t.transactionIdentifier + ";product=" + t.payment.productIdentifier +
-                             ";quantity=" + std::to_string(t.payment.quantity);
+    std::string text = "transaction=" + t.transactionIdentifier + ";product=" + t.payment.productIdentifier +
+                       ";quantity=" + std::to_string(t.payment.quantity);
+    auto note = m_ReceiptNotes.find(t.payment.productIdentifier);
+    if (note != m_ReceiptNotes.end())
+        text += ";note=" + note->second;
     const std::string signedText = text + ";signature=" + Hmac(m_Key, text);
     return std::vector<uint8_t>(signedText.begin(), signedText.end());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Our stand-in store: an HTTPS service on 127.0.0.1 (certificate from the test authority)
 // speaking the store client's protocol. It lists the products the test adds, approves,
-// defers or refuses purchases by the product's policy, signs receipts with its own key,
-// keeps each user's transactions until they are finished, and restores purchases.
+// defers or refuses purchases by the product's policy, signs receipts (with any bytes a test
+// adds) with its own key, keeps each user's transactions until they are finished, and
+// restores purchases.
 
 #include "platform/storekit/StoreKit.h"
 #include "tests/support/HttpTestServer.h"
@@ -32,6 +33,8 @@ public:
     // The server goes first: a late request must not reach members already destroyed.
     ~StoreTestService() { m_Server.Stop(); }
     void AddProduct(const Item& item);
+    // Any bytes the store writes into the signed receipts of the product from now on.
+    void SetReceiptNote(const std::string& productId, const std::string& bytes);
     // Settles a deferred transaction; false when there is none of that identifier.
     bool Decide(const std::string& transactionId, bool approve);
     // Every transaction of the user the store keeps, finished or not.
@@ -60,6 +63,7 @@ private:
     HttpTestServer m_Server;
     mutable std::mutex m_Mutex;
     std::map<std::string, Item> m_Items;
+    std::map<std::string, std::string> m_ReceiptNotes;
     std::vector<Record> m_Records;
     int m_NextId = 1000;
     std::string m_Key = "stand-in store signing key";

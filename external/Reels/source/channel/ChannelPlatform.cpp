@@ -30,6 +30,14 @@ void setUrlCacheEnabled(int enabled)
         Foundation::UnregisterURLProtocolClass(CachedURLProtocol::kClassName);
 }
 
+namespace
+{
+struct PixelSize
+{
+    int width = 0;
+    int height = 0;
+};
+
 PixelSize screenSizeInPixels(float width, float height, float scale, int orientation)
 {
     if (UIKit::IsLandscapeOrientation(orientation) && height > width)
@@ -37,8 +45,6 @@ PixelSize screenSizeInPixels(float width, float height, float scale, int orienta
     return {static_cast<int>(std::floor(width * scale + 0.5f)), static_cast<int>(std::floor(height * scale + 0.5f))};
 }
 
-namespace
-{
 PixelSize currentScreen()
 {
     UIKit::Screen* screen = UIKit::Screen::Main();

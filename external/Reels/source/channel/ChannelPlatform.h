@@ -15,13 +15,8 @@ bool isSystemVersionBelow6();
 // system; any other value unregisters it.
 void setUrlCacheEnabled(int enabled);
 
-struct PixelSize
-{
-    int width = 0;
-    int height = 0;
-};
-// Points times scale, rounded; a landscape interface on bounds taller than wide swaps them.
-PixelSize screenSizeInPixels(float widthPoints, float heightPoints, float scale, int interfaceOrientation);
+// The main screen's points times its scale, rounded; a landscape interface on bounds taller
+// than wide swaps them. 0 without a screen.
 int getScreenWidthInPixels();
 int getScreenHeightInPixels();
 // The main screen's scale factor (1 without a screen).

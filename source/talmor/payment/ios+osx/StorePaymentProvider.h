@@ -53,11 +53,6 @@ public:
     void storePurchaseDone(const StoreKit::TransactionPtr& transaction, int status);
     void storeRestoreDone(bool success);
 
-    // The receipt as it travels: Base64 (URL-safe alphabet) of its raw bytes.
-    static std::string receiptDataOf(const StoreKit::Transaction& transaction);
-    // The ISO code of a store price locale ("USD" when it names none).
-    static std::string currencyCodeOf(const StoreKit::Product& product);
-
     static constexpr const char* kApprovalEvent = "fs_purchase_approval_sent";
 
 protected:
@@ -65,6 +60,11 @@ protected:
     void initializeProducts() override;
 
 private:
+    // The receipt as it travels: Base64 (URL-safe alphabet) of its raw bytes.
+    static std::string receiptDataOf(const StoreKit::Transaction& transaction);
+    // The ISO code of a store price locale ("USD" when it names none).
+    static std::string currencyCodeOf(const StoreKit::Product& product);
+
     std::map<std::string, StoreKit::Product> m_StoreProducts;
     std::unique_ptr<StoreKitDelegate> m_ProductsDelegate;
     std::shared_ptr<StoreKit::ProductsRequest> m_Request;

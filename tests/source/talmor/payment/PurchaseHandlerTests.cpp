@@ -6,9 +6,7 @@
 #include "source/talmor/payment/PaymentTransaction.h"
 #include "source/talmor/payment/ProviderRegistry.h"
 #include "source/talmor/payment/SimulatorPaymentProvider.h"
-#include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
 
-#include "Basalt/source/util/BaseN.h"
 #include "Basalt/source/util/JSON.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/payment/PaymentDoubles.h"
@@ -147,20 +145,6 @@ TEST(ProviderRegistry, FindsProvidersByNameAndCatalogAndMakesOnlyWhatItCan)
     {
         EXPECT_STREQ(e.what(), "Restore not supported for 'Scripted'");
     }
-}
-
-TEST(StorePaymentProvider, ReceiptsTravelAsBase64OfTheirRawBytesAndPricesKeepTheirCurrency)
-{
-    StoreKit::Transaction transaction;
-    const std::string raw("\xff\x00\xfe receipt \xc3", 13);
-    transaction.receipt.assign(raw.begin(), raw.end());
-    const std::string decoded = util::BaseN<3, 4>::decode(StorePaymentProvider::receiptDataOf(transaction));
-    EXPECT_EQ(decoded, raw);
-    StoreKit::Product product;
-    product.priceLocale = "de_DE@currency=EUR";
-    EXPECT_EQ(StorePaymentProvider::currencyCodeOf(product), "EUR");
-    product.priceLocale = "en_US";
-    EXPECT_EQ(StorePaymentProvider::currencyCodeOf(product), "USD");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <mutex>
 
 namespace
 {
@@ -162,6 +163,39 @@ TEST_F(StorePaymentTest, InitializationListsOnlyWhatTheStoreKnowsWithItsPrices)
     EXPECT_EQ(payment->getFlags(), bml::Payment::FLAG_CLOUD_PURCHASES | bml::Payment::FLAG_FEATURE0 |
                                        bml::Payment::FLAG_RESTORE_MANUAL);
     EXPECT_TRUE(payment->canMakePayments());
+}
+
+TEST_F(StorePaymentTest, PricesKeepTheirLocalesCurrencyAndReceiptsReachTheBrokerByteForByte)
+{
+    // Not UTF-8 text, with a NUL inside.
+    const std::string note("\xff\x00\xfe receipt \xc3", 13);
+    store.AddProduct({{"euro", "Euro coins", "Coins priced in euros", 1.99, "de_DE@currency=EUR"}});
+    store.AddProduct({{"plain", "Plain coins", "Coins of a locale without currency", 0.99, "en_US"}});
+    store.SetReceiptNote("euro", note);
+    service->SetCatalog("iOSStore", R"([
+        {"productId":"euro","productType":"CONSUMABLE","productToken":"tok-euro"},
+        {"productId":"plain","productType":"CONSUMABLE","productToken":"tok-plain"}])");
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> checked;
+    service->SetReceiptVerifier(
+        [&](const std::vector<uint8_t>& receipt)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            checked.push_back(receipt);
+            return store.VerifyReceipt(receipt);
+        });
+    Initialize();
+    EXPECT_EQ(Product("euro").getCurrencyCode(), "EUR");
+    EXPECT_EQ(Product("plain").getCurrencyCode(), "USD");
+
+    ASSERT_EQ(Buy("euro"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("ok euro voucher:yes"); }));
+    const std::vector<StoreKit::Transaction> bought = store.TransactionsOf("alice");
+    ASSERT_EQ(bought.size(), 1u);
+    const std::string receipt(bought[0].receipt.begin(), bought[0].receipt.end());
+    ASSERT_NE(receipt.find(note), std::string::npos);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(checked, (std::vector<std::vector<uint8_t>>{bought[0].receipt}));
 }
 
 TEST_F(StorePaymentTest, ABoughtProductIsVerifiedByTheBrokerAndFinishedAtTheStore)

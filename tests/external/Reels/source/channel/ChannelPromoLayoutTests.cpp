@@ -3,6 +3,9 @@
 #include "external/Reels/source/channel/ChannelPlatform.h"
 #include "external/Reels/source/channel/ChannelPromoLayout.h"
 
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Host.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -83,19 +86,44 @@ TEST(ChannelPromoLayoutTest, RedirectWinsAndAddingDividesThePositionInPlace)
 
 namespace
 {
-TEST(ChannelPlatformTest, VersionTestAndScreenPixels)
+TEST(ChannelPlatformTest, VersionTest)
 {
     EXPECT_TRUE(channel::isSystemVersionBelow6("5.1.1"));
     EXPECT_FALSE(channel::isSystemVersionBelow6("6.0"));
     EXPECT_TRUE(channel::isSystemVersionBelow6("x"));
+}
 
-    const auto landscape = channel::screenSizeInPixels(320, 568, 2, 3); // bounds taller than wide
-    EXPECT_EQ(1136, landscape.width);
-    EXPECT_EQ(640, landscape.height);
-    const auto portrait = channel::screenSizeInPixels(320, 568, 2, 1);
-    EXPECT_EQ(640, portrait.width);
-    const auto rounded = channel::screenSizeInPixels(100.3f, 50.2f, 1.5f, 1);
-    EXPECT_EQ(150, rounded.width); // 150.45 + 0.5, rounded down
-    EXPECT_EQ(75, rounded.height);
+TEST(ChannelPlatformTest, ScreenPixelsFollowTheInterfaceOrientation)
+{
+    const struct
+    {
+        float width, height, scale;
+        int orientation;
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {320, 568, 2, UIKit::kOrientationLandscapeRight, 1136, 640}, // bounds taller than wide
+        {320, 568, 2, UIKit::kOrientationLandscapeLeft, 1136, 640},
+        {320, 568, 2, UIKit::kOrientationPortrait, 640, 1136},
+        {568, 320, 2, UIKit::kOrientationLandscapeRight, 1136, 640}, // already wide
+        {568, 320, 2, UIKit::kOrientationPortrait, 1136, 640},       // portrait never swaps
+        {100.3f, 50.2f, 1.5f, UIKit::kOrientationPortrait, 150, 75}, // 150.45 + 0.5, rounded down
+        {160.25f, 90.75f, 2, UIKit::kOrientationPortrait, 321, 182}, // halves round up
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " orientation " << c.orientation);
+        UIKit::Application::Destroy();
+        UIKit::Application* app = UIKit::Application::Create(
+            UIKit::HostOptions{.kind = UIKit::HostKind::kHeadless, .screenWidth = c.width, .screenHeight = c.height,
+                               .screenScale = c.scale},
+            nullptr);
+        ASSERT_NE(app, nullptr);
+        app->SetStatusBarOrientation(c.orientation);
+        EXPECT_EQ(channel::getScreenWidthInPixels(), c.expectedWidth);
+        EXPECT_EQ(channel::getScreenHeightInPixels(), c.expectedHeight);
+    }
+    UIKit::Application::Destroy();
+    EXPECT_EQ(channel::getScreenWidthInPixels(), 0);
+    EXPECT_EQ(channel::getScreenHeightInPixels(), 0);
 }
 } // namespace
