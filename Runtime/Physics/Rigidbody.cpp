@@ -139,13 +139,15 @@ void Rigidbody::CreateActor(bool active)
     body.sleepEnergyThreshold = -1.0F;
     body.ccdMotionThreshold = 0.0F;
     body.contactReportThreshold = Kit::kMaxReal;
+    body.solverIterationCount = static_cast<uint32_t>(manager ? manager->GetSolverIterationCount() : 6);
 
     KitActorDesc description;
     std::vector<Collider*> colliders;
     if (m_Actor)
     {
-        // Moving between scenes: the state goes with the body. The shapes are made again on
-        // the new actor once it exists, so no collider can create a second actor meanwhile.
+        // Moving between scenes: the state goes with the body, its own solver count too. The
+        // shapes are made again on the new actor once it exists, so no collider can create a
+        // second actor meanwhile.
         m_Actor->SaveBodyToDesc(body);
         description.globalPose = m_Actor->GetGlobalPose();
         CollectShapeColliders(colliders);
@@ -160,7 +162,6 @@ void Rigidbody::CreateActor(bool active)
         body.flags = Kit::kBodyDefaultFlags | (m_UseGravity ? 0u : Kit::kBodyDisableGravity) |
                      (m_IsKinematic ? Kit::kBodyKinematic : 0u) | static_cast<uint32_t>(m_Constraints & kConstraintMask);
     }
-    body.solverIterationCount = static_cast<uint32_t>(manager ? manager->GetSolverIterationCount() : 6);
     description.body = &body;
     description.userData = this;
 

@@ -76,10 +76,9 @@ public:
     static GhostPlayer* LoadGhostPlayer(System::String* fileName);
     ZZ_METHOD(LoadGhostPlayer);
 
+private:
+    static DataCipher* Cipher();
     // The record's document bytes and the record of document bytes (null when they are not one).
     static System::ByteArray* ToXml(System::Object* record);
     static System::Object* FromXml(Managed::Class* recordClass, System::ByteArray* bytes);
-
-private:
-    static DataCipher* Cipher();
 };

@@ -44,6 +44,12 @@ Vector2 Flat(Vector3 v)
 {
     return Vector2(v.x, v.y);
 }
+
+// A mood after one frame of decay at the rate per 1/60 s.
+float Decayed(float mood, float ratePerFrame, float deltaTime)
+{
+    return mood * std::pow(ratePerFrame, deltaTime / kFrame);
+}
 } // namespace
 
 void MoodCharacterPart::Ctor()
@@ -56,11 +62,6 @@ void MoodCharacterPart::Ctor()
 const char* MoodCharacterPart::FaceName(int32_t face)
 {
     return face >= 0 && face < kFaceCount ? PartNames::kMoodFaces[face] : nullptr;
-}
-
-float MoodCharacterPart::Decayed(float mood, float ratePerFrame, float deltaTime)
-{
-    return mood * std::pow(ratePerFrame, deltaTime / kFrame);
 }
 
 void MoodCharacterPart::Awake()

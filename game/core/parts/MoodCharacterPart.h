@@ -168,8 +168,6 @@ public:
     ZZ_METHOD(CheckStuckAndBounds);
     // The animation name of the face, or null.
     static const char* FaceName(int32_t face);
-    // A mood after one frame of decay at the rate per 1/60 s.
-    static float Decayed(float mood, float ratePerFrame, float deltaTime);
 
 private:
     // The part table's two values for the part type; false without an entry.

@@ -8,6 +8,17 @@ using ZozezEngine::IsAlive;
 using ZozezEngine::SendMessageOptions;
 using ZozezEngine::Vector3;
 
+namespace
+{
+// Whether a cone effect reaches a point: within its base disc around the sensor, or inside
+// its opening about the effect's up axis (both flattened to z = 0).
+bool ConeReaches(Vector3 sensorPosition, Vector3 up, Vector3 point, float baseReach, float coneAngle)
+{
+    const Vector3 d(point.x - sensorPosition.x, point.y - sensorPosition.y, 0.0F);
+    return d.get_magnitude() <= baseReach || Vector3::Angle(d, up) < coneAngle / 2.0F;
+}
+} // namespace
+
 void MeshEffectSensor::Start()
 {
     cachedTransform = get_transform();
@@ -50,10 +61,4 @@ void MeshEffectSensor::OnTriggerStay(ZozezEngine::Collider* other)
     if (ConeReaches(own->get_position(), effect->get_transform()->get_up(), other->get_transform()->get_position(),
                     effect->outlineWidth + effect->baseSize, effect->coneAngle))
         other->SendMessageUpwards(message, SendMessageOptions::DontRequireReceiver);
-}
-
-bool MeshEffectSensor::ConeReaches(Vector3 sensorPosition, Vector3 up, Vector3 point, float baseReach, float coneAngle)
-{
-    const Vector3 d(point.x - sensorPosition.x, point.y - sensorPosition.y, 0.0F);
-    return d.get_magnitude() <= baseReach || Vector3::Angle(d, up) < coneAngle / 2.0F;
 }

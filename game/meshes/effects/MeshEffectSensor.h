@@ -31,9 +31,4 @@ public:
     ZZ_METHOD(OnTriggerEnter);
     void OnTriggerStay(ZozezEngine::Collider* other);
     ZZ_METHOD(OnTriggerStay);
-
-    // Whether a cone effect reaches a point: within its base disc around the sensor, or
-    // inside its opening about the effect's up axis (both flattened to z = 0).
-    static bool ConeReaches(ZozezEngine::Vector3 sensorPosition, ZozezEngine::Vector3 up, ZozezEngine::Vector3 point,
-                            float baseReach, float coneAngle);
 };

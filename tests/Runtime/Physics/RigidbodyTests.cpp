@@ -26,6 +26,7 @@ TEST_F(RigidbodyTest, DeactivationMovesTheActorAndKeepsItsVelocity)
     Rigidbody* body = crate->QueryComponent<Rigidbody>();
     body->SetUseGravity(false);
     body->SetVelocity(Vector3f(2.0F, 0.0F, 0.0F));
+    body->SetSolverIterationCount(9);
     ASSERT_EQ(MainActors(), 1u);
     EXPECT_EQ(body->GetActor()->GetNbShapes(), 2u);
 
@@ -39,6 +40,8 @@ TEST_F(RigidbodyTest, DeactivationMovesTheActorAndKeepsItsVelocity)
     EXPECT_EQ(InactiveActors(), 0u);
     EXPECT_EQ(body->GetActor()->GetNbShapes(), 2u);
     EXPECT_TRUE(CompareApproximately(body->GetVelocity(), Vector3f(2.0F, 0.0F, 0.0F)));
+    // The body's own count, not the manager's.
+    EXPECT_EQ(body->GetSolverIterationCount(), 9);
 }
 
 // Every path that rebuilds a body's actor or its shapes ends with exactly one actor.

@@ -17,8 +17,7 @@ namespace
 {
 ZozezEngine::TextAsset* Asset(ContraptionDataset* design)
 {
-    System::ByteArray* xml = LevelDataLoader::ToXml(design);
-    const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
+    const std::string text = ExportedDocument(design);
     auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     native->Reset();
     native->SetScriptText(text);

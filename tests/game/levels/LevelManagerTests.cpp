@@ -808,8 +808,7 @@ TEST_F(LevelManagerTest, DemonstrationStatesLoadTheirDesignWithTheMainPartLast)
     const std::string name = UniqueName();
     auto asset = [](ContraptionDataset* design)
     {
-        System::ByteArray* xml = LevelDataLoader::ToXml(design);
-        const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
+        const std::string text = ExportedDocument(design);
         auto* native =
             static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         native->Reset();

@@ -27,6 +27,8 @@
 #include "platform/runtime/Strings.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include <functional>
@@ -85,6 +87,23 @@ inline std::string Documents()
 {
     static const std::string folder = MakeTestTempDir("level-manager");
     return folder;
+}
+
+// A design's document as the level data exporter writes it: the text of a built-in dataset.
+inline std::string ExportedDocument(ContraptionDataset* design)
+{
+    static const std::string bundle = MakeTestTempDir("level-export");
+    ApplicationFolderQueries queries;
+    queries.bundlePath = [] { return bundle; };
+    queries.documentsPath = &Documents;
+    RegisterApplicationFolderQueries(queries);
+    System::String* name = Managed::NewString("design");
+    LevelDataLoader::ExportContraptionDataset(name, design, false, 0);
+    const std::string path = Managed::ToUtf8(LevelDataLoader::GetExportPath(name, false, 0));
+    queries.bundlePath = nullptr;
+    RegisterApplicationFolderQueries(queries);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void ResetProgress()

@@ -48,6 +48,22 @@ std::string ShowUnits(ContraptionDataset* record)
     return out;
 }
 
+std::string s_ExportBundle;
+std::string s_ExportDocuments;
+// The record's document as the exporter writes it; the documents folder stays in use.
+std::string ExportedDocument(ContraptionDataset* record, const std::string& documents)
+{
+    s_ExportBundle = MakeTestTempDir("level-data-document");
+    s_ExportDocuments = documents;
+    ApplicationFolderQueries queries;
+    queries.bundlePath = [] { return s_ExportBundle; };
+    queries.documentsPath = [] { return s_ExportDocuments; };
+    RegisterApplicationFolderQueries(queries);
+    System::String* name = Managed::NewString("document");
+    LevelDataLoader::ExportContraptionDataset(name, record, false, 0);
+    return ReadFileBytes(Managed::ToUtf8(LevelDataLoader::GetExportPath(name, false, 0)));
+}
+
 uint32_t Bits(float value)
 {
     uint32_t bits = 0;
@@ -136,6 +152,7 @@ TEST_F(LevelDataLoaderTest, MissingAlteredOrForeignFilesGiveAnEmptyRecord)
     const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("slot")));
     const std::string bytes = ReadFileBytes(path);
 
+    const std::string document = ExportedDocument(record, m_Documents);
     const auto encryptedWith = [](const char* password, const std::string& plain)
     { return Text(DataCipher::New(Str(password))->Encrypt(Bytes(plain))); };
     const std::string foreign = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<GhostPlayer><Coords /></GhostPlayer>";
@@ -148,9 +165,9 @@ TEST_F(LevelDataLoaderTest, MissingAlteredOrForeignFilesGiveAnEmptyRecord)
             b[b.size() - 1] ^= 0x55;
             return b;
         }(),
-        encryptedWith("another password", Text(LevelDataLoader::ToXml(record))),
+        encryptedWith("another password", document),
         Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))->Encrypt(Bytes(foreign))),
-        Text(LevelDataLoader::ToXml(record)),
+        document,
         "",
     };
     for (const std::string& variant : variants)
@@ -272,23 +289,6 @@ TEST_F(LevelDataLoaderTest, WhatHoldsTheFileNameAndCannotBeAContraptionIsSetAsid
     fs::remove_all(m_Documents + "/contraptions");
 }
 
-TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
-{
-    ContraptionDataset* record = ContraptionDataset::New();
-    record->AddUnit(-1, 2, 9, 3, true);
-    const std::string withMark = Text(LevelDataLoader::ToXml(record));
-    const std::string withoutMark = withMark.substr(3);
-    ASSERT_EQ("\xEF\xBB\xBF", withMark.substr(0, 3));
-    for (const std::string& document : {withMark, withoutMark})
-    {
-        auto* record = Managed::As<ContraptionDataset>(
-            LevelDataLoader::FromXml(Managed::ClassOf<ContraptionDataset>(), Bytes(document)));
-        ASSERT_NE(nullptr, record);
-        EXPECT_EQ("(-1,2,9,3,f)", ShowUnits(record));
-    }
-    EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
-}
-
 std::string s_Bundle;
 std::string TestBundle()
 {
@@ -301,6 +301,18 @@ ZozezEngine::TextAsset* TextAssetOf(const std::string& bytes)
     asset->Reset();
     asset->SetScriptText(bytes);
     return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(asset));
+}
+
+TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
+{
+    ContraptionDataset* record = ContraptionDataset::New();
+    record->AddUnit(-1, 2, 9, 3, true);
+    const std::string withMark = ExportedDocument(record, m_Documents);
+    const std::string withoutMark = withMark.substr(3);
+    ASSERT_EQ("\xEF\xBB\xBF", withMark.substr(0, 3));
+    for (const std::string& document : {withMark, withoutMark})
+        EXPECT_EQ("(-1,2,9,3,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(document))));
+    EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
 }
 
 TEST_F(LevelDataLoaderTest, ExportedBuiltInRecordsAreNamedByKindAndLoadBackAsTextAssets)

@@ -90,7 +90,7 @@ TEST_F(HookTest, IndicatorsFollowTheirTable)
 }
 
 // At the run's start the hook takes 1.6 times the iteration count its body was made with,
-// rounded down, once: a count already set stays.
+// rounded down, once: a count already set stays, and the body still has it when shown.
 TEST_F(HookTest, TheHookSolvesWithMoreIterationsThanABodyMadeByDefault)
 {
     struct Restore
@@ -113,6 +113,11 @@ TEST_F(HookTest, TheHookSolvesWithMoreIterationsThanABodyMadeByDefault)
         auto* hook = At<GrapplingHookPart>(Run(built), 0, 0);
         ASSERT_NE(nullptr, hook);
         EXPECT_EQ(c[2], hook->solverIterations);
+        // Parked inactive, then shown as a shot shows it: the body keeps the count.
+        ASSERT_TRUE(IsAlive(hook->hookObject));
+        EXPECT_FALSE(hook->hookObject->get_activeSelf());
+        hook->hookObject->SetActive(true);
+        EXPECT_EQ(c[2], hook->hookObject->GetComponent<ZozezEngine::Rigidbody>()->get_solverIterationCount());
     }
 }
 

@@ -81,17 +81,25 @@ TEST_F(MoodCharacterTest, MoodsDecayByFrameTime)
 {
     struct DecayCase
     {
-        float rate;
-        float after;
+        int frames;
+        double seconds;
+        float joy, fear;
+        const char* what;
     };
-    // A mood of 100 after one second at 60 frames per second.
-    for (const DecayCase& c : {DecayCase{0.997F, 83.5F}, DecayCase{0.999F, 94.2F}})
+    m_Flow->state = 10; // the moods change in the build pause state
+    MoodCharacterPart* mood = Mood();
+    // Joy at 0.997 and fear at 0.999 a 1/60 s frame, from 100; a long frame (below the
+    // engine's longest step) decays as much as its 1/60 s frames would.
+    const DecayCase cases[] = {
+        {60, 1.0 / 60.0, 83.5F, 94.2F, "one second at 60 frames per second"},
+        {1, 0.25, 95.59F, 98.51F, "one frame of 15 frames' time"},
+    };
+    for (const DecayCase& c : cases)
     {
-        float mood = 100.0F;
-        for (int i = 0; i < 60; ++i)
-            mood = MoodCharacterPart::Decayed(mood, c.rate, 1.0F / 60.0F);
-        EXPECT_NEAR(c.after, mood, 0.05F) << c.rate;
-        EXPECT_NEAR(c.after, MoodCharacterPart::Decayed(100.0F, c.rate, 1.0F), 0.05F) << "one long frame";
+        mood->joyLevel = mood->fearLevel = 100.0F;
+        Frames(c.frames, c.seconds);
+        EXPECT_NEAR(c.joy, mood->joyLevel, 0.05F) << c.what;
+        EXPECT_NEAR(c.fear, mood->fearLevel, 0.05F) << c.what;
     }
 }
 

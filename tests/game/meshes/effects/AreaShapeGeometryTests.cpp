@@ -1,8 +1,7 @@
-// The area shapes' geometry: the worked cone and disc, the strip's consistent winding, the
-// outline frame, and the cone reach test of the sensor.
+// The area shapes' geometry: the worked cone and disc, the strip's consistent winding and
+// the outline frame.
 
 #include "game/meshes/effects/AreaShapeGeometry.h"
-#include "game/meshes/effects/MeshEffectSensor.h"
 
 #include <gtest/gtest.h>
 
@@ -108,25 +107,4 @@ TEST(AreaShapeGeometryTest, DiscFanClosesOnItsFirstRimPoint)
     EXPECT_EQ((std::vector<int32_t>{0, 2, 1}), std::vector<int32_t>(t.begin(), t.begin() + 3));
     EXPECT_EQ((std::vector<int32_t>{0, 1, 100}), std::vector<int32_t>(t.end() - 3, t.end()));
     ExpectOneWinding(v, t);
-}
-
-TEST(AreaShapeGeometryTest, ConeReachesItsBaseDiscAndItsOpeningOnly)
-{
-    struct Case
-    {
-        Vector3 point;
-        bool reached;
-        const char* what;
-    };
-    // Sensor at (1, 1), effect turned so that its up axis is +x; opening 90 degrees, base reach 0.8.
-    const Vector3 sensor(1, 1, 0), up(1, 0, 0);
-    const Case cases[] = {
-        {{1.5F, 1.3F, 5.0F}, true, "inside the base disc (z is ignored)"},
-        {{6.0F, 3.0F, 0.0F}, true, "far away inside the opening"},
-        {{6.0F, 7.0F, 0.0F}, false, "just outside the opening angle"},
-        {{-3.0F, 1.0F, 0.0F}, false, "behind the cone"},
-        {{1.0F, 1.81F, 0.0F}, false, "beside the base, past its reach"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.reached, MeshEffectSensor::ConeReaches(sensor, up, c.point, 0.8F, 90.0F)) << c.what;
 }

@@ -1,7 +1,7 @@
 // The area effects in the headless game player: shape meshes and their change checks, the
 // combined skinned drawing of a disc and a cone effect, switching effects on and off along
-// their curves, the trigger spheres and the message to objects inside, and the two render
-// helpers.
+// their curves, the trigger spheres and the message to objects inside (a cone's by its
+// reach), and the two render helpers.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -338,6 +338,46 @@ TEST_F(MeshEffectTest, AlwaysOnDiscSwitchesItselfOnAndReachesObjectsInside)
     EXPECT_NEAR(1.3F, disc->mainCollider->get_radius(), 1e-5F);
     EXPECT_GT(inside->received, 0);
     EXPECT_EQ(0, outside->received);
+}
+
+// A cone's sensor reaches what is within the base disc around it or inside the opening
+// about the effect's up axis, both flattened to z = 0.
+TEST_F(MeshEffectTest, ConeSensorReachesItsBaseDiscAndItsOpeningOnly)
+{
+    struct Case
+    {
+        Vector3 point;
+        bool reached;
+        const char* what;
+    };
+    // Sensor at (1, 1), effect turned so that its up axis is +x; opening 90 degrees, base
+    // reach 0.8 (outline 0.3 and base 0.5).
+    MeshEffect* cone = MakeEffect("Cone Effect", MeshEffect::kKindCone, Vector3(0, 0, 0));
+    cone->get_transform()->set_rotation(Quaternion::Euler(0.0F, 0.0F, -90.0F));
+    cone->enabled = true;
+    cone->coneAngle = 90.0F;
+    cone->outlineWidth = 0.3F;
+    cone->baseSize = 0.5F;
+    GameObject* sensorObject = Make("Sensor");
+    sensorObject->get_transform()->set_position(Vector3(1, 1, 0));
+    auto* sensor = sensorObject->AddComponent<MeshEffectSensor>();
+    sensor->set_Effect(cone);
+    const Case cases[] = {
+        {{0.6F, 1.6F, 5.0F}, true, "inside the base disc, outside the opening (z is ignored)"},
+        {{6.0F, 3.0F, 0.0F}, true, "far away inside the opening"},
+        {{6.0F, 7.0F, 0.0F}, false, "just outside the opening angle"},
+        {{-3.0F, 1.0F, 0.0F}, false, "behind the cone"},
+        {{1.0F, 1.81F, 0.0F}, false, "beside the base, past its reach"},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* ball = Make(c.what);
+        ball->get_transform()->set_position(c.point);
+        auto* collider = ball->AddComponent<SphereCollider>();
+        auto* receiver = ball->AddComponent<EffectReceiver>();
+        sensor->OnTriggerStay(collider);
+        EXPECT_EQ(c.reached ? 1 : 0, receiver->received) << c.what;
+    }
 }
 
 TEST_F(MeshEffectTest, RenderQueueIsWrittenOnceIntoTheSharedMaterial)
