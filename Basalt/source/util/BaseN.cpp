@@ -6,7 +6,7 @@ namespace util
 {
 namespace
 {
-std::array<int32_t, 256> makeReverseTable(const std::string& alphabet)
+std::array<int32_t, 256> makeReverseTable(std::string_view alphabet)
 {
     std::array<int32_t, 256> reverse;
     reverse.fill(-1);
@@ -20,15 +20,15 @@ template <> const int32_t BaseN<1, 2>::sm_encodedBlockSize = 4;
 template <> const int32_t BaseN<3, 4>::sm_encodedBlockSize = 6;
 
 // Alphabet before reverse table: explicit specialisations are initialised in this order.
-template <> const std::string BaseN<1, 2>::sm_alphabet = "0123456789ABCDEF";
+template <> const std::string_view BaseN<1, 2>::sm_alphabet = "0123456789ABCDEF";
 template <> const std::array<int32_t, 256> BaseN<1, 2>::sm_reverseTable = makeReverseTable(sm_alphabet);
 template <>
-const std::string BaseN<3, 4>::sm_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+const std::string_view BaseN<3, 4>::sm_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 template <> const std::array<int32_t, 256> BaseN<3, 4>::sm_reverseTable = makeReverseTable(sm_alphabet);
 
 template <int B, int C> void BaseN<B, C>::encodeUnit(const Unit& unit, std::string& out)
 {
-    const std::string& alphabet = sm_alphabet;
+    const std::string_view alphabet = sm_alphabet;
     const int w = sm_encodedBlockSize;
     const int count = (unit.bits + w - 1) / w;
     const int shift = (w - unit.bits % w) % w;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace util
 {
@@ -34,14 +35,15 @@ public:
     static Unit getEncodedUnit(const std::string& text, size_t& position);
 
 private:
-    // Both filled by the static initialiser at program start; the reverse table holds the
-    // alphabet index of each byte value, -1 for bytes outside it.
-    static const std::string sm_alphabet;
+    // The alphabet is constant data with nothing to destroy, so encoding still works while
+    // the process exits (SDK workers sign and hash then). The reverse table, filled by the
+    // static initialiser, holds the alphabet index of each byte value, -1 for bytes outside it.
+    static const std::string_view sm_alphabet;
     static const std::array<int32_t, 256> sm_reverseTable;
 };
 
-template <> const std::string BaseN<1, 2>::sm_alphabet;
-template <> const std::string BaseN<3, 4>::sm_alphabet;
+template <> const std::string_view BaseN<1, 2>::sm_alphabet;
+template <> const std::string_view BaseN<3, 4>::sm_alphabet;
 template <> const std::array<int32_t, 256> BaseN<1, 2>::sm_reverseTable;
 template <> const std::array<int32_t, 256> BaseN<3, 4>::sm_reverseTable;
 

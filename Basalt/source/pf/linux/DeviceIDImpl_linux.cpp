@@ -13,6 +13,7 @@
 #include <fstream>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
+#include <mutex>
 #include <net/if.h>
 #include <sys/socket.h>
 
@@ -73,10 +74,25 @@ std::string systemMachineId()
     return std::string();
 }
 
-HostIdentitySources& sources()
+// Never destroyed, and read as a copy taken under the lock: SDK workers ask for the
+// identifiers while tests replace the sources and while the process exits.
+struct SharedSources
 {
-    static HostIdentitySources instance;
-    return instance;
+    std::mutex mutex;
+    HostIdentitySources sources;
+};
+
+SharedSources& shared()
+{
+    static SharedSources* instance = new SharedSources;
+    return *instance;
+}
+
+HostIdentitySources currentSources()
+{
+    SharedSources& state = shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.sources;
 }
 
 std::string uuidText(const uint8_t bytes[16])
@@ -91,7 +107,9 @@ std::string uuidText(const uint8_t bytes[16])
 
 void setHostIdentitySources(const HostIdentitySources& replacement)
 {
-    sources() = replacement;
+    SharedSources& state = shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.sources = replacement;
 }
 
 class DeviceID::Impl : public lang::Object
@@ -99,7 +117,7 @@ class DeviceID::Impl : public lang::Object
 public:
     Bytes getMacAddress() const
     {
-        const auto& source = sources().hardwareAddress;
+        const auto source = currentSources().hardwareAddress;
         const std::string address = source ? source() : systemHardwareAddress();
         return bytesOf(address.empty() ? deviceid::kUnavailable : address);
     }
@@ -107,7 +125,7 @@ public:
     // The system's identifier for vendor: a version 4 UUID keyed by the machine identifier.
     std::string systemVendorIdentifier() const
     {
-        const auto& source = sources().machineId;
+        const auto source = currentSources().machineId;
         const std::string machine = source ? source() : systemMachineId();
         if (machine.empty())
             return std::string();

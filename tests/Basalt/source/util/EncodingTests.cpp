@@ -7,13 +7,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 using util::Base16;
 using util::Base64Url;
+
+// Encodes once the program's own statics are gone: built before every object of default
+// priority, it is destroyed after them, where SDK workers still sign while the process exits.
+struct LateEncoder
+{
+    bool armed = false;
+    ~LateEncoder()
+    {
+        if (!armed)
+            return;
+        const bool right = Base16::encode(std::string("\x00\xAB\xFF", 3)) == "00ABFF" &&
+                           Base64Url::encode("\xFB\xFF") == "-_8=";
+        _exit(right ? 0 : 1);
+    }
+};
+__attribute__((init_priority(101))) LateEncoder lateEncoder;
 
 TEST(BaseNTest, EncodesAndDecodesRfc4648Vectors)
 {
@@ -79,6 +97,16 @@ TEST(BaseNTest, DecodeRefusesBytesOutsideTheAlphabet)
             EXPECT_STREQ(c.message, e.what());
         }
     }
+}
+
+TEST(BaseNDeathTest, EncodesWhileTheProcessExits)
+{
+    EXPECT_EXIT(
+        {
+            lateEncoder.armed = true;
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Sha1HexTest, MatchesFips180VectorsInUpperCase)
