@@ -127,24 +127,46 @@ TEST_F(LevelTimeDisplayTest, TheClockRunsInStateSixAndTheDisplayShowsOnlyWithTim
     EXPECT_FALSE(TimeDisplay()->get_gameObject()->get_activeSelf()) << "a new display in that level";
 }
 
-// A level without time goals holds a time-goal object of zero targets. Its run starts at
-// 0 s, so a second run, whose clock stands at 0 until the contraption moves (behind a
-// retry's fade in, for a while), would draw those zeros as a target under the time.
-TEST_F(LevelTimeDisplayTest, ARetriedRunOfALevelWithoutTimeGoalsDrawsNoTargetUnderTheTime)
+// A level's time-goal object is never missing: without time goals its targets are zero.
+// A run starts at 0 s, so a second run, whose clock stands at 0 until the contraption moves
+// (behind a retry's fade in, for a while), would draw those zeros as a target under the
+// time. Without the time-challenge flag the display is off; a level with the flag but no
+// target times carries targets of -1 (none), and shows only its running time.
+TEST_F(LevelTimeDisplayTest, ARetriedRunDrawsNoTargetUnderTheTimeWhereTheLevelHasNone)
 {
     LevelManager* level = Level(false);
-    level->GetComponent<LevelObjectiveSet>()->timeGoal = LevelTimeGoal::New(0.0F, 0.0F);
-    LevelTimeDisplay* display = TimeDisplay();
-    RunGameFrame(0.02);
-    for (const float ranFor : {4.5F, 0.0F})
+    auto* set = level->GetComponent<LevelObjectiveSet>();
+    const struct
     {
-        level->set_RunTime(0.0F);
-        EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 10));
+        bool flag;
+        float target;
+    } cases[] = {{false, 0.0F}, {true, -1.0F}};
+    for (const auto& c : cases)
+    {
+        set->timeChallenge = c.flag;
+        set->timeGoal = LevelTimeGoal::New(c.target, c.target);
+        LevelTimeDisplay* display = TimeDisplay();
         RunGameFrame(0.02);
-        level->set_RunTime(ranFor);
-        RunGameFrame(0.02);
-        const bool drawn = display->goalRoot->get_activeInHierarchy() && !Text(display->goalLabel).empty();
-        EXPECT_FALSE(drawn) << "a run after one of " << ranFor << " s shows " << Text(display->goalLabel);
+        for (const float ranFor : {4.5F, 0.0F})
+        {
+            level->set_RunTime(0.0F);
+            EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 10));
+            RunGameFrame(0.02);
+            level->set_RunTime(ranFor);
+            RunGameFrame(0.02);
+            const bool drawn = display->goalRoot->get_activeInHierarchy() && !Text(display->goalLabel).empty();
+            EXPECT_FALSE(drawn) << c.flag << ": a run after one of " << ranFor << " s shows "
+                                << Text(display->goalLabel);
+            EXPECT_EQ(c.flag, display->get_gameObject()->get_activeSelf()) << c.flag;
+            if (c.flag)
+            {
+                EXPECT_EQ(ranFor == 0.0F ? "00:00:00" : "00:04:50", Text(display->timeLabel));
+            }
+        }
+        if (c.flag)
+        {
+            EXPECT_FALSE(display->goalExtra->get_activeSelf()) << "no target: the goal's extra hides";
+        }
     }
 }
 
