@@ -33,8 +33,6 @@ constexpr const char* kRunControls = "RunControls";
 constexpr const char* kControlPrefix = "Control ";
 // The control panel, whose children are the run's controls.
 constexpr const char* kControlPanel = "ControlPanel";
-// The interface's run time display ("mm:ss:cc"), which stays on the run's time at its end.
-constexpr const char* kHudTime = "TimeDisplay/Time/Label";
 // The running contraption's pilot: the run's clone of the building contraption (itself made
 // from the contraption prefab) holds the parts.
 constexpr const char* kRunningPilot = "Contraption(Clone)(Clone)/Pilot(Clone)";

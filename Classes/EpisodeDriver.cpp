@@ -86,37 +86,14 @@ std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, d
     return line;
 }
 
-bool EpisodeDriver::ParseShownTime(const std::string& text, double& seconds)
+double EpisodeDriver::ShownHundredths(double seconds)
 {
-    // Groups of digits between ':' and '.' separators: the last after a '.' or a third group
-    // is hundredths, the one before it seconds, any before that minutes.
-    std::vector<std::string> groups(1);
-    bool fraction = false;
-    for (char c : text)
-    {
-        if (c >= '0' && c <= '9')
-            groups.back() += c;
-        else if ((c == ':' || c == '.') && !fraction && !groups.back().empty())
-        {
-            fraction = c == '.';
-            groups.emplace_back();
-        }
-        else
-            return false;
-    }
-    if (groups.back().empty() || groups.size() > 3)
-        return false;
-    const bool hundredths = fraction || groups.size() == 3;
-    if (hundredths && groups.size() < 2)
-        return false;
-    double total = 0.0;
-    const size_t whole = hundredths ? groups.size() - 1 : groups.size();
-    for (size_t i = 0; i < whole; ++i)
-        total = total * 60.0 + std::stod(groups[i]);
-    if (hundredths)
-        total += std::stod(groups.back()) / std::pow(10.0, double(groups.back().size()));
-    seconds = total;
-    return true;
+    // As the game's time texts split a float time: capped below an hour, the fraction's
+    // thousandths truncated, then cut to hundredths.
+    const float v = std::min(float(seconds), 3599.999F);
+    const int whole = int(v);
+    const int hundredths = int((v - float(whole)) * 1000.0F) / 10;
+    return double(whole) + double(hundredths) / 100.0;
 }
 
 void EpisodeDriver::Enter(Phase phase)
@@ -403,12 +380,11 @@ int EpisodeDriver::ShownStars()
     return stars;
 }
 
-void EpisodeDriver::ReadShownRunTime()
+void EpisodeDriver::ReadLevelRunTime()
 {
-    std::string text;
     double seconds = 0.0;
-    if (m_View.ShownText(DriverNames::kHudTime, text) && ParseShownTime(text, seconds))
-        m_RunTime = seconds;
+    if (m_View.LevelTime(seconds))
+        m_RunTime = ShownHundredths(seconds);
 }
 
 std::string EpisodeDriver::ShotName() const
@@ -755,7 +731,7 @@ void EpisodeDriver::Step()
                 WaitedTooLong("the result screen's buttons");
                 return;
             }
-            ReadShownRunTime();
+            ReadLevelRunTime();
             m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, ShotName()));
             FinishLevel(true, ShownStars());
             // The level's result screen and prompts belong to its first completion: the next
@@ -826,7 +802,7 @@ void EpisodeDriver::Step()
             return;
         }
         const int stars = ShownStars();
-        ReadShownRunTime();
+        ReadLevelRunTime();
         m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, ShotName()));
         FinishLevel(true, stars);
         if (last)

@@ -61,6 +61,9 @@ public:
     virtual bool WorldPosition(const std::string& path, float& x, float& y) = 0;
     // Seeds the scripts' random numbers: a build plays alike wherever it comes in a list.
     virtual void SeedRandom(int seed) = 0;
+    // The level's own time of its run (the level manager's elapsed seconds, which stand
+    // still once the run is over); false when no level is open.
+    virtual bool LevelTime(double& seconds) = 0;
 };
 
 // What the driver plays: the episodes through the game's screens, or builds one after the
@@ -105,8 +108,8 @@ public:
     // The summary line of a level; a build's line names it after the level.
     static std::string LevelLine(const std::string& level, bool completed, double seconds, int stars,
                                  const std::string& build = std::string());
-    // Seconds of a time the game shows ("mm:ss:cc", "m:ss.cc", "ss.cc"); false for any other text.
-    static bool ParseShownTime(const std::string& text, double& seconds);
+    // A time in seconds as the game's time texts show it: whole hundredths, truncated.
+    static double ShownHundredths(double seconds);
 
 private:
     enum class Phase
@@ -225,9 +228,9 @@ private:
     void FinishLevel(bool completed, int stars);
     // Stars the result screen shows.
     int ShownStars();
-    // The run's time as the game shows it once the run is over (its time display), when it
-    // can be read; the run's physics time stays otherwise.
-    void ReadShownRunTime();
+    // The run's time as the level keeps it once the run is over, in the hundredths its
+    // time texts show, when it can be read; the run's physics time stays otherwise.
+    void ReadLevelRunTime();
     // What names a level's screenshots: the level, or for a build the level and the build.
     std::string ShotName() const;
     // The next build once the last ended (builds mode): to building, or the end.

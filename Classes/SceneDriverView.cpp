@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/levels/LevelManager.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/SaveFile.h"
 #include "game/savedata/XmlDataStore.h"
@@ -322,6 +323,15 @@ bool SceneDriverView::WorldPosition(const std::string& path, float& x, float& y)
 void SceneDriverView::SeedRandom(int seed)
 {
     ZozezEngine::Random::set_seed(seed);
+}
+
+bool SceneDriverView::LevelTime(double& seconds)
+{
+    auto* level = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (!ZozezEngine::IsAlive(level))
+        return false;
+    seconds = level->get_ElapsedTime();
+    return true;
 }
 
 struct AutomatedRun

@@ -1,8 +1,9 @@
 #pragma once
 // The automated driver's view of the running player: objects found by name among the
 // active game objects, placed on screen through the camera that draws their layer, the
-// game clock, touches handed to the headless host, named screenshots, and the stars of
-// the save folder's progress file. Main thread, after the engine started.
+// game clock, the open level's run time, touches handed to the headless host, named
+// screenshots, and the stars of the save folder's progress file. Main thread, after the
+// engine started.
 
 #include "Classes/EpisodeDriver.h"
 
@@ -43,6 +44,7 @@ public:
     std::vector<std::string> ShownChildNames(const std::string& path) override;
     bool WorldPosition(const std::string& path, float& x, float& y) override;
     void SeedRandom(int seed) override;
+    bool LevelTime(double& seconds) override;
 
 private:
     // The active transform at the path, found once while the hierarchy stands (null: none).

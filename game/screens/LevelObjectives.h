@@ -143,9 +143,12 @@ public:
     ZZ_FIELD(float, timeLimit);
     // The start value of a level timer object's own countdown.
     ZZ_FIELD(float, timerStart);
+    // The level has time goals: the in-level time display shows.
     ZZ_FIELD(bool, timeChallenge);
     // The level's lift shows and stores a chosen variant.
     ZZ_FIELD(bool, variantSwitch);
+    // A timed level: its result screen shows the run's time and keeps the best.
+    ZZ_FIELD(bool, timedLevel);
     ZZ_FIELD(bool, objectivesSuppressed);
     ZZ_FIELD(ZozezEngine::GameObject*, informationTarget);
     ZZ_FIELD(bool, optionFlag);

@@ -93,7 +93,7 @@ PartRevealBox* BoxUnder(GameObject* parent, const char* path)
 bool Timed(LevelManager* level)
 {
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
-    return set != nullptr && (set->timeChallenge || set->timeLimit > 0.0F);
+    return set != nullptr && (set->timedLevel || set->timeLimit > 0.0F);
 }
 } // namespace
 

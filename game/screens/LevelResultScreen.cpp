@@ -265,7 +265,7 @@ namespace
 bool IsTimed(LevelManager* level)
 {
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
-    return set != nullptr && (set->timeChallenge || set->timeLimit > 0.0F);
+    return set != nullptr && (set->timedLevel || set->timeLimit > 0.0F);
 }
 } // namespace
 

@@ -102,12 +102,11 @@ void LevelTimeDisplay::Start()
 void LevelTimeDisplay::OnLevelStateChanged(GameStateChanged e)
 {
     running = e.newState == LevelState::Running;
-    // Without time goals there is no target to beat: the goal time stays hidden (its zero
-    // targets would read "00:00:00" under the time while a retried run's clock is held).
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    const bool goalShown = set != nullptr && set->timeChallenge;
-    if (IsAlive(goalRoot) && goalRoot->get_activeSelf() != goalShown)
-        goalRoot->SetActive(goalShown);
+}
+
+void LevelTimeDisplay::OnEnable()
+{
+    HideWithoutTimeGoals();
 }
 
 void LevelTimeDisplay::HideWithoutTimeGoals()

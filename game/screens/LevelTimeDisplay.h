@@ -1,8 +1,9 @@
 #pragma once
 // LevelTimeDisplay: the running level time, counting while the level runs (state 6), and
 // the next target time to beat, coloured by the goal tier still reachable (tier 2 has no
-// target: the goal text empties and its extra child hides); the goal time shows only in a
-// level with the time-challenge flag. CountdownDisplay: the time left of a level with a limit, reddish with a
+// target: the goal text empties and its extra child hides). A level without the
+// time-challenge flag has no time goals: the display turns itself off whenever it is
+// enabled there. CountdownDisplay: the time left of a level with a limit, reddish with a
 // minus sign below zero, refreshed at most every 0.03 s while the level runs. Main thread.
 
 #include "game/core/GameBehaviour.h"
@@ -62,6 +63,9 @@ public:
     ZZ_METHOD(Start);
     void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
+    // Runs HideWithoutTimeGoals.
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
     void HideWithoutTimeGoals();
     ZZ_METHOD(HideWithoutTimeGoals);
     void Update();

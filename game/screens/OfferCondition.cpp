@@ -11,7 +11,7 @@ bool OfferCondition::Holds(LevelManager* level)
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
     if (set == nullptr || set->offerValue <= 0)
         return false;
-    if (set->timeLimit > 0.0F || set->timeChallenge)
+    if (set->timeLimit > 0.0F || set->timedLevel)
         return false;
     return !taken && !level->customMode;
 }

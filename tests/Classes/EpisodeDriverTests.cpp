@@ -229,15 +229,13 @@ public:
         (line.rfind("press control ", 0) == 0 ? pressLines : lines).push_back(line);
     }
     int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
-    bool ShownText(const std::string& path, std::string& text) override
+    bool ShownText(const std::string&, std::string&) override { return false; }
+    bool LevelTime(double& seconds) override
     {
-        // The run's time, as the interface shows it: it stands still from the goal on.
-        if (path != DriverNames::kHudTime || (m_Screen != Screen::kRun && m_Screen != Screen::kResult))
+        // The level's own time of the run: it stands still from the goal on.
+        if (m_Screen != Screen::kRun && m_Screen != Screen::kResult)
             return false;
-        const int hundredths = int(std::lround((m_Screen == Screen::kRun ? RunTime() : m_ShownAtGoal) * 100.0));
-        char shown[16];
-        std::snprintf(shown, sizeof(shown), "%02d:%02d:%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
-        text = shown;
+        seconds = m_Screen == Screen::kRun ? RunTime() : m_ShownAtGoal;
         return true;
     }
     std::vector<std::string> ShownChildNames(const std::string& path) override
@@ -454,7 +452,7 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
         EXPECT_NE(std::string::npos, line.find(" stars=2")) << line;
     }
     EXPECT_EQ("episode=e1 completed=5/5", game.lines[10]);
-    // The run time is the one the game shows: the goal needs two seconds.
+    // The run time is the level's own, which stands still at the goal: the goal needs two seconds.
     const std::string first = game.lines[5];
     const double seconds = std::stod(first.substr(first.find("time=") + 5));
     EXPECT_GE(seconds, kGoalAfter);
@@ -747,26 +745,20 @@ TEST(EpisodeDriverTest, TheLevelLineKeepsTwoDecimalsAndStarsInRange)
     EXPECT_EQ("level=x build=b2 outcome=failed time=1.00 stars=0", EpisodeDriver::LevelLine("x", false, 1.0, 0, "b2"));
 }
 
-// The time the game shows, in the forms its displays write: the line reports what the player saw.
-TEST(EpisodeDriverTest, AShownTimeIsReadInSeconds)
+// The line reports the level's time in the hundredths the game's time texts show: a float
+// time's thousandths truncated, then cut, and capped below an hour.
+TEST(EpisodeDriverTest, ALevelTimeIsReportedInTheHundredthsItsTextsShow)
 {
     const struct
     {
-        const char* text;
-        bool read;
         double seconds;
-    } cases[] = {{"00:14:33", true, 14.33}, {"01:02:05", true, 62.05}, {"1:02.5", true, 62.5}, {"14.33", true, 14.33},
-                 {"0:20", true, 20.0},      {"", false, 0.0},          {"00:14:", false, 0.0}, {"1:2:3:4", false, 0.0},
-                 {"12s", false, 0.0},       {".5", false, 0.0}};
+        const char* line;
+    } cases[] = {{7.196, "time=7.19 "}, {15.5, "time=15.50 "}, {59.999, "time=59.99 "}, {2.634, "time=2.63 "},
+                 {0.0, "time=0.00 "},   {5000.0, "time=3599.99 "}, {62.0, "time=62.00 "}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.text);
-        double seconds = -1.0;
-        EXPECT_EQ(c.read, EpisodeDriver::ParseShownTime(c.text, seconds));
-        if (c.read)
-        {
-            EXPECT_NEAR(c.seconds, seconds, 1e-9);
-        }
+        const std::string line = EpisodeDriver::LevelLine("l01", true, EpisodeDriver::ShownHundredths(c.seconds), 3);
+        EXPECT_NE(std::string::npos, line.find(c.line)) << c.seconds << ": " << line;
     }
 }
 

@@ -296,7 +296,7 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
     }
     if (variant == Variant::TimedWithResult)
     {
-        // The level's own time challenge makes it a timed level.
+        // The level's own flag makes it a timed level.
         const std::string manager = R"("component": "LevelManager", "members": {)";
         const size_t at = text.find(manager);
         if (at == std::string::npos)
@@ -304,7 +304,7 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             result.error = levelFile + ": no level manager description";
             return result;
         }
-        text.insert(at, R"("component": "LevelObjectiveSet", "members": {"timeChallenge": true}}, {)");
+        text.insert(at, R"("component": "LevelObjectiveSet", "members": {"timedLevel": true}}, {)");
     }
     WriteFile(levelFile, text);
 

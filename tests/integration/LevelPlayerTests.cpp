@@ -768,6 +768,19 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
         WriteFile(parts, text);
     }
     WriteSlopeLevel(sources, "HudClimb", "HudCarRecord");
+    // The level has the time-challenge flag, as the episode levels, with no target time: its
+    // time display shows the running time alone.
+    {
+        const std::string prefabs = sources + "/assets/levels/LevelPrefabs.json";
+        std::string text = ReadWhole(prefabs);
+        const std::string plain = R"({"m_Enabled": true, "m_Script": "LevelObjectiveSetScript"}})";
+        const size_t at = text.find(plain);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, plain.size(),
+                     R"({"m_Enabled": true, "m_Script": "LevelObjectiveSetScript", "timeChallenge": true,)"
+                     R"( "timeGoal": {"tierTarget0": -1, "tierTarget1": -1}}})");
+        WriteFile(prefabs, text);
+    }
     // The atlas fixture, its resources, and the interface's buttons wearing its sprites.
     SpriteAtlasFixture::WriteAtlasSources(sources);
     const fs::path resources = fs::path(sources) / "managers/ResourceManager.json";

@@ -313,7 +313,7 @@ TEST_F(LevelHudOverlayTest, TheOfferHoldsOnlyWithOffersOnAPositiveValueNoTimeNot
         m_Settings->settings->flagD = c.flagD;
         m_Set->offerValue = c.value;
         m_Set->timeLimit = c.limit;
-        m_Set->timeChallenge = c.challenge;
+        m_Set->timedLevel = c.challenge;
         OfferCondition::taken = c.taken;
         m_Level->customMode = c.custom;
         EXPECT_EQ(c.holds, OfferCondition::Holds(m_Level))
@@ -374,12 +374,13 @@ TEST_F(LevelHudTest, LevelDataSetsTheObjectiveValuesOnTheLevelManagersObject)
     DescriptionLoader::ReadDescription(
         target,
         "GameObject Target\n\tComponent LevelObjectiveSet\n\t\tfloat timeLimit = 45\n"
-        "\t\tbool timeChallenge = True\n\t\tint offerValue = 3\n\t\tfloat timerStart = 9.5\n",
+        "\t\tbool timeChallenge = True\n\t\tbool timedLevel = True\n\t\tint offerValue = 3\n\t\tfloat timerStart = 9.5\n",
         nullptr, "L");
     auto* set = target->GetComponent<LevelObjectiveSet>();
     ASSERT_TRUE(IsAlive(set)) << "added by the description";
     EXPECT_FLOAT_EQ(45.0F, set->timeLimit);
     EXPECT_TRUE(set->timeChallenge);
+    EXPECT_TRUE(set->timedLevel);
     EXPECT_EQ(3, set->offerValue);
     EXPECT_FLOAT_EQ(9.5F, set->timerStart);
 }

@@ -73,6 +73,15 @@ protected:
         return display;
     }
 
+    // A level manager whose objective set has the time-challenge flag as given.
+    LevelManager* Level(bool timeGoals)
+    {
+        GameObject* levelObject = Make("level manager");
+        auto* level = levelObject->AddComponent<LevelManager>();
+        levelObject->AddComponent<LevelObjectiveSet>()->timeChallenge = timeGoals;
+        return level;
+    }
+
     static std::string Text(TextMesh* label) { return Managed::ToUtf8(label->get_text()); }
     static Color LabelColor(TextMesh* label)
     {
@@ -91,45 +100,73 @@ TEST_F(LevelTimeDisplayTest, FormatTimeSplitsMinutesSecondsAndHundredthsAndCapsA
         EXPECT_EQ(c.text, Managed::ToUtf8(LevelTimeDisplay::FormatTime(c.seconds))) << c.seconds;
 }
 
-TEST_F(LevelTimeDisplayTest, TheTimeStaysInEveryStateAndTheGoalShowsOnlyWithTimeGoals)
+// The state only starts and stops the clock; whether the display shows at all is the
+// level's time-challenge flag, looked at whenever the display is enabled.
+TEST_F(LevelTimeDisplayTest, TheClockRunsInStateSixAndTheDisplayShowsOnlyWithTimeGoals)
 {
-    GameObject* levelObject = Make("level manager");
-    levelObject->AddComponent<LevelManager>();
-    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    LevelManager* level = Level(true);
+    auto* set = level->GetComponent<LevelObjectiveSet>();
     LevelTimeDisplay* display = TimeDisplay();
-    for (const bool timeGoals : {true, false})
+    GameObject* object = display->get_gameObject();
+    ASSERT_TRUE(object->get_activeSelf()) << "time goals: shown";
+    for (const int32_t state : {6, 9, 8, 1, 5, 10, 4})
     {
-        set->timeChallenge = timeGoals;
-        for (const int32_t state : {6, 9, 8, 1, 5, 10, 4})
-        {
-            EventDispatcher<GameStateChanged>::Send(GameStateChanged(state, 0));
-            EXPECT_EQ(state == 6, display->running) << "state " << state;
-            EXPECT_TRUE(display->timeRoot->get_activeSelf()) << "state " << state;
-            EXPECT_EQ(timeGoals, display->goalRoot->get_activeSelf()) << "state " << state << " " << timeGoals;
-        }
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(state, 0));
+        EXPECT_EQ(state == 6, display->running) << "state " << state;
+        EXPECT_TRUE(object->get_activeSelf()) << "state " << state;
+        EXPECT_TRUE(display->timeRoot->get_activeSelf()) << "state " << state;
+        EXPECT_TRUE(display->goalRoot->get_activeSelf()) << "state " << state;
     }
+
+    set->timeChallenge = false;
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
+    EXPECT_TRUE(object->get_activeSelf()) << "a state change leaves the display as it is";
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_FALSE(object->get_activeSelf()) << "enabled without time goals: it turns itself off";
+    EXPECT_FALSE(TimeDisplay()->get_gameObject()->get_activeSelf()) << "a new display in that level";
 }
 
-// A level without time goals holds a time-goal object of zero targets. Its run starts at
-// 0 s, so a second run, whose clock stands at 0 until the contraption moves (behind a
-// retry's fade in, for a while), draws those zeros as a target under the time.
-TEST_F(LevelTimeDisplayTest, ARetriedRunOfALevelWithoutTimeGoalsDrawsNoTargetUnderTheTime)
+// A level's time-goal object is never missing: without time goals its targets are zero.
+// A run starts at 0 s, so a second run, whose clock stands at 0 until the contraption moves
+// (behind a retry's fade in, for a while), would draw those zeros as a target under the
+// time. Without the time-challenge flag the display is off; a level with the flag but no
+// target times carries targets of -1 (none), and shows only its running time.
+TEST_F(LevelTimeDisplayTest, ARetriedRunDrawsNoTargetUnderTheTimeWhereTheLevelHasNone)
 {
-    GameObject* levelObject = Make("level manager");
-    auto* level = levelObject->AddComponent<LevelManager>();
-    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
-    set->timeGoal = LevelTimeGoal::New(0.0F, 0.0F);
-    LevelTimeDisplay* display = TimeDisplay();
-    RunGameFrame(0.02);
-    for (const float ranFor : {4.5F, 0.0F})
+    LevelManager* level = Level(false);
+    auto* set = level->GetComponent<LevelObjectiveSet>();
+    const struct
     {
-        level->set_RunTime(0.0F);
-        EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 10));
+        bool flag;
+        float target;
+    } cases[] = {{false, 0.0F}, {true, -1.0F}};
+    for (const auto& c : cases)
+    {
+        set->timeChallenge = c.flag;
+        set->timeGoal = LevelTimeGoal::New(c.target, c.target);
+        LevelTimeDisplay* display = TimeDisplay();
         RunGameFrame(0.02);
-        level->set_RunTime(ranFor);
-        RunGameFrame(0.02);
-        const bool drawn = display->goalRoot->get_activeInHierarchy() && !Text(display->goalLabel).empty();
-        EXPECT_FALSE(drawn) << "a run after one of " << ranFor << " s shows " << Text(display->goalLabel);
+        for (const float ranFor : {4.5F, 0.0F})
+        {
+            level->set_RunTime(0.0F);
+            EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 10));
+            RunGameFrame(0.02);
+            level->set_RunTime(ranFor);
+            RunGameFrame(0.02);
+            const bool drawn = display->goalRoot->get_activeInHierarchy() && !Text(display->goalLabel).empty();
+            EXPECT_FALSE(drawn) << c.flag << ": a run after one of " << ranFor << " s shows "
+                                << Text(display->goalLabel);
+            EXPECT_EQ(c.flag, display->get_gameObject()->get_activeSelf()) << c.flag;
+            if (c.flag)
+            {
+                EXPECT_EQ(ranFor == 0.0F ? "00:00:00" : "00:04:50", Text(display->timeLabel));
+            }
+        }
+        if (c.flag)
+        {
+            EXPECT_FALSE(display->goalExtra->get_activeSelf()) << "no target: the goal's extra hides";
+        }
     }
 }
 
@@ -137,8 +174,7 @@ TEST_F(LevelTimeDisplayTest, ARetriedRunOfALevelWithoutTimeGoalsDrawsNoTargetUnd
 // running time's truncation would lose a hundredth of 0.29 s (0.28999999) and of the cap.
 TEST_F(LevelTimeDisplayTest, TheGoalTimeIsASpanOfSecondsRoundedToTheMillisecond)
 {
-    GameObject* levelObject = Make("level manager");
-    levelObject->AddComponent<LevelManager>()->set_RunTime(0.0F);
+    Level(true)->set_RunTime(0.0F);
     LevelTimeDisplay* display = TimeDisplay();
     const struct
     {
@@ -155,8 +191,7 @@ TEST_F(LevelTimeDisplayTest, TheGoalTimeIsASpanOfSecondsRoundedToTheMillisecond)
 
 TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondTheLast)
 {
-    GameObject* levelObject = Make("level manager");
-    auto* level = levelObject->AddComponent<LevelManager>();
+    LevelManager* level = Level(true);
     level->set_RunTime(30.0F);
     LevelTimeDisplay* display = TimeDisplay();
     GameObject* extra = display->goalExtra;
