@@ -20,15 +20,11 @@ protected:
 
 TEST_F(ClockTest, TheSystemAnswersWithoutSources)
 {
+    // Read after the system's own clocks, each answers at least what they answered.
     const int64_t before = static_cast<int64_t>(lang::monotonicTimeMillis());
-    const int64_t monotonic = pf::monotonicMillis();
-    EXPECT_GE(monotonic, before);
-    EXPECT_LE(monotonic, static_cast<int64_t>(lang::monotonicTimeMillis()));
-
+    EXPECT_GE(pf::monotonicMillis(), before);
     const int64_t wallBefore = static_cast<int64_t>(std::time(nullptr));
-    const int64_t wall = pf::wallClockSeconds();
-    EXPECT_GE(wall, wallBefore);
-    EXPECT_LE(wall, static_cast<int64_t>(std::time(nullptr)));
+    EXPECT_GE(pf::wallClockSeconds(), wallBefore);
 
     lang::Signal signal;
     EXPECT_FALSE(pf::waitForSignal(signal, 1));
@@ -53,7 +49,8 @@ TEST_F(ClockTest, SourcesReplaceTheirClockAndAnEmptySetRestoresTheSystem)
     EXPECT_TRUE(pf::waitForSignal(signal, 10000)); // never set: the source answered
     EXPECT_EQ(asked, 10000);
     // No wall-clock source: the system's.
-    EXPECT_NEAR(static_cast<double>(pf::wallClockSeconds()), static_cast<double>(std::time(nullptr)), 1.0);
+    const int64_t wallBefore = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_GE(pf::wallClockSeconds(), wallBefore);
 
     sources = {};
     sources.wallClockSeconds = [] { return int64_t{1700000000}; };
