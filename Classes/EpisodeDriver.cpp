@@ -2,6 +2,7 @@
 
 #include "Classes/DriverNames.h"
 #include "Classes/PlayerAllocations.h"
+#include "game/screens/TimeTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +89,10 @@ std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, d
 
 double EpisodeDriver::ShownHundredths(double seconds)
 {
-    // As the game's time texts split a float time: capped below an hour, the fraction's
-    // thousandths truncated, then cut to hundredths.
-    const float v = std::min(float(seconds), 3599.999F);
-    const int whole = int(v);
-    const int hundredths = int((v - float(whole)) * 1000.0F) / 10;
+    // As the level's time display shows a time.
+    int32_t whole = 0;
+    int32_t hundredths = 0;
+    TimeTexts::Split(std::min(float(seconds), TimeTexts::kShownCap), whole, hundredths);
     return double(whole) + double(hundredths) / 100.0;
 }
 

@@ -51,14 +51,13 @@ void SetLabelColor(TextMesh* label, ZozezEngine::Color color)
     if (IsAlive(material))
         material->set_color(color);
 }
+} // namespace
 
-// Whole seconds and hundredths of a non-negative time.
-void Split(float seconds, int32_t& whole, int32_t& hundredths)
+void TimeTexts::Split(float seconds, int32_t& whole, int32_t& hundredths)
 {
     whole = static_cast<int32_t>(seconds);
     hundredths = static_cast<int32_t>((seconds - static_cast<float>(whole)) * 1000.0F) / 10;
 }
-} // namespace
 
 std::string TimeTexts::Number(int32_t value)
 {
@@ -179,7 +178,7 @@ System::String* LevelTimeDisplay::FormatTime(float seconds)
 {
     int32_t whole = 0;
     int32_t hundredths = 0;
-    Split(std::min(seconds, kFormatCap), whole, hundredths);
+    TimeTexts::Split(std::min(seconds, kFormatCap), whole, hundredths);
     const std::string text = TimeTexts::Number(whole / 60) + TimeTexts::kSeparator + TimeTexts::Number(whole % 60) +
                              TimeTexts::kSeparator + TimeTexts::Number(hundredths);
     return Managed::NewString(text.c_str());
@@ -270,7 +269,7 @@ void CountdownDisplay::Show(float seconds)
     }
     int32_t whole = 0;
     int32_t hundredths = 0;
-    Split(x, whole, hundredths);
+    TimeTexts::Split(x, whole, hundredths);
     const std::string text = prefix + TimeTexts::Number(whole) + TimeTexts::kSeparator + TimeTexts::Number(hundredths);
     SetText(label, text);
     SetText(shadowLabel, text);

@@ -8,6 +8,7 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "game/screens/TimeTexts.h"
 #include "managed/engine/Color.h"
 
 #include <string>
@@ -17,17 +18,6 @@ namespace ZozezEngine
 {
 class TextMesh;
 }
-
-// The texts both displays write.
-namespace TimeTexts
-{
-inline constexpr const char* kSeparator = ":";
-inline constexpr const char* kGoalPattern = "{0:00}:{1:00}:{2:00}";
-inline constexpr const char* kPlus = "";
-inline constexpr const char* kMinus = "-";
-// Two digits at least, as the goal pattern.
-std::string Number(int32_t value);
-} // namespace TimeTexts
 
 class LevelTimeDisplay : public GameBehaviour
 {
@@ -40,7 +30,7 @@ public:
     static constexpr const char* kLabelName = "Label";
     static constexpr const char* kShadowName = "Shadow";
     static constexpr const char* kGoalExtraName = "GoalExtra";
-    static constexpr float kFormatCap = 3599.999F;
+    static constexpr float kFormatCap = TimeTexts::kShownCap;
     static constexpr float kGoalCap = 3599.99F;
 
     ZZ_FIELD(Managed::Array<ZozezEngine::Color>*, tierColors);
