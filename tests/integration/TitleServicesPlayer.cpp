@@ -2,7 +2,8 @@
 // environment holds ZZ_TITLE_GAME_SERVICE=signed-in, a scripted Game Center whose player is
 // signed in from the start; with ZZ_TITLE_RECORDER=supported, a scripted recording kit that
 // supports the device. Its probe reports ("TitleServices: " lines) the title's
-// achievements button as the title found it (shown, where, bound to what) and the spawned
+// achievements button as the title found it (shown, where, bound to what, its highlight
+// pulsing or still) and the spawned
 // recording button, every opening of the service's achievements screen, the kit's calls, and the platform view and the quit question coming and
 // going. "--build-data SOURCE OUTPUT" builds a Data
 // folder as zozez-data does, with the probe known.
@@ -14,6 +15,7 @@
 #include "game/screens/MenuButtons.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/AchievementManager.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -91,7 +93,14 @@ public:
             reported = true;
             ZozezEngine::GameObject* holder = ZozezEngine::GameObject::Find(Managed::NewString("Menu"));
             MainMenu* menu = IsAlive(holder) ? holder->GetComponent<MainMenu>() : nullptr;
-            Line("button " + Describe(IsAlive(menu) ? menu->achievementsButton : nullptr));
+            ZozezEngine::GameObject* button = IsAlive(menu) ? menu->achievementsButton : nullptr;
+            Line("button " + Describe(button));
+            ZozezEngine::Transform* highlight =
+                IsAlive(button) ? button->get_transform()->Find(Managed::NewString(MainMenu::kAchievementsHighlight))
+                                : nullptr;
+            auto* pulse = highlight != nullptr ? highlight->get_gameObject()->GetComponent<ZozezEngine::Animation>()
+                                               : nullptr;
+            Line(std::string("highlight ") + (IsAlive(pulse) ? (pulse->get_isPlaying() ? "playing" : "still") : "none"));
             ZozezEngine::GameObject* anchor =
                 ZozezEngine::GameObject::Find(Managed::NewString(MenuButtonSpawner::kAnchor));
             ZozezEngine::Transform* record =

@@ -1,8 +1,9 @@
 // The shipped title's achievements button in the headless player: the menu button spawner
 // makes it under the title's "ServiceButtons" anchor, bound to the title's achievements
 // handler. With a game service whose player is signed in (the scripted Game Center of the
-// test player) the title shows it in the lower left corner, a tap opens the service's
-// achievements screen and the back key closes that screen first. Without one (Linux's own
+// test player) the title shows it in the lower left corner with a pulse of its highlight
+// ring, a tap opens the service's achievements screen and the back key closes that screen
+// first. Without one (Linux's own
 // Game Center) it stays hidden and a tap there opens nothing. Where the recording kit
 // supports the device the recording button stands beside it.
 
@@ -82,6 +83,7 @@ TEST(TitleServicesPlayerTest, TheAchievementsButtonShowsForASignedInPlayerAndOpe
     EXPECT_EQ((std::vector<std::string>{
                   "button AchievementsButton active True renderer True collider True under ServiceButtons at -9.6 -8.0 "
                   "bound Menu MainMenu.OnAchievements valid True",
+                  "highlight playing", // shown at start: the change of state pulses the ring
                   // The back key closes the service's screen before it would ask to quit.
                   "achievements screens 1", "platform view open", "platform view closed"}),
               LinesAfter(signedIn.run.output, "TitleServices: "))
@@ -92,7 +94,7 @@ TEST(TitleServicesPlayerTest, TheAchievementsButtonShowsForASignedInPlayerAndOpe
     EXPECT_EQ((std::vector<std::string>{
                   "button AchievementsButton active True renderer False collider False under ServiceButtons at -9.6 -8.0 "
                   "bound Menu MainMenu.OnAchievements valid True",
-                  "quit question shown"}),
+                  "highlight still", "quit question shown"}),
               LinesAfter(noService.run.output, "TitleServices: "))
         << "hidden until a sign-in: the tap opens nothing, the back key asks to quit: " << noService.run.output;
 
@@ -102,6 +104,7 @@ TEST(TitleServicesPlayerTest, TheAchievementsButtonShowsForASignedInPlayerAndOpe
     EXPECT_EQ((std::vector<std::string>{
                   "button AchievementsButton active True renderer False collider False under ServiceButtons at -11.0 "
                   "-8.0 bound Menu MainMenu.OnAchievements valid True",
+                  "highlight still",
                   "record RecordButton active True renderer True collider True under ServiceButtons at -8.2 -8.0 bound "
                   "RecordButton RecordButton.OnPressed valid True icon RecordIcon",
                   "recorder start", "quit question shown"}),
