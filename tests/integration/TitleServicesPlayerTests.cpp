@@ -20,10 +20,12 @@
 namespace
 {
 constexpr float kPixelsPerUnit = 38.4F;
-constexpr int kShot = 1000;
-constexpr int kTap = 1100;
-constexpr int kBack = 1300;
-constexpr int kLastFrame = 1500;
+// Batch mode runs frames as fast as it can while the title loads on the loading thread, which
+// has taken up to 1800 frames on a busy machine: the steps come well after that.
+constexpr int kShot = 8000;
+constexpr int kTap = 8100;
+constexpr int kBack = 8300;
+constexpr int kLastFrame = 8500;
 // Where the anchor's row puts the buttons on a 1024 x 768 screen: the achievements button
 // alone, or beside the recording button where the recording kit supports the device.
 constexpr float kButtonY = -8.0F;
