@@ -100,11 +100,10 @@ TEST_F(LauncherTest, CanOpenProgramTestsTheSchemeWithItsVariant)
     opener->schemes = {"abc-hd", "xyz"};
     UIKit::InstallURLOpener(opener);
     pf::Launcher launcher;
-    EXPECT_EQ(pf::programTestURL("abc", "hd"), "abc-hd://open");
-    EXPECT_EQ(pf::programTestURL("abc", ""), "abc://open");
     EXPECT_TRUE(launcher.canOpenProgram("abc", "hd"));
     EXPECT_FALSE(launcher.canOpenProgram("abc", ""));
     EXPECT_TRUE(launcher.canOpenProgram("xyz", ""));
+    EXPECT_EQ(opener->tested, (std::vector<std::string>{"abc-hd://open", "abc://open", "xyz://open"}));
 }
 
 class RecordingLauncherDelegate : public LauncherDelegate
