@@ -128,12 +128,8 @@ public:
     bool customClose() const { return m_Mraid.customClose; }
     bool scrollable() const { return m_Scrollable; }
     float scale() const { return m_Scale; }
-    UIKit::WebButton* closeButton() const { return m_CloseButton.get(); }
     UIKit::View& view() { return *m_View; }
     UIKit::WebView& webView() { return *m_WebView; }
-    WebViewController* secondPart() const { return m_SecondPart.get(); }
-    bool hideTimerRunning() const { return m_HideTimer.isRunning(); }
-    bool closeButtonTimerRunning() const { return m_CloseButtonTimer.isRunning(); }
 
 private:
     bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;
