@@ -47,6 +47,18 @@ private:
 };
 } // namespace detail
 
+namespace
+{
+// The URL canOpenProgram tests: the scheme, "-" and the variant when there is one, "://open".
+std::string programTestURL(const std::string& scheme, const std::string& variant)
+{
+    std::string url = scheme;
+    if (!variant.empty())
+        url += "-" + variant;
+    return url + "://open";
+}
+} // namespace
+
 class Launcher::LauncherImpl : public lang::Object
 {
 public:
@@ -58,14 +70,6 @@ public:
     // Dropped with the implementation: a sheet still up then reports to nobody.
     std::shared_ptr<detail::EmailerSender> m_sender = std::make_shared<detail::EmailerSender>();
 };
-
-std::string programTestURL(const std::string& scheme, const std::string& variant)
-{
-    std::string url = scheme;
-    if (!variant.empty())
-        url += "-" + variant;
-    return url + "://open";
-}
 
 Launcher::Launcher() : m_impl(new LauncherImpl) {}
 

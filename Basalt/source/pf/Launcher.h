@@ -44,7 +44,4 @@ public:
 private:
     lang::Ptr<LauncherImpl> m_impl;
 };
-
-// The URL canOpenProgram tests.
-std::string programTestURL(const std::string& scheme, const std::string& variant);
 } // namespace pf
