@@ -39,16 +39,16 @@ void AtlasTileQuad::SetTile(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (!IsAlive(mesh))
         return;
-    if (cellsPerSide < 1)
-    {
-        // The cell size divides by it.
-        ZozezEngine::Debug::LogError(Managed::NewString("AtlasTileQuad: cells per side must be at least 1"));
-        return;
-    }
     tileX = x;
     tileY = y;
     tileWidth = width;
     tileHeight = height;
+    if (cellsPerSide == 0)
+    {
+        // 1024 div N has no value: the texture coordinates stay as they are.
+        ZozezEngine::Debug::LogError(Managed::NewString("AtlasTileQuad: no cells per side"));
+        return;
+    }
     const float n = static_cast<float>(cellsPerSide);
     const int32_t texelsPerCell = kReferenceTexels / cellsPerSide;
     Managed::Array<Vector3>* vertices = mesh->get_vertices();
@@ -57,9 +57,9 @@ void AtlasTileQuad::SetTile(int32_t x, int32_t y, int32_t width, int32_t height)
     for (int32_t i = 0; i < count; ++i)
     {
         const Vector3 v = (*vertices)[i];
-        // Cells wider than the reference atlas have no half texel to lose.
-        const float insetU = texelsPerCell > 0 ? v.x * (1.0F / n) / static_cast<float>(texelsPerCell) * 0.5F : 0.0F;
-        const float insetV = texelsPerCell > 0 ? v.y * (1.0F / n) / static_cast<float>(texelsPerCell) * 0.5F : 0.0F;
+        // Over 1024 cells a side, 1024 div N is 0: a cell narrower than a texel keeps no inset.
+        const float insetU = texelsPerCell != 0 ? v.x * (1.0F / n) / static_cast<float>(texelsPerCell) * 0.5F : 0.0F;
+        const float insetV = texelsPerCell != 0 ? v.y * (1.0F / n) / static_cast<float>(texelsPerCell) * 0.5F : 0.0F;
         (*uvs)[i] = Vector2(static_cast<float>(x) / n +
                                 static_cast<float>(width) * ZozezEngine::Mathf::Clamp(v.x, 0.0F, 1.0F) / n - insetU,
                             static_cast<float>(y) / n +

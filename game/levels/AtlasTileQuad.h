@@ -32,8 +32,8 @@ public:
     // Once only: a second call keeps the first mesh.
     void BuildQuad(ZozezEngine::MeshFilter* filter);
     ZZ_METHOD(BuildQuad);
-    // Nothing before the quad exists, not even the stored values; a cell count below 1 is
-    // refused with an error.
+    // Nothing before the quad exists, not even the stored values; with a cell count of 0 the
+    // values are stored and the coordinates stay, with an error.
     void SetTile(int32_t x, int32_t y, int32_t width, int32_t height);
     ZZ_METHOD(SetTile);
     void SetUv(Managed::Array<ZozezEngine::Vector2>* uvs);

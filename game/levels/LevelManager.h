@@ -577,7 +577,6 @@ public:
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
     ZZ_METHOD(MoveMainPartUnitLast);
-    ContraptionDataset* get_DemoDataset() { return demoDataset; }
     bool get_HasDemo() { return hasDemo; }
     ZZ_METHOD(get_HasDemo);
 
@@ -610,11 +609,6 @@ public:
     void TakeNextDemoUnit(float cellSize);
     void SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Camera* interfaceCamera,
                         ZozezEngine::Vector3 pointer);
-    int32_t get_DemoPhase() { return demoPhase; }
-    int32_t get_DemoUnitIndex() { return demoUnitIndex; }
-    int32_t get_RewardIndex() { return rewardIndex; }
-    ZozezEngine::GameObject* get_RewardBox() { return rewardBox; }
-    void set_FastDemo(bool value) { fastDemo = value; }
     // The point of a quadratic (three points) or cubic (four points) Bezier curve.
     static ZozezEngine::Vector3 EvaluateCurve(const ZozezEngine::Vector3* points, int32_t count, float t);
 
@@ -709,7 +703,6 @@ public:
     void ListenForKeys();
     bool get_HintOffered() { return hintOffered; }
     bool get_HintPromptPending() { return hintPromptPending; }
-    bool get_FastDemo() { return fastDemo; }
     bool get_HintAfterCamera() { return hintAfterCamera; }
     bool get_DemoAfterCamera() { return demoAfterCamera; }
     int32_t get_StateBeforeHint() { return stateBeforeHint; }

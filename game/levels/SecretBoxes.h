@@ -36,8 +36,6 @@ public:
     ZZ_METHOD(get_ProgressName);
     Managed::Enumerator ShowRewardRoutine();
     ZZ_METHOD(ShowRewardRoutine);
-
-    bool get_Popping() { return popping; }
 };
 
 class EffectBonusBox : public PartBox

@@ -47,9 +47,6 @@ public:
     void SetSuffix(System::String* newSuffix);
     ZZ_METHOD(SetSuffix);
 
-    System::String* get_Key() const { return key; }
-    ZZ_METHOD(get_Key);
-
 private:
     void Subscription(bool subscribe);
 };

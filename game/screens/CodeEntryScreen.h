@@ -53,15 +53,13 @@ public:
     ZZ_FIELD(int32_t, state);
     // The keyboard rows (kRows), set by the constructor.
     ZZ_FIELD_FLAGS(Managed::Array<System::String*>*, rows, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD(System::String*, code);
     ZZ_FIELD(ZozezEngine::GameObject*, messagePopup);
+    // The code typed so far.
+    ZZ_FIELD(System::String*, code);
     ZZ_FIELD(bool, outcomeSubscribed);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
-
-    // The message key of a refusal code: 0 and 1 their own, any other the third.
-    static const char* RefusalKey(int32_t code);
 
     void Start();
     ZZ_METHOD(Start);
@@ -90,10 +88,9 @@ public:
     void OnMessageClosed();
     ZZ_METHOD(OnMessageClosed);
 
-    System::String* get_Code() { return code; }
-    ZZ_METHOD(get_Code);
-
 private:
+    // The message key of a refusal code: 0 and 1 their own, any other the third.
+    static const char* RefusalKey(int32_t code);
     // The three outcome handlers on or off the hub (once each way).
     void SubscribeOutcome(bool subscribe);
     void ShowCode();

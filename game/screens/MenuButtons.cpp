@@ -107,7 +107,7 @@ GameObject* MenuButtonSpawner::Spawn(System::String* name, System::String* metho
     copy->get_transform()->set_position(anchor->get_transform()->get_position() + Vector3(0.0F, 0.0F, 0.5F));
     if (method != nullptr && Managed::GetStringLength(method) > 0)
     {
-        GameObject* target = GameObject::Find(Managed::NewString(kTarget));
+        GameObject* target = GameObject::Find(Managed::NewString(kMenuObject));
         MainMenu* menu = ZozezEngine::IsAlive(target) ? target->GetComponent<MainMenu>() : nullptr;
         MethodBinding* binding = ScreenUtil::BindingOf(copy);
         if (ZozezEngine::IsAlive(menu) && binding != nullptr)

@@ -57,7 +57,6 @@ class MenuButtonSpawner : public IntroButtonGroup
 public:
     static constexpr const char* kResourcePrefix = "MenuButtons/";
     static constexpr const char* kAnchor = "ServiceButtons";
-    static constexpr const char* kTarget = "MainMenu";
     static constexpr const char* kRecordButton = "RecordButton";
     static constexpr const char* kAchievementsMethod = "OnAchievements";
 

@@ -6,11 +6,13 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
+#include <string>
 
 using ZozezEngine::IsAlive;
 
@@ -148,7 +150,14 @@ void ObjectivesPanel::ShowObjectiveInfo(System::String* star)
     LevelChallenge* objective =
         number == 2 ? Extra(0) : number == 3 ? Extra(1) : (selected != nullptr ? selected : completionObjective);
     LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    if (set != nullptr)
-        set->informationTarget = objective != nullptr ? objective->get_Information() : nullptr;
+    if (objective == nullptr || set == nullptr)
+    {
+        // The lookup has nothing to show (a level with fewer extra objectives than slots):
+        // an error of the set-up, logged, and the overlay stays shut.
+        ZozezEngine::Debug::LogError(Managed::NewString(
+            ("ObjectivesPanel: no objective behind star " + std::to_string(number) + " to inform about").c_str()));
+        return;
+    }
+    set->informationTarget = objective->get_Information();
     EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
 }

@@ -29,7 +29,8 @@ Shift KeepOnScreen(float edge, float bubbleX, float halfWidth)
 {
     Shift shift;
     const float right = bubbleX + 2.0F * halfWidth;
-    if (edge >= right)
+    // Only an edge left of the body's right edge moves it (an edge of NaN moves nothing).
+    if (!(edge < right))
         return shift;
     shift.movesBody = true;
     shift.body = edge - right;
@@ -118,8 +119,9 @@ void SpeechBubble::Update()
     if (hasTarget && ZozezEngine::IsAlive(uiCamera) && body != nullptr && ZozezEngine::IsAlive(body) &&
         !AnimationPlaying())
     {
-        const float h = float(std::max(ZozezEngine::Screen::get_height(), 1));
-        const float edge = uiCamera->get_orthographicSize() * float(ZozezEngine::Screen::get_width()) / h;
+        // A screen without height puts the edge at infinity (or NaN): nothing slides.
+        const float edge = uiCamera->get_orthographicSize() * float(ZozezEngine::Screen::get_width()) /
+                           float(ZozezEngine::Screen::get_height());
         ZozezEngine::Renderer* renderer = body->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
         const float halfWidth = ZozezEngine::IsAlive(renderer) ? renderer->get_bounds().get_extents().x : 0.0F;
         const Shift shift = KeepOnScreen(edge, get_transform()->get_position().x, halfWidth);

@@ -37,6 +37,8 @@ public:
     using NameList = System::Collections::Generic::List<System::String*>;
     using RestTable = System::Collections::Generic::Dictionary<System::String*, RestTransform*>;
     static constexpr float kEntranceScale = 0.1F;
+    // The title scene's object that holds the MainMenu the groups' buttons call.
+    static constexpr const char* kMenuObject = "Menu";
 
     ZZ_FIELD(NameList*, childNames);
     ZZ_FIELD(RestTable*, restTransforms);
@@ -58,8 +60,6 @@ public:
     static constexpr const char* kResourceFolder = "LinkButtons/";
     static constexpr const char* kButtonPrefix = "Link";
     static constexpr const char* kRegionalLanguage = "zh";
-    // The title scene's object that holds the MainMenu the buttons call.
-    static constexpr const char* kMenuObject = "Menu";
 
     ZZ_FIELD(bool, regional);
 

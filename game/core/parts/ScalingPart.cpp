@@ -16,6 +16,25 @@ using ZozezEngine::GameObject;
 using ZozezEngine::IsAlive;
 using ZozezEngine::Vector3;
 
+namespace
+{
+// Which of the eight indicators show, as bits 0 to 7, for the rotation and the joinable
+// neighbours left, right, up and down (of the straight rotation).
+int32_t IndicatorMask(int32_t r, bool left, bool right, bool up, bool down)
+{
+    const bool diagonal = r >= 4 && r <= 7;
+    int32_t mask = 0;
+    const bool shown[8] = {left && !diagonal, right && !diagonal, up && !diagonal, down && !diagonal,
+                           diagonal && left,  diagonal && down,   diagonal && up,  diagonal && right};
+    for (int32_t i = 0; i < 8; ++i)
+        if (shown[i])
+            mask |= 1 << i;
+    if (!left && !right && !up && !down)
+        mask |= 1 << 3;
+    return mask;
+}
+} // namespace
+
 GameObject* ScalingPart::Indicator(int32_t index)
 {
     GameObject* all[] = {armIndicator0, armIndicator1, armIndicator2, armIndicator3,
@@ -45,20 +64,6 @@ void ScalingPart::Awake()
     meshEffect = GetComponentInChildren<MeshEffect>();
     if (IsAlive(scalingChild))
         scalingChild->get_transform()->set_localScale(Vector3(1.0F, 1.0F, 1.0F) * targetScale);
-}
-
-int32_t ScalingPart::IndicatorMask(int32_t r, bool left, bool right, bool up, bool down)
-{
-    const bool diagonal = r >= 4 && r <= 7;
-    int32_t mask = 0;
-    const bool shown[8] = {left && !diagonal, right && !diagonal, up && !diagonal, down && !diagonal,
-                           diagonal && left,  diagonal && down,   diagonal && up,  diagonal && right};
-    for (int32_t i = 0; i < 8; ++i)
-        if (shown[i])
-            mask |= 1 << i;
-    if (!left && !right && !up && !down)
-        mask |= 1 << 3;
-    return mask;
 }
 
 void ScalingPart::OrientationHook()

@@ -60,13 +60,7 @@ public:
     void Update();
     ZZ_METHOD(Update);
 
-    ZozezEngine::GameObject* Indicator(int32_t index);
-    ZZ_METHOD(Indicator);
-    // Which of the eight indicators show, as bits 0 to 7, for the rotation and the joinable
-    // neighbours left, right, up and down (of the straight rotation).
-    static int32_t IndicatorMask(int32_t rotation, bool left, bool right, bool up, bool down);
-    ZZ_METHOD(IndicatorMask);
-
 private:
+    ZozezEngine::GameObject* Indicator(int32_t index);
     void SetIndicator(int32_t index, ZozezEngine::GameObject* value);
 };

@@ -56,12 +56,8 @@ public:
     // segments + 1 vertices and the size is unchanged.
     void RebuildDisc();
 
-    ZozezEngine::Mesh* GetMesh() { return mesh; }
-    ZozezEngine::Mesh* GetOutlineMesh() { return outlineMesh; }
-    // The shape's vertex array of the last rebuild (a rebuild makes a new one).
-    Managed::Array<ZozezEngine::Vector3>* GetVertices() { return vertices; }
-
 protected:
+    ZozezEngine::Mesh* GetOutlineMesh() { return outlineMesh; }
     // The filter's mesh, taken now when the object was not awake yet (an inactive template).
     ZozezEngine::Mesh* EnsureMesh();
     // The outline object's own mesh, or null.

@@ -10,8 +10,9 @@
 
 namespace AreaShapeGeometry
 {
-// Fewer segments than this make no closed shape.
-inline constexpr int32_t kMinSegments = 3;
+// Below one segment there is no fan or strip to build (an empty or negative array); one or
+// two segments give the degenerate shapes the formulas give.
+inline constexpr int32_t kMinSegments = 1;
 
 // segments + 1 vertices: the centre, then the rim from angle 0 counter-clockwise.
 void DiscVertices(int32_t segments, float radius, ZozezEngine::Vector3* vertices);

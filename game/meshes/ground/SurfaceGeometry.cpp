@@ -140,16 +140,6 @@ void SurfaceGeometry::StartTiming(const char* label)
     g_TimingStart = ZozezEngine::Time::get_realtimeSinceStartup();
 }
 
-const std::string& SurfaceGeometry::TimingLabel()
-{
-    return g_TimingLabel;
-}
-
-float SurfaceGeometry::TimingStart()
-{
-    return g_TimingStart;
-}
-
 std::string SurfaceGeometry::CallerName(std::source_location caller)
 {
     return caller.function_name();

@@ -48,8 +48,6 @@ struct SurfaceGeometry
     // Diagnostics for timing a build step: the label and the real time since start-up are
     // kept until the next call. Main thread.
     static void StartTiming(const char* label);
-    static const std::string& TimingLabel();
-    static float TimingStart();
     // The name of the function that calls this one.
     static std::string CallerName(std::source_location caller = std::source_location::current());
     // True for a null or empty text.

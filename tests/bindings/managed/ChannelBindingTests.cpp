@@ -160,6 +160,46 @@ TEST_F(ChannelBinding, ANewParameterRecordHoldsTheDefaults)
     params->Dispose();
 }
 
+TEST_F(ChannelBinding, TheRecordsTextEntryPointsReachTheirFieldsInOrder)
+{
+    // The entry points' names (text1, text2, text3, channelId) are not the SDK's member names;
+    // each must still reach the field at its place in the record, and the property over it.
+    using Field = std::string bml::Channel::Params::*;
+    struct Row
+    {
+        void (*set)(void*, System::String*);
+        System::String* (Bml::Channel_Params::*property)();
+        Field field;
+    };
+    const Row rows[] = {
+        {&Bml::BmlPINVOKE::Channel_Params_text1_set, &Bml::Channel_Params::get_ViewSetting, &bml::Channel::Params::referrer},
+        {&Bml::BmlPINVOKE::Channel_Params_text2_set, &Bml::Channel_Params::get_EntryPoint, &bml::Channel::Params::entryPoint},
+        {&Bml::BmlPINVOKE::Channel_Params_text3_set, &Bml::Channel_Params::get_ChannelId, &bml::Channel::Params::channelId},
+        {&Bml::BmlPINVOKE::Channel_Params_channelId_set, &Bml::Channel_Params::get_VideoId, &bml::Channel::Params::videoId},
+    };
+    for (const Row& row : rows)
+    {
+        Bml::Channel_Params* params = Bml::Channel_Params::New();
+        void* record = Bml::Channel_Params::getCPtr(params);
+        row.set(record, S("v-9"));
+        const auto* native = static_cast<const bml::Channel::Params*>(record);
+        EXPECT_EQ(native->*row.field, "v-9");
+        EXPECT_EQ(Managed::ToUtf8((params->*row.property)()), "v-9");
+        // Only that field changed.
+        int changed = 0;
+        for (Field field : {&bml::Channel::Params::referrer, &bml::Channel::Params::entryPoint,
+                            &bml::Channel::Params::channelId, &bml::Channel::Params::videoId})
+            changed += native->*field == "v-9" ? 1 : 0;
+        EXPECT_EQ(changed, 1);
+        params->Dispose();
+    }
+    Bml::Channel_Params* params = Bml::Channel_Params::New();
+    Bml::BmlPINVOKE::Channel_Params_option_set(Bml::Channel_Params::getCPtr(params), 7);
+    EXPECT_TRUE(static_cast<const bml::Channel::Params*>(Bml::Channel_Params::getCPtr(params))->playerFlag);
+    EXPECT_TRUE(params->get_ViewOption());
+    params->Dispose();
+}
+
 TEST_F(ChannelBinding, EitherConstructorThrowsTheRefusalOfANullIdentity)
 {
     for (auto make : {+[] { Bml::Channel::New(nullptr); }, +[] { Bml::Channel::New(nullptr, S("client-7")); }})

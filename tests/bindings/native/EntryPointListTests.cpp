@@ -567,7 +567,7 @@ TEST(EntryPointListTest, ClassesStandInTheOrderOfTheirTables)
          "CSharp_Channel_registerUrlHandler", "CSharp_Channel_openChannelView"},
         // The channel: its constant, the record's fields, its new and delete, then the channel.
         {"CSharp_DEFAULT_GROUP_ID_get", "CSharp_Channel_Params_locale_set"},
-        {"CSharp_Channel_Params_videoId_get", "CSharp_new_Channel_Params", "CSharp_delete_Channel_Params",
+        {"CSharp_Channel_Params_channelId_get", "CSharp_new_Channel_Params", "CSharp_delete_Channel_Params",
          "CSharp_new_Channel__SWIG_0"},
     };
     const auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name); };

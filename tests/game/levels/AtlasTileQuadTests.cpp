@@ -57,8 +57,11 @@ TEST_F(AtlasTileQuadTest, TilesAreInsetByHalfATexelOfTheReferenceAtlas)
         {1, 0, 3, 2, 16, 1.0 / 16, 0.0, 4.0 / 16, 2.0 / 16, half},
         // 1024 div 3 is 341: an inset of half a cell's 341st part.
         {1, 1, 1, 1, 3, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, (1.0 / 3) / 341 * 0.5},
-        // Cells wider than the reference atlas: no inset.
+        // Over 1024 cells a side 1024 div N is 0: no inset.
         {1, 0, 1, 1, 2048, 1.0 / 2048, 0.0, 2.0 / 2048, 1.0 / 2048, 0.0},
+        // A negative count is no fault of the formula: 1024 div -8 is -128, the edges run
+        // leftwards and downwards and the inset turns with them.
+        {1, 1, 1, 1, -8, -0.125, -0.125, -0.25, -0.25, half},
     };
     for (const TileCase& c : cases)
     {
@@ -103,9 +106,10 @@ TEST_F(AtlasTileQuadTest, StartBuildsTheStoredTileOnceOnTheFilter)
 
     quad->cellsPerSide = 0;
     LogCapture log;
-    quad->SetTile(1, 1, 1, 1);
-    EXPECT_TRUE(log.Contains("cells per side must be at least 1"));
-    EXPECT_EQ(quad->tileX, 0);
-    EXPECT_EQ(Uvs(quad)[2].x, defaults[2].x);
+    quad->SetTile(1, 2, 3, 4);
+    EXPECT_TRUE(log.Contains("no cells per side"));
+    EXPECT_EQ(quad->tileX, 1) << "the values are stored before the division fails";
+    EXPECT_EQ(quad->tileHeight, 4);
+    EXPECT_EQ(Uvs(quad)[2].x, defaults[2].x) << "the coordinates stay";
 }
 } // namespace

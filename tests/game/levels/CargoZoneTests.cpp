@@ -288,7 +288,7 @@ TEST_F(SecretBoxTest, ATouchedBoxPopsHidesShowsItsRewardAndStaysHiddenOnTheNextV
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTally());
     float peak = start;
     int frames = 0;
-    while (box->get_Popping() && frames < 100)
+    while (FieldOf<bool>(box, "popping") && frames < 100)
     {
         RunGameFrame(0.05);
         peak = std::max(peak, box->get_transform()->get_localScale().x);

@@ -162,8 +162,8 @@ TEST_F(LevelSequenceTest, LoadingADesignPlacesEveryUnitAtOnceWithoutADemonstrati
     EXPECT_EQ(1, proto->FindPartAt(1, 0)->rotation);
     EXPECT_FALSE(proto->FindPartAt(1, 0)->prePlaced) << "only the level's own fixed parts are pre-placed";
     EXPECT_EQ(1, level->get_GameState());
-    EXPECT_EQ(0, level->get_DemoPhase());
-    EXPECT_EQ(nullptr, level->get_DemoDataset()) << "no demonstration was started";
+    EXPECT_EQ(0, level->demoPhase);
+    EXPECT_EQ(nullptr, level->demoDataset) << "no demonstration was started";
 
     level->LoadContraptionDataset(nullptr);
     EXPECT_EQ(4, proto->get_Parts()->Count()) << "no asset, nothing placed";
@@ -195,7 +195,7 @@ TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
         for (const auto& u : row.units)
             design->Units->Add(Design({u})->Units->Get(0));
         level->demoContraption = Asset(design);
-        level->set_FastDemo(row.fast);
+        level->fastDemo = row.fast;
         LogCapture log;
         level->SetGameState(12);
         double ended = 0.0;
@@ -209,7 +209,7 @@ TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
             time += 0.005;
             for (int32_t i = before; i < proto->get_Parts()->Count(); ++i)
                 placed.push_back({time, proto->get_Parts()->Get(i)->partType, 0, 0});
-            if (slideOut < 0.0 && level->get_DemoPhase() == 2)
+            if (slideOut < 0.0 && level->demoPhase == 2)
                 slideOut = time;
             ended = time;
         }

@@ -201,10 +201,10 @@ TEST_F(LevelEventTest, NextDemonstrationWrapsAndOnlyTheFirstRunsAtNormalSpeed)
     Send(38);
     EXPECT_EQ(2, level->demoIndex);
     EXPECT_EQ(19, level->get_GameState());
-    EXPECT_FALSE(level->get_FastDemo());
+    EXPECT_FALSE(level->fastDemo);
     Send(38);
     EXPECT_EQ(0, level->demoIndex) << "wraps at the count";
-    EXPECT_TRUE(level->get_FastDemo());
+    EXPECT_TRUE(level->fastDemo);
 }
 
 TEST_F(LevelEventTest, NextDemonstrationShowsItsLetterOnThePanelAndAnEmptyLabelRestartsAtTheFirst)

@@ -842,7 +842,7 @@ TEST_F(LevelManagerTest, DemonstrationStatesLoadTheirDesignWithTheMainPartLast)
     level->SetGameState(12);
     EXPECT_EQ(12, level->get_GameState());
     EXPECT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count()) << "the player's parts are cleared";
-    ContraptionDataset* shown = level->get_DemoDataset();
+    ContraptionDataset* shown = level->demoDataset;
     ASSERT_NE(nullptr, shown);
     ASSERT_EQ(3, shown->Units->Count());
     EXPECT_EQ(10, shown->Units->Get(2)->partType) << "the main part comes last";
@@ -852,9 +852,9 @@ TEST_F(LevelManagerTest, DemonstrationStatesLoadTheirDesignWithTheMainPartLast)
     level->demoIndex = 1;
     level->SetGameState(19);
     EXPECT_EQ(19, level->get_GameState());
-    ASSERT_NE(nullptr, level->get_DemoDataset());
-    EXPECT_EQ(2, level->get_DemoDataset()->Units->Get(0)->x);
-    EXPECT_EQ(10, level->get_DemoDataset()->Units->Get(1)->partType) << "already last";
+    ASSERT_NE(nullptr, level->demoDataset);
+    EXPECT_EQ(2, level->demoDataset->Units->Get(0)->x);
+    EXPECT_EQ(10, level->demoDataset->Units->Get(1)->partType) << "already last";
 }
 
 TEST_F(LevelManagerTest, StartUpPutsTheLevelInterfaceOverTheMainCameraAndGivesTheLevelASoundSource)

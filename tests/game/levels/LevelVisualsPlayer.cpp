@@ -408,10 +408,23 @@ private:
         if (ZozezEngine::GameObject* target = Node("Slingshot", "Target"))
             Line("target tag " + Text(target->get_tag()));
         ReportCargo("");
+        // A box's look is what its pop shows; the reward display is what a find shows.
+        const auto reward = [](ZozezEngine::Component* display)
+        { return ZozezEngine::IsAlive(display) ? Text(display->get_gameObject()->get_name()) : std::string("(none)"); };
         if (auto* box = Script<BonusBox>(Node("Props", "Bonus Box")))
-            Line("bonus box hidden " + Truth(box->hidden) + " tracked " + Truth(box->tracksProgress));
+        {
+            auto* filter = box->GetComponent<ZozezEngine::MeshFilter>();
+            auto* renderer = box->GetComponent<ZozezEngine::Renderer>();
+            Line("bonus box hidden " + Truth(box->hidden) + " tracked " + Truth(box->tracksProgress) + " look " +
+                 (ZozezEngine::IsAlive(filter) && ZozezEngine::IsAlive(filter->get_sharedMesh()) &&
+                          ZozezEngine::IsAlive(renderer) && renderer->get_enabled()
+                      ? Text(filter->get_sharedMesh()->get_name())
+                      : std::string("(none)")) +
+                 " reward " + reward(box->rewardDisplay));
+        }
         if (auto* box = Script<EffectBonusBox>(Node("Props", "Effect Bonus Box")))
-            Line("effect box hidden " + Truth(box->hidden) + " tracked " + Truth(box->tracksProgress));
+            Line("effect box hidden " + Truth(box->hidden) + " tracked " + Truth(box->tracksProgress) + " reward " +
+                 reward(box->rewardDisplay));
         if (auto* bumper = Script<ImpactEffects>(Node("Props", "Bumper")))
             Line("bumper kinds " +
                  std::to_string(bumper->effectKinds != nullptr ? bumper->effectKinds->get_Count() : -1) + " effect " +

@@ -5,6 +5,7 @@
 #include "game/savedata/Localization.h"
 #include "game/savedata/LocalizedText.h"
 #include "game/savedata/SettingsStore.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -299,7 +300,7 @@ TEST_F(LocalizedTextTest, ShowsTheTranslationInTheLanguagesFontScaledOnceFromThe
     mesh->set_text(ManagedText("only.default"));
     m_Localized->Localize(nullptr);
     EXPECT_EQ("Only this 3/4", Utf8(mesh->get_text()));
-    EXPECT_EQ("only.default", Utf8(m_Localized->get_Key()));
+    EXPECT_EQ("only.default", Utf8(FieldOf<System::String*>(m_Localized, "key")));
 }
 
 TEST_F(LocalizedTextTest, ALanguageWithoutAFontKeepsTheMeshsFontAndAMissingKeyShowsItself)

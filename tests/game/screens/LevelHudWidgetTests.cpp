@@ -7,17 +7,24 @@
 #include "game/flow/GameProgress.h"
 #include "game/hud/HudDelegates.h"
 #include "game/levels/LevelManager.h"
+#include "game/savedata/MethodBinding.h"
 #include "game/screens/LevelHudWidgets.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/ObjectivesPanel.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
+#include "platform/jsonkit/JsonReader.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,5 +174,100 @@ TEST_F(LevelHudWidgetTest, ObjectiveInfoTapsTargetTheObjectiveAndOpenTheOverlay)
     EXPECT_TRUE(Managed::IsInstance<System::FormatException>(errorOf("two")));
     EXPECT_TRUE(Managed::IsInstance<System::OverflowException>(errorOf("99999999999")));
     EXPECT_EQ(6U, Heard().size()) << "a failed parse opens nothing";
+
+    // A slot with no extra objective behind it: an error, and no overlay on a stale target.
+    panel->objectives->RemoveAt(1);
+    set->informationTarget = nullptr;
+    LogCapture log;
+    panel->ShowObjectiveInfo(Managed::NewString("3"));
+    EXPECT_TRUE(log.Contains("no objective behind star 3"));
+    EXPECT_EQ(nullptr, set->informationTarget);
+    EXPECT_EQ(6U, Heard().size()) << "the overlay stays shut";
+    panel->ShowObjectiveInfo(Managed::NewString("2"));
+    EXPECT_EQ(infos[1], set->informationTarget) << "the objective that is there still opens";
+}
+// The shipped level interface: each objective slot is a button whose binding, applied to a
+// live panel, opens the information overlay on that slot's objective.
+TEST_F(LevelHudWidgetTest, TheShippedInterfacesObjectiveSlotsOpenTheirObjectivesInformation)
+{
+    std::ifstream in(TestSourceDir() + "/data/assets/hud/LevelHud.json");
+    const JsonKit::ParseResult parsed =
+        JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const JsonKit::Value* panelObject = nullptr;
+    const std::function<void(const JsonKit::Value&)> find = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* fields = value.Find("fields"); fields && value.Find("components"))
+            if (const JsonKit::Value* name = fields->Find("m_Name"); name && name->text == "ObjectivesPanel")
+                panelObject = &value;
+        for (const JsonKit::Value& item : value.items)
+            find(item);
+        for (const auto& member : value.members)
+            find(member.second);
+    };
+    find(parsed.value);
+    ASSERT_NE(nullptr, panelObject);
+    const auto childNamed = [](const JsonKit::Value& parent, const std::string& name) -> const JsonKit::Value*
+    {
+        if (const JsonKit::Value* children = parent.Find("children"))
+            for (const JsonKit::Value& child : children->items)
+                if (child.Find("fields")->Find("m_Name")->text == name)
+                    return &child;
+        return nullptr;
+    };
+    const JsonKit::Value* group = childNamed(*panelObject, ObjectivesPanel::kSlotGroupName);
+    ASSERT_NE(nullptr, group);
+
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    GameObject* holder = Make("panel");
+    auto* panel = holder->AddComponent<ObjectivesPanel>();
+    GameObject* infos[3];
+    LevelChallenge* objectives[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        infos[i] = Make("information");
+        objectives[i] = Make("objective")->AddComponent<LevelChallenge>();
+        objectives[i]->information = infos[i];
+    }
+    panel->set_CompletionObjective(objectives[0]);
+    panel->objectives->Add(objectives[1]);
+    panel->objectives->Add(objectives[2]);
+    Listen();
+    const char* slots[] = {ObjectivesPanel::kCompletionSlotName, ObjectivesPanel::kFirstSlotName,
+                           ObjectivesPanel::kSecondSlotName};
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(slots[k]);
+        const JsonKit::Value* slot = childNamed(*group, slots[k]);
+        ASSERT_NE(nullptr, slot);
+        const JsonKit::Value* action = nullptr;
+        bool collider = false;
+        for (const JsonKit::Value& component : slot->Find("components")->items)
+        {
+            collider = collider || component.Find("class")->text == "BoxCollider";
+            if (const JsonKit::Value* fields = component.Find("fields"))
+                if (const JsonKit::Value* script = fields->Find("m_Script");
+                    script && script->text == "GameWidgetStateScript")
+                    action = fields->Find("action");
+        }
+        EXPECT_TRUE(collider) << "a touch finds the slot";
+        ASSERT_NE(nullptr, action);
+        EXPECT_EQ(panelObject->Find("id")->text, action->Find("target")->text);
+        ASSERT_EQ(1u, action->Find("parameters")->items.size());
+
+        auto* binding = MethodBinding::New();
+        binding->SetTarget(holder);
+        binding->SetComponentName(Str(action->Find("componentName")->text.c_str()));
+        binding->methodName = Str(action->Find("methodName")->text.c_str());
+        binding->SetArgument(Str(action->Find("parameters")->items[0].Find("stringValue")->text.c_str()));
+        set->informationTarget = nullptr;
+        binding->Invoke();
+        EXPECT_EQ(infos[k], set->informationTarget);
+        ASSERT_FALSE(Heard().empty());
+        EXPECT_EQ("event 26", Heard().back());
+    }
+    EXPECT_EQ(3u, Heard().size());
 }
 } // namespace LevelHudWidgetTests

@@ -314,7 +314,8 @@ TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheL
 TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsForTheSignIn)
 {
     MainMenu* menu = Open();
-    menu->get_gameObject()->set_name(Str(MenuButtonSpawner::kTarget));
+    // The title's own object name (the shipped title scene's is checked with the link buttons).
+    menu->get_gameObject()->set_name(Str(IntroButtonGroup::kMenuObject));
     GameObject* prefab = Panel("achievements prefab", true);
     prefab->AddComponent<BoxCollider>();
     prefab->AddComponent<MeshRenderer>();

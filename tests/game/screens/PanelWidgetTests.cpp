@@ -3,6 +3,7 @@
 // drawer items' new-item reveal, and a cutscene's story steps ending on a tap.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ScreenSize.h"
 #include "tests/game/FieldOf.h"
 
 #include "game/flow/FlowNames.h"
@@ -46,6 +47,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ScreenTests
@@ -931,6 +933,36 @@ TEST_F(SpeechBubbleTest, ABodyPastTheRightEdgeSlidesBackAndThePointerTakesThePar
         EXPECT_NEAR(c.movesPointer ? c.pointer : 0.0F, pointerAt.x - pointerRest.x, 1e-4F) << c.out;
         EXPECT_FLOAT_EQ(pointerRest.y, pointerAt.y) << c.out;
         EXPECT_FLOAT_EQ(x, object->get_transform()->get_position().x) << "follows its target";
+    }
+}
+
+TEST_F(SpeechBubbleTest, OnAScreenWithoutHeightTheEdgeIsUnboundedAndNothingSlides)
+{
+    GameObject* object = Make("bubble");
+    object->SetActive(false);
+    GameObject* body = Make(SpeechBubble::kBodyChild);
+    body->get_transform()->set_parent(object->get_transform());
+    auto* vertices = Managed::Array<Vector3>::New(3);
+    (*vertices)[0] = Vector3(-2.0F, 0.0F, 0.0F);
+    (*vertices)[1] = Vector3(2.0F, 0.0F, 0.0F);
+    (*vertices)[2] = Vector3(0.0F, 1.0F, 0.0F);
+    Mesh* mesh = Mesh::New();
+    mesh->set_vertices(vertices);
+    body->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+    body->AddComponent<MeshRenderer>();
+    auto* bubble = object->AddComponent<SpeechBubble>();
+    object->SetActive(true);
+    object->get_transform()->set_localScale(Vector3::get_one());
+    Transform* target = Make("target")->get_transform();
+    // Far past any edge a screen with a height could give.
+    target->set_position(Vector3(1.0e6F, 0.0F, 0.0F));
+    bubble->set_Target(target);
+    const Vector3 rest = body->get_transform()->get_localPosition();
+    for (const auto& [width, height] : {std::pair{800, 0}, std::pair{0, 0}})
+    {
+        ScopedScreenSize screen(width, height);
+        RunGameFrame();
+        EXPECT_EQ(rest, body->get_transform()->get_localPosition()) << width << " x " << height;
     }
 }
 

@@ -495,7 +495,7 @@ TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthChangesNothing
     EXPECT_EQ(2, m_Screen->state) << "without a provider the check answers at once";
     EXPECT_TRUE(m_Screen->invalidMark->get_activeSelf());
     Type("l");
-    EXPECT_EQ("abcdefghijk", Utf8(m_Screen->get_Code()));
+    EXPECT_EQ("abcdefghijk", Utf8(m_Screen->code));
     m_Screen->OnBackspace();
     EXPECT_FALSE(m_Screen->invalidMark->get_activeSelf()) << "ten characters hide the marks";
     m_Screen->state = 1;

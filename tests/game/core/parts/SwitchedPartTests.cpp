@@ -129,21 +129,57 @@ TEST_F(SwitchedPartTest, TheEffectSwitchFlipsItsVisualsAndEffect)
 
 TEST_F(SwitchedPartTest, ScalingIndicatorsShowTheJoinableNeighbours)
 {
+    // Neighbours by world side around the part at (0, 0); a rotation r looks at them through
+    // AddDirections, so rotation 1 (and 5) takes the part below as its left, the one above as
+    // its right, the left one as up and the right one as down.
     struct Case
     {
         int32_t rotation;
-        bool left, right, up, down;
-        int32_t mask;
+        bool left, right, up, down; // neighbours in the world
+        int32_t shown;              // indicators 0 .. 7 as bits
     };
     const Case cases[] = {
-        {0, true, false, true, false, 0b00000101},   // straight: left and up
+        {0, true, false, true, false, 0b00000101},  // straight: left and up
         {0, false, false, false, false, 0b00001000}, // none: down shows anyway
         {5, false, false, false, false, 0b00001000}, // also in a diagonal rotation
-        {5, true, true, false, true, 0b10110000},    // diagonal: left, down, right
-        {4, false, false, true, false, 0b01000000},
+        {1, true, false, true, true, 0b00000111},    // its left, right and up
+        {5, true, false, true, true, 0b11010000},    // the same neighbours, diagonal indicators
+        {4, false, false, true, false, 0b01000000},  // up, as rotation 0 sees it
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.mask, ScalingPart::IndicatorMask(c.rotation, c.left, c.right, c.up, c.down)) << c.rotation;
+    {
+        GameObject* object = InactivePartObject({PartNames::kArmIndicators[0], PartNames::kArmIndicators[1],
+                                                 PartNames::kArmIndicators[2], PartNames::kArmIndicators[3],
+                                                 PartNames::kArmIndicators[4], PartNames::kArmIndicators[5],
+                                                 PartNames::kArmIndicators[6], PartNames::kArmIndicators[7]});
+        object->AddComponent<MeshEffect>();
+        auto* part = object->AddComponent<ScalingPart>();
+        part->partType = 46;
+        part->connectionKind = 1;
+        object->SetActive(true);
+        Contraption* built = MakeContraption("stretcher");
+        built->PlacePart(0, 0, part, false);
+        const struct
+        {
+            bool there;
+            int32_t x, y;
+        } sides[] = {{c.left, -1, 0}, {c.right, 1, 0}, {c.up, 0, 1}, {c.down, 0, -1}};
+        for (const auto& side : sides)
+            if (side.there)
+                built->PlacePart(side.x, side.y, Part(5), false);
+        part->rotation = c.rotation;
+        part->OrientationHook();
+
+        GameObject* const indicators[8] = {part->armIndicator0, part->armIndicator1, part->armIndicator2,
+                                           part->armIndicator3, part->armIndicator4, part->armIndicator5,
+                                           part->armIndicator6, part->armIndicator7};
+        int32_t shown = 0;
+        for (int32_t i = 0; i < 8; ++i)
+            if (indicators[i]->get_activeSelf())
+                shown |= 1 << i;
+        EXPECT_EQ(c.shown, shown) << "rotation " << c.rotation << " left " << c.left << " right " << c.right
+                                  << " up " << c.up << " down " << c.down;
+    }
 }
 
 TEST_F(SwitchedPartTest, TheScalingPartGrowsItsChildThreefoldAndShrinksItTo0001)
@@ -162,8 +198,9 @@ TEST_F(SwitchedPartTest, TheScalingPartGrowsItsChildThreefoldAndShrinksItTo0001)
     part->targetScale = 0.001F;
     object->SetActive(true);
     EXPECT_FLOAT_EQ(0.001F, child->get_transform()->get_localScale().y) << "awake scales all three axes";
-    for (int32_t i = 0; i < 8; ++i)
-        EXPECT_FALSE(part->Indicator(i)->get_activeSelf());
+    for (GameObject* indicator : {part->armIndicator0, part->armIndicator1, part->armIndicator2, part->armIndicator3,
+                                  part->armIndicator4, part->armIndicator5, part->armIndicator6, part->armIndicator7})
+        EXPECT_FALSE(indicator->get_activeSelf());
 
     Contraption* built = MakeContraption("stretcher");
     built->PlacePart(0, 1, Part(10), false);

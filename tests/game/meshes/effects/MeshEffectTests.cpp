@@ -19,6 +19,7 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Shader.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/GameTestPlayer.h"
 
 #include <cmath>
@@ -81,6 +82,23 @@ Material* MakeMaterial()
     shader->Reset();
     shader->SetScript("Shader \"Test/Plain\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
     return Material::New(static_cast<Shader*>(ScriptingWrapperFor(shader)));
+}
+
+// A shape's own mesh, its outline's mesh and the vertex array of its last rebuild (a rebuild
+// makes a new one), as the shape holds them.
+Mesh* ShapeMesh(AreaDiscMesh* shape)
+{
+    return FieldOf<Mesh*>(shape, "mesh");
+}
+
+Mesh* OutlineMesh(AreaDiscMesh* shape)
+{
+    return FieldOf<Mesh*>(shape, "outlineMesh");
+}
+
+Managed::Array<Vector3>* BuiltVertices(AreaDiscMesh* shape)
+{
+    return FieldOf<Managed::Array<Vector3>*>(shape, "vertices");
 }
 
 void ExpectVector(Vector3 expected, Vector3 actual, const char* what)
@@ -156,19 +174,19 @@ TEST_F(MeshEffectTest, DiscAndOutlineGetTheFanOnceUntilTheSizeChanges)
     disc->size = 4.0F;
     disc->Rebuild();
     EXPECT_EQ(1.0F, disc->size) << "a disc always has radius 1";
-    for (Mesh* mesh : {disc->GetMesh(), disc->GetOutlineMesh()})
+    for (Mesh* mesh : {ShapeMesh(disc), OutlineMesh(disc)})
     {
         ASSERT_TRUE(IsAlive(mesh));
         EXPECT_EQ(101, mesh->get_vertexCount());
         Managed::Array<int32_t>* triangles = mesh->get_triangles();
         ASSERT_EQ(300, triangles->m_Length);
     }
-    Managed::Array<Vector3>* built = disc->GetVertices();
+    Managed::Array<Vector3>* built = BuiltVertices(disc);
     disc->Rebuild();
-    EXPECT_EQ(built, disc->GetVertices()) << "nothing changed: no rebuild";
+    EXPECT_EQ(built, BuiltVertices(disc)) << "nothing changed: no rebuild";
     disc->segments = 40;
     disc->Rebuild();
-    EXPECT_EQ(41, disc->GetMesh()->get_vertexCount());
+    EXPECT_EQ(41, ShapeMesh(disc)->get_vertexCount());
 }
 
 TEST_F(MeshEffectTest, ConeGrowsAnEvenSegmentCountAndRebuildsOnlyOnChange)
@@ -177,22 +195,50 @@ TEST_F(MeshEffectTest, ConeGrowsAnEvenSegmentCountAndRebuildsOnlyOnChange)
     cone->outline = MakeOutline("Outline");
     cone->Rebuild();
     EXPECT_EQ(101, cone->segments);
-    EXPECT_EQ(202, cone->GetMesh()->get_vertexCount());
-    EXPECT_EQ(600, cone->GetMesh()->get_triangles()->m_Length);
-    EXPECT_EQ(202, cone->GetOutlineMesh()->get_vertexCount());
+    EXPECT_EQ(202, ShapeMesh(cone)->get_vertexCount());
+    EXPECT_EQ(600, ShapeMesh(cone)->get_triangles()->m_Length);
+    EXPECT_EQ(202, OutlineMesh(cone)->get_vertexCount());
     ExpectVector(Vector3(0.0F, 1.41421F, 0.0F), cone->capCentre, "cap centre");
     EXPECT_NEAR(1.3F, cone->outlineRadius, 1e-5F);
 
-    Managed::Array<Vector3>* built = cone->GetVertices();
+    Managed::Array<Vector3>* built = BuiltVertices(cone);
     RunFrames(2); // the per-frame refresh
-    EXPECT_EQ(built, cone->GetVertices()) << "unchanged: never rebuilt";
+    EXPECT_EQ(built, BuiltVertices(cone)) << "unchanged: never rebuilt";
     cone->coneAngle = 60.0F;
     RunGameFrame();
-    Managed::Array<Vector3>* rebuilt = cone->GetVertices();
+    Managed::Array<Vector3>* rebuilt = BuiltVertices(cone);
     EXPECT_NE(built, rebuilt);
     EXPECT_NEAR(std::tan(30.0F * 3.14159274F / 180.0F) + 0.3F, cone->outlineRadius, 1e-5F);
     RunGameFrame();
-    EXPECT_EQ(rebuilt, cone->GetVertices()) << "rebuilt once";
+    EXPECT_EQ(rebuilt, BuiltVertices(cone)) << "rebuilt once";
+}
+
+TEST_F(MeshEffectTest, FewSegmentsBuildTheShapesTheFormulasGiveAndNoneCountsAsOne)
+{
+    const struct
+    {
+        bool cone;
+        int32_t segments;
+        int32_t used;
+        int32_t vertexCount;
+        int32_t indexCount;
+    } cases[] = {
+        {false, 2, 2, 3, 6},  // two fan triangles over a two-point rim
+        {false, 1, 1, 2, 3},  // the closing triangle alone
+        {false, 0, 1, 2, 3},  // no fan to build: one segment
+        {true, 1, 1, 2, 0},   // one bottom and one cap point, no quad between them
+        {true, 2, 3, 6, 12},  // even: one more
+        {true, -4, 1, 2, 0},
+    };
+    for (const auto& c : cases)
+    {
+        AreaDiscMesh* shape = c.cone ? MakeShape<AreaConeMesh>("Cone") : MakeShape<AreaDiscMesh>("Disc");
+        shape->segments = c.segments;
+        shape->Rebuild();
+        EXPECT_EQ(c.used, shape->segments) << c.cone << " " << c.segments;
+        EXPECT_EQ(c.vertexCount, ShapeMesh(shape)->get_vertexCount()) << c.cone << " " << c.segments;
+        EXPECT_EQ(c.indexCount, ShapeMesh(shape)->get_triangles()->m_Length) << c.cone << " " << c.segments;
+    }
 }
 
 TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
