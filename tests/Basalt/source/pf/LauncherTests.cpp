@@ -96,7 +96,17 @@ TEST_F(LauncherTest, WithoutADisplayOrForOtherSchemesURLsAreRecordedNotOpened)
 
 TEST_F(LauncherTest, CanOpenProgramTestsTheSchemeWithItsVariant)
 {
-    auto opener = std::make_shared<ScriptedURLOpener>();
+    // Keeps the URLs the system is asked about.
+    struct AskingOpener : ScriptedURLOpener
+    {
+        bool CanOpenURL(const std::string& url) const override
+        {
+            tested.push_back(url);
+            return ScriptedURLOpener::CanOpenURL(url);
+        }
+        mutable std::vector<std::string> tested;
+    };
+    auto opener = std::make_shared<AskingOpener>();
     opener->schemes = {"abc-hd", "xyz"};
     UIKit::InstallURLOpener(opener);
     pf::Launcher launcher;
