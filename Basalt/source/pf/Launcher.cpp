@@ -59,18 +59,6 @@ private:
 };
 } // namespace detail
 
-namespace
-{
-// The URL canOpenProgram tests: the scheme, "-" and the variant when there is one, "://open".
-std::string programTestURL(const std::string& scheme, const std::string& variant)
-{
-    std::string url = scheme;
-    if (!variant.empty())
-        url += "-" + variant;
-    return url + "://open";
-}
-} // namespace
-
 class Launcher::LauncherImpl : public lang::Object
 {
 public:
