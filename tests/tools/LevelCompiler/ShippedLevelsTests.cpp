@@ -452,8 +452,9 @@ void CollectBalloons(const JsonValue& object, const std::string& parentName,
                 carried.push_back(TextOf(Path(component, {"fields", "carriedItem"})));
             if (script == "CurrencyBoxScript" || script == "CollectiblePickupScript")
                 boxes[TextOf(component.Find("id"))] =
-                    parentName.rfind(script == "CurrencyBoxScript" ? "CurrencyBox_" : "PartBox_", 0) == 0 ? "named"
-                                                                                                         : parentName;
+                    parentName.find(script == "CurrencyBoxScript" ? "CurrencyBox_" : "PartBox_") != std::string::npos
+                        ? "named"
+                        : parentName;
         }
     if (const JsonValue* children = object.Find("children"))
         for (const JsonValue& child : children->GetElements())
