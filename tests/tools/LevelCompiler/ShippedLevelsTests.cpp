@@ -436,6 +436,56 @@ TEST(ShippedLevels, TheHooksShotPassesTheInterfacesButtons)
     EXPECT_NE(0, hookRow & (int64_t(1) << 8)) << "the shot still meets the ground";
 }
 
+// A floating balloon needs the collectible it carries: without one it is never put back when
+// the level returns to building. Each balloon of the level-object prefabs names a box inside
+// its own prefab, and that box sits under a holder whose name gives it its progress name (a
+// box without one hides itself).
+void CollectBalloons(const JsonValue& object, const std::string& parentName,
+                     std::vector<std::string>& carried, std::map<std::string, std::string>& boxes)
+{
+    const std::string name = TextOf(Path(object, {"fields", "m_Name"}));
+    if (const JsonValue* components = object.Find("components"))
+        for (const JsonValue& component : components->GetElements())
+        {
+            const std::string script = TextOf(Path(component, {"fields", "m_Script"}));
+            if (script == "FloatingBalloonScript")
+                carried.push_back(TextOf(Path(component, {"fields", "carriedItem"})));
+            if (script == "CurrencyBoxScript" || script == "CollectiblePickupScript")
+                boxes[TextOf(component.Find("id"))] =
+                    parentName.find(script == "CurrencyBoxScript" ? "CurrencyBox_" : "PartBox_") != std::string::npos
+                        ? "named"
+                        : parentName;
+        }
+    if (const JsonValue* children = object.Find("children"))
+        for (const JsonValue& child : children->GetElements())
+            CollectBalloons(child, name, carried, boxes);
+}
+
+TEST(ShippedLevels, EveryBalloonCarriesANamedBoxOfItsOwnPrefab)
+{
+    int balloons = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/assets/levels"))
+    {
+        if (entry.path().extension() != ".json")
+            continue;
+        const JsonValue objects = ParseSource("data/assets/levels/" + entry.path().filename().string());
+        for (const JsonValue& object : objects.Find("objects")->GetElements())
+        {
+            std::vector<std::string> carried;
+            std::map<std::string, std::string> boxes;
+            CollectBalloons(object, "", carried, boxes);
+            for (const std::string& item : carried)
+            {
+                ++balloons;
+                SCOPED_TRACE(TextOf(object.Find("id")));
+                ASSERT_EQ(1U, boxes.count(item)) << "carriedItem '" << item << "' is no box of the prefab";
+                EXPECT_EQ("named", boxes[item]) << "the box's holder '" << boxes[item] << "' gives no progress name";
+            }
+        }
+    }
+    EXPECT_GT(balloons, 0);
+}
+
 // A solution's parts are allowed by its level (type and count), its presses file's tray is the
 // level's offered types in the order file's order, and the order file introduces the families
 // in the order of the levels that first offer them.
