@@ -281,6 +281,38 @@ TEST(ShippedLevels, EveryLevelIsNamedInEveryLanguage)
     }
 }
 
+// The game data's episode set: each episode's short name (its asset path after the last '/',
+// before the last '_') is the level the episode's start builds, so it names a level source with
+// a title, and none of a group's levels (the stars of all levels would count it twice).
+TEST(ShippedLevels, EveryEpisodeOfTheEpisodeSetNamesALevelOfItsOwn)
+{
+    const JsonValue asset = ParseSource("data/assets/screens/Episodes.json");
+    const JsonValue* episodes = nullptr;
+    for (const JsonValue& object : asset.Find("objects")->GetElements())
+        if (TextOf(object.Find("id")) == "GameEpisodeSet")
+            episodes = Path(object, {"fields", "episodes"});
+    ASSERT_NE(nullptr, episodes) << "the episode set lists its episodes";
+    ASSERT_FALSE(episodes->GetElements().empty());
+    const std::vector<std::string> grouped = ShippedLevelNames(ReadShippedData());
+    const std::string table = ReadSource("data/assets/texts/Texts.xml");
+    std::set<std::string> names;
+    for (const JsonValue& episode : episodes->GetElements())
+    {
+        const std::string name = TextOf(episode.Find("name"));
+        std::string segment = TextOf(episode.Find("assetPath"));
+        segment = segment.substr(segment.rfind('/') + 1);
+        const size_t cut = segment.rfind('_');
+        ASSERT_NE(std::string::npos, cut) << name << ": the asset path gives a short name";
+        const std::string level = segment.substr(0, cut);
+        SCOPED_TRACE(name + " -> " + level);
+        EXPECT_TRUE(names.insert(name).second) << "one episode of each name";
+        EXPECT_TRUE(fs::exists(std::string(ZZ_SOURCE_ROOT) + "/data/levels/" + level + ".json"));
+        EXPECT_EQ(grouped.end(), std::find(grouped.begin(), grouped.end(), level));
+        EXPECT_NE(std::string::npos, table.find("<Key>" + level + "</Key>")) << "the level has a title";
+        ReadLevel(level);
+    }
+}
+
 TEST(ShippedLevels, TheGroupsEpisodeFileAndSolutionsListTheSameLevelsInBlocksOfFive)
 {
     const ShippedData data = ReadShippedData();
