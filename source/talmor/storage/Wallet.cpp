@@ -129,7 +129,7 @@ void writePending(const util::JSON::Array& list)
 
 void Wallet::Impl::exchange(const ServiceRequest& request, bool post)
 {
-    const lang::Ptr<IdentityBase> base(identity != nullptr ? identity->getIdentityBase() : nullptr);
+    const lang::Ptr<IdentityBase> base(identity->getIdentityBase());
     HttpCloudClient client;
     const net::HttpResponse response =
         post ? client.post(base.get(), request, 0, 0) : client.get(base.get(), request, 0);
