@@ -215,12 +215,15 @@ TEST_F(LevelEventTest, NextDemonstrationShowsItsLetterOnThePanelAndAnEmptyLabelR
     level->hud = Make("level interface");
     ZozezEngine::GameObject* panel = Make("DemoPanel");
     panel->get_transform()->set_parent(level->hud->get_transform());
+    // The letters sit on the panel's play button.
+    ZozezEngine::GameObject* play = Make("PlayButton");
+    play->get_transform()->set_parent(panel->get_transform());
     ZozezEngine::TextMesh* labels[2] = {};
     const char* names[2] = {"LabelA", "LabelB"};
     for (int i = 0; i < 2; ++i)
     {
         ZozezEngine::GameObject* holder = Make(names[i]);
-        holder->get_transform()->set_parent(panel->get_transform());
+        holder->get_transform()->set_parent(play->get_transform());
         labels[i] = holder->AddComponent<ZozezEngine::TextMesh>();
         labels[i]->set_text(Managed::NewString("A"));
     }
