@@ -164,6 +164,21 @@ TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAnd
     EXPECT_EQ(3, level->get_ContraptionProto()->get_Parts()->Count()) << "the player builds on from it";
 }
 
+TEST_F(LevelSequenceTest, ADemonstrationStartedAgainWhileAnIconFliesTakesThatIconAway)
+{
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}, {0, 1, 10}}));
+    level->SetGameState(12);
+    for (int i = 0; i < 200 && !ZozezEngine::IsAlive(level->demoIcon); ++i)
+        RunGameFrame(0.01);
+    ZozezEngine::GameObject* flying = level->demoIcon;
+    ASSERT_TRUE(ZozezEngine::IsAlive(flying)) << "a unit in flight";
+    level->SetGameState(12);
+    RunGameFrame(0.01);
+    EXPECT_FALSE(ZozezEngine::IsAlive(flying));
+    EXPECT_EQ(0, level->demoPhase) << "the demonstration begins again";
+}
+
 // Loading a built-in design is not a demonstration: every unit is placed at once, beside
 // what the player built, and the level stays where it is.
 TEST_F(LevelSequenceTest, LoadingADesignPlacesEveryUnitAtOnceWithoutADemonstration)
