@@ -13,6 +13,8 @@ inline constexpr const char* kOwnSceneLevels = "OwnSceneLevel";         // state
 inline constexpr const char* kSceneE = "EditorStart";                   // state 8
 inline constexpr const char* kSceneF = "SpecialLevels";                 // state 9
 inline constexpr const char* kSceneG = "Sandbox";                       // state 10
+// The bonus episodes' selection scene (reached from the group selection, state 3).
+inline constexpr const char* kBonusSelectionScene = "Episodes";
 // Settings key the group-selection screen reads on opening.
 inline constexpr const char* kOpenGroupSelectionKey = "OpenEpisodeSelection";
 inline constexpr const char* kSceneCompanion = "SceneCompanion";

@@ -666,6 +666,24 @@ bool GameFlow::OpenLevelNamed(System::String* name)
     return false;
 }
 
+bool GameFlow::OpenEpisodeLevelNamed(System::String* name)
+{
+    if (gameData == nullptr || gameData->get_Episodes() == nullptr)
+        return false;
+    for (EpisodeReference* episode : *gameData->get_Episodes())
+        if (episode != nullptr && Managed::StringEquals(episode->get_ShortName(), name))
+        {
+            // As the bonus selection starts it: kind 2 under the episode's name, its scene the group.
+            groupName = Text(FlowNames::kBonusSelectionScene);
+            levelKind = 2;
+            setLevelName = episode->name;
+            currentLevelName = name;
+            LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
+            return true;
+        }
+    return false;
+}
+
 bool GameFlow::OpenCommandLineLevel()
 {
     static bool opened = false;
@@ -673,10 +691,10 @@ bool GameFlow::OpenCommandLineLevel()
         return false;
     opened = true;
     const std::string name = GetFirstValueForArg(kArgLevel);
-    if (OpenLevelNamed(Managed::NewString(name.c_str())))
+    if (OpenLevelNamed(Managed::NewString(name.c_str())) || OpenEpisodeLevelNamed(Managed::NewString(name.c_str())))
         return true;
-    ZozezEngine::Debug::LogWarning(
-        Managed::NewString(("-level: no group of the game data holds a level named \"" + name + "\"").c_str()));
+    ZozezEngine::Debug::LogWarning(Managed::NewString(
+        ("-level: no group or episode of the game data holds a level named \"" + name + "\"").c_str()));
     return false;
 }
 

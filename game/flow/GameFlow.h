@@ -281,8 +281,13 @@ public:
     // selection would load it, whether or not it is open yet; false when no group holds it.
     bool OpenLevelNamed(System::String* name);
     ZZ_METHOD(OpenLevelNamed);
-    // The level the command line names (-level), opened once per process from the title;
-    // false when none is named or it was opened before. An unknown name is logged.
+    // The one-level episode of the game data's episode set whose short name is that, started as
+    // the bonus selection starts it (kind 2, that scene as the group); false when none is.
+    bool OpenEpisodeLevelNamed(System::String* name);
+    ZZ_METHOD(OpenEpisodeLevelNamed);
+    // The level the command line names (-level; a group's level, else an episode's), opened
+    // once per process from the title; false when none is named or it was opened before. An
+    // unknown name is logged.
     bool OpenCommandLineLevel();
     void LoadBlockSpecialLevel(System::String* name);
     ZZ_METHOD(LoadBlockSpecialLevel);

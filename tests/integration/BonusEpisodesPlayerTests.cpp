@@ -2,7 +2,8 @@
 // bonus button opens the episode selection screen (the episode set's two episodes, each with
 // its title and the player's stars against its total), its back button returns to the group
 // selection, an episode's button starts the episode's level in the shared level scene, and
-// leaving the level from its pause menu comes back to the episode selection.
+// leaving the level from its pause menu comes back to the episode selection. Each bonus level
+// also opens straight from the command line (-level) and plays the builds it is given there.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,5 +66,31 @@ TEST(BonusEpisodesPlayerTest, TheGroupSelectionOpensTheEpisodesWhoseButtonsStart
     ExpectSmallReference(shots + "/frame-" + std::to_string(kLevelShot) + ".png", "bonus-second-episode.png");
     // The screen registered its scene as the current group: leaving the level comes back to it.
     ExpectSmallReference(shots + "/frame-" + std::to_string(kReturnShot) + ".png", "bonus-episodes.png");
+}
+
+// The bonus levels are no group's levels: -level finds them among the episodes and the level
+// line of the given build comes out, as for a group's level (the title stayed up before).
+TEST(BonusEpisodesPlayerTest, ABonusLevelNamedOnTheCommandLineOpensAndPlaysTheGivenBuild)
+{
+    const std::vector<std::string> levels = {"b01", "b02"};
+    for (const std::string& level : levels)
+    {
+        SCOPED_TRACE(level);
+        const std::string folder = MakeTestTempDir(("bonus-command-line-" + level).c_str());
+        const std::string save = folder + "/save";
+        fs::create_directories(save);
+        WriteFile(folder + "/pilot.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                                         "  <ContraptionDatasetList>\n"
+                                         "    <ContraptionDatasetUnit x=\"0\" y=\"1\" partType=\"10\" rot=\"0\" "
+                                         "flipped=\"false\" />\n"
+                                         "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
+        WriteFile(folder + "/pilot.json", R"({"tray": [10], "timeBudget": 8, "presses": []})");
+        WriteFile(folder + "/list.txt", "pilot.xml\n");
+        const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                                 "/Data' -savefolder '" + save + "' -level " + level +
+                                                                 " -build '" + folder + "/list.txt'");
+        EXPECT_EQ(std::string::npos, run.output.find("-level: no group")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=pilot outcome=failed")) << run.output;
+    }
 }
 } // namespace BonusEpisodesRun

@@ -1,6 +1,7 @@
 // The level critic (tools/LevelCritic) on data built from the repository's sources: the
-// levels it has judged keep its rules with a small random set, and a level whose time limit
-// is loosened until a weaker build earns the solution's stars is named for it.
+// levels it has judged (the groups' and the bonus episodes') keep its rules with a small
+// random set, and a level whose time limit is loosened until a weaker build earns the
+// solution's stars is named for it.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
@@ -19,6 +20,8 @@ namespace
 const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l10,l17,l18,l19,l20";
 const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l12,l16,l22,l28";
 const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l24,l25,l26,l27,l29,l30";
+// The bonus episodes' levels, judged as later levels (no first-block leniency).
+const char* const kJudgedBonus = "b01,b02";
 
 // The sources' data folder built; empty when the build failed.
 std::string BuildData(const std::string& sources, const char* tag)
@@ -62,6 +65,11 @@ TEST(LevelCriticTest, LevelsWhoseWeakerWinnersAreRareKeepEveryRuleOverTheFullRan
 TEST(LevelCriticTest, TheSecondEpisodesJudgedLevelsKeepEveryRule)
 {
     ExpectRulesKept(kJudgedSecondEpisode, "level-critic-e2", "| l25 | e2 2 | won ");
+}
+
+TEST(LevelCriticTest, TheBonusLevelsKeepEveryRule)
+{
+    ExpectRulesKept(kJudgedBonus, "level-critic-bonus", "| b02 | bonus 2 | won ");
 }
 
 // l03's solution less its rear frame still climbs, slower than the time limit allows: with

@@ -2,7 +2,8 @@
 """The level critic: plays builds of the shipped levels in the headless player and judges
 whether each level is a puzzle.
 
-For every level it plays, straight in that level (`zozez -batchmode -level <name> -build
+For every level of the groups and of the bonus episodes (judged as later levels) it plays,
+straight in that level (`zozez -batchmode -level <name> -build
 <list>`), the shipped solution, the pilot alone, each build of the solution less one part, a
 few with one more part of what the tray has left, a library of common builds (boxes on
 wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
@@ -197,6 +198,27 @@ def read_groups(sources):
         if obj.get("id") == "StartGameData":
             return [(g["name"], [entry["name"] for entry in g["levels"]]) for g in obj["fields"]["groups"]]
     raise SystemExit("level_critic: the start scene holds no game data groups")
+
+
+# The bonus episodes come after both episodes: judged as later levels, never as a first block.
+BONUS_EPISODE, BONUS_BLOCK = "bonus", 1
+
+
+def read_episode_levels(sources):
+    """The levels of the game data's one-level episodes (the short name of each episode's
+    asset path: after the last '/', before the last '_')."""
+    path = os.path.join(sources, "assets", "screens", "Episodes.json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        screen = json.load(f)
+    names = []
+    for obj in screen["objects"]:
+        if obj.get("id") == "GameEpisodeSet":
+            for episode in obj["fields"]["episodes"]:
+                asset = episode["assetPath"].rsplit("/", 1)[-1]
+                names.append(asset.rsplit("_", 1)[0] if "_" in asset else asset)
+    return names
 
 
 # ---------------------------------------------------------------- builds
@@ -697,7 +719,8 @@ def main():
     parser.add_argument("--data", default=os.path.join(root, "build", "Data"), help="the built Data folder")
     parser.add_argument("--player", default=os.path.join(root, "build", "zozez"))
     parser.add_argument("--data-builder", default=os.path.join(root, "build", "tools", "DataBuilder", "zozez-data"))
-    parser.add_argument("--levels", default="", help="comma-separated levels (default: every level of the groups)")
+    parser.add_argument("--levels", default="",
+                        help="comma-separated levels (default: every level of the groups and the bonus episodes)")
     parser.add_argument("--random", type=int, default=300, help="random builds per level (default 300)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel player processes")
@@ -723,8 +746,11 @@ def main():
         for i, name in enumerate(names):
             if not wanted or name in wanted:
                 levels[name] = Level(args.sources, name, i // 5, episode)
+    for name in read_episode_levels(args.sources):
+        if (not wanted or name in wanted) and name not in levels:
+            levels[name] = Level(args.sources, name, BONUS_BLOCK, BONUS_EPISODE)
     if wanted and set(wanted) - set(levels):
-        raise SystemExit("level_critic: no group holds %s" % ", ".join(sorted(set(wanted) - set(levels))))
+        raise SystemExit("level_critic: no group or episode holds %s" % ", ".join(sorted(set(wanted) - set(levels))))
 
     workdir = args.keep or tempfile.mkdtemp(prefix="level-critic-")
     os.makedirs(workdir, exist_ok=True)

@@ -246,6 +246,26 @@ std::vector<std::string> ShippedLevelNames(const ShippedData& data)
     return names;
 }
 
+// The game data's episode set: (episode name, its level's short name: the asset path's last
+// segment before its last '_', empty without one), in the set's order.
+std::vector<std::pair<std::string, std::string>> EpisodeLevels()
+{
+    std::vector<std::pair<std::string, std::string>> levels;
+    const JsonValue asset = ParseSource("data/assets/screens/Episodes.json");
+    for (const JsonValue& object : asset.Find("objects")->GetElements())
+        if (const JsonValue* episodes = Path(object, {"fields", "episodes"});
+            episodes != nullptr && TextOf(object.Find("id")) == "GameEpisodeSet")
+            for (const JsonValue& episode : episodes->GetElements())
+            {
+                std::string segment = TextOf(episode.Find("assetPath"));
+                segment = segment.substr(segment.rfind('/') + 1);
+                const size_t cut = segment.rfind('_');
+                levels.emplace_back(TextOf(episode.Find("name")),
+                                    cut == std::string::npos ? std::string() : segment.substr(0, cut));
+            }
+    return levels;
+}
+
 std::string Joined(const std::set<std::string>& items)
 {
     std::string text;
@@ -286,29 +306,22 @@ TEST(ShippedLevels, EveryLevelIsNamedInEveryLanguage)
 // a title, and none of a group's levels (the stars of all levels would count it twice).
 TEST(ShippedLevels, EveryEpisodeOfTheEpisodeSetNamesALevelOfItsOwn)
 {
-    const JsonValue asset = ParseSource("data/assets/screens/Episodes.json");
-    const JsonValue* episodes = nullptr;
-    for (const JsonValue& object : asset.Find("objects")->GetElements())
-        if (TextOf(object.Find("id")) == "GameEpisodeSet")
-            episodes = Path(object, {"fields", "episodes"});
-    ASSERT_NE(nullptr, episodes) << "the episode set lists its episodes";
-    ASSERT_FALSE(episodes->GetElements().empty());
+    const std::vector<std::pair<std::string, std::string>> episodes = EpisodeLevels();
+    ASSERT_FALSE(episodes.empty()) << "the episode set lists its episodes";
     const std::vector<std::string> grouped = ShippedLevelNames(ReadShippedData());
     const std::string table = ReadSource("data/assets/texts/Texts.xml");
     std::set<std::string> names;
-    for (const JsonValue& episode : episodes->GetElements())
+    for (const auto& [name, level] : episodes)
     {
-        const std::string name = TextOf(episode.Find("name"));
-        std::string segment = TextOf(episode.Find("assetPath"));
-        segment = segment.substr(segment.rfind('/') + 1);
-        const size_t cut = segment.rfind('_');
-        ASSERT_NE(std::string::npos, cut) << name << ": the asset path gives a short name";
-        const std::string level = segment.substr(0, cut);
         SCOPED_TRACE(name + " -> " + level);
+        ASSERT_FALSE(level.empty()) << "the asset path gives a short name";
         EXPECT_TRUE(names.insert(name).second) << "one episode of each name";
         EXPECT_TRUE(fs::exists(std::string(ZZ_SOURCE_ROOT) + "/data/levels/" + level + ".json"));
         EXPECT_EQ(grouped.end(), std::find(grouped.begin(), grouped.end(), level));
         EXPECT_NE(std::string::npos, table.find("<Key>" + level + "</Key>")) << "the level has a title";
+        for (const char* suffix : {".xml", ".json"})
+            EXPECT_TRUE(fs::exists(std::string(ZZ_SOURCE_ROOT) + "/data/solutions/" + level + suffix))
+                << "the automated player plays its solution: " << level << suffix;
         ReadLevel(level);
     }
 }
@@ -537,9 +550,16 @@ TEST(ShippedLevels, SolutionsUseTheirLevelsPartsInTheTraysOrder)
     };
     std::set<int> seen;
     int lastIntroduced = -1;
-    for (const std::string& name : ShippedLevelNames(data))
+    // The group levels in play order, then the bonus episodes' levels, which come after both
+    // groups and introduce nothing of their own.
+    const std::vector<std::string> grouped = ShippedLevelNames(data);
+    std::vector<std::string> names = grouped;
+    for (const auto& [episode, level] : EpisodeLevels())
+        names.push_back(level);
+    for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
+        const bool bonus = std::find(grouped.begin(), grouped.end(), name) == grouped.end();
         const ShippedLevel level = ReadLevel(name);
         std::vector<int> tray;
         for (const auto& allowance : level.allowances)
@@ -549,7 +569,9 @@ TEST(ShippedLevels, SolutionsUseTheirLevelsPartsInTheTraysOrder)
         }
         std::sort(tray.begin(), tray.end(), [&](int a, int b) { return rank(a) < rank(b); });
         for (const int type : tray)
-            if (seen.insert(type).second)
+            if (bonus)
+                EXPECT_TRUE(seen.count(type)) << "part type " << type << " is one the groups' levels introduced";
+            else if (seen.insert(type).second)
             {
                 EXPECT_GT(rank(type), lastIntroduced) << "part type " << type << " comes in the order file after the "
                                                       << "types the levels before introduced";
