@@ -552,10 +552,10 @@ void ContraptionPart::BuildColliderCopies(bool detached)
     {
         Managed::Array<Component*>* found =
             get_gameObject()->GetComponentsInternal(TypeOf<Collider>(), false, true, true, false);
-        sourceColliders = ColliderList::New();
+        sourceColliders = ColliderList::New(found != nullptr ? found->Length() : 0);
         for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
             sourceColliders->Add(static_cast<Collider*>((*found)[i]));
-        colliderCopies = TransformList::New();
+        colliderCopies = TransformList::New(sourceColliders->Count());
         const int32_t excludedA = LayerNamed(ContraptionNames::kNoCopyLayerA);
         const int32_t excludedB = LayerNamed(ContraptionNames::kNoCopyLayerB);
         for (int32_t i = 0; i < sourceColliders->Count();)
