@@ -414,6 +414,8 @@ public:
     ZZ_METHOD(CollectFixedJoints);
     PartList* GetJoinedParts(ContraptionPart* part);
     ZZ_METHOD(GetJoinedParts);
+    // How many of the parts GetJoinedParts would list pass counted (the same parts, no list).
+    int32_t CountJoinedParts(ContraptionPart* part, bool (*counted)(const ContraptionPart* other));
     void DestroyAllJoints();
     ZZ_METHOD(DestroyAllJoints);
     void DestroyJointObjects() { DestroyAllJoints(); }
@@ -443,6 +445,7 @@ public:
     bool JointRecordsOf(int32_t partID, int32_t& begin, int32_t& end);
     // Runs visit on the joint records that may name the part with the identifier, in list
     // order: those under it in the index when the index is up to date, else every record.
+    template <class Add> void ForEachJoinedPart(ContraptionPart* part, const Add& add);
     template <class Visit> void VisitJointRecordsOf(int32_t partID, const Visit& visit)
     {
         int32_t begin = 0;

@@ -189,9 +189,9 @@ bool Contraption::JointRecordsOf(int32_t partID, int32_t& begin, int32_t& end)
     return true;
 }
 
-Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
+// Hands each part joined to the part to add, in the order GetJoinedParts lists them.
+template <class Add> void Contraption::ForEachJoinedPart(ContraptionPart* part, const Add& add)
 {
-    PartList* joined = PartList::New();
     if (IsAlive(part))
     {
         // A live part equals only a live object with its identifier: compare identifiers
@@ -202,9 +202,9 @@ Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
         };
         const auto visit = [&](const JointRecord& record) {
             if (isPart(record.partA))
-                joined->Add(record.partB);
+                add(record.partB);
             else if (isPart(record.partB))
-                joined->Add(record.partA);
+                add(record.partA);
         };
         VisitJointRecordsOf(id, visit);
     }
@@ -213,16 +213,29 @@ Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
         for (const JointRecord& record : *joints)
         {
             if (ZozezEngine::Object::op_Equality(record.partA, part))
-                joined->Add(record.partB);
+                add(record.partB);
             else if (ZozezEngine::Object::op_Equality(record.partB, part))
-                joined->Add(record.partA);
+                add(record.partA);
         }
     }
     if (IsAlive(part->enclosingPart))
-        joined->Add(part->enclosingPart);
+        add(part->enclosingPart);
     if (IsAlive(part->enclosedPart))
-        joined->Add(part->enclosedPart);
+        add(part->enclosedPart);
+}
+
+Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
+{
+    PartList* joined = PartList::New();
+    ForEachJoinedPart(part, [joined](ContraptionPart* other) { joined->Add(other); });
     return joined;
+}
+
+int32_t Contraption::CountJoinedParts(ContraptionPart* part, bool (*counted)(const ContraptionPart* other))
+{
+    int32_t count = 0;
+    ForEachJoinedPart(part, [&count, counted](ContraptionPart* other) { count += counted(other) ? 1 : 0; });
+    return count;
 }
 
 void Contraption::DestroyAllJoints()

@@ -150,14 +150,15 @@ constexpr const char* kPartTypeNames[ContraptionPart::kTypeCount] = {
     "Passenger",   "MoodCharacter", "Explosive",    "Punch",         "Scaler",      "EffectSwitch",
 };
 
+// Names are the constants of ContraptionNames: one string each, as a literal.
 int32_t LayerNamed(const char* name)
 {
-    return ZozezEngine::LayerMask::NameToLayer(Managed::NewString(name));
+    return ZozezEngine::LayerMask::NameToLayer(Managed::LiteralString(name));
 }
 
 bool HasTag(ZozezEngine::GameObject* gameObject, const char* tag)
 {
-    return gameObject->CompareTag(Managed::NewString(tag));
+    return gameObject->CompareTag(Managed::LiteralString(tag));
 }
 
 // The sound set lists of the game data by material kind; null without a game data.
@@ -217,7 +218,8 @@ void ContraptionPart::Awake()
         surfaceLayer = LayerNamed(ContraptionNames::kSurfaceLayer);
         s_LayersLookedUp = true;
     }
-    copyMaterial = ZozezEngine::Resources::Load<ZozezEngine::PhysicMaterial>(ContraptionNames::kCopyMaterialResource);
+    copyMaterial = Managed::As<ZozezEngine::PhysicMaterial>(ZozezEngine::Resources::Load(
+        Managed::LiteralString(ContraptionNames::kCopyMaterialResource), ZozezEngine::TypeOf<ZozezEngine::PhysicMaterial>()));
     if (ZozezEngine::IsAlive(mainCollider))
         initialMaterial = mainCollider->get_sharedMaterial();
 }
@@ -550,10 +552,10 @@ void ContraptionPart::BuildColliderCopies(bool detached)
     {
         Managed::Array<Component*>* found =
             get_gameObject()->GetComponentsInternal(TypeOf<Collider>(), false, true, true, false);
-        sourceColliders = ColliderList::New();
+        sourceColliders = ColliderList::New(found != nullptr ? found->Length() : 0);
         for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
             sourceColliders->Add(static_cast<Collider*>((*found)[i]));
-        colliderCopies = TransformList::New();
+        colliderCopies = TransformList::New(sourceColliders->Count());
         const int32_t excludedA = LayerNamed(ContraptionNames::kNoCopyLayerA);
         const int32_t excludedB = LayerNamed(ContraptionNames::kNoCopyLayerB);
         for (int32_t i = 0; i < sourceColliders->Count();)
@@ -587,12 +589,9 @@ void ContraptionPart::BuildColliderCopies(bool detached)
         return;
     int32_t joinedFrames = 0;
     if (sphereType)
-    {
-        Contraption::PartList* joined = contraption->GetJoinedParts(this);
-        for (ContraptionPart* other : *joined)
-            if (other->partType == kTypeFrame || other->partType == kTypeFrameB)
-                ++joinedFrames;
-    }
+        joinedFrames = contraption->CountJoinedParts(this, [](const ContraptionPart* other) {
+            return other->partType == kTypeFrame || other->partType == kTypeFrameB;
+        });
     bool destroyedAny = false;
     for (Transform* copy : *colliderCopies)
     {

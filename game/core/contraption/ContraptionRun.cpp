@@ -74,8 +74,8 @@ void Contraption::CreateDataset()
     root->set_interpolation(RigidbodyInterpolation::Interpolate);
     stillTime = 0.0F;
 
-    parts = PartList::New();
     Managed::Array<Component*>* found = InHierarchy<ContraptionPart>(get_gameObject(), false);
+    parts = PartList::New(found != nullptr ? found->Length() : 0);
     for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
         parts->Add(static_cast<ContraptionPart*>((*found)[i]));
     ropes->Clear();

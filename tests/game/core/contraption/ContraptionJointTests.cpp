@@ -132,6 +132,16 @@ TEST_F(JointTest, FixedJointsOfAPartAndItsHolderAreCollectedIntoAGrowingArray)
     EXPECT_EQ(1, joined->Count());
     EXPECT_EQ(centre, joined->Get(0)) << "its holder";
     EXPECT_EQ(42, m_Contraption->GetJoinedParts(centre)->Count()) << "40 fixed, the hinge and the held part";
+
+    // Counting goes over the same parts without the list.
+    const auto all = [](const ContraptionPart*) { return true; };
+    const auto held36 = [](const ContraptionPart* part) { return part->partType == 36; };
+    const auto hinged8 = [](const ContraptionPart* part) { return part->partType == 8; };
+    EXPECT_EQ(42, m_Contraption->CountJoinedParts(centre, all));
+    EXPECT_EQ(1, m_Contraption->CountJoinedParts(centre, held36)) << "the enclosed part";
+    EXPECT_EQ(1, m_Contraption->CountJoinedParts(centre, hinged8)) << "the hinge's other part";
+    EXPECT_EQ(1, m_Contraption->CountJoinedParts(held, all)) << "its holder";
+    EXPECT_EQ(0, m_Contraption->CountJoinedParts(held, held36));
 }
 
 // The first look-up of an unchanged joint list walks it, later ones use its index; a change
