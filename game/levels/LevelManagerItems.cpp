@@ -243,14 +243,18 @@ void LevelManager::SetUpDemoPanel()
     ZozezEngine::GameObject* panel = Child(hud, LevelFlowNames::kDemoPanel);
     if (!ZozezEngine::IsAlive(panel))
         return;
-    const bool offered = IsBeyondFirstLevel() && demoContraptions->Count() > 0;
+    const bool seen = GameProgress::GetBool(LevelKey("", kDemoSeenSuffix), false, kLocal, nullptr);
+    const int32_t held = LevelItems::GetCount(LevelItems::kItemA);
+    // A player who holds no blueprint and cannot be offered one (currency off) meets no
+    // button that does nothing.
+    const bool offerShows = !(GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->IsTextOptionA());
+    const bool offered = IsBeyondFirstLevel() && demoContraptions->Count() > 0 && (seen || held > 0 || offerShows);
     ZozezEngine::Transform* children = panel->get_transform();
     for (int32_t i = 0; i < children->get_childCount(); ++i)
         children->GetChild(i)->get_gameObject()->SetActive(offered);
     if (!offered)
         return;
-    const bool seen = GameProgress::GetBool(LevelKey("", kDemoSeenSuffix), false, kLocal, nullptr);
-    System::String* count = Text(std::to_string(LevelItems::GetCount(LevelItems::kItemA)));
+    System::String* count = Text(std::to_string(held));
     SetLabel(Child(panel, LevelFlowNames::kDemoCounterA), count);
     SetLabel(Child(panel, LevelFlowNames::kDemoCounterB), count);
     if (ZozezEngine::GameObject* unlock = Child(panel, LevelFlowNames::kDemoCompanion))

@@ -6,8 +6,8 @@
 #include "tests/managed/engine/RaisedBy.h"
 
 #include "game/hud/LevelPanels.h"
-#include "game/levels/LevelItems.h"
 #include "game/hud/SharedEvents.h"
+#include "game/levels/LevelItems.h"
 #include "managed/engine/Renderer.h"
 
 namespace LevelManagerTests
@@ -217,14 +217,19 @@ TEST_F(LevelEventTest, TheDemonstrationPanelOffersADesignBeyondTheFirstLevelAndT
         int32_t index;
         int32_t designs;
         bool seen;
-        bool unlock; // the unlock button shown
-        bool play;   // the play button shown
+        int32_t held;     // blueprints (item A)
+        bool currencyOff; // no offer can sell one
+        bool unlock;      // the unlock button shown
+        bool play;        // the play button shown
     };
     const Row rows[] = {
-        {"the first level", 0, 0, 1, false, false, false},
-        {"no design", 0, 1, 0, false, false, false},
-        {"not seen", 0, 1, 1, false, true, false},
-        {"seen", 1, 0, 1, true, false, true},
+        {"the first level", 0, 0, 1, false, 2, false, false, false},
+        {"no design", 0, 1, 0, false, 2, false, false, false},
+        {"not seen", 0, 1, 1, false, 2, false, true, false},
+        {"seen", 1, 0, 1, true, 2, false, false, true},
+        {"none held, an offer can sell one", 0, 1, 1, false, 0, false, true, false},
+        {"none held and no offer", 0, 1, 1, false, 0, true, false, false},
+        {"seen, none held and no offer", 1, 0, 1, true, 0, true, false, true},
     };
     for (const Row& row : rows)
     {
@@ -249,15 +254,18 @@ TEST_F(LevelEventTest, TheDemonstrationPanelOffersADesignBeyondTheFirstLevelAndT
         m_Flow->levelIndex = row.index;
         GameProgress::SetBool(Managed::NewString((m_Name + LevelManager::kDemoSeenSuffix).c_str()), row.seen,
                               ProgressTarget::Local);
-        LevelItems::SetCount(LevelItems::kItemA, 2);
+        LevelItems::SetCount(LevelItems::kItemA, row.held);
+        GameSettings::get_Instance()->settings->textOptionA =
+            row.currencyOff ? Managed::NewString(GameSettings::kTextOptionAValue) : nullptr;
 
         level->SetUpDemoPanel();
+        GameSettings::get_Instance()->settings->textOptionA = nullptr;
         EXPECT_EQ(row.unlock, unlock->get_activeSelf());
         EXPECT_EQ(row.play, play->get_activeSelf());
         EXPECT_EQ(row.unlock || row.play, caption->get_activeSelf());
         if (row.unlock)
         {
-            EXPECT_EQ("2", Managed::ToUtf8(count->get_text())) << "item A's count";
+            EXPECT_EQ(std::to_string(row.held), Managed::ToUtf8(count->get_text())) << "item A's count";
         }
     }
 }
