@@ -207,16 +207,29 @@ void CheckLive(const void* cPtr)
         Managed::RaiseNullReference("The proxy's native object is gone (the proxy was disposed).");
 }
 
+namespace
+{
+// What the handle of a null delegate refers to (the runtime makes no handle to null itself);
+// the callback method hands the guard null in its place. The static keeps it reachable.
+System::Object* NullDelegateStandIn()
+{
+    static System::Object* const standIn = Managed::New<System::Object>();
+    return standIn;
+}
+} // namespace
+
 intptr_t NewCallbackHandle(System::Delegate* callback)
 {
-    return static_cast<intptr_t>(Managed::NewGCHandle(callback));
+    System::Object* target = callback != nullptr ? static_cast<System::Object*>(callback) : NullDelegateStandIn();
+    return static_cast<intptr_t>(Managed::NewGCHandle(target));
 }
 
 System::Object* CallbackTarget(int64_t handle)
 {
     if (handle == 0)
         Managed::RaiseStandard(Managed::StandardException::Argument, "A callback handle of 0 names no delegate.");
-    return Managed::GetGCHandleTarget(static_cast<Managed::GCHandle>(handle));
+    System::Object* target = Managed::GetGCHandleTarget(static_cast<Managed::GCHandle>(handle));
+    return target == NullDelegateStandIn() ? nullptr : target;
 }
 
 void* LogCallbackPointer(System::Delegate* callback)

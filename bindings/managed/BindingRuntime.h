@@ -130,9 +130,11 @@ private:
 System::String* TakeNativeText(char* text);
 // A call on a disposed proxy raises NullReferenceException instead of reaching freed memory.
 void CheckLive(const void* cPtr);
-// A strong handle to the delegate as a callback handle (0 for null).
+// A strong handle to the delegate as a callback handle; a null delegate gets a handle too,
+// whose target reads back as null.
 intptr_t NewCallbackHandle(System::Delegate* callback);
-// The delegate behind a callback handle; a zero handle raises ArgumentException.
+// The delegate behind a callback handle (null for a null delegate's); a zero handle raises
+// ArgumentException.
 System::Object* CallbackTarget(int64_t handle);
 // The native pointer for a log delegate; the previous log delegate is let go.
 void* LogCallbackPointer(System::Delegate* callback);
@@ -146,10 +148,6 @@ void FinalizeProxy(System::Object* proxy, void (*dispose)(System::Object*));
 template <class T> T* WrapBorrowed(void* cPtr)
 {
     return cPtr != nullptr ? T::Wrap(cPtr, false) : nullptr;
-}
-template <class T> T* WrapOwned(void* cPtr)
-{
-    return cPtr != nullptr ? T::Wrap(cPtr, true) : nullptr;
 }
 
 // Calls visit with each element of an enumerable collection in the collection's own order: a

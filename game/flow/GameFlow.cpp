@@ -592,6 +592,19 @@ System::String* GameFlow::GetCurrentLevelPrefabPath()
                     path = entry->assetPath;
                     break;
                 }
+        // An episode started by name: its level, named by the current level name, lies in the
+        // folder of the episode's asset.
+        if (path == nullptr && gameData != nullptr)
+            if (EpisodeReference* episode = gameData->get_EpisodeSet()->FindEpisode(setLevelName))
+                if (System::String* resource = ResourcePathOf(episode->assetPath); resource != nullptr)
+                {
+                    const std::string folder = Managed::ToUtf8(resource);
+                    const size_t slash = folder.rfind('/');
+                    return Managed::NewString(
+                        ((slash != std::string::npos ? folder.substr(0, slash + 1) : std::string()) +
+                         Managed::ToUtf8(currentLevelName))
+                            .c_str());
+                }
     }
     else if (levels != nullptr && levelIndex >= 0 && levelIndex < levels->get_Count() &&
              levels->Get(levelIndex) != nullptr)

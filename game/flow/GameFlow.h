@@ -132,7 +132,9 @@ public:
     // level component on it.
     ZozezEngine::Component* LoadCurrentLevelPrefab();
     ZZ_METHOD(LoadCurrentLevelPrefab);
-    // The resources path LoadCurrentLevelPrefab loads; null without a level record.
+    // The resources path LoadCurrentLevelPrefab loads; null without a level record. An episode
+    // started by name (kind 2 without a level set entry) gives its asset's folder and the
+    // current level name.
     System::String* GetCurrentLevelPrefabPath();
     ZZ_METHOD(GetCurrentLevelPrefabPath);
     // Unless the levels are gated (LevelRules::GetGatedFlag), has the next level of the

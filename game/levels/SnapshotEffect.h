@@ -56,9 +56,6 @@ public:
     void SaveSnapshot(System::String* text);
     ZZ_METHOD(SaveSnapshot);
 
-    ZozezEngine::Material* get_FlashMaterial() { return flashMaterial; }
-    float get_FlashRemaining() { return flashRemaining; }
-
 private:
     SnapshotRenderStep* StepOf(const char* method);
 };

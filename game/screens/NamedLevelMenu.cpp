@@ -12,12 +12,6 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
-System::String* NamedLevelMenu::GetLevelShortName(System::String* name)
-{
-    LevelReference* level = FindLevel(name);
-    return level != nullptr ? level->get_ShortName() : Managed::NewString(kUnknownShortName);
-}
-
 void NamedLevelMenu::Start()
 {
     if (GameFlow* flow = GameFlow::get_Instance(); ZozezEngine::IsAlive(flow))

@@ -16,8 +16,6 @@ class NamedLevelMenu : public GameBehaviour
 
 public:
     static constexpr const char* kPlatformButton = "PlatformButton";
-    // The short name of a level the menu does not hold.
-    static constexpr const char* kUnknownShortName = "Level";
 
     // The menu's levels (a holder in its scene).
     ZZ_FIELD(GameDataListHolder*, levelList);
@@ -29,8 +27,6 @@ public:
         return ZozezEngine::IsAlive(levelList) ? levelList->FindLevel(name) : nullptr;
     }
     ZZ_METHOD(FindLevel);
-    System::String* GetLevelShortName(System::String* name);
-    ZZ_METHOD(GetLevelShortName);
 
     void Start();
     ZZ_METHOD(Start);

@@ -71,7 +71,7 @@ ZozezEngine::GameObject* PromptDialogs::ShowMessage(System::String* name, System
     if (ZozezEngine::IsAlive(found))
         return found;
     ZozezEngine::GameObject* panel = MakeDialog(kMessageResource, name);
-    panel->SendMessage(Managed::NewString("SetText"), message);
+    panel->SendMessage(Managed::NewString(PromptDialog::kSetTextMessage), message);
     if (closed != nullptr)
     {
         MessagePanel* message = panel->GetComponent<MessagePanel>();

@@ -3,13 +3,19 @@
 bool ScriptedURLOpener::OpenURL(const std::string& url)
 {
     asked.push_back(url);
-    if (!CanOpenURL(url))
+    if (!Handles(url))
         return false;
     opened.push_back(url);
     return true;
 }
 
 bool ScriptedURLOpener::CanOpenURL(const std::string& url) const
+{
+    tested.push_back(url);
+    return Handles(url);
+}
+
+bool ScriptedURLOpener::Handles(const std::string& url) const
 {
     return schemes.count(UIKit::URLScheme(url)) != 0;
 }

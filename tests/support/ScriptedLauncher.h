@@ -15,9 +15,13 @@ public:
     std::set<std::string> schemes; // lower case
     std::vector<std::string> opened;
     std::vector<std::string> asked; // every URL handed to OpenURL, opened or not
+    mutable std::vector<std::string> tested; // every URL handed to CanOpenURL
 
     bool OpenURL(const std::string& url) override;
     bool CanOpenURL(const std::string& url) const override;
+
+private:
+    bool Handles(const std::string& url) const;
 };
 
 class ScriptedMailComposer : public UIKit::MailComposer

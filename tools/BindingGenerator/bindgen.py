@@ -1416,7 +1416,8 @@ class ManagedWriter:
         if kind == "ref":
             return f"{arg}::Wrap({expr}, false)"
         if kind == "copy":
-            return f"Bml::detail::WrapOwned<{arg}>({expr})"
+            # A copy is an owning proxy whatever the address; zero only follows a reported failure.
+            return f"{arg}::Wrap({expr}, true)"
         if kind == "enum" and self.desc.managed_enum(arg) is not None:
             return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
         return expr

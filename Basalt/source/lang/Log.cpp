@@ -70,11 +70,6 @@ void removeListener(Listener* listener)
     }
 }
 
-size_t getBufferSize()
-{
-    return g_LogState != nullptr ? g_LogState->buffer.size() : 0;
-}
-
 const char* getLevelName(int level)
 {
     static const char* const kNames[] = {"AUDIT", "ERROR", "WARNING", "INFO", "DEBUG", "VERBOSE"};

@@ -47,8 +47,6 @@ void log(const std::string& tag, const char* file, const char* function, int lin
 void addListener(Listener* listener);
 void removeListener(Listener* listener);
 const char* getLevelName(int level);
-// Size of the shared format buffer, 0 while no listener is registered.
-size_t getBufferSize();
 } // namespace log
 
 namespace analytics

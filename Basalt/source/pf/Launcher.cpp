@@ -7,6 +7,18 @@
 
 namespace pf
 {
+namespace
+{
+// The URL canOpenProgram tests: "<scheme>[-<variant>]://open".
+std::string programTestURL(const std::string& scheme, const std::string& variant)
+{
+    std::string url = scheme;
+    if (!variant.empty())
+        url += "-" + variant;
+    return url + "://open";
+}
+} // namespace
+
 namespace detail
 {
 // The mail sheet's delegate; reports the sheet's outcome as a mail result.
@@ -58,14 +70,6 @@ public:
     // Dropped with the implementation: a sheet still up then reports to nobody.
     std::shared_ptr<detail::EmailerSender> m_sender = std::make_shared<detail::EmailerSender>();
 };
-
-std::string programTestURL(const std::string& scheme, const std::string& variant)
-{
-    std::string url = scheme;
-    if (!variant.empty())
-        url += "-" + variant;
-    return url + "://open";
-}
 
 Launcher::Launcher() : m_impl(new LauncherImpl) {}
 

@@ -30,7 +30,6 @@ public:
 
     // True when the system accepted to open the URL.
     bool openURL(const std::string& url);
-    bool openUrl(const std::string& url) { return openURL(url); }
     // Whether some program handles "<scheme>[-<variant>]://open".
     bool canOpenProgram(const std::string& scheme, const std::string& variant);
     // Shows the mail sheet with one recipient and an HTML body. False, and no delegate
@@ -44,7 +43,4 @@ public:
 private:
     lang::Ptr<LauncherImpl> m_impl;
 };
-
-// The URL canOpenProgram tests.
-std::string programTestURL(const std::string& scheme, const std::string& variant);
 } // namespace pf

@@ -94,37 +94,9 @@ bool LoadTable(const char* path, Managed::Array<uint8_t>*& bytes, std::string& e
     return true;
 }
 
-bool ReadBothTables(SpriteAtlas::SpriteList* list, std::string& error)
-{
-    list->Clear();
-    Managed::Array<uint8_t>* bytes = nullptr;
-    if (!LoadTable(InterfaceLayout::kSpriteTablePath, bytes, error) ||
-        !SpriteAtlas::ReadSpriteRows(BytesOf(bytes), bytes != nullptr ? size_t(bytes->m_Length) : 0,
-                                     InterfaceLayout::kSpriteTablePath, list, error))
-        return false;
-    bytes = nullptr;
-    return LoadTable(InterfaceLayout::kUvTablePath, bytes, error) &&
-           SpriteAtlas::ReadUvRows(BytesOf(bytes), bytes != nullptr ? size_t(bytes->m_Length) : 0,
-                                   InterfaceLayout::kUvTablePath, list, error);
-}
-} // namespace
-
-void AtlasSprite::Ctor()
-{
-    width = 16;
-    height = 16;
-    reserved = 16;
-}
-
-AtlasSprite* AtlasSprite::New()
-{
-    auto* sprite = Managed::New<AtlasSprite>();
-    sprite->Ctor();
-    return sprite;
-}
-
-bool SpriteAtlas::ReadSpriteRows(const uint8_t* bytes, size_t size, const char* resource, SpriteList* list,
-                                 std::string& error)
+// The sprite table's rows appended to the list; error names the resource and line when false.
+bool ReadSpriteRows(const uint8_t* bytes, size_t size, const char* resource, SpriteAtlas::SpriteList* list,
+                    std::string& error)
 {
     const std::u16string text = DecodeTable(bytes, size);
     return ForEachRow(
@@ -178,8 +150,9 @@ bool SpriteAtlas::ReadSpriteRows(const uint8_t* bytes, size_t size, const char* 
         });
 }
 
-bool SpriteAtlas::ReadUvRows(const uint8_t* bytes, size_t size, const char* resource, SpriteList* list,
-                             std::string& error)
+// The UV table's rectangles set on the list's first record of each id.
+bool ReadUvRows(const uint8_t* bytes, size_t size, const char* resource, SpriteAtlas::SpriteList* list,
+                std::string& error)
 {
     // The first record of each id, as a search of the list in order finds it.
     std::unordered_map<std::u16string, int32_t> firstOf;
@@ -212,6 +185,35 @@ bool SpriteAtlas::ReadUvRows(const uint8_t* bytes, size_t size, const char* reso
                                   ZozezEngine::Rect(values[0], values[1], values[2], values[3]);
                           return true;
                       });
+}
+
+bool ReadBothTables(SpriteAtlas::SpriteList* list, std::string& error)
+{
+    list->Clear();
+    Managed::Array<uint8_t>* bytes = nullptr;
+    if (!LoadTable(InterfaceLayout::kSpriteTablePath, bytes, error) ||
+        !ReadSpriteRows(BytesOf(bytes), bytes != nullptr ? size_t(bytes->m_Length) : 0,
+                                     InterfaceLayout::kSpriteTablePath, list, error))
+        return false;
+    bytes = nullptr;
+    return LoadTable(InterfaceLayout::kUvTablePath, bytes, error) &&
+           ReadUvRows(BytesOf(bytes), bytes != nullptr ? size_t(bytes->m_Length) : 0,
+                                   InterfaceLayout::kUvTablePath, list, error);
+}
+} // namespace
+
+void AtlasSprite::Ctor()
+{
+    width = 16;
+    height = 16;
+    reserved = 16;
+}
+
+AtlasSprite* AtlasSprite::New()
+{
+    auto* sprite = Managed::New<AtlasSprite>();
+    sprite->Ctor();
+    return sprite;
 }
 
 void SpriteAtlas::ReadTables(SpriteList* list)

@@ -75,11 +75,4 @@ public:
     // The atlas component of the atlas prefab among the resources, or null; edit-mode access.
     static SpriteAtlas* FromPrefab();
     ZZ_METHOD(FromPrefab);
-
-    // The tables' rows read from UTF-8 or UTF-16 text (a byte-order mark selects and is
-    // dropped); error names the resource and line when false. Shared with the benchmarks.
-    static bool ReadSpriteRows(const uint8_t* bytes, size_t size, const char* resource, SpriteList* list,
-                               std::string& error);
-    static bool ReadUvRows(const uint8_t* bytes, size_t size, const char* resource, SpriteList* list,
-                           std::string& error);
 };

@@ -56,11 +56,11 @@ private:
     AdsSdk::Listener* _listener = nullptr;
 };
 
-class AdsSdk::Impl
+class AdsSdk::Impl : public lang::Object
 {
 public:
     Impl(AdsSdk& owner, AdType type) : delegate(std::make_unique<AdsSdkDelegate>(owner)), adType(type) {}
-    ~Impl()
+    ~Impl() override
     {
         if (adapter)
             adapter->setDelegate(nullptr);
@@ -99,7 +99,7 @@ public:
     AdType adType;
 };
 
-AdsSdk::AdsSdk(AdType type) : impl(std::make_unique<Impl>(*this, type)) {}
+AdsSdk::AdsSdk(AdType type) : impl(new Impl(*this, type)) {}
 
 AdsSdk::~AdsSdk() = default;
 
@@ -159,7 +159,7 @@ std::map<std::string, std::string> AdsSdk::Impl::jsonToDictionary(const std::str
     }
     catch (const std::exception& e)
     {
-        lang::log::log("Ads/AdsSdk", "source/talmor/ads/AdsSdk", "jsonToDictionary", __LINE__, lang::log::LEVEL_ERROR,
+        lang::log::log("Ads/AdsSdk", "source/talmor/ads/ios/AdsSdkImpl_iOS", "jsonToDictionary", __LINE__, lang::log::LEVEL_ERROR,
                        "Failed to parse SDK config: %s", e.what());
     }
     return dictionary;

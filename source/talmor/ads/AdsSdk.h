@@ -104,7 +104,7 @@ public:
     class Impl;
 
 private:
-    std::unique_ptr<Impl> impl;
+    lang::Ptr<Impl> impl;
 };
 
 } // namespace ads

@@ -9,11 +9,13 @@
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
 #include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/video/AssetPlayback.h"
 
+#include <cmath>
 #include <set>
 
 namespace bml
@@ -26,6 +28,18 @@ namespace
 constexpr const char* kPlayerSource = "source/talmor/ads/ios/VideoPlayerController";
 // The asset status the load's failure reports (the platform's "failed").
 constexpr int kAssetStatusFailed = 3;
+constexpr int kSpinnerStyleWhiteLarge = 0;
+
+// The player's view: its layout pass is the controller's.
+class PlayerView : public UIKit::View
+{
+public:
+    explicit PlayerView(std::function<void()> layout) : UIKit::View(UIKit::Rect{}), m_Layout(std::move(layout)) {}
+    void LayoutSubviews() override { m_Layout(); }
+
+private:
+    std::function<void()> m_Layout;
+};
 
 // Objects still on the stack of their own callback go on the next event pass.
 template <class T> void releaseLater(std::unique_ptr<T>& object)
@@ -49,7 +63,8 @@ std::set<std::shared_ptr<VideoPlayerController>>& detachedPlayers()
 }
 } // namespace
 
-VideoPlayerController::VideoPlayerController() : m_View(std::make_unique<UIKit::View>(UIKit::Rect{}))
+VideoPlayerController::VideoPlayerController()
+    : m_View(std::make_unique<PlayerView>([this] { viewDidLayoutSubviews(); }))
 {
     m_LoadTimeout.setCallback([this] { loadingFailed(); });
     auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); });
@@ -65,8 +80,42 @@ void VideoPlayerController::loadView()
     if (m_ViewLoaded)
         return;
     m_ViewLoaded = true;
+    if (!m_Spinner)
+    {
+        m_Spinner = std::make_unique<UIKit::ActivityIndicatorView>(kSpinnerStyleWhiteLarge);
+        m_Spinner->SetHidden(true);
+        m_View->AddSubview(m_Spinner.get());
+    }
     if (m_Overlay)
         m_View->AddSubview(m_Overlay.get());
+}
+
+void VideoPlayerController::viewDidLayoutSubviews()
+{
+    if (m_Overlay)
+        m_Overlay->setFrame(m_View->GetBounds());
+    if (!m_Spinner)
+        return;
+    const UIKit::Rect bounds = m_View->GetBounds();
+    m_Spinner->SetCenter(UIKit::Point{bounds.origin.x + bounds.size.width * 0.5f,
+                                      bounds.origin.y + bounds.size.height * 0.5f});
+    // Made integral: the origin down, the far edges up.
+    const UIKit::Rect frame = m_Spinner->GetFrame();
+    const float x = std::floor(frame.origin.x), y = std::floor(frame.origin.y);
+    m_Spinner->SetFrame(UIKit::Rect{{x, y},
+                                    {std::ceil(frame.origin.x + frame.size.width) - x,
+                                     std::ceil(frame.origin.y + frame.size.height) - y}});
+}
+
+void VideoPlayerController::setSpinnerRunning(bool running)
+{
+    if (!m_Spinner)
+        return;
+    if (running)
+        m_Spinner->StartAnimating();
+    else
+        m_Spinner->StopAnimating();
+    m_Spinner->SetHidden(!running);
 }
 
 void VideoPlayerController::handleTap()
@@ -310,7 +359,7 @@ void VideoPlayerController::viewWillAppear()
 {
     m_IsBeingPresentedOrDismissed = true;
     if (m_LoadState != kReady && !m_ShouldDismissWhenVisible)
-        m_SpinnerAnimating = true;
+        setSpinnerRunning(true);
     if (m_Overlay)
         m_Overlay->setFrame(m_View->GetBounds());
 }
@@ -353,7 +402,7 @@ void VideoPlayerController::viewDidDisappear()
     // Delivered last: the listener may release this player.
     std::function<void()> ended = std::move(m_OnVideoEndedCallback);
     m_OnVideoEndedCallback = nullptr;
-    m_SpinnerAnimating = false;
+    setSpinnerRunning(false);
     if (ended)
         ended();
 }
@@ -362,7 +411,7 @@ void VideoPlayerController::startPlaying()
 {
     if (m_Tick.isRunning() || !m_Player)
         return;
-    m_SpinnerAnimating = false;
+    setSpinnerRunning(false);
     m_Playing = true;
     m_Player->Play();
     if (m_Overlay)

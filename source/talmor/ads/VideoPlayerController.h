@@ -17,6 +17,7 @@ class MediaPlayer;
 
 namespace UIKit
 {
+class ActivityIndicatorView;
 class View;
 }
 
@@ -77,9 +78,6 @@ public:
     // A player of its own, no listener, released when it has gone (the page's playVideo).
     static void playDetached(const std::string& url, const std::string& properties);
 
-    // The busy indicator runs while a shown video is not ready yet (the view layer has no
-    // activity indicator to show it with).
-    bool spinnerAnimating() const { return m_SpinnerAnimating; }
     UIKit::View& view() { return *m_View; }
 
     // Platform notices.
@@ -90,6 +88,8 @@ public:
     void appDeactivated();
 
 private:
+    void viewDidLayoutSubviews();
+    void setSpinnerRunning(bool running);
     void onAssetLoaded(bool loaded, double duration, const std::string& error);
     void onItemStatus(bool ready, const std::string& error);
     void loadingFailed();
@@ -110,6 +110,8 @@ private:
 
     Delegate m_Delegate;
     std::unique_ptr<UIKit::View> m_View;
+    // The busy indicator while a shown video is not ready (large white, hidden when stopped).
+    std::unique_ptr<UIKit::ActivityIndicatorView> m_Spinner;
     std::unique_ptr<AVFoundation::MediaPlayer> m_Player;
     std::unique_ptr<VideoOverlay> m_Overlay;
     std::unique_ptr<WebViewController> m_EndCard;
@@ -123,7 +125,6 @@ private:
     bool m_EndCardIsVisible = false;
     bool m_CompletedEmitted = false;
     bool m_Visible = false;
-    bool m_SpinnerAnimating = false;
     bool m_ViewLoaded = false;
     int m_Quartile = 0;
     float m_VideoCompletionThreshold = 96.0f;

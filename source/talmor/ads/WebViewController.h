@@ -120,20 +120,8 @@ public:
     static IntRect clampToScreenBounds(IntRect rect, UIKit::Size screen);
     static const char* stateName(MraidState state);
 
-    // State, for the views and tests.
-    RichMediaStandard standard() const { return m_Standard; }
-    WebAnimation animation() const { return m_Animation; }
-    bool isFullScreen() const { return m_FullScreen; }
-    bool isClosable() const { return m_Closable; }
-    bool customClose() const { return m_Mraid.customClose; }
-    bool scrollable() const { return m_Scrollable; }
-    float scale() const { return m_Scale; }
-    UIKit::WebButton* closeButton() const { return m_CloseButton.get(); }
+    // The controller's view (the page and its controls).
     UIKit::View& view() { return *m_View; }
-    UIKit::WebView& webView() { return *m_WebView; }
-    WebViewController* secondPart() const { return m_SecondPart.get(); }
-    bool hideTimerRunning() const { return m_HideTimer.isRunning(); }
-    bool closeButtonTimerRunning() const { return m_CloseButtonTimer.isRunning(); }
 
 private:
     bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;

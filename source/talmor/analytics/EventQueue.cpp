@@ -17,7 +17,7 @@ void EventQueue::push(const lang::analytics::Event& event)
         if (m_Events.size() >= kMaxSize)
             m_Events.pop_front();
         m_Events.push_back(event);
-        if (++m_PushCount >= m_NotifyEvery)
+        if (++m_PushCount == m_NotifyEvery)
         {
             m_PushCount = 0;
             notify = true;
@@ -36,7 +36,7 @@ void EventQueue::pop(lang::analytics::Event& event)
             throw Exception("Tried to pop empty queue");
         event = std::move(m_Events.front());
         m_Events.pop_front();
-        if (++m_PopCount >= m_NotifyEvery)
+        if (++m_PopCount == m_NotifyEvery)
         {
             m_PopCount = 0;
             notify = true;

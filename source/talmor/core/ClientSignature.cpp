@@ -19,15 +19,7 @@ const uint8_t* bytesOf(const std::string& text)
     return reinterpret_cast<const uint8_t*>(text.data());
 }
 
-} // namespace
-
-void crypto::CHMAC_SHA1::HMAC_SHA1(const uint8_t* text, int textLength, const uint8_t* key, int keyLength,
-                                   uint8_t* digest)
-{
-    Crypto::HmacSha1(key, static_cast<size_t>(keyLength > 0 ? keyLength : 0), text,
-                     static_cast<size_t>(textLength > 0 ? textLength : 0), digest);
-}
-
+// The signature for a salt given in hexadecimal; "" when it is no 20-byte hex text.
 std::string clientSignatureWithSalt(const std::string& secret, const std::string& clientId, const std::string& salt)
 {
     std::string saltBytes;
@@ -49,6 +41,15 @@ std::string clientSignatureWithSalt(const std::string& secret, const std::string
     crypto::CHMAC_SHA1().HMAC_SHA1(bytesOf(clientId), static_cast<int>(clientId.size()), key, sizeof key, mac);
     Crypto::Cleanse(key, sizeof key);
     return util::BaseN<1, 2>::encode(std::string(reinterpret_cast<const char*>(mac), sizeof mac));
+}
+
+} // namespace
+
+void crypto::CHMAC_SHA1::HMAC_SHA1(const uint8_t* text, int textLength, const uint8_t* key, int keyLength,
+                                   uint8_t* digest)
+{
+    Crypto::HmacSha1(key, static_cast<size_t>(keyLength > 0 ? keyLength : 0), text,
+                     static_cast<size_t>(textLength > 0 ? textLength : 0), digest);
 }
 
 std::pair<std::string, std::string> createClientSignature(const std::string& secret, const std::string& clientId)

@@ -22,8 +22,6 @@ public:
 
 // (signature, salt): 40 upper-case hexadecimal digits each; a new salt every call.
 std::pair<std::string, std::string> createClientSignature(const std::string& secret, const std::string& clientId);
-// The signature for a given salt (hexadecimal); "" when the salt is no 20-byte hex text.
-std::string clientSignatureWithSalt(const std::string& secret, const std::string& clientId, const std::string& salt);
 // HMAC (RFC 2104) over SHA-256: the 32 raw digest bytes.
 std::string hmacSha256(const std::string& key, const std::string& message);
 

@@ -28,18 +28,14 @@ std::string lowerCaseText(std::string text)
     return text;
 }
 
-// Collects a download: keeps no more bytes than the asset is said to have and counts the
-// rest, so the status is checked first and a longer answer is then of the wrong size.
+// Collects a download, so that its status and size are checked before anything is written:
+// a refused answer is reported with its whole text.
 struct AvatarDownload
 {
     std::string bytes;
-    size_t limit = 0;
-    size_t received = 0;
     unsigned long write(const char* data, unsigned long length)
     {
-        received += length;
-        if (bytes.size() < limit)
-            bytes.append(data, std::min<size_t>(length, limit - bytes.size()));
+        bytes.append(data, length);
         return length;
     }
 };
@@ -298,7 +294,6 @@ void IdentityLevel2::fetchAvatarAssets()
             }
         }
         AvatarDownload download;
-        download.limit = asset.size > 0 ? static_cast<size_t>(asset.size) : 0;
         net::HttpResponse response;
         try
         {
@@ -315,7 +310,7 @@ void IdentityLevel2::fetchAvatarAssets()
         // The answer's body came through the write function.
         if (response.code != 200)
             throw Exception("Unable to load resource " + asset.url + " : " + download.bytes, response.code);
-        if (static_cast<int64_t>(download.received) != asset.size)
+        if (static_cast<int64_t>(download.bytes.size()) != asset.size)
             throw Exception("Incorrect filesize");
         try
         {

@@ -18,6 +18,10 @@
 namespace bml
 {
 
+namespace
+{
+
+// The key as used for the signature: padded on the right to the shared length.
 std::string paddedTimeKey(const std::string& key)
 {
     std::string padded = key;
@@ -26,6 +30,7 @@ std::string paddedTimeKey(const std::string& key)
     return padded;
 }
 
+// Base64 (URL-safe alphabet) of HMAC-SHA256(key, decimal time), without "=" padding.
 std::string timeSignature(const std::string& paddedKey, int64_t seconds)
 {
     std::string encoded = util::BaseN<3, 4>::encode(hmacSha256(paddedKey, std::to_string(seconds)));
@@ -33,6 +38,8 @@ std::string timeSignature(const std::string& paddedKey, int64_t seconds)
         encoded.pop_back();
     return encoded;
 }
+
+} // namespace
 
 struct NetworkTime::Impl
 {

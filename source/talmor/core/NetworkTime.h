@@ -68,9 +68,4 @@ private:
     IdentityBase* m_Identity;
 };
 
-// The key as used for the signature: padded on the right to the shared length.
-std::string paddedTimeKey(const std::string& key);
-// Base64 (URL-safe alphabet) of HMAC-SHA256(key, decimal time), without "=" padding.
-std::string timeSignature(const std::string& paddedKey, int64_t seconds);
-
 } // namespace bml

@@ -40,8 +40,7 @@ void logFailure(const char* format, const Exception& e)
                    message.c_str());
 }
 
-} // namespace
-
+// The analytics name of a view; "" for 4 and values outside 0 to 14.
 std::string loginViewName(int view)
 {
     static const char* const kNames[] = {"SignIn",
@@ -62,6 +61,8 @@ std::string loginViewName(int view)
     static_assert(sizeof kNames / sizeof kNames[0] == AccountNotVerified + 1);
     return view >= 0 && view <= AccountNotVerified ? kNames[view] : "";
 }
+
+} // namespace
 
 void LoginUIProvider::showView(int) {}
 void LoginUIProvider::refreshView(int view)
@@ -533,7 +534,11 @@ void QuillonLoginUI::onEmailCheckResult(int result)
 
 void QuillonLoginUI::isPasswordMatchSpecification(const std::string& password)
 {
-    const int result = isPasswordValid(password);
+    onPasswordCheckResult(isPasswordValid(password));
+}
+
+void QuillonLoginUI::onPasswordCheckResult(int result)
+{
     if (result == 0)
     {
         m_Provider->setPasswordValid(true);

@@ -72,9 +72,6 @@ enum LoginErrorCode : int
     InputInvalid = 7,
 };
 
-// The analytics name of a view; "" for 4 and values outside 0 to 14.
-std::string loginViewName(int view);
-
 class QuillonViewEventListener
 {
 public:
@@ -112,14 +109,12 @@ public:
     virtual void setEmailValid(bool valid);
     virtual void setPasswordValid(bool valid);
 
-    QuillonViewEventListener* getListener() const { return m_Listener; }
-
     // An empty factory restores this one. Main thread.
     static void setFactory(const Factory& factory);
     static LoginUIProvider* create(QuillonViewEventListener* listener);
 
-private:
-    QuillonViewEventListener* m_Listener;
+protected:
+    QuillonViewEventListener* m_Listener; // not owned
 };
 
 class QuillonLoginUI : public QuillonViewEventListener
@@ -161,8 +156,9 @@ private:
     void onNetworkError();
     void onLoginFailure(int code);
     void onEmailCheckResult(int result);
-    // No request reports a password check: nothing calls it and it does nothing.
-    void onPasswordCheckResult(int result) { (void)result; }
+    // The outcome of a password check (0 valid, 1 too short, 2 empty): the field of the
+    // current view marked and the provider told.
+    void onPasswordCheckResult(int result);
     void mark(int field, int code);
     void reportEvent(const std::string& type, const std::string& message);
     void reportViewShown(const std::string& name);

@@ -17,9 +17,10 @@ namespace net
 namespace
 {
 
-int openStreamSocket(int family)
+int openStreamSocket()
 {
-    return ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Close-on-exec: programs the launcher starts must not hold the connection open.
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 }
 
 void setBlockingFlag(int descriptor, bool nonBlocking)
@@ -32,7 +33,8 @@ void setBlockingFlag(int descriptor, bool nonBlocking)
         throw lang::Exception(lang::Format("Failed to set the socket into {0}blocking mode", nonBlocking ? "non" : ""));
 }
 
-// A timed connect: waits for writability, then asks the socket whether it really connected.
+// A timed connect: waits for writability, then asks the socket whether it really connected
+// (a refused attempt makes it writable too).
 bool connectTimed(int descriptor, const addrinfo& address, int timeout)
 {
     if (::connect(descriptor, address.ai_addr, address.ai_addrlen) == 0)
@@ -49,24 +51,24 @@ bool connectTimed(int descriptor, const addrinfo& address, int timeout)
 
 } // namespace
 
-InetSocket::InetSocket() : m_Descriptor(openStreamSocket(AF_INET)) {}
+InetSocket::InetSocket() : m_Descriptor(openStreamSocket()) {}
 
 InetSocket::~InetSocket()
 {
-    closeDescriptor();
+    if (m_Descriptor >= 0)
+        ::close(m_Descriptor);
 }
 
-void InetSocket::closeDescriptor()
+void InetSocket::replaceDescriptor()
 {
     if (m_Descriptor >= 0)
         ::close(m_Descriptor);
-    m_Descriptor = -1;
+    m_Descriptor = openStreamSocket();
 }
 
 void InetSocket::setNonBlocking(bool nonBlocking)
 {
     setBlockingFlag(m_Descriptor, nonBlocking);
-    m_NonBlocking = nonBlocking;
 }
 
 void InetSocket::applyTimeouts(int milliseconds)
@@ -79,12 +81,14 @@ void InetSocket::applyTimeouts(int milliseconds)
 void InetSocket::setTimeout(int milliseconds)
 {
     m_Timeout = milliseconds;
-    applyTimeouts(milliseconds > 0 ? milliseconds : 0);
+    applyTimeouts(milliseconds);
 }
 
 void InetSocket::connect(const std::string& host, int port)
 {
     const bool timed = m_Timeout >= 1;
+    if (timed)
+        setNonBlocking(true);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -92,32 +96,34 @@ void InetSocket::connect(const std::string& host, int port)
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0 || list == nullptr)
         throw lang::Exception(lang::Format("Failed to resolve address for {0}", host));
     bool connected = false;
+    bool tried = false;
     for (addrinfo* address = list; address != nullptr && !connected; address = address->ai_next)
     {
-        // Each address gets a socket of its own family; the constructor's one may not fit.
-        closeDescriptor();
-        m_Descriptor = openStreamSocket(address->ai_family);
-        if (m_Descriptor < 0)
-            continue;
-        if (m_Timeout > 0)
-            applyTimeouts(m_Timeout);
-        if (timed)
+        if (!timed)
         {
-            setBlockingFlag(m_Descriptor, true);
-            connected = connectTimed(m_Descriptor, *address, m_Timeout);
-        }
-        else
             connected = ::connect(m_Descriptor, address->ai_addr, address->ai_addrlen) == 0;
+            continue;
+        }
+        // A timed attempt that failed may still be in progress, and another connect on that
+        // socket would fail at once: each further address gets a fresh one.
+        if (tried)
+        {
+            replaceDescriptor();
+            setNonBlocking(true);
+            applyTimeouts(m_Timeout);
+        }
+        tried = true;
+        connected = connectTimed(m_Descriptor, *address, m_Timeout);
     }
     ::freeaddrinfo(list);
     if (!connected)
     {
-        closeDescriptor();
-        m_Descriptor = openStreamSocket(AF_INET);
+        if (timed)
+            replaceDescriptor();
         throw lang::Exception(lang::Format("Could not connect to host {0}", host));
     }
     if (timed)
-        setBlockingFlag(m_Descriptor, m_NonBlocking);
+        setNonBlocking(false);
     else
     {
         m_Timeout = 10000;
@@ -146,7 +152,8 @@ void InetSocket::receive(int bufferSize, int pollMilliseconds, const std::atomic
         throw lang::Exception(lang::Format("Trying to recv from unconnected socket"));
     if (!onData)
         throw lang::Exception(lang::Format("Missing data received handler"));
-    std::vector<char> buffer(static_cast<size_t>(bufferSize > 0 ? bufferSize : 1), 0);
+    // No room (a size of 0 or less): the first read takes nothing and ends the loop.
+    std::vector<char> buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 0, 0);
     while (!stop.load())
     {
         pollfd entry{m_Descriptor, POLLIN, 0};
@@ -154,8 +161,6 @@ void InetSocket::receive(int bufferSize, int pollMilliseconds, const std::atomic
         if (ready < 0)
         {
             const int error = errno;
-            if (error == EINTR)
-                continue;
             throw lang::Exception(lang::Format("Select failed, error: {0} ({1})", error, std::strerror(error)));
         }
         if (stop.load())

@@ -21,10 +21,9 @@ public:
     void setNonBlocking(bool nonBlocking);
     // Connect time-out (0 or less: none), also the send and receive time-outs.
     void setTimeout(int milliseconds);
-    int getTimeout() const { return m_Timeout; }
-    // Tries each resolved address once, each with a socket of its own family.
+    // Tries each resolved address once. A failed blocking connect keeps the socket; a failed
+    // timed one leaves a fresh socket. A blocking connect then sets 10 s time-outs.
     void connect(const std::string& host, int port);
-    bool isConnected() const { return m_Connected; }
     // Bytes sent (possibly fewer than length); never raises SIGPIPE.
     int send(const void* data, int length);
     // Returns when stop is raised (within one poll interval) or the peer closes.
@@ -33,12 +32,11 @@ public:
 
 private:
     void applyTimeouts(int milliseconds);
-    void closeDescriptor();
+    void replaceDescriptor();
 
     int m_Descriptor = -1;
     bool m_Connected = false;
     int m_Timeout = 0;
-    bool m_NonBlocking = false;
 };
 
 } // namespace net

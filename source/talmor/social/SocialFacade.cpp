@@ -144,12 +144,4 @@ void registerSocialServices()
     setSocialRouter(s_ManagerRouter);
 }
 
-void unregisterSocialServices()
-{
-    if (getSocialRouter() == s_ManagerRouter)
-        setSocialRouter(nullptr);
-    delete s_ManagerRouter;
-    s_ManagerRouter = nullptr;
-}
-
 } // namespace bml

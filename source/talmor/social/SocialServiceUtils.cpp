@@ -165,25 +165,6 @@ bool SocialServiceUtils::percentDecode(const std::string& text, std::string& out
     return utilsValidUtf8(out);
 }
 
-std::string SocialServiceUtils::percentEncode(const std::string& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~')
-            out += static_cast<char>(c);
-        else
-        {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::map<std::string, std::string> SocialServiceUtils::parseURLQueryString(const std::string& query)
 {
     std::map<std::string, std::string> out;

@@ -44,8 +44,6 @@ struct SocialServiceUtils
     static std::map<std::string, std::string> parseURLQueryString(const std::string& query);
     // Percent escapes removed as UTF-8; false for a broken escape.
     static bool percentDecode(const std::string& text, std::string& out);
-    // RFC 3986 unreserved characters kept, everything else escaped in upper-case hex.
-    static std::string percentEncode(const std::string& text);
 };
 
 } // namespace bml

@@ -162,8 +162,9 @@ TEST_F(ChannelBinding, ANewParameterRecordHoldsTheDefaults)
 
 TEST_F(ChannelBinding, TheRecordsTextEntryPointsReachTheirFieldsInOrder)
 {
-    // The entry points' names (text1, text2, text3, channelId) are not the SDK's member names;
-    // each must still reach the field at its place in the record, and the property over it.
+    // The entry points' names (text1, text2, text3, channelId, and the managed side's
+    // viewSetting, entryPoint, videoId) are not all the SDK's member names; each must still
+    // reach the field at its place in the record, and the property over it.
     using Field = std::string bml::Channel::Params::*;
     struct Row
     {
@@ -176,6 +177,9 @@ TEST_F(ChannelBinding, TheRecordsTextEntryPointsReachTheirFieldsInOrder)
         {&Bml::BmlPINVOKE::Channel_Params_text2_set, &Bml::Channel_Params::get_EntryPoint, &bml::Channel::Params::entryPoint},
         {&Bml::BmlPINVOKE::Channel_Params_text3_set, &Bml::Channel_Params::get_ChannelId, &bml::Channel::Params::channelId},
         {&Bml::BmlPINVOKE::Channel_Params_channelId_set, &Bml::Channel_Params::get_VideoId, &bml::Channel::Params::videoId},
+        {&Bml::BmlPINVOKE::Channel_Params_viewSetting_set, &Bml::Channel_Params::get_ViewSetting, &bml::Channel::Params::referrer},
+        {&Bml::BmlPINVOKE::Channel_Params_entryPoint_set, &Bml::Channel_Params::get_EntryPoint, &bml::Channel::Params::entryPoint},
+        {&Bml::BmlPINVOKE::Channel_Params_videoId_set, &Bml::Channel_Params::get_VideoId, &bml::Channel::Params::videoId},
     };
     for (const Row& row : rows)
     {
@@ -193,11 +197,14 @@ TEST_F(ChannelBinding, TheRecordsTextEntryPointsReachTheirFieldsInOrder)
         EXPECT_EQ(changed, 1);
         params->Dispose();
     }
-    Bml::Channel_Params* params = Bml::Channel_Params::New();
-    Bml::BmlPINVOKE::Channel_Params_option_set(Bml::Channel_Params::getCPtr(params), 7);
-    EXPECT_TRUE(static_cast<const bml::Channel::Params*>(Bml::Channel_Params::getCPtr(params))->playerFlag);
-    EXPECT_TRUE(params->get_ViewOption());
-    params->Dispose();
+    for (auto set : {&Bml::BmlPINVOKE::Channel_Params_option_set, &Bml::BmlPINVOKE::Channel_Params_viewOption_set})
+    {
+        Bml::Channel_Params* params = Bml::Channel_Params::New();
+        set(Bml::Channel_Params::getCPtr(params), 7);
+        EXPECT_TRUE(static_cast<const bml::Channel::Params*>(Bml::Channel_Params::getCPtr(params))->playerFlag);
+        EXPECT_TRUE(params->get_ViewOption());
+        params->Dispose();
+    }
 }
 
 TEST_F(ChannelBinding, EitherConstructorThrowsTheRefusalOfANullIdentity)
@@ -265,11 +272,16 @@ TEST_F(ChannelBinding, AConfigurationEntryCountsWhenItHasAValue)
     util::JSON values;
     values.parse(R"({"channel.enabled":"true","channel.empty":""})");
     configuration->readConfiguration(values);
-    EXPECT_TRUE(channel->HasConfigurationEntry(S("channel.enabled")));
-    EXPECT_FALSE(channel->HasConfigurationEntry(S("channel.empty")));
-    EXPECT_FALSE(channel->HasConfigurationEntry(S("channel.absent")));
-    EXPECT_EQ(Describe(Raised([&] { channel->HasConfigurationEntry(nullptr); })),
-              "System.ArgumentNullException: null string");
+    // The native layer's operation: no managed member calls it, its stub does.
+    const auto has = [&](System::String* key) {
+        const bool answer = Bml::BmlPINVOKE::Channel_hasConfigurationEntry(Bml::Channel::getCPtr(channel), key);
+        Bml::SWIGPendingException::ThrowIfPending();
+        return answer;
+    };
+    EXPECT_TRUE(has(S("channel.enabled")));
+    EXPECT_FALSE(has(S("channel.empty")));
+    EXPECT_FALSE(has(S("channel.absent")));
+    EXPECT_EQ(Describe(Raised([&] { has(nullptr); })), "System.ArgumentNullException: null string");
 }
 
 TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)

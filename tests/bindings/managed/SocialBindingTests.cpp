@@ -7,6 +7,9 @@
 #include "bindings/BmlDirectors.h"
 #include "bindings/managed/BindingRuntime.h"
 #include "source/talmor/core/Social.h"
+#include "tests/support/LogCapture.h"
+
+#include <stdexcept>
 
 #include <functional>
 #include <string>
@@ -157,6 +160,48 @@ TEST_F(SocialValues, CallbacksWithARecordCannotBeCalledAsNativeFunctions)
     };
     for (const auto& [call, type] : cases)
         EXPECT_EQ(Describe(Raised(call)), std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
+}
+
+TEST_F(SocialValues, ADelegateGivenAsNullFailsInItsGuardWhenTheAnswerComes)
+{
+    // Nothing is configured, so the refusal comes inside the call; the callback's handle names
+    // null, which the guard refuses (logged at the native boundary), and the start succeeds.
+    Bml::Social* social = Bml::Social::GetInstance();
+    LogCapture log;
+    social->Login(Bml::Social_Service::Weibo, nullptr);
+    EXPECT_TRUE(log.Contains("threw an exception: callback")) << log.Text();
+    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+    social->Dispose();
+    // The callback method itself, given such a handle: the guard's argument-null exception.
+    const std::string raised = Describe(Raised([] {
+        Bml::Social::SwigDirectorLoginCallback(Bml::detail::NewCallbackHandle(nullptr), 0, S(""));
+    }));
+    EXPECT_EQ(raised.rfind("System.ArgumentNullException", 0), 0u) << raised;
+}
+
+namespace
+{
+class SocialWithoutParameters : public SwigDirector_Social
+{
+public:
+    SocialNetworkParameters getSocialNetworkParameters() override { throw std::runtime_error("no parameters"); }
+};
+} // namespace
+
+TEST_F(SocialValues, ACopiedResultIsAnOwningWrapperEvenAfterAFailure)
+{
+    // The entry point answers zero after the failure it reports; the member makes no test of the
+    // address and leaves the failure to the next member that tests.
+    SocialWithoutParameters failing;
+    Bml::Social* social = Bml::Social::Wrap(&failing, false);
+    Bml::StringDict* parameters = social->GetSocialNetworkParameters();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(Bml::StringDict::getCPtr(parameters), nullptr);
+    EXPECT_TRUE(parameters->swigCMemOwn);
+    parameters->Dispose(); // over zero: nothing to delete
+    EXPECT_NE(Describe(Raised([] { Bml::SWIGPendingException::ThrowIfPending(); })).find("no parameters"),
+              std::string::npos);
+    social->Dispose();
 }
 
 TEST_F(SocialValues, TheNativeFieldNamesReachTheFieldsOfTheManagedOnes)

@@ -90,7 +90,6 @@ protected:
     void TearDown() override
     {
         social->Dispose();
-        bml::unregisterSocialServices();
         SocialKit::Graph() = {};
         graph.reset();
         ServiceCloudFixture::TearDown();

@@ -338,7 +338,7 @@ private:
             ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kSnapshotCameraObject));
         auto* effect = Script<SnapshotEffect>(found);
         Line("camera snapshot " + Truth(ZozezEngine::IsAlive(Script<SnapshotCamera>(found))) + " flash " +
-             Truth(ZozezEngine::IsAlive(effect) && ZozezEngine::IsAlive(effect->get_FlashMaterial())) + " idle " +
+             Truth(ZozezEngine::IsAlive(effect) && ZozezEngine::IsAlive(FieldOf<ZozezEngine::Material*>(effect, "flashMaterial"))) + " idle " +
              Truth(ZozezEngine::IsAlive(effect) && !effect->get_enabled()));
     }
 

@@ -721,7 +721,7 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     // The first image is the capture, the next ones flash for 0.5 s of real time.
     LogCapture quiet; // no graphics device here: the camera roll cannot save
     effect->OnRenderImage(nullptr, nullptr);
-    EXPECT_FLOAT_EQ(0.5F, effect->get_FlashRemaining());
+    EXPECT_FLOAT_EQ(0.5F, FieldOf<float>(effect, "flashRemaining"));
     int flashes = 0;
     for (int i = 0; i < 40 && effect->get_enabled(); ++i)
     {

@@ -13,6 +13,8 @@
 #include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/screens/AdOverlayController.h"
+#include "game/screens/ChannelPlacement.h"
+#include "game/screens/CloudScreenNames.h"
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "managed/engine/Camera.h"
@@ -173,6 +175,63 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     // A closed screen hears no more channel states.
     CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
     EXPECT_FALSE(GameTime::get_IsPaused());
+}
+
+// The channel's placement hears the services and the ads service's actions only while enabled
+// with the services ready; its own placement and action (and no other pair) open the channel
+// screen without resuming on close. At start its label shows the current scene's key.
+TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionWhileEnabledAndReady)
+{
+    ZozezEngine::GameObject* services = Make("cloud services");
+    services->SetActive(false);
+    CloudServices::instance = services->AddComponent<CloudServices>();
+    ZozezEngine::GameObject* channelObject = Make("channel screen");
+    channelObject->SetActive(false);
+    auto* channel = channelObject->AddComponent<VideoChannelScreen>();
+    channel->resumeOnClose = true;
+    ZozezEngine::GameObject* object = Make("placement");
+    object->SetActive(false);
+    ZozezEngine::GameObject* label = Make(CloudScreenNames::kChannelSceneLabel);
+    label->get_transform()->set_parent(object->get_transform());
+    auto* text = label->AddComponent<ZozezEngine::TextMesh>();
+    auto* placement = object->AddComponent<ChannelPlacement>();
+    placement->channelScreen = channelObject;
+    const auto action = [](const char* name, const char* what)
+    { return ChannelPlacement::RouteAdAction(Str(name), Str(what)); };
+
+    m_Flow->levelKind = 3;
+    m_Flow->specialLevelName = Str("bonus-2");
+    CloudServices::ready = false;
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    EXPECT_EQ(text, placement->sceneLabel);
+    EXPECT_EQ("bonus-2", Utf8(text->get_text())) << "the current scene's key";
+    EXPECT_EQ(nullptr, CloudServices::StateChanged) << "not ready: nothing is heard";
+    EXPECT_FALSE(action(CloudScreenNames::kChannelPlacement, CloudScreenNames::kChannelAction));
+    EXPECT_FALSE(channelObject->get_activeSelf());
+
+    object->SetActive(false);
+    CloudServices::ready = true;
+    object->SetActive(true);
+    EXPECT_NE(nullptr, CloudServices::StateChanged);
+    for (const auto& [name, what] : {std::pair{"other", CloudScreenNames::kChannelAction},
+                                     std::pair{CloudScreenNames::kChannelPlacement, "other"}})
+    {
+        EXPECT_FALSE(action(name, what)) << name << " " << what;
+        EXPECT_FALSE(channelObject->get_activeSelf());
+    }
+    EXPECT_TRUE(action(CloudScreenNames::kChannelPlacement, CloudScreenNames::kChannelAction));
+    EXPECT_TRUE(channelObject->get_activeSelf());
+    EXPECT_FALSE(channel->resumeOnClose);
+    EXPECT_EQ("", Utf8(channel->placement));
+    channel->Close();
+
+    object->SetActive(false);
+    EXPECT_EQ(nullptr, CloudServices::StateChanged) << "disabled: its handler left the event";
+    EXPECT_FALSE(action(CloudScreenNames::kChannelPlacement, CloudScreenNames::kChannelAction))
+        << "disabled: the action listener is cleared";
+    EXPECT_FALSE(channelObject->get_activeSelf());
+    CloudServices::instance = nullptr;
 }
 
 TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)

@@ -195,6 +195,13 @@ TEST_F(EpisodeTest, ALockedEpisodeStaysShutAndAnUnlockedOneStarts)
     EXPECT_EQ("Deep_Caves", Utf8(m_Flow->currentLevelName));
     EXPECT_EQ(std::vector<std::string>{"event 33"}, Heard()) << "no event for an open episode";
     EXPECT_FALSE(GameProgress::GetBool(asked, false, ProgressTarget::Local, nullptr));
+
+    // The level scene builds the level named by the short name, from the episode asset's folder.
+    AddEpisode("Hills", "Assets/Resources/Levels/h01_bonus.prefab");
+    GameProgress::SetNamedFlag(Str("Hills"), true);
+    m_Flow->OpenEpisode(Str("Hills"));
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ("Levels/h01", Utf8(m_Flow->GetCurrentLevelPrefabPath()));
 }
 
 TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)

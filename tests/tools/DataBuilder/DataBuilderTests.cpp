@@ -279,8 +279,9 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
 }
 
 // The game data as the build wrote it into build/Data: the start scene's game data loads as
-// the game's class with its episode set (the source's episodes in order, each found first by
-// its name, the episode screen reading the same list) and its list holder (both lists made).
+// the game's class with its episode set (the episodes of assets/screens/Episodes.json in
+// order, each found first by its name, the episode screen reading the same list) and its list
+// holder (both lists made).
 TEST(DataBuilderTest, TheBuiltGameDataHoldsTheSourcesEpisodeSetAndAListHolder)
 {
     StartDataBuilderTestEngine();
@@ -313,11 +314,12 @@ TEST(DataBuilderTest, TheBuiltGameDataHoldsTheSourcesEpisodeSetAndAListHolder)
     }
     ASSERT_NE(nullptr, data) << "no game data in the built folder";
 
-    JsonValue start;
+    JsonValue episodes;
     std::string error;
-    ASSERT_TRUE(ParseJson(ReadText(fs::path(TestSourceDir()) / "data/scenes/StartScene.json"), start, error)) << error;
+    ASSERT_TRUE(ParseJson(ReadText(fs::path(TestSourceDir()) / "data/assets/screens/Episodes.json"), episodes, error))
+        << error;
     const JsonValue* source = nullptr;
-    for (const JsonValue& object : start.Find("objects")->GetElements())
+    for (const JsonValue& object : episodes.Find("objects")->GetElements())
         if (const JsonValue* id = object.Find("id"); id != nullptr && id->GetText() == "GameEpisodeSet")
             source = object.Find("fields")->Find("episodes");
     ASSERT_NE(nullptr, source);

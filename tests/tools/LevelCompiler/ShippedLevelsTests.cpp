@@ -281,6 +281,38 @@ TEST(ShippedLevels, EveryLevelIsNamedInEveryLanguage)
     }
 }
 
+// The game data's episode set: each episode's short name (its asset path after the last '/',
+// before the last '_') is the level the episode's start builds, so it names a level source with
+// a title, and none of a group's levels (the stars of all levels would count it twice).
+TEST(ShippedLevels, EveryEpisodeOfTheEpisodeSetNamesALevelOfItsOwn)
+{
+    const JsonValue asset = ParseSource("data/assets/screens/Episodes.json");
+    const JsonValue* episodes = nullptr;
+    for (const JsonValue& object : asset.Find("objects")->GetElements())
+        if (TextOf(object.Find("id")) == "GameEpisodeSet")
+            episodes = Path(object, {"fields", "episodes"});
+    ASSERT_NE(nullptr, episodes) << "the episode set lists its episodes";
+    ASSERT_FALSE(episodes->GetElements().empty());
+    const std::vector<std::string> grouped = ShippedLevelNames(ReadShippedData());
+    const std::string table = ReadSource("data/assets/texts/Texts.xml");
+    std::set<std::string> names;
+    for (const JsonValue& episode : episodes->GetElements())
+    {
+        const std::string name = TextOf(episode.Find("name"));
+        std::string segment = TextOf(episode.Find("assetPath"));
+        segment = segment.substr(segment.rfind('/') + 1);
+        const size_t cut = segment.rfind('_');
+        ASSERT_NE(std::string::npos, cut) << name << ": the asset path gives a short name";
+        const std::string level = segment.substr(0, cut);
+        SCOPED_TRACE(name + " -> " + level);
+        EXPECT_TRUE(names.insert(name).second) << "one episode of each name";
+        EXPECT_TRUE(fs::exists(std::string(ZZ_SOURCE_ROOT) + "/data/levels/" + level + ".json"));
+        EXPECT_EQ(grouped.end(), std::find(grouped.begin(), grouped.end(), level));
+        EXPECT_NE(std::string::npos, table.find("<Key>" + level + "</Key>")) << "the level has a title";
+        ReadLevel(level);
+    }
+}
+
 TEST(ShippedLevels, TheGroupsEpisodeFileAndSolutionsListTheSameLevelsInBlocksOfFive)
 {
     const ShippedData data = ReadShippedData();
@@ -434,6 +466,56 @@ TEST(ShippedLevels, TheHooksShotPassesTheInterfacesButtons)
     EXPECT_EQ(0, hookRow & (int64_t(1) << kInterfaceLayer));
     EXPECT_EQ(0, interfaceRow & (int64_t(1) << kHookLayer));
     EXPECT_NE(0, hookRow & (int64_t(1) << 8)) << "the shot still meets the ground";
+}
+
+// A floating balloon needs the collectible it carries: without one it is never put back when
+// the level returns to building. Each balloon of the level-object prefabs names a box inside
+// its own prefab, and that box sits under a holder whose name gives it its progress name (a
+// box without one hides itself).
+void CollectBalloons(const JsonValue& object, const std::string& parentName,
+                     std::vector<std::string>& carried, std::map<std::string, std::string>& boxes)
+{
+    const std::string name = TextOf(Path(object, {"fields", "m_Name"}));
+    if (const JsonValue* components = object.Find("components"))
+        for (const JsonValue& component : components->GetElements())
+        {
+            const std::string script = TextOf(Path(component, {"fields", "m_Script"}));
+            if (script == "FloatingBalloonScript")
+                carried.push_back(TextOf(Path(component, {"fields", "carriedItem"})));
+            if (script == "CurrencyBoxScript" || script == "CollectiblePickupScript")
+                boxes[TextOf(component.Find("id"))] =
+                    parentName.find(script == "CurrencyBoxScript" ? "CurrencyBox_" : "PartBox_") != std::string::npos
+                        ? "named"
+                        : parentName;
+        }
+    if (const JsonValue* children = object.Find("children"))
+        for (const JsonValue& child : children->GetElements())
+            CollectBalloons(child, name, carried, boxes);
+}
+
+TEST(ShippedLevels, EveryBalloonCarriesANamedBoxOfItsOwnPrefab)
+{
+    int balloons = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/assets/levels"))
+    {
+        if (entry.path().extension() != ".json")
+            continue;
+        const JsonValue objects = ParseSource("data/assets/levels/" + entry.path().filename().string());
+        for (const JsonValue& object : objects.Find("objects")->GetElements())
+        {
+            std::vector<std::string> carried;
+            std::map<std::string, std::string> boxes;
+            CollectBalloons(object, "", carried, boxes);
+            for (const std::string& item : carried)
+            {
+                ++balloons;
+                SCOPED_TRACE(TextOf(object.Find("id")));
+                ASSERT_EQ(1U, boxes.count(item)) << "carriedItem '" << item << "' is no box of the prefab";
+                EXPECT_EQ("named", boxes[item]) << "the box's holder '" << boxes[item] << "' gives no progress name";
+            }
+        }
+    }
+    EXPECT_GT(balloons, 0);
 }
 
 // A solution's parts are allowed by its level (type and count), its presses file's tray is the

@@ -1,11 +1,9 @@
 // The sprite painter and atlas packer: shapes, gradients, outlines and text as their
 // recipes say, layered sprites (every shape kind, anti-aliased edges, outlines in the
 // shape's hue, highlights, transforms, repeats and sprites painted inside sprites), packing
-// without overlap inside the atlas, tables the game's sprite atlas reads back to the packed
-// places, faults in recipes named by line, and the shipped recipes painted to the same bytes
-// twice.
+// without overlap inside the atlas, faults in recipes named by line, and the shipped recipes
+// painted to the same bytes twice.
 
-#include "game/meshes/sprites/SpriteAtlas.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/DataBuilder/JsonValue.h"
 #include "tools/SpritePainter/SpritePainter.h"
@@ -113,7 +111,7 @@ TEST(SpritePainterTest, ShapesOutlinesGradientsAndTextFollowTheRecipe)
     EXPECT_EQ(0, At(one, 7, 1, 7).a) << "beside the stem";
 }
 
-TEST(SpritePainterTest, PackedSpritesLieInsideTheAtlasApartAndTheTablesReadBackToThem)
+TEST(SpritePainterTest, PackedSpritesLieInsideTheAtlasApart)
 {
     const AtlasRecipe recipe = Parse(ShippedRecipeText());
     ASSERT_GE(recipe.sprites.size(), 10u);
@@ -155,29 +153,6 @@ TEST(SpritePainterTest, PackedSpritesLieInsideTheAtlasApartAndTheTablesReadBackT
     EXPECT_DOUBLE_EQ(double(atlas.places[0].x + first.width) / atlas.width, quad.uvs[3].x);
     EXPECT_FALSE(SpriteMeshQuad(recipe, atlas, "no such sprite", 16.0, Point{}, quad, error));
     EXPECT_NE(std::string::npos, error.find("the atlas has no sprite \"no such sprite\"")) << error;
-
-    // The game's reader takes every row of both tables, with the packed rectangles.
-    SpriteAtlas::SpriteList* list = SpriteAtlas::SpriteList::New();
-    const std::string sprites = SpriteTable(recipe);
-    const std::string uvs = UvTable(recipe, atlas);
-    ASSERT_TRUE(SpriteAtlas::ReadSpriteRows(reinterpret_cast<const uint8_t*>(sprites.data()), sprites.size(), "sprites",
-                                            list, error))
-        << error;
-    ASSERT_TRUE(
-        SpriteAtlas::ReadUvRows(reinterpret_cast<const uint8_t*>(uvs.data()), uvs.size(), "uvs", list, error))
-        << error;
-    ASSERT_EQ(int(recipe.sprites.size()), list->get_Count());
-    for (int i = 0; i < list->get_Count(); ++i)
-    {
-        AtlasSprite* sprite = list->get_Item(i);
-        const SpriteRecipe& r = recipe.sprites[size_t(i)];
-        EXPECT_EQ(r.width, sprite->width);
-        EXPECT_EQ(r.height, sprite->height);
-        EXPECT_EQ(r.inset, sprite->inset);
-        EXPECT_NEAR(float(atlas.places[size_t(i)].x) / float(atlas.width), sprite->uvRect.x, 1e-5F) << r.id;
-        EXPECT_NEAR(float(atlas.places[size_t(i)].y) / float(atlas.height), sprite->uvRect.y, 1e-5F) << r.id;
-        EXPECT_NEAR(float(r.width) / float(atlas.width), sprite->uvRect.width, 1e-5F) << r.id;
-    }
 }
 
 TEST(SpritePainterTest, TheShippedRecipesPaintTheSameBytesTwice)

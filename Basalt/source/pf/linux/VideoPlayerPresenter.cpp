@@ -115,8 +115,8 @@ private:
     BTVideoPlayerDelegate& m_Owner;
     uint64_t& m_Timer;
 };
-} // namespace
 
+// Frames of overlay elements by position code in a view of the given size.
 UIKit::Rect extraLayerFrame(int32_t position, UIKit::Size area, UIKit::Size image)
 {
     const float w = image.width, h = image.height, W = area.width, H = area.height;
@@ -139,6 +139,8 @@ UIKit::Rect extraButtonFrame(int32_t position, UIKit::Size area, UIKit::Size ima
     const float x = position == 0 ? 10.0F : position == 1 ? (area.width - w) / 2.0F : area.width - 10.0F - w;
     return UIKit::Rect{{x, (area.height - h) / 2.0F}, {w, h}};
 }
+
+} // namespace
 
 OverlayElement::~OverlayElement()
 {

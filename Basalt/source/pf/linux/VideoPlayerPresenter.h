@@ -37,10 +37,6 @@ public:
     void TouchesEnded(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}
 };
 
-// Frames of overlay elements by position code in a view of size (w, h) of the screen area.
-UIKit::Rect extraLayerFrame(int32_t position, UIKit::Size area, UIKit::Size image);
-UIKit::Rect extraButtonFrame(int32_t position, UIKit::Size area, UIKit::Size image);
-
 // What overlay elements share: visibility by opacity and an auto-hide timer.
 class OverlayElement
 {

@@ -184,11 +184,6 @@ Foundation::URLProtocolClass CachedURLProtocol::protocolClass()
     return protocol;
 }
 
-void CachedURLProtocol::waitForWrites()
-{
-    writeQueue().WaitUntilAllOperationsAreFinished();
-}
-
 CachedURLProtocol::CachedURLProtocol(const Foundation::URLRequest& request, Foundation::URLProtocolClient& client,
                                      UIKit::RunLoop& loop)
     : Foundation::URLProtocol(request, client, loop)

@@ -51,8 +51,6 @@ public:
     static uint32_t maxAge(const std::string& cacheControl);
     // The class as the URL loading system registers it.
     static Foundation::URLProtocolClass protocolClass();
-    // Returns once every cache file queued so far is written.
-    static void waitForWrites();
 
     CachedURLProtocol(const Foundation::URLRequest& request, Foundation::URLProtocolClient& client,
                       UIKit::RunLoop& loop);

@@ -2,7 +2,17 @@
 
 namespace channel
 {
+namespace
+{
 
+enum class PromoResolution
+{
+    Low,
+    Medium,
+    High
+};
+
+// High above 1900 pixels on either side, low below 900 on both.
 PromoResolution choosePromoResolution(float w, float h)
 {
     if (w > 1900.0f || h > 1900.0f)
@@ -11,6 +21,8 @@ PromoResolution choosePromoResolution(float w, float h)
         return PromoResolution::Low;
     return PromoResolution::Medium;
 }
+
+} // namespace
 
 ChannelPromoViewParams convertPromoViewParams(const PromoViewParams& r, float W, float H, float S)
 {

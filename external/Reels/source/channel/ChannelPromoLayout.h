@@ -30,15 +30,6 @@ struct ChannelPromoViewParams
     PromoRect rectPressed;   // points
 };
 
-enum class PromoResolution
-{
-    Low,
-    Medium,
-    High
-};
-
-PromoResolution choosePromoResolution(float widthPixels, float heightPixels);
-
 // Screen size in pixels for the current orientation and its scale factor.
 ChannelPromoViewParams convertPromoViewParams(const PromoViewParams& record, float screenWidth, float screenHeight,
                                               float scale);

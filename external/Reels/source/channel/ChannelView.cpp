@@ -89,30 +89,33 @@ ChannelView::ChannelView(ChannelViewListener* listener, const AudioCallback& aud
 ChannelView::~ChannelView()
 {
     for (const SoundEntry& entry : kSounds)
-        sound(2, nullptr, entry.name);
+    {
+        // Nothing may leave a destructor.
+        try
+        {
+            sound(2, nullptr, entry.name);
+        }
+        catch (...)
+        {
+        }
+    }
     m_EventLinks.clear();
 }
 
 void ChannelView::sound(int32_t action, const char* file, const char* name)
 {
     const std::string path = file ? std::string(names::kSoundFolder) + file : std::string();
-    try
+    if (m_SoundPlayer)
     {
-        if (m_SoundPlayer)
-        {
-            if (action == 0)
-                m_SoundPlayer->load(path, name);
-            else if (action == 1)
-                m_SoundPlayer->play(name);
-            else
-                m_SoundPlayer->unload(name);
-        }
-        else if (m_AudioCallback)
-            m_AudioCallback(action, path, name);
+        if (action == 0)
+            m_SoundPlayer->load(path, name);
+        else if (action == 1)
+            m_SoundPlayer->play(name);
+        else
+            m_SoundPlayer->unload(name);
     }
-    catch (const std::exception&)
-    {
-    }
+    else if (m_AudioCallback)
+        m_AudioCallback(action, path, name);
 }
 
 void ChannelView::loadChannelView(const std::string& lastOpenedTimestamp, const std::string& channelId,
@@ -237,7 +240,13 @@ void ChannelView::enterLoaded()
     m_LastOpenedTimestamp.clear();
     if (m_Listener)
         m_Listener->onChannelViewLoaded(true);
-    sound(1, nullptr, names::kTransitionSound);
+    try
+    {
+        sound(1, nullptr, names::kTransitionSound);
+    }
+    catch (const std::exception&)
+    {
+    }
     setState(STATE_BROWSING);
 }
 

@@ -906,9 +906,4 @@ void registerLoginScreens()
     LoginUIProvider::setFactory([](QuillonViewEventListener* listener) { return new LinuxLoginUIProvider(listener); });
 }
 
-void unregisterLoginScreens()
-{
-    LoginUIProvider::setFactory({});
-}
-
 } // namespace bml

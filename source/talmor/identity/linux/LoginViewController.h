@@ -144,6 +144,5 @@ private:
 
 // Makes the login interface draw with these screens. Main thread, at start-up.
 void registerLoginScreens();
-void unregisterLoginScreens();
 
 } // namespace bml

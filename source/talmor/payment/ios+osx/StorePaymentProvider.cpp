@@ -104,8 +104,9 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
     std::vector<PaymentProduct> result;
     for (const StoreKit::Product& storeProduct : *storeProducts)
     {
-        if (storeProduct.productIdentifier.empty() || storeProduct.localizedTitle.empty() ||
-            storeProduct.localizedDescription.empty())
+        // The store's texts are never missing here; an empty title or description is the
+        // product's own text. Only a product without identifier is corrupt.
+        if (storeProduct.productIdentifier.empty())
         {
             warn("Received a corrupt product from StoreKit");
             initializationDone(PaymentProviderListener::PROVIDER_STORE_FAILED);

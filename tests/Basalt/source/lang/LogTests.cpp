@@ -22,13 +22,11 @@ struct Collect : lang::log::Listener
 
 TEST(LogTest, EveryListenerGetsEachRecordOnce)
 {
-    EXPECT_EQ(0u, lang::log::getBufferSize());
     lang::log::log("tag", "file", "function", 1, 3, "nobody listens");
     {
         Collect first;
         Collect second;
         lang::log::addListener(&first);
-        EXPECT_EQ(512u, lang::log::getBufferSize());
         const int64_t before = static_cast<int64_t>(std::time(nullptr));
         lang::log::log("Tag", "Basalt/source/x", "fn", 42, lang::log::LEVEL_WARNING, "%s=%d", "n", 7);
         ASSERT_EQ(1u, first.records.size());
@@ -46,11 +44,15 @@ TEST(LogTest, EveryListenerGetsEachRecordOnce)
         const std::string longText(2000, 'z');
         lang::log::log("", "f", "g", 1, 1, "%s", longText.c_str());
         EXPECT_EQ(longText, first.records.back().message);
-        EXPECT_EQ(2001u, lang::log::getBufferSize());
+        lang::log::log("", "f", "g", 1, 1, "%s", "ab");
+        EXPECT_EQ("ab", first.records.back().message);
     }
-    EXPECT_EQ(0u, lang::log::getBufferSize());
+    // The last listener gone, the state goes with it; a new listener starts a new one.
+    lang::log::log("", "f", "g", 1, 1, "%s", "unheard");
     Collect fresh;
-    EXPECT_EQ(512u, lang::log::getBufferSize());
+    lang::log::log("", "f", "g", 1, 1, "%d", 5);
+    ASSERT_EQ(1u, fresh.records.size());
+    EXPECT_EQ("5", fresh.records[0].message);
 }
 
 TEST(LogTest, LevelNames)

@@ -96,15 +96,24 @@ TEST_F(LauncherTest, WithoutADisplayOrForOtherSchemesURLsAreRecordedNotOpened)
 
 TEST_F(LauncherTest, CanOpenProgramTestsTheSchemeWithItsVariant)
 {
-    auto opener = std::make_shared<ScriptedURLOpener>();
+    // Keeps the URLs the system is asked about.
+    struct AskingOpener : ScriptedURLOpener
+    {
+        bool CanOpenURL(const std::string& url) const override
+        {
+            tested.push_back(url);
+            return ScriptedURLOpener::CanOpenURL(url);
+        }
+        mutable std::vector<std::string> tested;
+    };
+    auto opener = std::make_shared<AskingOpener>();
     opener->schemes = {"abc-hd", "xyz"};
     UIKit::InstallURLOpener(opener);
     pf::Launcher launcher;
-    EXPECT_EQ(pf::programTestURL("abc", "hd"), "abc-hd://open");
-    EXPECT_EQ(pf::programTestURL("abc", ""), "abc://open");
     EXPECT_TRUE(launcher.canOpenProgram("abc", "hd"));
     EXPECT_FALSE(launcher.canOpenProgram("abc", ""));
     EXPECT_TRUE(launcher.canOpenProgram("xyz", ""));
+    EXPECT_EQ(opener->tested, (std::vector<std::string>{"abc-hd://open", "abc://open", "xyz://open"}));
 }
 
 class RecordingLauncherDelegate : public LauncherDelegate

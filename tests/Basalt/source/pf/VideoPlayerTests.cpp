@@ -165,33 +165,6 @@ TEST(VideoPlayerBaseTest, ExtraButtonsNeedFreeIdsAndPositionsAndOutliveLayers)
     EXPECT_EQ(impl->extraButtons.size(), 1u);
 }
 
-TEST(VideoOverlayTest, ElementsArePlacedByTheirPositionCodes)
-{
-    const UIKit::Size area{320.0F, 480.0F};
-    const UIKit::Size image{100.0F, 40.0F};
-    const struct
-    {
-        int32_t position;
-        UIKit::Rect layer;
-        UIKit::Rect button;
-    } cases[] = {
-        {0, {{10, 220}, {100, 40}}, {{10, 220}, {100, 40}}},   {1, {{110, 220}, {100, 40}}, {{110, 220}, {100, 40}}},
-        {3, {{10, 68}, {100, 40}}, {{210, 220}, {100, 40}}},   {4, {{110, 68}, {100, 40}}, {{210, 220}, {100, 40}}},
-        {8, {{210, 440}, {100, 40}}, {{210, 220}, {100, 40}}}, {9, {{210, 220}, {100, 40}}, {{210, 220}, {100, 40}}},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.position);
-        const UIKit::Rect layer = pf::extraLayerFrame(c.position, area, image);
-        const UIKit::Rect button = pf::extraButtonFrame(c.position, area, image);
-        EXPECT_EQ(layer.origin.x, c.layer.origin.x);
-        EXPECT_EQ(layer.origin.y, c.layer.origin.y);
-        EXPECT_EQ(layer.size.width, 100.0F);
-        EXPECT_EQ(button.origin.x, c.button.origin.x);
-        EXPECT_EQ(button.origin.y, c.button.origin.y);
-    }
-}
-
 class VideoPresenterTest : public HeadlessAppTest
 {
 protected:
@@ -407,6 +380,52 @@ TEST_F(VideoPresenterTest, AFileVideoIsAResourceAndNamesOutsideTheResourcesAreNo
         EXPECT_TRUE(RunUntilEvent("finished " + url + " 6"));
     }
     EXPECT_EQ(m_Media->opened, std::vector<std::string>{"file://" + (root / "res" / "intro.mp4").string()});
+
+    io::setResourcePath(savedResources);
+    std::filesystem::remove_all(root);
+}
+
+// Buttons and layers over the movie take their places by position code, sized to their image.
+TEST_F(VideoPresenterTest, OverlayElementsArePlacedByTheirPositionCodes)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zozez-video-overlay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    {
+        // A PNG's signature and header are all the layer reads: 100 x 40 pixels.
+        const unsigned char head[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                        'I',  'H', 'D', 'R', 0,    0,    0,    100,  0, 0, 0, 40};
+        std::ofstream(root / "tile.png", std::ios::binary).write(reinterpret_cast<const char*>(head), sizeof head);
+    }
+    const std::string savedResources = io::getResourcePath();
+    io::setResourcePath(root.string());
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+    // 0 left, 1 centre, 2 and any other code right; all in the middle row.
+    const int buttonCodes[] = {0, 1, 2, 7};
+    for (int code : buttonCodes)
+        ASSERT_TRUE(m_Player->addExtraButton("b" + std::to_string(code), "tile.png", code));
+    // Columns left, centre, right by code % 3; rows middle, 68 from the top, bottom by code / 3;
+    // codes outside 0-8 at the right in the middle.
+    const int layerCodes[] = {0, 1, 3, 4, 8, 9};
+    for (int code : layerCodes)
+        m_Player->addExtraLayer("tile.png", 30.0f, code, "", "", 0.0f);
+    m_Player->setVideo("http://v/a.mp4");
+    ASSERT_TRUE(m_Player->play());
+    m_Player->show();
+    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
+    ASSERT_NE(UnderView(), nullptr);
+    ASSERT_EQ(UnderView()->GetBounds().size, (UIKit::Size{320.0F, 480.0F}));
+
+    const std::vector<UIKit::WebButton*> buttons = ExtraButtons();
+    const std::vector<UIKit::ImageView*> layers = ExtraLayers();
+    ASSERT_EQ(buttons.size(), 4u);
+    ASSERT_EQ(layers.size(), 6u);
+    const UIKit::Point buttonAt[] = {{10, 220}, {110, 220}, {210, 220}, {210, 220}};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->GetFrame(), (UIKit::Rect{buttonAt[i], {100, 40}})) << "button " << buttonCodes[i];
+    const UIKit::Point layerAt[] = {{10, 220}, {110, 220}, {10, 68}, {110, 68}, {210, 440}, {210, 220}};
+    for (size_t i = 0; i < layers.size(); ++i)
+        EXPECT_EQ(layers[i]->GetFrame(), (UIKit::Rect{layerAt[i], {100, 40}})) << "layer " << layerCodes[i];
 
     io::setResourcePath(savedResources);
     std::filesystem::remove_all(root);

@@ -12,6 +12,7 @@
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/ContentNames.h"
 #include "game/cloud/content/OnlineContent.h"
+#include "game/cloud/content/OnlineContentFallback.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/levels/LevelManager.h"
 #include "game/cloud/content/RewardCountdown.h"
@@ -21,6 +22,8 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/levels/OnlineCheck.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/XmlDataStore.h"
 #include "game/services/AnalyticsLogger.h"
@@ -559,6 +562,46 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     GameTime::set_IsPaused(false);
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
+}
+// Once the fallback shows, the button around the banner calls the fallback child's handler,
+// and a tap makes the banner's show request again: without content the request starts the
+// wait's time-out anew and the fallback stays.
+TEST_F(ContentTest, TheFallbacksTapAsksTheBannerForItsContentAgain)
+{
+    Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    GameSettings::instance->settings->flagH = true;
+    ZozezEngine::GameObject* button = Make("banner button");
+    auto* widget = button->AddComponent<WidgetState>();
+    ZozezEngine::GameObject* object = Make("banner");
+    object->get_transform()->set_parent(button->get_transform());
+    ZozezEngine::GameObject* fallback = nullptr;
+    for (const char* child : {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
+    {
+        ZozezEngine::GameObject* part = Make(child);
+        part->AddComponent<ZozezEngine::MeshRenderer>();
+        part->get_transform()->set_parent(object->get_transform());
+        fallback = part;
+    }
+    fallback->AddComponent<OnlineContentFallback>();
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    banner->Refresh(true);
+    for (int i = 0; i < 12; ++i)
+        RunGameFrame(1.0);
+    ASSERT_TRUE(banner->fallbackActive);
+    MethodBinding* action = widget->get_Action();
+    ASSERT_NE(nullptr, action);
+    EXPECT_EQ(fallback, action->get_Target()) << "bound to the fallback child";
+    EXPECT_EQ(ContentNames::kFallbackHandlerType, Managed::ToUtf8(action->get_ComponentName()));
+    EXPECT_EQ(ContentNames::kFallbackHandlerMethod, Managed::ToUtf8(action->get_MethodName()));
+
+    const float before = banner->waitStart;
+    RunGameFrame(1.0);
+    action->Call();
+    EXPECT_GT(banner->waitStart, before + 10.0F);
+    EXPECT_EQ(ZozezEngine::Time::get_realtimeSinceStartup(), banner->waitStart) << "the wait restarted at the tap";
+    EXPECT_TRUE(banner->fallbackActive) << "no content came: the fallback stays";
+    EXPECT_TRUE(fallback->get_activeSelf());
 }
 TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALevelIsPlayed)
 {

@@ -1,5 +1,6 @@
 // The sprite atlas's tables: which rows make records and how columns map to fields, the UV
-// rectangles, the index built once per atlas, and a failed load remembered with one error.
+// rectangles, the index built once per atlas, a failed load remembered with one error, and
+// the sprite painter's tables read back to its packed places.
 
 #include "tests/game/meshes/sprites/SpriteTestSupport.h"
 
@@ -7,6 +8,12 @@
 #include "platform/runtime/Strings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SpriteAtlasFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/DataBuilder/JsonValue.h"
+#include "tools/SpritePainter/SpritePainter.h"
+
+#include <fstream>
+#include <iterator>
 
 #include <string>
 
@@ -14,20 +21,28 @@ namespace SpriteAtlasTests
 {
 using namespace SpriteTests;
 
-SpriteAtlas::SpriteList* ReadRows(const std::string& sprites, const std::string& uvs, std::string& error)
-{
-    SpriteAtlas::SpriteList* list = SpriteAtlas::SpriteList::New();
-    if (!SpriteAtlas::ReadSpriteRows(reinterpret_cast<const uint8_t*>(sprites.data()), sprites.size(), "sprites",
-                                     list, error))
-        return nullptr;
-    if (!SpriteAtlas::ReadUvRows(reinterpret_cast<const uint8_t*>(uvs.data()), uvs.size(), "uvs", list, error))
-        return nullptr;
-    return list;
-}
-
 std::string Text(System::String* text)
 {
     return text == nullptr ? "(null)" : Managed::ToUtf8(text);
+}
+
+// The atlas' table reader over these two tables as the resources hold them (the fixture's
+// tables come back afterwards); null with the raised message in error when it fails.
+SpriteAtlas::SpriteList* ReadRows(const std::string& sprites, const std::string& uvs, std::string& error)
+{
+    InstallTables(sprites, uvs.empty() ? "\n" : uvs);
+    SpriteAtlas::SpriteList* list = SpriteAtlas::SpriteList::New();
+    try
+    {
+        SpriteAtlas::ReadTables(list);
+    }
+    catch (const Managed::ManagedException& exception)
+    {
+        error = Text(Managed::GetExceptionMessage(exception.Object()));
+        list = nullptr;
+    }
+    InstallFixtureTables();
+    return list;
 }
 
 class SpriteAtlasTest : public GameTest
@@ -235,5 +250,36 @@ TEST_F(SpriteAtlasTest, ReadTablesRaisesWithTheSameMessage)
     InstallFixtureTables();
     SpriteAtlas::ReadTables(list);
     EXPECT_EQ(SpriteAtlasFixture::kSpriteCount, list->get_Count());
+}
+// The tables the sprite painter writes for the shipped interface recipe read back, row by row
+// in the recipe's order, to the sizes, insets and packed rectangles.
+TEST_F(SpriteAtlasTest, ThePaintersTablesReadBackToThePackedPlaces)
+{
+    std::ifstream file(TestSourceDir() + "/data/sprites/Interface.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    JsonValue json;
+    std::string error;
+    SpritePainter::AtlasRecipe recipe;
+    ASSERT_TRUE(ParseJson(text, json, error)) << error;
+    ASSERT_TRUE(SpritePainter::ReadAtlasRecipe(json, recipe, error)) << error;
+    SpritePainter::Atlas atlas;
+    ASSERT_TRUE(SpritePainter::PackAtlas(recipe, atlas, error)) << error;
+    SpriteAtlas::SpriteList* list =
+        ReadRows(SpritePainter::SpriteTable(recipe), SpritePainter::UvTable(recipe, atlas), error);
+    ASSERT_NE(nullptr, list) << error;
+    ASSERT_EQ(int(recipe.sprites.size()), list->get_Count());
+    for (int i = 0; i < list->get_Count(); ++i)
+    {
+        AtlasSprite* sprite = list->get_Item(i);
+        const SpritePainter::SpriteRecipe& r = recipe.sprites[size_t(i)];
+        const SpritePainter::PackedSprite& place = atlas.places[size_t(i)];
+        EXPECT_EQ(r.id, Text(sprite->id));
+        EXPECT_EQ(r.width, sprite->width) << r.id;
+        EXPECT_EQ(r.height, sprite->height) << r.id;
+        EXPECT_EQ(r.inset, sprite->inset) << r.id;
+        EXPECT_NEAR(float(place.x) / float(atlas.width), sprite->uvRect.x, 1e-5F) << r.id;
+        EXPECT_NEAR(float(place.y) / float(atlas.height), sprite->uvRect.y, 1e-5F) << r.id;
+        EXPECT_NEAR(float(r.width) / float(atlas.width), sprite->uvRect.width, 1e-5F) << r.id;
+    }
 }
 } // namespace SpriteAtlasTests

@@ -327,10 +327,17 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     EXPECT_NE(web.CloseButton(), nullptr);
     lang::event::process(4.0f);
     EXPECT_TRUE(view->isShown());
-    // The animation came before the bad value (a full-screen view shows it nowhere).
-    WebViewController own;
-    own.setUIProperties(badlyTyped);
-    EXPECT_EQ(own.animation(), bml::ads::WebAnimation::FadeIn);
+    // The animation came before the bad value: a banner with these settings fades in where it
+    // stands (a full-screen view shows no animation).
+    UIKit::View parent(UIKit::Rect{{0, 0}, {480, 320}});
+    WebViewController banner;
+    banner.setFrame(20, 40, 320, 50);
+    banner.setUIProperties(badlyTyped);
+    banner.presentIn(&parent);
+    EXPECT_FLOAT_EQ(banner.view().GetFrame().origin.y, 40.0f);
+    EXPECT_FLOAT_EQ(banner.view().GetAlpha(), 0.0f);
+    Play(0.35);
+    EXPECT_FLOAT_EQ(banner.view().GetAlpha(), 1.0f);
 }
 
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)

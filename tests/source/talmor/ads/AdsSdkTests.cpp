@@ -6,6 +6,7 @@
 #include "source/talmor/ads/AdsSdkView.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
 #include "platform/objc/ObjectRuntime.h"
 #include "source/talmor/core/ContentCache.h"
 
@@ -115,6 +116,32 @@ TEST_F(AdsSdkTest, SettingsBecomeTexts)
     EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary(R"({"s":"text","n":3,"o":{"a":[1,true]},"b":false})"),
               Dictionary({{"s", "text"}, {"n", "3"}, {"o", R"({"a":[1,true]})"}, {"b", "false"}}));
     EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary("[1,2]"), Dictionary());
+}
+
+// What the bridge logs, as records.
+struct RecordingLog : lang::log::Listener
+{
+    RecordingLog() { lang::log::addListener(this); }
+    ~RecordingLog() override { lang::log::removeListener(this); }
+    void onLog(const lang::log::Record& record) override { records.push_back(record); }
+    std::vector<lang::log::Record> records;
+};
+
+TEST_F(AdsSdkTest, SettingsThatAreNoObjectAreLoggedAndLoadNothing)
+{
+    RecordingLog log;
+    lang::Ptr<bml::ads::AdsSdk> sdk(new bml::ads::AdsSdk(bml::ads::AdsSdk::Interstitial));
+    sdk->load("FakeNet", "[1,2]");
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    EXPECT_TRUE(FakeAdapter::last->settings.empty());
+    EXPECT_EQ(journal, (std::vector<std::string>{"setDelegate", "load"}));
+    ASSERT_EQ(log.records.size(), 1u);
+    const lang::log::Record& record = log.records[0];
+    EXPECT_EQ(record.level, lang::log::LEVEL_ERROR);
+    EXPECT_EQ(record.tag, "Ads/AdsSdk");
+    EXPECT_STREQ(record.file, "source/talmor/ads/ios/AdsSdkImpl_iOS");
+    EXPECT_STREQ(record.function, "jsonToDictionary");
+    EXPECT_EQ(record.message.rfind("Failed to parse SDK config: ", 0), 0u) << record.message;
 }
 
 TEST_F(AdsSdkTest, WhichAdsTheViewTakes)

@@ -11,6 +11,7 @@
 #include "Basalt/source/lang/Log.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/video/ScriptedPlayback.h"
@@ -182,13 +183,24 @@ TEST_F(VideoPlayerTest, TheSpinnerRunsUntilReadyAndATapOnThePlayerSlidesTheProgr
     player->setMode(2, "{}");
     ASSERT_TRUE(player->load("https://media.example/clip.mp4"));
     player->present();
-    EXPECT_TRUE(player->spinnerAnimating());
+    UIKit::ActivityIndicatorView* spinner = nullptr;
+    for (UIKit::View* view : player->view().GetSubviews())
+        if (auto* found = dynamic_cast<UIKit::ActivityIndicatorView*>(view))
+            spinner = found;
+    ASSERT_NE(spinner, nullptr) << "the player's view carries its busy indicator";
+    EXPECT_EQ(spinner->GetStyle(), 0) << "large, white";
+    EXPECT_TRUE(spinner->IsAnimating());
+    EXPECT_FALSE(spinner->IsHidden());
     playback->players.back()->BecomeReady(playback->assets.begin()->second.description);
-    EXPECT_FALSE(player->spinnerAnimating());
+    EXPECT_FALSE(spinner->IsAnimating());
+    EXPECT_TRUE(spinner->IsHidden()) << "hidden when stopped";
 
-    // The overlay set before the view was first used is on it.
+    // The overlay set before the view was first used is on it; the layout centres the
+    // indicator on whole points.
     bml::ads::VideoOverlay& overlay = Overlay();
     player->view().SetFrame(UIKit::MakeRect(0, 0, 480, 320));
+    player->view().LayoutIfNeeded();
+    EXPECT_EQ(spinner->GetFrame(), UIKit::MakeRect(221, 141, 38, 38));
     overlay.setFrame(player->view().GetBounds());
     ASSERT_TRUE(overlay.progressView.IsHidden());
     EXPECT_EQ(overlay.progressView.GetFrame().origin.y, 320.0f);

@@ -54,6 +54,17 @@ TEST(EventQueueTest, NotifiesEveryNthPushAndPop)
     for (int i = 0; i < 30; ++i)
         queue->push(Named("e"));
     EXPECT_EQ(listener.codes.size(), 2u);
+
+    // A period of 0 is never reached by a count that starts at 1.
+    lang::Ptr<bml::analytics::EventQueue> silent(new bml::analytics::EventQueue(0));
+    RecordingQueueListener unheard;
+    silent->addListener(&unheard);
+    for (int i = 0; i < 5; ++i)
+        silent->push(Named("e"));
+    for (int i = 0; i < 5; ++i)
+        silent->pop(event);
+    EXPECT_TRUE(unheard.codes.empty());
+    silent->removeListener(&unheard);
 }
 
 TEST(EventQueueTest, PopOnEmptyThrows)

@@ -240,8 +240,7 @@ TEST_F(AccountIdentity, AvatarImagesAreDownloadedSizeCheckedAndReused)
         catch (const bml::Exception& e)
         {
             EXPECT_EQ(e.getCode(), 404) << served;
-            const std::string text = e.what();
-            EXPECT_EQ(text.rfind("Unable to load resource " + url + " : missing", 0), 0u) << text;
+            EXPECT_EQ(std::string(e.what()), "Unable to load resource " + url + " : " + page);
         }
         EXPECT_FALSE(io::exists(small)) << served;
     }

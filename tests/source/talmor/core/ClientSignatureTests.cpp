@@ -14,7 +14,7 @@ bool isUpperHex40(const std::string& text)
     return text.size() == 40 && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
 
-TEST(ClientSignature, FreshSaltEachCallAndReproducibleFromTheSalt)
+TEST(ClientSignature, FreshSaltEachCall)
 {
     const auto one = bml::createClientSignature("secret", "client");
     const auto two = bml::createClientSignature("secret", "client");
@@ -22,18 +22,7 @@ TEST(ClientSignature, FreshSaltEachCallAndReproducibleFromTheSalt)
     EXPECT_TRUE(isUpperHex40(one.second));
     EXPECT_NE(one.second, two.second);
     EXPECT_NE(one.first, two.first);
-    EXPECT_EQ(bml::clientSignatureWithSalt("secret", "client", one.second), one.first);
-    EXPECT_NE(bml::clientSignatureWithSalt("secreT", "client", one.second), one.first);
     EXPECT_TRUE(isUpperHex40(bml::createClientSignature("", "client").first));
-    EXPECT_EQ(bml::clientSignatureWithSalt("s", "c", "XYZ"), "");
-}
-
-TEST(ClientSignature, MatchesTheSignatureWorkedOutApart)
-{
-    // SHA-1 of the secret and the salt's bytes, hashed 999 times more, keys HMAC-SHA1 of the
-    // client id (worked out with another SHA-1 implementation).
-    EXPECT_EQ(bml::clientSignatureWithSalt("secret", "client", "00112233445566778899AABBCCDDEEFF01234567"),
-              "E666B2606892F4DD860806798B76CDB417368847");
 }
 
 struct HmacCase

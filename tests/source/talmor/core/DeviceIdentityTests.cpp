@@ -10,6 +10,12 @@
 
 #include <thread>
 
+namespace cloudwire
+{
+// The stand-in's own signature (OpenSSL), the one the service checks.
+std::string Signature(const std::string& secret, const std::string& clientId, const std::string& saltHex);
+} // namespace cloudwire
+
 namespace
 {
 
@@ -47,9 +53,23 @@ TEST_F(DeviceIdentity, AccessRequestCarriesTheDeviceFieldsAndAValidSignature)
     EXPECT_EQ(form.count("locale"), 0u);
     EXPECT_EQ(form.count("definition"), 0u);
     EXPECT_EQ(form.count("clientSecret"), 0u);
-    EXPECT_EQ(form.at("clientSignature"), bml::clientSignatureWithSalt(kSecret, kClientId, form.at("clientSalt")));
+    EXPECT_EQ(form.at("clientSignature"), cloudwire::Signature(kSecret, kClientId, form.at("clientSalt")));
     EXPECT_TRUE(device->isLoggedIn());
     EXPECT_EQ(device->getSegment(), "7");
+}
+
+// The signature the service checks, worked out apart for a fixed salt: SHA-1 of the secret
+// and the salt's bytes, hashed 999 times more, keys HMAC-SHA1 of the client id. The client's
+// pairs match it for the salts it makes.
+TEST(ClientSignature, MatchesTheSignatureTheServiceChecks)
+{
+    EXPECT_EQ(cloudwire::Signature("secret", "client", "00112233445566778899AABBCCDDEEFF01234567"),
+              "E666B2606892F4DD860806798B76CDB417368847");
+    for (const char* secret : {"secret", "", "a secret longer than the sixty-four bytes of one SHA-1 block ....."})
+    {
+        const auto [signature, salt] = bml::createClientSignature(secret, "client");
+        EXPECT_EQ(signature, cloudwire::Signature(secret, "client", salt)) << secret;
+    }
 }
 
 TEST_F(DeviceIdentity, EachLoginUsesANewSaltAndTheSameInstallationId)

@@ -120,15 +120,36 @@ TEST_F(NetworkTimeQuery, PlainTimeQueryAndNoCallbackAfterTheOwnerIsGone)
     EXPECT_EQ(RequestsTo("/identity/2.0/time"), 2u);
 }
 
-TEST(TimeSignature, KeyPaddingAndUnpaddedBase64)
+// Signatures worked out apart: HMAC-SHA256 of the decimal time under the key padded with "#"
+// to 32 bytes (a longer key is used whole), Base64 with "-" and "_" and no "=".
+TEST_F(NetworkTimeQuery, TheSignatureIsCheckedUnderThePaddedKey)
 {
-    EXPECT_EQ(bml::paddedTimeKey("abc"), "abc" + std::string(29, '#'));
+    auto device = MakeDevice();
+    const std::string path = "/session/1/apps/" + std::string(kClientId) + "/time";
     const std::string longKey(40, 'k');
-    EXPECT_EQ(bml::paddedTimeKey(longKey), longKey);
-    const std::string signature = bml::timeSignature(bml::paddedTimeKey("abc"), 1700000000);
-    EXPECT_EQ(signature.size(), 43u);
-    EXPECT_EQ(signature.find_first_of("=+/"), std::string::npos);
-    EXPECT_NE(bml::timeSignature(bml::paddedTimeKey("abc"), -1700000000), signature);
+    const struct
+    {
+        std::string key;
+        const char* signature;
+        bool accepted;
+    } cases[] = {
+        {"abc", "S7Nbs2dFK_VxEw5Nuz7CWcvuHyg8zh-EutFo86yuoCc", true},
+        {longKey, "pqHxW4PMc5pAYGXAnAKEjYb6Um5iHrpHYUKNSbMfDNE", true},
+        {longKey.substr(0, 32), "pqHxW4PMc5pAYGXAnAKEjYb6Um5iHrpHYUKNSbMfDNE", false},
+        {"abc", "S7Nbs2dFK_VxEw5Nuz7CWcvuHyg8zh-EutFo86yuoCc=", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key + " " + c.signature);
+        service->SetAnswer(path, std::string(R"({"time":1700000000,"signature":")") + c.signature + "\"}");
+        bml::NetworkTime time(device.get(), c.key);
+        long synced = 0;
+        int code = 0;
+        time.sync([&](long seconds) { synced = seconds; }, [&](int k, const std::string&) { code = k; });
+        ASSERT_TRUE(pumpUntil([&] { return synced != 0 || code != 0; }));
+        EXPECT_EQ(synced, c.accepted ? 1700000000 : 0);
+        EXPECT_EQ(time.isSynced(), c.accepted);
+    }
 }
 
 } // namespace

@@ -46,7 +46,7 @@ public:
         return -1;
     }
     // The login interface the newest live provider shows, as its views talk to it.
-    static bml::QuillonViewEventListener* listener() { return latest() != nullptr ? latest()->getListener() : nullptr; }
+    static bml::QuillonViewEventListener* listener() { return latest() != nullptr ? latest()->m_Listener : nullptr; }
 
     static ScriptedLoginProvider*& latest()
     {

@@ -142,6 +142,9 @@ TEST(MessagingJsonParser, ActorInformationAndBatchesAreRead)
               "-2 MessagingJsonParser: Malformed JSON response.");
     EXPECT_EQ(Failure([] { parser::parseActorInfo("{\"ownerAccountId\":\"o\",\"entitySize\":-1}"); }),
               "-2 MessagingJsonParser: Malformed JSON response.");
+    // A size beyond 32 bits is refused rather than cut to its low bits (5 here).
+    EXPECT_EQ(Failure([] { parser::parseActorInfo("{\"ownerAccountId\":\"o\",\"entitySize\":4294967301}"); }),
+              "-2 MessagingJsonParser: Malformed JSON response.");
     EXPECT_EQ(Failure([] {
                   parser::parseActorInfo("{\"ownerAccountId\":\"o\",\"permissions\":[{\"accountId\":\"\",\"attributes\":\"r\"}]}");
               }),

@@ -6,12 +6,40 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 
 namespace
 {
+
+// This process's end of a connection to the local port (the server's ends have it as their
+// own port, not as the peer's).
+int clientDescriptorTo(uint16_t port)
+{
+    for (int descriptor = 0; descriptor < 1024; ++descriptor)
+    {
+        sockaddr_in peer{};
+        socklen_t length = sizeof(peer);
+        if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+            peer.sin_family == AF_INET && ntohs(peer.sin_port) == port)
+            return descriptor;
+    }
+    return -1;
+}
+
+int receiveTimeoutMs(int descriptor)
+{
+    timeval limit{};
+    socklen_t length = sizeof(limit);
+    ::getsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, &length);
+    return static_cast<int>(limit.tv_sec * 1000 + limit.tv_usec / 1000);
+}
 
 std::string socketFailure(const std::function<void()>& call)
 {
@@ -32,8 +60,10 @@ TEST(InetSocket, SendsAndReceivesUntilThePeerCloses)
     server.Route("/hello", [](const HttpTestRequest&, HttpTestResponse& r) { r.SetText("hello back"); });
     lang::Ptr<net::InetSocket> socket(new net::InetSocket());
     socket->connect("127.0.0.1", server.Port());
-    EXPECT_TRUE(socket->isConnected());
-    EXPECT_EQ(socket->getTimeout(), 10000);
+    // A blocking connect gives the connection 10-second send and receive time-outs.
+    const int descriptor = clientDescriptorTo(server.Port());
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(receiveTimeoutMs(descriptor), 10000);
     const std::string request = "GET /hello HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     EXPECT_EQ(socket->send(request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
     std::string answer;
@@ -71,6 +101,31 @@ TEST(InetSocket, StopFlagEndsASilentReceive)
     stopper.join();
     EXPECT_FALSE(called);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+}
+
+TEST(InetSocket, ATimedConnectEndsBlockingAndTimeOutsGoToTheSocketAsGiven)
+{
+    HttpTestServer server;
+    server.Route("/hello", [](const HttpTestRequest&, HttpTestResponse& r) { r.SetText("hello back"); });
+    lang::Ptr<net::InetSocket> socket(new net::InetSocket());
+    socket->setNonBlocking(true);
+    socket->setTimeout(1500);
+    socket->connect("127.0.0.1", server.Port());
+    const int descriptor = clientDescriptorTo(server.Port());
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(::fcntl(descriptor, F_GETFL, 0) & O_NONBLOCK, 0);
+    EXPECT_EQ(receiveTimeoutMs(descriptor), 1500);
+    // A negative time-out is no time-out the socket takes: the one it has stays.
+    socket->setTimeout(-5);
+    EXPECT_EQ(receiveTimeoutMs(descriptor), 1500);
+
+    // Without room for a byte the first read ends the loop; nothing is handed on.
+    const std::string request = "GET /hello HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(socket->send(request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    std::atomic<bool> stop{false};
+    int calls = 0;
+    socket->receive(0, 100, stop, [&](const char*, int) { ++calls; });
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(InetSocket, FailuresCarryTheirMessages)

@@ -165,6 +165,28 @@ TEST_F(StorePaymentTest, InitializationListsOnlyWhatTheStoreKnowsWithItsPrices)
     EXPECT_TRUE(payment->canMakePayments());
 }
 
+// The store's title and description are the product's own texts, empty ones too.
+TEST_F(StorePaymentTest, EmptyStoreTextsAreTheProductsTexts)
+{
+    store.AddProduct({{"quiet", "", "", 0.49, "en_US@currency=USD"}});
+    store.AddProduct({{"untold", "Untold", "", 0.29, "en_US@currency=USD"}});
+    service->SetCatalog("iOSStore", R"([
+        {"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"},
+        {"productId":"quiet","productType":"CONSUMABLE","productToken":"tok-quiet"},
+        {"productId":"untold","productType":"CONSUMABLE","productToken":"tok-untold"}])");
+    Initialize();
+    ASSERT_EQ(payment->getProducts().size(), 3u);
+    EXPECT_EQ(Product("coins").getName(), "Coins");
+    EXPECT_EQ(Product("coins").getDescription(), "A bag of coins");
+    EXPECT_EQ(Product("quiet").getName(), "");
+    EXPECT_EQ(Product("quiet").getDescription(), "");
+    EXPECT_EQ(Product("quiet").getLocalizedPrice(), "$0.49");
+    EXPECT_EQ(Product("untold").getName(), "Untold");
+    EXPECT_EQ(Product("untold").getDescription(), "");
+    ASSERT_EQ(Buy("quiet"), 0);
+    EXPECT_TRUE(Pump([this] { return Has("ok quiet voucher:yes"); }));
+}
+
 TEST_F(StorePaymentTest, PricesKeepTheirLocalesCurrencyAndReceiptsReachTheBrokerByteForByte)
 {
     // Not UTF-8 text, with a NUL inside.

@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        bml::unregisterSocialServices();
         SocialKit::Graph() = {};
         graph.reset();
         IdentityStandInTest::TearDown();

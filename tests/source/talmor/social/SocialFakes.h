@@ -120,7 +120,6 @@ protected:
     }
     void TearDown() override
     {
-        bml::unregisterSocialServices();
         bml::SocialServiceManager::registerServiceClass("FacebookService", {});
         bml::SocialServiceManager::registerServiceClass("TwitterService", {});
         GameKit::SetGameKitFactory(nullptr);

@@ -58,7 +58,6 @@ protected:
     void TearDown() override
     {
         UIKit::NotificationCenter::Default().RemoveObserver(logouts);
-        bml::unregisterSocialServices();
         SocialKit::AccountStore::Default().Reset();
         SocialKit::Microblog() = {};
         service.reset();

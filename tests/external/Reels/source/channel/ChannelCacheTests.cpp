@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -144,7 +145,6 @@ protected:
     void TearDown() override
     {
         channel::setUrlCacheEnabled(0);
-        CachedURLProtocol::waitForWrites();
         Foundation::GetURLSettings() = {};
         io::setCacheRoot(previousCaches);
         std::error_code ignored;
@@ -159,13 +159,29 @@ protected:
         while (!recorder.ended && std::chrono::steady_clock::now() < deadline)
             app->GetMainRunLoop().RunOnce(true);
         EXPECT_TRUE(recorder.ended);
-        CachedURLProtocol::waitForWrites();
         return recorder;
     }
     static bool Stored(const std::string& url)
     {
         return std::filesystem::exists(CachedURLProtocol::cachePathForRequest(URLRequest{.url = url}));
     }
+    // Files are written whole (by rename), in the order the loads finished, after the client
+    // has the answer.
+    static bool StoredSoon(const std::string& url)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!Stored(url) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Stored(url);
+    }
+    // Once a long-lived answer fetched last is on disk, every earlier write is done.
+    void Settle(HttpTestServer& server)
+    {
+        const std::string mark = server.Url("/front?settle" + std::to_string(++m_Settles));
+        Fetch(URLRequest{.url = mark});
+        ASSERT_TRUE(StoredSoon(mark));
+    }
+    int m_Settles = 0;
 
     UIKit::Application* app = nullptr;
     std::string caches;
@@ -198,7 +214,7 @@ TEST_F(ChannelCacheTest, LongLivedAnswersAreServedFromTheirFileAndOthersGoToTheN
 
     const std::string front = server.Url("/front");
     EXPECT_EQ(Fetch(URLRequest{.url = front}).data, "front");
-    EXPECT_TRUE(Stored(front));
+    ASSERT_TRUE(StoredSoon(front));
     Recorder again = Fetch(URLRequest{.url = front});
     EXPECT_EQ(again.calls, (std::vector<std::string>{"response", "finish"}));
     EXPECT_EQ(again.data, "front");
@@ -208,11 +224,12 @@ TEST_F(ChannelCacheTest, LongLivedAnswersAreServedFromTheirFileAndOthersGoToTheN
     EXPECT_FALSE(server.Requests()[0].HasHeader(CachedURLProtocol::kMarkerKey));
 
     Fetch(URLRequest{.url = server.Url("/short")});
-    EXPECT_FALSE(Stored(server.Url("/short")));
     Recorder moved = Fetch(URLRequest{.url = server.Url("/moved")});
     EXPECT_EQ(moved.data, "moved here");
     ASSERT_FALSE(moved.calls.empty());
     EXPECT_EQ(moved.calls.front(), "redirect " + server.Url("/target"));
+    Settle(server);
+    EXPECT_FALSE(Stored(server.Url("/short")));
     EXPECT_FALSE(Stored(server.Url("/moved")));
 
     // A POST is not taken, and with the handler unregistered nothing is answered from files.

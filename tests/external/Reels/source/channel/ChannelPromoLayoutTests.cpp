@@ -10,25 +10,26 @@
 
 namespace
 {
-using channel::PromoResolution;
-
-TEST(ChannelPromoLayoutTest, ResolutionFollowsTheScreen)
+// High above 1900 pixels on either side, low below 900 on both, medium otherwise; the address
+// of the chosen resolution only, with no fall-back.
+TEST(ChannelPromoLayoutTest, TheImageFollowsTheScreensResolution)
 {
+    channel::PromoViewParams all;
+    all.imageUrlHighRes = "H";
+    all.imageUrlMediumRes = "M";
+    all.imageUrlLowRes = "L";
     const struct
     {
         float w, h;
-        PromoResolution expected;
-    } cases[] = {{2048, 1536, PromoResolution::High},
-                 {1136, 640, PromoResolution::Medium},
-                 {480, 320, PromoResolution::Low},
-                 {1900, 1200, PromoResolution::Medium}};
+        const char* expected;
+    } cases[] = {{2048, 1536, "H"}, {1901, 100, "H"}, {100, 1901, "H"}, {1900, 1900, "M"}, {1136, 640, "M"},
+                 {900, 100, "M"},   {100, 900, "M"},  {899, 899, "L"},  {480, 320, "L"}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, channel::choosePromoResolution(c.w, c.h)) << c.w << "x" << c.h;
+        EXPECT_EQ(c.expected, channel::convertPromoViewParams(all, c.w, c.h, 1).imageUrl) << c.w << "x" << c.h;
 
     channel::PromoViewParams record;
     record.imageUrlHighRes = "H";
     record.imageUrlLowRes = "L";
-    EXPECT_EQ("H", channel::convertPromoViewParams(record, 2048, 1536, 1).imageUrl);
     EXPECT_EQ("", channel::convertPromoViewParams(record, 1136, 640, 1).imageUrl); // no fall-back
 }
 

@@ -23,6 +23,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,53 @@ TEST_F(ChannelViewTest, SoundsAreLoadedAndUnloadedThroughTheAudioCallback)
     sounds.clear();
     view = nullptr;
     EXPECT_EQ((std::vector<std::string>{"2  channel_toggle_button", "2  channel_swipe", "2  reels_transition"}), sounds);
+}
+
+// Records the sound player's calls; can fail at loading, and always fails at playing and
+// unloading.
+struct FailingSounds : channel::ChannelSoundPlayer
+{
+    void load(const std::string&, const std::string& name) override
+    {
+        if (failLoad)
+            throw std::runtime_error("no audio");
+        heard.push_back("load " + name);
+    }
+    void unload(const std::string& name) override
+    {
+        heard.push_back("unload " + name);
+        throw std::runtime_error("gone");
+    }
+    void play(const std::string& name) override
+    {
+        heard.push_back("play " + name);
+        throw std::runtime_error("busy");
+    }
+    bool failLoad = false;
+    std::vector<std::string> heard;
+};
+
+TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNot)
+{
+    Owner other;
+    FailingSounds broken;
+    broken.failLoad = true;
+    EXPECT_THROW(lang::Ptr<TestView>(new TestView(&other, {}, &broken, config.get(), model.get(), nullptr,
+                                                  logger.get(), nullptr, false, "client-7", "", "g1")),
+                 std::runtime_error);
+
+    FailingSounds noisy;
+    {
+        lang::Ptr<TestView> quiet(new TestView(&other, {}, &noisy, config.get(), model.get(), nullptr, logger.get(),
+                                               nullptr, false, "client-7", "", "g1"));
+        quiet->loadChannelView("1400000000", "", "g1", false);
+        quiet->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+        EXPECT_EQ(ChannelView::STATE_BROWSING, quiet->getState());
+    }
+    EXPECT_EQ(noisy.heard, (std::vector<std::string>{"load channel_toggle_button", "load channel_swipe",
+                                                     "load reels_transition", "play reels_transition",
+                                                     "unload channel_toggle_button", "unload channel_swipe",
+                                                     "unload reels_transition"}));
 }
 
 TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)

@@ -28,7 +28,6 @@ protected:
     void TearDown() override
     {
         identity.reset();
-        bml::unregisterLoginScreens();
         bml::Cloud::setDefaultTimeout(0);
         IdentityStandInTest::TearDown();
         UIKit::ScreenPresenter::Default().Reset();

@@ -1,0 +1,68 @@
+// The bonus episodes in the real headless player with the shipped data: the group selection's
+// bonus button opens the episode selection screen (the episode set's two episodes, each with
+// its title and the player's stars against its total), its back button returns to the group
+// selection, an episode's button starts the episode's level in the shared level scene, and
+// leaving the level from its pause menu comes back to the episode selection.
+
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace BonusEpisodesRun
+{
+constexpr float kPixelsPerUnit = 38.4F;
+// Where the buttons stand, in units from the screen's centre: the title's play button, the
+// group selection's bonus button (anchored 3 units in from the right edge, 2 up from the
+// bottom), the back button, the second episode's button, and in the level the pause button
+// and the pause menu's button to the level's selection.
+constexpr float kPlay[2] = {0.0F, -4.0F};
+constexpr float kBonus[2] = {10.333F, -8.0F};
+constexpr float kBack[2] = {-11.0F, -8.0F};
+constexpr float kSecondEpisode[2] = {4.0F, 0.0F};
+constexpr float kPause[2] = {-11.0F, 8.05F};
+constexpr float kLeave[2] = {5.42F, -0.6F};
+constexpr int kEpisodesShot = 680;
+constexpr int kBackShot = 880;
+constexpr int kLevelShot = 1650;
+constexpr int kReturnShot = 2040;
+constexpr int kLastFrame = 2100;
+
+std::string Tap(int frame, const float (&at)[2])
+{
+    return TouchLine(frame, "began", at[0], at[1], kPixelsPerUnit) +
+           TouchLine(frame + 2, "ended", at[0], at[1], kPixelsPerUnit);
+}
+
+TEST(BonusEpisodesPlayerTest, TheGroupSelectionOpensTheEpisodesWhoseButtonsStartTheirLevelsAndBackReturns)
+{
+    const std::string folder = MakeTestTempDir("bonus-episodes-run");
+    const std::string save = folder + "/save";
+    const std::string shots = folder + "/shots";
+    fs::create_directories(save);
+    fs::create_directories(shots);
+    const std::string touches = folder + "/touches.txt";
+    WriteFile(touches, Tap(300, kPlay) + Tap(500, kBonus) + Tap(700, kBack) + Tap(900, kBonus) +
+                           Tap(1100, kSecondEpisode) + Tap(1660, kPause) + Tap(1810, kLeave));
+    const ProgramRun run = RunProgram(
+        ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" + save +
+                               "' -frames " + std::to_string(kLastFrame) + " -touchscript '" + touches +
+                               "' -screenshot '" + shots + "' -screenshot-frames " + std::to_string(kEpisodesShot) +
+                               "," + std::to_string(kBackShot) + "," + std::to_string(kLevelShot) +
+                               "," + std::to_string(kReturnShot));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("LevelPrefabSpawner")) << "the episode's level is found";
+    // The episodes under their title on the evening backdrop; then the group selection with
+    // its bonus button; then the second episode's level in its build view.
+    ExpectSmallReference(shots + "/frame-0" + std::to_string(kEpisodesShot) + ".png", "bonus-episodes.png");
+    ExpectSmallReference(shots + "/frame-0" + std::to_string(kBackShot) + ".png", "bonus-back-to-groups.png");
+    ExpectSmallReference(shots + "/frame-" + std::to_string(kLevelShot) + ".png", "bonus-second-episode.png");
+    // The screen registered its scene as the current group: leaving the level comes back to it.
+    ExpectSmallReference(shots + "/frame-" + std::to_string(kReturnShot) + ".png", "bonus-episodes.png");
+}
+} // namespace BonusEpisodesRun
