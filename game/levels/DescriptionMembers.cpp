@@ -84,6 +84,8 @@ constexpr BuiltInMember kBuiltIn[] = {
     {"LevelManager", "introTransitionTime", Kind::Float},
     {"LevelManager", "introDuration", Kind::Float},
     {"LevelManager", "presetContraption", Kind::Reference},
+    {"LevelManager", "demoContraption", Kind::Reference},
+    {"LevelManager", "demoContraptions", Kind::List, Kind::Reference},
     {"LevelManager", "scoreInputA", Kind::Integer},
     {"LevelManager", "scoreInputB", Kind::Integer},
     {"PartAllowance", "partType", Kind::Integer},

@@ -122,11 +122,6 @@ public:
     void ClearHook() { ResetAnchor(); }
     ZZ_METHOD_NAMED("Clear", ClearHook);
 
-    TransformList* get_Links() { return links; }
-    ObjectList* get_Connectors() { return connectors; }
-    ZozezEngine::Transform* get_EndAnchor() { return endAnchor; }
-    bool get_HasWeakLink() { return hasWeakLink; }
-
 private:
     bool FindAnchors();
     void ReplaceChainLink(ZozezEngine::Transform* link, bool anchored);

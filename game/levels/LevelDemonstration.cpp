@@ -109,6 +109,11 @@ void LevelManager::StartDemo(ZozezEngine::TextAsset* asset)
     demoUnitIndex = 0;
     demoPhase = 0;
     demoEntry = nullptr;
+    // A demonstration started again while an icon flies (the panel's play button stays
+    // pressable): the icon would stay where it was left.
+    if (ZozezEngine::IsAlive(demoIcon))
+        ZozezEngine::Object::Destroy(demoIcon);
+    demoIcon = nullptr;
     ZozezEngine::GameObject* pointer = FindDemoPointer();
     if (ZozezEngine::IsAlive(pointer))
         PlayPointerAnimation(pointer, kDemoPointerAnimation);

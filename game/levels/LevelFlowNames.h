@@ -95,12 +95,14 @@ constexpr const char* kHintPanel = HudNames::kHintPanel;
 constexpr const char* kControlPanel = HudNames::kControlPanel;
 constexpr const char* kBuildChild = HudNames::kBuildControls;
 constexpr const char* kDemoPanel = HudNames::kDemoPanel;
+// The demonstration panel's buttons: the unlock button (event 37) with item A's count and its
+// shadow, and the play button (event 38) that replaces it, with the demonstration's letter.
 constexpr const char* kDemoPlayButton = "PlayButton";
 constexpr const char* kDemoCompanion = "UnlockButton";
-constexpr const char* kDemoCounterA = "CounterA";
-constexpr const char* kDemoCounterB = "CounterB";
-constexpr const char* kDemoLabelA = "LabelA";
-constexpr const char* kDemoLabelB = "LabelB";
+constexpr const char* kDemoCounterA = "UnlockButton/CounterA";
+constexpr const char* kDemoCounterB = "UnlockButton/CounterB";
+constexpr const char* kDemoLabelA = "PlayButton/LabelA";
+constexpr const char* kDemoLabelB = "PlayButton/LabelB";
 // Demonstration labels show the character at the demonstration's index.
 constexpr const char* kDemoLabelAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // The object holding the debug keys' list of widgets.

@@ -709,6 +709,10 @@ public:
     void UseItemA();
     // Event 38: the next demonstration (wrapping), its letter on the demonstration panel, state 19.
     void NextDemonstration();
+    // Start-up: the demonstration panel offers a level's demonstration only where item A can
+    // unlock it (beyond the first level, with one); it shows item A's count, and the play
+    // button in place of the unlock button once the level's demonstration was seen.
+    void SetUpDemoPanel();
     // Event 27 after the level was won: the results panel shown again, state 8, its screen open.
     void ShowResultsAfterHint();
     // The hub's offer dialog of the code's item (43 to 47; another code has no offer text)

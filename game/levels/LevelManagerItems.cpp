@@ -238,6 +238,27 @@ void LevelManager::UseItemA()
     EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::NextDemonstration));
 }
 
+void LevelManager::SetUpDemoPanel()
+{
+    ZozezEngine::GameObject* panel = Child(hud, LevelFlowNames::kDemoPanel);
+    if (!ZozezEngine::IsAlive(panel))
+        return;
+    const bool offered = IsBeyondFirstLevel() && demoContraptions->Count() > 0;
+    ZozezEngine::Transform* children = panel->get_transform();
+    for (int32_t i = 0; i < children->get_childCount(); ++i)
+        children->GetChild(i)->get_gameObject()->SetActive(offered);
+    if (!offered)
+        return;
+    const bool seen = GameProgress::GetBool(LevelKey("", kDemoSeenSuffix), false, kLocal, nullptr);
+    System::String* count = Text(std::to_string(LevelItems::GetCount(LevelItems::kItemA)));
+    SetLabel(Child(panel, LevelFlowNames::kDemoCounterA), count);
+    SetLabel(Child(panel, LevelFlowNames::kDemoCounterB), count);
+    if (ZozezEngine::GameObject* unlock = Child(panel, LevelFlowNames::kDemoCompanion))
+        unlock->SetActive(!seen);
+    if (ZozezEngine::GameObject* play = Child(panel, LevelFlowNames::kDemoPlayButton))
+        play->SetActive(seen);
+}
+
 void LevelManager::NextDemonstration()
 {
     demoIndex = demoIndex + 1 >= demoContraptions->Count() ? 0 : demoIndex + 1;

@@ -164,6 +164,7 @@ void LevelManager::Initialize()
     }
     ReportLevelStart();
     hasDemo = ZozezEngine::IsAlive(demoContraption);
+    SetUpDemoPanel();
     ListenForKeys();
     StartAmbient();
     if (pausedForServices)

@@ -101,7 +101,6 @@ void VideoChannelScreen::OnEnable()
     InputLock::Acquire(this);
     SharedEvents::Subscribe(this);
     SharedEvents::add_First(HudEvents::Make<IntCodeHandler>(this, "OnBackKey"));
-    holdsInput = true;
     CloudServices::add_VideoChannelState(ChannelHandler(this));
     viewOpen = false;
     CloudServices::OpenVideoChannel(placement);
@@ -111,12 +110,8 @@ void VideoChannelScreen::OnEnable()
 
 void VideoChannelScreen::OnDisable()
 {
-    if (holdsInput)
-    {
-        holdsInput = false;
-        InputLock::Release(this);
-        SharedEvents::Unsubscribe(this);
-        SharedEvents::remove_First(HudEvents::Make<IntCodeHandler>(this, "OnBackKey"));
-    }
+    InputLock::Release(this);
+    SharedEvents::Unsubscribe(this);
+    SharedEvents::remove_First(HudEvents::Make<IntCodeHandler>(this, "OnBackKey"));
     CloudServices::remove_VideoChannelState(ChannelHandler(this));
 }

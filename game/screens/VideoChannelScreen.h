@@ -31,8 +31,6 @@ public:
     ZZ_FIELD(System::String*, placement);
     ZZ_FIELD(int32_t, persistentState);
     ZZ_FIELD(ClosedHandler*, closed);
-    // The lock and the key event are held from enabling to disabling.
-    ZZ_FIELD(bool, holdsInput);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

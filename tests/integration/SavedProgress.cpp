@@ -3,23 +3,46 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/SaveDataAssembly.h"
+#include "game/savedata/XmlDataStore.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Managed.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Strings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
-std::map<std::string, std::string> ReadSavedProgress(const std::string& saveFolder)
+namespace
 {
-    // The cipher's classes, as the player registers them.
+// The cipher's and the store's classes, as the player registers them.
+void RegisterSaveClasses()
+{
     static const bool registered = [] {
         Managed::Initialize("AOT Root Domain");
         RegisterSaveDataClasses(Managed::CreateImage("Assembly-CSharp.dll"));
         return true;
     }();
     (void)registered;
+}
+} // namespace
+
+bool WriteSavedProgress(const std::string& saveFolder, const std::map<std::string, int>& ints)
+{
+    RegisterSaveClasses();
+    std::filesystem::create_directories(saveFolder + "/Documents");
+    const std::string path = saveFolder + "/Documents/" + ProgressKeys::kFileName;
+    XmlDataStore* store = XmlDataStore::New(Managed::NewString(path.c_str()), true,
+                                            DataCipher::GetPassword(CipherPassword::Progress));
+    for (const auto& [key, value] : ints)
+        store->SetInt(Managed::NewString(key.c_str()), value);
+    return store->Save();
+}
+
+std::map<std::string, std::string> ReadSavedProgress(const std::string& saveFolder)
+{
+    RegisterSaveClasses();
     std::map<std::string, std::string> values;
     std::ifstream in(saveFolder + "/Documents/" + ProgressKeys::kFileName, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -181,7 +181,7 @@ void SurfacePart::BuildCollider()
 void SurfacePart::DestroyColliderMesh()
 {
     CreateChildren();
-    GameObject* child = FindChild(SurfaceDefaults::colliderChildName);
+    GameObject* child = get_ColliderObject();
     MeshCollider* meshCollider = child != nullptr ? child->GetComponent<MeshCollider>() : nullptr;
     if (!ZozezEngine::IsAlive(meshCollider))
         return;
@@ -200,7 +200,12 @@ void SurfacePart::ClearColliderMesh()
 MeshCollider* SurfacePart::GetCollider()
 {
     EnsureChildren();
-    return FindChild(SurfaceDefaults::colliderChildName)->GetComponent<MeshCollider>();
+    return get_ColliderObject()->GetComponent<MeshCollider>();
+}
+
+GameObject* SurfacePart::get_ColliderObject()
+{
+    return FindChild(SurfaceDefaults::colliderChildName);
 }
 
 GameObject* SurfacePart::get_EdgeObject()

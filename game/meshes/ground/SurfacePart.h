@@ -63,6 +63,8 @@ public:
     PointList* GetOutline();
     ZZ_METHOD(GetOutline);
 
+    ZozezEngine::GameObject* get_ColliderObject();
+    ZZ_METHOD(get_ColliderObject);
     ZozezEngine::GameObject* get_EdgeObject();
     ZZ_METHOD(get_EdgeObject);
     ZozezEngine::GameObject* get_FillObject();

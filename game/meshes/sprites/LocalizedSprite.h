@@ -53,8 +53,6 @@ public:
     System::Object* GetInterfaceEnumerator() { return GetEnumerator(); }
     using PairWalk = System::Collections::Generic::IEnumerator<LanguageSprite*>;
     ZZ_METHOD_RETURNING("System.Collections.Generic.IEnumerable`1.GetEnumerator", GetInterfaceEnumerator, PairWalk);
-    LanguageSprite** begin() { return languageSprites != nullptr ? languageSprites->begin() : nullptr; }
-    LanguageSprite** end() { return languageSprites != nullptr ? languageSprites->end() : nullptr; }
 
     // Appends a pair and sorts the list.
     void Add(System::String* language, System::String* spriteId);

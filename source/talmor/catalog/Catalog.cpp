@@ -23,7 +23,7 @@ std::vector<PaymentProduct> parseProducts(const util::JSON& answer)
     return products;
 }
 
-class Catalog::Impl : public catalog::ImplFields
+class Catalog::Impl
 {
 public:
     ~Impl() { cancelCallbacks(this); }
@@ -32,6 +32,13 @@ public:
     static void doFetch(const std::shared_ptr<Impl>& impl, const std::string& provider,
                         const CatalogService::SuccessCallback& onSuccess, const CatalogService::ErrorCallback& onError);
     static void deleteLater(const std::shared_ptr<Impl>& impl) { catalog::deleteLater(impl); }
+
+    IdentityBase* identity = nullptr;
+    std::string clientBundleId;
+    std::vector<PaymentProduct> products;
+    std::unique_ptr<TaskDispatcher> dispatcher{new TaskDispatcher(true, false, 3, 1)};
+    std::atomic<bool> destroyed{false};
+    lang::Mutex mutex;
 };
 
 void Catalog::Impl::load(const std::string& provider)
@@ -80,7 +87,7 @@ void Catalog::Impl::doFetch(const std::shared_ptr<Impl>& impl, const std::string
     postCallback(impl.get(), [impl, onSuccess] {
         if (!onSuccess || impl->destroyed)
             return;
-        std::vector<PaymentProduct> products = impl->copyProducts();
+        std::vector<PaymentProduct> products = catalog::copyProducts(*impl);
         onSuccess(products);
     });
 }
@@ -128,6 +135,6 @@ void Catalog::fetch(const std::string& provider, const SuccessCallback& onSucces
         [impl, provider, onSuccess, onError] { Impl::doFetch(impl, provider, onSuccess, onError); });
 }
 
-std::vector<PaymentProduct> Catalog::getProducts() const { return m_Impl->copyProducts(); }
+std::vector<PaymentProduct> Catalog::getProducts() const { return catalog::copyProducts(*m_Impl); }
 
 } // namespace bml

@@ -14,7 +14,7 @@
 namespace bml
 {
 
-class VyCatalog::Impl : public catalog::ImplFields
+class VyCatalog::Impl
 {
 public:
     ~Impl() { cancelCallbacks(this); }
@@ -30,6 +30,12 @@ public:
     // Under the lock: a "sendUpdate" flag read before a bad product still counts.
     void parseResponse(const std::string& body);
 
+    IdentityBase* identity = nullptr;
+    std::string clientBundleId;
+    std::vector<PaymentProduct> products;
+    std::unique_ptr<TaskDispatcher> dispatcher{new TaskDispatcher(true, false, 3, 1)};
+    std::atomic<bool> destroyed{false};
+    lang::Mutex mutex;
     bool updateRequested = false;
 };
 
@@ -72,7 +78,7 @@ void VyCatalog::Impl::doFetch(const std::shared_ptr<Impl>& impl, const std::stri
     postCallback(impl.get(), [impl, onSuccess] {
         if (!onSuccess || impl->destroyed)
             return;
-        std::vector<PaymentProduct> products = impl->copyProducts();
+        std::vector<PaymentProduct> products = catalog::copyProducts(*impl);
         onSuccess(products);
     });
 }
@@ -99,7 +105,7 @@ void VyCatalog::fetch(const std::string& provider, const SuccessCallback& onSucc
     impl->dispatcher->enqueue([impl, provider, onSuccess] { Impl::doFetch(impl, provider, onSuccess); });
 }
 
-std::vector<PaymentProduct> VyCatalog::getProducts() const { return m_Impl->copyProducts(); }
+std::vector<PaymentProduct> VyCatalog::getProducts() const { return catalog::copyProducts(*m_Impl); }
 
 bool VyCatalog::shouldSendUpdate() const
 {
@@ -110,7 +116,7 @@ bool VyCatalog::shouldSendUpdate() const
 void VyCatalog::sendUpdate(const std::string& provider, const std::vector<PaymentProduct>& storeProducts,
                            const std::vector<std::string>& notFoundStoreProductIds)
 {
-    if (storeProducts.empty() || m_Impl->identity == nullptr)
+    if (storeProducts.empty())
         return;
     const PaymentProduct& first = storeProducts.front();
     const bool currencyMode = !first.getCurrencyCode().empty() && !first.getUnformattedPrice().empty();

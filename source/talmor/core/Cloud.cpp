@@ -110,14 +110,10 @@ int Cloud::getDefaultTimeout()
 
 void Cloud::setLogCallback(LogCallback callback)
 {
-    // One listener for the process, registered on the first call and kept to exit.
-    static BasaltLogger* logger = []
-    {
-        auto* made = new BasaltLogger();
-        lang::log::addListener(made);
-        return made;
-    }();
-    lang::log::addListener(logger);
+    // One listener for the process, made (and so registered) on the first call and destroyed
+    // at exit, which takes it out of the listener set.
+    static BasaltLogger logger;
+    lang::log::addListener(&logger);
     s_LogCallback = callback;
 }
 

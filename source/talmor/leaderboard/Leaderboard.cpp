@@ -51,6 +51,18 @@ public:
     explicit Impl(Identity* identity);
     ~Impl();
 
+    // The public operations: each queues its job (submitScores with an empty list only posts
+    // its error).
+    void submitScore(const Score& score, const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    void submitScores(const std::vector<Score>& scores, const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    void fetchScore(const std::string& level, const ResultCallback& onSuccess, const ErrorCallback& onError);
+    void fetchScores(const std::vector<std::string>& accountIds, const std::string& level,
+                     const ResultsCallback& onSuccess, const ErrorCallback& onError);
+    void matchmake(const std::string& level, int32_t offset, uint32_t amount, const ResultsCallback& onSuccess,
+                   const ErrorCallback& onError);
+    void fetchTopScores(const std::string& level, uint32_t amount, const ResultsCallback& onSuccess,
+                        const ErrorCallback& onError);
+
     std::string currentAccount() const;
     // Loads the state of the signed-in account when it is not the one loaded (saving the
     // other's first), so a queue is only ever sent with its own account's token.
@@ -85,9 +97,6 @@ public:
     std::string loadedAccount;
 
 private:
-    // The jobs of the public operations read the own result.
-    friend class Leaderboard;
-
     static util::JSON scoreToSubmitJson(const Score& score);
     // The items of all queued scores back to back.
     static std::string submissionPlaintext(const leaderboard::Queue& queue);
@@ -353,44 +362,75 @@ Leaderboard::~Leaderboard() { delete m_Impl; }
 
 void Leaderboard::submitScore(const Score& score, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
-    impl->enqueue([impl, score, onSuccess, onError] {
-        if (score.getLevel().empty() || score.getPoints() < 0)
-        {
-            impl->postError(onError, InvalidRequest);
-            return;
-        }
-        impl->scoresToSend.push_back({score, onSuccess, onError});
-        impl->submitAllScores();
-    });
+    m_Impl->submitScore(score, onSuccess, onError);
 }
 
 void Leaderboard::submitScores(const std::vector<Score>& scores, const SuccessCallback& onSuccess,
                                const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
-    if (scores.empty())
-    {
-        impl->postError(onError, InvalidRequest);
-        return;
-    }
-    impl->enqueue([impl, scores, onSuccess, onError] {
-        for (const Score& score : scores)
-            impl->scoresToSend.push_back({score, {}, {}});
-        impl->scoresToSend.back().onSuccess = onSuccess;
-        impl->scoresToSend.back().onError = onError;
-        impl->submitAllScores();
-    });
+    m_Impl->submitScores(scores, onSuccess, onError);
 }
 
 void Leaderboard::fetchScore(const std::string& level, const ResultCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
-    impl->enqueue([impl, level, onSuccess, onError] {
-        impl->submitAllScores();
+    m_Impl->fetchScore(level, onSuccess, onError);
+}
+
+void Leaderboard::fetchScores(const std::vector<std::string>& accountIds, const std::string& level,
+                              const ResultsCallback& onSuccess, const ErrorCallback& onError)
+{
+    m_Impl->fetchScores(accountIds, level, onSuccess, onError);
+}
+
+void Leaderboard::matchmake(const std::string& level, int32_t offset, uint32_t amount,
+                            const ResultsCallback& onSuccess, const ErrorCallback& onError)
+{
+    m_Impl->matchmake(level, offset, amount, onSuccess, onError);
+}
+
+void Leaderboard::fetchTopScores(const std::string& level, uint32_t amount, const ResultsCallback& onSuccess,
+                                 const ErrorCallback& onError)
+{
+    m_Impl->fetchTopScores(level, amount, onSuccess, onError);
+}
+
+void Leaderboard::Impl::submitScore(const Score& score, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    enqueue([this, score, onSuccess, onError] {
+        if (score.getLevel().empty() || score.getPoints() < 0)
+        {
+            postError(onError, InvalidRequest);
+            return;
+        }
+        scoresToSend.push_back({score, onSuccess, onError});
+        submitAllScores();
+    });
+}
+
+void Leaderboard::Impl::submitScores(const std::vector<Score>& scores, const SuccessCallback& onSuccess,
+                               const ErrorCallback& onError)
+{
+    if (scores.empty())
+    {
+        postError(onError, InvalidRequest);
+        return;
+    }
+    enqueue([this, scores, onSuccess, onError] {
+        for (const Score& score : scores)
+            scoresToSend.push_back({score, {}, {}});
+        scoresToSend.back().onSuccess = onSuccess;
+        scoresToSend.back().onError = onError;
+        submitAllScores();
+    });
+}
+
+void Leaderboard::Impl::fetchScore(const std::string& level, const ResultCallback& onSuccess, const ErrorCallback& onError)
+{
+    enqueue([this, level, onSuccess, onError] {
+        submitAllScores();
         if (level.empty())
         {
-            impl->postError(onError, InvalidRequest);
+            postError(onError, InvalidRequest);
             return;
         }
         const std::string key = "level-" + level;
@@ -398,21 +438,21 @@ void Leaderboard::fetchScore(const std::string& level, const ResultCallback& onS
         ErrorCode failure = OtherError;
         try
         {
-            const net::HttpResponse response = impl->get(LeaderboardRequest(segment));
+            const net::HttpResponse response = get(LeaderboardRequest(segment));
             if (response.code == 200)
             {
                 bool found = false;
-                const Result result = Impl::parseResult(response.body, level, &found);
+                const Result result = parseResult(response.body, level, &found);
                 if (!found)
                 {
                     // An answer without any result: nothing to cache, nothing to show.
-                    impl->postError(onError, NotFound);
+                    postError(onError, NotFound);
                     return;
                 }
-                impl->cachedScores[key] = result;
-                impl->save();
+                cachedScores[key] = result;
+                save();
                 if (onSuccess)
-                    impl->post([onSuccess, result] { onSuccess(result); });
+                    post([onSuccess, result] { onSuccess(result); });
                 return;
             }
         }
@@ -422,30 +462,29 @@ void Leaderboard::fetchScore(const std::string& level, const ResultCallback& onS
         }
         if (failure == NotFound || failure == InvalidRequest)
         {
-            impl->postError(onError, failure);
+            postError(onError, failure);
             return;
         }
-        auto cached = impl->cachedScores.find(key);
-        if (cached != impl->cachedScores.end())
+        auto cached = cachedScores.find(key);
+        if (cached != cachedScores.end())
         {
             const Result copy = cached->second;
             if (onSuccess)
-                impl->post([onSuccess, copy] { onSuccess(copy); });
+                post([onSuccess, copy] { onSuccess(copy); });
             return;
         }
-        impl->postError(onError, failure);
+        postError(onError, failure);
     });
 }
 
-void Leaderboard::fetchScores(const std::vector<std::string>& accountIds, const std::string& level,
+void Leaderboard::Impl::fetchScores(const std::vector<std::string>& accountIds, const std::string& level,
                               const ResultsCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
-    impl->enqueue([impl, accountIds, level, onSuccess, onError] {
-        impl->submitAllScores();
+    enqueue([this, accountIds, level, onSuccess, onError] {
+        submitAllScores();
         if (level.empty())
         {
-            impl->postError(onError, InvalidRequest);
+            postError(onError, InvalidRequest);
             return;
         }
         util::JSON::Array ids;
@@ -454,51 +493,49 @@ void Leaderboard::fetchScores(const std::vector<std::string>& accountIds, const 
         util::JSON body;
         body["type"] = "friends";
         body["query"]["ids"] = ids;
-        if (accountIds.empty() && impl->noCache)
+        if (accountIds.empty() && noCache)
             body["query"]["noCache"] = true;
         LeaderboardRequest request("level-" + percentEncode(level) + "/query");
         request.setBody(JsonBody(body));
         request.addHeader("Content-type: application/json");
         bool answered = false;
-        impl->deliverResults(request, true, true, level, onSuccess, onError, &answered);
+        deliverResults(request, true, true, level, onSuccess, onError, &answered);
         if (answered)
-            impl->noCache = false;
+            noCache = false;
     });
 }
 
-void Leaderboard::matchmake(const std::string& level, int32_t offset, uint32_t amount,
+void Leaderboard::Impl::matchmake(const std::string& level, int32_t offset, uint32_t amount,
                             const ResultsCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
-    impl->enqueue([impl, level, offset, amount, onSuccess, onError] {
-        impl->submitAllScores();
+    enqueue([this, level, offset, amount, onSuccess, onError] {
+        submitAllScores();
         if (level.empty() || amount == 0)
         {
-            impl->postError(onError, InvalidRequest);
+            postError(onError, InvalidRequest);
             return;
         }
         LeaderboardRequest request("level-" + percentEncode(level) + "/match");
         request.addParameter({"amount", std::to_string(amount)});
         if (offset != 0)
             request.addParameter({"offset", std::to_string(offset)});
-        impl->deliverResults(request, false, static_cast<bool>(onSuccess), level, onSuccess, onError, nullptr);
+        deliverResults(request, false, static_cast<bool>(onSuccess), level, onSuccess, onError, nullptr);
     });
 }
 
-void Leaderboard::fetchTopScores(const std::string& level, uint32_t amount, const ResultsCallback& onSuccess,
+void Leaderboard::Impl::fetchTopScores(const std::string& level, uint32_t amount, const ResultsCallback& onSuccess,
                                  const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
-    impl->enqueue([impl, level, amount, onSuccess, onError] {
-        impl->submitAllScores();
+    enqueue([this, level, amount, onSuccess, onError] {
+        submitAllScores();
         if (level.empty() || amount == 0)
         {
-            impl->postError(onError, InvalidRequest);
+            postError(onError, InvalidRequest);
             return;
         }
         LeaderboardRequest request("level-" + percentEncode(level) + "/query/top");
         request.addParameter({"amount", std::to_string(amount)});
-        impl->deliverResults(request, false, static_cast<bool>(onSuccess), level, onSuccess, onError, nullptr);
+        deliverResults(request, false, static_cast<bool>(onSuccess), level, onSuccess, onError, nullptr);
     });
 }
 

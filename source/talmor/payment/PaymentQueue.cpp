@@ -33,14 +33,12 @@ bool isOpen(const PaymentTransaction& transaction)
 } // namespace
 
 PaymentQueue::PaymentQueue(PaymentQueueListener* listener, PaymentProvider* provider, PurchaseHandler* handler)
-    : m_Listener(listener), m_Handler(handler), m_Provider(provider), m_PurchaseLimit(kDefaultPurchaseLimit),
-      m_Alive(std::make_shared<bool>(true))
+    : m_Listener(listener), m_Handler(handler), m_Provider(provider), m_PurchaseLimit(kDefaultPurchaseLimit)
 {
 }
 
 PaymentQueue::~PaymentQueue()
 {
-    *m_Alive = false;
     // A transaction kept by an answer in flight must not wake up to a queue that is gone.
     for (const lang::Ptr<PaymentTransaction>& transaction : m_Transactions)
         transaction->stopTimer();
@@ -49,11 +47,7 @@ PaymentQueue::~PaymentQueue()
 
 void PaymentQueue::post(const std::function<void()>& call)
 {
-    std::shared_ptr<bool> alive = m_Alive;
-    postCallback(this, [alive, call] {
-        if (*alive)
-            call();
-    });
+    postCallback(this, call);
 }
 
 template <class Event> void PaymentQueue::send(PaymentTransaction& transaction, const char* name, Event&& event)

@@ -9,7 +9,6 @@
 #include "source/talmor/payment/PaymentProvider.h"
 #include "source/talmor/payment/PaymentTransaction.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,7 +95,6 @@ private:
     // The transaction whose startPurchase is running: a failure the provider reports from
     // inside it, without a purchase id, is this purchase's.
     PaymentTransaction* m_Starting = nullptr;
-    std::shared_ptr<bool> m_Alive;
 };
 
 } // namespace payment

@@ -150,7 +150,6 @@ public:
     void reportWaiting();
     void startTimer(float seconds);
     void stopTimer();
-    bool isTimerRunning() const { return static_cast<bool>(m_TimerLink); }
 
 private:
     void onTimeout();

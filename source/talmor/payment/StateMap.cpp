@@ -35,22 +35,6 @@ void FSMContext::setState(const State& state)
     }
 }
 
-void FSMContext::pushState(const State& state)
-{
-    if (m_Current != nullptr)
-        m_StateStack.push_front(m_Current);
-    setState(state);
-}
-
-void FSMContext::popState()
-{
-    if (m_StateStack.empty())
-        return;
-    const State* top = m_StateStack.front();
-    m_StateStack.pop_front();
-    setState(*top);
-}
-
 void FSMContext::clearState()
 {
     m_Previous = m_Current;

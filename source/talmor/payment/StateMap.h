@@ -83,14 +83,8 @@ public:
     void clearState();
     bool hasState() const { return m_Current != nullptr; }
     const State* getCurrentState() const { return m_Current; }
-    const State* getPreviousState() const { return m_Previous; }
     // The running transition's name; transitions here set none.
     const char* getTransition() const { return m_TransitionName; }
-    // The current state goes on the stack and the given one becomes current; popState
-    // makes the newest pushed state current again (no effect on an empty stack).
-    void pushState(const State& state);
-    void popState();
-    void emptyStateStack() { m_StateStack.clear(); }
 
     void setDebugFlag(bool enabled) { m_DebugEnabled = enabled; }
     bool getDebugFlag() const { return m_DebugEnabled; }
@@ -99,7 +93,7 @@ public:
 protected:
     const State* m_Current = nullptr;
     const State* m_Previous = nullptr;
-    std::forward_list<const State*> m_StateStack;
+    std::forward_list<const State*> m_StateStack; // the machine here never pushes
     const char* m_TransitionName = nullptr;
     bool m_DebugEnabled = false;
     std::ostream* m_DebugStream;

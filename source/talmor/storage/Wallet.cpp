@@ -59,62 +59,41 @@ public:
 namespace
 {
 
-// A whole state answer, read before any of it is applied: an answer that fails part-way
-// leaves the wallet as it was.
-struct Answer
+// The answer's voucher list, leaving out the vouchers whose consumption is pending.
+std::vector<PaymentVoucher> readVouchers(const util::JSON::Array& elements)
 {
-    bool hasVouchers = false;
-    bool hasBalances = false;
-    bool hasLimit = false;
     std::vector<PaymentVoucher> vouchers;
-    std::vector<PaymentBalance> balances;
-    float limit = 0.0f;
-};
+    const std::vector<std::string> pending = Wallet::getPendingConsumes();
+    for (const util::JSON& element : elements)
+    {
+        if (!element.hasString("id"))
+            continue;
+        const std::string& id = element.getString("id");
+        if (std::find(pending.begin(), pending.end(), id) != pending.end())
+            continue;
+        const std::string productId = element.getString("productId");
+        const bool consumable = element.getBool("consumable");
+        const std::string clientData = element.hasObject("clientData") ? element.get("clientData").toString(false) : "";
+        const auto sourceType = element.hasString("sourceType")
+                                    ? PaymentVoucher::sourceTypeFromString(element.getString("sourceType"))
+                                    : PaymentVoucher::SOURCE_OTHER;
+        const std::string sourceId = element.hasString("sourceId") ? element.getString("sourceId") : "";
+        vouchers.emplace_back(id, productId, consumable, clientData, sourceType, sourceId);
+    }
+    return vouchers;
+}
 
-Answer readAnswer(const std::string& body)
+std::vector<PaymentBalance> readBalances(const util::JSON::Array& elements)
 {
-    Answer answer;
-    util::JSON json;
-    json.parse(body);
-    if (json.hasArray("vouchers"))
+    std::vector<PaymentBalance> balances;
+    for (const util::JSON& element : elements)
     {
-        answer.hasVouchers = true;
-        const std::vector<std::string> pending = Wallet::getPendingConsumes();
-        for (const util::JSON& element : json.getArray("vouchers"))
-        {
-            if (!element.hasString("id"))
-                continue;
-            const std::string& id = element.getString("id");
-            if (std::find(pending.begin(), pending.end(), id) != pending.end())
-                continue;
-            const std::string productId = element.getString("productId");
-            const bool consumable = element.getBool("consumable");
-            const std::string clientData =
-                element.hasObject("clientData") ? element.get("clientData").toString(false) : "";
-            const auto sourceType = element.hasString("sourceType")
-                                        ? PaymentVoucher::sourceTypeFromString(element.getString("sourceType"))
-                                        : PaymentVoucher::SOURCE_OTHER;
-            const std::string sourceId = element.hasString("sourceId") ? element.getString("sourceId") : "";
-            answer.vouchers.emplace_back(id, productId, consumable, clientData, sourceType, sourceId);
-        }
+        if (element.hasNumber("balance"))
+            balances.emplace_back(element.getString("currency"), element.getFloat("balance"));
+        else if (element.hasNumber("amount"))
+            balances.emplace_back(element.getString("currency"), element.getFloat("amount"));
     }
-    if (json.hasArray("balances"))
-    {
-        answer.hasBalances = true;
-        for (const util::JSON& element : json.getArray("balances"))
-        {
-            if (element.hasNumber("balance"))
-                answer.balances.emplace_back(element.getString("currency"), element.getFloat("balance"));
-            else if (element.hasNumber("amount"))
-                answer.balances.emplace_back(element.getString("currency"), element.getFloat("amount"));
-        }
-    }
-    if (json.hasNumber("availableLimit"))
-    {
-        answer.hasLimit = true;
-        answer.limit = json.getFloat("availableLimit");
-    }
-    return answer;
+    return balances;
 }
 
 // Queues a bound call of the Impl on its dispatcher.
@@ -150,26 +129,28 @@ void writePending(const util::JSON::Array& list)
 
 void Wallet::Impl::exchange(const ServiceRequest& request, bool post)
 {
-    const lang::Ptr<IdentityBase> base(identity != nullptr ? identity->getIdentityBase() : nullptr);
+    const lang::Ptr<IdentityBase> base(identity->getIdentityBase());
     HttpCloudClient client;
     const net::HttpResponse response =
         post ? client.post(base.get(), request, 0, 0) : client.get(base.get(), request, 0);
     lang::Mutex::Lock lock(mutex);
-    Answer answer;
+    // Vouchers, balances, limit in turn: a part that fails to read keeps its old value and
+    // the parts replaced before it stay replaced.
     try
     {
-        answer = readAnswer(response.body);
+        util::JSON json;
+        json.parse(response.body);
+        if (json.hasArray("vouchers"))
+            vouchers = readVouchers(json.getArray("vouchers"));
+        if (json.hasArray("balances"))
+            balances = readBalances(json.getArray("balances"));
+        if (json.hasNumber("availableLimit"))
+            availableLimit = json.getFloat("availableLimit");
     }
     catch (const util::JSON::JSONException& e)
     {
         throw Exception(std::string("Response JSON parsing failed: ") + e.what(), -4);
     }
-    if (answer.hasVouchers)
-        vouchers.swap(answer.vouchers);
-    if (answer.hasBalances)
-        balances.swap(answer.balances);
-    if (answer.hasLimit)
-        availableLimit = answer.limit;
 }
 
 void Wallet::Impl::post(const std::function<void()>& call)

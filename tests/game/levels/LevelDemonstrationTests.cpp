@@ -1,27 +1,54 @@
 // The demonstration and reward sequences with the real player: a design built part by part
-// with the main part last, the step times, empty designs and parts the inventory lacks, and
-// the reward box's timing.
+// with the main part last, the step times, empty designs and parts the inventory lacks, the
+// reward box's timing, and every shipped level's demonstration built in its own level.
 
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "game/core/GameBehaviour.h"
+#include "game/core/parts/LinkParts.h"
 #include "managed/engine/Camera.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 
 namespace LevelManagerTests
 {
 namespace
 {
-ZozezEngine::TextAsset* Asset(ContraptionDataset* design)
+ZozezEngine::TextAsset* TextAssetOf(const std::string& text)
 {
-    const std::string text = ExportedDocument(design);
     auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     native->Reset();
     native->SetScriptText(text);
     return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native));
+}
+
+ZozezEngine::TextAsset* Asset(ContraptionDataset* design)
+{
+    return TextAssetOf(ExportedDocument(design));
+}
+
+std::string SourceFile(const std::string& path)
+{
+    std::ifstream in(TestSourceDir() + "/data/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every match of the pattern's first group in the text.
+std::vector<std::string> Matches(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    const std::regex expression(pattern);
+    for (std::sregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it)
+        found.push_back((*it)[1].str());
+    return found;
 }
 
 // A placed part: the seconds since the sequence began, its type and cell.
@@ -135,6 +162,21 @@ TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAnd
     EXPECT_EQ(0, ui->GetPartCount(5)) << "the demonstration used the inventory";
     EXPECT_EQ(0, ui->GetPartCount(10));
     EXPECT_EQ(3, level->get_ContraptionProto()->get_Parts()->Count()) << "the player builds on from it";
+}
+
+TEST_F(LevelSequenceTest, ADemonstrationStartedAgainWhileAnIconFliesTakesThatIconAway)
+{
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}, {0, 1, 10}}));
+    level->SetGameState(12);
+    for (int i = 0; i < 200 && !ZozezEngine::IsAlive(level->demoIcon); ++i)
+        RunGameFrame(0.01);
+    ZozezEngine::GameObject* flying = level->demoIcon;
+    ASSERT_TRUE(ZozezEngine::IsAlive(flying)) << "a unit in flight";
+    level->SetGameState(12);
+    RunGameFrame(0.01);
+    EXPECT_FALSE(ZozezEngine::IsAlive(flying));
+    EXPECT_EQ(0, level->demoPhase) << "the demonstration begins again";
 }
 
 // Loading a built-in design is not a demonstration: every unit is placed at once, beside
@@ -298,4 +340,117 @@ TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBo
     plain->FinishIntro();
     EXPECT_EQ(1, plain->get_GameState()) << "without new items straight to building";
 }
+// A shipped level's demonstration, as its source names it: the design its description sets
+// (the asset also its one-element list), built in a level with the source's grid and
+// allowances through the demonstration request. Every unit is placed, in the design's order
+// with the main part swapped to the end, on a buildable cell, from what the level allows.
+class ShippedDemonstrationTest : public LevelSequenceTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ShippedDemonstrationTest, TheLevelsDemonstrationBuildsItsDesignInItsGridFromItsAllowances)
+{
+    const std::string name = GetParam();
+    const std::string source = SourceFile("levels/" + name + ".json");
+    ASSERT_FALSE(source.empty()) << name;
+    const std::vector<std::string> record = Matches(source, R"re("demoContraption": "(\w+)")re");
+    ASSERT_EQ(1u, record.size()) << "one demonstration design";
+    EXPECT_EQ(std::vector<std::string>{record[0]}, Matches(source, R"re("demoContraptions": \["(\w+)"\])re"));
+    const std::vector<std::string> file =
+        Matches(SourceFile("assets/contraptions/Demonstrations.json"),
+                "\"id\": \"" + record[0] + R"re(", "fields": \{[^}]*"file": "([^"]+)")re");
+    ASSERT_EQ(1u, file.size()) << record[0];
+    const std::string design = SourceFile(file[0]);
+
+    struct Unit
+    {
+        int32_t x, y, type;
+    };
+    std::vector<Unit> units;
+    const std::regex unitLine(R"re(<ContraptionDatasetUnit x="(-?\d+)" y="(-?\d+)" partType="(\d+)")re");
+    for (std::sregex_iterator it(design.begin(), design.end(), unitLine), end; it != end; ++it)
+        units.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])});
+    ASSERT_FALSE(units.empty()) << file[0];
+    std::vector<Unit> expected = units;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (expected[i].type == 10)
+        {
+            std::swap(expected[i], expected.back());
+            break;
+        }
+
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->gridRows->Clear();
+    for (const std::string& row : Matches(source.substr(source.find("\"gridRows\"")), R"re(^"gridRows": \[([^\]]*)\])re"))
+        for (const std::string& mask : Matches(row + ",", R"re((\d+),)re"))
+            level->gridRows->Add(std::stoi(mask));
+    ASSERT_GT(level->gridRows->Count(), 0) << "the source's grid rows";
+    const std::regex allowance(R"re(\{"partType": (\d+), "count": (\d+)\})re");
+    std::map<int32_t, int32_t> allowed;
+    for (std::sregex_iterator it(source.begin(), source.end(), allowance), end; it != end; ++it)
+        allowed[std::stoi((*it)[1])] = std::stoi((*it)[2]);
+    for (const auto& [type, count] : allowed)
+    {
+        if (m_Data->GetPart(type) == nullptr)
+        {
+            // The link holds a switch in its own cell, as the shipped parts do.
+            ContraptionPart* part = type == 39   ? MakePart<LinkPart>(type)
+                                    : type == 37 ? MakePart<SwitchPart>(type)
+                                                 : Part(type);
+            part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+            m_Data->partPrefabs->Add(part->get_gameObject());
+        }
+        level->SetPartAllowance(type, count);
+    }
+    RunGameFrame();
+    level->FinishIntro();
+    ASSERT_EQ(1, level->get_GameState());
+    level->demoContraption = TextAssetOf(design);
+    GameProgress::SetBool(Managed::NewString(LevelManager::kDemosUnlockedKey), true, ProgressTarget::Local);
+    LogCapture log;
+    EventDispatcher<GameEvent>::Send(GameEvent(9));
+    ASSERT_EQ(12, level->get_GameState());
+
+    // The frame each unit's part is first seen at its cell (in it, or held by its occupant).
+    Contraption* proto = level->get_ContraptionProto();
+    auto present = [proto](const Unit& unit)
+    {
+        ContraptionPart* at = proto->FindPartAt(unit.x, unit.y);
+        return ZozezEngine::IsAlive(at) &&
+               (at->partType == unit.type ||
+                (ZozezEngine::IsAlive(at->enclosedPart) && at->enclosedPart->partType == unit.type));
+    };
+    std::vector<int> seen(expected.size(), -1);
+    for (int frame = 0; level->get_GameState() == 12 && frame < 1500; ++frame)
+    {
+        RunGameFrame(0.02);
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (seen[i] < 0 && present(expected[i]))
+                seen[i] = frame;
+    }
+
+    EXPECT_EQ(1, level->get_GameState()) << "the demonstration ended";
+    EXPECT_FALSE(log.Contains("is not in the inventory"));
+    std::map<int32_t, int32_t> used;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE("unit " + std::to_string(i) + " type " + std::to_string(expected[i].type));
+        EXPECT_GE(seen[i], 0) << "placed";
+        EXPECT_TRUE(present(expected[i])) << "and still there";
+        if (i > 0)
+        {
+            EXPECT_GT(seen[i], seen[i - 1]) << "after the unit before it";
+        }
+        EXPECT_TRUE(level->IsCellBuildable(expected[i].x, expected[i].y));
+        ++used[expected[i].type];
+    }
+    EXPECT_EQ(10, expected.back().type) << "the main part comes last";
+    for (const auto& [type, count] : used)
+        EXPECT_LE(count, allowed[type]) << "part type " << type << " within the level's allowance";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedDemonstrationTest,
+                         ::testing::Values("l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10", "l11",
+                                           "l12", "l13", "l14", "l15", "l16", "l17", "l18", "l19", "l20", "l21",
+                                           "l22", "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30"));
 } // namespace LevelManagerTests

@@ -6,6 +6,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 
 #include "game/hud/LevelPanels.h"
+#include "game/levels/LevelItems.h"
 #include "game/hud/SharedEvents.h"
 #include "managed/engine/Renderer.h"
 
@@ -207,6 +208,60 @@ TEST_F(LevelEventTest, NextDemonstrationWrapsAndOnlyTheFirstRunsAtNormalSpeed)
     EXPECT_TRUE(level->fastDemo);
 }
 
+TEST_F(LevelEventTest, TheDemonstrationPanelOffersADesignBeyondTheFirstLevelAndTheReplayOnceSeen)
+{
+    struct Row
+    {
+        const char* what;
+        int32_t group;
+        int32_t index;
+        int32_t designs;
+        bool seen;
+        bool unlock; // the unlock button shown
+        bool play;   // the play button shown
+    };
+    const Row rows[] = {
+        {"the first level", 0, 0, 1, false, false, false},
+        {"no design", 0, 1, 0, false, false, false},
+        {"not seen", 0, 1, 1, false, true, false},
+        {"seen", 1, 0, 1, true, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        LevelManager* level = StartedLevel();
+        level->hud = Make("level interface");
+        ZozezEngine::GameObject* panel = Make("DemoPanel");
+        panel->get_transform()->set_parent(level->hud->get_transform());
+        auto child = [this](ZozezEngine::GameObject* parent, const char* name)
+        {
+            ZozezEngine::GameObject* made = Make(name);
+            made->get_transform()->set_parent(parent->get_transform());
+            return made;
+        };
+        ZozezEngine::GameObject* unlock = child(panel, "UnlockButton");
+        auto* count = child(unlock, "CounterA")->AddComponent<ZozezEngine::TextMesh>();
+        ZozezEngine::GameObject* play = child(panel, "PlayButton");
+        ZozezEngine::GameObject* caption = child(panel, "Caption");
+        for (int32_t i = 0; i < row.designs; ++i)
+            level->demoContraptions->Add(nullptr);
+        m_Flow->groupIndex = row.group;
+        m_Flow->levelIndex = row.index;
+        GameProgress::SetBool(Managed::NewString((m_Name + LevelManager::kDemoSeenSuffix).c_str()), row.seen,
+                              ProgressTarget::Local);
+        LevelItems::SetCount(LevelItems::kItemA, 2);
+
+        level->SetUpDemoPanel();
+        EXPECT_EQ(row.unlock, unlock->get_activeSelf());
+        EXPECT_EQ(row.play, play->get_activeSelf());
+        EXPECT_EQ(row.unlock || row.play, caption->get_activeSelf());
+        if (row.unlock)
+        {
+            EXPECT_EQ("2", Managed::ToUtf8(count->get_text())) << "item A's count";
+        }
+    }
+}
+
 TEST_F(LevelEventTest, NextDemonstrationShowsItsLetterOnThePanelAndAnEmptyLabelRestartsAtTheFirst)
 {
     LevelManager* level = StartedLevel();
@@ -215,12 +270,15 @@ TEST_F(LevelEventTest, NextDemonstrationShowsItsLetterOnThePanelAndAnEmptyLabelR
     level->hud = Make("level interface");
     ZozezEngine::GameObject* panel = Make("DemoPanel");
     panel->get_transform()->set_parent(level->hud->get_transform());
+    // The letters sit on the panel's play button.
+    ZozezEngine::GameObject* play = Make("PlayButton");
+    play->get_transform()->set_parent(panel->get_transform());
     ZozezEngine::TextMesh* labels[2] = {};
     const char* names[2] = {"LabelA", "LabelB"};
     for (int i = 0; i < 2; ++i)
     {
         ZozezEngine::GameObject* holder = Make(names[i]);
-        holder->get_transform()->set_parent(panel->get_transform());
+        holder->get_transform()->set_parent(play->get_transform());
         labels[i] = holder->AddComponent<ZozezEngine::TextMesh>();
         labels[i]->set_text(Managed::NewString("A"));
     }

@@ -351,9 +351,8 @@ TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndT
         return made;
     };
     ZozezEngine::GameObject* panel = child(hudPrefab, LevelFlowNames::kDemoPanel);
-    child(panel, LevelFlowNames::kDemoCounterA)->AddComponent<ZozezEngine::TextMesh>();
     child(panel, LevelFlowNames::kDemoPlayButton)->SetActive(false);
-    child(panel, LevelFlowNames::kDemoCompanion);
+    child(child(panel, LevelFlowNames::kDemoCompanion), "CounterA")->AddComponent<ZozezEngine::TextMesh>();
     m_Name = UniqueName();
     LevelManager* level = MakeLevelManager(m_Name);
     level->hudPrefab = hudPrefab;

@@ -202,54 +202,54 @@ protected:
 TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndTheEndAnchorMoves)
 {
     HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
-    ASSERT_EQ(4, chain->get_Links()->Count());
+    ASSERT_EQ(4, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
     const float xs[] = {0.6F, 1.8F, 3.0F, 4.2F};
     for (int32_t k = 0; k < 4; ++k)
     {
-        ZozezEngine::Transform* link = chain->get_Links()->Get(k);
+        ZozezEngine::Transform* link = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k);
         EXPECT_EQ("Link" + std::to_string(k), Managed::ToUtf8(link->get_gameObject()->get_name()));
         EXPECT_NEAR(xs[k], link->get_localPosition().x, 1e-4F) << k;
         EXPECT_TRUE(IsAlive(link->GetComponent<ChainLink>()));
         ZozezEngine::HingeJoint* hinge = link->GetComponent<ZozezEngine::HingeJoint>();
         if (k > 0)
         {
-            EXPECT_EQ(chain->get_Links()->Get(k - 1)->GetComponent<Rigidbody>(), hinge->get_connectedBody()) << k;
+            EXPECT_EQ(FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k - 1)->GetComponent<Rigidbody>(), hinge->get_connectedBody()) << k;
         }
     }
-    EXPECT_EQ(5, chain->get_Connectors()->Count());
-    EXPECT_NEAR(4.9F, chain->get_EndAnchor()->get_position().x, 1e-4F);
+    EXPECT_EQ(5, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
+    EXPECT_NEAR(4.9F, FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->get_position().x, 1e-4F);
 
     // A connector narrows by its gap and is all but gone once the gap reaches one unit.
     chain->UpdateConnectors();
-    auto width = [&](int32_t i) { return chain->get_Connectors()->Get(i)->get_transform()->get_localScale(); };
+    auto width = [&](int32_t i) { return FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Get(i)->get_transform()->get_localScale(); };
     EXPECT_NEAR(0.9F, width(0).x, 1e-4F) << "0.1 from the chain's origin to the first link";
     EXPECT_NEAR(0.8F, width(1).x, 1e-4F);
     EXPECT_NEAR(1.0F, width(1).y, 1e-4F);
-    ZozezEngine::Transform* moved = chain->get_Links()->Get(2);
+    ZozezEngine::Transform* moved = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(2);
     moved->set_position(moved->get_position() + Vector3(0.0F, 3.0F, 0.0F));
     chain->UpdateConnectors();
     EXPECT_NEAR(0.01F, width(2).x, 1e-6F);
     EXPECT_NEAR(0.01F, width(3).y, 1e-6F);
     EXPECT_NEAR(0.8F, width(1).x, 1e-4F) << "the untouched gap keeps its width";
     moved->set_position(moved->get_position() - Vector3(0.0F, 3.0F, 0.0F));
-    EXPECT_EQ(chain->get_Links()->Get(3)->GetComponent<Rigidbody>(),
-              chain->get_EndAnchor()->GetComponent<ZozezEngine::HingeJoint>()->get_connectedBody());
+    EXPECT_EQ(FieldOf<HingedChain::TransformList*>(chain, "links")->Get(3)->GetComponent<Rigidbody>(),
+              FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->GetComponent<ZozezEngine::HingeJoint>()->get_connectedBody());
 
     // Rebuilding toward a nearer end keeps the first links and drops the rest from the end.
-    chain->get_EndAnchor()->set_localPosition(Vector3(2.5F, 0.0F, 0.0F));
-    ZozezEngine::Transform* first = chain->get_Links()->Get(0);
+    FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->set_localPosition(Vector3(2.5F, 0.0F, 0.0F));
+    ZozezEngine::Transform* first = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0);
     chain->Regenerate();
-    ASSERT_EQ(2, chain->get_Links()->Count());
-    EXPECT_EQ(first, chain->get_Links()->Get(0));
-    EXPECT_EQ(3, chain->get_Connectors()->Count());
+    ASSERT_EQ(2, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_EQ(first, FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0));
+    EXPECT_EQ(3, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
 
     // Anchors closer than one link and gap: no link, and the build ends before the end anchor
     // is joined, turned to or moved.
     HingedChain* tooShort = MakeChain(Vector3(0.0F, 60.0F, 0.0F), Vector3(1.0F, 0.5F, 0.0F));
-    EXPECT_EQ(0, tooShort->get_Links()->Count());
-    EXPECT_NEAR(1.0F, tooShort->get_EndAnchor()->get_position().x, 1e-5F) << "not moved";
-    EXPECT_NEAR(60.5F, tooShort->get_EndAnchor()->get_position().y, 1e-5F);
-    EXPECT_FALSE(IsAlive(tooShort->get_EndAnchor()->GetComponent<ChainLink>()));
+    EXPECT_EQ(0, FieldOf<HingedChain::TransformList*>(tooShort, "links")->Count());
+    EXPECT_NEAR(1.0F, FieldOf<ZozezEngine::Transform*>(tooShort, "endAnchor")->get_position().x, 1e-5F) << "not moved";
+    EXPECT_NEAR(60.5F, FieldOf<ZozezEngine::Transform*>(tooShort, "endAnchor")->get_position().y, 1e-5F);
+    EXPECT_FALSE(IsAlive(FieldOf<ZozezEngine::Transform*>(tooShort, "endAnchor")->GetComponent<ChainLink>()));
     ZozezEngine::Transform* start =
         tooShort->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
     EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), start->get_localRotation()) << "not turned";
@@ -260,12 +260,12 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
     LevelManager* level = BeginRun({{0, 0, 10}});
     HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
     Frames(3);
-    ASSERT_EQ(4, chain->get_Links()->Count());
+    ASSERT_EQ(4, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
     std::vector<HingeSettings*> before;
-    for (ZozezEngine::Transform* link : *chain->get_Links())
+    for (ZozezEngine::Transform* link : *FieldOf<HingedChain::TransformList*>(chain, "links"))
         before.push_back(HingeSettings::From(link->GetComponent<ZozezEngine::HingeJoint>()));
-    ZozezEngine::Transform* second = chain->get_Links()->Get(1);
-    ZozezEngine::Transform* third = chain->get_Links()->Get(2);
+    ZozezEngine::Transform* second = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(1);
+    ZozezEngine::Transform* third = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(2);
 
     // Loads far beyond the break force snap the two middle hinges, one after the other.
     third->GetComponent<Rigidbody>()->AddForce(Vector3(0.0F, -5000.0F, 0.0F), ZozezEngine::ForceMode::Impulse);
@@ -284,7 +284,7 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
     Frames(3);
     for (int32_t k = 0; k < 4; ++k)
     {
-        ZozezEngine::Transform* link = chain->get_Links()->Get(k);
+        ZozezEngine::Transform* link = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k);
         auto* hinge = link->GetComponent<ZozezEngine::HingeJoint>();
         ASSERT_TRUE(IsAlive(hinge)) << k;
         EXPECT_EQ(before[k]->connectedBody, hinge->get_connectedBody()) << k;
@@ -293,7 +293,7 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
         EXPECT_EQ(before[k]->connectedAnchor, hinge->get_connectedAnchor()) << k;
         EXPECT_FALSE(link->GetComponent<Rigidbody>()->get_isKinematic()) << "free again " << k;
     }
-    EXPECT_TRUE(chain->get_EndAnchor()->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
+    EXPECT_TRUE(FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
 }
 
 // Only a chain with a snapped hinge is put back: a whole one keeps the pose it hangs in into a
@@ -302,10 +302,10 @@ TEST_F(HingedChainTest, AWholeChainKeepsThePoseItHangsInThroughRunsAndReturns)
 {
     HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
     Frames(3);
-    for (ZozezEngine::Transform* each : *chain->get_Links())
+    for (ZozezEngine::Transform* each : *FieldOf<HingedChain::TransformList*>(chain, "links"))
         each->GetComponent<ZozezEngine::HingeJoint>()->set_breakForce(std::numeric_limits<float>::infinity());
     // Held where it swung to, so that only a restore can move it.
-    ZozezEngine::Transform* link = chain->get_Links()->Get(1);
+    ZozezEngine::Transform* link = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(1);
     link->GetComponent<Rigidbody>()->set_isKinematic(true);
     link->set_localPosition(Vector3(1.8F, -0.5F, 0.0F));
 
@@ -334,17 +334,17 @@ TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBui
     chain->savedBreakForces->Add(0.0F);
     root->SetActive(true);
     RunGameFrame(0.02);
-    ASSERT_EQ(2, chain->get_Links()->Count());
-    EXPECT_TRUE(chain->get_HasWeakLink());
-    EXPECT_FLOAT_EQ(500.0F, chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>()->get_breakForce());
+    ASSERT_EQ(2, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_TRUE(FieldOf<bool>(chain, "hasWeakLink"));
+    EXPECT_FLOAT_EQ(500.0F, FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0)->GetComponent<ZozezEngine::HingeJoint>()->get_breakForce());
 
-    ZozezEngine::Object::DestroyImmediate(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>());
+    ZozezEngine::Object::DestroyImmediate(FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0)->GetComponent<ZozezEngine::HingeJoint>());
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     Frames(3);
-    EXPECT_FALSE(IsAlive(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>()));
+    EXPECT_FALSE(IsAlive(FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0)->GetComponent<ZozezEngine::HingeJoint>()));
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(3, 2));
     Frames(3);
-    EXPECT_TRUE(IsAlive(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>())) << "the intro restores";
+    EXPECT_TRUE(IsAlive(FieldOf<HingedChain::TransformList*>(chain, "links")->Get(0)->GetComponent<ZozezEngine::HingeJoint>())) << "the intro restores";
 
     chain->Clear();
     EXPECT_EQ(0, root->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor))->get_childCount());
@@ -1311,7 +1311,7 @@ TEST_F(PropsCourseTest, TheCourseBuildsOneOfEachPropFromItsDataAndItsSwitchOpens
     ASSERT_NE(nullptr, chain);
     ASSERT_NE(nullptr, blower);
     EXPECT_EQ(100, hinge->switchId) << "set by the level's description";
-    EXPECT_EQ(4, chain->get_Links()->Count());
+    EXPECT_EQ(4, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
     EXPECT_TRUE(blower->alwaysOn);
 
     Find<LevelSwitch>("Switch 0")->Press();

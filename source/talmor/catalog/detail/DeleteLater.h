@@ -1,5 +1,5 @@
 #pragma once
-// The fields of a catalog's implementation, and what it does when its handle goes: nothing
+// What a catalog's implementation does when its handle goes: nothing
 // is delivered from then on, and when it has workers or queued jobs a detached thread stops
 // them and drops what they posted meanwhile. The jobs and deliveries share the
 // implementation, so it goes with the last of them and the handle's thread never waits.
@@ -24,23 +24,12 @@ class IdentityBase;
 namespace bml::catalog
 {
 
-// The fields both catalogs' implementations hold, in their order.
-struct ImplFields
+// Readers get a copy taken under the lock: a worker may be replacing the list.
+template <class Impl> std::vector<PaymentProduct> copyProducts(Impl& impl)
 {
-    // Readers get a copy taken under the lock: a worker may be replacing the list.
-    std::vector<PaymentProduct> copyProducts()
-    {
-        lang::Mutex::Lock lock(mutex);
-        return products;
-    }
-
-    IdentityBase* identity = nullptr;
-    std::string clientBundleId;
-    std::vector<PaymentProduct> products;
-    std::unique_ptr<TaskDispatcher> dispatcher{new TaskDispatcher(true, false, 3, 1)};
-    std::atomic<bool> destroyed{false};
-    lang::Mutex mutex;
-};
+    lang::Mutex::Lock lock(impl.mutex);
+    return impl.products;
+}
 
 template <class Impl> void deleteLater(const std::shared_ptr<Impl>& impl)
 {

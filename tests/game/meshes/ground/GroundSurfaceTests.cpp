@@ -170,6 +170,8 @@ TEST_F(GroundSurfaceTest, RebuildMakesTheThreeChildrenFromTheOutline)
     EXPECT_EQ(surface->fillTexture, fillMaterial->get_mainTexture());
     EXPECT_TRUE(IsAlive(surface->fillTexture)) << "the default fill texture";
 
+    ASSERT_NE(nullptr, ColliderChild(surface));
+    EXPECT_EQ(ColliderChild(surface), builder->get_ColliderObject());
     Mesh* collider = MeshOf(ColliderChild(surface));
     ASSERT_NE(nullptr, collider);
     EXPECT_EQ(8, collider->get_vertexCount());

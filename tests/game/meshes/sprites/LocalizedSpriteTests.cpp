@@ -80,8 +80,8 @@ TEST_F(LocalizedSpriteTest, PairsStaySortedByCodeAndTheHalvingSearchFindsEach)
         sprite->Add(S(code), S((std::string("title_") + code).c_str()));
     sprite->Add(nullptr, S("none"));
     std::vector<std::string> order;
-    for (LanguageSprite* pair : *sprite)
-        order.push_back(Text(pair->language));
+    for (auto* pairs = sprite->GetEnumerator(); pairs->MoveNext();)
+        order.push_back(Text(pairs->get_Current()->language));
     EXPECT_EQ((std::vector<std::string>{"(null)", "ar", "de", "fr", "it", "pt", "zh"}), order);
     // A managed caller walks the same pairs through the enumerable interface: the list's enumerator.
     order.clear();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 
@@ -118,6 +121,30 @@ TEST(CloudObject, ConsoleLoggerIsMadeOnceAndRemovedOnce)
     EXPECT_NE(out.find("(Tag): printed 1\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("printed 1", out.find("printed 1") + 1), std::string::npos) << "printed twice: " << out;
     EXPECT_EQ(out.find("silent"), std::string::npos);
+}
+
+int s_LinesDelivered = 0;
+void countLine(const char*) { ++s_LinesDelivered; }
+
+// Registered before the log listener exists, so it runs after the listener was destroyed.
+void logAtExit()
+{
+    const int before = s_LinesDelivered;
+    lang::log::log("", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "at exit");
+    std::fprintf(stderr, "delivered %d before exit, %d at exit\n", before, s_LinesDelivered - before);
+}
+
+TEST(CloudObjectDeathTest, TheLogListenerIsDestroyedAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(logAtExit);
+            bml::Cloud::setLogCallback(countLine);
+            lang::log::log("", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "running");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "delivered 1 before exit, 0 at exit");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The wallet against the stand-in: answers applied whole or not at all, the pending-consume
+// The wallet against the stand-in: answers applied part by part up to a bad part, the pending-consume
 // record, consumptions sent again every 30 s until decided, and nothing reaching the caller
 // once the wallet is gone.
 
@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<bml::Wallet> wallet;
 };
 
-TEST_F(WalletTest, AnAnswerIsAppliedWholeOrNotAtAll)
+TEST_F(WalletTest, AnAnswerIsAppliedPartByPartUpToABadPart)
 {
     EXPECT_EQ(wallet->getAvailableLimit(), 300.0f);
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
@@ -53,11 +53,21 @@ TEST_F(WalletTest, AnAnswerIsAppliedWholeOrNotAtAll)
     ASSERT_EQ(Fetch(), "ok");
     ASSERT_EQ(wallet->getVouchers().size(), 1u);
 
-    // Good vouchers and limit, then a balance without its currency: none of it is taken.
-    service->SetWalletAnswer(R"({"vouchers":[],"availableLimit":5,"balances":[{"amount":1}]})");
-    const std::string outcome = Fetch();
+    // A voucher without its product: the old vouchers stay, and nothing after them is read.
+    service->SetWalletAnswer(R"({"vouchers":[{"id":"v-3","productId":"p","consumable":true},
+        {"id":"v-4","consumable":true}],"balances":[]})");
+    std::string outcome = Fetch();
     EXPECT_EQ(outcome.rfind("-4 Response JSON parsing failed: ", 0), 0u) << outcome;
-    EXPECT_EQ(wallet->getVouchers().size(), 1u);
+    ASSERT_EQ(wallet->getVouchers().size(), 1u);
+    EXPECT_EQ(wallet->getVouchers()[0].getId(), "v-1");
+    EXPECT_EQ(wallet->getBalances().size(), 1u);
+
+    // Good vouchers, then a balance without its currency: the vouchers are taken, the
+    // balances and the limit (read after them) stay.
+    service->SetWalletAnswer(R"({"vouchers":[],"availableLimit":5,"balances":[{"amount":1}]})");
+    outcome = Fetch();
+    EXPECT_EQ(outcome.rfind("-4 Response JSON parsing failed: ", 0), 0u) << outcome;
+    EXPECT_TRUE(wallet->getVouchers().empty());
     EXPECT_EQ(wallet->getAvailableLimit(), 300.0f);
     ASSERT_EQ(wallet->getBalances().size(), 1u);
     EXPECT_EQ(wallet->getBalances()[0].getAmount(), 7.0f);
