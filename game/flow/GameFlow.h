@@ -113,8 +113,6 @@ public:
     void set_HasRecording(bool value) { hasRecording = value; }
     ZZ_METHOD(set_HasRecording);
     // How often a level went on to the next (the level's event 4 counts them).
-    int32_t get_NextLevelCount() const { return nextLevelCount; }
-    ZZ_METHOD(get_NextLevelCount);
     void AddNextLevelCount() { ++nextLevelCount; }
     ZZ_METHOD(AddNextLevelCount);
     bool get_Flag() const { return flag; }
@@ -124,8 +122,6 @@ public:
     // The level to build while in a level, else the loaded scene's name.
     System::String* get_CurrentLevelName() const;
     ZZ_METHOD(get_CurrentLevelName);
-    LevelSet* get_LevelSet() const { return levelSet; }
-    ZZ_METHOD(get_LevelSet);
     // The special level of the selection (level kind 3), or null.
     System::String* get_SpecialLevelName() const { return specialLevelName; }
     ZZ_METHOD(get_SpecialLevelName);
@@ -195,8 +191,6 @@ public:
     // the count of its bonus rows.
     void RegisterLevelSelection(ZozezEngine::MonoBehaviour* screen);
     ZZ_METHOD(RegisterLevelSelection);
-    ZozezEngine::MonoBehaviour* get_EpisodeSource() const { return episodeSource; }
-    ZZ_METHOD(get_EpisodeSource);
     void ClearLevelList();
     ZZ_METHOD(ClearLevelList);
 

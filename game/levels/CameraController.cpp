@@ -16,6 +16,7 @@
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/SlingshotCreature.h"
+#include "game/meshes/sprites/ScreenEdgeAnchor.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Input.h"
@@ -87,12 +88,12 @@ float MaximumSizeFor(float width, float height)
     return std::min(std::min(width, height) * 0.5F, 20.0F);
 }
 
-// 7.0; with the settings' switch G 8.4 below aspect 3/2 - 0.01, else 7.7.
-float DefaultSizeFor(bool switchG, float aspect)
+// 7.0; with the settings' switch G 8.4 on a screen narrower than 3:2, else 7.7.
+float DefaultSizeFor(bool switchG)
 {
     if (!switchG)
         return 7.0F;
-    return aspect < 1.5F - 0.01F ? 8.4F : 7.7F;
+    return ScreenEdgeAnchor::IsNarrowerThan(3.0F, 2.0F) ? 8.4F : 7.7F;
 }
 
 // ClampToLevel on given bounds, aspect and last written size.
@@ -208,7 +209,7 @@ void CameraController::Start()
     levelBounds = level->levelBounds;
     maximumSize = MaximumSizeFor(levelBounds->width, levelBounds->height);
     const bool switchG = GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->get_FlagG();
-    defaultSize = DefaultSizeFor(switchG, Aspect());
+    defaultSize = DefaultSizeFor(switchG);
     targetSize = defaultSize;
     WriteView(get_transform()->get_position(), defaultSize);
 

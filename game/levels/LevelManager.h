@@ -238,6 +238,8 @@ public:
     ZZ_FIELD(System::String*, levelName);
     // The build tray locks parts until their unlock stars are collected.
     ZZ_FIELD(bool, progressiveUnlock);
+    // Why the current run failed (a RunEnd::Reason); 0 while it goes on. The run's timer
+    // stops there; the run itself goes on until the player retries or builds.
     ZZ_PRIVATE_FIELD(int32_t, runFailure);
     // Seconds the contraption has been held at the goal.
     ZZ_PRIVATE_FIELD(float, holdTime);
@@ -408,8 +410,6 @@ public:
     // demonstration key decides, on it the global one.
     bool CheckOfferCondition() { return IsBeyondFirstLevel(); }
     ZZ_METHOD(CheckOfferCondition);
-    ZozezEngine::GameObject* get_Hud() { return hud; }
-    ZZ_METHOD(get_Hud);
     int32_t get_EventCount() { return eventCount; }
     void IncrementEventCount() { ++eventCount; }
     ZZ_METHOD(IncrementEventCount);
@@ -419,10 +419,6 @@ public:
     ZZ_METHOD(ActivateControl);
 
     // ---- A run that ends short of the goal (LevelManagerRunEnd.cpp) ----
-    // Why the current run failed (a RunEnd::Reason); 0 while it goes on. The run's timer
-    // stops there; the run itself goes on until the player retries or builds.
-    int32_t get_RunFailure() { return runFailure; }
-    ZZ_METHOD(get_RunFailure);
     // One frame of the watch over a run (state 6, not completed): fails it with
     // RunFailedEvent once the central part has stood still, left the bounds or the time
     // budget is spent.
@@ -544,8 +540,6 @@ public:
     ZZ_METHOD(OnServicesLoggedIn);
     void OnServicesWentOffline(System::String* reason);
     ZZ_METHOD(OnServicesWentOffline);
-    bool get_PausedForServices() { return pausedForServices; }
-    ZZ_METHOD(get_PausedForServices);
     // Once the level data is built: does any collider lie on the watched layer?
     void WatchLayerObjects();
     ZZ_METHOD(WatchLayerObjects);
@@ -577,8 +571,6 @@ public:
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
     ZZ_METHOD(MoveMainPartUnitLast);
-    bool get_HasDemo() { return hasDemo; }
-    ZZ_METHOD(get_HasDemo);
 
     // ---- Demonstration and reward steps (LevelDemonstration.cpp) ----
     // Seconds of the pointer's slide, the wait before placing, one unit, the icon's flight

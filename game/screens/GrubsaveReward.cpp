@@ -183,7 +183,7 @@ void RewardDisplay::Start()
 
 void RewardDisplay::Claim()
 {
-    if (claimed || !GrubsaveReward::Grant())
+    if (!GrubsaveReward::Grant())
         return;
     StartCoroutine(PlayClaim());
 }

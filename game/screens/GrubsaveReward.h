@@ -70,8 +70,12 @@ public:
     ZZ_METHOD(Claim);
     void Close();
     ZZ_METHOD(Close);
+    // Run by the disable message: a display switched off mid-claim (its animation stopped
+    // with it) goes.
     void DropIfClaimed();
     ZZ_METHOD(DropIfClaimed);
+    void OnDisable() { DropIfClaimed(); }
+    ZZ_METHOD(OnDisable);
     Managed::Enumerator PlayClaim();
     ZZ_METHOD(PlayClaim);
 };

@@ -164,10 +164,20 @@ public:
     ZZ_CONSTRUCTOR(Ctor);
     void Start();
     ZZ_METHOD(Start);
+    // Run by the enable message: hidden, lifted objects home, listening to the codes.
     void Prepare();
     ZZ_METHOD(Prepare);
+    void OnEnable() { Prepare(); }
+    ZZ_METHOD(OnEnable);
+    // Run by the disable message: children collapsed, no longer listening.
     void Dismantle();
     ZZ_METHOD(Dismantle);
+    void OnDisable() { Dismantle(); }
+    ZZ_METHOD(OnDisable);
+    // The awake message, passed to the base, which keeps no awake work of its own.
+    void BaseRelay() {}
+    ZZ_METHOD_NAMED("Awake", BaseRelay);
+    ZZ_METHOD(BaseRelay);
     void OnVariantCode(int32_t code);
     ZZ_METHOD(OnVariantCode);
     void Toggle();

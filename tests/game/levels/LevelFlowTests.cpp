@@ -235,7 +235,7 @@ TEST_F(LevelFlowTest, ItemEventsSpendOneOfferTheItemWhenNoneIsLeftAndSkipApplied
         {44, LevelItems::kItemB, 2, false, false, 1, true, nullptr},
     };
     LevelManager* level = StartedLevel();
-    ZozezEngine::GameObject* hud = level->get_Hud();
+    ZozezEngine::GameObject* hud = FieldOf<ZozezEngine::GameObject*>(level, "hud");
     ASSERT_NE(nullptr, hud);
     for (const Row& row : rows)
     {
@@ -379,7 +379,7 @@ TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndT
         RunGameFrame();
     ASSERT_EQ(1, level->get_GameState());
     ZozezEngine::GameObject* hudPanel =
-        level->get_Hud()->get_transform()->Find(Str(LevelFlowNames::kDemoPanel))->get_gameObject();
+        FieldOf<ZozezEngine::GameObject*>(level, "hud")->get_transform()->Find(Str(LevelFlowNames::kDemoPanel))->get_gameObject();
     auto find = [&](const char* name) { return hudPanel->get_transform()->Find(Str(name))->get_gameObject(); };
     System::String* seenKey = Str(m_Name + LevelManager::kDemoSeenSuffix);
 
@@ -424,14 +424,14 @@ TEST_F(LevelFlowTest, NoOfferOpensWhileCurrencyIsSwitchedOff)
     LevelItems::SetCount(LevelItems::kItemC, 0);
     Send(34);
     EXPECT_EQ("", ShownOffer());
-    EXPECT_TRUE(level->get_Hud()->get_activeSelf());
+    EXPECT_TRUE(FieldOf<ZozezEngine::GameObject*>(level, "hud")->get_activeSelf());
     m_Settings->textOptionA = nullptr;
 }
 
 TEST_F(LevelFlowTest, AnItemOfferShowsTheCodesItemAndTextAndEitherAnswerBringsTheInterfaceBack)
 {
     LevelManager* level = StartedLevel();
-    ZozezEngine::GameObject* hud = level->get_Hud();
+    ZozezEngine::GameObject* hud = FieldOf<ZozezEngine::GameObject*>(level, "hud");
     // The interface's screen holds the offer object, which need not be found by its name.
     auto* screen = hud->AddComponent<HudScreen>();
     screen->offerScreen = Make("held offer screen");

@@ -415,12 +415,12 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelC
 
     level->SetGameState(6);
     int frames = 0;
-    while (level->get_RunFailure() == 0 && frames < 400)
+    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
     {
         RunGameFrame(0.02);
         ++frames;
     }
-    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), level->get_RunFailure());
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), FieldOf<int32_t>(level, "runFailure"));
     EXPECT_GT(frames, 150) << "three seconds after it came to rest";
     EXPECT_LT(frames, 300);
     const float failedAt = level->get_RunTime();
@@ -447,7 +447,7 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelC
     EXPECT_EQ(nullptr, level->get_ContraptionRunning());
     EXPECT_FALSE(level->get_LevelCompleted());
     level->SetGameState(6);
-    EXPECT_EQ(0, level->get_RunFailure());
+    EXPECT_EQ(0, FieldOf<int32_t>(level, "runFailure"));
     level->CompleteLevel();
     EXPECT_EQ(8, level->get_GameState());
     // Straight from the result to a new run: again a fresh run.
@@ -474,12 +474,12 @@ TEST_F(LevelManagerTest, ARunWithoutThePilotLyingStillFailsToo)
     level->SetGameState(6);
     ASSERT_EQ(nullptr, level->get_ContraptionRunning()->FindPartOfType10());
     int frames = 0;
-    while (level->get_RunFailure() == 0 && frames < 400)
+    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
     {
         RunGameFrame(0.02);
         ++frames;
     }
-    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), level->get_RunFailure());
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), FieldOf<int32_t>(level, "runFailure"));
     EXPECT_LT(frames, 300);
 }
 
@@ -645,7 +645,7 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
         settings->flagB = false;
         ASSERT_EQ(2, level->get_GameState());
         EXPECT_EQ(row.skip && !row.flagB, LevelManager::skipServicesPause) << "a start-up with switch B uses the skip flag up";
-        EXPECT_EQ(row.paused, level->get_PausedForServices());
+        EXPECT_EQ(row.paused, FieldOf<bool>(level, "pausedForServices"));
         EXPECT_EQ(row.paused, GameTime::get_IsPaused());
         if (!row.paused)
             continue;
@@ -662,7 +662,7 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
             Managed::InvokeDelegate(CloudServices::s_LoggedIn, nullptr);
         }
         EXPECT_FALSE(GameTime::get_IsPaused());
-        EXPECT_FALSE(level->get_PausedForServices());
+        EXPECT_FALSE(FieldOf<bool>(level, "pausedForServices"));
         EXPECT_EQ(nullptr, CloudServices::s_LoggedIn) << "the handlers are removed";
         EXPECT_EQ(nullptr, CloudServices::s_WentOffline);
     }
@@ -689,7 +689,7 @@ TEST_F(LevelServicesTest, ALoginStillInFlightHoldsNoLevelTheLevelPlaysOffline)
         LevelManager* level = MakeLevelManager(UniqueName());
         RunGameFrame();
         EXPECT_EQ(2, level->get_GameState());
-        EXPECT_FALSE(level->get_PausedForServices());
+        EXPECT_FALSE(FieldOf<bool>(level, "pausedForServices"));
         EXPECT_FALSE(GameTime::get_IsPaused());
         EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
         EXPECT_TRUE(CloudServices::loginInFlight) << "the login goes on";
@@ -868,7 +868,7 @@ TEST_F(LevelManagerTest, StartUpPutsTheLevelInterfaceOverTheMainCameraAndGivesTh
     level->hudPrefab = prefab;
     EXPECT_EQ(nullptr, level->GetComponent<ZozezEngine::AudioSource>());
     RunGameFrame();
-    ZozezEngine::GameObject* hud = level->get_Hud();
+    ZozezEngine::GameObject* hud = FieldOf<ZozezEngine::GameObject*>(level, "hud");
     ASSERT_NE(nullptr, hud);
     EXPECT_NE(prefab, hud);
     EXPECT_EQ("level interface", Managed::ToUtf8(hud->get_name()));

@@ -3,6 +3,7 @@
 // extras, its name record, finding its place when opened on its own, and the build variant
 // that reacts to the application's pauses.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "Runtime/Serialize/ResourceManager.h"
@@ -315,11 +316,11 @@ TEST_F(LevelStartupTest, TheNextLevelIsPreparedAtStartUpWithSwitchBAndByNextLeve
     LevelManager* level = StartedLevel();
     RunGameFrame();
     ASSERT_EQ(nullptr, LevelPreloader::get_Prepared());
-    const int32_t counted = m_Flow->get_NextLevelCount();
+    const int32_t counted = FieldOf<int32_t>(m_Flow, "nextLevelCount");
     level->SetGameState(8);
     Send(4);
     LoadingScreen::get_Instance()->StopAllCoroutines();
-    EXPECT_EQ(counted + 1, m_Flow->get_NextLevelCount());
+    EXPECT_EQ(counted + 1, FieldOf<int32_t>(m_Flow, "nextLevelCount"));
     EXPECT_EQ(1, m_Flow->get_LevelIndex()) << "the flow went on";
     RunGameFrame();
     EXPECT_EQ(prefabs[1], LevelPreloader::get_Prepared()) << "the level gone on to, asked for first";

@@ -2,6 +2,7 @@
 // levels' lookups, and the purchases paid with the currency (enough, too little, no price).
 
 #include "game/levels/LevelAnalytics.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/flow/FlowNames.h"
@@ -140,9 +141,9 @@ TEST_F(EpisodeTest, TheScreenRegistersAsTheEpisodeSourceAndEpisodesStartWithItsS
     EpisodeSelectScreen* screen = MakeScreen(own);
     RunGameFrame();
     EXPECT_EQ(2, m_Flow->get_LevelKind());
-    EXPECT_EQ(screen, m_Flow->get_EpisodeSource());
+    EXPECT_EQ(screen, FieldOf<ZozezEngine::MonoBehaviour*>(m_Flow, "episodeSource"));
     EXPECT_EQ(Utf8(Application::get_loadedLevelName()), Utf8(m_Flow->get_CurrentGroupName()));
-    EXPECT_EQ(nullptr, m_Flow->get_LevelSet()) << "no level set is made";
+    EXPECT_EQ(nullptr, FieldOf<LevelSet*>(m_Flow, "levelSet")) << "no level set is made";
 
     const struct
     {
@@ -163,7 +164,7 @@ TEST_F(EpisodeTest, TheScreenRegistersAsTheEpisodeSourceAndEpisodesStartWithItsS
     // Another scene's screen takes over; a source that went away cannot start an episode.
     EpisodeSelectScreen* other = MakeScreen(m_Data->get_EpisodeSet());
     RunGameFrame();
-    EXPECT_EQ(other, m_Flow->get_EpisodeSource());
+    EXPECT_EQ(other, FieldOf<ZozezEngine::MonoBehaviour*>(m_Flow, "episodeSource"));
     ZozezEngine::Object::DestroyImmediate(other->get_gameObject());
     EXPECT_THROW(m_Flow->StartEpisode(Str("Meadow")), Managed::ManagedException);
 }

@@ -10,6 +10,7 @@
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/LevelHudWidgets.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectivesPanel.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
@@ -22,9 +23,11 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -269,5 +272,50 @@ TEST_F(LevelHudWidgetTest, TheShippedInterfacesObjectiveSlotsOpenTheirObjectives
         EXPECT_EQ("event 26", Heard().back());
     }
     EXPECT_EQ(3u, Heard().size());
+}
+
+// The shipped icons reach both of the objective slot's materials: the levels' objective icons
+// carry the shared-icon material, the completion's icons the other, and both are resources.
+TEST(ShippedObjectiveIcons, TakeBothOfTheSlotsMaterials)
+{
+    const auto read = [](const std::string& file)
+    {
+        std::ifstream in(TestSourceDir() + "/data/" + file);
+        JsonKit::ParseResult parsed =
+            JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        EXPECT_TRUE(parsed.ok) << file << ": " << parsed.error;
+        return parsed.value;
+    };
+    const JsonKit::Value icons = read("assets/screens/CompletionObjectives.json");
+    std::map<std::string, std::string> materialNames;
+    std::map<std::string, std::string> iconMaterials;
+    for (const JsonKit::Value& object : icons.Find("objects")->items)
+    {
+        const std::string id = object.Find("id")->text;
+        if (object.Find("class")->text == "Material")
+            materialNames[id] = object.Find("fields")->Find("m_Name")->text;
+        if (const JsonKit::Value* components = object.Find("components"))
+            for (const JsonKit::Value& component : components->items)
+                if (const JsonKit::Value* fields = component.Find("fields"))
+                    if (const JsonKit::Value* materials = fields->Find("m_Materials"); materials && !materials->items.empty())
+                        iconMaterials[id] = materials->items[0].text;
+    }
+    const auto shared = [&](const std::string& prefab)
+    { return materialNames[iconMaterials[prefab]].rfind(ObjectiveSlot::kSharedIconPrefix, 0) == 0; };
+    for (const char* level : {"ObjectiveTimeIconPrefab", "ObjectivePartsIconPrefab", "ObjectiveAttachedIconPrefab"})
+        EXPECT_TRUE(shared(level)) << level;
+    EXPECT_FALSE(shared("ObjectiveCoreIconPrefab"));
+
+    const JsonKit::Value table = read("managers/ResourceManager.json");
+    std::map<std::string, std::string> resources;
+    for (const JsonKit::Value& entry : table.Find("objects")->items[0].Find("fields")->Find("m_Container")->items)
+        resources[entry.Find("first")->text] = entry.Find("second")->text;
+    for (const char* path : {ObjectiveSlot::kSharedIconMaterial, ObjectiveSlot::kIconMaterial})
+    {
+        std::string key = path;
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(1U, materialNames.count(resources[key])) << path << " is a material resource";
+    }
 }
 } // namespace LevelHudWidgetTests

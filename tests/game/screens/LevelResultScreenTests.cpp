@@ -1269,7 +1269,7 @@ TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLiveAndOnlyWhenUnloc
     auto* source = Make("episodes")->AddComponent<EpisodeSelectScreen>();
     source->episodeSet = m_Data->get_EpisodeSet();
     RunGameFrame(0.02);
-    ASSERT_EQ(source, m_Flow->get_EpisodeSource());
+    ASSERT_EQ(source, FieldOf<ZozezEngine::MonoBehaviour*>(m_Flow, "episodeSource"));
     GameProgress::SetNamedFlag(Str("e2"), true);
     Listen();
     Heard().clear();

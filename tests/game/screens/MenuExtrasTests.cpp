@@ -248,9 +248,46 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
             continue;
         EXPECT_TRUE(display->claimed);
         EXPECT_EQ(std::string("got ") + RewardDisplay::kClaimedText + "!", Utf8(label->get_text()));
+        // A reward stored while the claim plays is granted by the next press.
+        GrubsaveReward::Store(2, 5);
+        const int32_t counted = GameProgress::GetTrackedCountD();
+        display->Claim();
+        EXPECT_EQ(counted + 5, GameProgress::GetTrackedCountD());
         for (int i = 0; i < 30 && IsAlive(object); ++i)
             RunGameFrame(0.1);
         EXPECT_FALSE(IsAlive(object)) << "gone when the animation ends";
+    }
+}
+
+// Switched off mid-claim, the display goes; switched off before a claim, it stays.
+TEST_F(CompanionRewardTest, ADisplaySwitchedOffWhileItsClaimPlaysGoes)
+{
+    for (bool claiming : {true, false})
+    {
+        SCOPED_TRACE(claiming ? "claiming" : "not claiming");
+        GameObject* object = Make("reward display");
+        object->SetActive(false);
+        auto* display = object->AddComponent<RewardDisplay>();
+        display->kindIcons = RewardDisplay::IconArray::New(5);
+        GameObject* claim = Make(RewardDisplay::kClaimChild);
+        claim->get_transform()->set_parent(object->get_transform());
+        Make(RewardDisplay::kClaimLabel)->get_transform()->set_parent(claim->get_transform());
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(RewardDisplay::kClaimAnimation, m_Made);
+        auto* animation = claim->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        GrubsaveReward::Store(3, 2);
+        object->SetActive(true);
+        RunGameFrame();
+        if (claiming)
+            display->Claim();
+        RunGameFrame(0.1);
+        ASSERT_TRUE(IsAlive(object));
+        object->SetActive(false);
+        RunGameFrame(0.1);
+        EXPECT_EQ(!claiming, IsAlive(object));
+        if (IsAlive(object))
+            ZozezEngine::Object::DestroyImmediate(object, false);
     }
 }
 

@@ -218,13 +218,14 @@ protected:
     }
 };
 
-TEST_F(VariantLiftTest, CodesFortyToFortyTwoStoreTheVariantOfTheLevel)
+// Enabled, the lift hears the codes (the enable message prepares it); disabled, it stops
+// hearing them and its children are collapsed.
+TEST_F(VariantLiftTest, WhileEnabledCodesFortyToFortyTwoStoreTheVariantOfTheLevel)
 {
     VariantLift* lift = MakeLift();
     System::String* key = VariantLift::GetVariantKey();
     EXPECT_EQ(0, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << "created with 0";
     EXPECT_EQ(-1, ShownVariant(lift));
-    lift->Prepare();
     for (int32_t code : {40, 41, 42})
     {
         CodeEvent::Raise(code);
@@ -236,9 +237,11 @@ TEST_F(VariantLiftTest, CodesFortyToFortyTwoStoreTheVariantOfTheLevel)
         CodeEvent::Raise(code);
         EXPECT_EQ(2, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << code;
     }
-    lift->Dismantle();
+    lift->get_gameObject()->SetActive(false);
     CodeEvent::Raise(40);
     EXPECT_EQ(2, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << "no longer listening";
+    Transform* variant = lift->get_transform()->GetChild(0);
+    EXPECT_EQ(Vector3::get_one() * 0.2F, variant->get_localScale()) << "collapsed";
 }
 
 TEST_F(VariantLiftTest, InALevelWithItsVariantSwitchOffTheLiftNeitherSetsUpNorHearsCodes)
@@ -255,10 +258,9 @@ TEST_F(VariantLiftTest, InALevelWithItsVariantSwitchOffTheLiftNeitherSetsUpNorHe
         VariantLift* lift = MakeLift();
         EXPECT_EQ(on ? 3 : 0, lift->variantObjects->get_Count());
         EXPECT_EQ(on ? 0 : -1, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr));
-        lift->Prepare();
         CodeEvent::Raise(41);
         EXPECT_EQ(on ? 1 : -1, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr));
-        lift->Dismantle();
+        lift->get_gameObject()->SetActive(false);
     }
 }
 
@@ -281,6 +283,17 @@ TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileM
         RunGameFrame(0.1);
     EXPECT_FALSE(lift->isOpen);
     EXPECT_EQ(Vector3(1.0F, 0.0F, 0.0F), lift->liftedObjects->get_Item(0)->get_transform()->get_position());
+
+    // Enabled again while open: closed, hidden and its objects home at once.
+    lift->Toggle();
+    for (int i = 0; i < 6; ++i)
+        RunGameFrame(0.1);
+    ASSERT_TRUE(lift->isOpen);
+    lift->get_gameObject()->SetActive(false);
+    lift->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(lift->isOpen);
+    EXPECT_EQ(Vector3(4.0F, 0.0F, 0.0F), lift->liftedObjects->get_Item(1)->get_transform()->get_position());
+    EXPECT_FALSE(lift->variantObjects->get_Item(0)->get_enabled());
 }
 class PricedTileTest : public ScreenTest
 {
