@@ -1799,17 +1799,24 @@ class ManagedWriter:
                     "    if (collection == nullptr)\n        Bml::detail::RaiseArgumentNull(\"collection\");\n"
                     "    Bml::detail::ForEachElement(collection, [](void* context, System::Object* item) {\n"
                     f"        static_cast<{n}*>(context)->Add({cast});\n    }}, self);\n    return self;\n}}\n")
-        method("int32_t get_Count()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr));")
-        method("int32_t get_Capacity()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_capacity(swigCPtr));")
+        # The inner members: each is one native call, and Count, Capacity, the indexer and
+        # CopyTo go through them.
+        method("uint32_t size()", f"    Bml::detail::CheckLive(swigCPtr);\n    return BmlPINVOKE::{n}_size(swigCPtr);")
+        method("uint32_t capacity()", f"    Bml::detail::CheckLive(swigCPtr);\n    return BmlPINVOKE::{n}_capacity(swigCPtr);")
+        method("void reserve(uint32_t n)", f"    Bml::detail::CheckLive(swigCPtr);\n    BmlPINVOKE::{n}_reserve(swigCPtr, n);")
+        method(f"{e} getitem(int32_t index)", item(f"CSharp_{n}_getitem", False))
+        method(f"{e} getitemcopy(int32_t index)", item(f"CSharp_{n}_getitemcopy", True))
+        method(f"void setitem(int32_t index, {e} value)", call(f"CSharp_{n}_setitem", ["index", value_arg]))
+        method("int32_t get_Count()", "    return static_cast<int32_t>(size());")
+        method("int32_t get_Capacity()", "    return static_cast<int32_t>(capacity());")
         method("void set_Capacity(int32_t value)",
                "    if (value < get_Count())\n"
                "        Bml::detail::RaiseArgumentOutOfRange(\"capacity\", Bml::detail::kCapacityBelowCount);\n"
-               f"    BmlPINVOKE::{n}_reserve(swigCPtr, static_cast<uint32_t>(value));")
+               "    reserve(static_cast<uint32_t>(value));")
         for flag in ("IsFixedSize", "IsReadOnly", "IsSynchronized"):
             method(f"bool get_{flag}()", "    return false;")
-        method(f"{e} get_Item(int32_t index)", item(f"CSharp_{n}_getitem", False))
-        method(f"{e} getitemcopy(int32_t index)", item(f"CSharp_{n}_getitemcopy", True))
-        method(f"void set_Item(int32_t index, {e} value)", call(f"CSharp_{n}_setitem", ["index", value_arg]))
+        method(f"{e} get_Item(int32_t index)", "    return getitem(index);")
+        method(f"void set_Item(int32_t index, {e} value)", "    setitem(index, value);")
         # Elements passed by value cannot be refused: their Add does not test.
         by_value = kind in ("enum", "byte")
         method("void Clear()", call(f"CSharp_{n}_Clear", [], check=False))
@@ -1848,10 +1855,12 @@ class ManagedWriter:
                "    if (index < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"index\", Bml::detail::kBelowZero);\n"
                "    if (arrayIndex < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"arrayIndex\", Bml::detail::kBelowZero);\n"
                "    if (count < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"count\", Bml::detail::kBelowZero);\n"
-               "    if (int64_t{index} + count > get_Count() || int64_t{arrayIndex} + count > array->Length())\n"
+               "    // The sums are 32-bit ones: where they wrap, getitemcopy and the array store test bounds.\n"
+               "    if (Bml::detail::WrappingSum(index, count) > get_Count() ||\n"
+               "        Bml::detail::WrappingSum(arrayIndex, count) > array->Length())\n"
                "        Managed::RaiseStandard(Managed::StandardException::Argument, Bml::detail::kTooManyElements);\n"
                "    for (int32_t i = 0; i < count; ++i)\n"
-               "        (*array)[arrayIndex + i] = getitemcopy(index + i);")
+               "        (*array)[Bml::detail::WrappingSum(arrayIndex, i)] = getitemcopy(Bml::detail::WrappingSum(index, i));")
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")

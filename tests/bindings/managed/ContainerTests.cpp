@@ -13,6 +13,7 @@
 #include "source/talmor/payment/Payment.h"
 #include "source/talmor/storage/Assets.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +194,14 @@ TEST_F(Containers, CopyToChecksItsArgumentsAndCopiesOwnedElements)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Failure(c.call), c.expected) << c.what;
+    // The sums are 32-bit: where both wrap below the sizes, copying starts and stops at the
+    // first position past the list.
+    auto* wrapped = Managed::Array<System::String*>::New(3);
+    EXPECT_EQ(Failure([&] { list->CopyTo(1, wrapped, 1, INT32_MAX); }), "ArgumentOutOfRangeException index");
+    EXPECT_EQ((*wrapped)[0], nullptr);
+    ASSERT_NE((*wrapped)[2], nullptr);
+    EXPECT_EQ(Managed::ToUtf8((*wrapped)[1]), "b");
+    EXPECT_EQ(Managed::ToUtf8((*wrapped)[2]), "c");
     list->CopyTo(array);
     list->Clear();
     EXPECT_EQ(Managed::ToUtf8((*array)[2]), "c");
