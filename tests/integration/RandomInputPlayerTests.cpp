@@ -77,24 +77,34 @@ std::string DataWithFirstLevel(const std::string& folder)
 }
 
 // Lines of the output that show a fault: engine log entries (errors, exceptions, asserts and
-// warnings carry their source place), exceptions and sanitizer reports.
+// warnings carry their source place), exceptions and sanitizer reports. A tap on one of the
+// title's link buttons asks for its page, which a headless run only notes in a log entry of
+// its own: that entry is no fault.
 std::vector<std::string> FaultLines(const std::string& output)
 {
     std::vector<std::string> faults;
     size_t start = 0;
+    bool linkNotice = false;
     while (start < output.size())
     {
         size_t end = output.find('\n', start);
         if (end == std::string::npos)
             end = output.size();
         const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("UrlOpener: nothing opened https://zozez.example/", 0) == 0)
+            linkNotice = true;
+        if (linkNotice && line.rfind("(Filename:", 0) == 0)
+        {
+            linkNotice = false;
+            continue;
+        }
         for (const char* marker : {"(Filename:", "Exception", "AddressSanitizer", "runtime error:", "cannot be read"})
             if (line.find(marker) != std::string::npos)
             {
                 faults.push_back(line);
                 break;
             }
-        start = end + 1;
     }
     return faults;
 }

@@ -5,7 +5,8 @@
 // achievements button as the title found it (shown, where, bound to what, its highlight
 // pulsing or still) and the spawned
 // recording button, every opening of the service's achievements screen, the kit's calls, and the platform view and the quit question coming and
-// going. "--build-data SOURCE OUTPUT" builds a Data
+// going; "TitleLinks: " lines the buttons of the title's link row as its group made them and
+// whether the title's probe answers visible. "--build-data SOURCE OUTPUT" builds a Data
 // folder as zozez-data does, with the probe known.
 
 #include "game/savedata/MethodBinding.h"
@@ -14,6 +15,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/screens/VariantLift.h"
 #include "game/services/AchievementManager.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/Collider.h"
@@ -36,9 +38,15 @@ namespace
 std::shared_ptr<GameKit::ScriptedGameKit> s_GameService;
 std::shared_ptr<Recorder::ScriptedRecorder> s_Recorder;
 
-void Line(const std::string& text)
+void Line(const std::string& text, const char* prefix = "TitleServices: ")
 {
-    ZozezEngine::Debug::Log(Managed::NewString(("TitleServices: " + text).c_str()));
+    ZozezEngine::Debug::Log(Managed::NewString((prefix + text).c_str()));
+}
+
+// The link row's and the probe's lines.
+void LinkLine(const std::string& text)
+{
+    Line(text, "TitleLinks: ");
 }
 
 const char* Truth(bool value)
@@ -79,18 +87,21 @@ class TitleServicesProbe : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(TitleServicesProbe, ZozezEngine::MonoBehaviour);
 
 public:
-    ZZ_FIELD(bool, reported);
+    // 1 once the title's buttons are reported, 2 with its link row.
+    ZZ_FIELD(int32_t, reported);
     ZZ_FIELD(int32_t, screens);
     ZZ_FIELD(bool, viewOpen);
     ZZ_FIELD(bool, quitShown);
     ZZ_FIELD(int32_t, recorderCalls);
+    // 0 not asked yet, 1 hidden, 2 visible.
+    ZZ_FIELD(int32_t, probeSeen);
 
     void Update()
     {
         using ZozezEngine::IsAlive;
-        if (!reported)
+        if (reported == 0)
         {
-            reported = true;
+            reported = 1;
             ZozezEngine::GameObject* holder = ZozezEngine::GameObject::Find(Managed::NewString("Menu"));
             MainMenu* menu = IsAlive(holder) ? holder->GetComponent<MainMenu>() : nullptr;
             ZozezEngine::GameObject* button = IsAlive(menu) ? menu->achievementsButton : nullptr;
@@ -113,6 +124,15 @@ public:
                      (IsAlive(animator) && animator->current != nullptr ? Text(animator->current->name) : "(none)"));
             }
         }
+        ZozezEngine::GameObject* links = ZozezEngine::GameObject::Find(Managed::NewString(MainMenu::kLayoutRowObject));
+        if (IsAlive(links) && reported == 1)
+        {
+            reported = 2;
+            const bool grouped = IsAlive(links->GetComponent<LinkButtonGroup>());
+            for (int32_t i = 0; i < links->get_transform()->get_childCount(); ++i)
+                LinkLine(std::string(grouped ? "link " : "link without group ") +
+                     Describe(links->get_transform()->GetChild(i)->get_gameObject()));
+        }
         const size_t calls = s_Recorder != nullptr ? s_Recorder->calls.size() : 0;
         for (size_t i = recorderCalls; i < calls; ++i)
             Line("recorder " + s_Recorder->calls[i]);
@@ -133,6 +153,12 @@ public:
         }
         ZozezEngine::GameObject* holder = ZozezEngine::GameObject::Find(Managed::NewString("Menu"));
         MainMenu* menu = IsAlive(holder) ? holder->GetComponent<MainMenu>() : nullptr;
+        const int32_t probe = IsAlive(menu) ? (menu->IsTitleProbeVisible() ? 2 : 1) : probeSeen;
+        if (probe != probeSeen)
+        {
+            probeSeen = probe;
+            LinkLine(std::string("title probe ") + (probe == 2 ? "visible" : "hidden"));
+        }
         const bool quit = IsAlive(menu) && IsAlive(menu->quitPanel) && menu->quitPanel->get_activeInHierarchy();
         if (quit != quitShown)
         {

@@ -5,7 +5,9 @@
 // ring, a tap opens the service's achievements screen and the back key closes that screen
 // first. Without one (Linux's own
 // Game Center) it stays hidden and a tap there opens nothing. Where the recording kit
-// supports the device the recording button stands beside it.
+// supports the device the recording button stands beside it. The title's link row: its group
+// makes the standard link buttons below the play button, each tap opens its page (recorded
+// headless), and the title's probe answers visible only while the bare title shows.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/RenderingRequired.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,5 +119,61 @@ TEST(TitleServicesPlayerTest, TheAchievementsButtonShowsForASignedInPlayerAndOpe
     if (signedIn.run.output.find("running without rendering") != std::string::npos)
         ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ExpectSmallReference(signedIn.shot, "title-achievements.png");
+}
+
+std::vector<std::string> FileLines(const std::string& path)
+{
+    std::istringstream in(ReadWhole(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(TitleServicesPlayerTest, TheLinkRowsButtonsOpenTheirPagesAndTheProbeSeesOnlyTheBareTitle)
+{
+    const std::string data = BuildTitleData();
+    ASSERT_FALSE(data.empty());
+    const std::string folder = MakeTestTempDir("title-links");
+    std::filesystem::create_directories(folder + "/shots");
+    // The three links in turn, then the settings button (the options cover the title) and the
+    // back key (the bare title again).
+    constexpr float kLinkY = -8.0F;
+    std::string touches;
+    int frame = kTap;
+    for (const float x : {-1.8F, 0.0F, 1.8F, 11.0F})
+    {
+        touches += TouchLine(frame, "began", x, kLinkY, kPixelsPerUnit) +
+                   TouchLine(frame + 2, "ended", x, kLinkY, kPixelsPerUnit);
+        frame += 40;
+    }
+    touches += std::to_string(kBack) + " key 27 down\n" + std::to_string(kBack + 1) + " key 27 up\n";
+    WriteFile(folder + "/touches.txt", touches);
+    const std::string opened = folder + "/opened.txt";
+    const ProgramRun run = RunProgram(
+        ZZ_TITLE_SERVICES_PLAYER_PROGRAM,
+        "-batchmode -datafolder '" + data + "' -savefolder '" + folder + "/save' -frames " + std::to_string(kLastFrame) +
+            " -touchscript '" + folder + "/touches.txt' -url-record '" + opened + "' -screenshot '" + folder +
+            "/shots' -screenshot-frames " + std::to_string(kShot));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    EXPECT_EQ((std::vector<std::string>{
+                  "link LinkP active True renderer True collider True under LinkRow at -1.8 -8.0 bound Menu "
+                  "MainMenu.OpenLink0 valid True",
+                  "link LinkQ active True renderer True collider True under LinkRow at 0.0 -8.0 bound Menu "
+                  "MainMenu.OpenLink5 valid True",
+                  "link LinkS active True renderer True collider True under LinkRow at 1.8 -8.0 bound Menu "
+                  "MainMenu.OpenLink3 valid True",
+                  "title probe visible", "title probe hidden", "title probe visible"}),
+              LinesAfter(run.output, "TitleLinks: "))
+        << run.output;
+    EXPECT_EQ((std::vector<std::string>{"https://zozez.example/social/a", "https://zozez.example/social/b",
+                                        "https://zozez.example/news"}),
+              FileLines(opened))
+        << run.output;
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    ExpectPictureInShot(folder + "/shots/frame-" + std::to_string(kShot) + ".png", "title-link-row.png");
 }
 } // namespace
