@@ -34,7 +34,9 @@ void ObjectiveInformation::Bind(LevelChallenge* objective)
 {
     if (!IsAlive(objective) || !IsAlive(objective->information))
         return;
-    if (!IsAlive(objective->information->GetComponent<ObjectiveInformation>()))
+    ObjectiveInformation* shared = objective->information->GetComponent<ObjectiveInformation>();
+    // An objective set up again keeps the copy it already has.
+    if (!IsAlive(shared) || shared->objective == objective)
         return;
     auto* copy = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(objective->information));
     if (!IsAlive(copy))

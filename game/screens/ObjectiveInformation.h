@@ -36,8 +36,8 @@ public:
     ZZ_FIELD(LevelChallenge*, objective);
 
     // When the objective's information object carries this component: replaces it with a
-    // copy of its own (inactive, under the objective) bound to the objective. Anything else
-    // is left as it is.
+    // copy of its own (inactive, under the objective) bound to the objective. A copy already
+    // bound to it, and any other information, is left as it is.
     static void Bind(LevelChallenge* objective);
 
     // Fills the text and the icons from the objective (nothing without one).

@@ -286,6 +286,9 @@ TEST_F(ObjectivesPanelTest, ObjectivesTakeTheirOwnBoundCopyOfASharedInformation)
     auto* other = Objective<BuildChallenge>(2, 1);
     other->information = plain;
     ObjectiveInformation::Bind(timed);
+    GameObject* first = timed->information;
+    ObjectiveInformation::Bind(timed);
+    EXPECT_EQ(first, timed->information) << "set up again, it keeps its copy";
     ObjectiveInformation::Bind(other);
     ObjectiveInformation::Bind(nullptr);
 
