@@ -2,8 +2,8 @@
 // view a touch script taps the completion objective, the time objective and the part-count
 // objective in turn, closing the information with its back button after each. Each opened
 // information (the objective's icons and its text with the level's own limit, on the
-// interface panel over the dimmed level) and the build view after closing match small
-// reference pictures.
+// interface panel over the dimmed level, in English) and the build view after closing match
+// small reference pictures.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,7 +60,8 @@ TEST(ObjectiveInformationPlayerTest, TappedObjectivesExplainThemselvesWithTheLev
                                "' -frames " + std::to_string(kLastFrame) + " -touchscript '" + touches +
                                "' -screenshot '" + shots + "' -screenshot-frames " + std::to_string(kBeforeShot) +
                                "," + std::to_string(kCompletionShot) + "," + std::to_string(kClosedShot) + "," +
-                               std::to_string(kTimeShot) + "," + std::to_string(kPartsShot));
+                               std::to_string(kTimeShot) + "," + std::to_string(kPartsShot),
+        "LANGUAGE=en");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("no objective behind star")) << run.output;
     // The completion objective: pilot, arrow and goal over "Bring the pilot to the goal.".
