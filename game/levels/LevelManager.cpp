@@ -654,6 +654,10 @@ void LevelManager::ShowResultsAfterHint()
     results->get_gameObject()->SetActive(true);
     SetGameState(LevelState::Completed);
     OpenResultScreen(results);
+    ZozezEngine::Transform* screen = results->get_transform()->Find(Managed::NewString(LevelNames::kResultScreenChild));
+    if (ZozezEngine::IsAlive(screen))
+        screen->get_gameObject()->SendMessage(Managed::NewString(LevelNames::kReturnFromOverlayMessage),
+                                              ZozezEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 bool LevelManager::IsPartTypeAttached(int32_t partType)

@@ -17,6 +17,8 @@ constexpr const char* kHudRoot = HudNames::kRoot;
 constexpr const char* kResultsPanelPath = HudNames::kResultsPanel;
 // The result screen's object under the results panel, switched on when the goal is reached.
 constexpr const char* kResultScreenChild = "ResultScreen";
+// Sent to the result screen when it is shown again after the objective information.
+constexpr const char* kReturnFromOverlayMessage = "ReturnFromOverlay";
 // The shared result screen prefab in the resources, for an interface without one.
 constexpr const char* kResultScreenResource = "Screens/LevelResult";
 // The goal panel under the interface's root.

@@ -44,20 +44,25 @@ constexpr const char* kObjectiveText = "ObjectiveText";
 // Objective texts wrap at this many characters a line.
 constexpr int kObjectiveTextLine = 15;
 constexpr const char* kCompletionTextKey = "OBJECTIVE_COMPLETE";
-// An objective's text key by its kind: a timed objective (kind -1 here), the build
-// objectives by their kinds.
+// An objective's text keys by its kind: a timed objective (kind -1 here), the build
+// objectives by their kinds. The short text stands under a result slot; the information
+// text explains the objective in the information overlay, "{0}" the objective's limit (the
+// seconds, the part count) and "{1}" the part's name.
 struct ObjectiveLook
 {
     int kind;
     const char* textKey;
+    const char* informationKey;
 };
 constexpr int kTimedLook = -1;
 constexpr ObjectiveLook kObjectiveLooks[] = {
-    {kTimedLook, "OBJECTIVE_TIME"},
-    {3, "OBJECTIVE_PART_COUNT"},
-    {5, "OBJECTIVE_PART_TYPE_COUNT"},
-    {6, "OBJECTIVE_ALL_ATTACHED"},
+    {kTimedLook, "OBJECTIVE_TIME", "OBJECTIVE_TIME_INFO"},
+    {3, "OBJECTIVE_PART_COUNT", "OBJECTIVE_PART_COUNT_INFO"},
+    {5, "OBJECTIVE_PART_TYPE_COUNT", "OBJECTIVE_PART_TYPE_COUNT_INFO"},
+    {6, "OBJECTIVE_ALL_ATTACHED", "OBJECTIVE_ALL_ATTACHED_INFO"},
 };
+// A part's name is the text of this prefix and the part type's name.
+constexpr const char* kPartNamePrefix = "PART_";
 // The level's bonus object (found by its tag, GameTags::kLevelBonus) counts once it holds
 // this child; the analytics source of the item it gives.
 constexpr const char* kBonusCollectedChild = "Collected";

@@ -23,38 +23,7 @@ static_assert(BuildChallenge::kKindPartCount == 3 && BuildChallenge::kKindPartTy
 
 using ScreenUtil::Translated;
 using ScreenUtil::Filled;
-
-// Words on lines of at most width characters (a longer word stands on a line of its own).
-std::string Wrapped(const std::string& text, size_t width)
-{
-    std::string out;
-    size_t lineLength = 0;
-    size_t start = 0;
-    while (start < text.size())
-    {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (!word.empty())
-        {
-            if (lineLength > 0 && lineLength + 1 + word.size() > width)
-            {
-                out += '\n';
-                lineLength = 0;
-            }
-            else if (lineLength > 0)
-            {
-                out += ' ';
-                ++lineLength;
-            }
-            out += word;
-            lineLength += word.size();
-        }
-        start = end + 1;
-    }
-    return out;
-}
+using ScreenUtil::Wrapped;
 
 void SetText(ZozezEngine::GameObject* owner, const char* child, const std::string& text)
 {

@@ -4,6 +4,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/ObjectiveInformation.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -81,12 +82,17 @@ void InstallObjectiveReader()
             if (!ZozezEngine::IsAlive(challenge))
                 continue;
             challenge->Refresh();
+            // Each objective explains itself with its own copy of a shared information.
             auto* convertible = challenge->GetComponent<ChallengeTimeLimit>();
             if (!ZozezEngine::IsAlive(convertible))
+            {
+                ObjectiveInformation::Bind(challenge);
                 continue;
+            }
             ZozezEngine::Transform* parent =
                 ZozezEngine::IsAlive(holder) ? holder->get_transform() : challenge->get_transform();
             list->set_Item(i, convertible->Convert(challenge, parent));
+            ObjectiveInformation::Bind(list->get_Item(i));
         }
     };
     reader.describe = [](System::Object* list)

@@ -23,6 +23,37 @@ std::string Translated(System::String* key)
     return entry != nullptr && entry->text != nullptr ? Managed::ToUtf8(entry->text) : Managed::ToUtf8(key);
 }
 
+std::string Wrapped(const std::string& text, size_t width)
+{
+    std::string out;
+    size_t lineLength = 0;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!word.empty())
+        {
+            if (lineLength > 0 && lineLength + 1 + word.size() > width)
+            {
+                out += '\n';
+                lineLength = 0;
+            }
+            else if (lineLength > 0)
+            {
+                out += ' ';
+                ++lineLength;
+            }
+            out += word;
+            lineLength += word.size();
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 std::string Filled(std::string text, std::initializer_list<std::string> values)
 {
     int n = 0;

@@ -7,6 +7,7 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -26,6 +27,8 @@ int32_t StreamingInt(System::String* key);
 std::string Translated(System::String* key);
 // The text with each "{n}" replaced by the nth value.
 std::string Filled(std::string text, std::initializer_list<std::string> values);
+// Words on lines of at most width characters (a longer word stands on a line of its own).
+std::string Wrapped(const std::string& text, size_t width);
 // The action binding of the object's widget, or null.
 MethodBinding* BindingOf(ZozezEngine::GameObject* button);
 // The direct child of that name, or null.

@@ -32,6 +32,7 @@
 #include "game/screens/PartCountLabel.h"
 #include "game/screens/PressEffect.h"
 #include "game/screens/PartTray.h"
+#include "game/screens/ObjectiveInformation.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectiveReader.h"
 #include "game/screens/ObjectivesPanel.h"
@@ -77,6 +78,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);
+    Managed::RegisterClass<ObjectiveInformation>(image);
     Managed::RegisterClass<ObjectiveIcon>(image);
     Managed::RegisterClass<LevelChallenge>(image);
     Managed::RegisterClass<TimedChallenge>(image);

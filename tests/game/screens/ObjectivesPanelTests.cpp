@@ -2,7 +2,9 @@
 
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/savedata/Localization.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/ObjectiveInformation.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectivesPanel.h"
 #include "managed/engine/GameObject.h"
@@ -12,7 +14,10 @@
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace ObjectivesPanelTests
@@ -200,5 +205,110 @@ TEST_F(ObjectivesPanelTest, AnAchievedSecondObjectiveIsListedFirstAndMissingExtr
     RunGameFrame(0.02);
     EXPECT_EQ(emptyChildren, emptySlot->get_transform()->get_childCount());
     EXPECT_FALSE(emptySlot->get_transform()->Find(Managed::NewString(ObjectiveSlot::kCoinGroupName))->get_gameObject()->get_activeSelf());
+}
+// The information texts come from the shipped texts, in the current language, with the
+// objective's own limit and part; a kind without an information text gives none.
+TEST_F(ObjectivesPanelTest, InformationTextsFillInTheObjectivesOwnLimitsInTheCurrentLanguage)
+{
+    std::ifstream file(TestSourceDir() + "/data/assets/texts/Texts.xml", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::ostringstream document;
+    document << file.rdbuf();
+    GameObject* holder = Make("localization");
+    holder->SetActive(false);
+    auto* localization = holder->AddComponent<Localization>();
+    Singleton<Localization>::instance = localization;
+    const auto load = [&](const char* code)
+    {
+        localization->currentTable->Clear();
+        localization->defaultTable = nullptr;
+        localization->languageCode = Managed::NewString(code);
+        localization->LoadLanguageFrom(Localization::ParseDocument(Managed::NewString(document.str().c_str())),
+                                       Managed::NewString(code));
+    };
+    struct Case
+    {
+        const char* language;
+        bool timed;
+        int32_t kind;
+        int32_t limit;
+        int32_t partType;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en", true, TimedChallenge::kKindTimed, 16, 0, "Reach the goal within 16 seconds of the start."},
+        {"de", true, TimedChallenge::kKindTimed, 8, 0, "Erreiche das Ziel innerhalb von 8 Sekunden nach dem Start."},
+        {"en", false, BuildChallenge::kKindPartCount, 5, 0, "Reach the goal with a machine of at most 5 parts."},
+        {"en", false, BuildChallenge::kKindPartTypeCount, 3, 13, "Reach the goal using at most 3 of the part Booster."},
+        {"de", false, BuildChallenge::kKindPartTypeCount, 3, 5, "Erreiche das Ziel mit höchstens 3 Teilen der Art Rahmen."},
+        {"de", false, BuildChallenge::kKindAllAttached, 0, 0, "Erreiche das Ziel, ohne dass sich ein Teil löst."},
+        {"en", false, 4, 2, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        load(c.language);
+        LevelChallenge* objective = nullptr;
+        if (c.timed)
+        {
+            auto* timed = Make("timed")->AddComponent<TimedChallenge>();
+            timed->limit = static_cast<float>(c.limit);
+            objective = timed;
+        }
+        else
+        {
+            auto* build = Make("build")->AddComponent<BuildChallenge>();
+            build->limit = c.limit;
+            build->partType = c.partType;
+            objective = build;
+        }
+        objective->kind = c.kind;
+        EXPECT_EQ(c.expected, ObjectiveInformation::TextFor(objective)) << c.language << " kind " << c.kind;
+    }
+    Singleton<Localization>::instance = nullptr;
+}
+
+// An objective whose information carries the component takes its own inactive copy bound
+// to it, which fills itself from that objective once shown; any other information stays.
+TEST_F(ObjectivesPanelTest, ObjectivesTakeTheirOwnBoundCopyOfASharedInformation)
+{
+    GameObject* shared = Make("shared information");
+    auto* sharedText = Make("text")->AddComponent<TextMesh>();
+    sharedText->get_transform()->set_parent(shared->get_transform());
+    auto* info = shared->AddComponent<ObjectiveInformation>();
+    info->text = sharedText;
+    info->iconSlot = Slot(shared, "icons", false);
+    GameObject* plain = Make("plain information");
+
+    auto* timed = Objective<TimedChallenge>(1, 2);
+    timed->kind = TimedChallenge::kKindTimed;
+    timed->limit = 9.0F;
+    timed->information = shared;
+    auto* other = Objective<BuildChallenge>(2, 1);
+    other->information = plain;
+    ObjectiveInformation::Bind(timed);
+    GameObject* first = timed->information;
+    ObjectiveInformation::Bind(timed);
+    EXPECT_EQ(first, timed->information) << "set up again, it keeps its copy";
+    ObjectiveInformation::Bind(other);
+    ObjectiveInformation::Bind(nullptr);
+
+    EXPECT_EQ(plain, other->information);
+    GameObject* copy = timed->information;
+    ASSERT_NE(shared, copy);
+    EXPECT_FALSE(copy->get_activeSelf());
+    EXPECT_EQ(timed->get_transform(), copy->get_transform()->get_parent());
+    auto* bound = copy->GetComponent<ObjectiveInformation>();
+    ASSERT_NE(nullptr, bound);
+    EXPECT_EQ(timed, bound->objective);
+    EXPECT_EQ(nullptr, info->objective) << "the shared one stays unbound";
+
+    // Shown (no texts loaded: the text is its key), it writes its text and places the
+    // objective's two icons in its slot.
+    copy->get_transform()->set_parent(nullptr);
+    copy->SetActive(true);
+    RunGameFrame(0.02);
+    EXPECT_EQ("OBJECTIVE_TIME_INFO", Managed::ToUtf8(bound->text->get_text()));
+    const int32_t before = info->iconSlot->get_transform()->get_childCount();
+    EXPECT_EQ(before + 2, bound->iconSlot->get_transform()->get_childCount());
 }
 } // namespace ObjectivesPanelTests
