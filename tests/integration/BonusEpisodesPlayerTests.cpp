@@ -37,8 +37,7 @@ constexpr int kLastFrame = 2100;
 
 std::string Tap(int frame, const float (&at)[2])
 {
-    return TouchLine(frame, "began", at[0], at[1], kPixelsPerUnit) +
-           TouchLine(frame + 2, "ended", at[0], at[1], kPixelsPerUnit);
+    return TapLines(frame, at[0], at[1], kPixelsPerUnit);
 }
 
 TEST(BonusEpisodesPlayerTest, TheGroupSelectionOpensTheEpisodesWhoseButtonsStartTheirLevelsAndBackReturns)

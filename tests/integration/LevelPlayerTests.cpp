@@ -727,7 +727,7 @@ constexpr int kQuit = kBuildTap + 20;
 
 std::string HudTap(int frame, float x, float y)
 {
-    return TouchLine(frame, "began", x, y, kHudPixelsPerUnit) + TouchLine(frame + 2, "ended", x, y, kHudPixelsPerUnit);
+    return TapLines(frame, x, y, kHudPixelsPerUnit);
 }
 
 // One report line of the check script, as key/value pairs after its frame.

@@ -318,6 +318,11 @@ std::string TouchLine(int frame, const char* phase, float x, float y, float pixe
     return line.str();
 }
 
+std::string TapLines(int frame, float x, float y, float pixelsPerUnit)
+{
+    return TouchLine(frame, "began", x, y, pixelsPerUnit) + TouchLine(frame + 2, "ended", x, y, pixelsPerUnit);
+}
+
 void ReplaceAll(std::string& text, const std::string& key, const std::string& value)
 {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))

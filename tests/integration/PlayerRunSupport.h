@@ -142,3 +142,5 @@ std::string GameScriptAssets(std::initializer_list<const char*> names);
 
 // A touch script's line moving finger 1 in that phase to a world point (see ViewPoint).
 std::string TouchLine(int frame, const char* phase, float x, float y, float pixelsPerUnit);
+// A tap there: finger 1 down at the frame and up two frames later.
+std::string TapLines(int frame, float x, float y, float pixelsPerUnit);

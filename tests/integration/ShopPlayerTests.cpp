@@ -69,7 +69,7 @@ constexpr int kLastFrame = 8000;
 
 std::string Tap(int frame, float x, float y)
 {
-    return TouchLine(frame, "began", x, y, kPixelsPerUnit) + TouchLine(frame + 2, "ended", x, y, kPixelsPerUnit);
+    return TapLines(frame, x, y, kPixelsPerUnit);
 }
 
 // The logged shop states in order.

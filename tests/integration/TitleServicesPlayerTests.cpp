@@ -143,8 +143,7 @@ TEST(TitleServicesPlayerTest, TheLinkRowsButtonsOpenTheirPagesAndTheProbeSeesOnl
     int frame = kTap;
     for (const float x : {-1.8F, 0.0F, 1.8F, 11.0F})
     {
-        touches += TouchLine(frame, "began", x, kLinkY, kPixelsPerUnit) +
-                   TouchLine(frame + 2, "ended", x, kLinkY, kPixelsPerUnit);
+        touches += TapLines(frame, x, kLinkY, kPixelsPerUnit);
         frame += 40;
     }
     touches += std::to_string(kBack) + " key 27 down\n" + std::to_string(kBack + 1) + " key 27 up\n";
