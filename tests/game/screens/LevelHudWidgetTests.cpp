@@ -20,6 +20,7 @@
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -193,10 +194,8 @@ TEST_F(LevelHudWidgetTest, ObjectiveInfoTapsTargetTheObjectiveAndOpenTheOverlay)
 // live panel, opens the information overlay on that slot's objective.
 TEST_F(LevelHudWidgetTest, TheShippedInterfacesObjectiveSlotsOpenTheirObjectivesInformation)
 {
-    std::ifstream in(TestSourceDir() + "/data/assets/hud/LevelHud.json");
-    const JsonKit::ParseResult parsed =
-        JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const JsonKit::Value hud = ScreenTests::ReadShippedJson("assets/hud/LevelHud.json");
+    ASSERT_FALSE(HasFailure());
     const JsonKit::Value* panelObject = nullptr;
     const std::function<void(const JsonKit::Value&)> find = [&](const JsonKit::Value& value)
     {
@@ -208,7 +207,7 @@ TEST_F(LevelHudWidgetTest, TheShippedInterfacesObjectiveSlotsOpenTheirObjectives
         for (const auto& member : value.members)
             find(member.second);
     };
-    find(parsed.value);
+    find(hud);
     ASSERT_NE(nullptr, panelObject);
     const auto childNamed = [](const JsonKit::Value& parent, const std::string& name) -> const JsonKit::Value*
     {
@@ -278,14 +277,7 @@ TEST_F(LevelHudWidgetTest, TheShippedInterfacesObjectiveSlotsOpenTheirObjectives
 // carry the shared-icon material, the completion's icons the other, and both are resources.
 TEST(ShippedObjectiveIcons, TakeBothOfTheSlotsMaterials)
 {
-    const auto read = [](const std::string& file)
-    {
-        std::ifstream in(TestSourceDir() + "/data/" + file);
-        JsonKit::ParseResult parsed =
-            JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-        EXPECT_TRUE(parsed.ok) << file << ": " << parsed.error;
-        return parsed.value;
-    };
+    const auto read = ScreenTests::ReadShippedJson;
     const JsonKit::Value icons = read("assets/screens/CompletionObjectives.json");
     std::map<std::string, std::string> materialNames;
     std::map<std::string, std::string> iconMaterials;

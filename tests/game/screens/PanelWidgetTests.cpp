@@ -3,6 +3,7 @@
 // drawer items' new-item reveal, and a cutscene's story steps ending on a tap.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/ScreenSize.h"
 #include "tests/game/FieldOf.h"
 
@@ -437,14 +438,7 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
 
     // The shipped data: the title scene holds its menu on the object of that name, and the
     // resource folder has a prefab of each button's name, a widget drawn from the atlas.
-    const auto read = [](const std::string& file)
-    {
-        std::ifstream in(TestSourceDir() + "/data/" + file);
-        JsonKit::ParseResult parsed =
-            JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-        EXPECT_TRUE(parsed.ok) << file << ": " << parsed.error;
-        return parsed.value;
-    };
+    const auto read = ReadShippedJson;
     const JsonKit::Value scene = read("scenes/StartScene.json");
     std::vector<std::string> holders;
     const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& value)
