@@ -2,8 +2,7 @@
 // Web pages in a rectangle over the game, and the bridge between page and native code:
 // pages send "js-call:" messages and "wv-call:" function calls, native code runs scripts in
 // the page. Requests of the bridge are taken only from pages of the origin native code
-// loaded (and of the origins added to the settings). Main thread only; the listener is
-// not owned and must outlive its attachment.
+// loaded. Main thread only; the listener is not owned and must outlive its attachment.
 
 #include "Basalt/source/lang/Object.h"
 
@@ -57,9 +56,6 @@ private:
     int32_t m_unused1 = -1;
     lang::Ptr<WebViewImpl> impl;
 };
-
-// Origins beside the loaded page's own whose pages may use the bridge ("https://host[:port]").
-std::vector<std::string>& webViewBridgeOrigins();
 
 // The namespace script: objects of the dotted namespace where missing, its version, and
 // one function per name calling callWebViewFunction with its full dotted name.

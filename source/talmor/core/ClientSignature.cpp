@@ -7,7 +7,6 @@
 #include "source/talmor/core/CloudSettings.h"
 
 #include <cstdint>
-#include <exception>
 
 namespace bml
 {
@@ -19,21 +18,10 @@ const uint8_t* bytesOf(const std::string& text)
     return reinterpret_cast<const uint8_t*>(text.data());
 }
 
-// The signature for a salt given in hexadecimal; "" when it is no 20-byte hex text.
+// The signature for a salt given in hexadecimal.
 std::string clientSignatureWithSalt(const std::string& secret, const std::string& clientId, const std::string& salt)
 {
-    std::string saltBytes;
-    try
-    {
-        saltBytes = util::BaseN<1, 2>::decode(salt);
-    }
-    catch (const std::exception&)
-    {
-        return std::string();
-    }
-    if (saltBytes.size() != Crypto::kSha1Size)
-        return std::string();
-    const std::string material = secret + saltBytes;
+    const std::string material = secret + util::BaseN<1, 2>::decode(salt);
     uint8_t key[Crypto::kSha1Size];
     Crypto::Sha1Digest(bytesOf(material), material.size(), key);
     Crypto::Sha1Rehash(key, cloudsettings::kSignatureStretchPasses - 1);

@@ -6,7 +6,6 @@
 #include "source/talmor/payment/PaymentTransaction.h"
 #include "source/talmor/payment/ProviderRegistry.h"
 
-#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -111,10 +110,8 @@ std::string SimulatorPaymentProvider::startPurchase(PaymentTransaction* transact
     {
         if (product.getProductId() != pendingProduct->getProductId())
             continue;
-        char message[512];
-        std::snprintf(message, sizeof message, "Confirm purchase of %s", pendingProduct->getProductId().c_str());
         // Shown from the event loop, so the purchase is in the queue before the user answers.
-        lang::event::post(confirmEvent, std::string(message));
+        lang::event::post(confirmEvent, "Confirm purchase of " + pendingProduct->getProductId());
         return id;
     }
     lang::log::log("PaymentSimulator", "payment/SimulatorPaymentProvider", "startPurchase", __LINE__,

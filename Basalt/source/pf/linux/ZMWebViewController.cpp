@@ -9,7 +9,6 @@
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,12 +116,6 @@ std::string originOf(const std::string& url)
     return scheme + "://" + host;
 }
 } // namespace bridge
-
-std::vector<std::string>& webViewBridgeOrigins()
-{
-    static std::vector<std::string> origins;
-    return origins;
-}
 
 std::string buildPageInterfaceScript(const std::string& ns, const std::vector<std::string>& functions, int32_t version)
 {
@@ -303,12 +296,7 @@ void ZMWebViewController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIK
 bool ZMWebViewController::bridgeAllowed(const std::string& documentURL) const
 {
     const std::string origin = bridge::originOf(documentURL);
-    if (origin.empty())
-        return false;
-    if (origin == m_loadedOrigin)
-        return true;
-    const std::vector<std::string>& extra = webViewBridgeOrigins();
-    return std::find(extra.begin(), extra.end(), origin) != extra.end();
+    return !origin.empty() && origin == m_loadedOrigin;
 }
 
 bool ZMWebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::WebRequest& request)

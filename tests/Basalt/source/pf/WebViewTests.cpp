@@ -68,7 +68,6 @@ protected:
         m_View = nullptr;
         m_Window.reset();
         m_RootView.reset();
-        pf::webViewBridgeOrigins().clear();
         UIKit::InstallPageEngine(nullptr);
         UIKit::InstallURLOpener(nullptr);
         HeadlessAppTest::TearDown();
@@ -215,10 +214,6 @@ TEST_F(WebViewTest, OnlyPagesOfTheLoadedOriginUseTheBridge)
     EXPECT_TRUE(m_Listener.messages.empty());
     EXPECT_EQ(Shown().GetAlpha(), 1.0F);
     EXPECT_TRUE(log.contains("another origin"));
-
-    pf::webViewBridgeOrigins().push_back("https://elsewhere.example.net");
-    EXPECT_FALSE(Page().CallNativeFunction("allowed"));
-    EXPECT_EQ(m_Listener.messages, std::vector<std::string>{"allowed"});
     lang::log::removeListener(&log);
 }
 

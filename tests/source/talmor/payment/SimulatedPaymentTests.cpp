@@ -61,9 +61,9 @@ protected:
         }
         return done();
     }
-    void Initialize()
+    void Initialize(const std::string& catalog = kCatalog)
     {
-        payment = std::make_unique<bml::Payment>(kCatalog, "Simulator");
+        payment = std::make_unique<bml::Payment>(catalog, "Simulator");
         ASSERT_EQ(payment->initialize([this](const std::string& name) { events.push_back("init " + name); },
                                       [this](int code, const std::string& text) {
                                           events.push_back("init-error " + std::to_string(code) + " " + text);
@@ -142,6 +142,15 @@ TEST_F(SimulatedPaymentTest, AConfirmedPurchaseRunsTheWholeRoad)
         const util::JSON record = RecordedTransactions();
         return record.isObject() && record.getObject().empty();
     }));
+}
+
+TEST_F(SimulatedPaymentTest, TheConfirmationNamesALongProductIdWhole)
+{
+    const std::string id(600, 'p');
+    Initialize(R"({"products":[{"productId":")" + id + R"(","productType":"CURRENCY","referenceName":"P"}]})");
+    ASSERT_EQ(Buy(id), 0);
+    ASSERT_TRUE(PumpUntil([this] { return !answered.empty(); }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of " + id}));
 }
 
 // One pending product: a second purchase while the first waits for its answer is refused
