@@ -123,9 +123,10 @@ class Director
 {
 };
 
-// Marks an SDK object as the module part of a service director for as long as the director
+// Marks an SDK object as the module part of a service object for as long as the service
 // lives, so that an entry point can check the object before it binds a callback to the
-// director's hooks (the SDK classes are not polymorphic: no dynamic conversion exists).
+// service's hooks (the SDK classes are not polymorphic: no dynamic conversion exists). A
+// plain service object passes too: its empty hooks swallow the callbacks.
 class ServicePartLink
 {
 public:
@@ -151,4 +152,13 @@ inline char* SWIG_StringResult(const char* text)
 inline char* SWIG_StringResult(const std::string& text)
 {
     return Swig::StringResult(text);
+}
+inline void SWIG_SetPendingException(Swig::ExceptionCode code, const char* message)
+{
+    Swig::SetPendingException(code, message);
+}
+inline void SWIG_SetPendingExceptionArgument(Swig::ArgumentExceptionCode code, const char* message,
+                                             const char* paramName)
+{
+    Swig::SetPendingExceptionArgument(code, message, paramName);
 }

@@ -5,6 +5,7 @@
 // director forwards them to managed code. Main thread, like the service base.
 
 #include "bindings/BmlHookNames.h"
+#include "bindings/native/BindingRuntime.h"
 #include "bindings/native/Service.h"
 #include "source/talmor/core/NetworkTime.h"
 
@@ -35,6 +36,11 @@ public:
         static_cast<void>(handle);
         static_cast<void>(seconds);
     }
+
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Time*>(this)};
 
     BML_INVOKE_NAMES_ServiceTime
 };

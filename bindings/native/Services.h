@@ -43,6 +43,11 @@ public:
         : Module(identity), Service(name, listener)
     {
     }
+
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Module*>(this)};
 };
 
 class ServiceAds : public IdentityService<Ads>
@@ -233,6 +238,11 @@ public:
     virtual void callDisconnectErrorCallback(std::function<void(int)>*, int) {}
     virtual void callConnectErrorCallback(std::function<void(int, int)>*, int, int) {}
 
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Friends*>(this)};
+
     BML_INVOKE_NAMES_ServiceFriends
 };
 
@@ -247,6 +257,11 @@ public:
     }
 
     virtual void callUpdatedCallback(std::function<void()>*) {}
+
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const FriendsCache*>(this)};
 
     BML_INVOKE_NAMES_ServiceFriendsCache
 };
@@ -275,6 +290,11 @@ public:
                                                 const std::string&)
     {
     }
+
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Identity*>(this)};
 
     BML_INVOKE_NAMES_ServiceIdentity
 };
@@ -309,6 +329,11 @@ public:
     virtual void callErrorCallback(std::function<void(int)>*, int) {}
     virtual void callMessageDeletedCallback(std::function<void()>*) {}
 
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Messaging*>(this)};
+
     BML_INVOKE_NAMES_ServiceMessaging
 };
 
@@ -323,6 +348,11 @@ public:
     virtual void callSuccessCallback(std::function<void()>*) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
 
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Notifications*>(this)};
+
     BML_INVOKE_NAMES_ServiceNotifications
 };
 
@@ -336,6 +366,11 @@ public:
 
     virtual void callTimeCallback(std::function<void(long)>*, long) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const NetworkTime*>(this)};
 
     BML_INVOKE_NAMES_ServiceNetworkTime
 };
@@ -402,6 +437,11 @@ private:
     std::vector<Payment::Voucher> m_KeptVouchers;
 
     // Opens with its own public section.
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Payment*>(this)};
+
     BML_INVOKE_NAMES_ServicePayment
 };
 
@@ -458,6 +498,11 @@ public:
         const std::string&, const std::string&)
     {
     }
+
+private:
+    // Marks the module part as a service's own, which the entry points check before they
+    // bind a callback to this object's hooks.
+    Swig::ServicePartLink m_PartLink{static_cast<const Storage*>(this)};
 
     BML_INVOKE_NAMES_ServiceStorage
 };

@@ -703,7 +703,7 @@ class NativeWriter:
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
             typed = ", ".join(f"{hook_native(self.desc, h)} a{i}" for i, h in enumerate(hook.params))
             result = {"string": "std::string", "bool": "bool"}.get(hook.result, "void")
-            # The object must be part of a service director whose hook the callback binds.
+            # The object must be part of a service object whose hook the callback binds.
             target = "self" if owner is klass else f"target = static_cast<{owner.native}*>(self)"
             call = "self" if owner is klass else "target"
             if owner is not klass and not any("IsServicePart" in l for l in lines):
@@ -978,9 +978,6 @@ class NativeWriter:
                 out.append(f"        hook({', '.join(args)});")
             out.append("    }")
         out.append("\nprivate:")
-        if k.service and k.base is not None:
-            base = self.desc.klass(k.base)
-            out.append(f"    Swig::ServicePartLink m_PartLink{{static_cast<const {base.native}*>(this)}};")
         for h in hooks:
             out.append(f"    Hook{h.slot} m_Hook{h.slot} = nullptr;")
         out.append("};\n")

@@ -216,6 +216,18 @@ TEST_F(RoundTrip, NativeExceptionsBecomeTheMatchingManagedKind)
     }
 }
 
+TEST_F(RoundTrip, TheWrappersRoutinesRaiseTheKindTheyAreGiven)
+{
+    // The shared routines under the binding's own names: the general table by code, the
+    // argument table with message and parameter name in that order.
+    SWIG_SetPendingException(Swig::ExceptionCode::InvalidOperation, "not now");
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.InvalidOperationException: not now");
+    SWIG_SetPendingExceptionArgument(Swig::ArgumentExceptionCode::ArgumentOutOfRange, "too far", "count");
+    System::Exception* raised = SWIGPendingException::Retrieve();
+    EXPECT_EQ(Describe(raised).rfind("System.ArgumentOutOfRangeException: too far", 0), 0u) << Describe(raised);
+    EXPECT_EQ(ParamNameOf(raised), "count");
+}
+
 TEST_F(RoundTrip, CallbackHandleIsFreedWithTheLastFunctionObjectHoldingIt)
 {
     System::Delegate* callback = Make(Managed::ClassOf<TestDevice_ResultCallback>(), "OnResult", 1);

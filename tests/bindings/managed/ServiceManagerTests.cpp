@@ -6,6 +6,7 @@
 
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
+#include "Basalt/source/lang/Event.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
@@ -279,7 +280,7 @@ struct ListeningRecords : AnalyticsRecords
     ~ListeningRecords() override { lang::analytics::removeListener(this); }
 };
 
-TEST_F(ServiceLookUp, CallbacksBindOnlyToModulesInsideAServiceDirector)
+TEST_F(ServiceLookUp, CallbacksBindOnlyToModulesInsideAServiceObject)
 {
     // A module of its own has no hooks to bind to: refused, nothing runs. The member checks no
     // argument, so the refusal waits pending for the caller to take.
@@ -294,6 +295,29 @@ TEST_F(ServiceLookUp, CallbacksBindOnlyToModulesInsideAServiceDirector)
     EXPECT_TRUE(Swig::IsServicePart(Time::getCPtr(manager->GetTime())));
     EXPECT_TRUE(Swig::IsServicePart(Identity::getCPtr(manager->GetIdentity())));
     EXPECT_TRUE(Swig::IsServicePart(Payment::getCPtr(manager->GetPayment())));
+
+    // A plain service object, no director: its module binds all the same, and what the SDK
+    // reports later reaches the empty hooks and no managed code.
+    auto* identity = static_cast<bml::Identity*>(Identity::getCPtr(manager->GetIdentity()));
+    bml::ServiceMessaging plainMessaging(identity, "messaging", {});
+    bml::ServiceMailbox plainMailbox(identity, {});
+    Messaging* messaging = Messaging::Wrap(static_cast<bml::Messaging*>(&plainMessaging), false);
+    Mailbox* mailbox = Mailbox::Wrap(static_cast<bml::Mailbox*>(&plainMailbox), false);
+    Messaging_ActorHandle* actor = Messaging_ActorHandle::New(S("u"), S("a1"));
+    EXPECT_EQ(Raised([&]
+                     {
+                         messaging->DeleteMessage(actor, S(""), ServiceMessaging_MessageDeletedCallback::New(nullptr, nullptr),
+                                                  ServiceMessaging_ErrorCallback::New(nullptr, nullptr));
+                     }),
+              nullptr);
+    EXPECT_EQ(Raised([&] { mailbox->SetStateChangedCallback(ServiceMailbox_StateChangedCallback::New(nullptr, nullptr)); }),
+              nullptr);
+    EXPECT_FALSE(SWIGPendingException::Pending()) << "nothing refused";
+    lang::event::process(1.0f); // the empty message id's error, posted by the SDK
+    EXPECT_FALSE(SWIGPendingException::Pending());
+    actor->Dispose();
+    messaging->Dispose();
+    mailbox->Dispose();
 }
 
 using UserRecords = BindingFixture;
