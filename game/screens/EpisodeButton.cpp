@@ -541,8 +541,9 @@ void CollectionUnlockButton::Start()
         return;
     }
     const int32_t price = PriceFor(collectionKind, have, requiredCount);
-    SetupPurchase(price, Delegate<ConfirmTest>(
-                             EpisodeOffer::New(episodeName, price, EpisodeOffer::kCollection, nullptr, this), "CanAfford"));
+    SetupPurchase(price,
+                  Delegate<ConfirmTest>(EpisodeOffer::New(episodeName, price, EpisodeOffer::kCollection, nullptr, this),
+                                        "CanAfford"));
 }
 
 void CollectionUnlockButton::SetupPurchase(int32_t price, ConfirmTest* canAfford)

@@ -555,7 +555,8 @@ TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
         button->SetActive(true);
         RunGameFrame();
         EXPECT_EQ(required, unlock->requiredCount);
-        return std::stoi(Utf8(button->get_transform()->Find(Str("PriceLabels/Price"))->GetComponent<TextMesh>()->get_text()));
+        return std::stoi(
+            Utf8(button->get_transform()->Find(Str("PriceLabels/Price"))->GetComponent<TextMesh>()->get_text()));
     };
     // The configuration's price section is not read.
     auto* config = Make("config")->AddComponent<ConfigData>();
