@@ -30,8 +30,6 @@ public:
 
     void Rebuild();
     ZZ_METHOD(Rebuild);
-    ZozezEngine::GameObject* get_Generated() { return generated; }
-    ZZ_METHOD(get_Generated);
 };
 
 class GlowOverlayController : public GameBehaviour
@@ -73,12 +71,6 @@ public:
     ZZ_METHOD(OnLevelStateChanged);
     Managed::Enumerator DeferredRebuild();
     ZZ_METHOD(DeferredRebuild);
-
-    MeshEffect* get_GridGlow() { return gridGlow; }
-    ZozezEngine::GameObject* get_Overlay() { return overlay; }
-    ZozezEngine::GameObject* get_Companion() { return companion; }
-    bool get_SetupDone() { return setupDone; }
-    ZozezEngine::MonoBehaviour* get_OverlayShape() { return overlayShape; }
 
 private:
     // A glow of that size with the first two display options on (and the fourth off when

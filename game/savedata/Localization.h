@@ -127,8 +127,6 @@ public:
     ZZ_METHOD(get_LanguageFont);
     ZozezEngine::Font* get_DefaultFont() const { return defaultFont; }
     ZZ_METHOD(get_DefaultFont);
-    bool get_IsReady() const { return ready; }
-    ZZ_METHOD(get_IsReady);
 
     // The code of the system language, or the default code when it is not supported.
     System::String* DetectLanguage();

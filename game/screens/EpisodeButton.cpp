@@ -490,6 +490,14 @@ int32_t PriceFor(int32_t kind, int32_t have, int32_t required)
         unit = CollectionUnlockButton::kDefaultUnitPrice;
     return (required - have) * unit;
 }
+
+// The collection count of the kind; 0 for any other kind.
+int32_t CollectedCount(int32_t kind)
+{
+    if (kind != 0 && kind != 1)
+        return 0;
+    return GameProgress::GetInt(Text(CollectionUnlockButton::kCountKeys[kind]), 0, kLocal, nullptr);
+}
 } // namespace
 
 void CollectionUnlockButton::Start()
@@ -501,7 +509,7 @@ void CollectionUnlockButton::Start()
     priceRoot = ScreenUtil::Child(get_gameObject(), kPriceChild);
     requiredCount = DebugUtil::IsDebugBuild() ? 1 : 10;
     const bool known = collectionKind == 0 || collectionKind == 1;
-    have = known ? GameProgress::GetInt(Text(kCountKeys[collectionKind]), 0, kLocal, nullptr) : 0;
+    const int32_t have = CollectedCount(collectionKind);
     const bool open = known && (have >= requiredCount || GameProgress::GetNamedFlag(episodeName));
     if (open && GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(episodeName)) == 0 &&
         !ZozezEngine::IsAlive(get_gameObject()->GetComponent<EpisodeHighlight>()))
@@ -532,24 +540,27 @@ void CollectionUnlockButton::Start()
         ClearWidgetFlag(get_gameObject());
         return;
     }
-    price = PriceFor(collectionKind, have, requiredCount);
-    SetupPurchase();
+    const int32_t price = PriceFor(collectionKind, have, requiredCount);
+    SetupPurchase(price,
+                  Delegate<ConfirmTest>(EpisodeOffer::New(episodeName, price, EpisodeOffer::kCollection, nullptr, this),
+                                        "CanAfford"));
 }
 
-void CollectionUnlockButton::SetupPurchase()
+void CollectionUnlockButton::SetupPurchase(int32_t price, ConfirmTest* canAfford)
 {
     GameData* data = Data();
     const bool bothDialogs = data != nullptr && ZozezEngine::IsAlive(data->collectionDialogPrefab) &&
                              ZozezEngine::IsAlive(data->collectionDialogPrefabB);
     DialogWidget* dialog = bothDialogs ? MakeDialog(data->collectionDialogPrefab) : nullptr;
-    offer = EpisodeOffer::New(episodeName, price, EpisodeOffer::kCollection, dialog, this);
     if (dialog != nullptr)
     {
         Bind(get_gameObject(), dialog, "Open");
         dialog->SetFirstKind(collectionKind == 0);
-        dialog->SetCounts(have, requiredCount);
+        dialog->SetCounts(CollectedCount(collectionKind), requiredCount);
         dialog->SetPrice(price);
-        offer->AttachTo(dialog);
+        dialog->SetCanConfirm(canAfford);
+        auto* offer = EpisodeOffer::New(episodeName, price, EpisodeOffer::kCollection, dialog, this);
+        dialog->SetConfirmAction(Delegate<PanelCallback>(offer, "Confirm"));
         dialog->Refresh();
         dialog->Hide();
     }

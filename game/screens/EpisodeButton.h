@@ -255,12 +255,10 @@ public:
     ZZ_FIELD_FLAGS(int32_t, requiredCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, lockChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, priceRoot, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(int32_t, have, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(EpisodeOffer*, offer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     void Start();
     ZZ_METHOD(Start);
-    void SetupPurchase();
+    // The collection dialog (when the game data holds both) and the price labels for that price.
+    void SetupPurchase(int32_t price, ConfirmTest* canAfford);
     ZZ_METHOD(SetupPurchase);
 };

@@ -462,11 +462,14 @@ private:
         auto* level =
             Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
         if (auto* glow = Managed::As<GlowOverlayController>(level->powerUpBController); ZozezEngine::IsAlive(glow))
-            Line("glow set up " + Truth(glow->get_SetupDone()) + " overlay " +
-                 Truth(ZozezEngine::IsAlive(glow->get_Overlay())) + " companion shown " +
-                 Truth(ZozezEngine::IsAlive(glow->get_Companion()) && glow->get_Companion()->get_activeSelf()) +
-                 " shape " + Truth(ZozezEngine::IsAlive(glow->get_OverlayShape())) + " grid glow " +
-                 Truth(ZozezEngine::IsAlive(glow->get_GridGlow())));
+        {
+            auto* companion = FieldOf<ZozezEngine::GameObject*>(glow, "companion");
+            Line("glow set up " + Truth(FieldOf<bool>(glow, "setupDone")) + " overlay " +
+                 Truth(ZozezEngine::IsAlive(FieldOf<ZozezEngine::GameObject*>(glow, "overlay"))) +
+                 " companion shown " + Truth(ZozezEngine::IsAlive(companion) && companion->get_activeSelf()) +
+                 " shape " + Truth(ZozezEngine::IsAlive(FieldOf<ZozezEngine::MonoBehaviour*>(glow, "overlayShape"))) +
+                 " grid glow " + Truth(ZozezEngine::IsAlive(FieldOf<MeshEffect*>(glow, "gridGlow"))));
+        }
         else
             Line("glow missing");
         std::string groups = "parallax";

@@ -541,7 +541,7 @@ TEST_F(VisualsTest, TheOverlayShapeReplacesTheChildItGeneratedWithACopyOfItsData
 
     shape->data = first;
     shape->Rebuild();
-    GameObject* generated = shape->get_Generated();
+    GameObject* generated = FieldOf<GameObject*>(shape, "generated");
     ASSERT_TRUE(IsAlive(generated));
     EXPECT_NE(first, generated) << "a copy, not the look itself";
     EXPECT_EQ(LevelNames::kGeneratedShapeName, Managed::ToUtf8(generated->get_name()));
@@ -552,13 +552,13 @@ TEST_F(VisualsTest, TheOverlayShapeReplacesTheChildItGeneratedWithACopyOfItsData
     shape->Rebuild();
     RunGameFrame(0.02);
     EXPECT_FALSE(IsAlive(generated)) << "the earlier copy goes";
-    ASSERT_TRUE(IsAlive(shape->get_Generated()));
+    ASSERT_TRUE(IsAlive(FieldOf<GameObject*>(shape, "generated")));
     EXPECT_EQ(1, childCount());
 
     shape->data = nullptr;
     shape->Rebuild();
     RunGameFrame(0.02);
-    EXPECT_EQ(nullptr, shape->get_Generated());
+    EXPECT_EQ(nullptr, FieldOf<GameObject*>(shape, "generated"));
     EXPECT_EQ(0, childCount());
 }
 
@@ -658,18 +658,19 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     auto* controller = Make("power-up B")->AddComponent<GlowOverlayController>();
     RunGameFrame(0.02);
     controller->Setup(level);
-    EXPECT_TRUE(controller->get_SetupDone());
+    EXPECT_TRUE(FieldOf<bool>(controller, "setupDone"));
     // The level's grid is 5 wide and 4 high: size 3.5 at the start + up x 1.5.
-    ASSERT_TRUE(IsAlive(controller->get_GridGlow()));
-    EXPECT_FLOAT_EQ(3.5F, controller->get_GridGlow()->size);
-    EXPECT_FALSE(controller->get_GridGlow()->displayOption4);
-    EXPECT_EQ(LevelNames::kGridGlowName, Managed::ToUtf8(controller->get_GridGlow()->get_gameObject()->get_name()));
+    MeshEffect* grid = FieldOf<MeshEffect*>(controller, "gridGlow");
+    ASSERT_TRUE(IsAlive(grid));
+    EXPECT_FLOAT_EQ(3.5F, grid->size);
+    EXPECT_FALSE(grid->displayOption4);
+    EXPECT_EQ(LevelNames::kGridGlowName, Managed::ToUtf8(grid->get_gameObject()->get_name()));
     const Vector3 start = LevelManager::FindStartTransform()->get_position();
-    EXPECT_NEAR(start.y + 1.5F, controller->get_GridGlow()->get_transform()->get_position().y, 1e-5F);
-    EXPECT_NEAR(start.x, controller->get_GridGlow()->get_transform()->get_position().x, 1e-5F) << "odd width";
-    EXPECT_FALSE(controller->get_Companion()->get_activeSelf());
+    EXPECT_NEAR(start.y + 1.5F, grid->get_transform()->get_position().y, 1e-5F);
+    EXPECT_NEAR(start.x, grid->get_transform()->get_position().x, 1e-5F) << "odd width";
+    EXPECT_FALSE(FieldOf<GameObject*>(controller, "companion")->get_activeSelf());
 
-    auto* shape = static_cast<OverlayShape*>(controller->get_OverlayShape());
+    auto* shape = static_cast<OverlayShape*>(FieldOf<ZozezEngine::MonoBehaviour*>(controller, "overlayShape"));
     ASSERT_TRUE(IsAlive(shape));
     GameObject* onLook = Make("on look");
     controller->shapeDataOn = onLook;
@@ -677,13 +678,13 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     EXPECT_TRUE(controller->get_IsOn());
     EXPECT_EQ(onLook, shape->data) << "the on look's shape data";
     controller->RefreshShape(0);
-    ASSERT_TRUE(IsAlive(shape->get_Generated())) << "a refresh other than 1 rebuilds at once";
-    EXPECT_EQ(shape->get_transform(), shape->get_Generated()->get_transform()->get_parent());
-    EXPECT_TRUE(controller->get_Companion()->get_activeSelf());
+    ASSERT_TRUE(IsAlive(FieldOf<GameObject*>(shape, "generated"))) << "a refresh other than 1 rebuilds at once";
+    EXPECT_EQ(shape->get_transform(), FieldOf<GameObject*>(shape, "generated")->get_transform()->get_parent());
+    EXPECT_TRUE(FieldOf<GameObject*>(controller, "companion")->get_activeSelf());
     level->SetGameState(1);
     level->SetGameState(6);
     RunGameFrame(0.02);
-    EXPECT_FALSE(controller->get_GridGlow()->get_Enabled());
+    EXPECT_FALSE(grid->get_Enabled());
     ContraptionPart* main = level->get_ContraptionRunning()->FindPartOfType10();
     auto* mainGlow = static_cast<MeshEffect*>(main->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
     ASSERT_TRUE(IsAlive(mainGlow));
@@ -700,7 +701,7 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     level->SetGameState(1);
     EXPECT_FALSE(controller->get_IsOn());
     EXPECT_EQ(nullptr, shape->data) << "the off look's (none)";
-    EXPECT_TRUE(controller->get_GridGlow()->get_Enabled());
+    EXPECT_TRUE(grid->get_Enabled());
 }
 
 // ---- Snapshot ----
@@ -753,8 +754,8 @@ TEST_F(GlowOverlayTest, ASpecialLevelSetsUpThePowerUpControllerAtStartUp)
     auto* controller = Managed::As<GlowOverlayController>(level->powerUpBController);
     ASSERT_TRUE(IsAlive(controller));
     EXPECT_NE(powerUp, controller->get_gameObject()) << "an instance of the prefab";
-    EXPECT_TRUE(controller->get_SetupDone());
-    EXPECT_TRUE(IsAlive(controller->get_GridGlow()));
+    EXPECT_TRUE(FieldOf<bool>(controller, "setupDone"));
+    EXPECT_TRUE(IsAlive(FieldOf<MeshEffect*>(controller, "gridGlow")));
 }
 
 TEST_F(VisualsTest, StateSixteenTakesASnapshotAndItsEndResumesTheRun)

@@ -123,7 +123,7 @@ protected:
     Localization* MakeLocalization(const char* code)
     {
         auto* localization = Make("localization")->AddComponent<Localization>();
-        EXPECT_TRUE(localization->get_IsReady());
+        EXPECT_TRUE(FieldOf<bool>(localization, "ready"));
         localization->currentTable->Clear();
         localization->languageFont = nullptr;
         localization->languageCode = ManagedText(code);

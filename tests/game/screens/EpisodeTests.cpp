@@ -315,8 +315,20 @@ GameObject* EpisodeButtonObject(std::initializer_list<const char*> children)
     return button;
 }
 
+// The dialog the button opens, or null when it opens none.
+DialogWidget* OpenedDialog(GameObject* button)
+{
+    MethodBinding* action = button->GetComponent<WidgetState>()->action;
+    if (action == nullptr || Utf8(action->get_MethodName()) != "Open" || !IsAlive(action->target))
+        return nullptr;
+    return action->target->GetComponent<DialogWidget>();
+}
+
 TEST_F(EpisodeTest, ACollectionButtonPricesTheMissingItemsInEveryPriceLabelAndStoresItsRecordWhenBought)
 {
+    m_Data->collectionDialogPrefab = Make("first collection dialog");
+    m_Data->collectionDialogPrefab->AddComponent<DialogWidget>();
+    m_Data->collectionDialogPrefabB = Make("second collection dialog");
     GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kLockChild, CollectionUnlockButton::kPriceChild,
                                               "PriceLabels/Row", "PriceLabels/Row/Price"});
     m_Made.push_back(button->GetInstanceID());
@@ -343,9 +355,16 @@ TEST_F(EpisodeTest, ACollectionButtonPricesTheMissingItemsInEveryPriceLabelAndSt
     EXPECT_TRUE(IsAlive(nested->GetComponent<TextIconLabel>())) << "and fitted";
     EXPECT_EQ((std::vector<std::string>{"refresh"}), Heard()) << "the progress label hears its refresh";
 
-    ASSERT_NE(nullptr, unlock->offer);
+    DialogWidget* dialog = OpenedDialog(button);
+    ASSERT_NE(nullptr, dialog);
+    m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+    EXPECT_EQ(0, dialog->countA) << "none collected";
+    EXPECT_EQ(unlock->requiredCount, dialog->countB);
+    GameProgress::SetCurrency(price - 1);
+    dialog->Confirm();
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Caves"))) << "one short of the price";
     GameProgress::SetCurrency(price);
-    unlock->offer->Confirm();
+    dialog->Confirm();
     m_Loading->StopAllCoroutines();
     EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
     EXPECT_EQ(0, GameProgress::GetCurrency());
@@ -376,8 +395,7 @@ TEST_F(EpisodeTest, ACollectionButtonMakesTheFirstDialogOnlyWhenTheGameDataHolds
         unlock->episodeName = Str("Caves");
         button->SetActive(true);
         RunGameFrame();
-        ASSERT_NE(nullptr, unlock->offer);
-        auto* dialog = static_cast<DialogWidget*>(unlock->offer->dialog);
+        DialogWidget* dialog = OpenedDialog(button);
         ASSERT_EQ(c.dialog, dialog != nullptr);
         if (dialog == nullptr)
             continue;
@@ -523,8 +541,9 @@ TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
     // A locked collection button of that kind with that many items, as priced at start.
     auto priced = [this](int32_t kind, int32_t missing)
     {
-        GameObject* button = EpisodeButtonObject({});
+        GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kPriceChild, "PriceLabels/Price"});
         m_Made.push_back(button->GetInstanceID());
+        button->get_transform()->Find(Str("PriceLabels/Price"))->get_gameObject()->AddComponent<TextMesh>();
         auto* unlock = button->AddComponent<CollectionUnlockButton>();
         unlock->collectionKind = kind;
         unlock->episodeName = Str("Caves");
@@ -536,24 +555,23 @@ TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
         button->SetActive(true);
         RunGameFrame();
         EXPECT_EQ(required, unlock->requiredCount);
-        return unlock;
+        return std::stoi(
+            Utf8(button->get_transform()->Find(Str("PriceLabels/Price"))->GetComponent<TextMesh>()->get_text()));
     };
     // The configuration's price section is not read.
     auto* config = Make("config")->AddComponent<ConfigData>();
     config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "7", "CollectionUnitB": "8"}})"));
-    EXPECT_EQ(150, priced(0, 3)->price) << "no remote data: 50 a missing item";
+    EXPECT_EQ(150, priced(0, 3)) << "no remote data: 50 a missing item";
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
     ASSERT_TRUE(catalog->Parse(
         Str(R"({"entries": [)"
             R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
             R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
-    EXPECT_EQ(90, priced(0, 3)->price);
-    EXPECT_EQ(150, priced(1, 3)->price) << "a unit price of 0 is the default";
+    EXPECT_EQ(90, priced(0, 3));
+    EXPECT_EQ(150, priced(1, 3)) << "a unit price of 0 is the default";
+    const int32_t required = Debug::get_isDebugBuild() ? 1 : 10;
     for (int32_t unknown : {2, -1})
-    {
-        CollectionUnlockButton* unlock = priced(unknown, 0);
-        EXPECT_EQ(unlock->requiredCount * 30, unlock->price) << "an unknown kind has no items, priced at unit A";
-    }
+        EXPECT_EQ(required * 30, priced(unknown, 0)) << "an unknown kind has no items, priced at unit A";
 }
 
 TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
