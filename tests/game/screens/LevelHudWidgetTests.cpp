@@ -40,6 +40,21 @@ using ScreenTests::Str;
 
 class LevelHudWidgetTest : public ScreenTests::ScreenTest
 {
+protected:
+    // A panel's completion objective and two extra ones, each with an information object.
+    void GiveObjectives(ObjectivesPanel* panel, GameObject* (&infos)[3])
+    {
+        LevelChallenge* objectives[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            infos[i] = Make("information");
+            objectives[i] = Make("objective")->AddComponent<LevelChallenge>();
+            objectives[i]->information = infos[i];
+        }
+        panel->set_CompletionObjective(objectives[0]);
+        panel->objectives->Add(objectives[1]);
+        panel->objectives->Add(objectives[2]);
+    }
 };
 
 TEST_F(LevelHudWidgetTest, GameEventButtonsSendTheirCode)
@@ -139,17 +154,8 @@ TEST_F(LevelHudWidgetTest, ObjectiveInfoTapsTargetTheObjectiveAndOpenTheOverlay)
     auto* set = levelObject->AddComponent<LevelObjectiveSet>();
     auto* panel = Make("panel")->AddComponent<ObjectivesPanel>();
     GameObject* infos[3];
-    LevelChallenge* objectives[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        infos[i] = Make("information");
-        objectives[i] = Make("objective")->AddComponent<LevelChallenge>();
-        objectives[i]->information = infos[i];
-    }
-    panel->set_CompletionObjective(objectives[0]);
     panel->set_Objectives(LevelObjectiveSet::ObjectiveList::New());
-    panel->objectives->Add(objectives[1]);
-    panel->objectives->Add(objectives[2]);
+    GiveObjectives(panel, infos);
     Listen();
     const struct
     {
@@ -164,7 +170,8 @@ TEST_F(LevelHudWidgetTest, ObjectiveInfoTapsTargetTheObjectiveAndOpenTheOverlay)
     EXPECT_EQ(6U, Heard().size());
     EXPECT_EQ("event 26", Heard().back());
     // The star number goes through the int parse: its format and overflow errors reach the caller.
-    auto errorOf = [panel](const char* star) -> System::Object* {
+    auto errorOf = [panel](const char* star) -> System::Object*
+    {
         try
         {
             panel->ShowObjectiveInfo(Managed::NewString(star));
@@ -226,16 +233,7 @@ TEST_F(LevelHudWidgetTest, TheShippedInterfacesObjectiveSlotsOpenTheirObjectives
     GameObject* holder = Make("panel");
     auto* panel = holder->AddComponent<ObjectivesPanel>();
     GameObject* infos[3];
-    LevelChallenge* objectives[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        infos[i] = Make("information");
-        objectives[i] = Make("objective")->AddComponent<LevelChallenge>();
-        objectives[i]->information = infos[i];
-    }
-    panel->set_CompletionObjective(objectives[0]);
-    panel->objectives->Add(objectives[1]);
-    panel->objectives->Add(objectives[2]);
+    GiveObjectives(panel, infos);
     Listen();
     const char* slots[] = {ObjectivesPanel::kCompletionSlotName, ObjectivesPanel::kFirstSlotName,
                            ObjectivesPanel::kSecondSlotName};
@@ -289,7 +287,8 @@ TEST(ShippedObjectiveIcons, TakeBothOfTheSlotsMaterials)
         if (const JsonKit::Value* components = object.Find("components"))
             for (const JsonKit::Value& component : components->items)
                 if (const JsonKit::Value* fields = component.Find("fields"))
-                    if (const JsonKit::Value* materials = fields->Find("m_Materials"); materials && !materials->items.empty())
+                    if (const JsonKit::Value* materials = fields->Find("m_Materials");
+                        materials && !materials->items.empty())
                         iconMaterials[id] = materials->items[0].text;
     }
     const auto shared = [&](const std::string& prefab)

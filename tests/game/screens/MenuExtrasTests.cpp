@@ -1,6 +1,6 @@
 // The menu's extras: the companion app's reward from its shared file (answered, stored once,
-// the file removed only after storing), the title asking for it at its start, its claim, the recording button against the
-// recorder double, and the screen-event effect with its stats panel.
+// the file removed only after storing), the title asking for it at its start, its claim, the recording button against
+// the recorder double, and the screen-event effect with its stats panel.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -9,16 +9,16 @@
 #include "game/screens/GrubsaveReward.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/MenuButtons.h"
-#include "managed/engine/Animation.h"
 #include "game/services/GameplayRecorder.h"
 #include "game/services/Services.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +32,21 @@ using namespace ZozezEngine;
 class CompanionRewardTest : public ScreenTest
 {
 protected:
+    // An inactive reward display whose claim child holds the claim animation, not yet played.
+    RewardDisplay* MakeClaimDisplay(GameObject*& claim)
+    {
+        GameObject* object = Make("reward display");
+        object->SetActive(false);
+        auto* display = object->AddComponent<RewardDisplay>();
+        display->kindIcons = RewardDisplay::IconArray::New(5);
+        claim = Make(RewardDisplay::kClaimChild);
+        claim->get_transform()->set_parent(object->get_transform());
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(RewardDisplay::kClaimAnimation, m_Made);
+        auto* animation = claim->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        return display;
+    }
     // The file the companion app leaves under the user's configuration folder.
     static std::filesystem::path SharedFile()
     {
@@ -149,8 +164,8 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
         bool popup;
         bool left;
         bool saveFails = false;
-    } cases[] = {{nullptr, false, false}, {"2", true, false}, {"0", true, false}, {"x", false, false},
-                 {"2", true, true, true}};
+    } cases[] = {
+        {nullptr, false, false}, {"2", true, false}, {"0", true, false}, {"x", false, false}, {"2", true, true, true}};
     for (const auto& c : cases)
     {
         // A failed save keeps the file for the next start.
@@ -219,16 +234,9 @@ TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTh
     for (bool withLabel : {true, false})
     {
         SCOPED_TRACE(withLabel ? "with the label" : "without the label");
-        GameObject* object = Make("reward display");
-        object->SetActive(false);
-        auto* display = object->AddComponent<RewardDisplay>();
-        display->kindIcons = RewardDisplay::IconArray::New(5);
-        GameObject* claim = Make(RewardDisplay::kClaimChild);
-        claim->get_transform()->set_parent(object->get_transform());
-        ZozezEngine::AnimationClip* clip = MakeMoveClip(RewardDisplay::kClaimAnimation, m_Made);
-        auto* animation = claim->AddComponent<Animation>();
-        animation->AddClip(clip, clip->get_name());
-        animation->set_playAutomatically(false);
+        GameObject* claim = nullptr;
+        RewardDisplay* display = MakeClaimDisplay(claim);
+        GameObject* object = display->get_gameObject();
         TextMesh* label = nullptr;
         if (withLabel)
         {
@@ -265,17 +273,10 @@ TEST_F(CompanionRewardTest, ADisplaySwitchedOffWhileItsClaimPlaysGoes)
     for (bool claiming : {true, false})
     {
         SCOPED_TRACE(claiming ? "claiming" : "not claiming");
-        GameObject* object = Make("reward display");
-        object->SetActive(false);
-        auto* display = object->AddComponent<RewardDisplay>();
-        display->kindIcons = RewardDisplay::IconArray::New(5);
-        GameObject* claim = Make(RewardDisplay::kClaimChild);
-        claim->get_transform()->set_parent(object->get_transform());
+        GameObject* claim = nullptr;
+        RewardDisplay* display = MakeClaimDisplay(claim);
+        GameObject* object = display->get_gameObject();
         Make(RewardDisplay::kClaimLabel)->get_transform()->set_parent(claim->get_transform());
-        ZozezEngine::AnimationClip* clip = MakeMoveClip(RewardDisplay::kClaimAnimation, m_Made);
-        auto* animation = claim->AddComponent<Animation>();
-        animation->AddClip(clip, clip->get_name());
-        animation->set_playAutomatically(false);
         GrubsaveReward::Store(3, 2);
         object->SetActive(true);
         RunGameFrame();
