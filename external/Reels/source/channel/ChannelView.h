@@ -111,10 +111,6 @@ public:
     std::string getAgeRatingImage() const;
 
     const VideoInfo& getVideo() const { return m_Video; }
-    const std::string& getPrerollPlacement() const { return m_PrerollPlacement; }
-    const std::string& getMidrollPlacement() const { return m_MidrollPlacement; }
-    ChannelWebView* getWebView() const { return m_WebView.get(); }
-    ChannelAdsManager* getAdsManager() const { return m_AdsManager.get(); }
 
     // ChannelAdsManagerListener
     void onAdClosed(const std::string& placement) override;
