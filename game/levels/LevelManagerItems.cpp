@@ -111,6 +111,11 @@ constexpr ItemRule kItemRules[] = {{34, LevelItems::kItemC, 44},
                                    {35, LevelItems::kItemD, 45},
                                    {36, LevelItems::kItemE, 46},
                                    {44, LevelItems::kItemB, 47}};
+// The settings' text option A (currency off): no item offer opens.
+bool ItemOffersOff()
+{
+    return GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->IsTextOptionA();
+}
 } // namespace
 
 void LevelManager::UseItem(int32_t code)
@@ -247,8 +252,7 @@ void LevelManager::SetUpDemoPanel()
     const int32_t held = LevelItems::GetCount(LevelItems::kItemA);
     // A player who holds no blueprint and cannot be offered one (currency off) meets no
     // button that does nothing.
-    const bool offerShows = !(GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->IsTextOptionA());
-    const bool offered = IsBeyondFirstLevel() && demoContraptions->Count() > 0 && (seen || held > 0 || offerShows);
+    const bool offered = IsBeyondFirstLevel() && demoContraptions->Count() > 0 && (seen || held > 0 || !ItemOffersOff());
     ZozezEngine::Transform* children = panel->get_transform();
     for (int32_t i = 0; i < children->get_childCount(); ++i)
         children->GetChild(i)->get_gameObject()->SetActive(offered);
@@ -289,7 +293,7 @@ void LevelManager::NextDemonstration()
 
 void LevelManager::ShowItemOffer(int32_t code)
 {
-    if (GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->IsTextOptionA())
+    if (ItemOffersOff())
         return;
     static_assert(LevelFlowNames::kFirstOfferCode == EventManager::kFirstOfferCode);
     System::String* text = EventManager::GetOfferText(code);
