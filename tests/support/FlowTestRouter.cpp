@@ -276,8 +276,13 @@ void FlowTestRouter::HandleFrame(const std::shared_ptr<Connection>& connection, 
             const std::vector<uint8_t> notice = NoticeFrame(true, other->participant);
             answer.insert(answer.end(), notice.begin(), notice.end());
         }
+        // The answer goes out before any join notice another handshake sends this client: a
+        // notice that overtook it would reach a client not yet connected, which drops it.
+        const size_t piece = m_PieceSize;
+        std::unique_lock<std::mutex> answering(connection->writeMutex);
         lock.unlock();
-        Write(connection, answer);
+        Send(connection, answer, piece);
+        answering.unlock();
         for (const auto& other : others)
             Write(other, NoticeFrame(true, connection->participant));
         return;
@@ -343,6 +348,12 @@ void FlowTestRouter::Write(const std::shared_ptr<Connection>& connection, const 
         piece = m_PieceSize;
     }
     std::lock_guard<std::mutex> lock(connection->writeMutex);
+    Send(connection, bytes, piece);
+}
+
+void FlowTestRouter::Send(const std::shared_ptr<Connection>& connection, const std::vector<uint8_t>& bytes,
+                          size_t piece)
+{
     size_t done = 0;
     while (done < bytes.size())
     {

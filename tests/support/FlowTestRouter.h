@@ -78,6 +78,8 @@ private:
     void Serve(std::shared_ptr<Connection> connection);
     void HandleFrame(const std::shared_ptr<Connection>& connection, int type, const std::vector<uint8_t>& payload);
     void Write(const std::shared_ptr<Connection>& connection, const std::vector<uint8_t>& bytes);
+    // Write with the connection's write lock held.
+    void Send(const std::shared_ptr<Connection>& connection, const std::vector<uint8_t>& bytes, size_t piece);
     void Close(const std::shared_ptr<Connection>& connection);
     std::vector<std::shared_ptr<Connection>> Others(const std::shared_ptr<Connection>& connection);
 
