@@ -56,7 +56,6 @@ constexpr const char* kInstallTracker = "installTracker";
 // Advertising parameters.
 constexpr const char* kAdvertisingId = "advertisingId";
 constexpr const char* kAdvertisingTracking = "advertisingTracking";
-constexpr const char* kZeroAdvertisingId = "00000000-0000-0000-0000-000000000000";
 constexpr const char* kBundleId = "bundleId";
 constexpr const char* kPpi = "ppi";
 

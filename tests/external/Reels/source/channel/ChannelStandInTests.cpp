@@ -88,9 +88,6 @@ protected:
         MediaPlayer::InstallMediaBackend(media);
         Foundation::GetURLSettings().extraCAFile = CloudTestService::AuthorityFile();
         channel::settings::setMakerDomainSuffix(".maker.example/");
-        bml::ads::platform::Sources sources;
-        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
-        bml::ads::platform::setSources(sources);
         channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
         channelService->SetAnswer("/track/1.0/video/start", 200, "{}");
         channelService->SetAnswer("/track/1.0/video/end", 200, "{}");
@@ -105,7 +102,6 @@ protected:
         MediaPlayer::InstallMediaBackend(nullptr);
         Foundation::GetURLSettings().extraCAFile.clear();
         UIKit::InstallURLOpener(previousOpener);
-        bml::ads::platform::setSources({});
         channel::settings::setMakerDomainSuffix("");
         front.reset();
         adsService.reset();
