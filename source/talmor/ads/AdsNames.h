@@ -61,7 +61,6 @@ constexpr const char* kPpi = "ppi";
 
 constexpr const char* kNetworkCellular = "cellular";
 constexpr const char* kNetworkWifi = "wifi";
-constexpr const char* kNetworkNone = "none";
 } // namespace names
 } // namespace ads
 } // namespace bml

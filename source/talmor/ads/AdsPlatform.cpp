@@ -74,7 +74,8 @@ std::string networkTypeFromRoutes(const std::string& routeTable)
 {
     std::istringstream lines(routeTable);
     std::string line;
-    std::getline(lines, line); // header
+    if (!std::getline(lines, line)) // the header: without it the table could not be read
+        return std::string();
     while (std::getline(lines, line))
     {
         std::istringstream fields(line);
@@ -86,7 +87,7 @@ std::string networkTypeFromRoutes(const std::string& routeTable)
             continue;
         return interface.rfind("ww", 0) == 0 ? names::kNetworkCellular : names::kNetworkWifi;
     }
-    return names::kNetworkNone;
+    return names::kNetworkWifi; // also without a network, as the system's reachability flags say
 }
 
 std::string getNetworkType()

@@ -5,8 +5,7 @@
 // device's, pf/Clock.h).
 // On Linux the advertising identifier and the tracking flag come from the user's setting
 // (pf/AdSupport.h; without it no identifier and no tracking), the bundle identifier is the
-// application's desktop id, and the network type comes from the default route ("none"
-// without one). Screen functions on the main thread; the rest on any thread.
+// application's desktop id, and the network type comes from the default route. Screen functions on the main thread; the rest on any thread.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +22,8 @@ std::string getAdvertisingIdentifier();
 std::string getBundleIdentifier();
 bool isUserAgentAvailable();
 std::string getUserAgent();
-// "cellular", "wifi", or "none" when no network is reachable.
+// "cellular" for a default route over a mobile broadband interface, else "wifi" (also
+// without a network); "" when the routing table cannot be read.
 std::string getNetworkType();
 int getScreenWidthPixels();
 int getScreenHeightPixels();
