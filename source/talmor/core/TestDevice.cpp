@@ -59,8 +59,19 @@ std::mutex& identifierMutex()
     return *mutex;
 }
 
-// Failures log the status only: server bodies can carry personal data.
-bool registerOnServer(IdentityBase* identity, const std::string& name)
+// The platform's device identifier text; the first fill that is not empty stays.
+std::string deviceIdentifier()
+{
+    std::lock_guard<std::mutex> lock(identifierMutex());
+    if (cachedIdentifier().empty())
+    {
+        lang::Ptr<pf::DeviceID> device(new pf::DeviceID());
+        cachedIdentifier() = device->getDeviceID();
+    }
+    return cachedIdentifier();
+}
+
+bool register_device(IdentityBase* identity, const std::string& name)
 {
     try
     {
@@ -75,12 +86,12 @@ bool registerOnServer(IdentityBase* identity, const std::string& name)
     catch (const Exception& e)
     {
         lang::log::log(kTestDeviceTag, __FILE__, "register_device", __LINE__, lang::log::LEVEL_WARNING,
-                       "Register %s device failed - status %d", name.c_str(), e.getCode());
+                       "Register %s device failed - %s", name.c_str(), e.what());
         return false;
     }
 }
 
-bool unregisterOnServer(IdentityBase* identity, const std::string& id)
+bool unregister_device(IdentityBase* identity, const std::string& id)
 {
     try
     {
@@ -93,63 +104,67 @@ bool unregisterOnServer(IdentityBase* identity, const std::string& id)
     catch (const Exception& e)
     {
         lang::log::log(kTestDeviceTag, __FILE__, "unregister_device", __LINE__, lang::log::LEVEL_WARNING,
-                       "UnRegister %s device failed - status %d", id.c_str(), e.getCode());
+                       "UnRegister %s device failed - %s", id.c_str(), e.what());
         return false;
     }
 }
 
 } // namespace
 
-TestDevice::TestDevice(IdentityBase* identity) : m_Identity(identity), m_Callbacks(CallbackBox::make()) {}
-
-TestDevice::~TestDevice()
+// The identity and the queue of results for the main thread; closing the queue drops the
+// results still on their way.
+class TestDevice::Impl
 {
-    m_Callbacks->close();
-}
+public:
+    explicit Impl(IdentityBase* identity) : m_Identity(identity), m_Callbacks(CallbackBox::make()) {}
+    ~Impl() { m_Callbacks->close(); }
+
+    void registerDevice(const std::string& name, const ResultCallback& callback)
+    {
+        run([name](IdentityBase* identity) { return register_device(identity, name); }, callback);
+    }
+    void unregisterDevice(const std::string& deviceId, const ResultCallback& callback)
+    {
+        run([deviceId](IdentityBase* identity) { return unregister_device(identity, deviceId); }, callback);
+    }
+
+private:
+    // The request runs to its end on a detached thread; only its result is dropped once the
+    // object is gone.
+    void run(const std::function<bool(IdentityBase*)>& request, const ResultCallback& callback)
+    {
+        IdentityBase* identity = m_Identity;
+        std::shared_ptr<CallbackBox> box = m_Callbacks;
+        runDetached([identity, request, callback, box]
+                    {
+                        const bool result = request(identity);
+                        box->post(
+                            [callback, result]
+                            {
+                                if (callback)
+                                    callback(result);
+                            });
+                    });
+    }
+
+    IdentityBase* m_Identity;
+    std::shared_ptr<CallbackBox> m_Callbacks;
+};
+
+TestDevice::TestDevice(IdentityBase* identity) : m_Impl(std::make_unique<Impl>(identity)) {}
+
+TestDevice::~TestDevice() = default;
 
 void TestDevice::deliverResult(ResultCallback* /*callback*/, bool /*result*/) {}
 
 void TestDevice::registerDevice(const std::string& name, const ResultCallback& callback)
 {
-    IdentityBase* identity = m_Identity;
-    std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached([identity, name, callback, box]
-                {
-                    const bool result = registerOnServer(identity, name);
-                    box->post(
-                        [callback, result]
-                        {
-                            if (callback)
-                                callback(result);
-                        });
-                });
+    m_Impl->registerDevice(name, callback);
 }
 
 void TestDevice::unregisterDevice(const std::string& deviceId, const ResultCallback& callback)
 {
-    IdentityBase* identity = m_Identity;
-    std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached([identity, deviceId, callback, box]
-                {
-                    const bool result = unregisterOnServer(identity, deviceId);
-                    box->post(
-                        [callback, result]
-                        {
-                            if (callback)
-                                callback(result);
-                        });
-                });
-}
-
-std::string TestDevice::deviceIdentifier()
-{
-    std::lock_guard<std::mutex> lock(identifierMutex());
-    if (cachedIdentifier().empty())
-    {
-        lang::Ptr<pf::DeviceID> device(new pf::DeviceID());
-        cachedIdentifier() = device->getDeviceID();
-    }
-    return cachedIdentifier();
+    m_Impl->unregisterDevice(deviceId, callback);
 }
 
 std::string TestDevice::getDeviceId()
@@ -159,7 +174,7 @@ std::string TestDevice::getDeviceId()
 
 std::string getDeviceId()
 {
-    return TestDevice::deviceIdentifier();
+    return deviceIdentifier();
 }
 
 int64_t TestDevice::currentTimeMillis()
@@ -207,8 +222,6 @@ void TestDevice::log(const std::string& tag, int level, const std::string& messa
 
 void TestDevice::log(const std::string& tag, int level, const char* format, ...)
 {
-    if (!ServerLogger::getInstance(nullptr).isRunning())
-        return;
     va_list arguments;
     va_start(arguments, format);
     const std::string message = formatMessage(format, arguments);

@@ -395,7 +395,7 @@ TEST_F(AccountIdentity, TestDeviceRecordsAndLogUploadsWithoutAddresses)
         ASSERT_TRUE(PumpUntil([&] { return results.size() == 1; }));
         lang::log::removeListener(&records);
         EXPECT_FALSE(results[0]);
-        EXPECT_TRUE(records.contains("Register bench phone device failed - status 500"));
+        EXPECT_TRUE(records.contains("Register bench phone device failed - forced"));
 
         service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {});
         testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
