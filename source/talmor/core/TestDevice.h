@@ -14,14 +14,16 @@
 namespace bml
 {
 
-class IdentityBase;
+class Identity;
 
 class TestDevice
 {
 public:
     using ResultCallback = std::function<void(bool)>;
 
-    explicit TestDevice(IdentityBase* identity);
+    // Registration and removal sign through the identity's implementation; they are built
+    // with the identity (source/talmor/identity/TestDeviceRequests.cpp).
+    explicit TestDevice(Identity* identity);
     virtual ~TestDevice();
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
