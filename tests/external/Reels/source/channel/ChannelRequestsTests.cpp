@@ -267,6 +267,13 @@ TEST_F(ChannelRequestsTest, TrackingGoesOnlyToTheTrackingService)
     channelService->SetAnswer("/track/1.0/a%20b/c", 200, "{}");
     requests->callUrl("https://t.maker.example/track/1.0/a b/c", ok, bad);
     ASSERT_TRUE(Pump([&] { return successes == 3; })); // the path segment arrives encoded
+
+    // An empty service or version segment is sent as it stands.
+    requests->callUrl("https://t.maker.example//1.0/video/start", ok, bad);
+    requests->callUrl("https://t.maker.example/track//video/start", ok, bad);
+    ASSERT_TRUE(Pump([&] { return successes + failures == 7; }));
+    EXPECT_EQ(1u, service->Count("//1.0/video/start"));
+    EXPECT_EQ(1u, service->Count("/track//video/start"));
     channel::settings::setMakerDomainSuffix("");
 }
 
