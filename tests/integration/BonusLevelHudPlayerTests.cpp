@@ -1,7 +1,7 @@
 // The bonus levels' own interface content in the real headless player with the shipped data:
 // the first bonus level's slot lift (its handle opens it, a slot button switches to that
 // contraption slot's design, which the level starts with next time, the handle closes it) and the
-// second bonus level's countdown, shown in place of the running time.
+// second bonus level's countdown, shown in place of the running time and going on below zero.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -106,21 +106,38 @@ TEST(BonusLevelHudPlayerTest, TheSlotLiftSwitchesBetweenTheLevelsDesignsAndTheLe
     EXPECT_EQ("0", SavedValue(ReadSavedProgress(folder + "/save"), "contraption_slot_b01"));
 }
 
+ProgramRun PlaySecondBonusLevel(const std::string& data, const std::string& folder, int shot)
+{
+    fs::create_directories(folder + "/save");
+    fs::create_directories(folder + "/shots");
+    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + folder +
+                                             "/save' -level b02 -screenshot '" + folder + "/shots' -screenshot-frames " +
+                                             std::to_string(shot));
+}
+
 // The shipped build of the second bonus level: at frame 400 the run has 7.76 s of its 11.5 s
-// left; the level wins in time, so the countdown never goes below zero here.
+// left. With the limit lowered to 5 s the same run goes on past it, the countdown reddish
+// with a minus sign (-4.06 s at frame 560), and still wins: a limit fails no run.
 TEST(BonusLevelHudPlayerTest, TheSecondBonusLevelCountsItsTimeLimitDownInPlaceOfTheRunningTime)
 {
-    const std::string folder = MakeTestTempDir("countdown-run");
-    const std::string save = folder + "/save";
-    const std::string shots = folder + "/shots";
-    fs::create_directories(save);
-    fs::create_directories(shots);
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + TestBuildDir() +
-                                                             "/Data' -savefolder '" + save + "' -level b02 -screenshot '" +
-                                                             shots + "' -screenshot-frames 400");
+    const std::string won = "level=b02 build=b02 outcome=completed time=11.10 stars=3";
+    const std::string shipped = MakeTestTempDir("countdown-run");
+    const ProgramRun run = PlaySecondBonusLevel(TestBuildDir() + "/Data", shipped, 400);
     ASSERT_EQ(0, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("level=b02 build=b02 outcome=completed time=11.10 stars=3"))
-        << run.output;
-    ExpectSmallReference(Shot(shots, 400), "countdown-b02-run.png");
+    EXPECT_NE(std::string::npos, run.output.find(won)) << run.output;
+    ExpectSmallReference(Shot(shipped + "/shots", 400), "countdown-b02-run.png");
+
+    const std::string sources = CopyDataSources("countdown-sources");
+    std::string level = ReadWhole(sources + "/levels/b02.json");
+    ReplaceAll(level, "\"timeLimit\": 11.5", "\"timeLimit\": 5");
+    WriteFile(sources + "/levels/b02.json", level);
+    const std::string data = MakeTestTempDir("countdown-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    const std::string lowered = MakeTestTempDir("countdown-past-limit");
+    const ProgramRun late = PlaySecondBonusLevel(data, lowered, 560);
+    ASSERT_EQ(0, late.status) << late.output;
+    EXPECT_NE(std::string::npos, late.output.find(won)) << late.output;
+    ExpectPictureInShot(Shot(lowered + "/shots", 560), "countdown-past-limit.png");
 }
 } // namespace BonusLevelHudRun
