@@ -4,6 +4,7 @@
 // selection, an episode's button starts the episode's level in the shared level scene, and
 // leaving the level from its pause menu comes back to the episode selection. Each bonus level
 // also opens straight from the command line (-level) and plays the builds it is given there.
+// Sunset Slope's decoration looks the same merged by its scenery combiner and apart.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -90,6 +91,42 @@ TEST(BonusEpisodesPlayerTest, ABonusLevelNamedOnTheCommandLineOpensAndPlaysTheGi
                                                                  " -build '" + folder + "/list.txt'");
         EXPECT_EQ(std::string::npos, run.output.find("-level: no group")) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=pilot outcome=failed")) << run.output;
+    }
+}
+// Sunset Slope's decoration is drawn in its build view, and the frame is the same whether the
+// level's scenery combiner merges the pieces or the level is built without the combiner (the
+// merge saves draws, it changes no look).
+TEST(BonusEpisodesPlayerTest, SunsetSlopesDecorationLooksTheSameMergedAndApart)
+{
+    const std::string folder = MakeTestTempDir("bonus-scenery");
+    const std::string sources = folder + "/sources";
+    fs::copy(TestSourceDir() + "/data", sources, fs::copy_options::recursive);
+    const std::string levelFile = sources + "/levels/b01.json";
+    std::string level = ReadWhole(levelFile);
+    const std::string combiner = R"(,
+    {"name": "Scenery Combiner", "prefab": "SceneryCombinerPrefab"})";
+    const size_t at = level.find(combiner);
+    ASSERT_NE(std::string::npos, at) << "the shipped level places its combiner";
+    WriteFile(levelFile, level.erase(at, combiner.size()));
+    const std::string apartData = folder + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + apartData + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    fs::copy(TestBuildDir() + "/Data/Raw", apartData + "/Raw",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
+    constexpr int kBuiltShot = 100;
+    for (const std::string& data : {TestBuildDir() + "/Data", apartData})
+    {
+        SCOPED_TRACE(data);
+        const std::string shots = MakeTestTempDir("bonus-scenery-shots");
+        const std::string save = MakeTestTempDir("bonus-scenery-save");
+        const ProgramRun run = RunProgram(
+            ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                   "' -level b01 -screenshot '" + shots + "' -screenshot-frames " +
+                                   std::to_string(kBuiltShot));
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("level=b01 build=b01 outcome=completed")) << run.output;
+        ExpectSmallReference(shots + "/frame-0" + std::to_string(kBuiltShot) + ".png", "bonus-first-level-scenery.png");
     }
 }
 } // namespace BonusEpisodesRun
