@@ -450,8 +450,9 @@ double Number(const JsonKit::Value& value)
 }
 
 // The shipped game reaches the spin surface: the game data offers the powered wheel of its
-// type, the second bonus level offers it and its solution drives on it, and that level's
-// ledger between the pit and the goal is ground whose collider carries the spin-surface tag.
+// type with both visuals, the second bonus level offers it and its solution drives on it, and
+// that level's ledge between the pit and the goal is ground whose collider carries the
+// spin-surface tag.
 TEST(ShippedSpinSurfaceTest, TheBonusRoadLandsItsPoweredWheelsOnATaggedIceLedgeBeforeTheGoal)
 {
     using ScreenTests::ReadShippedJson;
@@ -488,6 +489,14 @@ TEST(ShippedSpinSurfaceTest, TheBonusRoadLandsItsPoweredWheelsOnATaggedIceLedgeB
     };
     walk(start);
     EXPECT_TRUE(offered) << "the game data's part prefabs hold the powered wheel";
+    // Its visuals: the turning wheel and the rocking hub, whose wobble doubles on the spin surface.
+    const JsonKit::Value families = ReadShippedJson("assets/parts/FamilyParts.json");
+    std::vector<std::string> children;
+    for (const JsonKit::Value& object : families.Find("objects")->items)
+        if (object.Find("id")->text == "PoweredWheelPrefab")
+            for (const JsonKit::Value& child : object.Find("children")->items)
+                children.push_back(child.Find("fields")->Find("m_Name")->text);
+    EXPECT_EQ((std::vector<std::string>{PartNames::kWheelVisual, PartNames::kWobbleVisual}), children);
 
     const JsonKit::Value level = ReadShippedJson("levels/b02.json");
     double goalX = 0.0;
