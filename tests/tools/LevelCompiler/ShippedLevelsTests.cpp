@@ -362,7 +362,11 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
     const ShippedData data = ReadShippedData();
     std::set<int> offered;
     std::set<std::string> placed;
-    for (const std::string& name : ShippedLevelNames(data))
+    // The groups' levels and the bonus episodes' levels.
+    std::vector<std::string> names = ShippedLevelNames(data);
+    for (const auto& [episode, level] : EpisodeLevels())
+        names.push_back(level);
+    for (const std::string& name : names)
     {
         const ShippedLevel level = ReadLevel(name);
         for (const auto& allowance : level.allowances)
@@ -551,7 +555,20 @@ TEST(ShippedLevels, SolutionsUseTheirLevelsPartsInTheTraysOrder)
     std::set<int> seen;
     int lastIntroduced = -1;
     // The group levels in play order, then the bonus episodes' levels, which come after both
-    // groups and introduce nothing of their own.
+    // groups: a part type no group introduced is one the bonus level's critic notes say it
+    // introduces (the critic then finds it needed).
+    const JsonValue notes = ParseSource("tools/LevelCritic/LevelNotes.json");
+    auto notedAsIntroduced = [&](const std::string& level, int type)
+    {
+        const JsonValue* entry = notes.Find(level.c_str());
+        const JsonValue* introduces = entry != nullptr ? entry->Find("introduces") : nullptr;
+        if (introduces == nullptr)
+            return false;
+        for (const JsonValue& listed : introduces->GetElements())
+            if (IntOf(&listed) == type)
+                return true;
+        return false;
+    };
     const std::vector<std::string> grouped = ShippedLevelNames(data);
     std::vector<std::string> names = grouped;
     for (const auto& [episode, level] : EpisodeLevels())
@@ -570,7 +587,8 @@ TEST(ShippedLevels, SolutionsUseTheirLevelsPartsInTheTraysOrder)
         std::sort(tray.begin(), tray.end(), [&](int a, int b) { return rank(a) < rank(b); });
         for (const int type : tray)
             if (bonus)
-                EXPECT_TRUE(seen.count(type)) << "part type " << type << " is one the groups' levels introduced";
+                EXPECT_TRUE(seen.count(type) != 0 || notedAsIntroduced(name, type))
+                    << "part type " << type << " is one the groups' levels introduced or the level's notes name";
             else if (seen.insert(type).second)
             {
                 EXPECT_GT(rank(type), lastIntroduced) << "part type " << type << " comes in the order file after the "
