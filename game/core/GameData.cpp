@@ -100,14 +100,6 @@ LevelEntry* LevelEntry::New(System::String* name, System::String* assetPath)
     return entry;
 }
 
-LevelReference* LevelReference::New(System::String* name, System::String* assetPath)
-{
-    auto* reference = Managed::New<LevelReference>();
-    reference->name = name;
-    reference->assetPath = assetPath;
-    return reference;
-}
-
 namespace
 {
 // The last path segment up to its last '_' (the whole segment without one), cached.

@@ -45,7 +45,6 @@ public:
     ZZ_FIELD(System::String*, title);
     ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
 
-    static LevelReference* New(System::String* name, System::String* assetPath);
     System::String* get_ShortName();
     ZZ_METHOD(get_ShortName);
 };

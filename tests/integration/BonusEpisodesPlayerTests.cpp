@@ -4,7 +4,8 @@
 // selection, an episode's button starts the episode's level in the shared level scene, and
 // leaving the level from its pause menu comes back to the episode selection. Each bonus level
 // also opens straight from the command line (-level) and plays the builds it is given there,
-// and a car that falls into Dusk Road's pit comes to rest on the rubble heap there.
+// a car that falls into Dusk Road's pit comes to rest on the rubble heap there, and Sunset
+// Slope's decoration looks the same merged by its scenery combiner and apart.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/RenderingRequired.h"
@@ -119,5 +120,42 @@ TEST(BonusEpisodesPlayerTest, ACarFallingIntoDuskRoadsPitComesToRestOnTheRubbleH
     if (run.output.find("running without rendering") != std::string::npos)
         ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ExpectPictureInShot(folder + "/shots/frame-0500.png", "dusk-road-rubble-heap.png");
+}
+
+// Sunset Slope's decoration is drawn in its build view, and the frame is the same whether the
+// level's scenery combiner merges the pieces or the level is built without the combiner (the
+// merge saves draws, it changes no look).
+TEST(BonusEpisodesPlayerTest, SunsetSlopesDecorationLooksTheSameMergedAndApart)
+{
+    const std::string folder = MakeTestTempDir("bonus-scenery");
+    const std::string sources = folder + "/sources";
+    fs::copy(TestSourceDir() + "/data", sources, fs::copy_options::recursive);
+    const std::string levelFile = sources + "/levels/b01.json";
+    std::string level = ReadWhole(levelFile);
+    const std::string combiner = R"(,
+    {"name": "Scenery Combiner", "prefab": "SceneryCombinerPrefab"})";
+    const size_t at = level.find(combiner);
+    ASSERT_NE(std::string::npos, at) << "the shipped level places its combiner";
+    WriteFile(levelFile, level.erase(at, combiner.size()));
+    const std::string apartData = folder + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + apartData + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    fs::copy(TestBuildDir() + "/Data/Raw", apartData + "/Raw",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
+    constexpr int kBuiltShot = 100;
+    for (const std::string& data : {TestBuildDir() + "/Data", apartData})
+    {
+        SCOPED_TRACE(data);
+        const std::string shots = MakeTestTempDir("bonus-scenery-shots");
+        const std::string save = MakeTestTempDir("bonus-scenery-save");
+        const ProgramRun run = RunProgram(
+            ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                   "' -level b01 -screenshot '" + shots + "' -screenshot-frames " +
+                                   std::to_string(kBuiltShot));
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("level=b01 build=b01 outcome=completed")) << run.output;
+        ExpectSmallReference(shots + "/frame-0" + std::to_string(kBuiltShot) + ".png", "bonus-first-level-scenery.png");
+    }
 }
 } // namespace BonusEpisodesRun

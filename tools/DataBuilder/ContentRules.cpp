@@ -13,10 +13,6 @@ constexpr const char* kLevelManagerScript = "LevelManager";
 constexpr const char* kGameDataScript = "GameData";
 constexpr const char* kFlowScript = "GameFlow";
 constexpr const char* kProgressScript = "GameProgress";
-// The engine-driven wheel's script and the part type the game's drive wheel may not take
-// (the contraption's group search gives that type a powered wheel's own treatment).
-constexpr const char* kDriveWheelScript = "PoweredWheelPart";
-constexpr int kRefusedDriveWheelType = 23;
 constexpr const char* kScoreInputs[] = {"scoreInputA", "scoreInputB"};
 constexpr const char* kGameDataPrefabs[] = {"contraptionPrefab", "buildUiPrefab", "connectorPrefab"};
 // The game data's level sound set ("levelSounds"): the entries the level objects play or
@@ -179,40 +175,14 @@ std::string CheckLevelSounds(const ContentObject& data, const std::vector<Conten
     return "";
 }
 
-// The game data holding level groups offers no drive wheel of the refused type among its
-// part prefabs (references "id" or "file#id").
-std::string CheckDriveWheels(const ContentObject& data, const std::set<std::string>& refused)
-{
-    const JsonValue* prefabs = data.fields->Find("partPrefabs");
-    if (prefabs == nullptr || !prefabs->IsArray())
-        return "";
-    for (const JsonValue& prefab : prefabs->GetElements())
-    {
-        if (!prefab.IsString())
-            continue;
-        const std::string& text = prefab.GetText();
-        const std::string id = text.substr(text.rfind('#') == std::string::npos ? 0 : text.rfind('#') + 1);
-        if (refused.count(id) != 0)
-            return Place(data) + ": line " + std::to_string(prefab.GetLine()) + ": the part prefab '" + id +
-                   "' is a drive wheel of type " + std::to_string(kRefusedDriveWheelType) +
-                   "; the game's drive wheel takes another type";
-    }
-    return "";
-}
-
 std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels,
                               const MethodLookup& methodExists)
 {
     std::set<std::string> progressObjects;
-    std::set<std::string> refusedDriveWheels;
     for (const ContentObject& object : objects)
     {
         if (object.scriptClass == kProgressScript)
             progressObjects.insert(object.file + "#" + object.gameObject);
-        const JsonValue* type = object.fields != nullptr ? object.fields->Find("partType") : nullptr;
-        if (object.scriptClass == kDriveWheelScript && type != nullptr && type->IsNumber() &&
-            type->GetDouble() == kRefusedDriveWheelType)
-            refusedDriveWheels.insert(object.gameObject);
     }
     for (const ContentObject& object : objects)
     {
@@ -223,8 +193,6 @@ std::string CheckContentRules(const std::vector<ContentObject>& objects, const s
             for (const char* prefab : kGameDataPrefabs)
                 if (IsUnset(object.fields->Find(prefab)))
                     return Place(object) + ": the game data's '" + prefab + "' is not set";
-            if (std::string error = CheckDriveWheels(object, refusedDriveWheels); !error.empty())
-                return error;
             if (std::string error = CheckLevelSounds(object, objects); !error.empty())
                 return error;
         }

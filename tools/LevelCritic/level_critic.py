@@ -56,6 +56,7 @@ PARTS = {
     17: ("Rocket", 17, "once", True),
     19: ("WheelLarge", None, None, False),
     21: ("Wing", None, None, True),
+    23: ("PoweredWheel", 23, "toggle", False),
     27: ("WheelMotor", 27, "toggle", False),
     28: ("Strut", None, None, True),
     29: ("Flap", 29, "repeat", True),
@@ -75,7 +76,7 @@ PARTS = {
     47: ("EffectSwitch", 47, "toggle", False),
 }
 PILOT, FRAME, LINK, ENGINE, MOTOR_WHEEL = 10, 5, 39, 16, 27
-WHEELS = (7, 8, 19, 27)
+WHEELS = (7, 8, 19, 23, 27)
 
 # What the level table says of each level for the rules: the part types it introduces (each
 # needed) and the placed objects (by node name) that are scenery only.

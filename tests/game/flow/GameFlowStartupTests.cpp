@@ -4,6 +4,7 @@
 // screen's preparation and scene event.
 
 #include "tests/game/EpisodeFixture.h"
+#include "tests/game/LevelFixture.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 #include "tests/game/FieldOf.h"
 
@@ -170,7 +171,7 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
     EXPECT_EQ("S-Tower", Utf8(m_Flow->GetCurrentSceneKey()));
     EXPECT_EQ("", Utf8(m_Flow->GetSceneText()));
 
-    LevelReference* moon = LevelReference::New(Text("S-Moon"), Text("Levels/Moon_data"));
+    LevelReference* moon = MakeLevel(Text("S-Moon"), Text("Levels/Moon_data"));
     moon->title = Text("The Moon");
     m_Data->specialLevels->Add(moon);
     m_Flow->PlaySpecialLevel(moon);

@@ -3,6 +3,7 @@
 // remote targets through a test storage back end, and the families' rules.
 
 #include "tests/game/EpisodeFixture.h"
+#include "tests/game/LevelFixture.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
@@ -229,7 +230,7 @@ TEST_F(GameProgressTest, AFreshInstallIsInitialisedAndUpgradedToVersionFiveWithF
 TEST_F(GameProgressTest, AnOlderStoreIsUpgradedStepByStepAndAVersionFiveStoreIsLeftAlone)
 {
     AddGroup("A", 2);
-    m_Data->specialLevels->Add(LevelReference::New(Str("special"), Str("Levels/S1_data")));
+    m_Data->specialLevels->Add(MakeLevel(Str("special"), Str("Levels/S1_data")));
     WriteStore(
         [](XmlDataStore* old)
         {
@@ -543,7 +544,7 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
     AddGroup("G", 2);
     GameProgress::SetTieredMark(Str("G1"), Str("star"), false);
     m_Data->get_Episodes()->Add(MakeEpisode(Str("e"), Str("Episodes/L1_episode")));
-    m_Data->specialLevels->Add(LevelReference::New(Str("s"), Str("Levels/S2_level")));
+    m_Data->specialLevels->Add(MakeLevel(Str("s"), Str("Levels/S2_level")));
     GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
     EXPECT_EQ(5, GameProgress::SumLevelValues()) << "level sets, episodes and the level list";
 }

@@ -4,6 +4,7 @@
 // counter.
 
 #include "tests/game/EpisodeFixture.h"
+#include "tests/game/LevelFixture.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
 #include "Runtime/Serialize/ResourceManager.h"
@@ -164,8 +165,8 @@ TEST_F(LevelProgressionTest, CompletionNeedsTheBestResultOnTheLevelsAsked)
     }
 
     // Special levels count under their short names.
-    m_Data->specialLevels->Add(LevelReference::New(Text("S-1"), Text("Levels/Special/Moon_data")));
-    m_Data->specialLevels->Add(LevelReference::New(Text("S-2"), Text("Levels/Special/Mars_data")));
+    m_Data->specialLevels->Add(MakeLevel(Text("S-1"), Text("Levels/Special/Moon_data")));
+    m_Data->specialLevels->Add(MakeLevel(Text("S-2"), Text("Levels/Special/Mars_data")));
     m_Flow->SelectSpecialLevels();
     FakeProgress::Results()["Moon"] = 3;
     FakeProgress::Results()["Mars"] = 2;
@@ -246,8 +247,8 @@ TEST_F(LevelProgressionTest, ALockedNextLevelOffersTheUnlockAndTheBestResultRais
 
 TEST_F(LevelProgressionTest, AfterASpecialLevelTheNextSpecialLevelLoads)
 {
-    m_Data->specialLevels->Add(LevelReference::New(Text("S-1"), Text("Levels/Special/Moon_data")));
-    m_Data->specialLevels->Add(LevelReference::New(Text("S-2"), Text("Levels/Special/Mars_data")));
+    m_Data->specialLevels->Add(MakeLevel(Text("S-1"), Text("Levels/Special/Moon_data")));
+    m_Data->specialLevels->Add(MakeLevel(Text("S-2"), Text("Levels/Special/Mars_data")));
     m_Flow->PlaySpecialLevel(m_Data->specialLevels->Get(0));
     m_Screen->StopAllCoroutines();
     EXPECT_EQ("Moon", Managed::ToUtf8(m_Flow->currentLevelName));
@@ -400,7 +401,7 @@ TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
 
     // The special list: completion under the short names, marks under the level names.
     for (const char* name : {"Sp0", "Sp1", "Sp2", "Sp3", "Sp4"})
-        m_Data->specialLevels->Add(LevelReference::New(Text(name), Text((std::string("levels/") + name + "_x").c_str())));
+        m_Data->specialLevels->Add(MakeLevel(Text(name), Text((std::string("levels/") + name + "_x").c_str())));
     FakeProgress::MarkedB().insert("Sp0");
     EXPECT_FALSE(LevelRules::IsLevelBlocked(-1, 1)) << "the next special level is free below 4";
     FakeProgress::MarkedB().insert("Sp3");

@@ -3,6 +3,7 @@
 // of the sources, the depth bands, and the unused assets unloaded one frame later.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -27,6 +28,8 @@
 #include "platform/runtime/Strings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -355,5 +358,76 @@ TEST_F(AssetUnloaderTest, ItWaitsForTheBundleCacheAndLeavesItsEventWhenDestroyed
     Managed::InvokeDelegate(handlers, nullptr);
     RunGameFrame();
     EXPECT_EQ(nullptr, ::Object::IDToPointer(waitingId)) << "unloaded once the bundles were ready";
+}
+// The shipped game reaches the combiner: Sunset Slope wakes a combiner after its decoration,
+// whose prefabs carry the three tags (pieces with renderers under the scenery objects, band
+// objects with their own), none with a collider (so the merged sources go), and whose band
+// objects lie below a scenery object's depth (so a band takes them).
+TEST(ShippedSceneryTest, SunsetSlopeWakesACombinerAfterDecorationItMerges)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value tagManager = ReadShippedJson("managers/TagManager.json");
+    const std::vector<JsonKit::Value>& tags = tagManager.Find("objects")->items[0].Find("fields")->Find("tags")->items;
+    const auto tagValue = [&](const char* name)
+    {
+        const auto found = std::find_if(tags.begin(), tags.end(), [&](const JsonKit::Value& tag) { return tag.text == name; });
+        EXPECT_NE(tags.end(), found) << name;
+        return 20000 + int32_t(found - tags.begin());
+    };
+    const int32_t sceneryTag = tagValue(LevelNames::kSceneryTag);
+    const int32_t pieceTag = tagValue(LevelNames::kSceneryPieceTag);
+    const int32_t bandTag = tagValue(LevelNames::kSceneryBandTag);
+
+    const JsonKit::Value prefabFile = ReadShippedJson("assets/levels/SceneryPrefabs.json");
+    std::map<std::string, const JsonKit::Value*> prefabs;
+    for (const JsonKit::Value& object : prefabFile.Find("objects")->items)
+        prefabs[object.Find("id")->text] = &object;
+    const auto hasComponent = [](const JsonKit::Value& object, const std::string& suffix)
+    {
+        for (const JsonKit::Value& component : object.Find("components")->items)
+        {
+            const std::string& kind = component.Find("class")->text;
+            if (kind.size() >= suffix.size() && kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
+        }
+        return false;
+    };
+    const auto tagOf = [](const JsonKit::Value& object) { return object.Find("fields")->Find("m_Tag")->integer; };
+
+    const JsonKit::Value level = ReadShippedJson("levels/b01.json");
+    const std::vector<JsonKit::Value>& nodes = level.Find("nodes")->items;
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ("SceneryCombinerPrefab", nodes.back().Find("prefab")->text) << "it wakes after what it merges";
+    int32_t sceneryPieces = 0;
+    int32_t deepestScenery = 0;
+    std::vector<int32_t> bandKeys;
+    for (const JsonKit::Value& node : nodes)
+    {
+        const auto prefab = prefabs.find(node.Find("prefab")->text);
+        if (prefab == prefabs.end() || node.Find("prefab")->text == "SceneryCombinerPrefab")
+            continue;
+        const JsonKit::Value& root = *prefab->second;
+        const JsonKit::Value& z = node.Find("position")->items[2];
+        const int32_t key = int32_t(std::trunc((z.Is(JsonKit::Kind::Int) ? z.integer : z.number) * 100.0));
+        EXPECT_FALSE(hasComponent(root, "Collider")) << prefab->first;
+        if (tagOf(root) == bandTag)
+        {
+            EXPECT_TRUE(hasComponent(root, "MeshFilter") && hasComponent(root, "MeshRenderer")) << prefab->first;
+            bandKeys.push_back(key);
+            continue;
+        }
+        ASSERT_EQ(sceneryTag, tagOf(root)) << prefab->first;
+        deepestScenery = std::max(deepestScenery, key);
+        for (const JsonKit::Value& child : root.Find("children")->items)
+        {
+            EXPECT_EQ(pieceTag, tagOf(child));
+            EXPECT_TRUE(hasComponent(child, "MeshRenderer") && !hasComponent(child, "Collider"));
+            ++sceneryPieces;
+        }
+    }
+    EXPECT_GT(sceneryPieces, 1);
+    ASSERT_FALSE(bandKeys.empty());
+    for (int32_t key : bandKeys)
+        EXPECT_LT(key, deepestScenery) << "a band below a scenery depth takes the object";
 }
 } // namespace SceneryMeshCombinerTests

@@ -3,6 +3,7 @@
 
 #include "game/levels/LevelAnalytics.h"
 #include "tests/game/EpisodeFixture.h"
+#include "tests/game/LevelFixture.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -41,8 +42,8 @@ protected:
         AddEpisode("Meadow", "Episodes/Meadow_set");
         AddEpisode("Caves", "Episodes/Deep_Caves_set");
         AddEpisode("Meadow", "Episodes/Second_set");
-        m_Data->specialLevels->Add(LevelReference::New(Str("Race"), Str("Levels/Race_1")));
-        m_Data->specialLevels->Add(LevelReference::New(Str("Jump"), Str("Jump_1")));
+        m_Data->specialLevels->Add(MakeLevel(Str("Race"), Str("Levels/Race_1")));
+        m_Data->specialLevels->Add(MakeLevel(Str("Jump"), Str("Jump_1")));
     }
 
     void AddEpisode(const char* name, const char* path)
@@ -108,10 +109,10 @@ TEST_F(EpisodeTest, AListHolderFindsItsOwnLevelsAndUnlockRecordsByNameFirstInLis
     ASSERT_NE(nullptr, holder->get_UnlockRecords());
     for (const char* key : {"Race", "Jump", "Race"})
     {
-        holder->levels->Add(LevelReference::New(Str(key), Str(std::string("Levels/") + key + "_1")));
+        holder->levels->Add(MakeLevel(Str(key), Str(std::string("Levels/") + key + "_1")));
         holder->unlockRecords->Add(PartUnlockRecord::New(Str(key)));
     }
-    holder->levels->Add(LevelReference::New(Str("Fly"), Str("Fly_2")));
+    holder->levels->Add(MakeLevel(Str("Fly"), Str("Fly_2")));
 
     EXPECT_EQ(1, holder->IndexOfLevel(Str("Jump")));
     EXPECT_EQ(0, holder->IndexOfLevel(Str("Race"))) << "the first of two";
@@ -119,7 +120,7 @@ TEST_F(EpisodeTest, AListHolderFindsItsOwnLevelsAndUnlockRecordsByNameFirstInLis
     EXPECT_EQ(-1, holder->IndexOfLevel(Str("Race_1")));
     EXPECT_EQ(holder->levels->Get(0), holder->FindLevel(Str("Race")));
     EXPECT_EQ(nullptr, holder->FindLevel(nullptr));
-    m_Data->specialLevels->Add(LevelReference::New(Str("Tower"), Str("Levels/Tower_1")));
+    m_Data->specialLevels->Add(MakeLevel(Str("Tower"), Str("Levels/Tower_1")));
     EXPECT_EQ(nullptr, holder->FindLevel(Str("Tower"))) << "its own lists, not the game data's special levels";
     EXPECT_EQ("Fly", Utf8(holder->FindLevel(Str("Fly"))->get_ShortName())) << "a path without '/'";
     EXPECT_EQ(holder->unlockRecords->get_Item(0), holder->FindUnlockRecord(Str("Race")));

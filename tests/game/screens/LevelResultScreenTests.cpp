@@ -3,6 +3,7 @@
 
 #include "game/flow/ConfigData.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/LevelFixture.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
@@ -793,7 +794,7 @@ TEST_F(LevelResultTest, AFirstWinOfANamedEpisodeLevelOpensTheEpisodesNextLevel)
 {
     const char* names[3] = {"N-1", "N-2", "N-3"};
     for (const char* name : names)
-        m_Data->specialLevels->Add(LevelReference::New(Str(name), Str(std::string("levels/") + name + "_x")));
+        m_Data->specialLevels->Add(MakeLevel(Str(name), Str(std::string("levels/") + name + "_x")));
     struct Case
     {
         const char* what;

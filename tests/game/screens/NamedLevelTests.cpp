@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
+#include "tests/game/LevelFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/flow/ProgressKeys.h"
@@ -38,7 +39,7 @@ protected:
         m_Menu->levelList = Make("menu levels")->AddComponent<GameDataListHolder>();
         for (const char* name : {"Race", "Jump", "Fly"})
         {
-            LevelReference* level = LevelReference::New(Str(name), Str(std::string("Levels/") + name + "_1"));
+            LevelReference* level = MakeLevel(Str(name), Str(std::string("Levels/") + name + "_1"));
             m_Menu->levelList->levels->Add(level);
             m_Data->specialLevels->Add(level);
         }

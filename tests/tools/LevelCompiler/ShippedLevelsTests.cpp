@@ -556,7 +556,20 @@ TEST(ShippedLevels, SolutionsUseTheirLevelsPartsInTheTraysOrder)
     std::set<int> seen;
     int lastIntroduced = -1;
     // The group levels in play order, then the bonus episodes' levels, which come after both
-    // groups and introduce nothing of their own.
+    // groups: a part type no group introduced is one the bonus level's critic notes say it
+    // introduces (the critic then finds it needed).
+    const JsonValue notes = ParseSource("tools/LevelCritic/LevelNotes.json");
+    auto notedAsIntroduced = [&](const std::string& level, int type)
+    {
+        const JsonValue* entry = notes.Find(level.c_str());
+        const JsonValue* introduces = entry != nullptr ? entry->Find("introduces") : nullptr;
+        if (introduces == nullptr)
+            return false;
+        for (const JsonValue& listed : introduces->GetElements())
+            if (IntOf(&listed) == type)
+                return true;
+        return false;
+    };
     const std::vector<std::string> grouped = ShippedLevelNames(data);
     std::vector<std::string> names = grouped;
     for (const auto& [episode, level] : EpisodeLevels())
@@ -575,7 +588,8 @@ TEST(ShippedLevels, SolutionsUseTheirLevelsPartsInTheTraysOrder)
         std::sort(tray.begin(), tray.end(), [&](int a, int b) { return rank(a) < rank(b); });
         for (const int type : tray)
             if (bonus)
-                EXPECT_TRUE(seen.count(type)) << "part type " << type << " is one the groups' levels introduced";
+                EXPECT_TRUE(seen.count(type) != 0 || notedAsIntroduced(name, type))
+                    << "part type " << type << " is one the groups' levels introduced or the level's notes name";
             else if (seen.insert(type).second)
             {
                 EXPECT_GT(rank(type), lastIntroduced) << "part type " << type << " comes in the order file after the "

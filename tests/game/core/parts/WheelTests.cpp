@@ -7,6 +7,7 @@
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/MotorWheelPart.h"
@@ -14,12 +15,17 @@
 #include "game/core/parts/PoweredWheelPart.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/WheelPart.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace WheelTests
 {
@@ -436,5 +442,108 @@ TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
     EXPECT_EQ(0, run->get_PendingCount());
     static_cast<ContraptionPart*>(engine)->SetEnabled(true);
     EXPECT_FALSE(engine->engineOn) << "detached for good";
+}
+// A JSON number of either kind.
+double Number(const JsonKit::Value& value)
+{
+    return value.Is(JsonKit::Kind::Int) ? double(value.integer) : value.number;
+}
+
+// The shipped game reaches the spin surface: the game data offers the powered wheel of its
+// type with both visuals, the second bonus level offers it and its solution drives on it, and
+// that level's ledge between the pit and the goal is ground whose collider carries the
+// spin-surface tag.
+TEST(ShippedSpinSurfaceTest, TheBonusRoadLandsItsPoweredWheelsOnATaggedIceLedgeBeforeTheGoal)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value tagManager = ReadShippedJson("managers/TagManager.json");
+    const std::vector<JsonKit::Value>& tags = tagManager.Find("objects")->items[0].Find("fields")->Find("tags")->items;
+    const auto spinTag = std::find_if(tags.begin(), tags.end(),
+                                      [](const JsonKit::Value& tag) { return tag.text == PartNames::kSpinSurfaceTag; });
+    ASSERT_NE(tags.end(), spinTag);
+    const double spinTagValue = 20000.0 + double(spinTag - tags.begin());
+
+    const JsonKit::Value prefabs = ReadShippedJson("assets/levels/LevelPrefabs.json");
+    const JsonKit::Value* slide = nullptr;
+    for (const JsonKit::Value& object : prefabs.Find("objects")->items)
+        if (object.Find("id")->text == "SlideGroundPrefab")
+            slide = &object;
+    ASSERT_NE(nullptr, slide);
+    EXPECT_EQ(spinTagValue, Number(*slide->Find("fields")->Find("m_Tag")));
+    // The ground ray hits the terrain's collider child, so the tag must be on that child.
+    const JsonKit::Value& collider = slide->Find("children")->items.at(0);
+    EXPECT_EQ(SurfaceDefaults::colliderChildName, collider.Find("fields")->Find("m_Name")->text);
+    EXPECT_EQ(spinTagValue, Number(*collider.Find("fields")->Find("m_Tag")));
+
+    const JsonKit::Value start = ReadShippedJson("scenes/StartScene.json");
+    bool offered = false;
+    const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* list = value.Find("partPrefabs"))
+            for (const JsonKit::Value& prefab : list->items)
+                offered = offered || prefab.text == "PoweredWheelPrefab";
+        for (const JsonKit::Value& item : value.items)
+            walk(item);
+        for (const auto& member : value.members)
+            walk(member.second);
+    };
+    walk(start);
+    EXPECT_TRUE(offered) << "the game data's part prefabs hold the powered wheel";
+    // Its visuals: the turning wheel and the rocking hub, whose wobble doubles on the spin surface.
+    const JsonKit::Value families = ReadShippedJson("assets/parts/FamilyParts.json");
+    std::vector<std::string> children;
+    for (const JsonKit::Value& object : families.Find("objects")->items)
+        if (object.Find("id")->text == "PoweredWheelPrefab")
+            for (const JsonKit::Value& child : object.Find("children")->items)
+                children.push_back(child.Find("fields")->Find("m_Name")->text);
+    EXPECT_EQ((std::vector<std::string>{PartNames::kWheelVisual, PartNames::kWobbleVisual}), children);
+
+    const JsonKit::Value level = ReadShippedJson("levels/b02.json");
+    double goalX = 0.0;
+    double pitEnd = 1e9;
+    std::vector<std::pair<double, double>> ice;
+    for (const JsonKit::Value& node : level.Find("nodes")->items)
+    {
+        if (node.Find("name")->text == "Goal")
+            goalX = Number(node.Find("position")->items[0]);
+        if (const JsonKit::Value* members = node.Find("description"))
+            for (const JsonKit::Value& component : members->items)
+            {
+                if (const JsonKit::Value* allowances = component.Find("members")->Find("partAllowances"))
+                {
+                    EXPECT_TRUE(std::any_of(allowances->items.begin(), allowances->items.end(),
+                                            [](const JsonKit::Value& a) {
+                                                return Number(*a.Find("partType")) ==
+                                                       ContraptionPart::kTypePoweredWheel;
+                                            }));
+                }
+            }
+        const JsonKit::Value* terrain = node.Find("terrain");
+        if (terrain == nullptr)
+            continue;
+        double left = 1e9;
+        double right = -1e9;
+        for (const JsonKit::Value& point : terrain->Find("outline")->items)
+        {
+            left = std::min(left, Number(point.items[0]));
+            right = std::max(right, Number(point.items[0]));
+        }
+        if (node.Find("prefab")->text == "SlideGroundPrefab")
+        {
+            EXPECT_TRUE(terrain->Find("collider")->boolean);
+            ice.emplace_back(left, right);
+        }
+        else if (left > 0.0)
+            pitEnd = std::min(pitEnd, left);
+    }
+    ASSERT_EQ(1u, ice.size());
+    EXPECT_LE(ice[0].first, 20.0) << "the ledge begins at the pit's far wall";
+    EXPECT_GT(ice[0].second, 20.0);
+    EXPECT_LT(ice[0].second, goalX) << "the car lands on ice before the goal";
+    EXPECT_EQ(ice[0].second, pitEnd) << "the far side's plain ground follows the ledge";
+
+    std::ifstream in(TestSourceDir() + "/data/solutions/b02.xml");
+    const std::string solution((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, solution.find("partType=\"" + std::to_string(ContraptionPart::kTypePoweredWheel) + "\""));
 }
 } // namespace WheelTests
