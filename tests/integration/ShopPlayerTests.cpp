@@ -149,6 +149,10 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
         FindState(states, 0, {"open 1 page 0 mark Tab_Currency counts CountA=0 CountB=0 CountC=0 CountD=0 CountE=0",
                               "Product5=<quad size=16 ", " material=1 /> 25", "Product36=$1.99"});
     ASSERT_GE(opened, 0) << log << run.output;
+    // The item's button counts what a purchase gives (the price table's entry of the item names
+    // 3 of it) in the game's lettering and takes touches; the pack's counts the packs the player
+    // holds, none yet: no label, and it takes touches all the same.
+    EXPECT_GE(FindState(states, opened, {"open 1", "labels Product5=x3/on Product36=/on"}), 0) << log;
     EXPECT_LE(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}))
         << "the store's price is not shown before the shop opens: " << log;
     // The item bought for 25: balance and count at once, the counter down to 25 in steps.
@@ -183,6 +187,8 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     ExpectSmallReference(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-currency-page.png");
     // The price's coin keeps the coin's gold: the label's brown must not tint its picture.
     ExpectPictureInShot(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-price-coin.png");
+    // The count "x3" drawn from the glyphs of the interface atlas in the item button's corner.
+    ExpectPictureInShot(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-count-label.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kBoughtShot) + ".png", "shop-item-bought.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kPackShot) + ".png", "shop-store-page.png");
 }
