@@ -5,7 +5,8 @@
 // currency (the price table served by the stand-in), swipes to the store's page, buys its
 // product through the store and closes the shop with its back button; the voucher is
 // consumed and delivered, the save left after the run holds the balance and the counts, and
-// the shop's frames match small references.
+// the shop's frames match small references. A second start over that save counts the pack
+// on its button.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -191,5 +192,19 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     ExpectPictureInShot(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-count-label.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kBoughtShot) + ".png", "shop-item-bought.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kPackShot) + ".png", "shop-store-page.png");
+
+    // The next start over that save, offline: the pack's button counts the pack now held
+    // once the shop opens, the item's still what a purchase gives (the shipped price table).
+    const std::string again = folder + "/again";
+    fs::remove_all(again);
+    fs::create_directories(again);
+    WriteFile(again + "/touches.txt", Tap(kOpen, 1.6F, 9.0F));
+    const ProgramRun next = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
+                                                              "' -frames " + std::to_string(kOpenShot) +
+                                                              " -touchscript '" + again + "/touches.txt'");
+    ASSERT_EQ(0, next.status) << next.output;
+    const std::vector<std::string> reopened = States(next.output);
+    EXPECT_GE(FindState(reopened, 0, {"open 1", "labels Product5=x3/on Product36=x1/on"}), 0)
+        << ::testing::PrintToString(reopened);
 }
 } // namespace ShopRun
