@@ -5,13 +5,16 @@
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/GameProgress.h"
 #include "game/levels/LevelManager.h"
+#include "game/meshes/sprites/SpriteText.h"
 #include "game/screens/CurrencyCounter.h"
+#include "game/screens/ItemCountButton.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
 #include "game/services/Services.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
@@ -34,8 +37,22 @@ ShopDialog* FindShop()
     return nullptr;
 }
 
-// The buttons' item counts and the text of each button's price label.
-void DescribeButtons(ShopDialog* shop, std::string& items, std::string& prices)
+// A button's item count label and whether it takes touches: "<button>=<label>/<on|off>".
+std::string DescribeCountLabel(ZozezEngine::GameObject* object)
+{
+    ItemCountButton* counter = object->GetComponent<ItemCountButton>();
+    if (!ZozezEngine::IsAlive(counter))
+        return "";
+    SpriteText* label = ZozezEngine::IsAlive(counter->countRoot) ? counter->countRoot->get_gameObject()->GetComponent<SpriteText>()
+                                                                 : nullptr;
+    auto* collider = object->GetComponent<ZozezEngine::Collider>();
+    return " " + Managed::ToUtf8(object->get_name()) + "=" +
+           (ZozezEngine::IsAlive(label) && label->text != nullptr ? Managed::ToUtf8(label->text) : std::string("-")) +
+           (ZozezEngine::IsAlive(collider) && collider->get_enabled() ? "/on" : "/off");
+}
+
+// The buttons' item counts, the text of each button's price label and the count labels.
+void DescribeButtons(ShopDialog* shop, std::string& items, std::string& prices, std::string& labels)
 {
     for (int32_t p = 0; shop->pages != nullptr && p < shop->pages->Length(); ++p)
     {
@@ -55,6 +72,7 @@ void DescribeButtons(ShopDialog* shop, std::string& items, std::string& prices)
                 ZozezEngine::IsAlive(label) ? label->get_gameObject()->GetComponent<ZozezEngine::TextMesh>() : nullptr;
             prices += " " + Managed::ToUtf8(object->get_name()) + "=" +
                       (ZozezEngine::IsAlive(text) ? Managed::ToUtf8(text->get_text()) : std::string("-"));
+            labels += DescribeCountLabel(object);
         }
     }
 }
@@ -131,7 +149,8 @@ void ShopCheck::Update()
     CurrencyCounter* counter = CurrencyCounter::Instance;
     std::string items;
     std::string prices;
-    DescribeButtons(shop, items, prices);
+    std::string labels;
+    DescribeButtons(shop, items, prices, labels);
     std::string mark;
     std::string counts;
     DescribeHeader(shop, mark, counts);
@@ -140,7 +159,8 @@ void ShopCheck::Update()
         std::to_string(ZozezEngine::IsAlive(shop->scroller) ? shop->scroller->get_CurrentPage() : -1) + " mark " +
         mark + " counts" + counts + " busy " +
         std::to_string(busy ? 1 : 0) + " currency " + std::to_string(GameProgress::GetCurrency()) + " shown " +
-        std::to_string(ZozezEngine::IsAlive(counter) ? counter->shownAmount : -1) + " items" + items + " prices" + prices;
+        std::to_string(ZozezEngine::IsAlive(counter) ? counter->shownAmount : -1) + " items" + items + " prices" + prices +
+        " labels" + labels;
     if (m_Last == nullptr || Managed::ToUtf8(m_Last) != line)
     {
         m_Last = Managed::NewString(line.c_str());

@@ -7,7 +7,9 @@
 // touches timed by frame find the answer there.
 // Whenever the shop's state changes it logs one line:
 // "ShopCheck: open <0|1> page <n> mark <tab under the tab mark> counts <counter>=<text>... busy <0|1>
-// currency <balance> shown <counter> items <id>=<count>... prices <button>=<price text>...". Main thread.
+// currency <balance> shown <counter> items <id>=<count>... prices <button>=<price text>... labels
+// <button>=<count label>/<on|off>..." (the labels of the buttons that show an item count, and
+// whether each takes touches). Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 

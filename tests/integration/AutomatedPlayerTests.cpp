@@ -92,9 +92,10 @@ void ExpectBuildView(const std::string& file, const std::string& output)
                                      {0.0F, 3.0F, 0.5F, Cell(3), "pilot"},
                                      // The HUD's time, showing the last run's after a run.
                                      {0.0F, 8.5F, 1.9F, Rgb{}, "time text", true},
-                                     // The HUD's own play button in its corner: the shipped
-                                     // atlas' texture seen through the fixture's tables.
-                                     {11.0F, -8.0F, 1.3F, Rgb{}, "interface play button", true}};
+                                     // The HUD's own play and pause buttons in their corners: the
+                                     // shipped atlas' texture seen through the fixture's tables.
+                                     {11.0F, -8.0F, 1.3F, Rgb{}, "interface play button", true},
+                                     {-11.0F, 8.0F, 1.3F, Rgb{}, "interface pause button", true}};
     ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
 }
 

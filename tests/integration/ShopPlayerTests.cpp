@@ -5,7 +5,8 @@
 // currency (the price table served by the stand-in), swipes to the store's page, buys its
 // product through the store and closes the shop with its back button; the voucher is
 // consumed and delivered, the save left after the run holds the balance and the counts, and
-// the shop's frames match small references.
+// the shop's frames match small references. A second start over that save counts the pack
+// on its button.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -149,6 +150,10 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
         FindState(states, 0, {"open 1 page 0 mark Tab_Currency counts CountA=0 CountB=0 CountC=0 CountD=0 CountE=0",
                               "Product5=<quad size=16 ", " material=1 /> 25", "Product36=$1.99"});
     ASSERT_GE(opened, 0) << log << run.output;
+    // The item's button counts what a purchase gives (the price table's entry of the item names
+    // 3 of it) in the game's lettering and takes touches; the pack's counts the packs the player
+    // holds, none yet: no label, and it takes touches all the same.
+    EXPECT_GE(FindState(states, opened, {"open 1", "labels Product5=x3/on Product36=/on"}), 0) << log;
     EXPECT_LE(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}))
         << "the store's price is not shown before the shop opens: " << log;
     // The item bought for 25: balance and count at once, the counter down to 25 in steps.
@@ -183,7 +188,23 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     ExpectSmallReference(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-currency-page.png");
     // The price's coin keeps the coin's gold: the label's brown must not tint its picture.
     ExpectPictureInShot(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-price-coin.png");
+    // The count "x3" drawn from the glyphs of the interface atlas in the item button's corner.
+    ExpectPictureInShot(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "shop-count-label.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kBoughtShot) + ".png", "shop-item-bought.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kPackShot) + ".png", "shop-store-page.png");
+
+    // The next start over that save, offline: the pack's button counts the pack now held
+    // once the shop opens, the item's still what a purchase gives (the shipped price table).
+    const std::string again = folder + "/again";
+    fs::remove_all(again);
+    fs::create_directories(again);
+    WriteFile(again + "/touches.txt", Tap(kOpen, 1.6F, 9.0F));
+    const ProgramRun next = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
+                                                              "' -frames " + std::to_string(kOpenShot) +
+                                                              " -touchscript '" + again + "/touches.txt'");
+    ASSERT_EQ(0, next.status) << next.output;
+    const std::vector<std::string> reopened = States(next.output);
+    EXPECT_GE(FindState(reopened, 0, {"open 1", "labels Product5=x3/on Product36=x1/on"}), 0)
+        << ::testing::PrintToString(reopened);
 }
 } // namespace ShopRun

@@ -167,6 +167,12 @@ bool ReadSprite(const JsonValue& json, SpriteRecipe& sprite, std::string& error)
         }
         else if (key == "textColour")
             ok = ReadColour(value, sprite.textColour, error, "\"textColour\"");
+        else if (key == "textGradient")
+            ok = (sprite.hasTextGradient = ReadColour(value, sprite.textGradient, error, "\"textGradient\""));
+        else if (key == "textOutline")
+            ok = ReadColour(value, sprite.textOutline, error, "\"textOutline\"");
+        else if (key == "textOutlineWidth")
+            ok = ReadInt(value, 0, 16, sprite.textOutlineWidth, error, "\"textOutlineWidth\"");
         else if (key == "inset")
             ok = ReadInt(value, 0, 64, sprite.inset, error, "\"inset\"");
         else if (key == "layers")
@@ -241,7 +247,8 @@ void DrawText(const SpriteRecipe& s, std::vector<Rgba>& pixels)
     if (s.text.empty())
         return;
     const int count = int(s.text.size());
-    // Glyphs one font pixel apart, inside the outline with a margin of one font pixel.
+    // Glyphs one font pixel apart, inside the outline with a margin of one font pixel (the
+    // text's rim lies in that margin; a rim wider than a font pixel is cut at the edge).
     const int spanX = count * (kGlyphWidth + 1) + 1;
     const int spanY = kGlyphHeight + 2;
     const int room = std::max(0, std::min(s.width, s.height) > 2 * s.outlineWidth ? 2 * s.outlineWidth : 0);
@@ -250,6 +257,8 @@ void DrawText(const SpriteRecipe& s, std::vector<Rgba>& pixels)
     const int textHeight = kGlyphHeight * scale;
     const int left = (s.width - textWidth) / 2;
     const int top = (s.height + textHeight) / 2; // rows bottom first: the top row's y + 1
+    // The text's pixels first, so that its rim can go round them.
+    std::vector<bool> inked(size_t(s.width) * size_t(s.height), false);
     for (int i = 0; i < count; ++i)
     {
         const Glyph* glyph = FindGlyph(s.text[size_t(i)]);
@@ -264,9 +273,35 @@ void DrawText(const SpriteRecipe& s, std::vector<Rgba>& pixels)
                         const int x = left + (i * (kGlyphWidth + 1) + column) * scale + dx;
                         const int y = top - 1 - row * scale - dy;
                         if (x >= 0 && x < s.width && y >= 0 && y < s.height)
-                            pixels[size_t(y) * size_t(s.width) + size_t(x)] = s.textColour;
+                            inked[size_t(y) * size_t(s.width) + size_t(x)] = true;
                     }
             }
+    }
+    const int rim = s.textOutlineWidth;
+    auto nearInk = [&](int x, int y)
+    {
+        for (int oy = std::max(0, y - rim); oy <= std::min(s.height - 1, y + rim); ++oy)
+            for (int ox = std::max(0, x - rim); ox <= std::min(s.width - 1, x + rim); ++ox)
+                if (inked[size_t(oy) * size_t(s.width) + size_t(ox)] && std::hypot(ox - x, oy - y) <= rim + 0.5)
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < s.height; ++y)
+    {
+        // The text colour at the text's top row, the gradient at its bottom one.
+        const float t = textHeight > 1 ? std::clamp(float(top - 1 - y) / float(textHeight - 1), 0.0F, 1.0F) : 0.0F;
+        const Rgba ink = s.hasTextGradient
+                             ? Rgba{Mix(s.textColour.r, s.textGradient.r, t), Mix(s.textColour.g, s.textGradient.g, t),
+                                    Mix(s.textColour.b, s.textGradient.b, t), Mix(s.textColour.a, s.textGradient.a, t)}
+                             : s.textColour;
+        for (int x = 0; x < s.width; ++x)
+        {
+            const size_t at = size_t(y) * size_t(s.width) + size_t(x);
+            if (inked[at])
+                pixels[at] = ink;
+            else if (rim > 0 && nearInk(x, y))
+                pixels[at] = s.textOutline;
+        }
     }
 }
 } // namespace

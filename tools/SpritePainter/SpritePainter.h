@@ -6,7 +6,7 @@
 // (polygons, circles, ellipses, rings, rectangles, stroked lines, arcs and pies, other
 // sprites), each with a flat fill or a vertical gradient, an outline in its own hue, an
 // optional highlight on its upper edge and a transform; either may carry text in a built-in
-// 5 x 7 pixel font. Deterministic: the same recipe gives the same bytes. Tools only, one
+// 5 x 7 pixel font (with a vertical gradient and a rim of its own). Deterministic: the same recipe gives the same bytes. Tools only, one
 // thread.
 
 #include <cstdint>
@@ -99,7 +99,11 @@ struct SpriteRecipe
     Rgba outline{0, 0, 0, 255};
     int outlineWidth = 0;
     std::string text; // drawn centred, as large as whole pixels of the font allow
-    Rgba textColour{0, 0, 0, 255};
+    Rgba textColour{0, 0, 0, 255}; // the text's top colour
+    Rgba textGradient{0, 0, 0, 255}; // the text's bottom colour when hasTextGradient
+    bool hasTextGradient = false;
+    Rgba textOutline{0, 0, 0, 255};
+    int textOutlineWidth = 0; // a rim of this many pixels around the text's pixels
     int inset = 0; // the sprite table's inset
     // Non-empty: the sprite is these layers, painted in order over a clear picture (the
     // shape, corner, fill, gradient and outline above are then unused).
@@ -127,8 +131,9 @@ struct Atlas
 };
 
 // Reads {"size": [w, h], "padding": p, "sprites": [{"id", "size", "shape", "corner", "fill",
-// "gradient", "outline", "outlineWidth", "text", "textColour", "inset"} or {"id", "size",
-// "layers": [...], "text", "textColour", "inset"}]} (tools/README.md gives the layer keys);
+// "gradient", "outline", "outlineWidth", "text", "textColour", "textGradient", "textOutline",
+// "textOutlineWidth", "inset"} or {"id", "size", "layers": [...], and the same text keys,
+// "inset"}]} (tools/README.md gives the layer keys);
 // a layer naming another sprite takes that sprite's layers, resolved here. False with
 // "line L: what" in error.
 bool ReadAtlasRecipe(const JsonValue& json, AtlasRecipe& recipe, std::string& error);

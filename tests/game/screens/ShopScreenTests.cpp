@@ -3,6 +3,7 @@
 // check and refusal messages, and the icons inside text labels.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -29,6 +30,9 @@
 #include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -279,6 +283,90 @@ TEST_F(ItemCountTest, WithoutInventoryDataTheButtonWaitsForTheHubsInventoryEvent
     m_Hub->RaiseInventoryEvent();
     EXPECT_EQ(2, button->count);
     EXPECT_TRUE(m_Collider->get_enabled());
+}
+
+// The components of a shipped object by script ("" for an engine component: by class).
+std::map<std::string, const JsonKit::Value*> ComponentsOf(const JsonKit::Value& object)
+{
+    std::map<std::string, const JsonKit::Value*> components;
+    if (const JsonKit::Value* list = object.Find("components"))
+        for (const JsonKit::Value& component : list->items)
+        {
+            const JsonKit::Value* fields = component.Find("fields");
+            const JsonKit::Value* script = fields != nullptr ? fields->Find("m_Script") : nullptr;
+            components[script != nullptr ? script->text : component.Find("class")->text] = &component;
+        }
+    return components;
+}
+
+void CollectObjects(const JsonKit::Value& object, std::vector<const JsonKit::Value*>& all)
+{
+    all.push_back(&object);
+    if (const JsonKit::Value* children = object.Find("children"))
+        for (const JsonKit::Value& child : children->items)
+            CollectObjects(child, all);
+}
+
+// The shipped shop's count buttons: the name a button hands its bound method is the product
+// its own press buys, its count child draws with the interface font, and a count from the
+// price table finds an entry there that lets the button be pressed. Both sources are shipped.
+TEST(ShippedItemCountButtons, NameTheirButtonsProductAndCountWithTheInterfaceFont)
+{
+    const JsonKit::Value scene = ReadShippedJson("scenes/StartScene.json");
+    const JsonKit::Value catalog = ReadShippedJson("remote/DataCatalog.json");
+    std::vector<const JsonKit::Value*> objects;
+    for (const JsonKit::Value& object : scene.Find("objects")->items)
+        CollectObjects(object, objects);
+    int remote = 0;
+    int inventory = 0;
+    for (const JsonKit::Value* object : objects)
+    {
+        auto components = ComponentsOf(*object);
+        if (components.count("ShopItemCountButtonScript") == 0)
+            continue;
+        const JsonKit::Value* fields = components["ShopItemCountButtonScript"]->Find("fields");
+        const int32_t kind = fields->Find("itemKind")->integer;
+        const std::string name = ShopNames::kProductNamePrefix + std::to_string(kind);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(1u, components.count("ShopProductButtonScript"));
+        EXPECT_EQ(kind, components["ShopProductButtonScript"]->Find("fields")->Find("productId")->integer);
+        ASSERT_EQ(1u, components.count("GameWidgetStateScript"));
+        const JsonKit::Value* action = components["GameWidgetStateScript"]->Find("fields")->Find("action");
+        EXPECT_EQ("OnProductPressed", action->Find("methodName")->text);
+        ASSERT_EQ(1u, action->Find("parameters")->items.size()) << "one parameter: the kind's name";
+        EXPECT_EQ(name, action->Find("parameters")->items[0].Find("stringValue")->text);
+
+        const JsonKit::Value* label = nullptr;
+        for (const JsonKit::Value& child : object->Find("children")->items)
+            if (child.Find("fields")->Find("m_Name")->text == ItemCountButton::kCountChild)
+                label = &child;
+        ASSERT_NE(nullptr, label) << "no count child";
+        auto parts = ComponentsOf(*label);
+        EXPECT_EQ(1u, parts.count("MeshFilter"));
+        EXPECT_EQ(1u, parts.count("MeshRenderer"));
+        ASSERT_EQ(1u, parts.count("InterfaceSpriteTextScript"));
+        EXPECT_EQ("InterfaceFont", parts["InterfaceSpriteTextScript"]->Find("fields")->Find("font")->text);
+
+        if (!fields->Find("useRemoteData")->boolean)
+        {
+            ++inventory;
+            continue;
+        }
+        ++remote;
+        int count = 0;
+        for (const JsonKit::Value& entry : catalog.Find("entries")->items)
+            if (entry.Find("key")->text == std::to_string(kind) && entry.Find("details") != nullptr)
+                for (const auto& [key, value] : entry.Find("details")->members)
+                    if (key.rfind(ShopNames::kProductNamePrefix, 0) == 0 &&
+                        key.find_first_not_of("0123456789", std::strlen(ShopNames::kProductNamePrefix)) == std::string::npos)
+                    {
+                        count = std::atoi(value.text.c_str());
+                        break;
+                    }
+        EXPECT_GE(count, 1) << "the price table gives the button nothing to count";
+    }
+    EXPECT_GE(remote, 1);
+    EXPECT_GE(inventory, 1);
 }
 
 // Whether the dialog's confirm button looks disabled (the dialog cannot confirm).

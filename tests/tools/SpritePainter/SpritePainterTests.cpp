@@ -111,6 +111,23 @@ TEST(SpritePainterTest, ShapesOutlinesGradientsAndTextFollowTheRecipe)
     EXPECT_EQ(0, At(one, 7, 1, 7).a) << "beside the stem";
 }
 
+TEST(SpritePainterTest, TextTakesItsGradientFromTopToBottomAndARimAroundItsPixels)
+{
+    // "1" at scale 2 in a 14 x 18 sprite: its stem is the glyph's column 2, x 6 and 7; its rows
+    // run from y 15 (top) down to y 2, its foot (the glyph's last row) from x 4 to x 9.
+    const AtlasRecipe recipe = Parse(R"({"sprites": [{"id": "one", "size": [14, 18], "fill": [0, 0, 0, 0], "text": "1",
+        "textColour": [250, 200, 0, 255], "textGradient": [50, 0, 200, 255], "textOutline": [10, 20, 30, 255],
+        "textOutlineWidth": 1}]})");
+    ASSERT_EQ(1u, recipe.sprites.size());
+    const std::vector<Rgba> one = PaintSprite(recipe.sprites[0]);
+    EXPECT_TRUE(Same(Rgba{250, 200, 0, 255}, At(one, 14, 6, 15))) << "the text colour on its top row";
+    EXPECT_TRUE(Same(Rgba{50, 0, 200, 255}, At(one, 14, 6, 2))) << "the gradient on its bottom row";
+    EXPECT_TRUE(Same(Rgba{10, 20, 30, 255}, At(one, 14, 8, 12))) << "the rim beside the stem";
+    EXPECT_TRUE(Same(Rgba{10, 20, 30, 255}, At(one, 14, 6, 1))) << "the rim below the foot";
+    EXPECT_EQ(0, At(one, 14, 10, 12).a) << "two pixels beside the stem is clear";
+    EXPECT_EQ(0, At(one, 14, 0, 0).a) << "the corner is clear";
+}
+
 TEST(SpritePainterTest, PackedSpritesLieInsideTheAtlasApart)
 {
     const AtlasRecipe recipe = Parse(ShippedRecipeText());
@@ -287,6 +304,8 @@ TEST(SpritePainterTest, FaultsInARecipeAreNamedByLineAndTooManySpritesDoNotFit)
         {R"({"sprites": [{"id": "a", "shape": "star"}]})", "\"shape\" must be"},
         {R"({"sprites": [{"id": "a", "fill": [0, 0, 300, 255]}]})", "\"fill\" must be a whole number from 0 to 255"},
         {R"({"sprites": [{"id": "a", "text": "lower"}]})", "\"text\" must hold"},
+        {R"({"sprites": [{"id": "a", "text": "1", "textOutlineWidth": 17}]})",
+         "\"textOutlineWidth\" must be a whole number from 0 to 16"},
         {R"({"sprites": [{"id": "a", "glow": 1}]})", "unknown key \"glow\""},
         {R"({"size": [0, 8]})", "the atlas \"size\" must be a whole number from 1"},
         {R"({"sprites": [{"id": "a", "layers": [{"shape": "star"}]}]})", "a layer's \"shape\" must be"},

@@ -1,17 +1,23 @@
 // Sprite fonts and text: glyph maps, measuring, alignment of the text and of each glyph,
-// rebuilds only for new arrays, failures that keep the shown mesh, and mesh counts over many
-// text changes.
+// rebuilds only for new arrays, failures that keep the shown mesh, mesh counts over many
+// text changes, and the shipped interface font over the shipped atlas.
 
 #include "tests/game/meshes/sprites/SpriteTestSupport.h"
 
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteText.h"
+#include "game/screens/ItemCountButton.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/DataBuilder/JsonValue.h"
+#include "tools/SpritePainter/SpritePainter.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace SpriteTextTests
@@ -180,5 +186,68 @@ TEST_F(SpriteTextTest, AThousandTextChangesLeaveTheirMeshesToTheSceneLoadsCollec
     Mesh* shown = text->GetComponent<MeshFilter>()->get_sharedMesh();
     ASSERT_TRUE(IsAlive(shown));
     EXPECT_EQ(4, shown->get_vertexCount()) << "the last text, one glyph";
+}
+
+float GlyphHeightOf(SpriteFont* font, char16_t c)
+{
+    SpriteGlyph* glyph = font->GetGlyph(c);
+    return glyph->heightFactor * float(glyph->atlasSprite->height) * k;
+}
+
+JsonValue ReadSourceJson(const std::string& file)
+{
+    std::ifstream in(TestSourceDir() + "/data/" + file, std::ios::binary);
+    JsonValue json;
+    std::string error;
+    EXPECT_TRUE(ParseJson(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), json, error))
+        << file << ": " << error;
+    return json;
+}
+
+// The shipped interface font over the tables the painter makes of the shipped atlas recipe:
+// every character an item count can hold (its prefix and the digits) has a glyph whose
+// sprite is there, and the digits stand on one line height.
+TEST_F(SpriteTextTest, TheShippedFontDrawsEveryCharacterOfAnItemCount)
+{
+    const JsonValue recipeJson = ReadSourceJson("sprites/Interface.json");
+    SpritePainter::AtlasRecipe recipe;
+    SpritePainter::Atlas painted;
+    std::string error;
+    ASSERT_TRUE(SpritePainter::ReadAtlasRecipe(recipeJson, recipe, error)) << error;
+    ASSERT_TRUE(SpritePainter::PackAtlas(recipe, painted, error)) << error;
+    InstallTables(SpritePainter::SpriteTable(recipe), SpritePainter::UvTable(recipe, painted));
+    auto* atlas = Make("shipped atlas")->AddComponent<SpriteAtlas>();
+
+    const JsonValue assets = ReadSourceJson("assets/interface/Atlas.json");
+    const JsonValue* glyphs = nullptr;
+    for (const JsonValue& object : assets.Find("objects")->GetElements())
+        if (const JsonValue* components = object.Find("components"))
+            for (const JsonValue& component : components->GetElements())
+                if (const JsonValue* id = component.Find("id"); id != nullptr && id->GetText() == "InterfaceFont")
+                    glyphs = component.Find("fields")->Find("glyphs");
+    ASSERT_NE(nullptr, glyphs) << "no InterfaceFont";
+    auto* font = MakeDrawable("shipped font")->AddComponent<SpriteFont>();
+    for (const JsonValue& glyph : glyphs->GetElements())
+        font->glyphs->Add(SpriteGlyph::New(glyph.Find("characters")->GetText().c_str(),
+                                           glyph.Find("spriteId")->GetText().c_str(),
+                                           float(glyph.Find("widthFactor")->GetDouble()),
+                                           float(glyph.Find("heightFactor")->GetDouble())));
+    font->Prepare(atlas);
+
+    GameObject* object = Make("count");
+    object->SetActive(false); // built here, not by its start over the fixture's atlas
+    object->AddComponent<MeshFilter>();
+    object->AddComponent<MeshRenderer>();
+    auto* label = object->AddComponent<SpriteText>();
+    label->font = font;
+    label->text = Managed::NewString((std::string(ItemCountButton::kCountPrefix) + "0123456789").c_str());
+    label->Rebuild();
+    Mesh* mesh = Shown(label);
+    ASSERT_TRUE(IsAlive(mesh));
+    EXPECT_EQ(4 * 11, mesh->get_vertices()->Length());
+    const float digitHeight = GlyphHeightOf(font, u'0');
+    for (char16_t c = u'1'; c <= u'9'; ++c)
+        EXPECT_FLOAT_EQ(digitHeight, GlyphHeightOf(font, c)) << char(c);
+    EXPECT_FLOAT_EQ(digitHeight, label->MeasureText().y) << "the prefix is no taller than a digit";
 }
 } // namespace SpriteTextTests
