@@ -253,6 +253,7 @@ TEST(ShippedNamedLevels, TheTrialsListTheGameDatasSpecialLevelsEachALevelOfItsOw
     ASSERT_EQ(1U, menus.size());
     ASSERT_EQ(1U, lists.size());
     ASSERT_EQ(1U, sets.size());
+    EXPECT_NE(nullptr, data[0]->Find("namedMenuDecoration")) << "the menu's decoration";
     const JsonKit::Value* special = data[0]->Find("specialLevels");
     ASSERT_TRUE(special != nullptr && special->items.size() >= 2U) << "a first level and one it opens";
 
