@@ -40,9 +40,6 @@ public:
     // the listener, if it still exists, is told and may destroy this service.
     void release();
 
-    const std::string& getName() const { return m_Name; }
-    int32_t getUseCount() const { return m_UseCount; }
-
 private:
     std::weak_ptr<ServiceListener> m_Listener;
     std::string m_Name;

@@ -130,14 +130,6 @@ System::String* LevelReference::get_ShortName()
     return CachedShortName(shortNameCache, assetPath);
 }
 
-EpisodeReference* EpisodeReference::New(System::String* name, System::String* assetPath)
-{
-    auto* reference = Managed::New<EpisodeReference>();
-    reference->name = name;
-    reference->assetPath = assetPath;
-    return reference;
-}
-
 System::String* EpisodeReference::get_ShortName()
 {
     return CachedShortName(shortNameCache, assetPath);

@@ -62,7 +62,6 @@ public:
     ZZ_FIELD(System::String*, assetPath);
     ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
 
-    static EpisodeReference* New(System::String* name, System::String* assetPath);
     System::String* get_ShortName();
     ZZ_METHOD(get_ShortName);
 };

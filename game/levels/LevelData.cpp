@@ -212,8 +212,8 @@ void ReadTerrain(LevelByteReader& in, TerrainPieceRecord& piece)
         const int32_t length = in.Count(in.Read<int32_t>("image length"), 1, at, "image length");
         if (!in.Failed())
         {
-            piece.image.resize(static_cast<size_t>(length));
-            for (auto& byte : piece.image)
+            piece.image.emplace(static_cast<size_t>(length));
+            for (auto& byte : *piece.image)
                 byte = in.Read<uint8_t>("image");
         }
     }
@@ -369,12 +369,12 @@ void WriteNode(LevelByteWriter& out, const LevelNode& node)
             out.Write(static_cast<uint8_t>(edge.flag ? 1 : 0));
             out.Write(edge.width);
         }
-        out.Fit(piece.image.size(), kInt32Max, "image length");
-        out.Write(static_cast<int32_t>(piece.image.empty() ? 0 : 1));
-        if (!piece.image.empty())
+        out.Write(static_cast<int32_t>(piece.image ? 1 : 0));
+        if (piece.image)
         {
-            out.Write(static_cast<int32_t>(piece.image.size()));
-            out.Bytes(piece.image.data(), piece.image.size());
+            out.Fit(piece.image->size(), kInt32Max, "image length");
+            out.Write(static_cast<int32_t>(piece.image->size()));
+            out.Bytes(piece.image->data(), piece.image->size());
         }
         out.Write(static_cast<uint8_t>(piece.collider ? 1 : 0));
     }

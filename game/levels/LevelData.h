@@ -63,7 +63,8 @@ struct TerrainPieceRecord
     int32_t fillTextureIndex = 0;      // into the reference table
     TerrainMeshRecord outline;
     std::vector<TerrainEdgeRecord> edges;
-    std::vector<uint8_t> image; // PNG or JPEG; empty: no image
+    // PNG or JPEG; none when the image flag is not above 0 (a flagged image may hold no bytes).
+    std::optional<std::vector<uint8_t>> image;
     bool collider = true;
     bool operator==(const TerrainPieceRecord&) const = default;
 };

@@ -122,7 +122,7 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
         target->param = entry.width;
     }
 
-    if (!record.image.empty())
+    if (record.image)
     {
         SurfaceEdge* edge = surface->get_EdgeBuilder();
         if (edge == nullptr)
@@ -132,7 +132,7 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
         image->set_filterMode(kFilterBilinear);
         image->set_wrapMode(kWrapClamp);
         image->set_anisoLevel(1);
-        if (!image->LoadImage(ToManagedArray(record.image)))
+        if (!image->LoadImage(ToManagedArray(*record.image)))
         {
             ZozezEngine::Object::DestroyImmediate(image);
             Managed::RaiseStandard(Managed::StandardException::Exception, "the terrain piece's image does not load");

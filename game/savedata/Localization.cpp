@@ -52,10 +52,15 @@ XmlElement* FindLanguageElement(XmlElement* root, System::String* code)
     return nullptr;
 }
 
+System::String* FontPath(System::String* name)
+{
+    return Managed::ConcatStrings(Managed::NewString(LocalizationNames::kFontPathPrefix), name);
+}
+
+// The default language's font: a font under the path, or none.
 ZozezEngine::Font* LoadFontResource(System::String* name)
 {
-    System::String* path = Managed::ConcatStrings(Managed::NewString(LocalizationNames::kFontPathPrefix), name);
-    ZozezEngine::Object* found = ZozezEngine::Resources::Load(path, ZozezEngine::TypeOf<ZozezEngine::Font>());
+    ZozezEngine::Object* found = ZozezEngine::Resources::Load(FontPath(name), ZozezEngine::TypeOf<ZozezEngine::Font>());
     return found != nullptr ? Managed::Cast<ZozezEngine::Font>(found) : nullptr;
 }
 
@@ -183,7 +188,8 @@ bool Localization::LoadFont(System::String* name)
 {
     if (Managed::StringEqualsUtf8(name, LocalizationNames::kReservedFontName))
         return true;
-    languageFont = LoadFontResource(name);
+    // Whatever the path holds is taken as a font: another kind raises InvalidCastException.
+    languageFont = Managed::Cast<ZozezEngine::Font>(ZozezEngine::Resources::Load(FontPath(name)));
     return languageFont != nullptr;
 }
 

@@ -168,6 +168,7 @@ public:
 
 private:
     // The reserved name changes nothing and answers true; else the language font becomes
-    // the named font resource, or null when missing.
+    // the named font resource, or null when missing (a resource of another kind there raises
+    // InvalidCastException).
     bool LoadFont(System::String* name);
 };

@@ -14,7 +14,8 @@ void RegisterScreenDescriptionMembers()
     } members[] = {{"timeLimit", Kind::Float},       {"timerStart", Kind::Float},
                    {"timeChallenge", Kind::Boolean}, {"objectivesSuppressed", Kind::Boolean},
                    {"optionFlag", Kind::Boolean},    {"hasCollectibles", Kind::Boolean},
-                   {"offerValue", Kind::Integer},    {"timedLevel", Kind::Boolean}};
+                   {"offerValue", Kind::Integer},    {"timedLevel", Kind::Boolean},
+                   {"variantSwitch", Kind::Boolean}};
     for (const auto& m : members)
         DescriptionMembers::Register("LevelObjectiveSet", m.member, m.kind);
     // The parts a level's first completion grants (the result screen's part pop-up shows the last).

@@ -151,6 +151,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<RestTransform>(image);
     Managed::RegisterClass<IntroButtonGroup>(image);
     Managed::RegisterClass<VariantLift>(image);
+    Managed::RegisterClass<LiftToggleButton>(image);
+    Managed::RegisterClass<SlotCodeButton>(image);
     Managed::RegisterClass<LinkButtonGroup>(image);
     Managed::RegisterClass<FoldingPanel>(image);
     Managed::RegisterClass<ShopStore>(image);

@@ -8,6 +8,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/savedata/Localization.h"
 #include "game/savedata/MethodBinding.h"
+#include "game/screens/ContraptionSlotChoice.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/ScreenUtil.h"
@@ -283,11 +284,10 @@ void VariantLift::Ctor()
 
 System::String* VariantLift::GetVariantKey()
 {
+    // The level manager reads the slot it starts with under this key.
     GameFlow* flow = GameFlow::get_Instance();
     System::String* level = ZozezEngine::IsAlive(flow) ? flow->get_CurrentLevelName() : nullptr;
-    std::string key = kVariantKeyPattern;
-    key.replace(key.find("{0}"), 3, level != nullptr ? Managed::ToUtf8(level) : std::string());
-    return Managed::NewString(key.c_str());
+    return ContraptionSlotChoice::SlotSelectionKey(level);
 }
 
 bool VariantLift::VariantSwitchedOff()
@@ -468,4 +468,26 @@ void FoldingPanel::RequiredComponents(ZozezEngine::RequireComponent* attribute)
 void VariantLift::RequiredComponents(ZozezEngine::RequireComponent* attribute)
 {
     ZozezEngine::RequireComponent::Init<ZozezEngine::Animation>(attribute);
+}
+
+void LiftToggleButton::Start()
+{
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(GameBehaviour::get_LevelManager());
+    if (!ZozezEngine::IsAlive(lift) || set == nullptr || !set->variantSwitch)
+        get_gameObject()->SetActive(false);
+}
+
+void LiftToggleButton::OnInputEvent(int32_t kind, Vector3)
+{
+    if (kind == InputEventKind::kReleased && ZozezEngine::IsAlive(lift))
+        lift->toggleRequested = true;
+}
+
+void SlotCodeButton::OnInputEvent(int32_t kind, Vector3)
+{
+    if (kind != InputEventKind::kReleased)
+        return;
+    // The lift first, so the slot is stored before the level manager switches to it.
+    CodeEvent::Raise(code);
+    EventDispatcher<GameEvent>::Send(GameEvent(code));
 }

@@ -3,8 +3,12 @@
 // into an entrance pose (turned half round about the back axis, scaled to a tenth).
 // VariantLift: a level object opened and closed by playing two animations forwards or
 // backwards, lifting its objects 5 units and back; it shows one of three variants, chosen
-// by the codes 40, 41 and 42 of the static code event and stored per level. Main thread.
+// by the codes 40, 41 and 42 of the static code event and stored per level under the level's
+// contraption-slot key, so the chosen variant is the slot the level starts with.
+// LiftToggleButton asks its lift to open or close; SlotCodeButton chooses a contraption slot
+// (game event 40 to 42 for the level manager, the same code to the lift). Main thread.
 
+#include "game/hud/InputReceiver.h"
 #include "game/savedata/Localization.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/Attributes.h"
@@ -136,7 +140,6 @@ public:
     using PositionList = System::Collections::Generic::List<ZozezEngine::Vector3>;
     using RendererList = System::Collections::Generic::List<ZozezEngine::Renderer*>;
 
-    static constexpr const char* kVariantKeyPattern = "{0}_variant";
     static constexpr const char* kVariantChildPrefix = "Variant";
     static constexpr const char* kVariantLook = "Look";
     static constexpr const char* kPartnerChild = "Hinge";
@@ -198,4 +201,32 @@ private:
     // A level manager is there and its variant switch is off: the lift stays out of it.
     bool VariantSwitchedOff();
     bool OwnAnimationPlaying();
+};
+
+// The lift's handle: a release asks the lift for a toggle; it hides itself in a level whose
+// variant switch is off (or without a lift).
+class LiftToggleButton : public InputReceiver
+{
+    ZZ_CLASS(LiftToggleButton, InputReceiver);
+
+public:
+    ZZ_FIELD(VariantLift*, lift);
+
+    void Start();
+    ZZ_METHOD(Start);
+    void OnInputEvent(int32_t kind, ZozezEngine::Vector3 position);
+    ZZ_METHOD(OnInputEvent);
+};
+
+// A release sends its code as a game event (codes 40 to 42 switch the level's contraption
+// slot) and raises it on the static code event (the lift stores and marks the variant).
+class SlotCodeButton : public InputReceiver
+{
+    ZZ_CLASS(SlotCodeButton, InputReceiver);
+
+public:
+    ZZ_FIELD(int32_t, code);
+
+    void OnInputEvent(int32_t kind, ZozezEngine::Vector3 position);
+    ZZ_METHOD(OnInputEvent);
 };

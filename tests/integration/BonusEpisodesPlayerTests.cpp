@@ -3,9 +3,11 @@
 // its title and the player's stars against its total), its back button returns to the group
 // selection, an episode's button starts the episode's level in the shared level scene, and
 // leaving the level from its pause menu comes back to the episode selection. Each bonus level
-// also opens straight from the command line (-level) and plays the builds it is given there.
+// also opens straight from the command line (-level) and plays the builds it is given there,
+// and a car that falls into Dusk Road's pit comes to rest on the rubble heap there.
 
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -91,5 +93,31 @@ TEST(BonusEpisodesPlayerTest, ABonusLevelNamedOnTheCommandLineOpensAndPlaysTheGi
         EXPECT_EQ(std::string::npos, run.output.find("-level: no group")) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=pilot outcome=failed")) << run.output;
     }
+}
+// Dusk Road's rubble heap is ground shaped when the level starts, with its body from the
+// generated collider: an engine car without wings drops into the pit, and its pilot comes to
+// rest on the heap's slope, above the pit floor's grass.
+TEST(BonusEpisodesPlayerTest, ACarFallingIntoDuskRoadsPitComesToRestOnTheRubbleHeap)
+{
+    const std::string folder = MakeTestTempDir("bonus-rubble-heap");
+    const std::string save = folder + "/save";
+    fs::create_directories(save);
+    std::string units;
+    for (const char* unit : {R"(x="-1" y="1" partType="5")", R"(x="0" y="1" partType="16")", R"(x="1" y="1" partType="5")",
+                             R"(x="0" y="2" partType="10")", R"(x="-1" y="0" partType="8")", R"(x="1" y="0" partType="8")"})
+        units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
+    WriteFile(folder + "/car.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                                   "  <ContraptionDatasetList>\n" +
+                                       units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
+    WriteFile(folder + "/car.json", R"({"tray": [10, 5, 7, 8, 16, 17, 21], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
+    WriteFile(folder + "/list.txt", "car.xml\n");
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
+                                                             save + "' -level b02 -build '" + folder + "/list.txt' -screenshot '" +
+                                                             folder + "/shots' -screenshot-frames 500");
+    EXPECT_EQ(std::string::npos, run.output.find("GeneratedMeshCollider")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("level=b02 build=car outcome=failed")) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    ExpectPictureInShot(folder + "/shots/frame-0500.png", "dusk-road-rubble-heap.png");
 }
 } // namespace BonusEpisodesRun

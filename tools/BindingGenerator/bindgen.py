@@ -1540,7 +1540,8 @@ class ManagedWriter:
                     elif p.kind == "bool":
                         conv.append(f"a{i} != 0")
                     elif p.kind == "ref":
-                        conv.append(f"Bml::detail::WrapBorrowed<{p.arg}>(reinterpret_cast<void*>(a{i}))")
+                        # A hook's value by reference: a non-owning proxy over its address.
+                        conv.append(f"{p.arg}::Wrap(reinterpret_cast<void*>(a{i}), false)")
                     else:
                         conv.append(f"a{i}")
                 defs.append(f"{mresult} {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"

@@ -378,7 +378,7 @@ private:
             for (size_t k = 0; k < 4; ++k)
                 rgba[i * 4 + k] = static_cast<uint8_t>(std::lround(std::clamp(channels[k], 0.0F, 1.0F) * 255.0F));
         }
-        if (!ConvertImageToPNGBuffer(ImageReference(width, 1, width * 4, RGBA32, rgba.data()), piece.image))
+        if (!ConvertImageToPNGBuffer(ImageReference(width, 1, width * 4, RGBA32, rgba.data()), piece.image.emplace()))
             Fail(source, "the control image does not encode");
     }
 

@@ -55,8 +55,6 @@ public:
 
     static MeshEffectVisuals* get_Instance() { return instance; }
     ZZ_METHOD(get_Instance);
-    ZozezEngine::SkinnedMeshRenderer* get_SkinnedRenderer() { return skinnedRenderer; }
-    ZZ_METHOD(get_SkinnedRenderer);
 
 private:
     // A clone of the template under shapeRoot, named prefix + index, at the local position.

@@ -7,7 +7,6 @@
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
-#include <cmath>
 
 void InterfaceCameraFit::Ctor()
 {
@@ -60,45 +59,10 @@ void ViewHeightAnchor::Update()
     ZozezEngine::GameObject* object = camera->get_gameObject();
     ZozezEngine::Transform* transform = get_transform();
     ZozezEngine::Vector3 position = transform->get_position();
-    const float y = object->get_transform()->get_position().y + height * camera->get_orthographicSize();
+    const float y = object->get_transform()->get_position().y + height * camera->get_orthographicSize() + offset;
     if (position.y != y)
     {
         position.y = y;
         transform->set_position(position);
     }
-}
-
-float ViewSideAnchor::AnchoredX(int32_t side, float inset, float cameraX, float halfWidth)
-{
-    return side < 0 ? cameraX - halfWidth + inset : cameraX + halfWidth - inset;
-}
-
-void ViewSideAnchor::Update()
-{
-    ZozezEngine::Camera* camera = side != 0 || vertical != 0 ? OrthographicInterfaceCamera() : nullptr;
-    if (camera == nullptr)
-        return;
-    const float width = float(ZozezEngine::Screen::get_width());
-    const float height = float(ZozezEngine::Screen::get_height());
-    if (width <= 0.0F || height <= 0.0F)
-        return;
-    const float halfHeight = camera->get_orthographicSize();
-    const ZozezEngine::Vector3 centre = camera->get_transform()->get_position();
-    ZozezEngine::Transform* transform = get_transform();
-    ZozezEngine::Vector3 position = transform->get_position();
-    bool moved = false;
-    // A rounded inset leaves a 4:3 layout a hair off its designed place: no move for that.
-    auto follow = [&moved](float& at, float anchored) {
-        if (std::fabs(at - anchored) > kStillDistance)
-        {
-            at = anchored;
-            moved = true;
-        }
-    };
-    if (side != 0)
-        follow(position.x, AnchoredX(side, inset, centre.x, halfHeight * width / height));
-    if (vertical != 0)
-        follow(position.y, AnchoredX(vertical, verticalInset, centre.y, halfHeight));
-    if (moved)
-        transform->set_position(position);
 }

@@ -34,44 +34,17 @@ public:
     ZZ_METHOD(Fit);
 };
 
-// ViewHeightAnchor: keeps its object's y at `height` half view heights above the interface
-// camera's centre (1 the view's top edge), whatever the camera's size; x and z are never
-// touched. Main thread.
+// ViewHeightAnchor: keeps its object's y at `height` half view heights and `offset` world
+// units above the interface camera's centre (height 1 and offset -2: 2 units down from the
+// view's top edge), whatever the camera's size, so controls laid out for 4:3 stay at the top
+// or bottom of a taller window; x and z are never touched. Main thread.
 class ViewHeightAnchor : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(ViewHeightAnchor, ZozezEngine::MonoBehaviour);
 
 public:
     ZZ_FIELD(float, height);
-
-    void Start() { Update(); }
-    ZZ_METHOD(Start);
-    void Update();
-    ZZ_METHOD(Update);
-};
-
-// ViewSideAnchor: keeps its object's x `inset` world units in from the left (side < 0) or
-// right (side > 0) edge of the interface camera's view, so corner controls laid out for 4:3
-// stay in the corners of a wider window, and its y `verticalInset` units down from the top
-// (vertical > 0) or up from the bottom (vertical < 0), so they stay in the corners of a
-// taller one. Side 0 leaves x alone, vertical 0 leaves y alone; z is never touched. Main
-// thread.
-class ViewSideAnchor : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(ViewSideAnchor, ZozezEngine::MonoBehaviour);
-
-public:
-    // Differences below this many units are left alone.
-    static constexpr float kStillDistance = 1e-3F;
-
-    ZZ_FIELD(int32_t, side);
-    ZZ_FIELD(float, inset);
-    ZZ_FIELD(int32_t, vertical);
-    ZZ_FIELD(float, verticalInset);
-
-    // The x, against a view centred on cameraX, of half width halfWidth; with the view's y
-    // and half height, the same rule gives the anchored y.
-    static float AnchoredX(int32_t side, float inset, float cameraX, float halfWidth);
+    ZZ_FIELD(float, offset);
 
     void Start() { Update(); }
     ZZ_METHOD(Start);

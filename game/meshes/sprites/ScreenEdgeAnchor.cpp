@@ -1,5 +1,6 @@
 #include "game/meshes/sprites/ScreenEdgeAnchor.h"
 
+#include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "game/meshes/sprites/InterfaceMeshes.h"
 #include "managed/engine/GameObject.h"
@@ -24,19 +25,30 @@ void ScreenEdgeAnchor::Anchor()
     if (screenWidth <= 0 || screenHeight <= 0)
         return;
     float cx = 0.0F;
+    const float w = float(screenWidth);
+    const float h = float(screenHeight);
+    // The view's half height: 10 units, or what the camera's fit shows on this screen (more on
+    // a window narrower than its design shape, where 10 would pull the object inwards).
+    float halfHeight = InterfaceLayout::kHalfWorldNumerator;
     ZozezEngine::GameObject* camera =
         ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(InterfaceLayout::kInterfaceCameraTag));
     if (ZozezEngine::IsAlive(camera))
+    {
         cx = camera->get_transform()->get_position().x;
-    const float w = float(screenWidth);
-    const float h = float(screenHeight);
-    const float halfWidth = w * InterfaceLayout::kHalfWorldNumerator / h;
+        auto* fit = camera->GetComponent<InterfaceCameraFit>();
+        if (ZozezEngine::IsAlive(fit))
+            halfHeight = InterfaceCameraFit::FittedHalfHeight(fit->halfHeight, fit->narrowest, w, h);
+    }
+    const float halfWidth = w * halfHeight / h;
     const float pixels = h / InterfaceLayout::kScreenReferencePixels * edgeOffset;
+    // 0.5 w screen pixels span halfWidth units; edgeOffset reference pixels stay 20 / 768
+    // units each whatever the view's height.
+    const float scale = InterfaceLayout::kHalfWorldNumerator / halfHeight;
     float x = 0.0F;
     if (edge == kRightEdge)
-        x = cx + halfWidth * ((0.5F * w + pixels) / (0.5F * w));
+        x = cx + halfWidth * ((0.5F * w + scale * pixels) / (0.5F * w));
     else if (edge == kLeftEdge)
-        x = cx + halfWidth * ((-0.5F * w + pixels) / (0.5F * w));
+        x = cx + halfWidth * ((-0.5F * w + scale * pixels) / (0.5F * w));
     else
         return;
     ZozezEngine::Transform* transform = get_transform();

@@ -1,8 +1,9 @@
 #pragma once
 // ScreenEdgeAnchor: keeps its object's x at a fixed distance in reference pixels from the
 // left or right edge of the interface camera's view, re-placed whenever the screen size
-// changes; y and z are never touched. In edit mode it records the distance from where the
-// object stands on the 1024 × 768 reference screen. Main thread.
+// changes; y and z are never touched. The view is 10 units above and below the camera, or
+// as much as the camera's InterfaceCameraFit shows on the screen. In edit mode it records
+// the distance from where the object stands on the 1024 × 768 reference screen. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 
@@ -26,8 +27,8 @@ public:
     static bool IsNarrowerThan(float width, float height);
     ZZ_METHOD(IsNarrowerThan);
 
-    // Stores a non-zero screen size and places the object's world x from the stored size
-    // and the interface camera's x (0 without one).
+    // Stores a non-zero screen size and places the object's world x from the stored size,
+    // the interface camera's x (0 without one) and its fitted view.
     void Anchor();
     ZZ_METHOD(Anchor);
     // Derives edgeOffset from the object's world x against the reference screen.

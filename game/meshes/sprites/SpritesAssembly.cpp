@@ -23,7 +23,6 @@ void RegisterSpriteClasses(Managed::Image* image)
     Managed::RegisterClass<ScreenEdgeAnchor>(image);
     Managed::RegisterClass<InterfaceCameraFit>(image);
     Managed::RegisterClass<ViewHeightAnchor>(image);
-    Managed::RegisterClass<ViewSideAnchor>(image);
     Managed::RegisterClass<TextureCellQuad>(image);
     Managed::RegisterClass<SpriteAnimationFrame>(image);
     Managed::RegisterClass<SpriteAnimationClip>(image);

@@ -56,13 +56,11 @@ constexpr const char* kInstallTracker = "installTracker";
 // Advertising parameters.
 constexpr const char* kAdvertisingId = "advertisingId";
 constexpr const char* kAdvertisingTracking = "advertisingTracking";
-constexpr const char* kZeroAdvertisingId = "00000000-0000-0000-0000-000000000000";
 constexpr const char* kBundleId = "bundleId";
 constexpr const char* kPpi = "ppi";
 
 constexpr const char* kNetworkCellular = "cellular";
 constexpr const char* kNetworkWifi = "wifi";
-constexpr const char* kNetworkNone = "none";
 } // namespace names
 } // namespace ads
 } // namespace bml

@@ -1,7 +1,7 @@
 #include "source/talmor/ads/AdsPlatform.h"
 
+#include "Basalt/source/pf/AdSupport.h"
 #include "Basalt/source/pf/Clock.h"
-#include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Host.h"
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 
 namespace bml
@@ -22,24 +21,6 @@ namespace platform
 {
 namespace
 {
-
-std::mutex& sourcesMutex()
-{
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-
-Sources& currentSources()
-{
-    static Sources* sources = new Sources;
-    return *sources;
-}
-
-template <class T> std::function<T()> sourceOf(std::function<T()> Sources::*member)
-{
-    std::lock_guard<std::mutex> lock(sourcesMutex());
-    return currentSources().*member;
-}
 
 // Pixels along one axis: landscape interfaces on portrait bounds swap the axes.
 int screenPixels(bool width)
@@ -58,12 +39,6 @@ int screenPixels(bool width)
 
 } // namespace
 
-void setSources(const Sources& sources)
-{
-    std::lock_guard<std::mutex> lock(sourcesMutex());
-    currentSources() = sources;
-}
-
 int64_t getMonotonicMillis()
 {
     return pf::monotonicMillis();
@@ -71,26 +46,17 @@ int64_t getMonotonicMillis()
 
 bool isAdvertisingTrackingEnabled()
 {
-    if (auto source = sourceOf(&Sources::advertisingTrackingEnabled))
-        return source();
-    return false; // no advertising identifier manager on Linux
+    return pf::adsupport::isAdvertisingTrackingEnabled();
 }
 
 std::string getAdvertisingIdentifier()
 {
-    if (auto source = sourceOf(&Sources::advertisingIdentifier))
-        return source();
-    lang::Ptr<pf::DeviceID> device(new pf::DeviceID);
-    const std::map<std::string, std::string> ids = device->getPlatformIDs();
-    auto found = ids.find(pf::deviceid::kAdvertisingKey);
-    return found != ids.end() ? found->second : std::string();
+    return pf::adsupport::advertisingIdentifier();
 }
 
 std::string getBundleIdentifier()
 {
-    if (auto source = sourceOf(&Sources::bundleIdentifier))
-        return source();
-    return std::string();
+    return ZZ_APP_ID;
 }
 
 bool isUserAgentAvailable()
@@ -100,8 +66,6 @@ bool isUserAgentAvailable()
 
 std::string getUserAgent()
 {
-    if (auto source = sourceOf(&Sources::userAgent))
-        return source();
     lang::Ptr<pf::DeviceInfo> info(new pf::DeviceInfo);
     return "Mozilla/5.0 (X11; " + info->getOSName() + " " + info->getModel() + ") Zozez/" + names::kSdkVersion;
 }
@@ -110,7 +74,8 @@ std::string networkTypeFromRoutes(const std::string& routeTable)
 {
     std::istringstream lines(routeTable);
     std::string line;
-    std::getline(lines, line); // header
+    if (!std::getline(lines, line)) // the header: without it the table could not be read
+        return std::string();
     while (std::getline(lines, line))
     {
         std::istringstream fields(line);
@@ -122,13 +87,11 @@ std::string networkTypeFromRoutes(const std::string& routeTable)
             continue;
         return interface.rfind("ww", 0) == 0 ? names::kNetworkCellular : names::kNetworkWifi;
     }
-    return names::kNetworkNone;
+    return names::kNetworkWifi; // also without a network, as the system's reachability flags say
 }
 
 std::string getNetworkType()
 {
-    if (auto source = sourceOf(&Sources::networkType))
-        return source();
     std::ifstream in("/proc/net/route");
     return networkTypeFromRoutes(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }

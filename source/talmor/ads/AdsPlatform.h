@@ -3,12 +3,11 @@
 // identifier, user agent, network type, screen size in pixels along the current interface
 // orientation, and pixel density; and the monotonic clock the service times its ads by (the
 // device's, pf/Clock.h).
-// On Linux the advertising identifier is absent and tracking counts as limited; the
-// network type comes from the default route ("none" without one). Screen functions on the
-// main thread; the rest on any thread.
+// On Linux the advertising identifier and the tracking flag come from the user's setting
+// (pf/AdSupport.h; without it no identifier and no tracking), the bundle identifier is the
+// application's desktop id, and the network type comes from the default route. Screen functions on the main thread; the rest on any thread.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace bml
@@ -23,7 +22,8 @@ std::string getAdvertisingIdentifier();
 std::string getBundleIdentifier();
 bool isUserAgentAvailable();
 std::string getUserAgent();
-// "cellular", "wifi", or "none" when no network is reachable.
+// "cellular" for a default route over a mobile broadband interface, else "wifi" (also
+// without a network); "" when the routing table cannot be read.
 std::string getNetworkType();
 int getScreenWidthPixels();
 int getScreenHeightPixels();
@@ -31,18 +31,6 @@ int getPixelDensity();
 
 // Milliseconds of the device's monotonic clock.
 int64_t getMonotonicMillis();
-
-// Where these answers come from; an empty function keeps the system's answer. The
-// application sets its bundle identifier here; tests replace the rest.
-struct Sources
-{
-    std::function<std::string()> bundleIdentifier;
-    std::function<std::string()> networkType;
-    std::function<std::string()> userAgent;
-    std::function<std::string()> advertisingIdentifier;
-    std::function<bool()> advertisingTrackingEnabled;
-};
-void setSources(const Sources& sources);
 
 // The system's network type from a routing table in /proc/net/route's form.
 std::string networkTypeFromRoutes(const std::string& routeTable);

@@ -108,11 +108,6 @@ void AdsSdk::setListener(Listener* listener)
     impl->delegate->setListener(listener);
 }
 
-AdsSdkInterface* AdsSdk::getAdapter() const
-{
-    return impl->adapter.get();
-}
-
 void AdsSdk::load(const std::string& network, const std::string& settings)
 {
     impl->load(network, settings);
@@ -140,11 +135,6 @@ void AdsSdk::setCachingResult(const std::string& path, bool success)
 {
     if (impl->adapter && impl->adapter->respondsToCachingResult())
         impl->adapter->setCachingResult(path, success);
-}
-
-std::map<std::string, std::string> AdsSdk::jsonToDictionary(const std::string& json)
-{
-    return Impl::jsonToDictionary(json);
 }
 
 std::map<std::string, std::string> AdsSdk::Impl::jsonToDictionary(const std::string& json)

@@ -96,11 +96,6 @@ public:
     void dismiss();
     void setCachingResult(const std::string& path, bool success);
 
-    // The settings object's members as texts: strings as they are, the rest as compact JSON.
-    static std::map<std::string, std::string> jsonToDictionary(const std::string& json);
-
-    AdsSdkInterface* getAdapter() const;
-
     class Impl;
 
 private:

@@ -57,10 +57,8 @@ StringMap getAdvertisingParameters()
     const std::string identifier = platform::getAdvertisingIdentifier();
     if (!identifier.empty())
     {
-        // While tracking is limited the identifier goes out zeroed, as the system hands it out.
-        const bool tracking = platform::isAdvertisingTrackingEnabled();
-        state.advertising[names::kAdvertisingId] = tracking ? identifier : names::kZeroAdvertisingId;
-        state.advertising[names::kAdvertisingTracking] = tracking ? "true" : "false";
+        state.advertising[names::kAdvertisingId] = identifier;
+        state.advertising[names::kAdvertisingTracking] = platform::isAdvertisingTrackingEnabled() ? "true" : "false";
     }
     const std::string bundle = platform::getBundleIdentifier();
     if (!bundle.empty())

@@ -1,8 +1,8 @@
 #pragma once
 // bml::ads::Config: the form fields every ad request carries (device, application, session
 // and the caller's targeting values) and the process-wide advertising parameters. The
-// advertising identifier is sent only while the user allows advertising tracking, and no
-// hardware address is ever sent. Any thread: members are read and written under the
+// advertising identifier goes out as the system hands it (zeroed while the user limits
+// tracking), and no hardware address is ever sent. Any thread: members are read and written under the
 // config's lock (before the advertising cache's lock, never after).
 
 #include "Basalt/source/lang/Event.h"
@@ -60,8 +60,8 @@ private:
     lang::Mutex m_Mutex;
 };
 
-// "advertisingId" and "advertisingTracking" (when an identifier exists; zeroed while
-// tracking is limited), "bundleId" (when known) and "ppi"; read once per process.
+// "advertisingId" and "advertisingTracking" (when the system has an identifier), "bundleId"
+// (when known) and "ppi"; read once per process.
 StringMap getAdvertisingParameters();
 
 } // namespace ads

@@ -1,15 +1,16 @@
 #pragma once
-// The platform's advertising-identifier service. Linux has none: tracking is never allowed
-// and the identifier is always empty.
+// The platform's advertising-identifier service (pf/AdSupport.h).
+
+#include "Basalt/source/pf/AdSupport.h"
 
 #include <string>
 
 inline bool isAdTrackingAllowed()
 {
-    return false;
+    return pf::adsupport::isAdvertisingTrackingEnabled();
 }
 
 inline std::string currentAdvertisingId()
 {
-    return std::string();
+    return pf::adsupport::advertisingIdentifier();
 }

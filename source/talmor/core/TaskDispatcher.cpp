@@ -42,10 +42,10 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         bool running = true;
     };
 
-    lang::Mutex mutex;
-    lang::Signal signal{false};
     std::deque<std::function<void()>> jobs;
     std::vector<lang::Ptr<WorkingThread>> workers;
+    lang::Mutex mutex;
+    lang::Signal signal{false};
     unsigned maxThreads = 1;
     unsigned permanentThreads = 1;
     bool waitOnDestroy = true;

@@ -4,13 +4,7 @@
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/util/BaseN.h"
-#include "source/talmor/core/Exception.h"
-#include "source/talmor/core/HttpClient.h"
-#include "source/talmor/core/IdentityBase.h"
-#include "source/talmor/core/Request.h"
 #include "source/talmor/core/ServerLogger.h"
-#include "source/talmor/core/ServiceRequest.h"
-#include "source/talmor/core/Worker.h"
 
 #include <cstdio>
 #include <ctime>
@@ -21,8 +15,6 @@ namespace bml
 {
 namespace
 {
-
-constexpr const char* kTestDeviceTag = "Teststall";
 
 // The standard CRC-32 (reflected 0xEDB88320, all ones in, complemented out).
 uint32_t crc32(const std::string& bytes)
@@ -59,89 +51,8 @@ std::mutex& identifierMutex()
     return *mutex;
 }
 
-// Failures log the status only: server bodies can carry personal data.
-bool registerOnServer(IdentityBase* identity, const std::string& name)
-{
-    try
-    {
-        util::JSON body;
-        body["name"] = name;
-        ServiceRequest request("session", "1", "apps/" + identity->getClientId() + "/test_devices");
-        request.setBody(JsonBody(body));
-        HttpCloudClient client;
-        client.post(identity, request, IdentityBase::Level2Only, 0);
-        return true;
-    }
-    catch (const Exception& e)
-    {
-        lang::log::log(kTestDeviceTag, __FILE__, "register_device", __LINE__, lang::log::LEVEL_WARNING,
-                       "Register %s device failed - status %d", name.c_str(), e.getCode());
-        return false;
-    }
-}
-
-bool unregisterOnServer(IdentityBase* identity, const std::string& id)
-{
-    try
-    {
-        ServiceRequest request("session", "1",
-                               "apps/" + identity->getClientId() + "/test_devices/" + percentEncode(id));
-        HttpCloudClient client;
-        client.del(identity, request, IdentityBase::Level2Only);
-        return true;
-    }
-    catch (const Exception& e)
-    {
-        lang::log::log(kTestDeviceTag, __FILE__, "unregister_device", __LINE__, lang::log::LEVEL_WARNING,
-                       "UnRegister %s device failed - status %d", id.c_str(), e.getCode());
-        return false;
-    }
-}
-
-} // namespace
-
-TestDevice::TestDevice(IdentityBase* identity) : m_Identity(identity), m_Callbacks(CallbackBox::make()) {}
-
-TestDevice::~TestDevice()
-{
-    m_Callbacks->close();
-}
-
-void TestDevice::deliverResult(ResultCallback* /*callback*/, bool /*result*/) {}
-
-void TestDevice::registerDevice(const std::string& name, const ResultCallback& callback)
-{
-    IdentityBase* identity = m_Identity;
-    std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached([identity, name, callback, box]
-                {
-                    const bool result = registerOnServer(identity, name);
-                    box->post(
-                        [callback, result]
-                        {
-                            if (callback)
-                                callback(result);
-                        });
-                });
-}
-
-void TestDevice::unregisterDevice(const std::string& deviceId, const ResultCallback& callback)
-{
-    IdentityBase* identity = m_Identity;
-    std::shared_ptr<CallbackBox> box = m_Callbacks;
-    runDetached([identity, deviceId, callback, box]
-                {
-                    const bool result = unregisterOnServer(identity, deviceId);
-                    box->post(
-                        [callback, result]
-                        {
-                            if (callback)
-                                callback(result);
-                        });
-                });
-}
-
-std::string TestDevice::deviceIdentifier()
+// The platform's device identifier text; the first fill that is not empty stays.
+std::string deviceIdentifier()
 {
     std::lock_guard<std::mutex> lock(identifierMutex());
     if (cachedIdentifier().empty())
@@ -152,6 +63,8 @@ std::string TestDevice::deviceIdentifier()
     return cachedIdentifier();
 }
 
+} // namespace
+
 std::string TestDevice::getDeviceId()
 {
     return deviceIdFor(deviceIdentifier());
@@ -159,7 +72,7 @@ std::string TestDevice::getDeviceId()
 
 std::string getDeviceId()
 {
-    return TestDevice::deviceIdentifier();
+    return deviceIdentifier();
 }
 
 int64_t TestDevice::currentTimeMillis()
@@ -207,8 +120,6 @@ void TestDevice::log(const std::string& tag, int level, const std::string& messa
 
 void TestDevice::log(const std::string& tag, int level, const char* format, ...)
 {
-    if (!ServerLogger::getInstance(nullptr).isRunning())
-        return;
     va_list arguments;
     va_start(arguments, format);
     const std::string message = formatMessage(format, arguments);

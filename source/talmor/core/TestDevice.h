@@ -14,16 +14,19 @@
 namespace bml
 {
 
-class IdentityBase;
-class CallbackBox;
+class Identity;
 
 class TestDevice
 {
 public:
     using ResultCallback = std::function<void(bool)>;
 
-    explicit TestDevice(IdentityBase* identity);
+    // Registration and removal sign through the identity's implementation; they are built
+    // with the identity (source/talmor/identity/TestDeviceRequests.cpp).
+    explicit TestDevice(Identity* identity);
     virtual ~TestDevice();
+    TestDevice(const TestDevice&) = delete;
+    TestDevice& operator=(const TestDevice&) = delete;
 
     void registerDevice(const std::string& name, const ResultCallback& callback);
     void unregisterDevice(const std::string& deviceId, const ResultCallback& callback);
@@ -37,16 +40,15 @@ public:
     // 6 Base64 characters of the CRC-32 of the device identifier; stable per device.
     static std::string getDeviceId();
     static std::string getShortDeviceId() { return getDeviceId(); }
-    // The platform's device identifier text, read once and kept.
-    static std::string deviceIdentifier();
     static void log(const std::string& tag, int level, const std::string& message);
     static void log(const std::string& tag, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     static int64_t currentTimeMillis();
     static std::string formatMessage(const char* format, va_list arguments);
 
+    class Impl;
+
 private:
-    IdentityBase* m_Identity;
-    std::shared_ptr<CallbackBox> m_Callbacks;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 // The platform's device identifier text.

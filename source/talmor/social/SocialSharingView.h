@@ -89,9 +89,6 @@ public:
     void sharingViewStartSharing();
     void sharingViewDidShare(const std::vector<SocialServiceResponse>& responses);
 
-    float frameWidth() const { return m_Frame.size.width; }
-    UIKit::Rect frame() const { return m_Frame; }
-
     // The panel's slide and the backdrop's dimming, 0.3 s each way.
     static constexpr double kSlideSeconds = 0.3;
 

@@ -68,11 +68,6 @@ protected:
         ServiceCloudFixture::SetUp();
         savedCache = io::getCachePath();
         io::setCachePath(MakeTestTempDir("ads-binding-cache"));
-        bml::ads::platform::Sources sources;
-        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
-        sources.networkType = [] { return std::string("wifi"); };
-        sources.userAgent = [] { return std::string("TestAgent/1.0"); };
-        bml::ads::platform::setSources(sources);
         stand = std::make_unique<AdsTestService>(*service);
         opener = std::make_shared<ScriptedURLOpener>();
         previousOpener = UIKit::InstallURLOpener(opener);
@@ -84,7 +79,6 @@ protected:
         UIKit::InstallURLOpener(previousOpener);
         ServiceCloudFixture::TearDown();
         lang::event::process(0.0f);
-        bml::ads::platform::setSources({});
         io::setCachePath(savedCache);
     }
 

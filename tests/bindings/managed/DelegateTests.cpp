@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -86,6 +87,9 @@ public:
     ZZ_METHOD(Record);
     static void NumberRecord(int32_t, System::Object*) { ++s_Calls; }
     ZZ_METHOD(NumberRecord);
+    static inline System::Object* s_Record = nullptr;
+    static void KeepRecord(System::Object* record) { s_Record = record; }
+    ZZ_METHOD(KeepRecord);
     static System::String* Local(System::String*, System::String* local, System::String*) { return local; }
     ZZ_METHOD(Local);
     static System::String* Server(System::String*, System::String*, System::String* server) { return server; }
@@ -460,6 +464,25 @@ TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
         Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(0, 1); })).rfind("System.ArgumentException", 0),
         0u);
     EXPECT_EQ(Heard::s_Calls, 2);
+}
+
+// A value the SDK hands by reference reaches the delegate as a non-owning proxy over its
+// address, with no test for zero.
+TEST_F(Delegates, ACallbackMethodWrapsAValueByReferenceWithoutTestingItsAddress)
+{
+    const Managed::Method* keep = Managed::FindMethod(Managed::ClassOf<Heard>(), "KeepRecord", 1, 0);
+    const intptr_t loaded = Bml::detail::NewCallbackHandle(ServiceAssets_LoadCallback::New(nullptr, keep));
+    std::map<std::string, std::string> paths{{"a", "/data/a"}};
+    for (void* address : {static_cast<void*>(&paths), static_cast<void*>(nullptr)})
+    {
+        Heard::s_Record = nullptr;
+        ServiceAssets::SwigDirectorLoaded(loaded, reinterpret_cast<intptr_t>(address));
+        auto* proxy = static_cast<StringDict*>(Heard::s_Record);
+        ASSERT_NE(proxy, nullptr) << address;
+        EXPECT_EQ(StringDict::getCPtr(proxy), address);
+        proxy->Dispose();
+    }
+    EXPECT_EQ(paths.size(), 1u) << "the proxy does not own the map";
 }
 
 TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)

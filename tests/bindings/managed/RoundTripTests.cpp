@@ -470,7 +470,7 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     EXPECT_EQ(Managed::GetGCHandleCount(), handles);
 
     // A plain SDK object is no director: connecting it changes nothing.
-    bml::TestDevice plain(identity.getIdentityBase());
+    bml::TestDevice plain(&identity);
     BmlPINVOKE::TestDevice_director_connect(&plain, nullptr);
     BmlPINVOKE::TestDevice_director_connect(nullptr, nullptr);
 

@@ -3,6 +3,7 @@
 // arguments, and services that outlive the manager.
 
 #include "tests/bindings/managed/BindingFixture.h"
+#include "tests/support/ServiceFields.h"
 
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
@@ -79,8 +80,8 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     std::vector<std::string> names;
     for (const bml::Service* service : services)
     {
-        names.push_back(service->getName());
-        EXPECT_EQ(service->getUseCount(), 1) << service->getName();
+        names.push_back(ServiceFields::Name(service));
+        EXPECT_EQ(ServiceFields::UseCount(service), 1) << ServiceFields::Name(service);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ServiceIdentity", "ServiceAnalytics", "ServiceNetworkTime"}));
 
@@ -88,7 +89,7 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     EXPECT_EQ(ServiceOf(identity), services[0]);
     EXPECT_EQ(ServiceOf(manager->GetAnalytics()), services[1]);
     EXPECT_EQ(ServiceOf(manager->GetNetworkTime()), services[2]);
-    EXPECT_EQ(services[0]->getUseCount(), 2) << "each wrapper adds one use";
+    EXPECT_EQ(ServiceFields::UseCount(services[0]), 2) << "each wrapper adds one use";
     // The identity part is reached through the base conversion, and answers.
     auto* identityService = static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity));
     EXPECT_EQ(Identity::getCPtr(identity), static_cast<bml::Identity*>(identityService));
@@ -112,8 +113,8 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     ServiceAds* secondAds = manager->GetAds();
     EXPECT_NE(firstAds, secondAds);
     ASSERT_EQ(ServiceOf(firstAds), ServiceOf(secondAds));
-    EXPECT_EQ(ServiceOf(firstAds)->getUseCount(), 2) << "made with none, one per wrapper";
-    EXPECT_EQ(ServiceOf(firstAds)->getName(), "ServiceAds");
+    EXPECT_EQ(ServiceFields::UseCount(ServiceOf(firstAds)), 2) << "made with none, one per wrapper";
+    EXPECT_EQ(ServiceFields::Name(ServiceOf(firstAds)), "ServiceAds");
 
     // A failure still pending from an earlier call surfaces before any wrapper is made, so the
     // service the call found gains no use.
@@ -121,7 +122,7 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     EXPECT_EQ(Describe(Raised([&] { manager->GetMessaging(S("late")); })), "System.ArgumentNullException: null string");
     auto* late = static_cast<bml::ServiceMessaging*>(BmlPINVOKE::ServiceManager_getMessaging__SWIG_0(native, S("late")));
     ASSERT_NE(late, nullptr);
-    EXPECT_EQ(static_cast<bml::Service*>(late)->getUseCount(), 0);
+    EXPECT_EQ(ServiceFields::UseCount(late), 0);
 
     EXPECT_EQ(ServiceOf(manager->GetMessaging()), ServiceOf(manager->GetMessaging(S("messaging"))));
     EXPECT_NE(ServiceOf(manager->GetMessaging(S("other"))), ServiceOf(manager->GetMessaging()));
@@ -140,9 +141,9 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     auto* friendsService = static_cast<bml::ServiceFriends*>(ServiceFriends::getCPtr(friendsA));
     bml::Service* servicePart = friendsService;
     ASSERT_NE(static_cast<void*>(servicePart), static_cast<void*>(friendsService));
-    const int used = servicePart->getUseCount();
+    const int used = ServiceFields::UseCount(servicePart);
     EXPECT_EQ(BmlPINVOKE::ServiceFriends_retain(friendsService), servicePart);
-    EXPECT_EQ(servicePart->getUseCount(), used + 1);
+    EXPECT_EQ(ServiceFields::UseCount(servicePart), used + 1);
     BmlPINVOKE::ServiceFriends_release(friendsService);
     EXPECT_EQ(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
               ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
@@ -159,11 +160,11 @@ TEST_F(ServiceLookUp, ServicesStayWithTheManagerWhenTheirWrapperGoes)
     ServiceStorage* second = manager->GetStorage(2);
     bml::Service* firstService = ServiceOf(first);
     ASSERT_NE(firstService, ServiceOf(second));
-    EXPECT_EQ(firstService->getUseCount(), 1);
+    EXPECT_EQ(ServiceFields::UseCount(firstService), 1);
     first->Dispose();
     EXPECT_EQ(ServiceStorage::getCPtr(first), nullptr);
     EXPECT_TRUE(Known(firstService));
-    EXPECT_EQ(firstService->getUseCount(), 1);
+    EXPECT_EQ(ServiceFields::UseCount(firstService), 1);
     first->Dispose();
 
     AppTrack_Params* params = AppTrack_Params::New();
@@ -184,7 +185,7 @@ TEST_F(ServiceLookUp, ServicesStayWithTheManagerWhenTheirWrapperGoes)
     EXPECT_TRUE(Known(adsService)) << "a wrapper keeps its use";
     BmlPINVOKE::ServiceAds_release(adsService);
     EXPECT_FALSE(Known(adsService));
-    EXPECT_EQ(ServiceOf(manager->GetAds())->getUseCount(), 1);
+    EXPECT_EQ(ServiceFields::UseCount(ServiceOf(manager->GetAds())), 1);
 }
 
 TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
@@ -246,11 +247,11 @@ TEST_F(ServiceLookUp, ServicesOutliveTheManager)
     manager = nullptr;
     EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1");
     storage->Dispose();
-    EXPECT_EQ(storageService->getUseCount(), 1);
+    EXPECT_EQ(ServiceFields::UseCount(storageService), 1);
     // No listener any more: giving the last use back deletes nothing.
     BmlPINVOKE::ServiceStorage_release(storageService);
-    EXPECT_EQ(storageService->getUseCount(), 0);
-    EXPECT_EQ(storageService->getName(), "ServiceStorage");
+    EXPECT_EQ(ServiceFields::UseCount(storageService), 0);
+    EXPECT_EQ(ServiceFields::Name(storageService), "ServiceStorage");
     delete storageService;
 }
 

@@ -4,6 +4,7 @@
 // come from the native side.
 
 #include "tests/bindings/managed/BindingFixture.h"
+#include "tests/support/ServiceFields.h"
 
 #include "bindings/BmlDirectors.h"
 #include "bindings/BmlEntryPoints.h"
@@ -115,7 +116,7 @@ TEST_F(Services, WrapperRetainsTheServiceAndHoldsItsModulePart)
 
     ServiceTime* first = ServiceTime::Wrap(self, false);
     ServiceTime* second = ServiceTime::Wrap(self, false);
-    EXPECT_EQ(self->getUseCount(), 2);
+    EXPECT_EQ(ServiceFields::UseCount(self), 2);
     EXPECT_EQ(ServiceTime::getCPtr(first), self);
     EXPECT_EQ(Time::getCPtr(first), timePart);
     EXPECT_EQ(BmlPINVOKE::ServiceTime_SWIGUpcast(self), timePart);
@@ -128,7 +129,7 @@ TEST_F(Services, WrapperRetainsTheServiceAndHoldsItsModulePart)
     EXPECT_EQ(Time::getCPtr(first), nullptr);
     EXPECT_TRUE(listener.Released().empty());
     EXPECT_EQ(BmlPINVOKE::ServiceTime_retain(self), self);
-    EXPECT_EQ(self->getUseCount(), 3);
+    EXPECT_EQ(ServiceFields::UseCount(self), 3);
 
     BmlPINVOKE::ServiceTime_release(nullptr);
     for (int i = 0; i < 2; ++i)
@@ -145,11 +146,11 @@ TEST_F(Services, AWrapperDisposeNeverGivesItsServiceBack)
     auto* service = new CountedNetworkTime(listener.Weak(), destroyed);
     ServiceNetworkTime* borrowed = ServiceNetworkTime::Wrap(service, false);
     borrowed->Dispose();
-    EXPECT_EQ(service->getUseCount(), 1) << "a wrapper's use stays taken";
+    EXPECT_EQ(ServiceFields::UseCount(service), 1) << "a wrapper's use stays taken";
 
     // An owning wrapper leaves its object to the base's Dispose, which deletes it once.
     ServiceNetworkTime* owner = ServiceNetworkTime::Wrap(service, true);
-    EXPECT_EQ(service->getUseCount(), 2);
+    EXPECT_EQ(ServiceFields::UseCount(service), 2);
     owner->Dispose();
     owner->Dispose();
     EXPECT_EQ(destroyed, 1);
@@ -175,17 +176,17 @@ TEST_F(Services, PaymentRetainCountsOnTheServicePartAndReleaseAtZeroReportsAgain
     bml::Service* servicePart = self;
 
     ServicePayment* wrapper = ServicePayment::Wrap(self, false);
-    EXPECT_EQ(servicePart->getUseCount(), 1) << "the wrapper retains once";
+    EXPECT_EQ(ServiceFields::UseCount(servicePart), 1) << "the wrapper retains once";
     BmlPINVOKE::ServicePayment_retain(nullptr);
     BmlPINVOKE::ServicePayment_retain(self);
-    EXPECT_EQ(servicePart->getUseCount(), 2);
+    EXPECT_EQ(ServiceFields::UseCount(servicePart), 2);
 
     BmlPINVOKE::ServicePayment_release(self);
     EXPECT_TRUE(counting.reports.empty());
     BmlPINVOKE::ServicePayment_release(self);
     EXPECT_EQ(counting.reports, std::vector<bml::Service*>{servicePart});
     BmlPINVOKE::ServicePayment_release(self);
-    EXPECT_EQ(servicePart->getUseCount(), 0);
+    EXPECT_EQ(ServiceFields::UseCount(servicePart), 0);
     EXPECT_EQ(counting.reports, (std::vector<bml::Service*>{servicePart, servicePart}));
 
     wrapper->Dispose();

@@ -3,6 +3,7 @@
 // never after the listener is gone).
 
 #include "bindings/native/Service.h"
+#include "tests/support/ServiceFields.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,10 @@ TEST(ServiceTest, NameIsTheTextAfterTheLastColon)
     const std::pair<const char*, const char*> cases[] = {
         {"bml::ServiceAds", "ServiceAds"}, {"ServiceTime", "ServiceTime"}, {"bml::", ""}, {"", ""}};
     for (const auto& [typeName, expected] : cases)
-        EXPECT_EQ(bml::Service(typeName, {}).getName(), expected) << typeName;
+    {
+        const bml::Service service(typeName, {});
+        EXPECT_EQ(ServiceFields::Name(&service), expected) << typeName;
+    }
 }
 
 TEST(ServiceTest, LastReleaseHandsTheServiceToTheListener)
@@ -62,7 +66,7 @@ TEST(ServiceTest, LastReleaseHandsTheServiceToTheListener)
     service->retain();
     service->release();
     ASSERT_TRUE(manager.Holds(service));
-    EXPECT_EQ(service->getUseCount(), 1);
+    EXPECT_EQ(ServiceFields::UseCount(service), 1);
     service->release();
     EXPECT_FALSE(manager.Holds(service));
 }
@@ -85,7 +89,7 @@ TEST(ServiceTest, AReleaseAtZeroStaysAtZeroAndTellsTheListenerAgain)
     service.release();
     EXPECT_EQ(counting.reports, 1);
     service.release();
-    EXPECT_EQ(service.getUseCount(), 0);
+    EXPECT_EQ(ServiceFields::UseCount(&service), 0);
     EXPECT_EQ(counting.reports, 2);
 }
 
@@ -98,7 +102,7 @@ TEST(ServiceTest, ServiceOutlivingItsListenerOnlyCounts)
     }
     service->retain();
     service->release();
-    EXPECT_EQ(service->getUseCount(), 0);
+    EXPECT_EQ(ServiceFields::UseCount(service.get()), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The game's cloud glue against the SDK and the cloud stand-in: the start-up with its
 // login after Initialized, the player's cloud options with TLS checked against the test
 // authority, the protected data file reader, the remote data file's download with the shipped
-// copy as its fallback, and remote progress values through the storage service.
+// copy as its fallback, remote progress values through the storage service, and the title's
+// channel screen over the channel's view.
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/cloud/CloudGlueRun.h"
@@ -18,6 +19,11 @@
 #include "game/cloud/RemoteDataFile.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/hud/GameTime.h"
+#include "game/hud/SharedEvents.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/VideoChannelScreen.h"
 #include "platform/runtime/NumberText.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/XmlDataStore.h"
@@ -577,6 +583,59 @@ TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelL
     CloudServices::Shutdown();
     EXPECT_EQ(nullptr, CloudServices::ChannelLoaded);
     EXPECT_EQ(channel, CloudServices::get_Channel()) << "the services stay";
+}
+
+// The title's channel button against the stand-in: the screen opens the channel's view and
+// waits; once the view shows, the game pauses, the screen's button is held and neither its
+// close nor the back key ends it; when the player leaves the view the game resumes and the
+// screen closes.
+TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenItsViewCloses)
+{
+    m_StandIn.SignInAccount();
+    ChannelTestService channelService(*m_StandIn.service);
+    channelService.SetConfig({});
+    channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+    ChannelFrontPage front(channelService.FrontUrl());
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("login"); }));
+    Bml::Channel* channel = CloudServices::get_Channel();
+    ASSERT_NE(nullptr, channel);
+
+    ZozezEngine::GameObject* holder = Make("video channel");
+    holder->SetActive(false);
+    auto* screen = holder->AddComponent<VideoChannelScreen>();
+    screen->waitingObject = Make("waiting");
+    screen->readyObject = Make("ready");
+    screen->button = Make("close")->AddComponent<WidgetState>();
+    ZozezEngine::GameObject* title = Make("menu");
+    title->SetActive(false);
+    auto* menu = title->AddComponent<MainMenu>();
+    menu->videoChannelHolder = holder;
+    GameTime::set_IsPaused(false);
+
+    menu->OpenVideoChannel();
+    EXPECT_TRUE(holder->get_activeSelf());
+    EXPECT_TRUE(screen->resumeOnClose);
+    EXPECT_TRUE(screen->waitingObject->get_activeSelf());
+    EXPECT_FALSE(screen->readyObject->get_activeSelf());
+    ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
+    ASSERT_TRUE(front.Ready());
+    ASSERT_TRUE(RunUntil([screen] { return screen->viewOpen; }));
+    EXPECT_TRUE(channel->IsChannelViewOpen());
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_TRUE(screen->button->activationSuppressed);
+    screen->Close();
+    SharedEvents::RaiseFirst(27);
+    EXPECT_TRUE(holder->get_activeSelf()) << "the showing view keeps the screen";
+    EXPECT_TRUE(channel->IsChannelViewOpen());
+
+    ASSERT_TRUE(front.Close());
+    ASSERT_TRUE(RunUntil([holder] { return !holder->get_activeSelf(); }));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_FALSE(screen->viewOpen);
+    EXPECT_FALSE(screen->button->activationSuppressed);
+    EXPECT_TRUE(RunUntil([channel] { return !channel->IsChannelViewOpen(); }));
 }
 
 TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheServices)

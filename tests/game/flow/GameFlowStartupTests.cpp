@@ -3,6 +3,7 @@
 // labels, keys and descriptions of each level kind, the group's assets, and the loading
 // screen's preparation and scene event.
 
+#include "tests/game/EpisodeFixture.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 #include "tests/game/FieldOf.h"
 
@@ -73,7 +74,7 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
 {
     AddGroup(3, 0);
     AddGroup(6, 1);
-    m_Data->get_Episodes()->Add(EpisodeReference::New(Text("E-Caves"), Text("Episodes/L4_set")));
+    m_Data->get_Episodes()->Add(MakeEpisode(Text("E-Caves"), Text("Episodes/L4_set")));
 
     m_Flow->RouteStartup();
     EXPECT_EQ(0, m_Flow->get_GameState()) << "no level manager: nothing else changes";

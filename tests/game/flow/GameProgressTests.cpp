@@ -2,6 +2,7 @@
 // unreadable store files, saving before a level loads and the backup on entering it, the
 // remote targets through a test storage back end, and the families' rules.
 
+#include "tests/game/EpisodeFixture.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
@@ -541,7 +542,7 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
 
     AddGroup("G", 2);
     GameProgress::SetTieredMark(Str("G1"), Str("star"), false);
-    m_Data->get_Episodes()->Add(EpisodeReference::New(Str("e"), Str("Episodes/L1_episode")));
+    m_Data->get_Episodes()->Add(MakeEpisode(Str("e"), Str("Episodes/L1_episode")));
     m_Data->specialLevels->Add(LevelReference::New(Str("s"), Str("Levels/S2_level")));
     GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
     EXPECT_EQ(5, GameProgress::SumLevelValues()) << "level sets, episodes and the level list";

@@ -3,6 +3,7 @@
 // offer, the stored level-selection page) and the level rules with and without the unlock
 // counter.
 
+#include "tests/game/EpisodeFixture.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
 #include "Runtime/Serialize/ResourceManager.h"
@@ -416,8 +417,8 @@ TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
 TEST_F(LevelProgressionTest, CompletionTestsCountLevelsAndEpisodes)
 {
     AddGroup(10);
-    m_Data->get_Episodes()->Add(EpisodeReference::New(Text("Ep"), Text("episodes/Ep_1")));
-    m_Data->get_Episodes()->Add(EpisodeReference::New(Text(FlowNames::kExcludedEpisode), Text("episodes/Box_1")));
+    m_Data->get_Episodes()->Add(MakeEpisode(Text("Ep"), Text("episodes/Ep_1")));
+    m_Data->get_Episodes()->Add(MakeEpisode(Text(FlowNames::kExcludedEpisode), Text("episodes/Box_1")));
     Switches(false, false);
     for (int32_t level : {0, 1, 2, 3, 5, 6, 7})
         FakeProgress::MarkedB().insert(Name(level));

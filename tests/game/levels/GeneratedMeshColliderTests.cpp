@@ -1,6 +1,6 @@
 // The generated ground collider: the band it makes of an outline, the collider child it
-// resets and puts on the ground layer, and a ground surface's outline holding a ball up in
-// the physics world.
+// resets and puts on the ground layer, a ground surface's outline holding a ball up in the
+// physics world, and the shipped shaped ground that gets its body from it.
 
 #include "tests/game/meshes/ground/GroundTestSupport.h"
 
@@ -17,8 +17,10 @@
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/support/LogCapture.h"
 
+#include <string>
 #include <vector>
 
 namespace GeneratedMeshColliderTests
@@ -170,6 +172,65 @@ TEST_F(GeneratedMeshColliderTest, ASurfaceOfOneNodeGetsAnEmptyBandOnAResetChild)
     EXPECT_NE(stale, mesh);
     EXPECT_EQ(0, mesh->get_vertices()->m_Length);
     EXPECT_EQ(Vector3(0, 0, 0), child->get_localPosition());
+    EXPECT_EQ(kGroundLayer, child->get_gameObject()->get_layer());
+}
+
+// The shipped rubble heap (placed in b02's pit) leaves its body to the generated collider: its
+// surface builds no band of its own, and the collider's start gives its child the band of the
+// heap's outline on the ground layer.
+TEST_F(GeneratedMeshColliderTest, TheShippedShapedGroundGetsItsBodyFromTheGeneratedCollider)
+{
+    const JsonKit::Value source = ScreenTests::ReadShippedJson("assets/levels/ShapedGround.json");
+    ASSERT_FALSE(HasFailure());
+    const JsonKit::Value* surfaceFields = nullptr;
+    bool carriesCollider = false;
+    int32_t layer = -1;
+    for (const JsonKit::Value& object : source.Find("objects")->items)
+        if (const JsonKit::Value* id = object.Find("id"); id && id->text == "RubbleHeapPrefab")
+        {
+            layer = object.Find("fields")->Find("m_Layer")->integer;
+            for (const JsonKit::Value& component : object.Find("components")->items)
+                if (const JsonKit::Value* fields = component.Find("fields"))
+                {
+                    const std::string script = fields->Find("m_Script") ? fields->Find("m_Script")->text : "";
+                    if (script == "GroundSurface")
+                        surfaceFields = fields;
+                    carriesCollider = carriesCollider || script == "GeneratedMeshColliderScript";
+                }
+        }
+    ASSERT_NE(nullptr, surfaceFields);
+    EXPECT_TRUE(carriesCollider);
+    EXPECT_EQ(kGroundLayer, layer);
+    ASSERT_TRUE(surfaceFields->Find("noCollider") && surfaceFields->Find("noCollider")->boolean);
+
+    GroundSurface* surface = Make("RubbleHeap")->AddComponent<GroundSurface>();
+    surface->textures->Clear();
+    surface->noCollider = true;
+    const JsonKit::Value& box = *surfaceFields->Find("boundary");
+    surface->boundary = Rect(float(box.Find("x")->number), float(box.Find("y")->number),
+                             float(box.Find("width")->number), float(box.Find("height")->number));
+    const auto number = [](const JsonKit::Value& v) { return float(v.Is(JsonKit::Kind::Int) ? v.integer : v.number); };
+    for (const JsonKit::Value& node : surfaceFields->Find("nodes")->items)
+        surface->nodes->Add(SurfaceNode::New(
+            Vector2(number(node.Find("position")->items[0]), number(node.Find("position")->items[1]))));
+    ASSERT_GE(surface->nodes->get_Count(), 3);
+    surface->SanitizeNodes();
+    surface->FitBounds();
+    surface->RebuildTextures();
+    surface->RebuildMeshes();
+    Transform* child = surface->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+    ASSERT_TRUE(IsAlive(child));
+    auto* collider = child->get_gameObject()->GetComponent<MeshCollider>();
+    EXPECT_EQ(0, Managed::Cast<Mesh>(collider->get_sharedMesh())->get_vertices()->m_Length) << "no band of its own";
+
+    surface->get_gameObject()->AddComponent<GeneratedMeshCollider>();
+    RunGameFrame(0.02);
+    auto* mesh = Managed::Cast<Mesh>(collider->get_sharedMesh());
+    ASSERT_TRUE(IsAlive(mesh));
+    const int32_t outline = surface->get_FillBuilder()->GetOutline()->get_Count();
+    EXPECT_GT(outline, surface->nodes->get_Count());
+    EXPECT_EQ(2 * outline, mesh->get_vertices()->m_Length);
+    EXPECT_EQ(6 * outline, mesh->get_triangles()->m_Length);
     EXPECT_EQ(kGroundLayer, child->get_gameObject()->get_layer());
 }
 } // namespace GeneratedMeshColliderTests

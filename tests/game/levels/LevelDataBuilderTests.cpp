@@ -173,7 +173,10 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
     LevelData badImage;
     badImage.roots.push_back(ObjectNode("Ground", 1));
     badImage.roots[0].recordKind = 1;
-    badImage.roots[0].terrain.image = {1, 2, 3, 4};
+    badImage.roots[0].terrain.image = std::vector<uint8_t>{1, 2, 3, 4};
+    // A flagged image of no bytes does not load either.
+    LevelData noBytes = badImage;
+    noBytes.roots[0].terrain.image.emplace();
     MakeGroundPrefab();
     m_Builder->set_References(LevelDataBuilder::ReferenceList::New());
     m_Builder->references->Add(nullptr);
@@ -189,6 +192,7 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
         {"prefab index", LevelDataFormat::Write(badPrefab), "prefab index 7"},
         {"description", LevelDataFormat::Write(badDescription), "at the node at byte"},
         {"image", LevelDataFormat::Write(badImage), "image does not load"},
+        {"image of no bytes", LevelDataFormat::Write(noBytes), "image does not load"},
     };
     for (const BadLevel& bad : cases)
     {

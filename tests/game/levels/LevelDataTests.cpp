@@ -61,7 +61,7 @@ LevelNode TerrainNode()
     piece.outline.vertices = {{0, 0}, {0, 1}, {4, 0}, {4, 1}};
     piece.outline.indices = {0, 1, 2, 2, 1, 3};
     piece.edges = {{.textureIndex = 0, .scale = {2, 3}, .flag = true, .width = 0.7f}, {}};
-    piece.image = {0x89, 'P', 'N', 'G'};
+    piece.image = std::vector<uint8_t>{0x89, 'P', 'N', 'G'};
     piece.collider = false;
     return node;
 }
@@ -187,7 +187,7 @@ TEST(LevelData, NegativeImageFlagReadsNoImage)
 {
     LevelData level;
     level.roots = {TerrainNode()};
-    level.roots[0].terrain.image.clear();
+    level.roots[0].terrain.image.reset();
     auto bytes = LevelDataFormat::Write(level);
     // The flag is the int before the final collider byte; any value not above 0 means no image.
     const int32_t flag = -5;

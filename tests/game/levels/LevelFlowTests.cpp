@@ -1,6 +1,7 @@
 // The level's items A to E and their offers, the prompts of the fifth return to building,
 // the keys, leaving the level, and the analytics reports and recorder calls a level makes.
 
+#include "tests/game/EpisodeFixture.h"
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
 
@@ -586,7 +587,7 @@ TEST_F(LevelFlowTest, TheMilestonesFollowTheLevelRulesAndEachIsLoggedOncePerPlay
     for (const char* name : {"M0", "M1", "M2", "M3", "M4"})
         group->levels->Add(LevelEntry::New(Str(name), Str("Assets/Resources/Levels/none.prefab")));
     m_Data->groups->Add(group);
-    m_Data->get_Episodes()->Add(EpisodeReference::New(Str(FlowNames::kExcludedEpisode), Str("episodes/Sandbox_1")));
+    m_Data->get_Episodes()->Add(MakeEpisode(Str(FlowNames::kExcludedEpisode), Str("episodes/Sandbox_1")));
     m_Settings->analyticsEnabled = true;
     ClearLog();
 

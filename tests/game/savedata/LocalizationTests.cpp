@@ -105,6 +105,11 @@ Resources& SharedResources()
         GetResourceManager()->AddResource("localization/texts", asset->GetInstanceID());
         resources.sans = AddFont("fonts/sans");
         resources.serif = AddFont("fonts/serif");
+        // Not a font, under the fonts' path.
+        auto* notFont =
+            static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        notFont->Reset();
+        GetResourceManager()->AddResource("fonts/notes", notFont->GetInstanceID());
     }
     return resources;
 }
@@ -224,24 +229,29 @@ TEST_F(LocalizationTest, DocumentErrorsEndTheLoadKeepingWhatWasRead)
     {
         const char* document;
         const char* raised;
+        const char* textOfA;
         const char* textOfB;
     };
     const Case cases[] = {
         {"<Localization><Entry><Key>a</Key><en>A</en></Entry><Entry><en>B</en></Entry></Localization>",
-         "System.NullReferenceException", "b"}, // no key
+         "System.NullReferenceException", "A", "b"}, // no key
         {"<Localization><Entry><Key>a</Key><en>A</en></Entry><Entry><Key>b</Key><de>B</de></Entry></Localization>",
-         "System.NullReferenceException", "b"}, // neither the language's nor the default text
+         "System.NullReferenceException", "A", "b"}, // neither the language's nor the default text
         {"<Localization><Entry><Key>a</Key><en>A</en></Entry><Entry><Key>b</Key><fr>B</fr></Entry></Localization>",
-         "System.NullReferenceException", "B"}, // the first load needs the default text too
+         "System.NullReferenceException", "A", "B"}, // the first load needs the default text too
         {"<Localization><Entry><Key>a</Key><en>A</en></Entry>"
          "<Entry><Key>b</Key><en characterSize=\"0.8x\">B</en></Entry></Localization>",
-         "System.FormatException", "b"},
+         "System.FormatException", "A", "b"},
+        // The language's font names a resource that is no font: the load ends before the entries.
+        {"<Localization><Languages><fr><Font>Notes</Font></fr></Languages>"
+         "<Entry><Key>a</Key><en>A</en></Entry></Localization>",
+         "System.InvalidCastException", "a", "b"},
     };
     for (const Case& c : cases)
     {
         const std::string raised = RaisedBy([&] { Loaded(localization, c.document, "fr"); });
         EXPECT_EQ(0u, raised.rfind(c.raised, 0)) << raised << " for " << c.document;
-        EXPECT_EQ("A", Utf8(localization->GetEntry(ManagedText("a"), nullptr)->text)) << c.document;
+        EXPECT_EQ(c.textOfA, Utf8(localization->GetEntry(ManagedText("a"), nullptr)->text)) << c.document;
         EXPECT_EQ(c.textOfB, Utf8(localization->GetEntry(ManagedText("b"), nullptr)->text)) << c.document;
     }
 }

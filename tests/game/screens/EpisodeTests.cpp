@@ -2,6 +2,7 @@
 // levels' lookups, and the purchases paid with the currency (enough, too little, no price).
 
 #include "game/levels/LevelAnalytics.h"
+#include "tests/game/EpisodeFixture.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -46,7 +47,7 @@ protected:
 
     void AddEpisode(const char* name, const char* path)
     {
-        m_Data->get_Episodes()->Add(EpisodeReference::New(Str(name), Str(path)));
+        m_Data->get_Episodes()->Add(MakeEpisode(Str(name), Str(path)));
     }
 
     EpisodeSelectScreen* MakeScreen(EpisodeSet* set)
@@ -80,9 +81,9 @@ TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
     // The screen's set, not the game data's: its Meadow has another path.
     auto* own = static_cast<EpisodeSet*>(ScriptableObject::CreateInstance(TypeOf<EpisodeSet>()));
     m_Made.push_back(own->GetInstanceID());
-    own->episodes->Add(EpisodeReference::New(Str("Meadow"), Str("Hill_Meadow_set")));
-    own->episodes->Add(EpisodeReference::New(Str("Caves"), Str("Episodes/Deep_Caves_set")));
-    own->episodes->Add(EpisodeReference::New(Str("Meadow"), Str("Episodes/Second_set")));
+    own->episodes->Add(MakeEpisode(Str("Meadow"), Str("Hill_Meadow_set")));
+    own->episodes->Add(MakeEpisode(Str("Caves"), Str("Episodes/Deep_Caves_set")));
+    own->episodes->Add(MakeEpisode(Str("Meadow"), Str("Episodes/Second_set")));
     EpisodeSelectScreen* screen = MakeScreen(own);
 
     EXPECT_EQ(own->episodes, screen->get_Episodes()) << "the set's list itself";
@@ -137,7 +138,7 @@ TEST_F(EpisodeTest, TheScreenRegistersAsTheEpisodeSourceAndEpisodesStartWithItsS
     // The screen's own set names Meadow's scene otherwise than the game data's.
     auto* own = static_cast<EpisodeSet*>(ScriptableObject::CreateInstance(TypeOf<EpisodeSet>()));
     m_Made.push_back(own->GetInstanceID());
-    own->episodes->Add(EpisodeReference::New(Str("Meadow"), Str("Episodes/Hill_Meadow_set")));
+    own->episodes->Add(MakeEpisode(Str("Meadow"), Str("Episodes/Hill_Meadow_set")));
     EpisodeSelectScreen* screen = MakeScreen(own);
     RunGameFrame();
     EXPECT_EQ(2, m_Flow->get_LevelKind());
@@ -680,7 +681,7 @@ TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)
                     {"Lake", "Lake_Shore_set", 12}};
     for (const auto& e : episodes)
     {
-        EpisodeReference* episode = EpisodeReference::New(Str(e.name), Str(e.path));
+        EpisodeReference* episode = MakeEpisode(Str(e.name), Str(e.path));
         episode->totalCount = e.total;
         own->episodes->Add(episode);
     }

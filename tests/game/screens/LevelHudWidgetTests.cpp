@@ -18,6 +18,7 @@
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/EpisodeFixture.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
@@ -88,7 +89,7 @@ TEST_F(LevelHudWidgetTest, TheCollectibleCounterShowsTheLevelsCountAgainstItsEpi
     m_Flow->state = GameFlow::kStateLevel;
     m_Flow->specialLevelName = Str("Ep1");
     m_Flow->currentLevelName = Str("Ep1_L2");
-    EpisodeReference* episode = EpisodeReference::New(Str("Ep1"), Str("Episodes/Ep1_set"));
+    EpisodeReference* episode = MakeEpisode(Str("Ep1"), Str("Episodes/Ep1_set"));
     episode->totalCount = 12;
     m_Data->get_Episodes()->Add(episode);
     GameProgress::SetNamedCount(Str("Ep1_L2"), 3);

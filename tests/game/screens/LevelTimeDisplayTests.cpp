@@ -1,5 +1,5 @@
 // The level time and goal display and the countdown display: the text formats, the goal
-// tiers and the countdown's sign, colour and refresh interval.
+// tiers and the countdown's sign, colour and refresh interval; and the shipped levels' limits.
 
 #include "game/core/EventDispatcher.h"
 #include "game/levels/LevelManager.h"
@@ -12,7 +12,10 @@
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestScripts.h"
+#include "tests/game/screens/ShippedData.h"
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -321,5 +324,53 @@ TEST_F(LevelTimeDisplayTest, AnActiveTimerObjectDrivesItsOwnDisplayInsteadOfTheC
     late->timerObject = timer;
     RunGameFrame(0.1);
     EXPECT_EQ("05:00", Text(late->label)) << "inactive timer at start: its start value less the elapsed time";
+}
+
+// The countdown shows only in a level with a limit and without the time-challenge flag: no
+// shipped level gives a limit it cannot show, and at least one level shows one.
+TEST(ShippedLevelLimits, EveryLimitedLevelClearsTheTimeChallengeFlag)
+{
+    // The flag each manager prefab's objective set starts with.
+    std::map<std::string, bool> prefabFlag;
+    const JsonKit::Value prefabs = ScreenTests::ReadShippedJson("assets/levels/LevelPrefabs.json");
+    for (const JsonKit::Value& object : prefabs.Find("objects")->items)
+        if (const JsonKit::Value* components = object.Find("components"))
+            for (const JsonKit::Value& component : components->items)
+                if (const JsonKit::Value* fields = component.Find("fields");
+                    fields && fields->Find("m_Script") && fields->Find("m_Script")->text == "LevelObjectiveSetScript")
+                {
+                    const JsonKit::Value* flag = fields->Find("timeChallenge");
+                    prefabFlag[object.Find("id")->text] = flag != nullptr && flag->boolean;
+                }
+    int limited = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TestSourceDir() + "/data/levels"))
+    {
+        const std::string file = "levels/" + entry.path().filename().string();
+        const JsonKit::Value level = ScreenTests::ReadShippedJson(file);
+        for (const JsonKit::Value& node : level.Find("nodes")->items)
+        {
+            const JsonKit::Value* prefab = node.Find("prefab");
+            if (prefab == nullptr || prefabFlag.count(prefab->text) == 0)
+                continue;
+            bool timeChallenge = prefabFlag[prefab->text];
+            double limit = 0.0;
+            if (const JsonKit::Value* description = node.Find("description"))
+                for (const JsonKit::Value& component : description->items)
+                    if (component.Find("component")->text == "LevelObjectiveSet")
+                    {
+                        const JsonKit::Value* members = component.Find("members");
+                        if (const JsonKit::Value* flag = members->Find("timeChallenge"))
+                            timeChallenge = flag->boolean;
+                        if (const JsonKit::Value* value = members->Find("timeLimit"))
+                            limit = std::stod(value->TextForm());
+                    }
+            if (limit > 0.0)
+            {
+                ++limited;
+                EXPECT_FALSE(timeChallenge) << file << ": a limit of " << limit << " s that never shows";
+            }
+        }
+    }
+    EXPECT_GT(limited, 0) << "no shipped level has a time limit";
 }
 } // namespace LevelTimeDisplayTests

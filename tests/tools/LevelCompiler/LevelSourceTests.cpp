@@ -86,9 +86,10 @@ TEST(LevelSource, TerrainFillsKeepTheOutlinePointsAndFaceBackwards)
     EXPECT_EQ(6u, piece.outline.vertices.size()) << "a curve point and an offset point per edge node";
     EXPECT_EQ((LevelVector2{2, 3}), piece.outline.vertices[2]);
     EXPECT_EQ(12u, piece.outline.indices.size());
-    ASSERT_GE(piece.image.size(), 8u);
-    EXPECT_EQ(0x89, piece.image[0]) << "the control image is a PNG";
-    EXPECT_EQ('P', piece.image[1]);
+    ASSERT_TRUE(piece.image.has_value());
+    ASSERT_GE(piece.image->size(), 8u);
+    EXPECT_EQ(0x89, (*piece.image)[0]) << "the control image is a PNG";
+    EXPECT_EQ('P', (*piece.image)[1]);
     EXPECT_EQ(2u, piece.edges.size());
     EXPECT_FLOAT_EQ(0.5F, piece.edges[0].scale.y);
     EXPECT_EQ(0, piece.edges[1].textureIndex);

@@ -362,7 +362,12 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
     const ShippedData data = ReadShippedData();
     std::set<int> offered;
     std::set<std::string> placed;
-    for (const std::string& name : ShippedLevelNames(data))
+    // The groups' levels and the bonus episodes' own levels.
+    std::vector<std::string> names = ShippedLevelNames(data);
+    for (const auto& episode : EpisodeLevels())
+        if (!episode.second.empty())
+            names.push_back(episode.second);
+    for (const std::string& name : names)
     {
         const ShippedLevel level = ReadLevel(name);
         for (const auto& allowance : level.allowances)

@@ -1,6 +1,7 @@
 #include "Basalt/source/pf/DeviceID.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/pf/AdSupport.h"
 #include "Basalt/source/pf/Keychain.h"
 #include "Basalt/source/pf/UUID.h"
 #include "Basalt/source/util/KeychainNames.h"
@@ -181,7 +182,11 @@ public:
         return bytesOf(value.empty() ? deviceid::kUnavailable : value);
     }
 
-    Bytes getAdvertisingIdentifier() const { return bytesOf(deviceid::kUnavailable); }
+    Bytes getAdvertisingIdentifier() const
+    {
+        const std::string identifier = adsupport::advertisingIdentifier();
+        return bytesOf(identifier.empty() ? deviceid::kUnavailable : identifier);
+    }
 
     void cacheVendorIdentifierToRegistry(const std::string& key, const std::string& value) const
     {

@@ -67,16 +67,10 @@ LocationManager::LocationManager(float distanceFilter, int accuracyLevel, Locati
         m_coordinate = GeoCoordinate{cached->coordinate.latitude, cached->coordinate.longitude};
 }
 
-LocationManager::~LocationManager()
-{
-    if (m_manager)
-        m_manager->SetDelegate(nullptr);
-}
+LocationManager::~LocationManager() = default;
 
 void LocationManager::setM_locManager(std::unique_ptr<CoreLocation::LocationManager> manager)
 {
-    if (m_manager && m_manager != manager && m_manager->GetDelegate() == this)
-        m_manager->SetDelegate(nullptr);
     m_manager = std::move(manager);
 }
 

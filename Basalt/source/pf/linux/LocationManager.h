@@ -44,7 +44,7 @@ public:
     void stopMonitoringAllRegions();
     int numOfMonitoredRegions() const;
     CoreLocation::LocationManager& m_locManager() { return *m_manager; }
-    // Keeps the given manager in place of the current one (which no longer reports here).
+    // Keeps the given manager in place of the current one, which goes with it.
     void setM_locManager(std::unique_ptr<CoreLocation::LocationManager> manager);
 
     void DidUpdateToLocation(CoreLocation::LocationManager&, const CoreLocation::Location* location,

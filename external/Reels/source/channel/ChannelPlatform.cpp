@@ -14,12 +14,10 @@
 namespace channel
 {
 
-bool isSystemVersionBelow6(const std::string& versionText) { return std::atof(versionText.c_str()) < 6.0; }
-
 bool isSystemVersionBelow6()
 {
     pf::DeviceInfo device;
-    return isSystemVersionBelow6(device.getOSVersion());
+    return std::atof(device.getOSVersion().c_str()) < 6.0;
 }
 
 void setUrlCacheEnabled(int enabled)

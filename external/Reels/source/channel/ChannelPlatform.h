@@ -8,8 +8,8 @@
 namespace channel
 {
 
-// The version text read as a number ("5.1.1" reads 5.1; no number reads 0).
-bool isSystemVersionBelow6(const std::string& versionText);
+// The system's version text (the kernel release on Linux) read as a number: "5.15.0" reads
+// 5.15, a text that is no number reads 0.
 bool isSystemVersionBelow6();
 // 1 registers the web content disk cache (CachedURLProtocol.h) with the URL loading
 // system; any other value unregisters it.

@@ -275,14 +275,15 @@ void ChannelRequests::callUrlRequest(std::string suffix, std::string url, bml::I
     };
     try
     {
-        // Only addresses of the configured tracking service, with a service, version and path.
+        // Only addresses of the configured tracking service, with service, version and path
+        // segments (empty ones as they stand).
         const auto at = suffix.empty() ? std::string::npos : url.find(suffix);
         if (at == std::string::npos)
             throw bml::Exception("ChannelRequests: not a tracking address");
         const std::string rest = url.substr(at + suffix.size());
         const auto query = rest.find('?');
         const auto segments = split(rest.substr(0, query), '/');
-        if (segments.size() < 3 || segments[0].empty() || segments[1].empty())
+        if (segments.size() < 3)
             throw bml::Exception("ChannelRequests: tracking address without a path");
         std::string path;
         for (size_t i = 2; i < segments.size(); ++i)

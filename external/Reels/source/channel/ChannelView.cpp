@@ -142,16 +142,9 @@ void ChannelView::loadChannelView(const std::string& lastOpenedTimestamp, const 
     // comes due.
     ChannelView* self = this;
     const uint64_t serial = m_Serial;
-    if (m_Requests)
-    {
-        m_Requests->getChannelFrontUrl(
-            groupId,
-            [self, serial](const std::string& url)
-            { lang::event::post(frontUrlEvent(), url, self, serial); },
-            [self, serial] { lang::event::post(loadFailedEvent(), self, serial); });
-    }
-    else
-        lang::event::post(loadFailedEvent(), self, serial);
+    m_Requests->getChannelFrontUrl(
+        groupId, [self, serial](const std::string& url) { lang::event::post(frontUrlEvent(), url, self, serial); },
+        [self, serial] { lang::event::post(loadFailedEvent(), self, serial); });
     lang::event::postDelay(static_cast<float>(params.loadTimeout), loadFailedEvent(), self, serial);
 }
 

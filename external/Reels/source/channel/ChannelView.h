@@ -89,7 +89,8 @@ public:
         STATE_CLOSED = 8,
     };
 
-    // The pointers are borrowed and must outlive the view; any of them may be null.
+    // The pointers are borrowed and must outlive the view; the listener, the sound player and
+    // the identity may be null.
     ChannelView(ChannelViewListener* listener, const AudioCallback& audioCallback, ChannelSoundPlayer* soundPlayer,
                 ChannelConfig* config, ChannelModel* model, ChannelRequests* requests, ChannelAnalyticsLogger* logger,
                 bml::Identity* identity, bool playerFlag, const std::string& viewParameter,
@@ -99,7 +100,6 @@ public:
     void loadChannelView(const std::string& lastOpenedTimestamp, const std::string& channelId,
                          const std::string& groupId, bool openedFromLink);
     void setState(int32_t state);
-    int32_t getState() const { return m_State; }
     void reloadData();
     void setActive(bool active);
     void showBackButton();

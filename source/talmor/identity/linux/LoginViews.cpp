@@ -170,6 +170,7 @@ SErrorPopup::SErrorPopup() : m_Label(std::make_unique<SLabel>())
     m_Label->SetNumberOfLines(2);
     m_Label->SetBackgroundColor(UIKit::Color::Clear());
     m_Label->SetTextColor(UIKit::Color::White());
+    m_Label->SetOpaque(false);
     m_Label->SetFont(loginfonts::kRegular, phone ? 12.0F : 18.0F);
     AddSubview(m_Label.get());
     m_ImageName = SUtils::pathToImage() + "error_popup_one_row";

@@ -3,6 +3,7 @@
 // against the private Secret Service with a scratch registry.
 
 #include "Basalt/source/io/File.h"
+#include "Basalt/source/pf/AdSupport.h"
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/pf/Keychain.h"
 #include "Basalt/source/util/KeychainNames.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -70,6 +74,42 @@ TEST_F(DeviceIDTest, AHardwareAddressIsDigestedAsTheDeviceID)
     EXPECT_EQ(util::sha1Hex(std::string("3C:22:FB:01:02:03")), ids.at("WLAN_MAC"));
     EXPECT_EQ(1u, ids.count("IOS_IDFV"));
     EXPECT_EQ(0u, ids.count("IOS_IDFA"));
+}
+
+// The advertising identifier is the user's setting, zeroed while tracking is not allowed.
+TEST_F(DeviceIDTest, TheAdvertisingIdentifierComesFromTheUsersSetting)
+{
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zozez";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/advertising.json";
+    const struct
+    {
+        const char* file; // nullptr: no file
+        const char* identifier; // nullptr: no IOS_IDFA
+        bool tracking;
+    } cases[] = {
+        {nullptr, nullptr, false},
+        {R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc","advertisingTrackingEnabled":true})",
+         "6D92078A-8246-4BA4-AE5B-76104861E7DC", true},
+        {R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc","advertisingTrackingEnabled":false})",
+         "00000000-0000-0000-0000-000000000000", false},
+        {R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc"})", "00000000-0000-0000-0000-000000000000",
+         false},
+        {R"({"advertisingTrackingEnabled":true})", nullptr, false},
+        {R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc",)", nullptr, false},
+    };
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove(path);
+        if (c.file != nullptr)
+            std::ofstream(path) << c.file;
+        const std::map<std::string, std::string> ids = pf::DeviceID().getPlatformIDs();
+        const auto found = ids.find("IOS_IDFA");
+        EXPECT_EQ(found != ids.end() ? found->second : "none", c.identifier ? c.identifier : "none")
+            << (c.file ? c.file : "no file");
+        EXPECT_EQ(pf::adsupport::isAdvertisingTrackingEnabled(), c.tracking) << (c.file ? c.file : "no file");
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(DeviceIDTest, WithoutAUsableAddressTheVendorIdentifierStandsIn)

@@ -264,7 +264,8 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
     EXPECT_EQ(cone->baseShape, visuals->shapes->get_Item(coneShape - 1)->get_transform());
     EXPECT_EQ(cone->mainShape, visuals->shapes->get_Item(coneShape)->get_transform());
 
-    auto* skin = NativeOf<::SkinnedMeshRenderer>(visuals->get_SkinnedRenderer());
+    auto* skin =
+        NativeOf<::SkinnedMeshRenderer>(FieldOf<ZozezEngine::SkinnedMeshRenderer*>(visuals, "skinnedRenderer"));
     ASSERT_NE(nullptr, skin);
     EXPECT_EQ(6U, skin->GetBones().size());
     ::Mesh* combined = skin->GetMesh();
@@ -272,7 +273,7 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
     EXPECT_EQ(2, combined->GetSubMeshCount());
     EXPECT_EQ(6U, combined->GetBindposes().size());
     EXPECT_EQ(2 * (101U + 101U + 202U), combined->GetVertexCount());
-    EXPECT_EQ(2U, NativeOf<::SkinnedMeshRenderer>(visuals->get_SkinnedRenderer())->GetMaterialCount());
+    EXPECT_EQ(2U, skin->GetMaterialCount());
 
     // Reach and sphere placement from the built shapes.
     EXPECT_NEAR(2.3F, disc->colliderRadius, 1e-5F);

@@ -1,10 +1,11 @@
 // The interface camera's fit to narrow windows, and the anchors that follow the view's height
-// and its sides.
+// and its sides on the fitted view.
 
 #include "tests/game/meshes/sprites/SpriteTestSupport.h"
 
 #include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/meshes/sprites/InterfaceLayout.h"
+#include "game/meshes/sprites/ScreenEdgeAnchor.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -21,8 +22,8 @@ protected:
 };
 
 // 4:3 and wider keep the design height; narrower windows show the design width instead. The
-// height anchor follows the view's top, the side anchors its edges (a corner control stays in
-// the corner of a 21:9 window and of a 3:4 one).
+// height anchor follows the view's top and bottom, the edge anchor its sides (a corner control
+// stays in the corner of a 21:9 window and of a 3:4 one).
 TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDesignHeight)
 {
     struct Case
@@ -55,17 +56,23 @@ TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDes
         EXPECT_EQ(3.0F, title->get_transform()->get_position().x);
 
         const float halfWidth = c.size * float(c.width) / float(c.height);
+        // 2.5 units are 96 reference pixels in from an edge, 2 units from the top or bottom.
         for (int32_t side : {-1, 0, 1})
             for (int32_t vertical : {-1, 0, 1})
             {
                 GameObject* corner = Make("corner button");
                 corner->get_transform()->set_position(Vector3(0.0F, -8.0F, 1.0F));
-                auto* edge = corner->AddComponent<ViewSideAnchor>();
-                edge->side = side;
-                edge->inset = 2.5F;
-                edge->vertical = vertical;
-                edge->verticalInset = 2.0F;
-                edge->Update();
+                auto* edge = corner->AddComponent<ScreenEdgeAnchor>();
+                edge->edge = side < 0 ? ScreenEdgeAnchor::kLeftEdge : side > 0 ? ScreenEdgeAnchor::kRightEdge : 2;
+                edge->edgeOffset = float(-side) * 96.0F;
+                edge->Anchor();
+                if (vertical != 0)
+                {
+                    auto* level = corner->AddComponent<ViewHeightAnchor>();
+                    level->height = float(vertical);
+                    level->offset = float(-vertical) * 2.0F;
+                    level->Update();
+                }
                 const Vector3 at = corner->get_transform()->get_position();
                 const float x = side == 0 ? 0.0F : 1.0F + float(side) * (halfWidth - 2.5F);
                 const float y = vertical == 0 ? -8.0F : 2.0F + float(vertical) * (c.size - 2.0F);

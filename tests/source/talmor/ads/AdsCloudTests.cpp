@@ -25,6 +25,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <atomic>
 #include <mutex>
@@ -74,11 +76,6 @@ protected:
         CloudStandInTest::SetUp();
         savedCache = io::getCachePath();
         io::setCachePath(MakeTestTempDir("ads-cache"));
-        bml::ads::platform::Sources sources;
-        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
-        sources.networkType = [] { return std::string("wifi"); };
-        sources.userAgent = [] { return std::string("TestAgent/1.0"); };
-        bml::ads::platform::setSources(sources);
         opener = std::make_shared<ScriptedURLOpener>();
         previousOpener = UIKit::InstallURLOpener(opener);
         ads = std::make_unique<AdsTestService>(*service);
@@ -89,7 +86,6 @@ protected:
         requester = nullptr;
         config.reset();
         UIKit::InstallURLOpener(previousOpener);
-        bml::ads::platform::setSources({});
         identity.reset();
         ads.reset();
         io::setCachePath(savedCache);
@@ -163,12 +159,12 @@ TEST_F(AdsCloudTest, FetchSendsTheFieldsInOrderAndFlattensTheAd)
     const auto calls = ads->Calls("ad");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Names(), Names({"did", "mn", "sw", "sh", "nt", "sdk", "ia", "cs", "si", "ctx", "vw", "vh"}));
-    EXPECT_EQ(calls[0].Field("nt"), "wifi");
+    EXPECT_EQ(calls[0].Field("nt"), bml::ads::platform::getNetworkType()); // the default route's
     EXPECT_EQ(calls[0].Field("sdk"), "2.4.1");
-    EXPECT_EQ(calls[0].Field("cs"), R"({"bundleId":"com.example.game","level":"3","ppi":"160"})");
+    EXPECT_EQ(calls[0].Field("cs"), R"({"bundleId":"example.zozez.Zozez","level":"3","ppi":"160"})");
     EXPECT_EQ(calls[0].Field("si"), "1");
     EXPECT_EQ(calls[0].Field("vw"), "320");
-    EXPECT_EQ(calls[0].userAgent, "TestAgent/1.0");
+    EXPECT_EQ(calls[0].userAgent, bml::ads::platform::getUserAgent());
     EXPECT_EQ(calls[0].Field("did").size(), 40u);
 
     // The direct ad moved the sequence index; the session adds "sd" before it.
@@ -196,13 +192,13 @@ TEST_F(AdsCloudTest, ContextParametersBeforeAndAfterTheAdvertisingMerge)
     config->setContextParameters({});
     EXPECT_EQ(cs("p"), R"({"a":"1","b":"3"})");
     config->mergeAdvertisingParameters();
-    EXPECT_EQ(cs("p"), R"({"a":"1","b":"3","bundleId":"com.example.game","ppi":"160"})");
+    EXPECT_EQ(cs("p"), R"({"a":"1","b":"3","bundleId":"example.zozez.Zozez","ppi":"160"})");
     config->setContextParameters({{"c", "4"}, {"ppi", "999"}});
-    EXPECT_EQ(cs("p"), R"({"bundleId":"com.example.game","c":"4","ppi":"160"})");
+    EXPECT_EQ(cs("p"), R"({"bundleId":"example.zozez.Zozez","c":"4","ppi":"160"})");
 
     config->setPlacementParameters("p", {{"c", "mine"}, {"d", "5"}});
-    EXPECT_EQ(cs("p"), R"({"bundleId":"com.example.game","c":"mine","d":"5","ppi":"160"})");
-    EXPECT_EQ(cs("q"), R"({"bundleId":"com.example.game","c":"4","ppi":"160"})");
+    EXPECT_EQ(cs("p"), R"({"bundleId":"example.zozez.Zozez","c":"mine","d":"5","ppi":"160"})");
+    EXPECT_EQ(cs("q"), R"({"bundleId":"example.zozez.Zozez","c":"4","ppi":"160"})");
     config->setPlacementParameters("p", {});
     EXPECT_EQ(cs("p"), cs("q"));
     EXPECT_THROW(bml::ads::Config(static_cast<bml::Identity*>(nullptr)), std::exception);
@@ -272,7 +268,7 @@ TEST_F(AdsCloudTest, TrackingCallsCarryTheirFieldsAndVouchers)
 
     const auto image = ads->Calls("track/image").at(0);
     EXPECT_EQ(image.Names(), Names({"ctx", "did", "adId", "cs", "sdk"}));
-    EXPECT_EQ(image.Field("cs"), R"({"bundleId":"com.example.game","extra":"e","height":"0","ppi":"160","width":"0"})");
+    EXPECT_EQ(image.Field("cs"), R"({"bundleId":"example.zozez.Zozez","extra":"e","height":"0","ppi":"160","width":"0"})");
     const auto videos = ads->Calls("track/video");
     ASSERT_EQ(videos.size(), 2u);
     EXPECT_EQ(videos[0].Names(), Names({"ctx", "did", "adId", "percentComplete", "cs", "sdk"}));
@@ -413,7 +409,7 @@ TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFail
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
     EXPECT_EQ(calls[1].Names(), Names({"did", "cs"}));
-    EXPECT_EQ(calls[1].Field("cs"), R"({"bundleId":"com.example.game","ppi":"160"})");
+    EXPECT_EQ(calls[1].Field("cs"), R"({"bundleId":"example.zozez.Zozez","ppi":"160"})");
 }
 
 // A process started after the ping succeeded finds the registry key and sends nothing.
@@ -433,25 +429,48 @@ TEST_F(AdsCloudTest, ALaterProcessFindsTheConversionInTheRegistry)
         }));
 }
 
-class AdvertisingTest : public AdsCloudTest, public ::testing::WithParamInterface<bool>
+// What the user's advertising setting holds: nothing, or an identifier with tracking allowed or not.
+enum class AdvertisingSetting
+{
+    None,
+    Allowed,
+    Limited,
+};
+
+class AdvertisingTest : public AdsCloudTest, public ::testing::WithParamInterface<AdvertisingSetting>
 {
 };
 
 // The parameters are read once per process: one case a process.
-TEST_P(AdvertisingTest, AdvertisingIdentifierIsZeroedWhileTrackingIsLimited)
+TEST_P(AdvertisingTest, AdvertisingParametersFollowTheUsersSetting)
 {
-    const bool allowed = GetParam();
-    bml::ads::platform::Sources sources;
-    sources.advertisingIdentifier = [] { return std::string("AAAA-BBBB"); };
-    sources.advertisingTrackingEnabled = [allowed] { return allowed; };
-    bml::ads::platform::setSources(sources);
+    const AdvertisingSetting setting = GetParam();
+    if (setting != AdvertisingSetting::None)
+    {
+        const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zozez";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/advertising.json")
+            << R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc","advertisingTrackingEnabled":)"
+            << (setting == AdvertisingSetting::Allowed ? "true}" : "false}");
+    }
     const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
-    EXPECT_EQ(parameters.at("advertisingId"), allowed ? "AAAA-BBBB" : "00000000-0000-0000-0000-000000000000");
-    EXPECT_EQ(parameters.at("advertisingTracking"), allowed ? "true" : "false");
-    EXPECT_EQ(parameters.at("ppi"), "160");
+    bml::ads::StringMap expected{{"bundleId", "example.zozez.Zozez"}, {"ppi", "160"}};
+    if (setting == AdvertisingSetting::Allowed)
+    {
+        expected["advertisingId"] = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+        expected["advertisingTracking"] = "true";
+    }
+    if (setting == AdvertisingSetting::Limited)
+    {
+        expected["advertisingId"] = "00000000-0000-0000-0000-000000000000";
+        expected["advertisingTracking"] = "false";
+    }
+    EXPECT_EQ(parameters, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracking, AdvertisingTest, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Tracking, AdvertisingTest,
+                         ::testing::Values(AdvertisingSetting::None, AdvertisingSetting::Allowed,
+                                           AdvertisingSetting::Limited));
 
 TEST_F(AdsCloudTest, RendererViewFetchesThroughItsCacheAndHandsOverTheBytes)
 {
@@ -511,7 +530,7 @@ TEST_F(AdsCloudTest, RendererViewFetchesThroughItsCacheAndHandsOverTheBytes)
         }
     }
     ASSERT_FALSE(agents.empty());
-    EXPECT_EQ(agents[0], "TestAgent/1.0");
+    EXPECT_EQ(agents[0], bml::ads::platform::getUserAgent());
 }
 
 TEST_F(AdsCloudTest, ThirdPartyTrackingFailuresAreLoggedOnceAndTheNextUrlStillGoes)

@@ -54,11 +54,6 @@ protected:
         CloudStandInTest::SetUp();
         savedCache = io::getCachePath();
         io::setCachePath(MakeTestTempDir("ads-service-cache"));
-        bml::ads::platform::Sources sources;
-        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
-        sources.networkType = [] { return std::string("wifi"); };
-        sources.userAgent = [] { return std::string("TestAgent/1.0"); };
-        bml::ads::platform::setSources(sources);
         pf::ClockSources clock;
         clock.monotonicMillis = [this] { return nowMillis.load(); };
         pf::setClockSources(clock);
@@ -85,7 +80,6 @@ protected:
     {
         ads.reset();
         UIKit::InstallURLOpener(previousOpener);
-        bml::ads::platform::setSources({});
         pf::setClockSources({});
         identity.reset();
         stand.reset();

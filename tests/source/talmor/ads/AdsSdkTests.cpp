@@ -109,13 +109,25 @@ protected:
     lang::Ptr<bml::ContentCache> cache{new bml::ContentCache("ads-sdk", 1 << 20)};
 };
 
-TEST_F(AdsSdkTest, SettingsBecomeTexts)
+TEST_F(AdsSdkTest, SettingsReachTheAdapterAsTexts)
 {
     using Dictionary = std::map<std::string, std::string>;
-    EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary("{}"), Dictionary());
-    EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary(R"({"s":"text","n":3,"o":{"a":[1,true]},"b":false})"),
-              Dictionary({{"s", "text"}, {"n", "3"}, {"o", R"({"a":[1,true]})"}, {"b", "false"}}));
-    EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary("[1,2]"), Dictionary());
+    const struct
+    {
+        const char* json;
+        Dictionary settings;
+    } cases[] = {
+        {"{}", {}},
+        {R"({"s":"text","n":3,"o":{"a":[1,true]},"b":false})",
+         {{"s", "text"}, {"n", "3"}, {"o", R"({"a":[1,true]})"}, {"b", "false"}}},
+    };
+    for (const auto& c : cases)
+    {
+        lang::Ptr<bml::ads::AdsSdk> sdk(new bml::ads::AdsSdk(bml::ads::AdsSdk::Interstitial));
+        sdk->load("FakeNet", c.json);
+        ASSERT_NE(FakeAdapter::last, nullptr) << c.json;
+        EXPECT_EQ(FakeAdapter::last->settings, c.settings) << c.json;
+    }
 }
 
 // What the bridge logs, as records.

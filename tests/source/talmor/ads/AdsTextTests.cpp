@@ -82,16 +82,21 @@ TEST(AdsTextTest, RendererViewTakesOnlyImageAndRichMediaBanners)
 TEST(AdsTextTest, NetworkTypeComesFromTheDefaultRoute)
 {
     const std::string header = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n";
-    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header), "none");
-    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n"),
-              "none");
-    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n"),
-              "wifi");
-    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "wwan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n"),
-              "cellular");
-    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "eth0\t00000000\t0101A8C0\t0002\t0\t0\t600\t0\n"),
-              "none"); // a default route that is down
-    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(""), "none");
+    const struct
+    {
+        std::string routes;
+        const char* type;
+    } cases[] = {
+        // No network at all still reads as "wifi"; only an unreadable table gives nothing.
+        {header, "wifi"},
+        {header + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n", "wifi"},
+        {header + "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n", "wifi"},
+        {header + "wwan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n", "cellular"},
+        {header + "wwan0\t00000000\t0101A8C0\t0002\t0\t0\t600\t0\n", "wifi"}, // a mobile route that is down
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(c.routes), c.type) << c.routes;
 }
 
 TEST(AdsScreenTest, PixelsFollowTheInterfaceOrientationOnPortraitBounds)

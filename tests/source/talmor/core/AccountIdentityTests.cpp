@@ -1,6 +1,6 @@
 // The account identity base against the stand-in: renewal with the stored refresh token,
 // the profile and its avatar images, the configuration service, the profile search, and
-// test devices with the server logger.
+// the server logger.
 
 #include "Basalt/source/io/File.h"
 #include "source/talmor/core/Cloud.h"
@@ -378,41 +378,15 @@ TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
     }
 }
 
-TEST_F(AccountIdentity, TestDeviceRecordsAndLogUploadsWithoutAddresses)
+TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
 {
     CloudAccount record;
     const std::string id = service->AddAccount(record);
     auto identity = MakeAccount();
     identity->store(service->IssueRefreshToken(id));
 
-    std::vector<bool> results;
-    {
-        bml::TestDevice testDevice(identity.get());
-        service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {.status = 500});
-        LogRecords records;
-        lang::log::addListener(&records);
-        testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
-        ASSERT_TRUE(PumpUntil([&] { return results.size() == 1; }));
-        lang::log::removeListener(&records);
-        EXPECT_FALSE(results[0]);
-        EXPECT_TRUE(records.contains("Register bench phone device failed - status 500"));
-
-        service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {});
-        testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
-        ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
-        EXPECT_TRUE(results[1]);
-        EXPECT_EQ(service->TestDevices(), std::vector<std::string>{"bench phone"});
-
-        testDevice.unregisterDevice(bml::TestDevice::getDeviceId(), [&](bool ok) { results.push_back(ok); });
-        ASSERT_TRUE(PumpUntil([&] { return results.size() == 3; }));
-        EXPECT_TRUE(results[2]);
-        EXPECT_EQ(service->Count("/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
-                                 bml::TestDevice::getDeviceId()),
-                  1u);
-    }
-
     // Whether the device is a test device is the service's business (developers mark devices
-    // there): the logger starts on the level alone, also after this client removed its record.
+    // there): the logger starts on the level alone, with or without a record of this client.
     const std::string logs = "/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
                              bml::TestDevice::getDeviceId() + "/logs";
     bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
@@ -472,20 +446,6 @@ TEST_F(AccountIdentity, TestDeviceRecordsAndLogUploadsWithoutAddresses)
     ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
     EXPECT_EQ(service->UploadedLogs().size(), 4u);
-}
-
-TEST_F(AccountIdentity, DestroyedTestDeviceReceivesNoResult)
-{
-    auto identity = MakeAccount();
-    bool called = false;
-    service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {.delayMilliseconds = 200});
-    {
-        bml::TestDevice testDevice(identity.get());
-        testDevice.registerDevice("gone", [&](bool) { called = true; });
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    PumpUntil([] { return false; });
-    EXPECT_FALSE(called);
 }
 
 } // namespace

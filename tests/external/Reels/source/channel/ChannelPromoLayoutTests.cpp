@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <sys/personality.h>
+#include <sys/utsname.h>
+
 namespace
 {
 // High above 1900 pixels on either side, low below 900 on both, medium otherwise; the address
@@ -87,11 +92,25 @@ TEST(ChannelPromoLayoutTest, RedirectWinsAndAddingDividesThePositionInPlace)
 
 namespace
 {
-TEST(ChannelPlatformTest, VersionTest)
+// The version is the kernel's release; a 2.6 personality makes the kernel report "2.6.x".
+TEST(ChannelPlatformTest, VersionTestReadsTheSystemsRelease)
 {
-    EXPECT_TRUE(channel::isSystemVersionBelow6("5.1.1"));
-    EXPECT_FALSE(channel::isSystemVersionBelow6("6.0"));
-    EXPECT_TRUE(channel::isSystemVersionBelow6("x"));
+    const int saved = personality(0xffffffff);
+    ASSERT_NE(saved, -1);
+    for (const unsigned long persona : {static_cast<unsigned long>(saved), static_cast<unsigned long>(saved) | UNAME26})
+    {
+        ASSERT_NE(personality(persona), -1);
+        utsname name{};
+        ASSERT_EQ(uname(&name), 0);
+        const std::string release = name.release;
+        const bool below = channel::isSystemVersionBelow6();
+        personality(static_cast<unsigned long>(saved));
+        EXPECT_EQ(below, std::strtod(release.c_str(), nullptr) < 6.0) << release;
+        if ((persona & UNAME26) != 0)
+        {
+            EXPECT_TRUE(below) << release;
+        }
+    }
 }
 
 TEST(ChannelPlatformTest, ScreenPixelsFollowTheInterfaceOrientation)

@@ -46,9 +46,6 @@ protected:
     {
         CloudStandInTest::SetUp();
         channelService = std::make_unique<ChannelTestService>(*service);
-        bml::ads::platform::Sources sources;
-        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
-        bml::ads::platform::setSources(sources);
         identity = MakeDevice();
         config = std::make_unique<channel::ChannelConfig>(&configuration);
         channel::ChannelConfig::Params params;
@@ -60,7 +57,6 @@ protected:
     void TearDown() override
     {
         requests = nullptr;
-        bml::ads::platform::setSources({});
         channelService.reset();
         CloudStandInTest::TearDown();
     }
@@ -236,7 +232,7 @@ TEST_F(ChannelRequestsTest, FrontUrlKeepsTheTokenOutOfTheAddress)
     requests->getChannelFrontUrl("g&1", [&](const std::string& u) { url = u; }, nullptr);
     ASSERT_TRUE(Pump([&] { return !url.empty(); }));
     EXPECT_EQ(0u, url.rfind("https://front/page?on=iOS&ov=", 0)) << url;
-    EXPECT_NE(std::string::npos, url.find("&sw=2048&sh=1536&locale=de%20DE%26x%3D1&bundleId=com.example.game"
+    EXPECT_NE(std::string::npos, url.find("&sw=2048&sh=1536&locale=de%20DE%26x%3D1&bundleId=example.zozez.Zozez"
                                           "&groupId=g%261"))
         << url;
     // The identity holds a valid token by then.
@@ -271,6 +267,13 @@ TEST_F(ChannelRequestsTest, TrackingGoesOnlyToTheTrackingService)
     channelService->SetAnswer("/track/1.0/a%20b/c", 200, "{}");
     requests->callUrl("https://t.maker.example/track/1.0/a b/c", ok, bad);
     ASSERT_TRUE(Pump([&] { return successes == 3; })); // the path segment arrives encoded
+
+    // An empty service or version segment is sent as it stands.
+    requests->callUrl("https://t.maker.example//1.0/video/start", ok, bad);
+    requests->callUrl("https://t.maker.example/track//video/start", ok, bad);
+    ASSERT_TRUE(Pump([&] { return successes + failures == 7; }));
+    EXPECT_EQ(1u, service->Count("//1.0/video/start"));
+    EXPECT_EQ(1u, service->Count("/track//video/start"));
     channel::settings::setMakerDomainSuffix("");
 }
 

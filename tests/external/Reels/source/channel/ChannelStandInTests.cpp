@@ -88,9 +88,6 @@ protected:
         MediaPlayer::InstallMediaBackend(media);
         Foundation::GetURLSettings().extraCAFile = CloudTestService::AuthorityFile();
         channel::settings::setMakerDomainSuffix(".maker.example/");
-        bml::ads::platform::Sources sources;
-        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
-        bml::ads::platform::setSources(sources);
         channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
         channelService->SetAnswer("/track/1.0/video/start", 200, "{}");
         channelService->SetAnswer("/track/1.0/video/end", 200, "{}");
@@ -105,7 +102,6 @@ protected:
         MediaPlayer::InstallMediaBackend(nullptr);
         Foundation::GetURLSettings().extraCAFile.clear();
         UIKit::InstallURLOpener(previousOpener);
-        bml::ads::platform::setSources({});
         channel::settings::setMakerDomainSuffix("");
         front.reset();
         adsService.reset();
@@ -253,8 +249,9 @@ TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
     const std::string url = PlayableUrl("https://cdn.example/v1.mp4");
     media->media[url] = {.duration = 2.0, .loadSeconds = 0.0};
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("v1", R"(,"cuePoints":[{"name":"m1","type":"midroll","milliseconds":1200}])")));
-    ASSERT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
+    ASSERT_TRUE(Until([&] { return Playing(url); }));
     EXPECT_TRUE(Until([this] { return channelService->TrackingCalls().size() >= 1; }));
+    const size_t shown = front->Count("Talmor.Front.Channel.API.show()");
     Advance(2.5);
     ASSERT_TRUE(Until([this] { return channelService->TrackingCalls().size() >= 6; }));
     EXPECT_EQ((std::vector<std::string>{"video/end?v=v1", "video/progress?v=v1&event=END",
@@ -264,7 +261,9 @@ TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
     EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.onVideoWatched(\"v1\", 1)"));
     EXPECT_EQ(1u, events.Count("Reel_video_first_time_completed"));
     EXPECT_EQ(1u, events.Count("Reel_video_ad_skipped"));
-    EXPECT_EQ(channel::ChannelView::STATE_BROWSING, Core().getView()->getState()); // the list ended
+    // The list ended: the front end is shown again.
+    EXPECT_FALSE(Playing(url));
+    EXPECT_EQ(shown + 1, front->Count("Talmor.Front.Channel.API.show()"));
 
     // The ads module asks the ads service for the channel's placements.
     ASSERT_TRUE(Until([this] {
@@ -276,7 +275,7 @@ TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
     // The second video tries its pre-roll ad; with none to show it plays at once.
     media->media[PlayableUrl("https://cdn.example/v2.mp4")] = {.duration = 2.0, .loadSeconds = 0.0};
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("v2")));
-    EXPECT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
+    EXPECT_TRUE(Until([&] { return Playing(PlayableUrl("https://cdn.example/v2.mp4")); }));
     Advance(2.5);
     ASSERT_TRUE(Until([this] {
         const auto paths = TrackingPaths();
@@ -433,7 +432,6 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     media->media[v5] = {.duration = 30.0, .loadSeconds = 0.0};
     ASSERT_TRUE(handlers[0]("", "OpenReels/reelstv/c1/v5"));
     ASSERT_TRUE(Until([&] { return Core().isChannelViewOpen() && Playing(v5); }));
-    EXPECT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
     EXPECT_EQ("v5", Core().getView()->getVideo().id);
     EXPECT_EQ(1u, events.Count("Reel_playing_video_from_deep_linking"));
     EXPECT_FALSE(front->Loaded()) << "no front end for a single video";

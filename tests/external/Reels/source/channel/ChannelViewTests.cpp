@@ -9,6 +9,7 @@
 
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/util/JSON.h"
 #include "external/Reels/source/channel/ChannelRequests.h"
 #include "source/talmor/core/IdentityBase.h"
@@ -67,6 +68,7 @@ public:
     void show() override { sent.push_back("show"); }
     void dim() override { sent.push_back("dim"); }
     void showBackButton() override { sent.push_back("showBackButton"); }
+    void onBackKeyUp() override { sent.push_back("backKey"); }
     std::vector<std::string>& sent;
 };
 
@@ -205,6 +207,33 @@ public:
     std::vector<std::string> reasons;
 };
 
+// Refuses every token, so each front-end address request fails when its answer arrives.
+// Never freed: request threads may still be inside it when a test ends.
+class RefusingIdentity : public bml::IdentityBase
+{
+public:
+    void login() override {}
+    std::string getServerUrl() override { return "https://127.0.0.1:9"; }
+    std::string getDistributionChannel() override { return "c"; }
+    std::string getClientId() override { return "C"; }
+    std::string acquireAccessToken(int) override { throw std::runtime_error("refused"); }
+    static RefusingIdentity* Shared()
+    {
+        static lang::Ptr<RefusingIdentity>* identity = new lang::Ptr<RefusingIdentity>(new RefusingIdentity());
+        return identity->get();
+    }
+};
+
+// Whether the view browses: only then does the back key reach the page.
+bool IsBrowsing(std::vector<std::string>& page, ChannelView& view)
+{
+    view.onBackKeyUp();
+    if (page.empty() || page.back() != "backKey")
+        return false;
+    page.pop_back();
+    return true;
+}
+
 class ChannelViewTest : public HeadlessAppTest
 {
 protected:
@@ -223,13 +252,15 @@ protected:
         config->setParams(params);
         model = new channel::ChannelModel("");
         logger = new channel::ChannelAnalyticsLogger();
+        requests = new channel::ChannelRequests(config.get(), RefusingIdentity::Shared());
         view = new TestView(&owner, [this](int32_t action, const std::string& file, const std::string& name) {
             sounds.push_back(std::to_string(action) + " " + file + " " + name);
-        }, nullptr, config.get(), model.get(), nullptr, logger.get(), nullptr, false, "client-7", "", "g1");
+        }, nullptr, config.get(), model.get(), requests.get(), logger.get(), nullptr, false, "client-7", "", "g1");
     }
     void TearDown() override
     {
         view = nullptr;
+        requests = nullptr;
         lang::event::process(100.0f); // events posted for the view, now harmless
         UIKit::InstallURLOpener(previousOpener);
         HeadlessAppTest::TearDown();
@@ -239,7 +270,15 @@ protected:
     {
         view->loadChannelView("1400000000", channelId, "g1", fromLink);
         view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
-        ASSERT_EQ(ChannelView::STATE_BROWSING, view->getState());
+        ASSERT_TRUE(Browsing());
+    }
+    bool Browsing() { return IsBrowsing(view->page, *view); }
+    // Whether the player was last told to play this video (the view plays it).
+    bool Playing(const std::string& id) { return !owner.events.empty() && owner.events.back() == "restart " + id; }
+    // Whether this video's pre-roll ad is on screen: shown, its parameters set, no playback.
+    bool InPreroll(const std::string& id)
+    {
+        return view->adsLog.back() == "params ChannelInterstitial " + id && !Playing(id);
     }
     static VideoInfo Video(const std::string& id, int length = 0)
     {
@@ -276,6 +315,7 @@ protected:
     std::unique_ptr<channel::ChannelConfig> config;
     lang::Ptr<channel::ChannelModel> model;
     lang::Ptr<channel::ChannelAnalyticsLogger> logger;
+    lang::Ptr<channel::ChannelRequests> requests;
     Owner owner;
     std::vector<std::string> sounds;
     lang::Ptr<TestView> view;
@@ -323,17 +363,18 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
     Owner other;
     FailingSounds broken;
     broken.failLoad = true;
-    EXPECT_THROW(lang::Ptr<TestView>(new TestView(&other, {}, &broken, config.get(), model.get(), nullptr,
+    EXPECT_THROW(lang::Ptr<TestView>(new TestView(&other, {}, &broken, config.get(), model.get(), requests.get(),
                                                   logger.get(), nullptr, false, "client-7", "", "g1")),
                  std::runtime_error);
 
     FailingSounds noisy;
     {
-        lang::Ptr<TestView> quiet(new TestView(&other, {}, &noisy, config.get(), model.get(), nullptr, logger.get(),
-                                               nullptr, false, "client-7", "", "g1"));
+        lang::Ptr<TestView> quiet(new TestView(&other, {}, &noisy, config.get(), model.get(), requests.get(),
+                                               logger.get(), nullptr, false, "client-7", "", "g1"));
         quiet->loadChannelView("1400000000", "", "g1", false);
         quiet->onJavaScriptCall("Talmor.Platform.Channel.ready()");
-        EXPECT_EQ(ChannelView::STATE_BROWSING, quiet->getState());
+        EXPECT_EQ(std::vector<std::string>{"loaded"}, other.events);
+        EXPECT_TRUE(IsBrowsing(quiet->page, *quiet));
     }
     EXPECT_EQ(noisy.heard, (std::vector<std::string>{"load channel_toggle_button", "load channel_swipe",
                                                      "load reels_transition", "play reels_transition",
@@ -406,7 +447,7 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
         const std::vector<std::string> expected = *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{};
         EXPECT_EQ(expected, owner.events) << c.call;
     }
-    EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
+    EXPECT_TRUE(Browsing());
     // Only "news" changed the targeting; "channels" is a list, not a channel.
     EXPECT_EQ("target ChannelMidroll g1/news", view->adsLog[view->adsLog.size() - 2]);
 
@@ -420,34 +461,42 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
 
     owner.events.clear();
     view->onJavaScriptCall("Talmor.Platform.Channel.showCredits()");
-    EXPECT_EQ(ChannelView::STATE_CREDITS, view->getState());
     EXPECT_EQ("hideWebView", view->page.back());
+    EXPECT_FALSE(Browsing());
     EXPECT_EQ(std::vector<std::string>{"notice"}, owner.events);
 
     view->onJavaScriptCall("Talmor.Platform.Channel.close()");
     lang::event::process(0.05f);
-    EXPECT_EQ(ChannelView::STATE_CREDITS, view->getState());
+    EXPECT_EQ(std::vector<std::string>{"notice"}, owner.events);
     lang::event::process(0.06f);
-    EXPECT_EQ(ChannelView::STATE_CLOSED, view->getState());
-    EXPECT_EQ("close", owner.events.back());
+    EXPECT_EQ((std::vector<std::string>{"notice", "close"}), owner.events);
+    EXPECT_FALSE(Browsing());
 }
 
 TEST_F(ChannelViewTest, LoadFailures)
 {
-    // Without a requests object a load fails at the next pump, as a refused request would.
+    // A refused front-end address fails the load when its answer arrives; its timer, later,
+    // changes nothing, nor does a ready call of a failed view.
     view->loadChannelView("", "", "g1", false);
-    lang::event::process(0.0f);
-    EXPECT_EQ(ChannelView::STATE_FAILED, view->getState());
+    for (int pump = 0; pump < 2000 && owner.events.empty(); ++pump)
+    {
+        lang::event::process(0.0f);
+        lang::Thread::sleep(5);
+    }
     EXPECT_EQ(std::vector<std::string>{"failed"}, owner.events);
+    EXPECT_TRUE(view->page.empty()) << "no address to load";
     lang::event::process(61.0f);
+    view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
     EXPECT_EQ(1u, owner.events.size());
+    EXPECT_FALSE(Browsing());
 
     // A page that fails to load fails a loading view, and nothing later.
     view->loadChannelView("", "", "g1", false);
     view->onPageLoaded(true, "Front");
-    EXPECT_EQ(ChannelView::STATE_LOADING, view->getState());
+    EXPECT_EQ(1u, owner.events.size());
     view->onPageLoaded(false, "");
-    EXPECT_EQ(ChannelView::STATE_FAILED, view->getState());
+    EXPECT_EQ((std::vector<std::string>{"failed", "failed"}), owner.events);
+    view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
     EXPECT_EQ(2u, owner.events.size());
     EXPECT_EQ(1, view->getNavigationPolicy("https://x.example/"));
 }
@@ -488,7 +537,6 @@ TEST_F(ChannelViewTest, LoadTimersAreNeverCancelled)
     // A timeout of 0 fails the load at the next pump.
     load(0);
     lang::event::process(0.0f);
-    EXPECT_EQ(ChannelView::STATE_FAILED, loading->getState());
     EXPECT_EQ(std::vector<std::string>{"failed"}, waiting.events);
 
     // A second load does not restart the first one's timer: when it comes due while the view
@@ -496,10 +544,9 @@ TEST_F(ChannelViewTest, LoadTimersAreNeverCancelled)
     load(5);
     load(60);
     lang::event::process(0.0f);
-    EXPECT_EQ(ChannelView::STATE_LOADING, loading->getState());
+    EXPECT_EQ(1u, waiting.events.size());
     lang::event::process(5.5f);
-    EXPECT_EQ(ChannelView::STATE_FAILED, loading->getState());
-    EXPECT_EQ(2u, waiting.events.size());
+    EXPECT_EQ((std::vector<std::string>{"failed", "failed"}), waiting.events);
     lang::event::process(60.0f);
     EXPECT_EQ(2u, waiting.events.size());
 
@@ -519,7 +566,7 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
 
     // No video watched yet: the first use is free.
     view->openVideo(Video("v1"));
-    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_TRUE(Playing("v1"));
     EXPECT_EQ(std::vector<std::string>{"FirstTimeUse"}, skips.reasons);
     Finish(0, 10.0f, 10.0f);
 
@@ -527,34 +574,33 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
     VideoInfo second = Video("v2");
     second.noAds = true;
     view->openVideo(second);
-    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
-    EXPECT_EQ("params ChannelInterstitial v2", view->adsLog.back());
+    EXPECT_TRUE(InPreroll("v2"));
     EXPECT_EQ(2, model->getVideosUntilAd());
     view->onAdClosed("ChannelMidroll");
-    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
+    EXPECT_TRUE(InPreroll("v2"));
     view->onAdClosed("ChannelInterstitial");
-    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_TRUE(Playing("v2"));
     EXPECT_EQ("https://cdn.example/v2.mp4?on=", Player().videoUrl.substr(0, 30));
 
     // Countdown 2 and 1: no ad, counting down.
     view->openVideo(Video("v3"));
-    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_TRUE(Playing("v3"));
     EXPECT_EQ(1, model->getVideosUntilAd());
     view->openVideo(Video("v4"));
     EXPECT_EQ(0, model->getVideosUntilAd());
 
     // Countdown 0: a no-ads video plays and says why; another gets the ad, which restarts the count.
     view->openVideo(second);
-    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_TRUE(Playing("v2"));
     EXPECT_EQ("VideoNoAds", skips.reasons.back());
     view->ads->available = false;
     view->openVideo(Video("v5"));
-    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState()); // no ad to show: it plays at once
+    EXPECT_TRUE(Playing("v5")); // no ad to show: it plays at once
     EXPECT_EQ(0, model->getVideosUntilAd());
     EXPECT_EQ("refresh ChannelInterstitial", view->adsLog.back());
     view->ads->available = true;
     view->openVideo(Video("v6"));
-    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
+    EXPECT_TRUE(InPreroll("v6"));
     EXPECT_EQ(2, model->getVideosUntilAd());
 
     // Without an id or an address nothing is opened.
@@ -603,10 +649,10 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     Finish(4, 50.0f, 120.0f);
     EXPECT_EQ("onVideoPlayerError 4", view->page[view->page.size() - 2]);
     EXPECT_EQ("ended v1 aborted 50", owner.events.back());
-    EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
+    EXPECT_TRUE(Browsing());
     // Reopened (now after its first ad): the quartiles go onto a fresh copy of the cue points.
     view->openVideo(video);
-    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
+    EXPECT_TRUE(InPreroll("v1"));
     view->onAdClosed("ChannelInterstitial");
     EXPECT_EQ(6u, Player().cuePoints.size());
     Finish(0, 120.0f, 120.0f);
@@ -616,14 +662,15 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     video.ageRating = "PG";
     view->ads->available = false;
     view->openVideo(video);
-    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_TRUE(Playing("v1"));
+    EXPECT_FALSE(Browsing());
     EXPECT_EQ("/age_rate", view->getAgeRatingImage());
     Heard().onPlayerCloseClicked();
-    EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
+    EXPECT_TRUE(Browsing());
 
     // A video with a length has its quartiles, so its start readies a mid-roll ad.
     view->openVideo(Video("v2", 60000));
-    ASSERT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    ASSERT_TRUE(Playing("v2"));
     const size_t before = view->adsLog.size();
     Heard().onPlayerStarted();
     ASSERT_EQ(before + 1, view->adsLog.size());

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -190,6 +193,35 @@ TEST_F(AgeQuery, AnAdultsAnswerIsStoredAndReportedWithoutTheAdvertisingId)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->parameters, (std::map<std::string, std::string>{{"dob_gender_birth_date", "2001-03-05"},
                                                                         {"dob_gender_gender", "male"}}));
+}
+
+// With the user's advertising setting, the adult's result names the identifier and the flag.
+TEST_F(AgeQuery, AnAdultsResultCarriesTheAdvertisingIdentifierOfTheSetting)
+{
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zozez";
+    std::filesystem::create_directories(folder);
+    for (const bool allowed : {true, false})
+    {
+        std::ofstream(folder + "/advertising.json")
+            << R"({"advertisingIdentifier":"6D92078A-8246-4BA4-AE5B-76104861E7DC","advertisingTrackingEnabled":)"
+            << (allowed ? "true}" : "false}");
+        events.records.clear();
+        bml::AgeGenderQuery query(true, "How old are you?");
+        bml::SAgeQueryController& c = *query.controller();
+        query.show([](int, const std::string&, const std::string&) {}, [] {});
+        pickDate(c, 5, 3, 2001);
+        Card(c).maleButton()->SendTap();
+        Card(c).doneButton()->SendTap();
+        const lang::analytics::Record* result = event(bml::agequery::kResultEvent);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->parameters,
+                  (std::map<std::string, std::string>{
+                      {"dob_gender_birth_date", "2001-03-05"},
+                      {"dob_gender_gender", "male"},
+                      {"adv_id", allowed ? "6D92078A-8246-4BA4-AE5B-76104861E7DC" : "00000000-0000-0000-0000-000000000000"},
+                      {"adv_tracking_allowed", allowed ? "true" : "false"}}));
+    }
+    std::filesystem::remove(folder + "/advertising.json");
 }
 
 TEST_F(AgeQuery, AChildsDateOfBirthReachesOnlyTheCallerAndIsNotStored)

@@ -103,6 +103,7 @@ TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(frame.origin.x, 0.0F) << "clamped at the left edge";
         EXPECT_EQ(frame.origin.y, 62.0F);
         EXPECT_EQ(bubbleLabel(popup)->GetFontSize(), idiom == 0 ? 12.0F : 18.0F);
+        EXPECT_FALSE(bubbleLabel(popup)->IsOpaque()) << "the bubble shows through its label";
         popup.anchorToRect(MakeRect(300, 40, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
     }
