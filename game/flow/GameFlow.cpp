@@ -684,6 +684,19 @@ bool GameFlow::OpenEpisodeLevelNamed(System::String* name)
     return false;
 }
 
+bool GameFlow::OpenSpecialLevelNamed(System::String* name)
+{
+    if (gameData == nullptr || gameData->specialLevels == nullptr)
+        return false;
+    for (LevelReference* reference : *gameData->specialLevels)
+        if (reference != nullptr && Managed::StringEquals(reference->get_ShortName(), name))
+        {
+            PlaySpecialLevel(reference);
+            return true;
+        }
+    return false;
+}
+
 bool GameFlow::OpenCommandLineLevel()
 {
     static bool opened = false;
@@ -691,10 +704,11 @@ bool GameFlow::OpenCommandLineLevel()
         return false;
     opened = true;
     const std::string name = GetFirstValueForArg(kArgLevel);
-    if (OpenLevelNamed(Managed::NewString(name.c_str())) || OpenEpisodeLevelNamed(Managed::NewString(name.c_str())))
+    System::String* level = Managed::NewString(name.c_str());
+    if (OpenLevelNamed(level) || OpenEpisodeLevelNamed(level) || OpenSpecialLevelNamed(level))
         return true;
     ZozezEngine::Debug::LogWarning(Managed::NewString(
-        ("-level: no group or episode of the game data holds a level named \"" + name + "\"").c_str()));
+        ("-level: no group, episode or named level of the game data holds a level named \"" + name + "\"").c_str()));
     return false;
 }
 

@@ -279,7 +279,12 @@ public:
     // the bonus selection starts it (kind 2, that scene as the group); false when none is.
     bool OpenEpisodeLevelNamed(System::String* name);
     ZZ_METHOD(OpenEpisodeLevelNamed);
-    // The level the command line names (-level; a group's level, else an episode's), opened
+    // The game data's special level whose short name is that, played as its menu plays it
+    // (PlaySpecialLevel); false when none is.
+    bool OpenSpecialLevelNamed(System::String* name);
+    ZZ_METHOD(OpenSpecialLevelNamed);
+    // The level the command line names (-level; a group's level, else an episode's, else a
+    // named level's), opened
     // once per process from the title; false when none is named or it was opened before. An
     // unknown name is logged.
     bool OpenCommandLineLevel();

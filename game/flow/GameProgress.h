@@ -414,6 +414,12 @@ public:
     ZZ_METHOD(GetBoxTallyB);
     static void IncrementBoxTallyB();
     ZZ_METHOD(IncrementBoxTallyB);
+    // The two collection counts that open episodes: the secret boxes found by touch and those
+    // found by a contraption's effect.
+    static int32_t GetCollectionCountA() { return GetBoxTally(); }
+    ZZ_METHOD(GetCollectionCountA);
+    static int32_t GetCollectionCountB() { return GetBoxTallyB(); }
+    ZZ_METHOD(GetCollectionCountB);
     // Once per item: stores 1 and raises the level's collected count.
     static void MarkCollected(String* level, String* item);
     ZZ_METHOD(MarkCollected);

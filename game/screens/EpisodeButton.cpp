@@ -491,12 +491,13 @@ int32_t PriceFor(int32_t kind, int32_t have, int32_t required)
     return (required - have) * unit;
 }
 
-// The collection count of the kind; 0 for any other kind.
+// The collection count of the kind (the secret boxes of its sort found so far); 0 for any
+// other kind.
 int32_t CollectedCount(int32_t kind)
 {
-    if (kind != 0 && kind != 1)
-        return 0;
-    return GameProgress::GetInt(Text(CollectionUnlockButton::kCountKeys[kind]), 0, kLocal, nullptr);
+    if (kind == 0)
+        return GameProgress::GetCollectionCountA();
+    return kind == 1 ? GameProgress::GetCollectionCountB() : 0;
 }
 } // namespace
 

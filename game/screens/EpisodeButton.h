@@ -241,10 +241,8 @@ public:
     static constexpr const char* kPriceChild = "PriceLabels";
     // The message the progress label gets after its text changed.
     static constexpr const char* kRefreshMessage = "Refresh";
-    static constexpr const char* kKindLabels[2] = {"Boxes", "Stars"};
+    static constexpr const char* kKindLabels[2] = {"Secrets", "Beam secrets"};
     static constexpr const char* kUnitPriceKeys[2] = {"CollectionUnitA", "CollectionUnitB"};
-    // The progress keys of the two collection counts.
-    static constexpr const char* kCountKeys[2] = {"CollectionA", "CollectionB"};
     static constexpr int32_t kDefaultUnitPrice = 50;
 
     ZZ_FIELD(int32_t, collectionKind);

@@ -1,6 +1,7 @@
 #include "game/screens/NamedLevelMenu.h"
 
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/SharedEvents.h"
@@ -11,6 +12,17 @@
 #include "game/services/Services.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+
+void NamedLevelMenu::Awake()
+{
+    if (!ZozezEngine::IsAlive(levelList) || levelList->levels == nullptr || levelList->levels->get_Count() == 0)
+        return;
+    LevelReference* first = levelList->levels->Get(0);
+    if (first == nullptr || GameProgress::IsLevelOpen(first->name))
+        return;
+    GameProgress::SetLevelOpen(first->name, true);
+    GameProgress::MarkName(first->name);
+}
 
 void NamedLevelMenu::Start()
 {

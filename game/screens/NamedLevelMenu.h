@@ -1,8 +1,8 @@
 #pragma once
 // NamedLevelMenu: the scene controller of a menu whose levels are named (level kind 3, the
-// game data's special levels). At start it makes its scene the flow's current group, puts
-// the currency counter above itself, shows its platform button while the player is signed
-// in and adds the game data's menu decoration. While enabled it hears four events: the
+// game data's special levels). On waking it opens the first of its levels; at start it makes
+// its scene the flow's current group, puts the currency counter above itself, shows its
+// platform button while the player is signed in and adds the game data's menu decoration. While enabled it hears four events: the
 // hub's screen event brings the back key (code 27: back, unless a dialog is up), the shared
 // code event and the services' overlay request the front panel (31), and the sound
 // manager's resume unpauses the game time. Main thread only.
@@ -28,6 +28,10 @@ public:
     }
     ZZ_METHOD(FindLevel);
 
+    // The first level of the list is open from the start: given as a bought one is (its open
+    // flag and its mark), so that its button opens it.
+    void Awake();
+    ZZ_METHOD(Awake);
     void Start();
     ZZ_METHOD(Start);
     void OnEnable();

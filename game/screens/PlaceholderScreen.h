@@ -1,6 +1,6 @@
 #pragma once
 // PlaceholderScreen: the stand-in controller of the scenes this game does not fill yet
-// (game states 6, 7, 9 and 10). Its "Label" text mesh names the scene; the back key, or
+// (game states 6, 7 and 10). Its "Label" text mesh names the scene; the back key, or
 // its full-screen button (bound to GoBack), returns to the screen the player came from:
 // the current group's level selection (state 3, while there is a group name), the group
 // selection, or else the title. Main thread.

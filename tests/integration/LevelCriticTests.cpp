@@ -22,6 +22,8 @@ const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l12,l16,l22,l24,l28
 const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l25,l26,l27,l29,l30";
 // The bonus episodes' levels, judged as later levels (no first-block leniency).
 const char* const kJudgedBonus = "b01,b02";
+// The named levels of the game data's special list, judged as the first block of their own list.
+const char* const kJudgedNamed = "s01,s02";
 
 // The sources' data folder built; empty when the build failed.
 std::string BuildData(const std::string& sources, const char* tag)
@@ -70,6 +72,11 @@ TEST(LevelCriticTest, TheSecondEpisodesJudgedLevelsKeepEveryRule)
 TEST(LevelCriticTest, TheBonusLevelsKeepEveryRule)
 {
     ExpectRulesKept(kJudgedBonus, "level-critic-bonus", "| b02 | bonus 2 | won ");
+}
+
+TEST(LevelCriticTest, TheNamedLevelsKeepEveryRule)
+{
+    ExpectRulesKept(kJudgedNamed, "level-critic-named", "| s02 | named 1 | won ", 300);
 }
 
 // l03's solution less its rear frame still climbs, slower than the time limit allows: with

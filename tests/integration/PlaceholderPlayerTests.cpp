@@ -1,5 +1,5 @@
 // The scenes the start scene of data/ leads to and back in the real player: the group selection
-// (game state 2) and the stand-in scenes of states 6, 9 and 10; the back key brings the player
+// (game state 2) and the stand-in scenes of states 6 and 10; the back key brings the player
 // back, and the start scene's managers are there once each however often it loaded.
 
 #include "tests/support/ProgramRun.h"
@@ -80,8 +80,7 @@ TEST(PlaceholderPlayerTest, EachSceneLeadsBackToTheStartSceneWhichKeepsOneOfEach
     };
     const std::string managers =
         "managers Game=1 Settings=1 Input=1 Cloud Services=1 Persistent Screen=1 GameData=1\n";
-    for (const Case& c : {Case{2, "EpisodeSelection", 2}, Case{6, "Credits", 1}, Case{9, "SpecialLevels", 1},
-                          Case{10, "Sandbox", 1}})
+    for (const Case& c : {Case{2, "EpisodeSelection", 2}, Case{6, "Credits", 1}, Case{10, "Sandbox", 1}})
     {
         SCOPED_TRACE(c.scene);
         const std::string data = MakeTestTempDir(("placeholder-data-" + std::string(c.scene)).c_str()) + "/Data";

@@ -2,8 +2,8 @@
 """The level critic: plays builds of the shipped levels in the headless player and judges
 whether each level is a puzzle.
 
-For every level of the groups and of the bonus episodes (judged as later levels) it plays,
-straight in that level (`zozez -batchmode -level <name> -build
+For every level of the groups, of the bonus episodes and of the named levels (both judged as
+later levels) it plays, straight in that level (`zozez -batchmode -level <name> -build
 <list>`), the shipped solution, the pilot alone, each build of the solution less one part, a
 few with one more part of what the tray has left, a library of common builds (boxes on
 wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
@@ -114,11 +114,12 @@ def point_in_polygon(x, y, polygon):
 class Level:
     """A level source read for the critic: its tray, grid, ground, objects and objectives."""
 
-    def __init__(self, sources, name, block, episode):
+    def __init__(self, sources, name, block, episode, file=None):
         self.name = name
         self.block = block  # 0 for the first block of its episode
         self.episode = episode
-        path = os.path.join(sources, "levels", name + ".json")
+        self.file = file or name  # the level source's file name
+        path = os.path.join(sources, "levels", self.file + ".json")
         with open(path) as f:
             self.text = f.read()
         self.source = json.loads(self.text)
@@ -203,6 +204,9 @@ def read_groups(sources):
 
 # The bonus episodes come after both episodes: judged as later levels, never as a first block.
 BONUS_EPISODE, BONUS_BLOCK = "bonus", 1
+# The named levels of the special-level menu: a list of their own, judged as its first block (its
+# first levels are free, as a group's first block is).
+NAMED_EPISODE, NAMED_BLOCK = "named", 0
 
 
 def read_episode_levels(sources):
@@ -219,6 +223,21 @@ def read_episode_levels(sources):
             for episode in obj["fields"]["episodes"]:
                 asset = episode["assetPath"].rsplit("/", 1)[-1]
                 names.append(asset.rsplit("_", 1)[0] if "_" in asset else asset)
+    return names
+
+
+def read_special_levels(sources):
+    """The game data's special (named) levels, in list order: (short name, level file name). A
+    reference's asset is the level's own prefab (its file's name); the short name, which the
+    player prints and the solutions carry, is that name before its last '_'."""
+    with open(os.path.join(sources, "scenes", "StartScene.json")) as f:
+        scene = json.load(f)
+    names = []
+    for obj in scene["objects"]:
+        if obj.get("id") == "StartGameData":
+            for reference in obj["fields"].get("specialLevels", []):
+                asset = reference["assetPath"].rsplit("/", 1)[-1].rsplit(".", 1)[0]
+                names.append((asset.rsplit("_", 1)[0] if "_" in asset else asset, asset))
     return names
 
 
@@ -721,7 +740,7 @@ def main():
     parser.add_argument("--player", default=os.path.join(root, "build", "zozez"))
     parser.add_argument("--data-builder", default=os.path.join(root, "build", "tools", "DataBuilder", "zozez-data"))
     parser.add_argument("--levels", default="",
-                        help="comma-separated levels (default: every level of the groups and the bonus episodes)")
+                        help="comma-separated levels (default: every level of the groups, the bonus episodes and the named levels)")
     parser.add_argument("--random", type=int, default=300, help="random builds per level (default 300)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel player processes")
@@ -750,8 +769,12 @@ def main():
     for name in read_episode_levels(args.sources):
         if (not wanted or name in wanted) and name not in levels:
             levels[name] = Level(args.sources, name, BONUS_BLOCK, BONUS_EPISODE)
+    for name, file in read_special_levels(args.sources):
+        if (not wanted or name in wanted) and name not in levels:
+            levels[name] = Level(args.sources, name, NAMED_BLOCK, NAMED_EPISODE, file)
     if wanted and set(wanted) - set(levels):
-        raise SystemExit("level_critic: no group or episode holds %s" % ", ".join(sorted(set(wanted) - set(levels))))
+        raise SystemExit("level_critic: no group, episode or named level holds %s" %
+                         ", ".join(sorted(set(wanted) - set(levels))))
 
     workdir = args.keep or tempfile.mkdtemp(prefix="level-critic-")
     os.makedirs(workdir, exist_ok=True)
@@ -782,7 +805,7 @@ def main():
             for prefab, nodes in kinds.items():
                 node = " + ".join(nodes)
                 variant = os.path.join(workdir, name + "-without-" + re.sub(r"[^A-Za-z0-9]", "_", node))
-                data = build_variant_data(args.sources, args.data_builder, name, nodes, variant)
+                data = build_variant_data(args.sources, args.data_builder, level.file, nodes, variant)
                 probes = [b for b in builds if b.kind in ("solution", "pilot", "library")]
                 runner.write(name, probes, tray, variant)
                 tasks += runner.tasks(name, probes, data, variant)

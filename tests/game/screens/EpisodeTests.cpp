@@ -538,6 +538,61 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
     EXPECT_EQ(400, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier2Episode)));
 }
 
+// The secret boxes of a kind found so far (0: by touch, 1: by an effect), raised to count.
+void FindSecrets(int32_t kind, int32_t count)
+{
+    if (kind != 0 && kind != 1)
+        return;
+    for (int32_t found = kind == 0 ? GameProgress::GetBoxTally() : GameProgress::GetBoxTallyB(); found < count; ++found)
+        kind == 0 ? GameProgress::IncrementBoxTally() : GameProgress::IncrementBoxTallyB();
+}
+
+TEST_F(EpisodeTest, ACollectionButtonOpensOnceEnoughSecretBoxesOfItsKindAreFound)
+{
+    const int32_t required = Debug::get_isDebugBuild() ? 1 : 10;
+    // The boxes found by touch and by an effect so far, and whether the buttons of kinds 0
+    // and 1 are open then.
+    const struct
+    {
+        int32_t touchFound;
+        int32_t effectFound;
+        bool open[2];
+    } steps[] = {{required - 1, 0, {false, false}}, {required - 1, required, {false, true}}, {required, required, {true, true}}};
+    for (const auto& step : steps)
+    {
+        FindSecrets(0, step.touchFound);
+        FindSecrets(1, step.effectFound);
+        GameObject* screen = MakeScreen(m_Data->get_EpisodeSet())->get_gameObject();
+        m_Made.push_back(screen->GetInstanceID());
+        for (int32_t kind : {0, 1})
+        {
+            SCOPED_TRACE("found " + std::to_string(step.touchFound) + "+" + std::to_string(step.effectFound) +
+                         ", kind " + std::to_string(kind));
+            GameObject* button =
+                EpisodeButtonObject({CollectionUnlockButton::kLockChild, CollectionUnlockButton::kPriceChild});
+            button->get_transform()->set_parent(screen->get_transform());
+            auto* unlock = button->AddComponent<CollectionUnlockButton>();
+            unlock->collectionKind = kind;
+            unlock->episodeName = Str("Lake");
+            unlock->progressLabel = Make("progress")->AddComponent<TextMesh>();
+            button->SetActive(true);
+            RunGameFrame();
+            const bool open = step.open[kind];
+            MethodBinding* binding = button->GetComponent<WidgetState>()->action;
+            EXPECT_EQ(open, binding != nullptr && Utf8(binding->get_MethodName()) == EpisodeButton::kStartMethod);
+            EXPECT_EQ(open, unlock->lockChild->get_gameObject()->get_activeSelf());
+            EXPECT_EQ(!open, unlock->priceRoot->get_gameObject()->get_activeSelf());
+            if (!open)
+            {
+                EXPECT_EQ(std::string(CollectionUnlockButton::kKindLabels[kind]) + " " +
+                              std::to_string(kind == 0 ? step.touchFound : step.effectFound) +
+                              EpisodeButton::kSeparator + std::to_string(required),
+                          Utf8(unlock->progressLabel->get_text()));
+            }
+        }
+    }
+}
+
 TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
 {
     // A locked collection button of that kind with that many items, as priced at start.
@@ -549,11 +604,9 @@ TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
         auto* unlock = button->AddComponent<CollectionUnlockButton>();
         unlock->collectionKind = kind;
         unlock->episodeName = Str("Caves");
-        // Ten items are required, one in a debug build (the count then falls below zero).
+        // Ten items are required, one in a debug build.
         const int32_t required = Debug::get_isDebugBuild() ? 1 : 10;
-        if (kind == 0 || kind == 1)
-            GameProgress::SetInt(Str(CollectionUnlockButton::kCountKeys[kind]), required - missing,
-                                 ProgressTarget::Local);
+        FindSecrets(kind, required - missing);
         button->SetActive(true);
         RunGameFrame();
         EXPECT_EQ(required, unlock->requiredCount);
@@ -563,14 +616,16 @@ TEST_F(EpisodeTest, CollectionUnitPricesComeFromTheRemoteData)
     // The configuration's price section is not read.
     auto* config = Make("config")->AddComponent<ConfigData>();
     config->ParseJson(Str(R"({"Prices": {"CollectionUnitA": "7", "CollectionUnitB": "8"}})"));
-    EXPECT_EQ(150, priced(0, 3)) << "no remote data: 50 a missing item";
+    // Three missing items, or the one a debug build requires.
+    const int32_t missing = Debug::get_isDebugBuild() ? 1 : 3;
+    EXPECT_EQ(missing * 50, priced(0, missing)) << "no remote data: 50 a missing item";
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
     ASSERT_TRUE(catalog->Parse(
         Str(R"({"entries": [)"
             R"({"key": "CollectionUnitA", "text": "", "value": "30", "kind": "Offer", "details": {}},)"
             R"({"key": "CollectionUnitB", "text": "", "value": "0", "kind": "Offer", "details": {}}]})")));
-    EXPECT_EQ(90, priced(0, 3));
-    EXPECT_EQ(150, priced(1, 3)) << "a unit price of 0 is the default";
+    EXPECT_EQ(missing * 30, priced(0, missing));
+    EXPECT_EQ(missing * 50, priced(1, missing)) << "a unit price of 0 is the default";
     const int32_t required = Debug::get_isDebugBuild() ? 1 : 10;
     for (int32_t unknown : {2, -1})
         EXPECT_EQ(required * 30, priced(unknown, 0)) << "an unknown kind has no items, priced at unit A";

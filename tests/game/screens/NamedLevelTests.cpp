@@ -1,12 +1,14 @@
-// The named-level menu's events while it is enabled, and its buttons: the best time's text, open and locked looks, the level
-// that opens once the one before it has stars, the reveal that plays only once, and the
-// overlay a button can carry.
+// The named-level menu's events while it is enabled, the first level it opens on waking, and
+// its buttons: the best time's text, open and locked looks, the level that opens once the one
+// before it has stars, the reveal that plays only once, and the overlay a button can carry;
+// and the shipped time trials' data.
 
 #include "Runtime/Serialize/ResourceManager.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
 #include "tests/game/LevelFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include "game/flow/ProgressKeys.h"
 #include "game/hud/RevealEffect.h"
@@ -21,6 +23,11 @@
 #include "game/hud/GameTime.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/flow/FlowNames.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
 
 namespace ScreenTests
 {
@@ -193,5 +200,118 @@ TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
         << "revealed on the first visit while open";
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(shown));
 }
+TEST_F(NamedLevelTest, AMenuOpensItsFirstLevelOnWakingSoThatItsButtonStartsItAndTheOthersWait)
+{
+    // The shipped settings: the registry locks nothing (flag H off), so only a level before it
+    // with stars, or its own mark, lets a button open.
+    GameObject* object = Make("second menu");
+    object->SetActive(false);
+    auto* menu = object->AddComponent<NamedLevelMenu>();
+    menu->levelList = m_Menu->levelList;
+    EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Race")));
+    object->SetActive(true);
+    EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Race")));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("Race")));
+    EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Jump"))) << "the second waits for stars on the first";
+    m_Menu = menu;
+    EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(Button("Race", 0)));
+    EXPECT_NE(NamedLevelButton::kStartMethod, Bound(Button("Jump", 1)));
+}
+
+// The fields of every behaviour of that script in the file, on an object or on its own.
+void FindScripted(const JsonKit::Value& value, const std::string& script, std::vector<const JsonKit::Value*>& found)
+{
+    if (const JsonKit::Value* fields = value.Find("fields");
+        fields && fields->Find("m_Script") && fields->Find("m_Script")->text == script)
+        found.push_back(fields);
+    for (const JsonKit::Value& item : value.items)
+        FindScripted(item, script, found);
+    for (const auto& member : value.members)
+        FindScripted(member.second, script, found);
+}
+
+// The short name of a reference's asset path (after the last '/', before the last '_').
+std::string ShortName(const std::string& path)
+{
+    const std::string tail = path.substr(path.rfind('/') + 1);
+    return tail.substr(0, tail.rfind('_'));
+}
+
+TEST(ShippedNamedLevels, TheTrialsListTheGameDatasSpecialLevelsEachALevelOfItsOwnWithAButton)
+{
+    const JsonKit::Value start = ReadShippedJson("scenes/StartScene.json");
+    const JsonKit::Value trials = ReadShippedJson("scenes/SpecialLevels.json");
+    const JsonKit::Value groups = ReadShippedJson("scenes/EpisodeSelection.json");
+    const JsonKit::Value episodes = ReadShippedJson("assets/screens/Episodes.json");
+    std::vector<const JsonKit::Value*> data, menus, lists, buttons, openers, sets;
+    FindScripted(start, "GameDataScript", data);
+    FindScripted(trials, "GameNamedLevelMenuScript", menus);
+    FindScripted(trials, "GameDataListHolderScript", lists);
+    FindScripted(trials, "GameNamedLevelButtonScript", buttons);
+    FindScripted(groups, "GameWidgetStateScript", openers);
+    FindScripted(episodes, "EpisodeSetScript", sets);
+    ASSERT_EQ(1U, data.size());
+    ASSERT_EQ(1U, menus.size());
+    ASSERT_EQ(1U, lists.size());
+    ASSERT_EQ(1U, sets.size());
+    EXPECT_NE(nullptr, data[0]->Find("namedMenuDecoration")) << "the menu's decoration";
+    const JsonKit::Value* special = data[0]->Find("specialLevels");
+    ASSERT_TRUE(special != nullptr && special->items.size() >= 2U) << "a first level and one it opens";
+
+    // A group's or an episode's level would count its stars twice in the star total.
+    std::set<std::string> taken;
+    for (const JsonKit::Value& group : data[0]->Find("groups")->items)
+        for (const JsonKit::Value& level : group.Find("levels")->items)
+            taken.insert(level.Find("name")->text);
+    for (const JsonKit::Value& episode : sets[0]->Find("episodes")->items)
+        taken.insert(ShortName(episode.Find("assetPath")->text));
+    const std::string prefix = "Assets/Resources/Levels/";
+    const std::vector<JsonKit::Value>& listed = lists[0]->Find("levels")->items;
+    ASSERT_EQ(special->items.size(), listed.size()) << "the menu lists the special levels";
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const std::string name = special->items[i].Find("name")->text;
+        const std::string path = special->items[i].Find("assetPath")->text;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name, listed[i].Find("name")->text) << "in the same order";
+        EXPECT_EQ(path, listed[i].Find("assetPath")->text);
+        // The asset is the level's prefab, "Levels/<file>", the loader strips the folder and
+        // the extension from; its short name keys the level's stars and names its title.
+        ASSERT_EQ(0U, path.rfind(prefix, 0));
+        const std::string file = path.substr(prefix.size(), path.rfind('.') - prefix.size());
+        EXPECT_TRUE(std::filesystem::exists(TestSourceDir() + "/data/levels/" + file + ".json")) << file;
+        const std::string shortName = ShortName(path);
+        EXPECT_NE(file, shortName) << "the file name has the suffix the short name drops";
+        EXPECT_TRUE(taken.insert(shortName).second) << shortName << " is another list's level";
+        EXPECT_EQ(1, std::count_if(buttons.begin(), buttons.end(), [&](const JsonKit::Value* button)
+                                   { return button->Find("levelName")->text == name; }))
+            << "one button";
+    }
+    // Each button belongs to the menu, the component that id names.
+    std::string menuId;
+    const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* fields = value.Find("fields"); fields == menus[0] && value.Find("id"))
+            menuId = value.Find("id")->text;
+        for (const JsonKit::Value& item : value.items)
+            walk(item);
+        for (const auto& member : value.members)
+            walk(member.second);
+    };
+    walk(trials);
+    ASSERT_FALSE(menuId.empty());
+    for (const JsonKit::Value* button : buttons)
+        EXPECT_EQ(menuId, button->Find("menu")->text);
+    // The group selection opens the trials.
+    EXPECT_EQ(1, std::count_if(openers.begin(), openers.end(), [](const JsonKit::Value* widget)
+                               {
+                                   const JsonKit::Value* action = widget->Find("action");
+                                   const JsonKit::Value* parameters = action ? action->Find("parameters") : nullptr;
+                                   return action && action->Find("methodName")->text == "OpenGroup" && parameters &&
+                                          parameters->items.size() == 1 &&
+                                          parameters->items[0].Find("stringValue")->text == FlowNames::kSceneF;
+                               }));
+}
+
 } // namespace NamedLevels
 } // namespace ScreenTests

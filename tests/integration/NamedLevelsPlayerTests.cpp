@@ -1,0 +1,88 @@
+// The time trials in the real headless player with the shipped data: the group selection's
+// trials button opens the named-level menu (the game data's special levels, the first open
+// from the start, each with its title and star slots), an open level's button starts its
+// level in the shared level scene, and leaving the level from its pause menu comes back to
+// the menu, which its level registered as the current group. Each named level also opens
+// straight from the command line (-level, by its short name) and plays the builds it is given.
+
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace NamedLevelsRun
+{
+constexpr float kPixelsPerUnit = 38.4F;
+// Where the buttons stand, in units from the screen's centre: the title's play button, the
+// group selection's trials button (3 units in from the right edge, 4.5 up from the bottom),
+// the first named level's button, and in the level the pause button and the pause menu's
+// button to the level's selection.
+constexpr float kPlay[2] = {0.0F, -4.0F};
+constexpr float kTrials[2] = {10.333F, -5.5F};
+constexpr float kFirstLevel[2] = {-4.0F, 0.0F};
+constexpr float kPause[2] = {-11.0F, 8.05F};
+constexpr float kLeave[2] = {5.42F, -0.6F};
+constexpr int kMenuShot = 680;
+constexpr int kLevelShot = 1250;
+constexpr int kReturnShot = 1640;
+constexpr int kLastFrame = 1700;
+
+std::string Tap(int frame, const float (&at)[2])
+{
+    return TapLines(frame, at[0], at[1], kPixelsPerUnit);
+}
+
+TEST(NamedLevelsPlayerTest, TheGroupSelectionOpensTheTrialsWhoseFirstLevelStartsAndLeavingReturnsToThem)
+{
+    const std::string folder = MakeTestTempDir("named-levels-run");
+    const std::string save = folder + "/save";
+    const std::string shots = folder + "/shots";
+    fs::create_directories(save);
+    fs::create_directories(shots);
+    const std::string touches = folder + "/touches.txt";
+    WriteFile(touches, Tap(300, kPlay) + Tap(500, kTrials) + Tap(700, kFirstLevel) + Tap(1260, kPause) +
+                           Tap(1410, kLeave));
+    const ProgramRun run = RunProgram(
+        ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" + save +
+                               "' -frames " + std::to_string(kLastFrame) + " -touchscript '" + touches +
+                               "' -screenshot '" + shots + "' -screenshot-frames " + std::to_string(kMenuShot) + "," +
+                               std::to_string(kLevelShot) + "," + std::to_string(kReturnShot));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("LevelPrefabSpawner")) << "the named level's prefab is found";
+    // The two trials under their title, the first with its new badge; then the first trial's
+    // build view; then the menu again, the badge gone (it shows once).
+    ExpectSmallReference(shots + "/frame-0" + std::to_string(kMenuShot) + ".png", "named-levels.png");
+    ExpectSmallReference(shots + "/frame-" + std::to_string(kLevelShot) + ".png", "named-levels-first.png");
+    ExpectSmallReference(shots + "/frame-" + std::to_string(kReturnShot) + ".png", "named-levels-again.png");
+}
+
+TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGivenBuild)
+{
+    for (const std::string level : {"s01", "s02"})
+    {
+        SCOPED_TRACE(level);
+        const std::string folder = MakeTestTempDir(("named-command-line-" + level).c_str());
+        const std::string save = folder + "/save";
+        fs::create_directories(save);
+        WriteFile(folder + "/pilot.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                                         "  <ContraptionDatasetList>\n"
+                                         "    <ContraptionDatasetUnit x=\"0\" y=\"1\" partType=\"10\" rot=\"0\" "
+                                         "flipped=\"false\" />\n"
+                                         "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
+        WriteFile(folder + "/pilot.json", R"({"tray": [10], "timeBudget": 8, "presses": []})");
+        WriteFile(folder + "/list.txt", "pilot.xml\n");
+        const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                                 "/Data' -savefolder '" + save + "' -level " + level +
+                                                                 " -build '" + folder + "/list.txt'");
+        EXPECT_EQ(std::string::npos, run.output.find("-level: no group")) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("LevelPrefabSpawner")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=pilot outcome=failed")) << run.output;
+    }
+}
+} // namespace NamedLevelsRun
