@@ -105,12 +105,12 @@ TEST(BonusEpisodesPlayerTest, ACarFallingIntoDuskRoadsPitComesToRestOnTheRubbleH
     fs::create_directories(save);
     std::string units;
     for (const char* unit : {R"(x="-1" y="1" partType="5")", R"(x="0" y="1" partType="16")", R"(x="1" y="1" partType="5")",
-                             R"(x="0" y="2" partType="10")", R"(x="-1" y="0" partType="8")", R"(x="1" y="0" partType="8")"})
+                             R"(x="0" y="2" partType="10")", R"(x="-1" y="0" partType="23")", R"(x="1" y="0" partType="23")"})
         units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
     WriteFile(folder + "/car.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
                                    "  <ContraptionDatasetList>\n" +
                                        units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
-    WriteFile(folder + "/car.json", R"({"tray": [10, 5, 7, 8, 16, 17, 21], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
+    WriteFile(folder + "/car.json", R"({"tray": [10, 5, 7, 16, 23, 17, 21], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
     WriteFile(folder + "/list.txt", "car.xml\n");
     const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
                                                              save + "' -level b02 -build '" + folder + "/list.txt' -screenshot '" +

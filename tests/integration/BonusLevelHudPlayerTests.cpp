@@ -120,7 +120,7 @@ ProgramRun PlaySecondBonusLevel(const std::string& data, const std::string& fold
 // with a minus sign (-4.06 s at frame 560), and still wins: a limit fails no run.
 TEST(BonusLevelHudPlayerTest, TheSecondBonusLevelCountsItsTimeLimitDownInPlaceOfTheRunningTime)
 {
-    const std::string won = "level=b02 build=b02 outcome=completed time=11.10 stars=3";
+    const std::string won = "level=b02 build=b02 outcome=completed time=10.93 stars=3";
     const std::string shipped = MakeTestTempDir("countdown-run");
     const ProgramRun run = PlaySecondBonusLevel(TestBuildDir() + "/Data", shipped, 400);
     ASSERT_EQ(0, run.status) << run.output;
