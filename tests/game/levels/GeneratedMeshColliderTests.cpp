@@ -41,6 +41,17 @@ protected:
         layered = true;
     }
 
+    // The surface's meshes built from its nodes, as when it wakes; child: its collider child.
+    static void Build(GroundSurface* surface, Transform*& child)
+    {
+        surface->SanitizeNodes();
+        surface->FitBounds();
+        surface->RebuildTextures();
+        surface->RebuildMeshes();
+        child = surface->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+        ASSERT_TRUE(IsAlive(child));
+    }
+
     // An object with the collider child, moved, turned and scaled away from the identity.
     GameObject* MakeHolder(Transform*& child)
     {
@@ -125,12 +136,8 @@ TEST_F(GeneratedMeshColliderTest, ABallRestsOnTheColliderMadeFromTheGroundSurfac
     surface->boundary = Rect(-7.0F, -4.0F, 14.0F, 5.0F);
     for (Vector2 p : {Vector2(-6, 0), Vector2(0, 0), Vector2(6, 0)})
         surface->nodes->Add(SurfaceNode::New(p));
-    surface->SanitizeNodes();
-    surface->FitBounds();
-    surface->RebuildTextures();
-    surface->RebuildMeshes();
-    Transform* child = surface->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
-    ASSERT_TRUE(IsAlive(child));
+    Transform* child = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Build(surface, child));
     auto* collider = child->get_gameObject()->GetComponent<MeshCollider>();
     collider->set_sharedMesh(Mesh::New());
     child->set_localPosition(Vector3(0.0F, -20.0F, 0.0F));
@@ -214,12 +221,8 @@ TEST_F(GeneratedMeshColliderTest, TheShippedShapedGroundGetsItsBodyFromTheGenera
         surface->nodes->Add(SurfaceNode::New(
             Vector2(number(node.Find("position")->items[0]), number(node.Find("position")->items[1]))));
     ASSERT_GE(surface->nodes->get_Count(), 3);
-    surface->SanitizeNodes();
-    surface->FitBounds();
-    surface->RebuildTextures();
-    surface->RebuildMeshes();
-    Transform* child = surface->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
-    ASSERT_TRUE(IsAlive(child));
+    Transform* child = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Build(surface, child));
     auto* collider = child->get_gameObject()->GetComponent<MeshCollider>();
     EXPECT_EQ(0, Managed::Cast<Mesh>(collider->get_sharedMesh())->get_vertices()->m_Length) << "no band of its own";
 
