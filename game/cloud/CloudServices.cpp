@@ -279,7 +279,8 @@ void CloudServices::Login()
     if (loginInFlight)
         return;
     loginInFlight = true;
-    identity->Login(0, loginSucceededHandler, loginFailedHandler);
+    // Method 0 is no social network: the account's session login.
+    identity->Login(Bml::Identity_LoginMethod{0}, loginSucceededHandler, loginFailedHandler);
 }
 
 int32_t CloudServices::InitializePayment(System::String* provider, System::String* configuration,

@@ -167,6 +167,8 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
         {"ByteListCallback", Managed::ClassOf<ByteListCallback>()},
         {"Channel/AudioAction", Managed::ClassOf<Channel_AudioAction>()},
         {"Channel/LoadResult", Managed::ClassOf<Channel_LoadResult>()},
+        {"Identity/LoginMethod", Managed::ClassOf<Identity_LoginMethod>()},
+        {"Identity/LoginView", Managed::ClassOf<Identity_LoginView>()},
     };
     for (const auto& [name, klass] : types)
     {
@@ -179,6 +181,17 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
     EXPECT_EQ(value, 3);
     ASSERT_TRUE(Managed::FindEnumValue(Managed::ClassOf<Friends_IsConnectedError>(), "DifferentUser", value));
     EXPECT_EQ(value, 4);
+    // The login's method and first view, by the identity's own codes.
+    const std::tuple<Managed::Class*, const char*, int64_t> loginCodes[] = {
+        {Managed::ClassOf<Identity_LoginMethod>(), "KakaoTalk", 2},
+        {Managed::ClassOf<Identity_LoginMethod>(), "Weibo", 5},
+        {Managed::ClassOf<Identity_LoginView>(), "SignInView", 1},
+    };
+    for (const auto& [klass, member, code] : loginCodes)
+    {
+        ASSERT_TRUE(Managed::FindEnumValue(klass, member, value)) << member;
+        EXPECT_EQ(value, code) << member;
+    }
 
     // The callback carries its codes as the enumerations.
     const Managed::Method* invoke =

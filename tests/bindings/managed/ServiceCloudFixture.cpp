@@ -76,7 +76,7 @@ std::string ServiceCloudFixture::LogIn(Bml::ServiceIdentity* who)
     StoreRefreshToken(accountId);
     const size_t before = Lines().size();
     (who != nullptr ? who : identity)
-        ->Login(0, Bind<SignIn, Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+        ->Login(Bml::Identity_LoginMethod{0}, Bind<SignIn, Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                 Bind<SignIn, Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     EXPECT_TRUE(Hear(before + 1));
     EXPECT_EQ(Lines().back(), "login");

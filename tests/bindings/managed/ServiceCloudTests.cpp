@@ -161,7 +161,7 @@ protected:
 
 TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
 {
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+    identity->Login(Bml::Identity_LoginMethod{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                     Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     EXPECT_TRUE(Heard::s_Lines.empty()) << "results arrive only in an update";
     ASSERT_TRUE(Hear(1));
@@ -220,7 +220,7 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
 {
     service->SetSwitch(kSessionPath, {.status = 401});
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+    identity->Login(Bml::Identity_LoginMethod{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                     Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0].rfind("fail 401 ", 0), 0u) << Heard::s_Lines[0];
@@ -249,7 +249,7 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
 {
     std::string accountId = service->AddAccount(CloudAccount{});
     StoreRefreshToken(accountId);
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+    identity->Login(Bml::Identity_LoginMethod{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                     Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(1));
     ASSERT_EQ(Heard::s_Lines[0], "login");
@@ -407,7 +407,7 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
 {
     // The network time is signed with the client secret the manager was given.
     service->SetTimeKey(kSecret);
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+    identity->Login(Bml::Identity_LoginMethod{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                     Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(1));
     Heard::s_Lines.clear();
