@@ -158,24 +158,12 @@ public:
     ZZ_METHOD(set_ZoneForce);
     ZozezEngine::Rigidbody* get_Body() { return body; }
     ZZ_METHOD(get_Body);
-    bool get_TouchingGround() { return touchingGround; }
-    ZZ_METHOD(get_TouchingGround);
     bool get_Broken() { return broken; }
     ZZ_METHOD(get_Broken);
     ZozezEngine::Collider* get_MainCollider() { return mainCollider; }
     ZZ_METHOD(get_MainCollider);
     TransformList* get_ColliderCopies() { return colliderCopies; }
     ZZ_METHOD(get_ColliderCopies);
-    ColliderList* get_SourceColliders() { return sourceColliders; }
-    ZZ_METHOD(get_SourceColliders);
-    ZozezEngine::AudioSource* get_SlideSound() { return slideSound; }
-    ZZ_METHOD(get_SlideSound);
-    bool get_OnSlideSurface() { return onSlideSurface; }
-    ZZ_METHOD(get_OnSlideSurface);
-    float get_LastGroundContactTime() { return lastGroundContactTime; }
-    ZZ_METHOD(get_LastGroundContactTime);
-    void set_LastGroundContactTime(float value) { lastGroundContactTime = value; }
-    ZZ_METHOD(set_LastGroundContactTime);
 
     // ---- Non-virtual operations ----
     void Awake();

@@ -13,14 +13,6 @@ ZozezEngine::Texture* MainTextureOf(MaterialEntry* entry)
 }
 } // namespace
 
-MaterialEntry* MaterialEntry::New(ZozezEngine::Object* item, ZozezEngine::Material* material)
-{
-    auto* entry = Managed::New<MaterialEntry>();
-    entry->item = item;
-    entry->material = material;
-    return entry;
-}
-
 void TextureGroup::Ctor()
 {
     members = MemberList::New();

@@ -20,8 +20,6 @@ public:
     // Unused by the queries.
     ZZ_FIELD(ZozezEngine::Object*, extra);
     ZZ_FIELD(ZozezEngine::Material*, material);
-
-    static MaterialEntry* New(ZozezEngine::Object* item, ZozezEngine::Material* material);
 };
 
 class TextureGroup : public System::Object

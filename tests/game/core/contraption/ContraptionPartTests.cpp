@@ -3,8 +3,13 @@
 // collider copies.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/core/EffectPool.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/Collision.h"
+#include "tests/game/screens/ShippedData.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
@@ -187,7 +192,7 @@ TEST_F(PartTest, ColliderCopiesTakeTheSourceShapesAndAFrameJoinedToAFrameGetsSph
     contraption->CreateFixedJoint(frame, neighbour);
 
     frame->BuildColliderCopies(false);
-    ASSERT_EQ(1, frame->get_SourceColliders()->Count()) << "the decoration's collider is dropped";
+    ASSERT_EQ(1, FieldOf<ContraptionPart::ColliderList*>(frame, "sourceColliders")->Count()) << "the decoration's collider is dropped";
     ASSERT_EQ(1, frame->get_ColliderCopies()->Count());
     Transform* copy = frame->get_ColliderCopies()->Get(0);
     EXPECT_EQ(ContraptionTests::kCopyLayer, copy->get_gameObject()->get_layer());
@@ -260,5 +265,109 @@ TEST_F(PartTest, BrokenOffDebrisIsTheFramesOrTheOthersEffectTurnedAboutTheViewAx
         }
     EXPECT_GT(*std::max_element(angles.begin(), angles.end()) - *std::min_element(angles.begin(), angles.end()), 1.0F)
         << "a random turn for each burst";
+}
+TEST_F(PartTest, AnImpactPlaysTheLightOrHeavyClipOfThePartsMaterialByItsStrongestContact)
+{
+    using namespace ZozezEngine;
+    auto* sounds = Make("sound")->AddComponent<SoundManager>();
+    const auto list = [this](const char* name)
+    {
+        auto* source = Make(name)->AddComponent<AudioSource>();
+        source->set_playOnAwake(false);
+        source->set_clip(MakeSilentClip(name, 0.1));
+        auto* sources = SoundManager::SourceArray::New(1);
+        (*sources)[0] = source;
+        return sources;
+    };
+    m_Data->lightImpactSoundsA = list("light A");
+    m_Data->heavyImpactSoundsA = list("heavy A");
+    m_Data->lightImpactSoundsB = list("light B");
+    m_Data->heavyImpactSoundsB = list("heavy B");
+    GameObject* wall = Make("wall");
+    wall->AddComponent<BoxCollider>();
+    ContraptionPart* neighbour = Part(8);
+    neighbour->set_GroupIndex(1);
+    // A head-on contact and a glancing one at (1, 2, 0); each list plays once here, so the
+    // sound manager's repeat guard never hides a clip.
+    const auto hit = [](Collider* collider, float speed)
+    {
+        auto* collision = Managed::New<Collision>();
+        collision->m_RelativeVelocity = Vector3(0.0F, speed, 0.0F);
+        collision->m_Collider = collider;
+        collision->m_Contacts = Managed::Array<ContactPoint>::New(2);
+        (*collision->m_Contacts)[0].m_Normal = Vector3(1.0F, 0.0F, 0.0F);
+        (*collision->m_Contacts)[1].m_Normal = Vector3(0.0F, 1.0F, 0.0F);
+        (*collision->m_Contacts)[1].m_Point = Vector3(1.0F, 2.0F, 0.0F);
+        return collision;
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        float speed;
+        bool sameGroup;
+        const char* clip;
+        float volume;
+    };
+    const Case cases[] = {
+        {"just below the least speed", 1, 2.49F, false, nullptr, 0.0F},
+        {"a strength of 8 is still light", 1, 8.0F, false, "light A", 0.75F},
+        {"above 8 heavy", 1, 8.5F, false, "heavy A", 1.0F},
+        {"no lists for kind 0", 0, 9.0F, false, nullptr, 0.0F},
+        {"a part of the same group", 2, 9.0F, true, nullptr, 0.0F},
+        {"kind 2 has its own lists", 2, 9.0F, false, "heavy B", 1.0F},
+        {"light at 3", 2, 3.0F, false, "light B", 0.125F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ContraptionPart* part = Part(8);
+        part->materialKind = c.kind;
+        part->set_GroupIndex(c.sameGroup ? 1 : 0);
+        const int32_t before = sounds->get_transform()->get_childCount();
+        part->OnCollisionEnter(hit(c.sameGroup ? neighbour->get_MainCollider() : wall->GetComponent<Collider>(), c.speed));
+        const int32_t played = sounds->get_transform()->get_childCount() - before;
+        if (c.clip == nullptr)
+        {
+            EXPECT_EQ(0, played);
+            continue;
+        }
+        ASSERT_EQ(1, played);
+        auto* source = sounds->get_transform()->GetChild(before)->GetComponent<AudioSource>();
+        EXPECT_EQ(c.clip, Managed::ToUtf8(source->get_clip()->get_name()));
+        EXPECT_FLOAT_EQ(c.volume, source->get_volume());
+        EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), source->get_transform()->get_position()) << "at the strongest contact";
+    }
+}
+
+TEST(ShippedPartSoundsTest, TheGameDataFillsEverySoundListThePartsPlay)
+{
+    const JsonKit::Value start = ScreenTests::ReadShippedJson("scenes/StartScene.json");
+    const JsonKit::Value audio = ScreenTests::ReadShippedJson("assets/audio/LevelSounds.json");
+    const JsonKit::Value* data = nullptr;
+    for (const JsonKit::Value& object : start.Find("objects")->items)
+        if (const JsonKit::Value* fields = object.Find("fields"); fields != nullptr && fields->Find("slideSounds") != nullptr)
+            data = fields;
+    ASSERT_NE(nullptr, data) << "the game data lists the slide sounds";
+    const auto loops = [&audio](const std::string& reference) -> int
+    {
+        for (const JsonKit::Value& object : audio.Find("objects")->items)
+            if (const JsonKit::Value* id = object.Find("id"); id != nullptr && reference == id->text + "/AudioSource")
+                for (const JsonKit::Value& component : object.Find("components")->items)
+                    if (component.Find("class")->text == "AudioSource")
+                        return component.Find("fields")->Find("m_Loop")->integer;
+        return -1;
+    };
+    for (const char* name : {"lightImpactSoundsA", "heavyImpactSoundsA", "breakSoundsA", "lightImpactSoundsB",
+                             "heavyImpactSoundsB", "breakSoundsB", "dragImpactSounds", "slideSounds"})
+    {
+        SCOPED_TRACE(name);
+        const JsonKit::Value* listed = data->Find(name);
+        ASSERT_NE(nullptr, listed);
+        ASSERT_FALSE(listed->items.empty());
+        for (const JsonKit::Value& reference : listed->items)
+            EXPECT_EQ(std::string(name) == "slideSounds" ? 1 : 0, loops(reference.text))
+                << reference.text << ": a shipped source, looping only for the slide";
+    }
 }
 } // namespace ContraptionPartTests

@@ -359,7 +359,7 @@ TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
     ASSERT_NE(nullptr, drag->get_DragSound());
     EXPECT_EQ(0.0F, drag->get_DragSound()->get_volume());
     Frames(25, 0.02);
-    ASSERT_TRUE(drag->get_TouchingGround());
+    ASSERT_TRUE(FieldOf<bool>(drag, "touchingGround"));
     body->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
     Frames(5, 0.02);
     EXPECT_FLOAT_EQ(1.0F, drag->dragVolume) << "at a speed of 1 or more on the ground";

@@ -34,6 +34,15 @@ class MaterialTableTest : public GameTest
 {
 protected:
     void SetUp() override { StartSpritePlayer(); }
+
+    // An entry as the scene data fills it.
+    static MaterialEntry* Entry(Object* item, Material* material)
+    {
+        auto* entry = Managed::New<MaterialEntry>();
+        entry->item = item;
+        entry->material = material;
+        return entry;
+    }
 };
 
 TEST_F(MaterialTableTest, ObjectsGroupByTheirMaterialsMainTextures)
@@ -48,10 +57,10 @@ TEST_F(MaterialTableTest, ObjectsGroupByTheirMaterialsMainTextures)
     GameObject* c = Make("c");
     GameObject* d = Make("d");
     auto* table = Make("table")->AddComponent<MaterialTable>();
-    table->entries->Add(MaterialEntry::New(a, first));
-    table->entries->Add(MaterialEntry::New(b, other));
-    table->entries->Add(MaterialEntry::New(c, sameTexture));
-    table->entries->Add(MaterialEntry::New(d, untextured));
+    table->entries->Add(Entry(a, first));
+    table->entries->Add(Entry(b, other));
+    table->entries->Add(Entry(c, sameTexture));
+    table->entries->Add(Entry(d, untextured));
 
     MaterialTable::GroupList* groups = table->GroupByTexture();
     ASSERT_EQ(3, groups->get_Count());
@@ -80,7 +89,7 @@ TEST_F(MaterialTableTest, ObjectsGroupByTheirMaterialsMainTextures)
 TEST_F(MaterialTableTest, AnEntryWithoutAMaterialFailsTheGrouping)
 {
     auto* table = Make("table")->AddComponent<MaterialTable>();
-    table->entries->Add(MaterialEntry::New(Make("a"), nullptr));
+    table->entries->Add(Entry(Make("a"), nullptr));
     EXPECT_EQ(0u, RaisedBy([&] { table->GroupByTexture(); }).find("System.NullReferenceException"));
     EXPECT_EQ(0u, RaisedBy([&] { table->CollectGroup(nullptr); }).find("System.NullReferenceException"));
 }
