@@ -306,7 +306,7 @@ void LevelManager::OnPreviewFinished()
 
 ZozezEngine::Transform* LevelManager::FindStartTransform()
 {
-    auto* start = Managed::As<StartPoint>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<StartPoint>()));
+    ZozezEngine::GameObject* start = ZozezEngine::GameObject::FindWithTag(Managed::NewString(LevelNames::kStartTag));
     return ZozezEngine::IsAlive(start) ? start->get_transform() : nullptr;
 }
 

@@ -31,6 +31,8 @@ constexpr const char* kChallengesMessage = HudNames::kChallengesMessage;
 constexpr const char* kChallengeHolder = "Challenges";
 // The level's goal object, whose position the camera's tour ends at.
 constexpr const char* kGoalObject = "Goal";
+// The tag of the level's start object, where the camera's tour begins.
+constexpr const char* kStartTag = "LevelStart";
 // The part families an engine drives: a stuck run whose engines' groups hold none of these
 // failed because the engines drive nothing.
 constexpr const char* kEngineDrivenFamilies[] = {"PoweredWheelPart", "MotorWheelPart", "PropellerPart",

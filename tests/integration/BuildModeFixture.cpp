@@ -128,7 +128,7 @@ std::string LevelObjects(const std::vector<int>& reportFrames, const std::string
     std::string frames;
     for (int f : reportFrames)
         frames += (frames.empty() ? "" : ", ") + std::to_string(f);
-    return R"({"class": "GameObject", "fields": {"m_Name": "Start", "m_IsActive": true},
+    return R"({"class": "GameObject", "fields": {"m_Name": "Start", "m_Tag": 20025, "m_IsActive": true},
    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, 2, 0]}}, )" +
            ScriptComponent("StartPointScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Level", "m_IsActive": true},

@@ -227,6 +227,22 @@ TEST_F(LevelManagerTest, TheScoreTakesTheSecondInputOrTheDifference)
             << inputs.first << ", " << inputs.second;
 }
 
+
+// The camera's start object is the active object with the start tag, whatever it carries.
+TEST_F(LevelManagerTest, TheStartTransformIsTheActiveObjectWithTheStartTag)
+{
+    Make("untagged start")->AddComponent<StartPoint>();
+    EXPECT_EQ(nullptr, LevelManager::FindStartTransform()) << "a start marker without the tag is not the start";
+
+    ZozezEngine::GameObject* hidden = Make("hidden start");
+    hidden->set_tag(Managed::NewString(LevelNames::kStartTag));
+    hidden->SetActive(false);
+    EXPECT_EQ(nullptr, LevelManager::FindStartTransform()) << "an inactive tagged object is not found";
+
+    ZozezEngine::GameObject* tagged = Make("tagged start");
+    tagged->set_tag(Managed::NewString(LevelNames::kStartTag));
+    EXPECT_EQ(tagged->get_transform(), LevelManager::FindStartTransform());
+}
 // The slots' keys and files carry the name the flow stored for the level it opened; the
 // level's own name stands in outside a level or while the flow stored none.
 TEST_F(LevelManagerTest, SaveKeysAndFilesAreNamedAfterTheFlowsLevelInALevelAndAfterTheLevelElsewhere)

@@ -132,6 +132,7 @@ protected:
             tagged = true;
             RegisterTag(kFirstUserTag + 6, LevelNames::kDebrisTag);
             RegisterTag(kFirstUserTag + 7, GameTags::kJointedObject);
+            RegisterTag(kFirstUserTag + 25, LevelNames::kStartTag);
         }
         GameTime::set_IsPaused(false);
         ApplicationFolderQueries queries;
@@ -203,7 +204,9 @@ protected:
     // A level of 4 rows x 5 columns whose start point stands at start; not yet started.
     LevelManager* MakeLevelManager(const std::string& name, Vector3 start = Vector3(0.0F, 4.0F, 0.0F))
     {
-        Make("start")->AddComponent<StartPoint>()->get_transform()->set_position(start);
+        ZozezEngine::GameObject* startObject = Make("start");
+        startObject->set_tag(Managed::NewString(LevelNames::kStartTag));
+        startObject->AddComponent<StartPoint>()->get_transform()->set_position(start);
         ZozezEngine::GameObject* gameObject = Make("level manager");
         gameObject->SetActive(false);
         auto* level = gameObject->AddComponent<LevelManager>();

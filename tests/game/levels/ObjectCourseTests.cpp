@@ -93,7 +93,11 @@ protected:
         if (name == "LevelManagerPrefab")
             return Carrying<LevelManager>("Prefab level manager");
         if (name == "StartPointPrefab")
-            return Carrying<StartPoint>("Prefab start");
+        {
+            GameObject* start = Carrying<StartPoint>("Prefab start");
+            start->set_tag(Managed::NewString(LevelNames::kStartTag));
+            return start;
+        }
         if (name == "TimedChallengePrefab")
             return Carrying<TimedChallenge>("Prefab timed challenge");
         if (name == "BuildChallengePrefab")
