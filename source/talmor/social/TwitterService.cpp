@@ -20,7 +20,8 @@ void twitterNote(const char* format, const std::string& value)
     lang::log::log("Social/Twitter", __FILE__, "TwitterService", __LINE__, lang::log::LEVEL_INFO, format, value.c_str());
 }
 
-// A JSON id as text, whether the service sent a string or an integer.
+// A JSON id as text, whether the service sent a string or an integer (64-bit integers are
+// read exactly).
 std::optional<std::string> twitterIdText(const util::JSON& value)
 {
     if (value.isString())
@@ -257,9 +258,7 @@ void TwitterService::share(const SocialSharingRequest& request, SocialServiceRes
                 }
             }
             std::optional<std::string> postId;
-            if (parsed && json.hasKey("id_str") && json.get("id_str").isString())
-                postId = json.getString("id_str");
-            else if (parsed && json.hasKey("id"))
+            if (parsed && json.hasKey("id"))
                 postId = twitterIdText(json.get("id"));
             if (postId)
             {
@@ -313,11 +312,7 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
                                 result->friends.push_back(user);
                             }
                     if (result->friends.size() >= 5000 && json.hasKey("next_cursor"))
-                    {
-                        const util::JSON& next =
-                            json.hasString("next_cursor_str") ? json.get("next_cursor_str") : json.get("next_cursor");
-                        result->nextPage = twitterIdText(next);
-                    }
+                        result->nextPage = twitterIdText(json.get("next_cursor"));
                     out.result = result;
                 }
                 catch (const std::exception& e)
