@@ -8,6 +8,8 @@
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/social/SocialServiceUtils.h"
 
+#include <stdexcept>
+
 namespace bml
 {
 
@@ -301,6 +303,9 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
                 util::JSON json;
                 try
                 {
+                    // An empty body is no JSON document (the reader would take it as null).
+                    if (answer.body.empty())
+                        throw std::runtime_error("No value.");
                     json.parse(answer.body);
                     auto result = std::make_shared<SocialGetFriendsResult>();
                     if (json.isObject() && json.hasArray("ids"))

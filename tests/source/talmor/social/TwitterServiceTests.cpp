@@ -186,6 +186,12 @@ TEST_F(Microblog, FriendPagesFollowTheNextCursor)
     ASSERT_TRUE(pumpUntil([&] { return pages.size() == 3; }));
     EXPECT_EQ(pages[2].friends.size(), 5000u);
     EXPECT_EQ(pages[2].nextPage, "123");
+
+    // An answer without a body is a parse error, not an empty page.
+    service->SetStatus(bml::TwitterService::kFriendsPath, 500, "");
+    social().getFriends({}, bml::Social::Twitter, [&](const bml::Social::GetFriendsResponse& r) { pages.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return pages.size() == 4; }));
+    EXPECT_EQ(pages[3].result, bml::Social::Response::Error);
 }
 
 TEST_F(Microblog, ProfileComesFromReverseAuthenticationOnceAndNoTokenIsLogged)
