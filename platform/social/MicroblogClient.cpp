@@ -98,10 +98,11 @@ void PerformReverseAuth(const SocialAccount& account,
         const OAuthParameters reverse{{"x_auth_mode", "reverse_auth"}};
         const MicroblogResponse first =
             MicroblogSend("POST", "/oauth/request_token", reverse, application, 8000, "x_auth_mode=reverse_auth&");
-        if (first.body.empty() || first.status < 200 || first.status > 299)
+        // Whatever body the first step brought goes on to the second; without one, its own error.
+        if (first.body.empty())
         {
             if (handler)
-                handler(std::string(), first.error.empty() ? "reverse authentication refused" : first.error);
+                handler(std::string(), first.error);
             return;
         }
         MicroblogRequest second("POST", "/oauth/access_token",

@@ -62,6 +62,12 @@ void MessagingTestService::MoveActor(const std::string& actorKey)
     m_Actors[actorKey].node = "node-" + std::to_string(m_Next++);
 }
 
+void MessagingTestService::MoveActor(const std::string& actorKey, const std::string& node)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Actors[actorKey].node = node;
+}
+
 std::vector<std::string> MessagingTestService::NodeKeys() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -32,8 +32,9 @@ public:
     void SetAnswerTail(const std::string& tail);
     // The body of every 410 instead of the actor's node.
     void SetGoneAnswer(const std::string& body);
-    // Moves an actor ("u-<account>" or "<type>-<id>") to a new node.
+    // Moves an actor ("u-<account>" or "<type>-<id>") to a new node, or to the node given.
     void MoveActor(const std::string& actorKey);
+    void MoveActor(const std::string& actorKey, const std::string& node);
     // The "Node-Key" lines of the requests received, in order.
     std::vector<std::string> NodeKeys() const;
     size_t Messages(const std::string& actorKey) const;

@@ -65,10 +65,10 @@ void MicroblogTestService::AddAccount(const Account& account)
     m_Accounts.push_back(account);
 }
 
-void MicroblogTestService::SetStatus(const std::string& path, int status)
+void MicroblogTestService::SetStatus(const std::string& path, int status, const std::string& body)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Forced[path] = status;
+    m_Forced[path] = {status, body};
 }
 
 void MicroblogTestService::SetSilent(const std::string& path, int milliseconds)
@@ -145,8 +145,8 @@ void MicroblogTestService::Handle(const HttpTestRequest& request, HttpTestRespon
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (const auto it = m_Forced.find(request.path); it != m_Forced.end())
     {
-        response.status = it->second;
-        response.SetText("{\"errors\":[{\"code\":88,\"message\":\"forced\"}]}");
+        response.status = it->second.first;
+        response.SetText(it->second.second);
         return;
     }
     const bool tokenRequired = request.path != "/oauth/request_token";

@@ -10,7 +10,8 @@
 //        a repeated status -> 403 {"errors":[{"code":187,...}]}
 //   GET  /1.1/friends/ids.json (cursor) -> {"ids":[...],"next_cursor":...}, pages of
 //        the account's friend list
-// A path can be made silent (no answer until the request times out) or forced to a status.
+// A path can be made silent (no answer until the request times out) or forced to a status
+// and body.
 
 #include "tests/support/HttpTestServer.h"
 
@@ -42,7 +43,9 @@ public:
     void AddAccount(const Account& account);
     // Ids per friends page (5000 by default).
     void SetPageSize(size_t size) { m_PageSize = size; }
-    void SetStatus(const std::string& path, int status);
+    // Answers every request of the path with the status and body.
+    void SetStatus(const std::string& path, int status,
+                   const std::string& body = "{\"errors\":[{\"code\":88,\"message\":\"forced\"}]}");
     void SetSilent(const std::string& path, int milliseconds);
 
     std::vector<std::string> Statuses() const;
@@ -62,7 +65,7 @@ private:
     std::string m_ConsumerSecret;
     mutable std::mutex m_Mutex;
     std::vector<Account> m_Accounts;
-    std::map<std::string, int> m_Forced;
+    std::map<std::string, std::pair<int, std::string>> m_Forced;
     std::map<std::string, int> m_Silent;
     std::map<std::string, size_t> m_Counts;
     std::vector<std::string> m_Statuses;

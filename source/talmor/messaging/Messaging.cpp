@@ -44,8 +44,6 @@ Messaging::ErrorCode mapCode(int code)
 // A node key goes into a header line: anything that could end or bend the line is refused.
 bool usableNode(const std::string& node)
 {
-    if (node.empty())
-        return false;
     for (unsigned char c : node)
         if (c < 0x20 || c == 0x7F)
             return false;

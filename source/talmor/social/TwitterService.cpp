@@ -8,6 +8,8 @@
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/social/SocialServiceUtils.h"
 
+#include <stdexcept>
+
 namespace bml
 {
 
@@ -20,7 +22,8 @@ void twitterNote(const char* format, const std::string& value)
     lang::log::log("Social/Twitter", __FILE__, "TwitterService", __LINE__, lang::log::LEVEL_INFO, format, value.c_str());
 }
 
-// A JSON id as text, whether the service sent a string or an integer.
+// A JSON id as text, whether the service sent a string or an integer (64-bit integers are
+// read exactly).
 std::optional<std::string> twitterIdText(const util::JSON& value)
 {
     if (value.isString())
@@ -257,9 +260,7 @@ void TwitterService::share(const SocialSharingRequest& request, SocialServiceRes
                 }
             }
             std::optional<std::string> postId;
-            if (parsed && json.hasKey("id_str") && json.get("id_str").isString())
-                postId = json.getString("id_str");
-            else if (parsed && json.hasKey("id"))
+            if (parsed && json.hasKey("id"))
                 postId = twitterIdText(json.get("id"));
             if (postId)
             {
@@ -302,6 +303,9 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
                 util::JSON json;
                 try
                 {
+                    // An empty body is no JSON document (the reader would take it as null).
+                    if (answer.body.empty())
+                        throw std::runtime_error("No value.");
                     json.parse(answer.body);
                     auto result = std::make_shared<SocialGetFriendsResult>();
                     if (json.isObject() && json.hasArray("ids"))
@@ -313,11 +317,7 @@ void TwitterService::getFriends(const SocialGetFriendsRequest& request, SocialSe
                                 result->friends.push_back(user);
                             }
                     if (result->friends.size() >= 5000 && json.hasKey("next_cursor"))
-                    {
-                        const util::JSON& next =
-                            json.hasString("next_cursor_str") ? json.get("next_cursor_str") : json.get("next_cursor");
-                        result->nextPage = twitterIdText(next);
-                    }
+                        result->nextPage = twitterIdText(json.get("next_cursor"));
                     out.result = result;
                 }
                 catch (const std::exception& e)

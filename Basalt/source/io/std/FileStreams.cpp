@@ -57,8 +57,9 @@ int FileInputStream::skip(int count)
 
 bool FileInputStream::seek(int offset, int whence)
 {
-    const int origin = whence == SEEK_FROM_START ? SEEK_SET : whence == SEEK_FROM_CURRENT ? SEEK_CUR : SEEK_END;
-    return std::fseek(m_Impl->file, offset, origin) == 0;
+    // The stream's whence values are the C library's; any other value fails there.
+    static_assert(SEEK_FROM_START == SEEK_SET && SEEK_FROM_CURRENT == SEEK_CUR && SEEK_FROM_END == SEEK_END);
+    return std::fseek(m_Impl->file, offset, whence) == 0;
 }
 
 int FileInputStream::available()

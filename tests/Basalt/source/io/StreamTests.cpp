@@ -130,6 +130,11 @@ TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
     EXPECT_EQ(5, in.skip(5));
     EXPECT_EQ(85, in.available());
     EXPECT_EQ(path, in.getName());
+    // Whence goes to the C library as it is: an unknown value fails and leaves the position.
+    EXPECT_FALSE(in.seek(0, 3));
+    EXPECT_EQ(85, in.available());
+    EXPECT_TRUE(in.seek(-20, io::InputStream::SEEK_FROM_END));
+    EXPECT_EQ(20, in.available());
 
     try
     {

@@ -161,13 +161,23 @@ TEST_F(MessagingTest, NodeKeysAreLearntKeyedSafelyAndRefusedWhenTheyCouldBendAHe
         bml::LocalStorage storage("quillon_messaging_" + aliceId);
         EXPECT_NE(storage.getContent().find("{\"nodes\":{\"u\":"), std::string::npos) << storage.getContent();
     }
+    // An empty node is a node like any other: kept, and the request repeated with it.
+    messages->MoveActor("u-" + aliceId, "");
+    bml::Message empty("empty");
+    messaging->tell(own, &empty, [this](bml::Message&) { events.push_back("empty node"); }, Err("empty node"));
+    ASSERT_TRUE(Events(3));
+    EXPECT_EQ(events[2], "empty node");
+    {
+        bml::LocalStorage storage("quillon_messaging_" + aliceId);
+        EXPECT_NE(storage.getContent().find("{\"nodes\":{\"u\":\"\"}"), std::string::npos) << storage.getContent();
+    }
 
     messages->MoveActor("u-" + aliceId);
     messages->SetGoneAnswer("{\"node\":\"n\\r\\nX-Evil: 1\"}");
     bml::Message third("three");
     messaging->tell(own, &third, [this](bml::Message&) { events.push_back("bent"); }, Err("bent"));
-    ASSERT_TRUE(Events(3));
-    EXPECT_EQ(events[2], "bent error 3");
+    ASSERT_TRUE(Events(4));
+    EXPECT_EQ(events[3], "bent error 3");
     for (const std::string& key : messages->NodeKeys())
         EXPECT_EQ(key.find("Evil"), std::string::npos);
 }

@@ -147,6 +147,15 @@ TEST_F(Microblog, PostsAreSignedAndAnswerTheirIdAsTextOrADuplicate)
         [&](const std::vector<bml::SocialServiceResponse>& r) { codes.push_back(r.at(0).error->code); });
     ASSERT_TRUE(pumpUntil([&] { return codes.size() == 2; }));
     EXPECT_EQ(codes[1], bml::socialerrors::kPublishFailed) << "403 without code 187";
+
+    // The post's id is its "id" member: an answer without one is a failed post.
+    service->SetStatus(bml::TwitterService::kStatusesUpdatePath, 200, "{\"id_str\":\"77\"}");
+    request.text = "Third";
+    bml::SocialServiceManager::sharedInstance().startRequest(
+        bml::SocialServiceUtils::convertSharingRequest(request), {"Twitter"},
+        [&](const std::vector<bml::SocialServiceResponse>& r) { codes.push_back(r.at(0).error ? r.at(0).error->code : 0); });
+    ASSERT_TRUE(pumpUntil([&] { return codes.size() == 3; }));
+    EXPECT_EQ(codes[2], bml::socialerrors::kPublishFailed);
 }
 
 TEST_F(Microblog, FriendPagesFollowTheNextCursor)
@@ -166,6 +175,23 @@ TEST_F(Microblog, FriendPagesFollowTheNextCursor)
     EXPECT_EQ(pages[1].friends[0].userId, std::to_string(9007199254740993ULL + 5000));
     EXPECT_TRUE(pages[1].nextPage.empty());
     EXPECT_EQ(service->Cursors(), (std::vector<std::string>{"-1", pages[0].nextPage}));
+
+    // A full page's next cursor is its "next_cursor" member.
+    std::string ids;
+    for (int i = 0; i < 5000; ++i)
+        ids += (i == 0 ? "" : ",") + std::to_string(i);
+    service->SetStatus(bml::TwitterService::kFriendsPath, 200,
+                       "{\"ids\":[" + ids + "],\"next_cursor\":123,\"next_cursor_str\":\"456\"}");
+    social().getFriends({}, bml::Social::Twitter, [&](const bml::Social::GetFriendsResponse& r) { pages.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return pages.size() == 3; }));
+    EXPECT_EQ(pages[2].friends.size(), 5000u);
+    EXPECT_EQ(pages[2].nextPage, "123");
+
+    // An answer without a body is a parse error, not an empty page.
+    service->SetStatus(bml::TwitterService::kFriendsPath, 500, "");
+    social().getFriends({}, bml::Social::Twitter, [&](const bml::Social::GetFriendsResponse& r) { pages.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return pages.size() == 4; }));
+    EXPECT_EQ(pages[3].result, bml::Social::Response::Error);
 }
 
 TEST_F(Microblog, ProfileComesFromReverseAuthenticationOnceAndNoTokenIsLogged)
@@ -190,6 +216,32 @@ TEST_F(Microblog, ProfileComesFromReverseAuthenticationOnceAndNoTokenIsLogged)
     {
         EXPECT_EQ(record.message.find("app-token-first"), std::string::npos) << record.message;
         EXPECT_EQ(record.message.find(kConsumerSecret), std::string::npos) << record.message;
+    }
+}
+
+// The access-token step follows whatever body the request-token step brought back; a step
+// that brought none ends the exchange with its own error, here none.
+TEST_F(Microblog, ProfileExchangeGoesOnWithAnyFirstAnswerThatHasABody)
+{
+    ASSERT_TRUE(login());
+    struct Case
+    {
+        int status;
+        std::string body;
+        size_t accessTokenRequests;
+    };
+    const Case cases[] = {{401, "{\"errors\":[{\"code\":32}]}", 1}, {200, "", 1}};
+    for (const Case& c : cases)
+    {
+        service->SetStatus("/oauth/request_token", c.status, c.body);
+        std::optional<bml::SocialServiceResponse> answer;
+        bml::SocialServiceManager::sharedInstance().startRequest(
+            std::make_shared<bml::SocialGetUserProfileRequest>(), {"Twitter"},
+            [&](const std::vector<bml::SocialServiceResponse>& r) { answer = r.at(0); });
+        ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); })) << c.status;
+        EXPECT_EQ(service->Count("/oauth/access_token"), c.accessTokenRequests) << c.status;
+        EXPECT_FALSE(answer->result) << c.status << ": no name-value pairs, nothing cached";
+        EXPECT_FALSE(answer->error.has_value()) << c.status;
     }
 }
 
