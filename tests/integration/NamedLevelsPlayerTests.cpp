@@ -70,16 +70,10 @@ TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGive
         const std::string folder = MakeTestTempDir(("named-command-line-" + level).c_str());
         const std::string save = folder + "/save";
         fs::create_directories(save);
-        WriteFile(folder + "/pilot.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
-                                         "  <ContraptionDatasetList>\n"
-                                         "    <ContraptionDatasetUnit x=\"0\" y=\"1\" partType=\"10\" rot=\"0\" "
-                                         "flipped=\"false\" />\n"
-                                         "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
-        WriteFile(folder + "/pilot.json", R"({"tray": [10], "timeBudget": 8, "presses": []})");
-        WriteFile(folder + "/list.txt", "pilot.xml\n");
+        const std::string list = WritePilotOnlyBuild(folder);
         const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
                                                                  "/Data' -savefolder '" + save + "' -level " + level +
-                                                                 " -build '" + folder + "/list.txt'");
+                                                                 " -build '" + list + "'");
         EXPECT_EQ(std::string::npos, run.output.find("-level: no group")) << run.output;
         EXPECT_EQ(std::string::npos, run.output.find("LevelPrefabSpawner")) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=pilot outcome=failed")) << run.output;

@@ -228,6 +228,18 @@ void WriteFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string WritePilotOnlyBuild(const std::string& folder)
+{
+    WriteFile(folder + "/pilot.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                                     "  <ContraptionDatasetList>\n"
+                                     "    <ContraptionDatasetUnit x=\"0\" y=\"1\" partType=\"10\" rot=\"0\" "
+                                     "flipped=\"false\" />\n"
+                                     "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
+    WriteFile(folder + "/pilot.json", R"({"tray": [10], "timeBudget": 8, "presses": []})");
+    WriteFile(folder + "/list.txt", "pilot.xml\n");
+    return folder + "/list.txt";
+}
+
 std::string ReadWhole(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

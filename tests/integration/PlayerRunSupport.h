@@ -106,6 +106,9 @@ bool PictureInShot(const std::string& shot, const std::string& pictureName, int 
 std::string MakePNG(const Rgb (&rows)[4]);
 
 void WriteFile(const std::string& path, const std::string& bytes);
+// A build of the pilot alone (pilot.xml and its plan pilot.json, no presses, 8 s) in the
+// folder; returns the path of the list that names it, for -build.
+std::string WritePilotOnlyBuild(const std::string& folder);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadWhole(const std::string& path);
 // Replaces every occurrence of key in text with value.
