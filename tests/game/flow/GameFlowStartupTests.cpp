@@ -3,8 +3,7 @@
 // labels, keys and descriptions of each level kind, the group's assets, and the loading
 // screen's preparation and scene event.
 
-#include "tests/game/EpisodeFixture.h"
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 #include "tests/game/FieldOf.h"
 

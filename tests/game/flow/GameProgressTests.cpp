@@ -2,8 +2,7 @@
 // unreadable store files, saving before a level loads and the backup on entering it, the
 // remote targets through a test storage back end, and the families' rules.
 
-#include "tests/game/EpisodeFixture.h"
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 

@@ -3,8 +3,7 @@
 // offer, the stored level-selection page) and the level rules with and without the unlock
 // counter.
 
-#include "tests/game/EpisodeFixture.h"
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
 #include "Runtime/Serialize/ResourceManager.h"

@@ -1,7 +1,7 @@
 // The level's items A to E and their offers, the prompts of the fifth return to building,
 // the keys, leaving the level, and the analytics reports and recorder calls a level makes.
 
-#include "tests/game/EpisodeFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
 

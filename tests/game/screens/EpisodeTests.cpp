@@ -2,8 +2,7 @@
 // levels' lookups, and the purchases paid with the currency (enough, too little, no price).
 
 #include "game/levels/LevelAnalytics.h"
-#include "tests/game/EpisodeFixture.h"
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 

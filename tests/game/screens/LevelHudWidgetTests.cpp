@@ -18,7 +18,7 @@
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
-#include "tests/game/EpisodeFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"

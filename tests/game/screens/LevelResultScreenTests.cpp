@@ -3,7 +3,7 @@
 
 #include "game/flow/ConfigData.h"
 #include "tests/game/FieldOf.h"
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"

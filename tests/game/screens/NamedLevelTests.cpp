@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ReferenceFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 
