@@ -52,6 +52,7 @@ void registerSharingImages()
 SocialImageView::SocialImageView(UIKit::Rect frame)
 {
     SetFrame(frame);
+    SetBorder({UIKit::Color::White(), 2.0F, 0.0F});
 }
 
 SocialImageView::~SocialImageView()
@@ -106,7 +107,7 @@ void SocialImageView::connectionDidFinishLoading()
     UIKit::Application* application = UIKit::Application::Shared();
     const float scale = application != nullptr ? application->GetMainScreen().GetScale() : 1.0F;
     SetImage(UIKit::Image::FromPNGData(m_ImageData.value_or(std::string()), scale));
-    m_BorderWidth = 0.0F;
+    SetBorder({UIKit::Color::White(), 0.0F, 0.0F});
     cleanupImageData();
 }
 
@@ -214,6 +215,7 @@ void SharingView::createSharingContentView()
                         SharingViewLayout::textViewHeight()),
         true);
     m_Text->SetBackgroundColor(SocialServiceUtils::disabledGray());
+    m_Text->SetBorder({SocialServiceUtils::borderGray(), 2.0F, 5.0F});
     m_Text->SetTextColor(SocialServiceUtils::textGray());
     m_Text->SetFont(kSharingFont, SharingViewLayout::textViewFontSize());
     m_Text->SetText(m_Request->text.value_or(""));

@@ -39,7 +39,6 @@ public:
     explicit SocialImageView(UIKit::Rect frame);
     ~SocialImageView() override;
     void setImageURL(const std::string& url);
-    float borderWidth() const { return m_BorderWidth; }
     // The bytes received so far; present only while a download runs.
     const std::optional<std::string>& imageData() const { return m_ImageData; }
     void cleanupImageData() { m_ImageData.reset(); }
@@ -50,7 +49,6 @@ public:
     void connectionDidFailWithError();
 
 private:
-    float m_BorderWidth = 2.0F;
     std::optional<std::string> m_ImageData;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -41,10 +41,10 @@ TEST(SharingPreview, BecomesTheImageOnceItsBytesAreIn)
     ASSERT_NE(loaded.GetImage(), nullptr);
     EXPECT_EQ(loaded.GetImage()->GetPixelWidth(), 48);
     EXPECT_EQ(loaded.GetImage()->GetPixelHeight(), 32);
-    EXPECT_EQ(loaded.borderWidth(), 0.0F);
+    EXPECT_EQ(loaded.GetBorder().width, 0.0F);
     EXPECT_FALSE(loaded.imageData().has_value());
     EXPECT_EQ(failed.GetImage(), nullptr) << "a failed preview keeps its empty frame";
-    EXPECT_EQ(failed.borderWidth(), 2.0F);
+    EXPECT_EQ(failed.GetBorder().width, 2.0F);
     EXPECT_FALSE(failed.imageData().has_value());
     Foundation::SetSyncTrustedAuthorities("");
 }
