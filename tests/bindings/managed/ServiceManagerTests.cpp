@@ -215,6 +215,19 @@ TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 1), ServicePayment::getCPtr(local));
 }
 
+TEST_F(ServiceLookUp, ParamsGettersNeverRaise)
+{
+    ServiceManager_Params* params = ServiceManager_Params::New();
+    params->set_ServerUrl(S("http://127.0.0.1:2"));
+    // The stub alone tests nothing, so its refusal stays pending.
+    BmlPINVOKE::ServiceManager_Params_clientId_set(ServiceManager_Params::getCPtr(params), nullptr);
+    System::String* read = nullptr;
+    EXPECT_EQ(Describe(Raised([&] { read = params->get_ServerUrl(); })), "");
+    EXPECT_EQ(Managed::ToUtf8(read), "http://127.0.0.1:2");
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    params->Dispose();
+}
+
 TEST_F(ServiceLookUp, RefusedArgumentsMakeNoService)
 {
     const size_t before = native->getServices().size();
