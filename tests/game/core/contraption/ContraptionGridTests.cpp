@@ -242,6 +242,12 @@ TEST_F(GridTest, TheAccessoryTakesTheSlotItemsPlaceOnTheCentralPartUntilItComesO
     EXPECT_EQ(nullptr, m_Contraption->accessory);
     Frames(1, 0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(worn));
+
+    // A central part without the anchor child does not take the accessory itself.
+    ZozezEngine::Object::DestroyImmediate(head);
+    m_Contraption->set_AccessoryOn(true);
+    ASSERT_TRUE(ZozezEngine::IsAlive(m_Contraption->accessory));
+    EXPECT_EQ(nullptr, m_Contraption->accessory->get_transform()->get_parent());
 }
 
 TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)
