@@ -18,6 +18,8 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace TetheredTests
@@ -220,14 +222,47 @@ TEST_F(TetheredTest, ABalloonBurstsOnGroundSurfacesAndSharpThingsOnly)
     EXPECT_FALSE(IsAlive(balloon));
 }
 
-// Shipped objects can carry the burst tag: the tag table lists it where the test above puts it.
-TEST(ShippedBurstTagTest, TheTagTableListsTheBurstTag)
+// The shipped balloon level has a sharp thing a low flight meets: the tag table lists the burst
+// tag where the test above puts it, and l27, which offers balloons, places a solid object
+// carrying it.
+TEST(ShippedBurstTagTest, TheBalloonLevelPlacesASolidObjectCarryingTheBurstTag)
 {
-    const JsonKit::Value tagManager = ScreenTests::ReadShippedJson("managers/TagManager.json");
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value tagManager = ReadShippedJson("managers/TagManager.json");
     const std::vector<JsonKit::Value>& tags = tagManager.Find("objects")->items[0].Find("fields")->Find("tags")->items;
     const auto found =
         std::find_if(tags.begin(), tags.end(), [](const JsonKit::Value& tag) { return tag.text == PartNames::kBurstTag; });
     ASSERT_NE(tags.end(), found);
-    EXPECT_EQ(30, found - tags.begin());
+    ASSERT_EQ(30, found - tags.begin());
+
+    const JsonKit::Value props = ReadShippedJson("assets/levels/CreaturePrefabs.json");
+    std::set<std::string> sharp;
+    for (const JsonKit::Value& object : props.Find("objects")->items)
+    {
+        const JsonKit::Value* fields = object.Find("fields");
+        const JsonKit::Value* tag = fields != nullptr ? fields->Find("m_Tag") : nullptr;
+        if (tag == nullptr || tag->integer != kFirstUserTag + 30)
+            continue;
+        bool solid = false;
+        for (const JsonKit::Value& component : object.Find("components")->items)
+            solid = solid || (component.Find("class")->text == "BoxCollider" &&
+                              (component.Find("fields")->Find("m_IsTrigger") == nullptr ||
+                               component.Find("fields")->Find("m_IsTrigger")->integer == 0));
+        if (solid)
+            sharp.insert(object.Find("id")->text);
+    }
+    const JsonKit::Value level = ReadShippedJson("levels/l27.json");
+    const JsonKit::Value* allowances =
+        level.Find("nodes")->items[0].Find("description")->items[0].Find("members")->Find("partAllowances");
+    ASSERT_NE(nullptr, allowances);
+    bool balloons = false;
+    for (const JsonKit::Value& allowance : allowances->items)
+        balloons = balloons || allowance.Find("partType")->integer == 1 || allowance.Find("partType")->integer == 3;
+    EXPECT_TRUE(balloons) << "l27 offers balloons";
+    int32_t placed = 0;
+    for (const JsonKit::Value& node : level.Find("nodes")->items)
+        if (const JsonKit::Value* prefab = node.Find("prefab"); prefab != nullptr && sharp.count(prefab->text) != 0)
+            ++placed;
+    EXPECT_GE(placed, 1);
 }
 } // namespace TetheredTests
