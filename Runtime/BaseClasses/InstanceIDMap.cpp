@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "foundation/Allocator/MemoryManager.h"
 
@@ -12,6 +14,7 @@ namespace
 // keys are the two with key | 1 == -1.
 uint32_t LiveKeys16(const int32_t* keys)
 {
+#if defined(__SSE2__)
     const __m128i one = _mm_set1_epi32(1);
     const __m128i allSet = _mm_set1_epi32(-1);
     uint32_t dead = 0;
@@ -22,6 +25,12 @@ uint32_t LiveKeys16(const int32_t* keys)
         dead |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(unused))) << (4 * quad);
     }
     return ~dead & 0xFFFFu;
+#else
+    uint32_t live = 0;
+    for (int i = 0; i < 16; ++i)
+        live |= static_cast<uint32_t>((keys[i] | 1) != -1) << i;
+    return live;
+#endif
 }
 
 size_t RoundUpBucketCount(size_t requested)
