@@ -13,6 +13,7 @@
 #include "source/talmor/ads/WebViewController.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/GestureRecognizer.h"
@@ -584,9 +585,37 @@ TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
     playback->players[0]->currentTime = AVFoundation::MediaTime::Make(10, 1);
     playback->players[0]->PlayToEnd();
     Spin();
+    // A video address that makes no URL: the player refuses the load, and its show says so.
+    {
+        struct Messages : lang::log::Listener
+        {
+            void onLog(const lang::log::Record& record) override { texts.push_back(record.message); }
+            std::vector<std::string> texts;
+        } log;
+        NewestAd().Scripted().CallNativeFunction("playVideo?url=no%20url");
+        EXPECT_EQ(log.texts,
+                  std::vector<std::string>({"Failed to create an NSURL for the given resource", "Show without load"}));
+    }
+    EXPECT_EQ(playback->players.size(), 1u);
     AVFoundation::InstallPlaybackBackend(previous);
     // The page's own video leaves the ad as it was.
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "resize320x50", "state1"}));
+}
+
+TEST_F(AdWebViewTest, TheControllerReloadsItsPageAndSendsNoAddressThatMakesNoUrl)
+{
+    WebViewController controller;
+    controller.load("https://ads.example/rich");
+    Spin();
+    ASSERT_FALSE(engine->pages.empty());
+    ScriptedWebPage& page = *engine->pages.back();
+    EXPECT_EQ(page.loads, 1);
+    controller.reload();
+    Spin();
+    EXPECT_EQ(page.loads, 2);
+    EXPECT_EQ(page.URL(), "https://ads.example/rich");
+    controller.load("no url");
+    EXPECT_EQ(page.View().GetRequestedURL(), "");
 }
 
 TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
