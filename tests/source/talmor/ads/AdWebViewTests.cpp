@@ -340,6 +340,29 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     EXPECT_FLOAT_EQ(banner.view().GetAlpha(), 1.0f);
 }
 
+TEST_F(AdWebViewTest, AnAutoHideTimerEndsWithTheShowingItBelongsTo)
+{
+    WebViewController controller;
+    int hidden = 0;
+    WebViewController::Delegate delegate;
+    delegate.hidden = [&] { ++hidden; };
+    controller.setDelegate(delegate);
+    controller.setUIProperties(R"({"autoHideSeconds":10})");
+    controller.presentIn(nullptr);
+    lang::event::process(4.0f);
+    controller.onCloseClicked();
+    EXPECT_EQ(hidden, 1);
+    // Closed before its time: the timer went with the showing and reports no second hiding.
+    lang::event::process(7.0f);
+    EXPECT_EQ(hidden, 1);
+    controller.presentIn(nullptr);
+    lang::event::process(9.5f);
+    EXPECT_TRUE(controller.visible());
+    lang::event::process(1.0f);
+    EXPECT_FALSE(controller.visible());
+    EXPECT_EQ(hidden, 2);
+}
+
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
 {
     // Seconds of each course; 0: at once. In a slide y runs from -50; a fade moves alpha.
