@@ -507,6 +507,11 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     EXPECT_EQ(page.Run("mraid.getState() + ' ' + mraid.getPlacementType() + ' ' + mraid.getScreenSize().width"),
               "default inline 480");
     EXPECT_EQ(page.Run("heard.join('|')"), "ready()");
+    // The loaded document never saw what was evaluated before its load: it gets the bridge
+    // once the load has finished, ahead of the first change.
+    Page bare;
+    Replay(bare, scripted.Evaluated());
+    EXPECT_EQ(bare.Run("typeof window.mraid == 'object' ? mraid.getState() : 'no bridge'"), "default");
 
     const size_t sent = scripted.Evaluated().size();
     ASSERT_TRUE(view->show());
