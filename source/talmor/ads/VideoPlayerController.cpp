@@ -619,8 +619,8 @@ void VideoPlayerController::playDetached(const std::string& url, const std::stri
 {
     std::shared_ptr<VideoPlayerController> player = std::make_shared<VideoPlayerController>();
     player->setMode(2, properties);
-    if (!player->load(url))
-        return;
+    // A refused load leaves nothing to show: present logs that and the player goes.
+    player->load(url);
     detachedPlayers().insert(player);
     std::weak_ptr<VideoPlayerController> weak = player;
     Delegate delegate;

@@ -268,8 +268,14 @@ void WebViewController::load(const std::string& url)
     // Every page starts "loading", so a reloaded ad is told "default" and "ready" again.
     m_Mraid.state = m_Mraid.secondPart ? m_Mraid.state : MraidState::Loading;
     injectBindings(false);
+    // A text that makes no URL gives a request without one.
     std::optional<AdsUtils::Url> target = AdsUtils::stringToURL(url);
-    m_WebView->LoadRequest(target ? target->text : url);
+    m_WebView->LoadRequest(target ? target->text : std::string());
+}
+
+void WebViewController::reload()
+{
+    m_WebView->Reload();
 }
 
 void WebViewController::loadHTML(const std::string& html)

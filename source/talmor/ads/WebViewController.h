@@ -92,6 +92,7 @@ public:
     void setScrollable(bool scrollable) { m_Scrollable = scrollable; }
     void load(const std::string& url);
     void loadHTML(const std::string& html);
+    void reload();
     void present();
     // Shows the view inside the given view (null: nowhere, the view only counts as shown).
     void presentIn(UIKit::View* parent);

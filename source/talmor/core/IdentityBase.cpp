@@ -10,11 +10,24 @@ namespace bml
 
 struct IdentityBase::Impl
 {
-    // Writers wait for a running login (which holds mutex), so it cannot put back what they
-    // cleared; readers take only the short data lock and never wait for a login.
-    std::string getAccessToken(int /*mode*/) const { return copy().accessToken; }
-    std::string getRefreshToken() const { return copy().refreshToken; }
-    std::string getSegment() const { return copy().segment; }
+    // Every operation waits for a running login (which holds mutex), so a read sees the
+    // tokens it obtained and a write is not undone by it; isLoggedIn and the staleness test
+    // take only the short data lock and never wait.
+    std::string getAccessToken(int /*mode*/)
+    {
+        lang::Mutex::Lock identityLock(mutex);
+        return copy().accessToken;
+    }
+    std::string getRefreshToken()
+    {
+        lang::Mutex::Lock identityLock(mutex);
+        return copy().refreshToken;
+    }
+    std::string getSegment()
+    {
+        lang::Mutex::Lock identityLock(mutex);
+        return copy().segment;
+    }
     bool isLoggedIn() const { return !copy().accessToken.empty(); }
     void resetAccessToken()
     {

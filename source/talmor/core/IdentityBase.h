@@ -1,8 +1,8 @@
 #pragma once
 // The session identity under every SDK request: its tokens, the staleness rule, and the
-// login that renews them. Any thread may call it. Token reads never wait for a running
-// login (they take a short lock of their own); logins hold the recursive identity mutex
-// for their whole run, so a second thread that needs a token waits and reuses the result.
+// login that renews them. Any thread may call it. Logins hold the recursive identity mutex
+// for their whole run; token reads and writes wait for a running login, so a second thread
+// that needs a token reuses the result. isLoggedIn and the staleness test never wait.
 
 #include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/lang/Object.h"

@@ -40,7 +40,6 @@ public:
 
         // The network's display name, a space and the uid.
         std::string toString() const;
-        std::string describe() const { return toString(); }
     };
 
     struct AvatarAsset
@@ -66,7 +65,6 @@ public:
     // The picture for an edge of size pixels.
     std::string getAvatarUrl(DataSource source, int size) const;
     std::string toString() const;
-    std::string describe() const { return toString(); }
 
     // A social service value and its name: 1 "Facebook" to 6 "KakaoTalk"; "" and 0 otherwise.
     static std::string socialNetworkToString(int service);

@@ -180,8 +180,7 @@ void SocialServiceManager::complete(const std::shared_ptr<SocialServiceRequestMe
 {
     if (entry->handler)
         entry->handler(responses);
-    if (pendingRequests.top() == entry)
-        pendingRequests.pop();
+    pendingRequests.pop();
     if (const auto next = pendingRequests.top())
         startRequestWithMetaData(next);
 }

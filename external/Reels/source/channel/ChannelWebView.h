@@ -38,6 +38,10 @@ public:
     virtual void loadUrl(const std::string& url);
     virtual void showWebView();
     virtual void hideWebView();
+    // The web view's three notices, forwarded to the listener (0 without one).
+    void onPageLoaded(bool success, const std::string& title) override;
+    virtual int getNavigationPolicy(const std::string& url);
+    virtual void onJavaScriptCall(const std::string& call);
     virtual void onInitialized(const ChannelConfig& config, const ChannelModel& model,
                                const std::string& lastOpenedTimestamp, const std::string& accessToken,
                                const std::string& clientId, const std::string& groupId);
@@ -53,7 +57,6 @@ public:
     virtual void reloadData();
     virtual void showBackButton();
 
-public:
     static std::string parsePlaySound(const std::string& call);
     static std::string parseLogDebug(const std::string& call);
     // Only http and https addresses; anything else gives an empty text.
@@ -63,11 +66,6 @@ public:
     static VideoInfo parseOpenVideo(const std::string& groupId, const std::string& call, bool promotionsEnabled,
                                     int referenceWidth, int referenceHeight);
     static VideoInfo parseShare(const std::string& groupId, const std::string& call);
-
-    // The web view's three notices, forwarded to the listener (0 without one).
-    void onPageLoaded(bool success, const std::string& title) override;
-    int getNavigationPolicy(const std::string& url);
-    void onJavaScriptCall(const std::string& call);
 
 private:
     // The framework's names for the last two notices.

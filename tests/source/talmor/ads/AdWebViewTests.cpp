@@ -13,6 +13,7 @@
 #include "source/talmor/ads/WebViewController.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/GestureRecognizer.h"
@@ -339,6 +340,29 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     EXPECT_FLOAT_EQ(banner.view().GetAlpha(), 1.0f);
 }
 
+TEST_F(AdWebViewTest, AnAutoHideTimerEndsWithTheShowingItBelongsTo)
+{
+    WebViewController controller;
+    int hidden = 0;
+    WebViewController::Delegate delegate;
+    delegate.hidden = [&] { ++hidden; };
+    controller.setDelegate(delegate);
+    controller.setUIProperties(R"({"autoHideSeconds":10})");
+    controller.presentIn(nullptr);
+    lang::event::process(4.0f);
+    controller.onCloseClicked();
+    EXPECT_EQ(hidden, 1);
+    // Closed before its time: the timer went with the showing and reports no second hiding.
+    lang::event::process(7.0f);
+    EXPECT_EQ(hidden, 1);
+    controller.presentIn(nullptr);
+    lang::event::process(9.5f);
+    EXPECT_TRUE(controller.visible());
+    lang::event::process(1.0f);
+    EXPECT_FALSE(controller.visible());
+    EXPECT_EQ(hidden, 2);
+}
+
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
 {
     // Seconds of each course; 0: at once. In a slide y runs from -50; a fade moves alpha.
@@ -483,6 +507,11 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     EXPECT_EQ(page.Run("mraid.getState() + ' ' + mraid.getPlacementType() + ' ' + mraid.getScreenSize().width"),
               "default inline 480");
     EXPECT_EQ(page.Run("heard.join('|')"), "ready()");
+    // The loaded document never saw what was evaluated before its load: it gets the bridge
+    // once the load has finished, ahead of the first change.
+    Page bare;
+    Replay(bare, scripted.Evaluated());
+    EXPECT_EQ(bare.Run("typeof window.mraid == 'object' ? mraid.getState() : 'no bridge'"), "default");
 
     const size_t sent = scripted.Evaluated().size();
     ASSERT_TRUE(view->show());
@@ -584,9 +613,37 @@ TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
     playback->players[0]->currentTime = AVFoundation::MediaTime::Make(10, 1);
     playback->players[0]->PlayToEnd();
     Spin();
+    // A video address that makes no URL: the player refuses the load, and its show says so.
+    {
+        struct Messages : lang::log::Listener
+        {
+            void onLog(const lang::log::Record& record) override { texts.push_back(record.message); }
+            std::vector<std::string> texts;
+        } log;
+        NewestAd().Scripted().CallNativeFunction("playVideo?url=no%20url");
+        EXPECT_EQ(log.texts,
+                  std::vector<std::string>({"Failed to create an NSURL for the given resource", "Show without load"}));
+    }
+    EXPECT_EQ(playback->players.size(), 1u);
     AVFoundation::InstallPlaybackBackend(previous);
     // The page's own video leaves the ad as it was.
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "resize320x50", "state1"}));
+}
+
+TEST_F(AdWebViewTest, TheControllerReloadsItsPageAndSendsNoAddressThatMakesNoUrl)
+{
+    WebViewController controller;
+    controller.load("https://ads.example/rich");
+    Spin();
+    ASSERT_FALSE(engine->pages.empty());
+    ScriptedWebPage& page = *engine->pages.back();
+    EXPECT_EQ(page.loads, 1);
+    controller.reload();
+    Spin();
+    EXPECT_EQ(page.loads, 2);
+    EXPECT_EQ(page.URL(), "https://ads.example/rich");
+    controller.load("no url");
+    EXPECT_EQ(page.View().GetRequestedURL(), "");
 }
 
 TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)

@@ -157,6 +157,32 @@ TEST(IdentityTokens, ConcurrentStaleCallersShareOneLoginAndReadsDoNotWait)
     EXPECT_EQ(second, "token-1");
 }
 
+TEST(IdentityTokens, TokenReadsDuringALoginWaitForItsTokens)
+{
+    lang::Ptr<CountingIdentity> identity(new CountingIdentity());
+    identity->held = true;
+    std::thread a([&] { identity->acquireAccessToken(0); });
+    while (!identity->inLogin)
+        std::this_thread::yield();
+    // The login emptied the access token before it began; a read that did not wait sees that.
+    std::string access, refresh, segment;
+    std::thread reader(
+        [&]
+        {
+            access = identity->getAccessToken();
+            refresh = identity->getRefreshToken();
+            segment = identity->getSegment();
+        });
+    // Time for the reader to reach the login's lock; arriving later it reads the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    identity->held = false;
+    a.join();
+    reader.join();
+    EXPECT_EQ(access, "token-1");
+    EXPECT_EQ(refresh, "r");
+    EXPECT_EQ(segment, "seg");
+}
+
 TEST(IdentityTokens, ALogoutDuringALoginIsNotUndoneByIt)
 {
     lang::Ptr<CountingIdentity> identity(new CountingIdentity());

@@ -163,4 +163,37 @@ TEST_F(ChannelWebViewPageTest, PageAndNativeCallsCrossTheBridge)
     EXPECT_EQ(1u, listener.calls.size());
 }
 
+// The three notices are operations of the channel web view itself: a derived view hears
+// the page's links and calls before the listener does.
+class DecidingWebView : public channel::ChannelWebView
+{
+public:
+    using ChannelWebView::ChannelWebView;
+    int getNavigationPolicy(const std::string& url) override
+    {
+        heard.push_back("link " + url);
+        return 1;
+    }
+    void onJavaScriptCall(const std::string& call) override
+    {
+        heard.push_back("call " + call);
+        ChannelWebView::onJavaScriptCall(call);
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(ChannelWebViewPageTest, ADerivedViewHearsLinksAndCalls)
+{
+    lang::Ptr<DecidingWebView> view(new DecidingWebView(0, 0, 640, 960, &listener));
+    view->loadUrl(kFront);
+    Pump();
+    ScriptedWebPage& page = *engine->pages.back();
+    page.CallNativeFunction("Talmor.Platform.Channel.close()");
+    EXPECT_TRUE(page.ClickLink("https://elsewhere.example.net/"));
+    EXPECT_EQ((std::vector<std::string>{"call Talmor.Platform.Channel.close()", "link https://elsewhere.example.net/"}),
+              view->heard);
+    EXPECT_EQ(std::vector<std::string>{"Talmor.Platform.Channel.close()"}, listener.calls);
+    EXPECT_TRUE(listener.links.empty());
+}
+
 } // namespace
