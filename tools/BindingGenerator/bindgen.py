@@ -1705,7 +1705,7 @@ class ManagedWriter:
     # Module constants -----------------------------------------------------------------------
 
     def constants(self):
-        """Members of Bml.BmlModule: a property per text constant, a field per number."""
+        """Members of Bml.BmlModule: a property per text constant, a read-only field per number."""
         decl, defs, reads = [], [], []
         for c in self.desc.constants:
             if c.kind == "string":
@@ -1714,7 +1714,11 @@ class ManagedWriter:
                 defs.append(f"System::String* BmlModule::get_{c.name}()\n{{\n    EnsureInitialized();\n"
                             f"    return BmlPINVOKE::{c.name}_get();\n}}\n")
             else:
-                decl.append(f"    ZZ_STATIC_FIELD(int32_t, {c.name});")
+                # A read-only field: the set-up stores it once, managed code only reads it.
+                decl.append(f"    static inline int32_t {c.name}{{}};")
+                decl.append(f"    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddStaticField(\"{c.name}\", ::Managed::TypeOf<int32_t>(), "
+                            f"&{c.name}, ::Managed::kFieldAttrPublic | ::Managed::kFieldAttrStatic | "
+                            f"::Managed::kFieldAttrInitOnly));")
                 reads.append(f"    {c.name} = BmlPINVOKE::{c.name}_get();")
         decl.append("    static void ReadConstants();")
         defs.append("void BmlModule::ReadConstants()\n{\n" + "\n".join(reads) + "\n}\n")
