@@ -563,9 +563,12 @@ HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", 
 
 
 def hook_native(desc, p):
-    """The SDK-side type of a hook parameter."""
+    """The SDK-side type of a hook parameter; a text or enumeration parameter that names a
+    native type takes that type (a text by value, an enumeration as itself)."""
     if p.kind == "ref":
         return f"const {native_type_of_class(desc, p.arg)}&"
+    if p.kind in ("string", "enum") and p.nulltype is not None:
+        return p.nulltype
     return HOOK_NATIVE_PARAM[p.kind]
 
 
