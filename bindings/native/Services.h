@@ -277,13 +277,17 @@ public:
     // The handle identifies the managed delegate; it is never dereferenced.
     virtual void callNickNameErrorCallback(std::function<void(const std::string&)>*, const std::string&) {}
     virtual void callUserProfilesCallback(std::function<void(const std::vector<User>&)>*, const std::vector<User>&) {}
-    virtual void callAccessTokenCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    // The token arrives by value, as the SDK's token callback passes it.
+    virtual void callAccessTokenCallback(std::function<void(std::string)>*, std::string) {}
     virtual void callUserProfilesErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&)
     {
     }
     virtual void callLoginErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
     virtual void callUnregisterCallback(std::function<void()>*) {}
-    virtual void callAccessTokenErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+    virtual void callAccessTokenErrorCallback(std::function<void(Identity::ErrorCode, const std::string&)>*,
+                                              Identity::ErrorCode, const std::string&)
+    {
+    }
     virtual void callUnregisterErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
     virtual void callLoginCallback(std::function<void()>*) {}
     virtual void callNickNameValidationCallback(std::function<void(bool, const std::string&)>*, bool,

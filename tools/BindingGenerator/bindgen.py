@@ -563,9 +563,12 @@ HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", 
 
 
 def hook_native(desc, p):
-    """The SDK-side type of a hook parameter."""
+    """The SDK-side type of a hook parameter; a text or enumeration parameter that names a
+    native type takes that type (a text by value, an enumeration as itself)."""
     if p.kind == "ref":
         return f"const {native_type_of_class(desc, p.arg)}&"
+    if p.kind in ("string", "enum") and p.nulltype is not None:
+        return p.nulltype
     return HOOK_NATIVE_PARAM[p.kind]
 
 
@@ -1705,7 +1708,7 @@ class ManagedWriter:
     # Module constants -----------------------------------------------------------------------
 
     def constants(self):
-        """Members of Bml.BmlModule: a property per text constant, a field per number."""
+        """Members of Bml.BmlModule: a property per text constant, a read-only field per number."""
         decl, defs, reads = [], [], []
         for c in self.desc.constants:
             if c.kind == "string":
@@ -1714,7 +1717,11 @@ class ManagedWriter:
                 defs.append(f"System::String* BmlModule::get_{c.name}()\n{{\n    EnsureInitialized();\n"
                             f"    return BmlPINVOKE::{c.name}_get();\n}}\n")
             else:
-                decl.append(f"    ZZ_STATIC_FIELD(int32_t, {c.name});")
+                # A read-only field: the set-up stores it once, managed code only reads it.
+                decl.append(f"    static inline int32_t {c.name}{{}};")
+                decl.append(f"    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddStaticField(\"{c.name}\", ::Managed::TypeOf<int32_t>(), "
+                            f"&{c.name}, ::Managed::kFieldAttrPublic | ::Managed::kFieldAttrStatic | "
+                            f"::Managed::kFieldAttrInitOnly));")
                 reads.append(f"    {c.name} = BmlPINVOKE::{c.name}_get();")
         decl.append("    static void ReadConstants();")
         defs.append("void BmlModule::ReadConstants()\n{\n" + "\n".join(reads) + "\n}\n")

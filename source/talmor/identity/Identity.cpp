@@ -426,7 +426,7 @@ std::string Identity::getConfigurationValue(const std::string& key)
     return m_Impl->getConfiguration()->get(key);
 }
 
-void Identity::fetchAccessToken(const std::function<void(const std::string&)>& success,
+void Identity::fetchAccessToken(const std::function<void(std::string)>& success,
                                 const std::function<void(ErrorCode, const std::string&)>& failure)
 {
     if (!success)

@@ -203,7 +203,7 @@ public:
     std::string getConfigurationValue(const std::string& key);
     std::string getConfiguration(const std::string& key) { return getConfigurationValue(key); }
     // The access token (logging in when needed) on a worker; error codes as mapErrorCode.
-    void fetchAccessToken(const std::function<void(const std::string& token)>& success,
+    void fetchAccessToken(const std::function<void(std::string token)>& success,
                           const std::function<void(ErrorCode code, const std::string& message)>& failure);
 
     // The facade's implementation: the account identity and nothing more.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -311,10 +312,25 @@ TEST_F(Services, ModuleConstantsAreReadFromTheNativeSide)
     // The set-up keeps the two runtime instances, declared before the constant it reads.
     EXPECT_NE(BmlModule::swigExceptionHelper, nullptr);
     EXPECT_NE(BmlModule::swigStringHelper, nullptr);
-    std::vector<std::string> fields;
+    // The three fields in order, static; only the constant is read-only.
+    std::vector<std::pair<std::string, bool>> fields;
     for (const Managed::Field* field : Managed::GetFields(Managed::ClassOf<BmlModule>()))
-        fields.push_back(field->m_Name);
-    EXPECT_EQ(fields, (std::vector<std::string>{"swigExceptionHelper", "swigStringHelper", "RETURN_CODE_UNDEFINED"}));
+    {
+        EXPECT_TRUE(field->IsStatic()) << field->m_Name;
+        fields.emplace_back(field->m_Name, (field->m_Flags & Managed::kFieldAttrInitOnly) != 0);
+    }
+    EXPECT_EQ(fields, (std::vector<std::pair<std::string, bool>>{
+                          {"swigExceptionHelper", false}, {"swigStringHelper", false}, {"RETURN_CODE_UNDEFINED", true}}));
+}
+
+TEST_F(Services, ModuleInitializeHandsBothTextsToTheCloudSetUp)
+{
+    // A refused text of either position comes back as the set-up's own exception.
+    const std::function<void()> calls[] = {[] { BmlModule::Initialize(nullptr, S("product")); },
+                                           [] { BmlModule::Initialize(S("publisher"), nullptr); }};
+    for (const auto& call : calls)
+        EXPECT_EQ(Describe(Raised(call)), "System.ArgumentNullException: null string");
+    EXPECT_FALSE(SWIGPendingException::Pending());
 }
 
 TEST_F(Services, BindingAssemblyIsMadeOnceAndFindsItsClasses)
