@@ -10,7 +10,6 @@
 // Slope's decoration looks the same merged by its scenery combiner and apart.
 
 #include "game/flow/ProgressKeys.h"
-#include "game/levels/LevelNames.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
 #include "tests/support/RenderingRequired.h"
@@ -42,6 +41,8 @@ constexpr float kLeave[2] = {5.42F, -0.6F};
 constexpr float kHintClose[2] = {0.0F, -1.6F};
 // The secret boxes found that open the second episode.
 constexpr int kSecretsThatOpen = 10;
+// Sunset Slope's found flag for its secret box, as the progress stores it.
+constexpr const char* kSunsetSecretFound = "secret_box_b01";
 constexpr int kEpisodesShot = 680;
 constexpr int kBackShot = 880;
 constexpr int kLevelShot = 1650;
@@ -136,7 +137,7 @@ TEST(BonusEpisodesPlayerTest, ACarThatFallsIntoSunsetSlopesPitFindsItsSecret)
     EXPECT_NE(std::string::npos, run.output.find("level=b01 build=b01 outcome=completed")) << run.output;
     const std::map<std::string, std::string> saved = ReadSavedProgress(save);
     EXPECT_EQ("1", SavedValue(saved, ProgressKeys::kBoxTally));
-    EXPECT_EQ("True", SavedValue(saved, std::string(LevelNames::kSecretBoxPrefix) + "b01"));
+    EXPECT_EQ("True", SavedValue(saved, kSunsetSecretFound));
 }
 
 // The bonus levels are no group's levels: -level finds them among the episodes and the level
