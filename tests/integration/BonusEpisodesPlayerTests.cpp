@@ -6,8 +6,8 @@
 // shared level scene, and leaving the level from its pause menu comes back to the episode
 // selection. Each bonus level also opens straight from the command line (-level) and plays the
 // builds it is given there, a car that falls into Dusk Road's pit comes to rest on the rubble
-// heap there, one that falls into Sunset Slope's finds the secret on its floor, and Sunset
-// Slope's decoration looks the same merged by its scenery combiner and apart.
+// heap there, a build that fails a level finds the secret hidden off its solution's way, and
+// Sunset Slope's decoration looks the same merged by its scenery combiner and apart.
 
 #include "game/flow/ProgressKeys.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ constexpr float kLeave[2] = {5.42F, -0.6F};
 constexpr float kHintClose[2] = {0.0F, -1.6F};
 // The secret boxes found that open the second episode.
 constexpr int kSecretsThatOpen = 10;
-// Sunset Slope's found flag for its secret box, as the progress stores it.
-constexpr const char* kSunsetSecretFound = "secret_box_b01";
+// The start of a level's found flag for its secret box, as the progress stores it.
+const std::string kSecretFoundPrefix = "secret_box_";
 constexpr int kEpisodesShot = 680;
 constexpr int kBackShot = 880;
 constexpr int kLevelShot = 1650;
@@ -112,32 +113,59 @@ TEST(BonusEpisodesPlayerTest, TheSecondEpisodeStaysLockedBelowTenSecretsAndAPres
     EXPECT_FALSE(PictureInShot(closed, "secrets-hint.png"));
 }
 
-// Sunset Slope hides its secret on its pit floor: an engine car without the rocket falls short
-// of the far side onto it, which counts the secret and remembers it for the level (stored with
-// the progress once the level's solution, played next, passes over the pit and completes it).
-TEST(BonusEpisodesPlayerTest, ACarThatFallsIntoSunsetSlopesPitFindsItsSecret)
+// Each secret box off a solution's way lies where a build that fails its level goes: the
+// solution less one of its parts, or with its presses changed; the run counts the secret and
+// remembers it for the level (stored with the progress once the level's solution, played next,
+// completes the level).
+TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFailsItsLevel)
 {
-    const std::string folder = MakeTestTempDir("bonus-pit-secret");
-    const std::string save = folder + "/save";
-    fs::create_directories(save);
-    std::string units;
-    for (const char* unit : {R"(x="-1" y="1" partType="5")", R"(x="0" y="1" partType="16")", R"(x="1" y="1" partType="5")",
-                             R"(x="0" y="2" partType="10")", R"(x="-1" y="0" partType="8")", R"(x="1" y="0" partType="8")"})
-        units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
-    WriteFile(folder + "/car.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
-                                   "  <ContraptionDatasetList>\n" +
-                                       units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
-    WriteFile(folder + "/car.json", R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
-    for (const char* file : {"b01.xml", "b01.json"})
-        fs::copy_file(TestSourceDir() + "/data/solutions/" + file, folder + "/" + file);
-    WriteFile(folder + "/list.txt", "car.xml\nb01.xml\n");
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
-                                                             save + "' -level b01 -build '" + folder + "/list.txt'");
-    EXPECT_NE(std::string::npos, run.output.find("level=b01 build=car outcome=failed")) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("level=b01 build=b01 outcome=completed")) << run.output;
-    const std::map<std::string, std::string> saved = ReadSavedProgress(save);
-    EXPECT_EQ("1", SavedValue(saved, ProgressKeys::kBoxTally));
-    EXPECT_EQ("True", SavedValue(saved, kSunsetSecretFound));
+    struct Case
+    {
+        const char* level;
+        int droppedUnit; // the solution's unit left out, -1 for none
+        const char* presses; // the failing build's presses file, empty for the solution's
+    };
+    const Case cases[] = {
+        {"l05", 0, ""},  // without its rear frame: it drops into the pit
+        {"l09", 0, ""},  // without its rear frame, near the start
+        {"l10", 4, ""},  // without the frame beside the engine: the scaler's bar falls short
+        {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
+        {"l24", -1, R"({"tray": [10, 5, 8, 16, 21], "presses": []})"}, // no engine: the blower pushes it in
+        {"l25", 5, ""},  // without the frame before the rear wing: it drops into the pit
+        // the motor wheels started late: the hook misses the island
+        {"l28", -1, R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 2.0, "category": 27, "facing": 0}, )"
+                    R"({"time": 4.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})"},
+        // without the rocket: it drops into the pit
+        {"b01", 6, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        const std::string level = c.level;
+        const std::string folder = MakeTestTempDir(("secret-" + level).c_str());
+        const std::string save = folder + "/save";
+        fs::create_directories(save);
+        const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
+        for (const char* suffix : {".xml", ".json"})
+            fs::copy_file(solutions + suffix, folder + "/" + level + suffix);
+        std::istringstream solution(ReadWhole(solutions + ".xml"));
+        std::string failing;
+        int unit = 0;
+        for (std::string line; std::getline(solution, line);)
+            if (line.find("<ContraptionDatasetUnit") == std::string::npos || unit++ != c.droppedUnit)
+                failing += line + "\n";
+        WriteFile(folder + "/failing.xml", failing);
+        WriteFile(folder + "/failing.json", *c.presses != '\0' ? std::string(c.presses) : ReadWhole(solutions + ".json"));
+        WriteFile(folder + "/list.txt", "failing.xml\n" + level + ".xml\n");
+        const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
+                                                                 save + "' -level " + level + " -build '" + folder + "/list.txt'");
+        EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=failing outcome=failed")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=" + level + " outcome=completed"))
+            << run.output;
+        const std::map<std::string, std::string> saved = ReadSavedProgress(save);
+        EXPECT_EQ("1", SavedValue(saved, ProgressKeys::kBoxTally));
+        EXPECT_EQ("True", SavedValue(saved, kSecretFoundPrefix + level));
+    }
 }
 
 // The bonus levels are no group's levels: -level finds them among the episodes and the level
