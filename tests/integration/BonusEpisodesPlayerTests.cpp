@@ -132,6 +132,7 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
         {"l24", -1, R"({"tray": [10, 5, 8, 16, 21], "presses": []})"}, // no engine: the blower pushes it in
         {"l25", 5, ""},  // without the frame before the rear wing: it drops into the pit
+        {"l27", 5, ""},  // without a balloon: it stays below the wall, at its foot
         // the motor wheels started late: the hook misses the island
         {"l28", -1, R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 2.0, "category": 27, "facing": 0}, )"
                     R"({"time": 4.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})"},
