@@ -151,6 +151,9 @@ void EpisodeAlternativeAction::Run()
 {
     if (ZozezEngine::IsAlive(target) && message != nullptr)
         target->SendMessage(message, nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
+    EventManager* hub = EventManager::get_Instance();
+    if (Managed::GetStringLength(hintKey) > 0 && ZozezEngine::IsAlive(hub))
+        hub->ShowDialog(nullptr, hintKey);
 }
 
 void EpisodePurchaseRecord::Store()
@@ -508,7 +511,7 @@ void CollectionUnlockButton::Start()
         screen = parent->get_gameObject()->GetComponent<EpisodeSelectScreen>();
     lockChild = ScreenUtil::Child(get_gameObject(), kLockChild);
     priceRoot = ScreenUtil::Child(get_gameObject(), kPriceChild);
-    requiredCount = DebugUtil::IsDebugBuild() ? 1 : 10;
+    requiredCount = DebugUtil::IsDebugBuild() ? 1 : kRequiredCount;
     const bool known = collectionKind == 0 || collectionKind == 1;
     const int32_t have = CollectedCount(collectionKind);
     const bool open = known && (have >= requiredCount || GameProgress::GetNamedFlag(episodeName));

@@ -19,7 +19,8 @@ class WidgetState;
 class MethodBinding;
 
 // What a locked episode button does under the text variant in place of a purchase: its Run,
-// bound by name, sends `message` to `target` (nothing without a target).
+// bound by name, sends `message` to `target` (nothing without a target), and shows the text
+// of `hintKey` in the event hub's message dialog when one is set (how the episode opens).
 class EpisodeAlternativeAction : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(EpisodeAlternativeAction, ZozezEngine::MonoBehaviour);
@@ -29,6 +30,7 @@ public:
 
     ZZ_FIELD(ZozezEngine::GameObject*, target);
     ZZ_FIELD(System::String*, message);
+    ZZ_FIELD(System::String*, hintKey);
 
     void Run();
     ZZ_METHOD(Run);
@@ -244,6 +246,8 @@ public:
     static constexpr const char* kKindLabels[2] = {"Secrets", "Beam secrets"};
     static constexpr const char* kUnitPriceKeys[2] = {"CollectionUnitA", "CollectionUnitB"};
     static constexpr int32_t kDefaultUnitPrice = 50;
+    // The items of its kind that open the episode (1 in a debug build).
+    static constexpr int32_t kRequiredCount = 10;
 
     ZZ_FIELD(int32_t, collectionKind);
     ZZ_FIELD(System::String*, episodeName);

@@ -9,6 +9,8 @@
 // lines and write the same shots.
 
 #include "Classes/DriverNames.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/levels/LevelNames.h"
 #include "Runtime/Image/Image.h"
 #include "platform/soundkit/WavFile.h"
 #include "tests/integration/BuildModeFixture.h"
@@ -673,6 +675,16 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         EXPECT_EQ(stars, achieved) << "one achieved objective state per star";
         EXPECT_LT(stored.bestTime, 0.0) << "an untimed level stores no best time";
     }
+    // The solutions pass the two secrets on their way (l06's and l11's) and no other: the
+    // rest lie off their paths for a player to look for.
+    std::vector<std::string> found;
+    for (const auto& [key, value] : saved)
+        if (key.rfind(LevelNames::kSecretBoxPrefix, 0) == 0)
+            found.push_back(key + "=" + value);
+    EXPECT_EQ((std::vector<std::string>{std::string(LevelNames::kSecretBoxPrefix) + "l06=True",
+                                        std::string(LevelNames::kSecretBoxPrefix) + "l11=True"}),
+              found);
+    EXPECT_EQ("2", SavedValue(saved, ProgressKeys::kBoxTally));
 
     if (run.output.find("running without rendering") == std::string::npos)
     {

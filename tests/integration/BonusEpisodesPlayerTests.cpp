@@ -1,19 +1,25 @@
 // The bonus episodes in the real headless player with the shipped data: the group selection's
 // bonus button opens the episode selection screen (the episode set's two episodes, each with
-// its title and the player's stars against its total), its back button returns to the group
-// selection, an episode's button starts the episode's level in the shared level scene, and
-// leaving the level from its pause menu comes back to the episode selection. Each bonus level
-// also opens straight from the command line (-level) and plays the builds it is given there,
-// a car that falls into Dusk Road's pit comes to rest on the rubble heap there, and Sunset
-// Slope's decoration looks the same merged by its scenery combiner and apart.
+// its title and the player's stars against its total; the second opens once ten secret boxes
+// are found, and before that shows the secrets found and, pressed, how it opens), its back
+// button returns to the group selection, an episode's button starts the episode's level in the
+// shared level scene, and leaving the level from its pause menu comes back to the episode
+// selection. Each bonus level also opens straight from the command line (-level) and plays the
+// builds it is given there, a car that falls into Dusk Road's pit comes to rest on the rubble
+// heap there, a build that fails a level finds the secret hidden off its solution's way, and
+// Sunset Slope's decoration looks the same merged by its scenery combiner and apart.
 
+#include "game/flow/ProgressKeys.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/integration/SavedProgress.h"
 #include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,12 @@ constexpr float kBack[2] = {-11.0F, -8.0F};
 constexpr float kSecondEpisode[2] = {4.0F, 0.0F};
 constexpr float kPause[2] = {-11.0F, 8.05F};
 constexpr float kLeave[2] = {5.42F, -0.6F};
+// The button of the hint dialog a locked second episode opens.
+constexpr float kHintClose[2] = {0.0F, -1.6F};
+// The secret boxes found that open the second episode.
+constexpr int kSecretsThatOpen = 10;
+// The start of a level's found flag for its secret box, as the progress stores it.
+const std::string kSecretFoundPrefix = "secret_box_";
 constexpr int kEpisodesShot = 680;
 constexpr int kBackShot = 880;
 constexpr int kLevelShot = 1650;
@@ -50,6 +62,7 @@ TEST(BonusEpisodesPlayerTest, TheGroupSelectionOpensTheEpisodesWhoseButtonsStart
     const std::string shots = folder + "/shots";
     fs::create_directories(save);
     fs::create_directories(shots);
+    ASSERT_TRUE(WriteSavedProgress(save, {{ProgressKeys::kBoxTally, kSecretsThatOpen}}));
     const std::string touches = folder + "/touches.txt";
     WriteFile(touches, Tap(300, kPlay) + Tap(500, kBonus) + Tap(700, kBack) + Tap(900, kBonus) +
                            Tap(1100, kSecondEpisode) + Tap(1660, kPause) + Tap(1810, kLeave));
@@ -61,13 +74,99 @@ TEST(BonusEpisodesPlayerTest, TheGroupSelectionOpensTheEpisodesWhoseButtonsStart
                                "," + std::to_string(kReturnShot));
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("LevelPrefabSpawner")) << "the episode's level is found";
-    // The episodes under their title on the evening backdrop; then the group selection with
-    // its bonus button; then the second episode's level in its build view.
-    ExpectSmallReference(shots + "/frame-0" + std::to_string(kEpisodesShot) + ".png", "bonus-episodes.png");
+    // The episodes under their title on the evening backdrop, the second open (its stars, no
+    // lock); then the group selection with its bonus button; then the second episode's level
+    // in its build view.
+    const std::string episodes = shots + "/frame-0" + std::to_string(kEpisodesShot) + ".png";
+    ExpectSmallReference(episodes, "bonus-episodes.png");
+    ExpectPictureInShot(episodes, "secrets-episode-open.png");
+    EXPECT_FALSE(PictureInShot(episodes, "secrets-episode-locked.png"));
     ExpectSmallReference(shots + "/frame-0" + std::to_string(kBackShot) + ".png", "bonus-back-to-groups.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kLevelShot) + ".png", "bonus-second-episode.png");
     // The screen registered its scene as the current group: leaving the level comes back to it.
     ExpectSmallReference(shots + "/frame-" + std::to_string(kReturnShot) + ".png", "bonus-episodes.png");
+}
+
+// One secret short of the ten the second episode needs: its button stays locked with the
+// secrets found against the ten; under the shipped no-currency setting a press starts no level
+// and offers no purchase but tells how the episode opens, and the dialog's button closes it.
+TEST(BonusEpisodesPlayerTest, TheSecondEpisodeStaysLockedBelowTenSecretsAndAPressTellsHowItOpens)
+{
+    const std::string folder = MakeTestTempDir("bonus-secrets-locked");
+    const std::string save = folder + "/save";
+    const std::string shots = folder + "/shots";
+    fs::create_directories(shots);
+    ASSERT_TRUE(WriteSavedProgress(save, {{ProgressKeys::kBoxTally, kSecretsThatOpen - 1}}));
+    const std::string touches = folder + "/touches.txt";
+    WriteFile(touches, Tap(300, kPlay) + Tap(500, kBonus) + Tap(700, kSecondEpisode) + Tap(900, kHintClose));
+    const ProgramRun run =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" + save +
+                                          "' -frames 1000 -touchscript '" + touches + "' -screenshot '" + shots +
+                                          "' -screenshot-frames 680,780,980");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string locked = shots + "/frame-0680.png";
+    ExpectPictureInShot(locked, "secrets-episode-locked.png");
+    EXPECT_FALSE(PictureInShot(locked, "secrets-episode-open.png"));
+    ExpectPictureInShot(shots + "/frame-0780.png", "secrets-hint.png");
+    const std::string closed = shots + "/frame-0980.png";
+    ExpectPictureInShot(closed, "secrets-episode-locked.png");
+    EXPECT_FALSE(PictureInShot(closed, "secrets-hint.png"));
+}
+
+// Each secret box off a solution's way lies where a build that fails its level goes: the
+// solution less one of its parts, or with its presses changed; the run counts the secret and
+// remembers it for the level (stored with the progress once the level's solution, played next,
+// completes the level).
+TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFailsItsLevel)
+{
+    struct Case
+    {
+        const char* level;
+        int droppedUnit; // the solution's unit left out, -1 for none
+        const char* presses; // the failing build's presses file, empty for the solution's
+    };
+    const Case cases[] = {
+        {"l05", 0, ""},  // without its rear frame: it drops into the pit
+        {"l09", 0, ""},  // without its rear frame, near the start
+        {"l10", 4, ""},  // without the frame beside the engine: the scaler's bar falls short
+        {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
+        {"l24", -1, R"({"tray": [10, 5, 8, 16, 21], "presses": []})"}, // no engine: the blower pushes it in
+        {"l25", 5, ""},  // without the frame before the rear wing: it drops into the pit
+        {"l27", 5, ""},  // without a balloon: it stays below the wall, at its foot
+        // the motor wheels started late: the hook misses the island
+        {"l28", -1, R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 2.0, "category": 27, "facing": 0}, )"
+                    R"({"time": 4.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})"},
+        // without the rocket: it drops into the pit
+        {"b01", 6, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        const std::string level = c.level;
+        const std::string folder = MakeTestTempDir(("secret-" + level).c_str());
+        const std::string save = folder + "/save";
+        fs::create_directories(save);
+        const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
+        for (const char* suffix : {".xml", ".json"})
+            fs::copy_file(solutions + suffix, folder + "/" + level + suffix);
+        std::istringstream solution(ReadWhole(solutions + ".xml"));
+        std::string failing;
+        int unit = 0;
+        for (std::string line; std::getline(solution, line);)
+            if (line.find("<ContraptionDatasetUnit") == std::string::npos || unit++ != c.droppedUnit)
+                failing += line + "\n";
+        WriteFile(folder + "/failing.xml", failing);
+        WriteFile(folder + "/failing.json", *c.presses != '\0' ? std::string(c.presses) : ReadWhole(solutions + ".json"));
+        WriteFile(folder + "/list.txt", "failing.xml\n" + level + ".xml\n");
+        const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
+                                                                 save + "' -level " + level + " -build '" + folder + "/list.txt'");
+        EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=failing outcome=failed")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=" + level + " outcome=completed"))
+            << run.output;
+        const std::map<std::string, std::string> saved = ReadSavedProgress(save);
+        EXPECT_EQ("1", SavedValue(saved, ProgressKeys::kBoxTally));
+        EXPECT_EQ("True", SavedValue(saved, kSecretFoundPrefix + level));
+    }
 }
 
 // The bonus levels are no group's levels: -level finds them among the episodes and the level
@@ -105,7 +204,9 @@ TEST(BonusEpisodesPlayerTest, ACarFallingIntoDuskRoadsPitComesToRestOnTheRubbleH
                                    "  <ContraptionDatasetList>\n" +
                                        units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
     WriteFile(folder + "/car.json", R"({"tray": [10, 5, 7, 16, 23, 17, 21], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
-    WriteFile(folder + "/list.txt", "car.xml\n");
+    for (const char* file : {"b01.xml", "b01.json"})
+        fs::copy_file(TestSourceDir() + "/data/solutions/" + file, folder + "/" + file);
+    WriteFile(folder + "/list.txt", "car.xml\nb01.xml\n");
     const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
                                                              save + "' -level b02 -build '" + folder + "/list.txt' -screenshot '" +
                                                              folder + "/shots' -screenshot-frames 500");

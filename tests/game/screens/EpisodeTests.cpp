@@ -18,6 +18,7 @@
 #include "game/services/Services.h"
 #include "managed/engine/Application.h"
 #include "tests/game/screens/ScreenTestScripts.h"
+#include "tests/game/screens/ShippedData.h"
 #include <climits>
 
 #include "game/cloud/DataCatalog.h"
@@ -25,6 +26,8 @@
 #include "game/services/AnalyticsLogger.h"
 #include "managed/engine/Debug.h"
 #include <fstream>
+#include <functional>
+#include <set>
 
 namespace ScreenTests
 {
@@ -778,6 +781,140 @@ TEST_F(EpisodeTest, TheNoticeEpisodeOpensOnTheFirstFrameWithItsFlagAlsoWhenTheFl
         EXPECT_TRUE(shown->get_activeSelf());
         ZozezEngine::Object::DestroyImmediate(screen);
     }
+}
+
+
+// The shipped game reaches the collection button: the bonus selection carries it as a child of
+// the screen (where it takes its screen from), counting the touch secrets (kind 0) for an
+// episode of the game's set that no other button opens, with the child it shows open (holding
+// the count label) and the child it hides open (not holding the progress label, whose text its
+// prices would overwrite); under the shipped no-currency setting a press shows a text that
+// exists. And the levels a player can play before that episode opens hide enough secrets of
+// that kind, one counted per level, to reach the requirement.
+TEST(ShippedCollectionButton, TheBonusSelectionOffersAnEpisodeForSecretsThatThePlayableLevelsHide)
+{
+    const JsonKit::Value scene = ReadShippedJson("scenes/Episodes.json");
+    const JsonKit::Value start = ReadShippedJson("scenes/StartScene.json");
+    const JsonKit::Value set = ReadShippedJson("assets/screens/Episodes.json");
+    // Every object of a file with its parent, and the script behaviours' fields by object.
+    struct Node
+    {
+        const JsonKit::Value* object;
+        const JsonKit::Value* parent;
+    };
+    std::vector<Node> nodes;
+    const std::function<void(const JsonKit::Value&, const JsonKit::Value*)> walk =
+        [&](const JsonKit::Value& value, const JsonKit::Value* parent)
+    {
+        const bool object = value.Find("class") && value.Find("class")->text == "GameObject";
+        if (object)
+            nodes.push_back({&value, parent});
+        for (const JsonKit::Value& item : value.items)
+            walk(item, object ? &value : parent);
+        for (const auto& member : value.members)
+            walk(member.second, object ? &value : parent);
+    };
+    walk(scene, nullptr);
+    const auto script = [](const JsonKit::Value* object, const std::string& name) -> const JsonKit::Value*
+    {
+        for (const JsonKit::Value& component : object->Find("components")->items)
+            if (const JsonKit::Value* fields = component.Find("fields");
+                fields && fields->Find("m_Script") && fields->Find("m_Script")->text == name)
+                return fields;
+        return nullptr;
+    };
+    const auto holds = [&](const JsonKit::Value* object, const std::string& id)
+    {
+        bool found = false;
+        const std::function<void(const JsonKit::Value&)> look = [&](const JsonKit::Value& value)
+        {
+            found = found || (value.Find("id") && value.Find("id")->text == id);
+            for (const JsonKit::Value& item : value.items)
+                look(item);
+            for (const auto& member : value.members)
+                look(member.second);
+        };
+        look(*object);
+        return found;
+    };
+    const Node* button = nullptr;
+    for (const Node& node : nodes)
+        if (script(node.object, "GameCollectionUnlockButtonScript") != nullptr)
+        {
+            ASSERT_EQ(nullptr, button) << "one collection button";
+            button = &node;
+        }
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, button->parent);
+    EXPECT_NE(nullptr, script(button->parent, "GameEpisodeSelectScreenScript")) << "its direct parent is the screen";
+    const JsonKit::Value* unlock = script(button->object, "GameCollectionUnlockButtonScript");
+    EXPECT_EQ(0, unlock->Find("collectionKind")->integer);
+    const std::string episode = unlock->Find("episodeName")->text;
+    std::string episodeLevel;
+    for (const JsonKit::Value& entry : set.Find("objects")->items[0].Find("fields")->Find("episodes")->items)
+        if (entry.Find("name")->text == episode)
+        {
+            const std::string tail = entry.Find("assetPath")->text.substr(entry.Find("assetPath")->text.rfind('/') + 1);
+            episodeLevel = tail.substr(0, tail.rfind('_'));
+        }
+    ASSERT_FALSE(episodeLevel.empty()) << episode << " is an episode of the game's set";
+    for (const Node& node : nodes)
+        if (const JsonKit::Value* other = script(node.object, "GameEpisodeButtonScript"))
+        {
+            EXPECT_NE(episode, other->Find("episodeName")->text) << "no episode button opens it without secrets";
+        }
+    const JsonKit::Value* shownOpen = nullptr;
+    const JsonKit::Value* hiddenOpen = nullptr;
+    for (const JsonKit::Value& child : button->object->Find("children")->items)
+    {
+        const std::string name = child.Find("fields")->Find("m_Name")->text;
+        if (name == CollectionUnlockButton::kLockChild)
+            shownOpen = &child;
+        if (name == CollectionUnlockButton::kPriceChild)
+            hiddenOpen = &child;
+    }
+    ASSERT_TRUE(shownOpen != nullptr && hiddenOpen != nullptr);
+    EXPECT_TRUE(holds(shownOpen, unlock->Find("countLabel")->text)) << "the count shows only while open";
+    EXPECT_TRUE(holds(button->object, unlock->Find("progressLabel")->text));
+    EXPECT_FALSE(holds(hiddenOpen, unlock->Find("progressLabel")->text)) << "the prices would overwrite it";
+    const JsonKit::Value* hint = script(button->object, "GameEpisodeAlternativeActionScript");
+    ASSERT_NE(nullptr, hint) << "what a press does without currency";
+    std::ifstream texts(TestSourceDir() + "/data/assets/texts/Texts.xml");
+    const std::string table((std::istreambuf_iterator<char>(texts)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, table.find("<Key>" + hint->Find("hintKey")->text + "</Key>"));
+
+    // The groups' levels and the other episodes' levels, each counted once for its secret.
+    std::vector<std::string> playable;
+    std::vector<const JsonKit::Value*> data;
+    const std::function<void(const JsonKit::Value&)> findData = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* fields = value.Find("fields");
+            fields && fields->Find("m_Script") && fields->Find("m_Script")->text == "GameDataScript")
+            data.push_back(fields);
+        for (const JsonKit::Value& item : value.items)
+            findData(item);
+    };
+    findData(*start.Find("objects"));
+    ASSERT_EQ(1U, data.size());
+    for (const JsonKit::Value& group : data[0]->Find("groups")->items)
+        for (const JsonKit::Value& level : group.Find("levels")->items)
+            playable.push_back(level.Find("name")->text);
+    for (const JsonKit::Value& entry : set.Find("objects")->items[0].Find("fields")->Find("episodes")->items)
+    {
+        const std::string tail = entry.Find("assetPath")->text.substr(entry.Find("assetPath")->text.rfind('/') + 1);
+        if (tail.substr(0, tail.rfind('_')) != episodeLevel)
+            playable.push_back(tail.substr(0, tail.rfind('_')));
+    }
+    std::set<std::string> hiding;
+    for (const std::string& name : playable)
+    {
+        const JsonKit::Value level = ReadShippedJson("levels/" + name + ".json");
+        for (const JsonKit::Value& node : level.Find("nodes")->items)
+            if (node.Find("prefab") && node.Find("prefab")->text == "BonusBoxPrefab")
+                hiding.insert(name);
+    }
+    EXPECT_GE(int32_t(hiding.size()), CollectionUnlockButton::kRequiredCount)
+        << hiding.size() << " playable levels hide a secret";
 }
 
 } // namespace Episodes
