@@ -34,6 +34,7 @@
 #include <functional>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ScreenTests
@@ -240,29 +241,12 @@ TEST_F(LevelSelectScreenTest, ATouchDraggedUpwardsCancelsThePendingPressesAndTur
 {
     LevelSelectScreen* screen = Open(30);
     Settle();
-    auto cancelled = [] {
-        for (int32_t track : *InputLock::touchTracks)
-            if (track == 3) // ignored until it ends
-                return true;
-        return false;
-    };
-    struct Case
+    // Up or down, a move of more than 1 unit cancels; a shorter one does not.
+    for (const auto& [dy, cancels] : {std::pair{-30.0F, false}, std::pair{-100.0F, true}, std::pair{100.0F, true}})
     {
-        float dy;
-        bool cancels;
-    };
-    // 768 pixels are 20 units: 30 pixels 0.78 units, 100 pixels 2.6.
-    for (const Case c : {Case{-30.0F, false}, Case{-100.0F, true}, Case{100.0F, true}})
-    {
-        InjectGameTouch(0, 1, 600.0F, 384.0F);
-        RunGameFrame(0.02);
-        InjectGameTouch(1, 1, 600.0F, 384.0F + c.dy);
-        RunGameFrame(0.02);
-        EXPECT_EQ(c.cancels, cancelled()) << c.dy << " pixels up the screen";
-        InjectGameTouch(3, 1, 600.0F, 384.0F + c.dy);
-        RunGameFrame(0.02);
+        EXPECT_EQ(cancels, DragUpCancelsPresses(dy)) << dy << " pixels up the screen";
         Settle();
-        EXPECT_EQ(0, screen->page) << c.dy;
+        EXPECT_EQ(0, screen->page) << dy;
     }
 }
 

@@ -63,6 +63,23 @@ inline void DragAcross(float fromX, float dx)
     RunGameFrame(0.02);
 }
 
+// A touch pressed at (600, 384), moved dy pixels up the 1024 x 768 screen and released, one
+// frame apart: whether the move cancelled the widgets' pending presses (a cancelled touch is
+// ignored until it ends). 768 pixels are 20 units: 30 pixels 0.78 units, 100 pixels 2.6.
+inline bool DragUpCancelsPresses(float dy)
+{
+    InjectGameTouch(0, 1, 600.0F, 384.0F);
+    RunGameFrame(0.02);
+    InjectGameTouch(1, 1, 600.0F, 384.0F + dy);
+    RunGameFrame(0.02);
+    bool cancelled = false;
+    for (int32_t track : *InputLock::touchTracks)
+        cancelled = cancelled || track == 3;
+    InjectGameTouch(3, 1, 600.0F, 384.0F + dy);
+    RunGameFrame(0.02);
+    return cancelled;
+}
+
 // A touch down and up on the object's position as the camera shows it on the 1024 x 768
 // screen, one frame apart.
 inline void TapOn(ZozezEngine::Camera* camera, ZozezEngine::Component* target)
