@@ -11,6 +11,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Control.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/NamedImages.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/Touch.h"
@@ -160,7 +161,7 @@ ChannelPromoUIView::~ChannelPromoUIView()
 UIKit::View* ChannelPromoUIView::HitTest(UIKit::Point point)
 {
     UIKit::View* hit = UIKit::View::HitTest(point);
-    if (hit == m_PromoContentView.get())
+    if (hit == m_PromoContentView.get() || dynamic_cast<UIKit::ImageView*>(hit) != nullptr)
         return m_BackgroundView.get();
     return hit;
 }
@@ -212,9 +213,7 @@ UIKit::Control* ChannelPromoUIView::createButtonFromUrl(const std::string& url, 
 void ChannelPromoUIView::promoImageDidLoaded(const std::string& name)
 {
     const auto found = m_ElementParams.find(name);
-    if (found == m_ElementParams.end())
-        return;
-    const ChannelPromoViewParams params = found->second;
+    const ChannelPromoViewParams params = found != m_ElementParams.end() ? found->second : ChannelPromoViewParams();
     if (params.durationInSeconds > 0.0f)
     {
         m_DurationInSeconds = params.durationInSeconds;
@@ -236,12 +235,9 @@ void ChannelPromoUIView::controlClicked(UIKit::View* sender)
             if (button != sender)
                 continue;
             const ChannelPromoViewParams params = m_ElementParams[name];
-            ChannelPromoUIViewDelegate* delegate = m_Delegate;
-            if (!params.actionUrl.empty())
-            {
-                lang::Ptr<pf::Launcher> launcher(new pf::Launcher());
-                launcher->openURL(params.actionUrl);
-            }
+            ChannelPromoViewDelegate* delegate = m_Delegate;
+            lang::Ptr<pf::Launcher> launcher(new pf::Launcher());
+            launcher->openURL(params.actionUrl);
             if (delegate)
             {
                 delegate->sentPromoLogEvent(params.name, params.actionUrl);

@@ -24,10 +24,10 @@ class Control;
 namespace channel
 {
 
-class ChannelPromoUIViewDelegate
+class ChannelPromoViewDelegate
 {
 public:
-    virtual ~ChannelPromoUIViewDelegate() = default;
+    virtual ~ChannelPromoViewDelegate() = default;
     virtual void promoViewDidClose() = 0;
     virtual void promoViewDidShown(const std::string& name) = 0;
     virtual void promoViewClicked(const std::string& name) = 0;
@@ -75,7 +75,7 @@ public:
     explicit ChannelPromoUIView(const ChannelPromoViewParams* params);
     ~ChannelPromoUIView() override;
 
-    void setDelegate(ChannelPromoUIViewDelegate* delegate) { m_Delegate = delegate; }
+    void setDelegate(ChannelPromoViewDelegate* delegate) { m_Delegate = delegate; }
     UIKit::View* HitTest(UIKit::Point point) override;
 
     void addPromoSubview(const ChannelPromoViewParams& params);
@@ -105,7 +105,7 @@ private:
     void cancelAllTimers();
     UIKit::ViewAnimation& animationOf(UIKit::View* element);
 
-    ChannelPromoUIViewDelegate* m_Delegate = nullptr;
+    ChannelPromoViewDelegate* m_Delegate = nullptr;
     std::unique_ptr<UIKit::Control> m_BackgroundView;
     std::unique_ptr<UIKit::View> m_PromoContentView;
     float m_DurationInSeconds = 0.0f;

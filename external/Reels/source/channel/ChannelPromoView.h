@@ -29,7 +29,7 @@ public:
     virtual void sentPromoLogEvent(const std::string& name, const std::string& action) = 0;
 };
 
-class ChannelPromoViewController : public UIKit::ViewController, public ChannelPromoUIViewDelegate
+class ChannelPromoViewController : public UIKit::ViewController, public ChannelPromoViewDelegate
 {
 public:
     explicit ChannelPromoViewController(const PromoViewParams& params);

@@ -641,16 +641,17 @@ void ChannelView::handleSetViewData(const std::string& call)
 {
     const std::string argument =
         extractBetween(call, std::string(ChannelWebView::kCallPrefix) + names::kSetViewData + "(", ')');
+    util::JSON data;
     try
     {
-        util::JSON data;
         data.parse(argument);
-        if (m_Listener)
-            m_Listener->onViewData(data);
     }
     catch (const std::exception&)
     {
+        return;
     }
+    if (m_Listener)
+        m_Listener->onViewData(data);
 }
 
 void ChannelView::handleOpenVideo(const std::string& call)

@@ -3,6 +3,7 @@
 
 #include "external/Reels/source/channel/ChannelPromoUIView.h"
 
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Touch.h"
 #include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
@@ -13,7 +14,7 @@
 namespace
 {
 
-class Reports : public channel::ChannelPromoUIViewDelegate
+class Reports : public channel::ChannelPromoViewDelegate
 {
 public:
     void promoViewDidClose() override { calls.push_back("close"); }
@@ -88,8 +89,15 @@ TEST_F(ChannelPromoUIViewTest, TapsReportInOrder)
     reports.calls.clear();
     view->controlClicked(view->getBackgroundView());
     EXPECT_EQ(std::vector<std::string>{"close"}, reports.calls);
-    // Touches on the empty content go to the background, which closes the overlay.
+    // Touches on the empty content, or on a picture in it, go to the background, which
+    // closes the overlay; the element's button keeps its own.
     EXPECT_EQ(view->getBackgroundView(), view->HitTest({5.0f, 5.0f}));
+    UIKit::ImageView picture;
+    picture.SetFrame(UIKit::Rect{{0.0f, 0.0f}, {20.0f, 20.0f}});
+    view->getPromoContentView()->AddSubview(&picture);
+    EXPECT_EQ(view->getBackgroundView(), view->HitTest({5.0f, 5.0f}));
+    EXPECT_EQ(badge, view->HitTest({110.0f, 205.0f}));
+    picture.RemoveFromSuperview();
 }
 
 TEST_F(ChannelPromoUIViewTest, ALiftOutsideAnElementOnlyGivesItsFrameBack)
@@ -149,6 +157,11 @@ TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)
     view->promoImageDidLoaded("slide");
     view->promoImageDidLoaded("stay");
     EXPECT_EQ((std::vector<std::string>{"shown slide", "shown stay"}), reports.calls);
+    // An image of a name with no element still reports shown; it starts no timer.
+    view->promoImageDidLoaded("gone");
+    EXPECT_EQ("shown gone", reports.calls.back());
+    EXPECT_FALSE(view->hasTimer("gone"));
+    reports.calls.pop_back();
     EXPECT_TRUE(view->hasTimer("slide"));
     EXPECT_FALSE(view->hasTimer("stay"));
     // The slide starts to the left of the content and reaches the element's frame in 0.5 s;

@@ -170,7 +170,12 @@ public:
     void onChannelViewLoaded(bool success) override { events.push_back(success ? "loaded" : "failed"); }
     void onChannelViewNotice() override { events.push_back("notice"); }
     void onChannelViewCloseRequested() override { events.push_back("close"); }
-    void onViewData(const util::JSON& data) override { events.push_back("data " + data.toString(false)); }
+    void onViewData(const util::JSON& data) override
+    {
+        if (data.hasString("fail"))
+            throw std::runtime_error(data.getString("fail"));
+        events.push_back("data " + data.toString(false));
+    }
     void onTargetChannelChanged(const std::string& channel) override { events.push_back("channel " + channel); }
     void onLoadingRestarted(const VideoInfo& video) override { events.push_back("restart " + video.id); }
     void onVideoStarted(const VideoInfo& video) override { events.push_back("started " + video.id); }
@@ -447,6 +452,8 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
         const std::vector<std::string> expected = *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{};
         EXPECT_EQ(expected, owner.events) << c.call;
     }
+    // Only a page text that is not JSON is ignored: what the owner throws reaches the caller.
+    EXPECT_THROW(view->onJavaScriptCall(R"(Talmor.Platform.Channel.setViewData({"fail":"owner"}))"), std::runtime_error);
     EXPECT_TRUE(Browsing());
     // Only "news" changed the targeting; "channels" is a list, not a channel.
     EXPECT_EQ("target ChannelMidroll g1/news", view->adsLog[view->adsLog.size() - 2]);
