@@ -8,7 +8,7 @@
 namespace bml
 {
 
-void BindingChannel::setAudioActionCallback(const AudioActionHandler& handler)
+void BindingChannel::setAudioActionCallback(const AudioActionCallback& handler)
 {
     if (!handler)
     {
@@ -19,18 +19,18 @@ void BindingChannel::setAudioActionCallback(const AudioActionHandler& handler)
         [handler, alive = m_Alive](const AudioAction& action, const std::string& path, const std::string& name)
         {
             if (*alive)
-                handler(action.code, path, name);
+                handler(action, path, name);
         });
 }
 
-void BindingChannel::load(const Params& params, const ResultHandler& handler)
+void BindingChannel::load(const Params& params, const LoadResultCallback& handler)
 {
     LoadResultCallback callback;
     if (handler)
         callback = [handler, alive = m_Alive](const LoadResult& result)
         {
             if (*alive)
-                handler(result.code);
+                handler(result);
         };
     openChannelView(params, callback);
 }

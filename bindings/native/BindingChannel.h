@@ -1,7 +1,8 @@
 #pragma once
 // bml::BindingChannel: the video channel as the binding makes it. Its three hooks take the
-// managed callback's handle first and carry the channel's reports as integers; here they do
-// nothing, the director forwards them to managed code. Main thread: the channel reports
+// managed callback's handle first and the channel's reports as the channel passes them (a
+// sound request or load result as its record of one code, a count as an integer); here they
+// do nothing, the director forwards them to managed code. Main thread: the channel reports
 // inside bml::Cloud::update.
 
 #include "bindings/BmlHookNames.h"
@@ -41,16 +42,15 @@ public:
         AudioUnload = 2,
     };
 
-    using AudioActionHandler = std::function<void(int, const std::string&, const std::string&)>;
     // The host's link handlers; each answers whether it took the link.
     using LinkHandlers = std::vector<DeepLinkHandler>;
 
     using ResultHandler = std::function<void(int)>;
 
     // Replaces the sound handler (an empty one drops the requests).
-    void setAudioActionCallback(const AudioActionHandler& handler);
+    void setAudioActionCallback(const AudioActionCallback& handler);
     // Replaces the result handler, then opens the channel as params says.
-    void load(const Params& params, const ResultHandler& handler);
+    void load(const Params& params, const LoadResultCallback& handler);
     // Installs the new-content handler and starts the check for group.
     int updateNewContent(const ResultHandler& handler, const std::string& group);
     // Whether the channel's loaded configuration has a value for key.
@@ -59,15 +59,15 @@ public:
     void notifyView();
 
     // The handle identifies the managed delegate; it is never dereferenced.
-    virtual void callAudioActionCallback(std::function<void(int, const std::string&, const std::string&)>* handle,
-                                         int action, const std::string& path, const std::string& name)
+    virtual void callAudioActionCallback(AudioActionCallback* handle, const AudioAction& action,
+                                         const std::string& path, const std::string& name)
     {
         static_cast<void>(handle);
         static_cast<void>(action);
         static_cast<void>(path);
         static_cast<void>(name);
     }
-    virtual void callLoadResultCallback(std::function<void(int)>* handle, int result)
+    virtual void callLoadResultCallback(LoadResultCallback* handle, const LoadResult& result)
     {
         static_cast<void>(handle);
         static_cast<void>(result);

@@ -58,15 +58,16 @@ public:
     {
     }
 
-    // States are Ads::State values, results Ads::RewardResult values.
-    virtual void callStateCallback(std::function<void(const std::string&, int)>*, const std::string&, int) {}
+    virtual void callStateCallback(std::function<void(const std::string&, Ads::State)>*, const std::string&, Ads::State)
+    {
+    }
     virtual bool callLinkHandler(std::function<bool(const std::string&, const std::string&)>*, const std::string&,
                                  const std::string&)
     {
         return false;
     }
-    virtual void callRewardCallback(std::function<void(const std::string&, int, const std::string&)>*,
-                                    const std::string&, int, const std::string&)
+    virtual void callRewardCallback(std::function<void(const std::string&, Ads::RewardResult, const std::string&)>*,
+                                    const std::string&, Ads::RewardResult, const std::string&)
     {
     }
     virtual bool callRendererCallback(
@@ -108,9 +109,9 @@ public:
                                   const std::map<std::string, Assets::Info>&)
     {
     }
-    // The code is an Assets::ErrorCode.
-    virtual void callErrorCallback(std::function<void(const Names&, const Names&, int, const std::string&)>*,
-                                   const Names&, const Names&, int, const std::string&)
+    virtual void
+    callErrorCallback(std::function<void(const Names&, const Names&, Assets::ErrorCode, const std::string&)>*,
+                      const Names&, const Names&, Assets::ErrorCode, const std::string&)
     {
     }
 
@@ -125,14 +126,13 @@ public:
     {
     }
 
-    // Codes are Leaderboard::ErrorCode values.
     virtual void callResultsCallback(std::function<void(const std::vector<Leaderboard::Result>&)>*,
                                      const std::vector<Leaderboard::Result>&)
     {
     }
     virtual void callSuccessCallback(std::function<void()>*) {}
     virtual void callResultCallback(std::function<void(const Leaderboard::Result&)>*, const Leaderboard::Result&) {}
-    virtual void callErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callErrorCallback(std::function<void(Leaderboard::ErrorCode)>*, Leaderboard::ErrorCode) {}
 
     BML_INVOKE_NAMES_ServiceLeaderboard
 };
@@ -145,16 +145,15 @@ public:
     {
     }
 
-    // Codes are Mailbox::ErrorCode values, states Mailbox::StateType values.
-    virtual void callSendErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callSendErrorCallback(std::function<void(Mailbox::ErrorCode)>*, Mailbox::ErrorCode) {}
     virtual void callDeleteSuccessCallback(std::function<void()>*) {}
-    virtual void callStateChangedCallback(std::function<void(int)>*, int) {}
+    virtual void callStateChangedCallback(std::function<void(Mailbox::StateType)>*, Mailbox::StateType) {}
     virtual void callSendSuccessCallback(std::function<void()>*) {}
     virtual void callMessagesReceivedCallback(std::function<void(const std::vector<Message>&)>*,
                                               const std::vector<Message>&)
     {
     }
-    virtual void callDeleteErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callDeleteErrorCallback(std::function<void(Mailbox::ErrorCode)>*, Mailbox::ErrorCode) {}
 
     BML_INVOKE_NAMES_ServiceMailbox
 };
@@ -167,13 +166,16 @@ public:
     {
     }
 
-    // Results are OfflineMatchmaker::ResultCode values.
-    virtual void callMatchUsersCallback(std::function<void(int, const std::vector<std::string>&)>*, int,
+    using ResultCode = OfflineMatchmaker::ResultCode;
+    virtual void callMatchUsersCallback(std::function<void(ResultCode, const std::vector<std::string>&)>*, ResultCode,
                                         const std::vector<std::string>&)
     {
     }
-    virtual void callSetAttributesCallback(std::function<void(int)>*, int) {}
-    virtual void callGetAttributesCallback(std::function<void(int, const VariantMap&)>*, int, const VariantMap&) {}
+    virtual void callSetAttributesCallback(std::function<void(ResultCode)>*, ResultCode) {}
+    virtual void callGetAttributesCallback(std::function<void(ResultCode, const VariantMap&)>*, ResultCode,
+                                           const VariantMap&)
+    {
+    }
 
     BML_INVOKE_NAMES_ServiceOfflineMatchmaker
 };
@@ -219,24 +221,25 @@ public:
     {
     }
 
-    // Networks are User::SocialNetwork values, errors the Friends error codes.
     using Profile = User::SocialNetworkProfile;
-    virtual void callConnectSuccessCallback(std::function<void(int, const Profile&)>*, int, const Profile&) {}
-    virtual void callIsConnectedSuccessCallback(std::function<void(int, const Profile&, const Profile&)>*, int,
+    using Network = User::SocialNetwork;
+    virtual void callConnectSuccessCallback(std::function<void(Network, const Profile&)>*, Network, const Profile&) {}
+    virtual void callIsConnectedSuccessCallback(std::function<void(Network, const Profile&, const Profile&)>*, Network,
                                                 const Profile&, const Profile&)
     {
     }
-    virtual void callIsConnectedErrorCallback(std::function<void(int, const Profile&, const Profile&, int)>*, int,
-                                              const Profile&, const Profile&, int)
+    virtual void
+    callIsConnectedErrorCallback(std::function<void(Network, const Profile&, const Profile&, IsConnectedError)>*,
+                                 Network, const Profile&, const Profile&, IsConnectedError)
     {
     }
-    virtual void callGetFriendsErrorCallback(std::function<void(int)>*, int) {}
-    virtual void callDisconnectSuccessCallback(std::function<void(int)>*, int) {}
+    virtual void callGetFriendsErrorCallback(std::function<void(GetFriendsError)>*, GetFriendsError) {}
+    virtual void callDisconnectSuccessCallback(std::function<void(Network)>*, Network) {}
     virtual void callGetFriendsSuccessCallback(std::function<void(const std::vector<User>&)>*, const std::vector<User>&)
     {
     }
-    virtual void callDisconnectErrorCallback(std::function<void(int)>*, int) {}
-    virtual void callConnectErrorCallback(std::function<void(int, int)>*, int, int) {}
+    virtual void callDisconnectErrorCallback(std::function<void(Network)>*, Network) {}
+    virtual void callConnectErrorCallback(std::function<void(Network, ConnectError)>*, Network, ConnectError) {}
 
 private:
     // Marks the module part as a service's own, which the entry points check before they
@@ -311,8 +314,8 @@ public:
     {
     }
 
-    // Codes are Messaging::ErrorCode values. Sent messages arrive as the request's own copies.
-    virtual void callMessageSentCallback(std::function<void(const Message&)>*, const Message&) {}
+    // Sent messages arrive as the request's own copies.
+    virtual void callMessageSentCallback(std::function<void(Message&)>*, Message&) {}
     virtual void callMessagesFetchedCallback(std::function<void(const std::vector<Message>&)>*,
                                              const std::vector<Message>&)
     {
@@ -324,13 +327,11 @@ public:
     }
     virtual void callMessageCallback(std::function<void(const Message&)>*, const Message&) {}
     virtual void callMessagesCallback(std::function<void(const std::vector<Message>&)>*, const std::vector<Message>&) {}
-    virtual void callMessageListCallback(std::function<void(const std::vector<Message>&)>*, const std::vector<Message>&)
-    {
-    }
+    virtual void callMessageListCallback(std::function<void(std::vector<Message>&)>*, std::vector<Message>&) {}
     virtual void callVoidCallback(std::function<void()>*) {}
     virtual void callActorInfoCallback(std::function<void(const ActorInfo&)>*, const ActorInfo&) {}
     virtual void callActorCreatedCallback(std::function<void(const ActorHandle&)>*, const ActorHandle&) {}
-    virtual void callErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callErrorCallback(std::function<void(Messaging::ErrorCode)>*, Messaging::ErrorCode) {}
     virtual void callMessageDeletedCallback(std::function<void()>*) {}
 
 private:
@@ -478,8 +479,10 @@ public:
     {
     }
 
-    // Error codes are Storage::ErrorCode values. The resolver runs on the storage's worker.
-    virtual void callErrorCallback(std::function<void(const std::string&, int)>*, const std::string&, int) {}
+    // The resolver runs on the storage's worker.
+    virtual void callErrorCallback(std::function<void(const std::string&, ErrorCode)>*, const std::string&, ErrorCode)
+    {
+    }
     virtual void
     callGetFromAccountsCallback(std::function<void(const std::string&, const std::map<std::string, std::string>&)>*,
                                 const std::string&, const std::map<std::string, std::string>&)
@@ -495,11 +498,14 @@ public:
                                  const std::string&)
     {
     }
-    virtual void callSetErrorCallback(std::function<void(const std::string&, int)>*, const std::string&, int) {}
+    virtual void callSetErrorCallback(std::function<void(const std::string&, ErrorCode)>*, const std::string&,
+                                      ErrorCode)
+    {
+    }
     virtual void callSetCallback(std::function<void(const std::string&)>*, const std::string&) {}
     virtual void callSetErrorWithValuesCallback(
-        std::function<void(const std::string&, int, const std::string&, const std::string&)>*, const std::string&, int,
-        const std::string&, const std::string&)
+        std::function<void(const std::string&, ErrorCode, const std::string&, const std::string&)>*, const std::string&,
+        ErrorCode, const std::string&, const std::string&)
     {
     }
 

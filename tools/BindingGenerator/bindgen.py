@@ -554,22 +554,35 @@ def element_null_text(desc, c):
 # Native entry points
 
 
-# A hook's enumeration parameter is an int to the binding's hook virtuals; only its managed
-# type is the enumeration.
+# A hook takes an enumeration parameter as the enumeration itself, as the SDK's callbacks pass
+# it; its function pointer receives the 32-bit value.
 HOOK_NATIVE_PARAM = {"bool": "bool", "int": "int", "uint": "unsigned", "double": "double", "long32": "long",
-                     "int64": "int64_t", "string": "const std::string&", "enum": "int"}
+                     "int64": "int64_t", "string": "const std::string&"}
 HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", "double": "double",
                       "long32": "int64_t", "int64": "int64_t", "string": "const char*", "enum": "int32_t"}
 
 
 def hook_native(desc, p):
     """The SDK-side type of a hook parameter; a text or enumeration parameter that names a
-    native type takes that type (a text by value, an enumeration as itself)."""
+    native type takes that type (a text by value, an enumeration as that type), a record whose
+    named type is a plain reference ("<type> &") is taken by plain reference."""
     if p.kind == "ref":
+        if p.nulltype is not None and not re.search(r"\bconst\s*&$", p.nulltype.strip()):
+            return f"{native_type_of_class(desc, p.arg)}&"
         return f"const {native_type_of_class(desc, p.arg)}&"
     if p.kind in ("string", "enum") and p.nulltype is not None:
-        return p.nulltype
+        return re.sub(r"\s*&$", "&", p.nulltype.strip())
+    if p.kind == "enum":
+        return p.arg
     return HOOK_NATIVE_PARAM[p.kind]
+
+
+def hook_code_record(p):
+    """The record an enumeration parameter travels in when its row names a reference type
+    ("<record> &"): the SDK passes a record whose 32-bit field code holds the value."""
+    if p.kind == "enum" and p.nulltype is not None and p.nulltype.strip().endswith("&"):
+        return re.sub(r"^const\s+|\s*&$", "", p.nulltype.strip())
+    return None
 
 
 def hook_handle_type(desc, hook):
@@ -927,7 +940,10 @@ class NativeWriter:
             lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
             for p in m.params:
                 self.convert_param(k, p, lines, zero)
-            args = ", ".join([f"reinterpret_cast<{hook_handle_type(self.desc, m)}>(handle)"] + [p.name for p in m.params])
+            # A value carried in a record reaches the hook as a local record holding it.
+            args = ", ".join([f"reinterpret_cast<{hook_handle_type(self.desc, m)}>(handle)"] + [
+                f"{hook_code_record(p)}{{static_cast<int32_t>({p.name})}}" if hook_code_record(p) else p.name
+                for p in m.params])
             call = f"self->{k.native}::{m.native_name}({args})" if explicit else f"self->{m.native_name}({args})"
             lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
@@ -968,6 +984,10 @@ class NativeWriter:
                     args.append(f"{p.name} ? 1u : 0u")
                 elif p.kind == "ref":
                     args.append(f"reinterpret_cast<int64_t>(&{p.name})")
+                elif hook_code_record(p):
+                    args.append(f"{p.name}.code")
+                elif p.kind == "enum":
+                    args.append(f"static_cast<int32_t>({p.name})")
                 else:
                     args.append(p.name)
             if text:

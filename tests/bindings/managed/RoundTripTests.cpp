@@ -552,7 +552,7 @@ public:
     {
         heard.push_back("response " + r.message);
     }
-    void callConnectionStateCallback(std::function<void(int)>*, int state) override
+    void callConnectionStateCallback(StateCallback*, ConnectionStateType state) override
     {
         heard.push_back("state " + std::to_string(state));
     }
@@ -612,7 +612,7 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     // And under the managed API's names of the six.
     recorder.heard.clear();
     recorder.joined(nullptr, bml::Flow::Response{"r4", 0});
-    recorder.connectionStateChanged(nullptr, 2);
+    recorder.connectionStateChanged(nullptr, bml::Flow::Connected);
     recorder.created(nullptr, response, "f4");
     recorder.dataReceived(nullptr, {1, 2});
     recorder.participantChanged(nullptr, participant);
@@ -643,25 +643,26 @@ class FriendsHookRecorder : public bml::ServiceFriends
 public:
     using ServiceFriends::ServiceFriends;
     std::vector<std::string> heard;
-    void callConnectSuccessCallback(std::function<void(int, const Profile&)>*, int network, const Profile& p) override
+    void callConnectSuccessCallback(std::function<void(Network, const Profile&)>*, Network network,
+                                    const Profile& p) override
     {
         heard.push_back("connected " + std::to_string(network) + " " + p.uid);
     }
-    void callIsConnectedSuccessCallback(std::function<void(int, const Profile&, const Profile&)>*, int network,
+    void callIsConnectedSuccessCallback(std::function<void(Network, const Profile&, const Profile&)>*, Network network,
                                         const Profile& a, const Profile& b) override
     {
         heard.push_back("status " + std::to_string(network) + " " + a.uid + " " + b.uid);
     }
-    void callIsConnectedErrorCallback(std::function<void(int, const Profile&, const Profile&, int)>*, int network,
-                                      const Profile&, const Profile&, int error) override
+    void callIsConnectedErrorCallback(std::function<void(Network, const Profile&, const Profile&, IsConnectedError)>*,
+                                      Network network, const Profile&, const Profile&, IsConnectedError error) override
     {
         heard.push_back("status failed " + std::to_string(network) + " " + std::to_string(error));
     }
-    void callGetFriendsErrorCallback(std::function<void(int)>*, int error) override
+    void callGetFriendsErrorCallback(std::function<void(GetFriendsError)>*, GetFriendsError error) override
     {
         heard.push_back("friends failed " + std::to_string(error));
     }
-    void callDisconnectSuccessCallback(std::function<void(int)>*, int network) override
+    void callDisconnectSuccessCallback(std::function<void(Network)>*, Network network) override
     {
         heard.push_back("disconnected " + std::to_string(network));
     }
@@ -670,11 +671,12 @@ public:
     {
         heard.push_back("friends " + std::to_string(users.size()));
     }
-    void callDisconnectErrorCallback(std::function<void(int)>*, int network) override
+    void callDisconnectErrorCallback(std::function<void(Network)>*, Network network) override
     {
         heard.push_back("disconnect failed " + std::to_string(network));
     }
-    void callConnectErrorCallback(std::function<void(int, int)>*, int network, int error) override
+    void callConnectErrorCallback(std::function<void(Network, ConnectError)>*, Network network,
+                                  ConnectError error) override
     {
         heard.push_back("connect failed " + std::to_string(network) + " " + std::to_string(error));
     }
@@ -699,14 +701,16 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
     bml::User::SocialNetworkProfile mine, theirs;
     mine.uid = "a";
     theirs.uid = "b";
-    friends.connected(nullptr, 1, mine);
-    friends.connectionStatusReceived(nullptr, 1, mine, theirs);
-    friends.connectionStatusFailed(nullptr, 5, mine, theirs, 4);
-    friends.getFriendsFailed(nullptr, 2);
-    friends.disconnected(nullptr, 6);
+    // Values outside an enumeration's members pass as they are.
+    using Network = bml::User::SocialNetwork;
+    friends.connected(nullptr, bml::User::Facebook, mine);
+    friends.connectionStatusReceived(nullptr, bml::User::Facebook, mine, theirs);
+    friends.connectionStatusFailed(nullptr, static_cast<Network>(5), mine, theirs, bml::Friends::UserMismatch);
+    friends.getFriendsFailed(nullptr, bml::Friends::RequestFailed);
+    friends.disconnected(nullptr, static_cast<Network>(6));
     friends.friendsReceived(nullptr, std::vector<bml::User>(2));
-    friends.disconnectFailed(nullptr, 1);
-    friends.connectFailed(nullptr, 0, 1);
+    friends.disconnectFailed(nullptr, bml::User::Facebook);
+    friends.connectFailed(nullptr, bml::User::None, bml::Friends::ConnectError::InvalidSocialNetwork);
     EXPECT_EQ(recorder.heard,
               (std::vector<std::string>{"connected 1 a", "status 1 a b", "status failed 5 4", "friends failed 2",
                                         "disconnected 6", "friends 2", "disconnect failed 1", "connect failed 0 1"}));
@@ -735,13 +739,16 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
         {
             heard.push_back("result " + std::to_string(result.getRank()));
         }
-        void callErrorCallback(std::function<void(int)>*, int code) override { heard.push_back("failed " + std::to_string(code)); }
+        void callErrorCallback(std::function<void(ErrorCode)>*, ErrorCode code) override
+        {
+            heard.push_back("failed " + std::to_string(code));
+        }
     } board(&identity, {});
     bml::ServiceLeaderboard& leaderboard = board;
     leaderboard.resultsReceived(nullptr, std::vector<bml::Leaderboard::Result>(3));
     leaderboard.scoresSubmitted(nullptr);
     leaderboard.resultReceived(nullptr, bml::Leaderboard::Result(4, bml::Leaderboard::Score()));
-    leaderboard.failed(nullptr, 1);
+    leaderboard.failed(nullptr, bml::Leaderboard::InvalidRequest);
     EXPECT_EQ(board.heard, (std::vector<std::string>{"results 3", "submitted", "result 4", "failed 1"}));
 
     // Time, network time and notifications: two slots each, in their own orders.

@@ -333,6 +333,95 @@ TEST_F(Services, ModuleInitializeHandsBothTextsToTheCloudSetUp)
     EXPECT_FALSE(SWIGPendingException::Pending());
 }
 
+// What a director's function pointers received, as "handle value" lines.
+std::vector<std::string> s_Codes;
+void HeardCode(intptr_t handle, int32_t code)
+{
+    s_Codes.push_back(std::to_string(handle) + " " + std::to_string(code));
+}
+void HeardCodeAndText(intptr_t handle, int32_t code, const char* text)
+{
+    HeardCode(handle, code);
+    s_Codes.back() += std::string(" ") + text;
+}
+void HeardTwoCodes(intptr_t handle, int32_t first, int32_t second)
+{
+    HeardCode(handle, first);
+    s_Codes.back() += " " + std::to_string(second);
+}
+
+TEST_F(Services, HookValuesOutsideTheirEnumerationsReachTheDirectorUnchanged)
+{
+    bml::Identity identity(
+        bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    Listener listener;
+    auto* mailbox = new SwigDirector_ServiceMailbox(&identity, listener.Weak());
+    mailbox->swig_connect_director(nullptr, nullptr, &HeardCode, nullptr, nullptr, nullptr);
+    auto* friends =
+        new SwigDirector_ServiceFriends(&identity, std::vector<bml::User::SocialNetwork>{}, listener.Weak());
+    friends->swig_connect_director(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &HeardTwoCodes);
+    auto* storage = new SwigDirector_ServiceStorage(&identity, 0, listener.Weak());
+    storage->swig_connect_director([](intptr_t handle, const char* key, int32_t code)
+                                   { HeardCodeAndText(handle, code, key); },
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SwigDirector_Flow flow(&identity);
+    flow.swig_connect_director(nullptr, &HeardCode, nullptr, nullptr, nullptr, nullptr);
+    // The channel's results travel in a record of one code.
+    SwigDirector_Channel channel(&identity, std::string());
+    channel.swig_connect_director([](intptr_t handle, int32_t action, const char* path, const char*)
+                                  { HeardCodeAndText(handle, action, path); },
+                                  &HeardCode, nullptr);
+
+    struct Case
+    {
+        const char* hook;
+        std::function<void(intptr_t, int32_t)> call;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"mailbox state",
+         [&](intptr_t h, int32_t v)
+         { BmlPINVOKE::ServiceMailbox_callStateChangedCallback(static_cast<bml::ServiceMailbox*>(mailbox), h, v); },
+         ""},
+        {"friends connect error",
+         [&](intptr_t h, int32_t v)
+         { BmlPINVOKE::ServiceFriends_callConnectErrorCallback(static_cast<bml::ServiceFriends*>(friends), h, v, 99); },
+         " 99"},
+        {"storage error",
+         [&](intptr_t h, int32_t v)
+         { BmlPINVOKE::ServiceStorage_callErrorCallback(static_cast<bml::ServiceStorage*>(storage), h, S("key"), v); },
+         " key"},
+        {"flow state",
+         [&](intptr_t h, int32_t v)
+         { BmlPINVOKE::Flow_callConnectionStateCallback(static_cast<bml::BindingFlow*>(&flow), h, v); },
+         ""},
+        {"channel load",
+         [&](intptr_t h, int32_t v)
+         { BmlPINVOKE::Channel_callLoadResultCallback(static_cast<bml::BindingChannel*>(&channel), h, v); },
+         ""},
+        {"channel sound",
+         [&](intptr_t h, int32_t v)
+         {
+             BmlPINVOKE::Channel_callAudioActionCallback(static_cast<bml::BindingChannel*>(&channel), h, v, S("file"),
+                                                         S("name"));
+         },
+         " file"},
+    };
+    for (const Case& c : cases)
+        for (const int32_t value : {-1, 1000, INT32_MAX, INT32_MIN})
+        {
+            s_Codes.clear();
+            c.call(77, value);
+            EXPECT_EQ(s_Codes, std::vector<std::string>{"77 " + std::to_string(value) + c.suffix}) << c.hook;
+        }
+    EXPECT_FALSE(SWIGPendingException::Pending());
+
+    for (bml::Service* service : {static_cast<bml::Service*>(mailbox), static_cast<bml::Service*>(friends),
+                                  static_cast<bml::Service*>(storage)})
+        service->release();
+    EXPECT_EQ(listener.Released().size(), 3u);
+}
+
 TEST_F(Services, BindingAssemblyIsMadeOnceAndFindsItsClasses)
 {
     Managed::Image* image = RegisterBmlAssembly();

@@ -173,15 +173,28 @@ TEST(BindingGeneratorTest, EnumerationRowsMirrorTheNativeOnesAndNestTheirTypes)
                                          "  Other = 2 as a::A::Second\n"
                                          "class T native=a::T\n"
                                          "  method void get(handle<S.done> callback)\n"
+                                         "class P native=a::P\n"
                                          "class S native=a::S director service base=T\n"
-                                         "  hook done(enum<a::A::Kind> kind) as Done callback=DoneCallback\n");
+                                         "  hook done(enum<a::A::Kind> kind) as Done callback=DoneCallback\n"
+                                         "  hook boxed(enum<a::A::Kind> kind as \"const a::Box &\") as Boxed callback=BoxedCallback\n"
+                                         "  hook sent(ref<P> p as \"a::P &\") as Sent callback=SentCallback\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
-    // The native side checks each member against the enumerator it mirrors; its hooks keep ints.
+    // The native side checks each member against the enumerator it mirrors.
     const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
     EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Plain) == 0"), std::string::npos);
     EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Second) == 2"), std::string::npos);
+    // Hooks take the enumeration itself and hand its 32-bit value on; one carried in a record
+    // gets a record holding the value and hands on its code; a record named as a plain
+    // reference is taken by plain reference.
     const std::string directors = Read(generated.folder + "/out/BmlDirectors.h");
-    EXPECT_NE(directors.find("void done(std::function<void(int)>* handle, int kind) override"), std::string::npos);
+    EXPECT_NE(directors.find("void done(std::function<void(a::A::Kind)>* handle, a::A::Kind kind) override"),
+              std::string::npos);
+    EXPECT_NE(directors.find("hook(reinterpret_cast<intptr_t>(handle), static_cast<int32_t>(kind));"), std::string::npos);
+    EXPECT_NE(directors.find("void boxed(std::function<void(const a::Box&)>* handle, const a::Box& kind) override"),
+              std::string::npos);
+    EXPECT_NE(directors.find("hook(reinterpret_cast<intptr_t>(handle), kind.code);"), std::string::npos);
+    EXPECT_NE(source.find("a::Box{static_cast<int32_t>(kind)}"), std::string::npos);
+    EXPECT_NE(directors.find("void sent(std::function<void(a::P&)>* handle, a::P& p) override"), std::string::npos);
 
     const std::string header = Read(generated.folder + "/out/BmlProxies.h");
     EXPECT_NE(header.find("enum class A_Kind : int32_t\n{\n    Plain = 0,\n    Other = 2,\n};"), std::string::npos);
