@@ -27,6 +27,7 @@
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/RunLoop.h"
+#include "tests/support/ServiceManagerFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,7 @@ template <class Call, class Plain> void MeasureHook(benchmark::State& state, int
 // (a finalizer running later would reach a deleted service).
 void DisposeManager(Bml::ServiceManager* manager, Bml::ServiceManager_Params* params)
 {
-    for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
+    for (bml::Service* made : ServiceManagerFields::Services(static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))))
         delete made;
     manager->Dispose();
     params->Dispose();

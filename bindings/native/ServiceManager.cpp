@@ -1,4 +1,4 @@
-#include "bindings/native/ServiceManager.h"
+#include "bindings/native/ServiceManagerImpl.h"
 
 #include "bindings/BmlDirectors.h"
 #include "bindings/native/BindingSocial.h"
@@ -10,77 +10,32 @@
 
 namespace bml
 {
-class ServiceManager::Impl : public ServiceListener
+ServiceManager::Impl::Impl(const Params& params) : m_Self(this, null_deleter())
 {
-public:
-    explicit Impl(const Params& params) : m_Self(this, null_deleter())
-    {
-        // This system's sides of the SDK: the social services behind bml::Social and the
-        // login screens the login interface draws. They stay to the end of the process.
-        registerSocialServices();
-        registerLoginScreens();
-        Identity::Params identity;
-        identity.serverUrl = params.serverUrl;
-        identity.clientId = params.clientId;
-        identity.clientVersion = params.clientVersion;
-        identity.clientSecret = params.clientSecret;
-        identity.distributionChannel = params.distributionChannel;
-        m_Identity = keep(new SwigDirector_ServiceIdentity(identity, listener()));
-        m_Analytics = keep(new ServiceAnalytics(m_Identity, listener()));
-        m_NetworkTime =
-            keep(new SwigDirector_ServiceNetworkTime(m_Identity->getIdentityBase(), listener(), params.clientSecret));
-    }
+    // This system's sides of the SDK: the social services behind bml::Social and the login
+    // screens the login interface draws. They stay to the end of the process.
+    registerSocialServices();
+    registerLoginScreens();
+    Identity::Params identity;
+    identity.serverUrl = params.serverUrl;
+    identity.clientId = params.clientId;
+    identity.clientVersion = params.clientVersion;
+    identity.clientSecret = params.clientSecret;
+    identity.distributionChannel = params.distributionChannel;
+    m_Identity = keep(new SwigDirector_ServiceIdentity(identity, listener()));
+    m_Analytics = keep(new ServiceAnalytics(m_Identity, listener()));
+    m_NetworkTime =
+        keep(new SwigDirector_ServiceNetworkTime(m_Identity->getIdentityBase(), listener(), params.clientSecret));
+}
 
-    void onServiceReleased(Service* service) override
-    {
-        const auto found = std::find(m_Services.begin(), m_Services.end(), service);
-        if (found == m_Services.end())
-            return;
-        m_Services.erase(found);
-        delete service;
-    }
-
-    std::weak_ptr<ServiceListener> listener() const { return m_Self; }
-
-    // The first service of type T that matches, else the one make creates.
-    template <class T, class Match, class Make> T* find(Match match, Make make)
-    {
-        for (Service* service : m_Services)
-        {
-            auto* typed = dynamic_cast<T*>(service);
-            if (typed != nullptr && match(*typed))
-                return typed;
-        }
-        return add(make());
-    }
-
-    // One service of type T, made on first use.
-    template <class T, class Director> T* findService()
-    {
-        return find<T>([](const T&) { return true; }, [this] { return new Director(m_Identity, listener()); });
-    }
-
-    template <class T> T* add(T* service)
-    {
-        m_Services.push_back(service);
-        return service;
-    }
-
-    std::vector<Service*> m_Services;
-    ServiceIdentity* m_Identity = nullptr;
-    ServiceAnalytics* m_Analytics = nullptr;
-    ServiceNetworkTime* m_NetworkTime = nullptr;
-
-private:
-    // A service made at construction: the manager is its first user.
-    template <class T> T* keep(T* service)
-    {
-        service->retain();
-        return add(service);
-    }
-
-    std::shared_ptr<ServiceListener> m_Self;
-};
+void ServiceManager::Impl::onServiceReleased(Service* service)
+{
+    const auto found = std::find(m_Services.begin(), m_Services.end(), service);
+    if (found == m_Services.end())
+        return;
+    m_Services.erase(found);
+    delete service;
+}
 
 ServiceManager::ServiceManager(const Params& params) : m_Impl(std::make_unique<Impl>(params))
 {
@@ -197,11 +152,6 @@ ServiceTime* ServiceManager::getTime()
 ServiceNetworkTime* ServiceManager::getNetworkTime()
 {
     return m_Impl->m_NetworkTime;
-}
-
-std::vector<Service*> ServiceManager::getServices() const
-{
-    return m_Impl->m_Services;
 }
 
 } // namespace bml

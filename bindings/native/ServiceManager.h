@@ -73,9 +73,6 @@ public:
     ServiceTime* getTime();
     ServiceNetworkTime* getNetworkTime();
 
-    // The services the manager knows, in creation order (tests).
-    std::vector<Service*> getServices() const;
-
     class Impl;
 
 private:

@@ -120,11 +120,20 @@ void GraphSession::Open(const std::vector<std::string>& permissions, bool allowL
     for (const std::string& p : permissions)
         scope += (scope.empty() ? "" : ",") + p;
     std::thread([this, scope, allowLoginUI, handler = std::move(handler)] {
-        if (!allowLoginUI)
         {
-            // Nothing kept from before on this platform: a silent open stays closed.
-            return;
+            // A session closed with its token kept opens again without the dialog.
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            if (!m_Token.empty())
+            {
+                m_Open = true;
+                lock.unlock();
+                if (handler)
+                    handler(kSessionStateOpen, std::string());
+                return;
+            }
         }
+        if (!allowLoginUI)
+            return;
         // The login dialog, answered by the network's service: the form result of the dialog.
         const GraphResponse answer = GraphSend("POST", "/dialog/oauth",
                                           {{"client_id", Graph().appId}, {"scope", scope}, {"response_type", "token"}});
@@ -168,6 +177,12 @@ void GraphSession::RequestNewPublishPermissions(const std::vector<std::string>& 
         if (handler)
             handler(answer.error);
     }).detach();
+}
+
+void GraphSession::Close()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Open = false;
 }
 
 void GraphSession::CloseAndClearTokenInformation()

@@ -51,11 +51,14 @@ public:
     bool IsOpen() const;
     std::string AccessToken() const;
     std::vector<std::string> Permissions() const;
-    // Opens with the read permissions through the login dialog (only when allowed to show
-    // it, or with a token kept from before); the handler hears each state.
+    // Opens with the read permissions: with the token a closed session kept, at once and
+    // without the dialog; else through the login dialog when allowed to show it. The
+    // handler hears each state.
     void Open(const std::vector<std::string>& permissions, bool allowLoginUI, StateHandler handler);
     void RequestNewPublishPermissions(const std::vector<std::string>& permissions, int audience,
                                       std::function<void(const std::string& error)> handler);
+    // Closes; the token and permissions stay for a later open.
+    void Close();
     void CloseAndClearTokenInformation();
     // True for "fb<appId>://authorize#access_token=...": the dialog's answer by URL.
     bool HandleOpenURL(const std::string& url);

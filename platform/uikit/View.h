@@ -66,6 +66,16 @@ public:
     // Painted under the content; clear by default.
     Color GetBackgroundColor() const { return m_BackgroundColor; }
     void SetBackgroundColor(Color color) { m_BackgroundColor = color; }
+    // The layer's border along the frame and its corner radius; kept for whoever draws the
+    // view. None by default.
+    struct Border
+    {
+        Color color = Color::Clear();
+        float width = 0.0F;
+        float cornerRadius = 0.0F;
+    };
+    const Border& GetBorder() const { return m_Border; }
+    void SetBorder(const Border& border) { m_Border = border; }
     // Whether the view covers everything behind it in its frame (so nothing behind needs
     // drawing); true by default, as UIKit's views are.
     bool IsOpaque() const { return m_Opaque; }
@@ -148,6 +158,7 @@ private:
     float m_ContentScale = 1.0f;
     Point m_TransformScale{1.0f, 1.0f};
     Color m_BackgroundColor = Color::Clear();
+    Border m_Border;
     bool m_Opaque = true;
     uint32_t m_AutoresizingMask = kAutoresizingNone;
     View* m_Superview = nullptr;

@@ -90,7 +90,12 @@ void GraphTestService::Handle(const HttpTestRequest& request, HttpTestResponse& 
         response.SetText("{\"id\":\"" + m_UserId + "\",\"name\":\"Fay Book\",\"username\":\"fay.book\"}");
         return;
     }
-    if (request.path == "/me/feed" || request.path == "/me/scores")
+    if (request.path == "/me/scores")
+    {
+        response.SetText("{\"success\":true}");
+        return;
+    }
+    if (request.path == "/me/feed")
     {
         response.SetText("{\"id\":\"" + m_UserId + "_" + std::to_string(++m_Posts) + "\"}");
         return;

@@ -6,7 +6,8 @@
 //   POST /dialog/oauth (client_id, scope)      -> access_token=...&granted_scopes=...
 //   POST /dialog/permissions (scope)           -> granted_scopes=...
 //   GET  /me                                   -> {"id","name","username"}
-//   POST /me/feed, /me/scores                  -> {"id": "<user>_<n>"}
+//   POST /me/feed                              -> {"id": "<user>_<n>"}
+//   POST /me/scores                            -> {"success": true} (no post id)
 //   GET  /me/friends (limit, after)            -> {"data":[...],"paging":{"cursors":{"after"}}}
 //   POST /dialog/apprequests                   -> completed=true&result_url=...
 

@@ -269,7 +269,7 @@ def parse(path):
             current.members.append(member)
         elif text.startswith("field "):
             # field <type> <name> [= <native member>] [as <ManagedName>]
-            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?(\s+nomanaged)?", text)
+            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?(\s+nomanaged)?(\s+nocheck=get)?", text)
             if not m:
                 raise DescriptionError(f"{where}: bad field row")
             kind, arg = parse_type(m.group(1), where)
@@ -277,6 +277,8 @@ def parse(path):
             managed = m.group(4) or m.group(2)[0].upper() + m.group(2)[1:]
             member = Member("field", kind, arg, m.group(2), [], m.group(3), managed, where)
             member.managed_member = m.group(5) is None
+            # nocheck=get: the getter never tests for a pending error, also for a text.
+            member.get_nocheck = m.group(6) is not None
             current.members.append(member)
         elif text.startswith("hook "):
             m = HOOK_RE.fullmatch(text)
@@ -1499,14 +1501,16 @@ class ManagedWriter:
                 d.append(f"    {t} get_{m.managed}();")
                 d.append(f"    void set_{m.managed}({t} value);")
                 setarg = self.arg_expr(k, m, Param(m.result, m.result_arg, "value", None))
-                # Only a text can fail to read, and only a text or a refused null to write: the
-                # other accessors do not test for a pending error.
-                get_check = m.result == "string"
+                # Only a text can fail to read (unless the row says nocheck=get), and only a text
+                # or a refused null to write: the other accessors do not test for a pending error.
+                get_check = m.result == "string" and not m.get_nocheck
                 set_check = m.result not in FIELD_SCALARS
                 defs.append(f"{t} {k.name}::get_{m.managed}()\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True, get_check)}\n}}\n")
+                # A write to a record that is gone reaches the entry point, which ignores a null
+                # record, so the setter makes no disposed-proxy test.
                 defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
-                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True, set_check)}\n}}\n")
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, False, set_check)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")
             if k.derived_query:

@@ -672,7 +672,7 @@ void Contraption::UpdateAccessory()
         {
             accessory = Object::Instantiate(accessoryPrefab);
             Transform* anchor = part->get_transform()->Find(Managed::NewString(ContraptionNames::kAccessoryAnchor));
-            accessory->get_transform()->set_parent(IsAlive(anchor) ? anchor : part->get_transform());
+            accessory->get_transform()->set_parent(anchor);
             accessory->get_transform()->set_localPosition(Vector3::op_Multiply(Vector3::get_up(), 0.02F));
             accessory->get_transform()->set_localScale(Vector3(1.0F, 1.0F, 1.0F));
             if (auto* item = part->get_gameObject()->GetComponentInChildren<AccessorySlot>(); IsAlive(item))

@@ -2,6 +2,7 @@
 
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/GameLinks.h"
+#include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PartSounds.h"
 #include "game/hud/PlatformInfo.h"
@@ -54,7 +55,8 @@ void SwitchPart::Awake()
 {
     ContraptionPart::Awake();
     ShowState();
-    reported = BuildVariant::get_Current() != 0 || GameLinks::DataTableFlag(PartNames::kSwitchAchievement);
+    if (BuildVariant::get_Current() != 0 || GameLinks::DataTableFlag(PartNames::kSwitchAchievement))
+        reported = true;
 }
 
 void SwitchPart::BeginActivation()
@@ -106,7 +108,10 @@ void CharacterContactAchievement::OnCollisionEnter(ZozezEngine::Collision* colli
 {
     if (contactReported || !GameLinks::HasAchievementManager())
         return;
-    if (GameLinks::FamilyComponent(collision->get_collider(), "CharacterPart") == nullptr)
+    // During a run a part's contacts come from its collider copies, children of the part's
+    // own colliders: the character part is looked for from the collider up its parents.
+    ZozezEngine::Collider* collider = collision->get_collider();
+    if (!ZozezEngine::IsAlive(collider) || !ZozezEngine::IsAlive(collider->GetComponentInParent<CharacterPart>()))
         return;
     contactReported = true;
     GameLinks::ReportProgress(PartNames::kCharacterContactAchievement, 100.0);

@@ -37,6 +37,27 @@ int screenPixels(bool width)
     return static_cast<int>(std::floor(screen.GetScale() * value + 0.5f));
 }
 
+// The network type from a routing table in /proc/net/route's form.
+std::string networkTypeFromRoutes(const std::string& routeTable)
+{
+    std::istringstream lines(routeTable);
+    std::string line;
+    if (!std::getline(lines, line)) // the header: without it the table could not be read
+        return std::string();
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        std::string interface, destination, gateway, flags;
+        if (!(fields >> interface >> destination >> gateway >> flags))
+            continue;
+        const unsigned long flagBits = std::strtoul(flags.c_str(), nullptr, 16);
+        if (destination != "00000000" || (flagBits & 0x1u) == 0) // default route, up
+            continue;
+        return interface.rfind("ww", 0) == 0 ? names::kNetworkCellular : names::kNetworkWifi;
+    }
+    return names::kNetworkWifi; // also without a network, as the system's reachability flags say
+}
+
 } // namespace
 
 int64_t getMonotonicMillis()
@@ -68,26 +89,6 @@ std::string getUserAgent()
 {
     lang::Ptr<pf::DeviceInfo> info(new pf::DeviceInfo);
     return "Mozilla/5.0 (X11; " + info->getOSName() + " " + info->getModel() + ") Zozez/" + names::kSdkVersion;
-}
-
-std::string networkTypeFromRoutes(const std::string& routeTable)
-{
-    std::istringstream lines(routeTable);
-    std::string line;
-    if (!std::getline(lines, line)) // the header: without it the table could not be read
-        return std::string();
-    while (std::getline(lines, line))
-    {
-        std::istringstream fields(line);
-        std::string interface, destination, gateway, flags;
-        if (!(fields >> interface >> destination >> gateway >> flags))
-            continue;
-        const unsigned long flagBits = std::strtoul(flags.c_str(), nullptr, 16);
-        if (destination != "00000000" || (flagBits & 0x1u) == 0) // default route, up
-            continue;
-        return interface.rfind("ww", 0) == 0 ? names::kNetworkCellular : names::kNetworkWifi;
-    }
-    return names::kNetworkWifi; // also without a network, as the system's reachability flags say
 }
 
 std::string getNetworkType()

@@ -32,9 +32,6 @@ int getPixelDensity();
 // Milliseconds of the device's monotonic clock.
 int64_t getMonotonicMillis();
 
-// The system's network type from a routing table in /proc/net/route's form.
-std::string networkTypeFromRoutes(const std::string& routeTable);
-
 } // namespace platform
 } // namespace ads
 } // namespace bml

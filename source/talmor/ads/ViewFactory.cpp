@@ -9,7 +9,6 @@
 #include "source/talmor/ads/RendererView.h"
 #include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/VideoView.h"
-#include "source/talmor/ads/detail/RichMediaFrame.h"
 
 #include "Basalt/source/lang/Log.h"
 
@@ -34,19 +33,23 @@ std::string factoryMember(const AdMap& ad, const char* key)
     auto found = ad.find(key);
     return found != ad.end() ? found->second : std::string();
 }
-} // namespace
 
-float getDisplayScale()
+struct RichMediaFrame
 {
-    return static_cast<float>(platform::getPixelDensity()) * 0.00625f;
-}
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    float scale = 1.0f;
+};
 
-bool detail::richMediaFrame(const AdMap& ad, const Ad& record, int screenWidth, float displayScale,
-                            detail::RichMediaFrame* frame)
+// A rich-media banner's rectangle and scale from the placement's rectangle, the ad's size
+// and the screen; false when a banner (not an interstitial) would have no size.
+bool richMediaFrame(const AdMap& ad, const Ad& record, int screenWidth, float displayScale, RichMediaFrame* frame)
 {
     const int adWidth = toInt(factoryMember(ad, "width"));
     const int adHeight = toInt(factoryMember(ad, "height"));
-    detail::RichMediaFrame result{record.x, record.y, record.width, record.height, 1.0f};
+    RichMediaFrame result{record.x, record.y, record.width, record.height, 1.0f};
     if (result.width == 0 || result.height == 0)
     {
         result.width = static_cast<int>(std::floor(displayScale * static_cast<float>(adWidth) + 0.5f));
@@ -71,6 +74,13 @@ bool detail::richMediaFrame(const AdMap& ad, const Ad& record, int screenWidth, 
     return factoryMember(ad, "adType") == "interstitial" || (result.width != 0 && result.height != 0);
 }
 
+} // namespace
+
+float getDisplayScale()
+{
+    return static_cast<float>(platform::getPixelDensity()) * 0.00625f;
+}
+
 View* ViewFactory::createView(const std::string& placement, ViewListener* listener, Ad& record, Config& config,
                               ContentCache* cache)
 {
@@ -79,8 +89,8 @@ View* ViewFactory::createView(const std::string& placement, ViewListener* listen
         return new RendererView(listener, record.renderer, placement);
     if (RichMediaView::canShow(ad))
     {
-        detail::RichMediaFrame frame;
-        if (!detail::richMediaFrame(ad, record, config.getScreenWidth(), getDisplayScale(), &frame))
+        RichMediaFrame frame;
+        if (!richMediaFrame(ad, record, config.getScreenWidth(), getDisplayScale(), &frame))
         {
             logRefused(placement);
             return nullptr;

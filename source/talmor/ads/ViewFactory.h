@@ -1,7 +1,6 @@
 #pragma once
 // bml::ads::ViewFactory: picks the view kind that shows a placement's ad and makes it,
-// working out a rich-media banner's rectangle and scale (detail/RichMediaFrame.h). Main
-// thread only.
+// working out a rich-media banner's rectangle and scale. Main thread only.
 
 #include "source/talmor/ads/AdView.h"
 

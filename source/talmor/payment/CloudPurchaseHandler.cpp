@@ -28,7 +28,7 @@ void CloudPurchaseHandler::onTransactionResponse(int code, const util::JSON& res
                                                  const lang::Ptr<PaymentTransaction>& transaction,
                                                  const ResultCallback& callback)
 {
-    int verdict = PURCHASE_FAILED;
+    TransactionStatus verdict = PURCHASE_FAILED;
     if (code == 200)
     {
         if (response.hasObject("receipt"))

@@ -30,7 +30,7 @@ void LocalPurchaseHandler::validateTransaction(const lang::Ptr<PaymentTransactio
 {
     const std::string& name = transaction->getProvider();
     PaymentProvider* provider = createProvider(name, nullptr);
-    int verdict = PURCHASE_FAILED;
+    TransactionStatus verdict = PURCHASE_FAILED;
     if (provider == nullptr)
         lang::log::log("LocalPurchaseHandler", "payment/LocalPurchaseHandler", "validateTransaction", __LINE__,
                        lang::log::LEVEL_ERROR, "provider '%s' not found", name.c_str());

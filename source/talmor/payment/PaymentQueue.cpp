@@ -306,10 +306,11 @@ namespace
 {
 
 PurchaseHandler::ResultCallback resultTo(PaymentQueue* queue,
-                                         void (PaymentQueue::*handler)(const lang::Ptr<PaymentTransaction>&, int, float))
+                                         void (PaymentQueue::*handler)(const lang::Ptr<PaymentTransaction>&, TransactionStatus,
+                                                                       float))
 {
     lang::WeakPtr<PaymentQueue> self(queue);
-    return [self, handler](lang::Ptr<PaymentTransaction> transaction, int status, float limit) {
+    return [self, handler](lang::Ptr<PaymentTransaction> transaction, TransactionStatus status, float limit) {
         if (PaymentQueue* target = self.get())
             (target->*handler)(transaction, status, limit);
     };
@@ -344,7 +345,8 @@ void PaymentQueue::onTransactionStatusChanged(PaymentTransaction* transaction)
     post([listener, purchase] { listener->onPaymentTransactionUpdated(purchase); });
 }
 
-void PaymentQueue::onTransactionResult(const lang::Ptr<PaymentTransaction>& transaction, int status, float limit)
+void PaymentQueue::onTransactionResult(const lang::Ptr<PaymentTransaction>& transaction, TransactionStatus status,
+                                       float limit)
 {
     m_PurchaseLimit = limit;
     if (!contains(transaction.get()))
@@ -367,7 +369,8 @@ void PaymentQueue::onTransactionResult(const lang::Ptr<PaymentTransaction>& tran
         send(t, "close", [&] { t.close(PURCHASE_FAILED); });
 }
 
-void PaymentQueue::onPendingResult(const lang::Ptr<PaymentTransaction>& transaction, int status, float limit)
+void PaymentQueue::onPendingResult(const lang::Ptr<PaymentTransaction>& transaction, TransactionStatus status,
+                                   float limit)
 {
     m_PurchaseLimit = limit;
     if (!contains(transaction.get()))

@@ -71,8 +71,8 @@ public:
     void onProviderPurchaseUIDismissed(PaymentProvider* provider, const std::string& productId) override;
     void onProviderPurchase(PaymentProvider* provider, const ProviderPurchase& purchase) override;
 
-    void onTransactionResult(const lang::Ptr<PaymentTransaction>& transaction, int status, float limit);
-    void onPendingResult(const lang::Ptr<PaymentTransaction>& transaction, int status, float limit);
+    void onTransactionResult(const lang::Ptr<PaymentTransaction>& transaction, TransactionStatus status, float limit);
+    void onPendingResult(const lang::Ptr<PaymentTransaction>& transaction, TransactionStatus status, float limit);
     void onAvailableLimit(float limit);
 
 private:

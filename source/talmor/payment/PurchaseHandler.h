@@ -5,6 +5,7 @@
 // Main thread; results arrive later on the main thread unless a handler says otherwise.
 
 #include "Basalt/source/lang/Object.h"
+#include "source/talmor/payment/Purchase.h"
 
 #include <functional>
 
@@ -22,7 +23,8 @@ class PurchaseHandler : public lang::Object
 {
 public:
     using LimitCallback = std::function<void(float limit)>;
-    using ResultCallback = std::function<void(lang::Ptr<PaymentTransaction>, int status, float limit)>;
+    using ResultCallback =
+        std::function<void(lang::Ptr<PaymentTransaction>, TransactionStatus verdict, float limit)>;
 
     ~PurchaseHandler() override = default;
     virtual void availableLimit(const LimitCallback& callback) = 0;

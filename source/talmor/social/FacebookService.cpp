@@ -127,16 +127,18 @@ std::string FacebookService::facebookAvatarImageURLFromUserId(const std::string&
     return SocialKit::Graph().graphBase + "/" + userId + "/picture?type=normal";
 }
 
-FacebookService::FacebookService() : m_ServiceName(classServiceName())
+FacebookService::FacebookService()
+    : m_ServiceName(classServiceName()), m_DisplayName(classServiceName()),
+      m_BrandColor(UIKit::Color::FromRGB255(59, 89, 152))
 {
-    openSession(false, nullptr, {});
+    openSessionWithAllowLoginUI(false, nullptr, {});
     facebookNote("FacebookService LoggedIn: %s, FB SDK VERSION: %s", isLoggedIn() ? "YES" : "NO", SocialKit::Graph().version);
 }
 
 FacebookService::~FacebookService()
 {
     cancelCallbacks(this);
-    SocialKit::GraphSession::Active().CloseAndClearTokenInformation();
+    SocialKit::GraphSession::Active().Close();
 }
 
 bool FacebookService::isLoggedIn()
@@ -150,7 +152,7 @@ void FacebookService::onActivate(bool active)
         SocialKit::GraphSession::Active().HandleDidBecomeActive();
 }
 
-void FacebookService::openSession(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters)
+void FacebookService::openSessionWithAllowLoginUI(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters)
 {
     facebookNote("FacebookService openSessionWithAllowLoginUI: %s", allowLoginUI ? "Yes" : "No");
     // Linux has no system-wide Facebook account.
@@ -198,7 +200,7 @@ void FacebookService::openSession(bool allowLoginUI, const LoginHandler& handler
 
 void FacebookService::loginWithParams(const Parameters& parameters, const LoginHandler& handler)
 {
-    openSession(true, handler, parameters);
+    openSessionWithAllowLoginUI(true, handler, parameters);
 }
 
 void FacebookService::logout()
@@ -206,16 +208,16 @@ void FacebookService::logout()
     if (!isLoggedIn())
         return;
     SocialKit::GraphSession::Active().CloseAndClearTokenInformation();
-    m_UserProfile.reset();
+    m_FbUserProfile.reset();
     m_CachedAccounts.clear();
     UIKit::NotificationCenter::Default().Post(kSocialServiceDidLogoutNotification, this);
 }
 
 void FacebookService::accessAccountWithCompletionHandler(const AccountsHandler& handler)
 {
-    if (m_UserProfile && handler)
+    if (m_FbUserProfile && handler)
     {
-        handler({m_UserProfile->name}, true, std::nullopt);
+        handler({m_FbUserProfile->name}, true, std::nullopt);
         return;
     }
     SocialKit::StartGraphRequest(
@@ -234,7 +236,7 @@ void FacebookService::accessAccountWithCompletionHandler(const AccountsHandler& 
                                  profile.id = facebookIdText(json.hasKey("id") ? json.get("id") : util::JSON()).value_or("");
                                  profile.name = json.hasString("name") ? json.getString("name") : "";
                                  profile.username = json.hasString("username") ? json.getString("username") : "";
-                                 m_UserProfile = profile;
+                                 m_FbUserProfile = profile;
                                  m_CachedAccounts = {profile.name};
                              }
                              else
@@ -278,6 +280,24 @@ void FacebookService::startRequest(const std::shared_ptr<SocialServiceRequest>& 
     }
 }
 
+std::shared_ptr<SocialUserProfile> FacebookService::getUserProfile() const
+{
+    auto profile = std::make_shared<SocialUserProfile>();
+    if (!m_FbUserProfile->id.empty())
+    {
+        profile->userId = m_FbUserProfile->id;
+        profile->profileImageURL = SocialKit::Graph().graphBase + "/" + m_FbUserProfile->id + "/picture?type=large";
+    }
+    if (!m_FbUserProfile->username.empty())
+        profile->userName = m_FbUserProfile->username;
+    if (!m_FbUserProfile->name.empty())
+        profile->name = m_FbUserProfile->name;
+    const std::string token = SocialKit::GraphSession::Active().AccessToken();
+    if (!token.empty())
+        profile->accessToken = token;
+    return profile;
+}
+
 void FacebookService::getUserProfile(SocialServiceResponse response, const ResponseHandler& handler)
 {
     if (!handler)
@@ -286,25 +306,10 @@ void FacebookService::getUserProfile(SocialServiceResponse response, const Respo
         [this, response, handler](const std::vector<std::string>&, bool, const std::optional<SocialError>& error)
         {
             SocialServiceResponse out = response;
-            if (error || !m_UserProfile)
+            if (error || !m_FbUserProfile)
                 out.error = error ? *error : socialError(m_ServiceName, socialerrors::kNotLoggedIn);
             else
-            {
-                auto profile = std::make_shared<SocialUserProfile>();
-                if (!m_UserProfile->id.empty())
-                {
-                    profile->userId = m_UserProfile->id;
-                    profile->profileImageURL = SocialKit::Graph().graphBase + "/" + m_UserProfile->id + "/picture?type=large";
-                }
-                if (!m_UserProfile->username.empty())
-                    profile->userName = m_UserProfile->username;
-                if (!m_UserProfile->name.empty())
-                    profile->name = m_UserProfile->name;
-                const std::string token = SocialKit::GraphSession::Active().AccessToken();
-                if (!token.empty())
-                    profile->accessToken = token;
-                out.result = profile;
-            }
+                out.result = getUserProfile();
             handler(out);
         });
 }
@@ -346,70 +351,99 @@ void FacebookService::share(const SocialSharingRequest& request, SocialServiceRe
         });
 }
 
-void FacebookService::graph(const std::string& method, const std::string& path,
-                            std::vector<std::pair<std::string, std::string>> params, SocialServiceResponse response,
-                            const ResponseHandler& handler, const char* errorNote)
+std::shared_ptr<SocialSharingResult> FacebookService::sharingResultFromResult(const SocialKit::GraphResponse& answer)
+{
+    util::JSON json;
+    if (!answer.error.empty() || !facebookParseJson(answer.body, json))
+        return nullptr;
+    auto result = std::make_shared<SocialSharingResult>();
+    if (json.hasKey("id"))
+        result->sharedPostId = facebookIdText(json.get("id"));
+    return result;
+}
+
+void FacebookService::invokeSocialServiceRequestHandler(const ResponseHandler& handler, SocialServiceResponse response,
+                                                        const std::shared_ptr<SocialSharingResult>& result,
+                                                        const std::optional<SocialError>& error)
+{
+    if (!handler)
+        return;
+    response.error = error;
+    response.result = result;
+    postCallback(this, [handler, response] { handler(response); });
+}
+
+void FacebookService::postShare(const std::string& path, const std::vector<std::pair<std::string, std::string>>& params,
+                                SocialServiceResponse response, const ResponseHandler& handler, const char* errorNote)
 {
     SocialKit::StartGraphRequest(
-        method, path, params,
+        "POST", path, params,
         [this, response, handler, errorNote](const SocialKit::GraphResponse& answer)
         {
             if (errorNote != nullptr && !answer.error.empty())
                 facebookNote(errorNote, answer.error);
-            if (!handler)
-                return;
-            SocialServiceResponse out = response;
-            util::JSON json;
+            std::optional<SocialError> error;
             if (!answer.error.empty())
-                out.error = facebookClientError(answer);
-            if (facebookParseJson(answer.body, json) && json.hasKey("id"))
-            {
-                auto result = std::make_shared<SocialSharingResult>();
-                result->sharedPostId = facebookIdText(json.get("id"));
-                out.result = result;
-            }
-            postCallback(this, [handler, out] { handler(out); });
+                error = facebookClientError(answer);
+            invokeSocialServiceRequestHandler(handler, response, sharingResultFromResult(answer), error);
         });
 }
 
 void FacebookService::startShare(const SocialSharingRequest& request, SocialServiceResponse response,
                                  const ResponseHandler& handler)
 {
-    std::vector<std::pair<std::string, std::string>> params;
     if (request.sharingType == 1)
-    {
-        facebookNote("Video sharing is not currently implemented. Sharing basic link instead...");
-        if (request.url)
-            params.emplace_back("link", *request.url);
-        if (request.text)
-            params.emplace_back("description", *request.text);
-        graph("POST", "me/feed", params, response, handler);
-        return;
-    }
-    if (request.sharingType == 2)
-    {
-        facebookNote("[FacebookService] Publishing score: %s to Facebook", request.text.value_or(""));
-        graph("POST", "me/scores", {{"score", request.text.value_or("")}}, response, handler,
-              "An error occurred publishing the score. Error was: %s");
-        return;
-    }
+        shareVideoRequest(request, response, handler);
+    else if (request.sharingType == 2)
+        shareScoreRequest(request, response, handler);
+    else if (request.url)
+        shareLinkRequest(request, response, handler);
+    else
+        shareStatusRequest(request, response, handler);
+}
+
+void FacebookService::shareVideoRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                                        const ResponseHandler& handler)
+{
+    facebookNote("Video sharing is not currently implemented. Sharing basic link instead...");
+    std::vector<std::pair<std::string, std::string>> params;
     if (request.url)
-    {
-        if (request.title)
-            params.emplace_back("name", *request.title);
         params.emplace_back("link", *request.url);
-        if (request.imageURL)
-            params.emplace_back("picture", *request.imageURL);
-        if (request.text)
-        {
-            params.emplace_back("description", *request.text);
-            params.emplace_back("message", *request.text);
-        }
-        facebookNote("[FacebookService] Sharing to Facebook in standard way");
-        graph("POST", "/me/feed", params, response, handler,
-              "An error occurred generic sharing to Facebook. Error was: %s");
-        return;
+    if (request.text)
+        params.emplace_back("description", *request.text);
+    postShare("me/feed", params, response, handler);
+}
+
+void FacebookService::shareScoreRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                                        const ResponseHandler& handler)
+{
+    facebookNote("[FacebookService] Publishing score: %s to Facebook", request.text.value_or(""));
+    postShare("me/scores", {{"score", request.text.value_or("")}}, response, handler,
+              "An error occurred publishing the score. Error was: %s");
+}
+
+void FacebookService::shareLinkRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                                       const ResponseHandler& handler)
+{
+    std::vector<std::pair<std::string, std::string>> params;
+    if (request.title)
+        params.emplace_back("name", *request.title);
+    if (request.url)
+        params.emplace_back("link", *request.url);
+    if (request.imageURL)
+        params.emplace_back("picture", *request.imageURL);
+    if (request.text)
+    {
+        params.emplace_back("description", *request.text);
+        params.emplace_back("message", *request.text);
     }
+    facebookNote("[FacebookService] Sharing to Facebook in standard way");
+    postShare("/me/feed", params, response, handler, "An error occurred generic sharing to Facebook. Error was: %s");
+}
+
+void FacebookService::shareStatusRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                                         const ResponseHandler& handler)
+{
     std::string message = request.text.value_or("");
     const size_t first = message.find_first_not_of(" \t\r\n");
     message = first == std::string::npos ? "" : message.substr(first, message.find_last_not_of(" \t\r\n") - first + 1);
@@ -423,7 +457,7 @@ void FacebookService::startShare(const SocialSharingRequest& request, SocialServ
         }
         return;
     }
-    graph("POST", "me/feed", {{"message", message}}, response, handler);
+    postShare("me/feed", {{"message", message}}, response, handler);
 }
 
 void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response,
@@ -492,8 +526,8 @@ void FacebookService::sendAppRequest(const SocialAppRequest& request, SocialServ
     params.emplace_back(request.interactionMode == 1 ? "suggestions" : "to", ids);
     params.emplace_back("message", request.message);
     params.emplace_back("title", request.title);
-    m_RecipientCache = request.interactionMode == 2;
-    if (m_RecipientCache)
+    m_FbRecipientCache = request.interactionMode == 2;
+    if (m_FbRecipientCache)
         params.emplace_back("frictionless", "1");
     SocialKit::PresentDialog(
         "apprequests", params,

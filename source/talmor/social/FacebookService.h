@@ -10,6 +10,11 @@
 #include <map>
 #include <memory>
 
+namespace SocialKit
+{
+struct GraphResponse;
+}
+
 namespace bml
 {
 
@@ -36,11 +41,11 @@ public:
     void accessAccountWithCompletionHandler(const AccountsHandler& handler) override;
     void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const ResponseHandler& handler) override;
     std::string serviceName() const override { return m_ServiceName; }
-    std::string displayName() const override { return m_ServiceName; }
+    std::string displayName() const override { return m_DisplayName; }
     std::optional<std::string> preferredAccount() const override { return m_PreferredAccount; }
     void setPreferredAccount(const std::optional<std::string>& account) override { m_PreferredAccount = account; }
     std::vector<std::string> cachedAccounts() const override { return m_CachedAccounts; }
-    std::optional<UIKit::Color> brandColor() const override { return UIKit::Color::FromRGB255(59, 89, 152); }
+    std::optional<UIKit::Color> brandColor() const override { return m_BrandColor; }
 
     static void parseUrl(const std::string& url, Social::AppLinkData* data);
 
@@ -51,24 +56,42 @@ private:
         std::string name;
         std::string username;
     };
-    void openSession(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters);
+    void openSessionWithAllowLoginUI(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters);
+    // The signed-in user's profile from the account the last access read.
+    std::shared_ptr<SocialUserProfile> getUserProfile() const;
     void getUserProfile(SocialServiceResponse response, const ResponseHandler& handler);
     void share(const SocialSharingRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
     void startShare(const SocialSharingRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
+    void shareVideoRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                           const ResponseHandler& handler);
+    void shareScoreRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                           const ResponseHandler& handler);
+    void shareLinkRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                          const ResponseHandler& handler);
+    void shareStatusRequest(const SocialSharingRequest& request, SocialServiceResponse response,
+                            const ResponseHandler& handler);
     void getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
     void sendAppRequest(const SocialAppRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
     bool hasPublishPermission() const;
-    void graph(const std::string& method, const std::string& path, std::vector<std::pair<std::string, std::string>> params,
-               SocialServiceResponse response, const ResponseHandler& handler,
-               const char* errorNote = nullptr);
+    // The post a share made: none without an answer, the answer's "id" as its post id.
+    static std::shared_ptr<SocialSharingResult> sharingResultFromResult(const SocialKit::GraphResponse& answer);
+    // Hands a share's outcome to the handler on the main thread.
+    void invokeSocialServiceRequestHandler(const ResponseHandler& handler, SocialServiceResponse response,
+                                           const std::shared_ptr<SocialSharingResult>& result,
+                                           const std::optional<SocialError>& error);
+    // A share's graph post; its failure is logged with errorNote when given.
+    void postShare(const std::string& path, const std::vector<std::pair<std::string, std::string>>& params,
+                   SocialServiceResponse response, const ResponseHandler& handler, const char* errorNote = nullptr);
 
     std::string m_ServiceName;
+    std::string m_DisplayName;
     std::optional<std::string> m_PreferredAccount;
+    std::optional<UIKit::Color> m_BrandColor;
     std::vector<std::string> m_CachedAccounts;
-    std::optional<UserProfile> m_UserProfile;
+    std::optional<UserProfile> m_FbUserProfile;
     // The frictionless recipients of the current application request: the dialog's
     // "frictionless" field, as this platform's dialog keeps the recipients itself.
-    bool m_RecipientCache = false;
+    bool m_FbRecipientCache = false;
     // Parameters kept for the user; nothing reads or writes them.
     std::map<std::string, std::string> m_UserParams;
 };

@@ -3,6 +3,9 @@
 #include "Basalt/source/lang/Log.h"
 #include "platform/foundation/SyncRequest.h"
 #include "platform/social/Accounts.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Screen.h"
 #include "platform/uikit/NamedImages.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "source/talmor/core/Callbacks.h"
@@ -49,16 +52,19 @@ void registerSharingImages()
 SocialImageView::SocialImageView(UIKit::Rect frame)
 {
     SetFrame(frame);
+    SetBorder({UIKit::Color::White(), 2.0F, 0.0F});
 }
 
 SocialImageView::~SocialImageView()
 {
     *m_Alive = false;
     cancelCallbacks(this);
+    cleanupImageData();
 }
 
 void SocialImageView::setImageURL(const std::string& url)
 {
+    m_ImageData = std::string();
     std::weak_ptr<bool> alive = m_Alive;
     std::thread(
         [this, alive, url]
@@ -68,21 +74,46 @@ void SocialImageView::setImageURL(const std::string& url)
             request.timeoutMilliseconds = 10000;
             Foundation::SyncResponse response;
             const Foundation::SyncResult result = Foundation::PerformSyncRequest(request, response);
-            const bool ok = result.failure == Foundation::SyncFailure::None && response.status >= 200 &&
-                            response.status < 300 && !response.body.empty();
+            const bool ok =
+                result.failure == Foundation::SyncFailure::None && response.status >= 200 && response.status < 300;
             std::string bytes = ok ? response.body : std::string();
             if (alive.expired())
                 return;
             postCallback(this,
                          [this, alive, ok, bytes]
                          {
-                             if (alive.expired() || !ok)
+                             if (alive.expired())
                                  return;
-                             m_Loaded = bytes;
-                             m_BorderWidth = 0.0F;
+                             if (!ok)
+                             {
+                                 connectionDidFailWithError();
+                                 return;
+                             }
+                             connectionDidReceiveData(bytes);
+                             connectionDidFinishLoading();
                          });
         })
         .detach();
+}
+
+void SocialImageView::connectionDidReceiveData(const std::string& bytes)
+{
+    if (m_ImageData)
+        m_ImageData->append(bytes);
+}
+
+void SocialImageView::connectionDidFinishLoading()
+{
+    UIKit::Application* application = UIKit::Application::Shared();
+    const float scale = application != nullptr ? application->GetMainScreen().GetScale() : 1.0F;
+    SetImage(UIKit::Image::FromPNGData(m_ImageData.value_or(std::string()), scale));
+    SetBorder({UIKit::Color::White(), 0.0F, 0.0F});
+    cleanupImageData();
+}
+
+void SocialImageView::connectionDidFailWithError()
+{
+    cleanupImageData();
 }
 
 SharingView::SharingView(UIKit::Rect frame, std::shared_ptr<SocialSharingRequest> request)
@@ -136,6 +167,20 @@ std::unique_ptr<UIKit::Button> SharingView::createControlButtonFromImage(const s
     return button;
 }
 
+std::unique_ptr<UIKit::Button> SharingView::createButtonFromImage(const std::string& normal, const std::string& pressed,
+                                                                  const std::string& title)
+{
+    auto button = std::make_unique<UIKit::Button>();
+    button->SetImage(normal);
+    if (!pressed.empty())
+        button->SetImage(pressed, UIKit::kControlStateHighlighted);
+    button->SetTitle(title);
+    button->SetTitleFont(kSharingFont, SharingViewLayout::shareToOtherFontSize());
+    button->SizeToFit();
+    button->AddAction([this](UIKit::Control& c) { onControlPressed(c); }, this);
+    return button;
+}
+
 void SharingView::createSharingContentView()
 {
     m_ContentView = std::make_unique<UIKit::View>(m_BackgroundView->GetBounds());
@@ -170,6 +215,7 @@ void SharingView::createSharingContentView()
                         SharingViewLayout::textViewHeight()),
         true);
     m_Text->SetBackgroundColor(SocialServiceUtils::disabledGray());
+    m_Text->SetBorder({SocialServiceUtils::borderGray(), 2.0F, 5.0F});
     m_Text->SetTextColor(SocialServiceUtils::textGray());
     m_Text->SetFont(kSharingFont, SharingViewLayout::textViewFontSize());
     m_Text->SetText(m_Request->text.value_or(""));
@@ -203,17 +249,12 @@ void SharingView::createSharingContentView()
     if (SocialServiceManager::sharedInstance().isOtherEnabled() &&
         SocialKit::IsSharingSheetAvailable(kSharingActivitySheet))
     {
-        m_ShareToOther = std::make_unique<UIKit::Button>();
-        m_ShareToOther->SetImage(sharingImage("share_other"));
-        m_ShareToOther->SetImage(sharingImage("share_other_onpress"), UIKit::kControlStateHighlighted);
-        m_ShareToOther->SetTitle(" Share to other...");
-        m_ShareToOther->SetTitleFont(kSharingFont, SharingViewLayout::shareToOtherFontSize());
-        m_ShareToOther->SizeToFit();
+        m_ShareToOther =
+            createButtonFromImage(sharingImage("share_other"), sharingImage("share_other_onpress"), " Share to other...");
         UIKit::Rect frame = m_ShareToOther->GetFrame();
         frame.origin =
             UIKit::Point{row.origin.x, row.origin.y + row.size.height + SharingViewLayout::shareToOtherInsetTop()};
         m_ShareToOther->SetFrame(frame);
-        m_ShareToOther->AddAction([this](UIKit::Control& c) { onControlPressed(c); }, this);
         m_Dialog->AddSubview(m_ShareToOther.get());
     }
 
@@ -269,16 +310,8 @@ void SharingView::onControlPressed(UIKit::Control& sender)
     }
     else if (&sender == m_BackgroundView.get())
         m_Text->EndEditing();
-    else if (&sender == m_ShareToOther.get())
-    {
-        m_OtherItems.clear();
-        if (!m_Text->GetText().empty())
-            m_OtherItems.push_back(m_Text->GetText());
-        if (m_Request->url)
-            m_OtherItems.push_back(*m_Request->url);
-        if (!m_Image->imageData().empty())
-            m_OtherItems.push_back("image");
-    }
+    // The share-to-other button offers the system's sharing sheet, which this platform does
+    // not have: its press does nothing here.
 }
 
 void SharingView::socialServiceLoggedInDidChange()

@@ -13,6 +13,7 @@
 #include "source/talmor/social/SocialTypes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,25 @@ public:
     virtual void sharingViewDidShare(SharingView& view, const std::vector<SocialServiceResponse>& responses) = 0;
 };
 
-// The preview image, loaded from its URL off the main thread.
+// The preview image, loaded from its URL off the main thread; a white border of width 2
+// until an image came.
 class SocialImageView : public UIKit::ImageView
 {
 public:
     explicit SocialImageView(UIKit::Rect frame);
     ~SocialImageView() override;
     void setImageURL(const std::string& url);
-    float borderWidth() const { return m_BorderWidth; }
-    // The bytes of the loaded image (empty until loaded).
-    const std::string& imageData() const { return m_Loaded; }
+    // The bytes received so far; present only while a download runs.
+    const std::optional<std::string>& imageData() const { return m_ImageData; }
+    void cleanupImageData() { m_ImageData.reset(); }
+
+    // The download's reports, on the main thread.
+    void connectionDidReceiveData(const std::string& bytes);
+    void connectionDidFinishLoading();
+    void connectionDidFailWithError();
 
 private:
-    float m_BorderWidth = 2.0F;
-    std::string m_Loaded;
+    std::optional<std::string> m_ImageData;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
@@ -67,8 +73,6 @@ public:
     UIKit::Button* shareToOtherButton() const { return m_ShareToOther.get(); }
     UIKit::Button* shareButton() const { return m_ShareButton.get(); }
     UIKit::Button* cancelButton() const { return m_CancelButton.get(); }
-    // Items offered to the system's sharing sheet at the last press of share-to-other.
-    const std::vector<std::string>& sharedToOther() const { return m_OtherItems; }
 
     void onControlPressed(UIKit::Control& sender);
     void socialServiceLoggedInDidChange();
@@ -78,6 +82,8 @@ public:
 private:
     void createSharingContentView();
     std::unique_ptr<UIKit::Button> createControlButtonFromImage(const std::string& image, const std::string& pressed);
+    std::unique_ptr<UIKit::Button> createButtonFromImage(const std::string& image, const std::string& pressed,
+                                                         const std::string& title);
 
     std::shared_ptr<SocialSharingRequest> m_Request;
     SharingViewDelegate* m_Delegate = nullptr;
@@ -94,7 +100,6 @@ private:
     std::unique_ptr<UIKit::Button> m_ShareToOther;
     std::unique_ptr<UIKit::Button> m_ShareButton;
     std::unique_ptr<UIKit::Button> m_CancelButton;
-    std::vector<std::string> m_OtherItems;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

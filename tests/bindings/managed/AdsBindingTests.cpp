@@ -9,6 +9,7 @@
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/ServiceManagerFields.h"
 
 #include <functional>
 #include <string>
@@ -69,7 +70,7 @@ protected:
         ServiceManager_Params* params = ServiceManager_Params::New();
         params->set_ServerUrl(S("http://127.0.0.1:1"));
         manager = ServiceManager::New(params);
-        services = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager))->getServices();
+        services = ServiceManagerFields::Services(static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager)));
         ads = manager->GetAds();
         native = static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads));
     }

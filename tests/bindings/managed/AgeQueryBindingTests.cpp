@@ -7,6 +7,7 @@
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
+#include "tests/support/AgeGenderQueryFields.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <string>
@@ -70,11 +71,11 @@ TEST_F(AgeQueryBinding, ACancelledQueryReachesTheCancelledDelegate)
     query->SetRequiresGender(true);
     query->Show(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3),
                 Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
-    EXPECT_TRUE(native->controller()->isPresented());
+    EXPECT_TRUE(AgeGenderQueryFields::Screen(*native)->isPresented());
     // With no responder the presenter closes the screen as a user would.
     EXPECT_EQ(UIKit::ScreenPresenter::Default().RunPending(), 1u);
     EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
-    EXPECT_FALSE(native->controller()->isPresented());
+    EXPECT_FALSE(AgeGenderQueryFields::Screen(*native)->isPresented());
 
     // The completed hook carries its three values.
     BmlPINVOKE::AgeGenderQuery_callCompletedCallback(

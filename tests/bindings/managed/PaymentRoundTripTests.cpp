@@ -12,6 +12,7 @@
 #include "platform/uikit/AlertView.h"
 #include "source/talmor/payment/Purchase.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/ServiceManagerFields.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -83,7 +84,7 @@ protected:
         ServiceManager_Params* params = ServiceManager_Params::New();
         params->set_ServerUrl(S("http://127.0.0.1:1"));
         manager = ServiceManager::New(params);
-        services = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager))->getServices();
+        services = ServiceManagerFields::Services(static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager)));
         payment = manager->GetPayment(1, S("Simulator"), S(kCatalog));
     }
     void TearDown() override

@@ -355,6 +355,23 @@ TEST_F(RoundTrip, DisposedProxyRaisesNullReference)
     EXPECT_EQ(Version::getCPtr(nullptr), nullptr);
 }
 
+TEST_F(RoundTrip, AFieldWriteToAGoneRecordChangesNothing)
+{
+    // The set entry points ignore a null record, so a write after Dispose raises nothing.
+    AgeGenderQuery_Color* colour = AgeGenderQuery_Color::New(10, 20, 30);
+    AppTrack_Params* tracking = AppTrack_Params::New();
+    colour->Dispose();
+    tracking->Dispose();
+    const std::function<void()> writes[] = {
+        [&] { colour->set_R(40); },
+        [&] { tracking->set_Sdk(S("kit")); },
+        [&] { tracking->set_DebugMode(true); },
+    };
+    for (const auto& write : writes)
+        EXPECT_EQ(Describe(Raised(write)), "");
+    EXPECT_EQ(Describe(Raised([&] { tracking->set_AppId(nullptr); })), "System.ArgumentNullException: null string");
+}
+
 TEST_F(RoundTrip, VersionRecordsAndConstants)
 {
     Version* fresh = Version::New();

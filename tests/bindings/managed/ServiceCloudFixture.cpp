@@ -2,6 +2,7 @@
 
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
+#include "tests/support/ServiceManagerFields.h"
 
 namespace BindingTest
 {
@@ -59,7 +60,7 @@ void ServiceCloudFixture::TearDown()
     for (Bml::ServiceManager* made : managers)
     {
         const std::vector<bml::Service*> services =
-            static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(made))->getServices();
+            ServiceManagerFields::Services(static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(made)));
         made->Dispose();
         // The manager's services outlive it; the test deletes what it made.
         for (bml::Service* service : services)

@@ -4,6 +4,7 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 #include "tests/support/ServiceFields.h"
+#include "tests/support/ServiceManagerFields.h"
 
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
@@ -57,7 +58,7 @@ protected:
 
     bool Known(const bml::Service* service) const
     {
-        const auto services = native->getServices();
+        const auto services = ServiceManagerFields::Services(native);
         return std::find(services.begin(), services.end(), service) != services.end();
     }
 
@@ -75,7 +76,7 @@ template <> struct ServiceLookUp::NativeOf<ServiceMessaging> { using Type = bml:
 
 TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
 {
-    const auto services = native->getServices();
+    const auto services = ServiceManagerFields::Services(native);
     ASSERT_EQ(services.size(), 3u);
     std::vector<std::string> names;
     for (const bml::Service* service : services)
@@ -171,10 +172,10 @@ TEST_F(ServiceLookUp, ServicesStayWithTheManagerWhenTheirWrapperGoes)
     ServiceAppTrack* tracking = manager->GetAppTrack(params);
     UserSocialNetworks* networks = UserSocialNetworks::New();
     ServiceFriends* friends = manager->GetFriends(networks);
-    const size_t before = native->getServices().size();
+    const size_t before = ServiceManagerFields::Services(native).size();
     tracking->Dispose();
     friends->Dispose();
-    EXPECT_EQ(native->getServices().size(), before);
+    EXPECT_EQ(ServiceManagerFields::Services(native).size(), before);
     params->Dispose();
     networks->Dispose();
 
@@ -215,9 +216,22 @@ TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
     EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 1), ServicePayment::getCPtr(local));
 }
 
+TEST_F(ServiceLookUp, ParamsGettersNeverRaise)
+{
+    ServiceManager_Params* params = ServiceManager_Params::New();
+    params->set_ServerUrl(S("http://127.0.0.1:2"));
+    // The stub alone tests nothing, so its refusal stays pending.
+    BmlPINVOKE::ServiceManager_Params_clientId_set(ServiceManager_Params::getCPtr(params), nullptr);
+    System::String* read = nullptr;
+    EXPECT_EQ(Describe(Raised([&] { read = params->get_ServerUrl(); })), "");
+    EXPECT_EQ(Managed::ToUtf8(read), "http://127.0.0.1:2");
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    params->Dispose();
+}
+
 TEST_F(ServiceLookUp, RefusedArgumentsMakeNoService)
 {
-    const size_t before = native->getServices().size();
+    const size_t before = ServiceManagerFields::Services(native).size();
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[&] { manager->GetMessaging(nullptr); }, "null string"},
         {[&] { manager->GetNotifications(nullptr); }, "null string"},
@@ -229,7 +243,7 @@ TEST_F(ServiceLookUp, RefusedArgumentsMakeNoService)
     };
     for (const auto& [call, message] : cases)
         EXPECT_EQ(Describe(Raised(call)), std::string("System.ArgumentNullException: ") + message);
-    EXPECT_EQ(native->getServices().size(), before);
+    EXPECT_EQ(ServiceManagerFields::Services(native).size(), before);
 
     ServiceManager_Params* params = ServiceManager_Params::New();
     params->set_ClientSecret(S("kept"));

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/LevelCodes.h"
 #include "game/core/contraption/AccessorySlot.h"
+#include "game/core/contraption/ContraptionNames.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/ScreenFade.h"
@@ -293,16 +294,19 @@ TEST_F(LevelFlowTest, ASpentMagnetDrawsBoxesToTheRunningCoreAndSpentGogglesAreWo
     ContraptionPart* core = proto->FindPartOfType10();
     ASSERT_TRUE(IsAlive(core));
 
-    // The item the goggles replace, deep in the core's children.
+    // The item the goggles replace, deep in the core's children, and the anchor they sit on.
     ZozezEngine::GameObject* holder = Make("face");
     holder->get_transform()->set_parent(core->get_transform());
     ZozezEngine::GameObject* replaced = Make("glasses");
     replaced->get_transform()->set_parent(holder->get_transform());
     replaced->AddComponent<AccessorySlot>();
+    ZozezEngine::GameObject* head = Make(ContraptionNames::kAccessoryAnchor);
+    head->get_transform()->set_parent(core->get_transform());
 
     LevelItems::SetCount(LevelItems::kItemB, 1);
     Send(44);
-    ZozezEngine::Transform* worn = core->get_transform()->GetChild(core->get_transform()->get_childCount() - 1);
+    ASSERT_EQ(1, head->get_transform()->get_childCount());
+    ZozezEngine::Transform* worn = head->get_transform()->GetChild(0);
     EXPECT_NE(std::string::npos, Managed::ToUtf8(worn->get_name()).find("goggles prefab")) << "an instance on the core";
     EXPECT_NE(goggles, worn->get_gameObject());
     RunGameFrame(0.05);

@@ -1,4 +1,4 @@
-#include "source/talmor/identity/linux/AgeGenderQuery.h"
+#include "source/talmor/identity/linux/AgeGenderQueryImpl.h"
 
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/RegistryAccessor.h"
@@ -607,17 +607,13 @@ private:
     AgeGenderQuery::CancelledCallback m_OnCancelled;
 };
 
-struct AgeGenderQuery::Impl
-{
-    std::unique_ptr<SAgeQueryController> controller = std::make_unique<SAgeQueryController>();
-    std::unique_ptr<SAgeQueryDelegate> delegate;
+AgeGenderQuery::Impl::Impl() : controller(std::make_unique<SAgeQueryController>()) {}
 
-    ~Impl()
-    {
-        controller->setDelegate(nullptr);
-        controller.reset();
-    }
-};
+AgeGenderQuery::Impl::~Impl()
+{
+    controller->setDelegate(nullptr);
+    controller.reset();
+}
 
 AgeGenderQuery::AgeGenderQuery(bool cancellable, const std::string& title) : m_Impl(new Impl)
 {
@@ -657,11 +653,6 @@ void AgeGenderQuery::setHighlightColor(const Color& color)
 void AgeGenderQuery::setRequiresGender(bool required)
 {
     m_Impl->controller->setRequiresGender(required);
-}
-
-SAgeQueryController* AgeGenderQuery::controller() const
-{
-    return m_Impl->controller.get();
 }
 
 } // namespace bml

@@ -180,9 +180,6 @@ public:
     void setHighlightColor(const Color& color);
     void setRequiresGender(bool required);
 
-    // The screen (tests and scripted players drive it).
-    SAgeQueryController* controller() const;
-
     struct Impl;
 
 private:

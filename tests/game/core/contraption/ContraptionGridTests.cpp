@@ -1,5 +1,7 @@
 // The contraption's grid while building: cell keys, holding pairs on placement and removal,
-// placement rules, moving, the readiness check with its cache, the fingerprint and bounds.
+// placement rules, moving, the readiness check with its cache, the fingerprint and bounds;
+// the accessory and the add-on of the central part, and the shipped pilot's item that the
+// accessory replaces.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
@@ -8,6 +10,10 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
+
+#include <functional>
+#include <string>
 
 namespace ContraptionGridTests
 {
@@ -242,6 +248,12 @@ TEST_F(GridTest, TheAccessoryTakesTheSlotItemsPlaceOnTheCentralPartUntilItComesO
     EXPECT_EQ(nullptr, m_Contraption->accessory);
     Frames(1, 0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(worn));
+
+    // A central part without the anchor child does not take the accessory itself.
+    ZozezEngine::Object::DestroyImmediate(head);
+    m_Contraption->set_AccessoryOn(true);
+    ASSERT_TRUE(ZozezEngine::IsAlive(m_Contraption->accessory));
+    EXPECT_EQ(nullptr, m_Contraption->accessory->get_transform()->get_parent());
 }
 
 TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)
@@ -259,5 +271,38 @@ TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)
     Frames(1, 0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(central)));
     EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(later)));
+}
+
+// The shipped pilot wears an item the accessory takes the place of, beside its anchor child.
+TEST(ShippedAccessoryTest, ThePilotCarriesTheItemTheAccessoryReplaces)
+{
+    using ScreenTests::ReadShippedJson;
+    std::string slotScript;
+    for (const JsonKit::Value& object : ReadShippedJson("assets/scripts/Parts.json").Find("objects")->items)
+        if (object.Find("fields")->Find("m_ClassName")->text == "AccessorySlot")
+            slotScript = object.Find("id")->text;
+    ASSERT_FALSE(slotScript.empty()) << "the item class has a script entry";
+    const JsonKit::Value* pilot = nullptr;
+    const JsonKit::Value parts = ReadShippedJson("assets/parts/BasicParts.json");
+    for (const JsonKit::Value& object : parts.Find("objects")->items)
+        if (object.Find("id")->text == "PilotPrefab")
+            pilot = &object;
+    ASSERT_NE(nullptr, pilot);
+    int32_t items = 0;
+    bool anchor = false;
+    const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& object)
+    {
+        anchor = anchor || object.Find("fields")->Find("m_Name")->text == ContraptionNames::kAccessoryAnchor;
+        for (const JsonKit::Value& component : object.Find("components")->items)
+            if (const JsonKit::Value* fields = component.Find("fields"))
+                if (const JsonKit::Value* script = fields->Find("m_Script"))
+                    items += script->text == slotScript ? 1 : 0;
+        if (const JsonKit::Value* children = object.Find("children"))
+            for (const JsonKit::Value& child : children->items)
+                walk(child);
+    };
+    walk(*pilot);
+    EXPECT_EQ(1, items);
+    EXPECT_TRUE(anchor);
 }
 } // namespace ContraptionGridTests

@@ -3,10 +3,12 @@
 // joins, the flap beats one quarter-second stroke per press, brakes while open and shows its
 // surface only while open, a link part welds the part it holds, a switch flips its visuals
 // and reports its achievement once and needs a holder, a drag part scrapes on the ground;
-// the side-flag conversions.
+// the side-flag conversions; the contact achievement, reported once when the character part
+// meets the object, and the shipped object that carries it.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/FlapPart.h"
 #include "game/core/parts/LiftParts.h"
 #include "game/core/parts/LinkParts.h"
@@ -17,7 +19,10 @@
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 #include "platform/jsonkit/JsonReader.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/core/contraption/AchievementTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -389,5 +394,108 @@ TEST_F(LiftAndLinkTest, SideFlagsAndDirectionsConvertByTheirTables)
         EXPECT_EQ(c.opposite, SideFlags::OppositeSideFlag(c.in)) << c.in;
         EXPECT_EQ(c.fromDirection, SideFlags::DirectionToOppositeSideFlag(c.in)) << c.in;
     }
+}
+
+class LinkFamilyAchievementTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("link-family-achievements");
+        CharacterContactAchievement::contactReported = false;
+    }
+    void TearDown() override
+    {
+        CharacterContactAchievement::contactReported = false;
+        AchievementContraptionTest::TearDown();
+    }
+
+    ZozezEngine::GameObject* Child(ZozezEngine::GameObject* parent, const char* name)
+    {
+        ZozezEngine::GameObject* child = Make(name);
+        child->get_transform()->set_parent(parent->get_transform());
+        return child;
+    }
+    // A contact of the object's collider, as the physics reports it.
+    static ZozezEngine::Collision* ContactWith(ZozezEngine::GameObject* other)
+    {
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_Collider = other->GetComponent<ZozezEngine::Collider>();
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(0);
+        return collision;
+    }
+};
+
+TEST_F(LinkFamilyAchievementTest, TheCharacterReachesTheContactAchievementThroughItsColliderCopyOnce)
+{
+    auto* prop = Make("prop")->AddComponent<CharacterContactAchievement>();
+    // During a run the character's contacts come from a copy of its collider, a child of it.
+    ZozezEngine::GameObject* character = Make("character");
+    character->SetActive(false);
+    character->AddComponent<ZozezEngine::BoxCollider>();
+    Child(Child(character, PartNames::kCharacterVisual), PartNames::kCharacterEyes)->AddComponent<TouchDragProp>();
+    character->AddComponent<CharacterPart>();
+    character->SetActive(true);
+    ZozezEngine::GameObject* copy = Child(character, "copy");
+    copy->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::GameObject* other = Make("other part");
+    other->AddComponent<ZozezEngine::BoxCollider>();
+    Child(other, "copy")->AddComponent<ZozezEngine::BoxCollider>();
+
+    prop->OnCollisionEnter(ContactWith(other->get_transform()->GetChild(0)->get_gameObject()));
+    EXPECT_FALSE(CharacterContactAchievement::contactReported);
+    prop->OnCollisionEnter(ContactWith(copy));
+    EXPECT_TRUE(CharacterContactAchievement::contactReported) << "through the copy";
+    prop->OnCollisionEnter(ContactWith(character));
+    character->SetActive(false);
+    EXPECT_EQ((std::vector<std::string>{std::string(PartNames::kCharacterContactAchievement) + " 100"}), Reported());
+}
+
+TEST_F(LinkFamilyAchievementTest, ASwitchReportsItsFirstFlipAndKeepsAReportedMarkItWokeWith)
+{
+    auto makeSwitch = [&](bool reported)
+    {
+        ZozezEngine::GameObject* object = Make("switch");
+        object->SetActive(false);
+        object->AddComponent<ZozezEngine::BoxCollider>();
+        auto* flip = object->AddComponent<SwitchPart>();
+        flip->onVisual = Child(object, "on");
+        flip->offVisual = Child(object, "off");
+        flip->reported = reported;
+        object->SetActive(true);
+        return flip;
+    };
+    // Before any report: the data table has no flag for the switch achievement yet.
+    SwitchPart* marked = makeSwitch(true);
+    EXPECT_TRUE(marked->reported);
+    marked->BeginActivation();
+    EXPECT_TRUE(Reported().empty());
+
+    SwitchPart* fresh = makeSwitch(false);
+    EXPECT_FALSE(fresh->reported);
+    fresh->BeginActivation();
+    fresh->BeginActivation();
+    EXPECT_EQ((std::vector<std::string>{std::string(PartNames::kSwitchAchievement) + " 100"}), Reported())
+        << "the second flip reports nothing";
+}
+
+// The shipped push ball of the later levels is the object that reports the contact.
+TEST(ShippedContactAchievementTest, ThePushBallCarriesTheContactAchievement)
+{
+    using ScreenTests::ReadShippedJson;
+    std::string scriptId;
+    for (const JsonKit::Value& object : ReadShippedJson("assets/scripts/Parts.json").Find("objects")->items)
+        if (object.Find("fields")->Find("m_ClassName")->text == "CharacterContactAchievement")
+            scriptId = object.Find("id")->text;
+    ASSERT_FALSE(scriptId.empty()) << "the class has a script entry";
+    bool carried = false;
+    for (const JsonKit::Value& object : ReadShippedJson("assets/levels/ObjectPrefabs.json").Find("objects")->items)
+        if (object.Find("id")->text == "PushBallPrefab")
+            for (const JsonKit::Value& component : object.Find("components")->items)
+                if (const JsonKit::Value* fields = component.Find("fields"))
+                    if (const JsonKit::Value* script = fields->Find("m_Script"))
+                        carried = carried || script->text == scriptId;
+    EXPECT_TRUE(carried);
 }
 } // namespace LiftAndLinkTests

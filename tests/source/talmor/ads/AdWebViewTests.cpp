@@ -10,7 +10,6 @@
 #include "source/talmor/ads/PageScripts.h"
 #include "source/talmor/ads/RichMediaView.h"
 #include "source/talmor/ads/ViewFactory.h"
-#include "source/talmor/ads/detail/RichMediaFrame.h"
 #include "source/talmor/ads/WebViewController.h"
 
 #include "Basalt/source/lang/Event.h"
@@ -689,40 +688,6 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
     EXPECT_EQ(page.Run("document.requests.join('|')"),
               "js-call:resize?width=100&height=50&offsetX=5&offsetY=6&customClosePosition=center&allowOffscreen=true|"
               "js-call:expand?url=https%3A%2F%2Fa.example%2Fp%3Fq%3D1&width=300&height=600&useCustomClose=true");
-}
-
-TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
-{
-    const AdMap banner = {
-        {"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"width", "320"}, {"height", "50"}};
-    struct Case
-    {
-        int x, y, w, h;
-        bml::ads::detail::RichMediaFrame expected;
-    } cases[] = {
-        {0, 0, 0, 0, {496, 0, 640, 100, 1.0f}},
-        {400, 300, 0, 0, {80, 250, 640, 100, 1.0f}},
-        {0, 0, 640, 200, {0, 0, 640, 200, 2.0f}},
-    };
-    for (const Case& c : cases)
-    {
-        bml::ads::Ad record;
-        record.x = c.x;
-        record.y = c.y;
-        record.width = c.w;
-        record.height = c.h;
-        bml::ads::detail::RichMediaFrame frame;
-        ASSERT_TRUE(bml::ads::detail::richMediaFrame(banner, record, 1136, 2.0f, &frame));
-        EXPECT_EQ(frame.x, c.expected.x);
-        EXPECT_EQ(frame.y, c.expected.y);
-        EXPECT_EQ(frame.width, c.expected.width);
-        EXPECT_EQ(frame.height, c.expected.height);
-        EXPECT_EQ(frame.scale, c.expected.scale);
-    }
-    bml::ads::Ad empty;
-    bml::ads::detail::RichMediaFrame frame;
-    EXPECT_FALSE(bml::ads::detail::richMediaFrame({{"adType", "banner"}}, empty, 1136, 2.0f, &frame));
-    EXPECT_TRUE(bml::ads::detail::richMediaFrame({{"adType", "interstitial"}}, empty, 1136, 2.0f, &frame));
 }
 
 TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGivenLink)

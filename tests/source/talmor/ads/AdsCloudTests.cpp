@@ -17,6 +17,7 @@
 #include "tests/source/talmor/ads/AdsIdentity.h"
 #include "tests/source/talmor/ads/RecordingViewListener.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
@@ -80,6 +81,7 @@ protected:
         previousOpener = UIKit::InstallURLOpener(opener);
         ads = std::make_unique<AdsTestService>(*service);
         identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);
+        StoreSettledAdsWorkers(false);
     }
     void TearDown() override
     {
@@ -302,6 +304,7 @@ TEST_F(AdsCloudTest, AFetchWhileOneIsUnderWayDoesNothing)
 TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
 {
     opener->schemes = {"alpha", "gamma"};
+    StoreGameList("{}"); // no list stored: the tracker fetches one
     ads->SetAnswer("gameList", 200,
                    R"({"gameCount":3,"ttl":1,"game_0":{"name":"Alpha","scheme":"alpha"},)"
                    R"("game_1":{"name":"Beta","scheme":"beta"},"game_2":{"name":"Gamma","scheme":"gamma"}})");

@@ -11,6 +11,8 @@
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/pf/Clock.h"
+#include "Basalt/source/util/JSON.h"
+#include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/URLOpener.h"
 #include "tests/source/talmor/ads/AdsIdentity.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
@@ -20,11 +22,27 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The process-wide install tracker and the conversion ping run on threads of their own that
+// outlive the service that started them. A test that does not look at them stores a fresh
+// empty list and a sent ping first, so neither thread starts: one still running when the
+// fixture drops the identity and the scratch folders would use both after they are gone.
+inline void StoreSettledAdsWorkers(bool conversion)
+{
+    util::RegistryAccessor registry;
+    util::JSON list;
+    list.parse(R"({"gameCount":0,"ttl":24,"ts":)" + std::to_string(static_cast<long long>(std::time(nullptr))) + "}");
+    util::JSON& ads = util::RegistryAccessor::getRoot()["ads"];
+    ads["installTracker"] = list;
+    if (conversion)
+        ads["conversionTracked"] = true;
+}
 
 struct AdsLog : lang::log::Listener
 {
@@ -63,6 +81,7 @@ protected:
         previousOpener = UIKit::InstallURLOpener(opener);
         stand = std::make_unique<AdsTestService>(*service);
         identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);
+        StoreSettledAdsWorkers(true);
         MakeService();
     }
     // A new service (the configuration reads the screen when the service is made).

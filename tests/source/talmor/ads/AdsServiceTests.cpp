@@ -5,6 +5,7 @@
 #include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/source/talmor/ads/RecordingViewListener.h"
 #include "tests/support/ScriptedAdNetwork.h"
+#include "tests/support/ScriptedWebPage.h"
 
 #include "source/talmor/ads/Ad.h"
 #include "source/talmor/ads/AdsSdk.h"
@@ -173,6 +174,53 @@ TEST_F(AdsServiceTest, TheFactoryPicksTheFirstViewKindThatTakesTheAd)
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(log.Count("Ads/ViewFactory: Failed to create view for p7"), c.kind == kNone ? 1u : 0u);
     }
+}
+
+TEST_F(AdsServiceTest, TheFactoryPlacesRichMediaBannersByThePlacementAndTheAd)
+{
+    // 1024 x 768 at scale 1; Linux reports a density of 160, a display scale of 1.
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
+    auto engine = std::make_shared<ScriptedPageEngine>();
+    engine->sites["https://ads.example/rich"] = {"Rich", true};
+    const auto previousEngine = UIKit::InstallPageEngine(engine);
+    {
+        RecordingViewListener listener;
+        bml::ads::Config config(identity.get());
+        lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("factoryFrameCache", 1048576));
+        const bml::ads::AdMap banner = {{"type", "ad"},           {"adType", "banner"}, {"contentType", "rich-media"},
+                                        {"content", "https://ads.example/rich"}, {"width", "320"}, {"height", "50"}};
+        struct Case
+        {
+            int x, y, w, h;
+            UIKit::Rect frame;
+            float scale;
+        };
+        const Case cases[] = {
+            {0, 0, 0, 0, {{704, 0}, {320, 50}}, 1.0f},       // no rectangle: the top right corner
+            {400, 300, 0, 0, {{240, 275}, {320, 50}}, 1.0f}, // a point: the banner's centre
+            {0, 0, 640, 200, {{0, 0}, {640, 200}}, 2.0f},    // a size: the smaller of 640/320 and 200/50
+        };
+        for (const Case& c : cases)
+        {
+            bml::ads::Ad record;
+            record.ad = banner;
+            record.x = c.x;
+            record.y = c.y;
+            record.width = c.w;
+            record.height = c.h;
+            lang::Ptr<bml::ads::View> view(
+                bml::ads::ViewFactory::createView("p8", &listener, record, config, cache.get()));
+            ASSERT_NE(dynamic_cast<bml::ads::RichMediaView*>(view.get()), nullptr);
+            view->load(banner);
+            ASSERT_FALSE(engine->pages.empty());
+            const UIKit::WebView& page = engine->pages.back()->View();
+            EXPECT_EQ(page.GetSuperview()->GetFrame(), c.frame) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+            EXPECT_EQ(page.GetTransformScale(), (UIKit::Point{c.scale, c.scale}));
+        }
+    }
+    UIKit::InstallPageEngine(previousEngine);
+    UIKit::Application::Destroy();
 }
 
 TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixelsOnTheWire)

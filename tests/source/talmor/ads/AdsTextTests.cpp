@@ -13,6 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <optional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -79,24 +87,78 @@ TEST(AdsTextTest, RendererViewTakesOnlyImageAndRichMediaBanners)
     EXPECT_FALSE(bml::ads::RendererView::canShow(Ad{{"adType", "banner"}, {"contentType", "image"}}));
 }
 
-TEST(AdsTextTest, NetworkTypeComesFromTheDefaultRoute)
+// getNetworkType in a child process whose /proc is a private tmpfs holding the given routing
+// table (none: no table at all). Empty when this system refuses a private mount namespace.
+std::optional<std::string> networkTypeOver(const std::optional<std::string>& table)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        if (unshare(CLONE_NEWNS) != 0)
+        {
+            // Without the right to, a user namespace of our own grants it.
+            const std::string uidMap = "0 " + std::to_string(getuid()) + " 1";
+            const std::string gidMap = "0 " + std::to_string(getgid()) + " 1";
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                _exit(3);
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << uidMap;
+            std::ofstream("/proc/self/gid_map") << gidMap;
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            _exit(3);
+        if (table)
+        {
+            mkdir("/proc/net", 0755);
+            std::ofstream("/proc/net/route") << *table;
+        }
+        const std::string type = bml::ads::platform::getNetworkType();
+        const bool sent = write(channel[1], type.data(), type.size()) == static_cast<ssize_t>(type.size());
+        _exit(sent ? 0 : 4);
+    }
+    close(channel[1]);
+    std::string type;
+    char buffer[64];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        type.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        return std::nullopt;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+    return type;
+}
+
+TEST(AdsPlatformTest, NetworkTypeComesFromTheDefaultRoute)
 {
     const std::string header = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n";
     const struct
     {
-        std::string routes;
+        std::optional<std::string> routes;
         const char* type;
     } cases[] = {
-        // No network at all still reads as "wifi"; only an unreadable table gives nothing.
+        // No network at all still reads as "wifi"; only a table that cannot be read gives nothing.
         {header, "wifi"},
         {header + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n", "wifi"},
         {header + "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n", "wifi"},
         {header + "wwan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n", "cellular"},
         {header + "wwan0\t00000000\t0101A8C0\t0002\t0\t0\t600\t0\n", "wifi"}, // a mobile route that is down
-        {"", ""},
+        {std::string(), ""},
+        {std::nullopt, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(c.routes), c.type) << c.routes;
+    {
+        const std::optional<std::string> type = networkTypeOver(c.routes);
+        if (!type)
+            GTEST_SKIP() << "this system refuses a private mount namespace";
+        EXPECT_EQ(*type, c.type) << c.routes.value_or("<no table>");
+    }
 }
 
 TEST(AdsScreenTest, PixelsFollowTheInterfaceOrientationOnPortraitBounds)

@@ -85,11 +85,11 @@ public:
         requests.push_back({kind, lang::Ptr<bml::payment::PaymentTransaction>(&t), c});
     }
     // Answers the oldest open request.
-    void Answer(int status, float limit = 300.0f)
+    void Answer(bml::payment::TransactionStatus verdict, float limit = 300.0f)
     {
         Request request = requests.front();
         requests.erase(requests.begin());
-        request.callback(request.transaction, status, limit);
+        request.callback(request.transaction, verdict, limit);
     }
     std::vector<Request> requests;
     std::vector<LimitCallback> limitRequests;

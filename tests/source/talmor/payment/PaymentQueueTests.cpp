@@ -168,7 +168,7 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
 {
     struct Case
     {
-        int verdict;
+        TransactionStatus verdict;
         int providerStatus;
         bool waitingFirst;
         int reported; // last status reported, or -1 for none

@@ -114,6 +114,16 @@ TEST_F(Graph, SharingPicksTheGraphCallByKind)
     score.text = "lots";
     share(score);
     EXPECT_EQ(graph->Fields("/me/scores").back().at("score"), "lots");
+    // An answer without a post id still makes a sharing result, one without its id.
+    auto scoreRequest = std::make_shared<bml::SocialSharingRequest>();
+    scoreRequest->sharingType = 2;
+    scoreRequest->text = "more";
+    const bml::SocialServiceResponse scored = ask<bml::SocialServiceResponse>(
+        [&](auto done) { facebook()->startRequest(scoreRequest, done); });
+    EXPECT_FALSE(scored.error.has_value());
+    const auto* scoredResult = dynamic_cast<const bml::SocialSharingResult*>(scored.result.get());
+    ASSERT_NE(scoredResult, nullptr);
+    EXPECT_FALSE(scoredResult->sharedPostId.has_value());
 
     bml::Social::SharingRequest status;
     status.text = "  Hello  \n";
@@ -123,6 +133,22 @@ TEST_F(Graph, SharingPicksTheGraphCallByKind)
 
     bml::Social::SharingRequest empty;
     EXPECT_EQ(share(empty).result, bml::Social::Response::Error) << "nothing to post still answers";
+}
+
+TEST_F(Graph, ADestroyedServiceClosesTheSessionAndANewOneReopensIt)
+{
+    ASSERT_TRUE(login());
+    {
+        const bml::FacebookService second;
+    }
+    EXPECT_FALSE(facebook()->isLoggedIn()) << "the session is closed with the service";
+    const bml::FacebookService third;
+    EXPECT_TRUE(PumpUntil([&] { return facebook()->isLoggedIn(); })) << "the kept token opens it again";
+    EXPECT_EQ(graph->Fields("/dialog/oauth").size(), 1u) << "without a second login dialog";
+    facebook()->logout();
+    const bml::FacebookService fourth;
+    PumpFor(200);
+    EXPECT_FALSE(facebook()->isLoggedIn()) << "a logout forgets the token";
 }
 
 TEST_F(Graph, FriendPagesSendTheNextPageToken)

@@ -110,6 +110,9 @@ TEST_F(SharingDialog, LayoutFollowsTheMetricsAndDoublesOnTablets)
         EXPECT_EQ(text.size.width, w - 210 * m);
         EXPECT_EQ(text.size.height, 50 * m);
         EXPECT_EQ(view.textView()->GetFontSize(), idiom == 0 ? 12.0F : 22.0F);
+        EXPECT_EQ(view.textView()->GetBorder().color, bml::SocialServiceUtils::borderGray());
+        EXPECT_EQ(view.textView()->GetBorder().width, 2.0F);
+        EXPECT_EQ(view.textView()->GetBorder().cornerRadius, 5.0F);
         const std::vector<UIKit::Label*> labels = DialogLabels(view);
         ASSERT_EQ(labels.size(), 2u) << "the title and the share-to label";
         EXPECT_EQ(labels[1]->GetText(), "Share to...");

@@ -6,6 +6,7 @@
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
+#include "tests/support/AgeGenderQueryFields.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ protected:
 TEST_F(AgeQuery, DoneWaitsForARealPastDateAndForAGenderWhenRequired)
 {
     bml::AgeGenderQuery query;
-    bml::SAgeQueryController& c = *query.controller();
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
     query.setRequiresGender(true);
     EXPECT_EQ(Card(c).dayPicker()->GetNumberOfRows(), 32);
     EXPECT_EQ(Card(c).monthPicker()->GetNumberOfRows(), 13);
@@ -167,7 +168,7 @@ TEST_F(AgeQuery, DoneWaitsForARealPastDateAndForAGenderWhenRequired)
 TEST_F(AgeQuery, AnAdultsAnswerIsStoredAndReportedWithoutTheAdvertisingId)
 {
     bml::AgeGenderQuery query(true, "How old are you?");
-    bml::SAgeQueryController& c = *query.controller();
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
     EXPECT_EQ(c.titleLabel()->GetText(), "How old are you?");
     std::vector<std::string> answers;
     bool dismissedFirst = false;
@@ -207,7 +208,7 @@ TEST_F(AgeQuery, AnAdultsResultCarriesTheAdvertisingIdentifierOfTheSetting)
             << (allowed ? "true}" : "false}");
         events.records.clear();
         bml::AgeGenderQuery query(true, "How old are you?");
-        bml::SAgeQueryController& c = *query.controller();
+        bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
         query.show([](int, const std::string&, const std::string&) {}, [] {});
         pickDate(c, 5, 3, 2001);
         Card(c).maleButton()->SendTap();
@@ -227,7 +228,7 @@ TEST_F(AgeQuery, AnAdultsResultCarriesTheAdvertisingIdentifierOfTheSetting)
 TEST_F(AgeQuery, AChildsDateOfBirthReachesOnlyTheCallerAndIsNotStored)
 {
     bml::AgeGenderQuery query;
-    bml::SAgeQueryController& c = *query.controller();
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
     std::vector<std::string> answers;
     query.show([&](int age, const std::string& dob, const std::string& gender)
                { answers.push_back(std::to_string(age) + "|" + dob + "|" + gender); },
@@ -255,14 +256,14 @@ TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
     EXPECT_EQ(UIKit::ScreenPresenter::Default().RunPending(), 1u);
     EXPECT_EQ(heard, std::vector<std::string>{"second"});
     EXPECT_NE(event(bml::agequery::kCancelEvent), nullptr);
-    EXPECT_FALSE(query.controller()->isPresented());
+    EXPECT_FALSE(AgeGenderQueryFields::Screen(query)->isPresented());
 
     bml::AgeGenderQuery gate(false);
-    EXPECT_TRUE(Card(*gate.controller()).closeButton()->IsHidden());
+    EXPECT_TRUE(Card(*AgeGenderQueryFields::Screen(gate)).closeButton()->IsHidden());
     gate.show({}, [&] { heard.push_back("gate"); });
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_EQ(heard.size(), 1u) << "a gate that cannot be cancelled stays up";
-    EXPECT_TRUE(gate.controller()->isPresented());
+    EXPECT_TRUE(AgeGenderQueryFields::Screen(gate)->isPresented());
 }
 
 // The binding layer overrides the two invokeCallback hooks; each of their other names reaches

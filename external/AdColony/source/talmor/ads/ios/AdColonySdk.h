@@ -25,7 +25,6 @@ public:
     static GlobalAdColonyDelegate& shared();
     void addDelegate(AdColonySdk* adapter) { m_Delegates.insert(adapter); }
     void removeDelegate(AdColonySdk* adapter) { m_Delegates.erase(adapter); }
-    bool contains(AdColonySdk* adapter) const { return m_Delegates.count(adapter) != 0; }
     void onAdColonyAdAvailabilityChange(bool available, const std::string& zone) override;
 
 private:
@@ -48,7 +47,6 @@ public:
     void onAdColonyAdStartedInZone(const std::string& zone) override;
     void onAdColonyAdAttemptFinished(bool shown, const std::string& zone) override;
 
-    const std::string& zone() const { return m_ZoneId; }
 
 private:
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;

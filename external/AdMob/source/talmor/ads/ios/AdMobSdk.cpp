@@ -1,6 +1,7 @@
 #include "external/AdMob/source/talmor/ads/ios/AdMobSdk.h"
 
 #include "source/talmor/ads/AdsPlatform.h"
+#include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
 
 #include "Basalt/source/lang/Log.h"
@@ -41,26 +42,6 @@ float admobScreenScale()
     return application != nullptr ? application->GetMainScreen().GetScale() : 1.0f;
 }
 } // namespace
-
-std::vector<std::string> splitZones(const std::string& zones)
-{
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char c : zones)
-    {
-        if (c == ',' || c == ' ')
-        {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        }
-        else
-            piece += c;
-    }
-    if (!piece.empty())
-        pieces.push_back(piece);
-    return pieces;
-}
 
 std::unique_ptr<AdsSdkInterface> AdMobSdk::createSdk(bool banner)
 {
@@ -117,7 +98,7 @@ void AdMobSdkBanner::load(const std::map<std::string, std::string>& settings)
             m_Delegate->onAdReady(false);
         return;
     }
-    const std::vector<std::string> zones = splitZones(admobSetting(settings, "zoneId"));
+    const std::vector<std::string> zones = splitList(admobSetting(settings, "zoneId"));
     const std::string zone = zones.empty() ? std::string() : zones.front();
     bool hd = false;
     for (const std::string& piece : zones)

@@ -37,9 +37,6 @@ public:
     static constexpr const char* kSimulatorId = "Simulator";
 };
 
-// The zone list split at every comma and space, empty pieces dropped.
-std::vector<std::string> splitZones(const std::string& zones);
-
 class AdMobSdkBanner : public AdsSdkInterface
 {
 public:
@@ -49,9 +46,6 @@ public:
     void poke() override;
     void present() override;
     void dismiss() override;
-
-    int widthPoints() const { return m_Width; }
-    int heightPoints() const { return m_Height; }
 
 private:
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;

@@ -30,7 +30,6 @@ public:
     void present() override;
     void dismiss() override;
 
-    AdNetworks::LoopMeInterstitial* interstitial() const { return m_Interstitial.get(); }
 
 private:
     void loopMeDidLoadAd() override;

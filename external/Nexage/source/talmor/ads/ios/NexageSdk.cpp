@@ -116,12 +116,6 @@ NexageGlobalDelegate* NexageGlobalDelegate::sharedInstance()
     return nexageGlobal().get();
 }
 
-void NexageGlobalDelegate::reset()
-{
-    AdNetworks::NexageManager::SharedInstance().Reset();
-    nexageGlobal().reset();
-}
-
 std::shared_ptr<AdNetworks::NexageBannerView> NexageGlobalDelegate::bannerForPosition(const std::string& position)
 {
     std::shared_ptr<AdNetworks::NexageBannerView>& banner = m_Banners[position];

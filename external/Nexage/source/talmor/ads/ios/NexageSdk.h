@@ -55,8 +55,6 @@ public:
     static void startWithDcn(const std::string& channel, bool coppaEnabled);
     // Null before the first start.
     static NexageGlobalDelegate* sharedInstance();
-    // Forgets the process's delegate and the client's start (tests).
-    static void reset();
 
     void addDelegate(NexageSdkBanner* adapter, const std::string& position) { m_Delegates[position] = adapter; }
     void removeDelegate(const std::string& position) { m_Delegates.erase(position); }
@@ -90,7 +88,6 @@ public:
     void dismiss() override;
 
     AdsSdkInterfaceDelegate* delegate() const { return m_Delegate; }
-    AdNetworks::NexageBannerView* banner() const { return m_Banner.get(); }
 
 private:
     void sendSizeChanged();

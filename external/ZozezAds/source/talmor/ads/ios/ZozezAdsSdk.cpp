@@ -1,5 +1,4 @@
 #include "external/ZozezAds/source/talmor/ads/ios/ZozezAdsSdk.h"
-#include "external/ZozezAds/source/talmor/ads/ios/detail/ZozezAdsShared.h"
 
 #include "platform/objc/ObjectRuntime.h"
 #include "source/talmor/ads/AdsUtils.h"
@@ -35,12 +34,6 @@ SdkDelegate& SdkDelegate::create()
     if (!sdkDelegate())
         sdkDelegate() = std::make_unique<SdkDelegate>();
     return *sdkDelegate();
-}
-
-void detail::resetZozezAdsShared()
-{
-    zozezClient().Reset();
-    sdkDelegate().reset();
 }
 
 void SdkDelegate::removeDelegate(ZozezAdsSdk* adapter)

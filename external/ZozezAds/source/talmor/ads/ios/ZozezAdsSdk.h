@@ -29,7 +29,6 @@ public:
     void addDelegate(ZozezAdsSdk* adapter) { m_Delegates.insert(adapter); }
     void removeDelegate(ZozezAdsSdk* adapter);
     void setCurrentDelegate(ZozezAdsSdk* adapter) { m_Current = adapter; }
-    ZozezAdsSdk* currentDelegate() const { return m_Current; }
 
     void onFetchCompleted() override;
     void onFetchFailed() override;

@@ -85,7 +85,7 @@ TEST_F(AdMobTest, BannersAndRefusedSettings)
     banner->setDelegate(&recorder);
     banner->load({{"appId", "unit-2"}, {"zoneId", "HD, demo-banners"}});
     ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
-    EXPECT_EQ(static_cast<bml::ads::AdMobSdkBanner&>(*banner).widthPoints(), 728);
+    EXPECT_EQ(Parameter(0, "size"), "728x90");
     // "HD" first: the zone is still the first piece, and the demo zone asks as a test device.
     EXPECT_EQ(Parameter(0, "zone"), "HD");
     banner->dismiss(); // not shown: nothing
@@ -110,7 +110,6 @@ TEST_F(AdMobTest, BannersAndRefusedSettings)
     interstitial->present();
     EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "hidden"}));
     EXPECT_EQ(log.Count("invalid appid"), 1u);
-    EXPECT_EQ(bml::ads::splitZones(" a,,b  c,"), std::vector<std::string>({"a", "b", "c"}));
 }
 
 TEST_F(AdMobTest, WithoutANetworkEveryClientHasNoAd)

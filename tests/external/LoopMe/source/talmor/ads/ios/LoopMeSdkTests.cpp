@@ -53,8 +53,9 @@ TEST_F(LoopMeTest, InterstitialsReportTheirVideoEnd)
               request.end());
     // Taken from the client's keeping, video allowed without Wi-Fi.
     EXPECT_FALSE(AdNetworks::LoopMeInterstitial::IsKept(bml::ads::LoopMeSdk::kTestAppKey));
-    auto* interstitial = static_cast<bml::ads::LoopMeSdk&>(*adapter).interstitial();
-    EXPECT_FALSE(interstitial->DoNotLoadVideoWithoutWifi());
+    EXPECT_NE(std::find(request.begin(), request.end(),
+                        std::make_pair(std::string("videoWithoutWifi"), std::string("true"))),
+              request.end());
 
     adapter->present();
     AdNetworks::NetworkAd::Presented().front()->UserClicked();

@@ -32,13 +32,14 @@ protected:
     void SetUp() override
     {
         AdsServiceFixture::SetUp();
-        bml::ads::NexageGlobalDelegate::reset();
+        // The manager and its shared delegate live for the process: one case per process.
+        ASSERT_EQ(bml::ads::NexageGlobalDelegate::sharedInstance(), nullptr)
+            << "run each case in a process of its own (as CTest does)";
         AdNetworks::SetServer(stand->NetworkBase());
     }
     void TearDown() override
     {
         AdNetworks::SetServer("");
-        bml::ads::NexageGlobalDelegate::reset();
         AdsServiceFixture::TearDown();
     }
 };

@@ -3,7 +3,6 @@
 // whether the video was skipped.
 
 #include "external/ZozezAds/source/talmor/ads/ios/ZozezAdsSdk.h"
-#include "external/ZozezAds/source/talmor/ads/ios/detail/ZozezAdsShared.h"
 #include "tests/source/talmor/ads/AdsFixture.h"
 
 #include "platform/adnetworks/NetworkAd.h"
@@ -31,13 +30,13 @@ protected:
     void SetUp() override
     {
         AdsServiceFixture::SetUp();
-        bml::ads::detail::resetZozezAdsShared();
+        // The client and its shared delegate live for the process: one case per process.
+        ASSERT_EQ(bml::ads::SdkDelegate::shared(), nullptr) << "run each case in a process of its own (as CTest does)";
         AdNetworks::SetServer(stand->NetworkBase());
     }
     void TearDown() override
     {
         AdNetworks::SetServer("");
-        bml::ads::detail::resetZozezAdsShared();
         AdsServiceFixture::TearDown();
     }
 };
