@@ -307,7 +307,8 @@ const JsonKit::Value* Component(const JsonKit::Value& object, const std::string&
 
 // The shipped game reaches the hook's tagged objects and the pole: the third time trial hangs
 // a ring (a hook point) under a sheet of ice (pass-through) beside a rock ledge (no-collide,
-// thick enough that a shot does not step through it) that the shipped solution hooks; the
+// thick enough that a shot does not step through it) that the shipped solution hooks, and
+// bolts a steel plate (the other pass-through tag) to the far bank's wall; the
 // game data offers the pole, a plain part that answers the support query, in that level.
 TEST(ShippedHookLevelTest, TheThirdTrialPlacesEachKindOfHookObjectAndOffersThePole)
 {
@@ -347,8 +348,9 @@ TEST(ShippedHookLevelTest, TheThirdTrialPlacesEachKindOfHookObjectAndOffersThePo
         const char* prefab;
         const char* tag;
     };
-    for (const Kind& kind : {Kind{"HookRingPrefab", PartNames::kHookPointTag}, Kind{"SlickRockPrefab", PartNames::kHookPassTagA},
-                             Kind{"RockLedgePrefab", PartNames::kHookNoCollideTag}})
+    for (const Kind& kind :
+         {Kind{"HookRingPrefab", PartNames::kHookPointTag}, Kind{"SlickRockPrefab", PartNames::kHookPassTagA},
+          Kind{"SteelPlatePrefab", PartNames::kHookPassTagB}, Kind{"RockLedgePrefab", PartNames::kHookNoCollideTag}})
     {
         SCOPED_TRACE(kind.prefab);
         const JsonKit::Value* prefab = Object(objects, kind.prefab);
