@@ -2,10 +2,37 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/Allocator/MemoryManager.h"
 
 namespace
 {
+// Bit i set when keys[i] (of sixteen, 16-aligned) is live: the empty (-1) and deleted (-2)
+// keys are the two with key | 1 == -1.
+uint32_t LiveKeys16(const int32_t* keys)
+{
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i allSet = _mm_set1_epi32(-1);
+    uint32_t dead = 0;
+    for (int quad = 0; quad < 4; ++quad)
+    {
+        const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 4 * quad));
+        const __m128i unused = _mm_cmpeq_epi32(_mm_or_si128(k, one), allSet);
+        dead |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(unused))) << (4 * quad);
+    }
+    return ~dead & 0xFFFFu;
+#else
+    uint32_t live = 0;
+    for (int i = 0; i < 16; ++i)
+        live |= static_cast<uint32_t>((keys[i] | 1) != -1) << i;
+    return live;
+#endif
+}
+
 size_t RoundUpBucketCount(size_t requested)
 {
     size_t count = InstanceIDMap::kMinBuckets;
@@ -44,6 +71,27 @@ size_t InstanceIDMap::MinBucketsFor(size_t entries)
     while (entries >= count / 2)
         count *= 2;
     return count;
+}
+
+uint32_t InstanceIDMap::LiveMask(size_t group) const
+{
+    return LiveKeys16(m_Keys + group);
+}
+
+size_t InstanceIDMap::SkipEmptyBuckets(size_t index) const
+{
+    if (index >= m_BucketCount)
+        return m_BucketCount;
+    size_t group = index & ~(kGroupBuckets - 1);
+    uint32_t live = LiveKeys16(m_Keys + group) & (0xFFFFu << (index - group));
+    while (live == 0)
+    {
+        group += kGroupBuckets;
+        if (group >= m_BucketCount)
+            return m_BucketCount;
+        live = LiveKeys16(m_Keys + group);
+    }
+    return group + static_cast<size_t>(__builtin_ctz(live));
 }
 
 size_t InstanceIDMap::FindBucket(int32_t instanceID) const
@@ -133,17 +181,19 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
     Object** values = reinterpret_cast<Object**>(keys + bucketCount);
     std::fill_n(keys, bucketCount, kEmptyKey);
     const size_t mask = bucketCount - 1;
-    for (size_t i = 0; i < m_BucketCount; ++i)
-    {
-        const int32_t key = m_Keys[i];
-        if (key == kEmptyKey || key == kDeletedKey)
-            continue;
-        size_t index = Hash(key) & mask;
-        for (size_t probe = 1; keys[index] != kEmptyKey; ++probe)
-            index = (index + probe) & mask;
-        keys[index] = key;
-        values[index] = m_Values[i];
-    }
+    // The live entries in bucket order, found sixteen keys at a time (about half the buckets
+    // are live: a branch per bucket would guess wrong on every other one).
+    for (size_t group = 0; group < m_BucketCount; group += kGroupBuckets)
+        for (uint32_t live = LiveKeys16(m_Keys + group); live != 0; live &= live - 1)
+        {
+            const size_t i = group + static_cast<size_t>(__builtin_ctz(live));
+            const int32_t key = m_Keys[i];
+            size_t index = Hash(key) & mask;
+            for (size_t probe = 1; keys[index] != kEmptyKey; ++probe)
+                index = (index + probe) & mask;
+            keys[index] = key;
+            values[index] = m_Values[i];
+        }
     if (m_Keys)
         FreeWithLabel(m_Keys, kMemSTL);
     m_Keys = keys;

@@ -36,26 +36,30 @@ public:
     size_t DeletedCount() const { return m_Deleted; }
 
     // The first bucket at or after index that holds a live entry; BucketCount() when none.
-    size_t SkipEmptyBuckets(size_t index) const
-    {
-        while (index < m_BucketCount && (m_Keys[index] == kEmptyKey || m_Keys[index] == kDeletedKey))
-            ++index;
-        return index;
-    }
+    size_t SkipEmptyBuckets(size_t index) const;
 
     // Visits live entries in bucket order; the map must not change meanwhile.
     template <typename Visitor>
     void ForEach(Visitor&& visit) const
     {
-        for (size_t i = 0; i < m_BucketCount; ++i)
-            if (m_Keys[i] != kEmptyKey && m_Keys[i] != kDeletedKey)
+        for (size_t group = 0; group < m_BucketCount; group += kGroupBuckets)
+            for (uint32_t live = LiveMask(group); live != 0; live &= live - 1)
+            {
+                const size_t i = group + static_cast<size_t>(__builtin_ctz(live));
                 visit(m_Keys[i], m_Values[i]);
+            }
     }
 
     static uint32_t Hash(int32_t instanceID);
 
 private:
     static constexpr size_t kNoBucket = ~size_t(0);
+    // Buckets are scanned sixteen keys at a time; every bucket count is a multiple of it.
+    static constexpr size_t kGroupBuckets = 16;
+    static_assert(kMinBuckets % kGroupBuckets == 0);
+
+    // Bit i set when bucket group + i holds a live entry; group is a multiple of kGroupBuckets.
+    uint32_t LiveMask(size_t group) const;
 
     // The bucket holding the id; kNoBucket when absent.
     size_t FindBucket(int32_t instanceID) const;

@@ -36,20 +36,25 @@ int32_t BreakableLayer(const char* name)
 HingeSettings* HingeSettings::From(ZozezEngine::HingeJoint* hinge)
 {
     auto* settings = Managed::New<HingeSettings>();
-    settings->connectedBody = hinge->get_connectedBody();
-    settings->anchor = hinge->get_anchor();
-    settings->axis = hinge->get_axis();
-    settings->connectedAnchor = hinge->get_connectedAnchor();
-    settings->autoConfigureConnectedAnchor = hinge->get_autoConfigureConnectedAnchor();
-    settings->useMotor = hinge->get_useMotor();
-    settings->motor = hinge->get_motor();
-    settings->useSpring = hinge->get_useSpring();
-    settings->spring = hinge->get_spring();
-    settings->useLimits = hinge->get_useLimits();
-    settings->limits = hinge->get_limits();
-    settings->breakForce = hinge->get_breakForce();
-    settings->breakTorque = hinge->get_breakTorque();
+    settings->CopyFrom(hinge);
     return settings;
+}
+
+void HingeSettings::CopyFrom(ZozezEngine::HingeJoint* hinge)
+{
+    connectedBody = hinge->get_connectedBody();
+    anchor = hinge->get_anchor();
+    axis = hinge->get_axis();
+    connectedAnchor = hinge->get_connectedAnchor();
+    autoConfigureConnectedAnchor = hinge->get_autoConfigureConnectedAnchor();
+    useMotor = hinge->get_useMotor();
+    motor = hinge->get_motor();
+    useSpring = hinge->get_useSpring();
+    spring = hinge->get_spring();
+    useLimits = hinge->get_useLimits();
+    limits = hinge->get_limits();
+    breakForce = hinge->get_breakForce();
+    breakTorque = hinge->get_breakTorque();
 }
 
 void HingeSettings::ApplyTo(ZozezEngine::HingeJoint* hinge)

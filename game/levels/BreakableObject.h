@@ -47,6 +47,8 @@ public:
     ZZ_FIELD(float, breakTorque);
 
     static HingeSettings* From(ZozezEngine::HingeJoint* hinge);
+    // Copies the hinge's settings into this record.
+    void CopyFrom(ZozezEngine::HingeJoint* hinge);
     void ApplyTo(ZozezEngine::HingeJoint* hinge);
 };
 

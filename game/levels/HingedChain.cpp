@@ -62,8 +62,12 @@ void ChainLink::SaveState()
 {
     savedLocalPosition = get_transform()->get_localPosition();
     savedLocalRotation = get_transform()->get_localRotation();
-    if (IsAlive(hinge))
-        savedHinge = HingeSettings::From(hinge);
+    if (!IsAlive(hinge))
+        return;
+    // One record for the link's life, refilled on every save.
+    if (savedHinge == nullptr)
+        savedHinge = Managed::New<HingeSettings>();
+    savedHinge->CopyFrom(hinge);
 }
 
 void ChainLink::Restore()

@@ -46,8 +46,6 @@ public:
     ZZ_METHOD(RestoreHinge);
     void Settle();
     ZZ_METHOD(Settle);
-
-    HingeSettings* get_SavedHinge() { return savedHinge; }
 };
 
 class HingedChain : public HookBehaviour

@@ -25,8 +25,6 @@ public:
     ZZ_CONSTRUCTOR(Ctor);
     void SetCounter(ZozezEngine::MonoBehaviour* owner) { counter = owner; }
     ZZ_METHOD(SetCounter);
-    ZozezEngine::MonoBehaviour* get_Counter() const { return counter; }
-    ZZ_METHOD(get_Counter);
     void Launch(ZozezEngine::Transform* source, ZozezEngine::Vector3 offset, float delay);
     ZZ_METHOD(Launch);
     // A coin has reached the counter.

@@ -625,7 +625,9 @@ void LevelSelectScreen::Update()
         const float moved = WorldX(pointer.x) - WorldX(lastPosition.x);
         SetLocalX(container, ZozezEngine::Mathf::Clamp(container->get_localPosition().x + moved, scrollMin, scrollMax));
         lastPosition = pointer;
-        const float fromPress = std::fabs(WorldX(pointer.x) - WorldX(pressPosition.x));
+        const Vector3 from = WorldPoint(pressPosition.x, pressPosition.y, 0.0F);
+        const Vector3 to = WorldPoint(pointer.x, pointer.y, 0.0F);
+        const float fromPress = std::hypot(to.x - from.x, to.y - from.y);
         if (fromPress > 0.2F && editor)
         {
             ScreenUtil::SetActive(leftArrow, false);

@@ -103,6 +103,11 @@ float PagedItemScreen::WorldX(float screenX)
     return viewCamera->ScreenToWorldPoint(Vector3(screenX, 0.0F, 0.0F)).x;
 }
 
+Vector3 PagedItemScreen::WorldPoint(ZozezEngine::Vector2 screen)
+{
+    return viewCamera->ScreenToWorldPoint(Vector3(screen.x, screen.y, 0.0F));
+}
+
 int32_t PagedItemScreen::ClampPage(int32_t n)
 {
     return std::max(0, std::min(n, pageCount - 1));
@@ -343,7 +348,9 @@ void PagedItemScreen::Update()
         local.x = ZozezEngine::Mathf::Clamp(local.x + WorldX(pointer.x) - WorldX(lastPosition.x), scrollMin, scrollMax);
         moved->set_localPosition(local);
         lastPosition = pointer;
-        const float fromPress = std::fabs(WorldX(pointer.x) - WorldX(pressPosition.x));
+        const Vector3 from = WorldPoint(pressPosition);
+        const Vector3 to = WorldPoint(pointer);
+        const float fromPress = std::hypot(to.x - from.x, to.y - from.y);
         if (fromPress > 0.2F && editor)
             SetArrows(false, false);
         if (fromPress > 1.0F)

@@ -124,6 +124,8 @@ public:
 private:
     float ViewWidth();
     float WorldX(float screenX);
+    // The world point of a screen position.
+    ZozezEngine::Vector3 WorldPoint(ZozezEngine::Vector2 screen);
     int32_t ClampPage(int32_t n);
     PagedLayout::Params LayoutParams();
     void ShowIndicators();

@@ -89,8 +89,6 @@ public:
     // Outside levels: every part of the game data with a random count.
     void ShowAllParts();
     ZZ_METHOD(ShowAllParts);
-    EntryList* get_Entries() { return entries; }
-    ZZ_METHOD(get_Entries);
     int32_t get_Rows();
     ZZ_METHOD(get_Rows);
     void set_RowsWanted(int32_t value);
@@ -108,11 +106,6 @@ public:
     ZZ_METHOD(DeselectAll);
     void ShowSelection();
     ZZ_METHOD(ShowSelection);
-    // The offered price of an entry's missing stars, -1 when it is not for sale.
-    int32_t GetOfferPrice(int32_t tag);
-    ZZ_METHOD(GetOfferPrice);
-    bool IsLocked(int32_t tag) { return offerStars != nullptr && tag >= 0 && tag < offerStars->Count() && offerStars->Get(tag) > 0; }
-    ZZ_METHOD(IsLocked);
 
     // IDragButtonListener
     void OnButtonPressed(InputReceiver* button, int32_t tag);
@@ -138,6 +131,9 @@ public:
     ZZ_METHOD(OnLockedPanelClosed);
 
 private:
+    // The offered price of an entry's missing stars, -1 when it is not for sale.
+    int32_t GetOfferPrice(int32_t tag);
+    bool IsLocked(int32_t tag) { return offerStars != nullptr && tag >= 0 && tag < offerStars->Count() && offerStars->Get(tag) > 0; }
     ScrollingButtonTray* Tray();
     GameData* Data();
     PartUnlockRecord* CurrentRecord();

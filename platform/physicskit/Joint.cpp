@@ -111,11 +111,7 @@ void Joint::DetachFromActors()
 void Joint::RemoveConstraint()
 {
     if (m_Stale)
-    {
-        m_Stale = false;
-        auto& list = m_Scene->m_StaleJoints;
-        list.erase(std::find(list.begin(), list.end(), this));
-    }
+        DropStale();
     if (!m_Constraint)
         return;
     if (m_InWorld)
@@ -148,8 +144,7 @@ void Joint::Rebuild()
         m_Constraint = new detail::PendingConstraint(BodyOf(0), BodyOf(1));
         m_Scene->m_World->addConstraint(m_Constraint, (m_Base.jointFlags & kJointCollisionEnabled) == 0);
         m_InWorld = true;
-        m_Stale = true;
-        m_Scene->m_StaleJoints.push_back(this);
+        MarkStale();
         WakeActors();
         return;
     }
@@ -181,11 +176,33 @@ void Joint::Refresh()
     m_Scene->m_World->removeConstraint(m_Constraint);
     m_Scene->m_World->addConstraint(m_Constraint, (m_Base.jointFlags & kJointCollisionEnabled) == 0);
     if (!m_Stale)
-    {
-        m_Stale = true;
-        m_Scene->m_StaleJoints.push_back(this);
-    }
+        MarkStale();
     WakeActors();
+}
+
+void Joint::MarkStale()
+{
+    m_Stale = true;
+    m_StaleSlot = static_cast<uint32_t>(m_Scene->m_StaleJoints.size());
+    m_Scene->m_StaleJoints.push_back(this);
+}
+
+void Joint::DropStale()
+{
+    m_Stale = false;
+    std::vector<Joint*>& list = m_Scene->m_StaleJoints;
+    list[m_StaleSlot] = nullptr;
+    if (++m_Scene->m_StaleGaps * 2 <= list.size() || m_Scene->m_SettlingJoints)
+        return;
+    size_t kept = 0;
+    for (Joint* joint : list)
+        if (joint)
+        {
+            joint->m_StaleSlot = static_cast<uint32_t>(kept);
+            list[kept++] = joint;
+        }
+    list.resize(kept);
+    m_Scene->m_StaleGaps = 0;
 }
 
 void Joint::SettleConstraint()

@@ -66,6 +66,10 @@ protected:
     // world's list at once and its new constraint when it is next used (SettleConstraint).
     void Refresh();
     void SettleConstraint();
+    // Enters the joint at the end of the scene's stale list, or takes it out (its entry left
+    // empty, so the others keep their order; the list is closed up when half of it is empty).
+    void MarkStale();
+    void DropStale();
     // Sets the constraint's solver iterations from the scene's setting and the bodies'.
     void ApplySolverIterations();
     void RemoveConstraint();
@@ -97,6 +101,7 @@ protected:
     uint32_t m_ListIndex = 0;
     bool m_InWorld = false;
     bool m_Stale = false; // in the scene's list of joints whose constraint waits for its rebuild
+    uint32_t m_StaleSlot = 0; // the joint's entry in that list while m_Stale
 };
 
 } // namespace PhysicsKit

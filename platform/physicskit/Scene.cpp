@@ -1344,9 +1344,13 @@ void Scene::SettleJoints()
 {
     // In the order the joints went stale (for new joints the order of the world's list), so the
     // constraints lie in memory in the order the solver walks them.
+    m_SettlingJoints = true;
     for (size_t i = 0; i < m_StaleJoints.size(); ++i)
-        m_StaleJoints[i]->SettleConstraint();
+        if (Joint* joint = m_StaleJoints[i])
+            joint->SettleConstraint();
     m_StaleJoints.clear();
+    m_StaleGaps = 0;
+    m_SettlingJoints = false;
 }
 
 bool Scene::JointsKeepPlaces() const

@@ -342,7 +342,9 @@ private:
     std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;
-    std::vector<Joint*> m_StaleJoints;
+    std::vector<Joint*> m_StaleJoints; // in the order they went stale; null where one left
+    size_t m_StaleGaps = 0;
+    bool m_SettlingJoints = false;
     std::vector<WheelShape*> m_Wheels;
     std::vector<Cloth*> m_Cloths;
     uint32_t m_IterationHistogram[256] = {};

@@ -731,6 +731,10 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
                 ASSERT_TRUE(ReadPngPicture(shot, goal)) << shot;
                 EXPECT_GT(CountNearColour(goal, {160, 176, 197}, 8), 800) << shot << ": the goal's pole untinted";
             }
+        // l14's goal is the shielded one: a steel-blue badge stands at its pole's foot, which
+        // a plain goal has not.
+        ExpectPictureInShot(shots + "/l14-goal.png", "shielded-goal-badge.png");
+        EXPECT_FALSE(PictureInShot(shots + "/l13-goal.png", "shielded-goal-badge.png"));
         // l25's goal glow, a mesh effect on from the start, shows its area by the goal: the
         // translucent accent fill and, around it, its darker rim (drawn behind the pole, which
         // the loop above finds untinted).

@@ -84,7 +84,8 @@ WHEELS = (7, 8, 19, 23, 27)
 LEVEL_NOTES_FILE = "LevelNotes.json"
 
 # Prefabs that are the level's frame, never one of its objects.
-FRAME_PREFABS = {"EpisodeLevelManagerPrefab", "StartPointPrefab", "GoalPrefab", "GroundPrefab", "EffectVisualsPrefab"}
+FRAME_PREFABS = {"EpisodeLevelManagerPrefab", "StartPointPrefab", "GoalPrefab", "ShieldedGoalPrefab", "GroundPrefab",
+                 "EffectVisualsPrefab"}
 
 # The level bounds every level manager has (the level manager prefab's): the ground reaches them.
 BOUNDS = {"left": -40.0, "right": 100.0, "bottom": -20.0}

@@ -1,10 +1,13 @@
-// The instance-identifier hash map: growth, shrinking, deleted buckets and agreement with a reference map.
+// The instance-identifier hash map: growth, shrinking, deleted buckets, agreement with a reference map
+// and the bucket of every entry against a bucket-by-bucket model of the same rules.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -12,6 +15,80 @@ Object* Fake(intptr_t n)
 {
     return reinterpret_cast<Object*>(n * 16);
 }
+
+// The map's rules one bucket at a time: triangular probing, the first deleted bucket passed
+// reused, growth before an insertion past half load, the shrink check on the insertion after
+// a removal, rebuilds inserting the live keys in bucket order.
+struct ModelMap
+{
+    std::vector<int32_t> keys = std::vector<int32_t>(32, InstanceIDMap::kEmptyKey);
+    size_t live = 0;
+    size_t deleted = 0;
+    bool considerShrink = false;
+
+    size_t Mask() const { return keys.size() - 1; }
+    void Rebuild(size_t count)
+    {
+        std::vector<int32_t> old = std::move(keys);
+        keys.assign(count, InstanceIDMap::kEmptyKey);
+        for (int32_t key : old)
+        {
+            if (key == InstanceIDMap::kEmptyKey || key == InstanceIDMap::kDeletedKey)
+                continue;
+            size_t index = InstanceIDMap::Hash(key) & Mask();
+            for (size_t probe = 1; keys[index] != InstanceIDMap::kEmptyKey; ++probe)
+                index = (index + probe) & Mask();
+            keys[index] = key;
+        }
+        deleted = 0;
+    }
+    void Insert(int32_t key)
+    {
+        if (considerShrink)
+        {
+            considerShrink = false;
+            if (live < keys.size() / 5 && keys.size() > 32)
+            {
+                size_t count = keys.size() / 2;
+                while (count > 32 && live < count / 5)
+                    count /= 2;
+                Rebuild(count);
+            }
+        }
+        if (live + deleted + 1 > keys.size() / 2)
+        {
+            size_t count = 32;
+            while (live + 1 >= count / 2)
+                count *= 2;
+            Rebuild(count);
+        }
+        size_t index = InstanceIDMap::Hash(key) & Mask();
+        size_t reuse = SIZE_MAX;
+        for (size_t probe = 1; keys[index] != InstanceIDMap::kEmptyKey; ++probe)
+        {
+            if (keys[index] == InstanceIDMap::kDeletedKey && reuse == SIZE_MAX)
+                reuse = index;
+            index = (index + probe) & Mask();
+        }
+        if (reuse != SIZE_MAX)
+        {
+            index = reuse;
+            --deleted;
+        }
+        keys[index] = key;
+        ++live;
+    }
+    void Erase(int32_t key)
+    {
+        size_t index = InstanceIDMap::Hash(key) & Mask();
+        for (size_t probe = 1; keys[index] != key; ++probe)
+            index = (index + probe) & Mask();
+        keys[index] = InstanceIDMap::kDeletedKey;
+        --live;
+        ++deleted;
+        considerShrink = true;
+    }
+};
 } // namespace
 
 TEST(InstanceIDMap, StartsAtTheRequestedPowerOfTwoOfAtLeast32)
@@ -129,4 +206,68 @@ TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomChurn)
     EXPECT_EQ(map.SkipEmptyBuckets(map.BucketCount()), map.BucketCount());
     for (int32_t id = -12; id >= nextID; id -= 2)
         ASSERT_EQ(map.Find(id), reference.count(id) ? reference[id] : nullptr);
+}
+
+TEST(InstanceIDMap, PlacesEveryEntryInTheBucketTheRulesGiveIt)
+{
+    // Waves of insertions and removals: tables grown, rebuilt at their own size near half
+    // load, shrunk, with deleted buckets reused; checked at every size the map passes through.
+    InstanceIDMap map(0);
+    ModelMap model;
+    std::mt19937 random(77);
+    int32_t nextID = -10;
+    std::vector<int32_t> live;
+    size_t sizesSeen = 0;
+    size_t lastSize = 0;
+    for (int wave = 0; wave < 24; ++wave)
+    {
+        const size_t target = (wave % 3 == 2) ? 40 : 600 + 900 * static_cast<size_t>(wave % 4);
+        for (int step = 0; step < 6000; ++step)
+        {
+            const bool insert = live.size() < target ? (random() % 100) < 75u : (random() % 100) < 25u;
+            if (insert || live.empty())
+            {
+                nextID -= 2;
+                map.Insert(nextID, Fake(-nextID));
+                model.Insert(nextID);
+                live.push_back(nextID);
+            }
+            else
+            {
+                const size_t index = random() % live.size();
+                map.Erase(live[index]);
+                model.Erase(live[index]);
+                live[index] = live.back();
+                live.pop_back();
+            }
+            if (map.BucketCount() != lastSize)
+            {
+                lastSize = map.BucketCount();
+                ++sizesSeen;
+            }
+        }
+        ASSERT_EQ(map.BucketCount(), model.keys.size());
+        ASSERT_EQ(map.DeletedCount(), model.deleted);
+        std::vector<size_t> expected;
+        for (size_t i = 0; i < model.keys.size(); ++i)
+            if (model.keys[i] != InstanceIDMap::kEmptyKey && model.keys[i] != InstanceIDMap::kDeletedKey)
+                expected.push_back(i);
+        std::vector<size_t> stepped;
+        for (size_t i = map.SkipEmptyBuckets(0); i < map.BucketCount(); i = map.SkipEmptyBuckets(i + 1))
+            stepped.push_back(i);
+        ASSERT_EQ(stepped, expected) << "wave " << wave;
+        std::vector<int32_t> visited;
+        map.ForEach([&](int32_t id, Object* object) {
+            visited.push_back(id);
+            EXPECT_EQ(object, Fake(-id));
+        });
+        std::vector<int32_t> modelOrder;
+        for (size_t i : expected)
+            modelOrder.push_back(model.keys[i]);
+        ASSERT_EQ(visited, modelOrder) << "wave " << wave;
+        // Starting the step inside a group of buckets finds the next live one after it.
+        for (size_t k = 1; k < expected.size(); k += 7)
+            ASSERT_EQ(map.SkipEmptyBuckets(expected[k - 1] + 1), expected[k]);
+    }
+    EXPECT_GE(sizesSeen, 8u);
 }

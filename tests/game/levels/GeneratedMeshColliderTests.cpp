@@ -184,7 +184,8 @@ TEST_F(GeneratedMeshColliderTest, ASurfaceOfOneNodeGetsAnEmptyBandOnAResetChild)
 
 // The shipped rubble heap (placed in b02's pit) leaves its body to the generated collider: its
 // surface builds no band of its own, and the collider's start gives its child the band of the
-// heap's outline on the ground layer.
+// heap's outline on the ground layer. The prefab's own collider child, tagged for impacts, is
+// the one that gets the band, so a part striking the heap meets a collider with the impact tag.
 TEST_F(GeneratedMeshColliderTest, TheShippedShapedGroundGetsItsBodyFromTheGeneratedCollider)
 {
     const JsonKit::Value source = ScreenTests::ReadShippedJson("assets/levels/ShapedGround.json");
@@ -192,10 +193,15 @@ TEST_F(GeneratedMeshColliderTest, TheShippedShapedGroundGetsItsBodyFromTheGenera
     const JsonKit::Value* surfaceFields = nullptr;
     bool carriesCollider = false;
     int32_t layer = -1;
+    const JsonKit::Value* colliderChild = nullptr;
     for (const JsonKit::Value& object : source.Find("objects")->items)
         if (const JsonKit::Value* id = object.Find("id"); id && id->text == "RubbleHeapPrefab")
         {
             layer = object.Find("fields")->Find("m_Layer")->integer;
+            if (const JsonKit::Value* children = object.Find("children"))
+                for (const JsonKit::Value& child : children->items)
+                    if (child.Find("fields")->Find("m_Name")->text == SurfaceDefaults::colliderChildName)
+                        colliderChild = child.Find("fields");
             for (const JsonKit::Value& component : object.Find("components")->items)
                 if (const JsonKit::Value* fields = component.Find("fields"))
                 {
@@ -209,8 +215,22 @@ TEST_F(GeneratedMeshColliderTest, TheShippedShapedGroundGetsItsBodyFromTheGenera
     EXPECT_TRUE(carriesCollider);
     EXPECT_EQ(kGroundLayer, layer);
     ASSERT_TRUE(surfaceFields->Find("noCollider") && surfaceFields->Find("noCollider")->boolean);
+    ASSERT_NE(nullptr, colliderChild) << "the prefab brings its collider child";
+    const JsonKit::Value tagManager = ScreenTests::ReadShippedJson("managers/TagManager.json");
+    const int32_t tag = colliderChild->Find("m_Tag") ? colliderChild->Find("m_Tag")->integer : 0;
+    const std::vector<JsonKit::Value>& tags = tagManager.Find("objects")->items.at(0).Find("fields")->Find("tags")->items;
+    ASSERT_TRUE(tag >= kFirstUserTag && size_t(tag - kFirstUserTag) < tags.size()) << tag;
+    const std::string tagName = tags[size_t(tag - kFirstUserTag)].text;
+    EXPECT_EQ(ContraptionNames::kImpactTag, tagName);
+    RegisterTag(uint32_t(tag), tagName);
 
-    GroundSurface* surface = Make("RubbleHeap")->AddComponent<GroundSurface>();
+    // The heap as the prefab makes it: its collider child there before the surface wakes.
+    GameObject* heap = Make("RubbleHeap");
+    GameObject* shippedChild = Make(SurfaceDefaults::colliderChildName);
+    shippedChild->get_transform()->set_parent(heap->get_transform());
+    shippedChild->set_layer(colliderChild->Find("m_Layer")->integer);
+    shippedChild->set_tag(Managed::NewString(tagName.c_str()));
+    GroundSurface* surface = heap->AddComponent<GroundSurface>();
     surface->textures->Clear();
     surface->noCollider = true;
     const JsonKit::Value& box = *surfaceFields->Find("boundary");
@@ -235,5 +255,7 @@ TEST_F(GeneratedMeshColliderTest, TheShippedShapedGroundGetsItsBodyFromTheGenera
     EXPECT_EQ(2 * outline, mesh->get_vertices()->m_Length);
     EXPECT_EQ(6 * outline, mesh->get_triangles()->m_Length);
     EXPECT_EQ(kGroundLayer, child->get_gameObject()->get_layer());
+    EXPECT_EQ(shippedChild, child->get_gameObject()) << "the band is on the prefab's child";
+    EXPECT_TRUE(child->CompareTag(Managed::NewString(ContraptionNames::kImpactTag)));
 }
 } // namespace GeneratedMeshColliderTests

@@ -4,8 +4,13 @@
 
 #include "tests/game/levels/LevelObjectTestFixture.h"
 
+#include "tests/game/FieldOf.h"
+#include "tests/game/screens/ShippedData.h"
+
+#include "game/core/contraption/ContraptionNames.h"
 #include "game/levels/LevelGoal.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/ManagedException.h"
@@ -110,6 +115,111 @@ TEST_F(LevelObjectTest, ATriggerSeeksTheMainPartThenItsGoalPartAndIgnoresTheTagg
     auto* building = Make("trigger while building")->AddComponent<ReachRecorder>();
     building->OnTriggerEnter(ColliderOf(frame));
     EXPECT_TRUE(building->reached.empty()) << "no running contraption, no reaction";
+}
+
+namespace
+{
+// The shipped object of that id in a data file's object list, or null.
+const JsonKit::Value* ShippedObject(const JsonKit::Value& file, const std::string& id)
+{
+    for (const JsonKit::Value& object : file.Find("objects")->items)
+        if (const JsonKit::Value* own = object.Find("id"); own != nullptr && own->text == id)
+            return &object;
+    return nullptr;
+}
+
+// The child of that name among a shipped object's children, or null.
+const JsonKit::Value* ShippedChild(const JsonKit::Value& object, const std::string& name)
+{
+    if (const JsonKit::Value* children = object.Find("children"))
+        for (const JsonKit::Value& child : children->items)
+            if (child.Find("fields")->Find("m_Name")->text == name)
+                return &child;
+    return nullptr;
+}
+} // namespace
+
+// The shipped pair of the tag rule: l14's goal is tagged to ignore what the flap's panel is
+// tagged with, and the panel lies on a layer that gets no collider copy, so a trigger meets the
+// panel's own collider (every other part collider meets it through an untagged copy). A part
+// carrying the shipped panel reaches a plain trigger with it; the shielded goal only through
+// the part's body.
+TEST_F(LevelObjectTest, TheShippedShieldedGoalIgnoresTheFlapsPanelButNotThePartItBelongsTo)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value manager = ReadShippedJson("managers/TagManager.json");
+    const JsonKit::Value& names = *manager.Find("objects")->items.at(0).Find("fields");
+    const auto tagOf = [&](const JsonKit::Value& object) -> std::string
+    {
+        const JsonKit::Value* tag = object.Find("fields")->Find("m_Tag");
+        return tag == nullptr ? "" : names.Find("tags")->items.at(size_t(tag->integer - kFirstUserTag)).text;
+    };
+    const auto layerOf = [&](const JsonKit::Value& object) -> std::string
+    {
+        const JsonKit::Value* layer = object.Find("fields")->Find("m_Layer");
+        const JsonKit::Value* name = layer == nullptr ? nullptr : names.Find("User Layer " + std::to_string(layer->integer));
+        return name == nullptr ? "" : name->text;
+    };
+
+    const JsonKit::Value l14 = ReadShippedJson("levels/l14.json");
+    std::string goalPrefab;
+    for (const JsonKit::Value& node : l14.Find("nodes")->items)
+        if (node.Find("name")->text == "Goal")
+            goalPrefab = node.Find("prefab")->text;
+    const JsonKit::Value levelPrefabs = ReadShippedJson("assets/levels/LevelPrefabs.json");
+    const JsonKit::Value* goal = ShippedObject(levelPrefabs, goalPrefab);
+    ASSERT_NE(nullptr, goal) << goalPrefab;
+    EXPECT_EQ(LevelNames::kTriggerTagA, tagOf(*goal));
+
+    const JsonKit::Value families = ReadShippedJson("assets/parts/FamilyParts.json");
+    const JsonKit::Value* flap = ShippedObject(families, "FlapPrefab");
+    ASSERT_NE(nullptr, flap);
+    const JsonKit::Value* panel = ShippedChild(*flap, "Panel");
+    ASSERT_NE(nullptr, panel);
+    const JsonKit::Value* surface = ShippedChild(*panel, "Surface");
+    ASSERT_NE(nullptr, surface);
+    EXPECT_EQ(LevelNames::kTriggerTagB, tagOf(*surface));
+    EXPECT_EQ(ContraptionNames::kNoCopyLayerB, layerOf(*surface));
+
+    // The frame prefab of the run carries the panel as the flap's prefab nests it.
+    ContraptionPart* framePrefab = nullptr;
+    for (ZozezEngine::GameObject* prefab : *m_Data->partPrefabs)
+        if (ContraptionPart* part = prefab->GetComponent<ContraptionPart>(); part->partType == 5)
+            framePrefab = part;
+    ASSERT_NE(nullptr, framePrefab);
+    ZozezEngine::GameObject* panelObject = Make("Panel");
+    panelObject->get_transform()->SetParent(framePrefab->get_transform(), false);
+    panelObject->set_layer(framePrefab->get_gameObject()->get_layer());
+    ZozezEngine::GameObject* surfaceObject = Make("Surface");
+    surfaceObject->get_transform()->SetParent(panelObject->get_transform(), false);
+    surfaceObject->set_layer(ZozezEngine::LayerMask::NameToLayer(Managed::NewString(layerOf(*surface).c_str())));
+    surfaceObject->set_tag(Managed::NewString(tagOf(*surface).c_str()));
+    surfaceObject->AddComponent<ZozezEngine::BoxCollider>();
+
+    LevelManager* level = BeginRun({{0, 0, 10}, {1, 0, 5}});
+    ContraptionPart* part = PartOfType(level, 5);
+    ASSERT_NE(nullptr, part);
+    level->get_ContraptionRunning()->UpdateConnectedGroups();
+    ASSERT_EQ(PartOfType(level, 10)->get_GroupIndex(), part->get_GroupIndex()) << "the part is joined to the main part";
+    ZozezEngine::Transform* runSurface = part->get_transform()->Find(Managed::NewString("Panel/Surface"));
+    ASSERT_NE(nullptr, runSurface);
+    ZozezEngine::Collider* panelCollider = runSurface->GetComponent<ZozezEngine::Collider>();
+    auto* sources = FieldOf<ContraptionPart::ColliderList*>(part, "sourceColliders");
+    ASSERT_NE(nullptr, sources);
+    ASSERT_EQ(1, sources->Count()) << "only the body has a copy";
+    EXPECT_NE(panelCollider, sources->Get(0));
+    EXPECT_EQ(surfaceObject->get_layer(), runSurface->get_gameObject()->get_layer()) << "the run keeps the panel's layer";
+    ZozezEngine::Collider* bodyCopy = part->get_ColliderCopies()->Get(0)->GetComponent<ZozezEngine::Collider>();
+
+    auto* plain = Make("plain goal")->AddComponent<ReachRecorder>();
+    plain->OnTriggerEnter(panelCollider);
+    EXPECT_EQ(std::vector<int32_t>({10}), plain->reached) << "a plain trigger counts the panel";
+    auto* shielded = Make("shielded goal")->AddComponent<ReachRecorder>();
+    shielded->get_gameObject()->set_tag(Managed::NewString(tagOf(*goal).c_str()));
+    shielded->OnTriggerEnter(panelCollider);
+    EXPECT_TRUE(shielded->reached.empty()) << "the shielded goal ignores the panel";
+    shielded->OnTriggerEnter(bodyCopy);
+    EXPECT_EQ(std::vector<int32_t>({10}), shielded->reached) << "and counts the part's body";
 }
 
 class GoalTest : public LevelObjectTest

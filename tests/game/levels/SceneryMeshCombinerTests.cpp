@@ -430,4 +430,37 @@ TEST(ShippedSceneryTest, SunsetSlopeWakesACombinerAfterDecorationItMerges)
     for (int32_t key : bandKeys)
         EXPECT_LT(key, deepestScenery) << "a band below a scenery depth takes the object";
 }
+
+// The shipped level scene wakes an unloader on an object of its own (the unloader destroys
+// its object once done), so every level frees what its loading left behind.
+TEST(ShippedAssetUnloaderTest, TheLevelSceneCarriesAnUnloaderOnItsOwnObject)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value scripts = ReadShippedJson("assets/scripts/LevelPeriphery.json");
+    std::string scriptId;
+    for (const JsonKit::Value& object : scripts.Find("objects")->items)
+        if (object.Find("fields")->Find("m_ClassName")->text == "AssetUnloader")
+            scriptId = object.Find("id")->text;
+    ASSERT_FALSE(scriptId.empty());
+    const JsonKit::Value scene = ReadShippedJson("scenes/LevelScene.json");
+    int32_t unloaders = 0;
+    for (const JsonKit::Value& object : scene.Find("objects")->items)
+    {
+        const JsonKit::Value* components = object.Find("components");
+        if (components == nullptr)
+            continue;
+        bool carries = false;
+        for (const JsonKit::Value& component : components->items)
+            if (const JsonKit::Value* fields = component.Find("fields"))
+                if (const JsonKit::Value* script = fields->Find("m_Script"); script != nullptr && script->text == scriptId)
+                    carries = fields->Find("m_Enabled") != nullptr && fields->Find("m_Enabled")->boolean;
+        if (!carries)
+            continue;
+        ++unloaders;
+        EXPECT_EQ(2u, components->items.size()) << "only its transform beside it";
+        EXPECT_EQ(nullptr, object.Find("children"));
+        EXPECT_TRUE(object.Find("fields")->Find("m_IsActive")->boolean);
+    }
+    EXPECT_EQ(1, unloaders);
+}
 } // namespace SceneryMeshCombinerTests

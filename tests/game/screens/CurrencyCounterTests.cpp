@@ -3,16 +3,21 @@
 // variant that keeps it hidden.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/support/LogCapture.h"
 
 #include "game/hud/SoundManager.h"
+#include "game/screens/CoinFlyer.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/LevelHudWidgets.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Renderer.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace ScreenTests
@@ -270,6 +275,77 @@ TEST_F(CurrencyCounterTest, AStoreProductsPurchasePlaysThePurchaseClip)
     EXPECT_FALSE(playing(purchase)) << "priced in the currency";
     m_Counter->OnItemEvent(42);
     EXPECT_TRUE(playing(purchase));
+}
+// Coins fly from a ring 20 to 25 units around the source, after their delay, into the
+// counter, whose target each arrival sets to the stored amount; none fly without a flyer on
+// the counter, without a currency or for no coins.
+TEST_F(CurrencyCounterTest, FlyCoinsSendsTheCoinsFromAroundTheSourceIntoTheCounter)
+{
+    auto coins = [] { return ZozezEngine::Object::FindObjectsOfType(TypeOf<FlyingCoin>())->Length(); };
+    GameObject* source = Make("star");
+    source->get_transform()->set_position(Vector3(1.0F, 2.0F, -3.0F));
+    m_Counter->FlyCoins(source, 2, 0.0F);
+    EXPECT_EQ(0, coins()) << "no flyer on the counter";
+
+    m_Counter->get_gameObject()->AddComponent<CoinFlyer>();
+    m_Counter->Awake();
+    ASSERT_NE(nullptr, m_Counter->get_CoinFlyer()) << "taken from the counter's own object";
+    m_Counter->FlyCoins(source, 0, 0.0F);
+    m_Counter->FlyCoins(source, -1, 0.0F);
+    System::String* option = m_Settings->settings->textOptionA;
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    m_Counter->FlyCoins(source, 2, 0.0F);
+    EXPECT_EQ(0, coins()) << "no coins, or no currency";
+    m_Settings->settings->textOptionA = option;
+
+    GameProgress::SetCurrency(3);
+    m_Counter->FlyCoins(source, 3, 0.5F);
+    auto* flying = ZozezEngine::Object::FindObjectsOfType(TypeOf<FlyingCoin>());
+    ASSERT_EQ(3, flying->Length());
+    for (ZozezEngine::Object* coin : *flying)
+    {
+        const Vector3 at = Managed::As<FlyingCoin>(coin)->get_transform()->get_position();
+        const float distance = std::hypot(at.x - 1.0F, at.y - 2.0F);
+        EXPECT_GE(distance, 20.0F - 1e-3F);
+        EXPECT_LE(distance, 25.0F + 1e-3F);
+        EXPECT_FLOAT_EQ(-3.0F, at.z);
+    }
+    RunGameFrame(0.4);
+    EXPECT_EQ(3, coins()) << "still waiting out the delay";
+    EXPECT_EQ(0, m_Counter->targetAmount);
+    for (int i = 0; i < 20 && coins() > 0; ++i)
+        RunGameFrame(0.1);
+    EXPECT_EQ(0, coins()) << "arrived";
+    EXPECT_EQ(3, m_Counter->targetAmount);
+}
+
+// The shipped counter carries the flyer and its coin look, so earned coins fly once the
+// game has a currency.
+TEST(ShippedCurrencyCounter, CarriesACoinFlyerWithACoinLook)
+{
+    const JsonKit::Value file = ReadShippedJson("assets/screens/Shop.json");
+    std::map<std::string, const JsonKit::Value*> byId;
+    for (const JsonKit::Value& object : file.Find("objects")->items)
+        if (const JsonKit::Value* id = object.Find("id"))
+            byId[id->text] = &object;
+    ASSERT_TRUE(byId.count("ShopCounterPrefab"));
+    const JsonKit::Value* flyer = nullptr;
+    for (const JsonKit::Value& component : byId["ShopCounterPrefab"]->Find("components")->items)
+        if (const JsonKit::Value* fields = component.Find("fields"); fields != nullptr && fields->Find("m_Script"))
+        {
+            const auto script = byId.find(fields->Find("m_Script")->text);
+            if (script != byId.end() && script->second->Find("fields")->Find("m_ClassName")->text == "CoinFlyer")
+                flyer = fields;
+        }
+    ASSERT_NE(nullptr, flyer) << "no CoinFlyer on the counter";
+    ASSERT_NE(nullptr, flyer->Find("coinPrefab"));
+    const auto coin = byId.find(flyer->Find("coinPrefab")->text);
+    ASSERT_NE(byId.end(), coin);
+    bool drawn = false;
+    for (const JsonKit::Value& component : coin->second->Find("components")->items)
+        drawn = drawn || component.Find("class")->text == "MeshRenderer";
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(5, coin->second->Find("fields")->Find("m_Layer")->integer) << "drawn by the interface camera";
 }
 } // namespace Counter
 } // namespace ScreenTests

@@ -12,6 +12,7 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"
+#include "game/hud/InputLock.h"
 #include "game/hud/SoundManager.h"
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -231,6 +232,38 @@ TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePa
     EXPECT_EQ(1, screen->page) << "the last page does not move on";
     Drag(300.0F, 300.0F);
     EXPECT_EQ(0, screen->page);
+}
+
+// How far a held touch is from its press is a distance in the world: a drag straight up
+// cancels the buttons' pending presses like a sideways one, and turns no page.
+TEST_F(LevelSelectScreenTest, ATouchDraggedUpwardsCancelsThePendingPressesAndTurnsNoPage)
+{
+    LevelSelectScreen* screen = Open(30);
+    Settle();
+    auto cancelled = [] {
+        for (int32_t track : *InputLock::touchTracks)
+            if (track == 3) // ignored until it ends
+                return true;
+        return false;
+    };
+    struct Case
+    {
+        float dy;
+        bool cancels;
+    };
+    // 768 pixels are 20 units: 30 pixels 0.78 units, 100 pixels 2.6.
+    for (const Case c : {Case{-30.0F, false}, Case{-100.0F, true}, Case{100.0F, true}})
+    {
+        InjectGameTouch(0, 1, 600.0F, 384.0F);
+        RunGameFrame(0.02);
+        InjectGameTouch(1, 1, 600.0F, 384.0F + c.dy);
+        RunGameFrame(0.02);
+        EXPECT_EQ(c.cancels, cancelled()) << c.dy << " pixels up the screen";
+        InjectGameTouch(3, 1, 600.0F, 384.0F + c.dy);
+        RunGameFrame(0.02);
+        Settle();
+        EXPECT_EQ(0, screen->page) << c.dy;
+    }
 }
 
 TEST_F(LevelSelectScreenTest, AnInterfaceCameraGoneAfterTheStartGivesWayToTheOneTaggedNow)

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameProgress.h"
+#include "game/hud/InputLock.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/PagedItemScreen.h"
@@ -161,6 +162,38 @@ TEST_F(PagedScreenTest, TheScreenHasTheFlowSpawnTheSavedDecoration)
     object->SetActive(true);
     RunGameFrame();
     EXPECT_EQ(nullptr, GameObject::Find(Str("PagedScreenKite(Clone)")));
+}
+
+// How far a held touch is from its press is a distance in the world, not only across: a drag
+// straight up cancels the widgets' pending presses like a sideways one, and turns no page.
+TEST_F(PagedScreenTest, ATouchDraggedUpwardsCancelsThePendingPressesAndTurnsNoPage)
+{
+    PagedItemScreen* screen = Open(7);
+    Settle();
+    auto cancelled = [] {
+        for (int32_t track : *InputLock::touchTracks)
+            if (track == 3) // ignored until it ends
+                return true;
+        return false;
+    };
+    struct Case
+    {
+        float dy;
+        bool cancels;
+    };
+    // 768 pixels are 20 units: 30 pixels 0.78 units, 100 pixels 2.6.
+    for (const Case c : {Case{-30.0F, false}, Case{-100.0F, true}, Case{100.0F, true}})
+    {
+        InjectGameTouch(0, 1, 600.0F, 384.0F);
+        RunGameFrame(0.02);
+        InjectGameTouch(1, 1, 600.0F, 384.0F + c.dy);
+        RunGameFrame(0.02);
+        EXPECT_EQ(c.cancels, cancelled()) << c.dy << " pixels up the screen";
+        InjectGameTouch(3, 1, 600.0F, 384.0F + c.dy);
+        RunGameFrame(0.02);
+        Settle();
+        EXPECT_EQ(0, screen->page) << c.dy;
+    }
 }
 
 TEST_F(PagedScreenTest, AStoredPageIsShownAtStartAndAnEmptyListPlacesNothing)

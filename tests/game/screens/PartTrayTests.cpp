@@ -90,6 +90,23 @@ bool HasBadge(GameObject* button)
     return false;
 }
 
+// The tray's sorted entries, and per entry (by tag) the stars still missing and the price of
+// its offer (-1 without one).
+PartTray::EntryList* TrayEntries(PartTray* tray)
+{
+    return FieldOf<PartTray::EntryList*>(tray, "entries");
+}
+
+bool Locked(PartTray* tray, int32_t tag)
+{
+    return FieldOf<PartTray::IntList*>(tray, "offerStars")->Get(tag) > 0;
+}
+
+int32_t OfferPrice(PartTray* tray, int32_t tag)
+{
+    return FieldOf<PartTray::IntList*>(tray, "offerPrices")->Get(tag);
+}
+
 std::string CountText(GameObject* button)
 {
     ZozezEngine::Transform* count = button->get_transform()->Find(Managed::NewString(PartTray::kCountChild));
@@ -222,7 +239,7 @@ protected:
     std::vector<int32_t> Types(PartTray* tray)
     {
         std::vector<int32_t> types;
-        for (PartEntry* entry : *tray->get_Entries())
+        for (PartEntry* entry : *TrayEntries(tray))
             types.push_back(entry->get_PartType());
         return types;
     }
@@ -316,8 +333,8 @@ TEST_F(PartTrayTest, AProgressiveLevelLocksPartsAboveTheStarsAndBadgesNewOnesOnc
     const int32_t frameTag = 1;
     const int32_t wheelTag = 2;
     ASSERT_EQ((std::vector<int32_t>{10, 5, 7}), Types(tray));
-    EXPECT_FALSE(tray->IsLocked(frameTag)) << "R equal to S is available";
-    EXPECT_TRUE(tray->IsLocked(wheelTag));
+    EXPECT_FALSE(Locked(tray, frameTag)) << "R equal to S is available";
+    EXPECT_TRUE(Locked(tray, wheelTag));
     EXPECT_EQ("1", CountText(tray->FindButtonObject(wheelTag))) << "one star missing";
     GameObject* frameButton = tray->FindButtonObject(frameTag);
     EXPECT_TRUE(HasBadge(frameButton));
@@ -326,7 +343,7 @@ TEST_F(PartTrayTest, AProgressiveLevelLocksPartsAboveTheStarsAndBadgesNewOnesOnc
 
     tray->Fill(false);
     EXPECT_FALSE(HasBadge(tray->FindButtonObject(frameTag))) << "once per level";
-    EXPECT_EQ(-1, tray->GetOfferPrice(wheelTag)) << "no unit price, no offer";
+    EXPECT_EQ(-1, OfferPrice(tray, wheelTag)) << "no unit price, no offer";
 }
 
 TEST_F(PartTrayTest, AnOrdinaryLevelLocksNothingButAnnouncesThePartsItsRecordListsWithinTheStars)
@@ -335,7 +352,7 @@ TEST_F(PartTrayTest, AnOrdinaryLevelLocksNothingButAnnouncesThePartsItsRecordLis
     const int32_t frameTag = 1;
     const int32_t wheelTag = 2;
     ASSERT_EQ((std::vector<int32_t>{10, 5, 7}), Types(tray));
-    EXPECT_FALSE(tray->IsLocked(wheelTag)) << "no locks outside a progressive level";
+    EXPECT_FALSE(Locked(tray, wheelTag)) << "no locks outside a progressive level";
     EXPECT_TRUE(HasBadge(tray->FindButtonObject(frameTag))) << "listed within the stars: announced";
     EXPECT_FALSE(HasBadge(tray->FindButtonObject(wheelTag))) << "listed beyond the stars: not yet";
     tray->Fill(false);
@@ -360,8 +377,8 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     RunGameFrame();
     tray->SetParts(Entries());
     ASSERT_EQ((std::vector<int32_t>{5, 10, 7}), Types(tray));
-    EXPECT_EQ(10, tray->GetOfferPrice(0));
-    EXPECT_EQ(30, tray->GetOfferPrice(1));
+    EXPECT_EQ(10, OfferPrice(tray, 0));
+    EXPECT_EQ(30, OfferPrice(tray, 1));
     PopupDialog* panel = tray->lockedInfoPanel;
     ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "made hidden";
@@ -375,8 +392,8 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     EXPECT_FALSE(FieldOf<bool>(m_Ui, "inputSuspended"));
     EXPECT_EQ(4, GameProgress::GetPurchasedStars()) << "1 + the 3 missing";
     EXPECT_EQ(70, GameProgress::GetCurrency());
-    EXPECT_FALSE(tray->IsLocked(1));
-    EXPECT_FALSE(tray->IsLocked(2)) << "every part of the same requirement opens";
+    EXPECT_FALSE(Locked(tray, 1));
+    EXPECT_FALSE(Locked(tray, 2)) << "every part of the same requirement opens";
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
 
@@ -386,7 +403,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     Require(5, 50);
     tray->SetParts(Entries());
     const int32_t frameTag = 2;
-    ASSERT_TRUE(tray->IsLocked(frameTag));
+    ASSERT_TRUE(Locked(tray, frameTag));
     tray->OnButtonPressed(nullptr, frameTag);
     panel->Confirm();
     EXPECT_EQ(4, GameProgress::GetPurchasedStars());
@@ -398,8 +415,8 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     // The no-currency text option offers nothing.
     m_Settings->settings->textOptionA = Managed::NewString(GameSettings::kTextOptionAValue);
     tray->Fill(false);
-    EXPECT_TRUE(tray->IsLocked(frameTag));
-    EXPECT_EQ(-1, tray->GetOfferPrice(frameTag));
+    EXPECT_TRUE(Locked(tray, frameTag));
+    EXPECT_EQ(-1, OfferPrice(tray, frameTag));
 }
 
 TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
@@ -408,8 +425,8 @@ TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
     PartTray* tray = MakeTray();
     RunGameFrame();
     tray->SetParts(m_Ui->get_Entries());
-    ASSERT_EQ(3, tray->get_Entries()->Count());
-    PartEntry* second = tray->get_Entries()->Get(1);
+    ASSERT_EQ(3, TrayEntries(tray)->Count());
+    PartEntry* second = TrayEntries(tray)->Get(1);
     tray->OnButtonPressed(nullptr, 1);
     EXPECT_EQ(m_Ui->get_Entries()->IndexOf(second), FieldOf<int32_t>(m_Ui, "currentChoice"));
     tray->OnDragStarted(nullptr, 1);

@@ -1,4 +1,5 @@
-// Joints through the kit: break thresholds (also set before the constraint is made) and their reports, hinge limits, motor and
+// Joints through the kit: break thresholds (also set before the constraint is made) and their reports, joints
+// released or made again while their constraints wait, hinge limits, motor and
 // spring, distance springs and limits, D6 drives, joints that lose an actor, and the
 // solver iterations that keep a loaded structure from drifting; the scene world's joint list
 // against Bullet's own.
@@ -80,6 +81,54 @@ TEST(KitJoint, HoldsBelowItsBreakForceAndBreaksOnceAbove)
     EXPECT_LT(recorder.breaks[0].force, 80.0f);
     EXPECT_EQ(world.scene->GetNbJoints(), 0u);
     EXPECT_LT(box->GetGlobalPosition().y, 4.5f);
+}
+
+// Joints whose constraints wait for the next step leave that list when released or made again
+// (made again, a joint goes to its end), here often enough for the list to be closed up twice;
+// each joint still held gets its constraint at the step and holds its box, the released let go.
+TEST(KitJoint, WaitingJointsReleasedOrMadeAgainLeaveTheOthersToBeSettled)
+{
+    KitWorld world;
+    constexpr int kBoxes = 16;
+    std::vector<Actor*> boxes;
+    std::vector<D6Joint*> joints;
+    for (int i = 0; i < kBoxes; ++i)
+    {
+        boxes.push_back(world.AddBox({3.0f * static_cast<float>(i), 5.0f, 0.0f}));
+        joints.push_back(world.scene->CreateJoint(HangingFixedJoint(boxes.back(), kMaxReal)));
+        ASSERT_NE(joints.back(), nullptr);
+    }
+    std::vector<bool> held(kBoxes, true);
+    const auto release = [&](int i) {
+        world.scene->ReleaseJoint(*joints[static_cast<size_t>(i)]);
+        held[static_cast<size_t>(i)] = false;
+    };
+    const auto makeAgain = [&](int i) {
+        ASSERT_TRUE(joints[static_cast<size_t>(i)]->LoadFromDesc(HangingFixedJoint(boxes[static_cast<size_t>(i)], kMaxReal)));
+    };
+    for (int i : {0, 2, 5, 9})
+        release(i);
+    makeAgain(3);
+    makeAgain(7);
+    for (int i : {1, 4, 6, 8, 10})
+        release(i);
+    makeAgain(11);
+    makeAgain(3);
+    release(12);
+    makeAgain(15);
+    release(13);
+    release(7);
+    makeAgain(14);
+    world.Step(0.02f, 25);
+    EXPECT_EQ(world.scene->GetNbJoints(), static_cast<uint32_t>(std::count(held.begin(), held.end(), true)));
+    for (int i = 0; i < kBoxes; ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "box " << i);
+        if (held[static_cast<size_t>(i)])
+            EXPECT_NEAR(boxes[static_cast<size_t>(i)]->GetGlobalPosition().y, 5.0f, 0.01f);
+        else
+            EXPECT_LT(boxes[static_cast<size_t>(i)]->GetGlobalPosition().y, 4.5f);
+    }
 }
 
 TEST(KitJoint, ABrokenJointKeptByTheHandlerStaysBroken)

@@ -4,16 +4,21 @@
 // the stillness timer, touches, and a deterministic 300-step run.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/FieldOf.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/contraption/JointLock.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -64,18 +69,28 @@ protected:
         return (hash ^ bits) * 1099511628211ull;
     }
 
-    // Gives the object's collider a fully bouncy material: a part thrown at it rebounds,
-    // and its velocity after the impact is what the break test reads.
-    void Bouncy(ZozezEngine::GameObject* object)
+    // Gives the object's collider a material of its own with that bounciness, and that
+    // friction unless it is negative (then the default's).
+    ZozezEngine::PhysicMaterial* GiveMaterial(ZozezEngine::GameObject* object, float bounciness, float friction = -1.0F)
     {
         auto* material = static_cast<PhysicMaterial*>(Produce(kClassIDPhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault));
         material->Reset();
-        material->SetBounciness(1.0F);
+        material->SetBounciness(bounciness);
+        if (friction >= 0.0F)
+        {
+            material->SetDynamicFriction(friction);
+            material->SetStaticFriction(friction);
+        }
         material->AwakeFromLoad(kAwakeCreatedFromCode);
         m_Made.push_back(material->GetInstanceID());
-        auto* collider = static_cast<::Collider*>(::Object::IDToPointer(object->GetComponent<ZozezEngine::Collider>()->GetInstanceID()));
-        collider->SetMaterial(PPtr<PhysicMaterial>(material));
+        ZozezEngine::Collider* collider = object->GetComponent<ZozezEngine::Collider>();
+        static_cast<::Collider*>(::Object::IDToPointer(collider->GetInstanceID()))->SetMaterial(PPtr<PhysicMaterial>(material));
+        return collider->get_sharedMaterial();
     }
+
+    // Gives the object's collider a fully bouncy material: a part thrown at it rebounds,
+    // and its velocity after the impact is what the break test reads.
+    void Bouncy(ZozezEngine::GameObject* object) { GiveMaterial(object, 1.0F); }
 
     // The simulated poses of the parts' bodies. Their transforms are not hashed: running
     // parts interpolate, and the factor follows how far fixed time has drifted from frame
@@ -213,6 +228,63 @@ TEST_F(RunTest, APartAboveItsImpactSpeedBreaksOffOnAWall)
     EXPECT_EQ(0, run->get_Joints()->Count());
     EXPECT_EQ(2, run->get_Groups()->Count()) << "the groups split";
     EXPECT_NE(runNose->get_GroupIndex(), run->get_CentralPart()->get_GroupIndex());
+}
+
+// b02's ice ledge as the data ships it: its collider child on the surface layer, tagged a
+// slide. A part sliding over it takes the ice's material on the first touch and keeps it while
+// it touches the ice (each contact there renews its surface time); 0.15 s after it slid off
+// onto plain ground its own material is back. On the ground layer the ice's material would go
+// 0.15 s after the first touch.
+TEST_F(RunTest, APartOnTheShippedIceLedgeKeepsTheIcesMaterialUntilItSlidesOff)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value manager = ReadShippedJson("managers/TagManager.json");
+    const JsonKit::Value& names = *manager.Find("objects")->items.at(0).Find("fields");
+    const JsonKit::Value prefabs = ReadShippedJson("assets/levels/LevelPrefabs.json");
+    const JsonKit::Value* colliderChild = nullptr;
+    for (const JsonKit::Value& object : prefabs.Find("objects")->items)
+        if (const JsonKit::Value* id = object.Find("id"); id != nullptr && id->text == "SlideGroundPrefab")
+            for (const JsonKit::Value& child : object.Find("children")->items)
+                if (child.Find("fields")->Find("m_Name")->text == SurfaceDefaults::colliderChildName)
+                    colliderChild = child.Find("fields");
+    ASSERT_NE(nullptr, colliderChild);
+    const JsonKit::Value* layer = names.Find("User Layer " + std::to_string(colliderChild->Find("m_Layer")->integer));
+    ASSERT_NE(nullptr, layer);
+    EXPECT_EQ(ContraptionNames::kSurfaceLayer, layer->text);
+    const std::string tag = names.Find("tags")->items.at(size_t(colliderChild->Find("m_Tag")->integer - kFirstUserTag)).text;
+    EXPECT_EQ(ContraptionNames::kSlideTag, tag);
+
+    ZozezEngine::GameObject* ice = MakeGround(Vector3(0.0F, -0.5F, 0.0F), Vector3(8.0F, 1.0F, 4.0F), 0.0F);
+    ice->set_layer(ZozezEngine::LayerMask::NameToLayer(Managed::NewString(layer->text.c_str())));
+    ice->set_tag(Managed::NewString(tag.c_str()));
+    ZozezEngine::PhysicMaterial* iceMaterial = GiveMaterial(ice, 0.0F, 0.0F);
+    MakeGround(Vector3(14.0F, -0.5F, 0.0F), Vector3(20.0F, 1.0F, 4.0F), 0.0F);
+
+    Contraption* built = MakeContraption("sled");
+    built->PlacePart(0, 0, Part(10), false);
+    built->get_transform()->set_position(Vector3(-3.0F, 0.5F, 0.0F));
+    Contraption* run = built->Clone();
+    m_Made.push_back(run->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    run->CreateDataset();
+    ContraptionPart* sled = run->get_CentralPart();
+    ZozezEngine::Collider* main = sled->GetComponent<ZozezEngine::Collider>();
+    // The part's own material, made on a collider out of the way.
+    ZozezEngine::GameObject* holder = Make("own material");
+    holder->get_transform()->set_position(Vector3(0.0F, -300.0F, 0.0F));
+    holder->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::PhysicMaterial* own = GiveMaterial(holder, 0.0F);
+    FieldOf<ZozezEngine::PhysicMaterial*>(sled, "initialMaterial") = own;
+    sled->get_Body()->set_velocity(Vector3(10.0F, 0.0F, 0.0F));
+
+    Frames(15, 0.02);
+    ASSERT_LT(sled->get_transform()->get_position().x, 3.0F) << "still on the ice";
+    EXPECT_EQ(iceMaterial, main->get_sharedMaterial()) << "0.3 s on the ice";
+    for (int i = 0; i < 200 && sled->get_transform()->get_position().x < 5.0F; ++i)
+        RunGameFrame(0.02);
+    ASSERT_GE(sled->get_transform()->get_position().x, 5.0F) << "slid off onto the ground";
+    Frames(10, 0.02);
+    EXPECT_EQ(own, main->get_sharedMaterial()) << "its own material back";
 }
 
 TEST_F(RunTest, AJointOverloadedByAWeightBreaksAndTheGroupsSplit)

@@ -1,13 +1,15 @@
 // Parts that push with real physics: the thruster fires one half-second push per activation,
 // at most one per 1.1 s, never when alone in its group, squeezing its height on its profile;
 // the propeller turns its group's power factor into force, speed limit and blade speed,
-// spins up and lifts its group, a propeller of type 22 brakes above its limit, and a
-// backward push grows near the ground it closes on.
+// spins up and lifts its group, a propeller of type 22 brakes above its limit, a
+// backward push grows near the ground it closes on, and a rotor averages its push with its
+// start direction while an angular drag holds it.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
@@ -16,6 +18,7 @@
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 
+#include <cmath>
 #include <vector>
 
 namespace PushPartTests
@@ -315,5 +318,56 @@ TEST_F(PushPartTest, ABackwardPushGrowsNearTheGroundItClosesOn)
     const float open = slowed(false);
     ASSERT_GT(open, 0.0F);
     EXPECT_NEAR(1.5F, slowed(true) / open, 0.05F);
+}
+
+// A rotor turned 45 degrees from its start pushes along the mean of its facing and the start
+// direction (a plain propeller along its facing), is held by an angular drag of 1000 while on
+// and of 1 once off, and spins its blade about the up axis.
+TEST_F(PushPartTest, ARotorAveragesItsPushWithItsStartDirectionAndHoldsStillWhileOn)
+{
+    auto angularDrag = [](PropellerPart* part)
+    { return static_cast<::Rigidbody*>(::Object::IDToPointer(part->get_Body()->GetInstanceID()))->GetAngularDrag(); };
+    auto pushed = [this](bool rotor, PropellerPart** kept)
+    {
+        PropellerPart* propeller = Family<PropellerPart>(13, 2, {"blade"});
+        propeller->blade = propeller->get_transform()->GetChild(0);
+        propeller->directionOffset = 1; // pushes up at the start
+        propeller->rotorFlag = rotor;
+        propeller->forceFactor = 10.0F;
+        propeller->speedFactor = 100.0F;
+        propeller->power = 1.0F;
+        Contraption* built = MakeContraption(rotor ? "rotor" : "plain");
+        built->get_transform()->set_position(Vector3(rotor ? 120.0F : 160.0F, 30.0F, 0.0F));
+        built->PlacePart(0, 0, propeller, false);
+        Contraption* run = Run(built);
+        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        ZozezEngine::Rigidbody* body = copy->get_Body();
+        body->set_useGravity(false);
+        body->set_drag(0.0F);
+        copy->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(45.0F, Vector3::get_forward()));
+        copy->Activate();
+        RunGameFrame(0.02);
+        *kept = copy;
+        return body->get_velocity();
+    };
+    PropellerPart* plain = nullptr;
+    const Vector3 along = pushed(false, &plain);
+    EXPECT_NE(1000.0F, angularDrag(plain)) << "only a rotor is held";
+    ASSERT_GT(along.y, 0.0F);
+    EXPECT_NEAR(-1.0F, along.x / along.y, 0.02F) << "a plain propeller pushes along its facing";
+
+    PropellerPart* rotor = nullptr;
+    const Vector3 mean = pushed(true, &rotor);
+    ASSERT_GT(mean.y, 0.0F);
+    // ((-0.707, 0.707) + (0, 1)) / 2
+    EXPECT_NEAR(-0.7071F / 1.7071F, mean.x / mean.y, 0.02F);
+    EXPECT_FLOAT_EQ(1000.0F, angularDrag(rotor));
+    const ZozezEngine::Quaternion blade = rotor->blade->get_localRotation();
+    const Vector3 axis = blade * Vector3::get_up();
+    EXPECT_NEAR(1.0F, axis.y, 1e-4F) << "the blade turns about its up axis";
+    EXPECT_GT(std::fabs(rotor->bladeAngle), 1.0F);
+    rotor->Activate();
+    RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(1.0F, angularDrag(rotor));
 }
 } // namespace PushPartTests

@@ -1,10 +1,15 @@
 // Tethered parts with real physics: a bunch of three ties itself to one anchor joint with
 // three users and lifts the contraption; the anchor is searched five cells down past parts
-// that do not support, and a pole is one that does; the lift weakens above the rise limit; a burst or a cut lowers the
-// counter once, and the anchor's joint goes with its last user; ground bursts a balloon.
+// that do not support, and a pole is one that does; the lift weakens above the rise limit; a
+// burst or a cut lowers the counter once, and the anchor's joint goes with its last user;
+// ground, surfaces and sharp things burst a balloon.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "game/core/parts/PartNames.h"
 
 #include "game/core/parts/ReleaseParts.h"
 #include "game/core/parts/RopeLine.h"
@@ -13,6 +18,9 @@
 #include "managed/engine/Transform.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace TetheredTests
@@ -200,8 +208,10 @@ TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
     EXPECT_EQ(0, AttachCount(run, 1, 0)) << "a released balloon bursting is not counted off again";
 }
 
-TEST_F(TetheredTest, ABalloonBurstsOnGroundAndSurfacesOnly)
+TEST_F(TetheredTest, ABalloonBurstsOnGroundSurfacesAndSharpThingsOnly)
 {
+    // The burst tag at its place in the shipped tag table.
+    RegisterTag(kFirstUserTag + 30, PartNames::kBurstTag);
     Contraption* built = MakeContraption("touchy");
     built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
     built->PlacePart(0, 0, Part(10), false);
@@ -228,7 +238,55 @@ TEST_F(TetheredTest, ABalloonBurstsOnGroundAndSurfacesOnly)
     TetheredPart* other = Balloon();
     other->OnCollisionEnter(Hit(ground, 0.1F));
     EXPECT_TRUE(other->popped) << "the ground bursts it";
+    TetheredPart* third = Balloon();
+    plain->set_tag(Managed::NewString(PartNames::kBurstTag));
+    third->OnCollisionEnter(Hit(plain, 0.1F));
+    EXPECT_TRUE(third->popped) << "a sharp thing of any layer bursts it";
     Frames(1, 0.02);
     EXPECT_FALSE(IsAlive(balloon));
+}
+
+// The shipped balloon level has a sharp thing a low flight meets: the tag table lists the burst
+// tag where the test above puts it, and l27, which offers balloons, places a solid object
+// carrying it.
+TEST(ShippedBurstTagTest, TheBalloonLevelPlacesASolidObjectCarryingTheBurstTag)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value tagManager = ReadShippedJson("managers/TagManager.json");
+    const std::vector<JsonKit::Value>& tags = tagManager.Find("objects")->items[0].Find("fields")->Find("tags")->items;
+    const auto found =
+        std::find_if(tags.begin(), tags.end(), [](const JsonKit::Value& tag) { return tag.text == PartNames::kBurstTag; });
+    ASSERT_NE(tags.end(), found);
+    ASSERT_EQ(30, found - tags.begin());
+
+    const JsonKit::Value props = ReadShippedJson("assets/levels/CreaturePrefabs.json");
+    std::set<std::string> sharp;
+    for (const JsonKit::Value& object : props.Find("objects")->items)
+    {
+        const JsonKit::Value* fields = object.Find("fields");
+        const JsonKit::Value* tag = fields != nullptr ? fields->Find("m_Tag") : nullptr;
+        if (tag == nullptr || tag->integer != kFirstUserTag + 30)
+            continue;
+        bool solid = false;
+        for (const JsonKit::Value& component : object.Find("components")->items)
+            solid = solid || (component.Find("class")->text == "BoxCollider" &&
+                              (component.Find("fields")->Find("m_IsTrigger") == nullptr ||
+                               component.Find("fields")->Find("m_IsTrigger")->integer == 0));
+        if (solid)
+            sharp.insert(object.Find("id")->text);
+    }
+    const JsonKit::Value level = ReadShippedJson("levels/l27.json");
+    const JsonKit::Value* allowances =
+        level.Find("nodes")->items[0].Find("description")->items[0].Find("members")->Find("partAllowances");
+    ASSERT_NE(nullptr, allowances);
+    bool balloons = false;
+    for (const JsonKit::Value& allowance : allowances->items)
+        balloons = balloons || allowance.Find("partType")->integer == 1 || allowance.Find("partType")->integer == 3;
+    EXPECT_TRUE(balloons) << "l27 offers balloons";
+    int32_t placed = 0;
+    for (const JsonKit::Value& node : level.Find("nodes")->items)
+        if (const JsonKit::Value* prefab = node.Find("prefab"); prefab != nullptr && sharp.count(prefab->text) != 0)
+            ++placed;
+    EXPECT_GE(placed, 1);
 }
 } // namespace TetheredTests
