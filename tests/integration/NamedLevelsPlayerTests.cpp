@@ -80,8 +80,9 @@ TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGive
         EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=pilot outcome=failed")) << run.output;
     }
 }
-// The third trial's shipped solution: the pilot, a pole and the hook turned to 45 degrees; the
-// hook holds in the rock ledge past the ice and swings the pilot over the gap to the goal.
+// The third trial's shipped solution: the pilot, a pole and the hook turned to 45 degrees in the
+// middle of the grid; the hook holds in the rock ledge past the ice and the reel swings the
+// pilot over the gap up to the goal on its column.
 TEST(NamedLevelsPlayerTest, TheThirdTrialsSolutionSwingsOnTheHookToThreeStars)
 {
     const std::string folder = MakeTestTempDir("named-hook-swing");
