@@ -438,9 +438,10 @@ bool ReadTaps(const SolutionJson& list, LevelSolution& level, std::string& error
         int y = 0;
         int taps = 0;
         if (item.kind != SolutionJson::Kind::kObject || !WholeNumber(item.Member("x"), -1000, 1000, x) ||
-            !WholeNumber(item.Member("y"), -1000, 1000, y) || !WholeNumber(item.Member("taps"), 0, 3, taps))
+            !WholeNumber(item.Member("y"), -1000, 1000, y) || !WholeNumber(item.Member("taps"), 0, 7, taps))
         {
-            error = "\"taps\" is a list of {\"x\", \"y\", \"taps\"} with 0 to 3 taps";
+            // A part that turns diagonally goes through eight rotations.
+            error = "\"taps\" is a list of {\"x\", \"y\", \"taps\"} with 0 to 7 taps";
             return false;
         }
         auto part = std::find_if(level.parts.begin(), level.parts.end(),

@@ -156,13 +156,13 @@ TEST(LevelSolutionTest, TheTapsOfAPlacedPartCanBeGivenByItsCell)
     LevelSolution level;
     level.parts = {{0, 1, 5, 0, 0, false}, {2, 0, 13, 3, 3, false}};
     std::string error;
-    ASSERT_TRUE(ParsePresses(R"({"presses": [], "taps": [{"x": 2, "y": 0, "taps": 1}]})", level, error)) << error;
-    EXPECT_EQ(1, level.parts[1].taps);
+    ASSERT_TRUE(ParsePresses(R"({"presses": [], "taps": [{"x": 2, "y": 0, "taps": 7}]})", level, error)) << error;
+    EXPECT_EQ(7, level.parts[1].taps) << "a diagonal part turns through eight rotations";
     EXPECT_EQ(3, level.parts[1].rotation) << "the record's turns stay";
     EXPECT_EQ(0, level.parts[0].taps);
 
     for (const char* bad : {R"({"presses": [], "taps": [{"x": 5, "y": 0, "taps": 1}]})",
-                            R"({"presses": [], "taps": [{"x": 2, "y": 0, "taps": 4}]})",
+                            R"({"presses": [], "taps": [{"x": 2, "y": 0, "taps": 8}]})",
                             R"({"presses": [], "taps": {"x": 2}})"})
     {
         EXPECT_FALSE(ParsePresses(bad, level, error)) << bad;

@@ -23,7 +23,7 @@ const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l25,l26,l27,l2
 // The bonus episodes' levels, judged as later levels (no first-block leniency).
 const char* const kJudgedBonus = "b01,b02";
 // The named levels of the game data's special list, judged as the first block of their own list.
-const char* const kJudgedNamed = "s01,s02";
+const char* const kJudgedNamed = "s01,s02,s03";
 
 // The sources' data folder built; empty when the build failed.
 std::string BuildData(const std::string& sources, const char* tag)
@@ -76,7 +76,7 @@ TEST(LevelCriticTest, TheBonusLevelsKeepEveryRule)
 
 TEST(LevelCriticTest, TheNamedLevelsKeepEveryRule)
 {
-    ExpectRulesKept(kJudgedNamed, "level-critic-named", "| s02 | named 1 | won ", 300);
+    ExpectRulesKept(kJudgedNamed, "level-critic-named", "| s03 | named 1 | won ", 300);
 }
 
 // l03's solution less its rear frame still climbs, slower than the time limit allows: with

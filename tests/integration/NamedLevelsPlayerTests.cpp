@@ -3,7 +3,8 @@
 // from the start, each with its title and star slots), an open level's button starts its
 // level in the shared level scene, and leaving the level from its pause menu comes back to
 // the menu, which its level registered as the current group. Each named level also opens
-// straight from the command line (-level, by its short name) and plays the builds it is given.
+// straight from the command line (-level, by its short name) and plays the builds it is given;
+// the third's shipped solution swings across its gap on the hook.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -25,7 +26,7 @@ constexpr float kPixelsPerUnit = 38.4F;
 // button to the level's selection.
 constexpr float kPlay[2] = {0.0F, -4.0F};
 constexpr float kTrials[2] = {10.333F, -5.5F};
-constexpr float kFirstLevel[2] = {-4.0F, 0.0F};
+constexpr float kFirstLevel[2] = {-7.0F, 0.0F};
 constexpr float kPause[2] = {-11.0F, 8.05F};
 constexpr float kLeave[2] = {5.42F, -0.6F};
 constexpr int kMenuShot = 680;
@@ -55,7 +56,7 @@ TEST(NamedLevelsPlayerTest, TheGroupSelectionOpensTheTrialsWhoseFirstLevelStarts
                                std::to_string(kLevelShot) + "," + std::to_string(kReturnShot));
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("LevelPrefabSpawner")) << "the named level's prefab is found";
-    // The two trials under their title, the first with its new badge; then the first trial's
+    // The three trials under their title, the first with its new badge; then the first trial's
     // build view; then the menu again, the badge gone (it shows once).
     ExpectSmallReference(shots + "/frame-0" + std::to_string(kMenuShot) + ".png", "named-levels.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kLevelShot) + ".png", "named-levels-first.png");
@@ -64,7 +65,7 @@ TEST(NamedLevelsPlayerTest, TheGroupSelectionOpensTheTrialsWhoseFirstLevelStarts
 
 TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGivenBuild)
 {
-    for (const std::string level : {"s01", "s02"})
+    for (const std::string level : {"s01", "s02", "s03"})
     {
         SCOPED_TRACE(level);
         const std::string folder = MakeTestTempDir(("named-command-line-" + level).c_str());
@@ -78,5 +79,27 @@ TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGive
         EXPECT_EQ(std::string::npos, run.output.find("LevelPrefabSpawner")) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("level=" + level + " build=pilot outcome=failed")) << run.output;
     }
+}
+// The third trial's shipped solution: the pilot, a pole and the hook turned to 45 degrees in the
+// middle of the grid; the hook holds in the rock ledge past the ice and the reel swings the
+// pilot over the gap up to the goal on its column.
+TEST(NamedLevelsPlayerTest, TheThirdTrialsSolutionSwingsOnTheHookToThreeStars)
+{
+    const std::string folder = MakeTestTempDir("named-hook-swing");
+    const std::string save = folder + "/save";
+    const std::string shots = folder + "/shots";
+    fs::create_directories(save);
+    fs::create_directories(shots);
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + TestBuildDir() +
+                                                             "/Data' -savefolder '" + save + "' -level s03 -screenshot '" +
+                                                             shots + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = LinesStarting(run.output, "level=s03 ");
+    ASSERT_EQ(1U, lines.size()) << run.output;
+    EXPECT_NE(std::string::npos, lines[0].find("outcome=completed")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("stars=3")) << lines[0];
+    // The built pole and hook under the ice, the ring and the ledge; the pilot on the cable.
+    ExpectSmallReference(shots + "/s03-s03-built.png", "named-s03-built.png");
+    ExpectSmallReference(shots + "/s03-s03-run.png", "named-s03-run.png");
 }
 } // namespace NamedLevelsRun

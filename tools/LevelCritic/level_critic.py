@@ -51,6 +51,7 @@ PARTS = {
     10: ("Pilot", None, None, False),
     11: ("SpringShort", 9, "once", False),
     13: ("Booster", 13, "repeat", True),
+    14: ("Pole", None, None, False),
     15: ("Umbrella", None, None, True),
     16: ("Engine", 16, "toggle", False),
     17: ("Rocket", 17, "once", True),

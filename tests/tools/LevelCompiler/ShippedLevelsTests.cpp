@@ -246,6 +246,23 @@ std::vector<std::string> ShippedLevelNames(const ShippedData& data)
     return names;
 }
 
+// The level files of the game data's special list (the time trials): its asset paths' last
+// segments.
+std::vector<std::string> NamedLevelFiles()
+{
+    std::vector<std::string> files;
+    const JsonValue scene = ParseSource("data/scenes/StartScene.json");
+    for (const JsonValue& object : scene.Find("objects")->GetElements())
+        if (const JsonValue* special = Path(object, {"fields", "specialLevels"}))
+            for (const JsonValue& level : special->GetElements())
+            {
+                std::string segment = TextOf(level.Find("assetPath"));
+                segment = segment.substr(segment.rfind('/') + 1);
+                files.push_back(segment.substr(0, segment.rfind('.')));
+            }
+    return files;
+}
+
 // The game data's episode set: (episode name, its level's short name: the asset path's last
 // segment before its last '_', empty without one), in the set's order.
 std::vector<std::pair<std::string, std::string>> EpisodeLevels()
@@ -362,11 +379,14 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
     const ShippedData data = ReadShippedData();
     std::set<int> offered;
     std::set<std::string> placed;
-    // The groups' levels and the bonus episodes' own levels.
+    // The groups' levels, the bonus episodes' own levels and the time trials.
     std::vector<std::string> names = ShippedLevelNames(data);
     for (const auto& episode : EpisodeLevels())
         if (!episode.second.empty())
             names.push_back(episode.second);
+    const std::vector<std::string> named = NamedLevelFiles();
+    EXPECT_FALSE(named.empty());
+    names.insert(names.end(), named.begin(), named.end());
     for (const std::string& name : names)
     {
         const ShippedLevel level = ReadLevel(name);

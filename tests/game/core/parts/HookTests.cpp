@@ -1,15 +1,25 @@
 // The grappling hook with real physics: it fires along its facing, catches a wall, reels the
 // cable in to its shortest length and pulls the contraption over; it is called back after
-// its flight time, tears off past 1.1 times its longest cable, and is parked again; its arm
+// its flight time, tears off past 1.1 times its longest cable, and is parked again; the level
+// objects its tags single out (hook points, pass-through and no-collide objects); its arm
 // indicators as a table, and the hook body's solver iterations.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
 #include "game/core/parts/GrapplingHookPart.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "game/core/parts/PartNames.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
 
 namespace HookTests
 {
@@ -23,6 +33,16 @@ protected:
     void SetUp() override
     {
         PartFamilyTest::SetUp();
+        static bool tagged = false;
+        if (!tagged)
+        {
+            // Where the shipped tag table holds them.
+            tagged = true;
+            RegisterTag(kFirstUserTag + 26, PartNames::kHookPointTag);
+            RegisterTag(kFirstUserTag + 27, PartNames::kHookPassTagA);
+            RegisterTag(kFirstUserTag + 28, PartNames::kHookPassTagB);
+            RegisterTag(kFirstUserTag + 29, PartNames::kHookNoCollideTag);
+        }
         m_Hook = Make("hook");
         m_Hook->get_transform()->set_position(Vector3(0.0F, -1000.0F, 0.0F));
         auto* rigidbody = m_Hook->AddComponent<ZozezEngine::Rigidbody>();
@@ -208,5 +228,184 @@ TEST_F(HookTest, ACableStretchedPastItsLimitTearsOff)
     ZozezEngine::Rigidbody* hookBody = hook->hookObject->GetComponent<ZozezEngine::Rigidbody>();
     hookBody->set_position(hookBody->get_position() + Vector3(10.0F, 0.0F, 0.0F));
     EXPECT_TRUE(Until(hook, GrapplingHookPart::kReturning, 3)) << "torn off at the next physics step";
+}
+// What the hook does to a level object in its way by the object's tag, with the hook flying
+// 100 units a second (2 units a physics step): a rock of another layer holds it frozen, a hook
+// point stops it even when thinner than a step, without freezing it, a pass-through object
+// never holds it.
+TEST_F(HookTest, TheTagOfTheObjectInTheWayDecidesWhetherTheHookHolds)
+{
+    struct Case
+    {
+        const char* what;
+        const char* tag; // none: untagged
+        Vector3 centre;  // of the object's box, the hook flying along y = 0 from x = 0
+        Vector3 size;
+        bool hooked;
+        bool frozen;
+    };
+    const Case cases[] = {
+        {"a rock", nullptr, {5.0F, 0.0F, 0.0F}, {2.0F, 4.0F, 4.0F}, true, true},
+        {"a no-collide rock", PartNames::kHookNoCollideTag, {5.0F, 0.0F, 0.0F}, {2.0F, 4.0F, 4.0F}, true, true},
+        {"pass-through A", PartNames::kHookPassTagA, {5.0F, 0.0F, 0.0F}, {2.0F, 4.0F, 4.0F}, false, false},
+        {"pass-through B", PartNames::kHookPassTagB, {5.0F, 0.0F, 0.0F}, {2.0F, 4.0F, 4.0F}, false, false},
+        // Thinner than a step: only the ray ahead of the hook finds it.
+        {"a thin hook point", PartNames::kHookPointTag, {5.0F, 0.0F, 0.0F}, {0.05F, 4.0F, 4.0F}, true, false},
+        // Beside the hook's path: the ray misses it, the hook's sphere touches it.
+        {"a hook point grazed", PartNames::kHookPointTag, {5.0F, 1.05F, 0.0F}, {4.0F, 1.8F, 4.0F}, true, false},
+    };
+    float height = 20.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        height += 20.0F; // each case on a line of its own
+        GameObject* object = Make("level object");
+        object->get_transform()->set_position(c.centre + Vector3(0.0F, height, 0.0F));
+        object->AddComponent<ZozezEngine::BoxCollider>()->set_size(c.size);
+        if (c.tag != nullptr)
+            object->set_tag(Managed::NewString(c.tag));
+        Contraption* run = Rigged(Vector3(0.0F, height, 0.0F));
+        auto* hook = At<GrapplingHookPart>(run, 0, 0);
+        auto* body = hook->hookObject->GetComponent<ZozezEngine::Rigidbody>();
+
+        hook->Activate();
+        ASSERT_EQ(c.hooked, Until(hook, GrapplingHookPart::kHooked, 20));
+        if (!c.hooked)
+            continue;
+        EXPECT_LT(hook->hookObject->get_transform()->get_position().x, c.centre.x + c.size.x / 2.0F)
+            << "stopped at the object, not past it";
+        EXPECT_EQ(c.frozen, int32_t(body->get_constraints()) == HookProjectile::kFrozen);
+    }
+}
+
+namespace
+{
+using ScreenTests::ReadShippedJson;
+
+double Number(const JsonKit::Value& value)
+{
+    return value.Is(JsonKit::Kind::Int) ? double(value.integer) : value.number;
+}
+
+const JsonKit::Value* Object(const JsonKit::Value& file, const std::string& id)
+{
+    for (const JsonKit::Value& object : file.Find("objects")->items)
+        if (object.Find("id")->text == id)
+            return &object;
+    return nullptr;
+}
+
+// The first component of the object of that class.
+const JsonKit::Value* Component(const JsonKit::Value& object, const std::string& type)
+{
+    for (const JsonKit::Value& component : object.Find("components")->items)
+        if (component.Find("class")->text == type)
+            return &component;
+    return nullptr;
+}
+} // namespace
+
+// The shipped game reaches the hook's tagged objects and the pole: the third time trial hangs
+// a ring (a hook point) under a sheet of ice (pass-through) beside a rock ledge (no-collide,
+// thick enough that a shot does not step through it) that the shipped solution hooks, and
+// bolts a steel plate (the other pass-through tag) to the far bank's wall; the
+// game data offers the pole, a plain part that answers the support query, in that level.
+TEST(ShippedHookLevelTest, TheThirdTrialPlacesEachKindOfHookObjectAndOffersThePole)
+{
+    const JsonKit::Value tagManager = ReadShippedJson("managers/TagManager.json");
+    const std::vector<JsonKit::Value>& tags = tagManager.Find("objects")->items[0].Find("fields")->Find("tags")->items;
+    const auto tagValue = [&](const char* name)
+    {
+        const auto found =
+            std::find_if(tags.begin(), tags.end(), [&](const JsonKit::Value& tag) { return tag.text == name; });
+        EXPECT_NE(tags.end(), found) << name;
+        return 20000.0 + double(found - tags.begin());
+    };
+    const JsonKit::Value objects = ReadShippedJson("assets/levels/ObjectPrefabs.json");
+    const JsonKit::Value families = ReadShippedJson("assets/parts/FamilyParts.json");
+    const JsonKit::Value* projectile = Object(families, "HookProjectilePrefab");
+    ASSERT_NE(nullptr, projectile);
+    const double hookLayer = Number(*projectile->Find("fields")->Find("m_Layer"));
+    const double hookMass = Number(*Component(*projectile, "Rigidbody")->Find("fields")->Find("m_Mass"));
+    const double hookRadius = Number(*Component(*projectile, "SphereCollider")->Find("fields")->Find("m_Radius"));
+    const JsonKit::Value time = ReadShippedJson("managers/TimeManager.json");
+    const double step = Number(*time.Find("objects")->items[0].Find("fields")->Find("Fixed Timestep"));
+    const double shotStep = GrapplingHookPart::kShotImpulse / hookMass * step;
+
+    const JsonKit::Value level = ReadShippedJson("levels/s03_named.json");
+    std::map<std::string, const JsonKit::Value*> placed; // prefab -> node
+    const JsonKit::Value* manager = nullptr;
+    for (const JsonKit::Value& node : level.Find("nodes")->items)
+    {
+        placed[node.Find("prefab")->text] = &node;
+        if (const JsonKit::Value* description = node.Find("description"))
+            for (const JsonKit::Value& component : description->items)
+                if (component.Find("component")->text == "LevelManager")
+                    manager = component.Find("members");
+    }
+    struct Kind
+    {
+        const char* prefab;
+        const char* tag;
+    };
+    for (const Kind& kind :
+         {Kind{"HookRingPrefab", PartNames::kHookPointTag}, Kind{"SlickRockPrefab", PartNames::kHookPassTagA},
+          Kind{"SteelPlatePrefab", PartNames::kHookPassTagB}, Kind{"RockLedgePrefab", PartNames::kHookNoCollideTag}})
+    {
+        SCOPED_TRACE(kind.prefab);
+        const JsonKit::Value* prefab = Object(objects, kind.prefab);
+        ASSERT_NE(nullptr, prefab);
+        EXPECT_EQ(tagValue(kind.tag), Number(*prefab->Find("fields")->Find("m_Tag")));
+        const JsonKit::Value* layer = prefab->Find("fields")->Find("m_Layer");
+        EXPECT_NE(hookLayer, layer != nullptr ? Number(*layer) : 0.0) << "of another layer than the hook's";
+        ASSERT_EQ(1U, placed.count(kind.prefab)) << "placed in the level";
+    }
+    // The ledge the solution hooks holds a shot at full speed: with the hook's width, thicker
+    // than a step of it (the ground's thin collider bands let a shot through).
+    const JsonKit::Value* ledge = placed["RockLedgePrefab"];
+    const double height = Number(Component(*Object(objects, "RockLedgePrefab"), "BoxCollider")
+                                     ->Find("fields")->Find("m_Size")->items[1]) *
+                          Number(ledge->Find("scale")->items[1]);
+    EXPECT_GT(height + 2.0 * hookRadius, shotStep) << "a shot moves " << shotStep << " a step";
+
+    // The pole: its prefab, its class and type, offered by the game data and by the level.
+    const JsonKit::Value* pole = Object(families, "PolePrefab");
+    ASSERT_NE(nullptr, pole);
+    const JsonKit::Value& script = *Component(*pole, "MonoBehaviour")->Find("fields");
+    EXPECT_EQ(14.0, Number(*script.Find("partType")));
+    const JsonKit::Value scripts = ReadShippedJson("assets/scripts/Parts.json");
+    const JsonKit::Value* poleScript = Object(scripts, script.Find("m_Script")->text);
+    ASSERT_NE(nullptr, poleScript);
+    EXPECT_EQ("TrueQueryPart", poleScript->Find("fields")->Find("m_ClassName")->text);
+    const JsonKit::Value start = ReadShippedJson("scenes/StartScene.json");
+    bool offered = false;
+    const std::function<void(const JsonKit::Value&)> walk = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* list = value.Find("partPrefabs"))
+            for (const JsonKit::Value& prefab : list->items)
+                offered = offered || prefab.text == "PolePrefab";
+        for (const JsonKit::Value& item : value.items)
+            walk(item);
+        for (const auto& member : value.members)
+            walk(member.second);
+    };
+    walk(start);
+    EXPECT_TRUE(offered) << "the game data's part prefabs hold the pole";
+    ASSERT_NE(nullptr, manager);
+    std::vector<double> allowed;
+    for (const JsonKit::Value& allowance : manager->Find("partAllowances")->items)
+        allowed.push_back(Number(*allowance.Find("partType")));
+    for (const double type : {14.0, 31.0})
+        EXPECT_NE(allowed.end(), std::find(allowed.begin(), allowed.end(), type)) << type;
+    EXPECT_TRUE(manager->Find("partRulesEnabled")->boolean) << "powered parts there need a support";
+
+    // The shipped solution builds the hook on the pole and fires it.
+    std::ifstream in(TestSourceDir() + "/data/solutions/s03.xml");
+    std::stringstream record;
+    record << in.rdbuf();
+    EXPECT_NE(std::string::npos, record.str().find("partType=\"14\""));
+    EXPECT_NE(std::string::npos, record.str().find("partType=\"31\""));
+    const JsonKit::Value presses = ReadShippedJson("solutions/s03.json");
+    EXPECT_EQ(31.0, Number(*presses.Find("presses")->items.at(0).Find("category")));
 }
 } // namespace HookTests

@@ -1,8 +1,8 @@
 // Tethered parts with real physics: a bunch of three ties itself to one anchor joint with
 // three users and lifts the contraption; the anchor is searched five cells down past parts
-// that do not support; the lift weakens above the rise limit; a burst or a cut lowers the
-// counter once, and the anchor's joint goes with its last user; ground, surfaces and sharp
-// things burst a balloon.
+// that do not support, and a pole is one that does; the lift weakens above the rise limit; a
+// burst or a cut lowers the counter once, and the anchor's joint goes with its last user;
+// ground, surfaces and sharp things burst a balloon.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "game/core/parts/PartNames.h"
 
+#include "game/core/parts/ReleaseParts.h"
 #include "game/core/parts/RopeLine.h"
 #include "game/core/parts/TetheredPart.h"
 #include "managed/engine/GameObject.h"
@@ -151,6 +152,29 @@ TEST_F(TetheredTest, TheAnchorIsSearchedFiveCellsDownPastPartsThatDoNotSupport)
     EXPECT_EQ(nullptr, FieldOf<ZozezEngine::SpringJoint*>(loose, "tether"));
     EXPECT_FALSE(loose->IsTied());
     EXPECT_EQ(2, AttachCount(run, 1, 0));
+}
+
+// A pole (a plain part that answers the support query) carries a balloon; a frame in its
+// place does not.
+TEST_F(TetheredTest, APoleCarriesTheBalloonAboveItAndAFrameDoesNot)
+{
+    Contraption* built = MakeContraption("posts");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(1, 0, Part(5), false);
+    built->PlacePart(1, 1, Family<TrueQueryPart>(14, 1), false);
+    built->PlacePart(1, 2, Balloon(), false);
+    built->PlacePart(2, 0, Part(5), false);
+    built->PlacePart(2, 1, Part(5), false);
+    built->PlacePart(2, 2, Balloon(), false);
+    Contraption* run = Run(built);
+    auto* onPole = At<TetheredPart>(run, 1, 2);
+    auto* onFrame = At<TetheredPart>(run, 2, 2);
+    ASSERT_NE(nullptr, onPole);
+    ASSERT_NE(nullptr, onFrame);
+    EXPECT_EQ(At<TrueQueryPart>(run, 1, 1), FieldOf<ContraptionPart*>(onPole, "anchor"));
+    EXPECT_TRUE(onPole->IsTied());
+    EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(onFrame, "anchor")) << "frames carry no tethers";
 }
 
 TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
