@@ -102,7 +102,6 @@ Managed::Enumerator InflatingTarget::BurstRoutine()
         t->set_localScale(t->get_localScale() + Vector3(1.0F, 1.0F, 1.0F) * grow);
         t->set_position(t->get_position() + Vector3(0.0F, 1.0F, 0.0F) * grow);
         speed -= kSpeedStep;
-        ++swellSteps;
         co_yield ZozezEngine::WaitForSeconds::New(kStepSeconds);
     }
     auto* renderer = GetComponent<ZozezEngine::Renderer>();

@@ -46,8 +46,6 @@ public:
     static constexpr float kBurstSeconds = 1.5F;
 
     ZZ_FIELD(bool, triggered);
-    // Swell steps taken by the running burst (for the level's reports and tests).
-    ZZ_PRIVATE_FIELD(int32_t, swellSteps);
 
     void OnTriggerEnter(ZozezEngine::Collider* collider);
     ZZ_METHOD(OnTriggerEnter);

@@ -460,7 +460,6 @@ public:
     void set_OverviewFocus(ZozezEngine::Vector3 value) { overviewFocus = value; }
     ZZ_METHOD(set_OverviewFocus);
     float get_IntroProgress() { return introProgress; }
-    int32_t get_BuildReturns() { return buildReturns; }
 
     // The grid: activeGridRows from the chosen set, its width, row count and columns.
     void SetUpGrid();
@@ -693,11 +692,6 @@ public:
     ZZ_METHOD(OnKeyPressed);
     // Start-up puts OnKeyPressed first on the shared key event; OnDisable takes it off.
     void ListenForKeys();
-    bool get_HintOffered() { return hintOffered; }
-    bool get_HintPromptPending() { return hintPromptPending; }
-    bool get_HintAfterCamera() { return hintAfterCamera; }
-    bool get_DemoAfterCamera() { return demoAfterCamera; }
-    int32_t get_StateBeforeHint() { return stateBeforeHint; }
 
     // ---- Items, prompts, dialogs and level changes (LevelManagerItems.cpp) ----
     ZozezEngine::Object* get_PowerUpBController() { return powerUpBController; }
@@ -752,9 +746,6 @@ public:
     void ReloadLevel();
     // The modal dialog is open: keys are blocked.
     static bool IsModalDialogOpen();
-    bool get_OfferPromptPending() { return offerPromptPending; }
-    bool get_ServicePromptPending() { return servicePromptPending; }
-    bool get_RecordingPausedByLevel() { return recordingPausedByLevel; }
 
     // ---- Reports and recording (LevelReports.cpp) ----
     void ReportLevelStart();

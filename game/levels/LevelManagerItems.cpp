@@ -521,7 +521,10 @@ void LevelManager::ArmOfferPrompts()
     if (GameProgress::IsNameMarkedB(LevelName()) || GameProgress::GetInt(levelKey, 0, kLocal, nullptr) != 0)
         return;
     if (shown < 1)
+    {
         GameProgress::AddTrackedCountA(1);
+        LevelItems::RaiseCountChanged(LevelItems::kItemA);
+    }
     offerPromptPending = true;
     GameProgress::SetInt(countKey, shown + 1, kLocal);
     GameProgress::SetInt(levelKey, 1, kLocal);

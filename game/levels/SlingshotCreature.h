@@ -97,8 +97,6 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, marker);
     ZZ_PRIVATE_FIELD(float, markerTime);
     ZZ_PRIVATE_FIELD(bool, impacted);
-    // Simulated shots of the last aiming frame.
-    ZZ_PRIVATE_FIELD(int32_t, lastAimShots);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -170,12 +168,6 @@ public:
     bool get_IsAirborne() { return IsInStatesTwoToFive(); }
     ZZ_METHOD(get_IsAirborne);
 
-    float get_Alarm() { return alarm; }
-    float get_StateTime() { return stateTime; }
-    bool get_HitTaggedObject() { return hitTaggedObject; }
-    ZozezEngine::Vector3 get_LaunchOrigin() { return launchOrigin; }
-    RopeRenderer* get_Band() { return band; }
-    ContraptionPart* get_TargetPart() { return targetPart; }
 
 private:
     SlingshotAim::Shot ShotModel();

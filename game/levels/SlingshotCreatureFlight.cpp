@@ -41,7 +41,7 @@ float SlingshotCreature::SimulateShot(Vector3 pull, Vector3 target, Vector3 velo
 
 Vector3 SlingshotCreature::FindAim(Vector3 target, Vector3 velocity, Vector3 acceleration)
 {
-    return SlingshotAim::FindAim(ShotModel(), target, velocity, acceleration, &lastAimShots);
+    return SlingshotAim::FindAim(ShotModel(), target, velocity, acceleration);
 }
 
 void SlingshotCreature::PullBack()

@@ -52,10 +52,6 @@ template <class D> D* Delegate(System::Object* target, const char* method)
     return found != nullptr ? static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found)) : nullptr;
 }
 
-System::String* ShortNameOf(LevelReference* level)
-{
-    return level != nullptr ? level->get_ShortName() : Text("");
-}
 } // namespace
 
 System::String* NamedLevelButton::FormatTime(float seconds)
@@ -71,7 +67,6 @@ System::String* NamedLevelButton::FormatTime(float seconds)
 void NamedLevelButton::Start()
 {
     GameDataListHolder* list = ZozezEngine::IsAlive(menu) && ZozezEngine::IsAlive(menu->levelList) ? menu->levelList : nullptr;
-    LevelReference* level = list != nullptr ? list->FindLevel(levelName) : nullptr;
     const bool allOpen = GameProgress::GetAllLevelsOpen();
     const bool open = GameProgress::IsLevelOpen(levelName) || allOpen;
     const bool registryOpen = ObjectRegistry::IsUnlocked(-1, registryEntry);
@@ -109,7 +104,8 @@ void NamedLevelButton::Start()
     if (binding != nullptr && ZozezEngine::IsAlive(menu))
         binding->Set(menu, Text(kStartMethod), levelName);
 
-    System::String* shortName = ShortNameOf(level);
+    System::String* shortName =
+        ZozezEngine::IsAlive(menu) ? menu->GetLevelShortName(levelName) : Text(NamedLevelMenu::kDefaultShortName);
     const int32_t stars = GameProgress::GetNamedCount(shortName);
     int32_t paid = 0;
     for (int32_t objective = 0; objective < 3; ++objective)

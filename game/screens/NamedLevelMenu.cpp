@@ -64,6 +64,12 @@ void NamedLevelMenu::OnResume()
         GameTime::set_IsPaused(false);
 }
 
+System::String* NamedLevelMenu::GetLevelShortName(System::String* name)
+{
+    LevelReference* level = FindLevel(name);
+    return level != nullptr ? level->get_ShortName() : Managed::NewString(kDefaultShortName);
+}
+
 void NamedLevelMenu::StartLevel(System::String* name)
 {
     GameFlow* flow = GameFlow::get_Instance();

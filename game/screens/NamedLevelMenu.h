@@ -27,6 +27,10 @@ public:
         return ZozezEngine::IsAlive(levelList) ? levelList->FindLevel(name) : nullptr;
     }
     ZZ_METHOD(FindLevel);
+    // The short name of the menu's level of that name; kDefaultShortName when it has none.
+    static constexpr const char* kDefaultShortName = "Level";
+    System::String* GetLevelShortName(System::String* name);
+    ZZ_METHOD(GetLevelShortName);
 
     // The first level of the list is open from the start: given as a bought one is (its open
     // flag and its mark), so that its button opens it.

@@ -42,10 +42,6 @@ public:
 
     ZozezEngine::GameObject* get_Head() { return head; }
     ZZ_METHOD(get_Head);
-    ZozezEngine::GameObject* get_Arm() { return arm; }
-    ZZ_METHOD(get_Arm);
-    ContraptionPart* get_FrontPart() { return frontPart; }
-    ZZ_METHOD(get_FrontPart);
 
     void Awake();
     ZZ_METHOD(Awake);

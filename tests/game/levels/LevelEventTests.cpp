@@ -2,6 +2,7 @@
 // state, ignored codes, Escape per state, the hint offer and its return, demonstrations,
 // and the hint prompt armed on returns to building.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -64,7 +65,7 @@ TEST_F(LevelEventTest, IgnoredCodesChangeNothing)
         EXPECT_EQ(0, level->get_ContraptionSlot()) << "code " << code;
     }
     EXPECT_TRUE(recorder->heard.empty());
-    EXPECT_EQ(0, level->get_BuildReturns());
+    EXPECT_EQ(0, FieldOf<int32_t>(level, "buildReturns"));
 }
 
 TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartRestartMakesAFreshRunAndClearEmpties)
@@ -84,7 +85,7 @@ TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartRestartMakesAFreshRu
     EXPECT_EQ(1, level->get_GameState());
     EXPECT_EQ(Vector3(0.0F, 4.0F, 0.0F), proto->get_transform()->get_position());
     EXPECT_EQ(nullptr, level->get_ContraptionRunning());
-    EXPECT_EQ(1, level->get_BuildReturns());
+    EXPECT_EQ(1, FieldOf<int32_t>(level, "buildReturns"));
     ASSERT_EQ(1, proto->get_Parts()->Count());
     Send(7);
     EXPECT_EQ(0, proto->get_Parts()->Count()) << "clear empties the design";
@@ -97,8 +98,8 @@ TEST_F(LevelEventTest, TheHintOfferReturnsToTheStateBeforeIt)
     level->SetGameState(4);
     Send(26);
     EXPECT_EQ(13, level->get_GameState());
-    EXPECT_EQ(4, level->get_StateBeforeHint());
-    EXPECT_TRUE(level->get_HintOffered());
+    EXPECT_EQ(4, FieldOf<int32_t>(level, "stateBeforeHint"));
+    EXPECT_TRUE(FieldOf<bool>(level, "hintOffered"));
     Send(27);
     EXPECT_EQ(4, level->get_GameState());
 }
@@ -326,7 +327,7 @@ TEST_F(LevelEventTest, TheHintPromptArmsOnTheThirdReturnOnlyAndRaisesTheHintOffe
     {
         level->SetGameState(6);
         level->SetGameState(1);
-        EXPECT_EQ(ret == 3, level->get_HintPromptPending()) << "return " << ret;
+        EXPECT_EQ(ret == 3, FieldOf<bool>(level, "hintPromptPending")) << "return " << ret;
         RunGameFrame();
         EXPECT_EQ(ret == 3 ? 13 : 1, level->get_GameState()) << "return " << ret;
         if (ret == 3)
@@ -344,8 +345,8 @@ TEST_F(LevelEventTest, TheHintPromptStopsOnceTheGlobalCountIsThree)
         level->SetGameState(6);
         level->SetGameState(1);
     }
-    EXPECT_FALSE(level->get_HintPromptPending());
-    EXPECT_EQ(3, level->get_BuildReturns());
+    EXPECT_FALSE(FieldOf<bool>(level, "hintPromptPending"));
+    EXPECT_EQ(3, FieldOf<int32_t>(level, "buildReturns"));
 }
 } // namespace
 } // namespace LevelManagerTests

@@ -5,6 +5,8 @@
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
 
+#include <algorithm>
+
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/LevelCodes.h"
@@ -544,15 +546,15 @@ TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseT
 
     LevelManager* level = StartedLevel();
     ReturnFromRuns(level, 4);
-    EXPECT_FALSE(level->get_ServicePromptPending());
+    EXPECT_FALSE(FieldOf<bool>(level, "servicePromptPending"));
     ReturnFromRuns(level, 1);
-    EXPECT_TRUE(level->get_ServicePromptPending());
-    EXPECT_FALSE(level->get_OfferPromptPending()) << "no further prompt that time";
+    EXPECT_TRUE(FieldOf<bool>(level, "servicePromptPending"));
+    EXPECT_FALSE(FieldOf<bool>(level, "offerPromptPending")) << "no further prompt that time";
     RunGameFrame();
     EXPECT_EQ(18, level->get_GameState());
     level->SetGameState(1);
     ReturnFromRuns(level, 5);
-    EXPECT_FALSE(level->get_ServicePromptPending()) << "once per level";
+    EXPECT_FALSE(FieldOf<bool>(level, "servicePromptPending")) << "once per level";
 
     offerReady = false;
     System::String* countKey = Str(LevelFlowNames::kOfferPromptCountKey);
@@ -566,16 +568,20 @@ TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseT
         GameProgress::SetInt(countKey, shown, ProgressTarget::Local);
         m_Settings->analyticsEnabled = true;
         ClearLog();
+        m_Probe->counts.clear();
         ReturnFromRuns(next, 5);
-        EXPECT_TRUE(next->get_OfferPromptPending());
+        EXPECT_TRUE(FieldOf<bool>(next, "offerPromptPending"));
         EXPECT_EQ(shown == 0 ? 1 : 0, LevelItems::GetCount(LevelItems::kItemA)) << "free only the first time";
+        const auto itemA = std::count(m_Probe->counts.begin(), m_Probe->counts.end(),
+                                      std::make_pair(LevelItems::kItemA, 1));
+        EXPECT_EQ(shown == 0 ? 1 : 0, itemA) << "the free item's new count is announced";
         EXPECT_EQ(shown + 1, GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr));
         RunGameFrame();
         EXPECT_EQ(17, next->get_GameState());
         EXPECT_EQ(std::vector<std::string>{LevelFlowNames::kOfferPromptEvent}, Logged());
         next->SetGameState(1);
         ReturnFromRuns(next, 5);
-        EXPECT_FALSE(next->get_OfferPromptPending()) << "the fifth return only";
+        EXPECT_FALSE(FieldOf<bool>(next, "offerPromptPending")) << "the fifth return only";
         m_Settings->analyticsEnabled = false;
     }
     m_Settings->flagD = false;
@@ -641,7 +647,7 @@ TEST_F(LevelFlowTest, TheOfferPromptComesAgainAfterThreeShowingsOnlyADayLater)
         GameProgress::SetString(timeKey, Str(row.stored), ProgressTarget::Local);
         LevelManager* level = StartedLevel();
         ReturnFromRuns(level, 5);
-        EXPECT_EQ(row.armed, level->get_OfferPromptPending());
+        EXPECT_EQ(row.armed, FieldOf<bool>(level, "offerPromptPending"));
         ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
         const std::string stored =
             Managed::ToUtf8(GameProgress::GetString(timeKey, Str(""), ProgressTarget::Local, nullptr));
@@ -756,7 +762,7 @@ TEST_F(LevelFlowTest, TheRecorderFollowsTheLevelInOrder)
     level->set_RunTime(2.5F);
     Send(8);
     ASSERT_EQ(9, level->get_GameState());
-    EXPECT_TRUE(level->get_RecordingPausedByLevel());
+    EXPECT_TRUE(FieldOf<bool>(level, "recordingPausedByLevel"));
     System::String* key = m_Flow->GetCurrentSceneKey();
     const std::string levelKey = Managed::GetStringLength(key) > 0 ? Managed::ToUtf8(key) : m_Name;
     const std::string meta[] = {"meta level=" + levelKey, "meta run_time=2.5", "meta attempts=4"};

@@ -351,7 +351,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_FALSE(ZozezEngine::IsAlive(running));
     EXPECT_EQ(nullptr, ::Object::IDToPointer(debrisId));
     EXPECT_TRUE(proto->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(1, level->get_BuildReturns());
+    EXPECT_EQ(1, FieldOf<int32_t>(level, "buildReturns"));
 
     // Slot 1 is empty; slot 0 comes back as saved. The designs put away stay until the
     // frame ends.

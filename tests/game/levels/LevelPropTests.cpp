@@ -467,13 +467,36 @@ TEST_F(LevelObjectTest, ATaggedPartNearTheCameraTargetInflatesTheTargetWhichBurs
 
     frame->get_transform()->set_position(goalPart->get_transform()->get_position() + Vector3(1.5F, 0.0F, 0.0F));
     const int32_t events = level->eventCount;
+    // Each swell step grows the scale once (and raises the target by as much); a step lasts
+    // 0.03 s, longer than a frame. The first runs as the burst starts.
+    int32_t swellSteps = 0;
+    float lastScale = targetObject->get_transform()->get_localScale().x;
+    const float startY = targetObject->get_transform()->get_position().y;
     target->CheckContact(sensorChild->get_transform());
     target->CheckContact(sensorChild->get_transform());
     EXPECT_TRUE(target->triggered) << "the tag is found above the touching transform";
+    if (targetObject->get_transform()->get_localScale().x != lastScale)
+        ++swellSteps;
+    lastScale = targetObject->get_transform()->get_localScale().x;
+    float grown = 0.0F;
+    float risen = 0.0F;
     for (int i = 0; i < 200 && ::Object::IDToPointer(id) != nullptr; ++i)
+    {
         RunGameFrame(0.02);
+        if (::Object::IDToPointer(id) == nullptr)
+            break;
+        const float scale = targetObject->get_transform()->get_localScale().x;
+        if (scale != lastScale)
+            ++swellSteps;
+        lastScale = scale;
+        grown = scale - 1.0F;
+        risen = targetObject->get_transform()->get_position().y - startY;
+    }
     EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "removed after its burst";
     EXPECT_EQ(events + 1, level->eventCount) << "one level event";
-    EXPECT_EQ(34, FieldOf<int32_t>(target, "swellSteps")) << "speeds 1.0, 0.97, ... 0.01";
+    EXPECT_EQ(34, swellSteps) << "speeds 1.0, 0.97, ... 0.01";
+    // The sum of 0.1 s^2 over those speeds.
+    EXPECT_NEAR(1.1616F, grown, 0.001F);
+    EXPECT_NEAR(grown, risen, 0.0001F);
 }
 } // namespace LevelObjectTests

@@ -2,6 +2,7 @@
 // the real player and physics: play, pause, resume, overview, back to building, restart and
 // slot switches, checking the states, time, the running contraption and the designs.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
 
 namespace LevelManagerTests
@@ -80,7 +81,7 @@ TEST_F(LevelScriptTest, AScriptOfGameEventsPlaysALevelThroughItsStatesAndSlots)
         lastRun = running;
     }
     EXPECT_EQ(0, level->get_ContraptionSlot());
-    EXPECT_EQ(2, level->get_BuildReturns()) << "two returns from runs";
+    EXPECT_EQ(2, FieldOf<int32_t>(level, "buildReturns")) << "two returns from runs";
 }
 } // namespace
 } // namespace LevelManagerTests

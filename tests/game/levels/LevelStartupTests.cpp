@@ -482,7 +482,7 @@ TEST_F(LevelStartupTest, OnlyThePauseVariantReactsToTheApplicationsPauses)
         handledElsewhere = row.handled;
         level->HandleApplicationPause(true, row.variant);
         EXPECT_EQ(row.recorderPaused, !recorder->calls.empty() && recorder->calls.back() == "pause");
-        EXPECT_EQ(row.recorderPaused, level->get_RecordingPausedByLevel());
+        EXPECT_EQ(row.recorderPaused, FieldOf<bool>(level, "recordingPausedByLevel"));
         level->HandleApplicationPause(false, row.variant);
         EXPECT_EQ(row.stateAfterResume, level->get_GameState());
     }

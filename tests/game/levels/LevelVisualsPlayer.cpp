@@ -389,7 +389,7 @@ private:
             auto* eye = creature->GetComponentInChildren<TouchTiltProp>();
             auto* animation = Managed::As<ZozezEngine::Animation>(creature->get_animation());
             Line("creature state " + std::to_string(creature->get_State()) + " band " +
-                 Truth(ZozezEngine::IsAlive(creature->get_Band())) + " eye " + Truth(ZozezEngine::IsAlive(eye)) +
+                 Truth(ZozezEngine::IsAlive(FieldOf<RopeRenderer*>(creature, "band"))) + " eye " + Truth(ZozezEngine::IsAlive(eye)) +
                  " states " +
                  std::to_string(ZozezEngine::IsAlive(visuals) && visuals->states != nullptr ? visuals->states->Length()
                                                                                             : -1) +

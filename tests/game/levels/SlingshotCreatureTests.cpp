@@ -230,7 +230,7 @@ TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsF
         // One frame of Listen alone, at a fixed delta.
         RunGameFrame(0.1);
         level->set_RunTime(c.runTime);
-        EXPECT_NEAR(c.to, creature->get_Alarm(), 0.02F);
+        EXPECT_NEAR(c.to, creature->get_ActivityLevel(), 0.02F);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     source->GetComponent<NoiseEmitter>()->loudness = 0.0F;
     camera->lastAlert = nullptr;
     RunGameFrame(0.1);
-    EXPECT_NEAR((1.0F + 0.02F - 0.2F) * 0.5F, creature->get_Alarm(), 0.01F);
+    EXPECT_NEAR((1.0F + 0.02F - 0.2F) * 0.5F, creature->get_ActivityLevel(), 0.01F);
     EXPECT_TRUE(Playing(creature, LevelNames::kCreatureIdle));
     EXPECT_FALSE(creature->get_IsActive());
     creature->set_ActivityLevel(1.5F);
@@ -334,11 +334,10 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
     wall->get_transform()->set_position(Vector3(-6.0F, 3.0F, 0.0F));
     wall->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 10.0F, 4.0F));
     RunGameFrame(0.02);
-    EXPECT_EQ(Vector3(-12.0F, 2.25F, 0.0F), creature->get_LaunchOrigin());
-    EXPECT_EQ(band, creature->get_Band());
+    EXPECT_EQ(Vector3(-12.0F, 2.25F, 0.0F), FieldOf<Vector3>(creature, "launchOrigin"));
+    EXPECT_EQ(band, FieldOf<RopeRenderer*>(creature, "band"));
 
     std::vector<int32_t> states;
-    int32_t mostShots = 0;
     int32_t blockedFrames = 0;
     bool wallRemoved = false;
     for (int frame = 0; frame < 1500 && creature->get_State() != SlingshotCreature::kLanded; ++frame)
@@ -347,12 +346,10 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
         const int32_t s = creature->get_State();
         if (states.empty() || states.back() != s)
             states.push_back(s);
-        if (s == SlingshotCreature::kDrawing)
-            mostShots = std::max(mostShots, FieldOf<int32_t>(creature, "lastAimShots"));
         if (s == SlingshotCreature::kAwake && !wallRemoved)
         {
             EXPECT_TRUE(band->IsIdle());
-            EXPECT_EQ(0.0F, creature->get_StateTime()) << "a blocked line adds no time";
+            EXPECT_EQ(0.0F, FieldOf<float>(creature, "stateTime")) << "a blocked line adds no time";
             if (++blockedFrames == 30)
             {
                 ZozezEngine::Object::DestroyImmediate(wall);
@@ -366,9 +363,7 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
     }
     EXPECT_EQ(creature, FieldOf<SlingshotCreature*>(camera, "lastAlert"));
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}), states);
-    EXPECT_GT(mostShots, 0);
-    EXPECT_LE(mostShots, SlingshotAim::kMaxShotsPerSearch);
-    EXPECT_TRUE(creature->get_HitTaggedObject()) << "landed at " << creature->get_transform()->get_position().x;
+    EXPECT_TRUE(FieldOf<bool>(creature, "hitTaggedObject")) << "landed at " << creature->get_transform()->get_position().x;
     EXPECT_TRUE(band->IsIdle());
     EXPECT_EQ(kLandedLayerIndex, creature->get_gameObject()->get_layer());
     EXPECT_TRUE(

@@ -121,6 +121,24 @@ TEST_F(NamedLevelTest, BestTimesShowMinutesSecondsAndHundredthsUpToAnHour)
         EXPECT_EQ(text, Utf8(NamedLevelButton::FormatTime(seconds))) << seconds;
 }
 
+TEST_F(NamedLevelTest, TheMenuNamesALevelByItsAssetsShortNameAndAnUnlistedOneByAFixedText)
+{
+    m_Menu->levelList->levels->Add(MakeLevel(Str("Long Jump"), Str("Levels/Long_Jump_2")));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Jump", "Jump"}, {"Long Jump", "Long_Jump"}, {"Dive", NamedLevelMenu::kDefaultShortName}};
+    for (const auto& [name, shortName] : cases)
+        EXPECT_EQ(shortName, Utf8(m_Menu->GetLevelShortName(Str(name)))) << name;
+
+    // Its button reads the level's values under that short name.
+    m_Settings->settings->flagH = true; // entries from 4 on are locked in the registry
+    GameProgress::SetLevelOpen(Str("Long Jump"), true);
+    GameProgress::SetBestTime(Str("Long_Jump"), 12.5F);
+    NamedLevelButton* button = Button("Long Jump", 5);
+    EXPECT_TRUE(Shown(button, NamedLevelButton::kTimeLabel));
+    EXPECT_EQ("00:12:50", Utf8(ScreenUtil::ChildComponent<TextMesh>(button->get_gameObject(), NamedLevelButton::kTimeLabel)
+                                   ->get_text()));
+}
+
 TEST_F(NamedLevelTest, OpenLevelsStartThroughTheMenuAndLockedOnesHideTheirMarks)
 {
     m_Settings->settings->flagH = true; // entries from 4 on are locked in the registry

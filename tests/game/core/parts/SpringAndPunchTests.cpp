@@ -5,6 +5,7 @@
 // soft limit, holds and brings it back.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/core/parts/DrivenJointPart.h"
 #include "game/core/parts/PartNames.h"
@@ -145,7 +146,7 @@ TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
     run->get_CentralPart()->get_Body()->set_isKinematic(true);
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
     ContraptionPart* front = run->FindPartAt(0, -1);
-    ASSERT_EQ(front, copy->get_FrontPart());
+    ASSERT_EQ(front, FieldOf<ContraptionPart*>(copy, "frontPart"));
     ASSERT_NE(nullptr, copy->get_Head());
     EXPECT_FALSE(copy->get_Head()->get_activeSelf()) << "hidden until it punches";
     const int32_t joints = run->get_Joints()->Count();
@@ -153,7 +154,7 @@ TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
     copy->Activate();
     EXPECT_TRUE(copy->busy);
     EXPECT_TRUE(copy->get_Head()->get_activeSelf());
-    EXPECT_TRUE(copy->get_Arm()->get_activeSelf());
+    EXPECT_TRUE(FieldOf<ZozezEngine::GameObject*>(copy, "arm")->get_activeSelf());
     // The head's joint drives it out along the part's y axis against the weak spring of its
     // soft limit of 0: it swings about where the two springs balance, just short of 2.5
     // (the outward drive has no damper).
@@ -189,7 +190,7 @@ TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
     EXPECT_FLOAT_EQ(60.0F, headJoint->get_yDrive().positionSpring) << "the idle drive again";
     EXPECT_FALSE(copy->busy);
     EXPECT_FALSE(copy->get_Head()->get_activeSelf()) << "back and hidden";
-    EXPECT_FALSE(copy->get_Arm()->get_activeSelf());
+    EXPECT_FALSE(FieldOf<ZozezEngine::GameObject*>(copy, "arm")->get_activeSelf());
 }
 TEST_F(SpringAndPunchTest, APunchOutsideTheLevelsRunningContraptionCutsNothing)
 {
@@ -207,7 +208,7 @@ TEST_F(SpringAndPunchTest, APunchOutsideTheLevelsRunningContraptionCutsNothing)
     Contraption* run = Run(built); // no level: no running contraption of the level
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
     EXPECT_NE(nullptr, copy->get_Head()) << "the head is made all the same";
-    EXPECT_EQ(nullptr, copy->get_FrontPart());
+    EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(copy, "frontPart"));
 }
 
 } // namespace SpringAndPunchTests
