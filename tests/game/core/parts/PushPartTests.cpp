@@ -38,6 +38,14 @@ protected:
         built->PlacePart(0, 0, part, false);
         return Run(built);
     }
+    // The running copy of a one-propeller contraption, floating free: no gravity, no drag.
+    static PropellerPart* FloatingCopy(Contraption* run)
+    {
+        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        copy->get_Body()->set_useGravity(false);
+        copy->get_Body()->set_drag(0.0F);
+        return copy;
+    }
     // A thruster with its flame puffs (stopped, emitting only on a shot).
     ThrusterPart* Thruster()
     {
@@ -297,10 +305,8 @@ TEST_F(PushPartTest, ABackwardPushGrowsNearTheGroundItClosesOn)
         built->get_transform()->set_position(at);
         built->PlacePart(0, 0, propeller, false);
         Contraption* run = Run(built);
-        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        PropellerPart* copy = FloatingCopy(run);
         ZozezEngine::Rigidbody* body = copy->get_Body();
-        body->set_useGravity(false);
-        body->set_drag(0.0F);
         if (ground)
         {
             ZozezEngine::GameObject* wall = Make("ground");
@@ -340,10 +346,8 @@ TEST_F(PushPartTest, ARotorAveragesItsPushWithItsStartDirectionAndHoldsStillWhil
         built->get_transform()->set_position(Vector3(rotor ? 120.0F : 160.0F, 30.0F, 0.0F));
         built->PlacePart(0, 0, propeller, false);
         Contraption* run = Run(built);
-        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        PropellerPart* copy = FloatingCopy(run);
         ZozezEngine::Rigidbody* body = copy->get_Body();
-        body->set_useGravity(false);
-        body->set_drag(0.0F);
         copy->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(45.0F, Vector3::get_forward()));
         copy->Activate();
         RunGameFrame(0.02);
