@@ -777,8 +777,11 @@ TEST(ShippedCodeEntry, TheSettingsPanelOpensAWiredKeyboardWhoseTextsAreShipped)
     EXPECT_EQ(1u, ComponentsOf(*message).count("GameMessagePanelScript"));
 
     // Row i's key j stands at x + spacing * j + i: all within the 4:3 view (20 units high).
-    const float spacing = float(fields->Find("keySpacing")->number);
-    const float left = float(fields->Find("firstKeyPosition")->items[0].number);
+    // Whole numbers parse as ints.
+    const auto number = [](const JsonKit::Value& value)
+    { return float(value.Is(JsonKit::Kind::Int) ? double(value.integer) : value.number); };
+    const float spacing = number(*fields->Find("keySpacing"));
+    const float left = number(fields->Find("firstKeyPosition")->items[0]);
     const float halfWidth = 10.0F * 4.0F / 3.0F;
     for (int i = 0; i < 3; ++i)
     {
