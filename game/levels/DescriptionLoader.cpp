@@ -57,7 +57,7 @@ void LogError(const std::string& text)
 
 // True when the next line is at depth. A deeper line is one nothing consumed: it ends the
 // reading of the whole description (logged once), as blocks end by depth alone. Quiet
-// callers pass over the block of a line they refused or read without effect instead.
+// callers pass over the block of a line they refused instead.
 bool NextAt(DescriptionReader& reader, int32_t depth, bool quiet = false)
 {
     for (;;)
@@ -354,12 +354,10 @@ void DescriptionLoader::ReadParticleModule(DescriptionReader& reader, ZozezEngin
         const bool emission = module == Keywords::kEmissionModule;
         const bool known = (main && (line.Name == Keywords::kStartLifetime || line.Name == Keywords::kStartSpeed)) ||
                            (emission && line.Name == Keywords::kEmissionRate);
+        // Module settings the game does not take from data are read without effect; their
+        // nested lines, which nothing consumes, end the description.
         if (line.ValueKind() != Kind::NestedValue || !known)
-        {
-            // Module settings the game does not take from data.
-            NextAt(reader, depth, true);
             continue;
-        }
         if (!NextAt(reader, depth + 1))
             continue;
         const float value = FloatOf(reader, MemberLine(reader));

@@ -24,6 +24,12 @@ bool IsOpen(DrawerController* drawer)
 }
 } // namespace
 
+void NewItemReveal::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    stateKey = Managed::NewString("");
+}
+
 void NewItemReveal::Start()
 {
     drawer = ScreenUtil::FindInScene<DrawerController>();

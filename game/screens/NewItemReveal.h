@@ -45,6 +45,8 @@ public:
     ZZ_FIELD(RevealEffect*, effect);
     ZZ_FIELD(System::String*, stateKey);
 
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     void Start();
     ZZ_METHOD(Start);
     // Waits for the open drawer, focuses the target, waits, then marks the state shown and

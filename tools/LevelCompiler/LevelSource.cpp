@@ -462,7 +462,12 @@ private:
                 text += std::string(static_cast<size_t>(depth), '\t') + std::string(Keywords::kComponent) + " " + type +
                         "\n";
                 if (const JsonValue* members = entry.Find("members"))
-                    MemberBlock(*members, type, depth + 1, text);
+                {
+                    if (type == "ParticleSystem")
+                        ParticleBlock(*members, depth + 1, text);
+                    else
+                        MemberBlock(*members, type, depth + 1, text);
+                }
             }
             else if (const JsonValue* object = entry.Find("object"))
             {
@@ -478,6 +483,35 @@ private:
                 Fail(entry, "a description entry names a \"component\" or an \"object\"");
             }
         }
+    }
+
+    // A particle system's start lifetime and start speed go into its first module, its
+    // emission rate into the second, each as a nested value holding one float line: what the
+    // builder takes from a particle system, and nothing else.
+    void ParticleBlock(const JsonValue& members, int depth, std::string& text)
+    {
+        Expect(members, JsonValue::Kind::Object, "the members");
+        const std::string nested(Keywords::KeywordOf(Kind::NestedValue));
+        std::string initial;
+        std::string emission;
+        for (const auto& [name, value] : members.GetMembers())
+        {
+            const bool main = name == Keywords::kStartLifetime || name == Keywords::kStartSpeed;
+            if (!main && name != Keywords::kEmissionRate)
+                Fail(value, "unknown field \"" + name + "\" of ParticleSystem");
+            const float number = Number(value, "a number");
+            MemberNumber(value, number, "ParticleSystem", name);
+            if (number < 0.0F)
+                Fail(value, "ParticleSystem." + name + " is not below 0");
+            std::string& module = main ? initial : emission;
+            module += std::string(static_cast<size_t>(depth + 1), '\t') + nested + " " + name + "\n";
+            module += DescriptionLineFor(depth + 2, "float", "scalar", FloatText(number));
+        }
+        const std::string indent(static_cast<size_t>(depth), '\t');
+        if (!initial.empty())
+            text += indent + nested + " " + std::string(Keywords::kMainModule) + "\n" + initial;
+        if (!emission.empty())
+            text += indent + nested + " " + std::string(Keywords::kEmissionModule) + "\n" + emission;
     }
 
     static std::string FloatText(float value)

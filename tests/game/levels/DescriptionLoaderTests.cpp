@@ -251,33 +251,48 @@ TEST_F(DescriptionLoaderTest, ALineNothingConsumedEndsTheWholeDescription)
 }
 
 // A particle system takes its start lifetime and speed from the first module and its
-// emission rate from the second; everything else in the modules, and the third module, is
-// read past without effect, and the description goes on after them.
+// emission rate from the second; every other module line, and the third module, is read
+// without effect. A nested block under such a line is consumed by nothing, so it ends the
+// whole description like any other unconsumed line.
 TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
 {
     auto* managed = m_Target->AddComponent<ZozezEngine::ParticleSystem>();
     ::ParticleSystem& system = *ScriptingObjectToNative<::ParticleSystem>(reinterpret_cast<ScriptingObjectPtr>(managed));
     const float startSize = system.m_StartSize.scalar;
+    {
+        LogCapture log;
+        Apply("GameObject Target\n"
+              "\tComponent ParticleSystem\n"
+              "\t\tfloat lengthInSec = 9\n"
+              "\t\tGeneric InitialModule\n"
+              "\t\t\tGeneric startLifetime\n\t\t\t\tfloat scalar = 2.5\n"
+              "\t\t\tfloat startSize = 7\n"
+              "\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 0.75\n"
+              "\t\tGeneric ShapeModule\n"
+              "\t\t\tGeneric startSpeed\n"
+              "\t\tGeneric EmissionModule\n"
+              "\t\t\tGeneric startLifetime\n"
+              "\t\t\tGeneric rate\n\t\t\t\tfloat scalar = 12\n"
+              "\tComponent LevelProbe\n\t\tint count = 4\n");
+        EXPECT_FLOAT_EQ(2.5F, system.m_StartLifetime.scalar);
+        EXPECT_FLOAT_EQ(0.75F, system.m_StartSpeed.scalar);
+        EXPECT_FLOAT_EQ(12.0F, system.m_Emission.rate.scalar);
+        EXPECT_FLOAT_EQ(startSize, system.m_StartSize.scalar) << "other settings are not taken from data";
+        EXPECT_EQ(4, m_Probe->count) << "the next component is read";
+        EXPECT_EQ(0, log.Count("line not consumed")) << log.Text();
+    }
+
     LogCapture log;
     Apply("GameObject Target\n"
           "\tComponent ParticleSystem\n"
-          "\t\tfloat lengthInSec = 9\n"
-          "\t\tGeneric InitialModule\n"
-          "\t\t\tGeneric startLifetime\n\t\t\t\tfloat scalar = 2.5\n"
-          "\t\t\tGeneric startSize\n\t\t\t\tfloat scalar = 7\n"
-          "\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 0.75\n"
           "\t\tGeneric ShapeModule\n"
-          "\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 99\n"
+          "\t\t\tGeneric radius\n\t\t\t\tfloat scalar = 3\n"
           "\t\tGeneric EmissionModule\n"
-          "\t\t\tGeneric startLifetime\n\t\t\t\tfloat scalar = 99\n"
-          "\t\t\tGeneric rate\n\t\t\t\tfloat scalar = 12\n"
-          "\tComponent LevelProbe\n\t\tint count = 4\n");
-    EXPECT_FLOAT_EQ(2.5F, system.m_StartLifetime.scalar);
-    EXPECT_FLOAT_EQ(0.75F, system.m_StartSpeed.scalar) << "the shape module's start speed has no effect";
-    EXPECT_FLOAT_EQ(12.0F, system.m_Emission.rate.scalar);
-    EXPECT_FLOAT_EQ(startSize, system.m_StartSize.scalar) << "other settings are not taken from data";
-    EXPECT_EQ(4, m_Probe->count) << "the next component is read";
-    EXPECT_EQ(0, log.Count("line not consumed")) << log.Text();
+          "\t\t\tGeneric rate\n\t\t\t\tfloat scalar = 30\n"
+          "\tComponent LevelProbe\n\t\tint count = 9\n");
+    EXPECT_FLOAT_EQ(12.0F, system.m_Emission.rate.scalar) << "nothing after the third module's nested line";
+    EXPECT_EQ(4, m_Probe->count);
+    EXPECT_EQ(1, log.Count("line not consumed")) << log.Text();
 }
 
 TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)

@@ -755,13 +755,16 @@ TEST_F(NewItemRevealTest, AnItemWithoutIdentityDoesNothing)
     object->SetActive(false);
     auto* sparks = Under("sparks", Under("effect", object))->AddComponent<ParticleSystem>();
     object->get_transform()->Find(Str("effect"))->get_gameObject()->AddComponent<RevealEffect>();
-    object->AddComponent<NewItemReveal>();
+    auto* reveal = object->AddComponent<NewItemReveal>();
     object->SetActive(true);
     RunGameFrame(0.02);
     sparks->Stop();
     Run(1.0);
     EXPECT_EQ(nullptr, m_Drawer->focused);
     EXPECT_FALSE(sparks->get_isPlaying());
+    System::String* key = FieldOf<System::String*>(reveal, "stateKey");
+    ASSERT_NE(nullptr, key) << "the state key starts as the empty text";
+    EXPECT_EQ(0, key->Length());
 }
 
 // A story scene: a character with its face animator, the story's steps and the tap to

@@ -102,7 +102,9 @@ TEST(LevelSource, DescriptionsComeOutAsTheBuilderReadsThem)
         OneNode(", \"description\": [{\"component\": \"LevelManager\", \"members\": {\"contraptionSlot\": 2,"
                 "\"levelName\": \"Meadow\", \"gridRows\": [3], \"partAllowances\": [{\"count\": 4}]}},"
                 "{\"object\": \"Child\", \"description\": [{\"component\": \"Transform\", \"members\":"
-                "{\"localScale\": [1, 2, 0.5]}}]}]"),
+                "{\"localScale\": [1, 2, 0.5]}}]},"
+                "{\"object\": \"Dust\", \"description\": [{\"component\": \"ParticleSystem\", \"members\":"
+                "{\"rate\": 5, \"startLifetime\": 0.9}}]}]"),
         "d.json");
     ASSERT_TRUE(level.ok) << level.error;
     EXPECT_EQ("GameObject N\n"
@@ -123,7 +125,15 @@ TEST(LevelSource, DescriptionsComeOutAsTheBuilderReadsThem)
               "\t\t\tVector3 localScale\n"
               "\t\t\t\tfloat x = 1\n"
               "\t\t\t\tfloat y = 2\n"
-              "\t\t\t\tfloat z = 0.5\n",
+              "\t\t\t\tfloat z = 0.5\n"
+              "\tGameObject Dust\n"
+              "\t\tComponent ParticleSystem\n"
+              "\t\t\tGeneric InitialModule\n"
+              "\t\t\t\tGeneric startLifetime\n"
+              "\t\t\t\t\tfloat scalar = 0.899999976\n"
+              "\t\t\tGeneric EmissionModule\n"
+              "\t\t\t\tGeneric rate\n"
+              "\t\t\t\t\tfloat scalar = 5\n",
               OnlyNode(level).description);
     EXPECT_EQ(static_cast<uint8_t>(LevelRecordKind::Description), OnlyNode(level).recordKind);
 }
@@ -150,6 +160,10 @@ TEST(LevelSource, UnknownNamesAndBadShapesFailAtTheirLineAndNode)
          "a text member takes one word"},
         {OneNode(",\n\"description\": [{\"component\": \"LevelManager\", \"members\": {\"contraptionSlot\": 1.5}}]"),
          "must be a 32-bit integer"},
+        {OneNode(",\n\"description\": [{\"component\": \"ParticleSystem\", \"members\": {\"startSize\": 1}}]"),
+         "bad.json:4: node /Stage/N: unknown field \"startSize\" of ParticleSystem"},
+        {OneNode(",\n\"description\": [{\"component\": \"ParticleSystem\", \"members\": {\"rate\": -1}}]"),
+         "ParticleSystem.rate is not below 0"},
     };
     for (const BadSource& bad : cases)
     {
