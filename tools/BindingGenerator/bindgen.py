@@ -1349,10 +1349,10 @@ class ManagedWriter:
         if base is not None:
             # A derived proxy keeps its own, unconverted address; the base's fields hold the
             # address converted to the base and the ownership flag.
-            d = [f"class {name} : public {base}", "{", f"    ZZ_CLASS({name}, {base});", "", "public:",
+            d = [f"class {name} : public {base}", "{", class_macro(name, base), "", "public:",
                  "    ZZ_FIELD(void*, swigCPtr);"]
         else:
-            d = [f"class {name} : public System::Object", "{", f"    ZZ_CLASS({name}, System::Object);",
+            d = [f"class {name} : public System::Object", "{", class_macro(name, "System::Object"),
                  "    ZZ_IMPLEMENTS(System::IDisposable);", "", "public:",
                  "    ZZ_FIELD(void*, swigCPtr);", "    ZZ_FIELD(bool, swigCMemOwn);"]
         for i in range(director_slots):
@@ -1913,7 +1913,7 @@ class ManagedWriter:
         else:
             held = "Managed::BoxValue(m_Collection->get_Item(m_CurrentIndex))"
             current = f"*static_cast<{e}*>(Managed::Unbox(m_Current, Managed::ClassOf<{e}>()))"
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+        ed = [f"class {n}Enumerator : public System::Object", "{", class_macro(f"{n}Enumerator", "System::Object", n),
               "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
               f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerator<{e}>);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
@@ -2062,7 +2062,7 @@ class ManagedWriter:
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+        ed = [f"class {n}Enumerator : public System::Object", "{", class_macro(f"{n}Enumerator", "System::Object", n),
               "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
               f"    using ZzEnumeratorFace = System::Collections::Generic::IEnumerator<{pair}>;",
               "    ZZ_IMPLEMENTS(ZzEnumeratorFace);", "",
@@ -2097,6 +2097,16 @@ class ManagedWriter:
         self.decl.append("\n".join(ed))
         self.defs.append("\n".join(defs + edefs))
         self.registrations += [n, f"{n}Enumerator"]
+
+
+def class_macro(name, base, outer=None):
+    """The registration of a proxy class: a nested SDK class (Outer_Inner) is the managed class
+    Outer/Inner, a container's enumerator (outer given) is nested in its container."""
+    if outer is not None:
+        return f"    ZZ_BML_NESTED_CLASS({name}, {base}, {cpp_string(outer + '/' + name)});"
+    if "_" in name:
+        return f"    ZZ_BML_NESTED_CLASS({name}, {base}, {cpp_string(name.replace('_', '/'))});"
+    return f"    ZZ_CLASS({name}, {base});"
 
 
 # A managed class whose name is not its C++ name: a nested type "Outer/Inner" (the C++ class
