@@ -52,6 +52,23 @@ class SWIGExceptionHelper : public System::Object
     ZZ_CLASS(SWIGExceptionHelper, System::Object);
 
 public:
+    // The fourteen callbacks in position order, kept here for the process's life so that the
+    // native pointers made from them stay valid.
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, applicationDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, arithmeticDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, divideByZeroDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, indexOutOfRangeDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, invalidCastDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, invalidOperationDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, ioDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, nullReferenceDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, outOfMemoryDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, overflowDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, systemDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionArgumentDelegate*, argumentDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionArgumentDelegate*, argumentNullDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionArgumentDelegate*, argumentOutOfRangeDelegate);
+
     static void SetPendingApplicationException(System::String* message);
     ZZ_METHOD(SetPendingApplicationException);
     ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
@@ -95,7 +112,8 @@ public:
     ZZ_METHOD(SetPendingArgumentOutOfRangeException);
     ZZ_NATIVE_CALLBACK(SWIGExceptionArgumentDelegate);
 
-    // Makes the fourteen callbacks and registers them with the native side, in table order.
+    // Makes the fourteen callbacks in position order, then takes their native pointers in the
+    // same order and registers them with the native side.
     static void Register();
 };
 
@@ -104,6 +122,8 @@ class SWIGStringHelper : public System::Object
     ZZ_CLASS(SWIGStringHelper, System::Object);
 
 public:
+    // The string callback, kept for the process's life like the exception callbacks.
+    ZZ_STATIC_FIELD(SWIGStringDelegate*, stringDelegate);
     static System::String* CreateString(System::String* text);
     ZZ_METHOD(CreateString);
     ZZ_NATIVE_CALLBACK(SWIGStringDelegate);

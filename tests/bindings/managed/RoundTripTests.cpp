@@ -15,6 +15,7 @@
 #include "bindings/native/BindingChannel.h"
 #include "bindings/native/BindingSocial.h"
 #include "bindings/native/Services.h"
+#include "platform/runtime/NativeCallable.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
@@ -191,6 +192,44 @@ TEST_F(RoundTrip, ReportsBeforeOneCheckFoldIntoOnePendingException)
     EXPECT_EQ(Managed::GetInnerException(refused), second);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.IO.IOException: disk");
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
+}
+
+TEST_F(RoundTrip, TheRegisteredCallbacksAreHeldByTheHelpersStaticFields)
+{
+    // Each callback the native side was given is the delegate one of the helpers' static
+    // fields holds, so the collector keeps it for the process's life.
+    auto held = [](Managed::Class* helper, const char* name) -> System::Delegate*
+    {
+        const Managed::Field* field = Managed::FindField(helper, name);
+        if (field == nullptr || !field->IsStatic())
+            return nullptr;
+        return *static_cast<System::Delegate**>(field->m_StaticAddress);
+    };
+    Managed::Class* exceptions = Managed::ClassOf<SWIGExceptionHelper>();
+    using Message = Managed::NativeCallable<void(const char*)>;
+    using Argument = Managed::NativeCallable<void(const char*, const char*)>;
+    using Text = Managed::NativeCallable<char*(const char*)>;
+    for (const char* name : {"applicationDelegate", "arithmeticDelegate", "divideByZeroDelegate",
+                             "indexOutOfRangeDelegate", "invalidCastDelegate", "invalidOperationDelegate", "ioDelegate",
+                             "nullReferenceDelegate", "outOfMemoryDelegate", "overflowDelegate", "systemDelegate"})
+    {
+        System::Delegate* d = held(exceptions, name);
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_EQ(Message::GetDelegate(Message::GetFunctionPointer(d)), d) << name;
+    }
+    for (const char* name : {"argumentDelegate", "argumentNullDelegate", "argumentOutOfRangeDelegate"})
+    {
+        System::Delegate* d = held(exceptions, name);
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_EQ(Argument::GetDelegate(Argument::GetFunctionPointer(d)), d) << name;
+    }
+    System::Delegate* text = held(Managed::ClassOf<SWIGStringHelper>(), "stringDelegate");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Text::GetDelegate(Text::GetFunctionPointer(text)), text);
+    // Position 8 is the null-reference kind.
+    void* args[] = {S("gone"), nullptr};
+    Managed::InvokeDelegate(held(exceptions, "nullReferenceDelegate"), args);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.NullReferenceException: gone");
 }
 
 TEST_F(RoundTrip, NativeExceptionsBecomeTheMatchingManagedKind)
