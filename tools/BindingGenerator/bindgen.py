@@ -75,6 +75,9 @@ class Klass:
         self.retain_answers = attrs.get("retain") != "none"
         # checkall: every method tests for a pending error after its call unless its row says nocheck.
         self.checkall = "checkall" in attrs
+        # ownnames: the native class declares its hooks' invoke names itself; the build checks
+        # each against its hook instead of writing the forwarders.
+        self.own_names = "ownnames" in attrs
         self.members = []
         self.line = line
 
@@ -600,7 +603,7 @@ def hook_names(desc):
            "#pragma once", ""]
     for k in desc.classes:
         named = [h for h in k.hooks() if getattr(h, "invoke_names", None)]
-        if not named:
+        if not named or k.own_names:
             continue
         seen = set()
         body = []
@@ -619,6 +622,22 @@ def hook_names(desc):
         out.append(" \\\n".join(["public:"] + body))
         out.append("")
     return "\n".join(out)
+
+
+def own_name_checks(desc):
+    """For a class that declares its hooks' invoke names itself: each name is a member of the
+    native class with the hook's signature."""
+    checks = []
+    for k in desc.classes:
+        if not k.own_names:
+            continue
+        for h in k.hooks():
+            result = {"string": "std::string", "bool": "bool"}.get(h.result, "void")
+            types = ", ".join([hook_handle_type(desc, h)] + [hook_native(desc, p) for p in h.params])
+            for invoke_name in getattr(h, "invoke_names", None) or []:
+                checks.append(f"static_assert(std::is_same_v<decltype(&{k.native}::{invoke_name}), "
+                              f"{result} ({k.native}::*)({types})>, {cpp_string(k.name + '.' + invoke_name)});")
+    return checks
 
 
 def hook_pointer(p):
@@ -1214,6 +1233,7 @@ def emit_native(desc, out):
     # Each managed enumeration member keeps the value of the native enumerator it mirrors.
     checks = [f"static_assert(static_cast<int64_t>({native}) == {value}, {cpp_string(e.name + '.' + name)});"
               for e in desc.enums for name, value, native in e.members]
+    checks += own_name_checks(desc)
     if checks:
         w.defs.insert(0, "\n".join(checks) + "\n")
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",

@@ -5,7 +5,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "Basalt/source/util/JSON.h"
-#include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "external/Reels/source/channel/ChannelModel.h"
@@ -111,7 +111,7 @@ protected:
     }
     channel::ChannelCore& Core()
     {
-        return *static_cast<bml::BindingChannel*>(Bml::Channel::getCPtr(channel))->getCore();
+        return *static_cast<bml::Channel*>(Bml::Channel::getCPtr(channel))->getCore();
     }
     void Load(Bml::Channel_Params* params = nullptr)
     {
@@ -329,7 +329,7 @@ TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
 
     // The channel's link handler takes only its own links and opens the group they name. The
     // list is the SDK's; scripts get it wrapped, not owned.
-    bml::BindingChannel::LinkHandlers list;
+    std::vector<bml::Channel::DeepLinkHandler> list;
     Bml::Channel_LinkHandlers* handlers = Bml::Channel_LinkHandlers::Wrap(&list, false);
     channel->AddLinkHandler(handlers);
     ASSERT_EQ(list.size(), 1u);

@@ -12,7 +12,7 @@
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
-#include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/Channel.h"
 #include "bindings/native/BindingSocial.h"
 #include "bindings/native/Services.h"
 #include "platform/runtime/NativeCallable.h"
@@ -728,7 +728,7 @@ public:
     &bml::ServicePayment::failed, &bml::ServiceStorage::resolveConflict, &bml::ServiceStorage::setConflict,
     &bml::ServiceMailbox::messagesChanged, &bml::ServiceMessaging::repliesReceived,
     &bml::ServiceOfflineMatchmaker::attributesReceived, &bml::ServiceOnlineMatchmaker::lobbyJoined,
-    &bml::BindingSocial::getUserProfileCallback, &bml::BindingChannel::channelLoaded, &bml::BindingFlow::joined,
+    &bml::BindingSocial::getUserProfileCallback, &bml::Channel::channelLoaded, &bml::BindingFlow::joined,
     &bml::BindingFlow::flagReported, &bml::TestDevice::resultReceived, &bml::AgeGenderQuery::cancelledCallback,
     &bml::AgeGenderQuery::completedCallback);
 
