@@ -19,7 +19,10 @@ namespace Bml
 {
 namespace
 {
-std::atomic<int32_t> s_PendingCount{0};
+std::atomic_ref<int32_t> PendingCount()
+{
+    return std::atomic_ref<int32_t>(SWIGPendingException::count);
+}
 
 using MessageCall = Managed::NativeCallable<void(const char*)>;
 using ArgumentCall = Managed::NativeCallable<void(const char*, const char*)>;
@@ -65,7 +68,7 @@ void* s_LogPointer = nullptr;
 
 bool SWIGPendingException::Pending()
 {
-    return s_PendingCount.load(std::memory_order_acquire) > 0 && Managed::PeekPendingException() != nullptr;
+    return PendingCount().load(std::memory_order_acquire) > 0 && Managed::PeekPendingException() != nullptr;
 }
 
 void SWIGPendingException::Set(System::Exception* e)
@@ -79,17 +82,17 @@ void SWIGPendingException::Set(System::Exception* e)
             Managed::CreateStandardException(Managed::StandardException::Application, text.c_str(), nullptr, e));
     }
     Managed::SetPendingException(e);
-    s_PendingCount.fetch_add(1, std::memory_order_acq_rel);
+    PendingCount().fetch_add(1, std::memory_order_acq_rel);
 }
 
 System::Exception* SWIGPendingException::Retrieve()
 {
-    if (s_PendingCount.load(std::memory_order_acquire) <= 0)
+    if (PendingCount().load(std::memory_order_acquire) <= 0)
         return nullptr;
     System::Object* taken = Managed::TakePendingException();
     if (taken == nullptr)
         return nullptr;
-    s_PendingCount.fetch_sub(1, std::memory_order_acq_rel);
+    PendingCount().fetch_sub(1, std::memory_order_acq_rel);
     return static_cast<System::Exception*>(taken);
 }
 
@@ -97,11 +100,6 @@ void SWIGPendingException::ThrowIfPending()
 {
     if (Pending())
         Managed::Raise(Retrieve());
-}
-
-int32_t SWIGPendingException::Count()
-{
-    return s_PendingCount.load(std::memory_order_acquire);
 }
 
 #define ZZ_BML_GENERAL_CALLBACK(Name_, Kind_)                                                                          \

@@ -22,13 +22,16 @@ class SWIGPendingException : public System::Object
     ZZ_CLASS(SWIGPendingException, System::Object);
 
 public:
+    // Exceptions stored and not yet taken, over all threads. Changed atomically; read without
+    // a lock as the fast test before the per-thread look-up.
+    ZZ_STATIC_FIELD(int32_t, count);
+
     static bool Pending();
     // Stores e. With one already pending, raises ApplicationException (inner: e) and keeps the old one.
     static void Set(System::Exception* e);
     // Takes the calling thread's pending exception; null when there is none.
     static System::Exception* Retrieve();
     static void ThrowIfPending();
-    static int32_t Count();
 };
 
 // void (string message)

@@ -111,7 +111,7 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
     version->set_Text(S("kept"));
     Identity_Params* params = Identity_Params::New();
     params->set_clientId(S("client-1"));
-    const int32_t before = SWIGPendingException::Count();
+    const int32_t before = SWIGPendingException::count;
     struct Case
     {
         const char* what;
@@ -131,7 +131,7 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
         System::Object* raised = Raised(c.call);
         EXPECT_EQ(Describe(raised), "System.ArgumentNullException: null string") << c.what;
         EXPECT_EQ(ParamNameOf(raised), "<none>") << c.what;
-        EXPECT_EQ(SWIGPendingException::Count(), before) << c.what;
+        EXPECT_EQ(SWIGPendingException::count, before) << c.what;
     }
     EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "kept");
     EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
@@ -168,7 +168,7 @@ TEST_F(RoundTrip, ReportsBeforeOneCheckFoldIntoOnePendingException)
 {
     Swig::NullString();
     Swig::NullArgument("second");
-    EXPECT_EQ(SWIGPendingException::Count(), 1);
+    EXPECT_EQ(SWIGPendingException::count, 1);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()),
               "System.ArgumentNullException: second Inner Exception: null string");
 
@@ -300,16 +300,16 @@ TEST_F(RoundTrip, PendingExceptionBelongsToItsThread)
         std::this_thread::yield();
     EXPECT_FALSE(SWIGPendingException::Pending());
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
-    EXPECT_EQ(SWIGPendingException::Count(), 1);
+    EXPECT_EQ(SWIGPendingException::count, 1);
     phase = 2;
     other.join();
     EXPECT_EQ(takenThere, "System.ArgumentNullException: null string");
-    EXPECT_EQ(SWIGPendingException::Count(), 0);
+    EXPECT_EQ(SWIGPendingException::count, 0);
 }
 
 TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
 {
-    const int32_t before = SWIGPendingException::Count();
+    const int32_t before = SWIGPendingException::count;
     Identity_Params* params = Identity_Params::New();
     params->set_clientId(S("client-1"));
     Swig::NullString();
@@ -319,11 +319,11 @@ TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
     Identity_Params* other = Identity_Params::New();
     other->Dispose();
     EXPECT_TRUE(SWIGPendingException::Pending());
-    EXPECT_EQ(SWIGPendingException::Count(), before + 1);
+    EXPECT_EQ(SWIGPendingException::count, before + 1);
     // A text read tests: the earlier report surfaces there, and the read's own answer is dropped.
     EXPECT_EQ(Describe(Raised([&] { params->get_clientId(); })), "System.ArgumentNullException: null string");
     EXPECT_FALSE(SWIGPendingException::Pending());
-    EXPECT_EQ(SWIGPendingException::Count(), before);
+    EXPECT_EQ(SWIGPendingException::count, before);
     EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
     params->Dispose();
 }
