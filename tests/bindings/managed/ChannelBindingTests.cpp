@@ -265,6 +265,27 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     EXPECT_FALSE(channel->CloseChannelView());
 }
 
+TEST_F(ChannelBinding, AChannelDisposedWithItsViewOpenReportsNothingMore)
+{
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity);
+    channel->SetAudioActionCallback(Make<Bml::Channel_AudioActionCallback>("OnSound", 3));
+    Load();
+    ASSERT_TRUE(Until([this] { return front->Loaded() && channel->IsChannelViewOpen(); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(Heard(1));
+    ASSERT_FALSE(Watched::s_Sounds.empty());
+    // The open view unloads its sounds while the channel is destroyed: none of it reaches
+    // managed code, nor anything later.
+    Watched::s_Sounds.clear();
+    Watched::s_Lines.clear();
+    channel->Dispose();
+    channel = nullptr;
+    Run(50);
+    EXPECT_EQ(Watched::s_Sounds, std::vector<std::string>{});
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{});
+}
+
 TEST_F(ChannelBinding, AConfigurationEntryCountsWhenItHasAValue)
 {
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
