@@ -12,6 +12,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
+#include "tests/game/FieldOf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void BM_ResetResettablesAgainstDirectInstantiation(benchmark::State& state)
     level->ResetResettables();
     EndFrame();
 
-    ZozezEngine::Transform* holder = level->get_TemplateHolder();
+    ZozezEngine::Transform* holder = FieldOf<ZozezEngine::Transform*>(level, "templateHolder");
     std::vector<ZozezEngine::GameObject*> direct;
     double resetSeconds = 0.0;
     double directSeconds = 0.0;
@@ -88,7 +89,7 @@ void BM_ResetResettablesAgainstDirectInstantiation(benchmark::State& state)
     state.counters["live_objects"] = static_cast<double>(CountLive());
     for (ZozezEngine::GameObject* old : direct)
         ZozezEngine::Object::DestroyImmediate(old);
-    for (auto* live : *level->get_LiveResettables())
+    for (auto* live : *FieldOf<LevelManager::TriggerList*>(level, "liveResettables"))
         ZozezEngine::Object::DestroyImmediate(live->get_gameObject());
     ZozezEngine::Object::DestroyImmediate(levelObject);
     ZozezEngine::Object::DestroyImmediate(group);
