@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "game/core/GameBehaviour.h"
+#include "game/flow/GameProgress.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "managed/engine/Collider.h"
@@ -51,9 +52,14 @@ void BM_ResetResettablesAgainstDirectInstantiation(benchmark::State& state)
         object->AddComponent<LevelTriggerBase>();
         ZozezEngine::GameObject::New("look")->get_transform()->set_parent(object->get_transform());
     }
+    // The collectibles' switch is read from the progress store (an in-memory one).
+    GameProgress::store =
+        XmlDataStore::New(Managed::NewString("/nonexistent/progress.dat"), true, Managed::NewString("bench"));
     ZozezEngine::GameObject* levelObject = ZozezEngine::GameObject::New("level");
     auto* level = levelObject->AddComponent<LevelManager>();
     GameBehaviour::levelManager = nullptr;
+    // The level's start-up order: the templates' holder, then the resettables.
+    level->SetUpTemplates();
     level->SetUpResettables();
     level->ResetResettables();
     EndFrame();
