@@ -29,7 +29,7 @@ public:
     using DisplayList = System::Collections::Generic::List<CodeRewardPicture*>;
 
     static constexpr int32_t kCodeLength = 11;
-    static constexpr const char* kRows[3] = {"1234567890", "QWERTYUP", "ASDFGHJKLZXCVBNM"};
+    static constexpr const char* kRows[3] = {"1234567890", "QWERTYUPASDF", "GHJKLZXCVBNM"};
     static constexpr const char* kKeyMethod = "OnKey";
     static constexpr const char* kKeyLabel = "Label";
     static constexpr const char* kPictureAnchor = "Picture";
@@ -37,8 +37,9 @@ public:
     static constexpr const char* kRefusalKeys[3] = {"CODE_USED", "CODE_EXPIRED", "CODE_INVALID"};
     static constexpr const char* kErrorKey = "CODE_ERROR";
     static constexpr const char* kSingleItemKey = "CODE_ITEM";
-    // The count pattern: the text with its "{0}" replaced by the count.
-    static constexpr const char* kCountPattern = "CODE_ITEMS_{0}";
+    // The count pattern: "{0}" replaced by the count. It has no entry in the texts, so the
+    // message shows it as it stands, beside the item's picture.
+    static constexpr const char* kCountPattern = "x {0}";
     static constexpr float kMessageDistance = 1.5F;
 
     ZZ_FIELD(ZozezEngine::GameObject*, keyPrefab);

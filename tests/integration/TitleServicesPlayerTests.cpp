@@ -175,4 +175,42 @@ TEST(TitleServicesPlayerTest, TheLinkRowsButtonsOpenTheirPagesAndTheProbeSeesOnl
         ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ExpectPictureInShot(folder + "/shots/frame-" + std::to_string(kShot) + ".png", "title-link-row.png");
 }
+
+// The settings panel's code button opens the code entry screen: eleven taps on its keys type
+// a code, which the game without a store checks as invalid (the red mark), and the redeem
+// button then hides the keyboard behind the message that the code service did not answer.
+TEST(TitleServicesPlayerTest, TheSettingsCodeButtonOpensTheKeyboardAndARedeemWithoutAStoreSaysSo)
+{
+    const std::string data = BuildTitleData();
+    ASSERT_FALSE(data.empty());
+    const std::string folder = MakeTestTempDir("title-code-entry");
+    std::filesystem::create_directories(folder + "/shots");
+    // Row r's key j (from 1) of the shipped keyboard: x = -11.7 + 1.65 j + r, y = 2.3 - 1.9 r.
+    const auto keyX = [](int row, int j) { return -11.7F + 1.65F * float(j) + float(row); };
+    const auto keyY = [](int row) { return 2.3F - 1.9F * float(row); };
+    std::string touches = TapLines(kTap, 11.0F, -8.0F, kPixelsPerUnit) + TapLines(kTap + 40, 0.0F, -5.0F, kPixelsPerUnit);
+    // "QWERTY12345": row 1's first six keys, row 0's first five.
+    int frame = kTap + 80;
+    for (const auto& [row, j] : std::vector<std::pair<int, int>>{
+             {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}})
+    {
+        touches += TapLines(frame, keyX(row, j), keyY(row), kPixelsPerUnit);
+        frame += 20;
+    }
+    const int typedShot = frame + 20;
+    touches += TapLines(typedShot + 20, 0.0F, -4.4F, kPixelsPerUnit);
+    const int messageShot = typedShot + 80;
+    WriteFile(folder + "/touches.txt", touches);
+    const ProgramRun run = RunProgram(ZZ_TITLE_SERVICES_PLAYER_PROGRAM,
+                                      "-batchmode -datafolder '" + data + "' -savefolder '" + folder + "/save' -frames " +
+                                          std::to_string(messageShot + 20) + " -touchscript '" + folder +
+                                          "/touches.txt' -screenshot '" + folder + "/shots' -screenshot-frames " +
+                                          std::to_string(typedShot) + "," + std::to_string(messageShot));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    ExpectSmallReference(folder + "/shots/frame-" + std::to_string(typedShot) + ".png", "title-code-entry-typed.png");
+    ExpectSmallReference(folder + "/shots/frame-" + std::to_string(messageShot) + ".png", "title-code-entry-no-answer.png");
+}
 } // namespace

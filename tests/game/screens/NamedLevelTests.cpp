@@ -16,6 +16,7 @@
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
+#include "game/screens/PagedItemScreen.h"
 #include <functional>
 #include "game/services/Services.h"
 #include "game/hud/SoundManager.h"
@@ -329,6 +330,77 @@ TEST(ShippedNamedLevels, TheTrialsListTheGameDatasSpecialLevelsEachALevelOfItsOw
                                           parameters->items.size() == 1 &&
                                           parameters->items[0].Find("stringValue")->text == FlowNames::kSceneF;
                                }));
+}
+
+// The trials' buttons are laid out by the menu's paged item screen: it lists every button of
+// its container in order, finds the indicator prefab, and over the 4:3 view the interface
+// camera keeps (26.67 units) puts them in one row at the places the scene gives them; one
+// more trial would make pages.
+TEST(ShippedNamedLevels, TheMenusPagedScreenListsEveryButtonAndKeepsThemInOneRowAtFourByThree)
+{
+    const JsonKit::Value trials = ReadShippedJson("scenes/SpecialLevels.json");
+    const JsonKit::Value* menu = nullptr;
+    for (const JsonKit::Value& object : trials.Find("objects")->items)
+    {
+        std::vector<const JsonKit::Value*> found;
+        FindScripted(object, "GamePagedItemScreenScript", found);
+        if (!found.empty() && object.Find("children") != nullptr)
+            menu = &object;
+    }
+    ASSERT_NE(nullptr, menu) << "no paged item screen";
+    // A number as the scene writes it: whole ones parse as ints.
+    const auto number = [](const JsonKit::Value* value)
+    { return float(value->Is(JsonKit::Kind::Int) ? double(value->integer) : value->number); };
+    std::vector<const JsonKit::Value*> screens, menus;
+    FindScripted(*menu, "GamePagedItemScreenScript", screens);
+    FindScripted(*menu, "GameNamedLevelMenuScript", menus);
+    ASSERT_EQ(1U, screens.size());
+    EXPECT_EQ(1U, menus.size()) << "on the menu's object";
+    const JsonKit::Value* screen = screens[0];
+
+    const JsonKit::Value* container = nullptr;
+    for (const JsonKit::Value& child : menu->Find("children")->items)
+        if (child.Find("fields")->Find("m_Name")->text == PagedItemScreen::kContainerName)
+            container = &child;
+    ASSERT_NE(nullptr, container) << "the container the screen scrolls";
+    std::vector<std::string> ids;
+    std::vector<float> placed;
+    for (const JsonKit::Value& child : container->Find("children")->items)
+    {
+        std::vector<const JsonKit::Value*> button;
+        FindScripted(child, "GameNamedLevelButtonScript", button);
+        if (button.empty())
+            continue;
+        ids.push_back(child.Find("id")->text);
+        placed.push_back(number(&child.Find("components")->items[0].Find("fields")->Find("m_LocalPosition")->items[0]));
+    }
+    std::vector<std::string> listed;
+    for (const JsonKit::Value& item : screen->Find("items")->items)
+        listed.push_back(item.text);
+    EXPECT_EQ(ids, listed) << "every button, in order";
+    const std::string indicator = screen->Find("indicatorPrefab")->text;
+    EXPECT_EQ(1, std::count_if(trials.Find("objects")->items.begin(), trials.Find("objects")->items.end(),
+                               [&](const JsonKit::Value& object)
+                               {
+                                   std::vector<const JsonKit::Value*> toggles;
+                                   FindScripted(object, "GameTwoStateToggleScript", toggles);
+                                   return object.Find("id") && object.Find("id")->text == indicator && !toggles.empty();
+                               }));
+
+    PagedLayout::Params params;
+    params.minSpacing = number(screen->Find("minSpacing"));
+    params.maxSpacing = number(screen->Find("maxSpacing"));
+    params.sideMargin = number(screen->Find("sideMargin"));
+    params.edgeMargin = number(screen->Find("edgeMargin"));
+    params.itemWidth = number(screen->Find("itemWidth"));
+    params.maxPerPage = int32_t(screen->Find("maxPerPage")->integer);
+    const float fourByThree = 20.0F * 4.0F / 3.0F;
+    const PagedLayout row = PagedLayout::Compute(fourByThree, int32_t(ids.size()), params);
+    EXPECT_EQ(1, row.pageCount);
+    ASSERT_EQ(placed.size(), row.x.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+        EXPECT_NEAR(placed[i], row.x[i], 0.01F) << ids[i];
+    EXPECT_GT(PagedLayout::Compute(fourByThree, int32_t(ids.size()) + 1, params).pageCount, 1);
 }
 
 } // namespace NamedLevels

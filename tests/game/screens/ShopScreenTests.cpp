@@ -32,6 +32,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -657,7 +660,7 @@ TEST_F(CodeEntryTest, RefusalsShowTheirMessagesAndTheScreenComesBackWhenClosed)
 
 TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
 {
-    for (const auto& [count, key] : std::vector<std::pair<int32_t, std::string>>{{1, "CODE_ITEM"}, {3, "CODE_ITEMS_3"}})
+    for (const auto& [count, key] : std::vector<std::pair<int32_t, std::string>>{{1, "CODE_ITEM"}, {3, "x 3"}})
     {
         m_Screen->get_gameObject()->SetActive(true);
         Type("ABCDEFGHIJK");
@@ -679,6 +682,137 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
     EXPECT_EQ(2, m_Screen->state);
     EXPECT_FALSE(m_Screen->outcomeSubscribed);
     EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
+}
+
+// The shipped code entry screen: the settings panel's button shows it (its modal panel), its
+// keys call the screen's key handler with their character, the whole keyboard lies within a
+// 4:3 view of the interface camera, and every text it shows is in both languages.
+TEST(ShippedCodeEntry, TheSettingsPanelOpensAWiredKeyboardWhoseTextsAreShipped)
+{
+    const JsonKit::Value scene = ReadShippedJson("scenes/StartScene.json");
+    const JsonKit::Value dialogs = ReadShippedJson("assets/screens/Dialogs.json");
+    std::map<std::string, const JsonKit::Value*> byId;
+    std::map<const JsonKit::Value*, const JsonKit::Value*> parentOf;
+    const std::function<void(const JsonKit::Value&, const JsonKit::Value*)> index =
+        [&](const JsonKit::Value& object, const JsonKit::Value* parent)
+    {
+        if (const JsonKit::Value* id = object.Find("id"))
+            byId[id->text] = &object;
+        parentOf[&object] = parent;
+        if (const JsonKit::Value* children = object.Find("children"))
+            for (const JsonKit::Value& child : children->items)
+                index(child, &object);
+    };
+    for (const JsonKit::Value& object : scene.Find("objects")->items)
+        index(object, nullptr);
+    for (const JsonKit::Value& object : dialogs.Find("objects")->items)
+        index(object, nullptr);
+
+    const JsonKit::Value* screen = nullptr;
+    for (const auto& [id, object] : byId)
+        if (ComponentsOf(*object).count("GameCodeEntryScreenScript") != 0)
+            screen = object;
+    ASSERT_NE(nullptr, screen) << "no code entry screen in the title";
+    auto components = ComponentsOf(*screen);
+    EXPECT_EQ(1u, components.count("GameModalPanelScript")) << "what shows and hides it";
+    EXPECT_FALSE(screen->Find("fields")->Find("m_IsActive")->boolean);
+    const std::string screenId = screen->Find("id")->text;
+
+    // The opener: a button of the settings panel.
+    const JsonKit::Value* opener = nullptr;
+    for (const auto& [id, object] : byId)
+        if (auto parts = ComponentsOf(*object); parts.count("GameWidgetStateScript") != 0)
+        {
+            const JsonKit::Value* action = parts["GameWidgetStateScript"]->Find("fields")->Find("action");
+            if (action->Find("target")->text == screenId && action->Find("methodName")->text == "Show")
+                opener = object;
+        }
+    ASSERT_NE(nullptr, opener) << "nothing shows the screen";
+    const JsonKit::Value* above = parentOf[opener];
+    while (above != nullptr && ComponentsOf(*above).count("GameSettingsPanelScript") == 0)
+        above = parentOf[above];
+    EXPECT_NE(nullptr, above) << "the opener is not on the settings panel";
+
+    const JsonKit::Value* fields = components["GameCodeEntryScreenScript"]->Find("fields");
+    const auto referenced = [&](const char* field) -> const JsonKit::Value*
+    {
+        const JsonKit::Value* value = fields->Find(field);
+        const auto found = value != nullptr ? byId.find(value->text) : byId.end();
+        EXPECT_TRUE(found != byId.end()) << field;
+        return found != byId.end() ? found->second : nullptr;
+    };
+    const auto childNamed = [](const JsonKit::Value* object, const std::string& name) -> const JsonKit::Value*
+    {
+        if (const JsonKit::Value* children = object != nullptr ? object->Find("children") : nullptr)
+            for (const JsonKit::Value& child : children->items)
+                if (child.Find("fields")->Find("m_Name")->text == name)
+                    return &child;
+        return nullptr;
+    };
+    const JsonKit::Value* key = referenced("keyPrefab");
+    ASSERT_NE(nullptr, key);
+    auto keyParts = ComponentsOf(*key);
+    ASSERT_EQ(1u, keyParts.count("GameWidgetStateScript"));
+    const JsonKit::Value* keyAction = keyParts["GameWidgetStateScript"]->Find("fields")->Find("action");
+    EXPECT_EQ(screenId, keyAction->Find("target")->text);
+    EXPECT_EQ(CodeEntryScreen::kKeyMethod, keyAction->Find("methodName")->text);
+    ASSERT_EQ(1u, keyAction->Find("parameters")->items.size());
+    EXPECT_EQ("System.String", keyAction->Find("parameters")->items[0].Find("typeName")->text);
+    const JsonKit::Value* label = childNamed(key, CodeEntryScreen::kKeyLabel);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(1u, ComponentsOf(*label).count("TextMesh"));
+    EXPECT_EQ(0u, ComponentsOf(*label).count("LocalizedTextScript")) << "a key shows its character as it is";
+    const JsonKit::Value* display = referenced("display");
+    ASSERT_NE(nullptr, display);
+    ASSERT_EQ(1u, display->Find("children")->items.size());
+    EXPECT_EQ(1u, ComponentsOf(display->Find("children")->items[0]).count("TextMesh"));
+    for (const char* mark : {"validMark", "invalidMark"})
+    {
+        const JsonKit::Value* object = referenced(mark);
+        ASSERT_NE(nullptr, object) << mark;
+        EXPECT_FALSE(object->Find("fields")->Find("m_IsActive")->boolean) << mark;
+    }
+    const JsonKit::Value* message = referenced("messagePrefab");
+    ASSERT_NE(nullptr, message);
+    EXPECT_EQ(1u, ComponentsOf(*message).count("GameMessagePanelScript"));
+
+    // Row i's key j stands at x + spacing * j + i: all within the 4:3 view (20 units high).
+    // Whole numbers parse as ints.
+    const auto number = [](const JsonKit::Value& value)
+    { return float(value.Is(JsonKit::Kind::Int) ? double(value.integer) : value.number); };
+    const float spacing = number(*fields->Find("keySpacing"));
+    const float left = number(fields->Find("firstKeyPosition")->items[0]);
+    const float halfWidth = 10.0F * 4.0F / 3.0F;
+    for (int i = 0; i < 3; ++i)
+    {
+        const size_t length = std::strlen(CodeEntryScreen::kRows[i]);
+        EXPECT_GT(left + spacing + float(i), -halfWidth + 0.75F) << "row " << i;
+        EXPECT_LT(left + spacing * float(length) + float(i), halfWidth - 0.75F) << "row " << i;
+    }
+
+    std::ifstream in(TestSourceDir() + "/data/assets/texts/Texts.xml");
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> keys = {CodeEntryScreen::kBusyKey, CodeEntryScreen::kErrorKey, CodeEntryScreen::kSingleItemKey};
+    for (const char* refusal : CodeEntryScreen::kRefusalKeys)
+        keys.emplace_back(refusal);
+    std::vector<const JsonKit::Value*> labelled = {opener, screen};
+    for (size_t n = 0; n < labelled.size(); ++n)
+    {
+        if (auto parts = ComponentsOf(*labelled[n]); parts.count("LocalizedTextScript") != 0)
+            keys.push_back(parts["TextMesh"]->Find("fields")->Find("m_Text")->text);
+        if (const JsonKit::Value* children = labelled[n]->Find("children"))
+            for (const JsonKit::Value& child : children->items)
+                labelled.push_back(&child);
+    }
+    EXPECT_EQ(6u + 4u, keys.size()) << "the title, the two buttons' labels and the opener's";
+    for (const std::string& text : keys)
+    {
+        const size_t at = table.find("<Key>" + text + "</Key>");
+        ASSERT_NE(std::string::npos, at) << text;
+        const std::string entry = table.substr(at, table.find("</Entry>", at) - at);
+        EXPECT_NE(std::string::npos, entry.find("<en>")) << text;
+        EXPECT_NE(std::string::npos, entry.find("<de>")) << text;
+    }
 }
 
 Material* MakeMaterial()
