@@ -7,11 +7,13 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "game/core/GameBehaviour.h"
+#include "game/flow/GameProgress.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
+#include "tests/game/FieldOf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,14 +52,19 @@ void BM_ResetResettablesAgainstDirectInstantiation(benchmark::State& state)
         object->AddComponent<LevelTriggerBase>();
         ZozezEngine::GameObject::New("look")->get_transform()->set_parent(object->get_transform());
     }
+    // The collectibles' switch is read from the progress store (an in-memory one).
+    GameProgress::store =
+        XmlDataStore::New(Managed::NewString("/nonexistent/progress.dat"), true, Managed::NewString("bench"));
     ZozezEngine::GameObject* levelObject = ZozezEngine::GameObject::New("level");
     auto* level = levelObject->AddComponent<LevelManager>();
     GameBehaviour::levelManager = nullptr;
+    // The level's start-up order: the templates' holder, then the resettables.
+    level->SetUpTemplates();
     level->SetUpResettables();
     level->ResetResettables();
     EndFrame();
 
-    ZozezEngine::Transform* holder = level->get_TemplateHolder();
+    ZozezEngine::Transform* holder = FieldOf<ZozezEngine::Transform*>(level, "templateHolder");
     std::vector<ZozezEngine::GameObject*> direct;
     double resetSeconds = 0.0;
     double directSeconds = 0.0;
@@ -88,7 +95,7 @@ void BM_ResetResettablesAgainstDirectInstantiation(benchmark::State& state)
     state.counters["live_objects"] = static_cast<double>(CountLive());
     for (ZozezEngine::GameObject* old : direct)
         ZozezEngine::Object::DestroyImmediate(old);
-    for (auto* live : *level->get_LiveResettables())
+    for (auto* live : *FieldOf<LevelManager::TriggerList*>(level, "liveResettables"))
         ZozezEngine::Object::DestroyImmediate(live->get_gameObject());
     ZozezEngine::Object::DestroyImmediate(levelObject);
     ZozezEngine::Object::DestroyImmediate(group);

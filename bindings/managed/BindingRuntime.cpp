@@ -19,7 +19,10 @@ namespace Bml
 {
 namespace
 {
-std::atomic<int32_t> s_PendingCount{0};
+std::atomic_ref<int32_t> PendingCount()
+{
+    return std::atomic_ref<int32_t>(SWIGPendingException::count);
+}
 
 using MessageCall = Managed::NativeCallable<void(const char*)>;
 using ArgumentCall = Managed::NativeCallable<void(const char*, const char*)>;
@@ -52,15 +55,11 @@ void SetFolded(Managed::StandardException kind, System::String* message, System:
         kind, message != nullptr || taken != nullptr ? text.c_str() : nullptr, Text(param, paramName), nullptr));
 }
 
-void* PointerOf(const char* method, int arguments, Managed::Class* delegateClass, Managed::Class* owner)
+// A callback object over the owner's static method.
+template <class D> D* CallbackOf(Managed::Class* owner, const char* method, int arguments)
 {
-    System::Delegate* d =
-        Managed::CreateDelegate(delegateClass, nullptr, Managed::FindMethod(owner, method, arguments, 0));
-    if (arguments == 1 && delegateClass == Managed::ClassOf<SWIGExceptionDelegate>())
-        return reinterpret_cast<void*>(MessageCall::GetFunctionPointer(d));
-    if (arguments == 2)
-        return reinterpret_cast<void*>(ArgumentCall::GetFunctionPointer(d));
-    return reinterpret_cast<void*>(StringCall::GetFunctionPointer(d));
+    return static_cast<D*>(
+        Managed::CreateDelegate(Managed::ClassOf<D>(), nullptr, Managed::FindMethod(owner, method, arguments, 0)));
 }
 
 std::mutex s_LogMutex;
@@ -69,7 +68,7 @@ void* s_LogPointer = nullptr;
 
 bool SWIGPendingException::Pending()
 {
-    return s_PendingCount.load(std::memory_order_acquire) > 0 && Managed::PeekPendingException() != nullptr;
+    return PendingCount().load(std::memory_order_acquire) > 0 && Managed::PeekPendingException() != nullptr;
 }
 
 void SWIGPendingException::Set(System::Exception* e)
@@ -83,17 +82,17 @@ void SWIGPendingException::Set(System::Exception* e)
             Managed::CreateStandardException(Managed::StandardException::Application, text.c_str(), nullptr, e));
     }
     Managed::SetPendingException(e);
-    s_PendingCount.fetch_add(1, std::memory_order_acq_rel);
+    PendingCount().fetch_add(1, std::memory_order_acq_rel);
 }
 
 System::Exception* SWIGPendingException::Retrieve()
 {
-    if (s_PendingCount.load(std::memory_order_acquire) <= 0)
+    if (PendingCount().load(std::memory_order_acquire) <= 0)
         return nullptr;
     System::Object* taken = Managed::TakePendingException();
     if (taken == nullptr)
         return nullptr;
-    s_PendingCount.fetch_sub(1, std::memory_order_acq_rel);
+    PendingCount().fetch_sub(1, std::memory_order_acq_rel);
     return static_cast<System::Exception*>(taken);
 }
 
@@ -101,11 +100,6 @@ void SWIGPendingException::ThrowIfPending()
 {
     if (Pending())
         Managed::Raise(Retrieve());
-}
-
-int32_t SWIGPendingException::Count()
-{
-    return s_PendingCount.load(std::memory_order_acquire);
 }
 
 #define ZZ_BML_GENERAL_CALLBACK(Name_, Kind_)                                                                          \
@@ -144,23 +138,36 @@ void SWIGExceptionHelper::SetPendingArgumentOutOfRangeException(System::String* 
 void SWIGExceptionHelper::Register()
 {
     Managed::Class* owner = Managed::ClassOf<SWIGExceptionHelper>();
-    Managed::Class* message = Managed::ClassOf<SWIGExceptionDelegate>();
-    Managed::Class* argument = Managed::ClassOf<SWIGExceptionArgumentDelegate>();
-    static const char* const kGeneral[] = {
-        "SetPendingApplicationException",      "SetPendingArithmeticException",   "SetPendingDivideByZeroException",
-        "SetPendingIndexOutOfRangeException",  "SetPendingInvalidCastException",  "SetPendingInvalidOperationException",
-        "SetPendingIOException",               "SetPendingNullReferenceException", "SetPendingOutOfMemoryException",
-        "SetPendingOverflowException",         "SetPendingSystemException"};
-    void* general[11];
+    static const char* const kGeneral[] = {"SetPendingApplicationException",  "SetPendingArithmeticException",
+                                           "SetPendingDivideByZeroException", "SetPendingIndexOutOfRangeException",
+                                           "SetPendingInvalidCastException",  "SetPendingInvalidOperationException",
+                                           "SetPendingIOException",           "SetPendingNullReferenceException",
+                                           "SetPendingOutOfMemoryException",  "SetPendingOverflowException",
+                                           "SetPendingSystemException"};
+    SWIGExceptionDelegate** const general[] = {
+        &applicationDelegate, &arithmeticDelegate,       &divideByZeroDelegate, &indexOutOfRangeDelegate,
+        &invalidCastDelegate, &invalidOperationDelegate, &ioDelegate,           &nullReferenceDelegate,
+        &outOfMemoryDelegate, &overflowDelegate,         &systemDelegate};
+    static const char* const kArgument[] = {"SetPendingArgumentException", "SetPendingArgumentNullException",
+                                            "SetPendingArgumentOutOfRangeException"};
+    SWIGExceptionArgumentDelegate** const argument[] = {&argumentDelegate, &argumentNullDelegate,
+                                                        &argumentOutOfRangeDelegate};
     for (int i = 0; i < 11; ++i)
-        general[i] = PointerOf(kGeneral[i], 1, message, owner);
-    BmlPINVOKE::SWIGRegisterExceptionCallbacks_Bml(general[0], general[1], general[2], general[3], general[4],
-                                                   general[5], general[6], general[7], general[8], general[9],
-                                                   general[10]);
-    auto argumentPointer = [&](const char* name) { return PointerOf(name, 2, argument, owner); };
-    BmlPINVOKE::SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointer("SetPendingArgumentException"),
-                                                           argumentPointer("SetPendingArgumentNullException"),
-                                                           argumentPointer("SetPendingArgumentOutOfRangeException"));
+        *general[i] = CallbackOf<SWIGExceptionDelegate>(owner, kGeneral[i], 1);
+    for (int i = 0; i < 3; ++i)
+        *argument[i] = CallbackOf<SWIGExceptionArgumentDelegate>(owner, kArgument[i], 2);
+
+    void* pointers[11];
+    for (int i = 0; i < 11; ++i)
+        pointers[i] = reinterpret_cast<void*>(MessageCall::GetFunctionPointer(*general[i]));
+    void* argumentPointers[3];
+    for (int i = 0; i < 3; ++i)
+        argumentPointers[i] = reinterpret_cast<void*>(ArgumentCall::GetFunctionPointer(*argument[i]));
+    BmlPINVOKE::SWIGRegisterExceptionCallbacks_Bml(pointers[0], pointers[1], pointers[2], pointers[3], pointers[4],
+                                                   pointers[5], pointers[6], pointers[7], pointers[8], pointers[9],
+                                                   pointers[10]);
+    BmlPINVOKE::SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointers[0], argumentPointers[1],
+                                                           argumentPointers[2]);
 }
 
 System::String* SWIGStringHelper::CreateString(System::String* text)
@@ -170,8 +177,8 @@ System::String* SWIGStringHelper::CreateString(System::String* text)
 
 void SWIGStringHelper::Register()
 {
-    BmlPINVOKE::SWIGRegisterStringCallback_Bml(
-        PointerOf("CreateString", 1, Managed::ClassOf<SWIGStringDelegate>(), Managed::ClassOf<SWIGStringHelper>()));
+    stringDelegate = CallbackOf<SWIGStringDelegate>(Managed::ClassOf<SWIGStringHelper>(), "CreateString", 1);
+    BmlPINVOKE::SWIGRegisterStringCallback_Bml(reinterpret_cast<void*>(StringCall::GetFunctionPointer(stringDelegate)));
 }
 
 namespace detail

@@ -22,13 +22,16 @@ class SWIGPendingException : public System::Object
     ZZ_CLASS(SWIGPendingException, System::Object);
 
 public:
+    // Exceptions stored and not yet taken, over all threads. Changed atomically; read without
+    // a lock as the fast test before the per-thread look-up.
+    ZZ_STATIC_FIELD(int32_t, count);
+
     static bool Pending();
     // Stores e. With one already pending, raises ApplicationException (inner: e) and keeps the old one.
     static void Set(System::Exception* e);
     // Takes the calling thread's pending exception; null when there is none.
     static System::Exception* Retrieve();
     static void ThrowIfPending();
-    static int32_t Count();
 };
 
 // void (string message)
@@ -52,6 +55,23 @@ class SWIGExceptionHelper : public System::Object
     ZZ_CLASS(SWIGExceptionHelper, System::Object);
 
 public:
+    // The fourteen callbacks in position order, kept here for the process's life so that the
+    // native pointers made from them stay valid.
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, applicationDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, arithmeticDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, divideByZeroDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, indexOutOfRangeDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, invalidCastDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, invalidOperationDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, ioDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, nullReferenceDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, outOfMemoryDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, overflowDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionDelegate*, systemDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionArgumentDelegate*, argumentDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionArgumentDelegate*, argumentNullDelegate);
+    ZZ_STATIC_FIELD(SWIGExceptionArgumentDelegate*, argumentOutOfRangeDelegate);
+
     static void SetPendingApplicationException(System::String* message);
     ZZ_METHOD(SetPendingApplicationException);
     ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
@@ -95,7 +115,8 @@ public:
     ZZ_METHOD(SetPendingArgumentOutOfRangeException);
     ZZ_NATIVE_CALLBACK(SWIGExceptionArgumentDelegate);
 
-    // Makes the fourteen callbacks and registers them with the native side, in table order.
+    // Makes the fourteen callbacks in position order, then takes their native pointers in the
+    // same order and registers them with the native side.
     static void Register();
 };
 
@@ -104,6 +125,8 @@ class SWIGStringHelper : public System::Object
     ZZ_CLASS(SWIGStringHelper, System::Object);
 
 public:
+    // The string callback, kept for the process's life like the exception callbacks.
+    ZZ_STATIC_FIELD(SWIGStringDelegate*, stringDelegate);
     static System::String* CreateString(System::String* text);
     ZZ_METHOD(CreateString);
     ZZ_NATIVE_CALLBACK(SWIGStringDelegate);

@@ -448,7 +448,6 @@ public:
     ZZ_METHOD(get_LevelCompleted);
     int32_t get_Score() { return score; }
     ZZ_METHOD(get_Score);
-    bool get_NewBestScore() { return newBestScore; }
     bool get_ContraptionMoved() { return contraptionMoved; }
     ZZ_METHOD(get_ContraptionMoved);
     int32_t get_RunStat() { return runStat; }
@@ -459,7 +458,6 @@ public:
     ZZ_METHOD(get_OverviewFocus);
     void set_OverviewFocus(ZozezEngine::Vector3 value) { overviewFocus = value; }
     ZZ_METHOD(set_OverviewFocus);
-    float get_IntroProgress() { return introProgress; }
 
     // The grid: activeGridRows from the chosen set, its width, row count and columns.
     void SetUpGrid();
@@ -647,15 +645,10 @@ public:
     bool IsBelowItemTotal(int32_t count);
     ZZ_METHOD(IsBelowItemTotal);
     System::String* GetCollectiblePlacementKey();
-    TextMap* get_CollectiblePlacement() { return collectiblePlacement; }
     int32_t get_CollectedCount() { return collectedCount; }
     // The result screen counts the level's collected bonus object.
     void AddCollected(int32_t amount) { collectedCount += amount; }
     ZZ_METHOD(AddCollected);
-    int32_t get_TemplateCount() { return templateCount; }
-    ZozezEngine::Transform* get_TemplateHolder() { return templateHolder; }
-    TriggerList* get_LiveResettables() { return liveResettables; }
-    ObjectList* get_LiveCopies() { return liveCopies; }
     // Subscribes (or removes) the collectible handler.
     void ListenForCollectibles(bool listen);
 
@@ -863,7 +856,6 @@ public:
     ZZ_METHOD(PlayCompletionSounds);
     void StopAmbientLoop();
     ZZ_METHOD(StopAmbientLoop);
-    ZozezEngine::AudioSource* get_AmbientSource() { return ambientSource; }
     // The level's looping sound as the result screen stops it: the ambient source.
     ZozezEngine::AudioSource* get_LoopingSound() { return ambientSource; }
     ZZ_METHOD(get_LoopingSound);

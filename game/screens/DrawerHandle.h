@@ -29,8 +29,6 @@ public:
     ZZ_METHOD(get_IsOpen);
     bool get_IsLocked() { return locked; }
     ZZ_METHOD(get_IsLocked);
-    void set_IsLocked(bool value) { locked = value; }
-    ZZ_METHOD(set_IsLocked);
     void BeginDrag() { dragging = true; }
     ZZ_METHOD(BeginDrag);
     // Clamped to 0..1; during a drag the open state follows it.

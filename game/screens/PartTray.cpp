@@ -374,7 +374,7 @@ void PartTray::Fill(bool withGhost)
                 drag->set_Payload(icon);
                 if (withGhost)
                 {
-                    drag->set_GhostPrefab(icon);
+                    drag->set_GhostPrefab(IsAlive(entry->part) ? entry->part->get_IconPrefab() : nullptr);
                     drag->set_GhostScale(kIconScale);
                     drag->Awake();
                 }
@@ -506,7 +506,7 @@ bool PartTray::CanAffordOffer()
 
 void PartTray::ConfirmOffer()
 {
-    if (pendingPrice >= 1 && CanAffordOffer() && GameProgress::SpendCurrency(pendingPrice))
+    if (CanAffordOffer() && GameProgress::SpendCurrency(pendingPrice))
     {
         GameProgress::AddPurchasedStars(pendingStars);
         GameFlow* flow = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance() : nullptr;
@@ -518,8 +518,6 @@ void PartTray::ConfirmOffer()
                               {ScreenUtil::kPurchaseSceneKey, IsAlive(flow) ? flow->GetCurrentSceneKey() : nullptr},
                               {ScreenUtil::kPurchaseAmountKey, Managed::NewString(std::to_string(pendingStars).c_str())}});
         CurrencyPurchase::PlayPurchaseSound();
-        pendingPrice = -1;
-        pendingStars = 0;
         Fill(false);
     }
     if (IsAlive(lockedInfoPanel))

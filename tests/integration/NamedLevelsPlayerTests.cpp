@@ -4,7 +4,8 @@
 // level in the shared level scene, and leaving the level from its pause menu comes back to
 // the menu, which its level registered as the current group. Each named level also opens
 // straight from the command line (-level, by its short name) and plays the builds it is given;
-// the third's shipped solution swings across its gap on the hook.
+// the second's tray offers the rotor and the fan; the third's shipped solution swings across
+// its gap on the hook.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -101,5 +102,33 @@ TEST(NamedLevelsPlayerTest, TheThirdTrialsSolutionSwingsOnTheHookToThreeStars)
     // The built pole and hook under the ice, the ring and the ledge; the pilot on the cable.
     ExpectSmallReference(shots + "/s03-s03-built.png", "named-s03-built.png");
     ExpectSmallReference(shots + "/s03-s03-run.png", "named-s03-run.png");
+}
+// The second trial's tray offers the rotor and the fan after the engine: a build holds the rotor
+// turned once (pushing ahead) on top of its frame and the fan turned once under it (blowing
+// down), both in the look of the parts beside them, their icons in the tray.
+TEST(NamedLevelsPlayerTest, TheSecondTrialsTrayOffersTheRotorAndTheFan)
+{
+    const std::string folder = MakeTestTempDir("named-rotor-fan");
+    const std::string save = folder + "/save";
+    const std::string shots = folder + "/shots";
+    fs::create_directories(save);
+    fs::create_directories(shots);
+    std::string units;
+    for (const char* unit : {R"(x="0" y="1" partType="5")", R"(x="-1" y="1" partType="10")", R"(x="1" y="1" partType="16")",
+                             R"(x="0" y="2" partType="22")", R"(x="0" y="0" partType="41")"})
+        units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
+    WriteFile(folder + "/rotors.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                                      "  <ContraptionDatasetList>\n" +
+                                          units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
+    WriteFile(folder + "/rotors.json",
+              R"({"tray": [10, 5, 7, 8, 16, 22, 41], "timeBudget": 2, "presses": [{"time": 0, "category": 16, "facing": 0}],)"
+              R"( "taps": [{"x": 0, "y": 2, "taps": 1}, {"x": 0, "y": 0, "taps": 1}]})");
+    WriteFile(folder + "/list.txt", "rotors.xml\n");
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
+                                                             save + "' -level s02 -build '" + folder +
+                                                             "/list.txt' -screenshot '" + shots + "'");
+    ASSERT_EQ(1U, LinesStarting(run.output, "level=s02 build=rotors ").size()) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("never pressed")) << run.output;
+    ExpectSmallReference(shots + "/s02-rotors-built.png", "named-s02-rotor-fan-built.png");
 }
 } // namespace NamedLevelsRun

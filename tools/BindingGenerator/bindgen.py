@@ -75,6 +75,9 @@ class Klass:
         self.retain_answers = attrs.get("retain") != "none"
         # checkall: every method tests for a pending error after its call unless its row says nocheck.
         self.checkall = "checkall" in attrs
+        # ownnames: the native class declares its hooks' invoke names itself; the build checks
+        # each against its hook instead of writing the forwarders.
+        self.own_names = "ownnames" in attrs
         self.members = []
         self.line = line
 
@@ -600,7 +603,7 @@ def hook_names(desc):
            "#pragma once", ""]
     for k in desc.classes:
         named = [h for h in k.hooks() if getattr(h, "invoke_names", None)]
-        if not named:
+        if not named or k.own_names:
             continue
         seen = set()
         body = []
@@ -619,6 +622,22 @@ def hook_names(desc):
         out.append(" \\\n".join(["public:"] + body))
         out.append("")
     return "\n".join(out)
+
+
+def own_name_checks(desc):
+    """For a class that declares its hooks' invoke names itself: each name is a member of the
+    native class with the hook's signature."""
+    checks = []
+    for k in desc.classes:
+        if not k.own_names:
+            continue
+        for h in k.hooks():
+            result = {"string": "std::string", "bool": "bool"}.get(h.result, "void")
+            types = ", ".join([hook_handle_type(desc, h)] + [hook_native(desc, p) for p in h.params])
+            for invoke_name in getattr(h, "invoke_names", None) or []:
+                checks.append(f"static_assert(std::is_same_v<decltype(&{k.native}::{invoke_name}), "
+                              f"{result} ({k.native}::*)({types})>, {cpp_string(k.name + '.' + invoke_name)});")
+    return checks
 
 
 def hook_pointer(p):
@@ -1214,6 +1233,7 @@ def emit_native(desc, out):
     # Each managed enumeration member keeps the value of the native enumerator it mirrors.
     checks = [f"static_assert(static_cast<int64_t>({native}) == {value}, {cpp_string(e.name + '.' + name)});"
               for e in desc.enums for name, value, native in e.members]
+    checks += own_name_checks(desc)
     if checks:
         w.defs.insert(0, "\n".join(checks) + "\n")
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
@@ -1349,10 +1369,10 @@ class ManagedWriter:
         if base is not None:
             # A derived proxy keeps its own, unconverted address; the base's fields hold the
             # address converted to the base and the ownership flag.
-            d = [f"class {name} : public {base}", "{", f"    ZZ_CLASS({name}, {base});", "", "public:",
+            d = [f"class {name} : public {base}", "{", class_macro(name, base), "", "public:",
                  "    ZZ_FIELD(void*, swigCPtr);"]
         else:
-            d = [f"class {name} : public System::Object", "{", f"    ZZ_CLASS({name}, System::Object);",
+            d = [f"class {name} : public System::Object", "{", class_macro(name, "System::Object"),
                  "    ZZ_IMPLEMENTS(System::IDisposable);", "", "public:",
                  "    ZZ_FIELD(void*, swigCPtr);", "    ZZ_FIELD(bool, swigCMemOwn);"]
         for i in range(director_slots):
@@ -1913,7 +1933,7 @@ class ManagedWriter:
         else:
             held = "Managed::BoxValue(m_Collection->get_Item(m_CurrentIndex))"
             current = f"*static_cast<{e}*>(Managed::Unbox(m_Current, Managed::ClassOf<{e}>()))"
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+        ed = [f"class {n}Enumerator : public System::Object", "{", class_macro(f"{n}Enumerator", "System::Object", n),
               "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
               f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerator<{e}>);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
@@ -2062,7 +2082,7 @@ class ManagedWriter:
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+        ed = [f"class {n}Enumerator : public System::Object", "{", class_macro(f"{n}Enumerator", "System::Object", n),
               "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
               f"    using ZzEnumeratorFace = System::Collections::Generic::IEnumerator<{pair}>;",
               "    ZZ_IMPLEMENTS(ZzEnumeratorFace);", "",
@@ -2097,6 +2117,16 @@ class ManagedWriter:
         self.decl.append("\n".join(ed))
         self.defs.append("\n".join(defs + edefs))
         self.registrations += [n, f"{n}Enumerator"]
+
+
+def class_macro(name, base, outer=None):
+    """The registration of a proxy class: a nested SDK class (Outer_Inner) is the managed class
+    Outer/Inner, a container's enumerator (outer given) is nested in its container."""
+    if outer is not None:
+        return f"    ZZ_BML_NESTED_CLASS({name}, {base}, {cpp_string(outer + '/' + name)});"
+    if "_" in name:
+        return f"    ZZ_BML_NESTED_CLASS({name}, {base}, {cpp_string(name.replace('_', '/'))});"
+    return f"    ZZ_CLASS({name}, {base});"
 
 
 # A managed class whose name is not its C++ name: a nested type "Outer/Inner" (the C++ class

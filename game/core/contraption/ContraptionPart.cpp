@@ -144,9 +144,9 @@ constexpr const char* kPartTypeNames[ContraptionPart::kTypeCount] = {
     "None",        "Balloon",     "BalloonSmall", "BalloonBunch",  "Propeller",   "Frame",        "Skid",
     "Wheel",       "DriveWheel",  "SpringLink",   "Pilot",         "SpringShort", "SpringLong",   "Booster",
     "Pole",        "Umbrella",    "Engine",       "Rocket",        "FrameMetal",  "WheelLarge",   "PoleLong",
-    "Wing",        "PropellerFast", "PoweredWheel", "Bellows",     "EngineSmall", "EngineLarge",  "WheelMotor",
+    "Wing",        "Rotor",       "PoweredWheel", "Bellows",     "EngineSmall", "EngineLarge",  "WheelMotor",
     "Strut",       "Flap",        "Rope",         "Hook",          "WideBase",    "Thruster",     "Release",
-    "Expander",    "Cargo",       "Switch",       "WheelSticky",   "Link",        "Drag",         "WideFrame",
+    "Expander",    "Cargo",       "Switch",       "WheelSticky",   "Link",        "Drag",         "Fan",
     "Passenger",   "MoodCharacter", "Explosive",    "Punch",         "Scaler",      "EffectSwitch",
 };
 

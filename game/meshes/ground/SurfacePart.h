@@ -30,8 +30,6 @@ public:
     static SurfacePart* New(GroundSurface* owner);
     void Init(GroundSurface* owner) { surface = owner; }
 
-    GroundSurface* get_Surface() { return surface; }
-    ZZ_METHOD(get_Surface);
     NodeList* get_Nodes();
     ZZ_METHOD(get_Nodes);
     SurfaceBounds* get_Bounds();

@@ -54,9 +54,8 @@ VideoView::VideoView(ViewListener* listener, ContentCache* cache) : View(listene
 {
     m_AdPredicate = &VideoView::canShow;
     m_Dispatcher = lang::Ptr<TaskDispatcher>(new TaskDispatcher(true, false));
-    if (m_Cache)
-        m_DownloadLink = lang::event::listen(m_Cache->onDownloadFinished, [this](const std::string& url, bool success)
-                                             { onVideoDownloaded(url, success); });
+    m_DownloadLink = lang::event::listen(m_Cache->onDownloadFinished, [this](const std::string& url, bool success)
+                                         { onVideoDownloaded(url, success); });
     m_VastLink = lang::event::listen(vastProcessed,
                                      [this](const AdMap& ad, const VastMap& document, const std::string& media,
                                             const std::string& click) { onVastProcessed(ad, document, media, click); });
@@ -137,7 +136,6 @@ void VideoView::load(const AdMap& ad)
     m_DisplayLimit = ad.count("adDisplayTimes") != 0 ? toInt(videoMember(ad, "adDisplayTimes")) : 0;
     if (m_IsVast)
     {
-        m_Loading = true;
         // The destructor waits for the job, so the view outlives it.
         m_Dispatcher->enqueue([this, copy = AdMap(ad), xml = videoMember(ad, "content")] { processVast(copy, xml); });
         return;
@@ -201,7 +199,6 @@ void VideoView::onVastProcessed(const AdMap& ad, const VastMap& document, const 
     }
     lang::Ptr<View> self(this);
     fireEvents("Error");
-    m_Loading = false;
     m_Listener->onStateChanged(this, Unavailable);
 }
 
@@ -241,7 +238,7 @@ void VideoView::loadVideo(const AdMap& ad, const std::string& extension)
         m_Player->loadEndCard(m_LandingPage, standard);
     }
     m_Loading = true;
-    if (m_Cacheable && m_Cache)
+    if (m_Cacheable)
         m_Cache->fetch(m_VideoUrl, extension);
     else
     {
@@ -290,13 +287,12 @@ bool VideoView::show()
     if (!m_Player || !m_VideoReady || !m_EndCardReady || m_Shown ||
         (m_DisplayLimit != 0 && m_DisplayCount >= m_DisplayLimit))
         return false;
-    const std::string path = m_Cacheable && m_Cache ? m_Cache->getPath(m_VideoUrl) : m_VideoUrl;
+    const std::string path = m_Cacheable ? m_Cache->getPath(m_VideoUrl) : m_VideoUrl;
     if (path.empty())
     {
         m_VideoReady = false;
         m_Loading = true;
-        if (m_Cache)
-            m_Cache->fetch(m_VideoUrl, std::string());
+        m_Cache->fetch(m_VideoUrl, std::string());
         return false;
     }
     m_Shown = true;
@@ -320,7 +316,7 @@ bool VideoView::hide()
 
 void VideoView::unload()
 {
-    if (m_VideoReady && m_Cacheable && !m_VideoUrl.empty() && m_Cache)
+    if (m_VideoReady && m_Cacheable && !m_VideoUrl.empty())
         m_Cache->release(m_VideoUrl);
     m_VideoReady = false;
     m_Loading = false;

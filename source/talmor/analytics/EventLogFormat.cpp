@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace bml
 {
@@ -144,7 +145,14 @@ bool parseCompressed(const std::string& bytes, google::protobuf::MessageLite& me
     const bool merged = message.MergePartialFromCodedStream(&input) && input.ConsumedEntireMessage();
     if (!merged)
         message.Clear();
-    return complete && wholeFields && merged && message.IsInitialized();
+    const bool initialized = message.IsInitialized();
+    if (!initialized)
+    {
+        // The runtime's own parse names the missing fields in its log; what was read stays.
+        std::unique_ptr<google::protobuf::MessageLite> probe(message.New());
+        probe->ParseFromString(whole);
+    }
+    return complete && wholeFields && merged && initialized;
 }
 
 bool parseCompressed(google::protobuf::io::CopyingInputStream& input, google::protobuf::MessageLite& message)

@@ -32,10 +32,10 @@ constexpr int kCompressionLevel = 9;
 std::string serializeCompressed(const google::protobuf::MessageLite& message);
 
 // Clears the message and merges what can be read of gzip (or zlib) data into it. False
-// when the data or the message bytes are damaged or a required field is missing; the whole
-// fields read before the damage stay in the message (a damaged log or event keeps its
-// whole events or parameters), nothing read only in part. Zero bytes read as an empty
-// message.
+// when the data or the message bytes are damaged or a required field is missing (which the
+// protobuf runtime reports in its own log); the whole fields read before the damage stay in
+// the message (a damaged log or event keeps its whole events or parameters), nothing read
+// only in part. Zero bytes read as an empty message.
 bool parseCompressed(const std::string& bytes, google::protobuf::MessageLite& message);
 // The same for what the stream reads to its end.
 bool parseCompressed(google::protobuf::io::CopyingInputStream& input, google::protobuf::MessageLite& message);

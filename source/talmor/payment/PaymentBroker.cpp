@@ -37,7 +37,7 @@ void PaymentBrokerImpl::deliver(const PaymentBroker::ResponseCallback& callback,
 {
     lang::Ptr<PaymentBrokerImpl> self(this);
     postCallback(this, [self, callback, code, response] {
-        if (!self->destroyed && callback)
+        if (!self->destroyed)
             callback(code, response);
     });
 }

@@ -104,7 +104,6 @@ public:
     void initialize(IdentityLevel2* identity, const StatusCallback& callback);
     const std::vector<PaymentProduct>& getProducts() const { return m_Products; }
     void setProducts(const std::vector<PaymentProduct>& products) { m_Products = products; }
-    const std::vector<std::string>& getNotFoundProductIds() const { return m_NotFoundProductIds; }
     void addNotFoundProductId(const std::string& id) { m_NotFoundProductIds.push_back(id); }
     void setPurchaseListener(PaymentProviderPurchaseListener* listener) { m_PurchaseListener = listener; }
     CatalogService* getCatalog() const { return m_Catalog; }

@@ -5,7 +5,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "Basalt/source/util/JSON.h"
-#include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "external/Reels/source/channel/ChannelModel.h"
@@ -111,7 +111,7 @@ protected:
     }
     channel::ChannelCore& Core()
     {
-        return *static_cast<bml::BindingChannel*>(Bml::Channel::getCPtr(channel))->getCore();
+        return *static_cast<bml::Channel*>(Bml::Channel::getCPtr(channel))->getCore();
     }
     void Load(Bml::Channel_Params* params = nullptr)
     {
@@ -265,6 +265,27 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     EXPECT_FALSE(channel->CloseChannelView());
 }
 
+TEST_F(ChannelBinding, AChannelDisposedWithItsViewOpenReportsNothingMore)
+{
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity);
+    channel->SetAudioActionCallback(Make<Bml::Channel_AudioActionCallback>("OnSound", 3));
+    Load();
+    ASSERT_TRUE(Until([this] { return front->Loaded() && channel->IsChannelViewOpen(); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(Heard(1));
+    ASSERT_FALSE(Watched::s_Sounds.empty());
+    // The open view unloads its sounds while the channel is destroyed: none of it reaches
+    // managed code, nor anything later.
+    Watched::s_Sounds.clear();
+    Watched::s_Lines.clear();
+    channel->Dispose();
+    channel = nullptr;
+    Run(50);
+    EXPECT_EQ(Watched::s_Sounds, std::vector<std::string>{});
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{});
+}
+
 TEST_F(ChannelBinding, AConfigurationEntryCountsWhenItHasAValue)
 {
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
@@ -329,7 +350,7 @@ TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
 
     // The channel's link handler takes only its own links and opens the group they name. The
     // list is the SDK's; scripts get it wrapped, not owned.
-    bml::BindingChannel::LinkHandlers list;
+    std::vector<bml::Channel::DeepLinkHandler> list;
     Bml::Channel_LinkHandlers* handlers = Bml::Channel_LinkHandlers::Wrap(&list, false);
     channel->AddLinkHandler(handlers);
     ASSERT_EQ(list.size(), 1u);

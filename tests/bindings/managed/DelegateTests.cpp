@@ -148,11 +148,17 @@ protected:
     }
 };
 
-TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
+TEST_F(Delegates, NestedTypesLiveInTheClassTheyServe)
 {
     Managed::Image* image = RegisterBmlAssembly();
-    // A service's callback types belong to its module's class, a director's to its own.
+    // A service's callback types belong to its module's class, a director's to its own; the
+    // proxy of a nested SDK class is nested in its outer class's, an enumerator in its container.
     const std::pair<const char*, Managed::Class*> types[] = {
+        {"Flow/Response", Managed::ClassOf<Flow_Response>()},
+        {"Identity/Params", Managed::ClassOf<Identity_Params>()},
+        {"Leaderboard/Score", Managed::ClassOf<Leaderboard_Score>()},
+        {"IntDict/IntDictEnumerator", Managed::ClassOf<IntDictEnumerator>()},
+        {"StringList/StringListEnumerator", Managed::ClassOf<StringListEnumerator>()},
         {"Payment/SuccessCallback", Managed::ClassOf<ServicePayment_SuccessCallback>()},
         {"Friends/ConnectErrorCallback", Managed::ClassOf<ServiceFriends_ConnectErrorCallback>()},
         {"Social/LoginCallback", Managed::ClassOf<Social_LoginCallback>()},

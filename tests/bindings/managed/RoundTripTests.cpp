@@ -12,9 +12,10 @@
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
-#include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/Channel.h"
 #include "bindings/native/BindingSocial.h"
 #include "bindings/native/Services.h"
+#include "platform/runtime/NativeCallable.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
@@ -110,7 +111,7 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
     version->set_Text(S("kept"));
     Identity_Params* params = Identity_Params::New();
     params->set_clientId(S("client-1"));
-    const int32_t before = SWIGPendingException::Count();
+    const int32_t before = SWIGPendingException::count;
     struct Case
     {
         const char* what;
@@ -130,7 +131,7 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
         System::Object* raised = Raised(c.call);
         EXPECT_EQ(Describe(raised), "System.ArgumentNullException: null string") << c.what;
         EXPECT_EQ(ParamNameOf(raised), "<none>") << c.what;
-        EXPECT_EQ(SWIGPendingException::Count(), before) << c.what;
+        EXPECT_EQ(SWIGPendingException::count, before) << c.what;
     }
     EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "kept");
     EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
@@ -167,7 +168,7 @@ TEST_F(RoundTrip, ReportsBeforeOneCheckFoldIntoOnePendingException)
 {
     Swig::NullString();
     Swig::NullArgument("second");
-    EXPECT_EQ(SWIGPendingException::Count(), 1);
+    EXPECT_EQ(SWIGPendingException::count, 1);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()),
               "System.ArgumentNullException: second Inner Exception: null string");
 
@@ -191,6 +192,44 @@ TEST_F(RoundTrip, ReportsBeforeOneCheckFoldIntoOnePendingException)
     EXPECT_EQ(Managed::GetInnerException(refused), second);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.IO.IOException: disk");
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
+}
+
+TEST_F(RoundTrip, TheRegisteredCallbacksAreHeldByTheHelpersStaticFields)
+{
+    // Each callback the native side was given is the delegate one of the helpers' static
+    // fields holds, so the collector keeps it for the process's life.
+    auto held = [](Managed::Class* helper, const char* name) -> System::Delegate*
+    {
+        const Managed::Field* field = Managed::FindField(helper, name);
+        if (field == nullptr || !field->IsStatic())
+            return nullptr;
+        return *static_cast<System::Delegate**>(field->m_StaticAddress);
+    };
+    Managed::Class* exceptions = Managed::ClassOf<SWIGExceptionHelper>();
+    using Message = Managed::NativeCallable<void(const char*)>;
+    using Argument = Managed::NativeCallable<void(const char*, const char*)>;
+    using Text = Managed::NativeCallable<char*(const char*)>;
+    for (const char* name : {"applicationDelegate", "arithmeticDelegate", "divideByZeroDelegate",
+                             "indexOutOfRangeDelegate", "invalidCastDelegate", "invalidOperationDelegate", "ioDelegate",
+                             "nullReferenceDelegate", "outOfMemoryDelegate", "overflowDelegate", "systemDelegate"})
+    {
+        System::Delegate* d = held(exceptions, name);
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_EQ(Message::GetDelegate(Message::GetFunctionPointer(d)), d) << name;
+    }
+    for (const char* name : {"argumentDelegate", "argumentNullDelegate", "argumentOutOfRangeDelegate"})
+    {
+        System::Delegate* d = held(exceptions, name);
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_EQ(Argument::GetDelegate(Argument::GetFunctionPointer(d)), d) << name;
+    }
+    System::Delegate* text = held(Managed::ClassOf<SWIGStringHelper>(), "stringDelegate");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Text::GetDelegate(Text::GetFunctionPointer(text)), text);
+    // Position 8 is the null-reference kind.
+    void* args[] = {S("gone"), nullptr};
+    Managed::InvokeDelegate(held(exceptions, "nullReferenceDelegate"), args);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.NullReferenceException: gone");
 }
 
 TEST_F(RoundTrip, NativeExceptionsBecomeTheMatchingManagedKind)
@@ -261,16 +300,16 @@ TEST_F(RoundTrip, PendingExceptionBelongsToItsThread)
         std::this_thread::yield();
     EXPECT_FALSE(SWIGPendingException::Pending());
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
-    EXPECT_EQ(SWIGPendingException::Count(), 1);
+    EXPECT_EQ(SWIGPendingException::count, 1);
     phase = 2;
     other.join();
     EXPECT_EQ(takenThere, "System.ArgumentNullException: null string");
-    EXPECT_EQ(SWIGPendingException::Count(), 0);
+    EXPECT_EQ(SWIGPendingException::count, 0);
 }
 
 TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
 {
-    const int32_t before = SWIGPendingException::Count();
+    const int32_t before = SWIGPendingException::count;
     Identity_Params* params = Identity_Params::New();
     params->set_clientId(S("client-1"));
     Swig::NullString();
@@ -280,11 +319,11 @@ TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
     Identity_Params* other = Identity_Params::New();
     other->Dispose();
     EXPECT_TRUE(SWIGPendingException::Pending());
-    EXPECT_EQ(SWIGPendingException::Count(), before + 1);
+    EXPECT_EQ(SWIGPendingException::count, before + 1);
     // A text read tests: the earlier report surfaces there, and the read's own answer is dropped.
     EXPECT_EQ(Describe(Raised([&] { params->get_clientId(); })), "System.ArgumentNullException: null string");
     EXPECT_FALSE(SWIGPendingException::Pending());
-    EXPECT_EQ(SWIGPendingException::Count(), before);
+    EXPECT_EQ(SWIGPendingException::count, before);
     EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
     params->Dispose();
 }
@@ -689,7 +728,7 @@ public:
     &bml::ServicePayment::failed, &bml::ServiceStorage::resolveConflict, &bml::ServiceStorage::setConflict,
     &bml::ServiceMailbox::messagesChanged, &bml::ServiceMessaging::repliesReceived,
     &bml::ServiceOfflineMatchmaker::attributesReceived, &bml::ServiceOnlineMatchmaker::lobbyJoined,
-    &bml::BindingSocial::getUserProfileCallback, &bml::BindingChannel::channelLoaded, &bml::BindingFlow::joined,
+    &bml::BindingSocial::getUserProfileCallback, &bml::Channel::channelLoaded, &bml::BindingFlow::joined,
     &bml::BindingFlow::flagReported, &bml::TestDevice::resultReceived, &bml::AgeGenderQuery::cancelledCallback,
     &bml::AgeGenderQuery::completedCallback);
 

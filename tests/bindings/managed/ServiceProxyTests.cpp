@@ -397,12 +397,12 @@ TEST_F(Services, HookValuesOutsideTheirEnumerationsReachTheDirectorUnchanged)
          ""},
         {"channel load",
          [&](intptr_t h, int32_t v)
-         { BmlPINVOKE::Channel_callLoadResultCallback(static_cast<bml::BindingChannel*>(&channel), h, v); },
+         { BmlPINVOKE::Channel_callLoadResultCallback(static_cast<bml::Channel*>(&channel), h, v); },
          ""},
         {"channel sound",
          [&](intptr_t h, int32_t v)
          {
-             BmlPINVOKE::Channel_callAudioActionCallback(static_cast<bml::BindingChannel*>(&channel), h, v, S("file"),
+             BmlPINVOKE::Channel_callAudioActionCallback(static_cast<bml::Channel*>(&channel), h, v, S("file"),
                                                          S("name"));
          },
          " file"},

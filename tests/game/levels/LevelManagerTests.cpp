@@ -96,8 +96,8 @@ TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt
     InjectGameTouch(3, 1, 500.0F, 400.0F);
     level->introTransitionTime = 2.0F;
     RunGameFrame(0.5);
-    EXPECT_GT(level->get_IntroProgress(), 0.0F);
-    EXPECT_LE(level->get_IntroProgress(), 0.5F);
+    EXPECT_GT(FieldOf<float>(level, "introProgress"), 0.0F);
+    EXPECT_LE(FieldOf<float>(level, "introProgress"), 0.5F);
     level->FinishIntro();
     EXPECT_EQ(1, level->get_GameState());
     EXPECT_TRUE(level->get_ContraptionProto()->get_gameObject()->get_activeSelf());
@@ -393,7 +393,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_TRUE(level->get_LevelCompleted());
     EXPECT_FLOAT_EQ(7.5F, level->get_FinishTime());
     EXPECT_EQ(1500, level->get_Score());
-    EXPECT_TRUE(level->get_NewBestScore());
+    EXPECT_TRUE(FieldOf<bool>(level, "newBestScore"));
     System::String* bestKey = Managed::NewString((name + LevelNames::kBestScoreSuffix).c_str());
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
 
@@ -402,7 +402,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     again->scoreInputB = 3;
     again->CompleteLevel();
     EXPECT_EQ(500, again->get_Score());
-    EXPECT_FALSE(again->get_NewBestScore());
+    EXPECT_FALSE(FieldOf<bool>(again, "newBestScore"));
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
 
     // Equalling the best score is no new best.
@@ -411,7 +411,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     equal->scoreInputB = 3;
     equal->CompleteLevel();
     EXPECT_EQ(1500, equal->get_Score());
-    EXPECT_FALSE(equal->get_NewBestScore());
+    EXPECT_FALSE(FieldOf<bool>(equal, "newBestScore"));
 }
 // A run that falls onto the ground and lies there fails four seconds later, its time
 // standing where it failed; a completed run is held at the goal; leaving it for building or

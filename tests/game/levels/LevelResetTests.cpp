@@ -3,6 +3,7 @@
 // start; and the collectibles: placement, shuffle, stored placement and pick-ups.
 
 #include "tests/game/levels/LevelTestFixture.h"
+#include "tests/game/FieldOf.h"
 
 #include "Runtime/Player/BuildSettings.h"
 #include "game/levels/LevelGoal.h"
@@ -172,8 +173,8 @@ TEST_F(LevelResetTest, NumberedResettablesComeBackAsFreshCopiesWithTheirNumbersA
     ZozezEngine::Random::set_seed(1234);
     RunGameFrame();
     ASSERT_EQ(2, level->get_GameState());
-    ASSERT_EQ(2, level->get_TemplateCount());
-    ZozezEngine::Transform* holder = level->get_TemplateHolder();
+    ASSERT_EQ(2, FieldOf<int32_t>(level, "templateCount"));
+    ZozezEngine::Transform* holder = FieldOf<ZozezEngine::Transform*>(level, "templateHolder");
     ASSERT_EQ(2, holder->get_childCount());
     EXPECT_EQ(nullptr, plainTrigger->get_transform()->get_parent()) << "sources are detached";
     EXPECT_EQ(nullptr, goal->get_transform()->get_parent());
@@ -204,7 +205,7 @@ TEST_F(LevelResetTest, NumberedResettablesComeBackAsFreshCopiesWithTheirNumbersA
             // A run moves the live copies and reaches the goal; the return puts them back.
             level->FindResettableByIndex(1)->get_transform()->set_position(Vector3(50.0F, 50.0F, 0.0F));
             level->FindResettableByIndex(2)->get_transform()->set_position(Vector3(60.0F, 50.0F, 0.0F));
-            for (auto* copy : *level->get_LiveResettables())
+            for (auto* copy : *FieldOf<LevelManager::TriggerList*>(level, "liveResettables"))
                 if (auto* reached = Managed::As<LevelGoal>(copy))
                     reached->reached = true;
             level->SetGameState(1);
@@ -216,7 +217,7 @@ TEST_F(LevelResetTest, NumberedResettablesComeBackAsFreshCopiesWithTheirNumbersA
         RunGameFrame();
         for (ZozezEngine::GameObject* old : previous)
             EXPECT_FALSE(ZozezEngine::IsAlive(old)) << "the live objects were replaced";
-        ASSERT_EQ(2, level->get_LiveResettables()->Count());
+        ASSERT_EQ(2, FieldOf<LevelManager::TriggerList*>(level, "liveResettables")->Count());
         previous.clear();
         for (int32_t number : {1, 2})
         {
@@ -252,7 +253,7 @@ TEST_F(LevelResetTest, NumberedResettablesComeBackAsFreshCopiesWithTheirNumbersA
     level->SetGameState(1);
     RunGameFrame();
     EXPECT_EQ(2, holder->get_childCount());
-    EXPECT_EQ(2, level->get_LiveResettables()->Count());
+    EXPECT_EQ(2, FieldOf<LevelManager::TriggerList*>(level, "liveResettables")->Count());
 }
 
 TEST_F(LevelResetTest, PlainTemplatesComeBackSpawnedObjectsGoAndBoxesReturnToTheirStart)
@@ -271,14 +272,14 @@ TEST_F(LevelResetTest, PlainTemplatesComeBackSpawnedObjectsGoAndBoxesReturnToThe
     RunGameFrame();
     EXPECT_FALSE(plain->get_activeSelf()) << "the source becomes the template";
     level->SetGameState(3);
-    ASSERT_EQ(1, level->get_LiveCopies()->Count());
-    ZozezEngine::GameObject* first = level->get_LiveCopies()->Get(0);
+    ASSERT_EQ(1, FieldOf<LevelManager::ObjectList*>(level, "liveCopies")->Count());
+    ZozezEngine::GameObject* first = FieldOf<LevelManager::ObjectList*>(level, "liveCopies")->Get(0);
     EXPECT_TRUE(first->get_activeSelf());
     EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), first->get_transform()->get_position());
 
     level->FinishIntro();
     RunGameFrame();
-    ZozezEngine::GameObject* second = level->get_LiveCopies()->Get(0);
+    ZozezEngine::GameObject* second = FieldOf<LevelManager::ObjectList*>(level, "liveCopies")->Get(0);
     EXPECT_FALSE(ZozezEngine::IsAlive(first));
     second->get_transform()->set_position(Vector3(9.0F, 9.0F, 0.0F));
     ZozezEngine::GameObject* debris = ZozezEngine::GameObject::New("spawned in a run");
@@ -291,8 +292,8 @@ TEST_F(LevelResetTest, PlainTemplatesComeBackSpawnedObjectsGoAndBoxesReturnToThe
     RunGameFrame();
     EXPECT_FALSE(ZozezEngine::IsAlive(debris));
     EXPECT_FALSE(ZozezEngine::IsAlive(second));
-    ASSERT_EQ(1, level->get_LiveCopies()->Count());
-    EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), level->get_LiveCopies()->Get(0)->get_transform()->get_position());
+    ASSERT_EQ(1, FieldOf<LevelManager::ObjectList*>(level, "liveCopies")->Count());
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), FieldOf<LevelManager::ObjectList*>(level, "liveCopies")->Get(0)->get_transform()->get_position());
     EXPECT_TRUE(ZozezEngine::IsAlive(plain)) << "the template stays";
     EXPECT_EQ(Vector3(5.0F, 1.0F, 0.0F), box->get_transform()->get_position());
     EXPECT_EQ(Vector3(30.0F, 0.0F, 0.0F), takenObject->get_transform()->get_position()) << "a collected box stays";
@@ -416,7 +417,7 @@ TEST_F(LevelResetTest, AStoredPlacementIsRestoredExactlyAndAMalformedOneReplaced
     EXPECT_EQ((std::map<std::string, std::string>{{"a", "x"}, {"b", "y"}}), Placed());
     EXPECT_EQ(untouched, ZozezEngine::Random::RandomRangeInt(0, 1000000)) << "no random numbers drawn";
     EXPECT_EQ("a:x;b:y", Stored(level));
-    EXPECT_EQ(2, level->get_CollectiblePlacement()->Count());
+    EXPECT_EQ(2, FieldOf<LevelManager::TextMap*>(level, "collectiblePlacement")->Count());
 
     const char* malformed[] = {"a:x;b", "a:x;b:", "a:x;:y", "a:x;q:y", "a:x;b:w", "a:x;"};
     for (const char* text : malformed)

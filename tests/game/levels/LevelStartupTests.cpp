@@ -369,14 +369,14 @@ TEST_F(LevelStartupTest, StartUpPlacesTheExtrasRecordsTheLevelNameAndStartsTheAm
     EXPECT_EQ(Vector3(0.0F, 4.0F, 0.0F), placed->get_position()) << "at the start point";
     System::String* recordKey = StartupText(LevelNames::kLevelNameRecordKey);
     EXPECT_EQ("Named Level", Managed::ToUtf8(GameProgress::GetString(recordKey, StartupText(""), ProgressTarget::Local, nullptr)));
-    ZozezEngine::AudioSource* ambient = level->get_AmbientSource();
+    ZozezEngine::AudioSource* ambient = FieldOf<ZozezEngine::AudioSource*>(level, "ambientSource");
     ASSERT_NE(nullptr, ambient);
     EXPECT_EQ("ambient5", Managed::ToUtf8(ambient->get_clip()->get_name()));
     EXPECT_TRUE(ambient->get_loop());
     EXPECT_EQ(level->get_transform(), ambient->get_transform()->get_parent());
     EXPECT_EQ(1, Playing()["ambient5"]);
     level->StopAmbientLoop();
-    EXPECT_EQ(nullptr, level->get_AmbientSource());
+    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::AudioSource*>(level, "ambientSource"));
     EXPECT_EQ(0, Playing()["ambient5"]);
 
     // Without a holder the tagged object's own name; a special level takes entry 3.
@@ -385,8 +385,8 @@ TEST_F(LevelStartupTest, StartUpPlacesTheExtrasRecordsTheLevelNameAndStartsTheAm
     level = StartedLevel([](LevelManager* manager) { manager->specialLevel = true; });
     EXPECT_EQ("tagged level object",
               Managed::ToUtf8(GameProgress::GetString(recordKey, StartupText(""), ProgressTarget::Local, nullptr)));
-    ASSERT_NE(nullptr, level->get_AmbientSource());
-    EXPECT_EQ("ambient3", Managed::ToUtf8(level->get_AmbientSource()->get_clip()->get_name()));
+    ASSERT_NE(nullptr, FieldOf<ZozezEngine::AudioSource*>(level, "ambientSource"));
+    EXPECT_EQ("ambient3", Managed::ToUtf8(FieldOf<ZozezEngine::AudioSource*>(level, "ambientSource")->get_clip()->get_name()));
 }
 
 TEST_F(LevelStartupTest, PlayHintCloseBuildAndCompletionPlayTheirClips)

@@ -172,7 +172,7 @@ TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHo
 
 TEST_F(DrawerTest, ALockedDrawerIgnoresTouches)
 {
-    m_Controller->set_IsLocked(true);
+    m_Controller->locked = true;
     m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
     m_Handle->OnTouch(5, Vector3(600.0F, 300.0F, 0.0F));
     m_Handle->OnTouch(1, Vector3(600.0F, 300.0F, 0.0F));

@@ -327,6 +327,37 @@ TEST_F(PartTrayTest, TheOrderFileNumbersPartNamesAndBlankLinesTakeNoNumber)
     EXPECT_EQ(frameButton, tray->FindButtonObject(2));
 }
 
+// Outside a level the tray shows every part of the game data with a random count, and its
+// buttons drag ghosts made from the part's own icon object (none for a part without one).
+TEST_F(PartTrayTest, OutsideALevelEveryPartIsShownAndDragsAGhostOfItsOwnIcon)
+{
+    GameObject* iconPrefab = Make("frame icon");
+    iconPrefab->AddComponent<ZozezEngine::MeshFilter>();
+    iconPrefab->AddComponent<ZozezEngine::MeshRenderer>();
+    for (GameObject* prefab : *m_Data->partPrefabs)
+        if (auto* part = prefab->GetComponent<ContraptionPart>(); part->partType == 5)
+            part->iconPrefab = iconPrefab;
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    ASSERT_EQ(3, TrayEntries(tray)->Count()) << "one entry per part prefab";
+    for (PartEntry* entry : *TrayEntries(tray))
+    {
+        EXPECT_EQ(0, entry->used);
+        EXPECT_GE(entry->available, 0);
+        EXPECT_LT(entry->available, 20);
+    }
+    auto* frame = tray->FindButtonForPart(5)->GetComponent<DragButton>();
+    EXPECT_EQ(iconPrefab, frame->get_GhostPrefab());
+    EXPECT_EQ(1.75F, frame->get_GhostScale());
+    auto* ghost = FieldOf<GameObject*>(frame, "ghost");
+    ASSERT_TRUE(IsAlive(ghost));
+    EXPECT_EQ(frame->get_transform(), ghost->get_transform()->get_parent());
+    EXPECT_FALSE(ghost->get_activeSelf());
+    auto* wheel = tray->FindButtonForPart(7)->GetComponent<DragButton>();
+    EXPECT_EQ(nullptr, wheel->get_GhostPrefab()) << "no icon object: no ghost";
+    EXPECT_FALSE(IsAlive(FieldOf<GameObject*>(wheel, "ghost")));
+}
+
 TEST_F(PartTrayTest, AProgressiveLevelLocksPartsAboveTheStarsAndBadgesNewOnesOnce)
 {
     PartTray* tray = TrayForThreeStars(true);

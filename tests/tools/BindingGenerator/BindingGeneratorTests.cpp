@@ -451,6 +451,25 @@ TEST(BindingGeneratorTest, RowsCanNameTheirEntryPointOrLeaveOutTheManagedMember)
     EXPECT_EQ(proxies.find("BmlPINVOKE::A_mark__SWIG_0(swigCPtr"), std::string::npos) << "no member calls it";
 }
 
+TEST(BindingGeneratorTest, AClassThatDeclaresItsHooksOtherNamesGetsChecksInPlaceOfForwarders)
+{
+    const Generated generated = Generate("class A native=a::A director ownnames\n"
+                                         "  hook h(int n) as H callback=C invoke=invokeInt,counted\n"
+                                         "class B native=a::B director\n"
+                                         "  hook g(int n) as G callback=D invoke=invokeInt\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string names = Read(generated.folder + "/out/BmlHookNames.h");
+    EXPECT_NE(names.find("#define BML_INVOKE_NAMES_B"), std::string::npos);
+    EXPECT_EQ(names.find("BML_INVOKE_NAMES_A"), std::string::npos) << "a::A writes its own";
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
+    for (const char* name : {"invokeInt", "counted"})
+        EXPECT_NE(source.find(std::string("static_assert(std::is_same_v<decltype(&a::A::") + name +
+                              "), void (a::A::*)(std::function<void(int)>*, int)>, \"A." + name + "\");"),
+                  std::string::npos)
+            << name;
+    EXPECT_EQ(source.find("decltype(&a::B::"), std::string::npos);
+}
+
 TEST(BindingGeneratorTest, ABoolAnswerStandsOnlyOverAnInt)
 {
     const Generated generated = Generate("class A native=a::A\n"

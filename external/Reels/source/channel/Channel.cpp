@@ -1,10 +1,13 @@
 #include "external/Reels/source/channel/Channel.h"
 
+#include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "external/Reels/source/channel/ChannelModel.h"
 #include "external/Reels/source/channel/ChannelStateFile.h"
+#include "external/Reels/source/channel/ChannelView.h"
 
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Configuration.h"
 
 namespace bml
 {
@@ -98,6 +101,19 @@ bool Channel::checkNewContent(const ChannelContentUpdatedHandler& handler, const
 }
 
 int32_t Channel::getNewContentCount(const std::string& groupId) { return m_Impl->core->getNewContentCount(groupId); }
+
+bool Channel::hasConfigurationEntry(const std::string& key) const
+{
+    const channel::ChannelConfig* config = m_Impl->core->getConfig();
+    const Configuration* configuration = config != nullptr ? config->getConfiguration() : nullptr;
+    return configuration != nullptr && !configuration->get(key).empty();
+}
+
+void Channel::notifyView()
+{
+    if (channel::ChannelView* view = m_Impl->core->getView())
+        view->reloadData();
+}
 
 void Channel::onBackKeyUp() { m_Impl->core->onBackKeyUp(); }
 

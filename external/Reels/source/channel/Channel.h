@@ -36,14 +36,29 @@ public:
         std::string videoId;
     };
 
-    // 0 shown, 1 cancelled while loading, 2 redirected, 3 failed or disabled, 4 closed by the user.
     struct LoadResult
     {
+        // Shown, cancelled while loading, redirected to the external site, failed or disabled,
+        // closed by the user.
+        enum Code : int32_t
+        {
+            Shown = 0,
+            Cancelled = 1,
+            Redirected = 2,
+            Failed = 3,
+            Closed = 4,
+        };
         int32_t code = 0;
     };
-    // 0 load (file, name), 1 play (name), 2 unload (name).
     struct AudioAction
     {
+        // Load (file, name), play (name), unload (name).
+        enum Code : int32_t
+        {
+            Load = 0,
+            Play = 1,
+            Unload = 2,
+        };
         int32_t code = 0;
     };
 
@@ -58,6 +73,32 @@ public:
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
 
+    // Hooks for a language binding, which builds its callbacks from them: each takes the
+    // binding's handle for the callback (never dereferenced) and the callback's values. The
+    // channel never calls them; they do nothing here.
+    virtual void callAudioActionCallback(AudioActionCallback* /*handle*/, const AudioAction& /*action*/,
+                                         const std::string& /*file*/, const std::string& /*name*/)
+    {
+    }
+    virtual void callLoadResultCallback(LoadResultCallback* /*handle*/, const LoadResult& /*result*/) {}
+    virtual void callContentUpdatedCallback(ChannelContentUpdatedHandler* /*handle*/, int32_t /*count*/) {}
+
+    // The same three hooks under their other names.
+    void invokeAudioAction(AudioActionCallback* handle, const AudioAction& action, const std::string& file,
+                           const std::string& name)
+    {
+        callAudioActionCallback(handle, action, file, name);
+    }
+    void invokeLoadResult(LoadResultCallback* handle, const LoadResult& result) { callLoadResultCallback(handle, result); }
+    void invokeScalar(ChannelContentUpdatedHandler* handle, int32_t count) { callContentUpdatedCallback(handle, count); }
+    void audioAction(AudioActionCallback* handle, const AudioAction& action, const std::string& file,
+                     const std::string& name)
+    {
+        callAudioActionCallback(handle, action, file, name);
+    }
+    void channelLoaded(LoadResultCallback* handle, const LoadResult& result) { callLoadResultCallback(handle, result); }
+    void contentUpdated(ChannelContentUpdatedHandler* handle, int32_t count) { callContentUpdatedCallback(handle, count); }
+
     void setViewParameter(const std::string& viewParameter);
     void setAudioActionHandler(const AudioActionCallback& callback);
     void addDeepLinkHandler(std::vector<DeepLinkHandler>& handlers);
@@ -66,6 +107,10 @@ public:
     bool isChannelViewOpen();
     bool checkNewContent(const ChannelContentUpdatedHandler& handler, const std::string& groupId);
     int32_t getNewContentCount(const std::string& groupId);
+    // Whether the loaded configuration has a non-empty value for key.
+    bool hasConfigurationEntry(const std::string& key) const;
+    // Has the open channel view reload its page; nothing without one.
+    void notifyView();
     void onBackKeyUp();
     // The eighth text reaches nothing; a non-empty back label gives the page its back button.
     // Texts left out are empty: without a locale the page takes the device's language.
@@ -73,11 +118,6 @@ public:
                    const std::string& referrer = std::string(), const std::string& entryPoint = std::string(),
                    bool playerFlag = false, const std::string& ignoredText = std::string(),
                    const std::string& backLabel = std::string());
-
-    // Hooks the binding layer binds to managed callbacks; nothing calls them here.
-    virtual void invokeAudioAction(const AudioAction&, const std::string&, const std::string&) {}
-    virtual void invokeLoadResult(const LoadResult&) {}
-    virtual void invokeScalar(int32_t) {}
 
     class Impl;
     // The channel's core (tests and the binding layer).

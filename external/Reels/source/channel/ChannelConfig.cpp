@@ -37,8 +37,6 @@ std::string ChannelConfig::read(const char* key, const std::string& fallback) co
 std::string ChannelConfig::readFrom(bml::Configuration* configuration, bool mayLoad, const char* key,
                                     const std::string& fallback)
 {
-    if (!configuration)
-        return fallback;
     try
     {
         const std::string value = mayLoad ? configuration->fetch(key) : configuration->get(key);

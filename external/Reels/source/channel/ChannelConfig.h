@@ -48,7 +48,6 @@ public:
     // The configured default group's id, loading the configuration first when it has not
     // been loaded (so a job's call); its default when there is none or the load fails.
     static std::string readDefaultGroupId(bml::Configuration* configuration);
-    std::string getMainGroupId() const;
     std::string getGvcGroupId() const;
     std::string getRuffleGroupId() const;
     bool isGvcEnabled() const;
@@ -83,6 +82,8 @@ private:
         Gaming,
         Third
     };
+    // "channel.reelstv.groupId": the main group's id, which the per-group operations match.
+    std::string getMainGroupId() const;
     std::string read(const char* key, const std::string& fallback) const;
     static std::string readFrom(bml::Configuration* configuration, bool mayLoad, const char* key,
                                 const std::string& fallback);

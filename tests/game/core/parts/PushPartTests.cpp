@@ -3,14 +3,18 @@
 // the propeller turns its group's power factor into force, speed limit and blade speed,
 // spins up and lifts its group, a propeller of type 22 brakes above its limit, a
 // backward push grows near the ground it closes on, and a rotor averages its push with its
-// start direction while an angular drag holds it.
+// start direction while an angular drag holds it. The part type picks the loop and the
+// joint strength; the lift direction is the start direction turned up.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/Rigidbody.h"
 
+#include "game/core/parts/PartSounds.h"
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
 #include "game/core/parts/TouchDragProp.h"
@@ -18,7 +22,14 @@
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace PushPartTests
@@ -373,5 +384,177 @@ TEST_F(PushPartTest, ARotorAveragesItsPushWithItsStartDirectionAndHoldsStillWhil
     rotor->Activate();
     RunGameFrame(0.02);
     EXPECT_FLOAT_EQ(1.0F, angularDrag(rotor));
+}
+// The type picks the loop (type 4, type 22, every other type) and the joint strength (2 only
+// for type 4 turned to 3; the rest keep the prefab's).
+TEST_F(PushPartTest, ThePartTypeChoosesTheLoopAndTheJointStrength)
+{
+    struct Case
+    {
+        int32_t type, rotation, strength;
+        ZozezEngine::AudioSource* PartSounds::*loop;
+    };
+    const Case cases[] = {{4, 3, 2, &PartSounds::propeller},
+                          {4, 1, 1, &PartSounds::propeller},
+                          {22, 3, 1, &PartSounds::propellerFast},
+                          {41, 3, 1, &PartSounds::propellerOther}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        PropellerPart* propeller = Family<PropellerPart>(c.type, 2, {"blade"});
+        propeller->blade = propeller->get_transform()->GetChild(0);
+        propeller->jointStrength = 1;
+        propeller->forceFactor = 1.0F;
+        propeller->power = 1.0F;
+        propeller->SetRotation(c.rotation);
+        EXPECT_EQ(c.strength, propeller->GetJointStrength()) << c.rotation;
+        Contraption* built = MakeContraption("looped");
+        built->PlacePart(0, 0, propeller, false);
+        Contraption* run = Run(built);
+        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        copy->Activate();
+        EXPECT_EQ(m_PartSounds->*c.loop, copy->loopClip);
+        EXPECT_NE(nullptr, copy->loopSource);
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+}
+
+// The lift direction is the push direction at the start with a downward y set to 1 (not
+// turned round, not normalised); an upward one stays as it is.
+TEST_F(PushPartTest, TheLiftDirectionIsTheStartDirectionWithADownwardYSetToOne)
+{
+    struct Case
+    {
+        int32_t rotation;
+        Vector3 run, lift;
+    };
+    const float h = std::sqrt(0.5F);
+    const Case cases[] = {{0, Vector3(0.0F, 1.0F, 0.0F), Vector3(0.0F, 1.0F, 0.0F)},
+                          {4, Vector3(-h, h, 0.0F), Vector3(-h, h, 0.0F)},
+                          {2, Vector3(0.0F, -1.0F, 0.0F), Vector3(0.0F, 1.0F, 0.0F)},
+                          {5, Vector3(-h, -h, 0.0F), Vector3(-h, 1.0F, 0.0F)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotation);
+        PropellerPart* propeller = Family<PropellerPart>(22, 2, {"blade"});
+        propeller->blade = propeller->get_transform()->GetChild(0);
+        propeller->directionOffset = 1;
+        propeller->rotorFlag = true;
+        propeller->SetRotation(c.rotation);
+        Contraption* built = MakeContraption("lift");
+        built->PlacePart(0, 0, propeller, false);
+        Contraption* run = Run(built);
+        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        EXPECT_LT(Vector3::Distance(c.run, copy->runDirection), 1e-4F);
+        EXPECT_LT(Vector3::Distance(c.lift, copy->liftDirection), 1e-4F)
+            << copy->liftDirection.x << " " << copy->liftDirection.y << " " << copy->liftDirection.z;
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+}
+namespace
+{
+double Number(const JsonKit::Value& value)
+{
+    return value.Is(JsonKit::Kind::Int) ? double(value.integer) : value.number;
+}
+
+std::string ShippedText(const std::string& file)
+{
+    std::ifstream in(TestSourceDir() + "/data/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every list of that name anywhere in the value.
+void ListsNamed(const JsonKit::Value& value, const std::string& name, std::vector<const JsonKit::Value*>& found)
+{
+    if (const JsonKit::Value* list = value.Find(name))
+        found.push_back(list);
+    for (const JsonKit::Value& item : value.items)
+        ListsNamed(item, name, found);
+    for (const auto& member : value.members)
+        ListsNamed(member.second, name, found);
+}
+} // namespace
+
+// The shipped propellers reach every written path: a type-22 one (its brake and loop), one
+// with the rotor flag, a backward pusher (offset 2) and one of another type (the third loop).
+// Each is named as its type (the tray's order and the part table find prefabs by that name),
+// is listed there, is offered by both scenes' game data and by some level's tray; the three
+// loops are three different clips.
+TEST(ShippedPropellerTest, TheShippedPropellersReachEveryPathAndAreOffered)
+{
+    const JsonKit::Value families = ScreenTests::ReadShippedJson("assets/parts/FamilyParts.json");
+    const std::string order = "\n" + ShippedText("assets/parts/PartOrder.txt");
+    const std::string table = "\n" + ShippedText("assets/parts/PartTable.txt");
+    std::set<double> offered;
+    for (const auto& entry : std::filesystem::directory_iterator(TestSourceDir() + "/data/levels"))
+    {
+        std::vector<const JsonKit::Value*> lists;
+        ListsNamed(ScreenTests::ReadShippedJson("levels/" + entry.path().filename().string()), "partAllowances", lists);
+        for (const JsonKit::Value* list : lists)
+            for (const JsonKit::Value& allowance : list->items)
+                offered.insert(Number(*allowance.Find("partType")));
+    }
+    std::vector<std::vector<std::string>> scenePrefabs;
+    for (const char* scene : {"scenes/StartScene.json", "scenes/ContraptionScene.json"})
+    {
+        std::vector<const JsonKit::Value*> lists;
+        ListsNamed(ScreenTests::ReadShippedJson(scene), "partPrefabs", lists);
+        ASSERT_EQ(1U, lists.size()) << scene;
+        scenePrefabs.emplace_back();
+        for (const JsonKit::Value& prefab : lists[0]->items)
+            scenePrefabs.back().push_back(prefab.text);
+    }
+
+    bool fast = false, rotor = false, backward = false, other = false;
+    for (const JsonKit::Value& object : families.Find("objects")->items)
+    {
+        const JsonKit::Value* script = nullptr;
+        for (const JsonKit::Value& component : object.Find("components")->items)
+            if (component.Find("class")->text == "MonoBehaviour" &&
+                component.Find("fields")->Find("m_Script")->text == "PropellerPartScript")
+                script = component.Find("fields");
+        if (script == nullptr)
+            continue;
+        const std::string id = object.Find("id")->text;
+        SCOPED_TRACE(id);
+        const double type = Number(*script->Find("partType"));
+        const JsonKit::Value* offset = script->Find("directionOffset");
+        const JsonKit::Value* flag = script->Find("rotorFlag");
+        fast = fast || type == 22.0;
+        other = other || (type != 4.0 && type != 22.0);
+        rotor = rotor || (flag != nullptr && flag->boolean);
+        backward = backward || (offset != nullptr && Number(*offset) == 2.0);
+        const std::string name = object.Find("fields")->Find("m_Name")->text;
+        EXPECT_EQ(Managed::ToUtf8(ContraptionPart::PartTypeName(int32_t(type))), name);
+        EXPECT_NE(std::string::npos, order.find("\n" + name + "\n")) << "in the tray's order";
+        EXPECT_NE(std::string::npos, table.find("\n" + name + " ")) << "in the part table";
+        for (const std::vector<std::string>& prefabs : scenePrefabs)
+            EXPECT_NE(prefabs.end(), std::find(prefabs.begin(), prefabs.end(), id)) << "offered by the game data";
+        EXPECT_EQ(1U, offered.count(type)) << "in some level's tray";
+    }
+    EXPECT_TRUE(fast) << "a type-22 propeller";
+    EXPECT_TRUE(rotor) << "a rotor";
+    EXPECT_TRUE(backward) << "a backward pusher";
+    EXPECT_TRUE(other) << "a propeller of another type than 4 and 22";
+
+    const JsonKit::Value sounds = ScreenTests::ReadShippedJson("assets/parts/PartSounds.json");
+    std::map<std::string, const JsonKit::Value*> byId;
+    for (const JsonKit::Value& object : sounds.Find("objects")->items)
+        byId[object.Find("id")->text] = &object;
+    ASSERT_EQ(1U, byId.count("GamePartSounds"));
+    std::set<std::string> clips;
+    for (const char* loop : {"propeller", "propellerFast", "propellerOther"})
+    {
+        const std::string source = byId["GamePartSounds"]->Find("fields")->Find(loop)->text;
+        const std::string owner = source.substr(0, source.find('/'));
+        ASSERT_EQ(1U, byId.count(owner)) << loop;
+        for (const JsonKit::Value& component : byId[owner]->Find("components")->items)
+            if (const JsonKit::Value* fields = component.Find("fields"); fields != nullptr && fields->Find("m_audioClip"))
+                clips.insert(fields->Find("m_audioClip")->text);
+    }
+    EXPECT_EQ(3U, clips.size()) << "three loops of their own";
 }
 } // namespace PushPartTests

@@ -1,10 +1,12 @@
 // Ads on the game's screen against the stand-in: VAST wrapper chains resolved over HTTPS
-// (bounded, https only, loops refused), a rewarded video placement played on the scripted
-// timeline with its tracking URLs, end card, progress call and reward; rich-media banners
-// placed by the load's fractions and kept up while expanded, a rewardable impression held
-// until the ad is hidden (a later one taking its place), and an embeddable link in the browser.
+// (bounded, https only, loops refused; the ad not loading meanwhile), a rewarded video
+// placement played on the scripted timeline with its tracking URLs, end card, progress call
+// and reward; rich-media banners placed by the load's fractions and kept up while expanded,
+// a rewardable impression held until the ad is hidden (a later one taking its place), and an
+// embeddable link in the browser.
 
 #include "tests/source/talmor/ads/AdsFixture.h"
+#include "tests/source/talmor/ads/RecordingViewListener.h"
 
 #include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/ads/VideoView.h"
@@ -26,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 
@@ -353,6 +356,56 @@ TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickTh
     ASSERT_TRUE(Pump([&] { return Calls("track/link") == 1; }));
     EXPECT_EQ(stand->Calls("track/link")[0].Field("linkId"), "l5");
     EXPECT_EQ(stand->Calls("track/link")[0].Field("percentComplete"), "25");
+}
+
+// A VAST ad is not loading while its wrappers are fetched: a download of the ad loaded
+// before, finishing meanwhile, reports nothing; the resolved media then loads as usual.
+TEST_F(VideoPlacementTest, AVastAdIsNotLoadingWhileItsWrappersResolve)
+{
+    stand->ServeMedia("b.mp4", "video/mp4", std::string(512, 'b'));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::string inlineDocument = Inline(stand->MediaUrl("b.mp4"), "x");
+    service->Server().RoutePrefix("/held/",
+                                  [released, inlineDocument](const HttpTestRequest&, HttpTestResponse& response)
+                                  {
+                                      released.wait();
+                                      response.status = 200;
+                                      response.reason = "OK";
+                                      response.SetText(inlineDocument);
+                                  });
+    struct Releaser
+    {
+        std::promise<void>& promise;
+        bool done = false;
+        void operator()()
+        {
+            if (!done)
+                promise.set_value();
+            done = true;
+        }
+        ~Releaser() { (*this)(); }
+    } releaser{release};
+
+    lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("video-view", 1 << 20));
+    RecordingViewListener listener;
+    lang::Ptr<bml::ads::VideoView> view(new bml::ads::VideoView(&listener, cache.get()));
+    const std::string streamed = stand->MediaUrl("a.mp4");
+    view->load({{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}, {"content", streamed},
+                {"cacheable", "false"}});
+    EXPECT_EQ(listener.states, std::vector<bml::ads::AdState>({bml::ads::Ready}));
+
+    view->load({{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "vast"},
+                {"content", Wrapper(service->Server().Url("/held/b.xml"), "x")}});
+    EXPECT_FALSE(view->isLoading());
+    lang::event::post(cache->onDownloadFinished, streamed, true);
+    lang::event::process(0.0f);
+    EXPECT_EQ(listener.states, std::vector<bml::ads::AdState>({bml::ads::Ready}));
+
+    releaser();
+    ASSERT_TRUE(Pump([&] { return listener.states.size() == 2; }));
+    EXPECT_EQ(listener.states.back(), bml::ads::Ready);
+    EXPECT_FALSE(view->isLoading());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -209,6 +211,48 @@ TEST_F(EventLogFormatTest, DamageInsideALogKeepsItsWholeFieldsAndReadsBackTheSam
         bml::analytics::parseCompressed(bml::analytics::serializeCompressed(back), again);
         EXPECT_EQ(read, again.SerializePartialAsString()) << c.what;
     }
+}
+
+std::vector<std::string>* g_RuntimeLog = nullptr;
+
+void RecordRuntimeLog(google::protobuf::LogLevel, const char*, int, const std::string& message)
+{
+    if (g_RuntimeLog != nullptr)
+        g_RuntimeLog->push_back(message);
+}
+
+// A log whose event lacks its time is still read, and the protobuf runtime names what is
+// missing in its own log; a complete log leaves that log alone.
+TEST_F(EventLogFormatTest, AMissingRequiredFieldIsReportedByTheRuntimeAndTheContentKept)
+{
+    StoredLogs logs;
+    auto* log = logs.add_logs();
+    log->set_accesstoken("key");
+    bml::analytics::toEventMessage(MakeEvent("whole", 1000), 0, *log->add_events());
+    const std::string complete = bml::analytics::serializeCompressed(logs);
+    log->add_events()->set_name("untimed");
+    const std::string lacking = bml::analytics::serializeCompressed(logs);
+
+    std::vector<std::string> lines;
+    g_RuntimeLog = &lines;
+    google::protobuf::LogHandler* previous = google::protobuf::SetLogHandler(&RecordRuntimeLog);
+    StoredLogs whole;
+    const bool completeRead = bml::analytics::parseCompressed(complete, whole);
+    const size_t linesAfterComplete = lines.size();
+    StoredLogs back;
+    const bool lackingRead = bml::analytics::parseCompressed(lacking, back);
+    google::protobuf::SetLogHandler(previous);
+    g_RuntimeLog = nullptr;
+
+    EXPECT_TRUE(completeRead);
+    EXPECT_EQ(linesAfterComplete, 0u);
+    EXPECT_FALSE(lackingRead);
+    ASSERT_EQ(back.logs_size(), 1);
+    ASSERT_EQ(back.logs(0).events_size(), 2);
+    EXPECT_EQ(back.logs(0).events(1).name(), "untimed");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("missing required fields"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("bml.analytics.StoredLogs"), std::string::npos) << lines[0];
 }
 
 TEST_F(EventLogFormatTest, UnknownFieldsSurviveALoadAndStore)

@@ -1,7 +1,8 @@
 // Messaging records and the reading and writing of the service's JSON: actor ids,
 // permission rules, message values, answers read whole or refused with code -2, several
-// answers back to back, and request bodies.
+// answers back to back, request bodies, and the mailbox's list losing one message by id.
 
+#include "source/talmor/messaging/Mailbox.h"
 #include "source/talmor/messaging/MessagingJsonParser.h"
 
 #include "source/talmor/core/Exception.h"
@@ -181,6 +182,33 @@ TEST(MessagingJsonParser, RequestBodies)
                   .toString(),
               "{\"requests\":[{\"actor\":\"u\",\"backwards\":false},{\"actor\":\"u-3\",\"amount\":10,"
               "\"backwards\":true,\"cursor\":\"c9\"}]}");
+}
+
+// The list is searched from its end: of two messages with one id only the later goes, and
+// an unknown id changes nothing.
+TEST(MailboxStorage, EraseRemovesTheLastMessageWithTheId)
+{
+    auto make = [](const std::string& id, const std::string& content)
+    { return bml::Message("message", id, "", "", "", content, 0, {}); };
+    bml::MailboxStorage storage;
+    storage.push_back(make("a", "1"));
+    storage.push_back(make("b", "2"));
+    storage.push_back(make("c", "3"));
+    storage.push_back(make("b", "4"));
+    auto contents = [&]
+    {
+        std::string text;
+        for (const bml::Message& message : storage)
+            text += message.getContent();
+        return text;
+    };
+    storage.erase("b");
+    EXPECT_EQ(contents(), "123");
+    storage.erase("x");
+    EXPECT_EQ(contents(), "123");
+    storage.erase("b");
+    storage.erase("a");
+    EXPECT_EQ(contents(), "3");
 }
 
 } // namespace
