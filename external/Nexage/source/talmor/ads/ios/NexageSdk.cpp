@@ -7,6 +7,7 @@
 #include "platform/objc/ObjectRuntime.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/ViewController.h"
 
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace
 {
 // The mediation server of the stand-in network; the client reaches the network itself.
 constexpr const char* kMediationServer = "https://mediation.nexage.invalid";
+// The banner slides over this long into its place and out of it.
+constexpr double kBannerSlideSeconds = 0.7;
 
 std::unique_ptr<NexageGlobalDelegate>& nexageGlobal()
 {
@@ -188,6 +191,7 @@ void NexageGlobalDelegate::fillChartboostLocation(std::map<std::string, std::str
 
 NexageSdkBanner::~NexageSdkBanner()
 {
+    m_Slide.Cancel();
     setDelegate(nullptr);
 }
 
@@ -236,22 +240,42 @@ void NexageSdkBanner::sendSizeChanged()
 
 void NexageSdkBanner::present()
 {
-    if (!m_Banner || m_Banner->IsShown())
+    if (!m_Banner || m_Banner->GetSuperview() != nullptr)
         return;
     sendSizeChanged();
     if (m_Delegate != nullptr)
         m_Delegate->onAdShown();
-    AdNetworks::NexageManager::SharedInstance().SetCurrentViewController(AdsUtils::getRootViewController());
-    m_Banner->Show();
+    UIKit::ViewController* root = AdsUtils::getRootViewController();
+    AdNetworks::NexageManager::SharedInstance().SetCurrentViewController(root);
+    UIKit::View* view = root != nullptr ? root->GetView() : nullptr;
+    if (view != nullptr)
+        view->AddSubview(m_Banner.get());
+    // Just above the view, right-aligned; then down into place.
+    const float viewWidth = view != nullptr ? view->GetBounds().size.width : 0.0f;
+    UIKit::Rect placed = m_Banner->GetFrame();
+    placed.origin = UIKit::Point{viewWidth - placed.size.width, -placed.size.height};
+    m_Banner->SetFrame(placed);
+    UIKit::Rect shown = placed;
+    shown.origin.y = 0.0f;
+    m_Slide.Run(*m_Banner, kBannerSlideSeconds, shown, m_Banner->GetAlpha());
 }
 
 void NexageSdkBanner::dismiss()
 {
-    if (!m_Banner || !m_Banner->IsShown())
+    if (!m_Banner || m_Banner->GetSuperview() == nullptr)
         return;
-    m_Banner->Hide();
-    if (m_Delegate != nullptr)
-        m_Delegate->onAdHidden(true);
+    UIKit::Rect above = m_Banner->GetFrame();
+    above.origin.y = -above.size.height;
+    m_Slide.Run(*m_Banner, kBannerSlideSeconds, above, m_Banner->GetAlpha(),
+                [this]
+                {
+                    m_Banner->RemoveFromSuperview();
+                    UIKit::Rect frame = m_Banner->GetFrame();
+                    frame.origin.y = 0.0f;
+                    m_Banner->SetFrame(frame);
+                    if (m_Delegate != nullptr)
+                        m_Delegate->onAdHidden(true);
+                });
 }
 
 // Interstitial

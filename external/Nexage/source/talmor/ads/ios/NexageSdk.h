@@ -8,6 +8,7 @@
 #include "source/talmor/ads/AdsSdk.h"
 
 #include "platform/adnetworks/Nexage.h"
+#include "platform/uikit/ViewAnimation.h"
 
 #include <map>
 #include <memory>
@@ -94,6 +95,8 @@ private:
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;
     std::shared_ptr<AdNetworks::NexageBannerView> m_Banner;
     std::string m_Position;
+    // The banner's slides in and out of the top edge.
+    UIKit::ViewAnimation m_Slide;
 };
 
 class NexageSdkInterstitial : public AdsSdkInterface
