@@ -58,36 +58,36 @@ void InterstitialDelegate::interstitialReady()
 {
     const auto snapshot = m_Delegates;
     for (NexageSdkInterstitial* adapter : snapshot)
-        if (m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(true);
+        if (m_Delegates.count(adapter) != 0)
+            adapter->interstitialReady();
 }
 
 void InterstitialDelegate::interstitialFailedToReceive()
 {
     const auto snapshot = m_Delegates;
     for (NexageSdkInterstitial* adapter : snapshot)
-        if (m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(false);
+        if (m_Delegates.count(adapter) != 0)
+            adapter->interstitialFailedToReceive();
 }
 
 void InterstitialDelegate::interstitialWillBegin()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdShown();
+    if (m_Current != nullptr)
+        m_Current->interstitialWillBegin();
 }
 
 void InterstitialDelegate::interstitialDidClose()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdHidden(true);
+    if (m_Current != nullptr)
+        m_Current->interstitialDidClose();
     invalidateAllButCurrent();
     m_Current = nullptr;
 }
 
 void InterstitialDelegate::interstitialDisplayError()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdHidden(false);
+    if (m_Current != nullptr)
+        m_Current->interstitialDisplayError();
     invalidateAllButCurrent();
     m_Current = nullptr;
 }
@@ -96,8 +96,8 @@ void InterstitialDelegate::invalidateAllButCurrent()
 {
     const auto snapshot = m_Delegates;
     for (NexageSdkInterstitial* adapter : snapshot)
-        if (adapter != m_Current && m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(false);
+        if (adapter != m_Current && m_Delegates.count(adapter) != 0)
+            adapter->interstitialFailedToReceive();
 }
 
 // NexageGlobalDelegate
@@ -155,18 +155,18 @@ void NexageGlobalDelegate::removeInterstitialDelegate(NexageSdkInterstitial* ada
         delegate->removeDelegate(adapter);
 }
 
-void NexageGlobalDelegate::adReceived(AdNetworks::NexageBannerView&, const std::string& position)
+void NexageGlobalDelegate::adReceived(AdNetworks::NexageBannerView& view, const std::string& position)
 {
     auto found = m_Delegates.find(position);
-    if (found != m_Delegates.end() && found->second->delegate() != nullptr)
-        found->second->delegate()->onAdReady(true);
+    if (found != m_Delegates.end())
+        found->second->adReceived(view, position);
 }
 
 void NexageGlobalDelegate::adFailedToReceive(const std::string& position)
 {
     auto found = m_Delegates.find(position);
-    if (found != m_Delegates.end() && found->second->delegate() != nullptr)
-        found->second->delegate()->onAdReady(false);
+    if (found != m_Delegates.end())
+        found->second->adFailedToReceive(position);
 }
 
 void NexageGlobalDelegate::fillMillennialDictionary(std::map<std::string, std::string>& dictionary)
@@ -278,6 +278,18 @@ void NexageSdkBanner::dismiss()
                 });
 }
 
+void NexageSdkBanner::adReceived(AdNetworks::NexageBannerView&, const std::string&)
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(true);
+}
+
+void NexageSdkBanner::adFailedToReceive(const std::string&)
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(false);
+}
+
 // Interstitial
 
 NexageSdkInterstitial::~NexageSdkInterstitial()
@@ -329,6 +341,36 @@ void NexageSdkInterstitial::present()
     AdNetworks::NexageManager::SharedInstance().SetCurrentViewController(AdsUtils::getRootViewController());
     NexageGlobalDelegate::sharedInstance()->setCurrentInterstitialDelegate(this);
     m_Interstitial->Show();
+}
+
+void NexageSdkInterstitial::interstitialReady()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(true);
+}
+
+void NexageSdkInterstitial::interstitialFailedToReceive()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(false);
+}
+
+void NexageSdkInterstitial::interstitialWillBegin()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdShown();
+}
+
+void NexageSdkInterstitial::interstitialDidClose()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdHidden(true);
+}
+
+void NexageSdkInterstitial::interstitialDisplayError()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdHidden(false);
 }
 
 void RegisterNexageSdk()

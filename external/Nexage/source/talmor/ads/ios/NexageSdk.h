@@ -78,7 +78,7 @@ private:
     std::map<std::string, std::unique_ptr<InterstitialDelegate>> m_InterstitialDelegates;
 };
 
-class NexageSdkBanner : public AdsSdkInterface
+class NexageSdkBanner : public AdsSdkInterface, public AdNetworks::NexageManagerDelegate
 {
 public:
     ~NexageSdkBanner() override;
@@ -88,7 +88,9 @@ public:
     void present() override;
     void dismiss() override;
 
-    AdsSdkInterfaceDelegate* delegate() const { return m_Delegate; }
+    // The manager's reports for this banner's position, passed on by NexageGlobalDelegate.
+    void adReceived(AdNetworks::NexageBannerView& view, const std::string& position) override;
+    void adFailedToReceive(const std::string& position) override;
 
 private:
     void sendSizeChanged();
@@ -99,7 +101,7 @@ private:
     UIKit::ViewAnimation m_Slide;
 };
 
-class NexageSdkInterstitial : public AdsSdkInterface
+class NexageSdkInterstitial : public AdsSdkInterface, public AdNetworks::NexageInterstitialDelegate
 {
 public:
     ~NexageSdkInterstitial() override;
@@ -109,7 +111,12 @@ public:
     void present() override;
     void dismiss() override {}
 
-    AdsSdkInterfaceDelegate* delegate() const { return m_Delegate; }
+    // The interstitial's reports, passed on by the position's InterstitialDelegate.
+    void interstitialReady() override;
+    void interstitialFailedToReceive() override;
+    void interstitialWillBegin() override;
+    void interstitialDidClose() override;
+    void interstitialDisplayError() override;
 
 private:
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;
