@@ -36,6 +36,9 @@ public:
     // treatment); the outcome arrives through loaded.
     void LoadRequest(const std::string& zone, const std::vector<std::pair<std::string, std::string>>& parameters);
 
+    // The network's code of the last failed fetch (NetworkAd::ErrorCode).
+    int ErrorCode() const { return m_Ad ? m_Ad->ErrorCode() : 0; }
+
     // The viewer's side: a tap on the banner while it is on screen with an ad.
     void UserClicked();
 

@@ -22,8 +22,6 @@ namespace ads
 namespace
 {
 
-// The stand-in client reports a failure without an error code of its own.
-constexpr int kFailureCode = 1;
 std::string admobSetting(const std::map<std::string, std::string>& settings, const char* key)
 {
     auto found = settings.find(key);
@@ -134,7 +132,7 @@ void AdMobSdkBanner::load(const std::map<std::string, std::string>& settings)
     {
         if (!ready)
             lang::log::log("Ads/AdMobSdkBanner", "external/AdMob/source/talmor/ads/ios/AdMobSdk", "didFailToReceiveAd",
-                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d", kFailureCode);
+                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d", m_Banner->ErrorCode());
         if (m_Delegate != nullptr)
             m_Delegate->onAdReady(ready);
     };
@@ -234,7 +232,7 @@ void AdMobSdkInterstitial::load(const std::map<std::string, std::string>& settin
         if (!ready)
             lang::log::log("Ads/AdMobSdkInterstitial", "external/AdMob/source/talmor/ads/ios/AdMobSdk",
                            "didFailToReceiveAd", __LINE__, lang::log::LEVEL_ERROR,
-                           "failed to receive an interstitial. code: %d", kFailureCode);
+                           "failed to receive an interstitial. code: %d", m_Interstitial->ErrorCode());
         if (m_Delegate != nullptr)
             m_Delegate->onAdReady(ready);
     };

@@ -107,6 +107,17 @@ TEST_F(AdMobTest, BannersAndRefusedSettings)
     interstitial->present();
     EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "hidden"}));
     EXPECT_EQ(log.Count("invalid appid"), 1u);
+
+    // A fetch without an ad logs the network's code: the answer's, else no fill (1).
+    stand->SetNetworkAd("AdMob", "dry", R"({"available":false,"code":9})");
+    stand->SetNetworkAd("AdMob", "empty", R"({"available":false})");
+    recorder.events.clear();
+    banner->load({{"appId", "unit-2"}, {"zoneId", "dry"}});
+    interstitial->load({{"appId", "unit-2"}, {"zoneId", "empty"}});
+    ASSERT_TRUE(Pump([&] { return recorder.events.size() == 2; }));
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "not-ready"}));
+    EXPECT_EQ(log.Count("failed to receive a banner. code: 9"), 1u);
+    EXPECT_EQ(log.Count("failed to receive an interstitial. code: 1"), 1u);
 }
 
 TEST_F(AdMobTest, ABannerSlidesIntoTheTopRightCornerAndOutAgain)
