@@ -132,7 +132,8 @@ void AdMobSdkBanner::load(const std::map<std::string, std::string>& settings)
     {
         if (!ready)
             lang::log::log("Ads/AdMobSdkBanner", "external/AdMob/source/talmor/ads/ios/AdMobSdk", "didFailToReceiveAd",
-                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d", m_Banner->ErrorCode());
+                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d",
+                           m_Banner->ErrorCode());
         if (m_Delegate != nullptr)
             m_Delegate->onAdReady(ready);
     };
