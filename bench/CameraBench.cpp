@@ -90,6 +90,8 @@ void BM_CameraFrameAgainstContraptionFrame(benchmark::State& state)
         running->Update();
         contraptionSeconds += Seconds(begin);
     }
+    if (camera->get_Mode() != CameraController::kModeFollow)
+        state.SkipWithError("the camera does not follow the running contraption");
     ZozezEngine::Object::DestroyImmediate(cameraObject);
     ZozezEngine::Object::DestroyImmediate(props);
     ZozezEngine::Object::DestroyImmediate(levelObject);
