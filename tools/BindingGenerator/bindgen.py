@@ -378,12 +378,15 @@ def handle_target(desc, klass, p):
 # Helpers shared by the emitters
 
 
-def constructed(class_name, test):
+def constructed(class_name, test, reconnect=False):
     """The body after a constructor's stub call: the proxy takes the pointer (owning) before any
-    pending test, so an object made before a failure surfaced is still released by its proxy."""
-    if not test:
+    pending test, so an object made before a failure surfaced is still released by its proxy. A
+    director's public constructor connects once more after the internal constructor's own
+    connection (the same pointers again)."""
+    again = "    self->SwigDirectorConnect();\n" if reconnect else ""
+    if not test and not again:
         return "    return Wrap(cPtr, true);\n}\n"
-    return f"    {class_name}* self = Wrap(cPtr, true);\n{test}    return self;\n}}\n"
+    return f"    {class_name}* self = Wrap(cPtr, true);\n{again}{test}    return self;\n}}\n"
 
 
 def overloads(member):
@@ -1516,7 +1519,7 @@ class ManagedWriter:
                             if m.check or self.reports(entry) else "")
                     defs.append(f"{k.name}* {k.name}::New({sig})\n{{\n"
                                 f"    void* cPtr = BmlPINVOKE::{stub_name(entry)}({args});\n"
-                                + constructed(k.name, test))
+                                + constructed(k.name, test, k.director and not k.service))
             elif m.kind in ("method", "static") and m.managed_member:
                 variants = overloads(m)
                 for index, count in enumerate(variants):

@@ -15,6 +15,9 @@ namespace bml
 
 class Identity;
 
+// The channel's default group: what a new Params record holds in groupId.
+inline constexpr char DEFAULT_GROUP_ID[] = "reelstv";
+
 class Channel
 {
 public:
@@ -26,7 +29,7 @@ public:
         std::string referrer;
         std::string entryPoint;
         bool playerFlag = false;
-        std::string groupId = "reelstv";
+        std::string groupId = DEFAULT_GROUP_ID;
         std::string channelId;
         std::string videoId;
     };
