@@ -27,6 +27,7 @@ std::atomic_ref<int32_t> PendingCount()
 using MessageCall = Managed::NativeCallable<void(const char*)>;
 using ArgumentCall = Managed::NativeCallable<void(const char*, const char*)>;
 using StringCall = Managed::NativeCallable<char*(const char*)>;
+using ReportCall = Managed::NativeCallable<void()>;
 
 const char* Text(const std::string& text, System::String* original)
 {
@@ -168,6 +169,18 @@ void SWIGExceptionHelper::Register()
                                                    pointers[10]);
     BmlPINVOKE::SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointers[0], argumentPointers[1],
                                                            argumentPointers[2]);
+    pendingReportDelegate = CallbackOf<SWIGPendingReportDelegate>(owner, "ReportPendingException", 0);
+    BmlPINVOKE::SWIGRegisterPendingReportCallback_Bml(
+        reinterpret_cast<void*>(ReportCall::GetFunctionPointer(pendingReportDelegate)));
+}
+
+void SWIGExceptionHelper::ReportPendingException()
+{
+    System::Exception* taken = SWIGPendingException::Retrieve();
+    if (taken == nullptr)
+        return;
+    const std::string message = Managed::ToUtf8(Managed::GetExceptionMessage(taken));
+    ZZ_LOG_ERROR("Native code refused a managed answer: %s", message.c_str());
 }
 
 System::String* SWIGStringHelper::CreateString(System::String* text)
@@ -332,6 +345,7 @@ void RegisterBindingRuntime(Managed::Image* image)
     Managed::RegisterClass<SWIGExceptionDelegate>(image);
     Managed::RegisterClass<SWIGExceptionArgumentDelegate>(image);
     Managed::RegisterClass<SWIGStringDelegate>(image);
+    Managed::RegisterClass<SWIGPendingReportDelegate>(image);
     Managed::RegisterClass<SWIGExceptionHelper>(image);
     Managed::RegisterClass<SWIGStringHelper>(image);
 }

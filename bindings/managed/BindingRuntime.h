@@ -44,6 +44,11 @@ struct SWIGExceptionArgumentDelegate : System::MulticastDelegate
 {
     ZZ_CLASS(SWIGExceptionArgumentDelegate, System::MulticastDelegate);
 };
+// void ()
+struct SWIGPendingReportDelegate : System::MulticastDelegate
+{
+    ZZ_CLASS(SWIGPendingReportDelegate, System::MulticastDelegate);
+};
 // string (string text)
 struct SWIGStringDelegate : System::MulticastDelegate
 {
@@ -115,8 +120,15 @@ public:
     ZZ_METHOD(SetPendingArgumentOutOfRangeException);
     ZZ_NATIVE_CALLBACK(SWIGExceptionArgumentDelegate);
 
+    // Takes the calling thread's pending exception and logs it. Native code calls it where a
+    // report of its own has no proxy call to throw it (a director's refused answer).
+    ZZ_STATIC_FIELD(SWIGPendingReportDelegate*, pendingReportDelegate);
+    static void ReportPendingException();
+    ZZ_METHOD(ReportPendingException);
+    ZZ_NATIVE_CALLBACK(SWIGPendingReportDelegate);
+
     // Makes the fourteen callbacks in position order, then takes their native pointers in the
-    // same order and registers them with the native side.
+    // same order and registers them with the native side; then the pending-report callback.
     static void Register();
 };
 

@@ -16,6 +16,7 @@ namespace
 std::atomic<SWIG_CSharpExceptionCallback_t> s_Exceptions[static_cast<int>(ExceptionCode::Count)];
 std::atomic<SWIG_CSharpExceptionArgumentCallback_t> s_ArgumentExceptions[static_cast<int>(ArgumentExceptionCode::Count)];
 std::atomic<SWIG_CSharpStringHelperCallback> s_StringCallback{nullptr};
+std::atomic<SWIG_CSharpPendingReportCallback_t> s_PendingReport{nullptr};
 } // namespace
 
 void SetPendingException(ExceptionCode code, const char* message)
@@ -39,6 +40,12 @@ void SetPendingExceptionArgument(ArgumentExceptionCode code, const char* message
 void NullString()
 {
     SetPendingExceptionArgument(ArgumentExceptionCode::ArgumentNull, "null string", nullptr);
+}
+
+void ReportPendingHere()
+{
+    if (SWIG_CSharpPendingReportCallback_t callback = s_PendingReport.load(std::memory_order_acquire))
+        callback();
 }
 
 void NullArgument(const char* message)
@@ -164,5 +171,10 @@ void SWIGRegisterExceptionArgumentCallbacks_Bml(SWIG_CSharpExceptionArgumentCall
 void SWIGRegisterStringCallback_Bml(SWIG_CSharpStringHelperCallback callback)
 {
     Swig::s_StringCallback.store(callback, std::memory_order_release);
+}
+
+void SWIGRegisterPendingReportCallback_Bml(SWIG_CSharpPendingReportCallback_t callback)
+{
+    Swig::s_PendingReport.store(callback, std::memory_order_release);
 }
 }

@@ -16,6 +16,7 @@ extern "C"
 using SWIG_CSharpExceptionCallback_t = void (*)(const char* message);
 using SWIG_CSharpExceptionArgumentCallback_t = void (*)(const char* message, const char* paramName);
 using SWIG_CSharpStringHelperCallback = char* (*)(const char* text);
+using SWIG_CSharpPendingReportCallback_t = void (*)();
 
 // Stores the eleven general callbacks in table order (application, arithmetic,
 // divide-by-zero, index-out-of-range, invalid-cast, invalid-operation, I/O, null-reference,
@@ -36,6 +37,8 @@ void SWIGRegisterExceptionArgumentCallbacks_Bml(SWIG_CSharpExceptionArgumentCall
                                                 SWIG_CSharpExceptionArgumentCallback_t argumentNull,
                                                 SWIG_CSharpExceptionArgumentCallback_t argumentOutOfRange);
 void SWIGRegisterStringCallback_Bml(SWIG_CSharpStringHelperCallback callback);
+// Stores the callback that takes the calling thread's pending exception and logs it.
+void SWIGRegisterPendingReportCallback_Bml(SWIG_CSharpPendingReportCallback_t callback);
 }
 
 namespace Swig
@@ -70,6 +73,10 @@ void SetPendingException(ExceptionCode code, const char* message);
 void SetPendingExceptionArgument(ArgumentExceptionCode code, const char* message, const char* paramName);
 // "null string"
 void NullString();
+// Takes the calling thread's pending exception back and logs it. A director calls it after
+// reporting a refused managed answer: no proxy call is waiting on that thread to throw it,
+// so left pending it would meet whatever managed call the thread makes next.
+void ReportPendingHere();
 // "<type> const & type is null" and friends: the exact text is the caller's.
 void NullArgument(const char* message);
 // "Attempt to dereference null <type>": a null address for an object passed by value.

@@ -1019,9 +1019,12 @@ class NativeWriter:
             if text:
                 # The answer is a malloc'd text the director frees; null is reported as
                 # "null string" and stands for the parameter the row names (empty without one).
+                # The report is taken back and logged before the director returns: the hook
+                # runs inside the SDK's own call, where no proxy waits to throw it.
                 fallback = h.null_answer or "std::string()"
                 out.append(f"        char* answer = hook({', '.join(args)});")
-                out.append(f"        if (answer == nullptr)\n        {{\n            Swig::NullString();\n            return {fallback};\n        }}")
+                out.append(f"        if (answer == nullptr)\n        {{\n            Swig::NullString();\n"
+                           f"            Swig::ReportPendingHere();\n            return {fallback};\n        }}")
                 out.append("        std::string result(answer);\n        std::free(answer);\n        return result;")
             elif h.result == "bool":
                 out.append(f"        return hook({', '.join(args)}) != 0;")
@@ -1307,11 +1310,12 @@ class ManagedWriter:
     def stubs(self):
         decl = ["struct BmlPINVOKE", "{"]
         defs = []
-        # The runtime's three registration hooks come first, under their own names: function
-        # pointers of the managed callbacks go in unchanged (11, 3 and 1 of them).
+        # The runtime's registration hooks come first, under their own names: function
+        # pointers of the managed callbacks go in unchanged (11, 3, 1 and 1 of them).
         for hook, kind, count in (("SWIGRegisterExceptionCallbacks_Bml", "SWIG_CSharpExceptionCallback_t", 11),
                                   ("SWIGRegisterExceptionArgumentCallbacks_Bml", "SWIG_CSharpExceptionArgumentCallback_t", 3),
-                                  ("SWIGRegisterStringCallback_Bml", "SWIG_CSharpStringHelperCallback", 1)):
+                                  ("SWIGRegisterStringCallback_Bml", "SWIG_CSharpStringHelperCallback", 1),
+                                  ("SWIGRegisterPendingReportCallback_Bml", "SWIG_CSharpPendingReportCallback_t", 1)):
             params = ", ".join(f"void* callback{i}" for i in range(count))
             args = ", ".join(f"reinterpret_cast<{kind}>(callback{i})" for i in range(count))
             decl.append(f"    static void {hook}({params});")

@@ -251,10 +251,10 @@ void Storage::Impl::sendKeyValueAndReport(const std::string& key, const std::str
     }
     catch (const Exception& e)
     {
-        // Runs on a worker: the failure goes to the main thread like every other result.
+        // Runs on the event-queue thread inside the resolution: reported there and then.
         const ErrorCode code = toErrorCode(e.getCode());
         if (onError)
-            post([onError, key, code] { onError(key, code); });
+            onError(key, code);
     }
 }
 
@@ -283,13 +283,18 @@ void Storage::Impl::set(const std::string& key, const std::string& value, const 
             return;
         }
     }
-    // The conflict: the server's value is read here, on this worker, never on the main
-    // thread; the read keeps the server's hash for the next write.
-    get(
-        key,
-        [onError, value](const std::string& readKey, const std::string& server)
-        { onError(readKey, Conflict, value, server); },
-        [onError, value](const std::string& readKey, ErrorCode code) { onError(readKey, code, value, ""); });
+    // The conflict follow-up runs on the event-queue thread and reads the server's value
+    // there; the read keeps the server's hash for the next write.
+    const std::shared_ptr<Impl> self = shared_from_this();
+    post(
+        [self, key, value, onError]
+        {
+            self->get(
+                key,
+                [onError, value](const std::string& readKey, const std::string& server)
+                { onError(readKey, Conflict, value, server); },
+                [onError, value](const std::string& readKey, ErrorCode code) { onError(readKey, code, value, ""); });
+        });
 }
 
 void Storage::Impl::set(const std::string& key, const std::string& value, const WriteSuccess& onSuccess,
@@ -316,36 +321,37 @@ void Storage::Impl::set(const std::string& key, const std::string& value, const 
             return;
         }
     }
-    // The resolution: the read and the forced write run on workers, the resolver and the
-    // reports on the main thread.
+    // The resolution runs on the event-queue thread: its read there, and from the read's
+    // posted results the resolver and the forced write, on that thread too.
     const std::shared_ptr<Impl> self = shared_from_this();
     const auto forceWrite =
         [self, onSuccess, onError, uploadMode](const std::string& writeKey, const std::string& merged)
-    {
-        self->startWorker([self, writeKey, merged, onSuccess, onError, uploadMode]
-                          { self->sendKeyValueAndReport(writeKey, merged, true, onSuccess, onError, uploadMode); });
-    };
-    get(
-        key,
-        [value, resolver, forceWrite](const std::string& readKey, const std::string& server)
-        { forceWrite(readKey, resolver(readKey, value, server)); },
-        [self, value, resolver, forceWrite, onSuccess, onError](const std::string& readKey, ErrorCode code)
+    { self->sendKeyValueAndReport(writeKey, merged, true, onSuccess, onError, uploadMode); };
+    post(
+        [self, key, value, resolver, forceWrite, onSuccess, onError]
         {
-            if (code != NotFound)
-            {
-                if (onError)
-                    onError(readKey, code);
-                return;
-            }
-            const std::string merged = resolver(readKey, value, "");
-            if (!merged.empty())
-            {
-                forceWrite(readKey, merged);
-                return;
-            }
-            removeCachedHash(self->hashCacheName(), self->storageKey(readKey));
-            if (onSuccess)
-                onSuccess(readKey);
+            self->get(
+                key,
+                [value, resolver, forceWrite](const std::string& readKey, const std::string& server)
+                { forceWrite(readKey, resolver(readKey, value, server)); },
+                [self, value, resolver, forceWrite, onSuccess, onError](const std::string& readKey, ErrorCode code)
+                {
+                    if (code != NotFound)
+                    {
+                        if (onError)
+                            onError(readKey, code);
+                        return;
+                    }
+                    const std::string merged = resolver(readKey, value, "");
+                    if (!merged.empty())
+                    {
+                        forceWrite(readKey, merged);
+                        return;
+                    }
+                    removeCachedHash(self->hashCacheName(), self->storageKey(readKey));
+                    if (onSuccess)
+                        onSuccess(readKey);
+                });
         });
 }
 

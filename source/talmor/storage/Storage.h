@@ -4,8 +4,9 @@
 // reported with the server's value, or merged by the caller's resolver and written with
 // force). Values travel as they are ("SDKv1") or LZMA-compressed and Base64url-encoded
 // ("SDKv2"). Each operation returns at once; requests run on worker threads of their own,
-// results and resolvers run on the main thread. Destroying the service drops every result
-// still on its way; no worker touches it afterwards.
+// results and resolvers run on the main thread, and so do a conflict's follow-up read and a
+// resolution's forced write, which block it for their requests. Destroying the service
+// drops every result still on its way; no worker touches it afterwards.
 
 #include <functional>
 #include <map>

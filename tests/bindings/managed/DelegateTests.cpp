@@ -237,7 +237,7 @@ TEST_F(Delegates, MethodsHandedToNativeCodeAreMarkedAsNativeCallbacks)
     Managed::Image* image = RegisterBmlAssembly();
     Managed::Class* mark = Managed::ClassOf<Managed::EngineClasses::NativeCallbackAttribute>();
     EXPECT_EQ(Managed::GetClassFullName(mark), "ZozezEngine.NativeCallbackAttribute");
-    // Exactly the exception and string callbacks and every director's hook methods.
+    // Exactly the exception, pending-report and string callbacks and every director's hook methods.
     std::vector<std::string> marked;
     std::vector<std::string> unmarkedHooks;
     for (Managed::Class* klass : image->m_Classes)
@@ -259,6 +259,7 @@ TEST_F(Delegates, MethodsHandedToNativeCodeAreMarkedAsNativeCallbacks)
          {"Application", "Arithmetic", "DivideByZero", "IndexOutOfRange", "InvalidCast", "InvalidOperation", "IO",
           "NullReference", "OutOfMemory", "Overflow", "System", "Argument", "ArgumentNull", "ArgumentOutOfRange"})
         expected.push_back(std::string("SWIGExceptionHelper.SetPending") + kind + "Exception");
+    expected.push_back("SWIGExceptionHelper.ReportPendingException");
     expected.push_back("SWIGStringHelper.CreateString");
     EXPECT_EQ(marked, expected);
     const Managed::Method* hook =

@@ -7,6 +7,7 @@
 #include "bindings/native/Services.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LeaderboardTestService.h"
 
 #include <atomic>
@@ -74,7 +75,7 @@ public:
                           Managed::ToUtf8(local) + " | " + Managed::ToUtf8(server));
     }
     ZZ_METHOD(OnRefused);
-    // Runs on the storage's worker.
+    // The resolvers run on the thread that runs the queue; counted for the test's thread.
     static inline std::atomic<int> s_Resolved{0};
     static System::String* Merge(System::String* key, System::String* local, System::String* server)
     {
@@ -316,26 +317,22 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(Heard::s_Resolved.load(), 1);
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "save:ours+other");
 
-    // A resolver answering null leaves "null string" pending on the thread that runs the queue
-    // (Update itself does not test, so it waits for the next member that does); the caller's
-    // value is kept rather than replaced by an empty one.
+    // A resolver answering null: the caller's value is kept rather than replaced by an empty
+    // one, the refusal is logged where it happened and nothing stays pending on the thread that
+    // runs the queue, so the forced write's success still reaches its delegate.
     service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
-    storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
-                      Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            EXPECT_EQ(Raised([] { Bml::Cloud::Update(); }), nullptr);
-            return Bml::SWIGPendingException::Pending();
-        }));
-    Bml::Identity_Params* record = Bml::Identity_Params::New();
-    EXPECT_EQ(Describe(Raised([&] { record->get_locale(); })), "System.ArgumentNullException: null string");
-    record->Dispose();
-    ASSERT_TRUE(Hear(1));
-    EXPECT_EQ(Heard::s_Lines[0], "written save");
-    EXPECT_EQ(Heard::s_Resolved.load(), 1);
+    {
+        LogCapture log;
+        storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                          Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
+        ASSERT_TRUE(Hear(1));
+        EXPECT_EQ(Heard::s_Lines[0], "written save");
+        EXPECT_EQ(Heard::s_Resolved.load(), 1);
+        EXPECT_EQ(log.Count("Native code refused a managed answer: null string"), 1) << log.Text();
+    }
+    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
 
     // A null key is refused before anything is sent.
@@ -347,6 +344,26 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallbackSwigExplicitServiceStorage(
                   Bml::ServiceStorage::getCPtr(storage), 0, S("k"), S("a"), S("b"))),
               "");
+    storage->Dispose();
+}
+
+// The resolver hook reached from a managed call on this thread: a null answer is logged and
+// taken back before the hook returns, so the next checked call on the thread throws nothing.
+TEST_F(ServiceCloud, ANullResolverAnswerLeavesNothingPendingForTheNextCall)
+{
+    Bml::ServiceStorage* storage = manager->GetStorage();
+    const intptr_t abstain = Bml::detail::NewCallbackHandle(Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3));
+    const int32_t before = Bml::SWIGPendingException::count;
+    LogCapture log;
+    EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallback(
+                  Bml::ServiceStorage::getCPtr(storage), abstain, S("k"), S("mine"), S("theirs"))),
+              "mine");
+    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+    EXPECT_EQ(Bml::SWIGPendingException::count, before);
+    EXPECT_EQ(log.Count("Native code refused a managed answer: null string"), 1) << log.Text();
+    Bml::Identity_Params* record = Bml::Identity_Params::New();
+    EXPECT_EQ(Raised([&] { record->get_locale(); }), nullptr);
+    record->Dispose();
     storage->Dispose();
 }
 

@@ -46,7 +46,7 @@ public:
     // bml::Exception on any failure.
     void sendKeyValue(const std::string& key, const std::string& value, bool force, const WriteSuccess& onSuccess,
                       int uploadMode);
-    // sendKeyValue with its failure handed to onError (key, code).
+    // sendKeyValue with its failure handed to onError (key, code) at once, on this thread.
     void sendKeyValueAndReport(const std::string& key, const std::string& value, bool force,
                                const WriteSuccess& onSuccess, const ErrorCallback& onError, int uploadMode);
     static ErrorCode toErrorCode(int code);

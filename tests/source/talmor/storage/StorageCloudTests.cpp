@@ -7,6 +7,7 @@
 
 #include "Basalt/source/util/BaseN.h"
 #include "Basalt/source/util/JSON.h"
+#include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
@@ -155,6 +156,22 @@ TEST_F(StorageTest, AConflictReachesTheResolverAndItsMergeIsForced)
     storage->set("save", "x", Written(), Failed(), nullptr);
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "failed save 3");
+}
+
+TEST_F(StorageTest, TheResolutionsForcedWriteRunsOnTheMainThreadAndReportsItsFailureThere)
+{
+    service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
+    int marker = 0;
+    storage->set("save", "mine", Written(), Failed(),
+                 [&](const std::string&, const std::string& local, const std::string& server) {
+                     // Anything posted now runs after the forced write, which fails at once here.
+                     bml::postCallback(&marker, [this] { events.push_back("posted after the resolver"); });
+                     service->SetSwitch("/storage/1.0/state", CloudEndpointSwitch{.status = 500});
+                     return local + "+" + server;
+                 });
+    ASSERT_TRUE(PumpUntil([this] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"failed save 4", "posted after the resolver"}));
+    bml::cancelCallbacks(&marker);
 }
 
 TEST_F(StorageTest, AKeyGoneFromTheServerGivesTheResolverNothingToMerge)
