@@ -5,6 +5,7 @@
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include "game/core/contraption/EjectedPiece.h"
@@ -302,5 +303,30 @@ TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPowe
     PowerGroup(part, 0.0F, 1.0F, true);
     part->Activate();
     EXPECT_FALSE(part->IsEnabled()) << "no group power: activation does nothing";
+}
+// The shipped rocket sounds its activation: its fire clip is one of the part sounds' clips.
+TEST(ShippedRocketTest, TheRocketsActivationHasAFireClip)
+{
+    using ScreenTests::ReadShippedJson;
+    const auto find = [](const JsonKit::Value& file, const std::string& id) -> const JsonKit::Value*
+    {
+        for (const JsonKit::Value& object : file.Find("objects")->items)
+            if (const JsonKit::Value* own = object.Find("id"); own != nullptr && own->text == id)
+                return &object;
+        return nullptr;
+    };
+    const JsonKit::Value families = ReadShippedJson("assets/parts/FamilyParts.json");
+    const JsonKit::Value* rocket = find(families, "RocketPrefab");
+    ASSERT_NE(nullptr, rocket);
+    std::string clip;
+    for (const JsonKit::Value& component : rocket->Find("components")->items)
+        if (const JsonKit::Value* fields = component.Find("fields"))
+            if (const JsonKit::Value* fire = fields->Find("fireClip"))
+                clip = fire->text;
+    ASSERT_FALSE(clip.empty()) << "the rocket names its fire clip";
+    const JsonKit::Value sounds = ReadShippedJson("assets/parts/PartSounds.json");
+    const JsonKit::Value* sound = find(sounds, clip);
+    ASSERT_NE(nullptr, sound) << clip;
+    EXPECT_EQ("AudioClip", sound->Find("class")->text);
 }
 } // namespace BurstTests
