@@ -133,16 +133,10 @@ public:
     // The build interface holds a part (false when the level has no build interface).
     static bool BuildInterfaceHoldsPart();
 
-    // Read access for the level and tests.
+    // Read by the automated run's level check.
     int32_t get_Mode() { return mode; }
     ZZ_METHOD(get_Mode);
     float get_TargetSize() { return targetSize; }
-    ZozezEngine::Vector3 get_TargetPosition() { return targetPosition; }
-    float get_MaximumSize() { return maximumSize; }
-    float get_BuildViewSize() { return buildViewSize; }
-    bool get_IsDragging() { return dragging; }
-    float get_AutoFitZoom() { return autoFitZoom; }
-    float get_PinchSum() { return pinchSum; }
     CameraTour* get_Tour() { return tour; }
 
 private:

@@ -18,6 +18,10 @@ void RegisterScreenDescriptionMembers()
                    {"variantSwitch", Kind::Boolean}};
     for (const auto& m : members)
         DescriptionMembers::Register("LevelObjectiveSet", m.member, m.kind);
+    // The level's time goal: the targets of its two reachable tiers.
+    DescriptionMembers::Register("LevelObjectiveSet", "timeGoal", Kind::NestedValue, Kind::Unknown, "LevelTimeGoal");
+    for (const char* member : {"tierTarget0", "tierTarget1"})
+        DescriptionMembers::Register("LevelTimeGoal", member, Kind::Float);
     // The parts a level's first completion grants (the result screen's part pop-up shows the last).
     DescriptionMembers::Register("LevelObjectiveSet", "firstCompletionRewards", Kind::List, Kind::NestedValue,
                                  "PartAllowance");

@@ -5,7 +5,7 @@
 // the menu, which its level registered as the current group. Each named level also opens
 // straight from the command line (-level, by its short name) and plays the builds it is given;
 // the second's tray offers the rotor and the fan; the third's shipped solution swings across
-// its gap on the hook.
+// its gap on the hook. The first shows its target time while it runs.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -102,6 +102,23 @@ TEST(NamedLevelsPlayerTest, TheThirdTrialsSolutionSwingsOnTheHookToThreeStars)
     // The built pole and hook under the ice, the ring and the ledge; the pilot on the cable.
     ExpectSmallReference(shots + "/s03-s03-built.png", "named-s03-built.png");
     ExpectSmallReference(shots + "/s03-s03-run.png", "named-s03-run.png");
+}
+
+// The first trial has time goals: while its shipped solution runs, the target to beat (4.5 s,
+// the first tier's) stands under the running time in the first tier's gold.
+TEST(NamedLevelsPlayerTest, TheFirstTrialShowsItsTargetTimeInTheReachableTiersColour)
+{
+    const std::string folder = MakeTestTempDir("named-time-goal");
+    const std::string save = folder + "/save";
+    const std::string shots = folder + "/shots";
+    fs::create_directories(save);
+    fs::create_directories(shots);
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + TestBuildDir() +
+                                                             "/Data' -savefolder '" + save + "' -level s01 -screenshot '" +
+                                                             shots + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    ASSERT_EQ(1U, LinesStarting(run.output, "level=s01 build=s01 outcome=completed").size()) << run.output;
+    ExpectSmallReference(shots + "/s01-s01-run.png", "named-s01-run.png");
 }
 // The second trial's tray offers the rotor and the fan after the engine: a build holds the rotor
 // turned once (pushing ahead) on top of its frame and the fan turned once under it (blowing

@@ -612,9 +612,17 @@ private:
         case Kind::List:
             ListLines(entry, owner, name, value, depth, text);
             return;
+        case Kind::NestedValue:
+            // A member object of a known class: its own members one level in.
+            if (entry.elementClass.empty())
+                break;
+            text += std::string(static_cast<size_t>(depth), '\t') + keyword + " " + name + "\n";
+            MemberBlock(value, entry.elementClass, depth + 1, text);
+            return;
         default:
-            Fail(value, "member \"" + name + "\" cannot be written from a source");
+            break;
         }
+        Fail(value, "member \"" + name + "\" cannot be written from a source");
     }
 
     void ListLines(const DescriptionMember& entry, const std::string& owner, const std::string& name,

@@ -256,18 +256,14 @@ void ExpandingPart::Awake()
 
 void ExpandingPart::OnGroupsReady()
 {
-    ApplyPower(contraption->GetPowerFactor(this), contraption->GroupHasPower(groupIndex));
-}
-
-void ExpandingPart::ApplyPower(float factor, bool groupHasPower)
-{
-    float p = factor;
+    float p = contraption->GetPowerFactor(this);
     canExpand = p > 0.0F;
     if (p > 1.0F)
         p = std::pow(p, 0.75F);
     strokeDuration = 1.0F / (7.0F * p);
     openPose = Vector3(0.0F, 0.25F, 0.0F);
-    if (!groupHasPower)
+    // Only the force is halved: the strokes keep their length.
+    if (!contraption->GroupHasPower(groupIndex))
         p *= 0.5F;
     restScaleX = 1.1F;
     expandForce = p * expandStrength;

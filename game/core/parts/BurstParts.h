@@ -113,10 +113,6 @@ public:
     ZZ_METHOD(BeginActivation);
     void FixedUpdate();
     ZZ_METHOD(FixedUpdate);
-
-    // The power set-up for a group power factor and whether the group has power.
-    void ApplyPower(float factor, bool groupHasPower);
-    ZZ_METHOD(ApplyPower);
 };
 
 class PropellerPartVariant : public PropellerPart

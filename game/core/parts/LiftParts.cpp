@@ -21,10 +21,7 @@ LiftCurve* LiftCurve::New()
 
 void LiftCurve::AddPoint(float x, float y)
 {
-    LiftCurvePoint point{};
-    point.x = x;
-    point.y = y;
-    points->Add(point);
+    points->Add(LiftCurvePoint(x, y));
 }
 
 float LiftCurve::Evaluate(float x)

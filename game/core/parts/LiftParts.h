@@ -16,6 +16,9 @@ struct LiftCurvePoint
 public:
     ZZ_FIELD(float, x);
     ZZ_FIELD(float, y);
+
+    LiftCurvePoint() = default;
+    LiftCurvePoint(float inX, float inY) : x(inX), y(inY) {}
 };
 
 class LiftCurve : public System::Object

@@ -631,11 +631,11 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
         InjectGameTouch(1, 3, 400.0F + 40.0F * float(i), 384.0F);
         RunGameFrame(0.05);
     }
-    EXPECT_TRUE(m_Camera->get_IsDragging());
+    EXPECT_TRUE(FieldOf<bool>(m_Camera, "dragging"));
     InjectGameTouch(3, 3, 600.0F, 384.0F);
     RunGameFrame(0.05);
     RunGameFrame(0.05);
-    EXPECT_FALSE(m_Camera->get_IsDragging());
+    EXPECT_FALSE(FieldOf<bool>(m_Camera, "dragging"));
     const float dragged = -FieldOf<ZozezEngine::Vector3>(m_Camera, "followOffset").x;
     EXPECT_GT(dragged, 3.0F) << "about 200 pixels at 20 / 768 units a pixel";
 

@@ -7,6 +7,7 @@
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/Time/TimeManager.h"
 
@@ -1066,6 +1067,33 @@ protected:
         return blower;
     }
 };
+
+// The shipped fan's stream shows: its air particles are a particle system of its own object that
+// waits for the blower to start it.
+TEST(ShippedBlowerTest, TheFansAirParticlesAreItsOwnAndWaitForItToBlow)
+{
+    const JsonKit::Value zones = ScreenTests::ReadShippedJson("assets/levels/ZonePrefabs.json");
+    const JsonKit::Value* fan = nullptr;
+    for (const JsonKit::Value& object : zones.Find("objects")->items)
+        if (const JsonKit::Value* id = object.Find("id"); id != nullptr && id->text == "BlowerPrefab")
+            fan = &object;
+    ASSERT_NE(nullptr, fan);
+    std::string particles;
+    for (const JsonKit::Value& component : fan->Find("components")->items)
+        if (const JsonKit::Value* fields = component.Find("fields"); fields != nullptr && fields->Find("m_Script") &&
+                                                                     fields->Find("m_Script")->text == "BlowerScript")
+            if (const JsonKit::Value* air = fields->Find("airParticles"))
+                particles = air->text;
+    ASSERT_FALSE(particles.empty()) << "the blower names its air particles";
+    const JsonKit::Value* system = nullptr;
+    for (const JsonKit::Value& child : fan->Find("children")->items)
+        for (const JsonKit::Value& component : child.Find("components")->items)
+            if (const JsonKit::Value* id = component.Find("id"); id != nullptr && id->text == particles)
+                system = &component;
+    ASSERT_NE(nullptr, system) << particles << " under the fan";
+    EXPECT_EQ("ParticleSystem", system->Find("class")->text);
+    EXPECT_FALSE(system->Find("fields")->Find("m_PlayOnAwake")->boolean);
+}
 
 TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyWithoutAListener)
 {

@@ -378,6 +378,14 @@ TEST_F(LevelHudTest, LevelDataSetsTheObjectiveValuesOnTheLevelManagersObject)
         nullptr, "L");
     auto* set = target->GetComponent<LevelObjectiveSet>();
     ASSERT_TRUE(IsAlive(set)) << "added by the description";
+    // The level manager prefab's time goal takes the level's tier targets.
+    set->timeGoal = LevelTimeGoal::New(-1.0F, -1.0F);
+    DescriptionLoader::ReadDescription(target,
+                                       "GameObject Target\n\tComponent LevelObjectiveSet\n\t\tGeneric timeGoal\n"
+                                       "\t\t\tfloat tierTarget0 = 4.5\n\t\t\tfloat tierTarget1 = 6\n",
+                                       nullptr, "L");
+    EXPECT_FLOAT_EQ(4.5F, set->timeGoal->GetTarget(0));
+    EXPECT_FLOAT_EQ(6.0F, set->timeGoal->GetTarget(1));
     EXPECT_FLOAT_EQ(45.0F, set->timeLimit);
     EXPECT_TRUE(set->timeChallenge);
     EXPECT_TRUE(set->timedLevel);

@@ -3,7 +3,9 @@
 // at ignition; the expanding part's power set-up as a table, its air brake limited to 60 on
 // resting parts, and its strokes pumping the contraption along its up axis while it is on.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include "game/core/contraption/EjectedPiece.h"
@@ -54,6 +56,18 @@ protected:
         return part;
     }
     float SpeedGainedAt(float c, float x);
+    // Gives the part's group in the run this power, weight and power flag, then sets the
+    // part up for it as the run start does.
+    static void PowerGroup(ExpandingPart* part, float power, float weight, bool hasPower)
+    {
+        auto* groups = FieldOf<Contraption::GroupList*>(part->get_Contraption(), "groups");
+        GroupInfo group = groups->Get(part->groupIndex);
+        group.power = power;
+        group.weight = weight;
+        group.hasPower = hasPower;
+        groups->set_Item(part->groupIndex, group);
+        part->OnGroupsReady();
+    }
     // The part under a central part, gravity off; the running copy.
     template <class T> Contraption* Pair(T* part, Vector3 at)
     {
@@ -213,27 +227,30 @@ TEST_F(BurstTest, TheExpandingPartsStrokesFollowItsGroupsPower)
 {
     struct Case
     {
-        float factor;
+        float power, weight;
         bool groupPower;
         bool canExpand;
         float stroke, force;
     };
     const Case cases[] = {
-        {1.0F, true, true, 1.0F / 7.0F, 20.0F},
-        {1.0F, false, true, 1.0F / 7.0F, 10.0F},   // no powered part: half the force, same strokes
-        {16.0F, true, true, 1.0F / 56.0F, 160.0F}, // 16^0.75 = 8
-        {0.0F, true, false, 0.0F, 0.0F},
+        {1.0F, 1.0F, true, true, 1.0F / 7.0F, 20.0F}, // power factor 1
+        {1.0F, 1.0F, false, true, 1.0F / 7.0F, 10.0F}, // no powered part: half the force, same strokes
+        // power / weight 10: factor 10^0.585, which is above 1 and so taken to the 0.75th:
+        // p = 2.7463
+        {20.0F, 2.0F, true, true, 0.0520178F, 54.92626F},
+        {0.0F, 1.0F, true, false, 0.0F, 0.0F}, // factor 0
     };
-    ExpandingPart* part = Expanding();
+    Contraption* run = Pair(Expanding(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* part = At<ExpandingPart>(run, 0, 0);
     for (const Case& c : cases)
     {
-        part->ApplyPower(c.factor, c.groupPower);
-        EXPECT_EQ(c.canExpand, part->canExpand) << c.factor;
+        PowerGroup(part, c.power, c.weight, c.groupPower);
+        EXPECT_EQ(c.canExpand, part->canExpand) << c.power;
         if (c.canExpand)
         {
-            EXPECT_NEAR(c.stroke, part->strokeDuration, 1e-6F) << c.factor;
+            EXPECT_NEAR(c.stroke, part->strokeDuration, 1e-6F) << c.power;
         }
-        EXPECT_NEAR(c.force, part->expandForce, 1e-4F) << c.factor;
+        EXPECT_NEAR(c.force, part->expandForce, 1e-3F) << c.power;
     }
 }
 
@@ -266,7 +283,7 @@ TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPowe
     Contraption* run = Pair(Expanding(), Vector3(0.0F, 20.0F, 0.0F));
     auto* part = At<ExpandingPart>(run, 0, 0);
     ContraptionPart* central = run->get_CentralPart();
-    part->ApplyPower(1.0F, true);
+    PowerGroup(part, 1.0F, 1.0F, true);
     part->Activate();
     EXPECT_TRUE(part->IsEnabled());
     const Vector3 start = part->get_transform()->get_position();
@@ -283,8 +300,33 @@ TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPowe
     part->Activate();
     EXPECT_FALSE(part->IsEnabled());
 
-    part->ApplyPower(0.0F, true);
+    PowerGroup(part, 0.0F, 1.0F, true);
     part->Activate();
     EXPECT_FALSE(part->IsEnabled()) << "no group power: activation does nothing";
+}
+// The shipped rocket sounds its activation: its fire clip is one of the part sounds' clips.
+TEST(ShippedRocketTest, TheRocketsActivationHasAFireClip)
+{
+    using ScreenTests::ReadShippedJson;
+    const auto find = [](const JsonKit::Value& file, const std::string& id) -> const JsonKit::Value*
+    {
+        for (const JsonKit::Value& object : file.Find("objects")->items)
+            if (const JsonKit::Value* own = object.Find("id"); own != nullptr && own->text == id)
+                return &object;
+        return nullptr;
+    };
+    const JsonKit::Value families = ReadShippedJson("assets/parts/FamilyParts.json");
+    const JsonKit::Value* rocket = find(families, "RocketPrefab");
+    ASSERT_NE(nullptr, rocket);
+    std::string clip;
+    for (const JsonKit::Value& component : rocket->Find("components")->items)
+        if (const JsonKit::Value* fields = component.Find("fields"))
+            if (const JsonKit::Value* fire = fields->Find("fireClip"))
+                clip = fire->text;
+    ASSERT_FALSE(clip.empty()) << "the rocket names its fire clip";
+    const JsonKit::Value sounds = ReadShippedJson("assets/parts/PartSounds.json");
+    const JsonKit::Value* sound = find(sounds, clip);
+    ASSERT_NE(nullptr, sound) << clip;
+    EXPECT_EQ("AudioClip", sound->Find("class")->text);
 }
 } // namespace BurstTests
