@@ -22,6 +22,7 @@
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/FieldOf.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +92,7 @@ void BM_CameraFrameAgainstContraptionFrame(benchmark::State& state)
         contraptionSeconds += Seconds(begin);
     }
     // A frame that followed the run fits the view to the contraption and the objects around it.
-    if (camera->get_AutoFitZoom() == 0.0F)
+    if (FieldOf<float>(camera, "autoFitZoom") == 0.0F)
         state.SkipWithError("the camera did not fit the running contraption");
     ZozezEngine::Object::DestroyImmediate(cameraObject);
     ZozezEngine::Object::DestroyImmediate(props);
