@@ -9,7 +9,7 @@
 
 struct AnalyticsRecords : lang::analytics::Listener
 {
-    void receive(const lang::analytics::Record& record) override
+    void onEvent(const lang::analytics::Record& record) override
     {
         std::string line = record.name;
         for (const auto& [key, value] : record.parameters)

@@ -156,7 +156,7 @@ void log(const std::string& name, const std::map<std::string, std::string>& para
     const std::set<Listener*> listeners = *g_AnalyticsListeners;
     for (Listener* listener : listeners)
         if (g_AnalyticsListeners != nullptr && g_AnalyticsListeners->count(listener) != 0)
-            listener->receive(record);
+            listener->onEvent(record);
 }
 } // namespace analytics
 } // namespace lang

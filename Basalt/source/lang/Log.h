@@ -62,7 +62,10 @@ using Event = Record;
 class Listener
 {
 public:
-    virtual void receive(const Record& record) = 0;
+    // Receives one event, on the logging thread.
+    virtual void onEvent(const Event& event) = 0;
+    // Replaces the listener's default event; a listener without defaults ignores it.
+    virtual void setDefaults(const Event& defaults) { (void)defaults; }
     virtual ~Listener() = default;
 };
 

@@ -57,8 +57,6 @@ public:
     {
         util::RegistryAccessor registry;
         util::JSON& root = util::RegistryAccessor::getRoot();
-        if (!root.isObject() && !root.isNull())
-            return;
         root[kSessionKey] = static_cast<int64_t>(sessionId);
     }
 
@@ -104,16 +102,7 @@ IdentityBase* analyticsIdentity(Identity* identity)
 
 Analytics::Analytics(Identity* identity) : m_Impl(new Impl(analyticsIdentity(identity)))
 {
-    try
-    {
-        m_Impl->begin();
-    }
-    catch (...)
-    {
-        m_Impl->end();
-        delete m_Impl;
-        throw;
-    }
+    m_Impl->begin();
 }
 
 Analytics::~Analytics()

@@ -10,17 +10,13 @@ namespace analytics
 void AnalyticsLogListener::onEvent(const lang::analytics::Event& event)
 {
     lang::analytics::Event copy(event);
-    {
-        lang::Mutex::Lock lock(m_Mutex);
-        for (const auto& entry : m_Defaults.parameters)
-            copy.parameters.insert(entry);
-    }
+    for (const auto& entry : m_Defaults.parameters)
+        copy.parameters.insert(entry);
     m_Queue->push(copy);
 }
 
 void AnalyticsLogListener::setDefaults(const lang::analytics::Event& defaults)
 {
-    lang::Mutex::Lock lock(m_Mutex);
     m_Defaults = defaults;
 }
 

@@ -4,7 +4,6 @@
 // switch the dispatcher between uploading and saving. Owner's thread only.
 
 #include "Basalt/source/lang/Log.h"
-#include "Basalt/source/lang/Mutex.h"
 #include "source/talmor/analytics/EventDispatcher.h"
 #include "source/talmor/analytics/EventQueue.h"
 
@@ -26,12 +25,11 @@ public:
     AnalyticsLogListener(SessionManager* manager, EventQueue* queue) : m_Manager(manager), m_Queue(queue) {}
 
     // Any thread: the event with the defaults' parameters it lacks, into the queue.
-    virtual void onEvent(const lang::analytics::Event& event);
-    virtual void setDefaults(const lang::analytics::Event& defaults);
-    void receive(const lang::analytics::Record& record) override { onEvent(record); }
+    void onEvent(const lang::analytics::Event& event) override;
+    // Owner's thread, while no other thread logs.
+    void setDefaults(const lang::analytics::Event& defaults) override;
 
 private:
-    lang::Mutex m_Mutex;
     lang::analytics::Event m_Defaults;
     SessionManager* m_Manager;
     EventQueue* m_Queue;

@@ -1,10 +1,10 @@
 #include "source/talmor/core/Callbacks.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Mutex.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 
 namespace bml
 {
@@ -13,7 +13,7 @@ namespace
 
 struct LiveOwners
 {
-    std::mutex mutex;
+    lang::Mutex mutex;
     std::map<void*, uint64_t> tokens;
     uint64_t next = 1;
 };
@@ -36,7 +36,7 @@ void postCallback(void* owner, float delaySeconds, const std::function<void()>& 
     if (!callback)
         return;
     LiveOwners& owners = liveOwners();
-    std::lock_guard<std::mutex> lock(owners.mutex);
+    lang::Mutex::Lock lock(owners.mutex);
     auto found = owners.tokens.find(owner);
     if (found == owners.tokens.end())
         found = owners.tokens.emplace(owner, owners.next++).first;
@@ -45,7 +45,7 @@ void postCallback(void* owner, float delaySeconds, const std::function<void()>& 
                                bool live = false;
                                {
                                    LiveOwners& current = liveOwners();
-                                   std::lock_guard<std::mutex> guard(current.mutex);
+                                   lang::Mutex::Lock guard(current.mutex);
                                    const auto entry = current.tokens.find(owner);
                                    live = entry != current.tokens.end() && entry->second == token;
                                }
@@ -57,7 +57,7 @@ void postCallback(void* owner, float delaySeconds, const std::function<void()>& 
 void cancelCallbacks(void* owner)
 {
     LiveOwners& owners = liveOwners();
-    std::lock_guard<std::mutex> lock(owners.mutex);
+    lang::Mutex::Lock lock(owners.mutex);
     owners.tokens.erase(owner);
 }
 

@@ -90,6 +90,9 @@ struct HttpClient::Impl
 {
     CloudNetworkAccessProxy proxy;
 
+    // The client's end: the implementation, and with it the proxy, goes at once.
+    static void deleteLater(Impl* impl) { delete impl; }
+
     net::HttpResponse perform(RequestKind kind, const Request& request, const net::ProgressFunction& progress,
                               const net::WriteFunction& write)
     {
@@ -127,8 +130,11 @@ struct HttpClient::Impl
     }
 };
 
-HttpClient::HttpClient() : m_Impl(std::make_unique<Impl>()) {}
-HttpClient::~HttpClient() = default;
+HttpClient::HttpClient() : m_Impl(new Impl()) {}
+HttpClient::~HttpClient()
+{
+    Impl::deleteLater(m_Impl);
+}
 
 HttpClient& HttpClient::instance()
 {

@@ -50,6 +50,8 @@ class HttpClient
 public:
     HttpClient();
     virtual ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
     // The process-wide client, made on first use.
     static HttpClient& instance();
@@ -63,7 +65,7 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> m_Impl;
+    Impl* m_Impl;
 };
 
 class HttpCloudClient

@@ -65,7 +65,7 @@ TEST(LogTest, LevelNames)
 
 struct Events : lang::analytics::Listener
 {
-    void receive(const lang::analytics::Record& record) override { records.push_back(record); }
+    void onEvent(const lang::analytics::Record& record) override { records.push_back(record); }
     std::vector<lang::analytics::Record> records;
 };
 
@@ -88,7 +88,7 @@ TEST(AnalyticsTest, RemovedListenersHearNothingWhileOtherThreadsLog)
 {
     struct Counting : lang::analytics::Listener
     {
-        void receive(const lang::analytics::Record&) override
+        void onEvent(const lang::analytics::Record&) override
         {
             if (removed)
                 ++late;
@@ -124,7 +124,7 @@ TEST(AnalyticsTest, ListenerMayRemoveItselfWhileReceiving)
 {
     struct Once : lang::analytics::Listener
     {
-        void receive(const lang::analytics::Record& record) override
+        void onEvent(const lang::analytics::Record& record) override
         {
             names.push_back(record.name);
             lang::analytics::removeListener(this);

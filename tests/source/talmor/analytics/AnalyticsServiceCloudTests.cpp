@@ -178,7 +178,9 @@ TEST_F(AnalyticsServiceTest, EventsLoggedInTheBackgroundAreNotCollected)
 TEST(AnalyticsLogListenerTest, CallerParametersWinOverDefaults)
 {
     const lang::Ptr<bml::analytics::EventQueue> queue(new bml::analytics::EventQueue(30));
-    bml::analytics::AnalyticsLogListener listener(nullptr, queue.get());
+    bml::analytics::AnalyticsLogListener service(nullptr, queue.get());
+    // Both reach the service's listener through the framework's interface.
+    lang::analytics::Listener& listener = service;
     lang::analytics::Event defaults;
     defaults.parameters = {{"level", "default"}, {"build", "9"}};
     listener.setDefaults(defaults);

@@ -21,7 +21,7 @@ class Recorder : public lang::analytics::Listener
 public:
     Recorder() { lang::analytics::addListener(this); }
     ~Recorder() override { lang::analytics::removeListener(this); }
-    void receive(const lang::analytics::Record& record) override { records.push_back(record); }
+    void onEvent(const lang::analytics::Record& record) override { records.push_back(record); }
     std::vector<lang::analytics::Record> records;
 };
 

@@ -51,7 +51,7 @@ class Events : public lang::analytics::Listener
 public:
     Events() { lang::analytics::addListener(this); }
     ~Events() override { lang::analytics::removeListener(this); }
-    void receive(const lang::analytics::Record& record) override
+    void onEvent(const lang::analytics::Record& record) override
     {
         names.push_back(record.name);
         records.push_back(record);

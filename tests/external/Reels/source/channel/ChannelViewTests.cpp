@@ -204,7 +204,7 @@ class AdSkips : public lang::analytics::Listener
 public:
     AdSkips() { lang::analytics::addListener(this); }
     ~AdSkips() override { lang::analytics::removeListener(this); }
-    void receive(const lang::analytics::Record& record) override
+    void onEvent(const lang::analytics::Record& record) override
     {
         if (record.name == "Reel_video_ad_skipped")
             reasons.push_back(record.parameters.at("reason"));

@@ -24,7 +24,7 @@ namespace
 {
 struct Events : lang::analytics::Listener
 {
-    void receive(const lang::analytics::Record& record) override { records.push_back(record); }
+    void onEvent(const lang::analytics::Record& record) override { records.push_back(record); }
     std::vector<lang::analytics::Record> records;
 };
 
