@@ -3,6 +3,7 @@
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
+#include "source/talmor/ads/BannerSlide.h"
 
 #include "Basalt/source/lang/Log.h"
 #include "platform/adnetworks/AdMob.h"
@@ -45,7 +46,6 @@ void applyRequest(AdNetworks::NetworkAd& ad, const AdMobSdk::Request& request)
 }
 
 // The banner slides over this long into its place and out of it.
-constexpr double kBannerSlideSeconds = 0.7;
 
 float admobScreenScale()
 {
@@ -172,32 +172,19 @@ void AdMobSdkBanner::present()
     UIKit::View* view = root != nullptr ? root->GetView() : nullptr;
     if (view != nullptr)
         view->AddSubview(m_Banner.get());
-    // Just above the view, right-aligned; then down into place.
-    const float viewWidth = view != nullptr ? view->GetBounds().size.width : 0.0f;
-    UIKit::Rect placed = frame;
-    placed.origin = UIKit::Point{viewWidth - frame.size.width, -frame.size.height};
-    m_Banner->SetFrame(placed);
-    UIKit::Rect shown = placed;
-    shown.origin.y = 0.0f;
-    m_Slide.Run(*m_Banner, kBannerSlideSeconds, shown, m_Banner->GetAlpha());
+    BannerSlide::In(view, *m_Banner, m_Slide);
 }
 
 void AdMobSdkBanner::dismiss()
 {
     if (!m_Banner || m_Banner->GetSuperview() == nullptr)
         return;
-    UIKit::Rect above = m_Banner->GetFrame();
-    above.origin.y = -above.size.height;
-    m_Slide.Run(*m_Banner, kBannerSlideSeconds, above, m_Banner->GetAlpha(),
-                [this]
-                {
-                    m_Banner->RemoveFromSuperview();
-                    UIKit::Rect frame = m_Banner->GetFrame();
-                    frame.origin.y = 0.0f;
-                    m_Banner->SetFrame(frame);
-                    if (m_Delegate != nullptr)
-                        m_Delegate->onAdHidden(true);
-                });
+    BannerSlide::Out(*m_Banner, m_Slide,
+                     [this]
+                     {
+                         if (m_Delegate != nullptr)
+                             m_Delegate->onAdHidden(true);
+                     });
 }
 
 AdMobSdkInterstitial::~AdMobSdkInterstitial()

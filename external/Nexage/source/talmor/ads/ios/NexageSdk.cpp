@@ -3,6 +3,7 @@
 #include "source/talmor/ads/AdsText.h"
 
 #include "source/talmor/ads/AdsUtils.h"
+#include "source/talmor/ads/BannerSlide.h"
 
 #include "platform/objc/ObjectRuntime.h"
 #include "platform/uikit/Application.h"
@@ -21,7 +22,6 @@ namespace
 // The mediation server of the stand-in network; the client reaches the network itself.
 constexpr const char* kMediationServer = "https://mediation.nexage.invalid";
 // The banner slides over this long into its place and out of it.
-constexpr double kBannerSlideSeconds = 0.7;
 
 std::unique_ptr<NexageGlobalDelegate>& nexageGlobal()
 {
@@ -250,32 +250,19 @@ void NexageSdkBanner::present()
     UIKit::View* view = root != nullptr ? root->GetView() : nullptr;
     if (view != nullptr)
         view->AddSubview(m_Banner.get());
-    // Just above the view, right-aligned; then down into place.
-    const float viewWidth = view != nullptr ? view->GetBounds().size.width : 0.0f;
-    UIKit::Rect placed = m_Banner->GetFrame();
-    placed.origin = UIKit::Point{viewWidth - placed.size.width, -placed.size.height};
-    m_Banner->SetFrame(placed);
-    UIKit::Rect shown = placed;
-    shown.origin.y = 0.0f;
-    m_Slide.Run(*m_Banner, kBannerSlideSeconds, shown, m_Banner->GetAlpha());
+    BannerSlide::In(view, *m_Banner, m_Slide);
 }
 
 void NexageSdkBanner::dismiss()
 {
     if (!m_Banner || m_Banner->GetSuperview() == nullptr)
         return;
-    UIKit::Rect above = m_Banner->GetFrame();
-    above.origin.y = -above.size.height;
-    m_Slide.Run(*m_Banner, kBannerSlideSeconds, above, m_Banner->GetAlpha(),
-                [this]
-                {
-                    m_Banner->RemoveFromSuperview();
-                    UIKit::Rect frame = m_Banner->GetFrame();
-                    frame.origin.y = 0.0f;
-                    m_Banner->SetFrame(frame);
-                    if (m_Delegate != nullptr)
-                        m_Delegate->onAdHidden(true);
-                });
+    BannerSlide::Out(*m_Banner, m_Slide,
+                     [this]
+                     {
+                         if (m_Delegate != nullptr)
+                             m_Delegate->onAdHidden(true);
+                     });
 }
 
 void NexageSdkBanner::adReceived(AdNetworks::NexageBannerView&, const std::string&)
