@@ -139,7 +139,7 @@ int32_t HudScreen::PanelsForState(int32_t state)
     case LevelState::NewItems:
         return kInventory;
     // The snapshot hides the controls until it ends.
-    case LevelState::CameraPreview:
+    case LevelState::PhotoSnapshot:
         return kRun;
     default:
         return 0;
