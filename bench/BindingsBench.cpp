@@ -12,13 +12,13 @@
 #include "bench/support/BenchSupport.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/BindingRuntime.h"
-#include "bindings/native/BindingFlow.h"
 #include "bindings/native/BindingVersion.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Managed.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/flow/Flow.h"
 #include "source/talmor/identity/Identity.h"
 #include "source/talmor/messaging/Message.h"
 #include "source/talmor/payment/Payment.h"
@@ -255,7 +255,7 @@ void BM_FlowDataCallbackThroughDirector(benchmark::State& state)
     bml::Identity identity(OfflineIdentity());
     Bml::Flow* flow = Bml::Flow::New(Bml::Identity::Wrap(&identity, false));
     const intptr_t handle = SinkHandle<Bml::Flow_DataCallback>("OnData", 1);
-    auto* native = static_cast<bml::BindingFlow*>(Bml::Flow::getCPtr(flow));
+    auto* native = static_cast<bml::Flow*>(Bml::Flow::getCPtr(flow));
     const std::vector<unsigned char> bytes(1024, 0x5a);
     PlainDataHook plain;
     PlainDataHook* volatile hook = &plain;

@@ -1,7 +1,7 @@
 #include "bindings/native/ServiceManagerImpl.h"
 
 #include "bindings/BmlDirectors.h"
-#include "bindings/native/BindingSocial.h"
+#include "bindings/native/SocialInstance.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/identity/linux/LoginViewController.h"
 #include "source/talmor/social/SocialFacade.h"

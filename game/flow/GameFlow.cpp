@@ -840,11 +840,12 @@ void GameFlow::ReloadCurrentScene(int32_t loadFlag)
 void GameFlow::SpawnSavedPrefab()
 {
     System::String* saved = FlowProgress::GetString(Text(FlowNames::kSavedPrefabKey), Text(""));
-    if (IsEmpty(saved))
-        return;
     System::Type* gameObjectType = ZozezEngine::TypeOf<ZozezEngine::GameObject>();
-    ZozezEngine::Object* prefab = ZozezEngine::Resources::Load(
-        Managed::ConcatStrings(Text(FlowNames::kSavedPrefabPrefix), saved), gameObjectType);
+    ZozezEngine::Object* prefab = nullptr;
+    if (!IsEmpty(saved))
+        prefab = ZozezEngine::Resources::Load(Managed::ConcatStrings(Text(FlowNames::kSavedPrefabPrefix), saved),
+                                              gameObjectType);
+    // Nothing saved, or a saved name without a prefab: the default one.
     if (prefab == nullptr)
         prefab = ZozezEngine::Resources::Load(Text(FlowNames::kDefaultSavedPrefab), gameObjectType);
     ZozezEngine::Object::Instantiate(prefab, ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * 10.0F,

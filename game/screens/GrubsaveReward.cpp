@@ -109,16 +109,14 @@ void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* me
         ClearShared();
 }
 
-bool GrubsaveReward::HandleAnswer(System::String* answer)
+void GrubsaveReward::HandleAnswer(System::String* answer)
 {
     if (answer == nullptr)
-        return false;
+        return;
     int32_t kind = 0;
     int32_t amount = 0;
-    if (!ParseAnswer(Managed::ToUtf8(answer), kind, amount))
-        return false;
-    Store(kind, amount);
-    return true;
+    if (ParseAnswer(Managed::ToUtf8(answer), kind, amount))
+        Store(kind, amount);
 }
 
 int32_t GrubsaveReward::GetKind()
@@ -142,26 +140,6 @@ void GrubsaveReward::Store(int32_t kind, int32_t amount)
     GameProgress::SetInt(Key(kAmountKey), amount, ProgressTarget::Local);
 }
 
-bool GrubsaveReward::Grant()
-{
-    const int32_t kind = GetKind();
-    const int32_t amount = GetAmount();
-    GameProgress::DeleteKey(Key(kKindKey), ProgressTarget::Local);
-    GameProgress::DeleteKey(Key(kAmountKey), ProgressTarget::Local);
-    if (kind == -1 || amount <= 0)
-        return false;
-    switch (kind)
-    {
-    case 0: GameProgress::AddTrackedCountE(amount); break;
-    case 1: GameProgress::AddTrackedCountC(amount); break;
-    case 2: GameProgress::AddTrackedCountD(amount); break;
-    case 3: GameProgress::AddTrackedCountB(amount); break;
-    case 4: GameProgress::AddTrackedCountA(amount); break;
-    default: break; // a kind without a counter
-    }
-    return true;
-}
-
 void RewardDisplay::Start()
 {
     if (kindIcons == nullptr || !GrubsaveReward::IsPending())
@@ -183,8 +161,21 @@ void RewardDisplay::Start()
 
 void RewardDisplay::Claim()
 {
-    if (!GrubsaveReward::Grant())
+    const int32_t kind = GrubsaveReward::GetKind();
+    const int32_t amount = GrubsaveReward::GetAmount();
+    GameProgress::DeleteKey(Key(GrubsaveReward::kKindKey), ProgressTarget::Local);
+    GameProgress::DeleteKey(Key(GrubsaveReward::kAmountKey), ProgressTarget::Local);
+    if (kind == -1 || amount <= 0)
         return;
+    switch (kind)
+    {
+    case 0: GameProgress::AddTrackedCountE(amount); break;
+    case 1: GameProgress::AddTrackedCountC(amount); break;
+    case 2: GameProgress::AddTrackedCountD(amount); break;
+    case 3: GameProgress::AddTrackedCountB(amount); break;
+    case 4: GameProgress::AddTrackedCountA(amount); break;
+    default: break; // a kind without a counter
+    }
     StartCoroutine(PlayClaim());
 }
 

@@ -29,9 +29,9 @@ public:
 
     static void Query(ZozezEngine::GameObject* receiver, System::String* method);
     ZZ_METHOD(Query);
-    // Stores a valid answer (two integers split by one comma, the kind 0..4); false (nothing
-    // stored) otherwise.
-    static bool HandleAnswer(System::String* answer);
+    // Stores a valid answer (two integers split by one comma, the kind 0..4); anything else
+    // stores nothing.
+    static void HandleAnswer(System::String* answer);
     ZZ_METHOD(HandleAnswer);
     static int32_t GetKind();
     ZZ_METHOD(GetKind);
@@ -41,10 +41,6 @@ public:
     ZZ_METHOD(IsPending);
     static void Store(int32_t kind, int32_t amount);
     ZZ_METHOD(Store);
-    // Deletes the stored reward and adds the amount to the kind's counter (a kind without one
-    // adds nothing); false when no kind or no amount above 0 was stored.
-    static bool Grant();
-    ZZ_METHOD(Grant);
 };
 
 class RewardDisplay : public ZozezEngine::MonoBehaviour
@@ -66,6 +62,8 @@ public:
 
     void Start();
     ZZ_METHOD(Start);
+    // Deletes the stored reward; an amount above 0 goes to the kind's counter (a kind without
+    // one adds nothing) and the claim animation plays.
     void Claim();
     ZZ_METHOD(Claim);
     void Close();

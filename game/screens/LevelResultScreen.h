@@ -156,6 +156,9 @@ public:
     ZZ_METHOD(OnFlowEvent);
     void ClearStandingParameters();
     ZZ_METHOD(ClearStandingParameters);
+    // The screen goes with the level scene, and its star texts leave the logger with it.
+    void OnDestroy() { ClearStandingParameters(); }
+    ZZ_METHOD(OnDestroy);
     void OnScoreSubmitted(bool accepted) { (void)accepted; }
     ZZ_METHOD(OnScoreSubmitted);
 

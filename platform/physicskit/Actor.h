@@ -189,6 +189,8 @@ private:
     uint16_t m_Group;
     uint32_t m_ActorFlags;
     uint32_t m_BodyFlags = 0;
+    // Beside the flags: the pair filter reads both for every pair the broadphase finds.
+    uint32_t m_CollisionGroups = 0; // bit per group of the colliding shapes, kept by CountRootShape
     float m_Mass = 0.0f;
     Vec3 m_Inertia;
     Pose m_CMassLocal;
@@ -210,7 +212,6 @@ private:
     uint32_t m_RootShapes = 0;               // shapes in the body's own collision shape
     std::array<uint32_t, kGroupCount> m_RootGroupCounts{}; // of those, by group
     uint32_t m_RootSkeletons = 0;            // of those, with a sweep skeleton
-    uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes, kept by CountRootShape
     uint32_t m_AuxCount = 0;
 
     bool m_HasTarget = false;

@@ -47,6 +47,7 @@ constexpr size_t kLargestCachedBlock = size_t(1024) << kLargeClasses;
 constexpr size_t kMostCachedBytes = size_t(4) << 20;
 constexpr uintptr_t kUncached = ~uintptr_t(0);
 constexpr uintptr_t kOwnMark = uintptr_t(1) << 30;
+constexpr size_t kCacheLine = 64;
 
 size_t BlockClassSize(size_t sizeClass)
 {
@@ -172,7 +173,10 @@ void* SdkAlignedAlloc(size_t size, int alignment)
             BlockClassWord(block) = classWord;
             return block;
         }
-        return MakeBlock(BlockClassSize(sizeClass), 16, classWord);
+        // A block of one cache line's size starts on a line (the broadphase tree's nodes:
+        // a walk reads each node whole).
+        const size_t bytes = BlockClassSize(sizeClass);
+        return MakeBlock(bytes, bytes == kCacheLine ? kCacheLine : 16, classWord);
     }
     const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16u;
     return MakeBlock(size, align, kUncached);

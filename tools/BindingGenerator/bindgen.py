@@ -94,6 +94,10 @@ class Container:
         for a in [a for a in args if a.startswith("typedef=")]:
             self.typedef = a[len("typedef="):]
             args.remove(a)
+        # scopedwalk (maps): an exception leaving the walk of Keys still frees its iterator.
+        self.scoped_walk = "scopedwalk" in args
+        if self.scoped_walk:
+            args.remove("scopedwalk")
         self.args = args
         self.line = line
 
@@ -1548,8 +1552,10 @@ class ManagedWriter:
                 # or a refused null to write: the other accessors do not test for a pending error.
                 get_check = m.result == "string" and not m.get_nocheck
                 set_check = m.result not in FIELD_SCALARS
+                # A record, list or map member reads as a proxy into its record, null for a zero address.
+                get_kind = "ptr" if m.result == "ref" else m.result
                 defs.append(f"{t} {k.name}::get_{m.managed}()\n{{\n"
-                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True, get_check)}\n}}\n")
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], get_kind, m.result_arg, True, get_check)}\n}}\n")
                 # A write to a record that is gone reaches the entry point, which ignores a null
                 # record, so the setter makes no disposed-proxy test.
                 defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
@@ -2026,13 +2032,16 @@ class ManagedWriter:
                f"    if (!ContainsKey(key))\n    {{\n        value = {{}};\n        return false;\n    }}\n"
                "    value = get_Item(key);\n    return true;")
         keylist = f"System::Collections::Generic::List<{kt}>"
+        if c.scoped_walk:
+            walk = ("        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
+                    "                keys->Add(get_next_key(iterator));\n            }\n"
+                    "        }\n        catch (...)\n        {\n"
+                    "            destroy_iterator(iterator);\n            throw;\n        }\n")
+        else:
+            walk = "        for (int32_t i = 0; i < count; ++i)\n            keys->Add(get_next_key(iterator));\n"
         method(f"{keylist}* get_Keys()",
                f"    auto* keys = {keylist}::New();\n    const int32_t count = get_Count();\n    if (count > 0)\n    {{\n"
-               "        void* iterator = create_iterator_begin();\n"
-               "        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
-               "                keys->Add(get_next_key(iterator));\n            }\n"
-               "        }\n        catch (...)\n        {\n"
-               "            destroy_iterator(iterator);\n            throw;\n        }\n"
+               "        void* iterator = create_iterator_begin();\n" + walk +
                "        destroy_iterator(iterator);\n    }\n    return keys;")
         vlist = f"System::Collections::Generic::List<{vt}>"
         # The values come from the map's own enumerator, disposed at the end also when a read fails.

@@ -119,8 +119,6 @@ char* PathName::allocate(size_t bytes)
 
 const char* PathName::store(const char* text, size_t length)
 {
-    if (length == 0)
-        return m_Arena;
     char* at = allocate(length + 1);
     std::memcpy(at, text, length);
     at[length] = '\0';

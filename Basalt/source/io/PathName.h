@@ -37,6 +37,7 @@ public:
 private:
     void build(const char* base, size_t baseLength, const char* relative, size_t relativeLength, bool hasRelative);
     char* allocate(size_t bytes);
+    // A text of its own in the arena (its length and a zero byte).
     const char* store(const char* text, size_t length);
     void repoint(const PathName& other);
 

@@ -3,7 +3,6 @@
 #include "Basalt/source/lang/Exception.h"
 #include "Basalt/source/lang/Log.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -78,9 +77,7 @@ void Thread::sleep(uint32_t milliseconds)
     timespec span;
     span.tv_sec = static_cast<time_t>(milliseconds / 1000);
     span.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-    while (nanosleep(&span, &span) != 0 && errno == EINTR)
-    {
-    }
+    nanosleep(&span, nullptr);
 }
 
 uint64_t monotonicTimeMillis()

@@ -129,19 +129,17 @@ void GroundSurface::SanitizeNodes()
     if (count > 2 && closed)
         NodeAt(count - 1)->CopyFrom(NodeAt(0));
     if constexpr (SurfaceDefaults::checkSelfIntersection)
-        CheckSelfIntersection();
-}
-
-void GroundSurface::CheckSelfIntersection()
-{
-    curveSelfIntersects = false;
-    const std::vector<Vector2> positions = NodePositions();
-    const SurfaceCurve curve = MakeCurve(positions);
-    const int32_t last = closed ? curve.count - 2 : curve.count - 1;
-    for (int32_t i = 3; i <= last; ++i)
     {
-        if (SurfaceShape::CrossesCurve(curve, 0, i - 2, positions[i - 1], positions[i]))
-            curveSelfIntersects = true;
+        // A segment crossing an earlier, non-adjacent one.
+        curveSelfIntersects = false;
+        const std::vector<Vector2> positions = NodePositions();
+        const SurfaceCurve curve = MakeCurve(positions);
+        const int32_t last = closed ? curve.count - 2 : curve.count - 1;
+        for (int32_t i = 3; i <= last; ++i)
+        {
+            if (SurfaceShape::CrossesCurve(curve, 0, i - 2, positions[i - 1], positions[i]))
+                curveSelfIntersects = true;
+        }
     }
 }
 

@@ -75,12 +75,10 @@ public:
     ZZ_METHOD(MaxNodeCount);
 
     // NaN coordinates become 0, a doubled first node of an open curve moves half way on, a
-    // closed curve's last node takes the first node's values.
+    // closed curve's last node takes the first node's values. The crossing test that would
+    // set curveSelfIntersects is off (SurfaceDefaults::checkSelfIntersection).
     void SanitizeNodes();
     ZZ_METHOD(SanitizeNodes);
-    // Sets curveSelfIntersects when a curve segment crosses an earlier, non-adjacent one.
-    void CheckSelfIntersection();
-    ZZ_METHOD(CheckSelfIntersection);
     void FitBounds();
     ZZ_METHOD(FitBounds);
     // Fill material, control textures (made anew) and edge materials.

@@ -48,28 +48,20 @@ void CloudTestScene::OnApplicationPause(bool paused)
 
 void CloudTestScene::OnGUI()
 {
-    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 0, 150, 100), TextOr(addLabel, "Add news")))
-        AddPanel();
-    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 125, 150, 100), TextOr(hideLabel, "Hide news")))
-        SetPanelAllowed(false);
-    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 250, 150, 100), TextOr(showLabel, "Show news")))
-        SetPanelAllowed(true);
-}
-
-void CloudTestScene::AddPanel()
-{
-    if (ZozezEngine::IsAlive(newsPanel))
-        return;
-    newsPanel = get_gameObject()->AddComponent<NewsPanel>();
-    newsPanel->set_AdsService(adsService);
-    newsPanel->set_AutoFlag(true);
-    newsPanel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(
-        Managed::CreateDelegate(Managed::ClassOf<NewsPanel::StateHandler>(), this,
-                                Managed::FindMethod(Managed::ClassOf<CloudTestScene>(), "OnPanelState", 1, 0))));
-}
-
-void CloudTestScene::SetPanelAllowed(bool allowed)
-{
-    if (ZozezEngine::IsAlive(newsPanel))
-        newsPanel->set_ShowAllowed(allowed);
+    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 0, 150, 100), TextOr(addLabel, "Add news")) &&
+        !ZozezEngine::IsAlive(newsPanel))
+    {
+        newsPanel = get_gameObject()->AddComponent<NewsPanel>();
+        newsPanel->set_AdsService(adsService);
+        newsPanel->set_AutoFlag(true);
+        newsPanel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(
+            Managed::CreateDelegate(Managed::ClassOf<NewsPanel::StateHandler>(), this,
+                                    Managed::FindMethod(Managed::ClassOf<CloudTestScene>(), "OnPanelState", 1, 0))));
+    }
+    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 125, 150, 100), TextOr(hideLabel, "Hide news")) &&
+        ZozezEngine::IsAlive(newsPanel))
+        newsPanel->set_ShowAllowed(false);
+    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 250, 150, 100), TextOr(showLabel, "Show news")) &&
+        ZozezEngine::IsAlive(newsPanel))
+        newsPanel->set_ShowAllowed(true);
 }

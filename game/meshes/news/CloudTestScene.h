@@ -33,14 +33,9 @@ public:
     ZZ_METHOD(Update);
     void OnApplicationPause(bool paused);
     ZZ_METHOD(OnApplicationPause);
+    // Add the panel (once), forbid it, allow it.
     void OnGUI();
     ZZ_METHOD(OnGUI);
     void OnPanelState(int32_t state) { (void)state; }
     ZZ_METHOD(OnPanelState);
-
-    // The three buttons' actions.
-    void AddPanel();
-    ZZ_METHOD(AddPanel);
-    void SetPanelAllowed(bool allowed);
-    ZZ_METHOD(SetPanelAllowed);
 };

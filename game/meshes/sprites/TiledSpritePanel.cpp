@@ -94,7 +94,6 @@ void TiledSpritePanel::Build(int32_t tileWidth, int32_t tileHeight, AtlasSprite*
         }
     ZozezEngine::Mesh* mesh = InterfaceMeshes::NewNamedMesh(InterfaceLayout::kPanelMeshPrefix, builtWidth, builtHeight);
     InterfaceMeshes::Assign(filter, mesh, vertices, indices, uvs);
-    ownedMesh = mesh;
 }
 
 void TiledSpritePanel::Start()
@@ -113,8 +112,9 @@ void TiledSpritePanel::Start()
 
 void TiledSpritePanel::OnDestroy()
 {
-    InterfaceMeshes::DestroyMesh(ownedMesh);
-    ownedMesh = nullptr;
+    auto* filter = GetComponent<ZozezEngine::MeshFilter>();
+    if (ZozezEngine::IsAlive(filter))
+        InterfaceMeshes::DestroyMesh(filter->get_sharedMesh());
 }
 
 void TiledSpritePanel::EditorRefresh()

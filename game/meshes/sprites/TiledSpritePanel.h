@@ -3,7 +3,8 @@
 // (corners from the corner thirds, borders from the edge thirds, the inside from the
 // centre), as one mesh centred on the object's origin. The sprite and its scale come from
 // the object's SpriteQuad (a MeshlessSpriteQuad leaves the mesh to the panel). A rebuild
-// makes a fresh mesh and leaves the previous one; the last one goes with the component. Main thread.
+// makes a fresh mesh and leaves the previous one; the filter's mesh goes with the component.
+// Main thread.
 
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "managed/engine/Attributes.h"
@@ -34,7 +35,6 @@ public:
     ZZ_FIELD(SpriteAtlas*, editAtlas);
     // The record found at the start of play.
     ZZ_FIELD_FLAGS(AtlasSprite*, sprite, InterfaceLayout::kRuntimeState);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Mesh*, ownedMesh);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -54,6 +54,7 @@ public:
     // atlas lacks builds nothing (the quad logs it).
     void Start();
     ZZ_METHOD(Start);
+    // Destroys the filter's shared mesh, whichever component built it.
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
     // Edit mode only, with a textured material: builds the SpriteQuad's sprite from the prefab.

@@ -50,7 +50,16 @@ void KitCompound::Reshape(int index, btCollisionShape* shape)
 void BodyCompound::ChildBounds(int index)
 {
     btCompoundShapeChild& child = compound.getChildList()[index];
-    child.m_childShape->getAabb(child.m_transform, lo[index], hi[index]);
+    btVector3 childLo;
+    btVector3 childHi;
+    child.m_childShape->getAabb(child.m_transform, childLo, childHi);
+    // The folds follow from the bounds alone: bounds the same bit for bit leave them current
+    // (a child moved in place to the pose it had).
+    if (index < folded && std::memcmp(childLo.m_floats, lo[index].m_floats, 3 * sizeof(btScalar)) == 0 &&
+        std::memcmp(childHi.m_floats, hi[index].m_floats, 3 * sizeof(btScalar)) == 0)
+        return;
+    lo[index] = childLo;
+    hi[index] = childHi;
     folded = std::min(folded, index);
 }
 

@@ -17,7 +17,7 @@ unsigned long HttpDataWriter::writeFunc(const char* data, unsigned long length)
     }
     catch (const std::exception& e)
     {
-        lang::log::log("HttpDataWriter", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "Write failed: %s",
+        lang::log::log("HttpDataWriter", "core/HttpClient", "writeFunc", __LINE__, lang::log::LEVEL_ERROR, "Write failed: %s",
                        e.what());
         return 0;
     }

@@ -192,6 +192,50 @@ public:
     virtual void callSharingCallback(SharingCallback* handle, const SharingResponse& response);
     virtual void callSharingResponsesCallback(SharingResponsesCallback* handle, const std::vector<SharingResponse>& responses);
     virtual void callGetUserProfileCallback(ProfileCallback* handle, const GetUserProfileResponse& response);
+    // The result-less trampoline under the binding layer's name.
+    void callVoidCallback(PlainCallback* handle) { callPlainCallback(handle); }
+    // The seven trampolines under the binding layer's other names.
+    void invokeBoolString(LoginCallback* handle, bool success, const std::string& account)
+    {
+        callLoginCallback(handle, success, account);
+    }
+    void loginCallback(LoginCallback* handle, bool success, const std::string& account)
+    {
+        callLoginCallback(handle, success, account);
+    }
+    void invokeResponse(ResponseCallback* handle, const Response& response) { callResponseCallback(handle, response); }
+    void responseCallback(ResponseCallback* handle, const Response& response) { callResponseCallback(handle, response); }
+    void invokeVoid(PlainCallback* handle) { callPlainCallback(handle); }
+    void voidCallback(PlainCallback* handle) { callPlainCallback(handle); }
+    void invokeGetFriendsResponse(FriendsCallback* handle, const GetFriendsResponse& response)
+    {
+        callGetFriendsCallback(handle, response);
+    }
+    void getFriendsCallback(FriendsCallback* handle, const GetFriendsResponse& response)
+    {
+        callGetFriendsCallback(handle, response);
+    }
+    void invokeSharingResponse(SharingCallback* handle, const SharingResponse& response)
+    {
+        callSharingCallback(handle, response);
+    }
+    void shareCallback(SharingCallback* handle, const SharingResponse& response) { callSharingCallback(handle, response); }
+    void invokeSharingResponses(SharingResponsesCallback* handle, const std::vector<SharingResponse>& responses)
+    {
+        callSharingResponsesCallback(handle, responses);
+    }
+    void sharingResponsesCallback(SharingResponsesCallback* handle, const std::vector<SharingResponse>& responses)
+    {
+        callSharingResponsesCallback(handle, responses);
+    }
+    void invokeGetUserProfileResponse(ProfileCallback* handle, const GetUserProfileResponse& response)
+    {
+        callGetUserProfileCallback(handle, response);
+    }
+    void getUserProfileCallback(ProfileCallback* handle, const GetUserProfileResponse& response)
+    {
+        callGetUserProfileCallback(handle, response);
+    }
 
     struct Impl;
 

@@ -107,6 +107,22 @@ public:
         callParticipantCallback(handler, participant);
     }
     void invokeBool(void* handler, bool flag) { callBoolCallback(static_cast<BoolCallback*>(handler), flag); }
+    // The same six hooks under the managed API's names.
+    void joined(ResponseCallback* handler, const Response& response) { callResponseCallback(handler, response); }
+    void connectionStateChanged(StateCallback* handler, ConnectionStateType state)
+    {
+        callConnectionStateCallback(handler, state);
+    }
+    void created(CreateCallback* handler, const Response& response, const std::string& flowId)
+    {
+        callCreateResponseCallback(handler, response, flowId);
+    }
+    void dataReceived(DataCallback* handler, const std::vector<unsigned char>& data) { callDataCallback(handler, data); }
+    void participantChanged(ParticipantCallback* handler, const Participant& participant)
+    {
+        callParticipantCallback(handler, participant);
+    }
+    void flagReported(BoolCallback* handler, bool flag) { callBoolCallback(handler, flag); }
 
     void setConnectionStateCallback(const StateCallback& callback);
     void setDataCallback(const DataCallback& callback);

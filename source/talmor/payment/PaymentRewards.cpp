@@ -250,10 +250,12 @@ int startRuleRequest(const RewardsCall& call, const char* path, const std::strin
                 const JsonBody json(body);
                 const util::JSON answer = call.send("reward", path, {}, &json);
                 const std::string result = requireResult(answer);
+                // deliver reads the voucher whatever the result says; report answers with its id.
+                const std::string voucherId = voucher ? voucherIdOf(answer) : "";
                 if (result == "OK")
                 {
                     const std::string value =
-                        voucher ? voucherIdOf(answer) : (answer.hasString("id") ? answer.getString("id") : "");
+                        voucher ? voucherId : (answer.hasString("id") ? answer.getString("id") : "");
                     if (onSuccess)
                         call.post([onSuccess, value] { onSuccess(value); });
                     return;
@@ -310,9 +312,9 @@ int Payment::sendToAnotherAccount(const std::string& ruleId, const std::string& 
                 const JsonBody json(body);
                 const util::JSON answer = call.send("reward", "deliverGift", {}, &json);
                 const std::string result = requireResult(answer);
+                const std::string voucherId = voucherIdOf(answer);
                 if (result == "OK")
                 {
-                    const std::string voucherId = voucherIdOf(answer);
                     if (onSuccess)
                         call.post([onSuccess, voucherId] { onSuccess(voucherId); });
                     return;

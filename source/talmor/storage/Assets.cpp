@@ -19,17 +19,12 @@
 #include "source/talmor/identity/Identity.h"
 #include "source/talmor/net/HttpRequest.h"
 #include "source/talmor/storage/AssetsJsonParser.h"
+#include "source/talmor/storage/detail/AssetsImpl.h"
 
-#include <atomic>
+#include <cctype>
 
 namespace bml
 {
-
-struct Assets::State
-{
-    lang::Ptr<IdentityBase> identity;
-    std::atomic<bool> destroying{false};
-};
 
 namespace storage
 {
@@ -45,8 +40,6 @@ public:
 
 namespace
 {
-
-using AssetsState = std::shared_ptr<Assets::State>;
 
 constexpr int kAssetDownloadTimeoutMs = 3600000;
 constexpr const char* kAssetsSource = "storage/Assets";
@@ -78,9 +71,40 @@ std::string localName(const std::string& name) { return std::string(Assets::kFol
 
 std::string absolutePath(const std::string& name) { return io::getAppDataPath() + "/" + localName(name); }
 
-std::string localFilePath(const std::string& name)
+void removeQuietly(const std::string& path)
 {
-    if (!storage::isValidAssetName(name))
+    try
+    {
+        io::remove(path);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+} // namespace
+
+namespace storage
+{
+
+void AssetsImpl::post(const std::function<void()>& call) const
+{
+    callbackOwner->postOwned(call);
+}
+
+void AssetsImpl::reportHttpProgressFunction(double bytes) const
+{
+    const Assets::ProgressCallback callback = progressCallback;
+    const auto done = loadedFiles;
+    const auto pending = pendingNames;
+    const double total = totalBytes;
+    const double sofar = doneBytes + bytes;
+    post([callback, done, pending, total, sofar] { callback(done, pending, total, sofar); });
+}
+
+std::string AssetsImpl::localFilePath(const std::string& name)
+{
+    if (!isValidAssetName(name))
         return "";
     try
     {
@@ -93,51 +117,22 @@ std::string localFilePath(const std::string& name)
     return absolutePath(name);
 }
 
-std::string localHash(const std::string& name)
+std::string AssetsImpl::localHash(const std::string& name)
 {
     return localFilePath(name).empty() ? "" : CloudRegistry::getValue(std::string(Assets::kHashPrefix) + name);
 }
 
-// What one load job keeps for its progress reports.
-struct LoadJob
+std::pair<std::map<std::string, Assets::Info>, std::vector<std::string>> AssetsImpl::fetchAssetInfo(
+    const std::vector<std::string>& names) const
 {
-    AssetsState state;
-    Assets::ProgressCallback progressCallback;
-    std::map<std::string, std::string> loadedFiles;
-    std::vector<std::string> pendingNames;
-    double totalBytes = 0;
-    double doneBytes = 0;
-
-    void post(const std::function<void()>& call) const
-    {
-        AssetsState owner = state;
-        postCallback(owner.get(), [owner, call] {
-            if (!owner->destroying)
-                call();
-        });
-    }
-    void reportHttpProgressFunction(double bytes) const
-    {
-        const Assets::ProgressCallback callback = progressCallback;
-        const auto done = loadedFiles;
-        const auto pending = pendingNames;
-        const double total = totalBytes;
-        const double sofar = doneBytes + bytes;
-        post([callback, done, pending, total, sofar] { callback(done, pending, total, sofar); });
-    }
-};
-
-std::pair<std::map<std::string, Assets::Info>, std::vector<std::string>> fetchAssetInfo(
-    const Assets::State& state, const std::vector<std::string>& names)
-{
-    storage::AssetRequest request("assets");
+    AssetRequest request("assets");
     for (const std::string& name : names)
         request.addParameter({"name", name});
     std::string text;
     try
     {
         HttpCloudClient client;
-        text = client.get(state.identity.get(), request, 0).body;
+        text = client.get(identity.get(), request, 0).body;
     }
     catch (const Exception& e)
     {
@@ -149,10 +144,10 @@ std::pair<std::map<std::string, Assets::Info>, std::vector<std::string>> fetchAs
         }
         text = e.what();
     }
-    return {storage::AssetsJsonParser::toAssetInfo(text), storage::AssetsJsonParser::toFailedAssets(text)};
+    return {AssetsJsonParser::toAssetInfo(text), AssetsJsonParser::toFailedAssets(text)};
 }
 
-std::string loadResource(const std::string& url, HttpDataWriter& writer)
+std::string AssetsImpl::loadResource(const std::string& url, HttpDataWriter& writer) const
 {
     lang::Ptr<net::HttpRequest> request(new net::HttpRequest());
     request->setWriteFunction(net::WriteFunction(&writer, &HttpDataWriter::writeFunc));
@@ -163,18 +158,7 @@ std::string loadResource(const std::string& url, HttpDataWriter& writer)
     return response.body;
 }
 
-void removeQuietly(const std::string& path)
-{
-    try
-    {
-        io::remove(path);
-    }
-    catch (const std::exception&)
-    {
-    }
-}
-
-void loadFromServerAndSave(const Assets::Info& info)
+void AssetsImpl::loadFromServerAndSave(const Assets::Info& info) const
 {
     // Only https: the bytes become part of the application.
     if (info.url.rfind("https://", 0) != 0)
@@ -226,23 +210,27 @@ void loadFromServerAndSave(const Assets::Info& info)
     CloudRegistry::setValue(std::string(Assets::kHashPrefix) + info.name, info.hash);
 }
 
-std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::map<std::string, Assets::Info>& infos)
+std::map<std::string, std::string> AssetsImpl::loadFromAssetInfo(const std::map<std::string, Assets::Info>& infos)
 {
     std::map<std::string, std::string> result;
+    loadedFiles.clear();
+    pendingNames.clear();
+    totalBytes = 0;
+    doneBytes = 0;
     for (const auto& [name, info] : infos)
     {
-        job.pendingNames.push_back(name);
-        job.totalBytes += info.size;
+        pendingNames.push_back(name);
+        totalBytes += info.size;
     }
     std::string previous;
     for (const auto& [name, info] : infos)
     {
         const std::string stored = CloudRegistry::getValue(std::string(Assets::kHashPrefix) + name);
         result[name] = absolutePath(name);
-        if (!previous.empty() && job.progressCallback)
+        if (!previous.empty() && progressCallback)
         {
-            job.loadedFiles[previous] = result[previous];
-            job.pendingNames.erase(job.pendingNames.begin());
+            loadedFiles[previous] = result[previous];
+            pendingNames.erase(pendingNames.begin());
         }
         previous = name;
         bool local = false;
@@ -256,9 +244,9 @@ std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::ma
                 const double bytes = static_cast<double>(input.available());
                 if (bytes == info.size)
                 {
-                    if (job.progressCallback)
-                        job.reportHttpProgressFunction(bytes);
-                    job.doneBytes += bytes;
+                    if (progressCallback)
+                        reportHttpProgressFunction(bytes);
+                    doneBytes += bytes;
                     local = true;
                 }
             }
@@ -272,114 +260,146 @@ std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::ma
         if (local)
             continue;
         loadFromServerAndSave(info);
-        if (job.progressCallback)
-            job.reportHttpProgressFunction(info.size);
-        job.doneBytes += info.size;
+        if (progressCallback)
+            reportHttpProgressFunction(info.size);
+        doneBytes += info.size;
     }
     return result;
 }
 
-} // namespace
-
-Assets::Assets(Identity* identity)
-    : m_State(std::make_shared<State>()), m_Dispatcher(std::make_shared<TaskDispatcher>(true, false, 16, 1))
+void AssetsImpl::load(const std::vector<std::string>& names, const Assets::LoadCallback& onLoaded,
+                      const Assets::ErrorCallback& onError, const Assets::ProgressCallback& onProgress)
 {
-    if (identity == nullptr || identity->getIdentityBase() == nullptr)
-        throw Exception("Assets: Identity is null.");
-    m_State->identity = identity->getIdentityBase();
+    if (onProgress)
+        progressCallback = onProgress;
+    std::vector<std::string> invalid;
+    for (const std::string& name : names)
+    {
+        if (!isValidAssetName(name))
+            invalid.push_back(name);
+    }
+    if (!invalid.empty())
+    {
+        post([onError, names, invalid] { onError(names, invalid, Assets::OperationFailed, "Invalid asset name"); });
+        return;
+    }
+    try
+    {
+        const auto [infos, failed] = fetchAssetInfo(names);
+        if (!failed.empty())
+        {
+            post([onError, names, failed] { onError(names, failed, Assets::AssetsNotFound, "Assets not found"); });
+            return;
+        }
+        const std::map<std::string, std::string> paths = loadFromAssetInfo(infos);
+        post([onLoaded, paths] { onLoaded(paths); });
+    }
+    catch (const std::exception& e)
+    {
+        // bml::Exception as told; anything else (a registry failure) ends the load the same way.
+        const std::string message = e.what();
+        logAssets(lang::log::LEVEL_WARNING, "load", "Caught exception while loading files: %s", message);
+        post([onError, names, message] { onError(names, {}, Assets::OperationFailed, message); });
+    }
 }
 
-Assets::~Assets()
+void AssetsImpl::loadMetadata(const std::vector<std::string>& names, const Assets::InfoCallback& onInfo,
+                              const Assets::ErrorCallback& onError)
 {
-    m_State->destroying = true;
-    cancelCallbacks(m_State.get());
-    if (m_Dispatcher->getThreadCount() == 0 && m_Dispatcher->getQueueSize() == 0)
+    try
+    {
+        const auto [infos, failed] = fetchAssetInfo(names);
+        if (failed.empty())
+            post([onInfo, infos] { onInfo(infos); });
+        else
+            post([onError, names, failed] { onError(names, failed, Assets::AssetsNotFound, "Assets not found"); });
+    }
+    catch (const std::exception& e)
+    {
+        const std::string message = e.what();
+        post([onError, names, message] { onError(names, {}, Assets::OperationFailed, message); });
+    }
+}
+
+} // namespace storage
+
+Assets::Impl::Impl(const lang::Ptr<IdentityBase>& identitySession) : dispatcher(true, false, 16, 1)
+{
+    identity = identitySession;
+    callbackOwner = this;
+}
+
+void Assets::Impl::assetLoadAsync(const std::vector<std::string>& names, const LoadCallback& onLoaded,
+                                  const ErrorCallback& onError, const ProgressCallback& onProgress)
+{
+    storage::AssetsImpl job;
+    job.identity = identity;
+    job.callbackOwner = callbackOwner;
+    job.load(names, onLoaded, onError, onProgress);
+}
+
+void Assets::Impl::postOwned(const std::function<void()>& call)
+{
+    lang::Mutex::Lock lock(m_PostLock);
+    if (!destroying)
+        postCallback(this, call);
+}
+
+void Assets::Impl::deleteLater()
+{
+    {
+        lang::Mutex::Lock lock(m_PostLock);
+        destroying = true;
+    }
+    cancelCallbacks(this);
+    if (dispatcher.getThreadCount() == 0 && dispatcher.getQueueSize() == 0)
+    {
+        delete this;
         return;
-    // Jobs still running end on their workers; a detached thread waits for them here.
-    std::shared_ptr<TaskDispatcher> dispatcher = std::move(m_Dispatcher);
-    AssetsState state = m_State;
-    lang::Ptr<lang::Thread> waiter(new lang::Thread(lang::Functor([dispatcher, state] {
-                                                        dispatcher->shutdown();
-                                                        cancelCallbacks(state.get());
+    }
+    // Jobs already queued or running end on their workers; a detached thread waits for them.
+    Impl* self = this;
+    lang::Ptr<lang::Thread> waiter(new lang::Thread(lang::Functor([self] {
+                                                        self->dispatcher.shutdown();
+                                                        cancelCallbacks(self);
+                                                        delete self;
                                                     }),
                                                     false));
 }
 
+Assets::Assets(Identity* identity) : m_Impl(nullptr)
+{
+    if (identity == nullptr || identity->getIdentityBase() == nullptr)
+        throw Exception("Assets: Identity is null.");
+    m_Impl = new Impl(identity->getIdentityBase());
+}
+
+Assets::~Assets() { m_Impl->deleteLater(); }
+
 void Assets::load(const std::vector<std::string>& names, const LoadCallback& onLoaded, const ErrorCallback& onError,
                   const ProgressCallback& onProgress)
 {
-    if (m_State->destroying)
+    if (m_Impl->destroying)
         return;
-    AssetsState state = m_State;
-    m_Dispatcher->enqueue([state, names, onLoaded, onError, onProgress] {
-        if (state->destroying)
-            return;
-        LoadJob job{state, onProgress, {}, {}, 0, 0};
-        std::vector<std::string> invalid;
-        for (const std::string& name : names)
-        {
-            if (!storage::isValidAssetName(name))
-                invalid.push_back(name);
-        }
-        if (!invalid.empty())
-        {
-            job.post([onError, names, invalid] { onError(names, invalid, OperationFailed, "Invalid asset name"); });
-            return;
-        }
-        try
-        {
-            const auto [infos, failed] = fetchAssetInfo(*state, names);
-            if (!failed.empty())
-            {
-                job.post([onError, names, failed] { onError(names, failed, AssetsNotFound, "Assets not found"); });
-                return;
-            }
-            const std::map<std::string, std::string> paths = loadFromAssetInfo(job, infos);
-            job.post([onLoaded, paths] { onLoaded(paths); });
-        }
-        catch (const std::exception& e)
-        {
-            // bml::Exception as told; anything else (a registry failure) ends the load the same way.
-            const std::string message = e.what();
-            logAssets(lang::log::LEVEL_WARNING, "load", "Caught exception while loading files: %s", message);
-            job.post([onError, names, message] { onError(names, {}, OperationFailed, message); });
-        }
+    Impl* impl = m_Impl;
+    impl->dispatcher.enqueue([impl, names, onLoaded, onError, onProgress] {
+        impl->assetLoadAsync(names, onLoaded, onError, onProgress);
     });
 }
 
 void Assets::loadMetadata(const std::vector<std::string>& names, const InfoCallback& onInfo,
                           const ErrorCallback& onError)
 {
-    if (m_State->destroying)
+    if (m_Impl->destroying)
         return;
-    AssetsState state = m_State;
-    m_Dispatcher->enqueue([state, names, onInfo, onError] {
-        if (state->destroying)
-            return;
-        LoadJob job{state, {}, {}, {}, 0, 0};
-        try
-        {
-            const auto [infos, failed] = fetchAssetInfo(*state, names);
-            if (failed.empty())
-                job.post([onInfo, infos] { onInfo(infos); });
-            else
-                job.post([onError, names, failed] { onError(names, failed, AssetsNotFound, "Assets not found"); });
-        }
-        catch (const std::exception& e)
-        {
-            const std::string message = e.what();
-            job.post([onError, names, message] { onError(names, {}, OperationFailed, message); });
-        }
-    });
+    Impl* impl = m_Impl;
+    impl->dispatcher.enqueue([impl, names, onInfo, onError] { impl->loadMetadata(names, onInfo, onError); });
 }
 
 void Assets::loadMetadata(const InfoCallback& onInfo, const ErrorCallback& onError) { loadMetadata({}, onInfo, onError); }
 
-std::string Assets::getLocalPath(const std::string& name) const { return localFilePath(name); }
+std::string Assets::getLocalPath(const std::string& name) const { return storage::AssetsImpl::localFilePath(name); }
 
-std::string Assets::getLocalHash(const std::string& name) const
-{
-    return localHash(name);
-}
+std::string Assets::getLocalHash(const std::string& name) const { return storage::AssetsImpl::localHash(name); }
 
 } // namespace bml

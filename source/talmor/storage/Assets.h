@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ namespace bml
 {
 
 class Identity;
-class TaskDispatcher;
 
 class Assets
 {
@@ -63,11 +61,11 @@ public:
     static constexpr const char* kFolder = "assets_service/";
     static constexpr const char* kHashPrefix = "assets#";
 
-    struct State;
+    class Impl;
 
 private:
-    std::shared_ptr<State> m_State;
-    std::shared_ptr<TaskDispatcher> m_Dispatcher;
+    // Owned; handed to Impl::deleteLater by the destructor.
+    Impl* m_Impl;
 };
 
 } // namespace bml

@@ -1,6 +1,7 @@
 #include "source/talmor/storage/Storage.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/util/BaseN.h"
 #include "Basalt/source/util/JSON.h"
@@ -15,7 +16,6 @@
 #include "source/talmor/storage/detail/StorageImpl.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace bml
 {
@@ -28,17 +28,19 @@ constexpr const char* kHashCachePrefix = "quillon_storage_hashes_";
 // Decoded values larger than this are refused: the length comes from the server's data.
 constexpr size_t kMaxStorageValueSize = 16u << 20;
 
-// Every cache file is read and rewritten under this one lock.
-std::mutex& hashCacheMutex()
+// Every cache file is read and rewritten under this one lock, made at program start and
+// never destroyed (workers may still write a hash while the process exits).
+lang::Mutex& hashCacheMutex()
 {
-    static std::mutex* mutex = new std::mutex();
+    static lang::Mutex* mutex = new lang::Mutex();
     return *mutex;
 }
+[[maybe_unused]] lang::Mutex& g_HashCacheMutexAtStart = hashCacheMutex();
 
 // Changes one entry of a cache file: sets it, or removes it when hash is null.
 void changeCachedHash(const std::string& cacheName, const std::string& fullKey, const std::string* hash)
 {
-    std::lock_guard<std::mutex> lock(hashCacheMutex());
+    lang::Mutex::Lock lock(hashCacheMutex());
     try
     {
         LocalStorage file(cacheName);
@@ -112,7 +114,7 @@ std::string Storage::Impl::hashCacheName() const
 
 std::string Storage::Impl::readCachedHash(const std::string& cacheName, const std::string& fullKey)
 {
-    std::lock_guard<std::mutex> lock(hashCacheMutex());
+    lang::Mutex::Lock lock(hashCacheMutex());
     try
     {
         LocalStorage file(cacheName);

@@ -16,6 +16,7 @@
 #include "source/talmor/core/Configuration.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/ChannelFields.h"
 #include "tests/support/ChannelFrontPage.h"
 #include "tests/support/ChannelTestService.h"
 #include "tests/support/ScriptedLauncher.h"
@@ -111,7 +112,7 @@ protected:
     }
     channel::ChannelCore& Core()
     {
-        return *static_cast<bml::Channel*>(Bml::Channel::getCPtr(channel))->getCore();
+        return *ChannelFields::Core(*static_cast<bml::Channel*>(Bml::Channel::getCPtr(channel)));
     }
     void Load(Bml::Channel_Params* params = nullptr)
     {

@@ -8,17 +8,17 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
-#include "bindings/native/BindingFlow.h"
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
 #include "external/Reels/source/channel/Channel.h"
-#include "bindings/native/BindingSocial.h"
 #include "bindings/native/Services.h"
 #include "platform/runtime/NativeCallable.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
+#include "source/talmor/core/Social.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/flow/Flow.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
 #include "source/talmor/identity/Identity.h"
 #include "tests/Basalt/source/LogRecords.h"
@@ -582,10 +582,10 @@ TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)
 }
 
 // Records which of the binding's hooks a flow call reached, with what.
-class HookRecorder : public bml::BindingFlow
+class HookRecorder : public bml::Flow
 {
 public:
-    using BindingFlow::BindingFlow;
+    using Flow::Flow;
     std::vector<std::string> heard;
     void callResponseCallback(std::function<void(const Response&)>*, const Response& r) override
     {
@@ -661,7 +661,7 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
 
     // On a flow made by the binding they reach the managed side.
     Flow* managed = Flow::New(Identity::Wrap(&identity, false));
-    auto* director = static_cast<bml::Flow*>(static_cast<bml::BindingFlow*>(Flow::getCPtr(managed)));
+    auto* director = static_cast<bml::Flow*>(Flow::getCPtr(managed));
     System::Delegate* callback = Make(Managed::ClassOf<Flow_FlagCallback>(), "OnResult", 1);
     Receiver::s_Results.clear();
     director->invokeBool(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), true);
@@ -728,8 +728,8 @@ public:
     &bml::ServicePayment::failed, &bml::ServiceStorage::resolveConflict, &bml::ServiceStorage::setConflict,
     &bml::ServiceMailbox::messagesChanged, &bml::ServiceMessaging::repliesReceived,
     &bml::ServiceOfflineMatchmaker::attributesReceived, &bml::ServiceOnlineMatchmaker::lobbyJoined,
-    &bml::BindingSocial::getUserProfileCallback, &bml::Channel::channelLoaded, &bml::BindingFlow::joined,
-    &bml::BindingFlow::flagReported, &bml::TestDevice::resultReceived, &bml::AgeGenderQuery::cancelledCallback,
+    &bml::Social::getUserProfileCallback, &bml::Channel::channelLoaded, &bml::Flow::joined,
+    &bml::Flow::flagReported, &bml::TestDevice::resultReceived, &bml::AgeGenderQuery::cancelledCallback,
     &bml::AgeGenderQuery::completedCallback);
 
 TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)

@@ -393,7 +393,7 @@ TEST_F(Services, HookValuesOutsideTheirEnumerationsReachTheDirectorUnchanged)
          " key"},
         {"flow state",
          [&](intptr_t h, int32_t v)
-         { BmlPINVOKE::Flow_callConnectionStateCallback(static_cast<bml::BindingFlow*>(&flow), h, v); },
+         { BmlPINVOKE::Flow_callConnectionStateCallback(static_cast<bml::Flow*>(&flow), h, v); },
          ""},
         {"channel load",
          [&](intptr_t h, int32_t v)

@@ -272,9 +272,9 @@ TEST_F(GameFlowStartupTest, ReloadingKeepsTheStateAndSpawningShowsTheSavedPrefab
     struct Case
     {
         const char* saved; // nullptr: nothing saved
-        const char* clone; // nullptr: none
+        const char* clone;
     };
-    const Case cases[] = {{"Balloon", "BalloonPrefab(Clone)"}, {"Kite", "DefaultPrefab(Clone)"}, {nullptr, nullptr}};
+    const Case cases[] = {{"Balloon", "BalloonPrefab(Clone)"}, {"Kite", "DefaultPrefab(Clone)"}, {nullptr, "DefaultPrefab(Clone)"}};
     for (const Case& c : cases)
     {
         FakeProgress::Texts().clear();

@@ -1558,6 +1558,26 @@ TEST_F(LevelResultAchievementTest, ATimedResultGoesToTheLevelsLeaderboardAndItsE
     EXPECT_EQ("", Utf8(m_Flow->GetLeaderboardId())) << "no leaderboard outside a level";
 }
 
+// The level-complete event's star texts stand in the logger while the screen lives and
+// leave with it, so later events do not carry a finished level's stars.
+TEST_F(LevelResultAchievementTest, TheStandingStarTextsLeaveTheLoggerWithTheScreen)
+{
+    m_Level->collectibleCount = 0;
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    logger->logPath = Str(DocumentsFolder() + "/standing-events.jsonl");
+    m_Settings->settings->analyticsEnabled = true;
+    logger->get_Parameters()->set_Item(Str("player"), Str("kept"));
+
+    ResultScene scene = Finish(0);
+    AnalyticsLogger::ParameterMap* standing = logger->get_Parameters();
+    ASSERT_TRUE(standing->ContainsKey(Str(Names::kOldStarsKey)));
+    ASSERT_TRUE(standing->ContainsKey(Str(Names::kNewStarsKey)));
+    ZozezEngine::Object::DestroyImmediate(scene.screen->get_gameObject(), false);
+    EXPECT_FALSE(standing->ContainsKey(Str(Names::kOldStarsKey)));
+    EXPECT_FALSE(standing->ContainsKey(Str(Names::kNewStarsKey)));
+    EXPECT_TRUE(standing->ContainsKey(Str("player"))) << "only the screen's own two go";
+}
+
 TEST_F(LevelResultAchievementTest, OnlyRunsWithoutABrokenJointCountTowardsTheCleanRunAchievement)
 {
     Require(Names::kCleanRunAchievement, 2);

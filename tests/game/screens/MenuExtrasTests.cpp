@@ -108,16 +108,23 @@ TEST_F(CompanionRewardTest, AnythingButAKindOfZeroToFourAndAnAmountIsNoReward)
         EXPECT_EQ(!c.removed, Left()) << c.file;
     }
     for (const char* answer : {"5,1", "-1,3", "1", "1,2,3", "a,1", ",", "1,"})
-        EXPECT_FALSE(GrubsaveReward::HandleAnswer(Str(answer))) << answer;
+    {
+        GrubsaveReward::HandleAnswer(Str(answer));
+        EXPECT_EQ(-1, GrubsaveReward::GetKind()) << answer;
+        EXPECT_EQ(-1, GrubsaveReward::GetAmount()) << answer;
+    }
     // Any amount is stored; one of 0 is still pending, a negative one is not.
     const struct
     {
         const char* answer;
+        int32_t kind, amount;
         bool pending;
-    } stored[] = {{"4,7", true}, {"0,0", true}, {"2,-2", false}};
+    } stored[] = {{"4,7", 4, 7, true}, {"0,0", 0, 0, true}, {"2,-2", 2, -2, false}};
     for (const auto& c : stored)
     {
-        EXPECT_TRUE(GrubsaveReward::HandleAnswer(Str(c.answer))) << c.answer;
+        GrubsaveReward::HandleAnswer(Str(c.answer));
+        EXPECT_EQ(c.kind, GrubsaveReward::GetKind()) << c.answer;
+        EXPECT_EQ(c.amount, GrubsaveReward::GetAmount()) << c.answer;
         EXPECT_EQ(c.pending, GrubsaveReward::IsPending()) << c.answer;
     }
 }
@@ -223,8 +230,8 @@ TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)
     display->Claim();
     display->Claim();
     EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
-    EXPECT_FALSE(GrubsaveReward::Grant()) << "the keys are gone after the claim";
-    EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
+    EXPECT_EQ(-1, GrubsaveReward::GetKind()) << "the keys are gone after the claim";
+    EXPECT_EQ(-1, GrubsaveReward::GetAmount());
 }
 
 // The claim plays the claim child's animation with the label's placeholder replaced; a

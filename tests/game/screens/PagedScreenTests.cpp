@@ -90,14 +90,15 @@ protected:
         SettingsStore::DeleteAll();
     }
 
-    // A paged screen of that many items.
-    PagedItemScreen* Open(int32_t count)
+    // A paged screen of that many items; only a screen told to has the flow add a decoration.
+    PagedItemScreen* Open(int32_t count, bool spawnDecoration = false)
     {
         GameObject* object = Make("paged");
         object->SetActive(false);
         GameObject* container = Make(PagedItemScreen::kContainerName);
         container->get_transform()->set_parent(object->get_transform());
         auto* screen = object->AddComponent<PagedItemScreen>();
+        screen->spawnStoredPrefab = spawnDecoration;
         for (int32_t i = 0; i < count; ++i)
         {
             GameObject* item = Make(("item" + std::to_string(i)).c_str());
@@ -150,7 +151,7 @@ TEST_F(PagedScreenTest, TheScreenHasTheFlowSpawnTheSavedDecoration)
         registered = true;
     }
     GameProgress::SetString(Str(FlowNames::kSavedPrefabKey), Str("PagedScreenKite"), ProgressTarget::Local);
-    Open(1);
+    Open(1, true);
     GameObject* clone = GameObject::Find(Str("PagedScreenKite(Clone)"));
     ASSERT_NE(nullptr, clone);
     EXPECT_FLOAT_EQ(10.0F, clone->get_transform()->get_position().z);

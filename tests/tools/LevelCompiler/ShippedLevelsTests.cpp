@@ -556,6 +556,43 @@ TEST(ShippedLevels, EveryBalloonCarriesANamedBoxOfItsOwnPrefab)
     EXPECT_GT(balloons, 0);
 }
 
+// Every part-unlock box of the level objects reveals its part with a clip of the same file that
+// scales the revealed visual itself (the clip's path is the visual's own).
+TEST(ShippedLevels, EveryPartUnlockBoxRevealsItsPartWithAScalingClip)
+{
+    int boxes = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/assets/levels"))
+    {
+        if (entry.path().extension() != ".json")
+            continue;
+        const JsonValue objects = ParseSource("data/assets/levels/" + entry.path().filename().string());
+        std::map<std::string, const JsonValue*> clips;
+        for (const JsonValue& object : objects.Find("objects")->GetElements())
+            if (TextOf(object.Find("class")) == "AnimationClip")
+                clips[TextOf(object.Find("id"))] = &object;
+        for (const JsonValue& object : objects.Find("objects")->GetElements())
+        {
+            const JsonValue* components = object.Find("components");
+            if (components == nullptr)
+                continue;
+            for (const JsonValue& component : components->GetElements())
+            {
+                if (TextOf(Path(component, {"fields", "m_Script"})) != "CollectiblePickupScript")
+                    continue;
+                ++boxes;
+                SCOPED_TRACE(TextOf(object.Find("id")));
+                const std::string clip = TextOf(Path(component, {"fields", "revealClip"}));
+                ASSERT_EQ(1U, clips.count(clip)) << "revealClip '" << clip << "' is no clip of the file";
+                const JsonValue* curves = clips[clip]->Find("fields")->Find("m_ScaleCurves");
+                ASSERT_NE(nullptr, curves);
+                ASSERT_FALSE(curves->GetElements().empty());
+                EXPECT_EQ("", TextOf(curves->GetElements()[0].Find("path")));
+            }
+        }
+    }
+    EXPECT_GT(boxes, 0);
+}
+
 // A solution's parts are allowed by its level (type and count), its presses file's tray is the
 // level's offered types in the order file's order, and the order file introduces the families
 // in the order of the levels that first offer them.

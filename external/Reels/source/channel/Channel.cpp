@@ -1,5 +1,7 @@
 #include "external/Reels/source/channel/Channel.h"
 
+#include "external/Reels/source/channel/ChannelImpl.h"
+
 #include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "external/Reels/source/channel/ChannelModel.h"
@@ -12,60 +14,12 @@
 namespace bml
 {
 
-class Channel::Impl : public channel::ChannelListener
-{
-public:
-    Impl(Identity* identity, const std::string& viewParameter)
-    {
-        core = lang::Ptr<channel::ChannelCore>(new channel::ChannelCore(this, identity, viewParameter));
-        links.push_back(lang::event::listen(Cloud::foregroundEvent, [this] {
-            if (core)
-                core->activate(true);
-        }));
-        links.push_back(lang::event::listen(Cloud::backgroundEvent, [this] {
-            if (core)
-                core->activate(false);
-        }));
-    }
-    ~Impl() override
-    {
-        links.clear();
-        core = nullptr;
-    }
-
-    void report(int32_t code)
-    {
-        if (loadResultCallback)
-            loadResultCallback(LoadResult{code});
-    }
-    void onChannelLoadFailed() override { report(3); }
-    void onChannelViewShown() override { report(0); }
-    void onChannelViewNotice() override {}
-    void onChannelViewClosed() override { report(4); }
-    void onChannelLoadCancelled() override { report(1); }
-    void onChannelRedirected() override { report(2); }
-    void onNewContentCount(int count) override
-    {
-        if (contentUpdatedHandler)
-            contentUpdatedHandler(count);
-    }
-    std::string loadState() override { return channel::loadChannelState(); }
-    void saveState(const std::string& text) override { channel::saveChannelState(text); }
-
-    lang::Ptr<channel::ChannelCore> core;
-    LoadResultCallback loadResultCallback;
-    ChannelContentUpdatedHandler contentUpdatedHandler;
-    std::vector<lang::Ptr<lang::event::Link>> links;
-};
-
 Channel::Channel(Identity* identity, const std::string& viewParameter)
     : m_Impl(std::make_unique<Impl>(identity, viewParameter))
 {
 }
 
 Channel::~Channel() = default;
-
-channel::ChannelCore* Channel::getCore() const { return m_Impl->core.get(); }
 
 void Channel::setViewParameter(const std::string& viewParameter) { m_Impl->core->setViewParameter(viewParameter); }
 

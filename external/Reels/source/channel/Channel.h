@@ -10,11 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace channel
-{
-class ChannelCore;
-}
-
 namespace bml
 {
 
@@ -120,8 +115,6 @@ public:
                    const std::string& backLabel = std::string());
 
     class Impl;
-    // The channel's core (tests and the binding layer).
-    channel::ChannelCore* getCore() const;
 
 private:
     std::unique_ptr<Impl> m_Impl;

@@ -79,5 +79,20 @@ TEST(PathNameTest, TextsBeyondTheArenaThrow)
     {
         EXPECT_STREQ("Path name buffer overflow, 1103 bytes. Initial path name was \"\".", e.what());
     }
+    // The empty name before a dot takes its byte too: 1024 bytes fit, 1025 do not.
+    const std::string fits = std::string(504, 'd') + "/.p";
+    const io::PathName last("a", fits);
+    EXPECT_STREQ("", last.getName());
+    EXPECT_STREQ(".p", last.getExtension());
+    const std::string over = std::string(505, 'd') + "/.p";
+    try
+    {
+        io::PathName p("a", over);
+        FAIL() << "no overflow";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Path name buffer overflow, 1025 bytes. Initial path name was \"a/" + over + "\".", e.what());
+    }
 }
 } // namespace

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <memory>
+#include <pthread.h>
 #include <thread>
 
 namespace
@@ -116,5 +119,33 @@ TEST(ThreadTest, SleepLastsAtLeastTheRequestedTime)
     const uint64_t start = lang::monotonicTimeMillis();
     lang::Thread::sleep(1050);
     EXPECT_GE(lang::monotonicTimeMillis() - start, 1049u);
+}
+
+TEST(ThreadTest, ASignalWithAHandlerEndsTheSleep)
+{
+    struct sigaction action = {};
+    struct sigaction previous = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    auto woke = std::make_shared<lang::Signal>(false);
+    // A sleep of a day: only the signal can end it within the test.
+    std::thread sleeper([woke] {
+        lang::Thread::sleep(86400000u);
+        woke->set();
+    });
+    // A signal may land before the sleep begins, so it is sent until the sleeper wakes.
+    bool ended = false;
+    for (int attempt = 0; attempt < 400 && !ended; ++attempt)
+    {
+        pthread_kill(sleeper.native_handle(), SIGUSR1);
+        ended = woke->wait(25u);
+    }
+    EXPECT_TRUE(ended);
+    if (!ended)
+        sleeper.detach();
+    else
+        sleeper.join();
+    sigaction(SIGUSR1, &previous, nullptr);
 }
 } // namespace

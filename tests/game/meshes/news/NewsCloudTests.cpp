@@ -5,8 +5,9 @@
 // with the item's click id and hands the link opener's double the store page's address. The
 // video channel screen pauses the game while the stand-in's channel view is open. The ad
 // overlay takes the overlay placement's picture, reports its impression once the screen allows
-// it and a tap as the ad's click. The connection panel is offline while the stand-in refuses
-// the login and connects on a retry once it answers.
+// it and a tap as the ad's click. The developer scene starts the SDK on its own and its tapped
+// buttons drive a panel. The connection panel is offline while the stand-in refuses the login
+// and connects on a retry once it answers.
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/cloud/CloudGlueRun.h"
@@ -14,6 +15,8 @@
 
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -23,6 +26,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
+#include "game/meshes/news/CloudTestScene.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
 #include "game/screens/AdOverlayController.h"
@@ -231,6 +235,47 @@ TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsI
     EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{ads.MediaUrl("landing")}));
     EXPECT_EQ(ads.Calls("track/image").size(), 1U);
     GameFlow::instance = nullptr;
+}
+
+// The developer scene starts the SDK on its own against the stand-in; its three buttons,
+// tapped, add one panel given the scene's ads service, then forbid and allow it.
+TEST_F(NewsCloudTest, TheCloudTestScenesButtonsAddOnePanelAndSwitchItsPermission)
+{
+    // The player's GUI: touches reach OnGUI as mouse events.
+    PlayerServices& services = GetPlayerServices();
+    if (services.processGUIEvents == nullptr)
+    {
+        RegisterIMGUIPlayerServices(services);
+        services.createGUIManager();
+    }
+    auto* scene = Make("cloud test")->AddComponent<CloudTestScene>();
+    RunGameFrame();
+    ASSERT_NE(scene->serviceManager, nullptr);
+    ASSERT_NE(scene->adsService, nullptr);
+    const auto tap = [](float y)
+    {
+        InjectGameTouch(0, 1, 75.0F, y);
+        RunGameFrame();
+        InjectGameTouch(3, 1, 75.0F, y);
+        RunGameFrame();
+    };
+    EXPECT_EQ(scene->newsPanel, nullptr);
+    tap(50.0F);
+    NewsPanel* panel = scene->newsPanel;
+    ASSERT_TRUE(ZozezEngine::IsAlive(panel));
+    EXPECT_EQ(panel->get_gameObject(), scene->get_gameObject());
+    EXPECT_EQ(panel->get_AdsService(), scene->adsService);
+    EXPECT_TRUE(panel->get_AutoFlag());
+    EXPECT_NE(panel->StateChanged, nullptr);
+    tap(50.0F);
+    EXPECT_EQ(scene->newsPanel, panel);
+    EXPECT_EQ(1, scene->get_gameObject()->GetComponents(ZozezEngine::TypeOf<NewsPanel>())->Length()) << "one panel only";
+
+    panel->set_ShowAllowed(true);
+    tap(175.0F);
+    EXPECT_FALSE(panel->get_ShowAllowed());
+    tap(300.0F);
+    EXPECT_TRUE(panel->get_ShowAllowed());
 }
 
 TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginAndConnectsOnRetryOnceItAnswers)

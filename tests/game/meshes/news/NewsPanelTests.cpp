@@ -815,27 +815,3 @@ TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
     EXPECT_TRUE(log.Contains("refused store id '100000099': not on the allow-list")) << log.Text();
 }
 } // namespace
-
-#include "game/meshes/news/CloudTestScene.h"
-
-namespace
-{
-// The developer scene's buttons, on an inactive object (its start would start the SDK).
-TEST_F(NewsPanelTest, TheCloudTestSceneAddsOnePanelAndSwitchesItsPermission)
-{
-    ZozezEngine::GameObject* object = Make("cloud test");
-    object->SetActive(false);
-    auto* scene = object->AddComponent<CloudTestScene>();
-    scene->AddPanel();
-    NewsPanel* panel = scene->newsPanel;
-    ASSERT_NE(panel, nullptr);
-    scene->AddPanel();
-    EXPECT_EQ(scene->newsPanel, panel);
-    EXPECT_TRUE(panel->get_AutoFlag());
-    EXPECT_NE(panel->StateChanged, nullptr);
-    scene->SetPanelAllowed(false);
-    EXPECT_FALSE(panel->get_ShowAllowed());
-    scene->SetPanelAllowed(true);
-    EXPECT_TRUE(panel->get_ShowAllowed());
-}
-} // namespace

@@ -192,4 +192,26 @@ TEST_F(TiledSpritePanelTest, EditModeBuildsFromThePrefabWithUnsavedMeshes)
     Object::DestroyImmediate(panel);
     EXPECT_FALSE(IsAlive(mesh));
 }
+TEST_F(TiledSpritePanelTest, ADestroyedPanelTakesTheMeshItsFilterShows)
+{
+    // The panel's filter ends up showing a mesh the panel did not build: that one goes with
+    // the panel, the panel's own is left to the unused-asset collection.
+    for (const bool wholeObject : {false, true})
+    {
+        TiledSpritePanel* panel = MakePanel(3, 3);
+        RunGameFrame();
+        Mesh* built = Shown(panel);
+        ASSERT_TRUE(IsAlive(built));
+        Mesh* other = Mesh::New();
+        panel->GetComponent<MeshFilter>()->set_sharedMesh(other);
+        if (wholeObject)
+            Object::Destroy(panel->get_gameObject());
+        else
+            Object::Destroy(panel);
+        RunGameFrame();
+        EXPECT_FALSE(IsAlive(other)) << (wholeObject ? "object" : "component");
+        EXPECT_TRUE(IsAlive(built)) << (wholeObject ? "object" : "component");
+    }
+}
+
 } // namespace TiledSpritePanelTests

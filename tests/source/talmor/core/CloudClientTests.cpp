@@ -6,8 +6,12 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/HttpDataWriter.h"
 #include "source/talmor/core/ServiceRequest.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/Basalt/source/LogRecords.h"
+
+#include "Basalt/source/io/IOException.h"
 
 #include <functional>
 
@@ -178,6 +182,37 @@ TEST_F(CloudClient, WithoutAServerAddressTheLoginAndTheRequestFailInTheTransfer)
         EXPECT_TRUE(util::RegistryAccessor::data()["id"].hasString("accountUUID"));
     }
     EXPECT_TRUE(service->Server().Requests().empty());
+}
+
+TEST(HttpDataWriter, CountsWhatItPassesOnAndRefusesAfterAFailedWrite)
+{
+    struct Keeping : io::OutputStream
+    {
+        void write(const void* data, int count) override { bytes.append(static_cast<const char*>(data), count); }
+        std::string bytes;
+    };
+    struct Refusing : io::OutputStream
+    {
+        void write(const void*, int) override { throw io::IOException(lang::Format("disk full")); }
+    };
+    Keeping* keeping = new Keeping;
+    bml::HttpDataWriter good{keeping};
+    EXPECT_EQ(good.writeFunc("abc", 3), 3u);
+    EXPECT_EQ(good.writeFunc("de", 2), 2u);
+    EXPECT_EQ(good.bytesWritten, 5);
+    EXPECT_EQ(keeping->bytes, "abcde");
+
+    LogRecords log;
+    bml::HttpDataWriter bad{new Refusing};
+    EXPECT_EQ(bad.writeFunc("abc", 3), 0u);
+    EXPECT_EQ(bad.bytesWritten, 0);
+    ASSERT_EQ(log.records.size(), 1u);
+    const lang::log::Record& record = log.records[0];
+    EXPECT_EQ(record.tag, "HttpDataWriter");
+    EXPECT_STREQ(record.file, "core/HttpClient");
+    EXPECT_STREQ(record.function, "writeFunc");
+    EXPECT_EQ(record.level, lang::log::LEVEL_ERROR);
+    EXPECT_EQ(record.message, "Write failed: disk full");
 }
 
 } // namespace

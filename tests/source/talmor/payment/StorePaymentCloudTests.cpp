@@ -435,6 +435,18 @@ TEST_F(StorePaymentTest, CodesAndRewardRulesReachEachOfTheirResults)
     ASSERT_TRUE(Pump([this] { return !events.empty(); }));
     EXPECT_EQ(events[0].rfind("error -40 ", 0), 0u) << events[0];
     events.clear();
+    // A refusal is read whole first: its unreadable voucher is the failure, not its result.
+    service->SetAnswer("/reward/1.0/deliver", "{\"result\":\"LIMIT_EXCEEDED\",\"voucher\":{}}");
+    service->SetAnswer("/reward/1.0/deliverGift", "{\"result\":\"PRODUCT_NOT_FOUND\",\"voucher\":{}}");
+    for (const bool gift : {false, true})
+    {
+        ASSERT_EQ(gift ? payment->sendToAnotherAccount("gift", friendId, ok, error)
+                       : payment->deliverRewardRule("daily", ok, error),
+                  0);
+        ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+        EXPECT_EQ(events[0].rfind("error -40 ", 0), 0u) << events[0];
+        events.clear();
+    }
     EXPECT_EQ(payment->verifyRewardCode("GOOD", {}, error), -16);
     EXPECT_EQ(VouchersFor("coins"), 2u);
 }

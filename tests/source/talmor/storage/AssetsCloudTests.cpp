@@ -161,6 +161,9 @@ TEST_F(AssetsTest, NothingIsDeliveredOnceTheServiceIsGone)
                  [&](const std::vector<std::string>&, const std::vector<std::string>&, bml::Assets::ErrorCode,
                      const std::string&) { called = true; });
     assets.reset();
+    // The queued load still runs to its end on its worker; only its result is dropped.
+    const std::string local = io::getAppDataPath() + "/assets_service/late.png";
+    EXPECT_TRUE(PumpUntil([&] { return std::ifstream(local).good(); }));
     PumpFor(500);
     EXPECT_FALSE(called);
 }

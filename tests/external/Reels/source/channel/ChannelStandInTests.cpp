@@ -25,6 +25,7 @@
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/ChannelFields.h"
 #include "tests/support/ChannelFrontPage.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ChannelTestService.h"
@@ -155,7 +156,7 @@ protected:
         channelObject = std::make_unique<bml::Channel>(identity.get(), "client-7");
         return *channelObject;
     }
-    channel::ChannelCore& Core() { return *channelObject->getCore(); }
+    channel::ChannelCore& Core() { return *ChannelFields::Core(*channelObject); }
     // Opens the channel and answers the front end's ready call; the load results so far.
     std::vector<int> OpenShown(const bml::Channel::Params& params = bml::Channel::Params())
     {

@@ -1,4 +1,4 @@
-#include "bindings/native/BindingSocial.h"
+#include "bindings/native/SocialInstance.h"
 
 #include "bindings/BmlDirectors.h"
 
@@ -6,7 +6,7 @@
 
 namespace Swig
 {
-bml::BindingSocial* SharedSocial()
+bml::Social* SharedSocial()
 {
     static std::once_flag once;
     static SwigDirector_Social* shared = nullptr;
