@@ -750,7 +750,7 @@ PartState HudReport(const std::string& output, int frame)
 TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackToBuilding)
 {
     const int reports[] = {kPlayTap - 10, kPlayTap + 6,  kDriveTap + 10, kDriveTap + 40, kDriveTap + 80,
-                           kPauseTap + 10, kPauseTap + 40, kResumeTap + 20, kPhotoTap + 8, kPhotoTap + 28,
+                           kPauseTap + 10, kPauseTap + 40, kResumeTap + 20, kPhotoTap + 4, kPhotoTap + 28,
                            kRestartTap + 20, kBuildTap + 10};
     std::string frames;
     for (int frame : reports)
@@ -889,12 +889,13 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     EXPECT_EQ("0", Text(resumed, "paused"));
     EXPECT_GT(Value(resumed, "x"), Value(stillPaused, "x")) << "the run goes on";
 
-    // The camera button: time stands still and the control panel is gone while the photo's
-    // flash plays, then the same run goes on with its controls.
-    const PartState photo = HudReport(run.output, kPhotoTap + 8);
+    // The camera button: the shutter clicks, time stands still and the control panel is gone
+    // while the photo's flash plays, then the same run goes on with its controls.
+    const PartState photo = HudReport(run.output, kPhotoTap + 4);
     EXPECT_EQ("16", Text(photo, "state")) << run.output;
     EXPECT_EQ("1", Text(photo, "paused"));
     EXPECT_EQ("-", Text(photo, "controls")) << "the control panel is hidden for the photo";
+    EXPECT_NE(std::string::npos, Text(photo, "sounds").find("LevelShutter")) << "the shutter clicks";
     const PartState afterPhoto = HudReport(run.output, kPhotoTap + 28);
     EXPECT_EQ("6", Text(afterPhoto, "state")) << run.output;
     EXPECT_EQ("0", Text(afterPhoto, "paused"));
