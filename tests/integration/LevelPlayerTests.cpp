@@ -889,12 +889,13 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     EXPECT_EQ("0", Text(resumed, "paused"));
     EXPECT_GT(Value(resumed, "x"), Value(stillPaused, "x")) << "the run goes on";
 
-    // The camera button: the shutter clicks, time stands still and the control panel is gone
-    // while the photo's flash plays, then the same run goes on with its controls.
+    // The camera button: the shutter clicks, time stands still and the interface's buttons are
+    // gone while the photo's flash plays, then the same run goes on with its controls.
     const PartState photo = HudReport(run.output, kPhotoTap + 4);
     EXPECT_EQ("16", Text(photo, "state")) << run.output;
     EXPECT_EQ("1", Text(photo, "paused"));
     EXPECT_EQ("-", Text(photo, "controls")) << "the control panel is hidden for the photo";
+    EXPECT_EQ("0", Text(photo, "panels")) << "no button of the interface shows for the photo";
     EXPECT_NE(std::string::npos, Text(photo, "sounds").find("LevelShutter")) << "the shutter clicks";
     const PartState afterPhoto = HudReport(run.output, kPhotoTap + 28);
     EXPECT_EQ("6", Text(afterPhoto, "state")) << run.output;
@@ -941,8 +942,8 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                       {0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}},
                      run.output);
 
-    // The camera roll's one photo is the frame of the run without the control panel: neither
-    // the control nor the camera button that asked for it.
+    // The camera roll's one photo is the frame of the run without its buttons: neither the
+    // control panel with the camera button that asked for it nor pause, build and restart.
     EXPECT_NE(std::string::npos, run.output.find("Snapshot saved successfully")) << run.output;
     std::vector<fs::path> photos;
     if (fs::is_directory(fs::path(pictures) / "Zozez"))
@@ -951,12 +952,7 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     ASSERT_EQ(1u, photos.size()) << "one photo in " << pictures << "/Zozez\n" << run.output;
     EXPECT_EQ(0u, photos[0].filename().string().rfind("snapshot-", 0)) << photos[0];
     EXPECT_EQ(".png", photos[0].extension().string());
-    ExpectBoxPicture(photos[0].string(), layout,
-                     {{-11.0F, 8.0F, 1.0F, cell(3), "pause"},
-                      {-8.0F, 8.0F, 1.0F, cell(2), "build"},
-                      {-5.0F, 8.0F, 1.0F, cell(0), "restart"},
-                      {0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}},
-                     run.output);
+    ExpectBoxPicture(photos[0].string(), layout, {{0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}}, run.output);
 
     // The restarted run's clock stands at 0 until the car moves: one time on its plate, and
     // the band a line under it (where a level with time goals draws its target) stays clear.
