@@ -1,2 +1,2 @@
-zz_add_benchmark(NAME analytics_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/AnalyticsBench.cpp
+zz_add_benchmark(NAME analytics_bench SMOKE_FILTER BM_QueuePushAtCapAgainstLockedVector SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/AnalyticsBench.cpp
   DEPS source_talmor_analytics)

@@ -90,6 +90,9 @@ void BM_CameraFrameAgainstContraptionFrame(benchmark::State& state)
         running->Update();
         contraptionSeconds += Seconds(begin);
     }
+    // A frame that followed the run fits the view to the contraption and the objects around it.
+    if (camera->get_AutoFitZoom() == 0.0F)
+        state.SkipWithError("the camera did not fit the running contraption");
     ZozezEngine::Object::DestroyImmediate(cameraObject);
     ZozezEngine::Object::DestroyImmediate(props);
     ZozezEngine::Object::DestroyImmediate(levelObject);

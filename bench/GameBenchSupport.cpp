@@ -6,22 +6,46 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "game/core/GameData.h"
-#include "game/core/GameTags.h"
 #include "game/core/contraption/Contraption.h"
-#include "game/core/contraption/ContraptionNames.h"
 #include "game/flow/GameFlow.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/ScriptableObject.h"
+#include "platform/jsonkit/JsonReader.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace GameBench
 {
 namespace
 {
+// The user tags and layers as the game's tag manager reads them (data/managers/TagManager.json).
+void ReadTagsAndLayers()
+{
+    const std::string path = std::string(ZZ_BENCH_SOURCE_DIR) + "/data/managers/TagManager.json";
+    std::ifstream in(path);
+    const JsonKit::ParseResult parsed =
+        JsonKit::Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const JsonKit::Value* objects = parsed.ok ? parsed.value.Find("objects") : nullptr;
+    const JsonKit::Value* fields =
+        objects != nullptr && !objects->items.empty() ? objects->items.front().Find("fields") : nullptr;
+    const JsonKit::Value* tags = fields != nullptr ? fields->Find("tags") : nullptr;
+    if (tags == nullptr)
+        throw std::runtime_error("game bench: no tag list in " + path + " " + parsed.error);
+    ResetTagsAndLayers();
+    for (size_t i = 0; i < tags->items.size(); ++i)
+        RegisterTag(static_cast<uint32_t>(kFirstUserTag + static_cast<int32_t>(i)), tags->items[i].text);
+    for (int index = kFirstUserLayer; index < kLayerTableSize; ++index)
+        if (const JsonKit::Value* name = fields->Find("User Layer " + std::to_string(index)))
+            RegisterLayer(static_cast<uint32_t>(index), name->text);
+}
+
 void StartEngine()
 {
     StartDataBuilderEngineWithScripting();
@@ -29,18 +53,7 @@ void StartEngine()
     manager.SetAssemblyNames({kEngineAssemblyFileName, "Assembly-CSharp.dll"});
     manager.AwakeFromLoad(kAwakeLoadedFromDisk);
     SetForwardScriptExceptions(false);
-    ResetTagsAndLayers();
-    RegisterTag(kFirstUserTag, GameTags::kWorldCamera);
-    RegisterTag(kFirstUserTag + 1, GameTags::kInterfaceCamera);
-    RegisterTag(kFirstUserTag + 2, ContraptionNames::kGroundTag);
-    RegisterTag(kFirstUserTag + 3, ContraptionNames::kSlideTag);
-    RegisterTag(kFirstUserTag + 4, ContraptionNames::kImpactTag);
-    RegisterTag(kFirstUserTag + 5, ContraptionNames::kRunningPartTag);
-    RegisterTag(kFirstUserTag + 7, GameTags::kJointedObject);
-    RegisterLayer(8, ContraptionNames::kGroundLayer);
-    RegisterLayer(9, ContraptionNames::kCopyLayer);
-    RegisterLayer(11, ContraptionNames::kPartLayer);
-    RegisterLayer(12, ContraptionNames::kPlayLayer);
+    ReadTagsAndLayers();
     // Part colliders collide with nothing; copies with the ground, the default layer and
     // each other (data/managers/PhysicsManager.json).
     PhysicsManager& physics = GetPhysicsManager();

@@ -5,7 +5,6 @@
 
 #include "bench/GameBenchSupport.h"
 
-#include "Runtime/BaseClasses/TagManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/ParallaxScroller.h"
 #include "game/levels/SlingshotAim.h"
@@ -55,13 +54,6 @@ BENCHMARK(BM_AimSearchAgainstOneShot)->Unit(benchmark::kMicrosecond);
 void BM_ParallaxAgainstTransformWrites(benchmark::State& state)
 {
     GameBench::Start();
-    static bool tagged = false;
-    if (!tagged)
-    {
-        tagged = true;
-        for (int i = 0; i < 6; ++i)
-            RegisterTag(kFirstUserTag + 20 + i, LevelNames::kParallaxTags[i]);
-    }
     constexpr int kObjects = 500;
     ZozezEngine::GameObject* root = ZozezEngine::GameObject::New("parallax objects");
     std::vector<ZozezEngine::Transform*> bare;

@@ -5,13 +5,11 @@
 
 #include "bench/GameBenchSupport.h"
 
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "game/core/BundleCache.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/flow/GameProgress.h"
-#include "game/levels/LevelNames.h"
 #include "game/savedata/XmlDataStore.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/levels/PropsCourse.h"
@@ -28,9 +26,6 @@ constexpr int kWarmUpSteps = 25;
 void SetUp(GameData& data)
 {
     GameBench::SetJointStrengthsAndSteppedClock(data);
-    // The tags and layers the props ask for (data/managers/TagManager.json).
-    RegisterTag(kFirstUserTag + 11, LevelNames::kBlowerBodyTag);
-    RegisterLayer(16, LevelNames::kPresserLayer);
     // The boxes read their found state from the progress store (never written here).
     const std::string store = (std::filesystem::temp_directory_path() / "level-props-bench.xml").string();
     GameProgress::store = XmlDataStore::New(Managed::NewString(store.c_str()), false, Managed::NewString("bench"));

@@ -15,6 +15,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Shader.h"
+#include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Strings.h"
 #include "tests/support/RecordingGfxDevice.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -49,6 +51,34 @@ void Start()
                            GetScriptMapper()->AddShader("Sprites/Default", shader->GetInstanceID());
                        }
                    });
+}
+
+void BigEndian(std::string& out, int32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The document's font as its load parses it: one version 1 chunk with the digits, 8 x 12 each,
+// baseline 10. None of the items' apps is installed, so the count badge needs it.
+NewsFont* MakeDigitFont()
+{
+    std::string chunk;
+    for (int value : {1, 0, 0, 1, 10})
+        BigEndian(chunk, value, 2); // version, no name, skipped, spacing, glyph count
+    for (int d = 0; d < 10; ++d)
+        for (int value : {'0' + d, d * 8, 0, 8, 12, 10})
+            BigEndian(chunk, value, 2);
+    std::string file = "QF4N";
+    BigEndian(file, 0, 4);
+    file += "FONT";
+    BigEndian(file, static_cast<int32_t>(chunk.size()), 4);
+    file += chunk;
+    NewsFont* font = NewsFont::New();
+    std::string error;
+    if (!font->Parse(Managed::NewByteArray(file.data(), file.size()), ZozezEngine::Texture2D::New(128, 16), error))
+        throw std::runtime_error("news bench: the font does not parse: " + error);
+    return font;
 }
 
 // The panel with its document applied as a load would leave it.
@@ -102,6 +132,7 @@ NewsPanel* MakePanel()
     config->pageSpringRate = 8.0F;
     panel->incomingAtlases = NewsPanel::AtlasList::New();
     panel->incomingAtlases->Add(atlas);
+    panel->incomingFont = MakeDigitFont();
     panel->config = config;
     panel->items = items;
     panel->images = images;
@@ -157,6 +188,8 @@ void BM_NewsFrameAgainstPlainDraws(benchmark::State& state)
             DrawGroups(panel->decorGroups, view);
             if (panel->badgeImg->material->SetPass(0))
                 ZozezEngine::Graphics::DrawMeshNow(panel->badgeImg->mesh, view);
+            if (panel->activeFont->material->SetPass(0))
+                ZozezEngine::Graphics::DrawMeshNow(panel->badgeTextMesh, view);
         });
     state.counters["items"] = kItems;
     state.counters["pages"] = panel->lastPage + 1;

@@ -7,7 +7,6 @@
 #include "bench/GameBenchSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -40,17 +39,6 @@ using ZozezEngine::Vector3;
 
 constexpr int kPieces = 1000;
 constexpr int kMaterials = 4;
-
-void Tag()
-{
-    static bool tagged = false;
-    if (tagged)
-        return;
-    tagged = true;
-    RegisterTag(kFirstUserTag + 40, LevelNames::kSceneryTag);
-    RegisterTag(kFirstUserTag + 41, LevelNames::kSceneryPieceTag);
-    RegisterTag(kFirstUserTag + 42, LevelNames::kSceneryBandTag);
-}
 
 ZozezEngine::Material* MakeMaterial(int index)
 {
@@ -132,7 +120,6 @@ std::vector<ZozezEngine::Material*>& Materials()
 void BM_CombinerAgainstDirectCombine(benchmark::State& state)
 {
     GameBench::Start(&GameBench::SetJointStrengthsAndSteppedClock);
-    Tag();
     double combinerSeconds = 0.0;
     double directSeconds = 0.0;
     for (auto _ : state)
@@ -189,7 +176,6 @@ double FrameSeconds(int frames)
 void BM_SceneryFrameAfterAgainstBeforeCombining(benchmark::State& state)
 {
     GameBench::Start(&GameBench::SetJointStrengthsAndSteppedClock);
-    Tag();
     GfxDevice* previous = GetGfxDevicePtr();
     GfxDeviceNull device;
     SetGfxDevice(&device);

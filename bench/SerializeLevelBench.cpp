@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include <unistd.h>
@@ -48,11 +49,24 @@ void KeepLevelObjects(AwakeFromLoadQueue& queue)
     queue.AwakeInOrder(kAwakeLoadedThreaded);
 }
 
+// The level's files, in a folder of this process under the temporary folder, removed at exit.
+struct LevelFolder
+{
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zozez-level-bench-" + std::to_string(::getpid()));
+    ~LevelFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const TestLevelFiles& LevelFiles()
 {
+    static LevelFolder levelFolder;
     static TestLevelFiles files = [] {
         StartSerializeTestEngine();
-        const std::string folder = "/tmp/zozez-level-bench-" + std::to_string(::getpid());
+        const std::string folder = levelFolder.path.string();
         CreateDirectoryRecursive(folder);
         SetSerializeTestBaseFolder(folder);
         GetLoadingHooks().loadLevelOnMainThread = [](int, const std::string&, AwakeFromLoadQueue& queue) {

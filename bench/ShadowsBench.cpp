@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
@@ -26,6 +27,7 @@
 #include "bench/support/BenchObjects.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GLBenchFrame.h"
+#include "tests/support/LightVolumeResources.h"
 #include "tests/support/RenderingStartup.h"
 #include "tests/support/ShadowTestShaders.h"
 
@@ -81,6 +83,7 @@ void StartShadowBenchEngine()
     started = true;
     StartRenderingClasses([] {
         RegisterClassCallbacks(ShadowBenchQuadRenderer::kClassID, &ShadowBenchQuadRenderer::RegisterClass);
+        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClass);
     });
 }
 
@@ -333,6 +336,8 @@ void BM_PrePassAgainstForwardGLES30(benchmark::State& state)
     GLES30TestContext& gles = bench.gles;
     GfxDeviceGLES30& device = gles.Device();
     {
+        // The pre-pass draws each point light's volume, a built-in mesh.
+        LightVolumeResources volumes;
         ShadowScene scene(1, 8);
         scene.light->SetEnabled(false);
         scene.AddBuiltinShaders();

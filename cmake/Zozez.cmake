@@ -306,9 +306,12 @@ function(zz_add_test)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
 
-# zz_add_benchmark(NAME n SOURCES ... [DEPS ...]); built, not run by CTest.
+# zz_add_benchmark(NAME n SOURCES ... [DEPS ...] [SMOKE_FILTER regex]); built, and run once by
+# CTest (bench.<n>, label "bench") with the shortest minimum time, which passes when the
+# program exits 0 and reports no error; a program whose shortest run is slow names its
+# cheapest cases in SMOKE_FILTER. Speed is never judged there.
 function(zz_add_benchmark)
-  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;SMOKE_FILTER" "SOURCES;DEPS" ${ARGN})
   if(NOT ZZ_BUILD_BENCHMARKS)
     return()
   endif()
@@ -324,6 +327,15 @@ function(zz_add_benchmark)
   zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  if(ZZ_BUILD_TESTS)
+    add_test(NAME bench.${A_NAME}
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${A_NAME}> "-DFILTER=${A_SMOKE_FILTER}"
+                     -DTEMP=${CMAKE_BINARY_DIR}/Testing/bench/${A_NAME} -P ${ZZ_ROOT}/bench/support/RunOnce.cmake
+             WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+    math(EXPR timeout "300 * ${ZZ_TEST_TIMEOUT_SCALE}")
+    set_tests_properties(bench.${A_NAME} PROPERTIES LABELS bench TIMEOUT ${timeout}
+                         SKIP_REGULAR_EXPRESSION "bench skipped: no rendering context")
+  endif()
 endfunction()
 
 # Call once at the end: every program gets the objects registered above.

@@ -109,7 +109,10 @@ void NetworkAd::Load()
             [weak]
             {
                 if (std::shared_ptr<NetworkAd> self = weak.lock())
+                {
+                    self->m_ErrorCode = kErrorNoFill;
                     self->Finish(false, 0, 0, std::string(), "No ad network configured");
+                }
             });
         return;
     }
@@ -130,6 +133,7 @@ void NetworkAd::Load()
             int height = 0;
             std::string click;
             std::string error = result.description;
+            int code = kErrorNetwork;
             if (result.failure == Foundation::SyncFailure::None && response.status == 200)
             {
                 try
@@ -140,21 +144,29 @@ void NetworkAd::Load()
                     width = answer.hasKey("width") ? answer.getInt("width") : 0;
                     height = answer.hasKey("height") ? answer.getInt("height") : 0;
                     click = answer.hasKey("click") ? answer.getString("click") : std::string();
+                    code = answer.hasKey("code") ? answer.getInt("code") : kErrorNoFill;
                     if (!available)
                         error = "No fill";
                 }
                 catch (const std::exception& e)
                 {
                     error = e.what();
+                    code = kErrorServer;
                 }
             }
             else if (error.empty())
+            {
                 error = "Ad server answered " + std::to_string(response.status);
+                code = kErrorServer;
+            }
             PostToMain(
-                [weak, available, width, height, click, error]
+                [weak, available, width, height, click, error, code]
                 {
                     if (std::shared_ptr<NetworkAd> self = weak.lock())
+                    {
+                        self->m_ErrorCode = available ? 0 : code;
                         self->Finish(available, width, height, click, error);
+                    }
                 });
         })
         .detach();

@@ -47,8 +47,16 @@ public:
     void SetParameter(const std::string& name, const std::string& value) { m_Parameters.emplace_back(name, value); }
     void ClearCallbacks() { m_Callbacks = Callbacks(); }
 
+    // The network's codes for a failed fetch: no ad to give, no answer, an answer in error.
+    static constexpr int kErrorNoFill = 1;
+    static constexpr int kErrorNetwork = 2;
+    static constexpr int kErrorServer = 3;
+
     // Fetches an ad; the outcome arrives through loaded.
     void Load();
+    // The code of the last fetch that brought no ad (the answer's "code" when it gives one);
+    // 0 after one that did.
+    int ErrorCode() const { return m_ErrorCode; }
     bool IsReady() const { return m_Ready; }
     bool IsShown() const { return m_Shown; }
     // Shows a ready ad: size (banners, pixels), then shown. False when none is ready.
@@ -81,6 +89,7 @@ private:
     bool m_Loading = false;
     bool m_Ready = false;
     bool m_Shown = false;
+    int m_ErrorCode = 0;
     int m_Width = 0;
     int m_Height = 0;
     std::string m_ClickUrl;

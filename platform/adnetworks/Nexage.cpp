@@ -29,6 +29,24 @@ std::shared_ptr<NexageBannerView> NexageBannerView::Make(const std::string& posi
     return std::shared_ptr<NexageBannerView>(new NexageBannerView(position, refreshSeconds));
 }
 
+NexageBannerView::NexageBannerView(std::string position, int refreshSeconds)
+    : UIKit::View(UIKit::Rect{{0, 0}, {320, 50}}), m_Position(std::move(position)), m_Refresh(refreshSeconds)
+{
+}
+
+NexageBannerView::~NexageBannerView()
+{
+    if (m_Ad)
+        m_Ad->ClearCallbacks();
+}
+
+void NexageBannerView::SetFrameSize(int width, int height)
+{
+    UIKit::Rect frame = GetFrame();
+    frame.size = UIKit::Size{static_cast<float>(width), static_cast<float>(height)};
+    SetFrame(frame);
+}
+
 void NexageBannerView::RollOver()
 {
     if (m_Ad)
@@ -52,23 +70,6 @@ void NexageBannerView::RollOver()
     };
     m_Ad->SetCallbacks(callbacks);
     m_Ad->Load();
-}
-
-bool NexageBannerView::IsShown() const
-{
-    return m_Ad && m_Ad->IsShown();
-}
-
-void NexageBannerView::Show()
-{
-    if (m_Ad)
-        m_Ad->Present();
-}
-
-void NexageBannerView::Hide()
-{
-    if (m_Ad)
-        m_Ad->Dismiss();
 }
 
 std::shared_ptr<NexageInterstitial> NexageInterstitial::Make(const std::string& position)

@@ -1,7 +1,10 @@
 #pragma once
 // The Nexage client's face over the stand-in network: one manager per process, started
 // with a delegate, the mediation server, a channel and feature constants; banner views
-// and interstitials per position. Main thread only.
+// (views of the view layer, on screen while they sit in a view) and interstitials per
+// position. Main thread only.
+
+#include "platform/uikit/View.h"
 
 #include <map>
 #include <memory>
@@ -50,34 +53,23 @@ private:
     const void* m_Controller = nullptr;
 };
 
-class NexageBannerView : public std::enable_shared_from_this<NexageBannerView>
+class NexageBannerView : public UIKit::View, public std::enable_shared_from_this<NexageBannerView>
 {
 public:
     static std::shared_ptr<NexageBannerView> Make(const std::string& position, int refreshSeconds);
-    void SetFrameSize(int width, int height)
-    {
-        m_Width = width;
-        m_Height = height;
-    }
-    int Width() const { return m_Width; }
-    int Height() const { return m_Height; }
+    ~NexageBannerView() override;
+    // Points; the origin stays.
+    void SetFrameSize(int width, int height);
+    int Width() const { return static_cast<int>(GetFrame().size.width); }
+    int Height() const { return static_cast<int>(GetFrame().size.height); }
     const std::string& Position() const { return m_Position; }
     // Fetches the next ad; the manager's delegate hears the outcome.
     void RollOver();
-    bool IsShown() const;
-    void Show();
-    // Takes the banner off; the callback runs when it has gone.
-    void Hide();
 
 private:
-    NexageBannerView(std::string position, int refreshSeconds)
-        : m_Position(std::move(position)), m_Refresh(refreshSeconds)
-    {
-    }
+    NexageBannerView(std::string position, int refreshSeconds);
     std::string m_Position;
     int m_Refresh;
-    int m_Width = 320;
-    int m_Height = 50;
     std::shared_ptr<NetworkAd> m_Ad;
 };
 

@@ -15,6 +15,7 @@
 #include "source/talmor/identity/Identity.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/pf/Clock.h"
 #include "Basalt/source/lang/Thread.h"
 
 #include <cmath>
@@ -104,7 +105,7 @@ void Ads::Impl::setState(const std::string& placement, ads::Ad& ad, State state)
 
 int64_t Ads::Impl::now() const
 {
-    return ads::platform::getMonotonicMillis();
+    return pf::monotonicMillis();
 }
 
 ContentCache* Ads::Impl::getContentCache()

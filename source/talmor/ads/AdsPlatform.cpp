@@ -1,7 +1,6 @@
 #include "source/talmor/ads/AdsPlatform.h"
 
 #include "Basalt/source/pf/AdSupport.h"
-#include "Basalt/source/pf/Clock.h"
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Host.h"
@@ -59,11 +58,6 @@ std::string networkTypeFromRoutes(const std::string& routeTable)
 }
 
 } // namespace
-
-int64_t getMonotonicMillis()
-{
-    return pf::monotonicMillis();
-}
 
 bool isAdvertisingTrackingEnabled()
 {

@@ -1,13 +1,11 @@
 #pragma once
 // The device facts the ads module sends: advertising identifier and tracking flag, bundle
 // identifier, user agent, network type, screen size in pixels along the current interface
-// orientation, and pixel density; and the monotonic clock the service times its ads by (the
-// device's, pf/Clock.h).
+// orientation, and pixel density.
 // On Linux the advertising identifier and the tracking flag come from the user's setting
 // (pf/AdSupport.h; without it no identifier and no tracking), the bundle identifier is the
 // application's desktop id, and the network type comes from the default route. Screen functions on the main thread; the rest on any thread.
 
-#include <cstdint>
 #include <string>
 
 namespace bml
@@ -28,9 +26,6 @@ std::string getNetworkType();
 int getScreenWidthPixels();
 int getScreenHeightPixels();
 int getPixelDensity();
-
-// Milliseconds of the device's monotonic clock.
-int64_t getMonotonicMillis();
 
 } // namespace platform
 } // namespace ads

@@ -101,10 +101,6 @@ void IdentityLevel2::login()
             fetchUserProfile(tokens.accessToken);
         updateTokens(tokens);
     }
-    catch (const TalmorLoginRequiredException&)
-    {
-        throw;
-    }
     catch (const Exception& e)
     {
         if (e.getCode() != 403)

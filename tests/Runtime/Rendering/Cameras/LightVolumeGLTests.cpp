@@ -13,7 +13,6 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -23,10 +22,10 @@
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/LightVolumeResources.h"
 #include "tests/support/RenderingRequired.h"
 #include "tests/support/ShadowTestShaders.h"
 #include "tests/support/TestEnvironment.h"
-#include "tools/DataBuilder/VolumeMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -152,70 +151,6 @@ struct Comparison
     int lit = 0;
     int dark = 0;
     int mismatched = 0;
-};
-
-// The three light volumes where the lighting step looks them up, the built-in resources'
-// entries, each a mesh of the shape the data builder ships.
-class LightVolumeResources
-{
-public:
-    LightVolumeResources()
-    {
-        if (GetPersistentManager() == nullptr)
-        {
-            CreatePersistentManager();
-            m_OwnsManager = true;
-        }
-        // Only the volumes' rows: the other resources stay missing without a message.
-        BuiltinResourceRegistry& registry = GetBuiltinResourceRegistry();
-        registry.Clear();
-        size_t rowCount = 0;
-        const BuiltinResourceRow* rows = GetBuiltinResourceRows(&rowCount);
-        std::vector<VolumeMesh> volumes;
-        for (size_t i = 0; i < rowCount; ++i)
-        {
-            std::string shape = rows[i].name;
-            VolumeMesh volume;
-            if (std::string(rows[i].className) == "Mesh" && shape.size() > 4 &&
-                MakeVolumeMesh(shape.erase(shape.size() - 4), volume))
-            {
-                registry.RegisterResource(rows[i].localIdentifier, rows[i].name, rows[i].className);
-                volumes.push_back(volume);
-            }
-        }
-        for (size_t i = 0; i < volumes.size(); ++i)
-        {
-            const VolumeMesh& volume = volumes[i];
-            const int32_t instanceID = registry.GetEntries()[i].instanceID;
-            auto* mesh = static_cast<Mesh*>(Produce(kClassIDMesh, instanceID, kMemBaseObject, kCreateObjectDefault));
-            mesh->Reset();
-            mesh->AwakeFromLoad(kAwakeCreatedFromCode);
-            std::vector<Vector3f> positions;
-            for (size_t p = 0; p + 2 < volume.positions.size(); p += 3)
-                positions.emplace_back(volume.positions[p], volume.positions[p + 1], volume.positions[p + 2]);
-            mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-            EXPECT_TRUE(mesh->SetTriangles(volume.indices.data(), uint32_t(volume.indices.size()), 0,
-                                           kPrimitiveTriangles, kSetTrianglesIndices16));
-            mesh->RecalculateBounds();
-            m_Meshes.push_back(mesh);
-        }
-        registry.Sort();
-    }
-    ~LightVolumeResources()
-    {
-        for (Mesh* mesh : m_Meshes)
-            DestroyObjectHighLevel(mesh, true);
-        GetBuiltinResourceRegistry().Clear();
-        if (m_OwnsManager)
-            DestroyPersistentManager();
-    }
-    LightVolumeResources(const LightVolumeResources&) = delete;
-    LightVolumeResources& operator=(const LightVolumeResources&) = delete;
-    size_t Count() const { return m_Meshes.size(); }
-
-private:
-    std::vector<Mesh*> m_Meshes;
-    bool m_OwnsManager = false;
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ads service against the stand-in: a device identity, the stand-in's ads service, a
-// recording log and a pump of the SDK's events with a virtual clock for timers and, through
-// the ads platform layer, the monotonic clock the service reads.
+// recording log and a pump of the SDK's events with a virtual clock for timers and the
+// device clock the service reads; and the game's screen for the views ads put up.
 
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/ads/AdsPlatform.h"
@@ -13,10 +13,15 @@
 #include "Basalt/source/pf/Clock.h"
 #include "Basalt/source/util/JSON.h"
 #include "Basalt/source/util/RegistryAccessor.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/URLOpener.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "tests/source/talmor/ads/AdsIdentity.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/AdsTestService.h"
+#include "tests/support/MainLoopFrames.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,6 +33,38 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The game's screen on a headless application: a 480 x 320 key window whose root view
+// controller has a view, as the ads find it. Play runs the main loop over a span of its clock.
+struct AdsGameScreen
+{
+    AdsGameScreen()
+    {
+        UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+        options.screenWidth = 480.0f;
+        options.screenHeight = 320.0f;
+        app = UIKit::Application::Create(options, nullptr);
+        window = std::make_unique<UIKit::Window>();
+        rootView = std::make_unique<UIKit::View>(window->GetBounds());
+        root = std::make_unique<UIKit::ViewController>();
+        root->SetView(rootView.get());
+        window->SetRootViewController(root.get());
+        window->MakeKeyAndVisible();
+    }
+    ~AdsGameScreen()
+    {
+        window->SetRootViewController(nullptr);
+        root.reset();
+        rootView.reset();
+        window.reset();
+        UIKit::Application::Destroy();
+    }
+    void Play(double seconds) { RunMainLoopFrames(app, seconds); }
+    UIKit::Application* app = nullptr;
+    std::unique_ptr<UIKit::Window> window;
+    std::unique_ptr<UIKit::View> rootView;
+    std::unique_ptr<UIKit::ViewController> root;
+};
 
 // The process-wide install tracker and the conversion ping run on threads of their own that
 // outlive the service that started them. A test that does not look at them stores a fresh

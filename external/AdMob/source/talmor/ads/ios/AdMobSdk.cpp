@@ -5,10 +5,12 @@
 #include "source/talmor/ads/AdsUtils.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "platform/adnetworks/AdMob.h"
 #include "platform/adnetworks/NetworkAd.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/ViewController.h"
 
 #include <cstdio>
 
@@ -20,21 +22,30 @@ namespace ads
 namespace
 {
 
-// The stand-in client reports a failure without an error code of its own.
-constexpr int kFailureCode = 1;
 std::string admobSetting(const std::map<std::string, std::string>& settings, const char* key)
 {
     auto found = settings.find(key);
     return found != settings.end() ? found->second : std::string();
 }
 
+std::vector<std::pair<std::string, std::string>> requestParameters(const AdMobSdk::Request& request)
+{
+    std::vector<std::pair<std::string, std::string>> parameters;
+    if (request.childDirected)
+        parameters.emplace_back("childDirected", "true");
+    for (const std::string& device : request.testDevices)
+        parameters.emplace_back("testDevice", device);
+    return parameters;
+}
+
 void applyRequest(AdNetworks::NetworkAd& ad, const AdMobSdk::Request& request)
 {
-    if (request.childDirected)
-        ad.SetParameter("childDirected", "true");
-    for (const std::string& device : request.testDevices)
-        ad.SetParameter("testDevice", device);
+    for (const auto& [name, value] : requestParameters(request))
+        ad.SetParameter(name, value);
 }
+
+// The banner slides over this long into its place and out of it.
+constexpr double kBannerSlideSeconds = 0.7;
 
 float admobScreenScale()
 {
@@ -76,8 +87,13 @@ std::string AdMobSdk::md5HashedAdId()
 
 AdMobSdkBanner::~AdMobSdkBanner()
 {
+    m_Slide.Cancel();
     if (m_Banner)
+    {
         m_Banner->ClearCallbacks();
+        // The view goes with the adapter: it may not stay in its superview.
+        m_Banner->RemoveFromSuperview();
+    }
 }
 
 void AdMobSdkBanner::setDelegate(AdsSdkInterfaceDelegate* delegate)
@@ -103,17 +119,21 @@ void AdMobSdkBanner::load(const std::map<std::string, std::string>& settings)
     bool hd = false;
     for (const std::string& piece : zones)
         hd = hd || piece == "HD";
-    m_Width = hd ? 728 : 320;
-    m_Height = hd ? 90 : 50;
-    m_Banner = AdNetworks::NetworkAd::Make("AdMob", AdNetworks::AdKind::kBanner, appId, zone);
-    applyRequest(*m_Banner, AdMobSdk::createRequest(zone, admobSetting(settings, "coppaEnabled") == "true"));
-    m_Banner->SetParameter("size", std::to_string(m_Width) + "x" + std::to_string(m_Height));
+    m_Slide.Cancel();
+    if (m_Banner)
+    {
+        m_Banner->ClearCallbacks();
+        m_Banner->RemoveFromSuperview();
+    }
+    m_Banner = std::make_shared<AdNetworks::AdMobBannerView>(hd ? UIKit::Size{728, 90} : UIKit::Size{320, 50});
+    m_Banner->SetAdUnitId(appId);
     AdNetworks::NetworkAd::Callbacks callbacks;
     callbacks.loaded = [this](bool ready, const std::string&)
     {
         if (!ready)
             lang::log::log("Ads/AdMobSdkBanner", "external/AdMob/source/talmor/ads/ios/AdMobSdk", "didFailToReceiveAd",
-                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d", kFailureCode);
+                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d",
+                           m_Banner->ErrorCode());
         if (m_Delegate != nullptr)
             m_Delegate->onAdReady(ready);
     };
@@ -122,13 +142,10 @@ void AdMobSdkBanner::load(const std::map<std::string, std::string>& settings)
         if (m_Delegate != nullptr)
             m_Delegate->onClick();
     };
-    callbacks.hidden = [this](bool)
-    {
-        if (m_Delegate != nullptr)
-            m_Delegate->onAdHidden(true);
-    };
     m_Banner->SetCallbacks(callbacks);
-    m_Banner->Load();
+    const AdMobSdk::Request request = AdMobSdk::createRequest(zone, admobSetting(settings, "coppaEnabled") == "true");
+    m_Banner->SetRootViewController(AdsUtils::getRootViewController());
+    m_Banner->LoadRequest(zone, requestParameters(request));
 }
 
 void AdMobSdkBanner::poke()
@@ -140,23 +157,47 @@ void AdMobSdkBanner::poke()
 
 void AdMobSdkBanner::present()
 {
-    if (!m_Banner || m_Banner->IsShown())
+    if (!m_Banner || m_Banner->GetSuperview() != nullptr)
         return;
     const float scale = admobScreenScale();
+    const UIKit::Rect frame = m_Banner->GetFrame();
     if (m_Delegate != nullptr)
     {
-        m_Delegate->onAdSizeChanged(static_cast<int>(static_cast<float>(m_Width) * scale),
-                                    static_cast<int>(static_cast<float>(m_Height) * scale));
+        m_Delegate->onAdSizeChanged(static_cast<int>(frame.size.width * scale),
+                                    static_cast<int>(frame.size.height * scale));
         m_Delegate->onAdShown();
     }
-    m_Banner->Present();
+    UIKit::ViewController* root = AdsUtils::getRootViewController();
+    m_Banner->SetRootViewController(root);
+    UIKit::View* view = root != nullptr ? root->GetView() : nullptr;
+    if (view != nullptr)
+        view->AddSubview(m_Banner.get());
+    // Just above the view, right-aligned; then down into place.
+    const float viewWidth = view != nullptr ? view->GetBounds().size.width : 0.0f;
+    UIKit::Rect placed = frame;
+    placed.origin = UIKit::Point{viewWidth - frame.size.width, -frame.size.height};
+    m_Banner->SetFrame(placed);
+    UIKit::Rect shown = placed;
+    shown.origin.y = 0.0f;
+    m_Slide.Run(*m_Banner, kBannerSlideSeconds, shown, m_Banner->GetAlpha());
 }
 
 void AdMobSdkBanner::dismiss()
 {
-    if (!m_Banner || !m_Banner->IsShown())
+    if (!m_Banner || m_Banner->GetSuperview() == nullptr)
         return;
-    m_Banner->Dismiss();
+    UIKit::Rect above = m_Banner->GetFrame();
+    above.origin.y = -above.size.height;
+    m_Slide.Run(*m_Banner, kBannerSlideSeconds, above, m_Banner->GetAlpha(),
+                [this]
+                {
+                    m_Banner->RemoveFromSuperview();
+                    UIKit::Rect frame = m_Banner->GetFrame();
+                    frame.origin.y = 0.0f;
+                    m_Banner->SetFrame(frame);
+                    if (m_Delegate != nullptr)
+                        m_Delegate->onAdHidden(true);
+                });
 }
 
 AdMobSdkInterstitial::~AdMobSdkInterstitial()
@@ -192,7 +233,7 @@ void AdMobSdkInterstitial::load(const std::map<std::string, std::string>& settin
         if (!ready)
             lang::log::log("Ads/AdMobSdkInterstitial", "external/AdMob/source/talmor/ads/ios/AdMobSdk",
                            "didFailToReceiveAd", __LINE__, lang::log::LEVEL_ERROR,
-                           "failed to receive an interstitial. code: %d", kFailureCode);
+                           "failed to receive an interstitial. code: %d", m_Interstitial->ErrorCode());
         if (m_Delegate != nullptr)
             m_Delegate->onAdReady(ready);
     };

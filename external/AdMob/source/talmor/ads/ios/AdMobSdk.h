@@ -5,12 +5,15 @@
 
 #include "source/talmor/ads/AdsSdk.h"
 
+#include "platform/uikit/ViewAnimation.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace AdNetworks
 {
+class AdMobBannerView;
 class NetworkAd;
 }
 
@@ -49,9 +52,9 @@ public:
 
 private:
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;
-    std::shared_ptr<AdNetworks::NetworkAd> m_Banner;
-    int m_Width = 0;
-    int m_Height = 0;
+    std::shared_ptr<AdNetworks::AdMobBannerView> m_Banner;
+    // The banner's slides in and out of the top edge.
+    UIKit::ViewAnimation m_Slide;
 };
 
 class AdMobSdkInterstitial : public AdsSdkInterface

@@ -7,6 +7,7 @@
 #include "platform/objc/ObjectRuntime.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/ViewController.h"
 
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace
 {
 // The mediation server of the stand-in network; the client reaches the network itself.
 constexpr const char* kMediationServer = "https://mediation.nexage.invalid";
+// The banner slides over this long into its place and out of it.
+constexpr double kBannerSlideSeconds = 0.7;
 
 std::unique_ptr<NexageGlobalDelegate>& nexageGlobal()
 {
@@ -55,36 +58,36 @@ void InterstitialDelegate::interstitialReady()
 {
     const auto snapshot = m_Delegates;
     for (NexageSdkInterstitial* adapter : snapshot)
-        if (m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(true);
+        if (m_Delegates.count(adapter) != 0)
+            adapter->interstitialReady();
 }
 
 void InterstitialDelegate::interstitialFailedToReceive()
 {
     const auto snapshot = m_Delegates;
     for (NexageSdkInterstitial* adapter : snapshot)
-        if (m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(false);
+        if (m_Delegates.count(adapter) != 0)
+            adapter->interstitialFailedToReceive();
 }
 
 void InterstitialDelegate::interstitialWillBegin()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdShown();
+    if (m_Current != nullptr)
+        m_Current->interstitialWillBegin();
 }
 
 void InterstitialDelegate::interstitialDidClose()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdHidden(true);
+    if (m_Current != nullptr)
+        m_Current->interstitialDidClose();
     invalidateAllButCurrent();
     m_Current = nullptr;
 }
 
 void InterstitialDelegate::interstitialDisplayError()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdHidden(false);
+    if (m_Current != nullptr)
+        m_Current->interstitialDisplayError();
     invalidateAllButCurrent();
     m_Current = nullptr;
 }
@@ -93,8 +96,8 @@ void InterstitialDelegate::invalidateAllButCurrent()
 {
     const auto snapshot = m_Delegates;
     for (NexageSdkInterstitial* adapter : snapshot)
-        if (adapter != m_Current && m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(false);
+        if (adapter != m_Current && m_Delegates.count(adapter) != 0)
+            adapter->interstitialFailedToReceive();
 }
 
 // NexageGlobalDelegate
@@ -152,18 +155,18 @@ void NexageGlobalDelegate::removeInterstitialDelegate(NexageSdkInterstitial* ada
         delegate->removeDelegate(adapter);
 }
 
-void NexageGlobalDelegate::adReceived(AdNetworks::NexageBannerView&, const std::string& position)
+void NexageGlobalDelegate::adReceived(AdNetworks::NexageBannerView& view, const std::string& position)
 {
     auto found = m_Delegates.find(position);
-    if (found != m_Delegates.end() && found->second->delegate() != nullptr)
-        found->second->delegate()->onAdReady(true);
+    if (found != m_Delegates.end())
+        found->second->adReceived(view, position);
 }
 
 void NexageGlobalDelegate::adFailedToReceive(const std::string& position)
 {
     auto found = m_Delegates.find(position);
-    if (found != m_Delegates.end() && found->second->delegate() != nullptr)
-        found->second->delegate()->onAdReady(false);
+    if (found != m_Delegates.end())
+        found->second->adFailedToReceive(position);
 }
 
 void NexageGlobalDelegate::fillMillennialDictionary(std::map<std::string, std::string>& dictionary)
@@ -188,6 +191,7 @@ void NexageGlobalDelegate::fillChartboostLocation(std::map<std::string, std::str
 
 NexageSdkBanner::~NexageSdkBanner()
 {
+    m_Slide.Cancel();
     setDelegate(nullptr);
 }
 
@@ -236,22 +240,54 @@ void NexageSdkBanner::sendSizeChanged()
 
 void NexageSdkBanner::present()
 {
-    if (!m_Banner || m_Banner->IsShown())
+    if (!m_Banner || m_Banner->GetSuperview() != nullptr)
         return;
     sendSizeChanged();
     if (m_Delegate != nullptr)
         m_Delegate->onAdShown();
-    AdNetworks::NexageManager::SharedInstance().SetCurrentViewController(AdsUtils::getRootViewController());
-    m_Banner->Show();
+    UIKit::ViewController* root = AdsUtils::getRootViewController();
+    AdNetworks::NexageManager::SharedInstance().SetCurrentViewController(root);
+    UIKit::View* view = root != nullptr ? root->GetView() : nullptr;
+    if (view != nullptr)
+        view->AddSubview(m_Banner.get());
+    // Just above the view, right-aligned; then down into place.
+    const float viewWidth = view != nullptr ? view->GetBounds().size.width : 0.0f;
+    UIKit::Rect placed = m_Banner->GetFrame();
+    placed.origin = UIKit::Point{viewWidth - placed.size.width, -placed.size.height};
+    m_Banner->SetFrame(placed);
+    UIKit::Rect shown = placed;
+    shown.origin.y = 0.0f;
+    m_Slide.Run(*m_Banner, kBannerSlideSeconds, shown, m_Banner->GetAlpha());
 }
 
 void NexageSdkBanner::dismiss()
 {
-    if (!m_Banner || !m_Banner->IsShown())
+    if (!m_Banner || m_Banner->GetSuperview() == nullptr)
         return;
-    m_Banner->Hide();
+    UIKit::Rect above = m_Banner->GetFrame();
+    above.origin.y = -above.size.height;
+    m_Slide.Run(*m_Banner, kBannerSlideSeconds, above, m_Banner->GetAlpha(),
+                [this]
+                {
+                    m_Banner->RemoveFromSuperview();
+                    UIKit::Rect frame = m_Banner->GetFrame();
+                    frame.origin.y = 0.0f;
+                    m_Banner->SetFrame(frame);
+                    if (m_Delegate != nullptr)
+                        m_Delegate->onAdHidden(true);
+                });
+}
+
+void NexageSdkBanner::adReceived(AdNetworks::NexageBannerView&, const std::string&)
+{
     if (m_Delegate != nullptr)
-        m_Delegate->onAdHidden(true);
+        m_Delegate->onAdReady(true);
+}
+
+void NexageSdkBanner::adFailedToReceive(const std::string&)
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(false);
 }
 
 // Interstitial
@@ -305,6 +341,36 @@ void NexageSdkInterstitial::present()
     AdNetworks::NexageManager::SharedInstance().SetCurrentViewController(AdsUtils::getRootViewController());
     NexageGlobalDelegate::sharedInstance()->setCurrentInterstitialDelegate(this);
     m_Interstitial->Show();
+}
+
+void NexageSdkInterstitial::interstitialReady()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(true);
+}
+
+void NexageSdkInterstitial::interstitialFailedToReceive()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(false);
+}
+
+void NexageSdkInterstitial::interstitialWillBegin()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdShown();
+}
+
+void NexageSdkInterstitial::interstitialDidClose()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdHidden(true);
+}
+
+void NexageSdkInterstitial::interstitialDisplayError()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdHidden(false);
 }
 
 void RegisterNexageSdk()

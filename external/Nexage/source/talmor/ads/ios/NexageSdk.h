@@ -8,6 +8,7 @@
 #include "source/talmor/ads/AdsSdk.h"
 
 #include "platform/adnetworks/Nexage.h"
+#include "platform/uikit/ViewAnimation.h"
 
 #include <map>
 #include <memory>
@@ -77,7 +78,7 @@ private:
     std::map<std::string, std::unique_ptr<InterstitialDelegate>> m_InterstitialDelegates;
 };
 
-class NexageSdkBanner : public AdsSdkInterface
+class NexageSdkBanner : public AdsSdkInterface, public AdNetworks::NexageManagerDelegate
 {
 public:
     ~NexageSdkBanner() override;
@@ -87,16 +88,20 @@ public:
     void present() override;
     void dismiss() override;
 
-    AdsSdkInterfaceDelegate* delegate() const { return m_Delegate; }
+    // The manager's reports for this banner's position, passed on by NexageGlobalDelegate.
+    void adReceived(AdNetworks::NexageBannerView& view, const std::string& position) override;
+    void adFailedToReceive(const std::string& position) override;
 
 private:
     void sendSizeChanged();
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;
     std::shared_ptr<AdNetworks::NexageBannerView> m_Banner;
     std::string m_Position;
+    // The banner's slides in and out of the top edge.
+    UIKit::ViewAnimation m_Slide;
 };
 
-class NexageSdkInterstitial : public AdsSdkInterface
+class NexageSdkInterstitial : public AdsSdkInterface, public AdNetworks::NexageInterstitialDelegate
 {
 public:
     ~NexageSdkInterstitial() override;
@@ -106,7 +111,12 @@ public:
     void present() override;
     void dismiss() override {}
 
-    AdsSdkInterfaceDelegate* delegate() const { return m_Delegate; }
+    // The interstitial's reports, passed on by the position's InterstitialDelegate.
+    void interstitialReady() override;
+    void interstitialFailedToReceive() override;
+    void interstitialWillBegin() override;
+    void interstitialDidClose() override;
+    void interstitialDisplayError() override;
 
 private:
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;

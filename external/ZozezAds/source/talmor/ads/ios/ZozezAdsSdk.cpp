@@ -17,11 +17,6 @@ std::unique_ptr<SdkDelegate>& sdkDelegate()
     static std::unique_ptr<SdkDelegate> delegate;
     return delegate;
 }
-
-AdNetworks::ZozezAds& zozezClient()
-{
-    return AdNetworks::ZozezAds::SharedInstance();
-}
 } // namespace
 
 SdkDelegate* SdkDelegate::shared()
@@ -47,41 +42,40 @@ void SdkDelegate::onFetchCompleted()
 {
     const std::set<ZozezAdsSdk*> snapshot = m_Delegates;
     for (ZozezAdsSdk* adapter : snapshot)
-        if (m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(true);
+        if (m_Delegates.count(adapter) != 0)
+            adapter->onFetchCompleted();
 }
 
 void SdkDelegate::onFetchFailed()
 {
     const std::set<ZozezAdsSdk*> snapshot = m_Delegates;
     for (ZozezAdsSdk* adapter : snapshot)
-        if (adapter != m_Current && m_Delegates.count(adapter) != 0 && adapter->delegate() != nullptr)
-            adapter->delegate()->onAdReady(false);
+        if (adapter != m_Current && m_Delegates.count(adapter) != 0)
+            adapter->onFetchFailed();
 }
 
-void SdkDelegate::onVideoCompleted(const std::string&, bool skipped)
+void SdkDelegate::onVideoCompleted(const std::string& rewardKey, bool skipped)
 {
     if (m_Current != nullptr)
-        m_Current->setAdCompleted(!skipped);
+        m_Current->onVideoCompleted(rewardKey, skipped);
 }
 
 void SdkDelegate::onWillShow()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdShown();
+    if (m_Current != nullptr)
+        m_Current->onWillShow();
 }
 
 void SdkDelegate::onWillHide()
 {
-    if (m_Current != nullptr && m_Current->delegate() != nullptr)
-        m_Current->delegate()->onAdHidden(m_Current->adCompleted());
+    if (m_Current != nullptr)
+        m_Current->onWillHide();
 }
 
 void SdkDelegate::onDidHide()
 {
-    if (!zozezClient().CanShowAds())
-        onFetchFailed();
-    m_Current = nullptr;
+    if (m_Current != nullptr)
+        m_Current->onDidHide();
 }
 
 ZozezAdsSdk::~ZozezAdsSdk()
@@ -114,35 +108,36 @@ void ZozezAdsSdk::load(const std::map<std::string, std::string>& settings)
         return;
     }
     m_ZoneId = zoneId->second;
+    m_ZozezAdsSdk = &AdNetworks::ZozezAds::SharedInstance();
     if (SdkDelegate::shared() == nullptr)
     {
         SdkDelegate& shared = SdkDelegate::create();
-        zozezClient().SetDelegate(&shared);
+        m_ZozezAdsSdk->SetDelegate(&shared);
         shared.addDelegate(this);
-        zozezClient().Start(appId->second);
+        m_ZozezAdsSdk->Start(appId->second);
         return;
     }
     SdkDelegate::shared()->addDelegate(this);
-    if (zozezClient().CanShowAds() && m_Delegate != nullptr)
+    if (m_ZozezAdsSdk->CanShowAds() && m_Delegate != nullptr)
         m_Delegate->onAdReady(true);
 }
 
 void ZozezAdsSdk::poke()
 {
     if (m_Delegate != nullptr)
-        m_Delegate->onAdReady(zozezClient().CanShowAds());
+        m_Delegate->onAdReady(m_ZozezAdsSdk != nullptr && m_ZozezAdsSdk->CanShowAds());
 }
 
 void ZozezAdsSdk::present()
 {
-    SdkDelegate* shared = SdkDelegate::shared();
-    if (shared == nullptr || !zozezClient().CanShowAds())
+    if (m_ZozezAdsSdk == nullptr || !m_ZozezAdsSdk->CanShowAds())
         return;
+    SdkDelegate* shared = SdkDelegate::shared();
     shared->setCurrentDelegate(this);
     m_AdCompleted = false;
-    zozezClient().SetZone(m_ZoneId);
-    zozezClient().SetViewController(AdsUtils::getRootViewController());
-    if (!zozezClient().Show())
+    m_ZozezAdsSdk->SetZone(m_ZoneId);
+    m_ZozezAdsSdk->SetViewController(AdsUtils::getRootViewController());
+    if (!m_ZozezAdsSdk->Show())
     {
         shared->setCurrentDelegate(nullptr);
         if (m_Delegate != nullptr)
@@ -152,7 +147,45 @@ void ZozezAdsSdk::present()
 
 void ZozezAdsSdk::dismiss()
 {
-    zozezClient().Hide();
+    if (m_ZozezAdsSdk != nullptr)
+        m_ZozezAdsSdk->Hide();
+}
+
+void ZozezAdsSdk::onFetchCompleted()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(true);
+}
+
+void ZozezAdsSdk::onFetchFailed()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdReady(false);
+}
+
+void ZozezAdsSdk::onVideoCompleted(const std::string&, bool skipped)
+{
+    m_AdCompleted = !skipped;
+}
+
+void ZozezAdsSdk::onWillShow()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdShown();
+}
+
+void ZozezAdsSdk::onWillHide()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->onAdHidden(m_AdCompleted);
+}
+
+void ZozezAdsSdk::onDidHide()
+{
+    SdkDelegate* shared = SdkDelegate::shared();
+    if (!m_ZozezAdsSdk->CanShowAds())
+        shared->onFetchFailed();
+    shared->setCurrentDelegate(nullptr);
 }
 
 void RegisterZozezAdsSdk()

@@ -42,7 +42,7 @@ private:
     ZozezAdsSdk* m_Current = nullptr;
 };
 
-class ZozezAdsSdk : public AdsSdkFactory, public AdsSdkInterface
+class ZozezAdsSdk : public AdsSdkFactory, public AdsSdkInterface, public AdNetworks::ZozezAdsDelegate
 {
 public:
     ~ZozezAdsSdk() override;
@@ -54,13 +54,19 @@ public:
     void present() override;
     void dismiss() override;
 
-    AdsSdkInterfaceDelegate* delegate() const { return m_Delegate; }
-    void setAdCompleted(bool completed) { m_AdCompleted = completed; }
-    bool adCompleted() const { return m_AdCompleted; }
+    // The client's reports, passed on by SdkDelegate.
+    void onFetchCompleted() override;
+    void onFetchFailed() override;
+    void onVideoCompleted(const std::string& rewardKey, bool skipped) override;
+    void onWillShow() override;
+    void onWillHide() override;
+    void onDidHide() override;
 
 private:
     AdsSdkInterfaceDelegate* m_Delegate = nullptr;
     std::string m_ZoneId;
+    // The client's shared instance, taken by a load with its settings; none before.
+    AdNetworks::ZozezAds* m_ZozezAdsSdk = nullptr;
     bool m_AdCompleted = false;
 };
 

@@ -97,10 +97,7 @@ TEST_F(AdMobTest, BannersAndRefusedSettings)
     ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
     EXPECT_EQ(Parameter(1, "testDevice"), bml::ads::AdMobSdk::md5HashedAdId());
     EXPECT_EQ(bml::ads::AdMobSdk::md5HashedAdId(), "d41d8cd98f00b204e9800998ecf8427e"); // no identifier here
-    banner->present();
-    banner->present();
-    banner->dismiss();
-    EXPECT_EQ(recorder.events, std::vector<std::string>({"ready", "size320x50", "shown", "hidden:done"}));
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"ready"}));
 
     AdsLog log;
     std::unique_ptr<bml::ads::AdsSdkInterface> interstitial = factory.createSdk(false);
@@ -110,6 +107,63 @@ TEST_F(AdMobTest, BannersAndRefusedSettings)
     interstitial->present();
     EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "hidden"}));
     EXPECT_EQ(log.Count("invalid appid"), 1u);
+
+    // A fetch without an ad logs the network's code: the answer's, else no fill (1).
+    stand->SetNetworkAd("AdMob", "dry", R"({"available":false,"code":9})");
+    stand->SetNetworkAd("AdMob", "empty", R"({"available":false})");
+    recorder.events.clear();
+    banner->load({{"appId", "unit-2"}, {"zoneId", "dry"}});
+    interstitial->load({{"appId", "unit-2"}, {"zoneId", "empty"}});
+    ASSERT_TRUE(Pump([&] { return recorder.events.size() == 2; }));
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "not-ready"}));
+    EXPECT_EQ(log.Count("failed to receive a banner. code: 9"), 1u);
+    EXPECT_EQ(log.Count("failed to receive an interstitial. code: 1"), 1u);
+}
+
+TEST_F(AdMobTest, ABannerSlidesIntoTheTopRightCornerAndOutAgain)
+{
+    AdsGameScreen screen;
+    stand->SetNetworkAd("AdMob", "top", R"({"available":true})");
+    Recorder recorder;
+    // The reports of its showing; the ad's arrival comes in between whenever it comes.
+    const auto showing = [&]
+    {
+        std::vector<std::string> events;
+        for (const std::string& event : recorder.events)
+            if (event != "ready")
+                events.push_back(event);
+        return events;
+    };
+    std::unique_ptr<bml::ads::AdsSdkInterface> banner = bml::ads::AdMobSdk().createSdk(true);
+    banner->setDelegate(&recorder);
+    banner->load({{"appId", "unit-4"}, {"zoneId", "top"}});
+    banner->dismiss(); // not on screen: nothing
+    // Shown before its ad came: it is a view like any other.
+    banner->present();
+    banner->present();
+    ASSERT_EQ(screen.rootView->GetSubviews().size(), 1u);
+    UIKit::View& view = *screen.rootView->GetSubviews()[0];
+    EXPECT_EQ(view.GetFrame().origin, (UIKit::Point{160, -50}));
+    screen.Play(0.35);
+    EXPECT_GT(view.GetFrame().origin.y, -50.0f);
+    EXPECT_LT(view.GetFrame().origin.y, 0.0f);
+    screen.Play(0.4);
+    EXPECT_EQ(view.GetFrame(), (UIKit::Rect{{160, 0}, {320, 50}}));
+
+    banner->dismiss();
+    screen.Play(0.35);
+    EXPECT_EQ(view.GetSuperview(), screen.rootView.get());
+    EXPECT_EQ(showing(), std::vector<std::string>({"size320x50", "shown"}));
+    screen.Play(0.4);
+    EXPECT_TRUE(screen.rootView->GetSubviews().empty());
+    EXPECT_EQ(view.GetFrame().origin.y, 0.0f);
+    EXPECT_EQ(showing(), std::vector<std::string>({"size320x50", "shown", "hidden:done"}));
+    // Again after its dismissal.
+    banner->present();
+    EXPECT_EQ(screen.rootView->GetSubviews().size(), 1u);
+    EXPECT_EQ(showing().back(), "shown");
+    banner.reset();
+    EXPECT_TRUE(screen.rootView->GetSubviews().empty());
 }
 
 TEST_F(AdMobTest, WithoutANetworkEveryClientHasNoAd)

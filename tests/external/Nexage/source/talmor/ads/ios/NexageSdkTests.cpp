@@ -46,6 +46,7 @@ protected:
 
 TEST_F(NexageTest, BannersByPosition)
 {
+    AdsGameScreen screen;
     stand->SetNetworkAd("Nexage", "top", R"({"available":true})");
     bml::ads::NexageSdk factory;
     const struct
@@ -62,7 +63,16 @@ TEST_F(NexageTest, BannersByPosition)
         ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
         banner->present();
         banner->present();
+        // In the top right corner once it has slid down, gone once it has slid up.
+        ASSERT_EQ(screen.rootView->GetSubviews().size(), 1u) << c.zone;
+        UIKit::View& view = *screen.rootView->GetSubviews()[0];
+        screen.Play(0.75);
+        EXPECT_EQ(view.GetFrame().origin, (UIKit::Point{480 - view.GetFrame().size.width, 0})) << c.zone;
         banner->dismiss();
+        screen.Play(0.35);
+        EXPECT_EQ(recorder.events, std::vector<std::string>({"ready", c.size, "shown"})) << c.zone;
+        screen.Play(0.4);
+        EXPECT_TRUE(screen.rootView->GetSubviews().empty()) << c.zone;
         EXPECT_EQ(recorder.events, std::vector<std::string>({"ready", c.size, "shown", "hidden:done"})) << c.zone;
     }
     // "HD" first is the position itself: a plain banner at an empty position.

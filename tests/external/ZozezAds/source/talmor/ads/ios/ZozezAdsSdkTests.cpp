@@ -6,6 +6,7 @@
 #include "tests/source/talmor/ads/AdsFixture.h"
 
 #include "platform/adnetworks/NetworkAd.h"
+#include "platform/adnetworks/ZozezAds.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ TEST_F(ZozezAdsTest, TheShowingReportsToItsAdapterAndFetchesToAll)
 {
     stand->SetNetworkAd("ZozezAds", "", R"({"available":true})");
     stand->SetNetworkAd("ZozezAds", "zone-a", R"({"available":true})");
+    stand->SetNetworkAd("ZozezAds", "zone-b", R"({"available":true})");
     bml::ads::ZozezAdsSdk factory;
     Recorder first;
     Recorder second;
@@ -76,6 +78,14 @@ TEST_F(ZozezAdsTest, TheShowingReportsToItsAdapterAndFetchesToAll)
     three->setDelegate(&missing);
     three->load({{"appId", "game-1"}});
     EXPECT_EQ(missing.events, std::vector<std::string>({"not-ready"}));
+    // A load that took no client leaves the adapter without one, even while the client has
+    // an ad: nothing is available to it and nothing shows.
+    ASSERT_TRUE(Pump([] { return AdNetworks::ZozezAds::SharedInstance().CanShowAds(); }));
+    three->poke();
+    three->present();
+    three->dismiss();
+    EXPECT_EQ(missing.events, std::vector<std::string>({"not-ready", "not-ready"}));
+    EXPECT_TRUE(AdNetworks::NetworkAd::Presented().empty());
 }
 
 } // namespace

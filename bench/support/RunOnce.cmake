@@ -1,0 +1,33 @@
+# One run of a benchmark program for the tests (cmake -P): PROGRAM, an optional FILTER of its
+# cases and TEMP, a folder of its own that stands for the temporary folder and the user's
+# data, settings and cache folders while it runs. Fails when the program does not exit 0 or
+# a case reports an error; without a rendering context it skips, unless CI=true, where
+# rendering must start (as the tests do).
+if(NOT PROGRAM OR NOT TEMP)
+  message(FATAL_ERROR "usage: cmake -DPROGRAM=path [-DFILTER=regex] -DTEMP=folder -P RunOnce.cmake")
+endif()
+set(arguments --benchmark_min_time=0.001)
+if(FILTER)
+  list(APPEND arguments "--benchmark_filter=${FILTER}")
+endif()
+file(REMOVE_RECURSE "${TEMP}")
+foreach(folder data config cache)
+  file(MAKE_DIRECTORY "${TEMP}/${folder}")
+endforeach()
+set(ENV{TMPDIR} "${TEMP}")
+set(ENV{XDG_DATA_HOME} "${TEMP}/data")
+set(ENV{XDG_CONFIG_HOME} "${TEMP}/config")
+set(ENV{XDG_CACHE_HOME} "${TEMP}/cache")
+execute_process(COMMAND "${PROGRAM}" ${arguments} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+file(REMOVE_RECURSE "${TEMP}")
+message("${output}")
+if(NOT result STREQUAL "0")
+  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+endif()
+if(output MATCHES "ERROR OCCURRED: 'EGL could not start" AND NOT "$ENV{CI}" STREQUAL "true")
+  message("bench skipped: no rendering context")
+elseif(output MATCHES "ERROR OCCURRED")
+  string(REGEX MATCHALL "[^\n]*ERROR OCCURRED[^\n]*" errors "${output}")
+  string(REPLACE ";" "\n" errors "${errors}")
+  message(FATAL_ERROR "a case reported an error:\n${errors}")
+endif()
