@@ -24,7 +24,7 @@ enum : int32_t
     Demonstration = 12,      // the level's own demonstration contraption loaded
     HintOffer = 13,          // the hint offer shown
     NewItems = 14,           // a walk over the build interface's new items
-    CameraPreview = 16,      // paused while the camera runs its preview tour
+    PhotoSnapshot = 16,      // paused while the level camera takes a photo
     OfferPrompt = 17,        // the offer prompt after a return to building
     ServicePrompt = 18,      // the services prompt after a return to building
     DemonstrationEntry = 19, // the current demonstration of the list loaded
@@ -54,7 +54,7 @@ enum : int32_t
     BuildFromRun = 21,     // the build area moved to the running contraption, then building
     HintOffer = 26,        // also opens the objective-information overlay
     CloseHintOffer = 27,
-    CameraPreview = 28,
+    PhotoSnapshot = 28, // the camera button of a run
     EnterBuilding = 29,
     BuildThenHint = 30, // building, the hint after the camera
     LevelRegistryEntry = 31,

@@ -12,6 +12,9 @@ constexpr const char* kGoalPanel = "GoalPanel";
 constexpr const char* kResultsPanel = "ResultsPanel";
 constexpr const char* kHintPanel = "HintPanel";
 constexpr const char* kControlPanel = "ControlPanel";
+// The run's camera button, a fixed child of the control panel: the photo it asks for hides
+// the panel, so the picture leaves the button out.
+constexpr const char* kCameraButton = "CameraButton";
 constexpr const char* kBuildControls = "BuildControls";
 constexpr const char* kRunControls = "RunControls";
 constexpr const char* kAfterRunControls = "AfterRunControls";

@@ -138,9 +138,10 @@ int32_t HudScreen::PanelsForState(int32_t state)
         return kHint;
     case LevelState::NewItems:
         return kInventory;
-    // The snapshot hides the controls until it ends.
-    case LevelState::CameraPreview:
-        return kRun;
+    // The photo shows the level without the run's buttons, and no press can come between the
+    // photo and its return to the run (building or pausing then would end in a run again).
+    case LevelState::PhotoSnapshot:
+        return 0;
     default:
         return 0;
     }

@@ -240,7 +240,7 @@ void LevelManager::SetGameState(int32_t state)
         // interface, go while it shows, and a paused build takes no touches.
         SetBuildUiMode(false, false);
         break;
-    case LevelState::CameraPreview:
+    case LevelState::PhotoSnapshot:
         GameTime::set_IsPaused(true);
         StartSnapshot();
         break;
@@ -300,7 +300,7 @@ void LevelManager::FinishIntro()
 
 void LevelManager::OnPreviewFinished()
 {
-    if (gameState == LevelState::CameraPreview)
+    if (gameState == LevelState::PhotoSnapshot)
         SetGameState(LevelState::Building);
 }
 

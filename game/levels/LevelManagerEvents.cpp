@@ -260,8 +260,8 @@ void LevelManager::HandleGameEvent(int32_t code)
         else
             SetGameState(stateBeforeHint);
         break;
-    case GameEventCode::CameraPreview:
-        SetGameState(LevelState::CameraPreview);
+    case GameEventCode::PhotoSnapshot:
+        SetGameState(LevelState::PhotoSnapshot);
         break;
     case GameEventCode::BuildThenHint:
         SetGameState(LevelState::Building);

@@ -27,6 +27,7 @@ inline constexpr int32_t kResume = 14;
 inline constexpr int32_t kRestart = 15;
 inline constexpr int32_t kOpenInformation = 26;
 inline constexpr int32_t kCloseInformation = 27;
+inline constexpr int32_t kPhotoSnapshot = 28;
 } // namespace HudEventCodes
 
 class GameEventButton : public InputReceiver

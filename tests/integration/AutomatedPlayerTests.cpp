@@ -801,6 +801,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         }
         // The first block's last contraption, of every part family the block has, on its way.
         ExpectSmallReference(shots + "/l05-run.png", "shipped-l05-run.png");
+        // The run's camera button, in the interface atlas' look, over the drive controls.
+        ExpectPictureInShot(shots + "/l05-run.png", "hud-camera-button.png");
     }
 
     const std::string againShots = MakeTestTempDir("shipped-episode-again");

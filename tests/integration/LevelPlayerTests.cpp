@@ -706,11 +706,12 @@ TEST(LevelPlayerTest, ABunchOfBalloonsLiftsItsContraptionAndAnExplosiveBlastsIts
 // motor wheels, placed from a saved record on the slope level. A touch script plays it
 // through the interface: the play button starts the run, the control panel shows the one
 // control the parts call for (the motor wheels' drive: the engine is a power source and
-// has none), its press makes the car climb, pause stops time and the resume goes on,
-// restart starts a fresh run and the build button returns to building. A check script logs what the interface shows; the
-// interface's buttons wear the atlas fixture's sprites, and two frames (building, running)
-// match pictures of them over the cleared background, the world camera drawing nothing; a
-// frame after the restart shows the one time.
+// has none), its press makes the car climb, pause stops time and the resume goes on, the
+// camera button takes a photo into the camera roll and the run goes on, restart starts a
+// fresh run and the build button returns to building. A check script logs what the interface
+// shows; the interface's buttons wear the atlas fixture's sprites, and two frames (building,
+// running) and the photo match pictures of them over the cleared background, the world camera
+// drawing nothing; a frame after the restart shows the one time.
 namespace
 {
 constexpr float kHudPixelsPerUnit = 768.0F / 20.0F;
@@ -721,7 +722,9 @@ constexpr int kPlayTap = 3000;
 constexpr int kDriveTap = kPlayTap + 30;
 constexpr int kPauseTap = kDriveTap + 90;
 constexpr int kResumeTap = kPauseTap + 50;
-constexpr int kRestartTap = kResumeTap + 30;
+// The photo's flash lasts half a second of real time, then the run goes on (short of the goal).
+constexpr int kPhotoTap = kResumeTap + 22;
+constexpr int kRestartTap = kPhotoTap + 32;
 constexpr int kBuildTap = kRestartTap + 30;
 constexpr int kQuit = kBuildTap + 20;
 
@@ -746,8 +749,9 @@ PartState HudReport(const std::string& output, int frame)
 
 TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackToBuilding)
 {
-    const int reports[] = {kPlayTap - 10, kPlayTap + 6, kDriveTap + 10, kDriveTap + 40, kDriveTap + 80, kPauseTap + 10,
-                           kPauseTap + 40, kResumeTap + 20, kRestartTap + 20, kBuildTap + 10};
+    const int reports[] = {kPlayTap - 10, kPlayTap + 6,  kDriveTap + 10, kDriveTap + 40, kDriveTap + 80,
+                           kPauseTap + 10, kPauseTap + 40, kResumeTap + 20, kPhotoTap + 4, kPhotoTap + 28,
+                           kRestartTap + 20, kBuildTap + 10};
     std::string frames;
     for (int frame : reports)
         frames += (frames.empty() ? "" : " ") + std::to_string(frame);
@@ -801,8 +805,10 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const std::string fixtureMaterial = std::string(R"("m_Materials": [")") + SpriteAtlasFixture::kMaterialId + "\"]";
     ReplaceAll(hud, R"("m_Materials": [])", fixtureMaterial);
     ReplaceAll(hud, R"("m_Materials": ["InterfaceAtlasMaterial"])", fixtureMaterial);
-    // The pause menu's leave button wears a sprite the fixture's atlas lacks.
+    // The pause menu's leave button and the run's camera button wear sprites the fixture's
+    // atlas lacks.
     ReplaceAll(hud, R"("spriteName": "leave")", R"("spriteName": "yellow")");
+    ReplaceAll(hud, R"("spriteName": "camera")", R"("spriteName": "yellow")");
     WriteSourceFile(hudFile, hud);
     // The title's sprites from the fixture's atlas too, which the check's atlas component
     // loads (the shipped one is left out).
@@ -827,11 +833,13 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     scene.replace(scene.find(world), world.size(), R"("m_BackGroundColor": [0.2, 0.4, 0.6, 1], "m_CullingMask": { "m_Bits": 0 })");
     WriteSourceFile(levelScene, scene);
 
-    // Play and the first control share the corner; pause, build and restart run along the top;
-    // the pause menu's resume is the first of its row of buttons.
+    // Play and the first control share the corner, the camera stands over that control; pause,
+    // build and restart run along the top; the pause menu's resume is the first of its row of
+    // buttons.
     std::string script = HudTap(kPlayTap, 11.0F, -8.0F) + HudTap(kDriveTap, 11.0F, -8.0F) +
                          HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, -5.4F, -0.6F) +
-                         HudTap(kRestartTap, -5.0F, 8.0F) + HudTap(kBuildTap, -8.0F, 8.0F);
+                         HudTap(kPhotoTap, 11.0F, -5.0F) + HudTap(kRestartTap, -5.0F, 8.0F) +
+                         HudTap(kBuildTap, -8.0F, 8.0F);
     const std::string touches = MakeTestTempDir("level-player-hud-touches") + "/touches.txt";
     WriteFile(touches, script);
     const std::string data = MakeTestTempDir("level-player-hud-data") + "/Data";
@@ -841,11 +849,14 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const int buildShot = kPlayTap - 10;
     const int runShot = kDriveTap + 10;
     const int restartShot = kRestartTap + 20;
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames " +
-                                                             std::to_string(kQuit + 10) + " -screenshot '" + shots +
-                                                             "' -screenshot-frames " + std::to_string(buildShot) + "," +
-                                                             std::to_string(runShot) + "," + std::to_string(restartShot) +
-                                                             " -touchscript '" + touches + "'");
+    // The camera roll writes its photos under the pictures folder.
+    const std::string pictures = MakeTestTempDir("level-player-hud-pictures");
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM,
+                                      "-batchmode -datafolder '" + data + "' -frames " + std::to_string(kQuit + 10) +
+                                          " -screenshot '" + shots + "' -screenshot-frames " + std::to_string(buildShot) +
+                                          "," + std::to_string(runShot) + "," + std::to_string(restartShot) +
+                                          " -touchscript '" + touches + "'",
+                                      "XDG_PICTURES_DIR='" + pictures + "'");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
 
@@ -878,6 +889,26 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     EXPECT_EQ("0", Text(resumed, "paused"));
     EXPECT_GT(Value(resumed, "x"), Value(stillPaused, "x")) << "the run goes on";
 
+    // The camera button: the shutter clicks, time stands still and the interface's buttons are
+    // gone while the photo's flash plays, then the same run goes on with its controls.
+    const PartState photo = HudReport(run.output, kPhotoTap + 4);
+    EXPECT_EQ("16", Text(photo, "state")) << run.output;
+    EXPECT_EQ("1", Text(photo, "paused"));
+    EXPECT_EQ("-", Text(photo, "controls")) << "the control panel is hidden for the photo";
+    EXPECT_EQ("0", Text(photo, "panels")) << "no button of the interface shows for the photo";
+    EXPECT_NE(std::string::npos, Text(photo, "sounds").find("LevelShutter")) << "the shutter clicks";
+    const PartState afterPhoto = HudReport(run.output, kPhotoTap + 28);
+    EXPECT_EQ("6", Text(afterPhoto, "state")) << run.output;
+    EXPECT_EQ("0", Text(afterPhoto, "paused"));
+    EXPECT_EQ("27/0", Text(afterPhoto, "controls"));
+    EXPECT_GT(Value(afterPhoto, "x"), Value(photo, "x")) << "the run goes on";
+    const std::vector<std::string> states = LinesAfter(run.output, "HudCheck: state ");
+    const auto snapshot = std::find_if(states.begin(), states.end(),
+                                       [](const std::string& line) { return line.rfind("16 ", 0) == 0; });
+    ASSERT_NE(states.end(), snapshot) << run.output;
+    ASSERT_NE(states.end(), snapshot + 1) << run.output;
+    EXPECT_EQ(0u, (snapshot + 1)->rfind("6 ", 0)) << "the photo returns to the run: " << *(snapshot + 1);
+
     // The restart waits for the screen fade to darken the window.
     const PartState restarted = HudReport(run.output, kRestartTap + 20);
     EXPECT_EQ("6", Text(restarted, "state"));
@@ -906,9 +937,22 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                       {-8.0F, 8.0F, 1.0F, cell(2), "build"},
                       {-5.0F, 8.0F, 1.0F, cell(0), "restart"},
                       {11.0F, -8.0F, 1.0F, cell(1), "engine control"},
+                      {11.0F, -5.0F, 1.0F, cell(3), "camera"},
                       // The HUD's running time, whose digits change.
                       {0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}},
                      run.output);
+
+    // The camera roll's one photo is the frame of the run without its buttons: neither the
+    // control panel with the camera button that asked for it nor pause, build and restart.
+    EXPECT_NE(std::string::npos, run.output.find("Snapshot saved successfully")) << run.output;
+    std::vector<fs::path> photos;
+    if (fs::is_directory(fs::path(pictures) / "Zozez"))
+        for (const auto& entry : fs::directory_iterator(fs::path(pictures) / "Zozez"))
+            photos.push_back(entry.path());
+    ASSERT_EQ(1u, photos.size()) << "one photo in " << pictures << "/Zozez\n" << run.output;
+    EXPECT_EQ(0u, photos[0].filename().string().rfind("snapshot-", 0)) << photos[0];
+    EXPECT_EQ(".png", photos[0].extension().string());
+    ExpectBoxPicture(photos[0].string(), layout, {{0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}}, run.output);
 
     // The restarted run's clock stands at 0 until the car moves: one time on its plate, and
     // the band a line under it (where a level with time goals draws its target) stays clear.

@@ -94,7 +94,7 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
                  {8, kResults | kAfterRun},
                  {13, kHint},
                  {14, kInventory},
-                 {16, kRun},
+                 {16, 0},
                  {19, kDemo | kInventory},
                  {2, 0},
                  {0, 0}};

@@ -6,6 +6,8 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/HudDelegates.h"
+#include "game/hud/HudNames.h"
+#include "game/levels/LevelFlowNames.h"
 #include "game/levels/LevelManager.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/LevelHudWidgets.h"
@@ -26,6 +28,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -270,6 +273,72 @@ TEST_F(LevelHudWidgetTest, TheShippedInterfacesObjectiveSlotsOpenTheirObjectives
         EXPECT_EQ("event 26", Heard().back());
     }
     EXPECT_EQ(3u, Heard().size());
+}
+
+// The shipped interface's camera button stands in the control panel, the panel the photo's
+// state hides, clear of the row of controls at the panel's origin; it wears a sprite of the
+// interface atlas and a touch released on it sends the photo's game event.
+TEST_F(LevelHudWidgetTest, TheShippedCameraButtonStandsInTheControlPanelAndSendsThePhotoEvent)
+{
+    const JsonKit::Value hud = ScreenTests::ReadShippedJson("assets/hud/LevelHud.json");
+    const JsonKit::Value atlas = ScreenTests::ReadShippedJson("sprites/Interface.json");
+    ASSERT_FALSE(HasFailure());
+    const auto number = [](const JsonKit::Value& value)
+    { return value.Is(JsonKit::Kind::Int) ? static_cast<double>(value.integer) : value.number; };
+    const JsonKit::Value* parent = nullptr;
+    const JsonKit::Value* button = nullptr;
+    const std::function<void(const JsonKit::Value&)> find = [&](const JsonKit::Value& value)
+    {
+        if (const JsonKit::Value* children = value.Find("children"))
+            for (const JsonKit::Value& child : children->items)
+                if (child.Find("fields")->Find("m_Name")->text == HudNames::kCameraButton)
+                {
+                    EXPECT_EQ(nullptr, button) << "one camera button";
+                    parent = &value;
+                    button = &child;
+                }
+        for (const JsonKit::Value& item : value.items)
+            find(item);
+        for (const auto& member : value.members)
+            find(member.second);
+    };
+    find(hud);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(LevelFlowNames::kControlPanel, parent->Find("fields")->Find("m_Name")->text);
+
+    bool collider = false;
+    std::string sprite;
+    const JsonKit::Value* code = nullptr;
+    float height = 0.0F;
+    for (const JsonKit::Value& component : button->Find("components")->items)
+    {
+        const std::string kind = component.Find("class")->text;
+        collider = collider || kind == "BoxCollider";
+        const JsonKit::Value* fields = component.Find("fields");
+        if (kind == "Transform" && fields)
+            height = static_cast<float>(number(fields->Find("m_LocalPosition")->items[1]));
+        if (const JsonKit::Value* script = fields ? fields->Find("m_Script") : nullptr)
+        {
+            if (script->text == "GameSpriteQuadScript")
+                sprite = fields->Find("spriteName")->text;
+            if (script->text == "GameEventButtonScript")
+                code = fields->Find("eventCode");
+        }
+    }
+    EXPECT_TRUE(collider) << "a touch finds the button";
+    EXPECT_GE(std::abs(height), 2.0F) << "the control buttons (2 high) at the panel's origin overlap it";
+    bool painted = false;
+    for (const JsonKit::Value& entry : atlas.Find("sprites")->items)
+        painted = painted || entry.Find("id")->text == sprite;
+    EXPECT_TRUE(painted) << "sprite \"" << sprite << "\" is not in the interface atlas";
+    ASSERT_NE(nullptr, code);
+
+    Listen();
+    auto* pressed = Make("camera")->AddComponent<GameEventButton>();
+    pressed->eventCode = static_cast<int32_t>(number(*code));
+    InputReceiver::SendInputEvent(pressed, InputEventKind::kPressed, Vector3());
+    InputReceiver::SendInputEvent(pressed, InputEventKind::kReleased, Vector3());
+    EXPECT_EQ((std::vector<std::string>{"event " + std::to_string(HudEventCodes::kPhotoSnapshot)}), Heard());
 }
 
 // The shipped icons reach both of the objective slot's materials: the levels' objective icons
