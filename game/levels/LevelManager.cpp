@@ -414,7 +414,11 @@ void LevelManager::Update()
     // watch touches (the mood faces), then the prompts of the building state.
     const InputRecord input = InputLock::GetInput();
     if (input.down && input.held)
+    {
         EventDispatcher<TouchHandledEvent>::Send(TouchHandledEvent{});
+        if (gameState == LevelState::Running)
+            runWatch.touched = true;
+    }
     if (gameState == LevelState::Building)
         ConsumePendingPrompts();
     unloadTimer += delta;

@@ -8,5 +8,7 @@ void LevelManager::ActivateControl(int32_t category, int32_t facing)
 {
     if (gameState != LevelState::Running || !ZozezEngine::IsAlive(contraptionRunning))
         return;
+    // A control used counts as the player's first touch for the run's end.
+    runWatch.touched = true;
     contraptionRunning->ActivateParts(category, facing);
 }

@@ -8,6 +8,25 @@
 #include "game/levels/LevelNames.h"
 #include "managed/engine/Transform.h"
 
+namespace
+{
+// A part still off that the run's controls can switch on (a control counted under its own
+// type or its counter type, at its facing).
+bool PartLeftOff(Contraption* contraption)
+{
+    for (ContraptionPart* part : *contraption->get_Parts())
+    {
+        if (!ZozezEngine::IsAlive(part) || !part->CanBeEnabled() || part->IsEnabled())
+            continue;
+        const int32_t facing = part->GetFacing();
+        if (contraption->HasControl(part->partType, facing) ||
+            contraption->HasControl(ContraptionPart::CounterType(part->partType), facing))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void LevelManager::WatchRun(float delta)
 {
     if (!ZozezEngine::IsAlive(contraptionRunning))
@@ -28,6 +47,7 @@ void LevelManager::WatchRun(float delta)
         sample.insideBounds = at.x >= levelBounds->left - RunEnd::kBoundsMargin &&
                               at.x <= levelBounds->left + levelBounds->width + RunEnd::kBoundsMargin &&
                               at.y >= levelBounds->top - levelBounds->height - RunEnd::kBoundsMargin;
+    sample.awaitingPlayer = !runWatch.touched && PartLeftOff(contraptionRunning);
     // Only a run standing still asks about its engines.
     if (runWatch.still + delta >= RunEnd::kStillSeconds)
     {

@@ -19,7 +19,7 @@ Reason Watch::Step(const Sample& sample, float budget)
         return Reason::kLeftLevel;
     if (elapsed > budget)
         return Reason::kOutOfTime;
-    if (!anchored || std::hypot(sample.x - anchorX, sample.y - anchorY) > kStillReach)
+    if (sample.awaitingPlayer || !anchored || std::hypot(sample.x - anchorX, sample.y - anchorY) > kStillReach)
     {
         anchored = true;
         anchorX = sample.x;

@@ -22,7 +22,9 @@ enum class Reason : int32_t
 
 // The central part counts as standing still while it stays within kStillReach of where it
 // stood; after kStillSeconds of that the run is stuck, after kDrivenStillSeconds while engines
-// are on and drive parts (wheels straining at a step may still get over it).
+// are on and drive parts (wheels straining at a step may still get over it). Before the
+// player's first touch a build with parts still off is not stuck: it waits for its controls
+// (the bounds and the time budget still end it).
 inline constexpr float kStillReach = 0.5F;
 inline constexpr float kStillSeconds = 4.0F;
 inline constexpr float kDrivenStillSeconds = 10.0F;
@@ -46,6 +48,9 @@ struct Sample
     bool enginesIdle = false;
     // An engine is on and its group holds a part it drives.
     bool enginesDriving = false;
+    // The player has neither touched nor used a control in this run and a part is still
+    // off: the run waits for its first control, standing still does not count.
+    bool awaitingPlayer = false;
 };
 
 // The watch of one run; a new run starts a new one.
@@ -55,6 +60,8 @@ struct Watch
     float still = 0.0F;
     float anchorX = 0.0F, anchorY = 0.0F;
     bool anchored = false;
+    // A pointer went down or a control was used during the run (set by the level).
+    bool touched = false;
 
     // The reason this frame ends the run for, or kNone.
     Reason Step(const Sample& sample, float budget);

@@ -1008,8 +1008,18 @@ void LevelResultScreen::ReturnFromOverlay()
         ShowStarBanner(0.0F, starCount, false);
 }
 
+// The flow's level index moves as soon as a load starts, so a second continue before
+// the scene changes (a double tap, a held key) would skip the level after the next.
+static bool NextLevelLoading()
+{
+    LoadingScreen* loading = LoadingScreen::get_Instance();
+    return ZozezEngine::IsAlive(loading) && loading->get_IsLoading();
+}
+
 void LevelResultScreen::OnNextLevel()
 {
+    if (NextLevelLoading())
+        return;
     LogButton(ResultText(LevelResultNames::kNextButton));
     if (GameFlow* flow = Flow())
         flow->AdvanceAfterLevel();
@@ -1104,7 +1114,7 @@ void LevelResultScreen::OnScreenEvent(int32_t code)
 
 void LevelResultScreen::OnFlowEvent(int32_t code)
 {
-    if (code == 1 || code == 27 || code == 28)
+    if ((code == 1 || code == 27 || code == 28) && !NextLevelLoading())
         if (GameFlow* flow = Flow())
             flow->AdvanceAfterLevel();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "game/cloud/CloudServices.h"
 #include "game/core/BundleCache.h"
+#include "game/core/parts/LinkParts.h"
 #include "game/hud/LevelPanels.h"
 #include "game/levels/LevelChallenges.h"
 #include "game/levels/LevelDataBuilder.h"
@@ -473,6 +474,42 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelC
     RunGameFrame(0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(completed)) << "the completed run's contraption went";
     EXPECT_NE(nullptr, level->get_ContraptionRunning());
+}
+
+// A build with a part still off waits for the player: before the first touch of the run,
+// standing still is no failure (the player may still be finding its button); from
+// the first touch on it counts as before.
+TEST_F(LevelManagerTest, ARunWithAPartStillOffWaitsForThePlayersFirstTouchBeforeItCanBeStuck)
+{
+    const std::string name = UniqueName();
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 1);
+    level->SetPartAllowance(10, 1);
+    level->customMode = true;
+    RunGameFrame();
+    level->FinishIntro();
+    level->get_ContraptionProto()->PlacePart(1, 0, MakePart<SwitchPart>(37), false);
+
+    level->SetGameState(6);
+    for (int frame = 0; frame < 400; ++frame)
+        RunGameFrame(0.02);
+    EXPECT_EQ(0, FieldOf<int32_t>(level, "runFailure")) << "eight seconds still, the switch never flipped";
+
+    InjectGameTouch(0, 1, 500.0F, 400.0F);
+    RunGameFrame(0.02);
+    InjectGameTouch(3, 1, 500.0F, 400.0F);
+    int frames = 0;
+    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    EXPECT_NE(0, FieldOf<int32_t>(level, "runFailure"));
+    EXPECT_GT(frames, 150) << "four seconds after the touch";
+    EXPECT_LT(frames, 300);
 }
 
 // A build without the pilot cannot reach the goal: its run lying still fails all the same.

@@ -19,6 +19,7 @@ struct Frames
     bool insideBounds = true;
     bool enginesIdle = false;
     bool enginesDriving = false;
+    bool awaitingPlayer = false;
 };
 
 // The frame (from 1) that ends the run and why, or 0 and kNone.
@@ -34,7 +35,8 @@ std::pair<int, Reason> Watch(const std::vector<Frames>& runs, float budget)
             x += run.dx;
             const Reason reason = watch.Step({.step = 0.125F, .x = x, .y = 0.0F, .insideBounds = run.insideBounds,
                                               .enginesIdle = run.enginesIdle,
-                                              .enginesDriving = run.enginesDriving},
+                                              .enginesDriving = run.enginesDriving,
+                                              .awaitingPlayer = run.awaitingPlayer},
                                              budget);
             if (reason != Reason::kNone)
                 return {frame, reason};
@@ -65,6 +67,11 @@ TEST(RunEndTest, ARunEndsWhenItStandsStillLeavesTheLevelOrSpendsItsBudget)
         {"driving engines are given longer", {{90, 0.0F, true, false, true}}, 60.0F, 81, Reason::kStuck},
         {"leaving the bounds ends it at once", {{5, 0.2F}, {1, 0.2F, false}}, 60.0F, 6, Reason::kLeftLevel},
         {"the budget spent", {{100, 0.2F}}, 5.0F, 41, Reason::kOutOfTime},
+        // Before the player's first control the count does not run; from then on it does.
+        {"waiting for the player", {{100, 0.0F, true, false, false, true}}, 60.0F, 0, Reason::kNone},
+        {"still from the player's first touch", {{50, 0.0F, true, false, false, true}, {40, 0.0F}}, 60.0F, 82,
+         Reason::kStuck},
+        {"waiting ends with the budget", {{100, 0.0F, true, false, false, true}}, 5.0F, 41, Reason::kOutOfTime},
     };
     for (const Case& c : cases)
     {

@@ -1324,6 +1324,35 @@ TEST_F(LevelResultTest, TheFlowCodesOfTheContinueKeysLoadTheNextLevelWhileTheScr
     }
 }
 
+// The flow's index moves when the load starts; a second continue before the scene changes
+// (a double tap on the next button, the continue key twice) must not skip a level.
+TEST_F(LevelResultTest, ASecondContinueWhileTheNextLevelLoadsIsIgnored)
+{
+    struct Case
+    {
+        const char* name;
+        void (*press)(LevelResultScreen*);
+    } cases[] = {
+        {"next button", [](LevelResultScreen* screen) { screen->OnNextLevel(); }},
+        {"continue key", [](LevelResultScreen*) { FlowEvent::Raise(1); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Enter(0);
+        ResultScene scene = Decide(false, false);
+        c.press(scene.screen);
+        ASSERT_TRUE(m_Loading->get_IsLoading());
+        ASSERT_EQ(1, m_Flow->levelIndex);
+        c.press(scene.screen);
+        EXPECT_EQ(1, m_Flow->levelIndex);
+        EXPECT_EQ(Utf8(m_Group->levels->get_Item(1)->name), Level());
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        scene.root->SetActive(false);
+    }
+}
+
 TEST_F(LevelResultTest, AnObjectivesInformationOpensInTheOverlayByItsStarNumber)
 {
     GameObject* levelObject = Make("level manager");
