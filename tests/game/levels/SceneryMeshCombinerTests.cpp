@@ -477,14 +477,23 @@ TEST(ShippedLevelHelpersTest, TheLevelAndTitleScenesApplyAQueuedStateAndTheSpawn
     const auto carried = [&](const char* scene)
     {
         std::map<std::string, std::vector<std::string>> found;
-        for (const JsonKit::Value& object : ReadShippedJson(scene).Find("objects")->items)
-            if (const JsonKit::Value* components = object.Find("components"))
-                for (const JsonKit::Value& component : components->items)
-                    if (const JsonKit::Value* fields = component.Find("fields"))
-                        if (const JsonKit::Value* script = fields->Find("m_Script");
-                            script != nullptr && fields->Find("m_Enabled")->boolean)
-                            found[object.Find("fields")->Find("m_Name")->text].push_back(
-                                classOf.count(script->text) ? classOf[script->text] : script->text);
+        const JsonKit::Value document = ReadShippedJson(scene);
+        for (const JsonKit::Value& object : document.Find("objects")->items)
+        {
+            const JsonKit::Value* components = object.Find("components");
+            const JsonKit::Value* own = object.Find("fields");
+            const JsonKit::Value* name = own != nullptr ? own->Find("m_Name") : nullptr;
+            if (components == nullptr || name == nullptr)
+                continue;
+            for (const JsonKit::Value& component : components->items)
+            {
+                const JsonKit::Value* fields = component.Find("fields");
+                const JsonKit::Value* script = fields != nullptr ? fields->Find("m_Script") : nullptr;
+                const JsonKit::Value* enabled = fields != nullptr ? fields->Find("m_Enabled") : nullptr;
+                if (script != nullptr && enabled != nullptr && enabled->boolean)
+                    found[name->text].push_back(classOf.count(script->text) ? classOf[script->text] : script->text);
+            }
+        }
         return found;
     };
     const auto level = carried("scenes/LevelScene.json");
