@@ -678,15 +678,25 @@ void BuildModeUi::MoveHeld(Vector3 screenPoint, bool overWidget)
     const Vector3 world = GameBehaviour::ScreenToWorldPoint(Vector2(screenPoint.x, screenPoint.y));
     const float z = (IsAlive(contraption) ? contraption->get_transform()->get_position().z : 0.0F) - kGhostLift;
     const Vector3 at(world.x, world.y, z);
+    PartEntry* entry = heldIndex >= 0 && heldIndex < entries->Count() ? entries->Get(heldIndex) : nullptr;
+    bool held = false;
+    int32_t heldType = 0;
     if (holdingFromTray && IsAlive(ghost))
     {
         ghost->SetActive(true);
         ghost->get_transform()->set_position(at);
+        held = entry != nullptr;
+        heldType = held ? entry->get_PartType() : 0;
     }
     else if (!holdingFromTray && IsAlive(pressedPart))
     {
         pressedPart->get_transform()->set_position(at);
+        held = true;
+        heldType = pressedPart->partType;
     }
+    // Over the build area the characters watch where the held part goes.
+    if (held && !overWidget)
+        EventDispatcher<BuildAreaEvent>::Send(BuildAreaEvent(heldType, at));
 }
 
 void BuildModeUi::DropFromTray(Vector3 screenPoint, bool overWidget)

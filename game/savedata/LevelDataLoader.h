@@ -15,12 +15,13 @@
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/GhostPlayer.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/Resources.h"
 
-class LevelDataLoader : public System::Object
+// An engine object class that is never instantiated: every member is static.
+class LevelDataLoader : public ZozezEngine::Object
 {
-    ZZ_CLASS_EX(LevelDataLoader, System::Object,
-                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+    ZZ_CLASS(LevelDataLoader, ZozezEngine::Object);
 
 public:
     static constexpr const char* kContraptionFolder = "contraptions";
@@ -42,11 +43,6 @@ public:
 
     static System::String* GetContraptionFileName(System::String* saveName);
     ZZ_METHOD(GetContraptionFileName);
-    // <persistent data>/contraptions; "" when there is no persistent data folder.
-    static System::String* GetContraptionFolder();
-    // The full path of a save name's contraption file.
-    static System::String* GetContraptionFilePath(System::String* saveName);
-    ZZ_METHOD(GetContraptionFilePath);
     // False, with one error line, when the folder or the disk refuses the file; the previous
     // file is then as it was. ArgumentNullException for a null record.
     static bool SaveContraptionDataset(System::String* saveName, ContraptionDataset* record);
@@ -61,8 +57,6 @@ public:
     static void ExportContraptionDataset(System::String* name, ContraptionDataset* record, bool numbered,
                                          int32_t index);
     ZZ_METHOD(ExportContraptionDataset);
-    // The file ExportContraptionDataset writes.
-    static System::String* GetExportPath(System::String* name, bool numbered, int32_t index);
     // Saving raises ArgumentException for an empty name or one holding a separator or "..";
     // loading gives an empty record for such a name, as for any other failure.
     static void SaveGhost(System::String* fileName, GhostPlayer* record);
@@ -77,6 +71,12 @@ public:
     ZZ_METHOD(LoadGhostPlayer);
 
 private:
+    // <persistent data>/contraptions; "" when there is no persistent data folder.
+    static System::String* GetContraptionFolder();
+    // The full path of a save name's contraption file.
+    static System::String* GetContraptionFilePath(System::String* saveName);
+    // The file ExportContraptionDataset writes.
+    static System::String* GetExportPath(System::String* name, bool numbered, int32_t index);
     static DataCipher* Cipher();
     // The record's document bytes and the record of document bytes (null when they are not one).
     static System::ByteArray* ToXml(System::Object* record);

@@ -19,10 +19,11 @@ using ZozezEngine::IsAlive;
 using ZozezEngine::Vector3;
 
 
-// The components of the type in the hierarchy, depth first in child order.
-template <class T> Managed::Array<ZozezEngine::Component*>* InHierarchy(ZozezEngine::GameObject* root, bool inactive)
+// The components of the type on the active objects of the hierarchy, depth first in child
+// order (the engine's children search).
+template <class T> Managed::Array<ZozezEngine::Component*>* InHierarchy(ZozezEngine::GameObject* root)
 {
-    return root->GetComponentsInternal(ZozezEngine::TypeOf<T>(), false, true, inactive, false);
+    return root->GetComponentsInternal(ZozezEngine::TypeOf<T>(), false, true, false, false);
 }
 } // namespace
 
@@ -74,7 +75,7 @@ void Contraption::CreateDataset()
     root->set_interpolation(RigidbodyInterpolation::Interpolate);
     stillTime = 0.0F;
 
-    Managed::Array<Component*>* found = InHierarchy<ContraptionPart>(get_gameObject(), false);
+    Managed::Array<Component*>* found = InHierarchy<ContraptionPart>(get_gameObject());
     parts = PartList::New(found != nullptr ? found->Length() : 0);
     for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
         parts->Add(static_cast<ContraptionPart*>((*found)[i]));
@@ -208,7 +209,7 @@ void Contraption::Freeze()
     using namespace ZozezEngine;
     isRunning = false;
     savedVelocities->Clear();
-    Managed::Array<Component*>* bodies = InHierarchy<Rigidbody>(get_gameObject(), true);
+    Managed::Array<Component*>* bodies = InHierarchy<Rigidbody>(get_gameObject());
     for (int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
     {
         auto* body = static_cast<Rigidbody*>((*bodies)[i]);
@@ -220,7 +221,7 @@ void Contraption::Freeze()
 void Contraption::Unfreeze()
 {
     using namespace ZozezEngine;
-    Managed::Array<Component*>* bodies = InHierarchy<Rigidbody>(get_gameObject(), true);
+    Managed::Array<Component*>* bodies = InHierarchy<Rigidbody>(get_gameObject());
     for (int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
     {
         auto* body = static_cast<Rigidbody*>((*bodies)[i]);

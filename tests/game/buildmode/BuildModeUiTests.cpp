@@ -52,8 +52,11 @@ public:
     ZZ_METHOD(OnCount);
     void OnGame(GameEvent e) { events.push_back(e.code); }
     ZZ_METHOD(OnGame);
+    void OnArea(BuildAreaEvent e) { areas.push_back(e); }
+    ZZ_METHOD(OnArea);
     std::vector<std::pair<int32_t, int32_t>> counts;
     std::vector<int32_t> events;
+    std::vector<BuildAreaEvent> areas;
 };
 
 namespace BuildModeUiTests
@@ -93,6 +96,7 @@ protected:
         EventDispatcher<PartCountChanged>::Subscribe(
             EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
         EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(m_Recorder, "OnGame"));
+        EventDispatcher<BuildAreaEvent>::Subscribe(EventDispatcher<BuildAreaEvent>::MakeHandler(m_Recorder, "OnArea"));
     }
 
     void TearDown() override
@@ -100,6 +104,8 @@ protected:
         EventDispatcher<PartCountChanged>::Unsubscribe(
             EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
         EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(m_Recorder, "OnGame"));
+        EventDispatcher<BuildAreaEvent>::Unsubscribe(
+            EventDispatcher<BuildAreaEvent>::MakeHandler(m_Recorder, "OnArea"));
         ContraptionTest::TearDown();
     }
 
@@ -428,6 +434,31 @@ TEST_F(BuildModeUiTest, TouchesMovePlacedPartsTurnThemAndDragThemBackToTheTray)
     EXPECT_FALSE(IsAlive(part)) << "off the grid it goes";
     EXPECT_EQ((Counts{{5, 2}}), m_Recorder->counts) << "and its count comes back";
     EXPECT_EQ(1, m_Contraption->get_Parts()->Count());
+}
+
+// A held part moving over the build area tells the characters where it is, with its type,
+// whether it comes from the tray or is a placed part being moved; a tap sends nothing.
+TEST_F(BuildModeUiTest, AHeldPartOverTheBuildAreaAnnouncesWhereItIs)
+{
+    MakeCamera();
+    BuildModeUi* ui = MakeUi();
+    DropFromTray(ui, 5, Vector3(1.0F, 1.0F, 0.0F));
+    ASSERT_EQ(1u, m_Recorder->areas.size()) << "one move of the finger over the grid";
+    EXPECT_EQ(5, m_Recorder->areas[0].partType);
+    EXPECT_NEAR(1.0F, m_Recorder->areas[0].position.x, 0.02F);
+    EXPECT_NEAR(1.0F, m_Recorder->areas[0].position.y, 0.02F);
+
+    m_Recorder->areas.clear();
+    Touch(kBegan, Vector3(1.0F, 1.0F, 0.0F));
+    Touch(kEnded, Vector3(1.0F, 1.0F, 0.0F));
+    EXPECT_TRUE(m_Recorder->areas.empty()) << "a tap turns the part and holds nothing";
+
+    ui->PlacePrefabAt(m_Main->get_gameObject(), -2, 0);
+    Drag(Vector3(-2.0F, 0.0F, 0.0F), Vector3(0.0F, 2.0F, 0.0F));
+    ASSERT_FALSE(m_Recorder->areas.empty());
+    EXPECT_EQ(10, m_Recorder->areas.back().partType) << "the moved part's own type";
+    EXPECT_NEAR(0.0F, m_Recorder->areas.back().position.x, 0.02F);
+    EXPECT_NEAR(2.0F, m_Recorder->areas.back().position.y, 0.02F);
 }
 
 // A hill under the left of the grid (columns -2 and -1, its top at y 1): the cells it holds,

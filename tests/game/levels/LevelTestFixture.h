@@ -19,6 +19,7 @@
 #include "game/levels/SnapshotEffect.h"
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/LevelDataLoader.h"
+#include "managed/engine/Application.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/GameObject.h"
@@ -99,7 +100,9 @@ inline std::string ExportedDocument(ContraptionDataset* design)
     RegisterApplicationFolderQueries(queries);
     System::String* name = Managed::NewString("design");
     LevelDataLoader::ExportContraptionDataset(name, design, false, 0);
-    const std::string path = Managed::ToUtf8(LevelDataLoader::GetExportPath(name, false, 0));
+    const std::string path = Managed::ToUtf8(ZozezEngine::Application::get_dataPath()) + "/" +
+                             LevelDataLoader::kExportNamedFolder + "/design" + LevelDataLoader::kExportSeparator +
+                             LevelDataLoader::kExportExtension;
     queries.bundlePath = nullptr;
     RegisterApplicationFolderQueries(queries);
     std::ifstream in(path, std::ios::binary);

@@ -463,4 +463,52 @@ TEST(ShippedAssetUnloaderTest, TheLevelSceneCarriesAnUnloaderOnItsOwnObject)
     }
     EXPECT_EQ(1, unloaders);
 }
+
+// The shipped scenes carry the level periphery's small helpers: the level scene marks its
+// spawner with the editor icon and, like the title scene, applies a state the flow queued.
+TEST(ShippedLevelHelpersTest, TheLevelAndTitleScenesApplyAQueuedStateAndTheSpawnerIsMarked)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value scripts = ReadShippedJson("assets/scripts/LevelPeriphery.json");
+    std::map<std::string, std::string> classOf;
+    for (const JsonKit::Value& object : scripts.Find("objects")->items)
+        classOf[object.Find("id")->text] = object.Find("fields")->Find("m_ClassName")->text;
+    // The enabled script classes on each object of a scene, by object name.
+    const auto carried = [&](const char* scene)
+    {
+        std::map<std::string, std::vector<std::string>> found;
+        const JsonKit::Value document = ReadShippedJson(scene);
+        for (const JsonKit::Value& object : document.Find("objects")->items)
+        {
+            const JsonKit::Value* components = object.Find("components");
+            const JsonKit::Value* own = object.Find("fields");
+            const JsonKit::Value* name = own != nullptr ? own->Find("m_Name") : nullptr;
+            if (components == nullptr || name == nullptr)
+                continue;
+            for (const JsonKit::Value& component : components->items)
+            {
+                const JsonKit::Value* fields = component.Find("fields");
+                const JsonKit::Value* script = fields != nullptr ? fields->Find("m_Script") : nullptr;
+                const JsonKit::Value* enabled = fields != nullptr ? fields->Find("m_Enabled") : nullptr;
+                if (script != nullptr && enabled != nullptr && enabled->boolean)
+                    found[name->text].push_back(classOf.count(script->text) ? classOf[script->text] : script->text);
+            }
+        }
+        return found;
+    };
+    const auto level = carried("scenes/LevelScene.json");
+    const auto title = carried("scenes/StartScene.json");
+    const auto count = [](const std::map<std::string, std::vector<std::string>>& scene, const std::string& name)
+    {
+        int n = 0;
+        for (const auto& [object, classes] : scene)
+            n += int(std::count(classes.begin(), classes.end(), name));
+        return n;
+    };
+    EXPECT_EQ(1, count(level, "PendingStateApplier"));
+    EXPECT_EQ(1, count(title, "PendingStateApplier"));
+    ASSERT_EQ(1u, level.count("Level Spawner"));
+    const std::vector<std::string>& spawner = level.at("Level Spawner");
+    EXPECT_NE(spawner.end(), std::find(spawner.begin(), spawner.end(), "IconMarker"));
+}
 } // namespace SceneryMeshCombinerTests

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "game/savedata/LevelDataLoader.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/Resources.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/detail/FileFaults.h"
@@ -61,7 +62,9 @@ std::string ExportedDocument(ContraptionDataset* record, const std::string& docu
     RegisterApplicationFolderQueries(queries);
     System::String* name = Managed::NewString("document");
     LevelDataLoader::ExportContraptionDataset(name, record, false, 0);
-    return ReadFileBytes(Managed::ToUtf8(LevelDataLoader::GetExportPath(name, false, 0)));
+    return ReadFileBytes(Managed::ToUtf8(ZozezEngine::Application::get_dataPath()) + "/" +
+                         LevelDataLoader::kExportNamedFolder + "/document" + LevelDataLoader::kExportSeparator +
+                         LevelDataLoader::kExportExtension);
 }
 
 uint32_t Bits(float value)
@@ -80,6 +83,12 @@ protected:
         m_Documents = UseTemporaryDocuments("level-data-loader");
     }
 
+    // Where the save of that name lies: the documents' contraption folder and the file name.
+    std::string SavedPath(const char* name) const
+    {
+        return m_Documents + "/contraptions/" + Managed::ToUtf8(LevelDataLoader::GetContraptionFileName(Str(name)));
+    }
+
     std::string m_Documents;
 };
 
@@ -93,8 +102,8 @@ TEST_F(LevelDataLoaderTest, FileNameIsTwentyHexDigitsOfTheDigestAndTheExtension)
         EXPECT_EQ(std::string::npos, file.substr(0, 20).find_first_not_of("0123456789ABCDEF")) << file;
         EXPECT_EQ(LevelDataLoader::kContraptionExtension, file.substr(20));
     }
-    EXPECT_EQ(m_Documents + "/contraptions/A9993E364706816ABA3E.contraption",
-              Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("abc"))));
+    LevelDataLoader::SaveContraptionDataset(Str("abc"), ContraptionDataset::New());
+    EXPECT_TRUE(fs::is_regular_file(m_Documents + "/contraptions/A9993E364706816ABA3E.contraption"));
 }
 
 TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackInOrder)
@@ -106,7 +115,7 @@ TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackIn
     LevelDataLoader::SaveContraptionDataset(Str("Level 1"), record);
     Managed::Collect();
 
-    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("Level 1")));
+    const std::string path = SavedPath("Level 1");
     const std::string bytes = ReadFileBytes(path);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(0u, bytes.size() % 16);
@@ -149,7 +158,7 @@ TEST_F(LevelDataLoaderTest, MissingAlteredOrForeignFilesGiveAnEmptyRecord)
     record->AddUnit(1, 2, 3, 0, false);
     record->AddUnit(4, 5, 6, 1, true);
     LevelDataLoader::SaveContraptionDataset(Str("slot"), record);
-    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("slot")));
+    const std::string path = SavedPath("slot");
     const std::string bytes = ReadFileBytes(path);
 
     const std::string document = ExportedDocument(record, m_Documents);
@@ -199,7 +208,7 @@ TEST_F(LevelDataLoaderTest, ASaveTheDiskRefusesKeepsThePreviousFileAndTellsWhy)
     first->AddUnit(1, 2, 3, 0, false);
     ContraptionDataset* second = ContraptionDataset::New();
     second->AddUnit(-7, 8, 9, 1, true);
-    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("slot")));
+    const std::string path = SavedPath("slot");
     const struct
     {
         FileStep step;
@@ -248,7 +257,7 @@ TEST_F(LevelDataLoaderTest, WhatHoldsTheFileNameAndCannotBeAContraptionIsSetAsid
 {
     ContraptionDataset* record = ContraptionDataset::New();
     record->AddUnit(3, -4, 5, 2, false);
-    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("slot")));
+    const std::string path = SavedPath("slot");
     const struct
     {
         const char* what;

@@ -332,6 +332,12 @@ TEST_F(RunTest, FreezingKeepsVelocitiesAndTheStillTimerFollowsTheCentralPart)
     ZozezEngine::Rigidbody* body = run->get_CentralPart()->get_Body();
     const Vector3 falling = body->get_velocity();
     ASSERT_LT(falling.y, -1.0F);
+    // A body on an inactive object is outside the walk: it keeps its own settings.
+    ZozezEngine::GameObject* stowed = Make("stowed");
+    stowed->get_transform()->set_parent(run->get_transform());
+    auto* stowedBody = stowed->AddComponent<ZozezEngine::Rigidbody>();
+    stowedBody->set_isKinematic(true);
+    stowed->SetActive(false);
     run->Freeze();
     EXPECT_FALSE(run->get_IsRunning());
     EXPECT_TRUE(body->get_isKinematic());
@@ -339,6 +345,7 @@ TEST_F(RunTest, FreezingKeepsVelocitiesAndTheStillTimerFollowsTheCentralPart)
     EXPECT_TRUE(run->get_IsRunning());
     EXPECT_FALSE(body->get_isKinematic());
     EXPECT_FLOAT_EQ(falling.y, body->get_velocity().y);
+    EXPECT_TRUE(stowedBody->get_isKinematic()) << "the inactive body is neither frozen nor released";
 
     for (int i = 0; i < 200 && !run->IsStill(); ++i)
         RunGameFrame(0.02);
