@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,30 @@ constexpr int kLastFrame = 1700;
 std::string Tap(int frame, const float (&at)[2])
 {
     return TapLines(frame, at[0], at[1], kPixelsPerUnit);
+}
+
+// One named level played headless from the built data, with a save folder and its
+// screenshots; options go before -level (-automated, a -build list after it).
+struct LevelRun
+{
+    std::string folder;
+    std::string shots;
+    ProgramRun run;
+};
+
+LevelRun PlayLevel(const char* tag, const std::string& level, const std::string& options,
+                   const std::function<std::string(const std::string&)>& build = {})
+{
+    LevelRun played;
+    played.folder = MakeTestTempDir(tag);
+    played.shots = played.folder + "/shots";
+    fs::create_directories(played.folder + "/save");
+    fs::create_directories(played.shots);
+    const std::string list = build ? " -build '" + build(played.folder) + "'" : std::string();
+    played.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode " + options + "-datafolder '" + TestBuildDir() +
+                                                   "/Data' -savefolder '" + played.folder + "/save' -level " + level +
+                                                   list + " -screenshot '" + played.shots + "'");
+    return played;
 }
 
 TEST(NamedLevelsPlayerTest, TheGroupSelectionOpensTheTrialsWhoseFirstLevelStartsAndLeavingReturnsToThem)
@@ -86,14 +111,9 @@ TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGive
 // pilot over the gap up to the goal on its column.
 TEST(NamedLevelsPlayerTest, TheThirdTrialsSolutionSwingsOnTheHookToThreeStars)
 {
-    const std::string folder = MakeTestTempDir("named-hook-swing");
-    const std::string save = folder + "/save";
-    const std::string shots = folder + "/shots";
-    fs::create_directories(save);
-    fs::create_directories(shots);
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + TestBuildDir() +
-                                                             "/Data' -savefolder '" + save + "' -level s03 -screenshot '" +
-                                                             shots + "'");
+    const LevelRun played = PlayLevel("named-hook-swing", "s03", "-automated ");
+    const ProgramRun& run = played.run;
+    const std::string& shots = played.shots;
     ASSERT_EQ(0, run.status) << run.output;
     const std::vector<std::string> lines = LinesStarting(run.output, "level=s03 ");
     ASSERT_EQ(1U, lines.size()) << run.output;
@@ -108,14 +128,9 @@ TEST(NamedLevelsPlayerTest, TheThirdTrialsSolutionSwingsOnTheHookToThreeStars)
 // the first tier's) stands under the running time in the first tier's gold.
 TEST(NamedLevelsPlayerTest, TheFirstTrialShowsItsTargetTimeInTheReachableTiersColour)
 {
-    const std::string folder = MakeTestTempDir("named-time-goal");
-    const std::string save = folder + "/save";
-    const std::string shots = folder + "/shots";
-    fs::create_directories(save);
-    fs::create_directories(shots);
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + TestBuildDir() +
-                                                             "/Data' -savefolder '" + save + "' -level s01 -screenshot '" +
-                                                             shots + "'");
+    const LevelRun played = PlayLevel("named-time-goal", "s01", "-automated ");
+    const ProgramRun& run = played.run;
+    const std::string& shots = played.shots;
     ASSERT_EQ(0, run.status) << run.output;
     ASSERT_EQ(1U, LinesStarting(run.output, "level=s01 build=s01 outcome=completed").size()) << run.output;
     ExpectSmallReference(shots + "/s01-s01-run.png", "named-s01-run.png");
@@ -125,25 +140,25 @@ TEST(NamedLevelsPlayerTest, TheFirstTrialShowsItsTargetTimeInTheReachableTiersCo
 // down), both in the look of the parts beside them, their icons in the tray.
 TEST(NamedLevelsPlayerTest, TheSecondTrialsTrayOffersTheRotorAndTheFan)
 {
-    const std::string folder = MakeTestTempDir("named-rotor-fan");
-    const std::string save = folder + "/save";
-    const std::string shots = folder + "/shots";
-    fs::create_directories(save);
-    fs::create_directories(shots);
-    std::string units;
-    for (const char* unit : {R"(x="0" y="1" partType="5")", R"(x="-1" y="1" partType="10")", R"(x="1" y="1" partType="16")",
-                             R"(x="0" y="2" partType="22")", R"(x="0" y="0" partType="41")"})
-        units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
-    WriteFile(folder + "/rotors.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
-                                      "  <ContraptionDatasetList>\n" +
-                                          units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
-    WriteFile(folder + "/rotors.json",
-              R"({"tray": [10, 5, 7, 8, 16, 22, 41], "timeBudget": 2, "presses": [{"time": 0, "category": 16, "facing": 0}],)"
-              R"( "taps": [{"x": 0, "y": 2, "taps": 1}, {"x": 0, "y": 0, "taps": 1}]})");
-    WriteFile(folder + "/list.txt", "rotors.xml\n");
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
-                                                             save + "' -level s02 -build '" + folder +
-                                                             "/list.txt' -screenshot '" + shots + "'");
+    const auto build = [](const std::string& folder)
+    {
+        std::string units;
+        for (const char* unit : {R"(x="0" y="1" partType="5")", R"(x="-1" y="1" partType="10")",
+                                 R"(x="1" y="1" partType="16")", R"(x="0" y="2" partType="22")",
+                                 R"(x="0" y="0" partType="41")"})
+            units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
+        WriteFile(folder + "/rotors.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                                          "  <ContraptionDatasetList>\n" +
+                                              units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n");
+        WriteFile(folder + "/rotors.json",
+                  R"({"tray": [10, 5, 7, 8, 16, 22, 41], "timeBudget": 2, "presses": [{"time": 0, "category": 16, "facing": 0}],)"
+                  R"( "taps": [{"x": 0, "y": 2, "taps": 1}, {"x": 0, "y": 0, "taps": 1}]})");
+        WriteFile(folder + "/list.txt", "rotors.xml\n");
+        return folder + "/list.txt";
+    };
+    const LevelRun played = PlayLevel("named-rotor-fan", "s02", "", build);
+    const ProgramRun& run = played.run;
+    const std::string& shots = played.shots;
     ASSERT_EQ(1U, LinesStarting(run.output, "level=s02 build=rotors ").size()) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("never pressed")) << run.output;
     ExpectSmallReference(shots + "/s02-rotors-built.png", "named-s02-rotor-fan-built.png");

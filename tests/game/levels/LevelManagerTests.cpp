@@ -419,16 +419,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
 // a new run clears it, so the level completes again.
 TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelCompletesAgain)
 {
-    const std::string name = UniqueName();
-    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
-    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
-    LevelManager* level = MakeLevelManager(name);
-    level->SetPartAllowance(5, 1);
-    level->SetPartAllowance(10, 1);
-    level->customMode = true;
-    RunGameFrame();
-    level->FinishIntro();
+    LevelManager* level = StartedOnGround({{0, 0, 5}, {0, 1, 10}});
 
     level->SetGameState(6);
     int frames = 0;
@@ -481,16 +472,7 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelC
 // the first touch on it counts as before.
 TEST_F(LevelManagerTest, ARunWithAPartStillOffWaitsForThePlayersFirstTouchBeforeItCanBeStuck)
 {
-    const std::string name = UniqueName();
-    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
-    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
-    LevelManager* level = MakeLevelManager(name);
-    level->SetPartAllowance(5, 1);
-    level->SetPartAllowance(10, 1);
-    level->customMode = true;
-    RunGameFrame();
-    level->FinishIntro();
+    LevelManager* level = StartedOnGround({{0, 0, 5}, {0, 1, 10}});
     level->get_ContraptionProto()->PlacePart(1, 0, MakePart<SwitchPart>(37), false);
 
     level->SetGameState(6);
@@ -515,15 +497,7 @@ TEST_F(LevelManagerTest, ARunWithAPartStillOffWaitsForThePlayersFirstTouchBefore
 // A build without the pilot cannot reach the goal: its run lying still fails all the same.
 TEST_F(LevelManagerTest, ARunWithoutThePilotLyingStillFailsToo)
 {
-    const std::string name = UniqueName();
-    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}}));
-    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
-    LevelManager* level = MakeLevelManager(name);
-    level->SetPartAllowance(5, 1);
-    level->customMode = true;
-    RunGameFrame();
-    level->FinishIntro();
+    LevelManager* level = StartedOnGround({{0, 0, 5}});
     level->SetGameState(6);
     ASSERT_EQ(nullptr, level->get_ContraptionRunning()->FindPartOfType10());
     int frames = 0;

@@ -222,6 +222,24 @@ protected:
         return level;
     }
 
+    // A level on flat ground, started, its intro done and in custom mode, whose saved design
+    // is the units (each part type allowed once).
+    LevelManager* StartedOnGround(std::initializer_list<std::array<int32_t, 3>> units)
+    {
+        const std::string name = UniqueName();
+        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+        LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design(units));
+        GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1,
+                             ProgressTarget::Local);
+        LevelManager* level = MakeLevelManager(name);
+        for (const auto& unit : units)
+            level->SetPartAllowance(unit[2], 1);
+        level->customMode = true;
+        RunGameFrame();
+        level->FinishIntro();
+        return level;
+    }
+
     static ContraptionDataset* Design(std::initializer_list<std::array<int32_t, 3>> units)
     {
         ContraptionDataset* dataset = ContraptionDataset::New();
