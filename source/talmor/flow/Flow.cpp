@@ -190,15 +190,11 @@ Flow::Impl::Impl(Identity* identity)
     });
     pingTimer->setCallback([this] {
         Entry entry(this);
-        if (deleting)
-            return;
         sendPing();
         pingTimer->start(kPingIntervalSeconds);
     });
     watchdogTimer->setCallback([this] {
         Entry entry(this);
-        if (deleting)
-            return;
         checkTimeouts();
         if (!deleting)
             watchdogTimer->start(kWatchdogIntervalSeconds);
