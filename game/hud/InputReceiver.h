@@ -1,8 +1,9 @@
 #pragma once
 // InputReceiver: the script base through which the input lock's touch dispatcher delivers
 // input events (kinds in InputEventKind) to the receiver under the pointer, its ancestor
-// receivers first. Its overridable operations are empty here; derived classes override
-// them by name, and the Send/Run helpers below call the most derived one. Main thread.
+// receivers first. Its overridable operations are empty here (the one query answers false);
+// derived classes override them by name, and the Send/Run helpers below call the most
+// derived one. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector3.h"
@@ -39,6 +40,9 @@ public:
     ZZ_METHOD(OnFrame);
     void SetListener(System::Object*) {}
     ZZ_METHOD(SetListener);
+    // The base's one query; it answers false, and no caller in the game asks it.
+    bool IsBusy() { return false; }
+    ZZ_METHOD(IsBusy);
 
     // Activation from the top: the parent object's receiver's walk first (recursively up to
     // the topmost receiver), then this receiver's Activate.

@@ -25,9 +25,6 @@ public:
     ZZ_FIELD(bool, pressed);
     ZZ_PRIVATE_FIELD(int32_t, lastLevelState);
 
-    bool get_IsPressed() { return pressed; }
-    ZZ_METHOD(get_IsPressed);
-
     void Start();
     ZZ_METHOD(Start);
     void OnDestroy();

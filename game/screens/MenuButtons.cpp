@@ -140,8 +140,6 @@ void RecordButton::Awake()
 {
     WidgetState::Awake();
     iconAnimator = get_gameObject()->GetComponent<SpriteAnimator>();
-    if (action == nullptr || !action->IsValid())
-        ScreenUtil::BindingOf(get_gameObject())->Set(this, Managed::NewString("OnPressed"));
 }
 
 void RecordButton::UpdateIcon()

@@ -103,7 +103,7 @@ TEST(TitleServicesPlayerTest, TheAchievementsButtonShowsForASignedInPlayerAndOpe
               LinesAfter(noService.run.output, "TitleServices: "))
         << "hidden until a sign-in: the tap opens nothing, the back key asks to quit: " << noService.run.output;
 
-    // A kit that records: the recording button, unbound by the spawner, calls its own handler.
+    // A kit that records: the recording button, unbound by the spawner, calls the handler its prefab binds.
     const TitleRun recording = RunTitle(data, "title-services-recorder", "ZZ_TITLE_RECORDER=supported", kRecordX);
     ASSERT_EQ(0, recording.run.status) << recording.run.output;
     EXPECT_EQ((std::vector<std::string>{

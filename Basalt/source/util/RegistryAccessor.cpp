@@ -154,10 +154,10 @@ void flush(RegistryState& s)
 }
 } // namespace
 
-RegistryAccessor::RegistryAccessor()
+RegistryAccessor::RegistryAccessor() : m_Lock(&state().lock)
 {
+    m_Lock->lock();
     RegistryState& s = state();
-    s.lock.lock();
     if (s.accessors++ == 0)
         load(s);
 }
@@ -167,7 +167,7 @@ RegistryAccessor::~RegistryAccessor()
     RegistryState& s = state();
     flush(s);
     --s.accessors;
-    s.lock.unlock();
+    m_Lock->unlock();
 }
 
 JSON& RegistryAccessor::getRegistry()

@@ -9,6 +9,11 @@
 
 #include <vector>
 
+namespace lang
+{
+class Mutex;
+}
+
 namespace util
 {
 class RegistryAccessor
@@ -34,5 +39,9 @@ public:
     static void resetKey();
 
     static constexpr const char* kFileName = "basalt.registry";
+
+private:
+    // The registry's lock, held from construction to destruction.
+    lang::Mutex* m_Lock;
 };
 } // namespace util

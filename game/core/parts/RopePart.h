@@ -46,16 +46,10 @@ public:
     ZZ_METHOD(get_EndA);
     ContraptionPart* get_EndB() { return endB; }
     ZZ_METHOD(get_EndB);
-    int32_t get_CutIndex() { return cutIndex; }
-    ZZ_METHOD(get_CutIndex);
     float get_Tension() { return tension; }
     ZZ_METHOD(get_Tension);
     SegmentList* get_Segments() { return segments; }
     ZZ_METHOD(get_Segments);
-    ZozezEngine::LineRenderer* get_Line() { return line; }
-    ZZ_METHOD(get_Line);
-    ZozezEngine::LineRenderer* get_SecondLine() { return secondLine; }
-    ZZ_METHOD(get_SecondLine);
     // True when whole; when cut, true exactly when a segment before the cut has the collider.
     bool IsOnFirstPiece(ZozezEngine::Collider* collider);
     ZZ_METHOD(IsOnFirstPiece);

@@ -68,51 +68,6 @@ System::String* TextOf(const JsonKit::Value& object, const char* key)
     return value != nullptr && value->Is(JsonKit::Kind::String) ? Str(value->text) : nullptr;
 }
 
-bool ParseConfig(const JsonKit::Value* member, NewsConfig*& out, std::string& error)
-{
-    if (member == nullptr || !member->Is(JsonKit::Kind::Object))
-    {
-        error = "the document has no configuration object";
-        return false;
-    }
-    ConfigReader read{*member, {}};
-    auto* config = Managed::New<NewsConfig>();
-    config->columns = read.Int(NewsNames::kColumns);
-    config->rowGapFactor = read.Number(NewsNames::kRowGapFactor);
-    config->rows = read.Int(NewsNames::kRows);
-    config->slideEase = read.Number(NewsNames::kSlideEase);
-    config->extraNumber1 = read.Number(NewsNames::kExtraNumber1);
-    try
-    {
-        config->dimColor = NewsPanel::ParseColor(TextOf(*member, NewsNames::kDimColor));
-    }
-    catch (const std::invalid_argument& bad)
-    {
-        if (read.error.empty())
-            read.error = bad.what();
-    }
-    config->panelHeightFraction = read.Number(NewsNames::kPanelHeightFraction);
-    config->panelPlacement = read.Number(NewsNames::kPanelPlacement);
-    config->backgroundImage = TextOf(*member, NewsNames::kBackgroundImage);
-    config->decorationPrefix = TextOf(*member, NewsNames::kDecorationPrefix);
-    config->tabImage = TextOf(*member, NewsNames::kTabImage);
-    config->badgeImage = TextOf(*member, NewsNames::kBadgeImage);
-    config->notInstalledOverlay = TextOf(*member, NewsNames::kNotInstalledOverlay);
-    config->olderOverlay = TextOf(*member, NewsNames::kOlderOverlay);
-    config->extraText = TextOf(*member, NewsNames::kExtraText);
-    config->dotImage = TextOf(*member, NewsNames::kDotImage);
-    config->currentDotImage = TextOf(*member, NewsNames::kCurrentDotImage);
-    config->dotSpacingFactor = read.Number(NewsNames::kDotSpacingFactor);
-    config->pageSpringRate = read.Number(NewsNames::kPageSpringRate);
-    config->extraNumber2 = read.Number(NewsNames::kExtraNumber2);
-    if (!read.error.empty())
-    {
-        error = read.error;
-        return false;
-    }
-    out = config;
-    return true;
-}
 } // namespace
 
 void NewsPanel::Ctor()
@@ -202,11 +157,10 @@ void NewsPanel::OnEnable()
     }
 }
 
-bool NewsPanel::OnContent(System::String* placement, System::String*, Bml::ByteList* content)
+bool NewsPanel::OnContent(System::String*, System::String*, Bml::ByteList* content)
 {
-    if (!Managed::StringEquals(placement, Managed::NewString(NewsNames::kPlacement)) || content == nullptr)
-        return false;
-    if (loading)
+    // The handler is registered for the news placement alone; its name is not tested again.
+    if (loading || content == nullptr)
         return false;
     auto* bytes = Managed::Array<uint8_t>::New(content->get_Count());
     content->CopyTo(bytes);
@@ -325,6 +279,81 @@ void NewsPanel::FinishFailedLoad()
     ReportFailure();
 }
 
+NewsConfig* NewsPanel::ParseConfig(const JsonKit::Value* member, std::string& error)
+{
+    if (member == nullptr || !member->Is(JsonKit::Kind::Object))
+    {
+        error = "the document has no configuration object";
+        return nullptr;
+    }
+    ConfigReader read{*member, {}};
+    auto* config = Managed::New<NewsConfig>();
+    config->columns = read.Int(NewsNames::kColumns);
+    config->rowGapFactor = read.Number(NewsNames::kRowGapFactor);
+    config->rows = read.Int(NewsNames::kRows);
+    config->slideEase = read.Number(NewsNames::kSlideEase);
+    config->extraNumber1 = read.Number(NewsNames::kExtraNumber1);
+    try
+    {
+        config->dimColor = ParseColor(TextOf(*member, NewsNames::kDimColor));
+    }
+    catch (const std::invalid_argument& bad)
+    {
+        if (read.error.empty())
+            read.error = bad.what();
+    }
+    config->panelHeightFraction = read.Number(NewsNames::kPanelHeightFraction);
+    config->panelPlacement = read.Number(NewsNames::kPanelPlacement);
+    config->backgroundImage = TextOf(*member, NewsNames::kBackgroundImage);
+    config->decorationPrefix = TextOf(*member, NewsNames::kDecorationPrefix);
+    config->tabImage = TextOf(*member, NewsNames::kTabImage);
+    config->badgeImage = TextOf(*member, NewsNames::kBadgeImage);
+    config->notInstalledOverlay = TextOf(*member, NewsNames::kNotInstalledOverlay);
+    config->olderOverlay = TextOf(*member, NewsNames::kOlderOverlay);
+    config->extraText = TextOf(*member, NewsNames::kExtraText);
+    config->dotImage = TextOf(*member, NewsNames::kDotImage);
+    config->currentDotImage = TextOf(*member, NewsNames::kCurrentDotImage);
+    config->dotSpacingFactor = read.Number(NewsNames::kDotSpacingFactor);
+    config->pageSpringRate = read.Number(NewsNames::kPageSpringRate);
+    config->extraNumber2 = read.Number(NewsNames::kExtraNumber2);
+    if (!read.error.empty())
+    {
+        error = read.error;
+        return nullptr;
+    }
+    return config;
+}
+
+NewsPanel::ItemList* NewsPanel::ParseItems(const JsonKit::Value& array, std::string& error)
+{
+    // Unique names keep counting across documents.
+    auto* newItems = ItemList::New();
+    for (const JsonKit::Value& element : array.items)
+    {
+        if (!element.Is(JsonKit::Kind::Object))
+        {
+            error = "an item is not an object";
+            return nullptr;
+        }
+        NewsItem* item = NewsItem::New();
+        NewsItemData* data = item->data;
+        data->itemId = TextOf(element, NewsNames::kItemId);
+        System::String* installed = TextOf(element, NewsNames::kInstalledImage);
+        System::String* older = TextOf(element, NewsNames::kOlderImage);
+        data->installedImage = MakeUniqueImageName(installed);
+        data->olderImage = installed != nullptr && older != nullptr && Managed::StringEquals(installed, older)
+                               ? data->installedImage
+                               : MakeUniqueImageName(older);
+        data->notInstalledImage = MakeUniqueImageName(TextOf(element, NewsNames::kNotInstalledImage));
+        data->appScheme = TextOf(element, NewsNames::kAppScheme);
+        data->schemeVariant = TextOf(element, NewsNames::kSchemeVariant);
+        data->storeId = TextOf(element, NewsNames::kStoreId);
+        data->clickId = TextOf(element, NewsNames::kClickId);
+        newItems->Add(item);
+    }
+    return newItems;
+}
+
 Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
 {
     loading = true;
@@ -352,7 +381,7 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
     if (!document.ok || !document.value.Is(JsonKit::Kind::Object))
         error = document.ok ? "the document is not an object" : "the document is not JSON: " + document.error;
     else
-        ParseConfig(document.value.Find(NewsNames::kConfigKey), newConfig, error);
+        newConfig = ParseConfig(document.value.Find(NewsNames::kConfigKey), error);
     if (!error.empty())
     {
         ZozezEngine::Debug::LogWarning(Str("NewsPanel: " + error));
@@ -368,31 +397,7 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
         SetState(kEmpty);
         co_return;
     }
-    // Unique names keep counting across documents.
-    auto* newItems = ItemList::New();
-    for (const JsonKit::Value& element : itemArray->items)
-    {
-        if (!element.Is(JsonKit::Kind::Object))
-        {
-            error = "an item is not an object";
-            break;
-        }
-        NewsItem* item = NewsItem::New();
-        NewsItemData* data = item->data;
-        data->itemId = TextOf(element, NewsNames::kItemId);
-        System::String* installed = TextOf(element, NewsNames::kInstalledImage);
-        System::String* older = TextOf(element, NewsNames::kOlderImage);
-        data->installedImage = MakeUniqueImageName(installed);
-        data->olderImage = installed != nullptr && older != nullptr && Managed::StringEquals(installed, older)
-                               ? data->installedImage
-                               : MakeUniqueImageName(older);
-        data->notInstalledImage = MakeUniqueImageName(TextOf(element, NewsNames::kNotInstalledImage));
-        data->appScheme = TextOf(element, NewsNames::kAppScheme);
-        data->schemeVariant = TextOf(element, NewsNames::kSchemeVariant);
-        data->storeId = TextOf(element, NewsNames::kStoreId);
-        data->clickId = TextOf(element, NewsNames::kClickId);
-        newItems->Add(item);
-    }
+    ItemList* newItems = ParseItems(*itemArray, error);
     const JsonKit::Value* resources = document.value.Find(NewsNames::kResourcesKey);
     const JsonKit::Value* atlasArray = resources != nullptr ? resources->Find(NewsNames::kAtlasesKey) : nullptr;
     const JsonKit::Value* fontObject = resources != nullptr ? resources->Find(NewsNames::kFontsKey) : nullptr;

@@ -158,7 +158,6 @@ void SpriteText::Rebuild()
         return;
     ZozezEngine::Mesh* mesh = ZozezEngine::Mesh::New();
     InterfaceMeshes::Assign(filter, mesh, vertices, indices, uvs);
-    ownedMesh = mesh;
 }
 
 void SpriteText::RefreshWith(SpriteAtlas* atlas)
@@ -187,8 +186,9 @@ void SpriteText::Start()
 
 void SpriteText::OnDestroy()
 {
-    InterfaceMeshes::DestroyMesh(ownedMesh);
-    ownedMesh = nullptr;
+    auto* filter = GetComponent<ZozezEngine::MeshFilter>();
+    if (ZozezEngine::IsAlive(filter))
+        InterfaceMeshes::DestroyMesh(filter->get_sharedMesh());
 }
 
 void SpriteText::EditorRefresh()

@@ -3,7 +3,7 @@
 // (its object's material carries the glyphs' atlas texture); SpriteText draws a string as
 // one mesh of glyph quads aligned around its object's origin, with the font object's
 // material. A rebuild that changes the arrays makes a fresh mesh and leaves the previous
-// one; the last one goes with the component. Main thread.
+// one; the mesh the filter shows goes with the component. Main thread.
 
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "managed/engine/Attributes.h"
@@ -12,10 +12,6 @@
 
 class AtlasSprite;
 class SpriteAtlas;
-namespace ZozezEngine
-{
-class Mesh;
-}
 
 class SpriteGlyph : public System::Object
 {
@@ -82,7 +78,6 @@ public:
     // Reference pixels after every glyph.
     ZZ_FIELD(float, letterSpacing);
     ZZ_FIELD(SpriteAtlas*, editAtlas);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Mesh*, ownedMesh);
 
     System::String* get_Text() { return text; }
     ZZ_METHOD(get_Text);
@@ -104,6 +99,7 @@ public:
 
     void Start();
     ZZ_METHOD(Start);
+    // Destroys the mesh the filter shows, whichever component built it.
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
     // Edit mode only: RefreshFont with the atlas prefab.

@@ -190,15 +190,11 @@ Flow::Impl::Impl(Identity* identity)
     });
     pingTimer->setCallback([this] {
         Entry entry(this);
-        if (deleting)
-            return;
         sendPing();
         pingTimer->start(kPingIntervalSeconds);
     });
     watchdogTimer->setCallback([this] {
         Entry entry(this);
-        if (deleting)
-            return;
         checkTimeouts();
         if (!deleting)
             watchdogTimer->start(kWatchdogIntervalSeconds);
@@ -855,25 +851,21 @@ void Flow::Impl::handleSwitchoverRequest(const std::vector<uint8_t>& payload)
     switchingOver = true;
     switchoverStartMs = now();
     control::SwitchoverRequestMessage message;
-    const bool parsed = parse(message, payload);
-    std::string toHost;
-    uint16_t toPort = 0;
-    if (parsed)
-        parseAddress(message.address(), toHost, toPort);
-    if (toHost.empty() || toPort == 0)
+    // What was read counts.
+    (void)parse(message, payload);
+    parseAddress(message.address(), host, port);
+    if (host.empty() || port == 0)
     {
         closeSession();
         return;
     }
     // A router may only hand the session (and its session id) to a host we trust.
-    if (!switchoverHostAllowed(toHost))
+    if (!switchoverHostAllowed(host))
     {
         lang::log::log(kLogTag, __FILE__, __func__, __LINE__, 2, "Switchover to an unknown host refused");
         closeSession();
         return;
     }
-    host = toHost;
-    port = toPort;
     acknowledgeSwitchover();
 }
 

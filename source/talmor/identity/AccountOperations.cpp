@@ -37,7 +37,7 @@ void IdentityImpl::unregister(const SuccessCallback& success, const FailureCallb
     auto wrapper = [self, success]
     {
         const int service = socialNetworkToService(self->getUserProfileCopy().getSocialNetworkProfile().network);
-        if (service != Social::None && self->m_Social != nullptr)
+        if (service != Social::None)
             self->m_Social->unregister(static_cast<Social::Service>(service));
         self->logout();
         if (success)

@@ -285,7 +285,7 @@ int IdentityImpl::getAccountType()
 void IdentityImpl::logout()
 {
     const int service = socialNetworkToService(getUserProfileCopy().getSocialNetworkProfile().network);
-    if (service != Social::None && m_Social != nullptr)
+    if (service != Social::None)
         m_Social->logout(static_cast<Social::Service>(service));
     IdentityLevel2::logout();
     lang::event::post(onLoggedOut);

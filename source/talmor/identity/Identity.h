@@ -52,10 +52,6 @@ public:
 
     void login(int method, const SuccessCallback& success, const FailureCallback& failure);
     void loginWithUI(int view, const SuccessCallback& success, const FailureCallback& failure);
-    void showLoginUI(int view, const SuccessCallback& success, const FailureCallback& failure)
-    {
-        loginWithUI(view, success, failure);
-    }
     // 2 no account, 1 registered (e-mail or social network), 0 guest.
     int getAccountType();
 
@@ -64,12 +60,6 @@ public:
     void validateNickname(const std::string& nickName, bool checkUnique,
                           const std::function<void(bool valid, const std::string& message)>& result,
                           const std::function<void(const std::string& message)>& error);
-    void validateNickName(const std::string& nickName, bool checkUnique,
-                          const std::function<void(bool valid, const std::string& message)>& result,
-                          const std::function<void(const std::string& message)>& error)
-    {
-        validateNickname(nickName, checkUnique, result, error);
-    }
     void unregister(const SuccessCallback& success, const FailureCallback& failure);
 
     Configuration* getConfiguration() const { return m_Configuration.get(); }

@@ -55,14 +55,12 @@ InetSocket::InetSocket() : m_Descriptor(openStreamSocket()) {}
 
 InetSocket::~InetSocket()
 {
-    if (m_Descriptor >= 0)
-        ::close(m_Descriptor);
+    ::close(m_Descriptor);
 }
 
 void InetSocket::replaceDescriptor()
 {
-    if (m_Descriptor >= 0)
-        ::close(m_Descriptor);
+    ::close(m_Descriptor);
     m_Descriptor = openStreamSocket();
 }
 
@@ -93,7 +91,7 @@ void InetSocket::connect(const std::string& host, int port)
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0 || list == nullptr)
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0)
         throw lang::Exception(lang::Format("Failed to resolve address for {0}", host));
     bool connected = false;
     bool tried = false;

@@ -143,7 +143,7 @@ TEST_F(LevelSwitchTest, StartingARunFromBuildingOrLeavingARunReleasesIt)
         events->heard.clear();
         EventDispatcher<GameStateChanged>::Send(GameStateChanged(step.to, step.from));
         EXPECT_EQ(step.releases ? 1 : 0, Count(events->heard, "released 5"));
-        EXPECT_EQ(!step.releases, floorSwitch->get_IsPressed());
+        EXPECT_EQ(!step.releases, floorSwitch->pressed);
     }
 }
 

@@ -317,6 +317,10 @@ TEST_F(RecordButtonTest, PressesStartPauseAndResumeTheRecording)
     object->AddComponent<BoxCollider>();
     auto* button = object->AddComponent<RecordButton>();
     RunGameFrame();
+    // The spawner leaves it unbound: its press method comes from its prefab, not from itself.
+    button->OnInputEvent(InputEventKind::kPressed, Vector3());
+    button->OnInputEvent(InputEventKind::kReleased, Vector3());
+    EXPECT_TRUE(recorder->calls.empty());
     button->OnPressed();
     EXPECT_TRUE(m_Flow->get_HasRecording());
     button->OnPressed();

@@ -1,5 +1,5 @@
 // The keychain store over a private Secret Service: the key-path front and its value
-// buffer, the failures it raises, and the registry's per-installation key kept there.
+// buffer, the failures it raises, and the registry's key kept out of it.
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/pf/Keychain.h"

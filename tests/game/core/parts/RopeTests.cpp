@@ -211,8 +211,8 @@ TEST_F(RopeTest, ARopeBetweenTwoLinksHoldsTheHangingEndWithinItsLength)
     EXPECT_LT(Vector3::Distance(top, hanging), 6.0F) << "and hangs on the rope";
     EXPECT_FALSE(rope->get_IsCut());
     // The run draws the rope's line instead of the coil.
-    ASSERT_NE(nullptr, rope->get_Line());
-    EXPECT_TRUE(rope->get_Line()->get_enabled());
+    ASSERT_NE(nullptr, FieldOf<ZozezEngine::LineRenderer*>(rope, "line"));
+    EXPECT_TRUE(FieldOf<ZozezEngine::LineRenderer*>(rope, "line")->get_enabled());
     auto* coil = rope->get_transform()->GetChild(0)->GetComponent<ZozezEngine::MeshRenderer>();
     ASSERT_NE(nullptr, coil);
     EXPECT_FALSE(coil->get_enabled());
@@ -266,19 +266,19 @@ TEST_F(RopeTest, ATouchCutsAtTheNearestSegmentAndTheControlsAtFourOnce)
     const Vector3 touch = SegmentAt(rope, 7);
     rope->ActivateAt(Vector3(touch.x, touch.y, 0.0F));
     EXPECT_TRUE(rope->get_IsCut());
-    EXPECT_EQ(6, rope->get_CutIndex());
+    EXPECT_EQ(6, FieldOf<int32_t>(rope, "cutIndex"));
     EXPECT_EQ(0, AttachCount(run, 30, 0));
     rope->Activate();
-    EXPECT_EQ(6, rope->get_CutIndex()) << "a second cut does nothing";
+    EXPECT_EQ(6, FieldOf<int32_t>(rope, "cutIndex")) << "a second cut does nothing";
     EXPECT_EQ(0, AttachCount(run, 30, 0));
-    ASSERT_NE(nullptr, rope->get_SecondLine());
-    EXPECT_EQ(rope->get_transform(), rope->get_SecondLine()->get_transform()->get_parent());
+    ASSERT_NE(nullptr, FieldOf<ZozezEngine::LineRenderer*>(rope, "secondLine"));
+    EXPECT_EQ(rope->get_transform(), FieldOf<ZozezEngine::LineRenderer*>(rope, "secondLine")->get_transform()->get_parent());
 
     Contraption* other = Rigged(Vector3(20.0F, 20.0F, 0.0F));
     auto* second = At<RopePart>(other, 0, 0);
     other->ActivateParts(30, 0);
     EXPECT_TRUE(second->get_IsCut());
-    EXPECT_EQ(4, second->get_CutIndex());
+    EXPECT_EQ(4, FieldOf<int32_t>(second, "cutIndex"));
 }
 
 TEST_F(RopeTest, ARopeLinksTheGroupsAtItsEndsUntilItIsCut)
@@ -322,7 +322,7 @@ TEST_F(RopeTest, AnOverstretchedLinkSnapsTheRope)
     body->set_position(body->get_position() + Vector3(0.0F, 3.0F, 0.0F));
     Frames(1, 0.02);
     EXPECT_TRUE(rope->get_IsCut());
-    EXPECT_EQ(4, rope->get_CutIndex());
+    EXPECT_EQ(4, FieldOf<int32_t>(rope, "cutIndex"));
     EXPECT_EQ(0, AttachCount(run, 30, 0));
 }
 } // namespace RopeTests

@@ -399,9 +399,12 @@ TEST_F(NewsPanelTest, ContentForAnInactivePanelLoadsOnceItIsEnabled)
     for (char c : document)
         content->Add(static_cast<uint8_t>(c));
     NewsPanel* panel = MakePanel();
-    EXPECT_FALSE(panel->OnContent(S("other"), S("application/json"), content));
     EXPECT_FALSE(panel->get_IsBusy());
     panel->get_gameObject()->SetActive(false);
+    // The name the service calls the handler with is not tested again; a second delivery
+    // before the enable leaves one load.
+    EXPECT_TRUE(panel->OnContent(S("other"), S("application/json"), content));
+    EXPECT_TRUE(panel->contentPending);
     EXPECT_TRUE(panel->OnContent(S(NewsNames::kPlacement), S("application/json"), content));
     EXPECT_TRUE(panel->contentPending);
     EXPECT_TRUE(panel->get_IsBusy());

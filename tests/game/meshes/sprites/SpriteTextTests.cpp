@@ -188,6 +188,27 @@ TEST_F(SpriteTextTest, AThousandTextChangesLeaveTheirMeshesToTheSceneLoadsCollec
     EXPECT_EQ(4, shown->get_vertexCount()) << "the last text, one glyph";
 }
 
+// The mesh the filter shows goes with the text, also one the text did not build; the text's
+// own is then left to the unused-asset collection.
+TEST_F(SpriteTextTest, ADestroyedTextTakesTheMeshItsFilterShows)
+{
+    for (const bool wholeObject : {false, true})
+    {
+        SpriteText* text = MakeText("10", 0, 0.0F);
+        Mesh* built = Shown(text);
+        ASSERT_TRUE(IsAlive(built));
+        Mesh* other = Mesh::New();
+        text->GetComponent<MeshFilter>()->set_sharedMesh(other);
+        if (wholeObject)
+            Object::Destroy(text->get_gameObject());
+        else
+            Object::Destroy(text);
+        RunGameFrame();
+        EXPECT_FALSE(IsAlive(other)) << (wholeObject ? "object" : "component");
+        EXPECT_TRUE(IsAlive(built)) << (wholeObject ? "object" : "component");
+    }
+}
+
 float GlyphHeightOf(SpriteFont* font, char16_t c)
 {
     SpriteGlyph* glyph = font->GetGlyph(c);
