@@ -3,8 +3,8 @@
 // service. It finds the service by itself (nothing happens before the cloud services have
 // started), accepts null callbacks and keeps the first of two conflicting values unless the
 // caller resolves the conflict. Each request binds the SDK's delegates to a small request
-// object that forwards to the caller's; the SDK calls them from its event pump
-// (CloudServices.Update) on the main thread, a resolver on the storage's worker.
+// object that forwards to the caller's; the SDK calls them, the resolver too, from its
+// event pump (CloudServices.Update) on the main thread.
 
 #include "bindings/BmlProxies.h"
 

@@ -23,6 +23,17 @@ System::String* LevelName()
     GameFlow* flow = GameFlow::get_Instance();
     return IsAlive(flow) ? flow->get_CurrentLevelName() : Managed::NewString("");
 }
+
+// The reward of objective id paid, and objective id achieved, for the current level.
+bool RewardPaid(int32_t id)
+{
+    return GameProgress::GetObjectiveState(LevelName(), id);
+}
+
+bool Achieved(int32_t id)
+{
+    return GameProgress::HasIndexedEntry(LevelName(), id);
+}
 } // namespace
 
 void ObjectivesPanel::Ctor()
@@ -31,32 +42,23 @@ void ObjectivesPanel::Ctor()
     objectives = LevelObjectiveSet::ObjectiveList::New();
 }
 
-bool ObjectivesPanel::RewardPaid(int32_t id)
-{
-    return GameProgress::GetObjectiveState(LevelName(), id);
-}
-
-bool ObjectivesPanel::Achieved(int32_t id)
-{
-    return GameProgress::HasIndexedEntry(LevelName(), id);
-}
-
 ZozezEngine::Transform* ObjectivesPanel::SlotGroup()
 {
     ZozezEngine::Transform* group = get_transform()->Find(Managed::NewString(kSlotGroupName));
     return IsAlive(group) ? group : nullptr;
 }
 
-void ObjectivesPanel::FindSlots()
+ObjectiveSlot* ObjectivesPanel::SlotNamed(const char* name)
 {
     ZozezEngine::Transform* group = SlotGroup();
-    auto slotNamed = [group](const char* name) -> ObjectiveSlot* {
-        ZozezEngine::Transform* child = group != nullptr ? group->Find(Managed::NewString(name)) : nullptr;
-        return IsAlive(child) ? child->get_gameObject()->GetComponent<ObjectiveSlot>() : nullptr;
-    };
-    completionSlot = slotNamed(kCompletionSlotName);
-    firstSlot = slotNamed(kFirstSlotName);
-    secondSlot = slotNamed(kSecondSlotName);
+    ZozezEngine::Transform* child = group != nullptr ? group->Find(Managed::NewString(name)) : nullptr;
+    return IsAlive(child) ? child->get_gameObject()->GetComponent<ObjectiveSlot>() : nullptr;
+}
+
+void ObjectivesPanel::FindExtraSlots()
+{
+    firstSlot = SlotNamed(kFirstSlotName);
+    secondSlot = SlotNamed(kSecondSlotName);
 }
 
 bool ObjectivesPanel::Suppressed()
@@ -79,7 +81,8 @@ void ObjectivesPanel::Start()
             group->get_gameObject()->SetActive(false);
         return;
     }
-    FindSlots();
+    completionSlot = SlotNamed(kCompletionSlotName);
+    FindExtraSlots();
     if (!IsAlive(completionObjective))
         completionObjective = LevelObjectiveSet::CompletionObjectiveOf(get_LevelManager());
     if (objectives != nullptr && objectives->get_Count() > 1 && !Achieved(objectives->get_Item(0)->get_Id()) &&
@@ -130,7 +133,7 @@ void ObjectivesPanel::RefreshExtraObjectives()
     if (set == nullptr)
         return;
     objectives = set->get_Objectives();
-    FindSlots();
+    FindExtraSlots();
     ObjectiveSlot* const extraSlots[] = {firstSlot, secondSlot};
     for (int32_t i = 0; i < 2; ++i)
     {

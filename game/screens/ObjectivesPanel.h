@@ -44,13 +44,11 @@ public:
     void ShowObjectiveInfo(System::String* star);
     ZZ_METHOD(ShowObjectiveInfo);
 
-    // Reward of objective id paid, and objective id achieved, for the current level.
-    static bool RewardPaid(int32_t id);
-    static bool Achieved(int32_t id);
-
 private:
     ZozezEngine::Transform* SlotGroup();
-    void FindSlots();
+    ObjectiveSlot* SlotNamed(const char* name);
+    // The first and second slots, looked up again.
+    void FindExtraSlots();
     bool Suppressed();
     LevelChallenge* Extra(int32_t index);
 };

@@ -3,6 +3,7 @@
 // and the ad overlay's fit, tap delay and content routing.
 
 #include "tests/game/screens/ScreenSize.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/cloud/CloudServices.h"
@@ -323,6 +324,57 @@ TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfter
     EXPECT_FALSE(panel->checking);
     EXPECT_FALSE(panel->connected);
     EXPECT_TRUE(panel->offlineObject->get_activeSelf());
+    CloudServices::serverAddress = nullptr;
+    ForgetOnlineCheck();
+}
+// While checking the dots count up in 0.6 s steps; the finished check reports false to the
+// done callback; closing the panel cancels the check once, after which the dots hide; a
+// destroyed panel leaves the check without its callbacks.
+TEST_F(CloudScreenTest, TheConnectionPanelsDotsCountWhileCheckingAndClosingCancelsTheCheckOnce)
+{
+    ForgetOnlineCheck();
+    CloudServices::serverAddress = nullptr;
+    ServiceConnectPanel* panel = ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
+    for (int i = 0; i < 2000 && panel->checking; ++i)
+    {
+        RunGameFrame(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(panel->checking);
+
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    panel->doneCallback = static_cast<BoolHandler*>(Managed::CreateDelegate(
+        Managed::ClassOf<BoolHandler>(), listener, Managed::FindMethod(Managed::ClassOf<EventListener>(), "OnDone", 1, 0)));
+    Heard().clear();
+    panel->Retry(); // the last answer is reused: offline at once
+    EXPECT_EQ(std::vector<std::string>{"done false"}, Heard());
+
+    panel->ShowChecking();
+    const auto dots = [panel] { return Utf8(panel->dotsText->get_text()); };
+    // Frames of 0.31 s: each text stands for two frames (0.6 s), then the next.
+    std::vector<std::string> shown{dots()};
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        RunGameFrame(0.31);
+        shown.push_back(dots());
+    }
+    EXPECT_EQ((std::vector<std::string>{"", "", ".", ".", "..", "..", "...", "...", "."}), shown);
+
+    panel->OnPanelClosed();
+    EXPECT_FALSE(panel->checking);
+    RunGameFrame(0.31);
+    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf()) << "hidden at the next step";
+    RunGameFrame(0.31);
+    EXPECT_FALSE(panel->dotsText->get_gameObject()->get_activeSelf());
+    panel->checking = true;
+    panel->Cancel();
+    EXPECT_TRUE(panel->checking) << "the cancelled check calls the reset once";
+    panel->checking = false;
+
+    ConnectivityCheck* check = panel->check;
+    ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
+    EXPECT_EQ(nullptr, check->onChecking);
+    EXPECT_EQ(nullptr, check->onDone);
     CloudServices::serverAddress = nullptr;
     ForgetOnlineCheck();
 }

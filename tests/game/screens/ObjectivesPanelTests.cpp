@@ -2,6 +2,7 @@
 
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/levels/LevelManager.h"
 #include "game/savedata/Localization.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/ObjectiveInformation.h"
@@ -206,6 +207,86 @@ TEST_F(ObjectivesPanelTest, AnAchievedSecondObjectiveIsListedFirstAndMissingExtr
     EXPECT_EQ(emptyChildren, emptySlot->get_transform()->get_childCount());
     EXPECT_FALSE(emptySlot->get_transform()->Find(Managed::NewString(ObjectiveSlot::kCoinGroupName))->get_gameObject()->get_activeSelf());
 }
+// Start marks every objective whose reward is unpaid with one coin and gives the completed
+// level's completion slot its achieved look; a suppressed panel hides its slots. The refresh
+// takes the level's list again and looks up again only the two extra slots.
+TEST_F(ObjectivesPanelTest, CoinsMarkUnpaidRewardsAndTheRefreshTakesTheLevelsListIntoTheExtraSlots)
+{
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    System::String* level = GameFlow::get_Instance()->get_CurrentLevelName();
+    GameProgress::SetIndexedEntryState(level, 0, true, true);  // paid
+    GameProgress::SetIndexedEntryState(level, 71, true, false); // achieved, unpaid
+    ASSERT_TRUE(GameProgress::GetObjectiveState(level, 0));
+    ASSERT_FALSE(GameProgress::GetObjectiveState(level, 71));
+    GameProgress::MarkNameB(level);
+
+    GameObject* panelObject = Make("panel");
+    panelObject->SetActive(false);
+    GameObject* group = Child(panelObject, ObjectivesPanel::kSlotGroupName);
+    ObjectiveSlot* completion = Slot(group, ObjectivesPanel::kCompletionSlotName, true);
+    ObjectiveSlot* first = Slot(group, ObjectivesPanel::kFirstSlotName, true);
+    ObjectiveSlot* second = Slot(group, ObjectivesPanel::kSecondSlotName, true);
+    auto* panel = panelObject->AddComponent<ObjectivesPanel>();
+    panel->set_CompletionObjective(Objective<LevelChallenge>(0, 1));
+    panel->objectives->Add(Objective<LevelChallenge>(71, 1));
+    panel->objectives->Add(Objective<LevelChallenge>(72, 1));
+    panelObject->SetActive(true);
+    RunGameFrame(0.02);
+
+    const auto coins = [](ObjectiveSlot* slot) -> std::string {
+        Transform* marks = slot->get_transform()->Find(Managed::NewString(ObjectiveSlot::kCoinGroupName));
+        return marks->get_gameObject()->get_activeSelf() ? Marks(marks) : "hidden";
+    };
+    EXPECT_EQ("hidden", coins(completion)) << "its reward is paid";
+    EXPECT_EQ("10000", coins(first)) << "achieved, its reward not yet paid";
+    EXPECT_EQ("10000", coins(second));
+    EXPECT_TRUE(AlternateShown(completion)) << "the level is completed";
+    EXPECT_TRUE(AlternateShown(first));
+    EXPECT_FALSE(AlternateShown(second));
+
+    // Not suppressed: HideIfSuppressed leaves everything.
+    panel->HideIfSuppressed();
+    EXPECT_TRUE(group->get_activeSelf());
+
+    // The refresh: the level's list into the two extra slots, the completion slot kept.
+    const int32_t firstChildren = first->get_transform()->get_childCount();
+    const int32_t secondChildren = second->get_transform()->get_childCount();
+    set->get_Objectives()->Add(Objective<LevelChallenge>(73, 3));
+    set->get_Objectives()->Add(Objective<LevelChallenge>(74, 2));
+    completion->get_gameObject()->set_name(Managed::NewString("old completion"));
+    Slot(group, ObjectivesPanel::kCompletionSlotName, true);
+    panel->RefreshExtraObjectives();
+    EXPECT_EQ(set->get_Objectives(), panel->objectives);
+    EXPECT_EQ(first, panel->firstSlot);
+    EXPECT_EQ(completion, panel->completionSlot) << "only the extra slots are looked up again";
+    EXPECT_EQ(firstChildren + 3, first->get_transform()->get_childCount());
+    EXPECT_EQ(secondChildren + 2, second->get_transform()->get_childCount());
+
+    // Suppressed: the slots hide and the refresh changes nothing.
+    set->objectivesSuppressed = true;
+    LevelObjectiveSet::ObjectiveList* shown = panel->objectives;
+    set->objectives = LevelObjectiveSet::ObjectiveList::New();
+    panel->HideIfSuppressed();
+    EXPECT_FALSE(group->get_activeSelf());
+    EXPECT_EQ(shown, panel->objectives);
+    EXPECT_EQ(firstChildren + 3, first->get_transform()->get_childCount());
+
+    GameObject* hidden = Make("suppressed panel");
+    hidden->SetActive(false);
+    GameObject* hiddenGroup = Child(hidden, ObjectivesPanel::kSlotGroupName);
+    ObjectiveSlot* untouched = Slot(hiddenGroup, ObjectivesPanel::kCompletionSlotName, true);
+    auto* suppressed = hidden->AddComponent<ObjectivesPanel>();
+    suppressed->set_CompletionObjective(Objective<LevelChallenge>(0, 1));
+    const int32_t untouchedChildren = untouched->get_transform()->get_childCount();
+    hidden->SetActive(true);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(hiddenGroup->get_activeSelf());
+    EXPECT_EQ(nullptr, suppressed->completionSlot) << "it stops before looking the slots up";
+    EXPECT_EQ(untouchedChildren, untouched->get_transform()->get_childCount());
+}
+
 // The information texts come from the shipped texts, in the current language, with the
 // objective's own limit and part; a kind without an information text gives none.
 TEST_F(ObjectivesPanelTest, InformationTextsFillInTheObjectivesOwnLimitsInTheCurrentLanguage)

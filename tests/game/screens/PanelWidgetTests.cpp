@@ -2,6 +2,7 @@
 // speech bubble kept inside the screen, the variant lift's stored variant and moves, the
 // drawer items' new-item reveal, and a cutscene's story steps ending on a tap.
 
+#include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/ScreenSize.h"
@@ -311,6 +312,9 @@ protected:
             label->get_transform()->set_parent(tag->get_transform());
         }
         Make(PriceTagWidget::kDisabledLook)->get_transform()->set_parent(tag->get_transform());
+        GameObject* button = Make(PricedTile::kTagButton);
+        button->AddComponent<WidgetState>();
+        button->get_transform()->set_parent(tag->get_transform());
         GameObject* object = Make("tile");
         object->SetActive(false);
         GameObject* corner = Make(PricedTile::kCornerChild);
@@ -354,8 +358,28 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     EXPECT_FLOAT_EQ(12.0F, tile->GetSize().x) << "double width";
     tile->PlaceCorner();
     EXPECT_FLOAT_EQ(-6.0F + 1.0F, tile->cornerObject->get_transform()->get_localPosition().x);
-    tile->OnPressed(); // no listeners: nothing happens
+    for (const char* name : PricedTile::kPriceLabels)
+        EXPECT_EQ("[coin] 100", Utf8(ScreenUtil::ChildComponent<TextMesh>(tag->get_gameObject(), name)->get_text()))
+            << name << ": the shop's price format";
+
+    // Without listeners a press raises nothing; with them each press reaches its own.
+    Heard().clear();
+    tile->OnPressed();
     tile->OnPriceTagPressed();
+    EXPECT_TRUE(Heard().empty());
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    const auto handler = [listener](const char* method) {
+        return static_cast<PanelCallback*>(Managed::CreateDelegate(
+            Managed::ClassOf<PanelCallback>(), listener, Managed::FindMethod(Managed::ClassOf<EventListener>(), method, 0, 0)));
+    };
+    tile->add_Pressed(handler("OnPrimary"));
+    tile->add_PriceTagPressed(handler("OnSecondary"));
+    tile->OnPressed();
+    tile->OnPriceTagPressed();
+    EXPECT_EQ((std::vector<std::string>{"action primary", "action secondary"}), Heard());
+    tile->remove_Pressed(handler("OnPrimary"));
+    tile->OnPressed();
+    EXPECT_EQ(2U, Heard().size()) << "removed";
 
     tile->set_Index(3);
     tile->Choose();
@@ -364,6 +388,12 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     const std::string key = (level != nullptr ? Utf8(level) : std::string()) + PricedTile::kChosenSuffix;
     EXPECT_EQ(3, SettingsStore::GetInt(Str(key.c_str()), -1));
     EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
+    // The tag's button now calls the tile, which raises the price tag notification.
+    MethodBinding* binding = ScreenUtil::BindingOf(ScreenUtil::Child(tag->get_gameObject(), PricedTile::kTagButton)->get_gameObject());
+    EXPECT_EQ(tile->get_gameObject(), binding->get_Target());
+    binding->Call();
+    EXPECT_EQ("action secondary", Heard().back());
+    EXPECT_EQ(3U, Heard().size());
 }
 
 // The link buttons come from their prefabs in the resource folder, named and at depth 3, and
