@@ -4,6 +4,8 @@
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ManagedException.h"
 
+#include <vector>
+
 namespace Managed
 {
 namespace
@@ -44,6 +46,45 @@ System::Delegate* MakeFromCalls(Class* klass, System::Delegate* const* calls, in
     result->m_Calls = list;
     return result;
 }
+
+// The delegate class's Invoke; null when the class registers none.
+const Method* InvokeOf(Class* delegateClass)
+{
+    return FindMethod(delegateClass, "Invoke", -1, 0);
+}
+
+// An instance method without a target whose instance is the delegate's first parameter.
+bool IsOpenInstance(Class* delegateClass, const Method* method)
+{
+    const Method* invoke = InvokeOf(delegateClass);
+    return invoke != nullptr && !method->m_Class->IsValueType() &&
+           invoke->ParameterCount() == method->ParameterCount() + 1 &&
+           IsSubclassOf(invoke->m_Parameters[0]->m_Class, method->m_Class);
+}
+
+// One call of the list. A static method with a target that takes one parameter more than
+// Invoke receives the target first; an instance method without a target runs on the first
+// argument with the others.
+System::Object* InvokeCall(System::Delegate* call, void** args)
+{
+    const auto* method = static_cast<const Method*>(call->m_Method);
+    System::Object* target = call->m_Target;
+    if (method->IsStatic() && target != nullptr)
+    {
+        const Method* invoke = InvokeOf(call->m_Class);
+        if (invoke != nullptr && method->ParameterCount() == invoke->ParameterCount() + 1)
+        {
+            std::vector<void*> closed(static_cast<size_t>(method->ParameterCount()));
+            closed[0] = method->m_Parameters[0]->m_Class->IsValueType() ? UnboxUnchecked(target) : target;
+            for (int i = 0; i < invoke->ParameterCount(); ++i)
+                closed[static_cast<size_t>(i) + 1] = args[i];
+            return InvokeThrowing(method, nullptr, closed.data());
+        }
+    }
+    if (method->IsInstance() && target == nullptr)
+        return InvokeThrowing(method, static_cast<System::Object*>(args[0]), args + 1);
+    return InvokeThrowing(method, target, args);
+}
 } // namespace
 
 System::Delegate* CreateDelegate(Class* delegateClass, System::Object* target, const Method* method)
@@ -51,7 +92,7 @@ System::Delegate* CreateDelegate(Class* delegateClass, System::Object* target, c
     if (method == nullptr || !IsSubclassOf(delegateClass, ClassOf<System::MulticastDelegate>()) ||
         delegateClass->IsAbstract())
         return nullptr;
-    if (method->IsInstance() && target == nullptr)
+    if (method->IsInstance() && target == nullptr && !IsOpenInstance(delegateClass, method))
         RaiseStandard(StandardException::Argument, "Delegate to an instance method cannot have null 'this'.");
     auto* d = static_cast<System::Delegate*>(NewObject(delegateClass));
     if (d == nullptr)
@@ -120,8 +161,7 @@ System::Object* InvokeDelegate(System::Delegate* d, void** args)
     System::Object* result = nullptr;
     for (int i = 0; i < count; ++i)
     {
-        System::Delegate* call = CallAt(d, i);
-        result = InvokeThrowing(static_cast<const Method*>(call->m_Method), call->m_Target, args);
+        result = InvokeCall(CallAt(d, i), args);
     }
     return result;
 }

@@ -1738,9 +1738,9 @@ class ManagedWriter:
                     f"    auto* args = Managed::Array<System::Object*>::New({len(params)});\n" + "".join(boxes) +
                     f"    return Managed::BeginInvokeDelegate(this, args, &{name}::InvokePacked, callback, state);\n}}\n")
         if value:
+            # A missing result raises NullReferenceException (the unboxing's own test).
             defs.append(f"{r} {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
-                        f"    System::Object* answer = Managed::EndInvokeDelegate(this, result);\n"
-                        f"    return answer != nullptr ? Managed::UnboxValue<{value}>(answer) : {value}{{}};\n}}\n")
+                        f"    return Managed::UnboxValue<{value}>(Managed::EndInvokeDelegate(this, result));\n}}\n")
             defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
                         f"    static_cast<void>(args);\n"
                         f"    return Managed::BoxValue<{value}>(static_cast<{name}*>(self)->Invoke({', '.join(unboxes)}));\n}}\n")

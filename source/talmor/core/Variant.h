@@ -39,6 +39,7 @@ public:
     const std::string& getString() const;
     bool getBool() const;
     int64_t getInt64() const;
+    int64_t getInteger() const { return getInt64(); }
     double getDouble() const;
 
 private:

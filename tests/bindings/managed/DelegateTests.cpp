@@ -1,6 +1,8 @@
-// The members every callback delegate type has: Invoke runs combined delegates in order, the
-// native form converts texts and booleans (and refuses proxy parameters with "Cannot marshal
-// type"), BeginInvoke/EndInvoke run the call on the worker pool and hand back what it threw, and
+// The members every callback delegate type has: Invoke runs combined delegates in order (a
+// static function with its target first, an instance function without one on the first
+// argument), the native form converts texts and booleans (and refuses proxy parameters with
+// "Cannot marshal type"), BeginInvoke/EndInvoke run the call on the worker pool and hand back
+// what it threw (a missing result raises), and
 // the directors' guards throw a pending exception only where the slot carries a text or a proxy.
 // Callback types and enumerations are nested in the class they serve.
 
@@ -53,6 +55,14 @@ public:
     ZZ_METHOD(Second);
     static void Refuse(bool) { Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "refused"); }
     ZZ_METHOD(Refuse);
+    // A function closed over its first argument.
+    static void Tagged(System::String* tag, bool value)
+    {
+        Note(Managed::ToUtf8(tag) + (value ? " true" : " false"));
+    }
+    ZZ_METHOD(Tagged);
+    static bool Accept(System::String*, System::String*) { return true; }
+    ZZ_METHOD(Accept);
     static void Done(Managed::AsyncResult* result)
     {
         s_StateSeen = result != nullptr && result->get_IsCompleted() &&
@@ -561,6 +571,35 @@ TEST_F(Delegates, BeginInvokeRunsOnTheWorkerPoolAndEndInvokeWaitsForIt)
               "System.InvalidOperationException: The IAsyncResult object provided does not match this delegate.");
     callback->EndInvoke(other);
     EXPECT_EQ(kind(Raised([&] { callback->EndInvoke(nullptr); })).rfind("System.ArgumentNullException", 0), 0u);
+}
+
+// A static function with a target gets the target ahead of the parameters; an instance
+// function without one runs on the first parameter.
+TEST_F(Delegates, InvokeClosesAStaticFunctionOverItsTargetAndOpensAnInstanceFunction)
+{
+    auto* closed = TestDevice_ResultCallback::New(S("tagged"), Managed::FindMethod(Managed::ClassOf<Calls>(), "Tagged", 2, 0));
+    auto* both = static_cast<TestDevice_ResultCallback*>(Managed::CombineDelegates(Callback("First"), closed));
+    both->Invoke(true);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"first true", "tagged true"}));
+
+    StringDict* paths = StringDict::New();
+    paths->Add(S("a"), S("/a"));
+    auto* open = ServiceAssets_LoadCallback::New(nullptr, Managed::FindMethod(Managed::ClassOf<StringDict>(), "Clear", 0, 0));
+    open->Invoke(paths);
+    EXPECT_EQ(paths->get_Count(), 0);
+    EXPECT_EQ(Describe(Raised([&] { open->Invoke(nullptr); })).rfind("System.NullReferenceException", 0), 0u);
+    paths->Dispose();
+}
+
+// An asynchronous call that answered nothing has no result to unbox.
+TEST_F(Delegates, EndInvokeOfAMissingResultRaisesNullReference)
+{
+    auto* callback = ServiceAds_OpenLinkCallback::New(nullptr, Managed::FindMethod(Managed::ClassOf<Calls>(), "Accept", 2, 0));
+    ASSERT_NE(callback, nullptr);
+    Managed::AsyncResult* result = Managed::BeginInvokeDelegate(
+        callback, Managed::Array<System::Object*>::New(2),
+        [](System::Delegate*, Managed::Array<System::Object*>*) -> System::Object* { return nullptr; }, nullptr, nullptr);
+    EXPECT_EQ(Describe(Raised([&] { callback->EndInvoke(result); })).rfind("System.NullReferenceException", 0), 0u);
 }
 
 TEST_F(Delegates, EndInvokeRaisesWhatTheCallThrew)
