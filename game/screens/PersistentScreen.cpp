@@ -80,7 +80,7 @@ void PersistentScreen::StartWhenCloudReady()
 
 void PersistentScreen::OnCloudStateChanged(bool ready)
 {
-    if (!ready || ZozezEngine::IsAlive(panel))
+    if (!ready)
         return;
     panel = get_gameObject()->AddComponent<NewsPanel>();
     panel->set_AdsService(CloudServices::get_Ads());
@@ -123,10 +123,7 @@ void PersistentScreen::ReleaseInput()
 
 void PersistentScreen::OnLevelWasLoaded(int32_t)
 {
-    if (isDuplicate)
-        return;
-    // A scene change ends whatever the open panel held.
-    ReleaseInput();
+    // A scene that forbids the panel also ends the hold of an open one (ForwardState 0).
     ForwardState(AllowedOnScene() ? 1 : 0);
 }
 

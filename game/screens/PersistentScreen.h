@@ -4,8 +4,8 @@
 // start scene does; the scene shown when the panel is made gives nothing), holds
 // the input lock while the panel is open and tells screens through a class-wide event whether
 // the panel has settled. It keeps count of its own hold on the lock: a hold it took is given
-// back when the panel closes, when permission is withdrawn or when a scene loads, and never
-// twice. A second copy destroys itself. Main thread.
+// back when the panel closes, when permission is withdrawn (also by a scene load) or when the
+// screen goes, and never twice. A second copy destroys itself. Main thread.
 
 #include "game/hud/HudDelegates.h"
 #include "game/meshes/news/NewsPanel.h"

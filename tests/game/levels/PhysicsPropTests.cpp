@@ -665,6 +665,50 @@ TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
     EXPECT_NEAR(3.0F, BodyOf(ball)->get_velocity().y, 1e-3F);
 }
 
+// The modes besides the plain push: 0 divided by the distance (clamped to 1 .. 100), 1 an
+// acceleration towards the centre plus its offset, whatever the mass, 2 the push along the
+// angle times the oscillation's factor (|cos t| for kinds 2 and 3, nothing for other kinds).
+TEST_F(ForceZoneTest, TheOtherModesFallOffWithDistancePullTowardsTheCentreAndSwingAlongTheAngle)
+{
+    ForceZone* scaled = MakeZone(Vector3(-60.0F, 200.0F, 0.0F), 90.0F);
+    scaled->GetComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(20.0F, 20.0F, 20.0F));
+    scaled->scaleByDistance = true;
+    GameObject* near = Body(Vector3(-60.0F, 200.0F, 0.0F), 1.0F);
+    GameObject* far = Body(Vector3(-56.0F, 200.0F, 0.0F), 1.0F);
+
+    ForceZone* pull = MakeZone(Vector3(0.0F, 200.0F, 0.0F), 0.0F, ForceZone::kAttracting);
+    pull->centerOffset = Vector3(0.0F, 2.0F, 0.0F);
+    GameObject* light = Body(Vector3(2.0F, 200.0F, 0.0F), 1.0F);
+    GameObject* heavy = Body(Vector3(-2.0F, 200.0F, 0.0F), 4.0F);
+
+    GameObject* swung[3] = {};
+    const int32_t kinds[3] = {2, 3, 4};
+    for (int i = 0; i < 3; ++i)
+    {
+        const Vector3 at(40.0F + 20.0F * float(i), 200.0F, 0.0F);
+        MakeZone(at, 180.0F, ForceZone::kOscillating)->oscillation = kinds[i];
+        swung[i] = Body(at, 1.0F);
+    }
+    Frames(10);
+
+    const float nearUp = BodyOf(near)->get_velocity().y;
+    EXPECT_GT(nearUp, 0.1F);
+    EXPECT_NEAR(4.0F, nearUp / BodyOf(far)->get_velocity().y, 0.1F) << "four units away: a quarter";
+
+    const Vector3 towardsLight = (Vector3(0.0F, 202.0F, 0.0F) - Vector3(2.0F, 200.0F, 0.0F)).get_normalized();
+    const Vector3 towardsHeavy = (Vector3(0.0F, 202.0F, 0.0F) - Vector3(-2.0F, 200.0F, 0.0F)).get_normalized();
+    EXPECT_GT(Vector3::Dot(BodyOf(light)->get_velocity().get_normalized(), towardsLight), 0.999F);
+    EXPECT_GT(Vector3::Dot(BodyOf(heavy)->get_velocity().get_normalized(), towardsHeavy), 0.999F);
+    EXPECT_NEAR(BodyOf(light)->get_velocity().get_magnitude(), BodyOf(heavy)->get_velocity().get_magnitude(), 1e-3F)
+        << "an acceleration: the mass does not matter";
+
+    const Vector3 two = BodyOf(swung[0])->get_velocity();
+    EXPECT_LT(two.x, -0.01F) << "along 180 degrees, never against it";
+    EXPECT_NEAR(0.0F, two.y, 1e-4F);
+    EXPECT_NEAR(two.x, BodyOf(swung[1])->get_velocity().x, 1e-4F) << "kinds 2 and 3 alike";
+    EXPECT_EQ(Vector3(), BodyOf(swung[2])->get_velocity()) << "kind 4 adds nothing";
+}
+
 // ---- Push zone, attractor and freezer ----
 
 TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce)

@@ -6,6 +6,8 @@
 #include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/LevelLoading.h"
 #include "game/cloud/CloudServices.h"
 #include "game/levels/OnlineCheck.h"
 #include "game/hud/GameTime.h"
@@ -97,10 +99,31 @@ TEST_F(CloudScreenTest, ThePersistentScreenHoldsTheInputLockOnceAndGivesItBack)
     EXPECT_EQ(InputLock::holdCount, before + 1) << "another owner's hold stays";
     InputLock::Release(nullptr);
 
-    // A scene load ends an open panel's hold as well.
-    screen->OnPanelState(NewsPanel::kOpen);
-    screen->OnLevelWasLoaded(0);
-    EXPECT_EQ(InputLock::holdCount, before);
+    // A scene load sets the permission: the start scene leaves an open panel open and holding
+    // the lock, any other scene forbids it and so gives the hold back.
+    const int32_t loaded = GetLoadedLevel();
+    ASSERT_GE(loaded, 0);
+    BuildSettings& build = GetBuildSettings();
+    const std::vector<std::string> levels = build.levels;
+    struct Load
+    {
+        const char* scene;
+        bool allowed;
+    };
+    for (const Load& load : {Load{"scenes/StartScene.json", true}, Load{"scenes/EpisodeSelection.json", false}})
+    {
+        SCOPED_TRACE(load.scene);
+        build.levels.assign(static_cast<size_t>(loaded) + 1, std::string());
+        build.levels[static_cast<size_t>(loaded)] = load.scene;
+        screen->ForwardState(1);
+        screen->OnPanelState(NewsPanel::kOpen);
+        screen->OnLevelWasLoaded(loaded);
+        EXPECT_EQ(load.allowed, screen->get_PanelAllowed());
+        EXPECT_EQ(InputLock::holdCount, before + (load.allowed ? 1 : 0));
+        screen->OnPanelState(NewsPanel::kClosed);
+        EXPECT_EQ(InputLock::holdCount, before);
+    }
+    build.levels = levels;
 }
 
 TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
