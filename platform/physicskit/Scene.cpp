@@ -24,6 +24,7 @@
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/DeferredBroadphase.h"
 #include "platform/physicskit/detail/IndexedPairCache.h"
 #include "platform/physicskit/detail/JointSlotWorld.h"
 #include "platform/physicskit/detail/QueryScratch.h"
@@ -533,7 +534,7 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
     m_PairCache = new detail::IndexedPairCache();
-    m_Broadphase = new btDbvtBroadphase(m_PairCache);
+    m_Broadphase = new detail::DeferredBroadphase(m_PairCache);
     // Every step drops each pair whose bounds no longer meet. Left to itself the broadphase
     // checks a tenth of its pairs a step, from a cursor that every pair the scene ever had
     // has moved, so a stale pair lingered for as long as the scene's past said; and pairs
@@ -1218,6 +1219,7 @@ void Scene::ReleaseActor(Actor& actor)
 {
     ZZ_FAIL_COND(&actor.GetScene() != this, "Scene::ReleaseActor: the actor belongs to another scene");
     SettleRoot();
+    SettleFilter();
     PurgeActor(actor);
     while (!actor.m_Joints.empty())
         actor.m_Joints.back()->Unbind(actor);
@@ -1381,6 +1383,7 @@ void Scene::ReleaseJoint(Joint& joint)
 void Scene::SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable)
 {
     SettleRoot();
+    SettleFilter();
     ZZ_FAIL_COND(group1 >= kGroupCount || group2 >= kGroupCount, "Scene::SetGroupCollisionFlag: groups are 0 to 31");
     const uint32_t before1 = m_GroupCollision[group1];
     const uint32_t before2 = m_GroupCollision[group2];
@@ -1425,6 +1428,7 @@ uint32_t Scene::GetActorGroupPairFlags(uint16_t group1, uint16_t group2) const
 void Scene::SetActorPairFlags(Actor& a, Actor& b, uint32_t flags)
 {
     SettleRoot();
+    SettleFilter();
     ZZ_FAIL_COND(&a.GetScene() != this || &b.GetScene() != this, "Scene::SetActorPairFlags: both actors must belong to this scene");
     const uint64_t key = SceneKey(a.m_Id, b.m_Id);
     const uint32_t old = GetActorPairFlags(a, b);
@@ -1448,6 +1452,9 @@ uint32_t Scene::GetActorPairFlags(Actor& a, Actor& b) const
 void Scene::SetShapePairFlags(Shape& a, Shape& b, uint32_t flags)
 {
     SettleRoot();
+    // With shape pairs the filter reads the bodies' compounds and shape lists too, which
+    // change without a refresh: from here on every proxy enters at once.
+    static_cast<detail::DeferredBroadphase*>(m_Broadphase)->SetDeferring(false);
     ZZ_FAIL_COND(&a.GetActor().GetScene() != this || &b.GetActor().GetScene() != this,
                  "Scene::SetShapePairFlags: both shapes must belong to this scene");
     const uint64_t key = SceneKey(a.m_Id, b.m_Id);
@@ -1560,6 +1567,14 @@ void Scene::SettlePendingRoot()
         actor->RebuildRootNow();
         m_PendingRoot.store(nullptr, std::memory_order_release);
     }
+}
+
+void Scene::SettleFilter(const btCollisionObject* refreshed)
+{
+    auto& broadphase = static_cast<detail::DeferredBroadphase&>(*m_Broadphase);
+    const btBroadphaseProxy* waiting = broadphase.WaitingProxy();
+    if (waiting && !(refreshed && refreshed->getBroadphaseHandle() == waiting))
+        broadphase.Settle();
 }
 
 void Scene::RefreshAllProxies()

@@ -288,6 +288,10 @@ private:
             SettlePendingRoot();
     }
     void SettlePendingRoot();
+    // Puts the broadphase's waiting proxy into its trees before anything its pair filter reads
+    // changes, unless it is the proxy of `refreshed`, which the caller then refreshes (or whose
+    // body it leaves pending, to be rebuilt) before the broadphase is used again.
+    void SettleFilter(const btCollisionObject* refreshed = nullptr);
     // Gives the joints whose bodies' mass frames moved their new constraints; called before a step.
     void SettleJoints();
     bool JointsKeepPlaces() const;
