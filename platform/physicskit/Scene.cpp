@@ -796,7 +796,7 @@ void Scene::PreSubstep(float timeStep)
     for (Actor* actor : m_AuxActors)
         actor->SyncAuxObjects();
     for (Joint* joint : m_Joints)
-        if (joint->m_State == JointState::Simulating)
+        if (joint && joint->m_State == JointState::Simulating)
             joint->BeforeSubstep();
     if (!m_Wheels.empty())
         WheelShape::SimulateAll(m_Wheels, timeStep);
@@ -851,7 +851,7 @@ void Scene::PostSubstep(float timeStep)
     for (size_t i = 0; i < m_Joints.size(); ++i)
     {
         Joint* joint = m_Joints[i];
-        if (joint->m_State != JointState::Simulating)
+        if (!joint || joint->m_State != JointState::Simulating)
             continue;
         if (joint->m_Feedback)
             joint->CheckBreak(timeStep);
@@ -1373,11 +1373,31 @@ void Scene::ReleaseJoint(Joint& joint)
     const uint32_t index = joint.m_ListIndex;
     if (index < m_Joints.size() && m_Joints[index] == &joint)
     {
-        m_Joints.erase(m_Joints.begin() + index);
-        for (uint32_t i = index; i < m_Joints.size(); ++i)
-            m_Joints[i]->m_ListIndex = i;
+        // The joints after it keep their places until half the list is empty.
+        m_Joints[index] = nullptr;
+        ++m_JointGaps;
+        while (!m_Joints.empty() && !m_Joints.back())
+        {
+            m_Joints.pop_back();
+            --m_JointGaps;
+        }
+        if (m_JointGaps * 2 > m_Joints.size())
+            CloseJointGaps();
     }
     delete &joint;
+}
+
+void Scene::CloseJointGaps()
+{
+    size_t kept = 0;
+    for (Joint* joint : m_Joints)
+        if (joint)
+        {
+            joint->m_ListIndex = static_cast<uint32_t>(kept);
+            m_Joints[kept++] = joint;
+        }
+    m_Joints.resize(kept);
+    m_JointGaps = 0;
 }
 
 void Scene::SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable)
@@ -1601,7 +1621,8 @@ void Scene::SetJointSolverIterations(uint32_t iterations)
 {
     m_JointSolverIterations = std::clamp(iterations, 1u, kMaxJointSolverIterations);
     for (Joint* joint : m_Joints)
-        joint->ApplySolverIterations();
+        if (joint)
+            joint->ApplySolverIterations();
 }
 
 void Scene::UpdateSolverIterations()

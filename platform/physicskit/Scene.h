@@ -104,7 +104,7 @@ public:
     RevoluteJoint* CreateJoint(const RevoluteJointDesc& desc);
     DistanceJoint* CreateJoint(const DistanceJointDesc& desc);
     void ReleaseJoint(Joint& joint);
-    uint32_t GetNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
+    uint32_t GetNbJoints() const { return static_cast<uint32_t>(m_Joints.size() - m_JointGaps); }
 
     // Null, with an error reported, for an invalid description.
     Cloth* CreateCloth(const ClothDesc& desc);
@@ -272,6 +272,7 @@ private:
     void PurgeActor(Actor& actor);
     void PurgeShape(Shape& shape);
     void PurgeJoint(Joint& joint);
+    void CloseJointGaps();
     void RefreshAllProxies();
     void AddObject(btCollisionObject* object);
     void RemoveObject(btCollisionObject* object);
@@ -345,7 +346,10 @@ private:
     std::atomic<Actor*> m_PendingRoot{nullptr};
     std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
+    // In the order the joints were made; null where a released one was, until the list is
+    // closed up (when half of it is empty), and never at its end.
     std::vector<Joint*> m_Joints;
+    size_t m_JointGaps = 0;
     std::vector<Joint*> m_StaleJoints; // in the order they went stale; null where one left
     size_t m_StaleGaps = 0;
     bool m_SettlingJoints = false;
