@@ -49,6 +49,7 @@ namespace detail
 struct QueryScratch;
 struct SceneFilter;
 struct SceneQuery;
+struct ScenePeek; // the kit's tests
 
 // A manifold with its place in the solver's order, for sorting.
 struct OrderedManifold
@@ -178,6 +179,7 @@ private:
     friend class Cloth;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
+    friend struct detail::ScenePeek;
 
     Scene(PhysicsSdk& sdk, const SceneDesc& desc);
     ~Scene();

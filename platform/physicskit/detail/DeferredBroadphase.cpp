@@ -34,6 +34,32 @@ struct EnterCollider final : btDbvt::ICollide
     btDbvtBroadphase& broadphase;
     btDbvtProxy* proxy;
 };
+
+// The leaves other than the entering one that meet any of the walks' bounds, in the order a
+// walk of the tree meets them, each with the walks it meets.
+struct WalksCollider final : btDbvt::ICollide
+{
+    WalksCollider(const btDbvtNode* own, const btDbvtVolume* walks, int count, std::vector<std::pair<btDbvtProxy*, uint32_t>>& met)
+        : own(own), walks(walks), count(count), met(met)
+    {
+    }
+    void Process(const btDbvtNode* leaf) override
+    {
+        if (leaf == own)
+            return;
+        uint32_t mask = 0;
+        for (int i = 0; i < count; ++i)
+            if (Intersect(leaf->volume, walks[i]))
+                mask |= 1u << i;
+        if (mask)
+            met.emplace_back(static_cast<btDbvtProxy*>(leaf->data), mask);
+    }
+
+    const btDbvtNode* own;
+    const btDbvtVolume* walks;
+    int count;
+    std::vector<std::pair<btDbvtProxy*, uint32_t>>& met;
+};
 } // namespace
 
 btBroadphaseProxy* DeferredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
@@ -115,16 +141,68 @@ void DeferredBroadphase::Enter(btDbvtProxy* proxy)
     proxy->stage = m_stageCurrent;
     proxy->leaf = m_sets[0].insert(bounds, proxy);
     ListAppend(proxy, m_stageRoots[m_stageCurrent]);
-    if (!m_deferedcollide)
+    const int moves = m_MoveCount;
+    m_MoveCount = 0;
+    if (m_deferedcollide)
+    {
+        for (int i = 0; i < moves; ++i)
+            btDbvtBroadphase::setAabb(proxy, m_Moves[i][0], m_Moves[i][1], m_Dispatcher);
+        return;
+    }
+    // The updates move the leaf without their walks; each one that moved it (Bullet counts
+    // it done) would have walked both trees with the leaf's new bounds.
+    m_Walks[0] = bounds;
+    int walks = 1;
+    m_deferedcollide = true;
+    for (int i = 0; i < moves; ++i)
+    {
+        const unsigned done = m_updates_done;
+        btDbvtBroadphase::setAabb(proxy, m_Moves[i][0], m_Moves[i][1], m_Dispatcher);
+        if (m_updates_done != done)
+            m_Walks[walks++] = proxy->leaf->volume;
+    }
+    m_deferedcollide = false;
+    if (walks == 1)
     {
         EnterCollider collider(*this, proxy);
         m_sets[0].collideTV(m_sets[0].m_root, bounds, collider);
         m_sets[1].collideTV(m_sets[1].m_root, bounds, collider);
+        return;
     }
-    const int moves = m_MoveCount;
-    m_MoveCount = 0;
-    for (int i = 0; i < moves; ++i)
-        btDbvtBroadphase::setAabb(proxy, m_Moves[i][0], m_Moves[i][1], m_Dispatcher);
+    OfferPairs(proxy, walks);
+}
+
+// The pairs in the order of Bullet's walks: the creation's over the dynamic tree and then the
+// fixed one, each update's over the fixed tree and then the dynamic one; a pair offered by an
+// earlier walk of this entry is not offered again.
+void DeferredBroadphase::OfferPairs(btDbvtProxy* proxy, int walks)
+{
+    btDbvtVolume all = m_Walks[0];
+    for (int i = 1; i < walks; ++i)
+        Merge(all, m_Walks[i], all);
+    for (int set = 0; set < 2; ++set)
+    {
+        m_Met[set].clear();
+        WalksCollider collider(proxy->leaf, m_Walks, walks, m_Met[set]);
+        m_sets[set].collideTV(m_sets[set].m_root, all, collider);
+    }
+    for (int walk = 0; walk < walks; ++walk)
+    {
+        const uint32_t bit = 1u << walk;
+        const uint32_t earlier = bit - 1;
+        for (int step = 0; step < 2; ++step)
+        {
+            const int set = walk == 0 ? step : 1 - step;
+            for (const auto& [other, mask] : m_Met[set])
+            {
+                if (!(mask & bit))
+                    continue;
+                ++m_newpairs;
+                if (!(mask & earlier))
+                    m_paircache->addOverlappingPair(other, proxy);
+            }
+        }
+    }
 }
 
 // Leaves what entering, moving and destroying the proxy would have left: the update

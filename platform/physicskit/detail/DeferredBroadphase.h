@@ -8,12 +8,18 @@
 // the stage lists and the pair array (its pairs all new, appended and removed from the end)
 // as they were, so only what else it changes is kept: the tree's spare node, the update
 // counters and the clean-up mark. A refreshed body's proxy that is refreshed again before
-// anything else happens costs no walk of the trees. Kit-internal.
+// anything else happens costs no walk of the trees. A proxy that enters after bound updates
+// that moved its leaf walks each tree once for all of them: the leaves any walk would meet,
+// and their order, do not depend on where the proxy's own leaf sits, and a pair offered again
+// in the same entry changes nothing. Kit-internal.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace PhysicsKit::detail
 {
@@ -61,6 +67,7 @@ private:
     void SettleWaiting();
     void Enter(btDbvtProxy* proxy);
     void Drop(btDbvtProxy* proxy);
+    void OfferPairs(btDbvtProxy* proxy, int walks);
 
     std::atomic<btDbvtProxy*> m_Waiting{nullptr};
     std::mutex m_Mutex;
@@ -68,6 +75,10 @@ private:
     btVector3 m_Moves[kMaxMoves][2];
     int m_MoveCount = 0;
     btDispatcher* m_Dispatcher = nullptr;
+    // The bounds each walk of an entering proxy's pairs would use, and the leaves of each tree
+    // that one walk over all of them met, with the walks that meet each.
+    btDbvtVolume m_Walks[kMaxMoves + 1];
+    std::vector<std::pair<btDbvtProxy*, uint32_t>> m_Met[2];
     bool m_Deferring = true;
 };
 

@@ -1,72 +1,144 @@
-// Scenes of falling boxes stepped in a scene whose broadphase lets a new proxy wait before it
-// enters the trees, and in one whose proxies all enter at once (a scene with a shape pair
-// flag, whose filter reads what changes without a refresh): both end with every box in the
-// same place, bit for bit, so a waiting proxy enters with the groups, flags and bounds it was
-// made with, and in its place among the broadphase's operations.
+// Scenes built shape by shape, in a scene whose broadphase lets a new proxy wait before it
+// enters the trees and in one whose proxies all enter at once: both broadphases end with the
+// same trees, stage lists, ids and pairs in the same order, so a waiting proxy enters with the
+// groups, flags and bounds it was made with, and in its place among the broadphase's
+// operations.
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include "platform/physicskit/detail/DeferredBroadphase.h"
 #include "tests/platform/physicskit/KitFixture.h"
+
+namespace PhysicsKit::detail
+{
+struct ScenePeek
+{
+    static DeferredBroadphase& Broadphase(Scene& scene) { return static_cast<DeferredBroadphase&>(*scene.m_Broadphase); }
+};
+} // namespace PhysicsKit::detail
 
 namespace
 {
 using namespace KitTest;
+using PhysicsKit::detail::ScenePeek;
 
-struct FallingBoxes
+void DumpNode(const btDbvtNode* node, std::ostringstream& out)
 {
-    const char* name;
-    bool pile;
-    int boxes;
-};
+    if (!node)
+        return;
+    float bounds[6];
+    std::memcpy(bounds, &node->volume.Mins(), sizeof(float) * 3);
+    std::memcpy(bounds + 3, &node->volume.Maxs(), sizeof(float) * 3);
+    out << '[';
+    for (float value : bounds)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        out << bits << ',';
+    }
+    if (node->isleaf())
+        out << 'u' << static_cast<const btBroadphaseProxy*>(node->data)->m_uniqueId;
+    else
+    {
+        DumpNode(node->childs[0], out);
+        DumpNode(node->childs[1], out);
+    }
+    out << ']';
+}
 
-class WaitingProxies : public testing::TestWithParam<FallingBoxes>
+std::string StateOf(Scene& scene)
 {
-};
+    btDbvtBroadphase& broadphase = ScenePeek::Broadphase(scene);
+    // A query puts a waiting proxy in, as anything reading the broadphase does.
+    btVector3 lo;
+    btVector3 hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    std::ostringstream out;
+    for (const btDbvt& tree : broadphase.m_sets)
+    {
+        DumpNode(tree.m_root, out);
+        out << '\n';
+    }
+    for (btDbvtProxy* stage : broadphase.m_stageRoots)
+        for (const btDbvtProxy* proxy = stage; proxy; proxy = proxy->links[1])
+            out << ' ' << proxy->m_uniqueId;
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    out << "\npairs " << pairs.size() << ':';
+    for (int i = 0; i < pairs.size(); ++i)
+        out << ' ' << pairs[i].m_pProxy0->m_uniqueId << ':' << pairs[i].m_pProxy1->m_uniqueId;
+    out << "\nid " << broadphase.m_gid << " updates " << broadphase.m_updates_call << '/' << broadphase.m_updates_done;
+    return out.str();
+}
 
-std::vector<Pose> Fall(const FallingBoxes& scene, bool allAtOnce)
+// A stack of boxes, each made with its shape; then a body that gathers box shapes one by one
+// over the stack, moves them, regroups some, lets some go and is made kinematic and dynamic
+// again, as a contraption's copy is built and let go.
+std::string Build(bool allAtOnce, int boxes)
 {
     KitWorld kit({0.0f, -9.81f, 0.0f}, 1.0f);
-    kit.sdk->SetParameter(Parameter::SkinWidth, 0.01f);
-    Actor* ground = kit.AddGround();
     if (allAtOnce)
-        kit.scene->SetShapePairFlags(*ground->GetShape(0), *ground->GetShape(0), 0);
-    std::vector<Actor*> boxes;
-    for (const Vec3& p : scene.pile ? PilePositions(scene.boxes) : StackPositions(scene.boxes, 10))
+        ScenePeek::Broadphase(*kit.scene).SetDeferring(false);
+    kit.AddGround();
+    // Every other box of the stack in group 5. Each box takes a shape (and waits for its
+    // rebuild); then groups 0 and 5 are made to meet or not, which rebuilds the box and leaves
+    // its new proxy waiting while what the filter says about its neighbours changes.
+    std::vector<Actor*> stack;
+    for (const Vec3& p : StackPositions(boxes, 10))
     {
-        boxes.push_back(kit.AddBox(p));
-        boxes.back()->SetSolverIterationCount(6);
+        stack.push_back(kit.AddBox(p));
+        if (stack.size() % 2 == 0)
+            stack.back()->GetShape(0)->SetGroup(5);
     }
-    kit.Step(0.02f, 60);
-    std::vector<Pose> poses;
-    for (Actor* box : boxes)
-        poses.push_back(box->GetGlobalPose());
-    return poses;
+    for (size_t i = 0; i < stack.size(); ++i)
+    {
+        ShapeDesc inside = ShapeDesc::MakeBox({0.2f, 0.2f, 0.2f});
+        inside.group = i % 2 ? 5 : 0;
+        stack[i]->CreateShape(inside);
+        kit.scene->SetGroupCollisionFlag(0, 5, i % 2 == 0);
+    }
+    Actor* hub = kit.AddBox({0.0f, 3.0f, 0.0f});
+    std::vector<Shape*> shapes;
+    for (int i = 0; i < boxes; ++i)
+    {
+        ShapeDesc desc = ShapeDesc::MakeBox({0.4f, 0.4f, 0.4f});
+        desc.localPose.p = {0.3f * static_cast<float>(i % 10), 0.5f * static_cast<float>(i / 10), 0.0f};
+        shapes.push_back(hub->CreateShape(desc));
+        shapes.back()->SetLocalPose({{desc.localPose.p.x, desc.localPose.p.y + 0.1f, 0.2f}, {}});
+        if (i % 3 == 0)
+            shapes.back()->SetGroup(static_cast<uint16_t>(1 + i % 4));
+        if (i % 7 == 3)
+        {
+            hub->ReleaseShape(*shapes[static_cast<size_t>(i / 2)]);
+            shapes[static_cast<size_t>(i / 2)] = nullptr;
+        }
+        if (i % 11 == 5)
+        {
+            hub->RaiseBodyFlag(kBodyKinematic);
+            hub->SetGlobalPosition({0.1f * static_cast<float>(i), 3.0f, 0.0f});
+            hub->ClearBodyFlag(kBodyKinematic);
+        }
+        if (i % 13 == 7)
+            kit.scene->SetGroupCollisionFlag(2, 3, i % 2 == 0);
+    }
+    return StateOf(*kit.scene);
 }
 
-TEST_P(WaitingProxies, BoxesFallAsWhenEveryProxyEntersAtOnce)
+TEST(WaitingProxies, ScenesBuiltShapeByShapeLeaveTheBroadphaseOfProxiesEnteringAtOnce)
 {
-    const std::vector<Pose> waiting = Fall(GetParam(), false);
-    const std::vector<Pose> atOnce = Fall(GetParam(), true);
-    ASSERT_EQ(waiting.size(), atOnce.size());
-    const std::vector<Vec3> start = GetParam().pile ? PilePositions(GetParam().boxes) : StackPositions(GetParam().boxes, 10);
-    // The boxes fell and met: boxes that stood still would match whatever the broadphase did.
-    float fallen = 0.0f;
-    for (size_t i = 0; i < waiting.size(); ++i)
+    for (int boxes : {10, 60})
     {
-        fallen = std::max(fallen, std::fabs(waiting[i].p.y - start[i].y));
-        EXPECT_EQ(0, std::memcmp(&waiting[i], &atOnce[i], sizeof(Pose))) << "box " << i;
+        SCOPED_TRACE(testing::Message() << boxes << " boxes");
+        const std::string atOnce = Build(true, boxes);
+        EXPECT_EQ(Build(false, boxes), atOnce);
+        // Bodies met: the pairs are there to be ordered.
+        EXPECT_EQ(atOnce.find("pairs 0:"), std::string::npos);
     }
-    EXPECT_GT(fallen, 0.1f);
 }
-
-constexpr FallingBoxes kFallingBoxes[] = {{"Stack", false, 100}, {"Pile", true, 100}};
-
-INSTANTIATE_TEST_SUITE_P(Boxes, WaitingProxies, testing::ValuesIn(kFallingBoxes),
-                         [](const testing::TestParamInfo<FallingBoxes>& info) { return std::string(info.param.name); });
 } // namespace
