@@ -162,24 +162,37 @@ void DeferredBroadphase::Enter(btDbvtProxy* proxy)
             m_Walks[walks++] = proxy->leaf->volume;
     }
     m_deferedcollide = false;
-    if (walks == 1)
+    // Bounds far apart walk apart: one walk over both would meet what lies between.
+    btDbvtVolume all = bounds;
+    btScalar largest = 0;
+    for (int i = 0; i < walks; ++i)
     {
-        EnterCollider collider(*this, proxy);
-        m_sets[0].collideTV(m_sets[0].m_root, bounds, collider);
-        m_sets[1].collideTV(m_sets[1].m_root, bounds, collider);
+        Merge(all, m_Walks[i], all);
+        const btVector3 size = m_Walks[i].Lengths();
+        largest = btMax(largest, size.x() * size.y() * size.z());
+    }
+    const btVector3 size = all.Lengths();
+    if (walks > 1 && size.x() * size.y() * size.z() <= largest * btScalar(1.5))
+    {
+        OfferPairs(proxy, walks, all);
         return;
     }
-    OfferPairs(proxy, walks);
+    EnterCollider collider(*this, proxy);
+    m_sets[0].collideTV(m_sets[0].m_root, bounds, collider);
+    m_sets[1].collideTV(m_sets[1].m_root, bounds, collider);
+    // An update's walk of a tree against the leaf meets the leaves a walk with its bounds does.
+    for (int i = 1; i < walks; ++i)
+    {
+        m_sets[1].collideTV(m_sets[1].m_root, m_Walks[i], collider);
+        m_sets[0].collideTV(m_sets[0].m_root, m_Walks[i], collider);
+    }
 }
 
 // The pairs in the order of Bullet's walks: the creation's over the dynamic tree and then the
 // fixed one, each update's over the fixed tree and then the dynamic one; a pair offered by an
 // earlier walk of this entry is not offered again.
-void DeferredBroadphase::OfferPairs(btDbvtProxy* proxy, int walks)
+void DeferredBroadphase::OfferPairs(btDbvtProxy* proxy, int walks, const btDbvtVolume& all)
 {
-    btDbvtVolume all = m_Walks[0];
-    for (int i = 1; i < walks; ++i)
-        Merge(all, m_Walks[i], all);
     for (int set = 0; set < 2; ++set)
     {
         m_Met[set].clear();

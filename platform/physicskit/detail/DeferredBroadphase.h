@@ -67,7 +67,7 @@ private:
     void SettleWaiting();
     void Enter(btDbvtProxy* proxy);
     void Drop(btDbvtProxy* proxy);
-    void OfferPairs(btDbvtProxy* proxy, int walks);
+    void OfferPairs(btDbvtProxy* proxy, int walks, const btDbvtVolume& all);
 
     std::atomic<btDbvtProxy*> m_Waiting{nullptr};
     std::mutex m_Mutex;
