@@ -1,7 +1,8 @@
 // The contraption's run start and running frame against their raw baselines in the same
 // run: Clone plus CreateDataset of a 20, 100 and 300 part build against the same engine work
 // done directly (the hierarchy instantiated, then the bodies, fixed joints and collider
-// copies the run start made, in the order it made them); and the script work of one frame of
+// copies the run start made, in the order it made them), and the teardown of each copy (not
+// in the timed run start); and the script work of one frame of
 // a running 100-part contraption (its own update and every part's update) against one
 // physics step of the same scene.
 
@@ -234,6 +235,8 @@ void BM_RunStartAgainstSameWork(benchmark::State& state)
     }
     double runSeconds = 0.0;
     double directSeconds = 0.0;
+    double teardownSeconds = 0.0;
+    double directTeardownSeconds = 0.0;
     for (auto _ : state)
     {
         Clock::time_point begin = Clock::now();
@@ -241,12 +244,16 @@ void BM_RunStartAgainstSameWork(benchmark::State& state)
         running->CreateDataset();
         const double run = Seconds(begin);
         runSeconds += run;
+        begin = Clock::now();
         Object::DestroyImmediate(running->get_gameObject());
+        teardownSeconds += Seconds(begin);
 
         begin = Clock::now();
         GameObject* copy = RunStartDirectly(builtObject, recipe);
         directSeconds += Seconds(begin);
+        begin = Clock::now();
         Object::DestroyImmediate(copy);
+        directTeardownSeconds += Seconds(begin);
         state.SetIterationTime(run);
     }
     Object::DestroyImmediate(builtObject);
@@ -254,6 +261,10 @@ void BM_RunStartAgainstSameWork(benchmark::State& state)
     state.counters["run_start_us_per_part"] = runSeconds / iterations / parts * 1e6;
     state.counters["direct_us_per_part"] = directSeconds / iterations / parts * 1e6;
     state.counters["run_start_over_direct"] = runSeconds / directSeconds;
+    // The running copy destroyed, against the directly made copy destroyed (the same bodies,
+    // joints and colliders).
+    state.counters["teardown_us_per_part"] = teardownSeconds / iterations / parts * 1e6;
+    state.counters["direct_teardown_us_per_part"] = directTeardownSeconds / iterations / parts * 1e6;
 }
 BENCHMARK(BM_RunStartAgainstSameWork)->Arg(20)->Arg(100)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -613,6 +613,10 @@ void Actor::SyncAuxObjects()
 
 void Actor::CountRootShape(const Shape& shape, int change)
 {
+    // The body's groups are filtered on; its own waiting proxy may wait on when the body is
+    // to be rebuilt before the broadphase is used again.
+    Actor* pending = m_Scene->m_PendingRoot.load(std::memory_order_relaxed);
+    m_Scene->SettleFilter(!m_Building && (pending == nullptr || pending == this) ? m_Body : nullptr);
     m_RootShapes += static_cast<uint32_t>(change);
     const uint32_t group = shape.m_Group & 31u;
     m_RootGroupCounts[group] += static_cast<uint32_t>(change);
@@ -627,7 +631,10 @@ void Actor::CountRootShape(const Shape& shape, int change)
 void Actor::RaiseActorFlag(uint32_t flag)
 {
     if (~m_ActorFlags & flag & kActorDisableCollision)
+    {
         m_Scene->SettleRoot();
+        m_Scene->SettleFilter(m_Body);
+    }
     const uint32_t old = m_ActorFlags;
     m_ActorFlags |= flag;
     if ((old ^ m_ActorFlags) & kActorDisableCollision)
@@ -637,7 +644,10 @@ void Actor::RaiseActorFlag(uint32_t flag)
 void Actor::ClearActorFlag(uint32_t flag)
 {
     if (m_ActorFlags & flag & kActorDisableCollision)
+    {
         m_Scene->SettleRoot();
+        m_Scene->SettleFilter(m_Body);
+    }
     const uint32_t old = m_ActorFlags;
     m_ActorFlags &= ~flag;
     if ((old ^ m_ActorFlags) & kActorDisableCollision)
@@ -650,7 +660,10 @@ void Actor::RaiseBodyFlag(uint32_t flag)
         return;
     // Whether a body is kinematic decides which pairs the broadphase makes.
     if (~m_BodyFlags & flag & kBodyKinematic)
+    {
         m_Scene->SettleRoot();
+        m_Scene->SettleFilter(m_Body);
+    }
     const uint32_t old = m_BodyFlags;
     m_BodyFlags |= flag & (kBodyFrozenMask | kBodyDisableGravity | kBodyKinematic);
     ApplyBodyFlags(old);
@@ -661,7 +674,10 @@ void Actor::ClearBodyFlag(uint32_t flag)
     if (!m_IsDynamic)
         return;
     if (m_BodyFlags & flag & kBodyKinematic)
+    {
         m_Scene->SettleRoot();
+        m_Scene->SettleFilter(m_Body);
+    }
     const uint32_t old = m_BodyFlags;
     m_BodyFlags &= ~flag;
     ApplyBodyFlags(old);

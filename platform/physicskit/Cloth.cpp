@@ -200,6 +200,7 @@ void Cloth::ApplyActivation()
     // A sleeping or static cloth leaves the world: Bullet steps every soft body it holds.
     const bool simulate = !m_Sleeping && (m_Flags & kClothStatic) == 0;
     m_Scene->SettleRoot();
+    m_Scene->SettleFilter();
     if (simulate && !m_InWorld)
     {
         m_Scene->m_SoftWorld->addSoftBody(m_Body);
@@ -217,6 +218,7 @@ void Cloth::SetFlags(uint32_t flags)
 {
     if ((flags & kClothTearable) && !(m_Mesh->GetFlags() & kClothMeshTearable))
         flags &= ~kClothTearable;
+    m_Scene->SettleFilter();
     m_Flags = flags;
     ApplyFlags();
 }

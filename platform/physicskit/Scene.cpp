@@ -24,6 +24,7 @@
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/DeferredBroadphase.h"
 #include "platform/physicskit/detail/IndexedPairCache.h"
 #include "platform/physicskit/detail/JointSlotWorld.h"
 #include "platform/physicskit/detail/QueryScratch.h"
@@ -533,7 +534,7 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
     m_PairCache = new detail::IndexedPairCache();
-    m_Broadphase = new btDbvtBroadphase(m_PairCache);
+    m_Broadphase = new detail::DeferredBroadphase(m_PairCache);
     // Every step drops each pair whose bounds no longer meet. Left to itself the broadphase
     // checks a tenth of its pairs a step, from a cursor that every pair the scene ever had
     // has moved, so a stale pair lingered for as long as the scene's past said; and pairs
@@ -795,7 +796,7 @@ void Scene::PreSubstep(float timeStep)
     for (Actor* actor : m_AuxActors)
         actor->SyncAuxObjects();
     for (Joint* joint : m_Joints)
-        if (joint->m_State == JointState::Simulating)
+        if (joint && joint->m_State == JointState::Simulating)
             joint->BeforeSubstep();
     if (!m_Wheels.empty())
         WheelShape::SimulateAll(m_Wheels, timeStep);
@@ -850,7 +851,7 @@ void Scene::PostSubstep(float timeStep)
     for (size_t i = 0; i < m_Joints.size(); ++i)
     {
         Joint* joint = m_Joints[i];
-        if (joint->m_State != JointState::Simulating)
+        if (!joint || joint->m_State != JointState::Simulating)
             continue;
         if (joint->m_Feedback)
             joint->CheckBreak(timeStep);
@@ -1218,6 +1219,7 @@ void Scene::ReleaseActor(Actor& actor)
 {
     ZZ_FAIL_COND(&actor.GetScene() != this, "Scene::ReleaseActor: the actor belongs to another scene");
     SettleRoot();
+    SettleFilter();
     PurgeActor(actor);
     while (!actor.m_Joints.empty())
         actor.m_Joints.back()->Unbind(actor);
@@ -1371,16 +1373,37 @@ void Scene::ReleaseJoint(Joint& joint)
     const uint32_t index = joint.m_ListIndex;
     if (index < m_Joints.size() && m_Joints[index] == &joint)
     {
-        m_Joints.erase(m_Joints.begin() + index);
-        for (uint32_t i = index; i < m_Joints.size(); ++i)
-            m_Joints[i]->m_ListIndex = i;
+        // The joints after it keep their places until half the list is empty.
+        m_Joints[index] = nullptr;
+        ++m_JointGaps;
+        while (!m_Joints.empty() && !m_Joints.back())
+        {
+            m_Joints.pop_back();
+            --m_JointGaps;
+        }
+        if (m_JointGaps * 2 > m_Joints.size())
+            CloseJointGaps();
     }
     delete &joint;
+}
+
+void Scene::CloseJointGaps()
+{
+    size_t kept = 0;
+    for (Joint* joint : m_Joints)
+        if (joint)
+        {
+            joint->m_ListIndex = static_cast<uint32_t>(kept);
+            m_Joints[kept++] = joint;
+        }
+    m_Joints.resize(kept);
+    m_JointGaps = 0;
 }
 
 void Scene::SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable)
 {
     SettleRoot();
+    SettleFilter();
     ZZ_FAIL_COND(group1 >= kGroupCount || group2 >= kGroupCount, "Scene::SetGroupCollisionFlag: groups are 0 to 31");
     const uint32_t before1 = m_GroupCollision[group1];
     const uint32_t before2 = m_GroupCollision[group2];
@@ -1425,6 +1448,7 @@ uint32_t Scene::GetActorGroupPairFlags(uint16_t group1, uint16_t group2) const
 void Scene::SetActorPairFlags(Actor& a, Actor& b, uint32_t flags)
 {
     SettleRoot();
+    SettleFilter();
     ZZ_FAIL_COND(&a.GetScene() != this || &b.GetScene() != this, "Scene::SetActorPairFlags: both actors must belong to this scene");
     const uint64_t key = SceneKey(a.m_Id, b.m_Id);
     const uint32_t old = GetActorPairFlags(a, b);
@@ -1448,6 +1472,9 @@ uint32_t Scene::GetActorPairFlags(Actor& a, Actor& b) const
 void Scene::SetShapePairFlags(Shape& a, Shape& b, uint32_t flags)
 {
     SettleRoot();
+    // With shape pairs the filter reads the bodies' compounds and shape lists too, which
+    // change without a refresh: from here on every proxy enters at once.
+    static_cast<detail::DeferredBroadphase*>(m_Broadphase)->SetDeferring(false);
     ZZ_FAIL_COND(&a.GetActor().GetScene() != this || &b.GetActor().GetScene() != this,
                  "Scene::SetShapePairFlags: both shapes must belong to this scene");
     const uint64_t key = SceneKey(a.m_Id, b.m_Id);
@@ -1562,6 +1589,14 @@ void Scene::SettlePendingRoot()
     }
 }
 
+void Scene::SettleFilter(const btCollisionObject* refreshed)
+{
+    auto& broadphase = static_cast<detail::DeferredBroadphase&>(*m_Broadphase);
+    const btBroadphaseProxy* waiting = broadphase.WaitingProxy();
+    if (waiting && !(refreshed && refreshed->getBroadphaseHandle() == waiting))
+        broadphase.Settle();
+}
+
 void Scene::RefreshAllProxies()
 {
     SettleRoot();
@@ -1586,7 +1621,8 @@ void Scene::SetJointSolverIterations(uint32_t iterations)
 {
     m_JointSolverIterations = std::clamp(iterations, 1u, kMaxJointSolverIterations);
     for (Joint* joint : m_Joints)
-        joint->ApplySolverIterations();
+        if (joint)
+            joint->ApplySolverIterations();
 }
 
 void Scene::UpdateSolverIterations()

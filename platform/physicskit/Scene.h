@@ -49,6 +49,7 @@ namespace detail
 struct QueryScratch;
 struct SceneFilter;
 struct SceneQuery;
+struct ScenePeek; // the kit's tests
 
 // A manifold with its place in the solver's order, for sorting.
 struct OrderedManifold
@@ -104,7 +105,7 @@ public:
     RevoluteJoint* CreateJoint(const RevoluteJointDesc& desc);
     DistanceJoint* CreateJoint(const DistanceJointDesc& desc);
     void ReleaseJoint(Joint& joint);
-    uint32_t GetNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
+    uint32_t GetNbJoints() const { return static_cast<uint32_t>(m_Joints.size() - m_JointGaps); }
 
     // Null, with an error reported, for an invalid description.
     Cloth* CreateCloth(const ClothDesc& desc);
@@ -178,6 +179,7 @@ private:
     friend class Cloth;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
+    friend struct detail::ScenePeek;
 
     Scene(PhysicsSdk& sdk, const SceneDesc& desc);
     ~Scene();
@@ -272,6 +274,7 @@ private:
     void PurgeActor(Actor& actor);
     void PurgeShape(Shape& shape);
     void PurgeJoint(Joint& joint);
+    void CloseJointGaps();
     void RefreshAllProxies();
     void AddObject(btCollisionObject* object);
     void RemoveObject(btCollisionObject* object);
@@ -288,6 +291,10 @@ private:
             SettlePendingRoot();
     }
     void SettlePendingRoot();
+    // Puts the broadphase's waiting proxy into its trees before anything its pair filter reads
+    // changes, unless it is the proxy of `refreshed`, which the caller then refreshes (or whose
+    // body it leaves pending, to be rebuilt) before the broadphase is used again.
+    void SettleFilter(const btCollisionObject* refreshed = nullptr);
     // Gives the joints whose bodies' mass frames moved their new constraints; called before a step.
     void SettleJoints();
     bool JointsKeepPlaces() const;
@@ -341,7 +348,10 @@ private:
     std::atomic<Actor*> m_PendingRoot{nullptr};
     std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
+    // In the order the joints were made; null where a released one was, until the list is
+    // closed up (when half of it is empty), and never at its end.
     std::vector<Joint*> m_Joints;
+    size_t m_JointGaps = 0;
     std::vector<Joint*> m_StaleJoints; // in the order they went stale; null where one left
     size_t m_StaleGaps = 0;
     bool m_SettlingJoints = false;

@@ -204,6 +204,8 @@ void Shape::SetGroup(uint16_t group)
     if (group == m_Group)
         return;
     m_Actor->m_Scene->SettleRoot();
+    // The proxy refreshed below may wait on; any other enters with the old group.
+    m_Actor->m_Scene->SettleFilter(m_Type == ShapeType::Wheel ? nullptr : m_Aux ? m_Aux : m_Actor->m_Body);
     if (InRoot())
         m_Actor->CountRootShape(*this, -1);
     m_Group = group;
@@ -225,7 +227,12 @@ void Shape::SetFlag(uint32_t flag, bool value)
     const uint32_t next = value ? (m_Flags | flag) : (m_Flags & ~flag);
     // Triggers and disabled shapes are filtered apart: the broadphase must not see them change mid-way.
     if ((m_Flags ^ next) & (kShapeTriggerEnable | kShapeDisableCollision))
+    {
         m_Actor->m_Scene->SettleRoot();
+        // Only a shape that keeps its own object has just that refreshed below.
+        const bool staysAux = UsesAuxObject() && (next & (kShapeTriggerEnable | kShapeDisableCollision)) != 0;
+        m_Actor->m_Scene->SettleFilter(staysAux && m_Type != ShapeType::Wheel ? m_Aux : nullptr);
+    }
     const bool wasAux = UsesAuxObject();
     const uint32_t old = m_Flags;
     m_Flags = next;

@@ -12,6 +12,7 @@
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/TriangleMesh.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/DeferredBroadphase.h"
 #include "platform/physicskit/detail/QueryScratch.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
@@ -272,7 +273,8 @@ void SceneQuery::RayCandidates(Scene& scene, const btVector3& from, const btVect
     // in a thread-safe Bullet; the same walk here keeps its stack.
     const btVector3 zero(0.0f, 0.0f, 0.0f);
     QueryRayLeaves leaves(collector);
-    auto& broadphase = static_cast<btDbvtBroadphase&>(*scene.m_Broadphase);
+    auto& broadphase = static_cast<DeferredBroadphase&>(*scene.m_Broadphase);
+    broadphase.Settle();
     for (btDbvt& tree : broadphase.m_sets)
         tree.rayTestInternal(tree.m_root, from, to, collector.m_rayDirectionInverse, collector.m_signs,
                              collector.m_lambda_max, zero, zero, traversal.stack, leaves);

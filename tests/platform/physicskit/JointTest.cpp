@@ -83,6 +83,50 @@ TEST(KitJoint, HoldsBelowItsBreakForceAndBreaksOnceAbove)
     EXPECT_LT(box->GetGlobalPosition().y, 4.5f);
 }
 
+// Joints released from the front, the middle and the end of the scene's list, and joints made
+// after them, more than half the list emptied and then released again: the joints left break
+// in the step in the order they were made, and each can still be released.
+TEST(KitJoint, ReleasedJointsLeaveTheOthersBreakingInTheOrderTheyWereMade)
+{
+    KitWorld world;
+    BreakRecorder recorder;
+    world.scene->SetUserNotify(&recorder);
+    std::vector<D6Joint*> joints;
+    const auto make = [&] {
+        Actor* box = world.AddBox({3.0f * static_cast<float>(joints.size()), 5.0f, 0.0f});
+        // Its weight alone breaks it in the first step.
+        joints.push_back(world.scene->CreateJoint(HangingFixedJoint(box, 1.0f)));
+        ASSERT_NE(joints.back(), nullptr);
+    };
+    for (int i = 0; i < 20; ++i)
+        make();
+    std::vector<Joint*> left(joints.begin(), joints.end());
+    const auto release = [&](size_t i) {
+        world.scene->ReleaseJoint(*joints[i]);
+        left.erase(std::find(left.begin(), left.end(), joints[i]));
+        EXPECT_EQ(world.scene->GetNbJoints(), left.size());
+    };
+    for (size_t i : {0, 1, 2, 7, 19, 18, 3, 4})
+        release(i);
+    make();
+    make();
+    left.push_back(joints[20]);
+    left.push_back(joints[21]);
+    // Past half of the list empty, and the joints behind the gaps released after it.
+    for (size_t i : {5, 6, 9, 10, 20, 16})
+        release(i);
+    make();
+    left.push_back(joints[22]);
+    release(12);
+    ASSERT_EQ(world.scene->GetNbJoints(), left.size());
+    world.Step();
+    std::vector<Joint*> broken;
+    for (const BreakRecorder::Break& b : recorder.breaks)
+        broken.push_back(b.joint);
+    EXPECT_EQ(broken, left);
+    EXPECT_EQ(world.scene->GetNbJoints(), 0u);
+}
+
 // Joints whose constraints wait for the next step leave that list when released or made again
 // (made again, a joint goes to its end), here often enough for the list to be closed up twice;
 // each joint still held gets its constraint at the step and holds its box, the released let go.
