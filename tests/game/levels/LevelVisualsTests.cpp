@@ -19,7 +19,7 @@
 #include "game/levels/ParallaxScroller.h"
 #include "game/levels/ProceduralMeshProp.h"
 #include "game/levels/SnapshotEffect.h"
-#include "game/levels/TouchTiltProp.h"
+#include "game/core/parts/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
 #include "game/meshes/effects/AreaConeMesh.h"
 #include "game/meshes/effects/MeshEffect.h"
