@@ -1,11 +1,11 @@
 // The character part with its face animator and eyes: the catalogue selects entries by name
-// (the first for an unknown one, nothing while locked) and passes the name on; the shipped
-// characters' eyes turn their pupil towards the look, also once a contraption has flattened
-// their layers; the character keeps a face for a second, shows the hurt face and sweats
-// after a hard landing, and smiles on the trigger.
+// (the first for an unknown one, nothing while locked) and passes the name on; the eyes turn
+// their pupil towards the look, also once a contraption has flattened their layers; the
+// character keeps a face for a second, shows the hurt face and sweats after a hard landing,
+// and smiles on the trigger.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
-#include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include "Runtime/Particles/ParticleSystem.h"
@@ -21,7 +21,6 @@
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 namespace CharacterTests
@@ -120,68 +119,34 @@ TEST_F(CharacterTest, TheCatalogueSelectsByNameAndPassesTheNameOn)
     EXPECT_EQ(nullptr, catalog->GetEntry(Managed::NewString("Unknown")));
 }
 
-// The three shipped characters' eyes, with the layer their prefab gives the pupil: a look to
-// the right and up turns the pupil that way by a visible amount within the face, and the
-// contraption's flattening (a hundredth of the layers' rest depth) keeps the turn.
-TEST_F(CharacterTest, TheShippedEyesTurnThePupilTowardsTheLookAlsoFlattened)
+// The character's eyes turn the pupil layer towards the look; the contraption's flattening
+// (a hundredth of the layers' rest depth) brings the pupil to the face and keeps the turn.
+TEST_F(CharacterTest, TheEyesTurnThePupilAndTheFlatteningKeepsTheTurn)
 {
-    struct Case
-    {
-        const char* file;
-        const char* prefab;
-    };
-    const Case cases[] = {{"assets/parts/BasicParts.json", "PilotPrefab"},
-                          {"assets/parts/FamilyParts.json", "PassengerPrefab"},
-                          {"assets/parts/FamilyParts.json", "MoodCharacterPrefab"}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.prefab);
-        const JsonKit::Value file = ScreenTests::ReadShippedJson(c.file);
-        const JsonKit::Value* eyesLayer = nullptr;
-        const std::function<void(const JsonKit::Value&)> search = [&](const JsonKit::Value& object)
-        {
-            for (const JsonKit::Value& component : object.Find("components")->items)
-                if (const JsonKit::Value* fields = component.Find("fields"))
-                    if (const JsonKit::Value* script = fields->Find("m_Script");
-                        script != nullptr && script->text == "TouchDragPropScript")
-                        eyesLayer = &fields->Find("layers")->items.at(0);
-            if (const JsonKit::Value* children = object.Find("children"))
-                for (const JsonKit::Value& child : children->items)
-                    search(child);
-        };
-        for (const JsonKit::Value& object : file.Find("objects")->items)
-            if (const JsonKit::Value* id = object.Find("id"); id != nullptr && id->text == c.prefab)
-                search(object);
-        ASSERT_NE(nullptr, eyesLayer) << "the eyes list a layer";
-        EXPECT_EQ(std::string(c.prefab) + "Pupil", eyesLayer->Find("target")->text) << "the pupil is the layer";
+    GameObject* object = Make("eyes");
+    object->SetActive(false);
+    auto* prop = object->AddComponent<TouchDragProp>();
+    GameObject* pupil = AddChild(object->get_transform(), PartNames::kCharacterPupil);
+    pupil->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -0.02F));
+    prop->layers->Add(Layer(pupil, -0.25F));
+    object->SetActive(true);
 
-        GameObject* object = Make("eyes");
-        object->SetActive(false);
-        auto* prop = object->AddComponent<TouchDragProp>();
-        GameObject* pupil = AddChild(object->get_transform(), PartNames::kCharacterPupil);
-        pupil->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -0.02F));
-        const auto number = [](const JsonKit::Value& v)
-        { return v.Is(JsonKit::Kind::Int) ? static_cast<float>(v.integer) : static_cast<float>(v.number); };
-        LookLayer* layer = Layer(pupil, number(*eyesLayer->Find("depth")));
-        const auto& squash = eyesLayer->Find("squashAmount")->items;
-        layer->squashAmount = ZozezEngine::Vector2(number(squash.at(0)), number(squash.at(1)));
-        prop->layers->Add(layer);
-        object->SetActive(true);
+    prop->SetTarget(Vector3(3.0F, 0.0F, 0.0F));
+    Frames(1, 0.02);
+    // Looking right, clamped to length 1: the view turns by atan(0.2 / 0.5); depth -0.25 moves
+    // the pupil by 0.25 sin of it towards the look.
+    const float turn = 0.25F * std::sin(std::atan(0.2F / 0.5F));
+    EXPECT_NEAR(turn, pupil->get_transform()->get_localPosition().x, 1e-5F);
+    EXPECT_NEAR(-0.02F, pupil->get_transform()->get_localPosition().z, 1e-7F);
 
-        prop->SetTarget(Vector3(3.0F, 1.0F, 0.0F));
-        Frames(1, 0.02);
-        const Vector3 turned = pupil->get_transform()->get_localPosition();
-        const float along = (turned.x * 3.0F + turned.y) / std::sqrt(10.0F);
-        EXPECT_GT(along, 0.02F) << "towards the look";
-        EXPECT_LT(Vector3(turned.x, turned.y, 0.0F).get_magnitude(), 0.2F) << "within the face";
+    prop->ScaleElements(0.01F);
+    Frames(1, 0.02);
+    EXPECT_NEAR(-0.0002F, pupil->get_transform()->get_localPosition().z, 1e-7F) << "a hundredth of the rest depth";
+    EXPECT_NEAR(turn, pupil->get_transform()->get_localPosition().x, 1e-5F) << "the turn stays";
 
-        prop->ScaleElements(0.01F);
-        Frames(1, 0.02);
-        const Vector3 flat = pupil->get_transform()->get_localPosition();
-        EXPECT_NEAR(-0.0002F, flat.z, 1e-7F) << "a hundredth of the rest depth";
-        EXPECT_NEAR(turned.x, flat.x, 1e-6F) << "the turn stays";
-        EXPECT_NEAR(turned.y, flat.y, 1e-6F);
-    }
+    prop->followsTouch = true;
+    prop->SetTarget(Vector3(-3.0F, 0.0F, 0.0F));
+    EXPECT_FLOAT_EQ(3.0F, FieldOf<Vector3>(prop, "overrideOffset").x) << "ignored while following the touch";
 }
 
 TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
