@@ -108,9 +108,10 @@ TEST_F(VisualsTest, AQuadWithAMeshIsLeftAloneAndSetFrameWithoutAMeshChangesNothi
 
 // ---- Look-at layers ----
 
-// Every shipped pupil on a look-at layer (the slingshot creature's eye, the three characters'
-// eyes) turns towards the look offset and stays within its eye: the layer lies in front of
-// the object (a negative depth), where the turn goes the look's way.
+// Every shipped pupil on a look-at layer (the slingshot creature's eye, the watching face of
+// l09 and l14, the three characters' eyes) turns towards the look offset and stays within
+// its eye: the layer lies in front of the object (a negative depth), where the turn goes
+// the look's way.
 TEST_F(VisualsTest, EveryShippedPupilLayerTurnsTowardsTheLook)
 {
     struct Case
@@ -119,6 +120,7 @@ TEST_F(VisualsTest, EveryShippedPupilLayerTurnsTowardsTheLook)
         const char* pupil;
     };
     const Case cases[] = {{"assets/levels/CreaturePrefabs.json", "SlingshotCreaturePupil"},
+                          {"assets/levels/CreaturePrefabs.json", "LookAtFacePupils"},
                           {"assets/parts/BasicParts.json", "PilotPrefabPupil"},
                           {"assets/parts/FamilyParts.json", "PassengerPrefabPupil"},
                           {"assets/parts/FamilyParts.json", "MoodCharacterPrefabPupil"}};
