@@ -29,7 +29,6 @@
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/SlingshotCreature.h"
 #include "game/levels/SnapshotEffect.h"
-#include "game/levels/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
 #include "game/levels/ZoneProps.h"
 
@@ -84,8 +83,6 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<AnimationCue>(image);
     Managed::RegisterClass<EffectState>(image);
     Managed::RegisterClass<EffectStateSwitcher>(image);
-    Managed::RegisterClass<LookLayer>(image);
-    Managed::RegisterClass<TouchTiltProp>(image);
     Managed::RegisterClass<CreatureAlertEvent>(image);
     Managed::RegisterClass<SlingshotCreature>(image);
     Managed::RegisterClass<TriggerZone>(image);

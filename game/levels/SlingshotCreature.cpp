@@ -10,7 +10,7 @@
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/LineProps.h"
-#include "game/levels/TouchTiltProp.h"
+#include "game/core/parts/TouchTiltProp.h"
 #include "game/services/AchievementManager.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationState.h"

@@ -15,7 +15,7 @@
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/LineProps.h"
 #include "game/levels/SlingshotAim.h"
-#include "game/levels/TouchTiltProp.h"
+#include "game/core/parts/TouchTiltProp.h"
 #include "managed/engine/Attributes.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"

@@ -85,7 +85,7 @@ void CharacterFaces::UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& seco
 
 bool CharacterFaces::TuneEyes(ZozezEngine::Component* part, TouchDragProp* eyes)
 {
-    // A character that carries the marker keeps its eyes' full reach.
+    // A character that carries the marker keeps its eye layers' depths.
     if (!IsAlive(eyes) || IsAlive(part->GetComponent<EyeMarker>()))
         return false;
     eyes->ScaleElements(0.01F);

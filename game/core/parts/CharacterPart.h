@@ -14,7 +14,7 @@
 class PrefabCatalog;
 class TouchDragProp;
 
-// Marks a character whose eyes keep their full reach (no one-time adjustment).
+// Marks a character whose eyes keep their layers' depths (no one-time adjustment).
 class EyeMarker : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(EyeMarker, ZozezEngine::MonoBehaviour);

@@ -1,10 +1,10 @@
 #include "game/core/parts/PartsAssembly.h"
 
 #include "game/core/contraption/Contraption.h"
+#include "game/core/parts/Blast.h"
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/DrivenJointPart.h"
-#include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/FlapPart.h"
 #include "game/core/parts/GrapplingHookPart.h"
@@ -74,7 +74,8 @@ void RegisterPartClasses(Managed::Image* image)
     Managed::RegisterClass<CatalogFrame>(image);
     Managed::RegisterClass<CatalogEntry>(image);
     Managed::RegisterClass<PrefabCatalog>(image);
-    Managed::RegisterClass<DragElement>(image);
+    Managed::RegisterClass<LookLayer>(image);
+    Managed::RegisterClass<TouchTiltProp>(image);
     Managed::RegisterClass<TouchDragProp>(image);
     Managed::RegisterClass<EyeMarker>(image);
     Managed::RegisterClass<CharacterPart>(image);

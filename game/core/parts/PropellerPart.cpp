@@ -94,7 +94,7 @@ void PropellerPart::SetEnabled(bool value)
             SoundManager::get_Instance()->StopLooped(loopClip, loopSource);
         loopSource = nullptr;
     }
-    // A drag prop on the propeller (a blade the player may turn by hand) works only while
+    // A look-at prop on the propeller (layers that turn towards a look) works only while
     // the motor is off.
     if (auto* prop = get_gameObject()->GetComponent<TouchDragProp>(); ZozezEngine::IsAlive(prop))
         prop->set_enabled(!propellerOn);

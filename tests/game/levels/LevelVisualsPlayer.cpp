@@ -38,7 +38,7 @@
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/SlingshotCreature.h"
 #include "game/levels/SnapshotEffect.h"
-#include "game/levels/TouchTiltProp.h"
+#include "game/core/parts/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/services/Services.h"

@@ -5,11 +5,13 @@
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/EffectPool.h"
 #include "game/core/GameTags.h"
+#include "game/core/parts/TouchTiltProp.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/EffectStateSwitcher.h"
@@ -19,7 +21,6 @@
 #include "game/levels/ParallaxScroller.h"
 #include "game/levels/ProceduralMeshProp.h"
 #include "game/levels/SnapshotEffect.h"
-#include "game/levels/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
 #include "game/meshes/effects/AreaConeMesh.h"
 #include "game/meshes/effects/MeshEffect.h"
@@ -33,6 +34,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace LevelObjectTests
 {
@@ -105,6 +107,67 @@ TEST_F(VisualsTest, AQuadWithAMeshIsLeftAloneAndSetFrameWithoutAMeshChangesNothi
 }
 
 // ---- Look-at layers ----
+
+// Every shipped pupil on a look-at layer (the slingshot creature's eye, the watching face of
+// l09 and l14, the three characters' eyes) turns towards the look offset and stays within
+// its eye: the layer lies in front of the object (a negative depth), where the turn goes
+// the look's way.
+TEST_F(VisualsTest, EveryShippedPupilLayerTurnsTowardsTheLook)
+{
+    struct Case
+    {
+        const char* file;
+        const char* pupil;
+    };
+    const Case cases[] = {{"assets/levels/CreaturePrefabs.json", "SlingshotCreaturePupil"},
+                          {"assets/levels/CreaturePrefabs.json", "LookAtFacePupils"},
+                          {"assets/parts/BasicParts.json", "PilotPrefabPupil"},
+                          {"assets/parts/FamilyParts.json", "PassengerPrefabPupil"},
+                          {"assets/parts/FamilyParts.json", "MoodCharacterPrefabPupil"}};
+    const auto number = [](const JsonKit::Value& v)
+    { return v.Is(JsonKit::Kind::Int) ? static_cast<float>(v.integer) : static_cast<float>(v.number); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pupil);
+        const JsonKit::Value file = ScreenTests::ReadShippedJson(c.file);
+        const JsonKit::Value* shipped = nullptr;
+        const std::function<void(const JsonKit::Value&)> search = [&](const JsonKit::Value& object)
+        {
+            if (const JsonKit::Value* components = object.Find("components"))
+                for (const JsonKit::Value& component : components->items)
+                    if (const JsonKit::Value* fields = component.Find("fields"); fields != nullptr)
+                        if (const JsonKit::Value* layers = fields->Find("layers"))
+                            for (const JsonKit::Value& layer : layers->items)
+                                if (layer.Find("target")->text == c.pupil)
+                                    shipped = &layer;
+            if (const JsonKit::Value* children = object.Find("children"))
+                for (const JsonKit::Value& child : children->items)
+                    search(child);
+        };
+        for (const JsonKit::Value& object : file.Find("objects")->items)
+            search(object);
+        ASSERT_NE(nullptr, shipped) << "a look-at layer shows the pupil";
+
+        GameObject* object = Make("eyes");
+        object->SetActive(false);
+        GameObject* pupil = Child(object, "pupil");
+        pupil->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -0.01F));
+        auto* prop = object->AddComponent<TouchTiltProp>();
+        auto* layer = Managed::New<LookLayer>();
+        layer->Ctor();
+        layer->target = pupil;
+        layer->depth = number(*shipped->Find("depth"));
+        const auto& squash = shipped->Find("squashAmount")->items;
+        layer->squashAmount = Vector2(number(squash.at(0)), number(squash.at(1)));
+        prop->layers->Add(layer);
+        object->SetActive(true);
+        prop->SetLookOffset(Vector3(3.0F, 1.0F, 0.0F));
+        RunGameFrame(0.02);
+        const Vector3 turned = pupil->get_transform()->get_localPosition();
+        EXPECT_GT((3.0F * turned.x + turned.y) / std::sqrt(10.0F), 0.02F) << "towards the look";
+        EXPECT_LT(Vector3(turned.x, turned.y, 0.0F).get_magnitude(), 0.1F) << "within the eye";
+    }
+}
 
 TEST_F(VisualsTest, ALookOffsetTurnsEachLayerOnItsSphereAndAZeroOffsetRestsThem)
 {
@@ -210,9 +273,9 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     auto* selector = looks->AddComponent<PrefabCatalog>();
     auto* other = Make("other look")->AddComponent<EffectStateSwitcher>();
     other->states = switcher->states;
-    selector->completed = static_cast<VariantSelected*>(Managed::CreateDelegate(
-        Managed::ClassOf<VariantSelected>(), other,
-        Managed::FindMethod(Managed::ClassOf<EffectStateSwitcher>(), "SwitchStep", 1, 0)));
+    selector->completed = static_cast<VariantSelected*>(
+        Managed::CreateDelegate(Managed::ClassOf<VariantSelected>(), other,
+                                Managed::FindMethod(Managed::ClassOf<EffectStateSwitcher>(), "SwitchStep", 1, 0)));
     switcher->meshSelector = selector;
     switcher->SwitchTo("angry");
     EXPECT_TRUE(systems[1]->get_isPlaying());

@@ -1,8 +1,10 @@
 // The character part with its face animator and eyes: the catalogue selects entries by name
-// (the first for an unknown one, nothing while locked) and passes the name on; the eyes
-// follow a target within each element's reach unless held; the character keeps a face for a
-// second, shows the hurt face and sweats after a hard landing, and smiles on the trigger.
+// (the first for an unknown one, nothing while locked) and passes the name on; the eyes turn
+// their pupil towards the look, also once a contraption has flattened their layers; the
+// character keeps a face for a second, shows the hurt face and sweats after a hard landing,
+// and smiles on the trigger.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -18,6 +20,7 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
+#include <cmath>
 #include <string>
 
 namespace CharacterTests
@@ -40,6 +43,14 @@ protected:
         }
         return catalog;
     }
+    static LookLayer* Layer(GameObject* target, float depth)
+    {
+        auto* layer = Managed::New<LookLayer>();
+        layer->Ctor();
+        layer->target = target;
+        layer->depth = depth;
+        return layer;
+    }
     // A character with Visual/Eyes/{Pupil, Face}.
     CharacterPart* Character()
     {
@@ -48,7 +59,8 @@ protected:
                                     PartNames::kCharacterEyes);
         auto* prop = eyes->AddComponent<TouchDragProp>();
         GameObject* pupil = AddChild(eyes->get_transform(), PartNames::kCharacterPupil);
-        prop->elements->Add(DragElement::New(pupil->get_transform(), 5.0F));
+        pupil->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -0.02F));
+        prop->layers->Add(Layer(pupil, -0.25F));
         Catalog(AddChild(eyes->get_transform(), PartNames::kCharacterFace));
         auto* part = object->AddComponent<CharacterPart>();
         part->partType = 42;
@@ -107,23 +119,34 @@ TEST_F(CharacterTest, TheCatalogueSelectsByNameAndPassesTheNameOn)
     EXPECT_EQ(nullptr, catalog->GetEntry(Managed::NewString("Unknown")));
 }
 
-TEST_F(CharacterTest, TheEyesFollowWithinReachUnlessHeld)
+// The character's eyes turn the pupil layer towards the look; the contraption's flattening
+// (a hundredth of the layers' rest depth) brings the pupil to the face and keeps the turn.
+TEST_F(CharacterTest, TheEyesTurnThePupilAndTheFlatteningKeepsTheTurn)
 {
     GameObject* object = Make("eyes");
+    object->SetActive(false);
     auto* prop = object->AddComponent<TouchDragProp>();
-    GameObject* pupil = Make("pupil");
-    pupil->get_transform()->set_parent(object->get_transform());
-    pupil->get_transform()->set_localPosition(Vector3(0.0F, 1.0F, 0.0F));
-    prop->elements->Add(DragElement::New(pupil->get_transform(), 0.5F));
+    GameObject* pupil = AddChild(object->get_transform(), PartNames::kCharacterPupil);
+    pupil->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -0.02F));
+    prop->layers->Add(Layer(pupil, -0.25F));
+    object->SetActive(true);
+
     prop->SetTarget(Vector3(3.0F, 0.0F, 0.0F));
     Frames(1, 0.02);
-    EXPECT_NEAR(0.5F, pupil->get_transform()->get_localPosition().x, 1e-5F) << "within its reach";
-    EXPECT_NEAR(1.0F, pupil->get_transform()->get_localPosition().y, 1e-5F) << "from its rest position";
-    prop->ScaleElements(0.1F);
-    prop->held = true;
-    prop->SetTarget(Vector3(-3.0F, 0.0F, 0.0F));
+    // Looking right, clamped to length 1: the view turns by atan(0.2 / 0.5); depth -0.25 moves
+    // the pupil by 0.25 sin of it towards the look.
+    const float turn = 0.25F * std::sin(std::atan(0.2F / 0.5F));
+    EXPECT_NEAR(turn, pupil->get_transform()->get_localPosition().x, 1e-5F);
+    EXPECT_NEAR(-0.02F, pupil->get_transform()->get_localPosition().z, 1e-7F);
+
+    prop->ScaleElements(0.01F);
     Frames(1, 0.02);
-    EXPECT_NEAR(0.05F, pupil->get_transform()->get_localPosition().x, 1e-5F) << "held: the old target";
+    EXPECT_NEAR(-0.0002F, pupil->get_transform()->get_localPosition().z, 1e-7F) << "a hundredth of the rest depth";
+    EXPECT_NEAR(turn, pupil->get_transform()->get_localPosition().x, 1e-5F) << "the turn stays";
+
+    prop->followsTouch = true;
+    prop->SetTarget(Vector3(-3.0F, 0.0F, 0.0F));
+    EXPECT_FLOAT_EQ(3.0F, FieldOf<Vector3>(prop, "overrideOffset").x) << "ignored while following the touch";
 }
 
 TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
@@ -155,7 +178,7 @@ TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
     EXPECT_EQ(2, character->currentFace) << "a face without an animation is still recorded";
     EXPECT_EQ("Fast", Current(character->faceAnimator));
     EXPECT_TRUE(character->eyesTuned);
-    EXPECT_FLOAT_EQ(0.05F, character->eyes->elements->Get(0)->reach) << "the one-time eye adjustment";
+    EXPECT_FLOAT_EQ(-0.0002F, character->eyes->layers->Get(0)->restPosition.z) << "the one-time eye adjustment";
 }
 
 TEST_F(CharacterTest, AHardHitHurtsAndTheTriggerMakesItSmile)

@@ -1,8 +1,7 @@
 // The mood character: its moods decay by the frame rate and follow the part table's entries
 // of placed and removed parts (joy without fright for a liked part, the fright face for a
 // feared one while fear runs high); in a run it reports being stuck once and ends the run
-// when it leaves the level's bounds unless told not to. The eyes' drag grabs within the
-// drag radius and lets go when the touch ends.
+// when it leaves the level's bounds unless told not to.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -39,8 +38,10 @@ protected:
         GameObject* face = AddChild(object->get_transform()->FindChild(Managed::NewString(PartNames::kMoodBody)),
                                     PartNames::kCharacterFace);
         auto* eyes = face->AddComponent<TouchDragProp>();
-        GameObject* pupil = AddChild(face->get_transform(), PartNames::kCharacterPupil);
-        eyes->elements->Add(DragElement::New(pupil->get_transform(), 5.0F));
+        auto* pupilLayer = Managed::New<LookLayer>();
+        pupilLayer->Ctor();
+        pupilLayer->target = AddChild(face->get_transform(), PartNames::kCharacterPupil);
+        eyes->layers->Add(pupilLayer);
         auto* catalog = face->AddComponent<PrefabCatalog>();
         for (const char* name : PartNames::kMoodFaces)
         {
@@ -257,29 +258,5 @@ TEST_F(MoodCharacterTest, ImpactsAndEffortPlayTheirParticlesAndAMissingSystemRai
     EXPECT_EQ("", RaisedBy([&] { mood->OnCollisionEnter(Hit(ground, 2.0F)); }));
     EXPECT_EQ(0u, RaisedBy([&] { mood->OnCollisionEnter(Hit(ground, 2.5F)); }).rfind(missing, 0));
     GameProgress::store = nullptr;
-}
-
-TEST_F(MoodCharacterTest, AnEyeDragGrabsWithinItsRadiusAndLetsGoAtTheEnd)
-{
-    GameObject* object = Make("eyes");
-    object->get_transform()->set_position(Vector3(2.0F, 3.0F, 0.0F));
-    auto* prop = object->AddComponent<TouchDragProp>();
-    GameObject* pupil = AddChild(object->get_transform(), "pupil");
-    prop->elements->Add(DragElement::New(pupil->get_transform(), 0.5F));
-    prop->dragRadius = 1.0F;
-
-    prop->Drag(Vector3(4.0F, 3.0F, 0.0F), true, true);
-    EXPECT_FALSE(prop->held) << "pressed outside the radius";
-    prop->Drag(Vector3(2.5F, 3.0F, 0.0F), true, true);
-    EXPECT_TRUE(prop->held);
-    prop->Drag(Vector3(2.0F, 3.2F, 0.0F), false, true);
-    prop->SetTarget(Vector3(-3.0F, 0.0F, 0.0F));
-    prop->PlaceElements();
-    EXPECT_NEAR(0.2F, pupil->get_transform()->get_localPosition().y, 1e-4F) << "follows the drag, not the target";
-    EXPECT_NEAR(0.0F, pupil->get_transform()->get_localPosition().x, 1e-4F);
-    prop->Drag(Vector3(9.0F, 9.0F, 0.0F), false, false);
-    EXPECT_FALSE(prop->held);
-    prop->PlaceElements();
-    EXPECT_NEAR(0.0F, pupil->get_transform()->get_localPosition().get_magnitude(), 1e-4F) << "back at rest";
 }
 } // namespace MoodCharacterTests

@@ -1,4 +1,4 @@
-#include "game/levels/TouchTiltProp.h"
+#include "game/core/parts/TouchTiltProp.h"
 
 #include "game/core/GameTags.h"
 #include "managed/engine/Camera.h"
