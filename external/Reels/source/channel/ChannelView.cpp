@@ -237,7 +237,7 @@ void ChannelView::enterLoaded()
     {
         sound(1, nullptr, names::kTransitionSound);
     }
-    catch (const std::exception&)
+    catch (...)
     {
     }
     setState(STATE_BROWSING);
