@@ -26,7 +26,6 @@ template <class Signature> class Event
 {
 public:
     Event() : m_Id(detail::nextEventId()) {}
-    int32_t getId() const { return m_Id; }
     bool operator<(const Event& other) const { return m_Id < other.m_Id; }
 
 private:

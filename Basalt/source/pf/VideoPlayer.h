@@ -3,8 +3,9 @@
 // of starts, pauses, finishes and cue points, a close button with its images, and extra
 // buttons and image layers over the video. VideoPlayerImplBase keeps the state and turns
 // the presenter's reports into listener calls; the presenter (the platform's
-// VideoPlayerImpl) shows the video. Main thread only; listeners are not owned and must not
-// be removed while a notification to them is being delivered.
+// VideoPlayerImpl) shows the video. Main thread only; listeners are not owned. A listener
+// may remove itself while it is told; one that another removes during a notification still
+// hears that notification, so it must stay alive until the notification is over.
 
 #include "Basalt/source/lang/Object.h"
 

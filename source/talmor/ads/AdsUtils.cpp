@@ -14,12 +14,9 @@ namespace ads
 
 UIKit::ViewController* AdsUtils::getRootViewController()
 {
+    // Every window of this layer is at the normal level, so the key window is the one.
     UIKit::Application* application = UIKit::Application::Shared();
-    if (application == nullptr)
-        return nullptr;
-    UIKit::Window* window = application->GetKeyWindow();
-    if (window == nullptr && !application->GetWindows().empty())
-        window = application->GetWindows().front();
+    UIKit::Window* window = application != nullptr ? application->GetKeyWindow() : nullptr;
     return window != nullptr ? window->GetRootViewController() : nullptr;
 }
 

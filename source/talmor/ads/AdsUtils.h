@@ -20,7 +20,7 @@ namespace ads
 class AdsUtils
 {
 public:
-    // The key window's root controller, else the first window's; null without windows.
+    // The key window's root controller; null without a key window.
     static UIKit::ViewController* getRootViewController();
     // The controller shown on top; this layer presents no controllers over others.
     static UIKit::ViewController* getCurrentViewController();

@@ -74,6 +74,8 @@ Message readMessageObject(const util::JSON& object, const std::string& cursor, b
     return Message(messageClass, id, cursor, sender, from, content, timestamp, metadata);
 }
 
+// Reads a fetched element as it stands: written out and parsed again, a character beyond
+// U+FFFF would come back as two three-byte halves.
 Message readFetchedElement(const util::JSON& element)
 {
     const std::string cursor = element.getString("cursor");

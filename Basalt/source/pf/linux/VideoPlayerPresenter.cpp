@@ -693,10 +693,7 @@ bool VideoPlayer::VideoPlayerImpl::isPaused()
 
 VideoPlayer::VideoPlayer() : impl(new VideoPlayerImpl(this)) {}
 
-VideoPlayer::~VideoPlayer()
-{
-    impl->owner = nullptr;
-}
+VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::addListener(VideoPlayerListener* listener)
 {

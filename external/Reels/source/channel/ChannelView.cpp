@@ -150,7 +150,7 @@ void ChannelView::loadChannelView(const std::string& lastOpenedTimestamp, const 
 
 void ChannelView::onFrontUrlReady(const std::string& url, ChannelView* view, uint64_t serial)
 {
-    if (view == this && serial == m_Serial && m_State == STATE_LOADING && m_WebView)
+    if (view == this && serial == m_Serial && m_State == STATE_LOADING)
         m_WebView->loadUrl(url);
 }
 
@@ -192,8 +192,7 @@ void ChannelView::setState(int32_t state)
             m_Listener->onChannelViewLoaded(false);
         break;
     case STATE_CREDITS:
-        if (m_WebView)
-            m_WebView->hideWebView();
+        m_WebView->hideWebView();
         break;
     default:
         break;
@@ -202,8 +201,7 @@ void ChannelView::setState(int32_t state)
 
 void ChannelView::enterLoaded()
 {
-    if (m_WebView)
-        m_WebView->showWebView();
+    m_WebView->showWebView();
     std::string token;
     if (m_Identity)
     {
@@ -219,17 +217,13 @@ void ChannelView::enterLoaded()
             return;
         }
     }
-    if (m_WebView)
-        m_WebView->onInitialized(*m_Config, *m_Model, m_LastOpenedTimestamp, token, m_ViewParameter, m_GroupId);
-    if (m_WebView)
-    {
-        if (!m_ChannelId.empty())
-            m_WebView->openChannel(m_ChannelId, m_GroupId);
-        else
-            m_WebView->openDefaultView(m_GroupId);
-        if (m_OpenedFromLink)
-            m_WebView->showBackButton();
-    }
+    m_WebView->onInitialized(*m_Config, *m_Model, m_LastOpenedTimestamp, token, m_ViewParameter, m_GroupId);
+    if (!m_ChannelId.empty())
+        m_WebView->openChannel(m_ChannelId, m_GroupId);
+    else
+        m_WebView->openDefaultView(m_GroupId);
+    if (m_OpenedFromLink)
+        m_WebView->showBackButton();
     m_LastOpenedTimestamp.clear();
     if (m_Listener)
         m_Listener->onChannelViewLoaded(true);
@@ -237,7 +231,7 @@ void ChannelView::enterLoaded()
     {
         sound(1, nullptr, names::kTransitionSound);
     }
-    catch (const std::exception&)
+    catch (...)
     {
     }
     setState(STATE_BROWSING);

@@ -35,7 +35,8 @@ ChannelWebView::ChannelWebView(int x, int y, int width, int height, ChannelWebVi
     m_WebView->setListener(this);
 }
 
-ChannelWebView::~ChannelWebView() { m_WebView->setListener(nullptr); }
+// Dropping the web view takes its page off the screen and detaches this listener.
+ChannelWebView::~ChannelWebView() = default;
 
 void ChannelWebView::loadUrl(const std::string& url) { m_WebView->loadUrl(url); }
 void ChannelWebView::showWebView() { m_WebView->show(); }

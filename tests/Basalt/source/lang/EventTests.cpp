@@ -206,6 +206,8 @@ TEST_F(EventTest, PropertyCallsItsTypesChangedEventWithTheOldValueOnlyOnChange)
     EXPECT_EQ(5, changes[1].second);
     EXPECT_EQ(8, count.get());
     EXPECT_EQ((std::vector<std::string>{""}), journal);
-    EXPECT_NE(lang::Property<int>::CHANGED.getId(), lang::Property<unsigned int>::CHANGED.getId());
+    lang::Property<unsigned int> other(1u);
+    other = 2u;
+    EXPECT_EQ(2u, changes.size()) << "an unsigned property reports through its own event";
 }
 } // namespace

@@ -77,6 +77,32 @@ TEST_F(LocationTest, PositionsReachEveryListenerInOrderAndSetTheStatus)
     EXPECT_EQ(location.getLocation(), (pf::GeoCoordinate{48.5, 11.25}));
 }
 
+TEST_F(LocationTest, AListenerMayLeaveWhileItIsTold)
+{
+    pf::Location location;
+    struct Leaving : RecordingLocationListener
+    {
+        using RecordingLocationListener::RecordingLocationListener;
+        void onLocationChanged(const pf::GeoCoordinate& c) override
+        {
+            RecordingLocationListener::onLocationChanged(c);
+            from->removeListener(this);
+        }
+        pf::Location* from = nullptr;
+    } leaving("a", &m_Calls);
+    leaving.from = &location;
+    RecordingLocationListener third("c", &m_Calls);
+    location.addListener(&leaving);
+    location.addListener(&m_Second);
+    location.addListener(&third);
+    location.startUpdating();
+    m_Provider->SendLocation(Fix(1.0, 2.0));
+    m_Provider->SendLocation(Fix(3.0, 4.0));
+    EXPECT_EQ(m_Calls, (std::vector<std::string>{"a:at 1.000000,2.000000", "b:at 1.000000,2.000000",
+                                                 "c:at 1.000000,2.000000", "b:at 3.000000,4.000000",
+                                                 "c:at 3.000000,4.000000"}));
+}
+
 TEST_F(LocationTest, ADeniedPermissionStopsUpdatesAndTellsListenersOtherErrorsOnlyLog)
 {
     pf::Location location;

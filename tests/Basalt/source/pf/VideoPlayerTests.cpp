@@ -165,6 +165,36 @@ TEST(VideoPlayerBaseTest, ExtraButtonsNeedFreeIdsAndPositionsAndOutliveLayers)
     EXPECT_EQ(impl->extraButtons.size(), 1u);
 }
 
+TEST(VideoPlayerBaseTest, ListenersMayLeaveWhileToldAndAListEmptiedUnderAVideoEndsWithAnEmptyItem)
+{
+    // Leaves on the first notice it gets.
+    struct Leaving : RecordingVideoListener
+    {
+        void onVideoFinished(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item, int32_t reason,
+                             float position, float duration) override
+        {
+            RecordingVideoListener::onVideoFinished(player, item, reason, position, duration);
+            impl->removeListener(this);
+        }
+        pf::VideoPlayerImplBase* impl = nullptr;
+    };
+    lang::Ptr<RecordingImpl> impl(new RecordingImpl);
+    Leaving leaving[3];
+    for (Leaving& listener : leaving)
+    {
+        listener.impl = impl.get();
+        impl->addListener(&listener);
+    }
+    impl->setVideo("a", 0.0f);
+    impl->play();
+    impl->setPlayList({});
+    impl->videoFinished(VideoPlayerListener::FINISHED_BY_USER, 1.0f, 2.0f);
+    for (const Leaving& listener : leaving)
+        EXPECT_EQ(listener.events, std::vector<std::string>{"finished  2"});
+    EXPECT_TRUE(impl->listeners.empty());
+    EXPECT_EQ(impl->calls.back(), "close");
+}
+
 class VideoPresenterTest : public HeadlessAppTest
 {
 protected:

@@ -9,6 +9,9 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ApplicationDelegate.h"
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,32 @@ TEST(AdsScreenTest, PixelsFollowTheInterfaceOrientationOnPortraitBounds)
     EXPECT_EQ(bml::ads::platform::getScreenHeightPixels(), 640);
     UIKit::Application::Destroy();
     EXPECT_EQ(bml::ads::platform::getScreenWidthPixels(), 0);
+}
+
+// Ads present over the key window's root controller; a window never made key is passed over.
+TEST(AdsScreenTest, AdsPresentOverTheKeyWindowsRootController)
+{
+    UIKit::Application::Destroy();
+    ASSERT_NE(UIKit::Application::Create(UIKit::HostOptions{.kind = UIKit::HostKind::kHeadless}, nullptr), nullptr);
+    {
+        UIKit::Window hidden;
+        UIKit::Window shown;
+        UIKit::View hiddenView(hidden.GetBounds());
+        UIKit::View shownView(shown.GetBounds());
+        UIKit::ViewController hiddenRoot;
+        UIKit::ViewController shownRoot;
+        hiddenRoot.SetView(&hiddenView);
+        shownRoot.SetView(&shownView);
+        hidden.SetRootViewController(&hiddenRoot);
+        shown.SetRootViewController(&shownRoot);
+        EXPECT_EQ(bml::ads::AdsUtils::getRootViewController(), nullptr);
+        shown.MakeKeyAndVisible();
+        EXPECT_EQ(bml::ads::AdsUtils::getRootViewController(), &shownRoot);
+        EXPECT_EQ(bml::ads::AdsUtils::getCurrentViewController(), &shownRoot);
+        hidden.SetRootViewController(nullptr);
+        shown.SetRootViewController(nullptr);
+    }
+    UIKit::Application::Destroy();
 }
 
 } // namespace

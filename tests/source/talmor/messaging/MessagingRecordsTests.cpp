@@ -86,6 +86,19 @@ TEST(MessagingJsonParser, FetchedMessagesAreReadWhole)
               (std::map<std::string, std::string>{{"level", "3"}, {"note", "x"}, {"request", "r"}}));
     EXPECT_EQ(messages[1].getTimestamp(), -1);
     EXPECT_TRUE(parser::parseMessages("{\"messages\":[]}").empty());
+    // A character beyond U+FFFF keeps its four bytes, in a fetch and in a batch.
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string element = "{\"cursor\":\"c\",\"message\":{\"class\":\"k\",\"id\":\"m\",\"from\":\"f\",\"content\":\"" +
+                                smile + "\",\"mood\":\"" + smile + "\"}}";
+    const bml::Message fetched = parser::parseMessages("{\"messages\":[" + element + "]}").at(0);
+    EXPECT_EQ(fetched.getContent(), smile);
+    EXPECT_EQ(fetched.getMetadata("mood"), smile);
+    EXPECT_EQ(parser::parseFetchMany("{\"batch\":{\"u-1\":{\"messages\":[" + element + "]}}}")
+                  .at(0)
+                  .getMessages()
+                  .at(0)
+                  .getContent(),
+              smile);
 
     const bml::Message reply = parser::parseReply(
         "{\"id\":\"ignored\",\"response\":{\"class\":\"k\",\"id\":\"m3\",\"from\":\"u-1\",\"request\":\"r\"}}");

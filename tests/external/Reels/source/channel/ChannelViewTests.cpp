@@ -357,9 +357,13 @@ struct FailingSounds : channel::ChannelSoundPlayer
     void play(const std::string& name) override
     {
         heard.push_back("play " + name);
+        if (failOtherwise)
+            throw 7;
         throw std::runtime_error("busy");
     }
     bool failLoad = false;
+    // Plays fail with something that is not a standard exception.
+    bool failOtherwise = false;
     std::vector<std::string> heard;
 };
 
@@ -385,6 +389,16 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
                                                      "load reels_transition", "play reels_transition",
                                                      "unload channel_toggle_button", "unload channel_swipe",
                                                      "unload reels_transition"}));
+
+    // Whatever the transition sound throws, the front end is still shown.
+    FailingSounds odd;
+    odd.failOtherwise = true;
+    Owner third;
+    lang::Ptr<TestView> shown(new TestView(&third, {}, &odd, config.get(), model.get(), requests.get(), logger.get(),
+                                           nullptr, false, "client-7", "", "g1"));
+    shown->loadChannelView("1400000000", "", "g1", false);
+    EXPECT_NO_THROW(shown->onJavaScriptCall("Talmor.Platform.Channel.ready()"));
+    EXPECT_TRUE(IsBrowsing(shown->page, *shown));
 }
 
 TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
