@@ -12,7 +12,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/BindingRuntime.h"
-#include "bindings/native/BindingVersion.h"
+#include "source/talmor/core/Version.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Managed.h"
 #include "source/talmor/core/Callbacks.h"

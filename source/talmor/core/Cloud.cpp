@@ -34,8 +34,8 @@ const std::string Cloud::alternateServerUrl2 = cloudsettings::kAlternateServerUr
 const std::string& Cloud::PRODUCTION_SERVER = Cloud::productionServerUrl;
 const std::string& Cloud::ALTERNATE_SERVER_1 = Cloud::alternateServerUrl1;
 const std::string& Cloud::ALTERNATE_SERVER_2 = Cloud::alternateServerUrl2;
-const VersionInfo& Cloud::SDK_VERSION = sdkVersion;
-const VersionInfo& Cloud::BASALT_VERSION = basaltVersion;
+const Version Cloud::SDK_VERSION(2, 4, 1, 0);
+const Version Cloud::BASALT_VERSION(1, 4, 38, 0);
 
 void Cloud::initialize(const std::string& publisherName, const std::string& productName)
 {

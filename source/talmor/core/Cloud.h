@@ -6,6 +6,7 @@
 
 #include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Variant.h"
+#include "source/talmor/core/Version.h"
 
 #include <cstdint>
 #include <map>
@@ -86,8 +87,10 @@ public:
     static const std::string& PRODUCTION_SERVER;
     static const std::string& ALTERNATE_SERVER_1;
     static const std::string& ALTERNATE_SERVER_2;
-    static const VersionInfo& SDK_VERSION;
-    static const VersionInfo& BASALT_VERSION;
+    // The SDK's version (2.4.1.0) and the base framework's (1.4.38.0): built at start-up,
+    // destroyed at exit.
+    static const Version SDK_VERSION;
+    static const Version BASALT_VERSION;
 };
 
 } // namespace bml

@@ -31,7 +31,11 @@ protected:
 
 TEST_F(CallableLayer, CloudFacadeUnderItsOwnNames)
 {
+    // The facade's own version constants, not copies of them.
     void* sdk = Bml_Cloud_SDK_VERSION_get();
+    EXPECT_EQ(sdk, static_cast<const void*>(&bml::Cloud::SDK_VERSION));
+    EXPECT_EQ(Bml_Cloud_BASALT_VERSION_get(), static_cast<const void*>(&bml::Cloud::BASALT_VERSION));
+    EXPECT_EQ(bml::Cloud::BASALT_VERSION.revision, 38);
     EXPECT_EQ(Take(Bml_Version_text_get(sdk)), "2.4.1.0");
     EXPECT_EQ(Bml_Version_major_get(sdk), 2);
     EXPECT_EQ(Take(Bml_Version_toString(Bml_Cloud_BASALT_VERSION_get())), "1.4.38.0");

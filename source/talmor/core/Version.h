@@ -1,7 +1,6 @@
 #pragma once
-// bml::Version: four numbers and their text form, and the two versions the binding
-// reports: the SDK's and the base framework's. The two constants are built before any
-// entry point runs and live to the end of the process; never delete them.
+// bml::Version: a version as four numbers and their text form, the numbers in decimal
+// joined by "." in field order. bml::Cloud::SDK_VERSION and BASALT_VERSION are two of them.
 
 #include <cstdint>
 #include <string>
@@ -16,9 +15,6 @@ public:
 
     // The text form.
     std::string toString() const { return text; }
-
-    static const Version& sdk();
-    static const Version& framework();
 
     int32_t major = 0;
     int32_t minor = 0;
