@@ -7,11 +7,13 @@
 // the second's tray offers the rotor and the fan; the third's shipped solution swings across
 // its gap on the hook. The first shows its target time while it runs.
 
+#include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,7 +32,7 @@ constexpr float kPlay[2] = {0.0F, -4.0F};
 constexpr float kTrials[2] = {10.333F, -5.5F};
 constexpr float kFirstLevel[2] = {-7.0F, 0.0F};
 constexpr float kPause[2] = {-11.0F, 8.05F};
-constexpr float kLeave[2] = {5.42F, -0.6F};
+constexpr float kLeave[2] = {4.8F, -0.6F};
 constexpr int kMenuShot = 680;
 constexpr int kLevelShot = 1250;
 constexpr int kReturnShot = 1640;
@@ -162,5 +164,57 @@ TEST(NamedLevelsPlayerTest, TheSecondTrialsTrayOffersTheRotorAndTheFan)
     ASSERT_EQ(1U, LinesStarting(run.output, "level=s02 build=rotors ").size()) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("never pressed")) << run.output;
     ExpectSmallReference(shots + "/s02-rotors-built.png", "named-s02-rotor-fan-built.png");
+}
+
+// A pixel of a screenshot (its rows bottom up) at a point in interface units from the screen's
+// centre.
+struct Shot
+{
+    Image image;
+    const uint8_t* At(float x, float y) const
+    {
+        const int px = int(std::lround(512.0F + x * kPixelsPerUnit));
+        const int py = int(std::lround(384.0F + y * kPixelsPerUnit));
+        return image.GetRowPtr(py) + px * 4;
+    }
+};
+
+// Escape in the first trial's build view opens the pause menu: the level's objectives (the
+// pilot to the flag, the clock, the few-parts crate) show in front of its dimmer as they did
+// before it, none of them under its plate, while the level behind is dimmed.
+TEST(NamedLevelsPlayerTest, ThePauseMenuShowsTheObjectivesInFrontOfItsDimmerAndClearOfItsPlate)
+{
+    const std::string folder = MakeTestTempDir("named-pause-objectives");
+    fs::create_directories(folder + "/save");
+    fs::create_directories(folder + "/shots");
+    WriteFile(folder + "/touches.txt", "300 key 27 down\n302 key 27 up\n");
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                             "/Data' -savefolder '" + folder +
+                                                             "/save' -level s01 -frames 360 -touchscript '" + folder +
+                                                             "/touches.txt' -screenshot '" + folder +
+                                                             "/shots' -screenshot-frames 290,350");
+    ASSERT_EQ(0, run.status) << run.output;
+    Shot building;
+    Shot paused;
+    ASSERT_TRUE(LoadPNGFile(folder + "/shots/frame-0290.png", building.image)) << run.output;
+    ASSERT_TRUE(LoadPNGFile(folder + "/shots/frame-0350.png", paused.image)) << run.output;
+    struct Point
+    {
+        float x, y;
+        const char* what;
+    };
+    // The flag's cloth ends 8.3 units left of the centre, where the plate's edge stood.
+    for (const Point& point : {Point{-11.67F, 3.2F, "the pilot's face"}, Point{-8.65F, 3.9F, "the flag's cloth"},
+                               Point{-8.31F, 3.85F, "the flag's edge"}, Point{-11.4F, 1.3F, "the clock"},
+                               Point{-9.4F, 1.1F, "the crate"}})
+    {
+        SCOPED_TRACE(point.what);
+        const uint8_t* before = building.At(point.x, point.y);
+        EXPECT_TRUE(SameColor(paused.At(point.x, point.y), Rgb{before[1], before[2], before[3]}))
+            << int(before[1]) << "," << int(before[2]) << "," << int(before[3]);
+    }
+    const uint8_t* skyBefore = building.At(-12.8F, 3.5F);
+    const uint8_t* skyPaused = paused.At(-12.8F, 3.5F);
+    EXPECT_LT(int(skyPaused[3]) + 40, int(skyBefore[3])) << "the sky beside the objectives is dimmed";
 }
 } // namespace NamedLevelsRun
