@@ -217,4 +217,36 @@ TEST(NamedLevelsPlayerTest, ThePauseMenuShowsTheObjectivesInFrontOfItsDimmerAndC
     const uint8_t* skyPaused = paused.At(-12.8F, 3.5F);
     EXPECT_LT(int(skyPaused[3]) + 40, int(skyBefore[3])) << "the sky beside the objectives is dimmed";
 }
+
+// The first trial's result: the run's time and "New record!" stand on a line of their own
+// above the button bar, and the level's title plate sits under the interface's target time
+// (the line below the running time) instead of over it.
+TEST(NamedLevelsPlayerTest, TheTrialsResultKeepsItsTimeLineAndTitleClearOfTheButtonsAndTheTargetTime)
+{
+    const LevelRun played = PlayLevel("named-result-layout", "s01", "-automated ");
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    Shot result;
+    ASSERT_TRUE(LoadPNGFile(played.shots + "/s01-s01-result.png", result.image)) << played.run.output;
+    const auto bright = [](const uint8_t* p) { return int(p[1]) + int(p[2]) + int(p[3]) > 450; };
+    // Down the next button's middle (2 units right of the centre) from the time line (5.9 units
+    // below the centre, its digits bright): past the digits, the rows before the button's white
+    // ring are the ground between them.
+    const float step = 1.0F / kPixelsPerUnit;
+    float y = -5.9F;
+    ASSERT_TRUE(bright(result.At(2.0F, y))) << "the time's digits";
+    while (y > -7.0F && bright(result.At(2.0F, y)))
+        y -= step;
+    int clear = 0;
+    for (; y > -8.0F && !bright(result.At(2.0F, y)); y -= step)
+        ++clear;
+    EXPECT_LT(y, -6.2F) << "the next button's ring";
+    EXPECT_GE(clear, 12) << "pixel rows between the time line and the next button";
+    // The target time's line, 7.2 to 7.8 units up: no pixel of the dark title plate there.
+    for (float x = -1.5F; x <= 1.5F; x += 0.5F)
+        for (float band = 7.2F; band <= 7.8F; band += step)
+        {
+            const uint8_t* p = result.At(x, band);
+            ASSERT_GE(int(p[3]), int(p[1])) << "the plate's brown at " << x << ", " << band;
+        }
+}
 } // namespace NamedLevelsRun
