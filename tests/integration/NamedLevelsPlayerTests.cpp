@@ -5,7 +5,9 @@
 // the menu, which its level registered as the current group. Each named level also opens
 // straight from the command line (-level, by its short name) and plays the builds it is given;
 // the second's tray offers the rotor and the fan; the third's shipped solution swings across
-// its gap on the hook. The first shows its target time while it runs.
+// its gap on the hook. The first shows its target time while it runs. A locked trial shows its
+// lock and says which trial opens it; the pause menu shows the objectives; the result keeps its
+// lines clear of each other.
 
 #include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -31,6 +33,7 @@ constexpr float kPixelsPerUnit = 38.4F;
 constexpr float kPlay[2] = {0.0F, -4.0F};
 constexpr float kTrials[2] = {10.333F, -5.5F};
 constexpr float kFirstLevel[2] = {-7.0F, 0.0F};
+constexpr float kSecondLevel[2] = {0.0F, 0.0F};
 constexpr float kPause[2] = {-11.0F, 8.05F};
 constexpr float kLeave[2] = {4.8F, -0.6F};
 constexpr int kMenuShot = 680;
@@ -89,6 +92,25 @@ TEST(NamedLevelsPlayerTest, TheGroupSelectionOpensTheTrialsWhoseFirstLevelStarts
     ExpectSmallReference(shots + "/frame-0" + std::to_string(kMenuShot) + ".png", "named-levels.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kLevelShot) + ".png", "named-levels-first.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kReturnShot) + ".png", "named-levels-again.png");
+}
+
+// Before the first trial is won the others show their lock over a darkened button; a press on
+// the second opens no level but the message saying which trial opens it.
+TEST(NamedLevelsPlayerTest, ALockedTrialShowsItsLockAndAPressSaysWhichTrialOpensIt)
+{
+    const std::string folder = MakeTestTempDir("named-levels-locked");
+    const std::string shots = folder + "/shots";
+    fs::create_directories(folder + "/save");
+    fs::create_directories(shots);
+    WriteFile(folder + "/touches.txt", Tap(300, kPlay) + Tap(500, kTrials) + Tap(700, kSecondLevel));
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                             "/Data' -savefolder '" + folder +
+                                                             "/save' -frames 800 -touchscript '" + folder +
+                                                             "/touches.txt' -screenshot '" + shots +
+                                                             "' -screenshot-frames 790");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    ExpectSmallReference(shots + "/frame-0790.png", "named-levels-locked-hint.png");
 }
 
 TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGivenBuild)

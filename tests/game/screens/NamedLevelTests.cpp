@@ -9,6 +9,7 @@
 #include "tests/game/ReferenceFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "game/flow/ProgressKeys.h"
 #include "game/hud/RevealEffect.h"
@@ -22,13 +23,16 @@
 #include "game/hud/SoundManager.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/GameTime.h"
+#include "game/savedata/Localization.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/flow/FlowNames.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace ScreenTests
 {
@@ -202,6 +206,39 @@ TEST_F(NamedLevelTest, AnOverlayCoversTheButtonsColliderAndItsPressShowsItsText)
     EXPECT_EQ(shown, overlay->messagePanel);
     EXPECT_TRUE(shown->get_activeSelf()) << "the same panel shows again";
     shown->SetActive(false);
+}
+
+// A locked level with nothing to buy it with carries the game data's overlay: its press says,
+// in the current language, which level opens it. The first level, which no level before it
+// opens, and an open level carry none.
+TEST_F(NamedLevelTest, ALockedLevelNotForSaleCarriesTheOverlayNamingTheLevelThatOpensIt)
+{
+    std::ifstream file(TestSourceDir() + "/data/assets/texts/Texts.xml", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::ostringstream document;
+    document << file.rdbuf();
+    GameObject* holder = Make("localization");
+    holder->SetActive(false);
+    auto* localization = holder->AddComponent<Localization>();
+    Singleton<Localization>::instance = localization;
+    localization->languageCode = Str("en");
+    localization->LoadLanguageFrom(Localization::ParseDocument(Str(document.str().c_str())), Str("en"));
+    GameObject* overlayPrefab = Make("overlay prefab");
+    overlayPrefab->AddComponent<BoxCollider>();
+    overlayPrefab->AddComponent<NamedLevelOverlay>();
+    m_Data->levelOverlayPrefab = overlayPrefab;
+
+    const auto overlayOf = [](NamedLevelButton* button)
+    { return button->get_gameObject()->GetComponentInChildren<NamedLevelOverlay>(); };
+    NamedLevelOverlay* second = overlayOf(Button("Jump", 1));
+    ASSERT_NE(nullptr, second) << "the second level waits for the first";
+    EXPECT_EQ("Finish Race to open Jump.", Utf8(second->text));
+    EXPECT_EQ(nullptr, overlayOf(Button("Race", 0))) << "the first level, locked, names no level before it";
+    GameProgress::SetLevelOpen(Str("Race"), true);
+    GameProgress::SetInt(Str(std::string("Race") + ProgressKeys::kCountSuffix), 1, ProgressTarget::Local);
+    GameProgress::SetLevelOpen(Str("Jump"), true);
+    EXPECT_EQ(nullptr, overlayOf(Button("Jump", 1))) << "an open level";
+    Singleton<Localization>::instance = nullptr;
 }
 
 TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
