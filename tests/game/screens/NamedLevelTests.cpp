@@ -11,6 +11,8 @@
 #include "tests/game/screens/ShippedData.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "game/flow/LoadingScreen.h"
+#include "tests/game/FieldOf.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/hud/RevealEffect.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -116,6 +118,29 @@ TEST_F(NamedLevelTest, WhileEnabledTheMenuHearsTheCodeOverlayAndResumeEvents)
         EXPECT_EQ(enabled, !GameTime::get_IsPaused()) << "coming back";
         GameTime::set_IsPaused(false);
     }
+}
+
+// The back key as the player gives it (the shared key event) leaves the menu for the group
+// selection; not while the menu is disabled, and not while a panel on top listens.
+TEST_F(NamedLevelTest, TheBackKeyLeavesForTheGroupSelectionUnlessAPanelIsOnTop)
+{
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    const auto backState = [&](int32_t key = 27)
+    {
+        FieldOf<int32_t>(loading, "targetState") = -1;
+        SharedEvents::RaiseFirst(key);
+        loading->StopAllCoroutines();
+        return FieldOf<int32_t>(loading, "targetState");
+    };
+    EXPECT_EQ(2, backState()) << "the group selection";
+    EXPECT_EQ(-1, backState(13)) << "another key";
+    GameObject* panel = Make("panel on top");
+    auto* listener = panel->AddComponent<LoadingScreen>();
+    SharedEvents::Subscribe(listener);
+    EXPECT_EQ(-1, backState()) << "a panel on top";
+    SharedEvents::Unsubscribe(listener);
+    m_Menu->get_gameObject()->SetActive(false);
+    EXPECT_EQ(-1, backState()) << "a disabled menu";
 }
 
 TEST_F(NamedLevelTest, BestTimesShowMinutesSecondsAndHundredthsUpToAnHour)
