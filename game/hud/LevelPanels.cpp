@@ -165,6 +165,8 @@ void HudScreen::ShowPanels(int32_t panels)
     ShowIf(demoPanel, (panels & kDemo) != 0);
     ShowIf(inventoryPanel, (panels & kInventory) != 0);
     ShowIf(failedPanel, (panels & kFailed) != 0);
+    // The result screen shows the objectives in its own slots.
+    ShowIf(objectivesPanel, (panels & kResults) == 0);
     RaiseObjectives((panels & kPause) != 0);
     if (IsAlive(pauseMenu))
         for (const char* name : {HudNames::kPauseBuildButton, HudNames::kPauseRestartButton})

@@ -59,8 +59,8 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, inventoryPanel);
     ZZ_FIELD(ZozezEngine::GameObject*, offerScreen);
     ZZ_FIELD(ZozezEngine::GameObject*, failedPanel);
-    // The level's objectives, shown in every state; the pause menu brings them in front of its
-    // dimmer.
+    // The level's objectives, shown in every state but the results (whose screen shows them);
+    // the pause menu brings them in front of its dimmer.
     ZZ_FIELD(ZozezEngine::GameObject*, objectivesPanel);
     ZZ_FIELD(ZozezEngine::Camera*, interfaceCamera);
     // Where the overlay shows its subject; the hint panel itself when not set.
