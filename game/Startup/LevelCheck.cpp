@@ -239,7 +239,7 @@ std::string SlotIcons(ZozezEngine::Transform* slot)
 }
 
 // The icons of the result screen's three slots and of the level's objectives panel's three
-// slots, and the results panel's background.
+// slots (the panel marked hidden when it is), and the results panel's background.
 std::string ResultLooks()
 {
     const auto icons = [](ObjectiveSlot* slot)
@@ -247,13 +247,17 @@ std::string ResultLooks()
     auto* screen =
         Managed::As<LevelResultScreen>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelResultScreen>()));
     const bool shown = ZozezEngine::IsAlive(screen);
-    auto* objectives =
-        Managed::As<ObjectivesPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ObjectivesPanel>()));
+    // The interface's objectives panel, which the results hide.
+    auto* hud = Managed::As<HudScreen>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<HudScreen>()));
+    ObjectivesPanel* objectives = ZozezEngine::IsAlive(hud) && ZozezEngine::IsAlive(hud->objectivesPanel)
+                                      ? hud->objectivesPanel->GetComponent<ObjectivesPanel>()
+                                      : nullptr;
     const bool listed = ZozezEngine::IsAlive(objectives);
+    const bool hidden = listed && !objectives->get_gameObject()->get_activeInHierarchy();
     auto* panel = Managed::As<ResultsPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ResultsPanel>()));
     ZozezEngine::Material* background = ZozezEngine::IsAlive(panel) ? panel->get_Background() : nullptr;
     return "slot1 " + icons(shown ? screen->slot1 : nullptr) + " slot2 " + icons(shown ? screen->slot2 : nullptr) +
-           " slot3 " + icons(shown ? screen->slot3 : nullptr) + " objectives " +
+           " slot3 " + icons(shown ? screen->slot3 : nullptr) + " objectives " + (hidden ? "hidden " : "") +
            icons(listed ? objectives->completionSlot : nullptr) + " " + icons(listed ? objectives->firstSlot : nullptr) +
            " " + icons(listed ? objectives->secondSlot : nullptr) + " background " +
            (ZozezEngine::IsAlive(background) ? Managed::ToUtf8(background->get_name()) : std::string("none"));

@@ -60,6 +60,7 @@ void HudScreen::FindPanels()
     find(inventoryPanel, HudNames::kInventoryPanel);
     find(offerScreen, HudNames::kOfferScreen);
     find(failedPanel, HudNames::kFailedPanel);
+    find(objectivesPanel, HudNames::kObjectivesPanel);
     if (!IsAlive(interfaceCamera))
     {
         ZozezEngine::Transform* child = root->Find(Managed::NewString(HudNames::kCamera));
@@ -164,6 +165,9 @@ void HudScreen::ShowPanels(int32_t panels)
     ShowIf(demoPanel, (panels & kDemo) != 0);
     ShowIf(inventoryPanel, (panels & kInventory) != 0);
     ShowIf(failedPanel, (panels & kFailed) != 0);
+    // The result screen shows the objectives in its own slots.
+    ShowIf(objectivesPanel, (panels & kResults) == 0);
+    RaiseObjectives((panels & kPause) != 0);
     if (IsAlive(pauseMenu))
         for (const char* name : {HudNames::kPauseBuildButton, HudNames::kPauseRestartButton})
         {
@@ -171,6 +175,23 @@ void HudScreen::ShowPanels(int32_t panels)
             if (IsAlive(button))
                 ShowIf(button->get_gameObject(), (panels & kRunPause) != 0);
         }
+}
+
+void HudScreen::RaiseObjectives(bool raised)
+{
+    if (!IsAlive(objectivesPanel) || !IsAlive(pauseMenu) || raised == objectivesRaised)
+        return;
+    ZozezEngine::Transform* panel = objectivesPanel->get_transform();
+    ZozezEngine::Vector3 position = panel->get_localPosition();
+    if (raised)
+    {
+        objectivesRestDepth = position.z;
+        position.z = pauseMenu->get_transform()->get_localPosition().z + kPauseObjectivesDepth;
+    }
+    else
+        position.z = objectivesRestDepth;
+    panel->set_localPosition(position);
+    objectivesRaised = raised;
 }
 
 void HudScreen::OpenOverlay(GameObject* subject)

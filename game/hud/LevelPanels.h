@@ -41,6 +41,9 @@ class HudScreen : public ZozezEngine::MonoBehaviour
 public:
     // The interface camera shows 20 units of height, as the layout's reference screen.
     static constexpr float kCameraHalfHeight = 10.0F;
+    // The objectives' depth in the pause menu, from the menu's own: in front of its dimmer
+    // (4 behind the menu), behind its plate (2).
+    static constexpr float kPauseObjectivesDepth = 3.0F;
 
     ZZ_FIELD(ZozezEngine::GameObject*, controlled);
     // The panel root's children; any may be missing.
@@ -56,12 +59,17 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, inventoryPanel);
     ZZ_FIELD(ZozezEngine::GameObject*, offerScreen);
     ZZ_FIELD(ZozezEngine::GameObject*, failedPanel);
+    // The level's objectives, shown in every state but the results (whose screen shows them);
+    // the pause menu brings them in front of its dimmer.
+    ZZ_FIELD(ZozezEngine::GameObject*, objectivesPanel);
     ZZ_FIELD(ZozezEngine::Camera*, interfaceCamera);
     // Where the overlay shows its subject; the hint panel itself when not set.
     ZZ_FIELD(ZozezEngine::Transform*, overlayHolder);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, overlayShown);
     ZZ_PRIVATE_FIELD(bool, overlayOpen);
     ZZ_PRIVATE_FIELD(int32_t, shownPanels);
+    ZZ_PRIVATE_FIELD(float, objectivesRestDepth);
+    ZZ_PRIVATE_FIELD(bool, objectivesRaised);
 
     // Finds the panels, makes the camera the interface camera and follows the level states
     // from here to its destruction: while the level hides the interface behind a dialog its
@@ -97,6 +105,8 @@ public:
     void ReturnFromOverlay();
     ZZ_METHOD(ReturnFromOverlay);
 
+    // The objectives panel at the pause menu's depth (in front of its dimmer) or back at its own.
+    void RaiseObjectives(bool raised);
     // Panels and the camera the prefab left unset, found among the children by their names.
     void FindPanels();
     void SetUpCamera();

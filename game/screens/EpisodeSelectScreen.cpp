@@ -3,6 +3,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/HudDelegates.h"
+#include "game/hud/SharedEvents.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/Services.h"
 #include "platform/runtime/Strings.h"
@@ -77,6 +78,22 @@ void EpisodeSelectScreen::StartEpisode(System::String* name)
 void EpisodeSelectScreen::OnBack()
 {
     GameFlow::LoadSceneOfState2(1);
+}
+
+void EpisodeSelectScreen::OnEnable()
+{
+    SharedEvents::add_First(HudEvents::Make<IntCodeHandler>(this, "OnKey"));
+}
+
+void EpisodeSelectScreen::OnDisable()
+{
+    SharedEvents::remove_First(HudEvents::Make<IntCodeHandler>(this, "OnKey"));
+}
+
+void EpisodeSelectScreen::OnKey(int32_t code)
+{
+    if (code == kBackKey)
+        OnBack();
 }
 
 void EpisodeSelectScreen::ShowNoticeDialog()

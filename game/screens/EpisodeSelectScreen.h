@@ -2,8 +2,8 @@
 // The episode selection screen. Its episodeSet (the game data's EpisodeSet) gives the
 // episodes (name, total count, asset path, short name). When it starts it registers itself
 // with GameFlow as the episode source of its scene (level kind 2), so the flow resolves an
-// episode's name to its short name through this screen when the episode starts. Main
-// thread only.
+// episode's name to its short name through this screen when the episode starts; the back key
+// goes back to the group selection. Main thread only.
 
 #include "game/core/GameData.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -18,6 +18,7 @@ public:
 
     // The short name when no episode has the name.
     static constexpr const char* kDefaultShortName = "Episode";
+    static constexpr int32_t kBackKey = 27;
 
     ZZ_FIELD(EpisodeSet*, episodeSet);
 
@@ -47,6 +48,14 @@ public:
     ZZ_METHOD(StartEpisode);
     void OnBack();
     ZZ_METHOD(OnBack);
+    // While enabled the back key (the shared key event; a panel on top takes it) goes back
+    // as the back button does.
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnKey(int32_t code);
+    ZZ_METHOD(OnKey);
     // The hub's dialog with the notice text, the scene's episode screen hidden behind it and
     // shown again when it closes (called by the flow when its notice flag is set).
     static void ShowNoticeDialog();

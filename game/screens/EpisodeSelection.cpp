@@ -260,6 +260,9 @@ void EpisodeSelection::Open()
         current->openRequested = true;
         return;
     }
+    // Only a level group's levels leave a group to come back to: after the trials or the bonus
+    // episodes (level kinds 3 and 2) the flow's group index is an earlier visit's.
     GameFlow* flow = GameFlow::get_Instance();
-    current->Focus(ZozezEngine::IsAlive(flow) ? flow->get_CurrentGroupIndex() : -1);
+    const bool fromGroup = ZozezEngine::IsAlive(flow) && flow->get_LevelKind() == kGroupLevelKind;
+    current->Focus(fromGroup ? flow->get_CurrentGroupIndex() : -1);
 }

@@ -10,7 +10,8 @@
 // FlowNames::kOpenGroupSelectionKey), the row starts focused on that group's button (marked,
 // and brought to the middle when the row is wider than the view) and the key is cleared. The
 // static Open, called by the flow after a return to this screen, does the same on the live
-// screen (at its start when it has not started yet). A press on a locked group shows the
+// screen (at its start when it has not started yet); a return from the trials or the bonus
+// episodes focuses no group. A press on a locked group shows the
 // screen's "LockedHint" child for a few seconds, saying which group's last level opens it.
 // The back key goes to the title. Main thread.
 
@@ -35,6 +36,8 @@ public:
     // A group's most stars: this many a level.
     static constexpr int32_t kStarsPerLevel = 3;
     static constexpr float kFocusScale = 1.2F;
+    // The flow's level kind of a level group's levels (GameFlow::get_LevelKind).
+    static constexpr int32_t kGroupLevelKind = 1;
     // The screen's orthographic camera shows this many units above and below its centre.
     static constexpr float kViewHalfHeight = 10.0F;
     static constexpr int32_t kBackKey = 27;

@@ -99,6 +99,11 @@ void NamedLevelButton::Start()
     {
         for (const char* child : {kMarkGroup, kPaidMarkGroup, kTimeLabel, kBestTimeHolder})
             ScreenUtil::SetChildActive(get_gameObject(), child, false);
+        // Not for sale (no currency, or no purchase dialog): the lock, whose press names the
+        // level that opens this one.
+        if (index >= 1 && !ZozezEngine::IsAlive(dialog))
+            AttachOverlay(LockedHint(list->levels->Get(index - 1)->get_ShortName(),
+                                     list->levels->Get(index)->get_ShortName()));
         return;
     }
     if (binding != nullptr && ZozezEngine::IsAlive(menu))
@@ -130,6 +135,13 @@ void NamedLevelButton::Start()
         ScreenUtil::SetChildActive(get_gameObject(), kTimeLabel, true);
         ScreenUtil::SetChildActive(get_gameObject(), kBestTimeHolder, true);
     }
+}
+
+System::String* NamedLevelButton::LockedHint(System::String* previousTitle, System::String* title)
+{
+    return Managed::NewString(ScreenUtil::Filled(ScreenUtil::Translated(Text(kLockedHintKey)),
+                                                 {ScreenUtil::Translated(previousTitle), ScreenUtil::Translated(title)})
+                                  .c_str());
 }
 
 Managed::Enumerator NamedLevelButton::RevealNextFrame()

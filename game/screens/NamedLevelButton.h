@@ -2,7 +2,8 @@
 // NamedLevelButton: a level button of the named-level menu. At start it decides whether its
 // level is open, locked, or for sale (the level before it is open: a price tag and the
 // purchase dialog), shows its star marks (paid and unpaid looks) and best time, and plays
-// a reveal effect once when the level has just become open. An open level's button starts
+// a reveal effect once when the level has just become open. A locked level not for sale
+// carries the game data's level overlay, whose press says which level opens it. An open level's button starts
 // it through the menu. Main thread only.
 
 #include "game/hud/HudDelegates.h"
@@ -50,6 +51,9 @@ public:
     // The configuration's price of a named level.
     static constexpr const char* kPriceKey = "NamedLevel";
     static constexpr const char* kStartMethod = "StartLevel";
+    // The text a locked level's overlay shows: {0} the level before, {1} this one (their
+    // titles, which are keys of the texts).
+    static constexpr const char* kLockedHintKey = "NAMED_LEVEL_LOCKED";
     static constexpr float kLongestTime = 3599.99F;
     // The purchase's analytics: item kind, the level name's pattern, placement and source.
     static constexpr const char* kPurchaseKind = "named_level";
@@ -84,6 +88,8 @@ public:
     // press showing the text.
     void AttachOverlay(System::String* text);
     ZZ_METHOD(AttachOverlay);
+    // The locked hint, translated, filled with the two titles, translated.
+    static System::String* LockedHint(System::String* previousTitle, System::String* title);
 
 private:
     Managed::Enumerator RevealNextFrame();

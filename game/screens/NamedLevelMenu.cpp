@@ -44,6 +44,8 @@ void NamedLevelMenu::OnEnable()
 {
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
+    // The back key as the player gives it: the shared key event (a panel on top takes it).
+    SharedEvents::add_First(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
     CodeEvent::add_Raised(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
     EventManager::add_ServiceOverlayRequested(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
     SoundManager::add_Resumed(ScreenUtil::MethodDelegate<PanelCallback>(this, "OnResume", 0));
@@ -53,6 +55,7 @@ void NamedLevelMenu::OnDisable()
 {
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
+    SharedEvents::remove_First(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
     CodeEvent::remove_Raised(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
     EventManager::remove_ServiceOverlayRequested(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
     SoundManager::remove_Resumed(ScreenUtil::MethodDelegate<PanelCallback>(this, "OnResume", 0));

@@ -2,10 +2,11 @@
 // NamedLevelMenu: the scene controller of a menu whose levels are named (level kind 3, the
 // game data's special levels). On waking it opens the first of its levels; at start it makes
 // its scene the flow's current group, puts the currency counter above itself, shows its
-// platform button while the player is signed in and adds the game data's menu decoration. While enabled it hears four events: the
-// hub's screen event brings the back key (code 27: back, unless a dialog is up), the shared
-// code event and the services' overlay request the front panel (31), and the sound
-// manager's resume unpauses the game time. Main thread only.
+// platform button while the player is signed in and adds the game data's menu decoration. While enabled it hears five events: the
+// hub's screen event and the shared key event bring the back key (code 27: back, unless a
+// dialog is up; a panel on top takes the key event itself), the shared code event and the
+// services' overlay request the front panel (31), and the sound manager's resume unpauses the
+// game time. Main thread only.
 
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"

@@ -37,7 +37,7 @@ constexpr float kBonus[2] = {10.333F, -8.0F};
 constexpr float kBack[2] = {-11.0F, -8.0F};
 constexpr float kSecondEpisode[2] = {4.0F, 0.0F};
 constexpr float kPause[2] = {-11.0F, 8.05F};
-constexpr float kLeave[2] = {5.42F, -0.6F};
+constexpr float kLeave[2] = {4.8F, -0.6F};
 // The button of the hint dialog a locked second episode opens.
 constexpr float kHintClose[2] = {0.0F, -1.6F};
 // The secret boxes found that open the second episode.

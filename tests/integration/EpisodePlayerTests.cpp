@@ -687,8 +687,9 @@ TEST(EpisodePlayerTest, ABuildOverItsPartLimitCompletesWithoutThatObjective)
 
 // The result screen after a solved level: it decides the level's stars (the completion and
 // both objectives) and marks it completed in the progress, without a fault; its first slot
-// and the level's objectives panel show the game data's completion objective of a level
-// without goal parts (the pilot and the goal), on that kind's background.
+// and the level's objectives panel (hidden behind the results, which show the objectives
+// themselves) show the game data's completion objective of a level without goal parts (the
+// pilot and the goal), on that kind's background.
 TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheCompletionObjective)
 {
     const EpisodeRun result = PlayLevel("l01", Variant::WithResult);
@@ -703,7 +704,7 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
                   "[ObjectiveText,TimeText,Missed,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] "
                   "slot2 [ObjectiveText,TimeText,Missed,TimeIcon(Clone)] "
                   "slot3 [ObjectiveText,TimeText,Missed,PartsIcon(Clone)] "
-                  "objectives [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] [TimeIcon(Clone)] [PartsIcon(Clone)] "
+                  "objectives hidden [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] [TimeIcon(Clone)] [PartsIcon(Clone)] "
                   "background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;

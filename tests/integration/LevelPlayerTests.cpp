@@ -837,7 +837,7 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     // build and restart run along the top; the pause menu's resume is the first of its row of
     // buttons.
     std::string script = HudTap(kPlayTap, 11.0F, -8.0F) + HudTap(kDriveTap, 11.0F, -8.0F) +
-                         HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, -5.4F, -0.6F) +
+                         HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, -4.8F, -0.6F) +
                          HudTap(kPhotoTap, 11.0F, -5.0F) + HudTap(kRestartTap, -5.0F, 8.0F) +
                          HudTap(kBuildTap, -8.0F, 8.0F);
     const std::string touches = MakeTestTempDir("level-player-hud-touches") + "/touches.txt";

@@ -5,13 +5,17 @@
 // the menu, which its level registered as the current group. Each named level also opens
 // straight from the command line (-level, by its short name) and plays the builds it is given;
 // the second's tray offers the rotor and the fan; the third's shipped solution swings across
-// its gap on the hook. The first shows its target time while it runs.
+// its gap on the hook. The first shows its target time while it runs. A locked trial shows its
+// lock and says which trial opens it; the pause menu shows the objectives; the result keeps its
+// lines clear of each other.
 
+#include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,8 +33,9 @@ constexpr float kPixelsPerUnit = 38.4F;
 constexpr float kPlay[2] = {0.0F, -4.0F};
 constexpr float kTrials[2] = {10.333F, -5.5F};
 constexpr float kFirstLevel[2] = {-7.0F, 0.0F};
+constexpr float kSecondLevel[2] = {0.0F, 0.0F};
 constexpr float kPause[2] = {-11.0F, 8.05F};
-constexpr float kLeave[2] = {5.42F, -0.6F};
+constexpr float kLeave[2] = {4.8F, -0.6F};
 constexpr int kMenuShot = 680;
 constexpr int kLevelShot = 1250;
 constexpr int kReturnShot = 1640;
@@ -87,6 +92,25 @@ TEST(NamedLevelsPlayerTest, TheGroupSelectionOpensTheTrialsWhoseFirstLevelStarts
     ExpectSmallReference(shots + "/frame-0" + std::to_string(kMenuShot) + ".png", "named-levels.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kLevelShot) + ".png", "named-levels-first.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kReturnShot) + ".png", "named-levels-again.png");
+}
+
+// Before the first trial is won the others show their lock over a darkened button; a press on
+// the second opens no level but the message saying which trial opens it.
+TEST(NamedLevelsPlayerTest, ALockedTrialShowsItsLockAndAPressSaysWhichTrialOpensIt)
+{
+    const std::string folder = MakeTestTempDir("named-levels-locked");
+    const std::string shots = folder + "/shots";
+    fs::create_directories(folder + "/save");
+    fs::create_directories(shots);
+    WriteFile(folder + "/touches.txt", Tap(300, kPlay) + Tap(500, kTrials) + Tap(700, kSecondLevel));
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                             "/Data' -savefolder '" + folder +
+                                                             "/save' -frames 800 -touchscript '" + folder +
+                                                             "/touches.txt' -screenshot '" + shots +
+                                                             "' -screenshot-frames 790");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    ExpectSmallReference(shots + "/frame-0790.png", "named-levels-locked-hint.png");
 }
 
 TEST(NamedLevelsPlayerTest, ANamedLevelNamedOnTheCommandLineOpensAndPlaysTheGivenBuild)
@@ -162,5 +186,89 @@ TEST(NamedLevelsPlayerTest, TheSecondTrialsTrayOffersTheRotorAndTheFan)
     ASSERT_EQ(1U, LinesStarting(run.output, "level=s02 build=rotors ").size()) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("never pressed")) << run.output;
     ExpectSmallReference(shots + "/s02-rotors-built.png", "named-s02-rotor-fan-built.png");
+}
+
+// A pixel of a screenshot (its rows bottom up) at a point in interface units from the screen's
+// centre.
+struct Shot
+{
+    Image image;
+    const uint8_t* At(float x, float y) const
+    {
+        const int px = int(std::lround(512.0F + x * kPixelsPerUnit));
+        const int py = int(std::lround(384.0F + y * kPixelsPerUnit));
+        return image.GetRowPtr(py) + px * 4;
+    }
+};
+
+// Escape in the first trial's build view opens the pause menu: the level's objectives (the
+// pilot to the flag, the clock, the few-parts crate) show in front of its dimmer as they did
+// before it, none of them under its plate, while the level behind is dimmed.
+TEST(NamedLevelsPlayerTest, ThePauseMenuShowsTheObjectivesInFrontOfItsDimmerAndClearOfItsPlate)
+{
+    const std::string folder = MakeTestTempDir("named-pause-objectives");
+    fs::create_directories(folder + "/save");
+    fs::create_directories(folder + "/shots");
+    WriteFile(folder + "/touches.txt", "300 key 27 down\n302 key 27 up\n");
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                             "/Data' -savefolder '" + folder +
+                                                             "/save' -level s01 -frames 360 -touchscript '" + folder +
+                                                             "/touches.txt' -screenshot '" + folder +
+                                                             "/shots' -screenshot-frames 290,350");
+    ASSERT_EQ(0, run.status) << run.output;
+    Shot building;
+    Shot paused;
+    ASSERT_TRUE(LoadPNGFile(folder + "/shots/frame-0290.png", building.image)) << run.output;
+    ASSERT_TRUE(LoadPNGFile(folder + "/shots/frame-0350.png", paused.image)) << run.output;
+    struct Point
+    {
+        float x, y;
+        const char* what;
+    };
+    // The flag's cloth ends 8.3 units left of the centre, where the plate's edge stood.
+    for (const Point& point : {Point{-11.67F, 3.2F, "the pilot's face"}, Point{-8.65F, 3.9F, "the flag's cloth"},
+                               Point{-8.31F, 3.85F, "the flag's edge"}, Point{-11.4F, 1.3F, "the clock"},
+                               Point{-9.4F, 1.1F, "the crate"}})
+    {
+        SCOPED_TRACE(point.what);
+        const uint8_t* before = building.At(point.x, point.y);
+        EXPECT_TRUE(SameColor(paused.At(point.x, point.y), Rgb{before[1], before[2], before[3]}))
+            << int(before[1]) << "," << int(before[2]) << "," << int(before[3]);
+    }
+    const uint8_t* skyBefore = building.At(-12.8F, 3.5F);
+    const uint8_t* skyPaused = paused.At(-12.8F, 3.5F);
+    EXPECT_LT(int(skyPaused[3]) + 40, int(skyBefore[3])) << "the sky beside the objectives is dimmed";
+}
+
+// The first trial's result: the run's time and "New record!" stand on a line of their own
+// above the button bar, and the level's title plate sits under the interface's target time
+// (the line below the running time) instead of over it.
+TEST(NamedLevelsPlayerTest, TheTrialsResultKeepsItsTimeLineAndTitleClearOfTheButtonsAndTheTargetTime)
+{
+    const LevelRun played = PlayLevel("named-result-layout", "s01", "-automated ");
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    Shot result;
+    ASSERT_TRUE(LoadPNGFile(played.shots + "/s01-s01-result.png", result.image)) << played.run.output;
+    const auto bright = [](const uint8_t* p) { return int(p[1]) + int(p[2]) + int(p[3]) > 450; };
+    // Down the next button's middle (2 units right of the centre) from the time line (5.9 units
+    // below the centre, its digits bright): past the digits, the rows before the button's white
+    // ring are the ground between them.
+    const float step = 1.0F / kPixelsPerUnit;
+    float y = -5.9F;
+    ASSERT_TRUE(bright(result.At(2.0F, y))) << "the time's digits";
+    while (y > -7.0F && bright(result.At(2.0F, y)))
+        y -= step;
+    int clear = 0;
+    for (; y > -8.0F && !bright(result.At(2.0F, y)); y -= step)
+        ++clear;
+    EXPECT_LT(y, -6.2F) << "the next button's ring";
+    EXPECT_GE(clear, 12) << "pixel rows between the time line and the next button";
+    // The target time's line, 7.2 to 7.8 units up: no pixel of the dark title plate there.
+    for (float x = -1.5F; x <= 1.5F; x += 0.5F)
+        for (float band = 7.2F; band <= 7.8F; band += step)
+        {
+            const uint8_t* p = result.At(x, band);
+            ASSERT_GE(int(p[3]), int(p[1])) << "the plate's brown at " << x << ", " << band;
+        }
 }
 } // namespace NamedLevelsRun

@@ -8,6 +8,7 @@
 
 #include "game/flow/FlowNames.h"
 #include "game/hud/ConfirmPanel.h"
+#include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/CurrencyPurchase.h"
@@ -102,6 +103,24 @@ TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
     EpisodeReference* caves = own->FindEpisode(Str("Caves"));
     caves->assetPath = Str("Episodes/Other_set");
     EXPECT_EQ("Deep_Caves", Utf8(caves->get_ShortName())) << "kept once asked";
+}
+
+// The back key as the player gives it (the shared key event) goes back to the group selection
+// as the back button does, only while the screen is enabled.
+TEST_F(EpisodeTest, TheBackKeyGoesBackToTheGroupSelectionWhileTheScreenIsEnabled)
+{
+    EpisodeSelectScreen* screen = MakeScreen(m_Data->get_EpisodeSet());
+    const auto backState = [&](int32_t key)
+    {
+        FieldOf<int32_t>(m_Loading, "targetState") = -1;
+        SharedEvents::RaiseFirst(key);
+        m_Loading->StopAllCoroutines();
+        return FieldOf<int32_t>(m_Loading, "targetState");
+    };
+    EXPECT_EQ(2, backState(27));
+    EXPECT_EQ(-1, backState(13)) << "another key";
+    screen->get_gameObject()->SetActive(false);
+    EXPECT_EQ(-1, backState(27)) << "a disabled screen";
 }
 
 TEST_F(EpisodeTest, AListHolderFindsItsOwnLevelsAndUnlockRecordsByNameFirstInListOrder)

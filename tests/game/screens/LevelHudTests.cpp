@@ -153,6 +153,33 @@ TEST_F(LevelHudTest, AFailedRunShowsWhyAndThePauseMenuOffersRunButtonsOnlyForARu
     }
 }
 
+// The pause menu shows the objectives panel at its own depth, between its dimmer and its plate;
+// every other state puts the panel back where it stood; the results, whose screen has the
+// objectives in its slots, hide it.
+TEST_F(LevelHudTest, ThePauseMenuBringsTheObjectivesInFrontOfItsDimmerAndTheResultsHideThem)
+{
+    HudScreen* screen = MakeScreen();
+    screen->objectivesPanel = Make(HudNames::kObjectivesPanel);
+    Transform* objectives = screen->objectivesPanel->get_transform();
+    objectives->set_parent(screen->get_transform());
+    objectives->set_localPosition(Vector3(-10.0F, 3.5F, 0.5F));
+    screen->pauseMenu->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -5.0F));
+    const struct
+    {
+        int32_t state;
+        float depth;
+        bool shown;
+    } cases[] = {{1, 0.5F, true}, {10, -2.0F, true}, {10, -2.0F, true}, {1, 0.5F, true},
+                 {6, 0.5F, true},  {9, -2.0F, true},  {8, 0.5F, false}, {13, 0.5F, true}};
+    for (const auto& c : cases)
+    {
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(c.state, 0));
+        EXPECT_FLOAT_EQ(c.depth, objectives->get_localPosition().z) << "state " << c.state;
+        EXPECT_FLOAT_EQ(-10.0F, objectives->get_localPosition().x) << "state " << c.state;
+        EXPECT_EQ(c.shown, screen->objectivesPanel->get_activeSelf()) << "state " << c.state;
+    }
+}
+
 TEST_F(LevelHudTest, SetControlledActiveSwitchesTheControlledObjectAndNothingWithoutOne)
 {
     HudScreen* screen = MakeScreen();

@@ -38,6 +38,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -474,6 +475,28 @@ TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
     EpisodeSelection::Open();
     RunGameFrame();
     EXPECT_EQ(1, FieldOf<int32_t>(next, "focusedGroup"));
+}
+
+// A return from the trials or the bonus episodes, whose levels belong to no group, marks no
+// group, though the flow still holds the group an earlier visit chose.
+TEST_F(GroupSelectionTest, AReturnFromLevelsOfNoGroupMarksNoGroup)
+{
+    const std::function<void()> leaves[] = {[this] { m_Flow->SelectSpecialLevels(); },
+                                            [this] { m_Flow->SelectLevelSet(nullptr); }};
+    for (const auto& leave : leaves)
+    {
+        m_Flow->SelectGroup(m_Data->groups->Get(2));
+        leave();
+        SettingsStore::SetBool(Str(FlowNames::kOpenGroupSelectionKey), true);
+        EpisodeSelection* screen = MakeScreen();
+        RunGameFrame();
+        RunGameFrame();
+        EXPECT_EQ(-1, FieldOf<int32_t>(screen, "focusedGroup")) << "level kind " << m_Flow->get_LevelKind();
+        Transform* row = screen->get_transform()->GetChild(0);
+        for (int32_t i = 0; i < row->get_childCount(); ++i)
+            EXPECT_FLOAT_EQ(1.0F, row->GetChild(i)->get_localScale().x) << "button " << i;
+        Object::DestroyImmediate(screen->get_gameObject());
+    }
 }
 
 // A row wider than the view brings the focused button to the middle, but never so far that

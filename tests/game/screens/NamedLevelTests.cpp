@@ -9,7 +9,10 @@
 #include "tests/game/ReferenceFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/TestEnvironment.h"
 
+#include "game/flow/LoadingScreen.h"
+#include "tests/game/FieldOf.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/hud/RevealEffect.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -22,13 +25,16 @@
 #include "game/hud/SoundManager.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/GameTime.h"
+#include "game/savedata/Localization.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/flow/FlowNames.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace ScreenTests
 {
@@ -112,6 +118,29 @@ TEST_F(NamedLevelTest, WhileEnabledTheMenuHearsTheCodeOverlayAndResumeEvents)
         EXPECT_EQ(enabled, !GameTime::get_IsPaused()) << "coming back";
         GameTime::set_IsPaused(false);
     }
+}
+
+// The back key as the player gives it (the shared key event) leaves the menu for the group
+// selection; not while the menu is disabled, and not while a panel on top listens.
+TEST_F(NamedLevelTest, TheBackKeyLeavesForTheGroupSelectionUnlessAPanelIsOnTop)
+{
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    const auto backState = [&](int32_t key = 27)
+    {
+        FieldOf<int32_t>(loading, "targetState") = -1;
+        SharedEvents::RaiseFirst(key);
+        loading->StopAllCoroutines();
+        return FieldOf<int32_t>(loading, "targetState");
+    };
+    EXPECT_EQ(2, backState()) << "the group selection";
+    EXPECT_EQ(-1, backState(13)) << "another key";
+    GameObject* panel = Make("panel on top");
+    auto* listener = panel->AddComponent<LoadingScreen>();
+    SharedEvents::Subscribe(listener);
+    EXPECT_EQ(-1, backState()) << "a panel on top";
+    SharedEvents::Unsubscribe(listener);
+    m_Menu->get_gameObject()->SetActive(false);
+    EXPECT_EQ(-1, backState()) << "a disabled menu";
 }
 
 TEST_F(NamedLevelTest, BestTimesShowMinutesSecondsAndHundredthsUpToAnHour)
@@ -202,6 +231,39 @@ TEST_F(NamedLevelTest, AnOverlayCoversTheButtonsColliderAndItsPressShowsItsText)
     EXPECT_EQ(shown, overlay->messagePanel);
     EXPECT_TRUE(shown->get_activeSelf()) << "the same panel shows again";
     shown->SetActive(false);
+}
+
+// A locked level with nothing to buy it with carries the game data's overlay: its press says,
+// in the current language, which level opens it. The first level, which no level before it
+// opens, and an open level carry none.
+TEST_F(NamedLevelTest, ALockedLevelNotForSaleCarriesTheOverlayNamingTheLevelThatOpensIt)
+{
+    std::ifstream file(TestSourceDir() + "/data/assets/texts/Texts.xml", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::ostringstream document;
+    document << file.rdbuf();
+    GameObject* holder = Make("localization");
+    holder->SetActive(false);
+    auto* localization = holder->AddComponent<Localization>();
+    Singleton<Localization>::instance = localization;
+    localization->languageCode = Str("en");
+    localization->LoadLanguageFrom(Localization::ParseDocument(Str(document.str().c_str())), Str("en"));
+    GameObject* overlayPrefab = Make("overlay prefab");
+    overlayPrefab->AddComponent<BoxCollider>();
+    overlayPrefab->AddComponent<NamedLevelOverlay>();
+    m_Data->levelOverlayPrefab = overlayPrefab;
+
+    const auto overlayOf = [](NamedLevelButton* button)
+    { return button->get_gameObject()->GetComponentInChildren<NamedLevelOverlay>(); };
+    NamedLevelOverlay* second = overlayOf(Button("Jump", 1));
+    ASSERT_NE(nullptr, second) << "the second level waits for the first";
+    EXPECT_EQ("Finish Race to open Jump.", Utf8(second->text));
+    EXPECT_EQ(nullptr, overlayOf(Button("Race", 0))) << "the first level, locked, names no level before it";
+    GameProgress::SetLevelOpen(Str("Race"), true);
+    GameProgress::SetInt(Str(std::string("Race") + ProgressKeys::kCountSuffix), 1, ProgressTarget::Local);
+    GameProgress::SetLevelOpen(Str("Jump"), true);
+    EXPECT_EQ(nullptr, overlayOf(Button("Jump", 1))) << "an open level";
+    Singleton<Localization>::instance = nullptr;
 }
 
 TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
