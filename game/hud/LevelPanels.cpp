@@ -60,6 +60,12 @@ void HudScreen::FindPanels()
     find(inventoryPanel, HudNames::kInventoryPanel);
     find(offerScreen, HudNames::kOfferScreen);
     find(failedPanel, HudNames::kFailedPanel);
+    if (!IsAlive(runTime))
+    {
+        ZozezEngine::Transform* child = root->Find(Managed::NewString(HudNames::kTimeDisplay));
+        ZozezEngine::Transform* time = IsAlive(child) ? child->Find(Managed::NewString(HudNames::kRunTime)) : nullptr;
+        runTime = IsAlive(time) ? time->get_gameObject() : nullptr;
+    }
     if (!IsAlive(interfaceCamera))
     {
         ZozezEngine::Transform* child = root->Find(Managed::NewString(HudNames::kCamera));
@@ -89,7 +95,7 @@ void HudScreen::OnRunFailed(RunFailedEvent e)
 {
     if (e.reason <= 0 || e.reason >= HudNames::kFailureReasons)
         return;
-    ShowPanels(HudPanel::kFailed);
+    ShowPanels(HudPanel::kFailed | HudPanel::kRunTime);
     if (!IsAlive(failedPanel))
         return;
     auto say = [this](const char* child, const char* key)
@@ -121,14 +127,15 @@ int32_t HudScreen::PanelsForState(int32_t state)
     case LevelState::Building:
         return kBuild | kInventory | kDemo;
     case LevelState::BuildOverview:
-    case LevelState::RunOverview:
         return kGoal;
+    case LevelState::RunOverview:
+        return kGoal | kRunTime;
     case LevelState::Running:
-        return kRun | kControls;
+        return kRun | kControls | kRunTime;
     case LevelState::Completed:
-        return kResults | kAfterRun;
+        return kResults | kAfterRun | kRunTime;
     case LevelState::RunPaused:
-        return kPause | kRunPause;
+        return kPause | kRunPause | kRunTime;
     case LevelState::BuildPaused:
         return kPause;
     case LevelState::Demonstration:
@@ -141,7 +148,7 @@ int32_t HudScreen::PanelsForState(int32_t state)
     // The photo shows the level without the run's buttons, and no press can come between the
     // photo and its return to the run (building or pausing then would end in a run again).
     case LevelState::PhotoSnapshot:
-        return 0;
+        return kRunTime;
     default:
         return 0;
     }
@@ -164,6 +171,7 @@ void HudScreen::ShowPanels(int32_t panels)
     ShowIf(demoPanel, (panels & kDemo) != 0);
     ShowIf(inventoryPanel, (panels & kInventory) != 0);
     ShowIf(failedPanel, (panels & kFailed) != 0);
+    ShowIf(runTime, (panels & kRunTime) != 0);
     if (IsAlive(pauseMenu))
         for (const char* name : {HudNames::kPauseBuildButton, HudNames::kPauseRestartButton})
         {
