@@ -53,10 +53,10 @@ std::string Shot(const std::string& folder, int frame)
     return folder + file;
 }
 
-// The second trial in a headless player of that screen size, the touches played; the
-// frames' shots in the returned folder.
-std::string PlaySecondTrial(const std::string& name, const std::string& screenSize, const std::string& touches,
-                            int lastFrame, const std::string& frames)
+// The level in a headless player of that screen size, the touches played; the frames' shots
+// in the returned folder.
+std::string PlayLevel(const std::string& name, const char* level, const std::string& screenSize,
+                      const std::string& touches, int lastFrame, const std::string& frames)
 {
     const std::string folder = MakeTestTempDir(name.c_str());
     const std::string shots = folder + "/shots";
@@ -65,12 +65,18 @@ std::string PlaySecondTrial(const std::string& name, const std::string& screenSi
     WriteFile(folder + "/touches.txt", touches);
     const ProgramRun run =
         RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" + folder +
-                                          "/save' -level s02 -screensize " + screenSize + " -frames " +
+                                          "/save' -level " + level + " -screensize " + screenSize + " -frames " +
                                           std::to_string(lastFrame + 1) + " -touchscript '" + folder +
                                           "/touches.txt' -screenshot '" + shots + "' -screenshot-frames " + frames);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     return shots;
+}
+
+std::string PlaySecondTrial(const std::string& name, const std::string& screenSize, const std::string& touches,
+                            int lastFrame, const std::string& frames)
+{
+    return PlayLevel(name, "s02", screenSize, touches, lastFrame, frames);
 }
 
 struct Frame
@@ -185,5 +191,31 @@ TEST(BuildViewPlayerTest, AFailedRunsPanelHoldsTheWorldStillAndBuildingShowsNoRu
             << "the world moved under the panel at x " << band[0] << " to " << band[1] << ", y " << band[2];
     // Where the run's time plate sits (top centre): as it looked while building before the run.
     EXPECT_LT(Difference(MeanColour(built, 440, 590, 40, 76), MeanColour(back, 440, 590, 40, 76)), 6.0);
+}
+// The first bonus level on a wide screen (1366 x 768): the slot lift's handle stands above
+// the play button at the right edge, as on 4:3, and its tap raises the row of slots beside it.
+TEST(BuildViewPlayerTest, OnAWideScreenTheSlotLiftStaysAboveThePlayButton)
+{
+    constexpr int kClosedShot = 380;
+    constexpr int kOpenShot = 460;
+    // Touch scripts place points on a 1024 wide view: the wide screen's centre is 171 pixels on.
+    const float shift = (1366.0F - 1024.0F) * 0.5F / kPixelsPerUnit;
+    const float halfWidth = 1366.0F / 768.0F * 10.0F;
+    const float handle[2] = {halfWidth - 2.33F + shift, -4.4F};
+    const float skip[2] = {kSkipIntro[0] + shift, kSkipIntro[1]};
+    const std::string shots = PlayLevel("wide-slot-lift", "b01", "1366x768", Tap(30, skip) + Tap(400, handle), kOpenShot,
+                                        std::to_string(kClosedShot) + "," + std::to_string(kOpenShot));
+    Frame closed;
+    Frame open;
+    ASSERT_TRUE(ReadFrame(Shot(shots, kClosedShot), closed));
+    ASSERT_TRUE(ReadFrame(Shot(shots, kOpenShot), open));
+    ASSERT_EQ(1366, closed.width);
+    // The handle's pale teal 89.6 pixels in from the right edge, 4.4 units under the centre.
+    const std::array<double, 3> at = MeanColour(closed, 1266, 1286, 543, 563);
+    EXPECT_GT(at[2], 150.0) << "the handle above the play button";
+    EXPECT_GT(at[2], at[0] + 30.0) << "the handle above the play button";
+    // Open: the row's second slot (an orange number) 3.2 units left of the handle, 5 units up.
+    const std::array<double, 3> slot = MeanColour(open, 1143, 1163, 351, 371);
+    EXPECT_GT(slot[0], slot[2] + 80.0) << "the raised row beside the handle";
 }
 } // namespace BuildViewRun
