@@ -38,6 +38,10 @@ constexpr const char* kControlPanel = "ControlPanel";
 constexpr const char* kRunningPilot = "Contraption(Clone)(Clone)/Pilot(Clone)";
 // The build tray: its buttons are the children of this object, left to right.
 constexpr const char* kTray = "Tray";
+// The plate at the tray's right end (under the play button): slots scrolled beneath it are
+// hidden. Its half width and a slot's half width (world units) tell where a slot is clear of it.
+constexpr const char* kTrayEnd = "TrayEnd";
+constexpr float kTrayEndClearance = 4.4F;
 // The result screen: its button bar, the stars shown ("Star1".."Star3") and the buttons.
 constexpr const char* kResultScreen = "ResultScreen";
 // The panel of a run the level ended short of the goal; its back-to-building button has the

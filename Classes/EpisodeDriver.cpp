@@ -21,6 +21,13 @@ constexpr int kBackDown = -2;
 constexpr int kBackUp = -3;
 // A dragged part first leaves the tray upwards, as a finger does, then crosses to its cell.
 constexpr float kLiftPixels = 60.0F;
+// A sideways drag of the tray: its moves, the frames it rests before the finger lifts (longer
+// than the tray's 0.1 s of speed samples, so it stops where it is let go), how far left of
+// the clear edge it takes hold, and how many such drags one part may take.
+constexpr int kScrollSteps = 8;
+constexpr int kScrollRestFrames = 12;
+constexpr float kScrollGrip = 20.0F;
+constexpr int kTrayScrollLimit = 4;
 // Looks in a row at one place (within half a pixel) that make an object settled.
 constexpr int kSettledLooks = 4;
 // Seconds of a run before its picture is taken.
@@ -188,6 +195,19 @@ bool EpisodeDriver::TrayReady()
     return true;
 }
 
+void EpisodeDriver::ScrollTray(float x, float y, float dx)
+{
+    m_Gesture.push_back({kIdle, x, y});
+    m_Gesture.push_back({kBegan, x, y});
+    m_Gesture.push_back({kIdle, x, y});
+    for (int step = 1; step <= kScrollSteps; ++step)
+        m_Gesture.push_back({kMoved, x + dx * float(step) / float(kScrollSteps), y});
+    for (int rest = 0; rest < kScrollRestFrames; ++rest)
+        m_Gesture.push_back({kIdle, x + dx, y});
+    m_Gesture.push_back({kEnded, x + dx, y});
+    m_Gesture.push_back({kIdle, x + dx, y});
+}
+
 void EpisodeDriver::PlaceNextPart()
 {
     const SolutionPart& part = Current().parts[m_NextPart];
@@ -197,12 +217,27 @@ void EpisodeDriver::PlaceNextPart()
     float y0 = 0.0F;
     float x1 = 0.0F;
     float y1 = 0.0F;
-    if (slot >= m_TrayButtons.size() || !m_View.Locate(m_TrayButtons[slot], x0, y0) ||
-        !m_View.LocateOffset(DriverNames::kStartPoint, float(part.x), float(part.y), x1, y1))
+    const bool onScreen = slot < m_TrayButtons.size() && m_View.Locate(m_TrayButtons[slot], x0, y0);
+    float clearX = 0.0F;
+    float clearY = 0.0F;
+    const bool plate = m_View.LocateOffset(DriverNames::kTrayEnd, -DriverNames::kTrayEndClearance, 0.0F, clearX, clearY);
+    // A slot under the end plate is scrolled left until it is clear; one scrolled out of the
+    // screen on the left comes back by a drag to the right.
+    if (plate && slot < m_TrayButtons.size() && (!onScreen || x0 > clearX) && m_TrayScrolls < kTrayScrollLimit)
+    {
+        ++m_TrayScrolls;
+        if (onScreen)
+            ScrollTray(clearX - kScrollGrip, clearY, clearX - x0 - kScrollGrip);
+        else
+            ScrollTray(2.0F * kScrollGrip, clearY, clearX * 0.6F);
+        return;
+    }
+    if (!onScreen || !m_View.LocateOffset(DriverNames::kStartPoint, float(part.x), float(part.y), x1, y1))
     {
         Fail("the tray button of part type " + std::to_string(part.partType) + " or its grid cell");
         return;
     }
+    m_TrayScrolls = 0;
     Drag(x0, y0, x1, y1);
     for (int turn = 0; turn < part.taps; ++turn)
         Tap(x1, y1);

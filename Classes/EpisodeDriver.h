@@ -142,6 +142,9 @@ private:
     double m_WaitStart = -1.0;
     size_t m_Level = 0;
     size_t m_NextPart = 0;
+    // Sideways drags of the tray made for the part being placed (a slot under the tray's end
+    // plate, or scrolled out of the screen, is brought into view first).
+    int m_TrayScrolls = 0;
     size_t m_NextPress = 0;
     // The run's presses: a press for every control of a category (or of any) stands for one
     // press of each such control shown when it is due.
@@ -214,6 +217,9 @@ private:
     // slides in is tapped once it has come to rest).
     bool Settled(const std::string& path, float& x, float& y);
     void PlaceNextPart();
+    // A finger drags the tray sideways along the row at height y, from x by dx pixels, and
+    // rests before it lifts so that the tray does not coast on.
+    void ScrollTray(float x, float y, float dx);
     // The run controls showed: the run's clocks and counters start.
     void BeginRun();
     // Whether the next frame's game time falls on a physics step (a guess from the last

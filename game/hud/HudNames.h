@@ -26,6 +26,9 @@ constexpr const char* kDemoPanel = "DemoPanel";
 constexpr const char* kInventoryPanel = "InventoryPanel";
 constexpr const char* kOfferScreen = "OfferScreen";
 constexpr const char* kObjectivesPanel = "ObjectivesPanel";
+// The level time display and its running-time child (the goal time beside it stays).
+constexpr const char* kTimeDisplay = "TimeDisplay";
+constexpr const char* kRunTime = "Time";
 // The message that hands the level's challenge list to a panel's components.
 constexpr const char* kChallengesMessage = "set_Objectives";
 // The panel of a run that failed short of the goal, its two texts and its buttons (retry,

@@ -61,6 +61,12 @@ void HudScreen::FindPanels()
     find(offerScreen, HudNames::kOfferScreen);
     find(failedPanel, HudNames::kFailedPanel);
     find(objectivesPanel, HudNames::kObjectivesPanel);
+    if (!IsAlive(runTime))
+    {
+        ZozezEngine::Transform* child = root->Find(Managed::NewString(HudNames::kTimeDisplay));
+        ZozezEngine::Transform* time = IsAlive(child) ? child->Find(Managed::NewString(HudNames::kRunTime)) : nullptr;
+        runTime = IsAlive(time) ? time->get_gameObject() : nullptr;
+    }
     if (!IsAlive(interfaceCamera))
     {
         ZozezEngine::Transform* child = root->Find(Managed::NewString(HudNames::kCamera));
@@ -90,7 +96,7 @@ void HudScreen::OnRunFailed(RunFailedEvent e)
 {
     if (e.reason <= 0 || e.reason >= HudNames::kFailureReasons)
         return;
-    ShowPanels(HudPanel::kFailed);
+    ShowPanels(HudPanel::kFailed | HudPanel::kRunTime);
     if (!IsAlive(failedPanel))
         return;
     auto say = [this](const char* child, const char* key)
@@ -122,14 +128,15 @@ int32_t HudScreen::PanelsForState(int32_t state)
     case LevelState::Building:
         return kBuild | kInventory | kDemo;
     case LevelState::BuildOverview:
-    case LevelState::RunOverview:
         return kGoal;
+    case LevelState::RunOverview:
+        return kGoal | kRunTime;
     case LevelState::Running:
-        return kRun | kControls;
+        return kRun | kControls | kRunTime;
     case LevelState::Completed:
-        return kResults | kAfterRun;
+        return kResults | kAfterRun | kRunTime;
     case LevelState::RunPaused:
-        return kPause | kRunPause;
+        return kPause | kRunPause | kRunTime;
     case LevelState::BuildPaused:
         return kPause;
     case LevelState::Demonstration:
@@ -142,7 +149,7 @@ int32_t HudScreen::PanelsForState(int32_t state)
     // The photo shows the level without the run's buttons, and no press can come between the
     // photo and its return to the run (building or pausing then would end in a run again).
     case LevelState::PhotoSnapshot:
-        return 0;
+        return kRunTime;
     default:
         return 0;
     }
@@ -168,6 +175,7 @@ void HudScreen::ShowPanels(int32_t panels)
     // The result screen shows the objectives in its own slots.
     ShowIf(objectivesPanel, (panels & kResults) == 0);
     RaiseObjectives((panels & kPause) != 0);
+    ShowIf(runTime, (panels & kRunTime) != 0);
     if (IsAlive(pauseMenu))
         for (const char* name : {HudNames::kPauseBuildButton, HudNames::kPauseRestartButton})
         {

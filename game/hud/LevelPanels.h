@@ -32,6 +32,8 @@ inline constexpr int32_t kAfterRun = 1 << 9;
 inline constexpr int32_t kFailed = 1 << 10;
 // The pause menu's buttons that act on a run (back to building, restart): not while building.
 inline constexpr int32_t kRunPause = 1 << 11;
+// The running time of the level: shown from the run to its result, not while building.
+inline constexpr int32_t kRunTime = 1 << 12;
 } // namespace HudPanel
 
 class HudScreen : public ZozezEngine::MonoBehaviour
@@ -62,6 +64,8 @@ public:
     // The level's objectives, shown in every state but the results (whose screen shows them);
     // the pause menu brings them in front of its dimmer.
     ZZ_FIELD(ZozezEngine::GameObject*, objectivesPanel);
+    // The time display's running-time child.
+    ZZ_FIELD(ZozezEngine::GameObject*, runTime);
     ZZ_FIELD(ZozezEngine::Camera*, interfaceCamera);
     // Where the overlay shows its subject; the hint panel itself when not set.
     ZZ_FIELD(ZozezEngine::Transform*, overlayHolder);

@@ -10,6 +10,8 @@
 // its outline lies.
 
 #include "Runtime/Image/Image.h"
+#include "game/hud/LevelPanels.h"
+#include "managed/engine/Camera.h"
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
@@ -820,10 +822,13 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     ReplaceAll(start, R"(,
         { "class": "MonoBehaviour", "fields": { "m_Enabled": true, "m_Script": "InterfaceSpriteAtlasScript" } })", "");
     WriteSourceFile(startFile, start);
-    // The picture holds the HUD's buttons: the build interface's clear button is left out.
+    // The picture holds the HUD's buttons: the build interface's clear button and the tray's
+    // end plate (the level's tray scrolls) are left out.
     const fs::path buildUiFile = fs::path(sources) / "assets/interface/BuildInterface.json";
     std::string buildUi = ReadWhole(buildUiFile);
     ReplaceAll(buildUi, R"("m_Name": "ClearButton", "m_IsActive": true)", R"("m_Name": "ClearButton", "m_IsActive": false)");
+    ReplaceAll(buildUi, R"("m_Name": "TrayEnd", "m_Layer": 5, "m_IsActive": true)",
+               R"("m_Name": "TrayEnd", "m_Layer": 5, "m_IsActive": false)");
     WriteSourceFile(buildUiFile, buildUi);
     // The world camera clears to a known colour and draws nothing.
     const fs::path levelScene = fs::path(sources) / "scenes/LevelScene.json";
@@ -895,7 +900,8 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     EXPECT_EQ("16", Text(photo, "state")) << run.output;
     EXPECT_EQ("1", Text(photo, "paused"));
     EXPECT_EQ("-", Text(photo, "controls")) << "the control panel is hidden for the photo";
-    EXPECT_EQ("0", Text(photo, "panels")) << "no button of the interface shows for the photo";
+    EXPECT_EQ(std::to_string(HudPanel::kRunTime), Text(photo, "panels"))
+        << "no button of the interface shows for the photo, only the run's time";
     EXPECT_NE(std::string::npos, Text(photo, "sounds").find("LevelShutter")) << "the shutter clicks";
     const PartState afterPhoto = HudReport(run.output, kPhotoTap + 28);
     EXPECT_EQ("6", Text(afterPhoto, "state")) << run.output;

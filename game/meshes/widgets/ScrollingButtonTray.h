@@ -118,6 +118,9 @@ public:
     static float ViewHalfWidth();
     int32_t get_Rows() { return rows; }
     ZZ_METHOD(get_Rows);
+    // Whether the items outgrow the visible width, so that the tray scrolls.
+    bool get_Scrollable() { return scrollable; }
+    ZZ_METHOD(get_Scrollable);
     void set_RowsWanted(int32_t value) { rowsWanted = value; }
     ZZ_METHOD(set_RowsWanted);
     void set_Listener(System::Object* value) { listener = value; }

@@ -5,6 +5,7 @@
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/ScrollingButtonTray.h"
+#include "game/meshes/widgets/TrayEndPlate.h"
 #include "game/meshes/widgets/WidgetState.h"
 
 void RegisterWidgetClasses(Managed::Image* image)
@@ -19,6 +20,7 @@ void RegisterWidgetClasses(Managed::Image* image)
     Managed::RegisterClass<DragButton>(image);
     Managed::RegisterClass<ScrollingButtonTray::ScrollSample>(image);
     Managed::RegisterClass<ScrollingButtonTray>(image);
+    Managed::RegisterClass<TrayEndPlate>(image);
     Managed::RegisterClass<ItemGrid>(image);
     Managed::RegisterClass<NameComparer>(image);
     Managed::RegisterClass<FittedRow>(image);

@@ -44,7 +44,7 @@ protected:
         GameObject** fields[] = {&screen->buildControls,    &screen->runControls, &screen->controlPanel,
                                  &screen->pauseMenu,        &screen->goalPanel,   &screen->resultsPanel,
                                  &screen->afterRunControls, &screen->hintPanel,   &screen->demoPanel,
-                                 &screen->inventoryPanel,   &screen->failedPanel};
+                                 &screen->inventoryPanel,   &screen->failedPanel, &screen->runTime};
         for (GameObject** field : fields)
         {
             *field = Make("panel");
@@ -68,7 +68,7 @@ protected:
             {screen->buildControls, kBuild},       {screen->runControls, kRun},   {screen->controlPanel, kControls},
             {screen->pauseMenu, kPause},           {screen->goalPanel, kGoal},    {screen->resultsPanel, kResults},
             {screen->afterRunControls, kAfterRun}, {screen->hintPanel, kHint},    {screen->demoPanel, kDemo},
-            {screen->inventoryPanel, kInventory},  {screen->failedPanel, kFailed}};
+            {screen->inventoryPanel, kInventory},  {screen->failedPanel, kFailed}, {screen->runTime, kRunTime}};
         int32_t shown = 0;
         for (const auto& p : panels)
             if (p.panel->get_activeSelf())
@@ -86,15 +86,16 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
         int32_t state;
         int32_t panels;
     } cases[] = {{1, kBuild | kInventory | kDemo},
-                 {6, kRun | kControls},
-                 {9, kPause | kRunPause},
-                 {6, kRun | kControls},
+                 {6, kRun | kControls | kRunTime},
+                 {9, kPause | kRunPause | kRunTime},
+                 {5, kGoal | kRunTime},
+                 {6, kRun | kControls | kRunTime},
                  {10, kPause},
                  {4, kGoal},
-                 {8, kResults | kAfterRun},
+                 {8, kResults | kAfterRun | kRunTime},
                  {13, kHint},
                  {14, kInventory},
-                 {16, 0},
+                 {16, kRunTime},
                  {19, kDemo | kInventory},
                  {2, 0},
                  {0, 0}};
@@ -108,7 +109,7 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
     screen->get_gameObject()->SetActive(false);
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     screen->get_gameObject()->SetActive(true);
-    EXPECT_EQ(kRun | kControls, Shown(screen));
+    EXPECT_EQ(kRun | kControls | kRunTime, Shown(screen));
     ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0)); // no longer heard
 }
@@ -130,7 +131,7 @@ TEST_F(LevelHudTest, AFailedRunShowsWhyAndThePauseMenuOffersRunButtonsOnlyForARu
     TextMesh* hint = text(screen->failedPanel, HudNames::kFailedHint);
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(2));
-    EXPECT_EQ(kFailed, Shown(screen)) << "the failed panel in place of the run's controls";
+    EXPECT_EQ(kFailed | kRunTime, Shown(screen)) << "the failed panel in place of the run's controls, the run's time kept";
     EXPECT_EQ(std::string(HudNames::kFailedTitles[2]), Managed::ToUtf8(title->get_text()));
     EXPECT_EQ(std::string(HudNames::kFailedHints[2]), Managed::ToUtf8(hint->get_text()));
     EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(HudNames::kFailureReasons));
@@ -206,6 +207,8 @@ TEST_F(LevelHudTest, UnsetPanelsAndTheCameraAreFoundByNameAndTheCameraIsTheTagge
     GameObject* goal = child(HudNames::kGoalPanel);
     GameObject* controls = child(HudNames::kControlPanel);
     GameObject* offer = child(HudNames::kOfferScreen);
+    GameObject* runTime = Make(HudNames::kRunTime);
+    runTime->get_transform()->set_parent(child(HudNames::kTimeDisplay)->get_transform());
     GameObject* cameraObject = child(HudNames::kCamera);
     auto* camera = cameraObject->AddComponent<ZozezEngine::Camera>();
     camera->set_orthographic(false);
@@ -217,6 +220,7 @@ TEST_F(LevelHudTest, UnsetPanelsAndTheCameraAreFoundByNameAndTheCameraIsTheTagge
     EXPECT_EQ(goal, screen->goalPanel);
     EXPECT_EQ(controls, screen->controlPanel);
     EXPECT_EQ(offer, screen->offerScreen);
+    EXPECT_EQ(runTime, screen->runTime) << "the time display's running time";
     EXPECT_EQ(preset, screen->resultsPanel) << "a panel set in the prefab is kept";
     EXPECT_EQ(nullptr, screen->hintPanel);
     EXPECT_EQ(camera, screen->interfaceCamera);
@@ -302,7 +306,7 @@ TEST_F(LevelHudOverlayTest, LeavingTheHintStateClosesTheOverlayAndACompletedLeve
     EXPECT_EQ(HudPanel::kHint, Shown(m_Screen));
     Send(HudEventCodes::kCloseInformation);
     EXPECT_EQ(8, m_Level->get_GameState());
-    EXPECT_EQ(HudPanel::kResults | HudPanel::kAfterRun, Shown(m_Screen));
+    EXPECT_EQ(HudPanel::kResults | HudPanel::kAfterRun | HudPanel::kRunTime, Shown(m_Screen));
     EXPECT_FALSE(FieldOf<bool>(m_Screen, "overlayOpen"));
 }
 
