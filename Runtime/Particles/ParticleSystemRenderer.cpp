@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/MeshDrawing.h"
@@ -197,17 +198,28 @@ void ParticleSystemRenderer::RenderMeshes(int subsetIndex, const ChannelAssigns&
     if (mesh == nullptr || system == nullptr)
         return;
     const ParticleArrays& p = system->GetParticles();
+    // A local-space particle is placed, turned and scaled in the system's frame, so it follows
+    // the object's rotation and scale; a world-space one only by its own values.
+    const bool world = system->IsWorldSpace();
     Matrix4x4f localToWorld = Matrix4x4f::identity;
-    if (!system->IsWorldSpace())
-        GetTransform().CalculateTransformMatrix(localToWorld);
+    // The particle's own size is a uniform scale; a mirrored or stretched frame keeps its kind.
+    int32_t transformType = kUniformScaleTransform;
+    if (!world)
+        transformType = std::max<int32_t>(GetTransform().CalculateTransformMatrix(localToWorld), transformType);
     GfxDevice& device = GetGfxDevice();
     for (size_t i = 0; i < p.Size(); ++i)
     {
         const float size = system->GetParticleSize(i);
-        Matrix4x4f trs;
-        trs.SetTRS(localToWorld.MultiplyPoint3(p.position[i]),
-                   AxisAngleToQuaternion(Vector3f(0.0F, 0.0F, 1.0F), p.rotation[i]), Vector3f(size, size, size));
-        device.SetWorldMatrixAndType(trs.GetPtr(), 1);
+        Matrix4x4f placed;
+        placed.SetTRS(p.position[i], AxisAngleToQuaternion(Vector3f(0.0F, 0.0F, 1.0F), p.rotation[i]),
+                      Vector3f(size, size, size));
+        if (!world)
+        {
+            Matrix4x4f particle = placed;
+            placed = localToWorld;
+            placed *= particle;
+        }
+        device.SetWorldMatrixAndType(placed.GetPtr(), transformType);
         DrawMeshRaw(channels, *mesh, subsetIndex);
     }
 }

@@ -2,7 +2,8 @@
 // ParticleSystemRenderer (class 199): draws the particles of the ParticleSystem on its
 // game object. Render modes: 0 billboards facing the camera, 1 quads stretched along the
 // velocity, 2 horizontal quads (in the world's x-z plane), 3 vertical quads (upright,
-// turned towards the camera), 4 the renderer's mesh once per particle. Quads are written
+// turned towards the camera), 4 the renderer's mesh once per particle (a local-space
+// system's particles placed, turned and scaled in its object's frame). Quads are written
 // in world space into the device's dynamic buffer (position, colour, uv; 24 bytes) with
 // 16-bit indices; runs of renderers in modes 0-3 sharing a pass merge into one draw
 // (DrawBatch), split where a draw would pass 65535 vertices. Main thread.

@@ -52,7 +52,7 @@ void ThrusterPart::Fire()
     PartSounds* sounds = PartSounds::Get();
     if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->thrusterFire != nullptr)
         SoundManager::get_Instance()->PlayClipAt(sounds->thrusterFire, get_transform()->get_position());
-    // The prefab's flame puff; a missing one raises the null reference.
+    // The prefab's flame; a missing one raises the null reference.
     if (!ZozezEngine::IsAlive(flameParticles))
         Managed::RaiseNullReference();
     flameParticles->Emit(1);
@@ -68,8 +68,6 @@ void ThrusterPart::FixedUpdate()
 void ThrusterPart::StepThrust(float now)
 {
     const float t = SinceShot(now);
-    if (ZozezEngine::IsAlive(flameVisual) && flameVisual->get_activeSelf() != (t < kPushSeconds))
-        flameVisual->SetActive(t < kPushSeconds);
     if (t > kShotSeconds)
     {
         firing = false;

@@ -2,7 +2,8 @@
 // PoweredPart: the base of the parts that push the contraption with a force of their own;
 // under the level's support rule it must touch a supporting neighbour. ThrusterPart: one
 // half-second push along its facing per activation, at most one every 1.1 s, and only when
-// its connected group has other parts; it squeezes its height while it fires. Main thread.
+// its connected group has other parts; each shot emits one flame particle and squeezes the
+// part's height. Main thread.
 
 #include "game/core/contraption/ContraptionPart.h"
 #include "managed/engine/ParticleSystem.h"
@@ -42,8 +43,8 @@ public:
     ZZ_FIELD(float, thrustForce);
     ZZ_FIELD(ZozezEngine::ParticleSystem*, flameParticles);
     ZZ_FIELD(float, lastFireTime);
-    // The flame's look, shown while a shot pushes (may be absent).
-    ZZ_FIELD(ZozezEngine::GameObject*, flameVisual);
+    // Kept for the field order; the part never reads or writes it.
+    ZZ_FIELD(ZozezEngine::GameObject*, unusedObject);
     ZZ_FIELD(bool, connected);
 
     void Ctor();

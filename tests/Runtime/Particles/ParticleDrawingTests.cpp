@@ -1,6 +1,6 @@
 // Particle drawing on the recording device: the quads of each render mode in world space,
 // merged runs through the batch renderer and where they split, and mode 4 drawing the
-// mesh once per particle without merging.
+// mesh once per particle without merging, in a local-space system's frame.
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Math/Quaternion.h"
@@ -151,6 +151,51 @@ TEST(ParticleDrawing, MergeableSystemsDrawInOneCallAndMeshModeNeverMerges)
     EXPECT_EQ(batch.GetInstanceCount(), 0u) << "mode 4 is drawn at once";
     EXPECT_EQ(s.scope.Device().CountCalls("DrawVBO"), 6) << "one mesh draw per particle";
     EXPECT_EQ(s.scope.Device().CountCalls("DrawChunk"), 0);
+}
+
+// A mesh particle of a local-space system sits, turns and squeezes with the system's frame (a
+// part's nozzle child: its parent turned a quarter about z and squeezed to half its height); a
+// world-space one keeps its own upright, uniform size wherever the object is.
+TEST(ParticleDrawing, MeshParticlesOfALocalSystemFollowItsFrame)
+{
+    struct Case
+    {
+        int32_t space;
+        Vector3f translation, columnX, columnY;
+        bool mirrored;
+        const char* normalization; // the device's normalisation and back-face flip
+    };
+    const Case cases[] = {
+        {0, {3.4F, 0, 5}, {0, 2, 0}, {-1, 0, 0}, false, "SetNormalizationBackface 2 0"},
+        {1, {3.4F, 0, 5}, {2, 0, 0}, {0, 2, 0}, false, "SetNormalizationBackface 1 0"},
+        {0, {3.4F, 0, 5}, {0, -2, 0}, {-1, 0, 0}, true, "SetNormalizationBackface 2 1"},
+    };
+    for (const Case& c : cases)
+    {
+        DrawScope s;
+        Zozez::GameObject* part = s.scope.MakeGameObject("part", Vector3f(3, 0, 5));
+        Transform* frame = part->QueryComponent<Transform>();
+        frame->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 3.14159265F / 2.0F));
+        frame->SetLocalScale(Vector3f(c.mirrored ? -1.0F : 1.0F, 0.5F, 1.0F));
+        ParticleSystem* system = s.MakeSystem(Vector3f::zero, true);
+        Transform* nozzle = system->GetGameObject().QueryComponent<Transform>();
+        nozzle->SetParent(frame, 0);
+        nozzle->SetLocalPosition(Vector3f(0, -0.8F, 0));
+        system->m_SimulationSpace = c.space;
+        system->m_StartSize.SetConstant(2.0F);
+        system->Emit(1);
+        ParticleSystemRenderer* renderer = s.RendererOf(system);
+        renderer->SetRenderMode(ParticleRenderMode::kMesh);
+        renderer->SetMesh(PPtr<Mesh>(s.scope.MakeMesh(3, 0, 3)));
+        renderer->Render(0, MakeChannels(0));
+        ASSERT_EQ(s.scope.Device().CountCalls("DrawVBO"), 1) << c.space;
+        Matrix4x4f drawn;
+        std::memcpy(drawn.GetPtr(), s.scope.Device().GetWorldMatrix(), sizeof(float) * 16);
+        ExpectNear(drawn.MultiplyPoint3(Vector3f::zero), c.translation);
+        ExpectNear(drawn.MultiplyVector3(Vector3f(1, 0, 0)), c.columnX);
+        ExpectNear(drawn.MultiplyVector3(Vector3f(0, 1, 0)), c.columnY);
+        EXPECT_EQ(s.scope.Device().CountCalls(c.normalization), 1) << c.space << " " << c.mirrored;
+    }
 }
 
 TEST(ParticleDrawing, DrawsSplitWhereTheIndexRangeWouldOverflow)

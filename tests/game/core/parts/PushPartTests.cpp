@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,7 +58,7 @@ protected:
         copy->get_Body()->set_drag(0.0F);
         return copy;
     }
-    // A thruster with its flame puffs (stopped, emitting only on a shot).
+    // A thruster with its flame particles (stopped, emitting only on a shot).
     ThrusterPart* Thruster()
     {
         ThrusterPart* thruster = Family<ThrusterPart>(33, 2);
@@ -67,7 +68,7 @@ protected:
         thruster->flameParticles->set_startLifetime(0.3F);
         return thruster;
     }
-    static size_t Puffs(ThrusterPart* thruster)
+    static size_t Flames(ThrusterPart* thruster)
     {
         return static_cast<::ParticleSystem*>(::Object::IDToPointer(thruster->flameParticles->GetInstanceID()))
             ->GetParticleCount();
@@ -91,7 +92,7 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
         part->get_Body()->set_useGravity(false);
 
     thruster->Activate();
-    EXPECT_EQ(1u, Puffs(thruster)) << "one flame puff per shot";
+    EXPECT_EQ(1u, Flames(thruster)) << "one flame particle per shot";
     Frames(10, 0.02);
     EXPECT_TRUE(thruster->firing);
     EXPECT_GT(thruster->get_Body()->get_velocity().y, 0.1F) << "pushed along its facing (up)";
@@ -100,7 +101,7 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     Frames(40, 0.02); // 1.0 s after the shot
     thruster->Activate();
     EXPECT_FLOAT_EQ(fired, thruster->lastFireTime) << "1.0 s is too soon";
-    EXPECT_EQ(0u, Puffs(thruster)) << "the first puff has died and no new one came";
+    EXPECT_EQ(0u, Flames(thruster)) << "the first flame has died and no new one came";
     EXPECT_NEAR(1.0F - 0.7F * (1.0F - 0.2F / 0.3F), thruster->get_transform()->get_localScale().y, 0.05F)
         << "the squeeze runs back after the push";
     Frames(6, 0.02);
@@ -119,7 +120,7 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_FALSE(loneThruster->connected);
     loneThruster->Activate();
     EXPECT_FLOAT_EQ(-1000.0F, loneThruster->lastFireTime);
-    EXPECT_EQ(0u, Puffs(loneThruster));
+    EXPECT_EQ(0u, Flames(loneThruster));
 }
 
 TEST_F(PushPartTest, AThrusterWithoutItsFlameParticlesRaisesOnItsShot)
@@ -129,6 +130,29 @@ TEST_F(PushPartTest, AThrusterWithoutItsFlameParticlesRaisesOnItsShot)
     ZozezEngine::Object::DestroyImmediate(thruster->flameParticles->get_gameObject());
     EXPECT_EQ(0u, RaisedBy([&] { thruster->Activate(); }).rfind("System.NullReferenceException: ", 0));
     EXPECT_NE(-1000.0F, thruster->lastFireTime) << "raised after the shot was taken";
+}
+
+// A shot's look is its one flame particle and the squeeze: the step switches no child on or off,
+// whether or not one sits in the field the part keeps unused, and whichever state it starts in.
+TEST_F(PushPartTest, AThrusterStepLeavesEveryChildAsItWas)
+{
+    Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* thruster = At<ThrusterPart>(run, 0, 0);
+    thruster->unusedObject = AddChild(thruster, "look");
+    ZozezEngine::Transform* part = thruster->get_transform();
+    thruster->lastFireTime = 10.0F;
+    const float times[] = {0.0F, 0.1F, 0.49F, 0.5F, 0.8F, 1.05F, 1.2F, 5.0F};
+    for (bool shown : {true, false})
+        for (float t : times)
+        {
+            for (int32_t i = 0; i < part->get_childCount(); ++i)
+                part->GetChild(i)->get_gameObject()->SetActive(shown);
+            thruster->StepThrust(10.0F + t);
+            EXPECT_EQ(t < ThrusterPart::kShotSeconds, thruster->firing) << t;
+            for (int32_t i = 0; i < part->get_childCount(); ++i)
+                EXPECT_EQ(shown, part->GetChild(i)->get_gameObject()->get_activeSelf())
+                    << Managed::ToUtf8(part->GetChild(i)->get_name()) << " at " << t;
+        }
 }
 
 TEST_F(PushPartTest, UnderTheSupportRuleAPoweredPartNeedsASupportingNeighbour)
@@ -556,5 +580,78 @@ TEST(ShippedPropellerTest, TheShippedPropellersReachEveryPathAndAreOffered)
                 clips.insert(fields->Find("m_audioClip")->text);
     }
     EXPECT_EQ(3U, clips.size()) << "three loops of their own";
+}
+// Each shipped thruster's look of a shot is its one flame particle: emitted only by the shot, it
+// stays at the child's origin (no shape, no speed) in the part's own frame (local space, the
+// child unturned, so the mesh lies in the part's plane and turns and squeezes with it), drawn
+// as a flame mesh cut from the atlas of the part's look, for the push and gone before the next
+// shot. No child is kept hidden to be switched on.
+TEST(ShippedThrusterTest, EachThrustersFlameIsOneLocalMeshParticleForThePush)
+{
+    const JsonKit::Value families = ScreenTests::ReadShippedJson("assets/parts/FamilyParts.json");
+    const JsonKit::Value looks = ScreenTests::ReadShippedJson("assets/parts/PartLooks.json");
+    std::map<std::string, std::string> meshSprites;
+    for (const JsonKit::Value& object : looks.Find("objects")->items)
+        if (const JsonKit::Value* sprite = object.Find("fields")->Find("sprite mesh"))
+            meshSprites[object.Find("id")->text] = sprite->Find("sprite")->text;
+    const auto componentOf = [](const JsonKit::Value& object, const std::string& kind) -> const JsonKit::Value* {
+        for (const JsonKit::Value& component : object.Find("components")->items)
+            if (component.Find("class")->text == kind)
+                return &component;
+        return nullptr;
+    };
+    const auto number = [](const JsonKit::Value* fields, const char* module, double absent) {
+        const JsonKit::Value* value = fields->Find(module);
+        return value == nullptr ? absent : Number(value->Is(JsonKit::Kind::Object) ? *value->Find("m_Scalar") : *value);
+    };
+
+    std::set<double> types;
+    for (const JsonKit::Value& object : families.Find("objects")->items)
+    {
+        const JsonKit::Value* script = componentOf(object, "MonoBehaviour");
+        if (script == nullptr || script->Find("fields")->Find("m_Script")->text != "ThrusterPartScript")
+            continue;
+        SCOPED_TRACE(object.Find("id")->text);
+        const JsonKit::Value* fields = script->Find("fields");
+        types.insert(Number(*fields->Find("partType")));
+        ASSERT_NE(nullptr, fields->Find("flameParticles"));
+        const std::string flameId = fields->Find("flameParticles")->text;
+        std::string lookMaterial;
+        const JsonKit::Value* flame = nullptr;
+        for (const JsonKit::Value& child : object.Find("children")->items)
+        {
+            EXPECT_TRUE(child.Find("fields")->Find("m_IsActive")->boolean) << child.Find("fields")->Find("m_Name")->text;
+            if (child.Find("fields")->Find("m_Name")->text == "Look")
+                lookMaterial = componentOf(child, "MeshRenderer")->Find("fields")->Find("m_Materials")->items[0].text;
+            const JsonKit::Value* system = componentOf(child, "ParticleSystem");
+            if (system != nullptr && system->Find("id")->text == flameId)
+                flame = &child;
+        }
+        ASSERT_NE(nullptr, flame) << "the flame particles are a child's";
+        const JsonKit::Value* particles = componentOf(*flame, "ParticleSystem")->Find("fields");
+        EXPECT_EQ(0.0, number(particles, "m_SimulationSpace", 0.0)) << "local space";
+        EXPECT_FALSE(particles->Find("m_PlayOnAwake")->boolean);
+        EXPECT_EQ(0.0, number(particles->Find("m_Emission"), "m_Rate", 10.0));
+        EXPECT_TRUE(particles->Find("m_Emission")->Find("m_Bursts")->items.empty());
+        EXPECT_FALSE(particles->Find("m_Shape")->Find("m_Enabled")->boolean) << "born at the child's origin";
+        EXPECT_EQ(0.0, number(particles, "m_StartSpeed", 5.0));
+        EXPECT_EQ(0.0, number(particles, "m_GravityModifier", 0.0));
+        const double lifetime = number(particles, "m_StartLifetime", 5.0);
+        EXPECT_GE(lifetime, ThrusterPart::kPushSeconds) << "lasts the push";
+        EXPECT_LT(lifetime, ThrusterPart::kPushSeconds + 0.1) << "and no longer";
+        const JsonKit::Value* place = componentOf(*flame, "Transform")->Find("fields");
+        const JsonKit::Value* turn = place != nullptr ? place->Find("m_LocalRotation") : nullptr;
+        if (turn != nullptr)
+        {
+            EXPECT_EQ(1.0, Number(turn->items[3])) << "in the part's plane";
+        }
+        const JsonKit::Value* renderer = componentOf(*flame, "ParticleSystemRenderer")->Find("fields");
+        EXPECT_EQ(4.0, Number(*renderer->Find("m_RenderMode"))) << "drawn as a mesh";
+        const std::string mesh = renderer->Find("m_Mesh")->text;
+        ASSERT_EQ(1U, meshSprites.count(mesh)) << mesh;
+        EXPECT_NE(std::string::npos, meshSprites[mesh].find("flame")) << mesh;
+        EXPECT_EQ(lookMaterial, renderer->Find("m_Materials")->items[0].text) << "the look's atlas";
+    }
+    EXPECT_EQ((std::set<double>{13.0, 33.0}), types) << "the booster and the thruster";
 }
 } // namespace PushPartTests
