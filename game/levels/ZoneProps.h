@@ -3,9 +3,10 @@
 // - AttractorZone moves every object it has caught (a collider's object within pullRadius
 //   carrying a part box or a hideable object and no bonus box of either kind, rescanned
 //   twice a second) towards itself through its transform, faster near the centre; it keeps
-//   them for its life and drops those that were destroyed.
+//   them for its life and passes over those that were destroyed.
 // - PushZone pushes the contraption parts in its trigger towards pushTarget in the physics
-//   step while the level runs, and tells each part the push (ContraptionPart.set_ZoneForce).
+//   step while the level runs, and tells each part the push (ContraptionPart.set_ZoneForce,
+//   the part's air motion, which lift, flap and burst parts read and clear).
 // - ProximityFreezer freezes its object's bodies when play starts and lets them go when the
 //   target object comes within range (by default for good).
 // Main thread.
@@ -50,7 +51,6 @@ public:
     void OnDrawGizmos();
     ZZ_METHOD(OnDrawGizmos);
 
-    ObjectList* get_PulledObjects() { return pulledObjects; }
 
 private:
     // The speed towards the centre at that distance.
@@ -108,7 +108,6 @@ public:
     void OnDrawGizmos();
     ZZ_METHOD(OnDrawGizmos);
 
-    PartList* get_PartsInside() { return partsInside; }
 };
 
 class ProximityFreezer : public ZozezEngine::MonoBehaviour
@@ -143,5 +142,4 @@ public:
     void Release();
     ZZ_METHOD(Release);
 
-    bool get_Frozen() { return frozen; }
 };

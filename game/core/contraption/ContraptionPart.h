@@ -102,9 +102,9 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, iconPrefab);
     ZZ_PRIVATE_FIELD(bool, placementValid);
     ZZ_PRIVATE_FIELD(ZozezEngine::Renderer*, appearance);
+    // The air's motion at the part: the wind and push zones of the level write it each
+    // physics step; the part kinds that feel it read and clear it.
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, storedVector);
-    // The push a level zone gave the part last; part kinds that use it read and clear it.
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, zoneForce);
 
     // Shared by every part: the time of the last impact effect and the three layers, -1 until
     // the first part to wake looks them up.
@@ -152,9 +152,8 @@ public:
     ZZ_METHOD(set_StoredVector);
     bool get_Flipped() { return flipped; }
     ZZ_METHOD(get_Flipped);
-    ZozezEngine::Vector3 get_ZoneForce() { return zoneForce; }
-    ZZ_METHOD(get_ZoneForce);
-    void set_ZoneForce(ZozezEngine::Vector3 value) { zoneForce = value; }
+    // A push zone's report of its push: the same vector as the wind.
+    void set_ZoneForce(ZozezEngine::Vector3 value) { storedVector = value; }
     ZZ_METHOD(set_ZoneForce);
     ZozezEngine::Rigidbody* get_Body() { return body; }
     ZZ_METHOD(get_Body);

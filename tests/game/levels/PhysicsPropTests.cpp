@@ -711,6 +711,14 @@ TEST_F(ForceZoneTest, TheOtherModesFallOffWithDistancePullTowardsTheCentreAndSwi
 
 // ---- Push zone, attractor and freezer ----
 
+namespace
+{
+PushZone::PartList* PartsInside(PushZone* zone)
+{
+    return FieldOf<PushZone::PartList*>(zone, "partsInside");
+}
+} // namespace
+
 TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce)
 {
     GameObject* zoneObject = Trigger("push zone", Vector3(0.0F, 90.0F, 0.0F), Vector3(4.0F, 4.0F, 4.0F));
@@ -723,21 +731,21 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
     part->get_transform()->set_position(Vector3(0.0F, 90.0F, 0.0F));
     part->get_gameObject()->AddComponent<Rigidbody>()->set_useGravity(false);
     RunGameFrame(0.02);
-    ASSERT_EQ(1, zone->get_PartsInside()->Count());
-    EXPECT_EQ(Vector3(), part->get_ZoneForce()) << "nothing while not running";
+    ASSERT_EQ(1, PartsInside(zone)->Count());
+    EXPECT_EQ(Vector3(), part->get_StoredVector()) << "nothing while not running";
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     RunGameFrame(0.02);
-    EXPECT_EQ(Vector3(0.0F, 8.0F, 0.0F), part->get_ZoneForce());
+    EXPECT_EQ(Vector3(0.0F, 8.0F, 0.0F), part->get_StoredVector()) << "the push is the part's air motion";
     EXPECT_GT(part->GetComponent<Rigidbody>()->get_velocity().y, 0.0F);
 
     zone->pushTarget = zoneObject->get_transform()->get_position();
     part->set_ZoneForce(Vector3(1.0F, 1.0F, 1.0F));
     RunGameFrame(0.02);
-    EXPECT_EQ(Vector3(), part->get_ZoneForce()) << "a target at the zone reports no push";
+    EXPECT_EQ(Vector3(), part->get_StoredVector()) << "a target at the zone reports no push";
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
-    EXPECT_EQ(0, zone->get_PartsInside()->Count()) << "forgotten in building";
+    EXPECT_EQ(0, PartsInside(zone)->Count()) << "forgotten in building";
 }
 
 // The zone keeps one entry per collider inside: a part with two colliders in it is pushed
@@ -767,7 +775,7 @@ TEST_F(PhysicsPropTest, APushZoneCountsAPartOnceForEachOfItsCollidersInside)
     const auto entries = [&]
     {
         int n = 0;
-        for (ContraptionPart* part : *zone->get_PartsInside())
+        for (ContraptionPart* part : *PartsInside(zone))
             n += part == twinPart ? 1 : 0;
         return n;
     };
@@ -778,7 +786,7 @@ TEST_F(PhysicsPropTest, APushZoneCountsAPartOnceForEachOfItsCollidersInside)
     const float one = BodyOf(single)->get_velocity().y;
     ASSERT_GT(one, 0.0F);
     EXPECT_NEAR(2.0F * one, BodyOf(twin)->get_velocity().y, 1e-4F) << "pushed once per collider inside";
-    EXPECT_EQ(singlePart->get_ZoneForce(), twinPart->get_ZoneForce()) << "the reported push is the same";
+    EXPECT_EQ(singlePart->get_StoredVector(), twinPart->get_StoredVector()) << "the reported push is the same";
 
     step(401.0F);
     step(401.0F);
@@ -789,7 +797,7 @@ TEST_F(PhysicsPropTest, APushZoneCountsAPartOnceForEachOfItsCollidersInside)
     step(420.0F);
     EXPECT_EQ(0, entries()) << "released when its last collider left";
     EXPECT_FLOAT_EQ(0.0F, BodyOf(twin)->get_velocity().y);
-    EXPECT_EQ(1, zone->get_PartsInside()->Count());
+    EXPECT_EQ(1, PartsInside(zone)->Count());
 }
 
 // A running part touches the level with collider copies on its children: the force and push
@@ -826,8 +834,8 @@ TEST_F(PhysicsPropTest, ZonesActOnAPartThatTouchesThroughItsChildrensColliders)
     ASSERT_EQ(1, force->bodiesInside->Count());
     EXPECT_EQ(lifted->get_gameObject(), force->bodiesInside->Get(0)) << "the body's object is recorded";
     EXPECT_GT(lifted->GetComponent<Rigidbody>()->get_velocity().y, 0.5F);
-    ASSERT_EQ(1, push->get_PartsInside()->Count());
-    EXPECT_EQ(pushed, push->get_PartsInside()->Get(0));
+    ASSERT_EQ(1, PartsInside(push)->Count());
+    EXPECT_EQ(pushed, PartsInside(push)->Get(0));
     EXPECT_GT(pushed->GetComponent<Rigidbody>()->get_velocity().x, 0.0F);
 }
 
@@ -863,14 +871,14 @@ TEST_F(PhysicsPropTest, TheAttractorPullsBoxesAndHideablesAndKeepsWorkingAfterOn
     for (GameObject* each : {bonus, effectBonus, breakable, part->get_gameObject(), ignored})
         unmoved.emplace_back(each, each->get_transform()->get_position());
     RunGameFrame(0.6);
-    ASSERT_EQ(2, attractor->get_PulledObjects()->Count());
-    EXPECT_TRUE(attractor->get_PulledObjects()->Contains(doomed));
-    EXPECT_TRUE(attractor->get_PulledObjects()->Contains(pulled));
+    ASSERT_EQ(2, FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects")->Count());
+    EXPECT_TRUE(FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects")->Contains(doomed));
+    EXPECT_TRUE(FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects")->Contains(pulled));
 
     ZozezEngine::Object::DestroyImmediate(doomed);
     const float before = pulled->get_transform()->get_position().x;
     RunGameFrame(0.02);
-    EXPECT_EQ(2, attractor->get_PulledObjects()->Count()) << "the list never shrinks: the destroyed one is passed over";
+    EXPECT_EQ(2, FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects")->Count()) << "the list never shrinks: the destroyed one is passed over";
     EXPECT_LT(pulled->get_transform()->get_position().x, before) << "pulled towards the centre";
     // A caught object moves at the near speed (8) at the centre to the far speed (3) at the
     // radius (5) and beyond, for each physics step.
@@ -901,7 +909,7 @@ TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear
     RunGameFrame(0.02);
 
     EventDispatcher<GameEvent>::Send(GameEvent(2));
-    EXPECT_TRUE(freezer->get_Frozen());
+    EXPECT_TRUE(FieldOf<bool>(freezer, "frozen"));
     EXPECT_EQ(ProximityFreezer::kFrozen, static_cast<int32_t>(body->get_constraints()));
     const float frozenAt = piece->get_transform()->get_position().y;
     Frames(5);
@@ -909,11 +917,11 @@ TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear
 
     target->get_transform()->set_position(Vector3(10.0F, 140.0F, 0.0F));
     RunGameFrame(0.02);
-    EXPECT_FALSE(freezer->get_Frozen());
+    EXPECT_FALSE(FieldOf<bool>(freezer, "frozen"));
     EXPECT_EQ(ZozezEngine::RigidbodyConstraints::FreezePositionX, body->get_constraints());
     target->get_transform()->set_position(Vector3(100.0F, 140.0F, 0.0F));
     Frames(3);
-    EXPECT_FALSE(freezer->get_Frozen()) << "released for good by default";
+    EXPECT_FALSE(FieldOf<bool>(freezer, "frozen")) << "released for good by default";
     EXPECT_LT(piece->get_transform()->get_position().y, frozenAt) << "falling";
 }
 

@@ -1,6 +1,7 @@
 // The frame-rate display: it declares the GUIText it needs, places and fills its label in
 // development builds, refreshes once per half second of game time, and switches itself off
-// in release builds unless asked to show.
+// in release builds unless asked to show; the shipped start scene carries one, which the
+// release player switches off.
 
 #include "game/savedata/FpsDisplay.h"
 #include "Runtime/GUIElements/GUIText.h"
@@ -8,6 +9,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Graphics.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
+#include "tests/game/screens/ShippedData.h"
 
 namespace SaveDataTest
 {
@@ -84,6 +86,45 @@ TEST_F(FpsDisplayTest, ReleaseBuildsShowNothingUnlessAsked)
     RunSaveDataFrame(0.1);
     EXPECT_TRUE(shown->get_enabled());
     EXPECT_NE("", Label()->GetText());
+}
+
+TEST(ShippedFpsDisplayTest, TheStartSceneCarriesADisplayTheReleasePlayerSwitchesOff)
+{
+    using ScreenTests::ReadShippedJson;
+    std::string scriptId;
+    for (const JsonKit::Value& object : ReadShippedJson("assets/scripts/Game.json").Find("objects")->items)
+        if (object.Find("fields")->Find("m_ClassName")->text == "FpsDisplay")
+            scriptId = object.Find("id")->text;
+    ASSERT_FALSE(scriptId.empty()) << "the class has a script entry";
+    int displays = 0;
+    for (const JsonKit::Value& object : ReadShippedJson("scenes/StartScene.json").Find("objects")->items)
+    {
+        const JsonKit::Value* components = object.Find("components");
+        if (components == nullptr)
+            continue;
+        bool text = false;
+        const JsonKit::Value* display = nullptr;
+        for (const JsonKit::Value& component : components->items)
+        {
+            text = text || component.Find("class")->text == "GUIText";
+            if (const JsonKit::Value* fields = component.Find("fields"))
+                if (const JsonKit::Value* script = fields->Find("m_Script"); script != nullptr && script->text == scriptId)
+                    display = fields;
+        }
+        if (display == nullptr)
+            continue;
+        ++displays;
+        EXPECT_TRUE(text) << "its label sits on the same object";
+        const JsonKit::Value* release = display->Find("showInReleaseBuilds");
+        EXPECT_TRUE(release == nullptr || !release->boolean) << "shown only in development builds";
+    }
+    EXPECT_EQ(1, displays);
+    bool debugBuild = true;
+    for (const JsonKit::Value& object : ReadShippedJson("managers/BuildSettings.json").Find("objects")->items)
+        if (const JsonKit::Value* fields = object.Find("fields"))
+            if (const JsonKit::Value* flag = fields->Find("isDebugBuild"))
+                debugBuild = flag->boolean;
+    EXPECT_FALSE(debugBuild) << "the shipped player is a release build: the display switches itself off";
 }
 } // namespace
 } // namespace SaveDataTest
