@@ -1,5 +1,5 @@
 #pragma once
-// A view that shows one image (or none), or plays a flip-book of named images. Main thread
+// A view that shows one image (or none; a file's or a named one), or plays a flip-book of named images. Main thread
 // only.
 
 #include "platform/uikit/Image.h"
@@ -18,6 +18,9 @@ public:
     explicit ImageView(std::shared_ptr<Image> image = nullptr);
     const std::shared_ptr<Image>& GetImage() const { return m_Image; }
     void SetImage(std::shared_ptr<Image> image) { m_Image = std::move(image); }
+    // An image known by name (NamedImages.h); empty for none.
+    const std::string& GetImageName() const { return m_ImageName; }
+    void SetImageName(std::string name) { m_ImageName = std::move(name); }
 
     // A flip-book of images known by name (NamedImages.h), played in a loop once started:
     // the whole cycle takes the duration in seconds.
@@ -31,6 +34,7 @@ public:
 
 private:
     std::shared_ptr<Image> m_Image;
+    std::string m_ImageName;
     std::vector<std::string> m_AnimationImages;
     double m_AnimationDuration = 0.0;
     bool m_Animating = false;

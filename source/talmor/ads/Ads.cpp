@@ -58,13 +58,6 @@ Ads::Impl::~Impl()
     // Jobs still queued hold their requesters; the dispatcher finishes them before the
     // records and the configuration they use go.
     dispatcher = nullptr;
-    for (auto& [name, ad] : ads)
-    {
-        ad.stateLink = nullptr;
-        ad.trackingLink = nullptr;
-        ad.nextAvailableTimer.stop();
-        ad.displayTimer.stop();
-    }
     ads.clear();
 }
 
@@ -202,11 +195,8 @@ void Ads::Impl::onRequesterStateChanged(const std::string& placement, ads::AdReq
             // Nothing further is scheduled: a refresh or a later session fetches again.
             setState(placement, *ad, ads::Unavailable);
         }
-        if ((ad = find(placement)) != nullptr)
-        {
-            parse3rdPartyTrackingLinks(*ad);
-            ad->loadedAt = now();
-        }
+        parse3rdPartyTrackingLinks(*ad);
+        ad->loadedAt = now();
         return;
     }
     if (state == ads::AdRequester::Failed)
@@ -259,14 +249,12 @@ void Ads::Impl::onStateChanged(ads::View* view, ads::AdState state)
         if (ad->pendingImpression)
         {
             dispatcher->enqueue(ad->pendingImpression);
+            reward(placement, Pending, std::string());
             ad->pendingImpression = nullptr;
             ad->awaitingReward = true;
-            reward(placement, Pending, std::string());
         }
     }
     setState(placement, *ad, state);
-    if ((ad = find(placement)) == nullptr)
-        return;
 
     switch (state)
     {
@@ -316,8 +304,7 @@ void Ads::Impl::onStateChanged(ads::View* view, ads::AdState state)
         restartNextAvailableTimer(*ad);
     }
     reload(placement);
-    if ((ad = find(placement)) != nullptr)
-        ad->usePassback = false;
+    ad->usePassback = false;
 }
 
 void Ads::Impl::onResize(ads::View* view, int width, int height)
@@ -341,8 +328,7 @@ void Ads::Impl::reload(const std::string& placement)
     }
     ad->nextAvailableTimer.stop();
     setState(placement, *ad, ads::Unavailable);
-    if ((ad = find(placement)) != nullptr)
-        requestAd(placement, *ad);
+    requestAd(placement, *ad);
 }
 
 void Ads::Impl::refresh(const std::string& placement)

@@ -33,34 +33,40 @@ const BaseSocialService::Parameters kSelectionLoginParameters{{"permission_reque
 } // namespace
 
 ServiceSelectionButton::ServiceSelectionButton(UIKit::Rect frame, const std::string& serviceName, const std::string& title)
-    : Button(frame), m_ServiceName(serviceName),
-      m_Icon(std::make_unique<UIKit::ImageView>())
+    : ServiceButton(frame), m_ServiceIcon(std::make_unique<UIKit::ImageView>())
 {
     (void)title; // not shown
-    m_Icon->SetFrame(UIKit::MakeRect(0, 0, frame.size.height, frame.size.height));
-    m_Icon->SetUserInteractionEnabled(false);
-    AddSubview(m_Icon.get());
+    setServiceName(serviceName);
+    m_ServiceIcon->SetFrame(UIKit::MakeRect(0, 0, frame.size.height, frame.size.height));
+    m_ServiceIcon->SetUserInteractionEnabled(false);
+    AddSubview(m_ServiceIcon.get());
     updateButton();
     SetBackgroundColor(UIKit::Color::Clear());
     BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(serviceName);
     for (const char* name : {kSocialServiceDidLogoutNotification, kSocialServiceLoggedInNotification})
         UIKit::NotificationCenter::Default().AddObserver(
-            name, service, [this](const UIKit::Notification&) { updateButton(); }, this);
+            name, service, [this](const UIKit::Notification& n) { socialServiceLoggedInDidChange(n); }, this);
 }
 
 ServiceSelectionButton::~ServiceSelectionButton()
 {
     UIKit::NotificationCenter::Default().RemoveObserversOf(this);
-    m_Icon.reset();
+    m_ServiceIcon.reset();
+}
+
+void ServiceSelectionButton::socialServiceLoggedInDidChange(const UIKit::Notification&)
+{
+    updateButton();
 }
 
 void ServiceSelectionButton::updateButton()
 {
-    BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(m_ServiceName);
+    BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(serviceName());
     const bool loggedIn = service != nullptr && service->isLoggedIn();
     lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "updateButtonforService: %s %s",
-                   m_ServiceName.c_str(), loggedIn ? "logged in" : "logged off");
-    m_IconName = SocialServiceUtils::getImagePath(loggedIn ? selectionLower(m_ServiceName) : selectionLower(m_ServiceName + "_disabled"));
+                   serviceName().c_str(), loggedIn ? "logged in" : "logged off");
+    m_ServiceIcon->SetImageName(SocialServiceUtils::getImagePath(
+        loggedIn ? selectionLower(serviceName()) : selectionLower(serviceName() + "_disabled")));
     SetSelected(loggedIn);
 }
 
@@ -82,7 +88,10 @@ SocialServiceSelectionView::SocialServiceSelectionView(UIKit::Rect frame) : View
         const std::string name = serviceClass->serviceName();
         if (manager.socialServiceForName(name) == nullptr)
             continue;
-        createButtonForService(name, c.title, frameForButtonAtIndex(static_cast<unsigned>(m_Buttons.size()), {h, h}));
+        std::unique_ptr<ServiceSelectionButton> button =
+            createButtonForService(name, c.title, frameForButtonAtIndex(static_cast<unsigned>(m_Buttons.size()), {h, h}));
+        AddSubview(button.get());
+        m_Buttons.push_back(std::move(button));
     }
 }
 
@@ -98,13 +107,13 @@ UIKit::Rect SocialServiceSelectionView::frameForButtonAtIndex(unsigned index, UI
                            size.width, size.height);
 }
 
-void SocialServiceSelectionView::createButtonForService(const std::string& serviceName, const std::string& title,
-                                                        UIKit::Rect frame)
+std::unique_ptr<ServiceSelectionButton> SocialServiceSelectionView::createButtonForService(const std::string& serviceName,
+                                                                                           const std::string& title,
+                                                                                           UIKit::Rect frame)
 {
     auto button = std::make_unique<ServiceSelectionButton>(frame, serviceName, title);
     button->AddAction([this](UIKit::Control& control) { onControlPressed(control); }, this);
-    AddSubview(button.get());
-    m_Buttons.push_back(std::move(button));
+    return button;
 }
 
 std::vector<std::string> SocialServiceSelectionView::selectedServices() const

@@ -9,6 +9,7 @@
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/NotificationCenter.h"
 
 #include <memory>
 #include <optional>
@@ -20,20 +21,32 @@ namespace bml
 
 class BaseSocialService;
 
-class ServiceSelectionButton : public UIKit::Button
+// A button that stands for one service of the service manager.
+class ServiceButton : public UIKit::Button
+{
+public:
+    using UIKit::Button::Button;
+    const std::string& serviceName() const { return m_ServiceName; }
+    void setServiceName(const std::string& name) { m_ServiceName = name; }
+
+private:
+    std::string m_ServiceName;
+};
+
+// A service button with the service's icon at its left edge, selected while the service is
+// logged in.
+class ServiceSelectionButton : public ServiceButton
 {
 public:
     ServiceSelectionButton(UIKit::Rect frame, const std::string& serviceName, const std::string& title);
     ~ServiceSelectionButton() override;
-    const std::string& serviceName() const { return m_ServiceName; }
-    // The icon's image name.
-    const std::string& icon() const { return m_IconName; }
+    UIKit::ImageView* serviceIcon() const { return m_ServiceIcon.get(); }
     void updateButton();
+    // The service logged in or out.
+    void socialServiceLoggedInDidChange(const UIKit::Notification& notification);
 
 private:
-    std::string m_ServiceName;
-    std::string m_IconName;
-    std::unique_ptr<UIKit::ImageView> m_Icon;
+    std::unique_ptr<UIKit::ImageView> m_ServiceIcon;
 };
 
 class SocialServiceSelectionView : public UIKit::View
@@ -55,7 +68,8 @@ public:
 private:
     class SheetForwarder;
     void showAccountSheet(const std::vector<std::string>& accounts);
-    void createButtonForService(const std::string& serviceName, const std::string& title, UIKit::Rect frame);
+    std::unique_ptr<ServiceSelectionButton> createButtonForService(const std::string& serviceName,
+                                                                   const std::string& title, UIKit::Rect frame);
     void alert(const std::string& title, const std::string& message);
 
     std::vector<std::unique_ptr<ServiceSelectionButton>> m_Buttons;

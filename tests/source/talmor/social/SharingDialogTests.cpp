@@ -139,7 +139,11 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->GetFrame().origin.x, 0.0F);
     EXPECT_EQ(buttons[1]->GetFrame().origin.x, 57.0F);
-    EXPECT_EQ(buttons[1]->icon(), "quillondata/images/socialnetwork/twitter_disabled");
+    // The icon sits on the icon view, a square at the button's left edge.
+    ASSERT_NE(buttons[1]->serviceIcon(), nullptr);
+    EXPECT_EQ(buttons[1]->serviceIcon()->GetSuperview(), buttons[1].get());
+    EXPECT_EQ(buttons[1]->serviceIcon()->GetFrame(), UIKit::MakeRect(0, 0, 37, 37));
+    EXPECT_EQ(buttons[1]->serviceIcon()->GetImageName(), "quillondata/images/socialnetwork/twitter_disabled");
     EXPECT_EQ(view.shareButton()->GetSuperview(), nullptr) << "no service logged in, no Share button";
 
     // No account at all: the alert names the service.
@@ -162,6 +166,7 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     EXPECT_EQ(fakes["Twitter"]->preferred.value_or(""), "@two");
     EXPECT_EQ(fakes["Twitter"]->loginParameters.at("permission_request_birthday"), "false");
     EXPECT_TRUE(buttons[1]->IsSelected());
+    EXPECT_EQ(buttons[1]->serviceIcon()->GetImageName(), "quillondata/images/socialnetwork/twitter");
     EXPECT_EQ(view.shareButton()->GetSuperview(), view.sharingContentView()) << "a login shows Share";
 
     // Pressing a logged-in service logs it out and Share goes again.
