@@ -12,8 +12,6 @@ int Ads::Impl::show(const std::string& placement)
     ads::Ad* ad = find(placement);
     if (ad == nullptr || !checkPriority(*ad))
         return 0;
-    if ((ad = find(placement)) == nullptr)
-        return 0;
     if (ad->view)
         return showAd(*ad) ? 1 : 0;
     ad->showRequested = true;
@@ -30,8 +28,6 @@ void Ads::Impl::hide(const std::string& placement)
         lang::Ptr<ads::View> view = ad->view;
         view->hide();
     }
-    if ((ad = find(placement)) == nullptr)
-        return;
     ad->displayTimer.stop();
     ad->rotating = false;
     ad->showRequested = false;
