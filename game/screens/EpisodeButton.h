@@ -251,9 +251,9 @@ public:
 
     ZZ_FIELD(int32_t, collectionKind);
     ZZ_FIELD(System::String*, episodeName);
+    ZZ_FIELD_FLAGS(EpisodeSelectScreen*, screen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(ZozezEngine::TextMesh*, countLabel);
     ZZ_FIELD(ZozezEngine::TextMesh*, progressLabel);
-    ZZ_FIELD_FLAGS(EpisodeSelectScreen*, screen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, requiredCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, lockChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, priceRoot, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);

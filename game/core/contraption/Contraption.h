@@ -593,6 +593,10 @@ public:
     ZZ_METHOD(AddJointLock);
 
 private:
+    // The joining pass's neighbour joints, rope and strut wiring (parts of connection kind
+    // 1 or 2), then its held-central layer and wide-part rows (every part).
+    void JoinNeighbours(ContraptionPart* part);
+    void WireHeldAndWideParts(ContraptionPart* part);
     bool InGrid(int32_t x, int32_t y);
     int32_t CountersAt(CounterMap* map, int32_t partType, int32_t facing);
     static void AddCount(CounterMap* map, int32_t partType, int32_t facing, int32_t amount);

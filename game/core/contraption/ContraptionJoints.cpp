@@ -298,8 +298,15 @@ Managed::Enumerator Contraption::StartJointBreakHandling()
 
 void Contraption::JoinPart(ContraptionPart* part)
 {
-    if (part->connectionKind == 0)
-        return;
+    // A part of connection kind 0 has no neighbour joints, rope or strut wiring; the held
+    // central part's layer and the wide parts' rows below still apply to it.
+    if (part->connectionKind != 0)
+        JoinNeighbours(part);
+    WireHeldAndWideParts(part);
+}
+
+void Contraption::JoinNeighbours(ContraptionPart* part)
+{
     const int32_t x = part->gridX;
     const int32_t y = part->gridY;
 
@@ -350,6 +357,12 @@ void Contraption::JoinPart(ContraptionPart* part)
         }
     }
 
+}
+
+void Contraption::WireHeldAndWideParts(ContraptionPart* part)
+{
+    const int32_t x = part->gridX;
+    const int32_t y = part->gridY;
     if (part->partType == ContraptionPart::kTypeCentral && GameLinks::HasLevelManager() &&
         GameLinks::LevelMovesHeldCentralParts() && part->enclosingPart != nullptr)
         part->get_gameObject()->set_layer(

@@ -26,8 +26,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    ContraptionPart* get_Holder() { return holder; }
-    ZZ_METHOD(get_Holder);
 
     void Awake();
     ZZ_METHOD(Awake);
@@ -66,8 +64,6 @@ public:
 
     ZozezEngine::Rigidbody* get_EndBody() { return endBody; }
     ZZ_METHOD(get_EndBody);
-    ZozezEngine::GameObject* get_Rod() { return rod; }
-    ZZ_METHOD(get_Rod);
 
     void Awake();
     ZZ_METHOD(Awake);

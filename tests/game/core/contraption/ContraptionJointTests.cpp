@@ -276,4 +276,40 @@ TEST_F(JointTest, AMissingRopeComponentIsANullReference)
     ContraptionPart* rope = PlaceNew(0, 0, 30, 1);
     EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->JoinPart(rope); }).find("System.NullReferenceException"));
 }
+
+TEST_F(JointTest, AWidePartIsWeldedToTheFramesOfItsRowWhateverItsConnectionKind)
+{
+    // Kind 0 only leaves out the neighbour joints: the frames beside it in its own row are
+    // still welded to it, the frame above and the pole two cells off are not.
+    for (const int32_t kind : {0, 1})
+    {
+        Contraption* contraption = MakeContraption();
+        const auto place = [contraption, this](int32_t x, int32_t y, int32_t type, int32_t partKind)
+        {
+            ContraptionPart* part = Part(type, partKind);
+            contraption->PlacePart(x, y, part, false);
+            return part;
+        };
+        ContraptionPart* wide = place(0, 0, 32, kind);
+        ContraptionPart* left = place(-1, 0, 5, 1);
+        ContraptionPart* right = place(1, 0, 5, 1);
+        ContraptionPart* above = place(0, 1, 5, 1);
+        ContraptionPart* pole = place(2, 0, 14, 1);
+        wide->PrepareBody();
+        contraption->JoinPart(wide);
+
+        std::vector<ContraptionPart*> welded;
+        for (const JointRecord& record : *contraption->get_Joints())
+        {
+            EXPECT_EQ(wide, record.partA) << "kind " << kind;
+            EXPECT_TRUE(Managed::IsInstance<ZozezEngine::FixedJoint>(record.joint)) << "kind " << kind;
+            welded.push_back(record.partB);
+        }
+        const std::vector<ContraptionPart*> expected =
+            kind == 0 ? std::vector<ContraptionPart*>{left, right} : std::vector<ContraptionPart*>{right, left, right};
+        EXPECT_EQ(expected, welded) << "kind " << kind;
+        EXPECT_NE(nullptr, above->get_Body()) << "the frame above is prepared, kind " << kind;
+        EXPECT_NE(nullptr, pole->get_Body()) << "the pole two cells off is prepared, kind " << kind;
+    }
+}
 } // namespace ContraptionJointTests

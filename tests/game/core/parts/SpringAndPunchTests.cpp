@@ -44,7 +44,7 @@ TEST_F(SpringAndPunchTest, ASpringLinkHangsOnItsSpringAndDetachesOnce)
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<SpringLinkPart>();
     ASSERT_NE(nullptr, copy);
     EXPECT_TRUE(copy->IsLinked());
-    EXPECT_EQ(run->get_CentralPart(), copy->get_Holder());
+    EXPECT_EQ(run->get_CentralPart(), FieldOf<ContraptionPart*>(copy, "holder"));
     EXPECT_EQ(9, copy->partType);
     EXPECT_EQ(1, AttachCount(run, 9, copy->GetFacing()));
     auto* spring = copy->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>();
@@ -120,7 +120,7 @@ TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
     const float stretch = 9.81F / 30.0F;
     EXPECT_GT(lowest, 1.0F + 1.5F * stretch) << "the foot hangs on the leg's spring";
     EXPECT_LT(lowest, 1.0F + 2.0F * stretch + 0.1F);
-    const float rodLength = copy->get_Rod()->get_transform()->get_localScale().y;
+    const float rodLength = FieldOf<ZozezEngine::GameObject*>(copy, "rod")->get_transform()->get_localScale().y;
     EXPECT_GT(rodLength, 0.0F) << "the rod spans the anchors";
 }
 
