@@ -356,7 +356,6 @@ void Contraption::JoinNeighbours(ContraptionPart* part)
             Managed::InvokeThrowing(GameLinks::FindGameMethod("StrutPart", "ConnectToNewEnd", 0), strut, nullptr);
         }
     }
-
 }
 
 void Contraption::WireHeldAndWideParts(ContraptionPart* part)

@@ -26,7 +26,6 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-
     void Awake();
     ZZ_METHOD(Awake);
     int32_t GetJointStrength() { return 0; }
