@@ -4,8 +4,9 @@
 // margin the kit gives a 1 m box, frictions averaged as the kit's materials combine them,
 // the contact manifolds solved in the order of the bodies' creation, angular speeds held to
 // the kit's 7 rad/s after each step, the broadphase dropping every pair whose bounds parted
-// at each step, and the kit's bounce thresholds. Stepped alike, both end with every box in
-// the same place.
+// at each step, the kit's bounce thresholds and its resting time before sleep (Bullet's
+// process-wide deactivation time, which a kit sets when it is made: set here too, so a world
+// made before any kit sleeps alike). Stepped alike, both end with every box in the same place.
 
 #include <algorithm>
 #include <cmath>
@@ -89,9 +90,11 @@ struct RawBulletBoxWorld
 
     RawBulletBoxWorld(const std::vector<KitTest::Vec3>& positions, int solverIterations, const Scene& scene)
         : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), groundBox(btVector3(50, 0.5F, 50)),
-          ground(false, 1), box(btVector3(0.5F, 0.5F, 0.5F)), m_Scene(scene), m_Friction(gCalculateCombinedFrictionCallback)
+          ground(false, 1), box(btVector3(0.5F, 0.5F, 0.5F)), m_Scene(scene), m_Friction(gCalculateCombinedFrictionCallback),
+          m_DeactivationTime(gDeactivationTime)
     {
         gCalculateCombinedFrictionCallback = &AveragedFriction;
+        gDeactivationTime = KitTest::kDefaultWakeCounter;
         broadphase.m_cupdates = 100;
         world.setGravity(btVector3(0, -9.81F, 0));
         btContactSolverInfo& info = world.getSolverInfo();
@@ -126,6 +129,7 @@ struct RawBulletBoxWorld
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
         gCalculateCombinedFrictionCallback = m_Friction;
+        gDeactivationTime = m_DeactivationTime;
     }
     RawBulletBoxWorld(const RawBulletBoxWorld&) = delete;
     RawBulletBoxWorld& operator=(const RawBulletBoxWorld&) = delete;
@@ -181,6 +185,7 @@ private:
 
     Scene m_Scene;
     CalculateCombinedCallback m_Friction;
+    btScalar m_DeactivationTime;
 };
 
 // The largest difference of a coordinate between two lists of positions, box by box
