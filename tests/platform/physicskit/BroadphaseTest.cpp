@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physicskit/detail/DeferredBroadphase.h"
+#include "tests/platform/physicskit/DbvtDump.h"
 #include "platform/physicskit/detail/IndexedPairCache.h"
 
 namespace
@@ -53,40 +54,13 @@ struct TreeSide
     std::vector<btBroadphaseProxy*> proxies;
 };
 
-void DumpDbvt(const btDbvtNode* node, std::ostringstream& out)
-{
-    if (!node)
-    {
-        out << '-';
-        return;
-    }
-    float bounds[6];
-    std::memcpy(bounds, &node->volume.Mins(), sizeof(float) * 3);
-    std::memcpy(bounds + 3, &node->volume.Maxs(), sizeof(float) * 3);
-    out << '[';
-    for (float value : bounds)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        out << bits << ',';
-    }
-    if (node->isleaf())
-        out << 'u' << static_cast<const btBroadphaseProxy*>(node->data)->m_uniqueId;
-    else
-    {
-        DumpDbvt(node->childs[0], out);
-        DumpDbvt(node->childs[1], out);
-    }
-    out << ']';
-}
-
 // Everything of the broadphase a later operation or a step can see.
 std::string BroadphaseState(btDbvtBroadphase& broadphase, btOverlappingPairCache& cache)
 {
     std::ostringstream out;
     for (const btDbvt& tree : broadphase.m_sets)
     {
-        DumpDbvt(tree.m_root, out);
+        KitTest::DumpDbvt(tree.m_root, out);
         out << " leaves " << tree.m_leaves << " spare " << (tree.m_free != nullptr) << '\n';
     }
     for (btDbvtProxy* stage : broadphase.m_stageRoots)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physicskit/detail/DeferredBroadphase.h"
+#include "tests/platform/physicskit/DbvtDump.h"
 #include "tests/platform/physicskit/KitFixture.h"
 
 namespace PhysicsKit::detail
@@ -29,30 +30,6 @@ namespace
 using namespace KitTest;
 using PhysicsKit::detail::ScenePeek;
 
-void DumpNode(const btDbvtNode* node, std::ostringstream& out)
-{
-    if (!node)
-        return;
-    float bounds[6];
-    std::memcpy(bounds, &node->volume.Mins(), sizeof(float) * 3);
-    std::memcpy(bounds + 3, &node->volume.Maxs(), sizeof(float) * 3);
-    out << '[';
-    for (float value : bounds)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        out << bits << ',';
-    }
-    if (node->isleaf())
-        out << 'u' << static_cast<const btBroadphaseProxy*>(node->data)->m_uniqueId;
-    else
-    {
-        DumpNode(node->childs[0], out);
-        DumpNode(node->childs[1], out);
-    }
-    out << ']';
-}
-
 std::string StateOf(Scene& scene)
 {
     btDbvtBroadphase& broadphase = ScenePeek::Broadphase(scene);
@@ -63,7 +40,7 @@ std::string StateOf(Scene& scene)
     std::ostringstream out;
     for (const btDbvt& tree : broadphase.m_sets)
     {
-        DumpNode(tree.m_root, out);
+        KitTest::DumpDbvt(tree.m_root, out);
         out << '\n';
     }
     for (btDbvtProxy* stage : broadphase.m_stageRoots)
