@@ -898,8 +898,7 @@ TEST(ShippedCollectionButton, TheBonusSelectionOffersAnEpisodeForSecretsThatTheP
     EXPECT_FALSE(holds(hiddenOpen, unlock->Find("progressLabel")->text)) << "the prices would overwrite it";
     const JsonKit::Value* hint = script(button->object, "GameEpisodeAlternativeActionScript");
     ASSERT_NE(nullptr, hint) << "what a press does without currency";
-    std::ifstream texts(TestSourceDir() + "/data/assets/texts/Texts.xml");
-    const std::string table((std::istreambuf_iterator<char>(texts)), std::istreambuf_iterator<char>());
+    const std::string table = ScreenTests::ReadShippedText("assets/texts/Texts.xml");
     EXPECT_NE(std::string::npos, table.find("<Key>" + hint->Find("hintKey")->text + "</Key>"));
 
     // The groups' levels and the other episodes' levels, each counted once for its secret.

@@ -238,16 +238,13 @@ TEST_F(NamedLevelTest, AnOverlayCoversTheButtonsColliderAndItsPressShowsItsText)
 // opens, and an open level carry none.
 TEST_F(NamedLevelTest, ALockedLevelNotForSaleCarriesTheOverlayNamingTheLevelThatOpensIt)
 {
-    std::ifstream file(TestSourceDir() + "/data/assets/texts/Texts.xml", std::ios::binary);
-    ASSERT_TRUE(file.good());
-    std::ostringstream document;
-    document << file.rdbuf();
+    const std::string document = ScreenTests::ReadShippedText("assets/texts/Texts.xml");
     GameObject* holder = Make("localization");
     holder->SetActive(false);
     auto* localization = holder->AddComponent<Localization>();
     Singleton<Localization>::instance = localization;
     localization->languageCode = Str("en");
-    localization->LoadLanguageFrom(Localization::ParseDocument(Str(document.str().c_str())), Str("en"));
+    localization->LoadLanguageFrom(Localization::ParseDocument(Str(document.c_str())), Str("en"));
     GameObject* overlayPrefab = Make("overlay prefab");
     overlayPrefab->AddComponent<BoxCollider>();
     overlayPrefab->AddComponent<NamedLevelOverlay>();

@@ -15,6 +15,7 @@
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <fstream>
@@ -291,10 +292,7 @@ TEST_F(ObjectivesPanelTest, CoinsMarkUnpaidRewardsAndTheRefreshTakesTheLevelsLis
 // objective's own limit and part; a kind without an information text gives none.
 TEST_F(ObjectivesPanelTest, InformationTextsFillInTheObjectivesOwnLimitsInTheCurrentLanguage)
 {
-    std::ifstream file(TestSourceDir() + "/data/assets/texts/Texts.xml", std::ios::binary);
-    ASSERT_TRUE(file.good());
-    std::ostringstream document;
-    document << file.rdbuf();
+    const std::string document = ScreenTests::ReadShippedText("assets/texts/Texts.xml");
     GameObject* holder = Make("localization");
     holder->SetActive(false);
     auto* localization = holder->AddComponent<Localization>();
@@ -304,7 +302,7 @@ TEST_F(ObjectivesPanelTest, InformationTextsFillInTheObjectivesOwnLimitsInTheCur
         localization->currentTable->Clear();
         localization->defaultTable = nullptr;
         localization->languageCode = Managed::NewString(code);
-        localization->LoadLanguageFrom(Localization::ParseDocument(Managed::NewString(document.str().c_str())),
+        localization->LoadLanguageFrom(Localization::ParseDocument(Managed::NewString(document.c_str())),
                                        Managed::NewString(code));
     };
     struct Case

@@ -12,6 +12,14 @@
 
 namespace ScreenTests
 {
+// The text of the file at that path under data/; a missing file fails the test.
+inline std::string ReadShippedText(const std::string& file)
+{
+    std::ifstream in(TestSourceDir() + "/data/" + file, std::ios::binary);
+    EXPECT_TRUE(in.good()) << file;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The parsed JSON file at that path under data/; a file that does not parse fails the test.
 inline JsonKit::Value ReadShippedJson(const std::string& file)
 {

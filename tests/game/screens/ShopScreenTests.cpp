@@ -790,8 +790,7 @@ TEST(ShippedCodeEntry, TheSettingsPanelOpensAWiredKeyboardWhoseTextsAreShipped)
         EXPECT_LT(left + spacing * float(length) + float(i), halfWidth - 0.75F) << "row " << i;
     }
 
-    std::ifstream in(TestSourceDir() + "/data/assets/texts/Texts.xml");
-    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string table = ScreenTests::ReadShippedText("assets/texts/Texts.xml");
     std::vector<std::string> keys = {CodeEntryScreen::kBusyKey, CodeEntryScreen::kErrorKey, CodeEntryScreen::kSingleItemKey};
     for (const char* refusal : CodeEntryScreen::kRefusalKeys)
         keys.emplace_back(refusal);
