@@ -96,6 +96,7 @@ void Contraption::Ctor()
     cells = CellMap::New();
     countedParts = PartList::New();
     savedVelocities = VelocityMap::New();
+    inactiveAtHide = HoldMap::New();
     joints = JointList::New();
     ropes = ComponentList::New();
     groups = GroupList::New();

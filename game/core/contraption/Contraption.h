@@ -232,6 +232,9 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, jointIndexCount);
     ZZ_PRIVATE_FIELD(int32_t, jointIndexVersion);
     ZZ_PRIVATE_FIELD(bool, jointIndexMade);
+    // Instance IDs of the objects already inactive when SetHierarchyActive (false) hid the
+    // hierarchy (a switch's "On", a hook's cable): showing it again leaves them hidden.
+    ZZ_PRIVATE_FIELD(HoldMap*, inactiveAtHide);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

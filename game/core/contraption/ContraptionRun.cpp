@@ -38,6 +38,26 @@ Contraption* Contraption::Clone()
     return copy->GetComponent<Contraption>();
 }
 
+namespace
+{
+// SetActiveRecursive that notes (hiding) or keeps (showing) the objects in inactiveAtHide.
+void SetActiveNoting(ZozezEngine::Transform* transform, bool active, Contraption::HoldMap* inactiveAtHide)
+{
+    ZozezEngine::GameObject* object = transform->get_gameObject();
+    const int32_t id = object->GetInstanceID();
+    if (active && (inactiveAtHide == nullptr || object->get_activeSelf() || !inactiveAtHide->ContainsKey(id)))
+        object->SetActive(true);
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetActiveNoting(transform->GetChild(i), active, inactiveAtHide);
+    if (!active)
+    {
+        if (inactiveAtHide != nullptr && !object->get_activeSelf())
+            inactiveAtHide->set_Item(id, true);
+        object->SetActive(false);
+    }
+}
+} // namespace
+
 void Contraption::CopyActiveStates(ZozezEngine::GameObject* source, ZozezEngine::GameObject* copy)
 {
     copy->SetActive(source->get_activeSelf());
@@ -49,17 +69,22 @@ void Contraption::CopyActiveStates(ZozezEngine::GameObject* source, ZozezEngine:
 
 void Contraption::SetHierarchyActive(bool active)
 {
-    SetActiveRecursive(get_transform(), active);
+    // Hiding a shown hierarchy notes the objects that were already inactive (hiding it again
+    // keeps that note); showing a hidden one leaves those still inactive as they were, and
+    // showing a shown one changes nothing, so part children kept hidden stay hidden.
+    const bool shown = get_gameObject()->get_activeSelf();
+    if (active && shown)
+        return;
+    if (!active && shown)
+        inactiveAtHide->Clear();
+    SetActiveNoting(get_transform(), active, active || shown ? inactiveAtHide : nullptr);
+    if (active)
+        inactiveAtHide->Clear();
 }
 
 void Contraption::SetActiveRecursive(ZozezEngine::Transform* transform, bool active)
 {
-    if (active)
-        transform->get_gameObject()->SetActive(true);
-    for (int32_t i = 0; i < transform->get_childCount(); ++i)
-        SetActiveRecursive(transform->GetChild(i), active);
-    if (!active)
-        transform->get_gameObject()->SetActive(false);
+    SetActiveNoting(transform, active, nullptr);
 }
 
 void Contraption::CreateDataset()

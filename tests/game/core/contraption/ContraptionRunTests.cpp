@@ -171,6 +171,47 @@ TEST_F(RunTest, TheCloneKeepsActiveStatesAndHoldingPairsAndStartsEmpty)
         EXPECT_TRUE(from->GetChild(i)->get_gameObject()->get_activeSelf());
 }
 
+// A part's children kept hidden (a switch's "On", a hook's cable) stay hidden when the
+// built contraption is shown again after a run, in the order the level goes through: a run
+// start (show, clone, hide), back to building (show), a restart from a run (show, clone,
+// hide) and a hide repeated before the show.
+TEST_F(RunTest, ShowingTheHierarchyAgainKeepsHiddenChildrenHidden)
+{
+    Contraption* built = BuildCar(Vector3());
+    ZozezEngine::Transform* part = built->get_Parts()->Get(0)->get_transform();
+    ZozezEngine::GameObject* shown = Make("Off");
+    ZozezEngine::GameObject* hidden = Make("On");
+    ZozezEngine::GameObject* underHidden = Make("Look");
+    shown->get_transform()->set_parent(part);
+    hidden->get_transform()->set_parent(part);
+    underHidden->get_transform()->set_parent(hidden->get_transform());
+    hidden->SetActive(false);
+
+    const auto expectBuildLooks = [&](const char* when) {
+        EXPECT_TRUE(built->get_gameObject()->get_activeSelf()) << when;
+        EXPECT_TRUE(part->get_gameObject()->get_activeSelf()) << when;
+        EXPECT_TRUE(shown->get_activeSelf()) << when;
+        EXPECT_FALSE(hidden->get_activeSelf()) << when;
+        EXPECT_TRUE(underHidden->get_activeSelf()) << when << ": the child of a hidden object keeps its own flag";
+    };
+    for (const char* when : {"first run", "restart"})
+    {
+        built->SetHierarchyActive(true);
+        expectBuildLooks(when);
+        Contraption* copy = built->Clone();
+        m_Made.push_back(copy->get_gameObject()->GetInstanceID());
+        ZozezEngine::Transform* copied = copy->get_transform()->GetChild(0);
+        EXPECT_FALSE(copied->GetChild(1)->get_gameObject()->get_activeSelf()) << when << ": the copy's hidden child";
+        EXPECT_TRUE(copied->GetChild(0)->get_gameObject()->get_activeSelf()) << when;
+        built->SetHierarchyActive(false);
+        EXPECT_FALSE(shown->get_activeSelf()) << when;
+        EXPECT_FALSE(underHidden->get_activeSelf()) << when;
+    }
+    built->SetHierarchyActive(false);
+    built->SetHierarchyActive(true);
+    expectBuildLooks("back to building after a repeated hide");
+}
+
 TEST_F(RunTest, TheRunningCarRollsDownTheSlopeAndComesToRest)
 {
     MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(60.0F, 1.0F, 4.0F), -12.0F);
