@@ -1,6 +1,8 @@
 #include "platform/physicskit/Actor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <new>
 
@@ -199,9 +201,39 @@ const btTransform& Actor::CMassInverse() const
     return *std::launder(reinterpret_cast<const btTransform*>(m_CMassInverse));
 }
 
+namespace
+{
+bool SameBits(const btTransform& a, const btTransform& b)
+{
+    const auto same = [](const btVector3& u, const btVector3& v) {
+        for (int i = 0; i < 3; ++i)
+            if (std::bit_cast<uint32_t>(u[i]) != std::bit_cast<uint32_t>(v[i]))
+                return false;
+        return true;
+    };
+    for (int r = 0; r < 3; ++r)
+        if (!same(a.getBasis()[r], b.getBasis()[r]))
+            return false;
+    return same(a.getOrigin(), b.getOrigin());
+}
+} // namespace
+
+void Actor::PlaceBody(const Pose& actorPose)
+{
+    static_assert(sizeof(btTransform) == sizeof(m_PlacedBody) && alignof(btTransform) <= 16);
+    const btTransform t = ToBt(actorPose) * ToBt(m_CMassLocal);
+    m_Body->setWorldTransform(t);
+    m_PlacedPose = actorPose;
+    new (m_PlacedBody) btTransform(t);
+    m_HasPlacedPose = true;
+}
+
 Pose Actor::GetGlobalPose() const
 {
-    return FromBt(m_Body->getWorldTransform() * CMassInverse());
+    const btTransform& body = m_Body->getWorldTransform();
+    if (m_HasPlacedPose && SameBits(body, *std::launder(reinterpret_cast<const btTransform*>(m_PlacedBody))))
+        return m_PlacedPose;
+    return FromBt(body * CMassInverse());
 }
 
 Pose Actor::GetCMassGlobalPose() const
@@ -212,9 +244,8 @@ Pose Actor::GetCMassGlobalPose() const
 void Actor::SetBodyPose(const Pose& actorPose)
 {
     m_Scene->SettleRoot();
-    const btTransform t = ToBt(actorPose) * ToBt(m_CMassLocal);
-    m_Body->setWorldTransform(t);
-    m_Body->setInterpolationWorldTransform(t);
+    PlaceBody(actorPose);
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     if (m_IsDynamic)
         m_Body->updateInertiaTensor();
     if (m_Body->getBroadphaseHandle())
@@ -787,8 +818,8 @@ void Actor::ChangeCMass(const Pose& newCMass)
     const Pose actorPose = GetGlobalPose();
     const btVector3 oldCenter = m_Body->getCenterOfMassPosition();
     SetCMassLocal(newCMass);
-    const btTransform t = ToBt(actorPose) * ToBt(m_CMassLocal);
-    m_Body->setWorldTransform(t);
+    PlaceBody(actorPose);
+    const btTransform& t = m_Body->getWorldTransform();
     m_Body->setInterpolationWorldTransform(t);
     const btVector3 w = m_Body->getAngularVelocity();
     m_Body->setLinearVelocity(m_Body->getLinearVelocity() + w.cross(t.getOrigin() - oldCenter));

@@ -171,6 +171,8 @@ private:
     void ApplyBodyFlags(uint32_t oldFlags);
     void ApplyCcd();
     void SetBodyPose(const Pose& actorPose);
+    // Puts the body where the actor pose says and keeps that pose for GetGlobalPose.
+    void PlaceBody(const Pose& actorPose);
     void AccumulateForce(const Vec3& force, const Vec3& torque, ForceMode mode, bool wakeUp);
     void ChangeCMass(const Pose& newCMass);
     void DetachShape(Shape& shape);
@@ -196,6 +198,12 @@ private:
     Pose m_CMassLocal;
     // Holds the Bullet transform ToBt(m_CMassLocal).inverse(), made when the pose is set.
     alignas(16) float m_CMassInverse[16] = {};
+    // The actor pose the body was last placed at and the body transform that made (btTransform).
+    // The pose is answered as long as the body stands there bit for bit: the round trip through
+    // the mass frame is not exact, and a pose read back and given again must not creep.
+    Pose m_PlacedPose;
+    alignas(16) float m_PlacedBody[16] = {};
+    bool m_HasPlacedPose = false;
     float m_LinearDamping = 0.0f;
     float m_AngularDamping = 0.0f;
     float m_MaxAngularVelocity = 0.0f;

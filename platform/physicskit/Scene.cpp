@@ -701,7 +701,7 @@ void Scene::Simulate(float elapsedTime)
                 if (!actor->IsKinematic())
                     continue;
                 const Pose pose = SceneLerpPose(actor->m_TargetStart, actor->m_TargetPose, t);
-                actor->m_Body->setWorldTransform(ToBt(pose) * ToBt(actor->m_CMassLocal));
+                actor->PlaceBody(pose);
             }
             KeepStepStartVelocities();
             m_World->stepSimulation(substep, 0, substep);

@@ -1266,6 +1266,55 @@ std::string FileBytes(const std::string& path)
     return bytes;
 }
 
+// A retry plays as a first attempt: the level's solution built after a build that failed in
+// the same level (the driver clears the grid and places the parts again) completes in the same
+// time as the solution built alone. The level's kinematic start point, where the contraption
+// starts, must not have crept during the first build.
+TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    for (const char* level : {"b01", "l03", "l23"})
+    {
+        SCOPED_TRACE(level);
+        const std::string folder = MakeTestTempDir((std::string("retry-") + level).c_str());
+        const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
+        for (const char* suffix : {".xml", ".json"})
+            std::filesystem::copy_file(solutions + suffix, folder + "/" + level + suffix);
+        // The failing build: the solution less its middle unit.
+        const std::string solution = ReadWhole(solutions + ".xml");
+        std::vector<std::string> lines;
+        std::istringstream in(solution);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::vector<size_t> units;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find("<ContraptionDatasetUnit") != std::string::npos)
+                units.push_back(i);
+        ASSERT_GT(units.size(), 2U);
+        std::string failing;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (i != units[units.size() / 2])
+                failing += lines[i] + "\n";
+        WriteFile(folder + "/failing.xml", failing);
+        WriteFile(folder + "/failing.json", ReadWhole(solutions + ".json"));
+        const auto play = [&](const std::string& list, const char* tag) {
+            WriteFile(folder + "/" + tag + ".txt", list);
+            const std::string save = folder + "/" + tag + "-save";
+            std::filesystem::create_directories(save);
+            return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                                     "' -level " + level + " -build '" + folder + "/" + tag + ".txt'");
+        };
+        const ProgramRun alone = play(std::string(level) + ".xml\n", "alone");
+        const ProgramRun retry = play("failing.xml\n" + std::string(level) + ".xml\n", "retry");
+        const std::string prefix = "level=" + std::string(level) + " build=";
+        ASSERT_EQ(1U, LinesStarting(retry.output, prefix + "failing outcome=failed").size()) << retry.output;
+        const std::vector<std::string> first = LinesStarting(alone.output, prefix + level + " ");
+        ASSERT_EQ(1U, first.size()) << alone.output;
+        EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
+        EXPECT_EQ(first, LinesStarting(retry.output, prefix + level + " ")) << retry.output;
+    }
+}
+
 // Two runs of the episode play it identically: one draws only the frames it captures, the
 // other draws every frame up to the first level's build view as well, writing each, and its
 // loading thread starts every operation late, as on a loaded machine. Their level lines

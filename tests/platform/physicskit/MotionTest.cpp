@@ -2,6 +2,7 @@
 // targets, frozen axes, sleep, mass from shapes, and run-to-run determinism.
 
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,68 @@ TEST(KitMotion, InvalidDescriptionsAreRefusedWithAnError)
     ShapeDesc nanBox = ShapeDesc::MakeBox({NAN, 1.0f, 1.0f});
     EXPECT_EQ(world.AddStatic(nanBox), nullptr);
     EXPECT_EQ(world.scene->GetNbActors(), 0u);
+}
+
+
+// The engine reads a kinematic body's pose each frame and gives it back (as a teleport, a
+// target or both). With the shape off the actor's origin the mass frame sits elsewhere, and the
+// pose must still come back exactly as given, however often the round trip repeats.
+TEST(KitMotion, KinematicPoseReadBackAndGivenAgainDoesNotCreep)
+{
+    struct Case
+    {
+        const char* name;
+        bool teleport;
+        bool target;
+    };
+    const Case cases[] = {{"target", false, true}, {"teleport", true, false}, {"teleport and target", true, true}};
+    const Pose given{{-24.0f, 0.7f, 0.0f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, 0.3f)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KitWorld world;
+        ShapeDesc shape = ShapeDesc::MakeBox({0.4f, 0.3f, 0.2f});
+        shape.localPose = {{0.37f, -1.13f, 0.21f}, Quat::FromAxisAngle({0.0f, 1.0f, 0.0f}, 0.7f)};
+        Actor* start = world.AddDynamic(shape, {});
+        start->RaiseBodyFlag(kBodyKinematic);
+        start->SetGlobalPose(given);
+        const Pose first = start->GetGlobalPose();
+        EXPECT_EQ(first.p, given.p);
+        for (int i = 0; i < 200; ++i)
+        {
+            const Pose back = start->GetGlobalPose();
+            if (c.teleport)
+                start->SetGlobalPose(back);
+            if (c.target)
+                start->MoveGlobalPose(back);
+            world.Step(0.02f);
+        }
+        const Pose last = start->GetGlobalPose();
+        EXPECT_EQ(last.p, given.p);
+        EXPECT_EQ(std::memcmp(&last.q, &first.q, sizeof(Quat)), 0);
+    }
+}
+
+// A target reached is where the body then stays: read back and given again, it holds still.
+TEST(KitMotion, ReachedTargetGivenBackHoldsStill)
+{
+    KitWorld world;
+    ShapeDesc shape = ShapeDesc::MakeSphere(0.25f);
+    shape.localPose = {{0.0f, -0.9f, 0.3f}, {}};
+    Actor* arm = world.AddDynamic(shape, {{1.0f, 2.0f, 0.0f}, {}});
+    arm->RaiseBodyFlag(kBodyKinematic);
+    arm->MoveGlobalPose({{3.1f, 0.7f, -0.2f}, Quat::FromAxisAngle({1.0f, 0.0f, 0.0f}, 0.4f)});
+    world.Step(0.02f);
+    const Pose reached = arm->GetGlobalPose();
+    EXPECT_NEAR(reached.p.x, 3.1f, 1e-5f);
+    EXPECT_NEAR(reached.p.y, 0.7f, 1e-5f);
+    for (int i = 0; i < 100; ++i)
+    {
+        arm->MoveGlobalPose(arm->GetGlobalPose());
+        world.Step(0.02f);
+    }
+    const Pose held = arm->GetGlobalPose();
+    EXPECT_EQ(std::memcmp(&held, &reached, sizeof(Pose)), 0);
 }
 
 } // namespace
