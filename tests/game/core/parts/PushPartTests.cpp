@@ -637,8 +637,7 @@ TEST(ShippedThrusterTest, EachThrustersFlameIsOneLocalMeshParticleForThePush)
         EXPECT_EQ(0.0, number(particles, "m_StartSpeed", 5.0));
         EXPECT_EQ(0.0, number(particles, "m_GravityModifier", 0.0));
         const double lifetime = number(particles, "m_StartLifetime", 5.0);
-        EXPECT_GE(lifetime, ThrusterPart::kPushSeconds) << "lasts the push";
-        EXPECT_LT(lifetime, ThrusterPart::kPushSeconds + 0.1) << "and no longer";
+        EXPECT_DOUBLE_EQ(ThrusterPart::kPushSeconds, lifetime) << "the flame lives as long as the push";
         const JsonKit::Value* place = componentOf(*flame, "Transform")->Find("fields");
         const JsonKit::Value* turn = place != nullptr ? place->Find("m_LocalRotation") : nullptr;
         if (turn != nullptr)
