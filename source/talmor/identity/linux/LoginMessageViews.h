@@ -86,8 +86,6 @@ public:
     UIKit::Button* nextButton;
     UIKit::ImageView* imageView;
     UIKit::Label* label;
-    // The image shown, by name ("" for none).
-    std::string imageName;
 };
 
 } // namespace bml
