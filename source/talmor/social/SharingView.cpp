@@ -121,7 +121,7 @@ SharingView::SharingView(UIKit::Rect frame, std::shared_ptr<SocialSharingRequest
 {
     registerSharingImages();
     const UIKit::Rect bounds = GetBounds();
-    m_DimView = std::make_unique<UIKit::Control>(bounds);
+    m_DimView = std::make_unique<UIKit::View>(bounds);
     m_DimView->SetBackgroundColor(UIKit::Color{0, 0, 0, 0.7F});
     AddSubview(m_DimView.get());
     m_BackgroundView = std::make_unique<UIKit::Control>(bounds);

@@ -98,9 +98,9 @@ SRegistrationFailureView::SRegistrationFailureView() : LoginScreen("SRegistratio
 SNetworkFailureView::SNetworkFailureView() : LoginScreen("SNetworkFailureView")
 {
     backButton = outlet<UIKit::Button>("backButton");
-    titleLabel = outlet<UIKit::Label>("mainLabel");
-    messageLabel = outlet<UIKit::Label>("infoLabel");
-    // The interface layout's own texts.
+    // The two labels of its interface layout, with the layout's own texts and fonts.
+    UIKit::Label* titleLabel = outlet<UIKit::Label>("mainLabel");
+    UIKit::Label* messageLabel = outlet<UIKit::Label>("infoLabel");
     titleLabel->SetText("NO CONNECTION");
     messageLabel->SetText("Please check your network connection and try again.");
     titleLabel->SetFont("OpenSans-CondensedBold", fontSizeOf("mainLabel"));

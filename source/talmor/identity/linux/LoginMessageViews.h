@@ -73,9 +73,6 @@ public:
     static std::unique_ptr<SNetworkFailureView> networkFailureView() { return std::make_unique<SNetworkFailureView>(); }
     SNetworkFailureView();
     UIKit::Button* backButton;
-    // The texts of its interface layout.
-    UIKit::Label* titleLabel;
-    UIKit::Label* messageLabel;
 };
 
 class SInfoView : public LoginScreen
