@@ -220,8 +220,9 @@ public:
     std::map<std::string, std::string> getPlatformIDs() const
     {
         std::map<std::string, std::string> ids;
+        // Only the placeholder is left out; "unavailable" is digested like any address.
         const std::string address = textOf(getMacAddress());
-        if (address != deviceid::kPlaceholderAddress && address != deviceid::kUnavailable)
+        if (address != deviceid::kPlaceholderAddress)
             ids[deviceid::kAddressKey] = util::sha1Hex(address);
         const std::string vendor = textOf(getIdentifierForVendor());
         if (vendor != deviceid::kUnavailable)

@@ -257,7 +257,9 @@ TEST_F(DeviceIDTest, WithoutAUsableAddressTheVendorIdentifierStandsIn)
         ASSERT_EQ(36u, vendor.size()) << address;
         EXPECT_EQ(util::sha1Hex(vendor), ids["device"]) << address;
         EXPECT_NE(util::sha1Hex(std::string("unavailable")), ids["device"]) << address;
-        EXPECT_EQ(0u, ids.count("WLAN_MAC")) << address;
+        // The placeholder is never reported; a missing address is reported as the digest of "unavailable".
+        const std::string reported = *address ? "none" : util::sha1Hex(std::string("unavailable"));
+        EXPECT_EQ(reported, ids.count("WLAN_MAC") ? ids["WLAN_MAC"] : std::string("none")) << address;
     }
 }
 
