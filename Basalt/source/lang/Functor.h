@@ -151,14 +151,12 @@ public:
     {
     }
     Functor(const Functor& other) : m_Call(other.m_Call ? other.m_Call->clone() : nullptr) {}
-    Functor(Functor&& other) noexcept = default;
     Functor& operator=(const Functor& other)
     {
         if (this != &other)
             m_Call.reset(other.m_Call ? other.m_Call->clone() : nullptr);
         return *this;
     }
-    Functor& operator=(Functor&& other) noexcept = default;
 
     // Runs the bound call; an empty functor throws std::bad_function_call.
     void operator()() const

@@ -6,7 +6,6 @@
 
 #include "Basalt/source/lang/Object.h"
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,18 +38,6 @@ inline std::string getInstallationId()
 {
     return getInstallationID();
 }
-
-// Where the host's identity comes from on Linux; tests replace it. An empty function
-// restores the system's answer.
-struct HostIdentitySources
-{
-    // "AA:BB:CC:DD:EE:FF" of the first non-loopback interface with a hardware address; ""
-    // when there is none.
-    std::function<std::string()> hardwareAddress;
-    // The machine identifier (/etc/machine-id); "" when there is none.
-    std::function<std::string()> machineId;
-};
-void setHostIdentitySources(const HostIdentitySources& sources);
 
 // Texts of this area, in one place.
 namespace deviceid

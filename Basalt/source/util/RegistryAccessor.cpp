@@ -49,18 +49,12 @@ std::vector<unsigned char> currentKey(RegistryState& s)
     return s.explicitKey.empty() ? builtInKey() : s.explicitKey;
 }
 
-// Decrypts and strips the random padding; a pad count outside 1..16 is corruption.
+// Decrypts and strips the random padding (the pad count in the last byte).
 bool decryptFile(const std::vector<unsigned char>& key, const std::vector<unsigned char>& cipher,
                  std::vector<unsigned char>& plain)
 {
-    AES aes(key, AES::KEY_LENGTH_BITS_AUTO, AES::PAD_MODE_NOPAD);
-    if (cipher.empty() || !aes.decrypt(cipher, plain) || plain.empty())
-        return false;
-    const unsigned char pad = plain.back();
-    if (pad == 0 || pad > AES::BLOCK_SIZE)
-        return false;
-    plain.resize(plain.size() - pad);
-    return true;
+    AES aes(key, AES::KEY_LENGTH_BITS_AUTO, AES::PAD_MODE_ISO10126);
+    return aes.decrypt(cipher, plain);
 }
 
 void moveAside(RegistryState& s)
@@ -101,7 +95,7 @@ void load(RegistryState& s)
         return;
     }
     // A wrong key can still give a plausible pad count, so the file counts only when its text
-    // also parses as an object (a pad count as long as the block leaves no text).
+    // also parses as an object.
     std::string parseError;
     std::vector<unsigned char> plain;
     if (decryptFile(currentKey(s), cipher, plain))

@@ -242,7 +242,6 @@ void Ads::Impl::onStateChanged(ads::View* view, ads::AdState state)
     ads::Ad* ad = findByView(view, &placement);
     if (ad == nullptr)
         return;
-    lang::Ptr<ads::View> keep = ad->view;
     if (state == ads::Hidden)
     {
         lastHiddenAt = now();

@@ -121,7 +121,7 @@ SharingView::SharingView(UIKit::Rect frame, std::shared_ptr<SocialSharingRequest
 {
     registerSharingImages();
     const UIKit::Rect bounds = GetBounds();
-    m_DimView = std::make_unique<UIKit::Control>(bounds);
+    m_DimView = std::make_unique<UIKit::View>(bounds);
     m_DimView->SetBackgroundColor(UIKit::Color{0, 0, 0, 0.7F});
     AddSubview(m_DimView.get());
     m_BackgroundView = std::make_unique<UIKit::Control>(bounds);
@@ -186,6 +186,7 @@ void SharingView::createSharingContentView()
     m_ContentView = std::make_unique<UIKit::View>(m_BackgroundView->GetBounds());
     const UIKit::Rect content = m_ContentView->GetBounds();
     m_Dialog = std::make_unique<UIKit::ImageView>();
+    m_Dialog->SetImageName(sharingImage("dialog_bg"));
     const UIKit::Size dialogSize = UIKit::ImageSizeNamed(sharingImage("dialog_bg"));
     m_Dialog->SetFrame(UIKit::MakeRect(content.size.width * 0.5F - dialogSize.width * 0.5F,
                                        content.size.height * 0.5F - dialogSize.height * 0.5F, dialogSize.width,
@@ -225,6 +226,7 @@ void SharingView::createSharingContentView()
 
     const UIKit::Size pencil = UIKit::ImageSizeNamed(sharingImage("pencil"));
     m_Pencil = std::make_unique<UIKit::ImageView>();
+    m_Pencil->SetImageName(sharingImage("pencil"));
     m_Pencil->SetFrame(
         UIKit::MakeRect(text.origin.x + text.size.width - pencil.width - SharingViewLayout::pencilInset(),
                         text.origin.y + text.size.height - pencil.height - SharingViewLayout::pencilInset(),

@@ -64,7 +64,7 @@ public:
     SharingViewDelegate* delegate() const { return m_Delegate; }
     const std::shared_ptr<SocialSharingRequest>& sharingRequest() const { return m_Request; }
 
-    UIKit::Control* dimView() const { return m_DimView.get(); }
+    UIKit::View* dimView() const { return m_DimView.get(); }
     UIKit::Control* backgroundView() const { return m_BackgroundView.get(); }
     UIKit::View* sharingContentView() const { return m_ContentView.get(); }
     SocialImageView* imageView() const { return m_Image.get(); }
@@ -87,7 +87,7 @@ private:
 
     std::shared_ptr<SocialSharingRequest> m_Request;
     SharingViewDelegate* m_Delegate = nullptr;
-    std::unique_ptr<UIKit::Control> m_DimView;
+    std::unique_ptr<UIKit::View> m_DimView;
     std::unique_ptr<UIKit::Control> m_BackgroundView;
     std::unique_ptr<UIKit::View> m_ContentView;
     std::unique_ptr<UIKit::ImageView> m_Dialog;

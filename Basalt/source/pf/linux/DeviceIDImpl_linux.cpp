@@ -14,7 +14,6 @@
 #include <fstream>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
-#include <mutex>
 #include <net/if.h>
 #include <sys/socket.h>
 
@@ -75,27 +74,6 @@ std::string systemMachineId()
     return std::string();
 }
 
-// Never destroyed, and read as a copy taken under the lock: SDK workers ask for the
-// identifiers while tests replace the sources and while the process exits.
-struct SharedSources
-{
-    std::mutex mutex;
-    HostIdentitySources sources;
-};
-
-SharedSources& shared()
-{
-    static SharedSources* instance = new SharedSources;
-    return *instance;
-}
-
-HostIdentitySources currentSources()
-{
-    SharedSources& state = shared();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return state.sources;
-}
-
 std::string uuidText(const uint8_t bytes[16])
 {
     char text[37];
@@ -106,28 +84,19 @@ std::string uuidText(const uint8_t bytes[16])
 }
 } // namespace
 
-void setHostIdentitySources(const HostIdentitySources& replacement)
-{
-    SharedSources& state = shared();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.sources = replacement;
-}
-
 class DeviceID::Impl : public lang::Object
 {
 public:
     Bytes getMacAddress() const
     {
-        const auto source = currentSources().hardwareAddress;
-        const std::string address = source ? source() : systemHardwareAddress();
+        const std::string address = systemHardwareAddress();
         return bytesOf(address.empty() ? deviceid::kUnavailable : address);
     }
 
     // The system's identifier for vendor: a version 4 UUID keyed by the machine identifier.
     std::string systemVendorIdentifier() const
     {
-        const auto source = currentSources().machineId;
-        const std::string machine = source ? source() : systemMachineId();
+        const std::string machine = systemMachineId();
         if (machine.empty())
             return std::string();
         uint8_t digest[Crypto::kSha1Size];
@@ -251,8 +220,9 @@ public:
     std::map<std::string, std::string> getPlatformIDs() const
     {
         std::map<std::string, std::string> ids;
+        // Only the placeholder is left out; "unavailable" is digested like any address.
         const std::string address = textOf(getMacAddress());
-        if (address != deviceid::kPlaceholderAddress && address != deviceid::kUnavailable)
+        if (address != deviceid::kPlaceholderAddress)
             ids[deviceid::kAddressKey] = util::sha1Hex(address);
         const std::string vendor = textOf(getIdentifierForVendor());
         if (vendor != deviceid::kUnavailable)

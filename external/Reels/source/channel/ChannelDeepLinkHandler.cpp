@@ -33,7 +33,7 @@ ChannelDeepLinkHandler::ChannelDeepLinkHandler(ChannelModel* model) : m_Model(mo
 
 ChannelDeepLinkHandler::~ChannelDeepLinkHandler() = default;
 
-bool ChannelDeepLinkHandler::parseVideoLink(const std::string& url, std::string& videoId, std::string& groupId)
+void ChannelDeepLinkHandler::parseVideoLink(const std::string& url, std::string& videoId, std::string& groupId)
 {
     const std::string videoPrefix = "reelstv/video/";
     auto at = url.find(videoPrefix);
@@ -49,7 +49,7 @@ bool ChannelDeepLinkHandler::parseVideoLink(const std::string& url, std::string&
             if (group != std::string::npos)
                 groupId = upToSlash(url, group + 6);
         }
-        return true;
+        return;
     }
     const std::string channelPrefixes[] = {"reelstv/channels/", settings::webHost() + "/channels/",
                                            settings::cloudHost() + "/channel/"};
@@ -63,9 +63,8 @@ bool ChannelDeepLinkHandler::parseVideoLink(const std::string& url, std::string&
         const std::string rest = url.substr(at + prefix.size());
         videoId = rest.find('/') == std::string::npos ? rest : lastPathSegment(url);
         groupId.clear();
-        return true;
+        return;
     }
-    return false;
 }
 
 std::string ChannelDeepLinkHandler::getGroupIdFromGroupLink(const std::string& url)
@@ -115,7 +114,7 @@ VideoInfo ChannelDeepLinkHandler::resolveVideoLink(const std::string& url, const
         parseVideoLink(url, videoId, groupId);
     if (videoId.empty() || groupId.empty())
         return VideoInfo();
-    const util::JSON found = m_Model ? m_Model->findVideo(groupId, videoId) : util::JSON();
+    const util::JSON found = m_Model->findVideo(groupId, videoId);
     if (found.isNull())
     {
         VideoInfo video;
@@ -150,7 +149,7 @@ CategoryInfo ChannelDeepLinkHandler::resolveCategoryLink(const std::string& url)
     const std::string groupId = getGroupIdFromGroupLink(url);
     if (categoryId.empty() || groupId.empty())
         return CategoryInfo();
-    const util::JSON found = m_Model ? m_Model->findCategory(groupId, categoryId) : util::JSON();
+    const util::JSON found = m_Model->findCategory(groupId, categoryId);
     CategoryInfo category;
     if (found.isNull())
         category.id = categoryId;

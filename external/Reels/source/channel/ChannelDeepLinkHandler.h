@@ -39,8 +39,8 @@ public:
                                 int referenceWidth, int referenceHeight);
     CategoryInfo resolveCategoryLink(const std::string& url);
 
-    // True when a channel prefix was found; the outputs are untouched otherwise.
-    static bool parseVideoLink(const std::string& url, std::string& videoId, std::string& groupId);
+    // The outputs are left untouched when no channel prefix is found.
+    static void parseVideoLink(const std::string& url, std::string& videoId, std::string& groupId);
     static std::string getGroupIdFromGroupLink(const std::string& url);
     static std::string getCategoryIdFromGroupLink(const std::string& url);
 

@@ -7,7 +7,7 @@ namespace bml
 
 namespace
 {
-// The messageText and family of a label; its point size is the layout's.
+// A label's text (translated, or the default) and font family; its point size stays the layout's.
 void messageText(UIKit::Label* label, const char* key, const char* defaultText, const char* font)
 {
     label->SetText(localizedLoginText(key, defaultText));
@@ -43,8 +43,9 @@ SAccountNotVerifiedView::SAccountNotVerifiedView() : LoginScreen("SAccountNotVer
     PleaseActivateLabel = outlet<UIKit::Label>("PleaseActivateLabel");
     mainLabel = outlet<UIKit::Label>("mainLabel");
     verificationEmailSent = outlet<UIKit::Label>("verificationEmailSent");
-    for (UIKit::Label* l : {verificationEmail, PleaseActivateLabel, verificationEmailSent})
-        l->SetFont(loginfonts::kRegular, fontSizeOf("infoLabel"));
+    verificationEmail->SetFont(loginfonts::kRegular, fontSizeOf("verificationEmail"));
+    PleaseActivateLabel->SetFont(loginfonts::kRegular, fontSizeOf("PleaseActivateLabel"));
+    verificationEmailSent->SetFont(loginfonts::kRegular, fontSizeOf("verificationEmailSent"));
     mainLabel->SetFont(loginfonts::kBold, fontSizeOf("mainLabel"));
     messageText(mainLabel, "talmor_id_account_not_confirmed_title", "YOU HAVE NOT VERIFIED YOUR ACCOUNT YET!",
          loginfonts::kBold);
@@ -64,9 +65,10 @@ SThanksForRegisteringView::SThanksForRegisteringView() : LoginScreen("SThanksFor
     pleaseActivateLabel = outlet<UIKit::Label>("pleaseActivateLabel");
     ThanksForRegisteringLabel = outlet<UIKit::Label>("ThanksForRegisteringLabel");
     okButton = outlet<UIKit::Button>("okButton");
-    for (UIKit::Label* l : {registrationEmail, emailSentLabel, pleaseActivateLabel})
-        l->SetFont(loginfonts::kRegular, fontSizeOf("infoLabel"));
-    ThanksForRegisteringLabel->SetFont(loginfonts::kBold, fontSizeOf("mainLabel"));
+    registrationEmail->SetFont(loginfonts::kRegular, fontSizeOf("registrationEmail"));
+    emailSentLabel->SetFont(loginfonts::kRegular, fontSizeOf("emailSentLabel"));
+    pleaseActivateLabel->SetFont(loginfonts::kRegular, fontSizeOf("pleaseActivateLabel"));
+    ThanksForRegisteringLabel->SetFont(loginfonts::kBold, fontSizeOf("ThanksForRegisteringLabel"));
     messageText(ThanksForRegisteringLabel, "talmor_id_sign_up_success_title", "THANKS FOR REGISTERING!", loginfonts::kBold);
     messageText(emailSentLabel, "talmor_id_verification_mail_sent", "A verification email has been sent to:",
          loginfonts::kRegular);
@@ -83,7 +85,7 @@ SRegistrationFailureView::SRegistrationFailureView() : LoginScreen("SRegistratio
     cannotRegisterLabel = outlet<UIKit::Label>("cannotRegisterLabel");
     okButton = outlet<UIKit::Button>("okButton");
     mainLabel->SetFont(loginfonts::kBold, fontSizeOf("mainLabel"));
-    cannotRegisterLabel->SetFont(loginfonts::kRegular, fontSizeOf("infoLabel"));
+    cannotRegisterLabel->SetFont(loginfonts::kRegular, fontSizeOf("cannotRegisterLabel"));
     messageText(mainLabel, "talmor_id_message_cannot_create_account_title", "SORRY!", loginfonts::kBold);
     messageText(cannotRegisterLabel, "talmor_id_message_cannot_create_account", "We could not create your account.",
          loginfonts::kRegular);
@@ -96,9 +98,9 @@ SRegistrationFailureView::SRegistrationFailureView() : LoginScreen("SRegistratio
 SNetworkFailureView::SNetworkFailureView() : LoginScreen("SNetworkFailureView")
 {
     backButton = outlet<UIKit::Button>("backButton");
-    titleLabel = outlet<UIKit::Label>("mainLabel");
-    messageLabel = outlet<UIKit::Label>("infoLabel");
-    // The interface layout's own texts.
+    // The two labels of its interface layout, with the layout's own texts and fonts.
+    UIKit::Label* titleLabel = outlet<UIKit::Label>("mainLabel");
+    UIKit::Label* messageLabel = outlet<UIKit::Label>("infoLabel");
     titleLabel->SetText("NO CONNECTION");
     messageLabel->SetText("Please check your network connection and try again.");
     titleLabel->SetFont("OpenSans-CondensedBold", fontSizeOf("mainLabel"));

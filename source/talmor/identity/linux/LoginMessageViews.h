@@ -73,9 +73,6 @@ public:
     static std::unique_ptr<SNetworkFailureView> networkFailureView() { return std::make_unique<SNetworkFailureView>(); }
     SNetworkFailureView();
     UIKit::Button* backButton;
-    // The texts of its interface layout.
-    UIKit::Label* titleLabel;
-    UIKit::Label* messageLabel;
 };
 
 class SInfoView : public LoginScreen
@@ -86,8 +83,6 @@ public:
     UIKit::Button* nextButton;
     UIKit::ImageView* imageView;
     UIKit::Label* label;
-    // The image shown, by name ("" for none).
-    std::string imageName;
 };
 
 } // namespace bml

@@ -1,7 +1,7 @@
-// Our interface tableLayouts and image sizes for the login screens and the age query: the
+// Our interface layouts and image sizes for the login screens and the age query: the
 // screens' outlets, their frames and text sizes, and the natural sizes of the images they
-// name. Landscape tableLayouts are written out; the portrait ones are the same screens stood
-// tableUpright (narrower and taller).
+// name. Landscape layouts are written out; the portrait ones are the same screens stood
+// upright (narrower and taller).
 
 #include "platform/uikit/NamedImages.h"
 #include "source/talmor/identity/LoginTexts.h"
@@ -37,7 +37,7 @@ std::vector<O> tableJoin(std::initializer_list<std::vector<O>> parts)
     return all;
 }
 
-// Landscape tableLayouts by class name.
+// Landscape layouts by class name.
 std::map<std::string, LoginLayout> tableLandscape()
 {
     const O label{"label", {}, 14};
@@ -85,15 +85,16 @@ std::map<std::string, LoginLayout> tableLandscape()
     tableLayouts["SPasswordResetConfirmationView"] = {{440, 290}, {heading, info, ok}};
     tableLayouts["SAccountNotVerifiedView"] = {
         {440, 290},
-        {heading, O{"infoLabel", {}, 14}, O{"verificationEmailSent", tableRect(20, 80, 400, 20)},
-         O{"verificationEmail", tableRect(20, 105, 400, 20)}, O{"PleaseActivateLabel", tableRect(20, 135, 400, 40)}, ok}};
+        {heading, O{"verificationEmailSent", tableRect(20, 80, 400, 20), 14},
+         O{"verificationEmail", tableRect(20, 105, 400, 20), 16}, O{"PleaseActivateLabel", tableRect(20, 135, 400, 40), 14},
+         ok}};
     tableLayouts["SThanksForRegisteringView"] = {
         {440, 290},
-        {O{"ThanksForRegisteringLabel", tableRect(20, 30, 400, 30)}, heading, O{"infoLabel", {}, 14},
-         O{"emailSentLabel", tableRect(20, 80, 400, 20)}, O{"registrationEmail", tableRect(20, 105, 400, 20)},
-         O{"pleaseActivateLabel", tableRect(20, 135, 400, 40)}, ok}};
+        {O{"ThanksForRegisteringLabel", tableRect(20, 30, 400, 30), 22}, O{"emailSentLabel", tableRect(20, 80, 400, 20), 14},
+         O{"registrationEmail", tableRect(20, 105, 400, 20), 16}, O{"pleaseActivateLabel", tableRect(20, 135, 400, 40), 14},
+         ok}};
     tableLayouts["SRegistrationFailureView"] = {
-        {440, 290}, {heading, info, O{"cannotRegisterLabel", tableRect(20, 80, 400, 40)}, ok}};
+        {440, 290}, {heading, O{"cannotRegisterLabel", tableRect(20, 80, 400, 40), 14}, ok}};
     tableLayouts["SNetworkFailureView"] = {{440, 290}, {O{"backButton", tableRect(10, 8, 30, 30)}, heading, info}};
     tableLayouts["SInfoView"] = {{440, 290},
                             {O{"imageView", tableRect(120, 20, 200, 150)}, O{"label", tableRect(20, 180, 400, 40), 14},
@@ -102,7 +103,7 @@ std::map<std::string, LoginLayout> tableLandscape()
     return tableLayouts;
 }
 
-// The same screen stood tableUpright: 300 wide instead of 440, half as tall again.
+// The same screen stood upright: 300 wide instead of 440, half as tall again.
 LoginLayout tableUpright(const LoginLayout& layout)
 {
     const float sx = layout.size.width > 100 ? 300.0F / 440.0F : 1.0F;

@@ -330,7 +330,7 @@ void QuillonLoginUIImplWrapper::showTutorialView(int kind)
         view->nextButton->SetImage(controllerImage("button_ok_down"), UIKit::kControlStateHighlighted);
     }
     if (picture != nullptr)
-        view->imageName = controllerImage(picture);
+        view->imageView->SetImageName(controllerImage(picture));
     UIKit::Button* next = view->nextButton;
     showQuillonView(view, [next] { next->SendTap(); });
 }

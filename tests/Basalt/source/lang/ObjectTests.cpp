@@ -140,5 +140,11 @@ TEST(FunctorTest, BoundArgumentsAreCopiesAndCopiesAreIndependent)
     lambda();
     again();
     EXPECT_EQ(10, total);
+
+    // Handing a functor on from a temporary copies it too: the one it came from keeps its call.
+    lang::Functor handed(std::move(again));
+    again();
+    handed();
+    EXPECT_EQ(20, total);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Device, vendor and installation identifiers: which source each comes from, where the
 // vendor identifier is cached, and what a host without a hardware address reports. Runs
-// against the private Secret Service with a scratch registry.
+// against the private Secret Service with a scratch registry; the host-bound answers come
+// from a probe run on a host of its own (network and mount namespaces).
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/pf/AdSupport.h"
@@ -16,14 +17,139 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
 using util::RegistryAccessor;
 const char* const kVendorKey = util::keychain::kVendorIdentifierKey;
+
+// Adds a bridge named "zz0" with the hardware address to the network namespace; false when
+// the system refuses it.
+bool AddInterface(const std::string& address)
+{
+    unsigned char mac[6] = {};
+    if (std::sscanf(address.c_str(), "%hhx:%hhx:%hhx:%hhx:%hhx:%hhx", &mac[0], &mac[1], &mac[2], &mac[3], &mac[4],
+                    &mac[5]) != 6)
+        return false;
+    const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0)
+        return false;
+    struct
+    {
+        nlmsghdr header;
+        ifinfomsg link;
+        char attributes[256];
+    } request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ifinfomsg));
+    request.header.nlmsg_type = RTM_NEWLINK;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_CREATE | NLM_F_EXCL | NLM_F_ACK;
+    request.link.ifi_family = AF_UNSPEC;
+    auto add = [&request](unsigned short type, const void* data, size_t size)
+    {
+        auto* attribute = reinterpret_cast<rtattr*>(reinterpret_cast<char*>(&request) +
+                                                    NLMSG_ALIGN(request.header.nlmsg_len));
+        attribute->rta_type = type;
+        attribute->rta_len = static_cast<unsigned short>(RTA_LENGTH(size));
+        if (size != 0)
+            std::memcpy(RTA_DATA(attribute), data, size);
+        request.header.nlmsg_len = NLMSG_ALIGN(request.header.nlmsg_len) + RTA_ALIGN(attribute->rta_len);
+        return attribute;
+    };
+    add(IFLA_IFNAME, "zz0", 4);
+    add(IFLA_ADDRESS, mac, sizeof mac);
+    rtattr* info = add(IFLA_LINKINFO, nullptr, 0);
+    add(IFLA_INFO_KIND, "bridge", 6);
+    info->rta_len = static_cast<unsigned short>(reinterpret_cast<char*>(&request) + request.header.nlmsg_len -
+                                                reinterpret_cast<char*>(info));
+    bool added = false;
+    if (send(fd, &request, request.header.nlmsg_len, 0) == static_cast<ssize_t>(request.header.nlmsg_len))
+    {
+        char answer[512];
+        const ssize_t size = recv(fd, answer, sizeof answer, 0);
+        const auto* reply = reinterpret_cast<const nlmsghdr*>(answer);
+        added = size >= static_cast<ssize_t>(NLMSG_LENGTH(sizeof(nlmsgerr))) && reply->nlmsg_type == NLMSG_ERROR &&
+                reinterpret_cast<const nlmsgerr*>(NLMSG_DATA(reply))->error == 0;
+    }
+    close(fd);
+    return added;
+}
+
+// What pf::DeviceID answers on a host of its own: a network namespace whose one interface
+// besides the loopback has the hardware address (none for ""), and a mount namespace whose
+// machine identifier is the text (none for ""). The registry is the one in folder, the
+// keychain the shared Secret Service. nullopt where this system refuses those namespaces.
+std::optional<std::map<std::string, std::string>> IdentifyHost(const std::string& address,
+                                                                const std::string& machine,
+                                                                const std::string& folder)
+{
+    const std::string machineFile = folder + "/machine-id.fixture";
+    std::ofstream(machineFile) << machine << (machine.empty() ? "" : "\n");
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(3);
+        bool machineShown = machine.empty();
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
+        {
+            if (access(path, F_OK) != 0)
+                continue;
+            if (mount(machineFile.c_str(), path, nullptr, MS_BIND, nullptr) != 0)
+                _exit(3);
+            machineShown = true;
+        }
+        if (!machineShown || (!address.empty() && !AddInterface(address)))
+            _exit(3);
+        dup2(channel[1], STDOUT_FILENO);
+        close(channel[1]);
+        execl(ZZ_DEVICE_ID_PROBE, ZZ_DEVICE_ID_PROBE, folder.c_str(), static_cast<char*>(nullptr));
+        _exit(4);
+    }
+    close(channel[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        return std::nullopt;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the probe ended with status " << status;
+    std::map<std::string, std::string> answers;
+    size_t start = 0;
+    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+    {
+        const std::string line = output.substr(start, end - start);
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            answers[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return answers;
+}
+
+const char* const kAddress = "3C:22:FB:01:02:03";
+const char* const kMachine = "0123456789abcdef0123456789abcdef";
 
 class DeviceIDTest : public testing::Test
 {
@@ -34,13 +160,12 @@ protected:
         folder = MakeTestTempDir("device-id");
         saved = io::getAppDataPath();
         io::setAppDataPath(folder);
+        // The probe's key.
         RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x11));
         forgetKeychainValue();
-        useHost("3C:22:FB:01:02:03", "0123456789abcdef0123456789abcdef");
     }
     void TearDown() override
     {
-        pf::setHostIdentitySources({});
         RegistryAccessor::resetKey();
         io::setAppDataPath(saved);
     }
@@ -49,9 +174,13 @@ protected:
         Security::DeleteItem({util::keychain::kServiceName, kVendorKey});
         KeychainAccessController::sharedKeychainBindingsController().values().erase(kVendorKey);
     }
-    void useHost(const std::string& address, const std::string& machine)
+    // The probe's answers on a host of its own; skips the test where the system refuses one.
+    std::map<std::string, std::string> identify(const std::string& address, const std::string& machine)
     {
-        pf::setHostIdentitySources({[address] { return address; }, [machine] { return machine; }});
+        std::optional<std::map<std::string, std::string>> answers = IdentifyHost(address, machine, folder);
+        if (!answers)
+            refused = true;
+        return answers.value_or(std::map<std::string, std::string>());
     }
     std::string registryValue()
     {
@@ -59,20 +188,24 @@ protected:
         const util::JSON& registry = RegistryAccessor::getRegistry();
         return registry.hasString(kVendorKey) ? registry.getString(kVendorKey) : std::string("none");
     }
-    std::string vendorIdentifier() { return pf::DeviceID().getPlatformIDs()[pf::deviceid::kVendorKey]; }
 
     SecretServiceSession& session = SecretServiceSession::Shared();
     std::string folder;
     std::string saved;
+    bool refused = false;
 };
+
+#define ZZ_SKIP_WHERE_REFUSED()                                                                                      \
+    if (refused)                                                                                                     \
+    GTEST_SKIP() << "this system refuses a network and mount namespace of its own"
 
 TEST_F(DeviceIDTest, AHardwareAddressIsDigestedAsTheDeviceID)
 {
-    pf::DeviceID device;
-    EXPECT_EQ(util::sha1Hex(std::string("3C:22:FB:01:02:03")), device.getDeviceID());
-    const std::map<std::string, std::string> ids = device.getPlatformIDs();
-    EXPECT_EQ(util::sha1Hex(std::string("3C:22:FB:01:02:03")), ids.at("WLAN_MAC"));
-    EXPECT_EQ(1u, ids.count("IOS_IDFV"));
+    std::map<std::string, std::string> ids = identify(kAddress, kMachine);
+    ZZ_SKIP_WHERE_REFUSED();
+    EXPECT_EQ(util::sha1Hex(std::string(kAddress)), ids["device"]);
+    EXPECT_EQ(util::sha1Hex(std::string(kAddress)), ids["WLAN_MAC"]);
+    EXPECT_EQ(36u, ids["IOS_IDFV"].size());
     EXPECT_EQ(0u, ids.count("IOS_IDFA"));
 }
 
@@ -116,30 +249,35 @@ TEST_F(DeviceIDTest, WithoutAUsableAddressTheVendorIdentifierStandsIn)
 {
     for (const char* address : {"02:00:00:00:00:00", ""})
     {
-        useHost(address, "0123456789abcdef0123456789abcdef");
-        pf::DeviceID device;
-        const std::string vendor = vendorIdentifier();
-        ASSERT_EQ(36u, vendor.size());
-        EXPECT_EQ(util::sha1Hex(vendor), device.getDeviceID()) << address;
-        EXPECT_NE(util::sha1Hex(std::string("unavailable")), device.getDeviceID()) << address;
-        EXPECT_EQ(0u, device.getPlatformIDs().count("WLAN_MAC")) << address;
+        forgetKeychainValue();
+        std::filesystem::remove(folder + "/basalt.registry");
+        std::map<std::string, std::string> ids = identify(address, kMachine);
+        ZZ_SKIP_WHERE_REFUSED();
+        const std::string vendor = ids["IOS_IDFV"];
+        ASSERT_EQ(36u, vendor.size()) << address;
+        EXPECT_EQ(util::sha1Hex(vendor), ids["device"]) << address;
+        EXPECT_NE(util::sha1Hex(std::string("unavailable")), ids["device"]) << address;
+        // The placeholder is never reported; a missing address is reported as the digest of "unavailable".
+        const std::string reported = *address ? "none" : util::sha1Hex(std::string("unavailable"));
+        EXPECT_EQ(reported, ids.count("WLAN_MAC") ? ids["WLAN_MAC"] : std::string("none")) << address;
     }
 }
 
 TEST_F(DeviceIDTest, VendorIdentifierIsCachedAndSurvivesAReinstallation)
 {
-    const std::string first = vendorIdentifier();
+    const std::string first = identify(kAddress, kMachine)["IOS_IDFV"];
+    ZZ_SKIP_WHERE_REFUSED();
+    ASSERT_EQ(36u, first.size());
     EXPECT_EQ('4', first[14]);
     EXPECT_EQ(first, pf::KeychainImpl::get(kVendorKey));
     EXPECT_EQ(first, registryValue());
 
     // The system now answers differently: the keychain's value wins.
-    useHost("3C:22:FB:01:02:03", "ffffffffffffffffffffffffffffffff");
-    EXPECT_EQ(first, vendorIdentifier());
+    EXPECT_EQ(first, identify(kAddress, "ffffffffffffffffffffffffffffffff")["IOS_IDFV"]);
 
     // Reinstalled: the registry is gone, the keychain kept the value.
     io::remove(folder + "/basalt.registry");
-    EXPECT_EQ(first, vendorIdentifier());
+    EXPECT_EQ(first, identify(kAddress, "ffffffffffffffffffffffffffffffff")["IOS_IDFV"]);
     EXPECT_EQ(first, registryValue());
 }
 
@@ -149,18 +287,20 @@ TEST_F(DeviceIDTest, RegistryValueIsUsedWithoutFillingTheKeychain)
         RegistryAccessor accessor;
         RegistryAccessor::getRegistry()[kVendorKey] = "REGISTRY-ONLY";
     }
-    EXPECT_EQ("REGISTRY-ONLY", vendorIdentifier());
+    const std::string vendor = identify(kAddress, kMachine)["IOS_IDFV"];
+    ZZ_SKIP_WHERE_REFUSED();
+    EXPECT_EQ("REGISTRY-ONLY", vendor);
     EXPECT_EQ("", pf::KeychainImpl::get(kVendorKey));
 }
 
 TEST_F(DeviceIDTest, NothingKnownGivesNoVendorAndAnInstallationBasedDeviceID)
 {
-    useHost("", "");
-    pf::DeviceID device;
-    EXPECT_EQ(0u, device.getPlatformIDs().count("IOS_IDFV"));
+    std::map<std::string, std::string> ids = identify("", "");
+    ZZ_SKIP_WHERE_REFUSED();
+    EXPECT_EQ(0u, ids.count("IOS_IDFV"));
     EXPECT_EQ("none", registryValue());
     EXPECT_EQ("", pf::KeychainImpl::get(kVendorKey));
-    EXPECT_EQ(util::sha1Hex(pf::getInstallationID()), device.getDeviceID());
+    EXPECT_EQ(util::sha1Hex(pf::getInstallationID()), ids["device"]);
 }
 
 TEST_F(DeviceIDTest, InstallationIDIsMadeOnceAndReplacesANonText)

@@ -178,7 +178,10 @@ TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)
         {"not JSON", encrypted(" {}"),
          "Registry load failed because the file seems to be corrupted: Parsing JSON failed!\nReason: Unexpected "
          "character"},
-        {"pad byte 0", zeroPad, "Registry load failed because the file seems to be corrupted"},
+        // A pad count of 0 strips nothing: the whole text reaches the parse.
+        {"pad byte 0", zeroPad,
+         "Registry load failed because the file seems to be corrupted: Parsing JSON failed!\nReason: Unexpected "
+         "character"},
         {"other key",
          [] {
              util::AES aes(Bytes(32, 1), util::AES::KEY_LENGTH_BITS_AUTO, util::AES::PAD_MODE_NOPAD);

@@ -1,7 +1,6 @@
 #include "tests/source/talmor/core/CloudStandIn.h"
 
 #include "Basalt/source/io/File.h"
-#include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/foundation/SyncRequest.h"
 #include "tests/support/TestEnvironment.h"
@@ -11,8 +10,6 @@ void CloudStandInTest::SetUp()
     savedDataPath = io::getAppDataPath();
     io::setAppDataPath(MakeTestTempDir("cloud-sdk"));
     util::RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x5a));
-    pf::setHostIdentitySources({[] { return std::string("3C:22:FB:0A:0B:0C"); },
-                                [] { return std::string("00112233445566778899aabbccddeeff"); }});
     Foundation::SetSyncTrustedAuthorities(CloudTestService::AuthorityFile());
     service = std::make_unique<CloudTestService>();
     service->SetDeviceClient(kClientId, kSecret);
@@ -22,7 +19,6 @@ void CloudStandInTest::TearDown()
 {
     service.reset();
     Foundation::SetSyncTrustedAuthorities("");
-    pf::setHostIdentitySources({});
     util::RegistryAccessor::resetKey();
     io::setAppDataPath(savedDataPath);
 }

@@ -113,6 +113,19 @@ TEST_F(SharingDialog, LayoutFollowsTheMetricsAndDoublesOnTablets)
         EXPECT_EQ(view.textView()->GetBorder().color, bml::SocialServiceUtils::borderGray());
         EXPECT_EQ(view.textView()->GetBorder().width, 2.0F);
         EXPECT_EQ(view.textView()->GetBorder().cornerRadius, 5.0F);
+        // The dialog picture carries its image, and the pencil sits in the text's lower right corner.
+        const auto* dialog = dynamic_cast<const UIKit::ImageView*>(view.textView()->GetSuperview());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetImageName(), "quillondata/images/socialnetwork/dialog_bg");
+        const UIKit::ImageView* pencil = nullptr;
+        for (UIKit::View* child : dialog->GetSubviews())
+            if (auto* image = dynamic_cast<const UIKit::ImageView*>(child); image != nullptr && child != view.imageView())
+                pencil = image;
+        ASSERT_NE(pencil, nullptr);
+        EXPECT_EQ(pencil->GetImageName(), "quillondata/images/socialnetwork/pencil");
+        const UIKit::Rect mark = pencil->GetFrame();
+        EXPECT_EQ(mark.origin.x + mark.size.width, text.origin.x + text.size.width - 3 * m);
+        EXPECT_EQ(mark.origin.y + mark.size.height, text.origin.y + text.size.height - 3 * m);
         const std::vector<UIKit::Label*> labels = DialogLabels(view);
         ASSERT_EQ(labels.size(), 2u) << "the title and the share-to label";
         EXPECT_EQ(labels[1]->GetText(), "Share to...");

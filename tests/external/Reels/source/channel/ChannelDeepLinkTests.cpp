@@ -37,24 +37,23 @@ TEST(ChannelDeepLinkTest, VideoLinkForms)
     struct Case
     {
         const char* url;
-        bool found;
         const char* video;
         const char* group;
     };
     const Case cases[] = {
-        {"reels://reelstv/video/v1", true, "v1", ""},
-        {"reels://reelstv/video/v1/group/g1", true, "v1", "g1"},
-        {"reels://reelstv/video/v1/x/group/g1/more", true, "v1", "g1"},
-        {"reels://group/g1/reelstv/video/v1", true, "v1", ""},
-        {"reels://reelstv/channels/v9", true, "v9", ""},
-        {"https://reels.example/channels/a/b/v7", true, "v7", ""},
-        {"https://elsewhere/x", false, "keep", "keep"},
+        {"reels://reelstv/video/v1", "v1", ""},
+        {"reels://reelstv/video/v1/group/g1", "v1", "g1"},
+        {"reels://reelstv/video/v1/x/group/g1/more", "v1", "g1"},
+        {"reels://group/g1/reelstv/video/v1", "v1", ""},
+        {"reels://reelstv/channels/v9", "v9", ""},
+        {"https://reels.example/channels/a/b/v7", "v7", ""},
+        {"https://elsewhere/x", "keep", "keep"},
     };
     for (const auto& c : cases)
     {
         std::string video = "keep";
         std::string group = "keep";
-        EXPECT_EQ(c.found, ChannelDeepLinkHandler::parseVideoLink(c.url, video, group)) << c.url;
+        ChannelDeepLinkHandler::parseVideoLink(c.url, video, group);
         EXPECT_EQ(c.video, video) << c.url;
         EXPECT_EQ(c.group, group) << c.url;
     }

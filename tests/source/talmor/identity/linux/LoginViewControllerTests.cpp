@@ -137,7 +137,7 @@ TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
         ASSERT_NE(screen, nullptr);
         auto* info = dynamic_cast<bml::SInfoView*>(screen->view);
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->imageName, std::string("quillondata/images/identity/") + c.image);
+        EXPECT_EQ(info->imageView->GetImageName(), std::string("quillondata/images/identity/") + c.image);
         EXPECT_EQ(info->label->GetText(), c.text);
         EXPECT_EQ(info->nextButton->GetImage(UIKit::kControlStateNormal),
                   c.okButton ? "quillondata/images/identity/button_ok" : "");

@@ -241,6 +241,9 @@ TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayout
          "OpenSans", 14},
         {failure.mainLabel, "SORRY!", "OpenSans-CondensedBold", 22},
         {failure.cannotRegisterLabel, "We could not create your account.", "OpenSans", 14},
+        // The address labels the controller fills keep their own, larger size of the layout.
+        {notVerified.verificationEmail, "", "OpenSans", 16},
+        {thanks.registrationEmail, "", "OpenSans", 16},
     };
     for (const Case& c : cases)
     {
