@@ -356,8 +356,8 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
 }
 TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
 {
+    // Active, as a prefab is: its copy wakes while it is made, before the shop fills its labels.
     GameObject* confirm = Make("special confirm");
-    confirm->SetActive(false);
     confirm->AddComponent<DialogWidget>();
     GameObject* counts = Make(ShopDialog::kSpecialCountChild);
     counts->get_transform()->set_parent(confirm->get_transform());
