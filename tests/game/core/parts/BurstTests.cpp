@@ -385,6 +385,25 @@ TEST(ShippedRocketTest, TheRocketHasItsFireClipAndItsUnlitAndGlowingLooks)
                     kind = component.Find("class")->text;
         EXPECT_EQ("MeshRenderer", kind) << look;
     }
+    // The fuse shakes the cap about its object's origin, so the cap rests at the part's origin
+    // and its mesh carries it out to the tip.
+    for (const JsonKit::Value& child : rocket->Find("children")->items)
+    {
+        if (child.Find("fields")->Find("m_Name")->text != "Cap")
+            continue;
+        const JsonKit::Value* fields = child.Find("components")->items[0].Find("fields");
+        const JsonKit::Value* position = fields != nullptr ? fields->Find("m_LocalPosition") : nullptr;
+        if (position != nullptr)
+        {
+            for (const JsonKit::Value& v : position->items)
+                EXPECT_EQ(0.0, v.Is(JsonKit::Kind::Int) ? v.integer : v.number) << "the cap's rest position";
+        }
+    }
+    const JsonKit::Value* capMesh = find(ReadShippedJson("assets/parts/PartLooks.json"), "Look_rocket_cap");
+    ASSERT_NE(nullptr, capMesh);
+    const JsonKit::Value* pivot = capMesh->Find("fields")->Find("sprite mesh")->Find("pivot");
+    ASSERT_NE(nullptr, pivot) << "the cap's mesh is drawn at the tip";
+    EXPECT_LT(pivot->items[1].Is(JsonKit::Kind::Int) ? pivot->items[1].integer : pivot->items[1].number, -20.0);
     const JsonKit::Value sounds = ReadShippedJson("assets/parts/PartSounds.json");
     const JsonKit::Value* sound = find(sounds, clip);
     ASSERT_NE(nullptr, sound) << clip;
