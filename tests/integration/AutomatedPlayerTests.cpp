@@ -721,6 +721,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         // selection shown is e2's, its four levels and its special level).
         ExpectPictureInShot(shots + "/" + DriverNames::kShotGroups, "episode-2-title.png");
         ExpectPictureInShot(shots + "/" + DriverNames::kShotSelection, "level-numbers.png");
+        // In English the title's sign is the plain one, without the German subtitle.
+        EXPECT_FALSE(PictureInShot(shots + "/" + DriverNames::kShotTitle, "title-subtitle-de.png"));
         // The run's frame shows the HUD's time, and the joint plate across the seam of the
         // first frame and the pilot, the two flush.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
@@ -1079,7 +1081,8 @@ TEST(ShippedEpisodeTest, TheEpisodesRunsDoNotDependOnHowLongTheBuildTook)
 }
 
 // With German as the system language the texts come from the table's German column: the
-// group names, the result screen's title and the level's name, and none of the English ones.
+// group names, the result screen's title and the level's name, and none of the English ones;
+// the title's sign is its German form, with its subtitle.
 TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
 {
     const std::string data = BuildShippedData("shipped-german");
@@ -1103,6 +1106,7 @@ TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
         ExpectPictureInShot(shots + "/" + text.shot, text.german);
         EXPECT_FALSE(PictureInShot(shots + "/" + text.shot, text.english)) << text.english << " in " << text.shot;
     }
+    ExpectPictureInShot(shots + "/" + DriverNames::kShotTitle, "title-subtitle-de.png");
 }
 
 // A kill -9 right after the first level's line leaves a save folder the next start reads: it
