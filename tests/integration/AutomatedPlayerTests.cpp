@@ -11,6 +11,7 @@
 #include "Classes/DriverNames.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/levels/LevelNames.h"
+#include "game/meshes/ground/LanguageVariantSwap.h"
 #include "Runtime/Image/Image.h"
 #include "platform/soundkit/WavFile.h"
 #include "tests/integration/BuildModeFixture.h"
@@ -818,8 +819,11 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         << "a build kept from the first run is cleared and built again\n"
         << again.output;
     // A replay meets what the first run left (boxes found, builds kept) and logs no error:
-    // every engine log entry carries its source place.
-    EXPECT_TRUE(LinesStarting(again.output, "(Filename:").empty()) << again.output;
+    // every engine log entry carries its source place, and the only ones are the title's
+    // language swap's diagnostic lines.
+    EXPECT_EQ(LinesStarting(again.output, LanguageVariantSwap::kDiagnosticPrefix).size(),
+              LinesStarting(again.output, "(Filename:").size())
+        << again.output;
     // A replay keeps every level's stars and objective states.
     const std::map<std::string, std::string> savedAgain = ReadSavedProgress(save);
     for (const std::string& level : kShippedLevels)

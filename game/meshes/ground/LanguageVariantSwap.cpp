@@ -1,7 +1,7 @@
 #include "game/meshes/ground/LanguageVariantSwap.h"
 
 #include "game/core/EventDispatcher.h"
-#include "game/savedata/DebugUtil.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -17,12 +17,10 @@ namespace
 {
 using LanguageChannel = EventDispatcher<LanguageChangedEvent>;
 
-// A diagnostic line of the game's debug log: written in debug and editor builds only, so a
-// shipped title logs nothing as it loads.
 void Diagnose(const char* what, System::String* code)
 {
-    const std::string text = std::string("LanguageVariantSwap: ") + what + " " + Managed::ToUtf8(code);
-    DebugUtil::Log(Managed::NewString(text.c_str()));
+    const std::string text = std::string(LanguageVariantSwap::kDiagnosticPrefix) + what + " " + Managed::ToUtf8(code);
+    ZozezEngine::Debug::Log(Managed::NewString(text.c_str()));
 }
 } // namespace
 

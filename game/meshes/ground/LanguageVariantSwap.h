@@ -16,6 +16,8 @@ public:
     // sign, which carries a German subtitle in German.
     static constexpr const char* kVariantLanguage = "de";
     static constexpr const char* kObjectName = "TitleSign";
+    // The start of its two diagnostic lines in the log.
+    static constexpr const char* kDiagnosticPrefix = "LanguageVariantSwap: ";
 
     ZZ_FIELD(ZozezEngine::Object*, variantPrefab);
     ZZ_FIELD(ZozezEngine::Object*, defaultPrefab);
