@@ -14,7 +14,6 @@ struct GeoCoordinate
 {
     double latitude = 0.0;
     double longitude = 0.0;
-    bool operator==(const GeoCoordinate&) const = default;
 };
 
 struct Region
@@ -22,7 +21,6 @@ struct Region
     int32_t id = 0;
     GeoCoordinate center;
     int radius = 0; // metres
-    bool operator==(const Region&) const = default;
 };
 
 class LocationListener

@@ -1,8 +1,6 @@
 #include "source/talmor/flow/NetClient.h"
 
 #include "Basalt/source/lang/Event.h"
-#include "Basalt/source/lang/Exception.h"
-#include "Basalt/source/lang/Format.h"
 #include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/lang/Signal.h"
 #include "Basalt/source/lang/Thread.h"
@@ -55,10 +53,7 @@ struct NetClient::Impl
 void NetClient::Impl::ended()
 {
     if (!stopping.exchange(true))
-    {
-        wakeup.set();
         lang::event::post(closedEvent, connection.load());
-    }
 }
 
 void NetClient::Impl::receiveLoop()
@@ -71,8 +66,9 @@ void NetClient::Impl::receiveLoop()
             dataHandler(std::vector<uint8_t>(begin, begin + count));
         });
     }
-    catch (const std::exception&)
+    catch (...)
     {
+        // Any failure ends the loop like a closed peer.
     }
     ended();
 }
@@ -96,11 +92,8 @@ void NetClient::Impl::sendLoop()
             {
                 while (sentOfHead < frame.size())
                 {
-                    const int sent = connection->send(frame.data() + sentOfHead,
-                                                      static_cast<int>(frame.size() - sentOfHead));
-                    if (sent <= 0)
-                        throw lang::Exception(lang::Format("Send failed"));
-                    sentOfHead += static_cast<size_t>(sent);
+                    sentOfHead += static_cast<size_t>(connection->send(
+                        frame.data() + sentOfHead, static_cast<int>(frame.size() - sentOfHead)));
                 }
             }
             catch (const std::exception&)
@@ -167,12 +160,7 @@ NetClient::ConnectResult NetClient::connect(const std::string& host, int port, i
         impl.socket->setTimeout(timeoutMs);
         impl.socket->connect(host, port);
         // Frames left over from an earlier connection go out first, from their start.
-        {
-            lang::Mutex::Lock lock(impl.mutex);
-            impl.sentOfHead = 0;
-            if (!impl.sending.empty() || !impl.outgoing.empty())
-                impl.wakeup.set();
-        }
+        impl.sentOfHead = 0;
         impl.receiverThread = lang::Ptr<lang::Thread>(new lang::Thread(lang::Functor(&Impl::receiveLoop, &impl), true));
         impl.senderThread = lang::Ptr<lang::Thread>(new lang::Thread(lang::Functor(&Impl::sendLoop, &impl), true));
     }

@@ -143,9 +143,6 @@ void SimulatorPaymentProvider::onAlertBoxButtonClicked(pf::AlertBox* box, int re
 {
     if (box == &purchaseAlert())
     {
-        // An answer after its purchase went with its provider changes nothing.
-        if (!pendingProduct || pendingOwner != this)
-            return;
         if (result == pf::AlertBox::BUTTON_OK)
         {
             confirmPurchase();

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -31,6 +33,16 @@ public:
     std::string name;
     std::vector<std::string>* log;
 };
+
+// The records compare field by field.
+std::pair<double, double> Fields(const pf::GeoCoordinate& c)
+{
+    return {c.latitude, c.longitude};
+}
+std::tuple<int32_t, double, double, int> Fields(const pf::Region& r)
+{
+    return {r.id, r.center.latitude, r.center.longitude, r.radius};
+}
 
 CoreLocation::Location Fix(double latitude, double longitude)
 {
@@ -62,8 +74,8 @@ protected:
 TEST_F(LocationTest, PositionsReachEveryListenerInOrderAndSetTheStatus)
 {
     pf::Location location;
-    EXPECT_EQ(location.getLocation(), pf::Location::emptyGeoCoordinate());
-    EXPECT_EQ(location.getLocation(), (pf::GeoCoordinate{1000.0, 1000.0}));
+    EXPECT_EQ(Fields(location.getLocation()), Fields(pf::Location::emptyGeoCoordinate()));
+    EXPECT_EQ(Fields(location.getLocation()), Fields(pf::GeoCoordinate{1000.0, 1000.0}));
     location.addListener(&m_First);
     location.addListener(&m_Second);
     location.addListener(&m_First);
@@ -74,7 +86,7 @@ TEST_F(LocationTest, PositionsReachEveryListenerInOrderAndSetTheStatus)
     EXPECT_EQ(location.getStatus(), 1);
     location.stopUpdating();
     EXPECT_EQ(location.getStatus(), 0);
-    EXPECT_EQ(location.getLocation(), (pf::GeoCoordinate{48.5, 11.25}));
+    EXPECT_EQ(Fields(location.getLocation()), Fields(pf::GeoCoordinate{48.5, 11.25}));
 }
 
 TEST_F(LocationTest, AListenerMayLeaveWhileItIsTold)
@@ -179,8 +191,8 @@ TEST_F(LocationTest, RegionsAndSettingsConvertToTheProvidersTerms)
     EXPECT_EQ(system.radius, 150.0);
     EXPECT_EQ(system.center.latitude, 1.5);
     const CoreLocation::CircularRegion named{"abc", {3.0, 4.0}, 150.9};
-    EXPECT_EQ(pf::LocationManager::toRegion(&named), (pf::Region{0, {3.0, 4.0}, 150}));
-    EXPECT_EQ(pf::LocationManager::toRegion(nullptr), (pf::Region{0, {0.0, 0.0}, 0}));
+    EXPECT_EQ(Fields(pf::LocationManager::toRegion(&named)), Fields(pf::Region{0, {3.0, 4.0}, 150}));
+    EXPECT_EQ(Fields(pf::LocationManager::toRegion(nullptr)), Fields(pf::Region{0, {0.0, 0.0}, 0}));
 
     const struct
     {
@@ -205,9 +217,9 @@ TEST_F(LocationTest, AManagerWithoutParentKeepsItsStateAndACachedFixIsTheStart)
     manager.startUpdating();
     m_Provider->SendLocation(Fix(10.0, 20.0));
     EXPECT_EQ(manager.getStatus(), 1);
-    EXPECT_EQ(manager.currentLocation(), (pf::GeoCoordinate{10.0, 20.0}));
+    EXPECT_EQ(Fields(manager.currentLocation()), Fields(pf::GeoCoordinate{10.0, 20.0}));
     pf::Location later;
-    EXPECT_EQ(later.getLocation(), (pf::GeoCoordinate{10.0, 20.0}));
+    EXPECT_EQ(Fields(later.getLocation()), Fields(pf::GeoCoordinate{10.0, 20.0}));
 }
 
 TEST_F(LocationTest, WithoutAProviderUpdatesAreDeniedAndRegionsFail)

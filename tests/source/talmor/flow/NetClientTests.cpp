@@ -1,6 +1,7 @@
 // The flow's TCP transport against a plain local peer: frames written whole and in order
 // (also those queued while unconnected), chunks handed over, the end of a connection
-// reported on the pumping thread, and a write that times out tried again.
+// reported on the pumping thread (never closing a later connection), and a write that
+// times out tried again.
 
 #include "source/talmor/flow/NetClient.h"
 
@@ -203,6 +204,42 @@ TEST_F(NetClientTest, DisconnectIsSilentAndAStaleReportDoesNothing)
         lang::event::process(0.01f);
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(states, (std::vector<NetClient::ConnectionState>{NetClient::Connected, NetClient::Connected}));
+}
+
+// The end of one connection, reported late, must not close the next connection.
+TEST_F(NetClientTest, TheLateReportOfAnEarlierConnectionLeavesTheNextOneOpen)
+{
+    NetClient client;
+    ASSERT_EQ(Connect(client, peer.Port()).status, 1);
+    peer.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the receiver sees the close
+    client.disconnect();
+    Peer second;
+    std::thread worker([&] { client.connect("127.0.0.1", second.Port(), 10000, States(), Data()); });
+    second.Accept();
+    worker.join();
+    for (int i = 0; i < 10; ++i)
+        lang::event::process(0.01f);
+    EXPECT_EQ(client.getState(), NetClient::Connected);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(states, (std::vector<NetClient::ConnectionState>{NetClient::Connected, NetClient::Connected}));
+}
+
+// Whatever the data handler throws ends the connection like a closed peer.
+TEST_F(NetClientTest, AnythingTheDataHandlerThrowsEndsTheConnection)
+{
+    NetClient client;
+    NetClient::ConnectResult result;
+    std::thread worker([&] {
+        result = client.connect("127.0.0.1", peer.Port(), 10000, States(), [](const Bytes&) { throw 7; });
+    });
+    peer.Accept();
+    worker.join();
+    ASSERT_EQ(result.status, 1);
+    peer.Write({1, 2});
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 3; }));
+    EXPECT_EQ(states, (std::vector<NetClient::ConnectionState>{NetClient::Connected, NetClient::Disconnecting,
+                                                               NetClient::Disconnected}));
 }
 
 TEST_F(NetClientTest, AWriteThatTimesOutIsTriedAgainOnTheSameConnection)
