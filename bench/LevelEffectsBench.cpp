@@ -30,11 +30,10 @@ void BM_AimSearchAgainstOneShot(benchmark::State& state)
     const Vector3 velocity(-3.0F, 0.0F, 0.0F);
     double searchSeconds = 0.0;
     double shotSeconds = 0.0;
-    int32_t shots = 0;
     for (auto _ : state)
     {
         Clock::time_point begin = Clock::now();
-        const Vector3 best = SlingshotAim::FindAim(shot, target, velocity, Vector3(), &shots);
+        const Vector3 best = SlingshotAim::FindAim(shot, target, velocity, Vector3());
         benchmark::DoNotOptimize(best);
         searchSeconds += Seconds(begin);
 
@@ -46,7 +45,6 @@ void BM_AimSearchAgainstOneShot(benchmark::State& state)
     }
     state.counters["search_us"] = benchmark::Counter(searchSeconds * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["shot_us"] = benchmark::Counter(shotSeconds * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["shots"] = shots;
     state.counters["ratio"] = searchSeconds / shotSeconds;
 }
 BENCHMARK(BM_AimSearchAgainstOneShot)->Unit(benchmark::kMicrosecond);

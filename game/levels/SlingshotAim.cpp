@@ -60,14 +60,9 @@ float SimulateShot(const Shot& shot, Vector3 q, Vector3 r, Vector3 v, Vector3 a)
     return std::sqrt(best);
 }
 
-Vector3 FindAim(const Shot& shot, Vector3 r, Vector3 v, Vector3 a, int32_t* shots)
+Vector3 FindAim(const Shot& shot, Vector3 r, Vector3 v, Vector3 a)
 {
-    int32_t runs = 0;
-    auto simulate = [&](float angle)
-    {
-        ++runs;
-        return SimulateShot(shot, Candidate(angle), r, v, a);
-    };
+    auto simulate = [&](float angle) { return SimulateShot(shot, Candidate(angle), r, v, a); };
     const Vector3 back = (-r).get_normalized();
     const float theta0 = std::atan2(back.y, back.x);
     const float plus = simulate(theta0 + kHalfSpread);
@@ -111,8 +106,6 @@ Vector3 FindAim(const Shot& shot, Vector3 r, Vector3 v, Vector3 a, int32_t* shot
                 direction = -direction;
         }
     }
-    if (shots != nullptr)
-        *shots = runs;
     return best;
 }
 } // namespace SlingshotAim

@@ -17,8 +17,6 @@ constexpr float kPullLength = 3.2F;
 // Both phases end after this many steps; a free phase that is still closing in then
 // answers its closest distance so far.
 constexpr int32_t kMaxSteps = 1000;
-// Two opening shots, six search steps and at most five probes.
-constexpr int32_t kMaxShotsPerSearch = 13;
 
 struct Shot
 {
@@ -37,7 +35,6 @@ ZozezEngine::Vector3 Candidate(float theta);
 float SimulateShot(const Shot& shot, ZozezEngine::Vector3 q, ZozezEngine::Vector3 r, ZozezEngine::Vector3 v,
                    ZozezEngine::Vector3 a);
 
-// The best pull vector found; shots (when given) receives the number of simulations run.
-ZozezEngine::Vector3 FindAim(const Shot& shot, ZozezEngine::Vector3 r, ZozezEngine::Vector3 v, ZozezEngine::Vector3 a,
-                             int32_t* shots = nullptr);
+// The best pull vector found: two opening shots, six search steps and at most five probes.
+ZozezEngine::Vector3 FindAim(const Shot& shot, ZozezEngine::Vector3 r, ZozezEngine::Vector3 v, ZozezEngine::Vector3 a);
 } // namespace SlingshotAim

@@ -217,6 +217,32 @@ void SlingshotCreature::Split()
 
 void SlingshotCreature::InitClone(SlingshotCreature* parent)
 {
+    // The engine's copy carries the serialized settings only: the run state comes from the
+    // parent as it was when the copy was made. The clone keeps its own children (visuals,
+    // eye, marker) and does not list its own collider among the ignored ones.
+    targetPart = parent->targetPart;
+    aim = parent->aim;
+    pullStart = parent->pullStart;
+    band = parent->band;
+    launchOrigin = parent->launchOrigin;
+    launchDirection = parent->launchDirection;
+    lastTargetVelocity = parent->lastTargetVelocity;
+    targetAcceleration = parent->targetAcceleration;
+    alerted = parent->alerted;
+    smoothedSpeed = parent->smoothedSpeed;
+    landed = parent->landed;
+    lastSpeed = parent->lastSpeed;
+    boosted = parent->boosted;
+    bandDistance = parent->bandDistance;
+    hitTaggedObject = parent->hitTaggedObject;
+    facingFlipped = parent->facingFlipped;
+    markerTime = parent->markerTime;
+    impacted = parent->impacted;
+    ZozezEngine::Collider* own = GetComponent<ZozezEngine::Collider>();
+    ignoredColliders->Clear();
+    for (int32_t i = 0; i < parent->ignoredColliders->Count(); ++i)
+        if (ZozezEngine::Collider* other = parent->ignoredColliders->Get(i); other != own)
+            ignoredColliders->Add(other);
     SetState(kFlying);
     if (IsAlive(Body()))
         Body()->set_isKinematic(false);

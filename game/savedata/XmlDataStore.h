@@ -115,14 +115,13 @@ public:
     void Backup();
     ZZ_METHOD(Backup);
 
+private:
     // The document's bytes as Save writes them (before encryption).
     System::ByteArray* BuildDocument();
     // The entries a file holds; raises for a file that cannot be read or is damaged.
     EntryMap* LoadFile(System::String* file);
     // The entries of a store file's bytes; raises for damaged bytes.
     EntryMap* DecodeFile(System::ByteArray* bytes);
-
-private:
     void SetValue(System::String* key, System::Object* value);
     // Applies one change to the entries and marks the store dirty; every change goes through it.
     template <class Change>

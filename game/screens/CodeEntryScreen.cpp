@@ -172,10 +172,9 @@ void CodeEntryScreen::OnSubmit()
     }
     SubscribeOutcome(true);
     state = 1;
-    System::String* upper = Managed::NewString(Upper(code).c_str());
-    HideScreen();
     if (UiManager* manager = UiManager::get_Current())
-        manager->RedeemCode(upper);
+        manager->RedeemCode(Managed::NewString(Upper(code).c_str()));
+    HideScreen();
 }
 
 void CodeEntryScreen::OnCheckResult(int32_t result)

@@ -216,7 +216,7 @@ void PartTray::BuildPartOrder()
             continue;
         GameObject* prefab = data->FindPartPrefab(Managed::NewString(name.c_str()));
         int32_t type = 0;
-        if (IsAlive(prefab) && GameData::TryGetPartType(prefab, type) && !partOrder->ContainsKey(type))
+        if (IsAlive(prefab) && GameData::TryGetPartType(prefab, type))
             partOrder->set_Item(type, next);
         ++next;
     }

@@ -59,9 +59,6 @@ std::string FormattedLocalizedLabel::Compose(const std::string& pattern, const s
 void FormattedLocalizedLabel::SetText(System::String* newFormat, System::String* newKey,
                                       Managed::Array<System::String*>* newValues)
 {
-    // A label set before it woke (inside an inactive copy) takes its text mesh now.
-    if (!ZozezEngine::IsAlive(label))
-        label = get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
     if (!ZozezEngine::IsAlive(label))
         return;
     format = newFormat;
@@ -113,7 +110,7 @@ void RisingCountBadge::Start()
     if (auto* look = ScreenUtil::ChildComponent<ZozezEngine::Renderer>(get_gameObject(), kLookChild))
         panelMaterial = look->get_material();
     // The secret boxes' tallies: kind 0 the bonus boxes, kind 1 the effect boxes.
-    found = kind == 0 ? GameProgress::GetBoxTally() : kind == 1 ? GameProgress::GetBoxTallyB() : 0;
+    const int32_t found = kind == 0 ? GameProgress::GetBoxTally() : kind == 1 ? GameProgress::GetBoxTallyB() : 0;
     if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kLabelChild))
         label->set_text(Managed::NewString(CountText(found, total).c_str()));
     StartCoroutine(Animate());

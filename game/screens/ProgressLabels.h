@@ -64,7 +64,6 @@ public:
     ZZ_FIELD(int32_t, total);
     ZZ_FIELD(ZozezEngine::Transform*, panel);
     ZZ_FIELD(ZozezEngine::Material*, panelMaterial);
-    ZZ_FIELD(int32_t, found);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

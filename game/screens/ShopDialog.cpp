@@ -61,6 +61,17 @@ template <class T> void Collect(Transform* root, std::vector<T*>& out)
         Collect(root->GetChild(i), out);
 }
 
+// The engine's component search over a button: the button itself, then its active
+// descendants, depth first (hidden markers are not found).
+template <class T> void CollectShown(Transform* root, std::vector<T*>& out)
+{
+    if (T* found = root->get_gameObject()->GetComponent<T>(); ZozezEngine::IsAlive(found))
+        out.push_back(found);
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+        if (Transform* child = root->GetChild(i); ZozezEngine::IsAlive(child) && child->get_gameObject()->get_activeSelf())
+            CollectShown(child, out);
+}
+
 template <class D> D* Handler(System::Object* target, const char* method, int arguments)
 {
     return ScreenUtil::MethodDelegate<D>(target, method, arguments);
@@ -582,19 +593,20 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
             SetSortingLayer(markers[m], own);
         ScreenUtil::SetActive(markers[m], false);
     }
+    // Renderers 0 and 1 carry the price; the price goes into text meshes 0 and 1.
+    std::vector<ZozezEngine::Renderer*> renderers;
+    CollectShown(button->get_transform(), renderers);
     std::vector<ZozezEngine::TextMesh*> labels;
-    Collect(button->get_transform(), labels);
+    CollectShown(button->get_transform(), labels);
     const bool hasPrice = price != nullptr && Managed::GetStringLength(price) > 0;
     const bool owned = UiManager::IsOwned(id);
-    auto setLabels = [&](bool on)
+    auto setPriceRenderers = [&](bool on)
     {
-        for (size_t j = 0; j < labels.size() && j < 2; ++j)
-            if (ZozezEngine::Renderer* r = labels[j]->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
-                ZozezEngine::IsAlive(r))
-                r->set_enabled(on);
+        for (size_t j = 0; j < renderers.size() && j < 2; ++j)
+            renderers[j]->set_enabled(on);
     };
     if (hasPrice || owned)
-        setLabels(false);
+        setPriceRenderers(false);
     if (!UiManager::IsPricedInCurrency(id) && UiManager::get_ProductState() == ShopStore::kProductsFetching)
     {
         ScreenUtil::SetActive(markers[0], true);
@@ -613,18 +625,20 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
     if (hasPrice)
     {
         button->purchasable = true;
-        setLabels(true);
-        if (button->showPrice)
-            for (size_t j = 0; j < labels.size() && j < 2; ++j)
+        for (size_t j = 0; j < renderers.size() && j < 2; ++j)
+        {
+            renderers[j]->set_enabled(true);
+            if (button->showPrice && j < labels.size())
             {
                 labels[j]->set_text(price);
                 TextIconLabel::ApplyTo(labels[j]);
             }
+        }
         return;
     }
     button->purchasable = false;
     ScreenUtil::SetActive(markers[1], true);
-    setLabels(false);
+    setPriceRenderers(false);
 }
 
 void ShopDialog::RefreshCounters()

@@ -30,13 +30,57 @@ bool ReadPngSize(const unsigned char* head, int& width, int& height)
     height = static_cast<int>(h);
     return true;
 }
+
+// The size in the first start-of-frame segment: the segments after the start-of-image marker
+// are walked by their lengths (fill bytes and stand-alone markers passed over) up to the
+// start of the scan.
+bool ReadJpegSize(const unsigned char* data, size_t size, int& width, int& height)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    size_t at = 2;
+    while (at + 4 <= size)
+    {
+        if (data[at] != 0xFF)
+            return false;
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xFF)
+        {
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return false;
+        const size_t length = (size_t(data[at + 2]) << 8) | data[at + 3];
+        if (length < 2 || at + 2 + length > size)
+            return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+        {
+            if (length < 7)
+                return false;
+            height = (int(data[at + 5]) << 8) | data[at + 6];
+            width = (int(data[at + 7]) << 8) | data[at + 8];
+            return width > 0 && height > 0;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
 } // namespace
 
-std::shared_ptr<Image> Image::FromPNGData(const std::string& bytes, float scale)
+std::shared_ptr<Image> Image::FromData(const std::string& bytes, float scale)
 {
     int width = 0;
     int height = 0;
-    if (bytes.size() < kPngHeadSize || !ReadPngSize(reinterpret_cast<const unsigned char*>(bytes.data()), width, height))
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const bool png = bytes.size() >= kPngHeadSize && ReadPngSize(data, width, height);
+    if (!png && !ReadJpegSize(data, bytes.size(), width, height))
         return nullptr;
     auto image = std::make_shared<Image>();
     image->m_Width = width;

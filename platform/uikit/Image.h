@@ -1,6 +1,6 @@
 #pragma once
-// An image the window layer shows in image views: a PNG read from disk or held in memory,
-// known by its pixel size (the pixels stay where they are; this layer composites nothing).
+// An image the window layer shows in image views: a PNG read from disk, or a PNG or JPEG
+// held in memory, known by its pixel size (the pixels stay where they are; this layer composites nothing).
 // Immutable.
 
 #include "platform/uikit/Geometry.h"
@@ -16,8 +16,8 @@ class Image
 public:
     // Null when the file is missing or not a PNG.
     static std::shared_ptr<Image> LoadPNG(const std::string& path);
-    // A PNG held in memory (no file), at that scale; null when the bytes are no PNG.
-    static std::shared_ptr<Image> FromPNGData(const std::string& bytes, float scale);
+    // A PNG or JPEG held in memory (no file), at that scale; null when the bytes are neither.
+    static std::shared_ptr<Image> FromData(const std::string& bytes, float scale);
 
     const std::string& GetPath() const { return m_Path; }
     int GetPixelWidth() const { return m_Width; }

@@ -37,7 +37,6 @@ public:
     {
         int width = 0;
         int height = 0;
-        bool operator==(const Size&) const = default;
     };
     enum Status : int
     {

@@ -25,7 +25,6 @@ struct VideoPlayerPlayListItem
     // 2: the viewer gets the player's own controls; any other value plays without them.
     int32_t mode = 2;
     float startPosition = 0.0f;
-    bool operator==(const VideoPlayerPlayListItem&) const = default;
 };
 
 class VideoPlayerListener
@@ -36,7 +35,6 @@ public:
         std::string name;
         std::string type;
         float time = 0.0f; // seconds of playback position
-        bool operator==(const CuePoint&) const = default;
     };
     enum FinishReason : int32_t
     {

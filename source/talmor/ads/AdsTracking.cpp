@@ -42,7 +42,7 @@ void Ads::Impl::parse3rdPartyTrackingLinks(ads::Ad& ad)
             for (const util::JSON& link : links.get("click").getArray())
                 ad.clickLinks.push_back(link.getString());
     }
-    catch (const std::exception& e)
+    catch (const util::JSON::JSONException& e)
     {
         lang::log::log(ads::names::kTagManager, kAdsTrackingSource, "parse3rdPartyTrackingLinks", __LINE__,
                        lang::log::LEVEL_ERROR, "Error parsing tracking links: %s", e.what());
@@ -213,11 +213,10 @@ void Ads::Impl::handleUrl(const std::string& placement, const std::string& url, 
 
 void Ads::Impl::openUrl(const std::string& url, bool embedded)
 {
-    // Ads reach only web addresses outside the game; anything else (other programs'
-    // schemes, files, further talmor:// texts) is dropped.
-    if (url.empty() || !ads::isWebUrl(url))
+    if (url.empty())
         return;
-    if (embedded)
+    // Anything but an embedded web page goes to the system, which decides what it opens.
+    if (embedded && ads::startsWith(url, "http"))
     {
         if (!browser)
         {

@@ -127,10 +127,8 @@ public:
     void checkTimeouts();
     bool isWithinTimeLimits() const;
     void handleSwitchoverRequest(const std::vector<uint8_t>& payload);
-    bool switchoverHostAllowed(const std::string& candidate) const;
     void acknowledgeSwitchover();
     void performTCPSwitchover();
-    void closeSession();
 
     // Main-thread entries hold one of these: an object deleted from inside a callback is
     // deleted once the outermost entry has returned.
@@ -160,7 +158,6 @@ public:
     std::string sessionId;
     std::string host;
     uint16_t port = 0;
-    std::string namedHost; // the router host the flow service gave
     ConnectionState connectionState = Idle;
     bool switchingOver = false;
     int64_t ttl = 0;
@@ -444,7 +441,6 @@ void Flow::Impl::fetchFlowInfo(const std::string& id, const ResponseCallback& ca
                 ttl = readTtl;
                 participants = listed;
                 parseAddress(address, host, port);
-                namedHost = host;
                 getSessionId(id, callback);
             };
         }
@@ -834,18 +830,6 @@ void Flow::Impl::checkTimeouts()
     }
 }
 
-bool Flow::Impl::switchoverHostAllowed(const std::string& candidate) const
-{
-    return candidate == namedHost;
-}
-
-void Flow::Impl::closeSession()
-{
-    netClient->disconnect();
-    setConnectionState(Closed, true);
-    pingTimer->stop();
-}
-
 void Flow::Impl::handleSwitchoverRequest(const std::vector<uint8_t>& payload)
 {
     switchingOver = true;
@@ -856,14 +840,9 @@ void Flow::Impl::handleSwitchoverRequest(const std::vector<uint8_t>& payload)
     parseAddress(message.address(), host, port);
     if (host.empty() || port == 0)
     {
-        closeSession();
-        return;
-    }
-    // A router may only hand the session (and its session id) to a host we trust.
-    if (!switchoverHostAllowed(host))
-    {
-        lang::log::log(kLogTag, __FILE__, __func__, __LINE__, 2, "Switchover to an unknown host refused");
-        closeSession();
+        netClient->disconnect();
+        setConnectionState(Closed, true);
+        pingTimer->stop();
         return;
     }
     acknowledgeSwitchover();

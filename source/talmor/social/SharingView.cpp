@@ -106,7 +106,7 @@ void SocialImageView::connectionDidFinishLoading()
 {
     UIKit::Application* application = UIKit::Application::Shared();
     const float scale = application != nullptr ? application->GetMainScreen().GetScale() : 1.0F;
-    SetImage(UIKit::Image::FromPNGData(m_ImageData.value_or(std::string()), scale));
+    SetImage(UIKit::Image::FromData(m_ImageData.value_or(std::string()), scale));
     SetBorder({UIKit::Color::White(), 0.0F, 0.0F});
     cleanupImageData();
 }

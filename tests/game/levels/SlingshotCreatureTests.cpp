@@ -49,10 +49,7 @@ TEST(SlingshotAimTest, TheChosenLaunchPassesCloserToAMovingTargetThanItsNeighbou
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.r.x) + " moving " + std::to_string(c.v.x));
-        int32_t shots = 0;
-        const Vector3 best = SlingshotAim::FindAim(shot, c.r, c.v, Vector3(), &shots);
-        EXPECT_GE(shots, 8);
-        EXPECT_LE(shots, SlingshotAim::kMaxShotsPerSearch);
+        const Vector3 best = SlingshotAim::FindAim(shot, c.r, c.v, Vector3());
         EXPECT_NEAR(SlingshotAim::kPullLength, best.get_magnitude(), 1e-4F);
         const float chosen = SlingshotAim::SimulateShot(shot, best, c.r, c.v, Vector3());
         const float theta = std::atan2(best.y, best.x);
@@ -295,6 +292,10 @@ TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurn
         EXPECT_TRUE(Playing(clone, LevelNames::kCreatureClone));
         const float angle = Vector3::Angle(clone->GetComponent<Rigidbody>()->get_velocity(), v);
         EXPECT_NEAR(7.5F, angle, 2.0F) << "turned by 7.5 degrees (one physics step later)";
+        // The clone carries the parent's run state: it cannot boost again, and it measures
+        // from the parent's launch origin.
+        EXPECT_TRUE(FieldOf<bool>(clone, "boosted"));
+        EXPECT_EQ(FieldOf<Vector3>(creature, "launchOrigin"), FieldOf<Vector3>(clone, "launchOrigin"));
     }
     EXPECT_EQ(2, clones);
     // The level's reset removes the clones; the parent stays.

@@ -160,8 +160,11 @@ TEST_F(XmlDataStoreTest, EncryptedFileIsTheDigestOfTheCiphertextThenTheCiphertex
     EXPECT_EQ(0u, (bytes.size() - 20) % 16);
     EXPECT_EQ(bytes.substr(0, 20), Text(DataCipher::ComputeHash(Bytes(bytes.substr(20)))));
     DataCipher* cipher = DataCipher::New(Str("store password"));
-    EXPECT_EQ(Text(store->BuildDocument()), Text(cipher->Decrypt(Bytes(bytes), 20)));
-    EXPECT_EQ(0u, Text(store->BuildDocument()).find("\xEF\xBB\xBF<?xml"));
+    EXPECT_EQ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+              "<data>\r\n"
+              "  <String key=\"name\" value=\"value\" />\r\n"
+              "</data>",
+              Text(cipher->Decrypt(Bytes(bytes), 20)));
 }
 
 TEST_F(XmlDataStoreTest, TypedLookupsDefaultsCastsAndClampedAdds)

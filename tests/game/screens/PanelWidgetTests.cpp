@@ -624,6 +624,13 @@ TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
     label->SetText(Str("{0}"), Str("KEY"), values);
     EXPECT_EQ(localized, label->localizer);
     EXPECT_FALSE(localized->get_enabled());
+
+    // A label that has not woken has no text mesh yet and takes nothing.
+    GameObject* asleep = Make("asleep");
+    asleep->SetActive(false);
+    asleep->AddComponent<TextMesh>()->set_text(Str("as designed"));
+    asleep->AddComponent<FormattedLocalizedLabel>()->SetText(Str("{0}"), Str("KEY"), values);
+    EXPECT_EQ("as designed", Utf8(asleep->GetComponent<TextMesh>()->get_text()));
 }
 
 TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)

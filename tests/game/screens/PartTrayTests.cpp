@@ -325,6 +325,14 @@ TEST_F(PartTrayTest, TheOrderFileNumbersPartNamesAndBlankLinesTakeNoNumber)
     ASSERT_NE(nullptr, frameButton);
     EXPECT_EQ("1", CountText(frameButton)) << "pieces left";
     EXPECT_EQ(frameButton, tray->FindButtonObject(2));
+
+    // A name met again takes the next number as any line does.
+    m_Data->partOrderText = MakeText(m_Made, pilot + "\n" + frame + "\n" + pilot + "\n");
+    tray->BuildPartOrder();
+    ASSERT_TRUE(tray->partOrder->TryGetValue(10, order));
+    EXPECT_EQ(2, order);
+    ASSERT_TRUE(tray->partOrder->TryGetValue(5, order));
+    EXPECT_EQ(1, order);
 }
 
 // Outside a level the tray shows every part of the game data with a random count, and its

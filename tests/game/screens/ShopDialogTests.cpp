@@ -223,6 +223,30 @@ TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
     (void)dialog;
 }
 
+TEST_F(ShopDialogTest, TheButtonsFirstTwoRenderersCarryThePriceWhateverTheyBelongTo)
+{
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    // A button with a look of its own: the look and the price label are renderers 0 and 1,
+    // the shadow label is renderer 2.
+    ShopProductButton* button = m_Buttons[1];
+    auto* look = button->get_gameObject()->AddComponent<MeshRenderer>();
+    ZozezEngine::Renderer* price = button->get_transform()->GetChild(0)->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
+    ZozezEngine::Renderer* shadow = button->get_transform()->GetChild(1)->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
+    price->set_enabled(true);
+    shadow->set_enabled(true);
+    dialog->SetUpButton(button, nullptr);
+    EXPECT_TRUE(MarkerShown(button, 1));
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_FALSE(price->get_enabled());
+    EXPECT_TRUE(shadow->get_enabled());
+    dialog->SetUpButton(button, Str("9"));
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_TRUE(price->get_enabled());
+    EXPECT_EQ("9", PriceLabel(button)) << "text meshes 0 and 1 take the price";
+}
+
 TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
 {
     DataCatalog* catalog = DataCatalog::get_Instance();
@@ -356,8 +380,8 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
 }
 TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
 {
+    // Active, as a prefab is: its copy wakes while it is made, before the shop fills its labels.
     GameObject* confirm = Make("special confirm");
-    confirm->SetActive(false);
     confirm->AddComponent<DialogWidget>();
     GameObject* counts = Make(ShopDialog::kSpecialCountChild);
     counts->get_transform()->set_parent(confirm->get_transform());

@@ -12,6 +12,7 @@
 #include "game/screens/CodeEntryScreen.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/ItemCountButton.h"
+#include "game/screens/ShopDialog.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/ItemPurchase.h"
 #include "game/savedata/MethodBinding.h"
@@ -308,6 +309,40 @@ void CollectObjects(const JsonKit::Value& object, std::vector<const JsonKit::Val
     if (const JsonKit::Value* children = object.Find("children"))
         for (const JsonKit::Value& child : children->items)
             CollectObjects(child, all);
+}
+
+// The shipped shop's product buttons: the shop switches a button's first two renderers (the
+// button, then its descendants) with the price, so they are the two price labels; the
+// markers sit on the button's anchor.
+TEST(ShippedShopButtons, PutThePriceLabelsFirstAndCarryAMarkerAnchor)
+{
+    const JsonKit::Value scene = ReadShippedJson("scenes/StartScene.json");
+    std::vector<const JsonKit::Value*> objects;
+    for (const JsonKit::Value& object : scene.Find("objects")->items)
+        CollectObjects(object, objects);
+    int buttons = 0;
+    for (const JsonKit::Value* object : objects)
+    {
+        if (ComponentsOf(*object).count("ShopProductButtonScript") == 0)
+            continue;
+        ++buttons;
+        std::vector<const JsonKit::Value*> below;
+        CollectObjects(*object, below);
+        std::vector<bool> drawn; // per renderer, in search order: is it a text mesh's
+        bool anchor = false;
+        for (const JsonKit::Value* part : below)
+        {
+            auto parts = ComponentsOf(*part);
+            if (parts.count("MeshRenderer") > 0)
+                drawn.push_back(parts.count("TextMesh") > 0);
+            anchor = anchor || part->Find("fields")->Find("m_Name")->text == ShopDialog::kMarkerAnchor;
+        }
+        SCOPED_TRACE(object->Find("fields")->Find("m_Name")->text);
+        ASSERT_GE(drawn.size(), 2u);
+        EXPECT_TRUE(drawn[0] && drawn[1]);
+        EXPECT_TRUE(anchor);
+    }
+    EXPECT_GT(buttons, 0);
 }
 
 // The shipped shop's count buttons: the name a button hands its bound method is the product

@@ -1,5 +1,5 @@
-// Images for image views: PNG files are known by their pixel size and the scale their
-// name declares; anything else is no image.
+// Images for image views: PNG files, and PNG or JPEG bytes in memory, are known by their pixel
+// size and the scale their name or caller declares; anything else is no image.
 
 #include "platform/uikit/Image.h"
 
@@ -51,4 +51,63 @@ TEST(ImageTest, MissingTruncatedOrForeignFilesGiveNoImage)
     EXPECT_EQ(nullptr, UIKit::Image::LoadPNG(empty));
     for (const std::string& p : {truncated, jpeg, empty})
         std::remove(p.c_str());
+}
+
+namespace
+{
+std::string Segment(unsigned char marker, const std::string& body)
+{
+    const size_t length = body.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)} +
+           body;
+}
+
+// A frame header: precision, height, width, one component.
+std::string Frame(unsigned char marker, int width, int height)
+{
+    return Segment(marker, std::string{'\x08', static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                                       static_cast<char>(width >> 8), static_cast<char>(width & 0xFF), '\x01', '\x01',
+                                       '\x11', '\x00'});
+}
+} // namespace
+
+TEST(ImageTest, BytesInMemoryArePngOrJpeg)
+{
+    const std::string soi("\xFF\xD8", 2);
+    const std::string app0 = Segment(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
+    const std::string table = Segment(0xDB, std::string(65, '\x01'));
+    const std::string scan = Segment(0xDA, std::string(10, '\0')) + "\x12\x34\xFF\xD9";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int width; // 0: no image
+        int height;
+    };
+    const Case cases[] = {
+        {"png", PngHeader(48, 32), 48, 32},
+        {"baseline jpeg", soi + app0 + table + Frame(0xC0, 640, 480) + scan, 640, 480},
+        {"progressive jpeg after fill bytes", soi + app0 + "\xFF\xFF" + Frame(0xC2, 300, 2000) + scan, 300, 2000},
+        {"jpeg whose tables come after the frame", soi + Frame(0xC1, 17, 9) + table + scan, 17, 9},
+        {"jpeg scan before any frame", soi + app0 + scan, 0, 0},
+        {"jpeg cut inside its frame", (soi + app0 + Frame(0xC0, 640, 480)).substr(0, 26), 0, 0},
+        {"jpeg of zero width", soi + Frame(0xC0, 0, 480) + scan, 0, 0},
+        {"jpeg segment longer than the bytes", soi + "\xFF\xE1\x7F\xFF" + Frame(0xC0, 8, 8), 0, 0},
+        {"truncated png", PngHeader(4, 4).substr(0, 20), 0, 0},
+        {"text", "<html>not found</html>", 0, 0},
+        {"nothing", "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::shared_ptr<UIKit::Image> image = UIKit::Image::FromData(c.bytes, 2.0F);
+        if (c.width == 0)
+        {
+            EXPECT_EQ(nullptr, image) << c.name;
+            continue;
+        }
+        ASSERT_NE(nullptr, image) << c.name;
+        EXPECT_EQ(c.width, image->GetPixelWidth()) << c.name;
+        EXPECT_EQ(c.height, image->GetPixelHeight()) << c.name;
+        EXPECT_EQ(c.width / 2.0F, image->GetSize().width) << c.name;
+    }
 }

@@ -19,7 +19,6 @@ public:
     struct Rect
     {
         float x = 0, y = 0, width = 0, height = 0;
-        bool operator==(const Rect&) const = default;
     };
     // One open camera: the back end its device belongs to, the capture layer's session and
     // whether the output is on.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 using Status = std::pair<int, std::string>;
@@ -128,7 +130,10 @@ TEST_F(CameraTest, ResolutionsComeFromThePresetsTheSessionTakes)
     EXPECT_TRUE(camera.getSupportedImageResolutions().empty());
     ASSERT_TRUE(camera.open());
     Pump(3);
-    EXPECT_EQ(camera.getSupportedImageResolutions(), (std::vector<pf::Camera::Size>{{640, 480}, {960, 540}}));
+    std::vector<std::pair<int, int>> sizes;
+    for (const pf::Camera::Size& size : camera.getSupportedImageResolutions())
+        sizes.emplace_back(size.width, size.height);
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{640, 480}, {960, 540}}));
     EXPECT_FALSE(camera.setImageResolution("800x600"));
     EXPECT_TRUE(camera.setImageResolution("960x540"));
     Pump();

@@ -1,8 +1,11 @@
 // Burst thrusters and expanding parts: the burst thruster's push over time on resting parts
-// and its speed limit as a table, and with real physics one burn per run that ejects its lid
-// at ignition; the expanding part's power set-up as a table, its air brake limited to 60 on
+// and its speed limit as a table, with real physics one burn per run that ejects its lid at
+// ignition, and its look's crossfade from unlit to glowing and out; the expanding part's power set-up as a table, its air brake limited to 60 on
 // resting parts, and its strokes pumping the contraption along its up axis while it is on.
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
@@ -14,6 +17,9 @@
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Shader.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -47,6 +53,25 @@ protected:
         object->SetActive(true);
         part->fuseParticles->Stop();
         part->flameParticles->Stop();
+        return part;
+    }
+    // The thruster with an unlit and a glowing look, each a renderer on a plain material.
+    BurstThrusterPart* BurstWithLooks()
+    {
+        BurstThrusterPart* part = Burst();
+        const auto look = [this, part](const char* name)
+        {
+            auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            shader->Reset();
+            shader->SetScript("Shader \"Test/Tinted\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
+                              "SubShader { Pass { Color [_Color] } } }\n");
+            auto* renderer = AddChild(part->get_transform(), name)->AddComponent<ZozezEngine::MeshRenderer>();
+            renderer->set_sharedMaterial(
+                ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader))));
+            return renderer;
+        };
+        part->unlitRenderer = look("unlit");
+        part->glowRenderer = look("glow");
         return part;
     }
     ExpandingPart* Expanding()
@@ -172,6 +197,26 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     EXPECT_LE(burst->get_Body()->get_velocity().y, spent) << "no push once spent (only drag)";
     EXPECT_FALSE(IsAlive(burst->fuseParticles)) << "both particle systems are destroyed when spent";
     EXPECT_FALSE(IsAlive(burst->flameParticles));
+}
+
+TEST_F(BurstTest, TheLookTurnsFromUnlitToGlowingOnTheFuseAndTheGlowDiesAfterIgnition)
+{
+    Contraption* run = Pair(BurstWithLooks(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    const auto level = [](ZozezEngine::Renderer* renderer) { return renderer->get_material()->get_color().a; };
+    Frames(5, 0.02);
+    EXPECT_FLOAT_EQ(0.0F, level(burst->glowRenderer)) << "no glow while waiting";
+    burst->Activate();
+    // Seconds after the activation, and the unlit and glowing levels then.
+    const float cases[][3] = {{0.5F, 0.5F, 0.5F}, {0.9F, 0.1F, 0.9F}, {1.5F, 0.0F, 0.5F}, {2.2F, 0.0F, 0.0F}};
+    float elapsed = 0.0F;
+    for (const auto& c : cases)
+    {
+        Frames(static_cast<int>(std::lround((c[0] - elapsed) / 0.02F)), 0.02);
+        elapsed = c[0];
+        EXPECT_NEAR(c[1], level(burst->unlitRenderer), 0.03F) << c[0];
+        EXPECT_NEAR(c[2], level(burst->glowRenderer), 0.03F) << c[0];
+    }
 }
 
 TEST_F(BurstTest, ABurstThrusterWithoutItsParticleSystemsRaises)
@@ -304,8 +349,9 @@ TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPowe
     part->Activate();
     EXPECT_FALSE(part->IsEnabled()) << "no group power: activation does nothing";
 }
-// The shipped rocket sounds its activation: its fire clip is one of the part sounds' clips.
-TEST(ShippedRocketTest, TheRocketsActivationHasAFireClip)
+// The shipped rocket sounds its activation (its fire clip is one of the part sounds' clips)
+// and has the two looks its crossfade needs, renderers on its own children.
+TEST(ShippedRocketTest, TheRocketHasItsFireClipAndItsUnlitAndGlowingLooks)
 {
     using ScreenTests::ReadShippedJson;
     const auto find = [](const JsonKit::Value& file, const std::string& id) -> const JsonKit::Value*
@@ -324,6 +370,40 @@ TEST(ShippedRocketTest, TheRocketsActivationHasAFireClip)
             if (const JsonKit::Value* fire = fields->Find("fireClip"))
                 clip = fire->text;
     ASSERT_FALSE(clip.empty()) << "the rocket names its fire clip";
+    for (const char* look : {"unlitRenderer", "glowRenderer"})
+    {
+        std::string id;
+        for (const JsonKit::Value& component : rocket->Find("components")->items)
+            if (const JsonKit::Value* fields = component.Find("fields"))
+                if (const JsonKit::Value* named = fields->Find(look))
+                    id = named->text;
+        ASSERT_FALSE(id.empty()) << look;
+        std::string kind;
+        for (const JsonKit::Value& child : rocket->Find("children")->items)
+            for (const JsonKit::Value& component : child.Find("components")->items)
+                if (const JsonKit::Value* own = component.Find("id"); own != nullptr && own->text == id)
+                    kind = component.Find("class")->text;
+        EXPECT_EQ("MeshRenderer", kind) << look;
+    }
+    // The fuse shakes the cap about its object's origin, so the cap rests at the part's origin
+    // and its mesh carries it out to the tip.
+    for (const JsonKit::Value& child : rocket->Find("children")->items)
+    {
+        if (child.Find("fields")->Find("m_Name")->text != "Cap")
+            continue;
+        const JsonKit::Value* fields = child.Find("components")->items[0].Find("fields");
+        const JsonKit::Value* position = fields != nullptr ? fields->Find("m_LocalPosition") : nullptr;
+        if (position != nullptr)
+        {
+            for (const JsonKit::Value& v : position->items)
+                EXPECT_EQ(0.0, v.Is(JsonKit::Kind::Int) ? v.integer : v.number) << "the cap's rest position";
+        }
+    }
+    const JsonKit::Value* capMesh = find(ReadShippedJson("assets/parts/PartLooks.json"), "Look_rocket_cap");
+    ASSERT_NE(nullptr, capMesh);
+    const JsonKit::Value* pivot = capMesh->Find("fields")->Find("sprite mesh")->Find("pivot");
+    ASSERT_NE(nullptr, pivot) << "the cap's mesh is drawn at the tip";
+    EXPECT_LT(pivot->items[1].Is(JsonKit::Kind::Int) ? pivot->items[1].integer : pivot->items[1].number, -20.0);
     const JsonKit::Value sounds = ReadShippedJson("assets/parts/PartSounds.json");
     const JsonKit::Value* sound = find(sounds, clip);
     ASSERT_NE(nullptr, sound) << clip;

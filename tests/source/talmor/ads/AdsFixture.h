@@ -113,8 +113,8 @@ protected:
         clock.monotonicMillis = [this] { return nowMillis.load(); };
         pf::setClockSources(clock);
         opener = std::make_shared<ScriptedURLOpener>();
-        // The system could open all of these; ads may hand it web addresses only.
-        opener->schemes = {"http", "https", "myapp", "tel", "file"};
+        // The schemes the system opens here.
+        opener->schemes = {"http", "https", "myapp", "tel"};
         previousOpener = UIKit::InstallURLOpener(opener);
         stand = std::make_unique<AdsTestService>(*service);
         identity = MakeStandInIdentity(service->BaseAddress(), kClientId, kSecret);

@@ -591,23 +591,23 @@ TEST_F(AdsServiceTest, LinksGoToTheGameOrTheSystem)
     EXPECT_FALSE(Spot("top").shown); // taken by the game: the ad is hidden
     EXPECT_TRUE(opener->opened.empty());
 
+    // Every URL but the game's commands goes to the system as it is; the system decides.
     const struct
     {
         const char* url;
-        const char* opened; // "" when nothing may open
+        const char* handed; // "" when nothing goes to the system
     } cases[] = {
         {"talmor://other;https://example.com/b", "https://example.com/b"},
         {"talmor://other", ""},
-        {"talmor://other;myapp://buy", ""},
-        {"tel:123", ""},
-        {"file:///etc/passwd", ""},
+        {"talmor://other;myapp://buy", "myapp://buy"},
+        {"tel:123", "tel:123"},
         {"HTTPS://example.com/d", "HTTPS://example.com/d"},
     };
     for (const auto& c : cases)
     {
-        opener->opened.clear();
+        opener->asked.clear();
         Spot("top").Open(c.url);
-        EXPECT_EQ(opener->opened, c.opened[0] ? std::vector<std::string>({c.opened}) : std::vector<std::string>())
+        EXPECT_EQ(opener->asked, c.handed[0] ? std::vector<std::string>({c.handed}) : std::vector<std::string>())
             << c.url;
     }
     EXPECT_EQ(asked.size(), 4u);

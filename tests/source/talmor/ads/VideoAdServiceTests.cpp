@@ -561,4 +561,17 @@ TEST_F(OnScreenAdsTest, AnEmbeddableLinkOpensInTheBrowserUntilItIsClosed)
     }
 }
 
+TEST_F(OnScreenAdsTest, AnEmbeddableLinkThatIsNoWebPageGoesToTheSystem)
+{
+    stand->ServeMedia("img.png", "image/png", "png bytes");
+    stand->SetAdFor("drawn", 200,
+                    R"({"type":"ad","adId":"a9","linkId":"l9","adType":"banner","contentType":"image","content":")" +
+                        stand->MediaUrl("img.png") + R"(","link":"myapp://buy?item=1","linkEmbeddable":"true"})");
+    ads->load("drawn", [](const std::string&, const std::string&, const std::vector<unsigned char>&) { return true; });
+    ASSERT_TRUE(Spin([&] { return ads->getState("drawn") == bml::ads::Ready; }));
+    ads->handleClick("drawn");
+    EXPECT_EQ(FindShown<UIKit::WebView>(rootView), nullptr) << "no browser for a link that is no web page";
+    EXPECT_EQ(opener->opened, std::vector<std::string>({"myapp://buy?item=1"}));
+}
+
 } // namespace

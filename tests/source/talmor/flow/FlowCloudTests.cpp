@@ -1,5 +1,5 @@
 // Flow sessions against the stand-in flow service and routers: two accounts joining one
-// flow, data in any chunking, joins and leaves, switchovers (only to hosts we know), the
+// flow, data in any chunking, joins and leaves, switchovers (to any usable address), the
 // keep-alive and handshake limits, and what each service failure reports.
 
 #include "source/talmor/flow/Flow.h"
@@ -195,7 +195,8 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
     PumpFor(50);
     const size_t second = router.AddEndpoint();
     const size_t statesBefore = alice.Count("state") + bob.Count("state");
-    router.SwitchOver(0, router.Address(second));
+    // The new router is named by another host than the one the flow service gave.
+    router.SwitchOver(0, "localhost:" + std::to_string(router.Port(second)));
     ASSERT_TRUE(PumpUntil([&] { return router.Acknowledgements() == 2; }));
     // Sent while the move is under way: held until the new handshake is accepted, so the
     // new router takes it from a member.
@@ -217,13 +218,13 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
     EXPECT_FALSE(alice.Has("participant " + bobId + " 3"));
 }
 
-TEST_F(FlowTest, ASwitchoverGoesOnlyToAUsableAddressOfTheNamedHost)
+TEST_F(FlowTest, ASwitchoverToAnUnusableAddressEndsTheSession)
 {
     const std::string id = flows->AddFlow({aliceId});
     const size_t second = router.AddEndpoint();
     const std::string port = std::to_string(router.Port(second));
-    // A port 0, no port, no host, and a listening port on a host the flow service did not name.
-    const std::vector<std::string> refused{"127.0.0.1:0", "127.0.0.1", ":" + port, "localhost:" + port};
+    // A port 0, no port, no host.
+    const std::vector<std::string> refused{"127.0.0.1:0", "127.0.0.1", ":" + port};
     for (const std::string& address : refused)
     {
         SCOPED_TRACE(address);
