@@ -1,10 +1,11 @@
 // The level props: the switch's presses, delayed releases and releases by the level state,
-// the breakable object's chain, parking and restore with its joints, the part-strike
+// the breakable object's chain, sounds, parking and restore with its joints, the part-strike
 // breaker, the hideable pickup and the inflating target.
 
 #include "tests/game/levels/LevelObjectTestFixture.h"
 #include "tests/game/FieldOf.h"
 
+#include "game/hud/SoundManager.h"
 #include "game/levels/BreakableObject.h"
 #include "game/levels/HideableObject.h"
 #include "game/levels/LevelSwitch.h"
@@ -334,6 +335,104 @@ TEST_F(BreakableTest, AHitBreaksByItsLargestImpactAlongAContactNormalUnlessItBre
     breaker->AddComponent<ObjectBreaker>();
     byContact->OnTriggerEnter(breaker->AddComponent<ZozezEngine::BoxCollider>());
     EXPECT_TRUE(FieldOf<bool>(byContact, "broken")) << "touched by a breaker, with impact 1 above its threshold";
+}
+
+TEST_F(BreakableTest, HitsSoundLightOrHeavyAtMostEveryQuarterSecondAndABreakSoundsWhereTheObjectWas)
+{
+    using namespace ZozezEngine;
+    auto* sounds = Make("sound")->AddComponent<SoundManager>();
+    const auto list = [this](const char* name)
+    {
+        auto* source = Make(name)->AddComponent<AudioSource>();
+        source->set_playOnAwake(false);
+        source->set_clip(MakeSilentClip(name, 0.1));
+        auto* sources = SoundManager::SourceArray::New(1);
+        (*sources)[0] = source;
+        return sources;
+    };
+    m_Data->lightImpactSoundsA = list("light A");
+    m_Data->heavyImpactSoundsA = list("heavy A");
+    m_Data->lightImpactSoundsB = list("light B");
+    m_Data->heavyImpactSoundsB = list("heavy B");
+    // A glancing contact and a head-on one at (1, 2, 0).
+    const auto hit = [](float speed)
+    {
+        auto* collision = Managed::New<Collision>();
+        collision->m_RelativeVelocity = Vector3(0.0F, speed, 0.0F);
+        collision->m_Contacts = Managed::Array<ContactPoint>::New(2);
+        (*collision->m_Contacts)[0].m_Normal = Vector3(1.0F, 0.0F, 0.0F);
+        (*collision->m_Contacts)[1].m_Normal = Vector3(0.0F, 1.0F, 0.0F);
+        (*collision->m_Contacts)[1].m_Point = Vector3(1.0F, 2.0F, 0.0F);
+        return collision;
+    };
+    const auto played = [sounds](int32_t before) -> AudioSource*
+    {
+        if (sounds->get_transform()->get_childCount() == before)
+            return nullptr;
+        return sounds->get_transform()->GetChild(before)->GetComponent<AudioSource>();
+    };
+    // The first sound may come once a quarter second of game time has gone by.
+    Frames(3, 0.1);
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        float impact;
+        bool jointMode;
+        const char* clip;
+        float volume;
+    };
+    const Case cases[] = {
+        {"an impact of 2.5 is silent", 1, 2.5F, false, nullptr, 0.0F},
+        {"8 is still light", 1, 8.0F, false, "light A", 0.75F},
+        {"above 8 heavy", 1, 8.5F, false, "heavy A", 1.0F},
+        {"kind 2 has its own lists", 2, 3.0F, false, "light B", 0.125F},
+        {"other kinds are silent", 3, 9.0F, false, nullptr, 0.0F},
+        {"a joint-mode object is silent", 1, 9.0F, true, nullptr, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BreakableObject* breakable = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 1000.0F, false, c.jointMode);
+        breakable->impactSoundKind = c.kind;
+        const int32_t before = sounds->get_transform()->get_childCount();
+        breakable->OnCollisionEnter(hit(c.impact));
+        AudioSource* source = played(before);
+        if (c.clip == nullptr)
+        {
+            EXPECT_EQ(nullptr, source);
+            continue;
+        }
+        ASSERT_NE(nullptr, source);
+        EXPECT_EQ(c.clip, Managed::ToUtf8(source->get_clip()->get_name()));
+        EXPECT_FLOAT_EQ(c.volume, source->get_volume());
+        EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), source->get_transform()->get_position()) << "at the strongest contact";
+    }
+
+    BreakableObject* breakable = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 1000.0F, false);
+    breakable->impactSoundKind = 1;
+    breakable->OnCollisionEnter(hit(9.0F));
+    RunGameFrame(0.2);
+    int32_t before = sounds->get_transform()->get_childCount();
+    breakable->OnCollisionEnter(hit(9.0F));
+    EXPECT_EQ(nullptr, played(before)) << "0.2 s after the last sound";
+    RunGameFrame(0.1);
+    before = sounds->get_transform()->get_childCount();
+    breakable->OnCollisionEnter(hit(2.0F));
+    EXPECT_EQ(nullptr, played(before)) << "too weak to sound";
+    breakable->OnCollisionEnter(hit(9.0F));
+    EXPECT_NE(nullptr, played(before)) << "a silent hit keeps the time of the last sound";
+
+    m_Data->breakSoundsA = list("break A");
+    BreakableObject* crate = MakeBreakable(Vector3(3.0F, 4.0F, 0.0F), 1.0F, false);
+    crate->playsBreakSound = true;
+    before = sounds->get_transform()->get_childCount();
+    crate->Break(2.0F);
+    AudioSource* source = played(before);
+    ASSERT_NE(nullptr, source);
+    EXPECT_EQ("break A", Managed::ToUtf8(source->get_clip()->get_name()));
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 0.0F), source->get_transform()->get_position()) << "before it is parked";
+    EXPECT_TRUE(Parked(crate));
 }
 
 TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromTheirSources)

@@ -1,14 +1,23 @@
 // The rope part with real physics: its link springs, tension curve and end pull on chains laid
 // out at chosen gaps; a rope between two links spawns eight segments welded to its ends and
 // holds a hanging end within its length; a touch cuts it at the nearest segment (never below
-// 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it.
+// 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it; the
+// line it draws through its segments, in two pieces after a cut and on from a rope before it.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Meshes/LineRenderer.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/RopePart.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 
 #include <cmath>
@@ -65,6 +74,29 @@ protected:
     static Vector3 SegmentAt(RopePart* rope, int32_t i)
     {
         return rope->get_Segments()->Get(i)->get_transform()->get_position();
+    }
+
+    // The points the line was last given.
+    static std::vector<Vector3f> Drawn(ZozezEngine::LineRenderer* line)
+    {
+        return ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(line))->GetPositions();
+    }
+    static ZozezEngine::LineRenderer* Line(RopePart* rope, const char* field)
+    {
+        return FieldOf<ZozezEngine::LineRenderer*>(rope, field);
+    }
+    static float TextureScaleX(ZozezEngine::LineRenderer* line)
+    {
+        auto* material = ScriptingObjectToNative<::Material>(reinterpret_cast<ScriptingObjectPtr>(line->get_sharedMaterial()));
+        return material->GetTextureScale(PropertyNameToID("_MainTex")).x;
+    }
+    static ZozezEngine::Material* TexturedMaterial()
+    {
+        auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        shader->Reset();
+        shader->SetScript("Shader \"Test/Rope\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
+                          "SubShader { Pass { SetTexture [_MainTex] } } }\n");
+        return ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
     }
 
     GameObject* m_Segment = nullptr;
@@ -324,5 +356,62 @@ TEST_F(RopeTest, AnOverstretchedLinkSnapsTheRope)
     EXPECT_TRUE(rope->get_IsCut());
     EXPECT_EQ(4, FieldOf<int32_t>(rope, "cutIndex"));
     EXPECT_EQ(0, AttachCount(run, 30, 0));
+}
+TEST_F(RopeTest, TheLineRunsThroughTheSegmentsInTwoPiecesAfterACutAndOnFromTheRopeBefore)
+{
+    // Segments 0.45 apart at y = 50: slack links, no tension, so a step moves nothing.
+    RopePart* rope = LaidOut(std::vector<float>(7, 0.45F));
+    rope->lineMaterial = TexturedMaterial();
+    Frames(1, 0.02);
+    const auto expectPiece = [](ZozezEngine::LineRenderer* line, float fromX, float toX)
+    {
+        const std::vector<Vector3f> points = Drawn(line);
+        ASSERT_EQ(20u, points.size());
+        EXPECT_NEAR(fromX, points.front().x, 1e-4F);
+        EXPECT_NEAR(toX, points.back().x, 1e-4F);
+        for (size_t j = 0; j < points.size(); ++j)
+        {
+            EXPECT_NEAR(50.0F, points[j].y, 1e-4F) << j;
+            EXPECT_NEAR(-1.0F, points[j].z, 1e-5F) << j;
+            if (j > 0)
+            {
+                EXPECT_GT(points[j].x, points[j - 1].x) << j;
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("whole");
+        expectPiece(Line(rope, "line"), 0.0F, 7 * 0.45F);
+    }
+
+    rope->Cut(3);
+    Frames(1, 0.02);
+    {
+        SCOPED_TRACE("the piece on the first end's side");
+        expectPiece(Line(rope, "line"), 0.0F, 2 * 0.45F);
+    }
+    {
+        SCOPED_TRACE("the second piece");
+        expectPiece(Line(rope, "secondLine"), 3 * 0.45F, 7 * 0.45F);
+    }
+    EXPECT_FLOAT_EQ((3 - 1) * 20.0F / 7.0F, TextureScaleX(Line(rope, "line")));
+    EXPECT_FLOAT_EQ((8 - 3 - 1) * 20.0F / 7.0F, TextureScaleX(Line(rope, "secondLine")));
+
+    RopePart* cutEarly = LaidOut(std::vector<float>(7, 0.45F));
+    Frames(1, 0.02);
+    cutEarly->Cut(1);
+    Frames(1, 0.02);
+    EXPECT_TRUE(Drawn(Line(cutEarly, "line")).empty()) << "one point draws nothing";
+    EXPECT_EQ(20u, Drawn(Line(cutEarly, "secondLine")).size());
+
+    // A rope whose first end is another rope starts its line at that rope's last segment.
+    RopePart* next = Rope();
+    Frames(1, 0.02);
+    next->Build(rope, nullptr);
+    next->Update();
+    const Vector3 joint = SegmentAt(rope, 7);
+    const Vector3f start = Drawn(Line(next, "line")).front();
+    EXPECT_NEAR(joint.x, start.x, 1e-4F);
+    EXPECT_NEAR(joint.y, start.y, 1e-4F);
 }
 } // namespace RopeTests
