@@ -19,8 +19,11 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Time/TimeManager.h"
 #include "game/Startup/GameStartupAssembly.h"
+#include "game/core/GameData.h"
 #include "game/core/GameTags.h"
+#include "game/hud/SoundManager.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Shader.h"
 #include "platform/runtime/Strings.h"
@@ -188,6 +191,24 @@ ZozezEngine::AudioClip* GameTest::MakeSilentClip(const char* name, double second
                   44100, 1);
     clip->AwakeFromLoad(kAwakeCreatedFromCode);
     return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
+}
+
+Managed::Array<ZozezEngine::AudioSource*>* GameTest::MakeSoundList(const char* name)
+{
+    auto* source = Make(name)->AddComponent<ZozezEngine::AudioSource>();
+    source->set_playOnAwake(false);
+    source->set_clip(MakeSilentClip(name, 0.1));
+    auto* sources = SoundManager::SourceArray::New(1);
+    (*sources)[0] = source;
+    return sources;
+}
+
+void GameTest::GiveImpactSounds(GameData* data)
+{
+    data->lightImpactSoundsA = MakeSoundList("light A");
+    data->heavyImpactSoundsA = MakeSoundList("heavy A");
+    data->lightImpactSoundsB = MakeSoundList("light B");
+    data->heavyImpactSoundsB = MakeSoundList("heavy B");
 }
 
 ZozezEngine::GameObject* GameTest::Make(const char* name)

@@ -55,6 +55,16 @@ void InjectGameWheel(float notches);
 // slot (the headless player has no GLSL device).
 ZozezEngine::Material* MakePlainMaterial(const char* name);
 
+class GameData;
+namespace Managed
+{
+template <class T> struct Array;
+}
+namespace ZozezEngine
+{
+class AudioSource;
+}
+
 // Fixture: objects the test made are destroyed after it, with one frame run.
 class GameTest : public testing::Test
 {
@@ -64,6 +74,10 @@ protected:
     ZozezEngine::GameObject* Make(const char* name);
     // A silent mono 44.1 kHz clip of that name and length, destroyed at the end of the test.
     ZozezEngine::AudioClip* MakeSilentClip(const char* name, double seconds);
+    // A sound list of one source, a silent 0.1 s clip of that name that does not play on waking.
+    Managed::Array<ZozezEngine::AudioSource*>* MakeSoundList(const char* name);
+    // The game data's four impact sound lists: "light A", "heavy A", "light B", "heavy B".
+    void GiveImpactSounds(GameData* data);
 
     std::vector<int32_t> m_Made;
 };

@@ -341,19 +341,7 @@ TEST_F(BreakableTest, HitsSoundLightOrHeavyAtMostEveryQuarterSecondAndABreakSoun
 {
     using namespace ZozezEngine;
     auto* sounds = Make("sound")->AddComponent<SoundManager>();
-    const auto list = [this](const char* name)
-    {
-        auto* source = Make(name)->AddComponent<AudioSource>();
-        source->set_playOnAwake(false);
-        source->set_clip(MakeSilentClip(name, 0.1));
-        auto* sources = SoundManager::SourceArray::New(1);
-        (*sources)[0] = source;
-        return sources;
-    };
-    m_Data->lightImpactSoundsA = list("light A");
-    m_Data->heavyImpactSoundsA = list("heavy A");
-    m_Data->lightImpactSoundsB = list("light B");
-    m_Data->heavyImpactSoundsB = list("heavy B");
+    GiveImpactSounds(m_Data);
     // A glancing contact and a head-on one at (1, 2, 0).
     const auto hit = [](float speed)
     {
@@ -423,7 +411,7 @@ TEST_F(BreakableTest, HitsSoundLightOrHeavyAtMostEveryQuarterSecondAndABreakSoun
     breakable->OnCollisionEnter(hit(9.0F));
     EXPECT_NE(nullptr, played(before)) << "a silent hit keeps the time of the last sound";
 
-    m_Data->breakSoundsA = list("break A");
+    m_Data->breakSoundsA = MakeSoundList("break A");
     BreakableObject* crate = MakeBreakable(Vector3(3.0F, 4.0F, 0.0F), 1.0F, false);
     crate->playsBreakSound = true;
     before = sounds->get_transform()->get_childCount();

@@ -4,6 +4,7 @@
 // from a probe run on a host of its own (network and mount namespaces).
 
 #include "Basalt/source/io/File.h"
+#include "tests/support/ForkedChild.h"
 #include "Basalt/source/pf/AdSupport.h"
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/pf/Keychain.h"
@@ -100,47 +101,32 @@ std::optional<std::map<std::string, std::string>> IdentifyHost(const std::string
 {
     const std::string machineFile = folder + "/machine-id.fixture";
     std::ofstream(machineFile) << machine << (machine.empty() ? "" : "\n");
-    int channel[2];
-    if (pipe(channel) != 0)
-        return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(channel[0]);
+    const std::optional<std::string> output = RunForkedChild([&](int out) {
         if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            _exit(3);
+            return 3;
         bool machineShown = machine.empty();
         for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
         {
             if (access(path, F_OK) != 0)
                 continue;
             if (mount(machineFile.c_str(), path, nullptr, MS_BIND, nullptr) != 0)
-                _exit(3);
+                return 3;
             machineShown = true;
         }
         if (!machineShown || (!address.empty() && !AddInterface(address)))
-            _exit(3);
-        dup2(channel[1], STDOUT_FILENO);
-        close(channel[1]);
+            return 3;
+        dup2(out, STDOUT_FILENO);
+        close(out);
         execl(ZZ_DEVICE_ID_PROBE, ZZ_DEVICE_ID_PROBE, folder.c_str(), static_cast<char*>(nullptr));
-        _exit(4);
-    }
-    close(channel[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        return 4;
+    });
+    if (!output)
         return std::nullopt;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the probe ended with status " << status;
     std::map<std::string, std::string> answers;
     size_t start = 0;
-    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+    for (size_t end; (end = output->find('\n', start)) != std::string::npos; start = end + 1)
     {
-        const std::string line = output.substr(start, end - start);
+        const std::string line = output->substr(start, end - start);
         const size_t equals = line.find('=');
         if (equals != std::string::npos)
             answers[line.substr(0, equals)] = line.substr(equals + 1);

@@ -270,19 +270,7 @@ TEST_F(PartTest, AnImpactPlaysTheLightOrHeavyClipOfThePartsMaterialByItsStronges
 {
     using namespace ZozezEngine;
     auto* sounds = Make("sound")->AddComponent<SoundManager>();
-    const auto list = [this](const char* name)
-    {
-        auto* source = Make(name)->AddComponent<AudioSource>();
-        source->set_playOnAwake(false);
-        source->set_clip(MakeSilentClip(name, 0.1));
-        auto* sources = SoundManager::SourceArray::New(1);
-        (*sources)[0] = source;
-        return sources;
-    };
-    m_Data->lightImpactSoundsA = list("light A");
-    m_Data->heavyImpactSoundsA = list("heavy A");
-    m_Data->lightImpactSoundsB = list("light B");
-    m_Data->heavyImpactSoundsB = list("heavy B");
+    GiveImpactSounds(m_Data);
     GameObject* wall = Make("wall");
     wall->AddComponent<BoxCollider>();
     ContraptionPart* neighbour = Part(8);

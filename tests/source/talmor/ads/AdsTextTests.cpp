@@ -1,6 +1,7 @@
 // The ads module's small readers: whole-number texts, URL queries and texts, MIME types of
 // cached files, which ads a renderer view takes, and the network type from routes.
 
+#include "tests/support/ForkedChild.h"
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
@@ -94,48 +95,30 @@ TEST(AdsTextTest, RendererViewTakesOnlyImageAndRichMediaBanners)
 // table (none: no table at all). Empty when this system refuses a private mount namespace.
 std::optional<std::string> networkTypeOver(const std::optional<std::string>& table)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(channel[0]);
+    return RunForkedChild([&](int out) {
         if (unshare(CLONE_NEWNS) != 0)
         {
             // Without the right to, a user namespace of our own grants it.
             const std::string uidMap = "0 " + std::to_string(getuid()) + " 1";
             const std::string gidMap = "0 " + std::to_string(getgid()) + " 1";
             if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                _exit(3);
+                return 3;
             std::ofstream("/proc/self/setgroups") << "deny";
             std::ofstream("/proc/self/uid_map") << uidMap;
             std::ofstream("/proc/self/gid_map") << gidMap;
         }
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
-            _exit(3);
+            return 3;
         if (table)
         {
             mkdir("/proc/net", 0755);
             std::ofstream("/proc/net/route") << *table;
         }
         const std::string type = bml::ads::platform::getNetworkType();
-        const bool sent = write(channel[1], type.data(), type.size()) == static_cast<ssize_t>(type.size());
-        _exit(sent ? 0 : 4);
-    }
-    close(channel[1]);
-    std::string type;
-    char buffer[64];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        type.append(buffer, static_cast<size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-        return std::nullopt;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
-    return type;
+        const bool sent = write(out, type.data(), type.size()) == static_cast<ssize_t>(type.size());
+        return sent ? 0 : 4;
+    });
 }
 
 TEST(AdsPlatformTest, NetworkTypeComesFromTheDefaultRoute)
