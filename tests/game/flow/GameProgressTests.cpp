@@ -24,6 +24,8 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/GenericCollections.h"
+#include "platform/runtime/Invoke.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Stopwatch.h"
 #include "platform/runtime/Strings.h"
@@ -766,6 +768,15 @@ TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
     routine->Ctor();
     ASSERT_TRUE(routine->MoveNext());
     EXPECT_TRUE(Managed::IsInstance<ZozezEngine::WaitForSeconds>(routine->get_Current()));
+    // Current in its typed form, as a caller of IEnumerator<object> reads it.
+    Managed::Class* typed = Managed::ClassOf<System::Collections::Generic::IEnumerator<System::Object*>>();
+    ASSERT_TRUE(Managed::IsInstanceOf(routine, typed));
+    System::Object* error = nullptr;
+    const Managed::Method* typedCurrent =
+        Managed::GetVirtualMethod(routine->m_Class, Managed::FindMethod(typed, "get_Current", 0, 0));
+    ASSERT_NE(typedCurrent, nullptr);
+    EXPECT_EQ(routine->get_Current(), Managed::Invoke(typedCurrent, routine, nullptr, &error));
+    EXPECT_EQ(error, nullptr);
     EXPECT_EQ("System.NotSupportedException", RaisedBy([&] { routine->Reset(); }).substr(0, 28));
     Launch();
     m_Prompts.clear();
