@@ -10,6 +10,7 @@
 #include "game/core/Singleton.h"
 #include "game/hud/HudDelegates.h"
 #include "game/savedata/Localization.h"
+#include "platform/runtime/GenericCollections.h"
 #include "platform/runtime/Objects.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class PromptRoutine : public System::Object
     ZZ_CLASS_EX(PromptRoutine, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
+    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerator<System::Object*>);
     ZZ_IMPLEMENTS(System::Collections::IEnumerator);
     ZZ_IMPLEMENTS(System::IDisposable);
     ZZ_PRIVATE_FIELD(LocalizedEntry*, title);
@@ -48,6 +50,7 @@ public:
     ZZ_CONSTRUCTOR(Ctor);
     bool MoveNext();
     ZZ_METHOD(MoveNext);
+    // Current of both the typed and the plain enumerator.
     System::Object* get_Current() const { return current; }
     ZZ_METHOD(get_Current);
     void Dispose() { state = -1; }

@@ -95,7 +95,7 @@ template <class T> T MethodBinding::GetArgument(int32_t index)
 {
     ParameterList* list = GetParameters();
     Managed::Class* wanted = Managed::ClassOfType<T>();
-    if (index < 0 || index >= list->get_Count() || Managed::GetClassFromTypeObject(list->get_Item(index)->type) != wanted)
+    if (index >= list->get_Count() || Managed::GetClassFromTypeObject(list->get_Item(index)->type) != wanted)
         RaiseNoArgument(index);
     constexpr bool kSupported = std::is_same_v<T, int32_t> || std::is_same_v<T, bool> ||
                                 std::is_same_v<T, System::String*> || std::is_enum_v<T>;

@@ -150,6 +150,11 @@ void ButtonTargetBinder::Start()
     }
 }
 
+void ButtonTargetBinder::ForwardPress()
+{
+    get_gameObject()->SendMessage(Managed::NewString(kPressMessage), ZozezEngine::SendMessageOptions::DontRequireReceiver);
+}
+
 void TapToContinue::Update()
 {
     elapsed += ZozezEngine::Time::get_deltaTime();

@@ -2,7 +2,7 @@
 // Small widgets of the selection screens and menus: PricedTile (a resizable tile with a
 // corner object on its left edge and a price tag shown when it can be bought for currency;
 // choosing it stores its index for the level), ButtonTargetBinder (binds the button of its
-// object or parent to its own object), TapToContinue (a tap after a second leaves for the
+// object or parent to its own object, whose scripts then hear its presses), TapToContinue (a tap after a second leaves for the
 // next scene, once) and PressAnimationWidget (a pressable widget that returns to rest after
 // its press animation). Main thread.
 
@@ -100,11 +100,16 @@ class ButtonTargetBinder : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(ButtonTargetBinder, ZozezEngine::MonoBehaviour);
 
 public:
-    static constexpr const char* kMethod = "OnButtonPressed";
+    // The bound method, and the message it sends to the scripts of the binder's object.
+    static constexpr const char* kMethod = "ForwardPress";
+    static constexpr const char* kPressMessage = "OnButtonPressed";
     ZZ_FIELD(bool, bindOnStart);
 
     void Start();
     ZZ_METHOD(Start);
+    // The bound button was pressed: its object's scripts hear kPressMessage (none need to).
+    void ForwardPress();
+    ZZ_METHOD(ForwardPress);
 };
 
 class TapToContinue : public ZozezEngine::MonoBehaviour

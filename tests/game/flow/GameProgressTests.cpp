@@ -24,13 +24,17 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/GenericCollections.h"
+#include "platform/runtime/Invoke.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Stopwatch.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -766,6 +770,15 @@ TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
     routine->Ctor();
     ASSERT_TRUE(routine->MoveNext());
     EXPECT_TRUE(Managed::IsInstance<ZozezEngine::WaitForSeconds>(routine->get_Current()));
+    // Current in its typed form, as a caller of IEnumerator<object> reads it.
+    Managed::Class* typed = Managed::ClassOf<System::Collections::Generic::IEnumerator<System::Object*>>();
+    ASSERT_TRUE(Managed::IsInstanceOf(routine, typed));
+    System::Object* error = nullptr;
+    const Managed::Method* typedCurrent =
+        Managed::GetVirtualMethod(routine->m_Class, Managed::FindMethod(typed, "get_Current", 0, 0));
+    ASSERT_NE(typedCurrent, nullptr);
+    EXPECT_EQ(routine->get_Current(), Managed::Invoke(typedCurrent, routine, nullptr, &error));
+    EXPECT_EQ(error, nullptr);
     EXPECT_EQ("System.NotSupportedException", RaisedBy([&] { routine->Reset(); }).substr(0, 28));
     Launch();
     m_Prompts.clear();
@@ -779,5 +792,58 @@ TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
     disposed->Dispose();
     EXPECT_FALSE(disposed->MoveNext());
     EXPECT_EQ(1u, m_Prompts.size());
+}
+
+// The shipped start scene keeps one bridge (its marker last, so a reload keeps the first), and
+// the shipped texts hold the prompt's four texts in every language.
+TEST_F(RatingPromptTest, TheShippedStartSceneKeepsTheBridgeAndItsPromptReadsTheShippedTexts)
+{
+    using ScreenTests::ReadShippedJson;
+    const JsonKit::Value scripts = ReadShippedJson("assets/scripts/Game.json");
+    const JsonKit::Value scene = ReadShippedJson("scenes/StartScene.json");
+    ASSERT_TRUE(scripts.Find("objects") != nullptr && scene.Find("objects") != nullptr);
+    std::map<std::string, std::string> classOf;
+    for (const JsonKit::Value& object : scripts.Find("objects")->items)
+        if (const JsonKit::Value* fields = object.Find("fields"); fields != nullptr && fields->Find("m_ClassName"))
+            classOf[object.Find("id")->text] = fields->Find("m_ClassName")->text;
+    int bridges = 0;
+    for (const JsonKit::Value& object : scene.Find("objects")->items)
+    {
+        const JsonKit::Value* components = object.Find("components");
+        if (components == nullptr)
+            continue;
+        std::vector<std::string> classes;
+        for (const JsonKit::Value& component : components->items)
+            if (const JsonKit::Value* fields = component.Find("fields"))
+                if (const JsonKit::Value* script = fields->Find("m_Script"))
+                    classes.push_back(classOf[script->text]);
+        if (std::find(classes.begin(), classes.end(), "AppRaterBridge") == classes.end())
+            continue;
+        ++bridges;
+        EXPECT_EQ("KeptManagerObject", classes.back());
+    }
+    EXPECT_EQ(1, bridges);
+
+    const std::string document = ScreenTests::ReadShippedText("assets/texts/Texts.xml");
+    for (const char* language : {"en", "de"})
+    {
+        SCOPED_TRACE(language);
+        ZozezEngine::GameObject* holder = Make("shipped localization");
+        holder->SetActive(false);
+        auto* shipped = holder->AddComponent<Localization>();
+        shipped->LoadLanguageFrom(Localization::ParseDocument(Str(document.c_str())), Str(language));
+        shipped->languageCode = Str(language);
+        Localization::instance = shipped;
+        m_Prompts.clear();
+        GameProgress::DeleteAll();
+        GameProgress::SetInt(Str(ProgressKeys::kRatingLaunchCount), AppRaterBridge::kLaunchesBeforePrompt, kLocal);
+        Launch();
+        for (int i = 0; i < 4; ++i)
+            RunGameFrame(0.4);
+        ASSERT_EQ(1u, m_Prompts.size());
+        for (const char* key : {RatingTextKeys::kTitle, RatingTextKeys::kMessage, RatingTextKeys::kRateButton,
+                                RatingTextKeys::kDeclineButton})
+            EXPECT_EQ(std::string::npos, m_Prompts[0].find(key)) << "a text, not its key: " << m_Prompts[0];
+    }
 }
 } // namespace GameProgressTests

@@ -106,6 +106,8 @@ TEST_F(BindingTest, MismatchedValuesAreIgnoredAndWrongReadsRaiseTheComposedMessa
               RaisedBy([&] { binding->GetArgument<bool>(0); }));
     EXPECT_EQ("System.Exception: No argument of that type at index 5 for method Take",
               RaisedBy([&] { binding->GetArgument<int32_t>(5); }));
+    EXPECT_EQ(0u, RaisedBy([&] { binding->GetArgument<int32_t>(-1); }).find("System.ArgumentOutOfRangeException"))
+        << "a negative index reads the list";
     EXPECT_EQ(0u, RaisedBy([&] { binding->SetArguments(Objects({nullptr, nullptr, nullptr})); })
                       .find("System.ArgumentOutOfRangeException"));
 

@@ -633,6 +633,37 @@ TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
     EXPECT_EQ("as designed", Utf8(asleep->GetComponent<TextMesh>()->get_text()));
 }
 
+// A binder points the button of its object, or of its parent, at its own object: a press
+// reaches the scripts there. Without bindOnStart the button is left alone.
+TEST_F(ScreenTest, AButtonTargetBinderHandsTheButtonsPressesToItsOwnObject)
+{
+    struct Case
+    {
+        bool onParent;
+        bool bindOnStart;
+        std::vector<std::string> heard;
+    };
+    for (const Case& c : {Case{false, true, {"pressed target"}}, Case{true, true, {"pressed target"}},
+                          Case{true, false, {}}})
+    {
+        SCOPED_TRACE(std::to_string(c.onParent) + " " + std::to_string(c.bindOnStart));
+        GameObject* parent = Make("button parent");
+        GameObject* target = Make("target");
+        target->get_transform()->SetParent(parent->get_transform(), false);
+        GameObject* buttonObject = c.onParent ? parent : target;
+        auto* button = buttonObject->AddComponent<WidgetState>();
+        target->AddComponent<ScreenTests::EventListener>();
+        auto* binder = target->AddComponent<ButtonTargetBinder>();
+        binder->bindOnStart = c.bindOnStart;
+        button->set_enabled(false);
+        RunGameFrame(0.1);
+        Heard().clear();
+        EXPECT_EQ(c.bindOnStart, button->get_enabled()) << "binding enables the button";
+        button->Activate();
+        EXPECT_EQ(c.heard, Heard());
+    }
+}
+
 TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
 {
     auto* tap = Make("tap")->AddComponent<TapToContinue>();

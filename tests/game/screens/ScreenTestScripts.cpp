@@ -1,6 +1,7 @@
 #include "tests/game/screens/ScreenTestScripts.h"
 
 #include "game/screens/GrubsaveReward.h"
+#include "managed/engine/GameObject.h"
 #include "platform/runtime/Registration.h"
 #include "platform/runtime/Strings.h"
 
@@ -20,6 +21,11 @@ void EventListener::OnFlagged(FlaggedGameEvent e)
 void EventListener::OnGameEvent(GameEvent e)
 {
     Heard().push_back("event " + std::to_string(e.code));
+}
+
+std::string EventListener::ObjectName()
+{
+    return Managed::ToUtf8(get_gameObject()->get_name());
 }
 
 void EventListener::OnRewardData(System::String* answer)

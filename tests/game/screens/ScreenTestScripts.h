@@ -44,6 +44,9 @@ public:
     ZZ_METHOD(OnPrimary);
     void OnSecondary() { Heard().push_back("action secondary"); }
     ZZ_METHOD(OnSecondary);
+    // A press handed on by a button target binder: "pressed <object>".
+    void OnButtonPressed() { Heard().push_back("pressed " + ObjectName()); }
+    ZZ_METHOD(OnButtonPressed);
     // A page change: "page <old> <new>".
     void OnPageChanged(int32_t from, int32_t to)
     {
@@ -70,5 +73,8 @@ public:
     ZZ_METHOD(OnRewardData);
     void OnIgnoredAnswer(System::String* answer);
     ZZ_METHOD(OnIgnoredAnswer);
+
+private:
+    std::string ObjectName();
 };
 } // namespace ScreenTests
