@@ -552,6 +552,30 @@ TEST_F(BuildModeUiTest, APlacedPartLetGoLeavesNoMarkButARefusal)
     EXPECT_EQ(nullptr, m_Contraption->FindPartAt(1, 2)) << "the part went back to the tray";
 }
 
+// The marks of placed parts (here a saved design's part standing in a hill) belong to the
+// contraption: while the level hides it (its intro, the interface still in view) they go too,
+// and they come back with it.
+TEST_F(BuildModeUiTest, ThePlacedPartsMarksShowOnlyWhileTheContraptionDoes)
+{
+    MakeHill({{-2.6F, -5.0F}, {-2.6F, 1.0F}, {-0.6F, 1.0F}, {-0.6F, -5.0F}});
+    MakeCamera();
+    BuildModeUi* ui = MakeUi(true);
+    ui->PlacePrefabAt(m_Frame->get_gameObject(), -1, 0);
+    auto* view = FieldOf<BuildGridView*>(ui, "gridView");
+    ASSERT_TRUE(IsAlive(view));
+    ASSERT_EQ(1, FieldOf<int32_t>(view, "warningCount"));
+    GameObject* marks = FieldOf<GameObject*>(view, "warnings");
+    ASSERT_TRUE(IsAlive(marks));
+    RunGameFrame();
+    EXPECT_TRUE(marks->get_activeSelf());
+    m_Contraption->SetHierarchyActive(false);
+    RunGameFrame();
+    EXPECT_FALSE(marks->get_activeSelf()) << "hidden with the contraption";
+    m_Contraption->SetHierarchyActive(true);
+    RunGameFrame();
+    EXPECT_TRUE(marks->get_activeSelf()) << "back with it";
+}
+
 TEST_F(BuildModeUiTest, SuspendedOrHiddenTheInterfaceIgnoresTouches)
 {
     MakeCamera();
