@@ -132,6 +132,15 @@ void ResetScreenState()
 
 void ReportSurfaceSize(int32_t width, int32_t height, int32_t orientation)
 {
+    // A desktop window the player resizes: a request of the old surface's own size (the
+    // rendering size asked at start-up) follows the window, where it would stretch the old
+    // picture over the new shape; any other request stands.
+    if (s_Screen.requestedWidth > 0 && s_Screen.requestedWidth == s_Screen.systemWidth &&
+        s_Screen.requestedHeight == s_Screen.systemHeight)
+    {
+        s_Screen.requestedWidth = width;
+        s_Screen.requestedHeight = height;
+    }
     s_Screen.systemWidth = width;
     s_Screen.systemHeight = height;
     int32_t current = orientation;

@@ -99,6 +99,7 @@ void BuildGridView::RefreshWarnings(BuildModeUi* ui)
     warningCount = 0;
     jointCount = 0;
     Contraption* contraption = IsAlive(ui) ? ui->get_Contraption() : nullptr;
+    marked = contraption;
     if (!IsAlive(contraption))
         return;
     for (ContraptionPart* part : *contraption->get_Parts())
@@ -154,6 +155,10 @@ void BuildGridView::ShowRefused(Vector3 cellWorld)
 
 void BuildGridView::Update()
 {
+    const bool partsShown = IsAlive(marked) && marked->get_gameObject()->get_activeSelf();
+    for (GameObject* parent : {warnings, joints})
+        if (IsAlive(parent) && parent->get_activeSelf() != partsShown)
+            parent->SetActive(partsShown);
     if (refusedUntil > 0.0F && ZozezEngine::Time::get_time() >= refusedUntil)
     {
         refusedUntil = 0.0F;

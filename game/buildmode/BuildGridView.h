@@ -6,7 +6,8 @@
 // and the "GridRefuse" mark when it may not; a refused drop leaves the refusal shown for a
 // moment. A placed part whose cell lies in the ground (a saved design on a changed level)
 // keeps a refusal mark on its cell until it is moved. Neighbours the run will join show the
-// run's joint plate across their seam. The templates are children of the
+// run's joint plate across their seam; the part's marks and plates show only while the
+// contraption does. The templates are children of the
 // view's object; the cells and marks are children of the view's object too, so they show
 // and hide with the build interface. Main thread.
 
@@ -15,6 +16,7 @@
 #include "managed/engine/Vector3.h"
 
 class BuildModeUi;
+class Contraption;
 
 class BuildGridView : public ZozezEngine::MonoBehaviour
 {
@@ -40,6 +42,9 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, warningCount);
     ZZ_PRIVATE_FIELD(int32_t, jointCount);
     ZZ_PRIVATE_FIELD(float, refusedUntil);
+    // The contraption the warnings and joint plates belong to: they show only while it does
+    // (the level hides it for its intro while the interface stays in view).
+    ZZ_PRIVATE_FIELD(Contraption*, marked);
 
     void Awake();
     ZZ_METHOD(Awake);

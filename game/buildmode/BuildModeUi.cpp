@@ -733,6 +733,9 @@ void BuildModeUi::DropPressed(Vector3 screenPoint, bool overWidget)
     pressMoved = false;
     pressedPart = nullptr;
     heldIndex = -1;
+    // The carried part's mark goes with the finger; a refused cell below marks itself again.
+    if (IsAlive(gridView))
+        gridView->HideDropMark();
     if (!IsAlive(part) || !IsAlive(contraption))
         return;
     if (!moved)

@@ -89,6 +89,14 @@ void XmlDataStore::SetFloat(System::String* key, float value)
     SetValue(key, Managed::BoxValue(value));
 }
 
+float XmlDataStore::KeptFloat(float value)
+{
+    std::string number;
+    Managed::FormatNumber(value, true, false, "G7", number);
+    float kept = value;
+    return System::Single::TryParse(StoreText(number), kept) ? kept : value;
+}
+
 void XmlDataStore::SetBool(System::String* key, bool value)
 {
     SetValue(key, Managed::BoxValue(value));

@@ -68,6 +68,8 @@ public:
     ZZ_METHOD(SetInt);
     void SetFloat(System::String* key, float value);
     ZZ_METHOD(SetFloat);
+    // The float as the file keeps it (seven significant digits): what a later load reads back.
+    static float KeptFloat(float value);
     void SetBool(System::String* key, bool value);
     ZZ_METHOD(SetBool);
     void SetString(System::String* key, System::String* value);

@@ -27,6 +27,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/savedata/MethodBinding.h"
+#include "game/savedata/XmlDataStore.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelSelectScreen.h"
@@ -312,7 +313,10 @@ void LevelResultScreen::ShowTime(LevelManager* level)
     if (!IsAlive(level))
         return;
     System::String* name = LevelName();
-    if (!GameProgress::HasBestTime(name) || elapsed < GameProgress::GetBestTime(name))
+    // A best time read back from the file has the file's precision: both times are compared at
+    // that precision, so the same time again is no new record, before or after a restart.
+    if (!GameProgress::HasBestTime(name) ||
+        XmlDataStore::KeptFloat(elapsed) < XmlDataStore::KeptFloat(GameProgress::GetBestTime(name)))
     {
         GameProgress::SetBestTime(name, elapsed);
         ScreenUtil::SetActive(Find(Names::kNewRecord), true);

@@ -379,6 +379,10 @@ void PartTray::Fill(bool withGhost)
                     drag->Awake();
                 }
             }
+            // A part with none left (a saved build took them) shows greyed out from the start,
+            // as it does once its last piece is placed.
+            if (IsAlive(label) && entry->get_CountLeft() == 0)
+                label->OnCountChanged(PartCountChanged(type, 0));
             if (isNew && IsAlive(newBadgePrefab))
             {
                 GameObject* badge = ZozezEngine::Object::Instantiate(newBadgePrefab);

@@ -708,6 +708,22 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
             ExpectMenuBackdrop(frame, shot, look);
         }
+        // The second episode's one page: its star stands mid-screen under the grid (8 units down).
+        {
+            Picture selection;
+            ASSERT_TRUE(ReadPngPicture(shots + "/" + DriverNames::kShotSelection, selection));
+            double sum = 0.0;
+            int count = 0;
+            for (int y = 384 + int(7.4F * kPixelsPerUnit); y < 384 + int(8.6F * kPixelsPerUnit); ++y)
+                for (int x = 512 - int(5.0F * kPixelsPerUnit); x < 512 + int(5.0F * kPixelsPerUnit); ++x)
+                    if (const uint8_t* p = selection.At(x, y); p[0] > 220 && p[1] > 150 && p[2] < 80)
+                    {
+                        sum += x;
+                        ++count;
+                    }
+            ASSERT_GT(count, 50) << "the page's star";
+            EXPECT_NEAR(511.5, sum / count, 3.0) << "the lone page's star";
+        }
         // The result screen's title, from the text table, the level's name, and the objectives'
         // texts under their icons.
         ExpectPictureInShot(shots + "/l01-result.png", "result-title.png");

@@ -1,7 +1,7 @@
 // The level critic (tools/LevelCritic) on data built from the repository's sources: the
 // levels it has judged (the groups' and the bonus episodes') keep its rules with a small
-// random set, and a level whose time limit is loosened until a weaker build earns the
-// solution's stars is named for it.
+// random set, a level whose time limit is loosened until a weaker build earns the
+// solution's stars is named for it, and so is one with an object standing on its build grid.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
@@ -95,5 +95,25 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
     EXPECT_EQ(1, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 0,1 still earns 3 stars"))
+        << run.output;
+}
+
+// l25's slingshot creature put back inside the build area, where it stood over the cells left
+// of the pilot (drawn over the parts placed there, and met by the car as the run starts).
+TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
+{
+    const std::string sources = CopyDataSources("level-critic-grid-sources");
+    const std::string level = sources + "/levels/l25.json";
+    std::string text = ReadWhole(level);
+    const std::string creature = R"("name": "Creature", "prefab": "SlingshotCreaturePrefab", "position": [-31.7, 9, 0])";
+    ASSERT_NE(std::string::npos, text.find(creature)) << text;
+    ReplaceAll(text, creature, R"("name": "Creature", "prefab": "SlingshotCreaturePrefab", "position": [-28.2, 9, 0])");
+    WriteFile(level, text);
+    const std::string data = BuildData(sources, "level-critic-grid-data");
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l25");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("l25: the level's Slingshot/Creature (SlingshotCreaturePrefab) stands on the build cell -2,0"))
         << run.output;
 }

@@ -272,3 +272,64 @@ TEST(NamedLevelsPlayerTest, TheTrialsResultKeepsItsTimeLineAndTitleClearOfTheBut
         }
 }
 } // namespace NamedLevelsRun
+
+namespace NamedLevelsRun
+{
+// The first trial played twice on one save, the game started afresh each time: the second run
+// takes exactly the first's time, so its result claims no new record (the first did), and
+// its best-so-far line, shown from the second result on, keeps clear of the banner's stars.
+TEST(NamedLevelsPlayerTest, TheSameTimeAgainIsNoNewRecordAndTheBestLineClearsTheBannersStars)
+{
+    const std::string folder = MakeTestTempDir("named-replay");
+    std::vector<Shot> results(2);
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        const std::string shots = folder + "/shots" + std::to_string(i);
+        fs::create_directories(folder + "/save");
+        fs::create_directories(shots);
+        const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + TestBuildDir() +
+                                                                 "/Data' -savefolder '" + folder +
+                                                                 "/save' -level s01 -screenshot '" + shots + "'");
+        ASSERT_EQ(0, run.status) << run.output;
+        ASSERT_EQ(1U, LinesStarting(run.output, "level=s01 build=s01 outcome=completed time=4.89 ").size())
+            << run.output;
+        ASSERT_TRUE(LoadPNGFile(shots + "/s01-s01-result.png", results[i].image)) << run.output;
+    }
+    const float step = 1.0F / kPixelsPerUnit;
+    // "New record!" in orange right of the run's time (4.7 units right, 5.9 down).
+    const auto orangeIn = [step](const Shot& shot)
+    {
+        int count = 0;
+        for (float x = 3.2F; x <= 6.2F; x += step)
+            for (float y = -6.2F; y <= -5.6F; y += step)
+                if (const uint8_t* p = shot.At(x, y); p[1] > 190 && p[2] > 90 && p[2] < 150 && p[3] < 60)
+                    ++count;
+        return count;
+    };
+    EXPECT_GT(orangeIn(results[0]), 40) << "the first time is a record";
+    EXPECT_EQ(0, orangeIn(results[1])) << "the same time again is not";
+
+    // Rows (between 0.6 below the centre and 1.4 above) with the dark brown of the best line's
+    // right half, and rows with the banner stars' gold in the middle.
+    std::vector<float> textRows;
+    std::vector<float> starRows;
+    for (float y = -0.6F; y <= 1.4F; y += step)
+    {
+        bool text = false;
+        for (float x = 1.2F; x <= 3.9F && !text; x += step)
+            if (const uint8_t* p = results[1].At(x, y); p[1] < 160 && p[3] < 100 && p[1] + p[2] + p[3] < 380)
+                text = true;
+        bool gold = false;
+        for (float x = -1.1F; x <= 1.1F && !gold; x += step)
+            if (const uint8_t* p = results[1].At(x, y); p[1] > 220 && p[2] > 150 && p[3] < 80)
+                gold = true;
+        if (text)
+            textRows.push_back(y);
+        if (gold)
+            starRows.push_back(y);
+    }
+    ASSERT_FALSE(textRows.empty()) << "the best-so-far line";
+    ASSERT_FALSE(starRows.empty()) << "the banner's stars";
+    EXPECT_GT(starRows.front(), textRows.back()) << "the stars stand above the line, none of their rows shared";
+}
+} // namespace NamedLevelsRun

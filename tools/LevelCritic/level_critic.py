@@ -22,7 +22,9 @@ below and exits 1 when a level breaks one:
 - every placed object takes part (without it the solution's outcome or stars change, or the
   pilot alone or a common build that fails gets through), unless the level's notes name it
   scenery;
-- no buildable cell lies inside the ground, and no two levels share a solution or a ground.
+- no buildable cell lies inside the ground, no placed object stands on an open build cell (it
+  would stand in the build and cover its parts), and no two levels share a solution or a
+  ground.
 """
 
 import argparse
@@ -183,6 +185,27 @@ class Level:
 
     def free_cells(self):
         return [c for c in self.cells if not self.cell_in_ground(c)]
+
+    def objects_on_cells(self):
+        """(node name, prefab, cell) of each placed object whose position lies in an open build
+        cell's square: it would stand in the build and meet the parts put there."""
+        found = []
+
+        def walk(nodes, ox, oy, group):
+            for node in nodes:
+                x, y = node.get("position", [0, 0, 0])[:2]
+                name = "/".join(n for n in (group, node.get("name", node.get("group", ""))) if n)
+                if "children" in node:
+                    walk(node["children"], ox + x, oy + y, name)
+                    continue
+                if "terrain" in node or node.get("prefab") in FRAME_PREFABS or node.get("prefab") is None:
+                    continue
+                for cx, cy in self.free_cells():
+                    if abs(self.start[0] + cx - ox - x) < 0.5 and abs(self.start[1] + cy - oy - y) < 0.5:
+                        found.append((name, node["prefab"], (cx, cy)))
+
+        walk(self.source["nodes"], 0.0, 0.0, "")
+        return found
 
 
 def read_part_order(sources):
@@ -618,6 +641,8 @@ def judge(level, notes, builds, results, object_results):
         if r[0] == sol[0] and r[2] == sol[2] and not opened:
             broken.append("without its %s (%s) the solution still earns %d stars and nothing else gets through: "
                           "scenery not named as such" % (node, prefab, r[2]))
+    for name, prefab, cell in level.objects_on_cells():
+        broken.append("the level's %s (%s) stands on the build cell %d,%d" % (name, prefab, cell[0], cell[1]))
     in_ground = [c for c in level.cells if level.cell_in_ground(c)]
     if in_ground:
         broken.append("%d buildable cells lie in the ground (%s)" % (len(in_ground), ", ".join("%d,%d" % c for c in in_ground[:6])))

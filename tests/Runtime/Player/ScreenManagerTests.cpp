@@ -86,6 +86,37 @@ TEST_F(ScreenManagerTest, ReportedSurfacesCorrectTheOrientationAndSetTheSize)
     EXPECT_EQ(60, m_Screen.GetCurrentResolution().refreshRate);
 }
 
+// A desktop window the player resizes: the start-up request of the window's own size follows
+// the window, so the picture is drawn in the new shape, not the old one stretched over it; a
+// request of another size stays.
+TEST_F(ScreenManagerTest, AResizedWindowTakesTheRequestOfItsOwnSizeAlong)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t requestedWidth, requestedHeight;
+        int32_t renderedWidth, renderedHeight;
+    };
+    const Case cases[] = {
+        {"the window's own size", 1024, 768, 1024, 500},
+        {"another size", 800, 600, 800, 600},
+    };
+    for (const Case& c : cases)
+    {
+        ResetScreenState();
+        ReportSurfaceSize(1024, 768, kLandscapeLeft);
+        m_Screen.SetRequestedResolution(c.requestedWidth, c.requestedHeight, false, -1);
+        ReportSurfaceSize(1024, 500, kLandscapeLeft);
+        int32_t width = 0;
+        int32_t height = 0;
+        GetRenderingResolution(&width, &height);
+        EXPECT_EQ(c.renderedWidth, width) << c.what;
+        EXPECT_EQ(c.renderedHeight, height) << c.what;
+        EXPECT_EQ(c.renderedWidth, m_Screen.GetWidth()) << c.what;
+        EXPECT_EQ(c.renderedHeight, m_Screen.GetHeight()) << c.what;
+    }
+}
+
 TEST_F(ScreenManagerTest, OrientationConversionsSleepTimeoutAndForbiddenCall)
 {
     int32_t bit = 0;

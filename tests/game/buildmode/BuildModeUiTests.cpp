@@ -508,6 +508,74 @@ TEST_F(BuildModeUiTest, TheGroundClosesTheCellsItReachesIntoAndTheRunRisesClearO
     EXPECT_EQ(1, ui->LiftClearOfGround(1)) << "no further than asked";
 }
 
+// A placed part carried by the finger shows the mark of the cell below; wherever it is let go
+// (a free cell, its own cell, off the grid) the mark goes with the finger, and only a cell
+// that refused it stays marked, for a moment.
+TEST_F(BuildModeUiTest, APlacedPartLetGoLeavesNoMarkButARefusal)
+{
+    MakeCamera();
+    BuildModeUi* ui = MakeUi(true);
+    auto* view = FieldOf<BuildGridView*>(ui, "gridView");
+    ASSERT_TRUE(IsAlive(view));
+    GameObject* hover = FieldOf<GameObject*>(view, "hoverMark");
+    GameObject* refuse = FieldOf<GameObject*>(view, "refuseMark");
+    ASSERT_TRUE(IsAlive(hover) && IsAlive(refuse));
+    DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
+    ui->PlacePrefabAt(m_Main->get_gameObject(), 2, 0);
+    ASSERT_NE(nullptr, m_Contraption->FindPartAt(0, 0));
+
+    struct LetGo
+    {
+        const char* where;
+        Vector3 from, via, to;
+        bool refused;
+    };
+    const LetGo cases[] = {
+        {"on a free cell", {0.0F, 0.0F, 0.0F}, {0.0F, 1.0F, 0.0F}, {1.0F, 2.0F, 0.0F}, false},
+        {"back on its own cell", {1.0F, 2.0F, 0.0F}, {0.0F, 2.0F, 0.0F}, {1.0F, 2.0F, 0.0F}, false},
+        {"on an occupied cell", {1.0F, 2.0F, 0.0F}, {1.0F, 1.0F, 0.0F}, {2.0F, 0.0F, 0.0F}, true},
+        {"off the grid", {1.0F, 2.0F, 0.0F}, {2.0F, 2.0F, 0.0F}, {4.0F, 2.0F, 0.0F}, false},
+    };
+    for (const LetGo& c : cases)
+    {
+        Touch(kBegan, c.from);
+        Touch(kMoved, c.via);
+        Touch(kMoved, c.to);
+        EXPECT_TRUE(hover->get_activeSelf() || refuse->get_activeSelf()) << c.where << ": carried, a cell is marked";
+        Touch(kEnded, c.to);
+        EXPECT_FALSE(hover->get_activeSelf()) << c.where;
+        EXPECT_EQ(c.refused, refuse->get_activeSelf()) << c.where;
+        for (int frame = 0; frame < 8; ++frame) // 0.8 s
+            RunGameFrame();
+        EXPECT_FALSE(refuse->get_activeSelf()) << c.where << ": a refusal shows only for a moment";
+    }
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(1, 2)) << "the part went back to the tray";
+}
+
+// The marks of placed parts (here a saved design's part standing in a hill) belong to the
+// contraption: while the level hides it (its intro, the interface still in view) they go too,
+// and they come back with it.
+TEST_F(BuildModeUiTest, ThePlacedPartsMarksShowOnlyWhileTheContraptionDoes)
+{
+    MakeHill({{-2.6F, -5.0F}, {-2.6F, 1.0F}, {-0.6F, 1.0F}, {-0.6F, -5.0F}});
+    MakeCamera();
+    BuildModeUi* ui = MakeUi(true);
+    ui->PlacePrefabAt(m_Frame->get_gameObject(), -1, 0);
+    auto* view = FieldOf<BuildGridView*>(ui, "gridView");
+    ASSERT_TRUE(IsAlive(view));
+    ASSERT_EQ(1, FieldOf<int32_t>(view, "warningCount"));
+    GameObject* marks = FieldOf<GameObject*>(view, "warnings");
+    ASSERT_TRUE(IsAlive(marks));
+    RunGameFrame();
+    EXPECT_TRUE(marks->get_activeSelf());
+    m_Contraption->SetHierarchyActive(false);
+    RunGameFrame();
+    EXPECT_FALSE(marks->get_activeSelf()) << "hidden with the contraption";
+    m_Contraption->SetHierarchyActive(true);
+    RunGameFrame();
+    EXPECT_TRUE(marks->get_activeSelf()) << "back with it";
+}
+
 TEST_F(BuildModeUiTest, SuspendedOrHiddenTheInterfaceIgnoresTouches)
 {
     MakeCamera();

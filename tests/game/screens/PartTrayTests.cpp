@@ -607,6 +607,20 @@ TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMat
 
     auto* wheelIcon = Managed::As<GameObject>(tray->FindButtonForPart(7)->GetComponent<DragButton>()->get_Payload());
     EXPECT_TRUE(IsAlive(wheelIcon)) << "a part without an icon object still gets one";
+
+    // Filled when a saved build has used every frame, the frame's icon is greyed from the start.
+    iconMaterials->whenUsedUp = byType(spent);
+    auto* usedUp = BuildModeUi::EntryList::New();
+    for (PartEntry* entry : *Entries())
+        usedUp->Add(PartEntry::New(entry->part, entry->get_PartType() == 5 ? 2 : 0, 2));
+    tray->SetParts(usedUp);
+    RunGameFrame();
+    GameObject* spentButton = tray->FindButtonForPart(5);
+    ASSERT_NE(nullptr, spentButton);
+    EXPECT_EQ("0", CountText(spentButton));
+    auto* spentIcon = Managed::As<GameObject>(spentButton->GetComponent<DragButton>()->get_Payload());
+    ASSERT_TRUE(IsAlive(spentIcon));
+    EXPECT_EQ(spent, static_cast<ZozezEngine::Renderer*>(spentIcon->get_renderer())->get_sharedMaterial());
     IconMaterials::instance = nullptr;
 }
 
