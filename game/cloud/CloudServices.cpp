@@ -105,8 +105,17 @@ std::set<std::string>& ToldLoginFailures()
 }
 } // namespace
 
+void CloudServices::InitializeClass()
+{
+    if (soundPathPrefix != nullptr)
+        return;
+    soundPathPrefix = Managed::NewString(CloudNames::kChannelSoundPrefix);
+    testDeviceName = Managed::NewString("");
+}
+
 void CloudServices::Awake()
 {
+    InitializeClass();
     if (get_IsInstantiated() || ready)
     {
         duplicate = true;
@@ -116,10 +125,6 @@ void CloudServices::Awake()
     Singleton<CloudServices>::Awake();
     if (settings != nullptr)
         s_Settings = settings;
-    if (soundPathPrefix == nullptr)
-        soundPathPrefix = Managed::NewString(CloudNames::kChannelSoundPrefix);
-    if (testDeviceName == nullptr)
-        testDeviceName = Managed::NewString("");
 
     Cloud::CloudOptions options;
     std::string optionError;
@@ -237,6 +242,12 @@ bool CloudServices::get_IsReady()
     return get_IsInstantiated() && ready;
 }
 
+System::String* CloudServices::get_TestDeviceName()
+{
+    InitializeClass();
+    return testDeviceName;
+}
+
 System::String* CloudServices::get_ServerUrl()
 {
     return Bml::Cloud::GetServerUrl();
@@ -351,6 +362,7 @@ void CloudServices::OnAdReward(System::String* placement, int32_t result, System
 
 void CloudServices::OnChannelAudioAction(int32_t action, System::String*, System::String* name)
 {
+    InitializeClass();
     if (name == nullptr || channelSounds == nullptr)
         return;
     switch (action)
@@ -470,37 +482,4 @@ void CloudServices::remove_ChannelLoaded(CloudChannelLoadedEvent* handler)
 void CloudServices::SetPlacementStarter(PlacementStarter starter)
 {
     Starter() = starter;
-}
-
-void CloudServices::Reset()
-{
-    RemoteDataFile::s_Deferred = nullptr;
-    RemoteValueRequest::storage = nullptr;
-    ready = false;
-    quitting = false;
-    serverAddress = nullptr;
-    s_Settings = nullptr;
-    serviceManager = nullptr;
-    ads = nullptr;
-    identity = nullptr;
-    payment = nullptr;
-    assets = nullptr;
-    analytics = nullptr;
-    time = nullptr;
-    appTrack = nullptr;
-    storage = nullptr;
-    testDevice = nullptr;
-    testDeviceName = nullptr;
-    if (channel != nullptr)
-        channel->Dispose();
-    channel = nullptr;
-    audioSource = nullptr;
-    channelSounds = nullptr;
-    loginSucceededHandler = nullptr;
-    loginFailedHandler = nullptr;
-    loginInFlight = false;
-    loginAskedAt = 0.0F;
-    loginGivenUp = false;
-    s_State = kStateNotStarted;
-    ClearEvents();
 }

@@ -163,7 +163,8 @@ public:
     ZZ_METHOD(get_Time);
     static Bml::TestDevice* get_TestDevice() { return testDevice; }
     ZZ_METHOD(get_TestDevice);
-    static System::String* get_TestDeviceName() { return testDeviceName; }
+    // The empty text until the start-up reads the SDK's name.
+    static System::String* get_TestDeviceName();
     ZZ_METHOD(get_TestDeviceName);
     static Bml::Channel* get_Channel() { return channel; }
     ZZ_METHOD(get_Channel);
@@ -260,10 +261,10 @@ public:
     using PlacementStarter = void (*)();
     static void SetPlacementStarter(PlacementStarter starter);
 
-    // Forgets the start-up (tests): services, handlers, events and state.
-    static void Reset();
-
 private:
+    // The class initialiser's values, set at the first use of any of them: the empty test
+    // device name and the channel sounds' resource prefix.
+    static void InitializeClass();
     static void ClearEvents();
     // The level's WentOffline with the login's failure as its reason.
     static void RaiseWentOffline(System::String* message);

@@ -40,8 +40,7 @@ void ChannelPlacement::OnEnable()
 {
     if (!CloudServices::get_IsReady())
         return;
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
-        CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnServiceState", 2)));
+    CloudServices::add_StateChanged(Handler<CloudAdStateEvent>(this, "OnServiceState", 2));
     s_Listener = this;
     Bml::ServiceAds* ads = CloudServices::get_Ads();
     if (ads != nullptr && ads != s_HandlerAds)
@@ -62,8 +61,7 @@ void ChannelPlacement::OnDisable()
 {
     if (!CloudServices::get_IsReady())
         return;
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
-        CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnServiceState", 2)));
+    CloudServices::remove_StateChanged(Handler<CloudAdStateEvent>(this, "OnServiceState", 2));
     if (s_Listener == this)
         s_Listener = nullptr;
 }

@@ -3,9 +3,9 @@
 #include "game/flow/GameProgress.h"
 #include "game/screens/ScreenUtil.h"
 #include "managed/engine/Animation.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,17 +18,10 @@ System::String* Key(const char* key)
     return Managed::NewString(key);
 }
 
+// The platform's int reading: optional sign, white space around the digits allowed.
 bool ParseInt(const std::string& text, int32_t& value)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX)
-        return false;
-    value = int32_t(parsed);
-    return true;
+    return !text.empty() && System::Int32::TryParse(Managed::NewString(text.c_str()), value);
 }
 
 // The shared file's path; empty without a configuration folder.

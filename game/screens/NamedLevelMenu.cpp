@@ -43,8 +43,9 @@ void NamedLevelMenu::Start()
 void NamedLevelMenu::OnEnable()
 {
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
-        hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
-    // The back key as the player gives it: the shared key event (a panel on top takes it).
+        hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
+    // The back key as the player gives it: the shared key event (a panel on top takes it);
+    // the hub's screen event carries the keys too, so it feeds only the code 31 handler.
     SharedEvents::add_First(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
     CodeEvent::add_Raised(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
     EventManager::add_ServiceOverlayRequested(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
@@ -54,7 +55,7 @@ void NamedLevelMenu::OnEnable()
 void NamedLevelMenu::OnDisable()
 {
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
-        hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
+        hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
     SharedEvents::remove_First(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
     CodeEvent::remove_Raised(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
     EventManager::remove_ServiceOverlayRequested(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));

@@ -8,7 +8,6 @@
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ScreenUtil.h"
-#include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Time.h"
@@ -88,8 +87,10 @@ void PagedItemScreen::Ctor()
 
 System::String* PagedItemScreen::PageKey()
 {
-    return Managed::ConcatStrings(ZozezEngine::Application::get_loadedLevelName(),
-                                  Managed::NewString(FlowNames::kLevelPageSuffix));
+    GameFlow* flow = GameFlow::get_Instance();
+    if (!ZozezEngine::IsAlive(flow))
+        Managed::RaiseNullReference("PagedItemScreen: no game flow to name the saved page");
+    return Managed::ConcatStrings(flow->get_CurrentLevelName(), Managed::NewString(FlowNames::kLevelPageSuffix));
 }
 
 float PagedItemScreen::ViewWidth()
@@ -291,7 +292,10 @@ void PagedItemScreen::Update()
         screenHeight = ZozezEngine::Screen::get_height();
         GoToPage(0);
         Layout();
-        Transform* holder = ScreenUtil::Child(get_gameObject(), LevelSelectScreen::kIndicatorHolder);
+        // Found by name among the active objects: a holder hidden by a one-page layout is
+        // not found again, so a later layout of more pages builds a visible one.
+        GameObject* found = GameObject::Find(Managed::NewString(LevelSelectScreen::kIndicatorHolder));
+        Transform* holder = ZozezEngine::IsAlive(found) ? found->get_transform() : nullptr;
         const int32_t c = holder != nullptr ? holder->get_childCount() : 0;
         if (pageCount > 1 && holder != nullptr && c > 1)
             ShowIndicators();

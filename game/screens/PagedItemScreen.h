@@ -118,7 +118,8 @@ public:
     void OnSwipe(float dx);
     ZZ_METHOD(OnSwipe);
 
-    // The stored page's key: the scene's name + the level selection's page suffix.
+    // The stored page's key: the game flow's current level name (the scene's name outside a
+    // level) + the level selection's page suffix.
     static System::String* PageKey();
 
 private:

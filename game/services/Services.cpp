@@ -6,6 +6,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -122,6 +123,13 @@ const Managed::Method* HubFindOpen(ZozezEngine::GameObject* dialog, ZozezEngine:
     return nullptr;
 }
 } // namespace
+
+void EventManager::Update()
+{
+    for (int32_t key : kScreenEventKeys)
+        if (ZozezEngine::Input::GetKeyDownInt(key))
+            RaiseScreenEvent(key);
+}
 
 void EventManager::ShowDialog(PanelCallback* closed, System::String* name)
 {

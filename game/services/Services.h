@@ -113,6 +113,11 @@ public:
     ZZ_METHOD(remove_ScreenEvent);
     void RaiseScreenEvent(int32_t code) { HudEvents::Raise(ScreenEvent, code); }
     ZZ_METHOD(RaiseScreenEvent);
+    // The keys the screen event carries when they go down: back, Return and the arrows.
+    static constexpr int32_t kScreenEventKeys[] = {27, 13, 275, 276};
+    // Raises the screen event with each of those keys that went down this frame.
+    void Update();
+    ZZ_METHOD(Update);
 
     void add_ItemEvent(IntCodeHandler* h) { HudEvents::Add(ItemEvent, h); }
     ZZ_METHOD(add_ItemEvent);

@@ -11,6 +11,7 @@
 #include "Classes/DriverNames.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/levels/LevelNames.h"
+#include "game/meshes/ground/LanguageVariantSwap.h"
 #include "Runtime/Image/Image.h"
 #include "platform/soundkit/WavFile.h"
 #include "tests/integration/BuildModeFixture.h"
@@ -721,6 +722,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         // selection shown is e2's, its four levels and its special level).
         ExpectPictureInShot(shots + "/" + DriverNames::kShotGroups, "episode-2-title.png");
         ExpectPictureInShot(shots + "/" + DriverNames::kShotSelection, "level-numbers.png");
+        // In English the title's sign is the plain one, without the German subtitle.
+        EXPECT_FALSE(PictureInShot(shots + "/" + DriverNames::kShotTitle, "title-subtitle-de.png"));
         // The run's frame shows the HUD's time, and the joint plate across the seam of the
         // first frame and the pilot, the two flush.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
@@ -816,8 +819,11 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         << "a build kept from the first run is cleared and built again\n"
         << again.output;
     // A replay meets what the first run left (boxes found, builds kept) and logs no error:
-    // every engine log entry carries its source place.
-    EXPECT_TRUE(LinesStarting(again.output, "(Filename:").empty()) << again.output;
+    // every engine log entry carries its source place, and the only ones are the title's
+    // language swap's diagnostic lines.
+    EXPECT_EQ(LinesStarting(again.output, LanguageVariantSwap::kDiagnosticPrefix).size(),
+              LinesStarting(again.output, "(Filename:").size())
+        << again.output;
     // A replay keeps every level's stars and objective states.
     const std::map<std::string, std::string> savedAgain = ReadSavedProgress(save);
     for (const std::string& level : kShippedLevels)
@@ -1079,7 +1085,8 @@ TEST(ShippedEpisodeTest, TheEpisodesRunsDoNotDependOnHowLongTheBuildTook)
 }
 
 // With German as the system language the texts come from the table's German column: the
-// group names, the result screen's title and the level's name, and none of the English ones.
+// group names, the result screen's title and the level's name, and none of the English ones;
+// the title's sign is its German form, with its subtitle.
 TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
 {
     const std::string data = BuildShippedData("shipped-german");
@@ -1103,6 +1110,7 @@ TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
         ExpectPictureInShot(shots + "/" + text.shot, text.german);
         EXPECT_FALSE(PictureInShot(shots + "/" + text.shot, text.english)) << text.english << " in " << text.shot;
     }
+    ExpectPictureInShot(shots + "/" + DriverNames::kShotTitle, "title-subtitle-de.png");
 }
 
 // A kill -9 right after the first level's line leaves a save folder the next start reads: it

@@ -7,6 +7,7 @@
 
 #include "Runtime/Image/Image.h"
 #include "game/meshes/effects/AreaShapeGeometry.h"
+#include "game/meshes/ground/LanguageVariantSwap.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
@@ -146,7 +147,7 @@ std::string Scene()
            Effect("Cone Effect", "ConeEffect", 1, kConeSize, false, 1.5F, -3.0F) + "," +
            Target("Disc Inside", -2.2F, 1.5F) + "," + Target("Disc Outside", -3.0F, -1.5F) + "," +
            Target("Cone Inside", 1.7F, 0.0F) + "," + Target("Cone Beside", 2.9F, -1.5F) + "," +
-           Marked("Language Variant", "OriginalForm", "Original", -4.5F) + "," +
+           Marked(LanguageVariantSwap::kObjectName, "OriginalForm", "Original", -4.5F) + "," +
            Marked("Variant Form", "VariantTemplate", "Variant", 40.0F) + "," +
            Marked("Default Form", "DefaultTemplate", "Default", 41.0F) + "," + R"(
   {"class": "GameObject", "id": "SwapHolder", "fields": {"m_Name": "Language Swap", "m_IsActive": false},

@@ -124,7 +124,7 @@ void EffectSceneDriver::Update()
     if (frame == kOtherLanguage)
         ChangeLanguage(localization, "fr");
     if (frame == kThirdLanguage)
-        ChangeLanguage(localization, "de");
+        ChangeLanguage(localization, "it");
 }
 
 void EffectSceneDriver::LateUpdate()

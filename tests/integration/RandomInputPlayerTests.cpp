@@ -4,6 +4,7 @@
 // the first episode's first level. The player exits 0, logs no error entry, exception or
 // sanitizer report, and the progress the stream saved reads back.
 
+#include "game/meshes/ground/LanguageVariantSwap.h"
 #include "tests/integration/RandomInput.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
@@ -79,7 +80,8 @@ std::string DataWithFirstLevel(const std::string& folder)
 // Lines of the output that show a fault: engine log entries (errors, exceptions, asserts and
 // warnings carry their source place), exceptions and sanitizer reports. A tap on one of the
 // title's link buttons asks for its page, which a headless run only notes in a log entry of
-// its own: that entry is no fault.
+// its own, and the title's language swap writes its diagnostic lines: those entries are no
+// fault.
 std::vector<std::string> FaultLines(const std::string& output)
 {
     std::vector<std::string> faults;
@@ -92,7 +94,8 @@ std::vector<std::string> FaultLines(const std::string& output)
             end = output.size();
         const std::string line = output.substr(start, end - start);
         start = end + 1;
-        if (line.rfind("UrlOpener: nothing opened https://zozez.example/", 0) == 0)
+        if (line.rfind("UrlOpener: nothing opened https://zozez.example/", 0) == 0 ||
+            line.rfind(LanguageVariantSwap::kDiagnosticPrefix, 0) == 0)
             linkNotice = true;
         if (linkNotice && line.rfind("(Filename:", 0) == 0)
         {

@@ -19,7 +19,7 @@ using LanguageChannel = EventDispatcher<LanguageChangedEvent>;
 
 void Diagnose(const char* what, System::String* code)
 {
-    const std::string text = std::string("LanguageVariantSwap: ") + what + " " + Managed::ToUtf8(code);
+    const std::string text = std::string(LanguageVariantSwap::kDiagnosticPrefix) + what + " " + Managed::ToUtf8(code);
     ZozezEngine::Debug::Log(Managed::NewString(text.c_str()));
 }
 } // namespace

@@ -12,9 +12,12 @@ class LanguageVariantSwap : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(LanguageVariantSwap, ZozezEngine::MonoBehaviour);
 
 public:
-    // The language the variant is for, and the swapped object's name.
-    static constexpr const char* kVariantLanguage = "ja";
-    static constexpr const char* kObjectName = "Language Variant";
+    // The language the variant is for, and the swapped object's name: the title screen's
+    // sign, which carries a German subtitle in German.
+    static constexpr const char* kVariantLanguage = "de";
+    static constexpr const char* kObjectName = "TitleSign";
+    // The start of its two diagnostic lines in the log.
+    static constexpr const char* kDiagnosticPrefix = "LanguageVariantSwap: ";
 
     ZZ_FIELD(ZozezEngine::Object*, variantPrefab);
     ZZ_FIELD(ZozezEngine::Object*, defaultPrefab);

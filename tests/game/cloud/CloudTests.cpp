@@ -37,6 +37,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/storage/Wallet.h"
+#include "tests/game/cloud/ForgetCloudStartUp.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/ChannelFrontPage.h"
@@ -179,7 +180,7 @@ protected:
         queries.documentsPath = &Documents;
         RegisterApplicationFolderQueries(queries);
         m_StandIn.Start();
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         CloudServices::s_Settings = CloudGlueRun::SameClients(StandIn::kClientId, StandIn::kSecret);
         Heard().clear();
         m_Receiver = Managed::New<CloudReceiver>();
@@ -191,7 +192,7 @@ protected:
         // (which a pause starts on its workers) must not race its exit.
         CloudServices::quitting = true;
         GameTest::TearDown();
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         SetupArgv(0, nullptr);
         m_StandIn.Stop();
         Foundation::GetURLSettings().extraCAFile.clear();
@@ -402,6 +403,11 @@ TEST_F(CloudTest, AFailureNamingTheFileOrABadDownloadReadsTheShippedCopy)
 
 TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedCopyIsRead)
 {
+    // Before the start-up: not ready, and the class initialiser's empty test device name.
+    EXPECT_FALSE(CloudServices::get_IsReady());
+    ASSERT_NE(nullptr, CloudServices::get_TestDeviceName());
+    EXPECT_EQ("", Managed::ToUtf8(CloudServices::get_TestDeviceName()));
+
     WriteShipped("shipped text");
     CommandLine({"-batchmode"});
     MakeServices();
@@ -840,7 +846,7 @@ TEST_F(CloudTest, TheClientParametersFollowTheSettingsRowAndColumn)
         EXPECT_TRUE(RunUntil([] { return HeardLine("login"); })) << ::testing::PrintToString(Heard());
         CloudServices::quitting = true;
         ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
-        CloudServices::Reset();
+        ForgetCloudStartUp();
     }
 }
 
@@ -1101,7 +1107,7 @@ protected:
     {
         CloudServices::quitting = true;
         ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         CloudServices::s_Settings = CloudGlueRun::SameClients(StandIn::kClientId, StandIn::kSecret);
     }
 

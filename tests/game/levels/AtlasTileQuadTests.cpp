@@ -1,5 +1,5 @@
 // The atlas tile quad: texture coordinates of a tile with the half-texel inset, the quad
-// built once on the mesh filter, and set-ups that change nothing.
+// built once on the mesh filter, set-ups that change nothing, and the shipped signs.
 #include "game/levels/AtlasTileQuad.h"
 
 #include "tests/game/levels/LevelUtilityTestSupport.h"
@@ -7,8 +7,15 @@
 #include "game/levels/LevelNames.h"
 #include "managed/engine/GameObject.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/support/LogCapture.h"
+#include "tools/DataBuilder/JsonValue.h"
+#include "tools/SpritePainter/SpritePainter.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,5 +118,122 @@ TEST_F(AtlasTileQuadTest, StartBuildsTheStoredTileOnceOnTheFilter)
     EXPECT_EQ(quad->tileX, 1) << "the values are stored before the division fails";
     EXPECT_EQ(quad->tileHeight, 4);
     EXPECT_EQ(Uvs(quad)[2].x, defaults[2].x) << "the coordinates stay";
+}
+
+// The object of that id among a shipped file's top-level objects; null when absent.
+const JsonKit::Value* ShippedObject(const JsonKit::Value& file, const std::string& id)
+{
+    for (const JsonKit::Value& object : file.Find("objects")->items)
+        if (const JsonKit::Value* found = object.Find("id"); found != nullptr && found->text == id)
+            return &object;
+    return nullptr;
+}
+
+// Every level node that places the sign prefab shows one whole painted sprite of the atlas
+// its material's texture is painted from: the quad's own coordinates, less the half-texel
+// inset, are the sprite's place in the packed atlas.
+TEST_F(AtlasTileQuadTest, EveryShippedSignShowsOnePaintedSpriteOfItsAtlas)
+{
+    const JsonKit::Value scenery = ScreenTests::ReadShippedJson("assets/levels/SceneryPrefabs.json");
+    const JsonKit::Value* prefab = ShippedObject(scenery, "ScenerySignPrefab");
+    ASSERT_NE(nullptr, prefab) << "the sign prefab";
+    const JsonKit::Value* tileFields = nullptr;
+    std::string material;
+    for (const JsonKit::Value& component : prefab->Find("components")->items)
+    {
+        const JsonKit::Value* fields = component.Find("fields");
+        if (fields == nullptr)
+            continue;
+        if (const JsonKit::Value* script = fields->Find("m_Script"); script != nullptr && script->text == "AtlasTileQuadScript")
+            tileFields = fields;
+        if (const JsonKit::Value* materials = fields->Find("m_Materials"))
+            material = materials->items.at(0).text;
+    }
+    ASSERT_NE(nullptr, tileFields) << "the prefab carries the tile quad";
+    const JsonKit::Value* look = ShippedObject(scenery, material);
+    ASSERT_NE(nullptr, look) << material;
+    const std::string texture =
+        look->Find("fields")->Find("m_SavedProperties")->Find("m_TexEnvs")->items.at(0).Find("second")->Find("m_Texture")->text;
+    const JsonKit::Value* picture = ShippedObject(scenery, texture);
+    ASSERT_NE(nullptr, picture) << texture;
+    // "sprites/<Name>/atlas.png" is painted from the recipe "sprites/<Name>.json".
+    std::string file = picture->Find("fields")->Find("image data")->Find("file")->text;
+    ASSERT_EQ(file.rfind("/atlas.png"), file.size() - 10) << file;
+    file = file.substr(0, file.size() - 10) + ".json";
+
+    std::ifstream in(TestSourceDir() + "/data/" + file, std::ios::binary);
+    JsonValue recipeJson;
+    std::string error;
+    ASSERT_TRUE(ParseJson(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), recipeJson,
+                          error))
+        << file << ": " << error;
+    SpritePainter::AtlasRecipe recipe;
+    SpritePainter::Atlas atlas;
+    ASSERT_TRUE(SpritePainter::ReadAtlasRecipe(recipeJson, recipe, error)) << error;
+    ASSERT_TRUE(SpritePainter::PackAtlas(recipe, atlas, error)) << error;
+    ASSERT_EQ(atlas.width, 1024) << "the inset is half a texel of a 1024-texel atlas";
+    ASSERT_EQ(atlas.height, 1024);
+
+    const auto member = [](const JsonKit::Value& fields, const char* name, int32_t fallback)
+    {
+        const JsonKit::Value* value = fields.Find(name);
+        return value != nullptr ? value->integer : fallback;
+    };
+    int placed = 0;
+    std::vector<std::string> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(TestSourceDir() + "/data/levels"))
+        if (entry.path().extension() == ".json")
+            levels.push_back(entry.path().filename().string());
+    std::sort(levels.begin(), levels.end());
+    for (const std::string& level : levels)
+    {
+        const JsonKit::Value data = ScreenTests::ReadShippedJson("levels/" + level);
+        const JsonKit::Value* nodes = data.Find("nodes");
+        for (size_t n = 0; nodes != nullptr && n < nodes->items.size(); ++n)
+        {
+            const JsonKit::Value& node = nodes->items[n];
+            if (const JsonKit::Value* name = node.Find("prefab"); name == nullptr || name->text != "ScenerySignPrefab")
+                continue;
+            SCOPED_TRACE(level + " node " + std::to_string(n));
+            ++placed;
+            int32_t tile[4] = {member(*tileFields, "tileX", 0), member(*tileFields, "tileY", 0),
+                               member(*tileFields, "tileWidth", 1), member(*tileFields, "tileHeight", 1)};
+            if (const JsonKit::Value* description = node.Find("description"))
+                for (const JsonKit::Value& part : description->items)
+                    if (part.Find("component")->text == "AtlasTileQuad")
+                    {
+                        const JsonKit::Value& members = *part.Find("members");
+                        tile[0] = member(members, "tileX", tile[0]);
+                        tile[1] = member(members, "tileY", tile[1]);
+                        tile[2] = member(members, "tileWidth", tile[2]);
+                        tile[3] = member(members, "tileHeight", tile[3]);
+                    }
+            AtlasTileQuad* quad = MakeQuad(member(*tileFields, "cellsPerSide", 8));
+            quad->Start();
+            quad->SetTile(tile[0], tile[1], tile[2], tile[3]);
+            const std::vector<Vector2> uv = Uvs(quad);
+            ASSERT_EQ(uv.size(), 4u);
+            const double left = uv[0].x * 1024.0 - 0.5, bottom = uv[0].y * 1024.0 - 0.5;
+            const double right = uv[2].x * 1024.0 + 0.5, top = uv[2].y * 1024.0 + 0.5;
+            bool found = false;
+            for (size_t i = 0; i < recipe.sprites.size(); ++i)
+            {
+                const SpritePainter::PackedSprite& at = atlas.places[i];
+                const SpritePainter::SpriteRecipe& sprite = recipe.sprites[i];
+                if (std::abs(left - at.x) > 1e-3 || std::abs(bottom - at.y) > 1e-3 ||
+                    std::abs(right - (at.x + sprite.width)) > 1e-3 || std::abs(top - (at.y + sprite.height)) > 1e-3)
+                    continue;
+                found = true;
+                int opaque = 0;
+                for (int y = at.y; y < at.y + sprite.height; ++y)
+                    for (int x = at.x; x < at.x + sprite.width; ++x)
+                        opaque += atlas.pixels[size_t(y) * size_t(atlas.width) + size_t(x)].a > 0 ? 1 : 0;
+                EXPECT_GT(opaque, sprite.width * sprite.height / 8) << sprite.id << " is painted";
+            }
+            EXPECT_TRUE(found) << "tile " << tile[0] << "," << tile[1] << " " << tile[2] << "x" << tile[3]
+                               << " is the place of one sprite of " << file;
+        }
+    }
+    EXPECT_GT(placed, 0) << "a shipped level places a sign";
 }
 } // namespace

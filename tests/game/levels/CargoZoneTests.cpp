@@ -353,6 +353,42 @@ TEST_F(SecretBoxTest, AnEffectBoxWithoutItsOwnEffectFailsWithTheRuntimesNullRefe
     EXPECT_TRUE(box->collected);
 }
 
+// Half a second after a find with no reward display, or no main camera, the reward ends with
+// a logged error and shows nothing; the found flag and the tally were stored before.
+TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraLogsAnErrorAndKeepsTheFind)
+{
+    struct Row
+    {
+        const char* what;
+        bool effectBox;
+        bool dropCamera;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"a touch box without a display", false, false, "the box has no reward display"},
+        {"an effect box without a main camera", true, true, "no main camera for the reward"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const int32_t tally = row.effectBox ? GameProgress::GetBoxTallyB() : GameProgress::GetBoxTally();
+        PartBox* box = row.effectBox ? static_cast<PartBox*>(Box<EffectBonusBox>(Vector3(0.0F, 5.0F, 0.0F)))
+                                     : Box<BonusBox>(Vector3(0.0F, 3.0F, 0.0F));
+        if (row.dropCamera)
+            ZozezEngine::Object::DestroyImmediate(ZozezEngine::Camera::get_main()->get_gameObject());
+        else
+            FieldOf<ZozezEngine::Component*>(box, "rewardDisplay") = nullptr;
+        LogCapture log;
+        box->Collect();
+        for (int i = 0; i < 10; ++i)
+            RunGameFrame(0.1);
+        EXPECT_EQ(1, log.Count(row.error)) << log.Text();
+        EXPECT_EQ(0, SpawnCounter::count);
+        EXPECT_TRUE(GameProgress::GetBool(SecretBoxes::FoundKey(row.effectBox), false, ProgressTarget::Local, nullptr));
+        EXPECT_EQ(tally + 1, row.effectBox ? GameProgress::GetBoxTallyB() : GameProgress::GetBoxTally());
+    }
+}
+
 // The zone's release and both boxes play the set's clip through the sound manager whatever it
 // holds: a set without them plays silent one-shots.
 TEST_F(SecretBoxTest, WithoutTheirClipsTheZoneAndBothBoxesStillPlayThroughTheSoundManager)

@@ -2,6 +2,7 @@
 // allowances and goal test, the score, and a level played from start-up through a run,
 // a slot switch and the completion.
 
+#include "tests/game/cloud/ForgetCloudStartUp.h"
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -590,7 +591,7 @@ protected:
     void TearDown() override
     {
         CloudServices::instance = nullptr;
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         BundleCache::Reset();
         BuildModeUi::applicationServicesReady = false;
         LevelManager::skipServicesPause = false;

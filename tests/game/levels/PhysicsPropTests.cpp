@@ -1147,6 +1147,32 @@ TEST(ShippedBlowerTest, TheFansAirParticlesAreItsOwnAndWaitForItToBlow)
     EXPECT_FALSE(system->Find("fields")->Find("m_PlayOnAwake")->boolean);
 }
 
+// The shipped explosive barrel finishes through its own blast effect: a mesh effect on the
+// barrel that draws only (it pushes and triggers nothing), so its look goes with the blast and
+// the barrel follows once the effect has played.
+TEST(ShippedExplosiveTest, TheBarrelCarriesADrawnOnlyBlastEffect)
+{
+    const JsonKit::Value objects = ScreenTests::ReadShippedJson("assets/levels/ObjectPrefabs.json");
+    const JsonKit::Value* barrel = nullptr;
+    for (const JsonKit::Value& object : objects.Find("objects")->items)
+        if (const JsonKit::Value* id = object.Find("id"); id != nullptr && id->text == "ExplosiveBarrelPrefab")
+            barrel = &object;
+    ASSERT_NE(nullptr, barrel);
+    const JsonKit::Value* effect = nullptr;
+    bool explosive = false;
+    for (const JsonKit::Value& component : barrel->Find("components")->items)
+        if (const JsonKit::Value* fields = component.Find("fields"); fields != nullptr && fields->Find("m_Script"))
+        {
+            explosive = explosive || fields->Find("m_Script")->text == "ExplosiveObjectScript";
+            if (fields->Find("m_Script")->text == "MeshEffectScript")
+                effect = fields;
+        }
+    ASSERT_TRUE(explosive);
+    ASSERT_NE(nullptr, effect) << "the finish plays a mesh effect of the object";
+    EXPECT_FALSE(effect->Find("useColliders")->boolean);
+    EXPECT_FALSE(effect->Find("affectsObjects")->boolean);
+}
+
 TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyWithoutAListener)
 {
     Blower* blower = MakeBlower(Vector3(0.0F, 200.0F, 0.0F));

@@ -2,6 +2,7 @@
 // the news panel's permission, the video channel screen's reactions to the channel's states,
 // and the ad overlay's fit, tap delay and content routing.
 
+#include "tests/game/cloud/ForgetCloudStartUp.h"
 #include "tests/game/screens/ScreenSize.h"
 #include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -50,7 +51,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         GameTime::set_IsPaused(false);
     }
     void TearDown() override
@@ -59,7 +60,7 @@ protected:
         ScreenTest::TearDown();
         PersistentScreen::instance = nullptr;
         PersistentScreen::PanelStateChanged = nullptr;
-        CloudServices::Reset();
+        ForgetCloudStartUp();
     }
 
     PersistentScreen* MakePersistent()

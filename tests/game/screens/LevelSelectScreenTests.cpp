@@ -2,6 +2,10 @@
 // swipe that snaps back or turns the page, the buttons' looks from the progress, the block
 // purchase, and the bonus marker beside the grid.
 
+#include "game/services/Services.h"
+#include "tests/game/FieldOf.h"
+#include "game/flow/LoadingScreen.h"
+#include "Runtime/Player/InputManager.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/levels/LevelAnalytics.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -233,6 +237,40 @@ TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePa
     EXPECT_EQ(1, screen->page) << "the last page does not move on";
     Drag(300.0F, 300.0F);
     EXPECT_EQ(0, screen->page);
+}
+
+// The keys reach the screen through the hub's screen event as the player presses them: an
+// arrow key turns the page while its arrow shows (the screen hides both on a device), the
+// back key leaves for the group selection.
+TEST_F(LevelSelectScreenTest, TheArrowKeysTurnThePageWhileTheirArrowShowsAndTheBackKeyLeaves)
+{
+    Make("hub")->AddComponent<EventManager>();
+    GameObject* left = Make("left arrow");
+    GameObject* right = Make("right arrow");
+    LevelSelectScreen* screen = Open(30, [&](LevelSelectScreen* s) {
+        s->leftArrow = left;
+        s->rightArrow = right;
+    });
+    Settle();
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    FieldOf<int32_t>(loading, "targetState") = -1;
+    const auto press = [&](int32_t key, bool arrowsShown)
+    {
+        left->SetActive(arrowsShown);
+        right->SetActive(arrowsShown);
+        GetInputManager().SetKeyState(key, true);
+        RunGameFrame();
+        GetInputManager().SetKeyState(key, false);
+        loading->StopAllCoroutines();
+        return screen->page;
+    };
+    EXPECT_EQ(0, press(275, false)) << "hidden arrows";
+    EXPECT_EQ(1, press(275, true));
+    EXPECT_EQ(1, press(275, true)) << "the last page";
+    EXPECT_EQ(0, press(276, true));
+    EXPECT_EQ(-1, FieldOf<int32_t>(loading, "targetState"));
+    press(27, false);
+    EXPECT_EQ(2, FieldOf<int32_t>(loading, "targetState")) << "the group selection";
 }
 
 // How far a held touch is from its press is a distance in the world: a drag straight up

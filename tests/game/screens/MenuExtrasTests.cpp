@@ -113,13 +113,15 @@ TEST_F(CompanionRewardTest, AnythingButAKindOfZeroToFourAndAnAmountIsNoReward)
         EXPECT_EQ(-1, GrubsaveReward::GetKind()) << answer;
         EXPECT_EQ(-1, GrubsaveReward::GetAmount()) << answer;
     }
-    // Any amount is stored; one of 0 is still pending, a negative one is not.
+    // Any amount is stored; one of 0 is still pending, a negative one is not. Each part reads
+    // as the platform reads an int: white space around it and a sign allowed.
     const struct
     {
         const char* answer;
         int32_t kind, amount;
         bool pending;
-    } stored[] = {{"4,7", 4, 7, true}, {"0,0", 0, 0, true}, {"2,-2", 2, -2, false}};
+    } stored[] = {{"4,7", 4, 7, true},   {"0,0", 0, 0, true},      {"2,-2", 2, -2, false},
+                  {"3 ,5", 3, 5, true}, {" 1, +6 \r", 1, 6, true}};
     for (const auto& c : stored)
     {
         GrubsaveReward::HandleAnswer(Str(c.answer));

@@ -3,6 +3,7 @@
 // before it has stars, the reveal that plays only once, and the overlay a button can carry;
 // and the shipped time trials' data.
 
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
@@ -141,6 +142,31 @@ TEST_F(NamedLevelTest, TheBackKeyLeavesForTheGroupSelectionUnlessAPanelIsOnTop)
     SharedEvents::Unsubscribe(listener);
     m_Menu->get_gameObject()->SetActive(false);
     EXPECT_EQ(-1, backState()) << "a disabled menu";
+}
+
+// The hub's screen event carries the keys too: a back key pressed under a panel on top
+// leaves the menu through neither event.
+TEST_F(NamedLevelTest, ThePressedBackKeyLeavesOnceAndNotUnderAPanelOnTop)
+{
+    Make("hub")->AddComponent<EventManager>();
+    Make("shared events")->AddComponent<SharedEvents>();
+    m_Menu->get_gameObject()->SetActive(false);
+    m_Menu->get_gameObject()->SetActive(true);
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    const auto press = [&]
+    {
+        FieldOf<int32_t>(loading, "targetState") = -1;
+        GetInputManager().SetKeyState(27, true);
+        RunGameFrame();
+        GetInputManager().SetKeyState(27, false);
+        loading->StopAllCoroutines();
+        return FieldOf<int32_t>(loading, "targetState");
+    };
+    GameObject* panel = Make("panel on top");
+    SharedEvents::Subscribe(panel);
+    EXPECT_EQ(-1, press()) << "a panel on top";
+    SharedEvents::Unsubscribe(panel);
+    EXPECT_EQ(2, press()) << "the group selection";
 }
 
 TEST_F(NamedLevelTest, BestTimesShowMinutesSecondsAndHundredthsUpToAnHour)

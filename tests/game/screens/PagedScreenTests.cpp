@@ -9,9 +9,13 @@
 #include "game/hud/InputLock.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/PageScroller.h"
+#include "game/screens/LevelSelectScreen.h"
 #include "game/screens/PagedItemScreen.h"
+#include "game/screens/TwoStateToggle.h"
 #include "managed/engine/Application.h"
 #include "platform/runtime/ManagedException.h"
+#include "tests/game/FieldOf.h"
+#include "tests/game/screens/ScreenSize.h"
 
 #include <cmath>
 #include <string>
@@ -91,7 +95,7 @@ protected:
     }
 
     // A paged screen of that many items; only a screen told to has the flow add a decoration.
-    PagedItemScreen* Open(int32_t count, bool spawnDecoration = false)
+    PagedItemScreen* Open(int32_t count, bool spawnDecoration = false, GameObject* indicator = nullptr)
     {
         GameObject* object = Make("paged");
         object->SetActive(false);
@@ -99,6 +103,7 @@ protected:
         container->get_transform()->set_parent(object->get_transform());
         auto* screen = object->AddComponent<PagedItemScreen>();
         screen->spawnStoredPrefab = spawnDecoration;
+        screen->indicatorPrefab = indicator;
         for (int32_t i = 0; i < count; ++i)
         {
             GameObject* item = Make(("item" + std::to_string(i)).c_str());
@@ -193,6 +198,51 @@ TEST_F(PagedScreenTest, AStoredPageIsShownAtStartAndAnEmptyListPlacesNothing)
     EXPECT_EQ(0, empty->page);
     empty->NextPage();
     EXPECT_EQ(0, empty->page);
+}
+
+// A resize that fits the items in one row hides the page indicators; resized back to pages,
+// the screen shows its indicators again with the current page's lit.
+TEST_F(PagedScreenTest, IndicatorsHiddenByAOneRowLayoutComeBackWithThePages)
+{
+    GameObject* dot = Make("dot");
+    dot->SetActive(false);
+    Make(TwoStateToggle::kFirstName)->get_transform()->set_parent(dot->get_transform());
+    Make(TwoStateToggle::kSecondName)->get_transform()->set_parent(dot->get_transform());
+    dot->AddComponent<TwoStateToggle>();
+    dot->SetActive(true);
+    PagedItemScreen* screen = Open(7, false, dot);
+    const auto shownHolder = [] { return GameObject::Find(Str(LevelSelectScreen::kIndicatorHolder)); };
+    ASSERT_EQ(2, screen->pageCount);
+    ASSERT_NE(nullptr, shownHolder());
+    {
+        // 7 items at spacing (53.3 - 3.3) / 6 = 8.3 > 6 fit in one row.
+        const ScopedScreenSize wide(2048, 768);
+        RunGameFrame();
+        EXPECT_EQ(1, screen->pageCount);
+        EXPECT_EQ(nullptr, shownHolder()) << "one row: no indicators";
+    }
+    RunGameFrame();
+    ASSERT_EQ(2, screen->pageCount);
+    GameObject* holder = shownHolder();
+    ASSERT_NE(nullptr, holder) << "the pages are back, so are their indicators";
+    ASSERT_EQ(2, holder->get_transform()->get_childCount());
+    ASSERT_EQ(2, screen->indicators->get_Count());
+    EXPECT_TRUE(screen->indicators->get_Item(0)->first->get_activeSelf()) << "page 0 lit";
+    EXPECT_TRUE(screen->indicators->get_Item(1)->second->get_activeSelf());
+    EXPECT_EQ(holder->get_transform(), screen->indicators->get_Item(0)->get_transform()->get_parent());
+}
+
+// The saved page is the game flow's current level's: inside a level that is the level's
+// name, not the loaded scene's.
+TEST_F(PagedScreenTest, TheSavedPageIsKeptUnderTheFlowsCurrentLevelName)
+{
+    const std::string suffix = FlowNames::kLevelPageSuffix;
+    FieldOf<int32_t>(m_Flow, "state") = GameFlow::kStateLevel;
+    FieldOf<System::String*>(m_Flow, "currentLevelName") = Str("PagedLevel");
+    EXPECT_EQ("PagedLevel" + suffix, Managed::ToUtf8(PagedItemScreen::PageKey()));
+    FieldOf<int32_t>(m_Flow, "state") = 0;
+    EXPECT_EQ(Managed::ToUtf8(Application::get_loadedLevelName()) + suffix,
+              Managed::ToUtf8(PagedItemScreen::PageKey()));
 }
 
 class PageScrollerTest : public ScreenTest

@@ -6,6 +6,7 @@
 
 #include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
+#include "tests/game/cloud/ForgetCloudStartUp.h"
 #include "tests/game/screens/ShopTestSupport.h"
 
 #include "Runtime/BaseClasses/TagManager.h"
@@ -65,7 +66,7 @@ protected:
         queries.documentsPath = [] { return DocumentsFolder(); };
         RegisterApplicationFolderQueries(queries);
         m_StandIn.Start();
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         CloudServices::s_Settings = CloudGlueRun::SameClients(CloudGlueStandIn::kClientId, CloudGlueStandIn::kSecret);
     }
 
@@ -75,7 +76,7 @@ protected:
         ShopBuilder::TearDown();
         CurrencyCounter::Instance = nullptr;
         ShopStore::Uninstall();
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         SetupArgv(0, nullptr);
         m_StandIn.Stop();
         Foundation::GetURLSettings().extraCAFile.clear();

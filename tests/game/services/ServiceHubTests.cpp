@@ -3,6 +3,7 @@
 
 #include "tests/game/GameTestPlayer.h"
 
+#include "Runtime/Player/InputManager.h"
 #include "game/core/GameTags.h"
 #include "game/hud/ConfirmPanel.h"
 #include "game/services/AnalyticsLogger.h"
@@ -186,6 +187,27 @@ TEST_F(ServiceHubTest, TheHubOpensItsDialogsByNameAndPageAndShowsOtherNamesAsMes
     EXPECT_EQ("store_problem", Managed::ToUtf8(text->get_text()));
     panel->Cancel();
     EXPECT_EQ("closed", Joined()) << "the callback runs once, for its own message";
+}
+
+// The screen event carries the back key, Return and the arrows as they go down (once a
+// press, not while held); the other keys the interface polls stay off it.
+TEST_F(ServiceHubTest, TheScreenEventCarriesTheBackReturnAndArrowKeysAsTheyGoDown)
+{
+    m_Hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(m_Listener, "OnRequest"));
+    const std::pair<int32_t, const char*> cases[] = {
+        {27, "request 27"}, {13, "request 13"}, {275, "request 275"}, {276, "request 276"}, {270, ""}, {273, ""}};
+    for (const auto& [key, heard] : cases)
+    {
+        Heard().clear();
+        GetInputManager().SetKeyState(key, true);
+        RunGameFrame();
+        EXPECT_EQ(heard, Joined()) << key;
+        Heard().clear();
+        RunGameFrame();
+        EXPECT_EQ("", Joined()) << key << " held";
+        GetInputManager().SetKeyState(key, false);
+        RunGameFrame();
+    }
 }
 
 TEST_F(ServiceHubTest, WithoutAMessageDialogTheCallbackRunsAtOnce)

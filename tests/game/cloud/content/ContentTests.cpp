@@ -37,6 +37,7 @@
 #include "platform/runtime/Strings.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 #include "tests/game/cloud/CloudGlueRun.h"
+#include "tests/game/cloud/ForgetCloudStartUp.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedAdNetwork.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -137,7 +138,7 @@ protected:
         // The progress store alone: the counters need nothing else of the progress.
         GameProgress::store = XmlDataStore::New(Str((s_Documents + "/progress.xml").c_str()), true,
                                                 DataCipher::GetPassword(CipherPassword::Progress));
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         ForgetPlacements();
         BeforeCloudServices();
         Make("cloud services")->AddComponent<CloudServices>();
@@ -153,7 +154,7 @@ protected:
         GameTime::set_IsPaused(false);
         ZozezEngine::Time::set_timeScale(1.0F);
         ForgetCheck();
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         ForgetPlacements();
         SetDocumentsPathOverride("");
         SetCachesPathOverride("");

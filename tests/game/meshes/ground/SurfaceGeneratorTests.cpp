@@ -490,7 +490,7 @@ TEST_F(LanguageVariantSwapTest, TheVariantFollowsItsLanguageAndTheDefaultReturns
     EXPECT_TRUE(IsDefault(back));
     EXPECT_FALSE(ZozezEngine::IsAlive(variant));
     EXPECT_FALSE(swap->variantActive);
-    ChangeLanguage("de");
+    ChangeLanguage("it");
     EXPECT_EQ(back, Current()) << "leaving the language replaces the object only once";
 }
 

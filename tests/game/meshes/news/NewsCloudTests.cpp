@@ -40,6 +40,7 @@
 #include "source/talmor/ads/AdView.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
+#include "tests/game/cloud/ForgetCloudStartUp.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/game/screens/ConnectPanelFixture.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
@@ -99,7 +100,7 @@ protected:
         RegisterApplicationFolderQueries(queries);
         m_StandIn.Start();
         m_Ads = std::make_unique<AdsTestService>(*m_StandIn.service);
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         CloudServices::s_Settings = CloudGlueRun::SameClients(StandIn::kClientId, StandIn::kSecret);
         m_CommandLine.Set({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
         NewsRules::ResetSettings();
@@ -114,7 +115,7 @@ protected:
         GameTest::TearDown();
         DropNewsDevice();
         PersistentScreen::instance = nullptr;
-        CloudServices::Reset();
+        ForgetCloudStartUp();
         SetupArgv(0, nullptr);
         m_Ads.reset();
         m_StandIn.Stop();

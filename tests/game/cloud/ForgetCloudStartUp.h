@@ -1,0 +1,49 @@
+#pragma once
+// Puts CloudServices' static state back to before its class initialiser and start-up, so
+// that each test starts a fresh one: services, handlers, events and the login's progress.
+
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/RemoteDataFile.h"
+#include "game/cloud/RemoteValueRequest.h"
+
+inline void ForgetCloudStartUp()
+{
+    using S = CloudServices;
+    RemoteDataFile::s_Deferred = nullptr;
+    RemoteValueRequest::storage = nullptr;
+    S::ready = false;
+    S::quitting = false;
+    S::serverAddress = nullptr;
+    S::s_Settings = nullptr;
+    S::serviceManager = nullptr;
+    S::ads = nullptr;
+    S::identity = nullptr;
+    S::payment = nullptr;
+    S::assets = nullptr;
+    S::analytics = nullptr;
+    S::time = nullptr;
+    S::appTrack = nullptr;
+    S::storage = nullptr;
+    S::testDevice = nullptr;
+    S::testDeviceName = nullptr;
+    if (S::channel != nullptr)
+        S::channel->Dispose();
+    S::channel = nullptr;
+    S::audioSource = nullptr;
+    S::channelSounds = nullptr;
+    S::soundPathPrefix = nullptr;
+    S::loginSucceededHandler = nullptr;
+    S::loginFailedHandler = nullptr;
+    S::loginInFlight = false;
+    S::loginAskedAt = 0.0F;
+    S::loginGivenUp = false;
+    S::s_State = S::kStateNotStarted;
+    S::Initialized = nullptr;
+    S::LoginSucceeded = nullptr;
+    S::LoginFailed = nullptr;
+    S::StateChanged = nullptr;
+    S::RewardReceived = nullptr;
+    S::ChannelLoaded = nullptr;
+    S::s_LoggedIn = nullptr;
+    S::s_WentOffline = nullptr;
+}
