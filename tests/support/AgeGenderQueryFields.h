@@ -17,4 +17,11 @@ inline bml::SAgeQueryController* Screen(const bml::AgeGenderQuery& query)
     std::memcpy(&impl, reinterpret_cast<const char*>(&query) + sizeof(void*), sizeof impl);
     return impl->controller.get();
 }
+
+// Whether the screen is up: its view sits in the overlay and the overlay on the root view.
+inline bool OnScreen(const bml::SAgeQueryController& screen)
+{
+    const UIKit::View* overlay = screen.view()->GetSuperview();
+    return overlay != nullptr && overlay->GetSuperview() != nullptr;
+}
 } // namespace AgeGenderQueryFields

@@ -33,7 +33,6 @@ public:
         // Renders into room characters; returns the full length of the argument's text.
         // spec points at the number format, specEnd one past the format text.
         int32_t render(char* out, int32_t room, const char* spec, const char* specEnd) const;
-        Type getType() const { return m_Type; }
 
     private:
         double m_Value = 0.0;
@@ -72,7 +71,6 @@ public:
     // The whole rendered text. Throws lang::FormatException.
     std::string format() const;
 
-    const std::string& getText() const { return m_Text; }
 
 private:
     std::string m_Text;

@@ -588,7 +588,11 @@ void FacebookService::parseUrl(const std::string& url, Social::AppLinkData* data
     if (question != std::string::npos)
     {
         target = rest.substr(0, question);
-        const auto query = SocialServiceUtils::parseURLQueryString(rest.substr(question + 1));
+        // Split at every "?": the second part is the query, later parts are not read.
+        const size_t next = rest.find('?', question + 1);
+        const std::string second =
+            rest.substr(question + 1, next == std::string::npos ? std::string::npos : next - question - 1);
+        const auto query = SocialServiceUtils::parseURLQueryString(second);
         const auto found = query.find("fb_action_types");
         action = found != query.end() ? found->second : std::string();
         type = sharingTypeFromAction(*action);

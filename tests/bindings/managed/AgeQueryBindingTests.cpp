@@ -71,11 +71,11 @@ TEST_F(AgeQueryBinding, ACancelledQueryReachesTheCancelledDelegate)
     query->SetRequiresGender(true);
     query->Show(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3),
                 Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
-    EXPECT_TRUE(AgeGenderQueryFields::Screen(*native)->isPresented());
+    EXPECT_TRUE(AgeGenderQueryFields::OnScreen(*AgeGenderQueryFields::Screen(*native)));
     // With no responder the presenter closes the screen as a user would.
     EXPECT_EQ(UIKit::ScreenPresenter::Default().RunPending(), 1u);
     EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
-    EXPECT_FALSE(AgeGenderQueryFields::Screen(*native)->isPresented());
+    EXPECT_FALSE(AgeGenderQueryFields::OnScreen(*AgeGenderQueryFields::Screen(*native)));
 
     // The completed hook carries its three values.
     BmlPINVOKE::AgeGenderQuery_callCompletedCallback(

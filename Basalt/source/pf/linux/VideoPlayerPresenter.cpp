@@ -149,27 +149,30 @@ OverlayElement::~OverlayElement()
 
 void OverlayElement::setVisibility(int visible, bool withTimer)
 {
+    m_fade.Cancel();
     view().SetAlpha(static_cast<float>(visible));
     if (visible != 1)
-        cancelRunLoopTimer(m_disappearTimer);
+        cancelTimer();
     else if (withTimer)
         startTimer();
 }
 
 void OverlayElement::switchVisibilityWithTimer(bool withTimer)
 {
+    // A fade under way counts as ended: the toggle reads the opacity it goes to.
+    m_fade.Finish();
     setVisibility(view().GetAlpha() != 1.0F ? 1 : 0, withTimer);
 }
 
 void OverlayElement::startTimer()
 {
-    cancelRunLoopTimer(m_disappearTimer);
-    m_disappearTimer = addRunLoopTimer(nextInterval(),
-                                       [this]
-                                       {
-                                           m_disappearTimer = 0;
-                                           onTimeout();
-                                       });
+    cancelTimer();
+    setDisappearTimer(addRunLoopTimer(nextInterval(),
+                                      [this]
+                                      {
+                                          m_disappearTimer = 0;
+                                          onTimeout();
+                                      }));
 }
 
 void OverlayElement::cancelTimer()
@@ -179,13 +182,18 @@ void OverlayElement::cancelTimer()
 
 void OverlayElement::onTimeout()
 {
-    // The fade has nothing to draw here: the element is hidden at once.
-    view().SetAlpha(0.0F);
-    cancelRunLoopTimer(m_disappearTimer);
+    m_fade.Run(view(), 0.5, view().GetFrame(), 0.0F);
+    cancelTimer();
 }
 
-ExtraButton::ExtraButton(std::string buttonId, UIKit::Rect frame, std::string image)
-    : m_buttonId(std::move(buttonId)), m_image(std::move(image)), m_button(frame, std::string())
+void OverlayElement::animateFrom(float from, double seconds)
+{
+    const float to = view().GetAlpha();
+    view().SetAlpha(from);
+    m_fade.Run(view(), seconds, view().GetFrame(), to);
+}
+
+ExtraButton::ExtraButton(UIKit::Rect frame) : m_button(frame, std::string())
 {
 }
 
@@ -196,10 +204,15 @@ double ExtraButton::nextInterval()
     return seconds;
 }
 
-ExtraLayer::ExtraLayer(std::shared_ptr<UIKit::Image> image, UIKit::Rect frame, float durationInSeconds)
-    : m_durationInSeconds(durationInSeconds), m_view(std::move(image))
+ExtraLayer::ExtraLayer(std::shared_ptr<UIKit::Image> image, UIKit::Rect frame) : m_view(std::move(image))
 {
     m_view.SetFrame(frame);
+}
+
+double ExtraLayer::nextInterval()
+{
+    m_timerInitiated = true;
+    return m_durationInSeconds;
 }
 
 BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_observer(observer)
@@ -574,7 +587,8 @@ void BTVideoPlayerDelegate::addExtraButtonWithIdentifier(const std::string& id, 
                                                          int32_t position)
 {
     const UIKit::Rect frame = extraButtonFrame(position, m_underView->GetBounds().size, imageSize(bundleImage(image)));
-    auto button = std::make_unique<ExtraButton>(id, frame, image);
+    auto button = std::make_unique<ExtraButton>(frame);
+    button->setButtonId(id);
     ExtraButton* raw = button.get();
     if (!image.empty())
         button->button().SetImage(resourcePath(image), false);
@@ -586,7 +600,9 @@ void BTVideoPlayerDelegate::addExtraLayer(const std::string& image, const std::s
 {
     std::shared_ptr<UIKit::Image> picture = bundleImage(image);
     const UIKit::Rect frame = extraLayerFrame(position, m_underView->GetBounds().size, imageSize(picture));
-    m_extraLayers.push_back(std::make_unique<ExtraLayer>(picture, frame, seconds));
+    auto layer = std::make_unique<ExtraLayer>(picture, frame);
+    layer->setDurationInSeconds(seconds);
+    m_extraLayers.push_back(std::move(layer));
 }
 
 void BTVideoPlayerDelegate::showExtraLayers()
@@ -615,7 +631,11 @@ void BTVideoPlayerDelegate::onTap()
 {
     const bool playing = m_player && m_player->GetPlaybackState() == MediaPlayer::kPlaybackPlaying;
     for (auto& button : m_extraButtons)
+    {
+        const float before = button->view().GetAlpha();
         button->switchVisibilityWithTimer(playing);
+        button->animateFrom(before, 0.3);
+    }
 }
 
 void BTVideoPlayerDelegate::onButtonPressed(ExtraButton* sender)

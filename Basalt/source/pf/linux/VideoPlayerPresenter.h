@@ -37,7 +37,7 @@ public:
     void TouchesEnded(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}
 };
 
-// What overlay elements share: visibility by opacity and an auto-hide timer.
+// What overlay elements share: visibility by opacity, an auto-hide timer and the fades.
 class OverlayElement
 {
 public:
@@ -47,42 +47,49 @@ public:
     void startTimer();
     void cancelTimer();
     void onTimeout();
+    // Moves the opacity from `from` to its present value over seconds.
+    void animateFrom(float from, double seconds);
     // The pending auto-hide timer, 0 when there is none.
     uint64_t disappearTimer() const { return m_disappearTimer; }
+    void setDisappearTimer(uint64_t timer) { m_disappearTimer = timer; }
     virtual UIKit::View& view() = 0;
 
 protected:
     virtual double nextInterval() = 0;
     uint64_t m_disappearTimer = 0;
+    UIKit::ViewAnimation m_fade;
 };
 
 class ExtraButton : public OverlayElement
 {
 public:
-    ExtraButton(std::string buttonId, UIKit::Rect frame, std::string image);
+    explicit ExtraButton(UIKit::Rect frame);
+    ~ExtraButton() override { m_fade.Cancel(); }
     UIKit::View& view() override { return m_button; }
     const std::string& buttonId() const { return m_buttonId; }
+    void setButtonId(const std::string& buttonId) { m_buttonId = buttonId; }
     UIKit::WebButton& button() { return m_button; }
-    const std::string& image() const { return m_image; }
 
 private:
     double nextInterval() override;
     bool m_timerInitiated = false;
     std::string m_buttonId;
-    std::string m_image;
     UIKit::WebButton m_button;
 };
 
 class ExtraLayer : public OverlayElement
 {
 public:
-    ExtraLayer(std::shared_ptr<UIKit::Image> image, UIKit::Rect frame, float durationInSeconds);
+    ExtraLayer(std::shared_ptr<UIKit::Image> image, UIKit::Rect frame);
+    ~ExtraLayer() override { m_fade.Cancel(); }
     UIKit::View& view() override { return m_view; }
     float durationInSeconds() const { return m_durationInSeconds; }
+    void setDurationInSeconds(float seconds) { m_durationInSeconds = seconds; }
 
 private:
-    double nextInterval() override { return m_durationInSeconds; }
-    float m_durationInSeconds;
+    double nextInterval() override;
+    bool m_timerInitiated = false;
+    float m_durationInSeconds = 0.0F;
     UIKit::ImageView m_view;
 };
 

@@ -511,6 +511,8 @@ void SAgeQueryController::closeButtonTapped()
 void SAgeQueryController::present(bool opaque)
 {
     UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
+    // A dismissal under way stops here: the overlay stays for this presentation.
+    m_OverlayFade.Cancel();
     m_Opaque = opaque;
     if (m_Overlay == nullptr)
     {
@@ -521,8 +523,9 @@ void SAgeQueryController::present(bool opaque)
     m_Overlay->SetBackgroundColor(opaque ? UIKit::Color::Clear() : UIKit::Color{0, 0, 0, 0.5F});
     m_View->SetFrame(m_Overlay->GetBounds());
     root.AddSubview(m_Overlay);
-    m_Overlay->SetAlpha(1.0F);
+    m_Overlay->SetAlpha(0.0F);
     m_View->LayoutSubviews();
+    m_OverlayFade.Run(*m_Overlay, 0.3, m_Overlay->GetFrame(), 1.0F);
     UIKit::Button* close = m_CloseButton;
     UIKit::ScreenPresenter::Default().ScreenShown(m_View, "SAgeQueryController",
                                                   [close]
@@ -537,8 +540,8 @@ void SAgeQueryController::dismiss()
     UIKit::ScreenPresenter::Default().ScreenHidden(m_View);
     if (m_Overlay != nullptr)
     {
-        m_Overlay->SetAlpha(0.0F);
-        m_Overlay->RemoveFromSuperview();
+        UIKit::Control* overlay = m_Overlay;
+        m_OverlayFade.Run(*overlay, 0.3, overlay->GetFrame(), 0.0F, [overlay] { overlay->RemoveFromSuperview(); });
     }
 }
 

@@ -7,6 +7,7 @@
 // Main thread only; the callbacks run synchronously from the screen's buttons.
 
 #include "platform/uikit/Color.h"
+#include "platform/uikit/ViewAnimation.h"
 #include "source/talmor/identity/linux/LoginViews.h"
 
 #include <cstdint>
@@ -25,7 +26,6 @@ public:
     void setTextColor(UIKit::Color color);
     int computeSize();
     void LayoutSubviews() override;
-    UIKit::Label* titleLabel() const { return m_TitleLabel; }
 
 private:
     UIKit::Button* createGenderButton(const std::string& title);
@@ -63,7 +63,6 @@ public:
 
     void present(bool opaque);
     void dismiss();
-    bool isPresented() const { return m_Overlay != nullptr && m_Overlay->GetSuperview() != nullptr; }
     void setDelegate(SAgeQueryControllerDelegate* delegate) { m_Delegate = delegate; }
     void setCancellable(bool cancellable) { m_CloseButton->SetHidden(!cancellable); }
     void setTitleText(const char* text);
@@ -81,11 +80,8 @@ public:
     void handleTap();
     void pickerDidSelectRow(UIKit::PickerView& picker, int row);
 
+    // The controller's view: the card's backing view.
     UIKit::View* view() const { return m_View; }
-    UIKit::ImageView* background() const { return m_Background; }
-    UIKit::Label* titleLabel() const { return m_TitleLabel; }
-    SLinkLabel* tosLabel() const { return m_TosLabel; }
-    SLinkLabel* ppLabel() const { return m_PpLabel; }
 
 private:
     void onGenderChanged(int gender);
@@ -120,6 +116,8 @@ private:
     bool m_Opaque = false;
     bool m_RequiresGender = false;
     UIKit::Control* m_Overlay = nullptr;
+    // The overlay's fade in on present and out on dismiss.
+    UIKit::ViewAnimation m_OverlayFade;
 };
 
 class AgeGenderQuery

@@ -39,7 +39,7 @@ TEST(FormatTest, RendersPlaceholdersAndNumberSpecifications)
         {lang::Format("{0,x}", 1e12), "ffffffff"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, c.format.format()) << c.format.getText();
+        EXPECT_EQ(c.expected, c.format.format()) << c.expected;
 }
 
 TEST(FormatTest, EachMalformedPlaceholderThrowsItsMessage)
@@ -86,7 +86,6 @@ TEST(FormatTest, ExceptionsKeepTheirFormatAndMessage)
 {
     const lang::Exception error(lang::Format("Failed to open {0} with errno {1}", "/x", 22));
     EXPECT_STREQ("Failed to open /x with errno 22", error.what());
-    EXPECT_EQ("Failed to open {0} with errno {1}", error.getFormat().getText());
     // the kept format still holds both arguments: rendering it again gives the message
     EXPECT_EQ("Failed to open /x with errno 22", error.getFormat().format());
 }

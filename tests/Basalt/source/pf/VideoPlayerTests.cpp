@@ -269,7 +269,7 @@ protected:
     std::vector<UIKit::WebButton*> ExtraButtons() { return ChildrenOf<UIKit::WebButton>(Movie()); }
     std::vector<UIKit::ImageView*> ExtraLayers() { return ChildrenOf<UIKit::ImageView>(Movie()); }
     // A single tap on the movie, as the user gives it; it counts once no second tap follows.
-    void Tap()
+    void TapAndWait()
     {
         const UIKit::Rect bounds = m_Window->GetBounds();
         const UIKit::Point middle{bounds.size.width / 2.0F, bounds.size.height / 2.0F};
@@ -279,6 +279,12 @@ protected:
             m_App->GetMainRunLoop().RunOnce(false);
         }
         Advance(0.4);
+    }
+    // The same, and the buttons' 0.3-second animation runs to its end.
+    void Tap()
+    {
+        TapAndWait();
+        Advance(0.3);
     }
 
     std::unique_ptr<UIKit::Window> m_Window;
@@ -484,7 +490,11 @@ TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestart
     Advance(4.8);
     EXPECT_EQ(button.GetAlpha(), 1.0F);
     Advance(0.4);
-    EXPECT_EQ(button.GetAlpha(), 0.0F) << "after the first timer, buttons hide after 5 seconds";
+    Advance(0.25);
+    EXPECT_LT(button.GetAlpha(), 1.0F) << "after the first timer, buttons hide after 5 seconds";
+    EXPECT_GT(button.GetAlpha(), 0.0F) << "with a half-second fade";
+    Advance(0.5);
+    EXPECT_EQ(button.GetAlpha(), 0.0F);
     EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
                                                            "paused", "resumed", "cue mid"}))
         << "the cue points are checked again after the resume";
@@ -493,26 +503,36 @@ TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestart
     button.SendAction();
     EXPECT_EQ(m_Listener.events.back(), "button share");
     Advance(5.0); // the tap started the 5-second timer again
+    Advance(0.5); // and the fade
     EXPECT_EQ(button.GetAlpha(), 0.0F);
 }
 
 TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFive)
 {
-    pf::ExtraButton button("share", UIKit::Rect{}, "share.png");
+    pf::ExtraButton button(UIKit::Rect{});
+    button.setButtonId("share");
     button.setVisibility(1, true);
     Advance(7.9);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
     Advance(0.2);
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F);
+    Advance(0.25);
+    EXPECT_GT(button.view().GetAlpha(), 0.0F) << "the time-out fades the button over half a second";
+    EXPECT_LT(button.view().GetAlpha(), 1.0F);
     EXPECT_EQ(button.disappearTimer(), 0u);
+    Advance(0.5);
+    EXPECT_EQ(button.view().GetAlpha(), 0.0F);
     button.switchVisibilityWithTimer(true);
     Advance(4.9);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
     Advance(0.2);
-    EXPECT_EQ(button.view().GetAlpha(), 0.0F);
+    Advance(0.25);
+    EXPECT_LT(button.view().GetAlpha(), 1.0F);
+    // A toggle during the fade reads the opacity the fade goes to: the button comes back.
     button.switchVisibilityWithTimer(false);
     EXPECT_EQ(button.view().GetAlpha(), 1.0F);
     EXPECT_EQ(button.disappearTimer(), 0u);
+    Advance(1.0);
+    EXPECT_EQ(button.view().GetAlpha(), 1.0F) << "the fade ended with the toggle";
     button.switchVisibilityWithTimer(true);
     EXPECT_EQ(button.view().GetAlpha(), 0.0F);
     EXPECT_EQ(button.disappearTimer(), 0u) << "a hidden button has no timer";
@@ -535,10 +555,16 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     UIKit::ImageView& logo = *layers[0];
     UIKit::ImageView& flash = *layers[1];
     Pump();
-    EXPECT_EQ(flash.GetAlpha(), 0.0F) << "a layer of duration 0 fades at once";
+    Advance(0.25);
+    EXPECT_LT(flash.GetAlpha(), 1.0F) << "a layer of duration 0 starts its fade at once";
     Advance(2.7);
+    EXPECT_EQ(flash.GetAlpha(), 0.0F);
     EXPECT_EQ(logo.GetAlpha(), 1.0F);
     Advance(0.4);
+    Advance(0.25);
+    EXPECT_GT(logo.GetAlpha(), 0.0F);
+    EXPECT_LT(logo.GetAlpha(), 1.0F);
+    Advance(0.5);
     EXPECT_EQ(logo.GetAlpha(), 0.0F);
 
     m_Player->pause();
@@ -547,7 +573,11 @@ TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
     EXPECT_EQ(button.GetAlpha(), 1.0F) << "pausing held the button";
     Tap();
     EXPECT_EQ(button.GetAlpha(), 0.0F);
-    Tap();
+    TapAndWait();
+    Advance(0.15);
+    EXPECT_GT(button.GetAlpha(), 0.0F) << "a tap animates the buttons over 0.3 seconds";
+    EXPECT_LT(button.GetAlpha(), 1.0F);
+    Advance(0.2);
     EXPECT_EQ(button.GetAlpha(), 1.0F);
     Advance(10.0);
     EXPECT_EQ(button.GetAlpha(), 1.0F) << "shown by a tap while paused: no timer";

@@ -214,6 +214,9 @@ TEST_F(Graph, OpenedUrlsNeedTheAppIdInTheirSchemeAndAWebTarget)
         {"fb424242://bridge#target_url=https://example.com/l?fb_action_types=og.likes", true, 0, "https://example.com/l"},
         {"fb424242://bridge#target_url=https://example.com/w?fb_action_types=video.watches", true, 1,
          "https://example.com/w"},
+        // Only the second "?"-part is the query.
+        {"fb424242://bridge#target_url=https://example.com/w?fb_action_types=video.watches?ref=feed", true, 1,
+         "https://example.com/w"},
         {"fb424242://bridge#target_url=javascript:alert(1)", true, -1, ""},
         {"fb424242://bridge", true, -1, ""},
         // The scheme only has to carry the application's id; a URL without one is read.

@@ -7,6 +7,7 @@
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
 #include "tests/support/AgeGenderQueryFields.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ class Card
 {
 public:
     explicit Card(const bml::SAgeQueryController& c) : m_Background(*c.view()->GetSubviews().at(0)) {}
+    UIKit::Label* title() const { return at<UIKit::Label>(0); }
     UIKit::Button* dayButton() const { return at<UIKit::Button>(1); }
     UIKit::Button* monthButton() const { return at<UIKit::Button>(2); }
     UIKit::Button* yearButton() const { return at<UIKit::Button>(3); }
@@ -169,13 +171,13 @@ TEST_F(AgeQuery, AnAdultsAnswerIsStoredAndReportedWithoutTheAdvertisingId)
 {
     bml::AgeGenderQuery query(true, "How old are you?");
     bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
-    EXPECT_EQ(c.titleLabel()->GetText(), "How old are you?");
+    EXPECT_EQ(Card(c).title()->GetText(), "How old are you?");
     std::vector<std::string> answers;
     bool dismissedFirst = false;
     query.show(
         [&](int age, const std::string& dob, const std::string& gender)
         {
-            dismissedFirst = !c.isPresented();
+            dismissedFirst = !AgeGenderQueryFields::OnScreen(c);
             answers.push_back(std::to_string(age) + " " + dob + " " + gender);
         },
         [&] { answers.push_back("cancelled"); });
@@ -256,14 +258,14 @@ TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
     EXPECT_EQ(UIKit::ScreenPresenter::Default().RunPending(), 1u);
     EXPECT_EQ(heard, std::vector<std::string>{"second"});
     EXPECT_NE(event(bml::agequery::kCancelEvent), nullptr);
-    EXPECT_FALSE(AgeGenderQueryFields::Screen(query)->isPresented());
+    EXPECT_FALSE(AgeGenderQueryFields::OnScreen(*AgeGenderQueryFields::Screen(query)));
 
     bml::AgeGenderQuery gate(false);
     EXPECT_TRUE(Card(*AgeGenderQueryFields::Screen(gate)).closeButton()->IsHidden());
     gate.show({}, [&] { heard.push_back("gate"); });
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_EQ(heard.size(), 1u) << "a gate that cannot be cancelled stays up";
-    EXPECT_TRUE(AgeGenderQueryFields::Screen(gate)->isPresented());
+    EXPECT_TRUE(AgeGenderQueryFields::OnScreen(*AgeGenderQueryFields::Screen(gate)));
 }
 
 // The binding layer overrides the two invokeCallback hooks; each of their other names reaches
@@ -291,6 +293,63 @@ TEST_F(AgeQuery, EveryNameOfTheTwoHooksReachesTheOverride)
     query.invokeIntStringString(nullptr, 12, "2014-11-30", "");
     EXPECT_EQ(query.heard, (std::vector<std::string>{"cancelled", "cancelled with handle", "25 2001-03-05 female",
                                                      "12 2014-11-30 "}));
+}
+
+// With a running application the overlay fades in over 0.3 seconds, and on leaving fades out
+// before it goes from the screen.
+class AgeQueryOnScreen : public HeadlessAppTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        UIKit::ScreenPresenter::Default().Reset();
+        // The screen waits for the test's taps.
+        UIKit::ScreenPresenter::Default().SetResponder([](const UIKit::PresentedScreen&) {});
+    }
+    void TearDown() override
+    {
+        UIKit::ScreenPresenter::Default().Reset();
+        HeadlessAppTest::TearDown();
+    }
+    void Advance(double seconds)
+    {
+        m_Host->AdvanceTime(seconds);
+        Pump(2);
+    }
+};
+
+TEST_F(AgeQueryOnScreen, TheOverlayFadesInAndOutAgain)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    int cancelled = 0;
+    query.show({}, [&] { ++cancelled; });
+    const UIKit::View& overlay = *c.view()->GetSuperview();
+    EXPECT_EQ(overlay.GetAlpha(), 0.0F);
+    Advance(0.15);
+    EXPECT_GT(overlay.GetAlpha(), 0.0F);
+    EXPECT_LT(overlay.GetAlpha(), 1.0F);
+    Advance(0.2);
+    EXPECT_EQ(overlay.GetAlpha(), 1.0F);
+
+    Card(c).closeButton()->SendTap();
+    EXPECT_EQ(cancelled, 1) << "the caller hears of it once the fade has begun";
+    EXPECT_TRUE(AgeGenderQueryFields::OnScreen(c));
+    Advance(0.15);
+    EXPECT_LT(overlay.GetAlpha(), 1.0F);
+    EXPECT_TRUE(AgeGenderQueryFields::OnScreen(c));
+    Advance(0.2);
+    EXPECT_FALSE(AgeGenderQueryFields::OnScreen(c)) << "gone at the end of the fade";
+
+    // Shown again during a fade out, the overlay stays and fades back in.
+    query.show({}, {});
+    Card(c).closeButton()->SendTap();
+    Advance(0.1);
+    query.show({}, {});
+    Advance(0.5);
+    EXPECT_TRUE(AgeGenderQueryFields::OnScreen(c));
+    EXPECT_EQ(overlay.GetAlpha(), 1.0F);
 }
 
 } // namespace
