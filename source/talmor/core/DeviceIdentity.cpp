@@ -1,7 +1,6 @@
 #include "source/talmor/core/DeviceIdentity.h"
 
 #include "Basalt/source/lang/Format.h"
-#include "Basalt/source/lang/Log.h"
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "Basalt/source/util/RegistryAccessor.h"
@@ -102,9 +101,6 @@ void TalmorDeviceIdentity::login()
     Request request(m_ServerUrl + cloudsettings::kAccessPath);
     request.setBody(FormDataBody(parameters));
     const net::HttpResponse response = HttpClient::instance().post(request);
-    // Client id and status only: secrets and tokens never reach the log.
-    lang::log::log("DeviceIdentity", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO,
-                   "Device login of client %s: status %d", m_ClientId.c_str(), response.code);
     if (response.code != 200)
         throw Exception(lang::Format("Login level 1 failure: {0}", response.code).format(), response.code);
     updateTokens(parseAccessResponse(response.body));

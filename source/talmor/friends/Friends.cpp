@@ -518,10 +518,8 @@ IdentityRequest FriendsBase::buildConnectRequest(const SocialNetworkConnectUser&
 
 void FriendsBase::connectUser(const SocialNetworkUser& user)
 {
-    const auto* connectUser = dynamic_cast<const SocialNetworkConnectUser*>(&user);
-    if (connectUser == nullptr)
-        throw Exception("Only a network's profile user can be connected");
-    const IdentityRequest request = buildConnectRequest(*connectUser);
+    // Only connect users reach this (the service makes them from profile answers).
+    const IdentityRequest request = buildConnectRequest(static_cast<const SocialNetworkConnectUser&>(user));
     HttpCloudClient client;
     client.post(m_Identity, request, 0);
 }

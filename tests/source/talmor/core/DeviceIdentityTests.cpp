@@ -1,5 +1,5 @@
 // The device identity against the stand-in: the access request's fields and signature,
-// failures, renewal before expiry, one login for concurrent callers, and a clean log.
+// failures, renewal before expiry, one login for concurrent callers, and a login that logs nothing.
 
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/ClientSignature.h"
@@ -141,20 +141,17 @@ TEST_F(DeviceIdentity, ConcurrentCallersShareOneSlowLogin)
         EXPECT_EQ(token, service->IssuedTokens()[0]);
 }
 
-TEST_F(DeviceIdentity, LoginLogNamesTheClientButNoSecretOrToken)
+// Nothing of a login reaches the log: no client data, no secret, no token.
+TEST_F(DeviceIdentity, ALoginWritesNoLogRecord)
 {
     LogRecords records;
     lang::log::addListener(&records);
     auto device = MakeDevice();
     device->login();
     lang::log::removeListener(&records);
-    ASSERT_TRUE(records.contains(kClientId));
-    const std::string accessToken = device->getAccessToken();
-    const std::string refreshToken = device->getRefreshToken();
-    ASSERT_FALSE(accessToken.empty());
-    ASSERT_FALSE(refreshToken.empty());
-    for (const std::string& secret : {std::string(kSecret), accessToken, refreshToken})
-        EXPECT_FALSE(records.contains(secret)) << secret;
+    ASSERT_TRUE(device->isLoggedIn());
+    for (const lang::log::Record& record : records.records)
+        ADD_FAILURE() << record.tag << ": " << record.message;
 }
 
 } // namespace
