@@ -8,6 +8,8 @@
 #include "tests/game/FieldOf.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -16,6 +18,8 @@
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/EpisodeSelection.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/PartCountLabel.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -23,6 +27,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include <string>
 #include <vector>
@@ -246,6 +251,50 @@ TEST_F(GameFlowStartupTest, TheGroupSelectionsBackKeyGoesToTheStartScene)
     EXPECT_NE(FlowNames::kStartScene, Utf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << "another key stays";
     groups->OnKey(27);
     EXPECT_EQ(FlowNames::kStartScene, Utf8(FieldOf<System::String*>(m_Screen, "sceneName")));
+    m_Screen->StopAllCoroutines();
+}
+
+// The start scene carries the developer button; while the developer switch is on, a tap on it
+// (120 x 100 points at (0, 80)) loads the state-6 scene, and with the switch off it is not there.
+TEST_F(GameFlowStartupTest, TheStartScenesDeveloperButtonLoadsTheStateSixSceneWhileTheSwitchIsOn)
+{
+    std::string scriptId;
+    for (const JsonKit::Value& object : ScreenTests::ReadShippedJson("assets/scripts/Screens.json").Find("objects")->items)
+        if (object.Find("fields")->Find("m_ClassName")->text == "DeveloperSceneButton")
+            scriptId = object.Find("id")->text;
+    ASSERT_FALSE(scriptId.empty()) << "the class has a script entry";
+    int buttons = 0;
+    for (const JsonKit::Value& object : ScreenTests::ReadShippedJson("scenes/StartScene.json").Find("objects")->items)
+        if (const JsonKit::Value* components = object.Find("components"))
+            for (const JsonKit::Value& component : components->items)
+                if (const JsonKit::Value* fields = component.Find("fields"))
+                    if (const JsonKit::Value* script = fields->Find("m_Script"); script != nullptr && script->text == scriptId)
+                        ++buttons;
+    EXPECT_EQ(1, buttons);
+
+    PlayerServices& services = GetPlayerServices();
+    if (services.processGUIEvents == nullptr)
+    {
+        RegisterIMGUIPlayerServices(services);
+        services.createGUIManager();
+    }
+    auto* settings = Make("settings")->AddComponent<GameSettings>();
+    Make("developer button")->AddComponent<DeveloperSceneButton>();
+    const auto tap = [](float x, float y)
+    {
+        InjectGameTouch(0, 1, x, y);
+        RunGameFrame();
+        InjectGameTouch(3, 1, x, y);
+        RunGameFrame();
+    };
+    tap(60.0F, 130.0F);
+    EXPECT_NE(FlowNames::kSceneC, Utf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << "switch off";
+    settings->settings->flagC = true;
+    tap(60.0F, 200.0F);
+    EXPECT_NE(FlowNames::kSceneC, Utf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << "below the button";
+    tap(60.0F, 130.0F);
+    EXPECT_EQ(FlowNames::kSceneC, Utf8(FieldOf<System::String*>(m_Screen, "sceneName")));
+    EXPECT_EQ(6, m_Screen->targetState);
     m_Screen->StopAllCoroutines();
 }
 
