@@ -33,6 +33,8 @@ struct LevelChallengeReader
     std::function<std::vector<LevelChallengeInfo>(System::Object* list)> describe;
     // Adds seconds to the time of each tracked timed challenge of such a list.
     std::function<void(System::Object* list, float seconds)> addTrackedTime;
+    // The level's time limit in seconds, 0 for none.
+    std::function<float(LevelManager* level)> timeLimit;
 };
 
 // Installs the reader used from now on; returns the previous one.

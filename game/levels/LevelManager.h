@@ -442,6 +442,9 @@ public:
     ZZ_METHOD(set_RunTime);
     float get_ElapsedTime() { return runTime; }
     ZZ_METHOD(get_ElapsedTime);
+    // The level's time limit in seconds (0 = no limit), as the level's objectives give it.
+    float get_FloatSettingA();
+    ZZ_METHOD(get_FloatSettingA);
     float get_FinishTime() { return finishTime; }
     ZZ_METHOD(get_FinishTime);
     bool get_LevelCompleted() { return levelCompleted; }

@@ -30,6 +30,12 @@ const LevelChallengeReader& GetLevelChallengeReader()
     return Reader();
 }
 
+float LevelManager::get_FloatSettingA()
+{
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    return reader.timeLimit ? reader.timeLimit(this) : 0.0F;
+}
+
 void LevelManager::CollectChallenges()
 {
     challenges = nullptr;

@@ -217,7 +217,7 @@ void CountdownDisplay::Start()
     if (!IsAlive(level))
         return;
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
-    if (set == nullptr || set->timeLimit == 0.0F || set->timeChallenge)
+    if (level->get_FloatSettingA() == 0.0F || set == nullptr || set->timeChallenge)
     {
         if (IsAlive(root))
             root->SetActive(false);
@@ -243,9 +243,8 @@ void CountdownDisplay::Update()
     }
     lastRefresh = now;
     LevelManager* level = get_LevelManager();
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
-    if (set != nullptr)
-        Show(set->timeLimit - level->get_ElapsedTime());
+    if (IsAlive(level))
+        Show(level->get_FloatSettingA() - level->get_ElapsedTime());
 }
 
 void CountdownDisplay::Show(float seconds)

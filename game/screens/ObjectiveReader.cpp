@@ -128,5 +128,10 @@ void InstallObjectiveReader()
             if (auto* timed = Managed::As<TimedChallenge>(objective); ZozezEngine::IsAlive(timed) && timed->tracked)
                 timed->limit += seconds;
     };
+    reader.timeLimit = [](LevelManager* level)
+    {
+        LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
+        return set != nullptr ? set->timeLimit : 0.0F;
+    };
     InstallLevelChallengeReader(reader);
 }

@@ -184,12 +184,12 @@ void SpriteAnimator::PlayNow(System::String* clipName)
 void SpriteAnimator::PlayClip(SpriteAnimationClip* clip)
 {
     PrepareIfNeeded();
-    if (clip == nullptr)
-        Managed::RaiseNullReference();
     current = clip;
     next = nullptr;
     elapsed = 0.0F;
     frameIndex = 0;
+    if (clip == nullptr)
+        Managed::RaiseNullReference();
     Show(clip->frames->get_Item(0));
     if (followers != nullptr)
         for (SpriteAnimator* follower : *followers)

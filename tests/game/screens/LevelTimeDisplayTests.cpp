@@ -265,6 +265,7 @@ TEST_F(LevelTimeDisplayTest, TheCountdownRunsFromTheLevelLimitAndRefreshesAtMost
     auto* set = levelObject->AddComponent<LevelObjectiveSet>();
     set->timeLimit = 10.0F;
     RunGameFrame(0.1);
+    EXPECT_EQ(10.0F, level->get_FloatSettingA()) << "the level's limit is its objectives' one";
 
     CountdownDisplay* countdown = Countdown();
     RunGameFrame(0.1);

@@ -556,6 +556,30 @@ TEST(ShippedLevels, EveryBalloonCarriesANamedBoxOfItsOwnPrefab)
     EXPECT_GT(balloons, 0);
 }
 
+// The level manager places a random one of the collectibles but the last at a spawn point and
+// the last (the rare one) only on its one-in-a-hundred draw: the list needs a common one before
+// it, each a collectible prefab with an identifier of its own.
+TEST(ShippedLevels, TheCollectiblesListCommonOnesBeforeTheRareLast)
+{
+    const ShippedData data = ReadShippedData();
+    ASSERT_GE(data.collectiblePrefabs.size(), 2U) << "a single collectible is the rare one, placed at every point";
+    std::map<std::string, std::string> identifiers; // prefab id -> collectible identifier
+    const JsonValue objects = ParseSource("data/assets/levels/ObjectPrefabs.json");
+    for (const JsonValue& object : objects.Find("objects")->GetElements())
+        if (const JsonValue* components = object.Find("components"); components != nullptr)
+            for (const JsonValue& component : components->GetElements())
+                if (const JsonValue* fields = component.Find("fields");
+                    fields != nullptr && TextOf(fields->Find("m_Script")) == "LevelCollectibleScript")
+                    identifiers[TextOf(object.Find("id"))] = TextOf(fields->Find("collectibleIdentifier"));
+    std::set<std::string> seen;
+    for (const std::string& prefab : data.collectiblePrefabs)
+    {
+        ASSERT_EQ(1U, identifiers.count(prefab)) << prefab << " is no collectible prefab";
+        EXPECT_FALSE(identifiers[prefab].empty()) << prefab;
+        EXPECT_TRUE(seen.insert(identifiers[prefab]).second) << prefab << " repeats " << identifiers[prefab];
+    }
+}
+
 // Every part-unlock box of the level objects reveals its part with a clip of the same file that
 // scales the revealed visual itself (the clip's path is the visual's own).
 TEST(ShippedLevels, EveryPartUnlockBoxRevealsItsPartWithAScalingClip)

@@ -183,7 +183,7 @@ TEST_F(SpriteAnimatorTest, FollowersRestartOnTheClipNameAndListenersHearEverySta
     EXPECT_EQ((std::vector<std::string>{"listener: jump", "listener: idle"}), Heard());
 }
 
-TEST_F(SpriteAnimatorTest, FailuresLeaveTheAnimatorAsTheyFoundIt)
+TEST_F(SpriteAnimatorTest, FailuresStopAtTheStepThatNeedsWhatIsMissing)
 {
     GameObject* bare = MakeDrawable("no quad");
     bare->SetActive(false);
@@ -203,6 +203,18 @@ TEST_F(SpriteAnimatorTest, FailuresLeaveTheAnimatorAsTheyFoundIt)
     SpriteAnimator* frameless = MakeAnimator("yellow", {Clip("nothing", false, {})});
     EXPECT_EQ(0u, RaisedBy([&] { frameless->Play(Managed::NewString("nothing")); })
                       .find("System.ArgumentOutOfRangeException"));
+    EXPECT_EQ(frameless->clips->get_Item(0), frameless->current) << "the clip is current before it fails";
+
+    // No clip at all fails the same way: the old clip and the queued one are gone first.
+    SpriteAnimationClip* a = Clip("a", false, {{"red", 0.5F}});
+    SpriteAnimator* playing = MakeAnimator("yellow", {a, Clip("b", false, {{"red", 0.5F}})});
+    playing->Play(Managed::NewString("a"));
+    playing->Play(Managed::NewString("b"));
+    ASSERT_EQ(a, playing->current);
+    ASSERT_NE(nullptr, playing->next);
+    EXPECT_EQ(0u, RaisedBy([&] { playing->PlayClip(nullptr); }).find("System.NullReferenceException"));
+    EXPECT_EQ(nullptr, playing->current);
+    EXPECT_EQ(nullptr, playing->next);
 }
 
 TEST_F(SpriteAnimatorTest, FrameMeshesAreSharedAndGoWithTheAnimator)
