@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,9 +54,8 @@ TEST_F(ListingTest, MatchesPatternsBelowTheBase)
 
 TEST_F(ListingTest, RecursiveListingCarriesTheRelativeFolder)
 {
-    Paths found = list("*.png", 1, 1);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ((Paths{"icons/a.png", "icons/deep/b.png", "sounds/c.png"}), found);
+    // Folders depth first: icons/deep comes before sounds.
+    EXPECT_EQ((Paths{"icons/a.png", "icons/deep/b.png", "sounds/c.png"}), list("*.png", 1, 1));
 }
 
 TEST_F(ListingTest, BaseWithAnAsteriskIsRefused)
@@ -83,7 +81,8 @@ TEST_F(ListingTest, FindFileWalksEveryFolderWhenAsked)
         EXPECT_GT(find.getEntry().size, 0);
         names.push_back(find.getEntry().path.getFileName());
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ((std::vector<std::string>{"a.png", "b.png", "c.png"}), names);
+    // The base first, then the subfolders in reverse order of collection: icons/deep, sounds,
+    // icons, data.
+    EXPECT_EQ((std::vector<std::string>{"b.png", "c.png", "a.png"}), names);
 }
 } // namespace
