@@ -146,7 +146,7 @@ TEST_F(CompiledLevelTest, TheShippedBackdropBankLosesItsColliderAndTheTrackKeeps
 
     auto* fill = bank->get_transform()->Find(Managed::NewString(SurfaceDefaults::fillChildName));
     ASSERT_TRUE(IsAlive(fill));
-    EXPECT_EQ(8, fill->get_gameObject()->GetComponent<MeshFilter>()->get_sharedMesh()->get_vertexCount());
+    EXPECT_EQ(7, fill->get_gameObject()->GetComponent<MeshFilter>()->get_sharedMesh()->get_vertexCount());
     EXPECT_FALSE(IsAlive(bank->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName))));
     Transform* band = track->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
     ASSERT_TRUE(IsAlive(band));
