@@ -151,8 +151,10 @@ class Level:
             if prefab == "StartPointPrefab":
                 self.start = tuple(node["position"][:2])
             if "terrain" in node:
-                ox, oy = node.get("position", [0, 0, 0])[:2]
-                self.grounds.append((node["name"], [(ox + x, oy + y) for x, y in node["terrain"]["outline"]]))
+                # A piece without a collider is drawn only: nothing stands on it.
+                if node["terrain"].get("collider", True):
+                    ox, oy = node.get("position", [0, 0, 0])[:2]
+                    self.grounds.append((node["name"], [(ox + x, oy + y) for x, y in node["terrain"]["outline"]]))
             elif prefab not in FRAME_PREFABS:
                 self.objects.append((node.get("name", node.get("group", "")), prefab))
         self.cells = self._cells()

@@ -114,5 +114,43 @@ TEST_F(CompiledLevelTest, TheShippedLevelBuildsFromItsCompiledData)
     EXPECT_EQ(4, surface->get_EdgeBuilder()->controlTextures->Get(0)->get_width()) << "four edge nodes";
     EXPECT_EQ(builder->references->Get(1), surface->textures->Get(0)->texture) << "the edge entry's texture";
 }
+
+// A level's backdrop bank is a terrain piece with the collider flag off: built, it is drawn
+// but its collider child is gone, while the track beside it keeps its band.
+TEST_F(CompiledLevelTest, TheShippedBackdropBankLosesItsColliderAndTheTrackKeepsIts)
+{
+    const LevelSourceResult level = CompileLevelSource(ReadSource("data/levels/l12.json"), "l12.json");
+    ASSERT_TRUE(level.ok) << level.error;
+    GameObject* builderObject = Make("Bank Builder");
+    auto* builder = builderObject->AddComponent<LevelDataBuilder>();
+    builderObject->SetActive(false);
+    builder->levelName = Managed::NewString(level.name.c_str());
+    for (const std::string& name : level.prefabs)
+        builder->AddPrefab(name == "GroundPrefab" ? PrefabFor(name) : Make(("Prefab " + name).c_str()));
+    const std::map<std::string, std::string> resourcePaths = {{"GroundDefaultFill", "Ground/DefaultFill"},
+                                                              {"GroundDefaultEdge", "Ground/DefaultEdge"}};
+    for (const std::string& name : level.assets)
+        builder->references->Add(resourcePaths.count(name) != 0
+                                     ? Resources::Load(Managed::NewString(resourcePaths.at(name).c_str()))
+                                     : Make(("Asset " + name).c_str()));
+    ASSERT_TRUE(builder->BuildFromBytes(LevelBytes(level.data)));
+    GameObject* bank = Track("Far Bank");
+    GameObject* track = Track("Hill");
+    ASSERT_NE(nullptr, bank);
+    ASSERT_NE(nullptr, track);
+    Track("Level Manager");
+    Track("Start");
+    Track("Goal");
+    Track("Goal Sign");
+    RunGameFrame(); // the removal lands at the end of the frame
+
+    auto* fill = bank->get_transform()->Find(Managed::NewString(SurfaceDefaults::fillChildName));
+    ASSERT_TRUE(IsAlive(fill));
+    EXPECT_EQ(7, fill->get_gameObject()->GetComponent<MeshFilter>()->get_sharedMesh()->get_vertexCount());
+    EXPECT_FALSE(IsAlive(bank->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName))));
+    Transform* band = track->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+    ASSERT_TRUE(IsAlive(band));
+    EXPECT_TRUE(IsAlive(band->get_gameObject()->GetComponent<MeshCollider>()->get_sharedMesh()));
+}
 } // namespace CompiledCases
 } // namespace LevelTests
