@@ -282,7 +282,6 @@ void CameraController::OnCameraNotice(CameraNoticeEvent)
 
 void CameraController::OnCreatureAlert(CreatureAlertEvent e)
 {
-    lastAlert = e.creature;
     OnCameraNotice(CameraNoticeEvent(e.creature));
 }
 

@@ -88,7 +88,6 @@ public:
     // This object's camera and the screen-to-world camera under it.
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, ownCamera);
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, screenCamera);
-    ZZ_PRIVATE_FIELD(SlingshotCreature*, lastAlert);
     // The running contraption the follow view was set up for: each run starts it over, a
     // retry's (which stays in the running state) too.
     ZZ_PRIVATE_FIELD(Contraption*, followed);
@@ -123,8 +122,7 @@ public:
 
     void OnCameraNotice(CameraNoticeEvent e);
     ZZ_METHOD(OnCameraNotice);
-    // An alerted creature, like an active jointed object, turns the automatic fit on; the
-    // creature stays known as the last alert.
+    // An alerted creature, like an active jointed object, turns the automatic fit on.
     void OnCreatureAlert(CreatureAlertEvent e);
     ZZ_METHOD(OnCreatureAlert);
     void OnKeypadZoom(ZozezEngine::KeyCode key);

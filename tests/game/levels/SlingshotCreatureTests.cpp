@@ -239,22 +239,26 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     SlingshotCreature* creature = Creature(Vector3(-20.0F, 0.5F, 0.0F));
     ZozezEngine::AudioSource* source = Noise(Vector3(-20.0F, 0.5F, -0.2F), 0.04F); // noise 0.4
     RunGameFrame(0.02);
+    // The camera hears an alert by switching its automatic fit back on.
+    bool& autoFit = FieldOf<bool>(camera, "autoFitOn");
+    autoFit = false;
     level->set_RunTime(5.0F);
     creature->set_ActivityLevel(0.999F);
     RunGameFrame(0.1);
-    EXPECT_EQ(creature, FieldOf<SlingshotCreature*>(camera, "lastAlert"));
+    EXPECT_TRUE(autoFit) << "the alert reached the camera";
     EXPECT_TRUE(Playing(creature, LevelNames::kCreatureAlert));
     EXPECT_TRUE(creature->get_IsActive());
     // Quiet: down below 1, halved once, idle look again.
     source->GetComponent<NoiseEmitter>()->loudness = 0.0F;
-    camera->lastAlert = nullptr;
+    autoFit = false;
     RunGameFrame(0.1);
+    EXPECT_FALSE(autoFit) << "no alert while calming down";
     EXPECT_NEAR((1.0F + 0.02F - 0.2F) * 0.5F, creature->get_ActivityLevel(), 0.01F);
     EXPECT_TRUE(Playing(creature, LevelNames::kCreatureIdle));
     EXPECT_FALSE(creature->get_IsActive());
     creature->set_ActivityLevel(1.5F);
     RunGameFrame(0.1);
-    EXPECT_EQ(creature, FieldOf<SlingshotCreature*>(camera, "lastAlert")) << "a second alert is a new event";
+    EXPECT_TRUE(autoFit) << "a second alert is a new event";
     EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
 }
 
@@ -337,6 +341,8 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
     RunGameFrame(0.02);
     EXPECT_EQ(Vector3(-12.0F, 2.25F, 0.0F), FieldOf<Vector3>(creature, "launchOrigin"));
     EXPECT_EQ(band, FieldOf<RopeRenderer*>(creature, "band"));
+    bool& autoFit = FieldOf<bool>(camera, "autoFitOn");
+    autoFit = false;
 
     std::vector<int32_t> states;
     int32_t blockedFrames = 0;
@@ -362,7 +368,7 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
             EXPECT_FALSE(band->IsIdle());
         }
     }
-    EXPECT_EQ(creature, FieldOf<SlingshotCreature*>(camera, "lastAlert"));
+    EXPECT_TRUE(autoFit) << "the camera heard the alert";
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}), states);
     EXPECT_TRUE(FieldOf<bool>(creature, "hitTaggedObject")) << "landed at " << creature->get_transform()->get_position().x;
     EXPECT_TRUE(band->IsIdle());
