@@ -102,6 +102,22 @@ public:
     void request(const std::function<void()>& work, const ActorHandle& actor, const ErrorCallback& onError);
     ServiceRequest makeRequest(const std::string& path) const { return ServiceRequest(serviceName, "1.0", path); }
 
+    // The message operations; the facade's members of the same names forward to them.
+    void tell(const ActorHandle& actor, Message* message, const MessageCallback& onSuccess,
+              const ErrorCallback& onError);
+    void tell(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSuccess,
+              const ErrorCallback& onError);
+    void ask(const ActorHandle& actor, Message* message, const MessageCallback& onSent, const ReplyCallback& onReply,
+             const ErrorCallback& onError);
+    void ask(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSent,
+             const RepliesCallback& onReply, const ErrorCallback& onError);
+    void fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, unsigned amount,
+               const FetchCallback& onSuccess, const ErrorCallback& onError);
+    void fetchMany(const std::vector<FetchRequest>& requests, const FetchManyCallback& onSuccess,
+                   const ErrorCallback& onError);
+    void deleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onSuccess,
+                       const ErrorCallback& onError);
+
     lang::event::Event<void(const std::function<void()>&)> callbackEvent;
     std::string serviceName;
     Identity* identity;
@@ -374,10 +390,10 @@ std::string joinedContents(const std::vector<Message>& messages)
 
 } // namespace
 
-void Messaging::tell(const ActorHandle& actor, Message* message, const MessageCallback& onSuccess,
-                     const ErrorCallback& onError)
+void Messaging::Impl::tell(const ActorHandle& actor, Message* message, const MessageCallback& onSuccess,
+                           const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty() || message == nullptr)
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -405,10 +421,10 @@ void Messaging::tell(const ActorHandle& actor, Message* message, const MessageCa
     });
 }
 
-void Messaging::tell(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSuccess,
-                     const ErrorCallback& onError)
+void Messaging::Impl::tell(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSuccess,
+                           const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty() || messages == nullptr || messages->empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -440,10 +456,10 @@ void Messaging::tell(const ActorHandle& actor, std::vector<Message>* messages, c
     });
 }
 
-void Messaging::ask(const ActorHandle& actor, Message* message, const MessageCallback& onSent,
-                    const ReplyCallback& onReply, const ErrorCallback& onError)
+void Messaging::Impl::ask(const ActorHandle& actor, Message* message, const MessageCallback& onSent,
+                          const ReplyCallback& onReply, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty() || message == nullptr)
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -478,10 +494,10 @@ void Messaging::ask(const ActorHandle& actor, Message* message, const MessageCal
     });
 }
 
-void Messaging::ask(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSent,
-                    const RepliesCallback& onReply, const ErrorCallback& onError)
+void Messaging::Impl::ask(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSent,
+                          const RepliesCallback& onReply, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty() || messages == nullptr || messages->empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -524,10 +540,10 @@ void Messaging::ask(const ActorHandle& actor, std::vector<Message>* messages, co
     });
 }
 
-void Messaging::fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, unsigned amount,
-                      const FetchCallback& onSuccess, const ErrorCallback& onError)
+void Messaging::Impl::fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction,
+                            unsigned amount, const FetchCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -566,10 +582,10 @@ void Messaging::fetch(const ActorHandle& actor, const std::string& cursor, Fetch
     });
 }
 
-void Messaging::fetchMany(const std::vector<FetchRequest>& requests, const FetchManyCallback& onSuccess,
-                          const ErrorCallback& onError)
+void Messaging::Impl::fetchMany(const std::vector<FetchRequest>& requests, const FetchManyCallback& onSuccess,
+                                const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (requests.empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -599,10 +615,10 @@ void Messaging::fetchMany(const std::vector<FetchRequest>& requests, const Fetch
     });
 }
 
-void Messaging::deleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onSuccess,
-                              const ErrorCallback& onError)
+void Messaging::Impl::deleteMessage(const ActorHandle& actor, const std::string& messageId,
+                                    const DoneCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty() || messageId.empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -623,6 +639,48 @@ void Messaging::deleteMessage(const ActorHandle& actor, const std::string& messa
             },
             actor, onError);
     });
+}
+
+void Messaging::tell(const ActorHandle& actor, Message* message, const MessageCallback& onSuccess,
+                     const ErrorCallback& onError)
+{
+    m_Impl->tell(actor, message, onSuccess, onError);
+}
+
+void Messaging::tell(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSuccess,
+                     const ErrorCallback& onError)
+{
+    m_Impl->tell(actor, messages, onSuccess, onError);
+}
+
+void Messaging::ask(const ActorHandle& actor, Message* message, const MessageCallback& onSent,
+                    const ReplyCallback& onReply, const ErrorCallback& onError)
+{
+    m_Impl->ask(actor, message, onSent, onReply, onError);
+}
+
+void Messaging::ask(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSent,
+                    const RepliesCallback& onReply, const ErrorCallback& onError)
+{
+    m_Impl->ask(actor, messages, onSent, onReply, onError);
+}
+
+void Messaging::fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, unsigned amount,
+                      const FetchCallback& onSuccess, const ErrorCallback& onError)
+{
+    m_Impl->fetch(actor, cursor, direction, amount, onSuccess, onError);
+}
+
+void Messaging::fetchMany(const std::vector<FetchRequest>& requests, const FetchManyCallback& onSuccess,
+                          const ErrorCallback& onError)
+{
+    m_Impl->fetchMany(requests, onSuccess, onError);
+}
+
+void Messaging::deleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onSuccess,
+                              const ErrorCallback& onError)
+{
+    m_Impl->deleteMessage(actor, messageId, onSuccess, onError);
 }
 
 } // namespace bml

@@ -54,20 +54,44 @@ Payment::Impl::~Impl()
 
 // Info
 
-Payment::Info::Info(const Purchase& purchase) : m_Purchase(std::make_unique<Purchase>(purchase)) {}
-Payment::Info::Info(const Info& other) : m_Purchase(std::make_unique<Purchase>(*other.m_Purchase)) {}
+Payment::Info::Info(const Purchase& purchase)
+    : m_Purchase(std::make_unique<lang::Ptr<Purchase>>(new Purchase(purchase)))
+{
+}
+Payment::Info::Info(const Info& other)
+    : m_Purchase(std::make_unique<lang::Ptr<Purchase>>(new Purchase(**other.m_Purchase)))
+{
+}
 Payment::Info& Payment::Info::operator=(const Info& other)
 {
-    m_Purchase = std::make_unique<Purchase>(*other.m_Purchase);
+    m_Purchase = std::make_unique<lang::Ptr<Purchase>>(new Purchase(**other.m_Purchase));
     return *this;
 }
 Payment::Info::~Info() = default;
-int Payment::Info::getStatus() const { return m_Purchase->getStatus(); }
-const std::string& Payment::Info::getTransactionId() const { return m_Purchase->getTransactionId(); }
-const std::string& Payment::Info::getProductId() const { return m_Purchase->getProductId(); }
-const std::string& Payment::Info::getReceiptId() const { return m_Purchase->getReceiptId(); }
-const std::string& Payment::Info::getPurchaseId() const { return m_Purchase->getPurchaseId(); }
-const std::string& Payment::Info::getVoucherId() const { return m_Purchase->getVoucherId(); }
+int Payment::Info::getStatus() const
+{
+    return (*m_Purchase)->getStatus();
+}
+const std::string& Payment::Info::getTransactionId() const
+{
+    return (*m_Purchase)->getTransactionId();
+}
+const std::string& Payment::Info::getProductId() const
+{
+    return (*m_Purchase)->getProductId();
+}
+const std::string& Payment::Info::getReceiptId() const
+{
+    return (*m_Purchase)->getReceiptId();
+}
+const std::string& Payment::Info::getPurchaseId() const
+{
+    return (*m_Purchase)->getPurchaseId();
+}
+const std::string& Payment::Info::getVoucherId() const
+{
+    return (*m_Purchase)->getVoucherId();
+}
 std::string Payment::Info::statusToString(int status) { return payment::statusToString(status); }
 
 // Construction

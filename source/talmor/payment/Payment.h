@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace lang
+{
+template <class T> class Ptr;
+} // namespace lang
+
 namespace bml
 {
 
@@ -50,7 +55,8 @@ public:
         static std::string statusToString(int status);
 
     private:
-        std::unique_ptr<payment::Purchase> m_Purchase;
+        // One heap counted reference to the Info's own copy of the purchase.
+        std::unique_ptr<lang::Ptr<payment::Purchase>> m_Purchase;
     };
 
     using SuccessCallback = std::function<void(const std::string&)>;

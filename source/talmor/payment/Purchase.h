@@ -30,8 +30,8 @@ std::string statusToString(int status);
 class Purchase : public lang::Object
 {
 public:
-    Purchase(int status, const std::string& productId, const std::string& transactionId,
-             const std::string& receiptId, const std::string& purchaseId, const std::string& voucherId);
+    Purchase(int status, const std::string& productId, const std::string& transactionId, const std::string& receiptId,
+             const std::string& purchaseId, const std::string& voucherId);
     Purchase(int status, const std::string& productId);
     Purchase(const Purchase& other) = default;
     ~Purchase() override;
@@ -44,7 +44,7 @@ public:
     const std::string& getVoucherId() const { return m_VoucherId; }
 
 private:
-    int m_Status;
+    TransactionStatus m_Status;
     std::string m_TransactionId;
     std::string m_ProductId;
     std::string m_ReceiptId;

@@ -15,6 +15,12 @@
 
 namespace pf
 {
+namespace
+{
+// The view fades in over half a second when shown.
+constexpr double kShowSeconds = 0.5;
+} // namespace
+
 namespace bridge
 {
 const char* const kJsCallScheme = "js-call:";
@@ -214,30 +220,39 @@ void ZMWebViewController::show()
 {
     if (UIKit::View* parent = m_webView->GetSuperview())
         parent->BringSubviewToFront(m_webView.get());
-    m_webView->SetAlpha(1.0F);
+    // An animation under way ends where it was going before this one starts.
+    m_animation.Finish();
+    m_animation.Run(*m_webView, kShowSeconds, m_webView->GetFrame(), 1.0F);
     onVisibilityChanged(true);
 }
 
 void ZMWebViewController::hide()
 {
+    // Hidden at once: a show still fading in stops where it is.
+    m_animation.Cancel();
     m_webView->SetAlpha(0.0F);
     onVisibilityChanged(false);
 }
 
 void ZMWebViewController::relocateWithPoint(UIKit::Point point)
 {
+    m_animation.Finish();
     m_webView->SetFrame(UIKit::Rect{point, m_webView->GetFrame().size});
 }
 
 void ZMWebViewController::resize(UIKit::Size size)
 {
+    m_animation.Finish();
     m_webView->SetFrame(UIKit::Rect{m_webView->GetFrame().origin, size});
 }
 
-void ZMWebViewController::resizeWithFrame(UIKit::Rect frame, double)
+void ZMWebViewController::resizeWithFrame(UIKit::Rect frame, double animationDuration)
 {
-    // Nothing is drawn here to animate: the frame is set at once.
-    m_webView->SetFrame(frame);
+    m_animation.Finish();
+    if (animationDuration > 0)
+        m_animation.Run(*m_webView, animationDuration, frame, m_webView->GetAlpha());
+    else
+        m_webView->SetFrame(frame);
 }
 
 std::string ZMWebViewController::executeJavaScript(const std::string& script)

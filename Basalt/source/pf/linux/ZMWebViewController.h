@@ -4,6 +4,7 @@
 // show and hide into visibility events for the page. Main thread only.
 
 #include "Basalt/source/pf/WebView.h"
+#include "platform/uikit/ViewAnimation.h"
 #include "platform/webview/WebView.h"
 
 #include <memory>
@@ -67,6 +68,8 @@ private:
     bool bridgeAllowed(const std::string& documentURL) const;
 
     std::unique_ptr<UIKit::WebView> m_webView;
+    // The "show" and "resize" animations of the view; it goes before the view does.
+    UIKit::ViewAnimation m_animation;
     UIKit::Rect m_viewRect;
     WebViewListener* m_observer = nullptr;
     bool m_transparent;

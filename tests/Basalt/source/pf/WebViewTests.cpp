@@ -87,6 +87,21 @@ protected:
         Pump();
         ASSERT_EQ(m_Listener.loads, std::vector<std::string>{"ok Front"});
     }
+    void Advance(double seconds)
+    {
+        m_Host->AdvanceTime(seconds);
+        Pump(2);
+    }
+    // A shown view fades in from alpha 0 over half a second.
+    void FadeIn()
+    {
+        EXPECT_EQ(Shown().GetAlpha(), 0.0F);
+        Advance(0.25);
+        EXPECT_GT(Shown().GetAlpha(), 0.0F);
+        EXPECT_LT(Shown().GetAlpha(), 1.0F);
+        Advance(0.3);
+        EXPECT_EQ(Shown().GetAlpha(), 1.0F);
+    }
     std::string AsyncVisibility(const char* value)
     {
         return pf::bridge::fillTemplate(pf::bridge::kAsyncWrapper,
@@ -154,8 +169,8 @@ TEST_F(WebViewTest, ThePagesHideCallHidesTheViewAndRaisesTheVisibilityEvent)
 {
     LoadFront();
     m_View->show();
-    EXPECT_EQ(Shown().GetAlpha(), 1.0F);
-    EXPECT_EQ(Page().Evaluated().back(), AsyncVisibility("true"));
+    EXPECT_EQ(Page().Evaluated().back(), AsyncVisibility("true")) << "told at once, not after the fade";
+    FadeIn();
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.hide"));
     EXPECT_EQ(Shown().GetAlpha(), 0.0F);
     EXPECT_EQ(
@@ -166,11 +181,33 @@ TEST_F(WebViewTest, ThePagesHideCallHidesTheViewAndRaisesTheVisibilityEvent)
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.reload"));
     EXPECT_EQ(Page().Evaluated().size(), evaluated) << "other names are ignored";
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.show"));
-    EXPECT_EQ(Shown().GetAlpha(), 1.0F);
+    FadeIn();
 
     m_View->executeJavaScript("refresh();");
     EXPECT_EQ(Page().Evaluated().back(),
               "function webViewAsyncExecute() {refresh();}; setTimeout(webViewAsyncExecute, 0);");
+}
+
+TEST_F(WebViewTest, HidingStopsTheFadeAndResizingAnimatesOnlyForADuration)
+{
+    LoadFront();
+    m_View->show();
+    Advance(0.25);
+    m_View->hide();
+    Advance(0.5);
+    EXPECT_EQ(Shown().GetAlpha(), 0.0F) << "a hide during the fade stays hidden";
+
+    pf::ZMWebViewController controller(UIKit::Rect{{0, 0}, {100, 100}}, false);
+    const UIKit::Rect target{{0, 0}, {200, 300}};
+    controller.resizeWithFrame(target, 0.5);
+    Advance(0.25);
+    EXPECT_GT(controller.webView().GetFrame().size.width, 100.0F);
+    EXPECT_LT(controller.webView().GetFrame().size.width, 200.0F);
+    Advance(0.3);
+    EXPECT_EQ(controller.webView().GetFrame().size.height, 300.0F);
+    controller.resizeWithFrame(UIKit::Rect{{5, 5}, {50, 60}}, 0.0);
+    EXPECT_EQ(controller.webView().GetFrame().origin.x, 5.0F) << "no duration: at once";
+    EXPECT_EQ(controller.webView().GetFrame().size.height, 60.0F);
 }
 
 TEST_F(WebViewTest, LinkDecisionsBlockLoadOrOpenOutside)
@@ -210,6 +247,7 @@ TEST_F(WebViewTest, OnlyPagesOfTheLoadedOriginUseTheBridge)
     Pump();
     EXPECT_FALSE(Page().CallNativeFunction("steal"));
     m_View->show();
+    Advance(0.6);
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.hide"));
     EXPECT_TRUE(m_Listener.messages.empty());
     EXPECT_EQ(Shown().GetAlpha(), 1.0F);
