@@ -8,6 +8,7 @@
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "platform/video/MoviePlayer.h"
+#include "platform/video/MusicPlayer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -658,6 +659,8 @@ VideoPlayer::VideoPlayerImpl::~VideoPlayerImpl()
 
 bool VideoPlayer::VideoPlayerImpl::playVideo(const std::string& url, bool userControl, float startPosition)
 {
+    // The user's music stops for the video.
+    MediaPlayer::PauseMusicPlayer();
     videoStarting();
     if (!m_delegate)
     {
