@@ -235,6 +235,8 @@ BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_
         m_closeButton->SetImage(resourcePath(observer->closeImage), false);
         m_closeButton->SetImage(resourcePath(observer->closePressedImage), true);
     }
+    else
+        m_closeButton->SetTitleFontSize(32.0F);
     m_closeButton->SetAction([this] { closeButtonClicked(); });
     m_underView->AddSubview(m_closeButton.get());
     m_tapView = std::make_unique<TapView>(*this, m_tapTimer);

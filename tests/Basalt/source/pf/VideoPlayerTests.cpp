@@ -623,6 +623,7 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     ASSERT_NE(UnderView(), nullptr);
     UIKit::View& under = *UnderView();
     EXPECT_EQ(CloseButton(under).GetTitle(), "x");
+    EXPECT_EQ(CloseButton(under).GetTitleFontSize(), 32.0F);
     EXPECT_EQ(under.GetAlpha(), 1.0F);
     EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
     const UIKit::Rect full = under.GetFrame();
