@@ -122,6 +122,8 @@ class WebButton : public View
 public:
     WebButton(Rect frame, std::string title) : View(frame), m_Title(std::move(title)) {}
     const std::string& GetTitle() const { return m_Title; }
+    void SetTitleFontSize(float points) { m_TitleFontSize = points; }
+    float GetTitleFontSize() const { return m_TitleFontSize; }
     // Image paths for the normal and the highlighted (pressed) state; "" for none.
     void SetImage(std::string path, bool highlighted) { (highlighted ? m_HighlightedImage : m_Image) = std::move(path); }
     const std::string& GetImage(bool highlighted) const { return highlighted ? m_HighlightedImage : m_Image; }
@@ -132,6 +134,7 @@ public:
 
 private:
     std::string m_Title;
+    float m_TitleFontSize = 15.0F;
     std::string m_Image;
     std::string m_HighlightedImage;
     std::function<void()> m_Action;

@@ -21,7 +21,7 @@ public:
     std::string getModel();
     // The system vendor the firmware reports; empty when unknown.
     std::string getManufacturer();
-    // Screens are taken at scale 1: 160.
+    // The main screen's scale times 160, truncated; 160 without a screen.
     int getDPI();
     int getPixelDensity() { return getDPI(); }
 

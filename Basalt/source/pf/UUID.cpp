@@ -25,7 +25,7 @@ public:
     }
 };
 
-UUID::UUID() : m_Impl(new Impl)
+UUID::UUID() : impl(new Impl)
 {
 }
 
@@ -33,6 +33,6 @@ UUID::~UUID() = default;
 
 std::string UUID::generateUUID()
 {
-    return m_Impl->generateUUID();
+    return impl->generateUUID();
 }
 } // namespace pf

@@ -17,6 +17,6 @@ public:
     class Impl;
 
 private:
-    lang::Ptr<Impl> m_Impl;
+    lang::Ptr<Impl> impl;
 };
 } // namespace pf

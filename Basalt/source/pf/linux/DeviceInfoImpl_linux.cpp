@@ -1,6 +1,7 @@
 #include "Basalt/source/lang/String.h"
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "Basalt/source/pf/Locale.h"
+#include "platform/uikit/Screen.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,7 +53,11 @@ std::string DeviceInfo::getManufacturer()
 
 int DeviceInfo::getDPI()
 {
-    return 160;
+    // Without an application there is no screen to ask.
+    const UIKit::Screen* screen = UIKit::Screen::Main();
+    if (screen == nullptr)
+        return 160;
+    return static_cast<int>(screen->GetScale() * 160.0F);
 }
 
 class Locale::LocaleImpl : public lang::Object

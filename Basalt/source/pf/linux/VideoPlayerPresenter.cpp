@@ -8,6 +8,7 @@
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "platform/video/MoviePlayer.h"
+#include "platform/video/MusicPlayer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -234,6 +235,8 @@ BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_
         m_closeButton->SetImage(resourcePath(observer->closeImage), false);
         m_closeButton->SetImage(resourcePath(observer->closePressedImage), true);
     }
+    else
+        m_closeButton->SetTitleFontSize(32.0F);
     m_closeButton->SetAction([this] { closeButtonClicked(); });
     m_underView->AddSubview(m_closeButton.get());
     m_tapView = std::make_unique<TapView>(*this, m_tapTimer);
@@ -658,6 +661,8 @@ VideoPlayer::VideoPlayerImpl::~VideoPlayerImpl()
 
 bool VideoPlayer::VideoPlayerImpl::playVideo(const std::string& url, bool userControl, float startPosition)
 {
+    // The user's music stops for the video.
+    MediaPlayer::PauseMusicPlayer();
     videoStarting();
     if (!m_delegate)
     {

@@ -12,6 +12,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
 #include <fstream>
 #include <string>
@@ -111,6 +112,37 @@ TEST_F(KeychainStoreTest, BufferFollowsTheItemAndKeepsAnEntryRemovedElsewhere)
     EXPECT_EQ("outside", access.objectForKey(key).value_or(""));
     ASSERT_EQ(Security::kSuccess, Security::DeleteItem({util::keychain::kServiceName, key}));
     EXPECT_EQ("outside", access.objectForKey(key).value_or(""));
+}
+
+// The item's accessibility as the Secret Service keeps it: true when the item of the key has
+// the given one.
+bool HasAccessibility(const std::string& key, const char* accessibility)
+{
+    static const SecretSchema schema = {"org.zozez.KeychainItem",
+                                        SECRET_SCHEMA_DONT_MATCH_NAME,
+                                        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"accessible", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    gchar* secret = secret_password_lookup_sync(&schema, nullptr, nullptr, "service", util::keychain::kServiceName,
+                                                "account", key.c_str(), "accessible", accessibility, nullptr);
+    const bool found = secret != nullptr;
+    secret_password_free(secret);
+    return found;
+}
+
+TEST_F(KeychainStoreTest, AnUnchangedValueLeavesTheItemAloneButFillsTheBuffer)
+{
+    ASSERT_EQ(Security::kSuccess,
+              Security::AddItem({util::keychain::kServiceName, key}, "same", Security::kAccessibleAlways));
+    controller.values().erase(key);
+    access.setString(std::string("same"), key);
+    EXPECT_TRUE(HasAccessibility(key, Security::kAccessibleAlways)) << "the item was written again";
+    EXPECT_EQ("same", controller.values().at(key));
+    access.setString(std::string("other"), key);
+    EXPECT_TRUE(HasAccessibility(key, Security::kAccessibleWhenUnlocked)) << "a new value is written";
+    access.removeObjectForKey(key);
 }
 
 TEST_F(KeychainStoreTest, BundleSeedIsMadeOnceAndLeadsTheAccessGroup)

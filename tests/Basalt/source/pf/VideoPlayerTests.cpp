@@ -11,12 +11,17 @@
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/SecretServiceSession.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -618,6 +623,7 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     ASSERT_NE(UnderView(), nullptr);
     UIKit::View& under = *UnderView();
     EXPECT_EQ(CloseButton(under).GetTitle(), "x");
+    EXPECT_EQ(CloseButton(under).GetTitleFontSize(), 32.0F);
     EXPECT_EQ(under.GetAlpha(), 1.0F);
     EXPECT_EQ(under.GetBackgroundColor(), (UIKit::Color{0.0F, 0.1F, 0.0F, 1.0F}));
     const UIKit::Rect full = under.GetFrame();
@@ -644,6 +650,112 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     EXPECT_EQ(themedClose.GetImage(false), io::getResourcePath() + "/images/close.png");
     EXPECT_EQ(themedClose.GetImage(true), io::getResourcePath() + "/images/close_press.png");
     EXPECT_EQ(CloseButton(under).GetImage(false), "");
+}
+
+// Music players of a session bus: one connection that owns the given MPRIS names and
+// counts the Pause calls that reach its player object, served on a thread of its own.
+class SessionMusicPlayers
+{
+public:
+    SessionMusicPlayers(const std::string& address, std::vector<std::string> names) : m_Names(std::move(names))
+    {
+        m_Thread = std::thread([this, address] { Serve(address); });
+        while (!m_Ready.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~SessionMusicPlayers()
+    {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    bool Serving() const { return m_Serving; }
+    int Pauses() const { return m_Pauses.load(); }
+    bool WaitForPauses(int count)
+    {
+        for (int i = 0; i < 500 && m_Pauses.load() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return m_Pauses.load() >= count;
+    }
+
+private:
+    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
+                       GDBusMethodInvocation* invocation, gpointer self)
+    {
+        if (std::string(method) == "Pause")
+            ++static_cast<SessionMusicPlayers*>(self)->m_Pauses;
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+
+    void Serve(const std::string& address)
+    {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+            "<node><interface name='org.mpris.MediaPlayer2.Player'><method name='Pause'/></interface></node>",
+            nullptr);
+        static const GDBusInterfaceVTable kTable = {OnCall, nullptr, nullptr, {}};
+        if (connection != nullptr && node != nullptr &&
+            g_dbus_connection_register_object(connection, "/org/mpris/MediaPlayer2", node->interfaces[0], &kTable,
+                                              this, nullptr, nullptr) != 0)
+        {
+            m_Serving = true;
+            for (const std::string& name : m_Names)
+            {
+                GVariant* owned = g_dbus_connection_call_sync(
+                    connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "RequestName", g_variant_new("(su)", name.c_str(), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000,
+                    nullptr, nullptr);
+                m_Serving = m_Serving && owned != nullptr;
+                if (owned != nullptr)
+                    g_variant_unref(owned);
+            }
+        }
+        m_Ready = true;
+        while (!m_Stop.load())
+        {
+            if (!g_main_context_iteration(context, FALSE))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (connection != nullptr)
+        {
+            g_dbus_connection_close_sync(connection, nullptr, nullptr);
+            g_object_unref(connection);
+        }
+        if (node != nullptr)
+            g_dbus_node_info_unref(node);
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+
+    std::vector<std::string> m_Names;
+    std::thread m_Thread;
+    std::atomic<bool> m_Ready{false};
+    std::atomic<bool> m_Stop{false};
+    std::atomic<int> m_Pauses{0};
+    bool m_Serving = false;
+};
+
+TEST_F(VideoPresenterTest, PlayingAVideoPausesEveryMusicPlayerOfTheSession)
+{
+    SecretServiceSession& session = SecretServiceSession::Shared();
+    ASSERT_TRUE(session.IsRunning()) << session.Error();
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_NE(address, nullptr);
+    SessionMusicPlayers players(address, {"org.mpris.MediaPlayer2.first", "org.mpris.MediaPlayer2.second",
+                                          "org.example.NotAPlayer"});
+    ASSERT_TRUE(players.Serving());
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+    m_Player->setVideo("http://v/a.mp4");
+    EXPECT_EQ(players.Pauses(), 0);
+    ASSERT_TRUE(m_Player->play());
+    EXPECT_TRUE(players.WaitForPauses(2)) << players.Pauses();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(players.Pauses(), 2) << "one Pause for each MPRIS name, none for other names";
 }
 
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)

@@ -1,0 +1,24 @@
+// The device description: the screen density from the main screen's scale.
+
+#include "Basalt/source/pf/DeviceInfo.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using DeviceInfoTest = HeadlessAppTest;
+
+TEST_F(DeviceInfoTest, DensityIsTheScreenScaleTimes160Truncated)
+{
+    const std::pair<float, int> cases[] = {{1.0F, 160}, {1.5F, 240}, {2.0F, 320}, {2.61F, 417}};
+    for (const auto& [scale, dpi] : cases)
+    {
+        m_Options.screenScale = scale;
+        CreateApp();
+        EXPECT_EQ(dpi, lang::Ptr<pf::DeviceInfo>(new pf::DeviceInfo)->getDPI()) << scale;
+    }
+    UIKit::Application::Destroy();
+    EXPECT_EQ(160, lang::Ptr<pf::DeviceInfo>(new pf::DeviceInfo)->getDPI()) << "no screen to ask";
+}
+} // namespace
