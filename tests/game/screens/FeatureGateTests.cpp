@@ -12,6 +12,7 @@
 #include "managed/engine/Transform.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestScripts.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include <set>
@@ -245,6 +246,20 @@ TEST_F(FeatureGateTest, ConditionsKeepTheValuesOfTheirTableBuildAndTheSharedOnes
         const bool shared = id >= 29 || sharedBelow29.count(id) == 1;
         EXPECT_EQ(shared, before->Data()[id] == m_Gate->conditions->Data()[id]) << id;
     }
+}
+
+TEST_F(FeatureGateTest, AnIdOutsideTheTableIsAnIndexError)
+{
+    BoolHandler* handler = HudEvents::Make<BoolHandler>(Make("listener")->AddComponent<ScreenTests::EventListener>(),
+                                                        "OnValue");
+    for (int32_t id : {-1, FeatureGate::kCount})
+    {
+        EXPECT_EQ(0u, RaisedBy([&] { m_Gate->Evaluate(id); }).find("System.IndexOutOfRangeException")) << id;
+        EXPECT_EQ(0u, RaisedBy([&] { m_Gate->Subscribe(handler, id); }).find("System.IndexOutOfRangeException")) << id;
+        EXPECT_EQ(0u, RaisedBy([&] { m_Gate->Unsubscribe(handler, id); }).find("System.IndexOutOfRangeException"))
+            << id;
+    }
+    EXPECT_TRUE(ScreenTests::Heard().empty()) << "nobody was told anything";
 }
 
 TEST_F(FeatureGateTest, WithoutAGateObjectsKeepTheirLook)
