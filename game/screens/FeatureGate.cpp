@@ -135,9 +135,11 @@ bool FeatureGate::Evaluate(int32_t id)
 {
     if (conditions == nullptr)
         BuildTable();
-    if (id < 0 || id >= static_cast<int32_t>(conditions->end() - conditions->Data()) || conditions->Data()[id] == nullptr)
-        return false;
-    return Managed::UnboxValue<bool>(Managed::InvokeDelegate(conditions->Data()[id], nullptr));
+    // An id outside the table is an index error, as for every array of the gate.
+    ConfirmTest* condition = (*conditions)[id];
+    if (condition == nullptr)
+        Managed::RaiseNullReference("FeatureGate: no condition for the id");
+    return Managed::UnboxValue<bool>(Managed::InvokeDelegate(condition, nullptr));
 }
 
 bool FeatureGateCondition::Test()
@@ -219,20 +221,18 @@ bool FeatureGateCondition::Test()
 void FeatureGate::Subscribe(BoolHandler* callback, int32_t id)
 {
     Refresh();
-    if (id < 0 || id >= count)
-        return;
-    BoolHandler*& entry = listeners->Data()[id];
+    BoolHandler*& entry = (*listeners)[id];
     HudEvents::Add(entry, callback);
     const bool value = Evaluate(id);
-    states->Data()[id] = value;
+    (*states)[id] = value;
     HudEvents::Raise(callback, value);
 }
 
 void FeatureGate::Unsubscribe(BoolHandler* callback, int32_t id)
 {
-    if (listeners == nullptr || id < 0 || id >= count)
+    if (listeners == nullptr)
         return;
-    HudEvents::Remove(listeners->Data()[id], callback);
+    HudEvents::Remove((*listeners)[id], callback);
 }
 
 void FeatureGate::Update()

@@ -11,9 +11,13 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace FeatureGateTests
 {
@@ -176,6 +180,53 @@ TEST_F(FeatureGateTest, ObjectsHearTheFirstValueAtOnceAndThenOnlyChanges)
     EXPECT_FALSE(leaving->get_gameObject()->get_activeSelf()) << "stays off";
 }
 
+TEST_F(FeatureGateTest, ListenersOfOneIdHearAChangeInTheOrderTheySubscribedUntilTheyLeave)
+{
+    auto* level = Make("level manager")->AddComponent<LevelManager>();
+    level->gameState = 5;
+    auto* first = Make("first")->AddComponent<ScreenTests::EventListener>();
+    auto* second = Make("second")->AddComponent<ScreenTests::EventListener>();
+    BoolHandler* firstHears = HudEvents::Make<BoolHandler>(first, "OnValue");
+    m_Gate->Subscribe(firstHears, 16);
+    m_Gate->Subscribe(HudEvents::Make<BoolHandler>(second, "OnValue"), 16);
+    EXPECT_EQ((std::vector<std::string>{"value first false", "value second false"}), ScreenTests::Heard());
+    ScreenTests::Heard().clear();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(ScreenTests::Heard().empty()) << "no change, nothing told";
+    level->gameState = 12;
+    RunGameFrame(0.02);
+    EXPECT_EQ((std::vector<std::string>{"value first true", "value second true"}), ScreenTests::Heard());
+    ScreenTests::Heard().clear();
+    m_Gate->Unsubscribe(firstHears, 16);
+    level->gameState = 5;
+    RunGameFrame(0.02);
+    EXPECT_EQ((std::vector<std::string>{"value second false"}), ScreenTests::Heard());
+    ScreenTests::Heard().clear();
+}
+
+// A collider brought in line counts as a change, so the children follow; without any change
+// an object with a renderer leaves its children alone.
+TEST_F(FeatureGateTest, AColliderChangeAloneBringsTheChildrenInLine)
+{
+    auto* level = Make("level manager")->AddComponent<LevelManager>();
+    level->gameState = 5;
+    FeatureGatedObject* gated = Gated(18, false, true);
+    auto* collider = gated->get_gameObject()->AddComponent<BoxCollider>();
+    collider->set_enabled(false);
+    GameObject* child = Make("child");
+    auto* childRenderer = child->AddComponent<MeshRenderer>();
+    childRenderer->set_enabled(false);
+    child->get_transform()->set_parent(gated->get_transform());
+    gated->get_gameObject()->SetActive(true);
+    EXPECT_TRUE(Shown(gated->get_gameObject()));
+    EXPECT_TRUE(collider->get_enabled());
+    EXPECT_TRUE(childRenderer->get_enabled());
+
+    childRenderer->set_enabled(false);
+    gated->Refresh();
+    EXPECT_FALSE(childRenderer->get_enabled()) << "renderer and collider already shown: the children are not walked";
+}
+
 TEST_F(FeatureGateTest, ConditionsKeepTheValuesOfTheirTableBuildAndTheSharedOnesOutliveIt)
 {
     GameProgress::SetBool(Managed::NewString(FeatureGate::kProgressFlagKey), false, 1);
@@ -195,6 +246,20 @@ TEST_F(FeatureGateTest, ConditionsKeepTheValuesOfTheirTableBuildAndTheSharedOnes
         const bool shared = id >= 29 || sharedBelow29.count(id) == 1;
         EXPECT_EQ(shared, before->Data()[id] == m_Gate->conditions->Data()[id]) << id;
     }
+}
+
+TEST_F(FeatureGateTest, AnIdOutsideTheTableIsAnIndexError)
+{
+    BoolHandler* handler = HudEvents::Make<BoolHandler>(Make("listener")->AddComponent<ScreenTests::EventListener>(),
+                                                        "OnValue");
+    for (int32_t id : {-1, FeatureGate::kCount})
+    {
+        EXPECT_EQ(0u, RaisedBy([&] { m_Gate->Evaluate(id); }).find("System.IndexOutOfRangeException")) << id;
+        EXPECT_EQ(0u, RaisedBy([&] { m_Gate->Subscribe(handler, id); }).find("System.IndexOutOfRangeException")) << id;
+        EXPECT_EQ(0u, RaisedBy([&] { m_Gate->Unsubscribe(handler, id); }).find("System.IndexOutOfRangeException"))
+            << id;
+    }
+    EXPECT_TRUE(ScreenTests::Heard().empty()) << "nobody was told anything";
 }
 
 TEST_F(FeatureGateTest, WithoutAGateObjectsKeepTheirLook)

@@ -56,6 +56,9 @@ public:
     // A completion with a result: "done <true|false>".
     void OnDone(bool result) { Heard().push_back(result ? "done true" : "done false"); }
     ZZ_METHOD(OnDone);
+    // A bool value told to this object: "value <object> <true|false>".
+    void OnValue(bool value) { Heard().push_back("value " + ObjectName() + (value ? " true" : " false")); }
+    ZZ_METHOD(OnValue);
     // A chosen item: "item <name> <title> <count>".
     void OnItemChosen(System::String* name, System::String* title, int32_t count);
     ZZ_METHOD(OnItemChosen);

@@ -7,6 +7,7 @@
 
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/screens/CodeEntryScreen.h"
@@ -857,12 +858,24 @@ Material* MakeMaterial()
     return Material::New(static_cast<Shader*>(ScriptingWrapperFor(shader)));
 }
 
+// A font object of that size (the headless player has no font files).
+ZozezEngine::Font* MakeFont(int32_t size)
+{
+    auto* font = static_cast<::Font*>(Produce(::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    font->SetFontSize(size);
+    return static_cast<ZozezEngine::Font*>(ScriptingWrapperFor(font));
+}
+
 class TextIconTest : public ScreenTest
 {
 protected:
+    // A size whose half is not whole: the icons' sizes round down.
+    static constexpr int32_t kFontSize = 31;
+
     void SetUp() override
     {
         ScreenTest::SetUp();
+        m_LabelFont = MakeFont(kFontSize);
         auto* atlas = Make("atlas")->AddComponent<SpriteAtlas>();
         atlas->sprites = SpriteAtlas::SpriteTable::New();
         for (const auto& [id, x] : std::vector<std::pair<const char*, float>>{{"coin", 0.25F}, {"star", 0.5F}})
@@ -904,25 +917,23 @@ protected:
         m_Font = MakeMaterial();
         renderer->set_sharedMaterial(m_Font);
         renderer->set_enabled(rendererOn);
+        label->set_font(m_LabelFont);
         label->set_text(Str(text));
         return label;
     }
 
     Material* m_Shared = nullptr;
     Material* m_Font = nullptr;
+    ZozezEngine::Font* m_LabelFont = nullptr;
 };
 
 TEST_F(TextIconTest, TokensBecomeQuadMarkupAndMissingSpritesStayAsTyped)
 {
     TextMesh* label = MakeLabel("[coin] 30 [coin][star] [gem] [bolt]");
     TextIconLabel::ApplyTo(label);
-    // The headless player has no built-in font: sizes then come out as 0.
-    Font* font = label->get_font();
-    const int32_t fontSize = IsAlive(font) ? font->get_fontSize() : 0;
-    const int32_t size = fontSize;
-    const std::string coin = "<quad size=" + std::to_string(size) + " x=0.25 y=0.125 width=0.0625 height=0.0625 material=1 />";
-    const std::string star =
-        "<quad size=" + std::to_string(fontSize / 2) + " x=0.5 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    // Sizes are the entry's scale times the label font's size, rounded down: 31 and 15.
+    const std::string coin = "<quad size=31 x=0.25 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    const std::string star = "<quad size=15 x=0.5 y=0.125 width=0.0625 height=0.0625 material=1 />";
     EXPECT_EQ(coin + " 30 " + coin + star + " [gem] [bolt]", Utf8(label->get_text()));
     auto* renderer = label->get_gameObject()->GetComponent<Renderer>();
     Managed::Array<Material*>* materials = renderer->get_sharedMaterials();

@@ -275,6 +275,47 @@ TEST_F(NewsPanelTest, APurgeKeepsExactlyTheCurrentDocumentsFiles)
                                                     CacheName("/news/font.png")}));
 }
 
+// Text files are flat names in the folder, read with a byte-order mark dropped and written
+// without one; the marks of a load that never purged count at the next purge.
+TEST_F(NewsPanelTest, TheCacheKeepsTextFilesAndEveryMarkUntilThePurge)
+{
+    auto bytesOf = [this](const std::string& name)
+    {
+        std::ifstream in(m_CacheFolder + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto put = [this](const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(m_CacheFolder + "/" + name, std::ios::binary) << bytes;
+    };
+    NewsCache* cache = NewsCache::New(nullptr);
+    EXPECT_EQ(U(cache->ReadText(S("doc.json"))), "");
+    EXPECT_FALSE(fs::exists(m_CacheFolder)) << "reading a missing file makes no folder";
+    EXPECT_EQ(cache->usedFiles->get_Count(), 0) << "and marks nothing";
+
+    cache->WriteText(S("doc.json"), S("{\"t\": \"\xC3\xA9\"}"));
+    EXPECT_EQ(bytesOf("doc.json"), "{\"t\": \"\xC3\xA9\"}") << "UTF-8 without a byte-order mark";
+    EXPECT_TRUE(cache->usedFiles->ContainsKey(S("doc.json")));
+    put("bom.json", "\xEF\xBB\xBFmarked");
+    EXPECT_EQ(U(cache->ReadText(S("bom.json"))), "marked");
+    put("stale.png", "old");
+    cache->Purge();
+    EXPECT_EQ(CachedFiles(), (std::set<std::string>{"doc.json", "bom.json"}));
+    EXPECT_EQ(cache->usedFiles->get_Count(), 0);
+
+    // A load that failed read the document and purged nothing; the next one writes another.
+    cache->ReadText(S("doc.json"));
+    cache->WriteText(S("next.json"), S("{}"));
+    cache->Purge();
+    EXPECT_EQ(CachedFiles(), (std::set<std::string>{"doc.json", "next.json"}));
+
+    // Without the folder a purge only forgets the marks.
+    cache->ReadText(S("next.json"));
+    fs::remove_all(m_CacheFolder);
+    cache->Purge();
+    EXPECT_EQ(cache->usedFiles->get_Count(), 0);
+}
+
 TEST_F(NewsPanelTest, RefusedAddressesFailTheLoadWithTheirReasonAndReachNothing)
 {
     struct Case
@@ -572,6 +613,41 @@ TEST_F(NewsPanelTest, TheGridFillsPagesRowByRowAndCountsAppsToGet)
         EXPECT_EQ(c.inside ? panel->items->Get(0) : nullptr, panel->ItemAt(c.x, c.y)) << c.x << ", " << c.y;
     }
     EXPECT_THROW(panel->ImageContains(S("no such image"), 40.0F, 6.0F), Managed::ManagedException);
+}
+
+TEST_F(NewsPanelTest, AResumeTestsTheInstallsAgainAndTheBadgeCountsWhatIsLeft)
+{
+    NewsPanel* panel = MakePanel();
+    // Not installed, then installed without its variant.
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezracer", "100000001") + ", " +
+                                     Item("appB", "zozezcloth", "100000002"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    auto states = [panel]
+    {
+        std::vector<int32_t> found;
+        for (int32_t i = 0; i < panel->items->get_Count(); ++i)
+            found.push_back(panel->items->Get(i)->installState);
+        return found;
+    };
+    ASSERT_EQ(states(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(panel->pendingCount, 2);
+    ZozezEngine::Mesh* badgeText = panel->badgeTextMesh;
+    ASSERT_NE(badgeText, nullptr);
+    EXPECT_EQ(panel->overlayGroups->get_Count(), 1) << "both overlays share the atlas material";
+    EXPECT_EQ(panel->FindImage(S("appA_new"))->mesh, nullptr);
+
+    // Both apps are installed with their variants while the game is away.
+    m_Opener->schemes.insert({"zozezracer-v2", "zozezcloth-v2"});
+    panel->OnApplicationPause(true);
+    EXPECT_EQ(states(), (std::vector<int32_t>{0, 1})) << "pausing tests nothing";
+    panel->OnApplicationPause(false);
+    EXPECT_EQ(states(), (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(panel->pendingCount, 0);
+    EXPECT_EQ(panel->badgeTextMesh, nullptr) << "no count, no digits";
+    RunNewsFrame();
+    EXPECT_FALSE(ZozezEngine::IsAlive(badgeText)) << "the old digits were destroyed at the frame's end";
+    EXPECT_EQ(panel->overlayGroups->get_Count(), 0);
+    EXPECT_NE(panel->FindImage(S("appA_new"))->mesh, nullptr) << "the installed picture is placed";
 }
 
 TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
