@@ -1,10 +1,12 @@
 // The messaging service against the stand-in: actors created, queried, changed and deleted;
 // messages told, asked, fetched (unread, backwards, in batches) and deleted; node keys learnt
-// from 410 answers and refused when they could bend a header; answers with too few or too many ids end the job unreported.
+// from 410 answers and refused when they could bend a header; answers with too few or too many ids end the job unreported;
+// the mailbox's syncs, its minute-by-minute monitoring and its erase.
 
 #include "source/talmor/messaging/Messaging.h"
 #include "source/talmor/messaging/Mailbox.h"
 
+#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/LocalStorage.h"
 #include "tests/Basalt/source/LogRecords.h"
@@ -418,6 +420,34 @@ TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
         ASSERT_TRUE(PumpUntil([&] { return codes.size() == 1; }));
         EXPECT_EQ(codes[0], expected);
     }
+}
+
+TEST_F(MessagingTest, MonitoringSyncsEveryMinuteUntilStopped)
+{
+    bml::Mailbox mailbox(identity.get());
+    const std::string unread = "/messaging/1.0/actor/u/message/unread";
+    auto synced = [&] { return mailbox.getState() == bml::Mailbox::Synced; };
+    mailbox.startMonitoring();
+    ASSERT_TRUE(PumpUntil(synced));
+    const size_t first = service->Count(unread);
+
+    // Each minute brings one unread sync; a tick that finds a sync running only waits for
+    // the next minute.
+    service->SetSwitch(unread, CloudEndpointSwitch{.delayMilliseconds = 500});
+    lang::event::process(60.0F);
+    EXPECT_EQ(mailbox.getState(), bml::Mailbox::Syncing);
+    lang::event::process(60.0F);
+    ASSERT_TRUE(PumpUntil(synced));
+    EXPECT_EQ(service->Count(unread), first + 1);
+    service->SetSwitch(unread, CloudEndpointSwitch{});
+    lang::event::process(60.0F);
+    ASSERT_TRUE(PumpUntil([&] { return synced() && service->Count(unread) == first + 2; }));
+
+    mailbox.stopMonitoring();
+    lang::event::process(60.0F);
+    PumpFor(200);
+    EXPECT_EQ(service->Count(unread), first + 2);
+    EXPECT_EQ(mailbox.getState(), bml::Mailbox::Synced);
 }
 
 TEST(MailboxStorage, EraseRemovesOnlyTheLastMessageWithTheId)
