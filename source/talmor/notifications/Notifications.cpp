@@ -7,9 +7,8 @@
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/core/Variant.h"
 #include "source/talmor/identity/Identity.h"
-
-#include <ctime>
 
 namespace bml
 {
@@ -27,17 +26,6 @@ class NotificationRequest : public ServiceRequest
 public:
     explicit NotificationRequest(const std::string& path) : ServiceRequest("push", "1.0", path) {}
 };
-
-std::string currentUtcOffset()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    long offset = local.tm_gmtoff;
-    if (local.tm_isdst > 0)
-        offset -= 3600;
-    return std::to_string(offset);
-}
 
 struct Notifications::Impl
 {

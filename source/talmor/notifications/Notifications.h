@@ -14,10 +14,6 @@ namespace bml
 
 class Identity;
 
-// The local time zone's standard offset east of UTC in seconds, as decimal text (the
-// daylight-saving hour taken off while it is in force).
-std::string currentUtcOffset();
-
 class Notifications
 {
 public:

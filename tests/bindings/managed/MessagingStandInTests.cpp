@@ -4,6 +4,7 @@
 
 #include "tests/bindings/managed/ServiceCloudFixture.h"
 
+#include "source/talmor/core/Variant.h"
 #include "source/talmor/notifications/Notifications.h"
 #include "tests/support/MessagingTestService.h"
 #include "tests/support/PushTestService.h"

@@ -53,6 +53,15 @@ TEST_F(CatalogTest, FailuresReportTheirTextAndKeepThePreviousList)
     EXPECT_EQ(Fetch(catalog), "error forced");
     EXPECT_EQ(catalog.getProducts().size(), 2u);
     EXPECT_THROW(bml::Catalog(nullptr, "x"), bml::Exception);
+
+    // An object without "products" is no list; an empty one empties the list.
+    service->SetSwitch("/catalog/3.0/products", CloudEndpointSwitch{});
+    service->SetAnswer("/catalog/3.0/products", R"({"other":1})");
+    EXPECT_EQ(Fetch(catalog), "error Failed to parse catalog: Expected type: Array, got: Object");
+    EXPECT_EQ(catalog.getProducts().size(), 2u);
+    service->SetAnswer("/catalog/3.0/products", R"({"products":[]})");
+    EXPECT_EQ(Fetch(catalog), "ok");
+    EXPECT_TRUE(catalog.getProducts().empty());
 }
 
 TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
@@ -85,11 +94,28 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     EXPECT_TRUE(products[1].getBool("consumable"));
     EXPECT_EQ(body.getArray("notFoundStoreProductIds").size(), 1u);
 
+    // The first product's country and localized price choose the country mode for all.
+    store[0].setProviderInfo("Gold", "0,99 EUR", "Shiny", "", "", "DE");
+    store[1].setProviderInfo("Gems", "1,99 EUR", "Sparkly");
+    catalog.sendUpdate("iOSStore", store, {});
+    ASSERT_TRUE(PumpUntil([&] { return service->Bodies(path).size() == 2; }));
+    body.parse(service->Bodies(path)[1].at("json"));
+    EXPECT_EQ(body.getString("countryCode"), "DE");
+    EXPECT_FALSE(body.hasKey("currencyCode"));
+    EXPECT_EQ(body.getArray("products")[0].getString("storeProductPrice"), "0,99 EUR");
+    EXPECT_EQ(body.getArray("products")[1].getString("storeProductPrice"), "1,99 EUR");
+    EXPECT_TRUE(body.getArray("notFoundStoreProductIds").empty());
+
     // Without a price mode, or without the service asking, nothing is sent.
     store[0].setProviderInfo("Gold", "", "Shiny");
-    catalog.sendUpdate("iOSStore", store, {});
+    catalog.sendUpdate("iOSStore", store, {"gone.id"});
+    store[0].setProviderInfo("Gold", "$0.99", "Shiny", "0.99", "USD", "");
+    service->SetVyCatalogSendUpdate(false);
+    ASSERT_EQ(Fetch(catalog), "ok a b");
+    EXPECT_FALSE(catalog.shouldSendUpdate());
+    catalog.sendUpdate("iOSStore", store, {"gone.id"});
     PumpFor(200);
-    EXPECT_EQ(service->Bodies(path).size(), 1u);
+    EXPECT_EQ(service->Bodies(path).size(), 2u);
 }
 
 TEST_F(CatalogTest, ACatalogGoneBeforeItsAnswerDeliversNothing)

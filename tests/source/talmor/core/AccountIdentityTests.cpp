@@ -3,6 +3,7 @@
 // the server logger.
 
 #include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
@@ -439,13 +440,20 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
     ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 4; }));
     EXPECT_EQ(service->UploadedLogs()[3].find("while off"), std::string::npos) << service->UploadedLogs()[3];
 
+    // A periodic flush with nothing to send still queues the next one.
+    lang::event::process(bml::ServerLogger::kFlushSeconds);
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after an empty flush");
+    lang::event::process(bml::ServerLogger::kFlushSeconds);
+    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 5; }));
+    EXPECT_NE(service->UploadedLogs()[4].find("after an empty flush"), std::string::npos);
+
     // A refused upload stops the logger for good.
     service->SetSwitch(logs, {.status = 404});
     for (int i = 0; i < 10; ++i)
         lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
     ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
-    EXPECT_EQ(service->UploadedLogs().size(), 4u);
+    EXPECT_EQ(service->UploadedLogs().size(), 5u);
 }
 
 } // namespace

@@ -269,6 +269,32 @@ TEST(LoginLanguage, LocaleMapsTheLanguageCodes)
     EXPECT_EQ(placed.x, 0);
 }
 
+TEST(LoginScreens, FramesAreCentredByOrientationAndDeviceOnWholePoints)
+{
+    struct Case
+    {
+        SUtils::Rect frame;
+        float width, height;
+        bool portrait, phone;
+        SUtils::Rect expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 200, 300}, 320, 568, true, true, {10, 134, 200, 300}},
+        {{10, 20, 200, 300}, 768, 1024, true, false, {284, 362, 200, 300}},
+        {{10, 20, 200, 300}, 568, 320, false, true, {184, 20, 200, 300}},
+        {{10, 20, 200, 300}, 1024, 768, false, false, {10, 20, 200, 300}},
+        // (568 - 301) / 2 = 133.5: the frame grows to cover whole points.
+        {{0, 0, 201, 301}, 320, 568, true, true, {0, 133, 201, 302}},
+    };
+    for (const Case& c : cases)
+    {
+        const SUtils::Rect out = SUtils::centerFrame(c.frame, c.width, c.height, c.portrait, c.phone);
+        EXPECT_EQ(std::vector<float>({out.x, out.y, out.width, out.height}),
+                  std::vector<float>({c.expected.x, c.expected.y, c.expected.width, c.expected.height}))
+            << c.portrait << c.phone;
+    }
+}
+
 TEST(FriendListParser, ReadsFriendsAndAbandonsTheListOnAnyBadFriend)
 {
     const std::vector<bml::User> users = parseUsers(R"({"socialFriends":[
@@ -296,6 +322,7 @@ TEST(FriendListParser, ReadsFriendsAndAbandonsTheListOnAnyBadFriend)
         << records.records[1].message;
     EXPECT_EQ(records.records[1].level, lang::log::LEVEL_WARNING);
     EXPECT_STREQ(records.records[1].function, "parseUsers");
+    EXPECT_EQ(records.records[1].tag, "");
     EXPECT_TRUE(parseUsers("{\"socialFriends\":5}").empty());
     EXPECT_TRUE(parseUsers("{}").empty());
     EXPECT_EQ(records.records.size(), 2u);

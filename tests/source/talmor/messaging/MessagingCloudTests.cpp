@@ -1,10 +1,12 @@
 // The messaging service against the stand-in: actors created, queried, changed and deleted;
 // messages told, asked, fetched (unread, backwards, in batches) and deleted; node keys learnt
-// from 410 answers and refused when they could bend a header; answers with too few or too many ids end the job unreported.
+// from 410 answers and refused when they could bend a header; answers with too few or too many ids end the job unreported;
+// the mailbox's syncs, its minute-by-minute monitoring and its erase.
 
 #include "source/talmor/messaging/Messaging.h"
 #include "source/talmor/messaging/Mailbox.h"
 
+#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/LocalStorage.h"
 #include "tests/Basalt/source/LogRecords.h"
@@ -182,6 +184,69 @@ TEST_F(MessagingTest, NodeKeysAreLearntKeyedSafelyAndRefusedWhenTheyCouldBendAHe
         EXPECT_EQ(key.find("Evil"), std::string::npos);
 }
 
+TEST_F(MessagingTest, TheStoredNodeIsFoundByTypeAndIdRunTogetherOrTheIndexIsAsked)
+{
+    // (u1, 2) is looked up under "u12"; anything unreadable asks the index.
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"nodes":{"u12":"n5"},"other":1})", "n5"},
+        {R"({"nodes":{"u12":5}})", "_index"},
+        {R"({"nodes":{"u1-2":"n5"}})", "_index"},
+        {R"({"nodes":[]})", "_index"},
+        {"not json", "_index"},
+    };
+    for (const auto& [stored, sent] : cases)
+    {
+        SCOPED_TRACE(stored);
+        {
+            bml::LocalStorage storage("quillon_messaging_" + aliceId);
+            storage.setContent(stored);
+        }
+        events.clear();
+        messaging->queryActor(Messaging::ActorHandle("u1", "2"), {}, Err("query"));
+        ASSERT_TRUE(Events(1));
+        EXPECT_EQ(events[0], "query error 3");
+        EXPECT_EQ(messages->NodeKeys().back(), sent);
+    }
+}
+
+TEST_F(MessagingTest, GoneAnswersAreFollowedElevenTimesAtMostAndAnUnreadableOneNotAtAll)
+{
+    const Messaging::ActorHandle own("u");
+    bml::Message first("one");
+    messaging->tell(own, &first, [this](bml::Message&) { events.push_back("told"); }, Err("tell"));
+    ASSERT_TRUE(Events(1));
+
+    // A 410 that names no node: one request, then the failure.
+    messages->MoveActor("u-" + aliceId);
+    messages->SetGoneAnswer("{}");
+    size_t before = messages->NodeKeys().size();
+    bml::Message second("two");
+    messaging->tell(own, &second, {}, Err("no node"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events[1], "no node error 3");
+    EXPECT_EQ(messages->NodeKeys().size() - before, 1u);
+
+    // A node that is never the actor's: eleven requests in all, then the failure.
+    messages->SetGoneAnswer(R"({"node":"elsewhere"})");
+    before = messages->NodeKeys().size();
+    bml::Message third("three");
+    messaging->tell(own, &third, {}, Err("elsewhere"));
+    ASSERT_TRUE(Events(3));
+    EXPECT_EQ(events[2], "elsewhere error 3");
+    EXPECT_EQ(messages->NodeKeys().size() - before, 11u);
+    EXPECT_EQ(messages->NodeKeys().back(), "elsewhere");
+
+    // A creation answered with another success status than 201 is a failure.
+    messages->SetGoneAnswer("");
+    service->SetAnswer("/messaging/1.0/actor/g", R"({"id":"7"})");
+    messaging->createActor("g", Messaging::ActorPermissions(), "", [this](const Messaging::ActorHandle&) {
+        events.push_back("created");
+    }, Err("create"));
+    ASSERT_TRUE(Events(4));
+    EXPECT_EQ(events[3], "create error 3");
+    EXPECT_EQ(messaging->getServiceName(), "messaging");
+}
+
 TEST_F(MessagingTest, ShortAndLongAnswersEndTheJobAndServiceRefusalsAreReported)
 {
     const Messaging::ActorHandle own("u");
@@ -355,6 +420,53 @@ TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
         ASSERT_TRUE(PumpUntil([&] { return codes.size() == 1; }));
         EXPECT_EQ(codes[0], expected);
     }
+}
+
+TEST_F(MessagingTest, MonitoringSyncsEveryMinuteUntilStopped)
+{
+    bml::Mailbox mailbox(identity.get());
+    const std::string unread = "/messaging/1.0/actor/u/message/unread";
+    auto synced = [&] { return mailbox.getState() == bml::Mailbox::Synced; };
+    mailbox.startMonitoring();
+    ASSERT_TRUE(PumpUntil(synced));
+    const size_t first = service->Count(unread);
+
+    // Each minute brings one unread sync; a tick that finds a sync running only waits for
+    // the next minute.
+    service->SetSwitch(unread, CloudEndpointSwitch{.delayMilliseconds = 500});
+    lang::event::process(60.0F);
+    EXPECT_EQ(mailbox.getState(), bml::Mailbox::Syncing);
+    lang::event::process(60.0F);
+    ASSERT_TRUE(PumpUntil(synced));
+    EXPECT_EQ(service->Count(unread), first + 1);
+    service->SetSwitch(unread, CloudEndpointSwitch{});
+    lang::event::process(60.0F);
+    ASSERT_TRUE(PumpUntil([&] { return synced() && service->Count(unread) == first + 2; }));
+
+    mailbox.stopMonitoring();
+    lang::event::process(60.0F);
+    PumpFor(200);
+    EXPECT_EQ(service->Count(unread), first + 2);
+    EXPECT_EQ(mailbox.getState(), bml::Mailbox::Synced);
+}
+
+TEST(MailboxStorage, EraseRemovesOnlyTheLastMessageWithTheId)
+{
+    auto make = [](const std::string& id, const std::string& content) {
+        bml::Message message(content);
+        message.setId(id);
+        return message;
+    };
+    bml::MailboxStorage storage;
+    storage.push_back(make("a", "first a"));
+    storage.push_back(make("b", "b"));
+    storage.push_back(make("a", "second a"));
+    storage.erase("a");
+    ASSERT_EQ(storage.size(), 2u);
+    EXPECT_EQ(storage[0].getContent(), "first a");
+    EXPECT_EQ(storage[1].getContent(), "b");
+    storage.erase("missing");
+    EXPECT_EQ(storage.size(), 2u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "source/talmor/notifications/Notifications.h"
 
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/Variant.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "Basalt/source/lang/Log.h"
 #include "tests/support/PushTestService.h"

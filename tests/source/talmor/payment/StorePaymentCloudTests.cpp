@@ -451,6 +451,68 @@ TEST_F(StorePaymentTest, CodesAndRewardRulesReachEachOfTheirResults)
     EXPECT_EQ(VouchersFor("coins"), 2u);
 }
 
+TEST_F(StorePaymentTest, CodeAndRuleAnswersOutsideTheTablesReachTheirFailures)
+{
+    Initialize();
+    auto error = [this](int code, const std::string& text) { events.push_back("error " + std::to_string(code) + " " + text); };
+    auto verified = [this](const std::string& productId) { events.push_back("product " + productId); };
+    auto rule = [this](const std::string& id, int next) { events.push_back("rule " + id + " " + std::to_string(next)); };
+    auto ok = [this](const std::string& text) { events.push_back("ok " + text); };
+    struct Case
+    {
+        const char* path;
+        const char* answer; // "" with status: the status is forced
+        int status;
+        std::function<int()> call;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"/codes/1.0/verify", R"({"result":"OK"})", 0, [&] { return payment->verifyRewardCode("C", verified, error); },
+         "error -30 Can't parse JSON response from server"},
+        {"/codes/1.0/verify", "", 500, [&] { return payment->verifyRewardCode("C", verified, error); },
+         "error -30 Can't parse JSON response from server"},
+        {"/reward/1.0/verify", R"({"result":"LIMIT_EXCEEDED","id":"r"})", 0,
+         [&] { return payment->verifyRewardRule("r", rule, error); }, "error -42 Can't verify reward Id"},
+        {"/reward/1.0/verify", R"({"result":"LIMIT_EXCEEDED","id":"r","nextAvailable":120})", 0,
+         [&] { return payment->verifyRewardRule("r", rule, error); }, "rule r 120"},
+        {"/reward/1.0/verify", R"({"result":"PRODUCT_NOT_FOUND"})", 0,
+         [&] { return payment->verifyRewardRule("r", rule, error); }, "error -40 Can't verify reward Id"},
+        {"/reward/1.0/report", R"({"id":"r"})", 0, [&] { return payment->reportRewardRule("r", ok, error); },
+         "error -40 Can't parse JSON response from server"},
+        {"/reward/1.0/report", R"({"result":"RULE_NOT_FOUND"})", 0,
+         [&] { return payment->reportRewardRule("r", ok, error); }, "error -43 Can't report reward rule ID"},
+        {"/reward/1.0/deliver", R"({"result":"PRODUCT_NOT_FOUND"})", 0,
+         [&] { return payment->deliverRewardRule("r", ok, error); }, "error -40 Can't deliver reward rule ID"},
+        {"/reward/1.0/deliverGift", R"({"result":"LIMIT_EXCEEDED"})", 0,
+         [&] { return payment->sendToAnotherAccount("r", "friend", ok, error); }, "error -42 LIMIT_EXCEEDED"},
+        {"/reward/1.0/deliverGift", R"({"result":"SOMETHING_ELSE"})", 0,
+         [&] { return payment->sendToAnotherAccount("r", "friend", ok, error); }, "error -40 SOMETHING_ELSE"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.outcome);
+        service->SetAnswer(c.path, c.answer);
+        service->SetSwitch(c.path, CloudEndpointSwitch{.status = c.status});
+        events.clear();
+        ASSERT_EQ(c.call(), 0);
+        ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+        EXPECT_EQ(events[0], c.outcome);
+        service->SetAnswer(c.path, "");
+        service->SetSwitch(c.path, CloudEndpointSwitch{});
+    }
+
+    // Without callbacks, report and deliver still start and send their request.
+    events.clear();
+    const size_t reports = service->Count("/reward/1.0/report");
+    const size_t deliveries = service->Count("/reward/1.0/deliver");
+    EXPECT_EQ(payment->reportRewardRule("r", {}, {}), 0);
+    EXPECT_EQ(payment->deliverRewardRule("r", {}, {}), 0);
+    ASSERT_TRUE(Pump([&] {
+        return service->Count("/reward/1.0/report") > reports && service->Count("/reward/1.0/deliver") > deliveries;
+    }));
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(StorePaymentTest, InitializationFailuresReachTheirCodes)
 {
     auto start = [this] {

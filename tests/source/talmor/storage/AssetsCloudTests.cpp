@@ -1,11 +1,15 @@
 // The assets service against the stand-in: downloads by name and hash into
-// "assets_service/", local copies reused, refusals (hash, size, plain http, bad names,
+// "assets_service/", local copies reused (and fetched again when missing or short), 404
+// answers read like others, the answer parser, refusals (hash, size, plain http, bad names,
 // unknown assets), progress reports and nothing delivered after destruction.
 
 #include "source/talmor/storage/Assets.h"
 
 #include "Basalt/source/io/File.h"
 #include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/storage/AssetsJsonParser.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +90,37 @@ TEST_F(AssetsTest, DownloadsOnceAndReusesTheLocalCopyUntilTheHashChanges)
     EXPECT_EQ(service->AssetDownloads("intro.png"), 2u);
     EXPECT_EQ(Read(path), "second bytes!");
     EXPECT_EQ(assets->getLocalPath("missing.png"), "");
+}
+
+TEST_F(AssetsTest, AMatchingHashStillDownloadsWhenTheLocalCopyIsMissingOrOfAnotherLength)
+{
+    service->PutAssetFile("map.dat", CloudAssetFile{"0123456789", "", "", -1});
+    ASSERT_EQ(Load({"map.dat"}), "ok");
+    const std::string path = paths.at("map.dat");
+
+    io::remove(path);
+    LogRecords log;
+    ASSERT_EQ(Load({"map.dat"}), "ok");
+    EXPECT_EQ(service->AssetDownloads("map.dat"), 2u);
+    EXPECT_TRUE(log.contains("Unable to open local file while it was supposed to exist: assets_service/map.dat : "));
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "short";
+    ASSERT_EQ(Load({"map.dat"}), "ok");
+    EXPECT_EQ(service->AssetDownloads("map.dat"), 3u);
+    EXPECT_EQ(Read(path), "0123456789");
+}
+
+TEST_F(AssetsTest, ANotFoundAnswerIsReadLikeAnyOther)
+{
+    std::string body = R"({"assets":[],"failedAssets":["x"]})";
+    service->Server().Route("/vydrive/1/apps/" + std::string(kClientId) + "/assets",
+                            [&body](const HttpTestRequest&, HttpTestResponse& response) {
+                                response.status = 404;
+                                response.SetText(body);
+                            });
+    EXPECT_EQ(Load({"x"}), "error -1 Assets not found [x]");
+    body = "no such thing";
+    EXPECT_EQ(Load({"x"}), "error -100 Could not parse Asset info response from server");
 }
 
 TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone)
@@ -194,6 +229,45 @@ TEST_F(AssetsTest, TheOwnerLetsGoWhileADownloadRunsOnItsWorker)
     PumpFor(200);
     EXPECT_TRUE(releasedByTheTest);
     EXPECT_FALSE(called);
+}
+
+TEST(AssetsAnswer, DescriptionsAreReadAsTheServiceWritesThem)
+{
+    using bml::storage::AssetsJsonParser;
+    const auto infos = AssetsJsonParser::toAssetInfo(R"({"assets":[
+        {"name":"a","cdnURL":"https://cdn/a","url":"https://origin/a","hash":"h1","size":4294967306},
+        {"name":"b","cdnURL":7,"url":"https://origin/b","hash":"h2","size":2},
+        {"name":"c","url":"https://origin/c","hash":"h3","size":3},
+        {"name":"a","url":"https://origin/a2","hash":"h4","size":4}],"failedAssets":[]})");
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_EQ(infos.at("a").toString(), "a h1 https://cdn/a");
+    EXPECT_EQ(infos.at("a").size, 10) << "the low 32 bits";
+    EXPECT_EQ(infos.at("b").url, "https://origin/b");
+    EXPECT_EQ(infos.at("c").url, "https://origin/c");
+
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"assets":[{"name":"a","cdnURL":"","url":"https://origin/a","hash":"h","size":1}]})",
+         "Received empty asset URL from server"},
+        {R"({"assets":[{"name":"","url":"u","hash":"h","size":1}]})", "Received empty asset id from server"},
+        {R"({"assets":[{"name":"a","url":"u","hash":"","size":1}]})", "Received empty hash from server"},
+        {R"({"assets":[{"name":"a","url":"u","hash":"h"}]})", "Could not parse Asset info response from server"},
+        {R"({"failedAssets":[]})", "Could not parse Asset info response from server"},
+    };
+    for (const auto& [text, message] : refused)
+    {
+        try
+        {
+            AssetsJsonParser::toAssetInfo(text);
+            ADD_FAILURE() << text;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), message) << text;
+        }
+    }
+    EXPECT_EQ(AssetsJsonParser::toFailedAssets(R"({"assets":[],"failedAssets":["p","q"]})"),
+              (std::vector<std::string>{"p", "q"}));
+    EXPECT_THROW(AssetsJsonParser::toFailedAssets(R"({"assets":[]})"), bml::Exception);
 }
 
 } // namespace
