@@ -290,6 +290,14 @@ TEST_F(GroundSurfaceTest, RemovingAnEdgeTextureRenumbersTheNodes)
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(after[i], surface->nodes->get_Item(i)->textureIndex) << "node " << i;
     EXPECT_EQ(Vector4(0, 1, 0, 0), (Vector4)PixelOf(surface->get_EdgeBuilder()->controlTextures->get_Item(0), 2));
+
+    // A surface that has not woken has no edge builder: a builder made aside adds nothing.
+    GameObject* asleep = Make("Ground asleep");
+    asleep->SetActive(false);
+    auto* unwoken = asleep->AddComponent<GroundSurface>();
+    ASSERT_EQ(nullptr, unwoken->get_EdgeBuilder());
+    SurfaceEdge::New(unwoken)->AddTexture();
+    EXPECT_EQ(0, unwoken->textures->get_Count());
 }
 
 TEST_F(GroundSurfaceTest, ControlTexturesGoWithTheSurface)
