@@ -607,6 +607,11 @@ TEST_F(LevelFlowTest, TheMilestonesFollowTheLevelRulesAndEachIsLoggedOncePerPlay
     EXPECT_TRUE(Logged().empty()) << "M3 is open and not completed";
 
     GameProgress::MarkNameB(Str("M3"));
+    // With analytics off nothing is sent, so nothing is marked as sent either.
+    m_Settings->analyticsEnabled = false;
+    LevelManager::ReportMilestones();
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str(LevelFlowNames::kMilestones[0])));
+    m_Settings->analyticsEnabled = true;
     LevelManager::ReportMilestones();
     LevelManager::ReportMilestones();
     EXPECT_EQ(std::vector<std::string>{LevelFlowNames::kMilestones[0]}, Logged())
