@@ -293,19 +293,38 @@ TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThreshol
         creature->set_ActivityLevel(3.0F);
         RunGameFrame(0.02);
         ASSERT_EQ(SlingshotCreature::kAwake, creature->get_State());
+        EXPECT_TRUE(Playing(creature, LevelNames::kCreatureAwake));
+        GameObject* marker =
+            creature->get_transform()->FindChild(Managed::NewString(LevelNames::kCreatureMarker))->get_gameObject();
+        EXPECT_TRUE(marker->get_activeSelf()) << "shown on waking";
         // Clear for 0.1 s, blocked for 0.4 s, then clear until it grabs the band.
         float clear = 0.0F;
+        float awake = 0.0F;
+        float markerGone = -1.0F;
         for (int frame = 0; frame < 200 && creature->get_State() == SlingshotCreature::kAwake; ++frame)
         {
             const bool blocked = frame >= 5 && frame < 25;
             wall->SetActive(blocked);
             RunGameFrame(0.02);
+            awake += 0.02F;
             if (!blocked)
                 clear += 0.02F;
+            if (markerGone < 0.0F && !marker->get_activeSelf())
+                markerGone = awake;
         }
         EXPECT_EQ(SlingshotCreature::kPulledBack, creature->get_State());
         EXPECT_FALSE(band->IsIdle());
         EXPECT_NEAR(c.threshold + 0.01F, clear, 0.025F) << "the clear frames alone, neither reset nor cut short";
+        EXPECT_NEAR(0.5F, markerGone, 0.025F) << "the marker shows for half a second, blocked or not";
+        // The ready look follows the grab 0.6 s later.
+        for (int frame = 0; frame < 25; ++frame)
+        {
+            EXPECT_TRUE(Playing(creature, LevelNames::kCreatureAwake)) << "frame " << frame;
+            RunGameFrame(0.02);
+        }
+        for (int frame = 0; frame < 10 && !Playing(creature, LevelNames::kCreatureReady); ++frame)
+            RunGameFrame(0.02);
+        EXPECT_TRUE(Playing(creature, LevelNames::kCreatureReady));
         wall->SetActive(false);
         ZozezEngine::Object::DestroyImmediate(creature->get_gameObject());
         ZozezEngine::Object::DestroyImmediate(band->get_gameObject());
