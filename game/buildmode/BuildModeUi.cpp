@@ -322,6 +322,30 @@ void BuildModeUi::BindContraption(Contraption* value)
     UpdateShiftArrows();
 }
 
+void BuildModeUi::ApplyItemB()
+{
+    if (IsAlive(contraption))
+        contraption->set_AccessoryOn(true);
+}
+
+void BuildModeUi::ApplyItemC()
+{
+    if (IsAlive(contraption))
+        contraption->AddJointLock();
+}
+
+void BuildModeUi::ApplyItemD()
+{
+    if (IsAlive(contraption))
+        contraption->set_AddOnEnabled(true);
+}
+
+void BuildModeUi::ApplyItemE()
+{
+    if (IsAlive(contraption))
+        contraption->ApplyBoost();
+}
+
 ContraptionPart* BuildModeUi::PlacePrefabAt(GameObject* prefab, int32_t x, int32_t y)
 {
     if (!IsAlive(contraption) || !IsAlive(prefab))

@@ -181,6 +181,16 @@ public:
     // Removes every part the player placed (preset parts stay); their counts come back.
     void ClearContraption();
     ZZ_METHOD(ClearContraption);
+    // The items the level applies to the bound contraption: B its accessory, C the joint
+    // lock, D its add-on, E the boost. Nothing without a contraption.
+    void ApplyItemB();
+    ZZ_METHOD(ApplyItemB);
+    void ApplyItemC();
+    ZZ_METHOD(ApplyItemC);
+    void ApplyItemD();
+    ZZ_METHOD(ApplyItemD);
+    void ApplyItemE();
+    ZZ_METHOD(ApplyItemE);
 
     // ---- Grid and world ----
     ZozezEngine::Vector3 GridCellToWorld(int32_t x, int32_t y);

@@ -159,7 +159,24 @@ void LevelManager::UseItem(int32_t code)
         LogMissing("building contraption");
         return;
     }
-    LevelItems::Apply(contraptionProto, rule->item);
+    // The interface applies it; without the interface the event stops before anything is spent.
+    if (!ZozezEngine::IsAlive(buildUi))
+        Managed::RaiseNullReference("LevelManager: no build interface");
+    switch (rule->item)
+    {
+    case LevelItems::kItemB:
+        buildUi->ApplyItemB();
+        break;
+    case LevelItems::kItemC:
+        buildUi->ApplyItemC();
+        break;
+    case LevelItems::kItemD:
+        buildUi->ApplyItemD();
+        break;
+    default:
+        buildUi->ApplyItemE();
+        break;
+    }
     LevelItems::SetCount(rule->item, count - 1);
     GameProgress::Save();
     LevelItems::RaiseCountChanged(rule->item);

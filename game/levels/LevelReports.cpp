@@ -246,13 +246,15 @@ void LevelManager::ReportItemScreen(int32_t code)
 {
     if (!EventManager::get_IsInstantiated())
         return;
-    LevelManager* level = GameBehaviour::get_LevelManager();
-    Parameters* parameters = Begin(ZozezEngine::IsAlive(level) ? level->ReportLevel() : Str(""));
-    if (parameters == nullptr)
+    if (!AnalyticsOn())
         return;
+    // The screen's entries first, the level last.
+    Parameters* parameters = Parameters::New();
     Put(parameters, LevelFlowNames::kItemScreenKey, EventManager::GetOfferText(code));
     for (const auto& pair : LevelFlowNames::kItemScreenPairs)
         Put(parameters, pair[0], Str(pair[1]));
+    LevelManager* level = GameBehaviour::get_LevelManager();
+    Put(parameters, LevelFlowNames::kLevelKey, ZozezEngine::IsAlive(level) ? level->ReportLevel() : Str(""));
     LevelAnalytics::LogProgressEvent(parameters);
 }
 

@@ -164,6 +164,9 @@ SurfaceTexture* SurfaceEdge::CreateDefaultTexture()
 
 void SurfaceEdge::AddTexture()
 {
+    // Only through the surface's own edge builder.
+    if (surface->get_EdgeBuilder() == nullptr)
+        return;
     surface->Textures()->Add(CreateDefaultTexture());
     RebuildControlTextures(false);
 }

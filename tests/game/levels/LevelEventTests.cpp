@@ -134,19 +134,24 @@ TEST_F(LevelEventTest, EventsStopWithoutTheInterfaceOrTheResultsPanelAndKeepTheS
         bool withInterface;
         bool completed;
     };
-    // Back to building and play place or ask the interface; closing the hint offer after a
-    // win opens the results panel, which this interface lacks.
-    const Row rows[] = {{1, 6, false, false}, {2, 1, false, false}, {27, 13, true, true}};
+    // Back to building and play place or ask the interface, and the interface applies an
+    // item; closing the hint offer after a win opens the results panel, which this interface
+    // lacks.
+    const Row rows[] = {{1, 6, false, false}, {2, 1, false, false}, {35, 1, false, false}, {27, 13, true, true}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.code);
         LevelManager* level = StartedLevel();
         level->SetGameState(row.from);
         level->levelCompleted = row.completed;
+        level->allowItemD = true;
+        LevelItems::SetCount(LevelItems::kItemD, 2);
         if (!row.withInterface)
             ZozezEngine::Object::DestroyImmediate(level->get_BuildUi()->get_gameObject());
         EXPECT_EQ(0u, RaisedBy([&] { level->OnGameEvent(GameEvent(row.code)); }).rfind(missing, 0));
         EXPECT_EQ(row.from, level->get_GameState());
+        EXPECT_EQ(2, LevelItems::GetCount(LevelItems::kItemD)) << "nothing spent";
+        EXPECT_FALSE(LevelItems::IsApplied(level->get_ContraptionProto(), LevelItems::kItemD));
         ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
     }
 }

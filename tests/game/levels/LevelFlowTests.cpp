@@ -607,6 +607,11 @@ TEST_F(LevelFlowTest, TheMilestonesFollowTheLevelRulesAndEachIsLoggedOncePerPlay
     EXPECT_TRUE(Logged().empty()) << "M3 is open and not completed";
 
     GameProgress::MarkNameB(Str("M3"));
+    // With analytics off nothing is sent, so nothing is marked as sent either.
+    m_Settings->analyticsEnabled = false;
+    LevelManager::ReportMilestones();
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str(LevelFlowNames::kMilestones[0])));
+    m_Settings->analyticsEnabled = true;
     LevelManager::ReportMilestones();
     LevelManager::ReportMilestones();
     EXPECT_EQ(std::vector<std::string>{LevelFlowNames::kMilestones[0]}, Logged())
@@ -741,6 +746,18 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
     EXPECT_NE(std::string::npos, progress.find(std::string("\"") + LevelFlowNames::kItemScreenKey + "\":\"" +
                                                Managed::ToUtf8(EventManager::GetOfferText(45)) + "\""))
         << progress;
+    // Its entries in their order: the screen, the four fixed pairs, then the level.
+    size_t at = progress.find(std::string("\"") + LevelFlowNames::kItemScreenKey + "\":");
+    for (const auto& pair : LevelFlowNames::kItemScreenPairs)
+    {
+        const size_t next = progress.find(std::string("\"") + pair[0] + "\":\"" + pair[1] + "\"");
+        EXPECT_LT(at, next) << pair[0] << " in " << progress;
+        at = next;
+    }
+    const size_t levelAt = progress.find(std::string("\"") + LevelFlowNames::kLevelKey + "\":");
+    ASSERT_NE(std::string::npos, at) << progress;
+    ASSERT_NE(std::string::npos, levelAt) << progress;
+    EXPECT_LT(at, levelAt) << progress;
     // The logger is required while analytics are on.
     ZozezEngine::Object::DestroyImmediate(m_Logger->get_gameObject());
     EXPECT_EQ(0u, RaisedBy([level] { level->ReportRunStart(); }).rfind("System.NullReferenceException", 0));

@@ -297,6 +297,93 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
     EXPECT_TRUE(FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
 }
 
+TEST_F(HingedChainTest, ALinkPutsBackItsPoseAndASnappedHingeWithEverySavedValueTwiceAlike)
+{
+    GameObject* previous = Make("previous link");
+    previous->get_transform()->set_position(Vector3(0.0F, 40.0F, 0.0F));
+    previous->AddComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* object = Make("link");
+    object->get_transform()->set_position(Vector3(1.0F, 40.0F, 0.0F));
+    object->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(1.0F, 0.2F, 0.2F));
+    object->AddComponent<Rigidbody>();
+    auto* hinge = object->AddComponent<ZozezEngine::HingeJoint>();
+    hinge->set_connectedBody(previous->GetComponent<Rigidbody>());
+    hinge->set_autoConfigureConnectedAnchor(false);
+    hinge->set_anchor(Vector3(-0.5F, 0.0F, 0.0F));
+    hinge->set_axis(Vector3(0.0F, 0.0F, 1.0F));
+    hinge->set_connectedAnchor(Vector3(0.5F, 0.0F, 0.0F));
+    ZozezEngine::JointMotor motor;
+    motor.targetVelocity = 30.0F;
+    motor.force = 5.0F;
+    hinge->set_motor(motor);
+    hinge->set_useMotor(true);
+    ZozezEngine::JointSpring spring;
+    spring.spring = 4.0F;
+    spring.damper = 1.0F;
+    spring.targetPosition = 10.0F;
+    hinge->set_spring(spring);
+    hinge->set_useSpring(true);
+    ZozezEngine::JointLimits limits;
+    limits.min = -20.0F;
+    limits.max = 25.0F;
+    hinge->set_limits(limits);
+    hinge->set_useLimits(true);
+    hinge->set_breakForce(150.0F);
+    hinge->set_breakTorque(80.0F);
+    auto* link = object->AddComponent<ChainLink>();
+    // Anchored, so that the body ends kinematic where the pose put it.
+    link->Init(true);
+    Frames(3);
+    HingeSettings* saved = HingeSettings::From(hinge);
+    ZozezEngine::Object::DestroyImmediate(hinge); // snapped
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        object->get_transform()->set_localPosition(Vector3(4.0F, 33.0F, 0.0F));
+        object->get_transform()->set_localRotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, 40.0F));
+        link->Restore();
+        Frames(3);
+        EXPECT_EQ(Vector3(1.0F, 40.0F, 0.0F), object->get_transform()->get_localPosition());
+        EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), object->get_transform()->get_localRotation());
+        EXPECT_TRUE(object->GetComponent<Rigidbody>()->get_isKinematic());
+        auto* again = object->GetComponent<ZozezEngine::HingeJoint>();
+        ASSERT_TRUE(IsAlive(again));
+        EXPECT_EQ(saved->connectedBody, again->get_connectedBody());
+        EXPECT_FALSE(again->get_autoConfigureConnectedAnchor());
+        EXPECT_EQ(saved->anchor, again->get_anchor());
+        EXPECT_EQ(saved->axis, again->get_axis());
+        EXPECT_EQ(saved->connectedAnchor, again->get_connectedAnchor());
+        EXPECT_TRUE(again->get_useMotor());
+        EXPECT_EQ(30.0F, again->get_motor().targetVelocity);
+        EXPECT_EQ(5.0F, again->get_motor().force);
+        EXPECT_TRUE(again->get_useSpring());
+        EXPECT_EQ(4.0F, again->get_spring().spring);
+        EXPECT_EQ(1.0F, again->get_spring().damper);
+        EXPECT_EQ(10.0F, again->get_spring().targetPosition);
+        EXPECT_TRUE(again->get_useLimits());
+        EXPECT_EQ(-20.0F, again->get_limits().min);
+        EXPECT_EQ(25.0F, again->get_limits().max);
+        EXPECT_EQ(150.0F, again->get_breakForce());
+        EXPECT_EQ(80.0F, again->get_breakTorque());
+        EXPECT_EQ(1, object->GetComponents(ZozezEngine::TypeOf<ZozezEngine::HingeJoint>())->Length())
+            << "one hinge, also the second time";
+    }
+
+    // A link that never had a hinge gets its pose back and no hinge.
+    GameObject* loose = Make("loose link");
+    loose->get_transform()->set_position(Vector3(6.0F, 40.0F, 0.0F));
+    loose->AddComponent<Rigidbody>();
+    auto* looseLink = loose->AddComponent<ChainLink>();
+    looseLink->Init(true);
+    Frames(3);
+    loose->get_transform()->set_localPosition(Vector3(7.0F, 30.0F, 0.0F));
+    looseLink->Restore();
+    Frames(3);
+    EXPECT_EQ(Vector3(6.0F, 40.0F, 0.0F), loose->get_transform()->get_localPosition());
+    EXPECT_FALSE(IsAlive(loose->GetComponent<ZozezEngine::HingeJoint>()));
+}
+
 // Only a chain with a snapped hinge is put back: a whole one keeps the pose it hangs in into a
 // run, back to building and through the intro's restore.
 TEST_F(HingedChainTest, AWholeChainKeepsThePoseItHangsInThroughRunsAndReturns)

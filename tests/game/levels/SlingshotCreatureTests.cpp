@@ -212,18 +212,24 @@ TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsF
     const Case cases[] = {
         {1.0F, 0.5F, 0.2F, 0.2F, "the run's first second keeps the alarm"},
         {1.0F, 2.0F, 0.2F, 0.35F, "above 0.5: 1.5 x n x dt"},
+        {0.5F, 2.0F, 0.2F, 0.225F, "0.5 itself: the slower rate"},
         {0.4F, 2.0F, 0.2F, 0.22F, "above 0.3: 0.5 x n x dt"},
+        {0.3F, 2.0F, 0.5F, 0.3F, "0.3 itself: falls"},
         {0.2F, 2.0F, 0.5F, 0.3F, "quiet: falls by 2 per second"},
         {0.2F, 2.0F, 0.1F, 0.0F, "never below 0"},
     };
+    // The source 0.9 above the creature: distance + 0.1 is 1, so the noise is the loudness
+    // to the bit and the bands' edges can be met exactly.
+    source->get_transform()->set_position(Vector3(-20.0F, 1.4F, -0.2F));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        emitter->loudness = c.noise * 0.1F;
+        emitter->loudness = c.noise;
         level->set_RunTime(c.runTime);
         creature->set_ActivityLevel(c.from);
         ZozezEngine::Transform* t = creature->get_transform();
-        t->set_position(source->get_transform()->get_position());
+        t->set_position(Vector3(-20.0F, 0.5F, -0.2F));
+        EXPECT_EQ(c.noise, creature->NoiseAt(t->get_position()));
         // One frame of Listen alone, at a fixed delta.
         RunGameFrame(0.1);
         level->set_RunTime(c.runTime);
@@ -260,6 +266,96 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     RunGameFrame(0.1);
     EXPECT_TRUE(autoFit) << "a second alert is a new event";
     EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
+}
+
+TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThresholdThatGrowsWithTheBandsDistance)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    BeginRun({{0, 0, 10}});
+    // A wall on the sight layer across every line from a band to the target, when active.
+    GameObject* wall = Make("sight wall");
+    wall->set_layer(kSightLayerIndex);
+    wall->get_transform()->set_position(Vector3(-6.0F, 0.0F, 0.0F));
+    wall->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 60.0F, 4.0F));
+    wall->SetActive(false);
+    const struct
+    {
+        float distance;
+        float threshold; // distance x 0.03 + 0.4
+    } cases[] = {{0.0F, 0.4F}, {20.0F, 1.0F}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+        RopeRenderer* band = Band(Vector3(-12.0F, 0.5F - c.distance, 0.0F));
+        RunGameFrame(0.02);
+        ASSERT_EQ(band, FieldOf<RopeRenderer*>(creature, "band"));
+        creature->set_ActivityLevel(3.0F);
+        RunGameFrame(0.02);
+        ASSERT_EQ(SlingshotCreature::kAwake, creature->get_State());
+        EXPECT_TRUE(Playing(creature, LevelNames::kCreatureAwake));
+        GameObject* marker =
+            creature->get_transform()->FindChild(Managed::NewString(LevelNames::kCreatureMarker))->get_gameObject();
+        EXPECT_TRUE(marker->get_activeSelf()) << "shown on waking";
+        // Clear for 0.1 s, blocked for 0.4 s, then clear until it grabs the band.
+        float clear = 0.0F;
+        float awake = 0.0F;
+        float markerGone = -1.0F;
+        for (int frame = 0; frame < 200 && creature->get_State() == SlingshotCreature::kAwake; ++frame)
+        {
+            const bool blocked = frame >= 5 && frame < 25;
+            wall->SetActive(blocked);
+            RunGameFrame(0.02);
+            awake += 0.02F;
+            if (!blocked)
+                clear += 0.02F;
+            if (markerGone < 0.0F && !marker->get_activeSelf())
+                markerGone = awake;
+        }
+        EXPECT_EQ(SlingshotCreature::kPulledBack, creature->get_State());
+        EXPECT_FALSE(band->IsIdle());
+        EXPECT_NEAR(c.threshold + 0.01F, clear, 0.025F) << "the clear frames alone, neither reset nor cut short";
+        EXPECT_NEAR(0.5F, markerGone, 0.025F) << "the marker shows for half a second, blocked or not";
+        // The ready look follows the grab 0.6 s later.
+        for (int frame = 0; frame < 25; ++frame)
+        {
+            EXPECT_TRUE(Playing(creature, LevelNames::kCreatureAwake)) << "frame " << frame;
+            RunGameFrame(0.02);
+        }
+        for (int frame = 0; frame < 10 && !Playing(creature, LevelNames::kCreatureReady); ++frame)
+            RunGameFrame(0.02);
+        EXPECT_TRUE(Playing(creature, LevelNames::kCreatureReady));
+        wall->SetActive(false);
+        ZozezEngine::Object::DestroyImmediate(creature->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(band->get_gameObject());
+    }
+
+    // Two creatures at one band: the second waits, its clear time held, while the first has it.
+    SlingshotCreature* first = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    SlingshotCreature* second = Creature(Vector3(-14.0F, 0.5F, 0.0F)); // threshold 0.46
+    RopeRenderer* band = Band(Vector3(-12.0F, 0.5F, 0.0F));
+    RunGameFrame(0.02);
+    ASSERT_EQ(band, FieldOf<RopeRenderer*>(second, "band"));
+    first->set_ActivityLevel(3.0F);
+    second->set_ActivityLevel(3.0F);
+    RunGameFrame(0.02);
+    for (int frame = 0; frame < 100 && first->get_State() == SlingshotCreature::kAwake; ++frame)
+        RunGameFrame(0.02);
+    ASSERT_EQ(SlingshotCreature::kPulledBack, first->get_State());
+    const float held = FieldOf<float>(second, "stateTime");
+    EXPECT_LT(held, 0.46F);
+    int busyFrames = 0;
+    for (; busyFrames < 500 && (first->get_State() == SlingshotCreature::kPulledBack ||
+                                first->get_State() == SlingshotCreature::kDrawing);
+         ++busyFrames)
+    {
+        RunGameFrame(0.02);
+        if (band->IsIdle())
+            break;
+        ASSERT_EQ(SlingshotCreature::kAwake, second->get_State()) << "frame " << busyFrames;
+        EXPECT_EQ(held, FieldOf<float>(second, "stateTime")) << "frame " << busyFrames;
+    }
+    EXPECT_GT(busyFrames, 5);
 }
 
 TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)

@@ -204,7 +204,7 @@ TEST_F(GroundSurfaceTest, RebuildMakesTheThreeChildrenFromTheOutline)
     EXPECT_EQ(0, surface->get_transform()->get_childCount());
 }
 
-TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfGetsNoFillEdgeOrCollider)
+TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfOrHasOneNodeGetsNoFillEdgeOrCollider)
 {
     GroundSurface* surface = MakeSurface({{1, 1}, {5, 1}, {6, 3}, {3, 4}, {3, 0.5F}, {8, 0.5F}}, Rect(0, 0, 10, 5));
     Rebuild(surface);
@@ -217,6 +217,18 @@ TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfGetsNoFillEdgeOrCollider)
     EXPECT_FALSE(surface->get_CurveSelfIntersects()) << "the sanitising step's crossing test is off";
 
     surface->curveSelfIntersects = true;
+    surface->RebuildMeshes();
+    EXPECT_EQ(nullptr, MeshOf(builder->get_FillObject()));
+    EXPECT_EQ(nullptr, MeshOf(builder->get_EdgeObject()));
+    EXPECT_EQ(nullptr, MeshOf(ColliderChild(surface)));
+
+    // A single node is no curve either.
+    surface->curveSelfIntersects = false;
+    surface->RebuildMeshes();
+    ASSERT_NE(nullptr, MeshOf(builder->get_FillObject()));
+    while (surface->nodes->get_Count() > 1)
+        surface->RemoveNode(surface->nodes->get_Count() - 1, false);
+    EXPECT_FALSE(surface->HasCurve());
     surface->RebuildMeshes();
     EXPECT_EQ(nullptr, MeshOf(builder->get_FillObject()));
     EXPECT_EQ(nullptr, MeshOf(builder->get_EdgeObject()));
@@ -290,6 +302,14 @@ TEST_F(GroundSurfaceTest, RemovingAnEdgeTextureRenumbersTheNodes)
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(after[i], surface->nodes->get_Item(i)->textureIndex) << "node " << i;
     EXPECT_EQ(Vector4(0, 1, 0, 0), (Vector4)PixelOf(surface->get_EdgeBuilder()->controlTextures->get_Item(0), 2));
+
+    // A surface that has not woken has no edge builder: a builder made aside adds nothing.
+    GameObject* asleep = Make("Ground asleep");
+    asleep->SetActive(false);
+    auto* unwoken = asleep->AddComponent<GroundSurface>();
+    ASSERT_EQ(nullptr, unwoken->get_EdgeBuilder());
+    SurfaceEdge::New(unwoken)->AddTexture();
+    EXPECT_EQ(0, unwoken->textures->get_Count());
 }
 
 TEST_F(GroundSurfaceTest, ControlTexturesGoWithTheSurface)
