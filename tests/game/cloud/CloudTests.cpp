@@ -784,6 +784,51 @@ TEST_F(CloudTest, RemoteValuesGoThroughTheStorageServiceAndAnswerFromTheSdkPump)
         ASSERT_TRUE(PumpUntilHeard(services)) << read.heard;
         EXPECT_EQ(std::vector<std::string>{read.heard}, TakeHeard());
     }
+
+    // The flag word's places: a bool goes to the local store alone when bit 0 is set and is sent
+    // whatever bit 1 holds when it is not; an int goes to every place whose bit is set.
+    GameProgress::store = XmlDataStore::New(Str(EmptyFolder("routing") + "/progress.xml"), true,
+                                            DataCipher::GetPassword(CipherPassword::Progress));
+    struct Write
+    {
+        std::function<void()> write;
+        const char* key;
+        bool local, remote;
+    };
+    const int32_t both = ProgressTarget::Local | ProgressTarget::Remote;
+    const Write writes[] = {
+        {[&] { GameProgress::SetBool(Str("bool0"), true, 0); }, "bool0", false, true},
+        {[&] { GameProgress::SetBool(Str("bool3"), true, both); }, "bool3", true, false},
+        {[&] { GameProgress::SetInt(Str("int0"), 5, 0); }, "int0", false, false},
+        {[&] { GameProgress::SetInt(Str("int3"), 5, both); }, "int3", true, true},
+    };
+    for (const Write& w : writes)
+        w.write();
+    // The storage service runs its requests in order: once the last has arrived, all have.
+    ASSERT_TRUE(RunUntil([&] {
+        bool stored = false;
+        m_StandIn.service->State(accountId, "[my]/[client]/int3", &stored);
+        return stored;
+    }));
+    for (const Write& w : writes)
+    {
+        bool stored = false;
+        m_StandIn.service->State(accountId, std::string("[my]/[client]/") + w.key, &stored);
+        EXPECT_EQ(w.remote, stored) << w.key << " remotely";
+        EXPECT_EQ(w.local, GameProgress::store->HasKey(Str(w.key))) << w.key << " locally";
+    }
+
+    // Reading with both bits is a local read, answered inside the call; a remote int read
+    // answers 0 at once and a remote bool read its default.
+    EXPECT_TRUE(GameProgress::GetBool(Str("bool3"), false, both, Callback<ProgressBoolCallback>("OnBool", 1)));
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard());
+    EXPECT_FALSE(GameProgress::GetBool(Str("bool0"), false, both, nullptr)) << "not stored locally";
+    EXPECT_EQ(0, GameProgress::GetInt(Str("int3"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1)));
+    EXPECT_TRUE(GameProgress::GetBool(Str("bool0"), true, ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)));
+    EXPECT_TRUE(Heard().empty());
+    ASSERT_TRUE(RunUntil([] { return Heard().size() >= 2; }));
+    EXPECT_EQ((std::vector<std::string>{"int 5", "bool True"}), TakeHeard());
+    GameProgress::store = nullptr;
 }
 
 TEST_F(CloudTest, AnAuthorityThatDidNotSignTheStandInFailsTheLogin)
