@@ -17,6 +17,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -237,6 +238,46 @@ TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePa
     EXPECT_EQ(1, screen->page) << "the last page does not move on";
     Drag(300.0F, 300.0F);
     EXPECT_EQ(0, screen->page);
+}
+
+// A swipe turns the page towards an arrow that shows, and not while swipes are locked, which
+// the shared close code 1 ends; on a group of one page a drag only snaps back.
+TEST_F(LevelSelectScreenTest, SwipesFollowTheShownArrowsAndTheLockAndOnePageOnlySnapsBack)
+{
+    GameObject* left = Make("left arrow");
+    GameObject* right = Make("right arrow");
+    LevelSelectScreen* screen = Open(30, [&](LevelSelectScreen* s) {
+        s->leftArrow = left;
+        s->rightArrow = right;
+    });
+    Settle();
+    left->SetActive(false);
+    right->SetActive(true);
+    SwipeNotification::Raise(40.0F);
+    EXPECT_EQ(0, screen->page) << "back without a left arrow";
+    SwipeNotification::Raise(-40.0F);
+    EXPECT_EQ(1, screen->page);
+    SwipeNotification::Raise(-40.0F);
+    EXPECT_EQ(1, screen->page) << "the last page";
+    left->SetActive(true);
+    screen->swipeLocked = true;
+    SwipeNotification::Raise(40.0F);
+    EXPECT_EQ(1, screen->page) << "locked";
+    SharedEvents::RaiseFirst(2);
+    EXPECT_TRUE(screen->swipeLocked);
+    SharedEvents::RaiseFirst(1);
+    EXPECT_FALSE(screen->swipeLocked);
+    SwipeNotification::Raise(40.0F);
+    EXPECT_EQ(0, screen->page);
+    ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+
+    const int32_t group = AddGroup(10, 8, "One")->index;
+    LevelSelectScreen* single = Open(10, [group](LevelSelectScreen* s) { s->groupIndex = group; });
+    Settle();
+    Drag(600.0F, -300.0F);
+    EXPECT_EQ(0, single->page);
+    Settle();
+    EXPECT_NEAR(0.0F, single->pageContainer->get_transform()->get_localPosition().x, 1.0F);
 }
 
 // The keys reach the screen through the hub's screen event as the player presses them: an
