@@ -164,7 +164,7 @@ TEST_F(LevelSelectScreenTest, LabelsCountRegularLevelsAndNameEveryFifth)
         EXPECT_EQ(label, Utf8(LevelSelectScreen::FormatLevelLabel(index))) << index;
 }
 
-TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
+TEST_F(LevelSelectScreenTest, PagesAreLevelsOverTheLevelsPerPageRoundedUp)
 {
     const std::pair<int32_t, int32_t> cases[] = {{5, 1}, {15, 1}, {16, 2}, {60, 4}};
     for (const auto& [levels, pages] : cases)
@@ -175,6 +175,15 @@ TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
         EXPECT_EQ(pages, shown->pageIndicators->get_Count()) << levels;
         ZozezEngine::Object::DestroyImmediate(shown->get_gameObject());
     }
+
+    // The page count follows the screen's levels per page.
+    const int32_t tens = AddGroup(30, 8, "T")->index;
+    LevelSelectScreen* byTens = Open(30, [tens](LevelSelectScreen* s) {
+        s->groupIndex = tens;
+        s->levelsPerPage = 10;
+    });
+    EXPECT_EQ(3, byTens->pageCount);
+    ZozezEngine::Object::DestroyImmediate(byTens->get_gameObject());
 
     const int32_t group = AddGroup(17)->index;
     LevelSelectScreen* screen = Open(17, [group](LevelSelectScreen* s) { s->groupIndex = group; });
