@@ -804,17 +804,18 @@ TEST_F(CloudTest, RemoteValuesGoThroughTheStorageServiceAndAnswerFromTheSdkPump)
     };
     for (const Write& w : writes)
         w.write();
-    // The storage service runs its requests in order: once the last has arrived, all have.
-    ASSERT_TRUE(RunUntil([&] {
+    // Both values sent arrive; half a second more lets one sent by mistake arrive too.
+    const auto storedRemotely = [&](const char* key) {
         bool stored = false;
-        m_StandIn.service->State(accountId, "[my]/[client]/int3", &stored);
+        m_StandIn.service->State(accountId, std::string("[my]/[client]/") + key, &stored);
         return stored;
-    }));
+    };
+    ASSERT_TRUE(RunUntil([&] { return storedRemotely("bool0") && storedRemotely("int3"); }));
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    RunUntil([&] { return std::chrono::steady_clock::now() > settled; });
     for (const Write& w : writes)
     {
-        bool stored = false;
-        m_StandIn.service->State(accountId, std::string("[my]/[client]/") + w.key, &stored);
-        EXPECT_EQ(w.remote, stored) << w.key << " remotely";
+        EXPECT_EQ(w.remote, storedRemotely(w.key)) << w.key << " remotely";
         EXPECT_EQ(w.local, GameProgress::store->HasKey(Str(w.key))) << w.key << " locally";
     }
 
@@ -824,10 +825,13 @@ TEST_F(CloudTest, RemoteValuesGoThroughTheStorageServiceAndAnswerFromTheSdkPump)
     EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard());
     EXPECT_FALSE(GameProgress::GetBool(Str("bool0"), false, both, nullptr)) << "not stored locally";
     EXPECT_EQ(0, GameProgress::GetInt(Str("int3"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1)));
-    EXPECT_TRUE(GameProgress::GetBool(Str("bool0"), true, ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)));
     EXPECT_TRUE(Heard().empty());
-    ASSERT_TRUE(RunUntil([] { return Heard().size() >= 2; }));
-    EXPECT_EQ((std::vector<std::string>{"int 5", "bool True"}), TakeHeard());
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"int 5"}, TakeHeard());
+    EXPECT_FALSE(GameProgress::GetBool(Str("bool0"), false, ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)));
+    EXPECT_TRUE(Heard().empty());
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard()) << "the default at once, the stored value later";
     GameProgress::store = nullptr;
 }
 
