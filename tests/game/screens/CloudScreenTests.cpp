@@ -1,6 +1,7 @@
 // The cloud-fed screens without a cloud: the persistent screen's hold on the input lock and
 // the news panel's permission, the video channel screen's reactions to the channel's states,
-// and the ad overlay's fit, tap delay and content routing.
+// and the ad overlay's fit and close button, tap delay, content routing and the service's
+// show and end words.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/cloud/ForgetCloudStartUp.h"
