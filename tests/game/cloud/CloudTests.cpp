@@ -661,6 +661,15 @@ TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheSe
     EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kConfigAssetName));
     EXPECT_EQ(CloudTestService::AuthorityFile(), Foundation::GetSyncTrustedAuthorities());
 
+    // A request for the local copy reads the shipped one inside the call and asks the asset
+    // service nothing.
+    const size_t assetRequests = m_StandIn.service->RequestCount("assets");
+    file->Request(true);
+    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard());
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    RunUntil([&] { return std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(assetRequests, m_StandIn.service->RequestCount("assets"));
+    EXPECT_TRUE(Heard().empty());
 }
 
 // Pumps the services' update alone (no frame) until a callback is heard: the storage's
