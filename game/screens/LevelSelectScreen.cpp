@@ -32,6 +32,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
@@ -105,10 +106,12 @@ int32_t ReachedMark(System::String* scene)
                                 nullptr);
 }
 
-// Pages of 15 levels, the last one partly filled; at least one.
-int32_t PageCountFor(int32_t levelCount)
+// Pages of perPage levels, the last one partly filled; at least one.
+int32_t PageCountFor(int32_t levelCount, int32_t perPage)
 {
-    return std::max(1, (levelCount + LevelSelectScreen::kLevelsPerPage - 1) / LevelSelectScreen::kLevelsPerPage);
+    if (perPage == 0)
+        Managed::RaiseStandard(Managed::StandardException::DivideByZero);
+    return std::max(1, (levelCount + perPage - 1) / perPage);
 }
 
 // The settings key of the group's page: the scene's name + the page suffix.
@@ -268,7 +271,7 @@ void LevelSelectScreen::Start()
     starRequirements = ThresholdList::New();
     for (int32_t required : *set->get_StarRequirements())
         starRequirements->Add(required);
-    pageCount = PageCountFor(levels->get_Count());
+    pageCount = PageCountFor(levels->get_Count(), levelsPerPage);
     if (!ZozezEngine::IsAlive(pageContainer))
         pageContainer = get_gameObject()->GetComponentInChildren<ItemGrid>();
     if (!ZozezEngine::IsAlive(pageContainer))

@@ -4,8 +4,9 @@
 // is special, with a label and an unlock rule of its own (ObjectRegistry). At start it
 // selects its group in GameFlow, builds the buttons from the registry's answers and the
 // stored stars, and shows the page stored in the settings under the scene's name + the
-// page suffix; the page it settles on is stored there again. Pages: levels ÷ 15 rounded
-// up, at least one. Main thread only.
+// page suffix; the page it settles on is stored there again. Pages: levels ÷ levelsPerPage
+// (15 unless the scene says otherwise) rounded up, at least one; the grid holds 15 a page.
+// Main thread only.
 
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"

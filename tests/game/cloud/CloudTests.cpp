@@ -661,6 +661,15 @@ TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheSe
     EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kConfigAssetName));
     EXPECT_EQ(CloudTestService::AuthorityFile(), Foundation::GetSyncTrustedAuthorities());
 
+    // A request for the local copy reads the shipped one inside the call and asks the asset
+    // service nothing.
+    const size_t assetRequests = m_StandIn.service->RequestCount("assets");
+    file->Request(true);
+    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard());
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    RunUntil([&] { return std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(assetRequests, m_StandIn.service->RequestCount("assets"));
+    EXPECT_TRUE(Heard().empty());
 }
 
 // Pumps the services' update alone (no frame) until a callback is heard: the storage's
@@ -784,6 +793,55 @@ TEST_F(CloudTest, RemoteValuesGoThroughTheStorageServiceAndAnswerFromTheSdkPump)
         ASSERT_TRUE(PumpUntilHeard(services)) << read.heard;
         EXPECT_EQ(std::vector<std::string>{read.heard}, TakeHeard());
     }
+
+    // The flag word's places: a bool goes to the local store alone when bit 0 is set and is sent
+    // whatever bit 1 holds when it is not; an int goes to every place whose bit is set.
+    GameProgress::store = XmlDataStore::New(Str(EmptyFolder("routing") + "/progress.xml"), true,
+                                            DataCipher::GetPassword(CipherPassword::Progress));
+    struct Write
+    {
+        std::function<void()> write;
+        const char* key;
+        bool local, remote;
+    };
+    const int32_t both = ProgressTarget::Local | ProgressTarget::Remote;
+    const Write writes[] = {
+        {[&] { GameProgress::SetBool(Str("bool0"), true, 0); }, "bool0", false, true},
+        {[&] { GameProgress::SetBool(Str("bool3"), true, both); }, "bool3", true, false},
+        {[&] { GameProgress::SetInt(Str("int0"), 5, 0); }, "int0", false, false},
+        {[&] { GameProgress::SetInt(Str("int3"), 5, both); }, "int3", true, true},
+    };
+    for (const Write& w : writes)
+        w.write();
+    // Both values sent arrive; half a second more lets one sent by mistake arrive too.
+    const auto storedRemotely = [&](const char* key) {
+        bool stored = false;
+        m_StandIn.service->State(accountId, std::string("[my]/[client]/") + key, &stored);
+        return stored;
+    };
+    ASSERT_TRUE(RunUntil([&] { return storedRemotely("bool0") && storedRemotely("int3"); }));
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    RunUntil([&] { return std::chrono::steady_clock::now() > settled; });
+    for (const Write& w : writes)
+    {
+        EXPECT_EQ(w.remote, storedRemotely(w.key)) << w.key << " remotely";
+        EXPECT_EQ(w.local, GameProgress::store->HasKey(Str(w.key))) << w.key << " locally";
+    }
+
+    // Reading with both bits is a local read, answered inside the call; a remote int read
+    // answers 0 at once and a remote bool read its default.
+    EXPECT_TRUE(GameProgress::GetBool(Str("bool3"), false, both, Callback<ProgressBoolCallback>("OnBool", 1)));
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard());
+    EXPECT_FALSE(GameProgress::GetBool(Str("bool0"), false, both, nullptr)) << "not stored locally";
+    EXPECT_EQ(0, GameProgress::GetInt(Str("int3"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1)));
+    EXPECT_TRUE(Heard().empty());
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"int 5"}, TakeHeard());
+    EXPECT_FALSE(GameProgress::GetBool(Str("bool0"), false, ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)));
+    EXPECT_TRUE(Heard().empty());
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard()) << "the default at once, the stored value later";
+    GameProgress::store = nullptr;
 }
 
 TEST_F(CloudTest, AnAuthorityThatDidNotSignTheStandInFailsTheLogin)

@@ -476,9 +476,11 @@ TEST_F(GameProgressTest, CurrencyAndItemsNeverGoBelowWhatThereIs)
     EXPECT_EQ(0, GameProgress::GetCurrency());
     GameProgress::AddCurrency(4);
     EXPECT_EQ(4, GameProgress::GetCurrency());
+    GameProgress::AddCurrency(-10);
+    EXPECT_EQ(-6, GameProgress::GetCurrency()) << "an added amount is not clamped";
     m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
     GameProgress::AddCurrency(4);
-    EXPECT_EQ(4, GameProgress::GetCurrency()) << "text option A: no currency";
+    EXPECT_EQ(-6, GameProgress::GetCurrency()) << "text option A: no currency";
 
     GameProgress::AddItemCount(Str("magnet"), 3);
     GameProgress::AddItemCount(Str("magnet"), -2);

@@ -106,6 +106,31 @@ TEST_F(VisualsTest, AQuadWithAMeshIsLeftAloneAndSetFrameWithoutAMeshChangesNothi
     EXPECT_EQ(16, kept->frameWidth);
 }
 
+// A sheet authored at 1024 x 768 and loaded at half that size: the frame's pixels in the
+// loaded texture halve, and so does the quad, which is rebuilt on the object's filter.
+TEST_F(VisualsTest, FittingToATextureLoadedAtHalfSizeHalvesTheQuad)
+{
+    ProceduralMeshProp* quad = Quad(1024, 768);
+    ZozezEngine::Material* sheet = MakePlainMaterial("half sheet");
+    sheet->set_mainTexture(ZozezEngine::Texture2D::New(512, 384));
+    quad->GetComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterial(sheet);
+    quad->frameWidth = 64;
+    quad->frameHeight = 48;
+    ZozezEngine::Mesh* before = quad->get_Mesh();
+    quad->FitToTexture();
+    EXPECT_EQ(32, quad->pixelWidth);
+    EXPECT_EQ(24, quad->pixelHeight);
+    EXPECT_EQ(32, quad->meshWidth);
+    EXPECT_EQ(24, quad->meshHeight);
+    ZozezEngine::Mesh* mesh = quad->get_Mesh();
+    ASSERT_NE(before, mesh);
+    EXPECT_EQ(mesh, quad->GetComponent<ZozezEngine::MeshFilter>()->get_sharedMesh());
+    Managed::Array<Vector3>* v = mesh->get_vertices();
+    EXPECT_NEAR(32.0F * 20.0F / 768.0F, (*v)[2].x - (*v)[0].x, 1e-5F);
+    EXPECT_NEAR(24.0F * 20.0F / 768.0F, (*v)[2].y - (*v)[0].y, 1e-5F);
+    EXPECT_NEAR(64.0F / 1024.0F - 1.0F / 1024.0F, quad->uvRect.width, 1e-6F) << "the frame's coordinates stay";
+}
+
 // ---- Look-at layers ----
 
 // Every shipped pupil on a look-at layer (the slingshot creature's eye, the watching face of

@@ -2,7 +2,8 @@
 // the hinged chain's layout, its one snap report a run and its restore; the explosion
 // prop's shared blast; force zones, bumper and filter records; the push zone's reported
 // force; the attractor after a caught object is destroyed; the freezer; the balloon's lift,
-// pop and reset; the band's relaxing; the blower's stream, phases and admission.
+// pop and reset; the band's relaxing; the blower's stream, phases, spin-up, admission, aim
+// and sounds.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
@@ -11,6 +12,7 @@
 
 #include "Runtime/Time/TimeManager.h"
 
+#include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/Blast.h"
@@ -1431,6 +1433,153 @@ TEST_F(BlowerTest, StoppingTurnsTheRotorAtLeastHalfATurnBeforeItSettlesUprightOr
         EXPECT_LT(DegreesBetween(Quaternion::Euler(0.0F, c.settledY, 0.0F), rotor->get_localRotation()), 0.01F);
         EventDispatcher<GameEvent>::Send(GameEvent(1));
     }
+}
+
+// A play event with alwaysOn starts the blower at once, start delay or not; the spin-up's power
+// follows its curve in every frame that starts before the spin-up time, and the first frame
+// that starts at it runs at maxPower exactly, above where the curve ends.
+TEST_F(BlowerTest, AlwaysOnStartsAtOnceAndTheSpinUpFollowsItsCurveToFullPower)
+{
+    Blower* blower = MakeBlower(Vector3(150.0F, 200.0F, 0.0F));
+    blower->alwaysOn = true;
+    blower->spinUpTime = 0.25F;
+    blower->spinUpCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 0.5F);
+    ASSERT_GT(blower->startDelay, 0.0F);
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    EXPECT_EQ(Blower::kSpinUp, Phase(blower));
+    std::vector<std::pair<int32_t, float>> steps;
+    for (int i = 0; i < 5; ++i)
+    {
+        RunGameFrame(0.0625);
+        steps.emplace_back(Phase(blower), FieldOf<float>(blower, "power"));
+    }
+    const std::vector<std::pair<int32_t, float>> expected = {{Blower::kSpinUp, 1.25F},
+                                                             {Blower::kSpinUp, 2.5F},
+                                                             {Blower::kSpinUp, 3.75F},
+                                                             {Blower::kSpinUp, 5.0F},
+                                                             {Blower::kRunning, 10.0F}};
+    EXPECT_EQ(expected, steps);
+}
+
+// Admission in the physics step: a tagged body is taken on entry; a paired part of another
+// class is refused on entry and taken at the next step, two of them in one step; a holder
+// that holds a part and is not paired stays pending and is never pushed.
+TEST_F(BlowerTest, PairedPartsJoinTheStreamAtTheNextStepAndAHoldingHolderWaits)
+{
+    Blower* blower = MakeBlower(Vector3(-150.0F, 200.0F, 0.0F));
+    blower->alwaysOn = true;
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    ASSERT_TRUE(Active(blower));
+    const auto pending = [blower] { return FieldOf<Blower::PartList*>(blower, "pendingParts")->Count(); };
+    const auto pushed = [blower](GameObject* object)
+    { return FieldOf<Blower::BodyList*>(blower, "bodies")->Contains(BodyOf(object)); };
+
+    // Far from the stream: only the calls below bring them in.
+    Contraption* contraption = MakeContraption();
+    auto* joints = FieldOf<Contraption::JointList*>(contraption, "joints");
+    std::vector<GameObject*> pairedObjects;
+    for (float x : {-300.0F, -302.0F})
+    {
+        GameObject* object = Body(Vector3(x, 0.0F, 0.0F), 1.0F);
+        auto* part = object->AddComponent<ContraptionPart>();
+        part->set_Contraption(contraption);
+        JointRecord record;
+        record.partA = part;
+        joints->Add(record);
+        pairedObjects.push_back(object);
+    }
+    GameObject* holderObject = Body(Vector3(-304.0F, 0.0F, 0.0F), 1.0F);
+    auto* holder = holderObject->AddComponent<LinkPart>();
+    holder->partType = 27;
+    holder->set_Contraption(contraption);
+    holder->SetEnclosedPart(Part(5));
+    GameObject* tagged = Body(Vector3(-306.0F, 0.0F, 0.0F), 1.0F);
+    tagged->set_tag(Managed::NewString(LevelNames::kBlowerBodyTag));
+
+    for (GameObject* object : {pairedObjects[0], pairedObjects[1], holderObject, tagged})
+        blower->OnTriggerEnter(object->GetComponent<ZozezEngine::Collider>());
+    EXPECT_TRUE(pushed(tagged)) << "a tagged body at once";
+    EXPECT_FALSE(pushed(pairedObjects[0])) << "a paired part is refused on entry";
+    EXPECT_FALSE(pushed(holderObject));
+    EXPECT_EQ(3, pending());
+
+    blower->FixedUpdate();
+    EXPECT_TRUE(pushed(pairedObjects[0]));
+    EXPECT_TRUE(pushed(pairedObjects[1])) << "the entry moved into the freed place is visited too";
+    EXPECT_FALSE(pushed(holderObject));
+    EXPECT_EQ(1, pending()) << "the holder waits";
+    blower->FixedUpdate();
+    EXPECT_FALSE(pushed(holderObject));
+    EXPECT_EQ(1, pending());
+}
+
+// Aiming turns the fan about z towards the point (clockwise for a point to its right) and
+// stretches its stream to end there.
+TEST_F(BlowerTest, AimingTurnsTheFanAndStretchesTheStreamToThePoint)
+{
+    struct Case
+    {
+        Vector3 target;
+        float z;
+    };
+    const float a = std::atan2(3.0F, 4.0F) * 180.0F / 3.14159265F;
+    const Case cases[] = {{Vector3(3.0F, 404.0F, 0.0F), -a}, {Vector3(-3.0F, 404.0F, 0.0F), a}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target.x);
+        Blower* blower = MakeBlower(Vector3(0.0F, 400.0F, 0.0F));
+        blower->AimAt(c.target);
+        EXPECT_LT(DegreesBetween(Quaternion::Euler(0.0F, 0.0F, c.z), blower->get_transform()->get_rotation()), 0.01F);
+        auto* box = blower->GetComponent<ZozezEngine::BoxCollider>();
+        EXPECT_NEAR(4.0F, box->get_size().x, 1e-5F) << "the width is kept";
+        EXPECT_NEAR(5.0F, box->get_size().y, 1e-4F);
+        EXPECT_NEAR(0.0F, box->get_center().x, 1e-4F);
+        EXPECT_NEAR(2.5F, box->get_center().y, 1e-4F) << "halfway to the point, in the fan's own space";
+        const Vector3 end = blower->get_EndPoint();
+        const Vector3 expected = Vector3(0.0F, 400.0F, 0.0F) + blower->get_Direction() * 5.0F;
+        EXPECT_NEAR(expected.x, end.x, 1e-3F);
+        EXPECT_NEAR(expected.y, end.y, 1e-3F);
+        ZozezEngine::Object::DestroyImmediate(blower->get_gameObject());
+    }
+}
+
+// Near the listener the start clip plays, the hum starts half a second later and fades in to
+// its source's volume, and when the blower stops it fades out and ends; beyond the hearing
+// range nothing plays.
+TEST_F(BlowerTest, NearTheListenerTheStartClipPlaysAndTheHumFadesInAndOut)
+{
+    GameObject* hum = Make("hum");
+    auto* humSource = hum->AddComponent<ZozezEngine::AudioSource>();
+    humSource->set_clip(MakeSilentClip("hum", 1.0));
+    humSource->set_volume(0.8F);
+    m_LevelSounds->blowerLoop = humSource;
+    Make(LevelNames::kBlowerListener)->get_transform()->set_position(Vector3(0.0F, 210.0F, 0.0F));
+    const auto loop = [](Blower* blower) { return FieldOf<GameObject*>(blower, "loopInstance"); };
+
+    Blower* far = MakeBlower(Vector3(0.0F, 260.0F, 0.0F)); // 50 units away: 2500 > 1000
+    far->alwaysOn = true;
+    Blower* near = MakeBlower(Vector3(0.0F, 200.0F, 0.0F)); // 10 units away
+    near->alwaysOn = true;
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    EXPECT_EQ(1, Played(m_LevelSounds->blowerStart)) << "the near blower's start clip only";
+    Frames(20); // 0.4 s
+    EXPECT_FALSE(IsAlive(loop(near))) << "the hum waits half a second";
+    Frames(10);
+    ASSERT_TRUE(IsAlive(loop(near)));
+    const float early = loop(near)->GetComponent<ZozezEngine::AudioSource>()->get_volume();
+    EXPECT_GT(early, 0.0F);
+    EXPECT_LT(early, 0.4F) << "fading in";
+    Frames(110);
+    ASSERT_TRUE(IsAlive(loop(near)));
+    EXPECT_FLOAT_EQ(0.8F, loop(near)->GetComponent<ZozezEngine::AudioSource>()->get_volume());
+    EXPECT_FALSE(IsAlive(loop(far)));
+
+    near->StopBlowing();
+    Frames(10);
+    ASSERT_TRUE(IsAlive(loop(near)));
+    EXPECT_LT(loop(near)->GetComponent<ZozezEngine::AudioSource>()->get_volume(), 0.8F) << "fading out";
+    Frames(40);
+    EXPECT_EQ(nullptr, loop(near)) << "stopped after 0.75 s";
 }
 
 TEST_F(BlowerTest, PartsAreAdmittedByClassAndPairing)

@@ -1,7 +1,9 @@
 // The cloud-fed screens without a cloud: the persistent screen's hold on the input lock and
 // the news panel's permission, the video channel screen's reactions to the channel's states,
-// and the ad overlay's fit, tap delay and content routing.
+// and the ad overlay's fit and close button, tap delay, content routing and the service's
+// show and end words.
 
+#include "tests/game/FieldOf.h"
 #include "tests/game/cloud/ForgetCloudStartUp.h"
 #include "tests/game/screens/ScreenSize.h"
 #include "tests/game/screens/ScreenTestScripts.h"
@@ -20,6 +22,7 @@
 #include "game/screens/ChannelPlacement.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/PersistentScreen.h"
+#include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
@@ -313,6 +316,104 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
 }
+// The close button sits at the picture's top-right corner, kept within x 0 to the screen's
+// width less 1.4 and y 0 to 8.6 (world units, the camera 10 units high at the origin).
+TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
+{
+    ZozezEngine::GameObject* object = Make("overlay");
+    object->AddComponent<ModalPanel>();
+    auto* overlay = object->AddComponent<AdOverlayController>();
+    ZozezEngine::GameObject* picture = Make("picture");
+    picture->AddComponent<ZozezEngine::MeshFilter>();
+    auto* pictureRenderer = picture->AddComponent<ZozezEngine::MeshRenderer>();
+    pictureRenderer->set_sharedMaterial(MakePlainMaterial("picture"));
+    overlay->imageQuad = picture->AddComponent<TextureCellQuad>();
+    overlay->closeButton = Make("close")->get_transform();
+    ZozezEngine::GameObject* cameraObject = Make("overlay camera");
+    cameraObject->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -10.0F));
+    auto* camera = cameraObject->AddComponent<ZozezEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(10.0F);
+    const ScopedScreenSize screenSize(1024, 768);
+    const float right = 1024.0F / 768.0F * 10.0F - 1.4F;
+    struct Case
+    {
+        int32_t w, h;
+        float x, y;
+    } cases[] = {
+        {256, 192, 256.0F / 768.0F * 10.0F, 192.0F / 768.0F * 10.0F}, // inside: the corner itself
+        {1024, 768, right, 8.6F},                                     // the whole screen
+        {8, 8, 8.0F / 768.0F * 10.0F, 8.0F / 768.0F * 10.0F},         // near the centre
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(c.w, c.h);
+        pictureRenderer->get_sharedMaterial()->set_mainTexture(texture);
+        overlay->FitImage(camera);
+        const ZozezEngine::Vector3 at = overlay->closeButton->get_transform()->get_position();
+        EXPECT_NEAR(c.x, at.x, 1e-3F);
+        EXPECT_NEAR(c.y, at.y, 1e-3F);
+        EXPECT_FLOAT_EQ(-80.0F, at.z);
+        ZozezEngine::Object::DestroyImmediate(texture);
+    }
+    // A corner left of or below the camera's centre stops at 0.
+    cameraObject->get_transform()->set_position(ZozezEngine::Vector3(30.0F, 20.0F, -10.0F));
+    ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(64, 64);
+    pictureRenderer->get_sharedMaterial()->set_mainTexture(texture);
+    overlay->FitImage(camera);
+    EXPECT_FLOAT_EQ(right, overlay->closeButton->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(8.6F, overlay->closeButton->get_transform()->get_position().y);
+    cameraObject->get_transform()->set_position(ZozezEngine::Vector3(-30.0F, -20.0F, -10.0F));
+    overlay->FitImage(camera);
+    EXPECT_FLOAT_EQ(0.0F, overlay->closeButton->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(0.0F, overlay->closeButton->get_transform()->get_position().y);
+}
+
+// The service's word drives the overlay: 1 shows it where the screen allows one, with the
+// screen's own object hidden until the overlay goes; a level's scene signal hides it; a word
+// about a named placement is not the overlay's; 0 lets the news panel back and ends it.
+TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
+{
+    PersistentScreen* persistent = MakePersistent();
+    ZozezEngine::GameObject* groups = Make(CloudScreenNames::kHiddenOnGroups);
+    ZozezEngine::GameObject* object = Make("overlay");
+    auto* panel = object->AddComponent<ModalPanel>();
+    object->AddComponent<AdOverlayController>();
+    RunGameFrame(0.02);
+    object->SetActive(false);
+    int32_t& state = FieldOf<int32_t>(m_Flow, "state");
+    const auto word = [](const char* name, int32_t value)
+    { CloudServices::OnAdStateChanged(Managed::NewString(name), value); };
+
+    state = 4; // a level: no overlay
+    word("", 1);
+    EXPECT_FALSE(object->get_activeSelf());
+    state = 2;
+    word(CloudScreenNames::kOverlayPlacement, 1);
+    EXPECT_FALSE(object->get_activeSelf()) << "only the word without a name";
+    word("", 1);
+    EXPECT_TRUE(object->get_activeSelf());
+    EXPECT_FALSE(groups->get_activeSelf()) << "the group screen's object is hidden";
+    EXPECT_FALSE(persistent->get_PanelAllowed()) << "the news panel stays away";
+
+    panel->Hide();
+    EXPECT_TRUE(groups->get_activeSelf()) << "back with the overlay gone";
+    word("", 1);
+    EXPECT_FALSE(groups->get_activeSelf());
+    state = 4;
+    Make("signal")->AddComponent<SceneSignal>();
+    RunGameFrame(0.02);
+    EXPECT_FALSE(object->get_activeSelf()) << "a level's scene signal hides it";
+    EXPECT_TRUE(groups->get_activeSelf());
+
+    word("", 0);
+    EXPECT_TRUE(persistent->get_PanelAllowed());
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(object));
+    EXPECT_EQ(nullptr, AdOverlayController::s_Active);
+}
+
 using ConnectPanelFixture::ForgetOnlineCheck;
 
 TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfterARetry)

@@ -1,6 +1,6 @@
 // The level selection screen: the level labels, the page count and the stored page, the
-// swipe that snaps back or turns the page, the buttons' looks from the progress, the block
-// purchase, and the bonus marker beside the grid.
+// swipe that snaps back or turns the page, the swipe notification's gates, the buttons'
+// looks from the progress, the block purchase, and the bonus marker beside the grid.
 
 #include "game/services/Services.h"
 #include "tests/game/FieldOf.h"
@@ -17,6 +17,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -163,7 +164,7 @@ TEST_F(LevelSelectScreenTest, LabelsCountRegularLevelsAndNameEveryFifth)
         EXPECT_EQ(label, Utf8(LevelSelectScreen::FormatLevelLabel(index))) << index;
 }
 
-TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
+TEST_F(LevelSelectScreenTest, PagesAreLevelsOverTheLevelsPerPageRoundedUp)
 {
     const std::pair<int32_t, int32_t> cases[] = {{5, 1}, {15, 1}, {16, 2}, {60, 4}};
     for (const auto& [levels, pages] : cases)
@@ -174,6 +175,15 @@ TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
         EXPECT_EQ(pages, shown->pageIndicators->get_Count()) << levels;
         ZozezEngine::Object::DestroyImmediate(shown->get_gameObject());
     }
+
+    // The page count follows the screen's levels per page.
+    const int32_t tens = AddGroup(30, 8, "T")->index;
+    LevelSelectScreen* byTens = Open(30, [tens](LevelSelectScreen* s) {
+        s->groupIndex = tens;
+        s->levelsPerPage = 10;
+    });
+    EXPECT_EQ(3, byTens->pageCount);
+    ZozezEngine::Object::DestroyImmediate(byTens->get_gameObject());
 
     const int32_t group = AddGroup(17)->index;
     LevelSelectScreen* screen = Open(17, [group](LevelSelectScreen* s) { s->groupIndex = group; });
@@ -237,6 +247,46 @@ TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePa
     EXPECT_EQ(1, screen->page) << "the last page does not move on";
     Drag(300.0F, 300.0F);
     EXPECT_EQ(0, screen->page);
+}
+
+// A swipe turns the page towards an arrow that shows, and not while swipes are locked, which
+// the shared close code 1 ends; on a group of one page a drag only snaps back.
+TEST_F(LevelSelectScreenTest, SwipesFollowTheShownArrowsAndTheLockAndOnePageOnlySnapsBack)
+{
+    GameObject* left = Make("left arrow");
+    GameObject* right = Make("right arrow");
+    LevelSelectScreen* screen = Open(30, [&](LevelSelectScreen* s) {
+        s->leftArrow = left;
+        s->rightArrow = right;
+    });
+    Settle();
+    left->SetActive(false);
+    right->SetActive(true);
+    SwipeNotification::Raise(40.0F);
+    EXPECT_EQ(0, screen->page) << "back without a left arrow";
+    SwipeNotification::Raise(-40.0F);
+    EXPECT_EQ(1, screen->page);
+    SwipeNotification::Raise(-40.0F);
+    EXPECT_EQ(1, screen->page) << "the last page";
+    left->SetActive(true);
+    screen->swipeLocked = true;
+    SwipeNotification::Raise(40.0F);
+    EXPECT_EQ(1, screen->page) << "locked";
+    SharedEvents::RaiseFirst(2);
+    EXPECT_TRUE(screen->swipeLocked);
+    SharedEvents::RaiseFirst(1);
+    EXPECT_FALSE(screen->swipeLocked);
+    SwipeNotification::Raise(40.0F);
+    EXPECT_EQ(0, screen->page);
+    ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+
+    const int32_t group = AddGroup(10, 8, "One")->index;
+    LevelSelectScreen* single = Open(10, [group](LevelSelectScreen* s) { s->groupIndex = group; });
+    Settle();
+    Drag(600.0F, -300.0F);
+    EXPECT_EQ(0, single->page);
+    Settle();
+    EXPECT_NEAR(0.0F, single->pageContainer->get_transform()->get_localPosition().x, 1.0F);
 }
 
 // The keys reach the screen through the hub's screen event as the player presses them: an

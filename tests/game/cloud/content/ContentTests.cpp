@@ -28,6 +28,7 @@
 #include "game/savedata/XmlDataStore.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/GameSettings.h"
+#include "game/services/Services.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
@@ -281,6 +282,17 @@ TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndStillReportsAfterDispose)
 
     Managed::Enumerator none = AdPlacement::InvokeAfter(2.5F, nullptr);
     EXPECT_FALSE(static_cast<Managed::CoroutineEnumerator*>(none.ZzObject())->MoveNext());
+    // With an action: run once the seconds have passed.
+    TakeHeard();
+    AdPlacement* timed = Controller();
+    CoroutineHost::get_Instance()->StartCoroutine(AdPlacement::InvokeAfter(1.0F, timed->OnReady));
+    Frames(3, 0.25);
+    EXPECT_TRUE(Heard().empty());
+    Frames(3, 0.25);
+    EXPECT_EQ(std::vector<std::string>{"ready"}, TakeHeard());
+    Frames(8, 0.25);
+    EXPECT_TRUE(Heard().empty()) << "once";
+    timed->Dispose();
 }
 
 TEST_F(ContentTest, RewardsPauseWhileConfirmedAndEveryOtherResultUnpauses)
