@@ -1,6 +1,7 @@
 // The channel from the facade down against the stand-in: configuration, the scripted front
 // end, a video played to its end with cue points and tracking calls, the watch state across
-// a restart, new-item counts, deep links, single videos, sharing and promotions.
+// a restart, new-item counts, deep links (an advertisement's bare link among them), single
+// videos, sharing and promotions.
 
 #include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
@@ -465,6 +466,36 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     // Handlers of a channel that is gone take nothing.
     channelObject.reset();
     EXPECT_FALSE(handlers[0]("", "OpenReels"));
+}
+
+// Only the beginning of a link is tested: the bare prefix, or the prefix run on into other
+// letters, opens the front end of the configured default group from an advertisement.
+TEST_F(ChannelStandInTest, AnAdvertisementsBareLinkOpensTheDefaultGroup)
+{
+    for (const char* link : {"OpenReels", "OpenReelsNow"})
+    {
+        SCOPED_TRACE(link);
+        Events events;
+        Make();
+        std::vector<bml::Channel::DeepLinkHandler> handlers;
+        channelObject->addDeepLinkHandler(handlers);
+        ASSERT_TRUE(handlers[0]("", link));
+        ASSERT_TRUE(Until([this] { return front->Loaded(); }));
+        EXPECT_TRUE(front->Ready());
+        ASSERT_TRUE(Until([&events] { return events.Count("Reel_page_visited") == 1; }));
+        for (const lang::analytics::Record& record : events.records)
+        {
+            if (record.name == "Reel_page_visited")
+            {
+                EXPECT_EQ(record.parameters, (std::map<std::string, std::string>{{"entry_point", "Ads deeplink"},
+                                                                                  {"group_Id", "reelstv"}}));
+            }
+        }
+        EXPECT_TRUE(Core().isChannelViewOpen());
+        ASSERT_TRUE(front->Close());
+        ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
+        channelObject.reset();
+    }
 }
 
 TEST_F(ChannelStandInTest, AGroupLinkOpenedWithoutALocaleTakesTheDevicesLanguage)
