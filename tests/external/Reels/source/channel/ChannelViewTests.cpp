@@ -376,10 +376,14 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
                                                   logger.get(), nullptr, false, "client-7", "", "g1")),
                  std::runtime_error);
 
+    // With an audio callback as well, only the sound player hears of the sounds.
     FailingSounds noisy;
+    sounds.clear();
     {
-        lang::Ptr<TestView> quiet(new TestView(&other, {}, &noisy, config.get(), model.get(), requests.get(),
-                                               logger.get(), nullptr, false, "client-7", "", "g1"));
+        lang::Ptr<TestView> quiet(new TestView(
+            &other, [this](int32_t action, const std::string&, const std::string& name)
+            { sounds.push_back(std::to_string(action) + " " + name); },
+            &noisy, config.get(), model.get(), requests.get(), logger.get(), nullptr, false, "client-7", "", "g1"));
         quiet->loadChannelView("1400000000", "", "g1", false);
         quiet->onJavaScriptCall("Talmor.Platform.Channel.ready()");
         EXPECT_EQ(std::vector<std::string>{"loaded"}, other.events);
@@ -389,6 +393,7 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
                                                      "load reels_transition", "play reels_transition",
                                                      "unload channel_toggle_button", "unload channel_swipe",
                                                      "unload reels_transition"}));
+    EXPECT_TRUE(sounds.empty());
 
     // Whatever the transition sound throws, the front end is still shown.
     FailingSounds odd;
