@@ -276,6 +276,18 @@ TEST_F(AdsSdkTest, AnUnreadableSdkConfigIsLoggedAndTheLoadGoesOn)
         EXPECT_EQ(listener.events, std::vector<std::string>({"state4"}));
         EXPECT_EQ(FakeAdapter::last, nullptr);
     }
+    // The network named before the failure is loaded, without settings.
+    log.records.clear();
+    auto view = Load({{"type", "otherSDK"},
+                      {"adType", "interstitial"},
+                      {"rewardable", "true"},
+                      {"sdkConfig", R"([{"sdk":"FakeNet","config":5,"adId":"a1"}])"}});
+    ASSERT_FALSE(log.records.empty()); // the bridge may log the missing settings too
+    EXPECT_EQ(log.records[0].tag, "Ads/AdsSdkView");
+    EXPECT_EQ(log.records[0].message.rfind("Error parsing sdkConfig: ", 0), 0u);
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    EXPECT_TRUE(FakeAdapter::last->settings.empty());
+    EXPECT_TRUE(view->isLoading());
 }
 
 // A file the adapter asks for: only the end of that download, while the view loads, reaches
