@@ -202,13 +202,13 @@ void VideoView::onVastProcessed(const AdMap& ad, const VastMap& document, const 
     m_Listener->onStateChanged(this, Unavailable);
 }
 
-void VideoView::loadVideo(const AdMap& ad, const std::string& extension)
+std::string VideoView::playerProperties(const AdMap& ad, const std::string& clickUrl)
 {
     std::string properties = videoMember(ad, "uiProperties");
     const bool rewardable = videoMember(ad, "rewardable") == "true";
     const int percent =
         ad.count("videoCompletePercentage") != 0 ? toInt(videoMember(ad, "videoCompletePercentage")) : -1;
-    if (m_ClickUrl.empty() || percent >= 0 || rewardable)
+    if (clickUrl.empty() || percent >= 0 || rewardable)
     {
         try
         {
@@ -216,7 +216,7 @@ void VideoView::loadVideo(const AdMap& ad, const std::string& extension)
             // An ad without properties starts from an empty object.
             values.parse(properties.empty() ? std::string("{}") : properties);
             values.getObject();
-            values["linkDisabled"] = m_ClickUrl.empty();
+            values["linkDisabled"] = clickUrl.empty();
             values["rewardable"] = rewardable;
             values["videoCompletePercentage"] = percent;
             properties = values.toString(0);
@@ -227,7 +227,12 @@ void VideoView::loadVideo(const AdMap& ad, const std::string& extension)
                            "Error parsing uiProperties: %s", e.what());
         }
     }
-    m_Player->setMode(2, properties);
+    return properties;
+}
+
+void VideoView::loadVideo(const AdMap& ad, const std::string& extension)
+{
+    m_Player->setMode(2, playerProperties(ad, m_ClickUrl));
     m_LandingPage = videoMember(ad, "landingPage");
     m_EndCardReady = m_LandingPage.empty();
     if (!m_LandingPage.empty())

@@ -34,6 +34,9 @@ public:
     ~VideoView() override;
 
     static bool canShow(const AdMap& ad);
+    // The player's properties for the ad: its "uiProperties" with the link, reward and
+    // completion settings added when any of them applies to it.
+    static std::string playerProperties(const AdMap& ad, const std::string& clickUrl);
 
     void load(const AdMap& ad) override;
     bool show() override;

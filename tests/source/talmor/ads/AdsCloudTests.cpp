@@ -384,6 +384,24 @@ INSTANTIATE_TEST_SUITE_P(Lists, StoredListTest,
                                                       nullptr, false}),
                          [](const ::testing::TestParamInfo<StoredList>& info) { return std::string(info.param.name); });
 
+// An answer that is no game list is logged; the stored list and the names it gave stay.
+TEST_F(AdsCloudTest, AGameListThatIsNoJsonLeavesTheStoredOne)
+{
+    opener->schemes = {"alpha"};
+    ads->SetAnswer("gameList", 200, "not json");
+    RecordingLog log;
+    const int64_t old = static_cast<int64_t>(std::time(nullptr)) - 7300;
+    StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(old) +
+                  R"(,"game_0":{"name":"Alpha","scheme":"alpha"}})");
+    config = std::make_unique<bml::ads::Config>(identity.get());
+    EXPECT_EQ(InstalledApps(), "Alpha");
+    ASSERT_TRUE(Pump([&] { return log.Count("Ads/InstallTracker: Failed to fetch tracked apps: ") == 1; }));
+    EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+    EXPECT_EQ(InstalledApps(), "Alpha");
+    util::RegistryAccessor registry;
+    EXPECT_EQ(util::RegistryAccessor::getRoot()["ads"]["installTracker"].getInt64("ts"), old);
+}
+
 TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFailure)
 {
     RecordingLog log;

@@ -1,6 +1,7 @@
 // The outside-network bridge and view with an adapter of the test's own, registered by
 // name: the settings handed over, the reports turned into listener calls, rewards by
-// completion, banners only hidden by the program, time-outs and unknown networks.
+// completion, banners only hidden by the program, time-outs, unknown networks, settings
+// that cannot be read, and the files an adapter asks for.
 
 #include "source/talmor/ads/AdsSdk.h"
 #include "source/talmor/ads/AdsSdkView.h"
@@ -44,6 +45,11 @@ struct FakeAdapter : bml::ads::AdsSdkInterface
     void poke() override { g_Journal->push_back("poke"); }
     void present() override { g_Journal->push_back("present"); }
     void dismiss() override { g_Journal->push_back("dismiss"); }
+    bool respondsToCachingResult() const override { return true; }
+    void setCachingResult(const std::string& path, bool success) override
+    {
+        g_Journal->push_back("cached " + path + (success ? " ok" : " failed"));
+    }
 
     bool banner;
     bml::ads::AdsSdkInterfaceDelegate* delegate = nullptr;
@@ -247,6 +253,74 @@ TEST_F(AdsSdkTest, ASilentAdapterIsPokedAfterSixtySeconds)
     EXPECT_EQ(journal, std::vector<std::string>({"setDelegate", "load", "poke"}));
     view->unload();
     EXPECT_EQ(journal.back(), "setDelegate:nil");
+}
+
+// Settings that cannot be read are logged, and the load still goes to the bridge with the
+// texts as they stand: empty for a new view, so no adapter and Unavailable.
+TEST_F(AdsSdkTest, AnUnreadableSdkConfigIsLoggedAndTheLoadGoesOn)
+{
+    RecordingLog log;
+    for (const char* config : {"not json", R"({"sdk":"FakeNet"})", "[7]"})
+    {
+        SCOPED_TRACE(config);
+        log.records.clear();
+        listener.events.clear();
+        auto view = Load({{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", config}});
+        ASSERT_EQ(log.records.size(), 1u);
+        const lang::log::Record& record = log.records[0];
+        EXPECT_EQ(record.level, lang::log::LEVEL_ERROR);
+        EXPECT_EQ(record.tag, "Ads/AdsSdkView");
+        EXPECT_STREQ(record.file, "source/talmor/ads/AdsSdkView");
+        EXPECT_STREQ(record.function, "load");
+        EXPECT_EQ(record.message.rfind("Error parsing sdkConfig: ", 0), 0u) << record.message;
+        EXPECT_EQ(listener.events, std::vector<std::string>({"state4"}));
+        EXPECT_EQ(FakeAdapter::last, nullptr);
+    }
+    // The network named before the failure is loaded, without settings.
+    log.records.clear();
+    auto view = Load({{"type", "otherSDK"},
+                      {"adType", "interstitial"},
+                      {"rewardable", "true"},
+                      {"sdkConfig", R"([{"sdk":"FakeNet","config":5,"adId":"a1"}])"}});
+    ASSERT_FALSE(log.records.empty()); // the bridge may log the missing settings too
+    EXPECT_EQ(log.records[0].tag, "Ads/AdsSdkView");
+    EXPECT_EQ(log.records[0].message.rfind("Error parsing sdkConfig: ", 0), 0u);
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    EXPECT_TRUE(FakeAdapter::last->settings.empty());
+    EXPECT_TRUE(view->isLoading());
+}
+
+// A file the adapter asks for: only the end of that download, while the view loads, reaches
+// the adapter; a show after the file went downloads it again instead of presenting.
+TEST_F(AdsSdkTest, TheAdaptersFileIsHandedOverOnceAndFetchedAgainWhenGone)
+{
+    auto view = Load({{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", R"([{"sdk":"FakeNet"}])"}});
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    bml::ads::AdsSdkInterfaceDelegate& adapter = *FakeAdapter::last->delegate;
+    const std::string file = "https://127.0.0.1:9/creative.bin";
+    // The cache's own download of the unreachable file may end at any pump, also as a failure.
+    adapter.onCachingRequest(file, "bin");
+    journal.clear();
+    lang::event::post(cache->downloadFinished, std::string("https://127.0.0.1:9/other.bin"), true);
+    lang::event::process(0.0f);
+    EXPECT_TRUE(journal.empty() || journal == std::vector<std::string>({"cached  failed"}));
+    lang::event::post(cache->downloadFinished, file, false);
+    lang::event::process(0.0f);
+    EXPECT_EQ(journal, std::vector<std::string>({"cached  failed"}));
+    // Nothing more once the view is no longer loading.
+    lang::event::post(cache->downloadFinished, file, true);
+    lang::event::process(0.0f);
+    EXPECT_EQ(journal.size(), 1u);
+
+    adapter.onAdReady(true);
+    journal.clear();
+    EXPECT_FALSE(view->show()); // the file is not in the cache
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_TRUE(journal.empty()) << "nothing presented";
+    lang::event::post(cache->downloadFinished, file, false);
+    lang::event::process(0.0f);
+    EXPECT_EQ(journal, std::vector<std::string>({"cached  failed"}));
+    EXPECT_FALSE(view->show()) << "not ready until the adapter says so";
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // placement played on the scripted timeline with its tracking URLs, end card, progress call
 // and reward; rich-media banners placed by the load's fractions and kept up while expanded,
 // a rewardable impression held until the ad is hidden (a later one taking its place), and an
-// embeddable link in the browser.
+// embeddable link in the browser; the video view's player properties, its streamed playback
+// with rounded progress and limited shows, and the media file a VAST resolution hands back.
 
 #include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/source/talmor/ads/RecordingViewListener.h"
@@ -572,6 +573,162 @@ TEST_F(OnScreenAdsTest, AnEmbeddableLinkThatIsNoWebPageGoesToTheSystem)
     ads->handleClick("drawn");
     EXPECT_EQ(FindShown<UIKit::WebView>(rootView), nullptr) << "no browser for a link that is no web page";
     EXPECT_EQ(opener->opened, std::vector<std::string>({"myapp://buy?item=1"}));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(VideoViewTest, ThePlayersPropertiesTakeTheLinkRewardAndCompletionSettings)
+{
+    const struct
+    {
+        bml::ads::AdMap ad;
+        const char* clickUrl;
+        const char* properties;
+        size_t logged;
+    } cases[] = {
+        {{{"uiProperties", R"({"autoHideSeconds":3})"}, {"videoCompletePercentage", "80"}},
+         "https://shop.example/",
+         R"({"autoHideSeconds":3,"linkDisabled":false,"rewardable":false,"videoCompletePercentage":80})",
+         0},
+        {{{"uiProperties", R"({"a":1})"}, {"rewardable", "true"}},
+         "https://shop.example/",
+         R"({"a":1,"linkDisabled":false,"rewardable":true,"videoCompletePercentage":-1})",
+         0},
+        // Nothing to add: the text goes unread.
+        {{{"uiProperties", "not json"}}, "https://shop.example/", "not json", 0},
+        {{{"uiProperties", "not json"}, {"videoCompletePercentage", "80"}}, "https://shop.example/", "not json", 1},
+        // Without properties the settings still reach the player.
+        {{}, "", R"({"linkDisabled":true,"rewardable":false,"videoCompletePercentage":-1})", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.properties);
+        AdsLog log;
+        EXPECT_EQ(bml::ads::VideoView::playerProperties(c.ad, c.clickUrl), c.properties);
+        EXPECT_EQ(log.Count("Ads/VideoView: Error parsing uiProperties: "), c.logged);
+    }
+}
+
+// Everything a video view tells the ads service, one line per call; the link is opened
+// with a hide of the view, as the service does for a link that leaves the ad.
+struct VideoViewJournal : bml::ads::ViewListener
+{
+    void onStateChanged(bml::ads::View*, bml::ads::AdState state) override
+    {
+        lines.push_back("state " + std::to_string(state));
+    }
+    void onResize(bml::ads::View*, int, int) override {}
+    void onLinkClicked(bml::ads::View*, const std::string& id) override { lines.push_back("link " + id); }
+    void onVideoLinkClicked(bml::ads::View*, int percent, const std::string&) override
+    {
+        lines.push_back("video link " + std::to_string(percent));
+    }
+    void onImpression(bml::ads::View*, const std::string& id) override { lines.push_back("impression " + id); }
+    void onVideoProgress(bml::ads::View*, int percent, const std::string&) override
+    {
+        lines.push_back("progress " + std::to_string(percent));
+    }
+    void onTrackingLink(bml::ads::View*, const std::string& url) override { lines.push_back("track " + url); }
+    void onOpenUrl(bml::ads::View* view, const std::string& url, bool embeddable) override
+    {
+        lines.push_back("open " + url + (embeddable ? " embeddable" : ""));
+        lines.push_back(view->hide() ? "hidden" : "not hidden");
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(VideoPlacementTest, AStreamedVideoReportsItsRoundedProgressAndEndsAfterItsShows)
+{
+    lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("video-view", 1 << 20));
+    VideoViewJournal journal;
+    lang::Ptr<bml::ads::VideoView> view(new bml::ads::VideoView(&journal, cache.get()));
+    bml::ads::VideoPlayer::Listener& player = *view;
+    const bml::ads::AdMap ad = {{"type", "ad"},          {"adType", "interstitial"},
+                                {"contentType", "video"}, {"content", stand->MediaUrl("stream.mp4")},
+                                {"cacheable", "false"},   {"link", "https://shop.example/"},
+                                {"linkEmbeddable", "true"}};
+    view->load(ad);
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 3"})) << "streamed: ready at once";
+    EXPECT_FALSE(view->hide()) << "nothing shown";
+    ASSERT_TRUE(view->show());
+    EXPECT_FALSE(view->show()) << "already shown";
+    EXPECT_FALSE(view->hide()) << "the program does not close a playing video";
+    player.onCustomControlClicked(nullptr, "link", 24.6f);
+    player.onCustomControlClicked(nullptr, "skip", 30.0f);
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 3", "state 1", "video link 25",
+                                                       "open https://shop.example/ embeddable", "state 0", "hidden"}));
+
+    // Without a limit the video plays again; the progress is rounded half up.
+    const struct
+    {
+        float percent;
+        const char* reported;
+    } ends[] = {{49.5f, "progress 50"}, {49.4f, "progress 49"}};
+    for (const auto& end : ends)
+    {
+        journal.lines.clear();
+        ASSERT_TRUE(view->show());
+        player.onVideoEnded(nullptr, false, end.percent);
+        EXPECT_EQ(journal.lines, std::vector<std::string>({"state 1", end.reported, "state 0"}));
+    }
+
+    // One show allowed: its end unloads the view.
+    bml::ads::AdMap once = ad;
+    once["adDisplayTimes"] = "1";
+    journal.lines.clear();
+    view->load(once);
+    ASSERT_TRUE(view->show());
+    player.onVideoEnded(nullptr, false, 100.0f);
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 3", "state 1", "progress 100", "state 0"}));
+    EXPECT_FALSE(view->show());
+}
+
+// What the VAST resolution hands back decides the download and the failure.
+TEST_F(VideoPlacementTest, TheResolvedMediaFileIsStreamedOrRefusedByItsDeliveryAndType)
+{
+    lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("video-view", 1 << 20));
+    VideoViewJournal journal;
+    lang::Ptr<bml::ads::VideoView> view(new bml::ads::VideoView(&journal, cache.get()));
+    const bml::ads::AdMap ad = {
+        {"type", "ad"}, {"adType", "interstitial"}, {"contentType", "vast"}, {"content", "<VAST/>"}};
+    AdsLog log;
+    view->load(ad);
+    ASSERT_TRUE(Pump([&] { return !journal.lines.empty(); }));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 4"})) << "no media file, no Error URL";
+    EXPECT_EQ(log.Count("Ads/VideoView: Failed to get video URI: No MediaFile provided"), 1u);
+
+    using Vast = bml::ads::VideoView::VastMap;
+    const struct
+    {
+        Vast document;
+        std::vector<std::string> heard;
+    } cases[] = {
+        // The first media type has no file extension: the Error URLs, then Unavailable.
+        {{{"MediaFile", stand->MediaUrl("clip.webm")},
+          {"type", "video/webm"},
+          {"type", "video/mp4"},
+          {"Error", "https://t.example/e1"},
+          {"Error", "https://t.example/e2"}},
+         {"track https://t.example/e1", "track https://t.example/e2", "state 4"}},
+        {{{"MediaFile", ""}, {"type", "video/mp4"}, {"Error", "https://t.example/e3"}},
+         {"track https://t.example/e3", "state 4"}},
+        // A streamed file is not downloaded: ready at once, and played from its address.
+        {{{"MediaFile", stand->MediaUrl("never-fetched.mp4")}, {"type", "video/mp4"}, {"delivery", "streaming"}},
+         {"state 3"}},
+    };
+    for (const auto& c : cases)
+    {
+        journal.lines.clear();
+        lang::event::post(view->vastProcessed, ad, c.document, c.document.find("MediaFile")->second,
+                          std::string("https://shop.example/"));
+        lang::event::process(0.0f);
+        EXPECT_EQ(journal.lines, c.heard);
+    }
+    EXPECT_TRUE(stand->MediaRequests().empty());
+    ASSERT_TRUE(view->show());
 }
 
 } // namespace

@@ -211,6 +211,15 @@ TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
     EXPECT_EQ(Dialog().GetFrame(), UIKit::MakeRect(0, 0, 480, 320)) << "device pixels over the screen's scale";
     Dialog().cancelButton()->SendTap();
     EXPECT_EQ(events, std::vector<std::string>{"result Twitter:0 Facebook:0"});
+
+    // Deleted while shown: the dialog goes and nothing is reported, then or later.
+    events.clear();
+    auto shown = open();
+    ASSERT_EQ(OnScreen<bml::SharingView>().size(), 1u);
+    shown.reset();
+    EXPECT_TRUE(OnScreen<bml::SharingView>().empty());
+    UIKit::ScreenPresenter::Default().RunPending();
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(SharingDialog, ShareReportsPerServiceAndNamesTheFailuresInTheBanner)

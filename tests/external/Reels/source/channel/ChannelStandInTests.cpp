@@ -1,6 +1,7 @@
 // The channel from the facade down against the stand-in: configuration, the scripted front
 // end, a video played to its end with cue points and tracking calls, the watch state across
-// a restart, new-item counts, deep links, single videos, sharing and promotions.
+// a restart, a load finished in the background and a cancelled one, new-item counts, deep
+// links (an advertisement's bare link among them), single videos, sharing and promotions.
 
 #include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
@@ -363,6 +364,41 @@ TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTh
     EXPECT_GT(service->Count("/configuration/1.0/sessions/my"), fetches + 1);
 }
 
+// A page that gets ready while the application is away is reported as shown, with its
+// loading time, only on the return; only a view still loading can be cancelled by the host.
+TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeCancelled)
+{
+    Make();
+    Events events;
+    channelObject->openChannelView(bml::Channel::Params(),
+                                   [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return front->Loaded(); }));
+    Core().activate(false);
+    ASSERT_TRUE(front->Ready());
+    Run(100);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(0u, events.Count("Reel_channel_loading_time"));
+    Core().activate(true);
+    ASSERT_TRUE(Until([this] { return !results.empty(); }));
+    EXPECT_EQ(std::vector<int>{0}, results);
+    EXPECT_EQ(1u, events.Count("Reel_channel_loading_time"));
+    EXPECT_FALSE(channelObject->closeChannelView()) << "a shown view is closed by the user";
+    EXPECT_TRUE(channelObject->isChannelViewOpen());
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
+
+    results.clear();
+    channelObject->openChannelView(bml::Channel::Params(),
+                                   [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return channelObject->isChannelViewOpen(); }));
+    EXPECT_TRUE(channelObject->closeChannelView());
+    EXPECT_FALSE(channelObject->isChannelViewOpen());
+    ASSERT_TRUE(Until([this] { return !results.empty(); }));
+    EXPECT_EQ(std::vector<int>{1}, results);
+    EXPECT_EQ(1u, events.Count("Reel_page_cancel"));
+    EXPECT_FALSE(channelObject->closeChannelView());
+}
+
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
 {
     // A second group the channel may open.
@@ -465,6 +501,36 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     // Handlers of a channel that is gone take nothing.
     channelObject.reset();
     EXPECT_FALSE(handlers[0]("", "OpenReels"));
+}
+
+// Only the beginning of a link is tested: the bare prefix, or the prefix run on into other
+// letters, opens the front end of the configured default group from an advertisement.
+TEST_F(ChannelStandInTest, AnAdvertisementsBareLinkOpensTheDefaultGroup)
+{
+    for (const char* link : {"OpenReels", "OpenReelsNow"})
+    {
+        SCOPED_TRACE(link);
+        Events events;
+        Make();
+        std::vector<bml::Channel::DeepLinkHandler> handlers;
+        channelObject->addDeepLinkHandler(handlers);
+        ASSERT_TRUE(handlers[0]("", link));
+        ASSERT_TRUE(Until([this] { return front->Loaded(); }));
+        EXPECT_TRUE(front->Ready());
+        ASSERT_TRUE(Until([&events] { return events.Count("Reel_page_visited") == 1; }));
+        for (const lang::analytics::Record& record : events.records)
+        {
+            if (record.name == "Reel_page_visited")
+            {
+                EXPECT_EQ(record.parameters, (std::map<std::string, std::string>{{"entry_point", "Ads deeplink"},
+                                                                                  {"group_Id", "reelstv"}}));
+            }
+        }
+        EXPECT_TRUE(Core().isChannelViewOpen());
+        ASSERT_TRUE(front->Close());
+        ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
+        channelObject.reset();
+    }
 }
 
 TEST_F(ChannelStandInTest, AGroupLinkOpenedWithoutALocaleTakesTheDevicesLanguage)

@@ -1,6 +1,6 @@
 // The channel view without a network: page calls dispatched by their exact names, the
 // start-up of the front end, load failures and their timers, the ad decision of each video,
-// quartile cue points, player events and mid-roll ads.
+// quartile cue points, player events, mid-roll ads and the placements each group takes.
 
 #include "external/Reels/source/channel/ChannelAnalyticsLogger.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
@@ -376,10 +376,14 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
                                                   logger.get(), nullptr, false, "client-7", "", "g1")),
                  std::runtime_error);
 
+    // With an audio callback as well, only the sound player hears of the sounds.
     FailingSounds noisy;
+    sounds.clear();
     {
-        lang::Ptr<TestView> quiet(new TestView(&other, {}, &noisy, config.get(), model.get(), requests.get(),
-                                               logger.get(), nullptr, false, "client-7", "", "g1"));
+        lang::Ptr<TestView> quiet(new TestView(
+            &other, [this](int32_t action, const std::string&, const std::string& name)
+            { sounds.push_back(std::to_string(action) + " " + name); },
+            &noisy, config.get(), model.get(), requests.get(), logger.get(), nullptr, false, "client-7", "", "g1"));
         quiet->loadChannelView("1400000000", "", "g1", false);
         quiet->onJavaScriptCall("Talmor.Platform.Channel.ready()");
         EXPECT_EQ(std::vector<std::string>{"loaded"}, other.events);
@@ -389,6 +393,7 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
                                                      "load reels_transition", "play reels_transition",
                                                      "unload channel_toggle_button", "unload channel_swipe",
                                                      "unload reels_transition"}));
+    EXPECT_TRUE(sounds.empty());
 
     // Whatever the transition sound throws, the front end is still shown.
     FailingSounds odd;
@@ -428,6 +433,41 @@ TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
     view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
     EXPECT_EQ("openDefaultView g1", view->page[2]);
     EXPECT_EQ(5u, view->adsLog.size()); // the ads manager is made once
+}
+
+// Gaming groups (the gaming and the third group, while the configuration enables them) take
+// the gaming placements; every other group, the main one included, the channel's own.
+TEST_F(ChannelViewTest, TheGroupChoosesTheAdPlacements)
+{
+    configuration.values = {{"channel.gvc.groupId", "gv"}, {"channel.ruffle.groupId", "kids"}};
+    const struct
+    {
+        const char* group;
+        const char* gamingEnabled;
+        const char* thirdEnabled;
+        const char* preroll;
+        const char* midroll;
+    } cases[] = {
+        {"gv", "1", "0", "ChannelGamingPreroll", "ChannelGamingMidroll"},
+        {"gv", "0", "1", "ChannelInterstitial", "ChannelMidroll"},
+        {"kids", "0", "1", "ChannelGamingPreroll", "ChannelGamingMidroll"},
+        {"kids", "1", "0", "ChannelInterstitial", "ChannelMidroll"},
+        {"reelstv", "1", "1", "ChannelInterstitial", "ChannelMidroll"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.group) + " " + c.gamingEnabled + c.thirdEnabled);
+        configuration.values["channel.gvc.enabled"] = c.gamingEnabled;
+        configuration.values["channel.ruffle.enabled"] = c.thirdEnabled;
+        Owner other;
+        lang::Ptr<TestView> fresh(new TestView(&other, {}, nullptr, config.get(), model.get(), requests.get(),
+                                               logger.get(), nullptr, false, "client-7", "", ""));
+        fresh->loadChannelView("", "", c.group, false);
+        fresh->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+        ASSERT_GE(fresh->adsLog.size(), 2u);
+        EXPECT_EQ(fresh->adsLog[0], std::string("create ") + c.preroll);
+        EXPECT_EQ(fresh->adsLog[1], std::string("create ") + c.midroll);
+    }
 }
 
 TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
