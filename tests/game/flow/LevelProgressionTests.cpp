@@ -260,7 +260,8 @@ TEST_F(LevelProgressionTest, AfterASpecialLevelTheNextSpecialLevelLoads)
     EXPECT_TRUE(m_Flow->IsLastLevel());
 
     // After the last one the fixed special level loads, which the shipped list holds.
-    m_Data->specialLevels->Insert(0, MakeLevel(Text(FlowNames::kAfterLastSpecialLevel), Text("Levels/Special/Sun_data")));
+    m_Data->specialLevels->Insert(0,
+                                  MakeLevel(Text(FlowNames::kAfterLastSpecialLevel), Text("Levels/Special/Sun_data")));
     m_Flow->AdvanceAfterLevel();
     m_Screen->StopAllCoroutines();
     EXPECT_EQ(FlowNames::kAfterLastSpecialLevel, Managed::ToUtf8(m_Flow->specialLevelName));
@@ -269,8 +270,8 @@ TEST_F(LevelProgressionTest, AfterASpecialLevelTheNextSpecialLevelLoads)
     JsonValue scene;
     std::string error;
     std::ifstream file(TestSourceDir() + "/data/scenes/StartScene.json", std::ios::binary);
-    ASSERT_TRUE(ParseJson(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), scene,
-                          error))
+    ASSERT_TRUE(
+        ParseJson(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), scene, error))
         << error;
     // The game data is an object of the start scene of its own.
     std::vector<std::string> shipped;

@@ -17,12 +17,12 @@
 #include "Runtime/Text/Font.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Shader.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/XmlDocument.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
-#include "managed/engine/Resources.h"
 
 #include <initializer_list>
 #include <string>

@@ -3,8 +3,8 @@
 // a failed save that reaches no caller, and the backup loaded when the settings file is
 // damaged.
 
-#include "game/savedata/SettingsStore.h"
 #include "game/savedata/SaveFile.h"
+#include "game/savedata/SettingsStore.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 #include "tests/support/LogCapture.h"

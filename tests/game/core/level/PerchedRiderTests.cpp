@@ -1,7 +1,7 @@
 // Perched riders on a moving object: they wait for the run to be under way, keep their
 // seat below 1 unit per second and leave above it (every frame, or at the next of the timed
-// rider's looks every 0.1 s), letting go of the parent and vanishing 1.2 s later; outside
-// their group of levels the per-frame rider goes at once.
+// rider's looks every 0.1 s; a move within no time is too fast), letting go of the parent
+// and vanishing 1.2 s later; outside their group of levels the per-frame rider goes at once.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 

@@ -1,17 +1,17 @@
 // Lift, flap, link, switch and drag parts with real physics: the lift tables, a wing at an
 // angle of attack lifts and never by more than 100, a wing fits its brackets and box to its
 // joins, the flap beats one quarter-second stroke per press, brakes while open and shows its
-// surface only while open, a link part welds the part it holds, a switch flips its visuals
-// and reports its achievement once and needs a holder, a drag part scrapes on the ground;
-// the side-flag conversions; the contact achievement, reported once when the character part
-// meets the object, and the shipped object that carries it.
+// surface only while open, a link part welds the part it holds and stops meeting its active
+// colliders, a switch flips its visuals and reports its achievement once and needs a holder,
+// a drag part scrapes on the ground; the side-flag conversions; the contact achievement,
+// reported once when the character part meets the object, and the shipped object that
+// carries it.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "tests/support/LogCapture.h"
-
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/FlapPart.h"
 #include "game/core/parts/LiftParts.h"
@@ -27,6 +27,7 @@
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/contraption/AchievementTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/managed/engine/RaisedBy.h"
 
