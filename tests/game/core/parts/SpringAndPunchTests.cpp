@@ -1,9 +1,9 @@
 // Sprung links and the punch with real physics: a spring link hangs from its holder on its
-// spring, detaches once on activation and lowers its attach counter once; a link with
-// nothing above hangs free and uncounted; a stack spawns its links, each on the spring of
-// its count; a strut joins its two ends, its rod turned only off the vertical; the punch
-// cuts the welds of the part in front, drives its head out about 2.5 units against its
-// soft limit, holds and brings it back.
+// spring, detaches once on activation, kicking the two apart, and lowers its attach counter
+// once; a link with nothing above hangs free and uncounted; a stack spawns its links, each
+// on the spring of its count; a strut joins its two ends, its rod turned only off the
+// vertical; the punch cuts the welds of the part in front, drives its head out about 2.5
+// units against its soft limit, holds and brings it back.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
@@ -66,6 +66,38 @@ TEST_F(SpringAndPunchTest, ASpringLinkHangsOnItsSpringAndDetachesOnce)
     Frames(40, 0.02);
     EXPECT_GT(run->get_CentralPart()->get_transform()->get_position().y - copy->get_transform()->get_position().y, 3.0F)
         << "falls free";
+}
+
+// Weightless, so only the release moves them: the holder is kicked up by 5 and the link
+// down by 4 (impulses), once.
+TEST_F(SpringAndPunchTest, ReleasingKicksTheHolderUpAndTheLinkDownOnce)
+{
+    Contraption* built = MakeContraption("kicked");
+    built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(0, 0, Family<SpringLinkPart>(11, 0), false);
+    Contraption* run = Run(built);
+    auto* link = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<SpringLinkPart>();
+    ZozezEngine::Rigidbody* holder = run->get_CentralPart()->get_Body();
+    ZozezEngine::Rigidbody* own = link->get_Body();
+    for (ZozezEngine::Rigidbody* body : {holder, own})
+    {
+        body->set_useGravity(false);
+        body->set_drag(0.0F);
+    }
+    Frames(20, 0.02);
+    const float holderBefore = holder->get_velocity().y;
+    const float ownBefore = own->get_velocity().y;
+
+    link->Activate();
+    Frames(1, 0.02);
+    EXPECT_NEAR(5.0F / holder->get_mass(), holder->get_velocity().y - holderBefore, 0.1F);
+    EXPECT_NEAR(-4.0F / own->get_mass(), own->get_velocity().y - ownBefore, 0.1F);
+    const float holderAfter = holder->get_velocity().y;
+    const float ownAfter = own->get_velocity().y;
+    link->Activate();
+    Frames(1, 0.02);
+    EXPECT_NEAR(holderAfter, holder->get_velocity().y, 0.05F) << "kicked once";
+    EXPECT_NEAR(ownAfter, own->get_velocity().y, 0.05F);
 }
 
 TEST_F(SpringAndPunchTest, AStackSpawnsItsLinksAndALinkWithoutHolderHangsFree)
