@@ -338,10 +338,10 @@ TEST_F(LiftAndLinkTest, ALinkPartIgnoresTheActiveCollidersOfThePartItHolds)
     Contraption* built = MakeContraption("linked");
     built->PlacePart(0, 0, Part(10), false);
     built->PlacePart(1, 0, Family<LinkPart>(39, 1), false);
-    SwitchPart* held = Family<SwitchPart>(37, 2, {"piece"});
-    ZozezEngine::GameObject* piece = held->get_transform()->GetChild(0)->get_gameObject();
-    AddChild(piece->get_transform(), "tip")->AddComponent<ZozezEngine::BoxCollider>();
-    piece->AddComponent<ZozezEngine::BoxCollider>();
+    SwitchPart* held = Family<SwitchPart>(37, 2, {"limb"});
+    ZozezEngine::GameObject* limb = held->get_transform()->GetChild(0)->get_gameObject();
+    AddChild(limb->get_transform(), "tip")->AddComponent<ZozezEngine::BoxCollider>();
+    limb->AddComponent<ZozezEngine::BoxCollider>();
     AddChild(held, "stowed")->AddComponent<ZozezEngine::BoxCollider>()->get_gameObject()->SetActive(false);
     built->PlacePart(1, 0, held, false);
     LogCapture log;
@@ -359,9 +359,9 @@ TEST_F(LiftAndLinkTest, ALinkPartIgnoresTheActiveCollidersOfThePartItHolds)
         return GetPhysicsScene()->GetShapePairFlags(*own->GetShape(), *theirs->GetShape());
     };
     EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(inside)) << "the held part";
-    ZozezEngine::Transform* copyPiece = inside->Find(Managed::NewString("piece"));
-    EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(copyPiece)) << "its child";
-    EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(copyPiece->Find(Managed::NewString("tip")))) << "its grandchild";
+    ZozezEngine::Transform* copyLimb = inside->Find(Managed::NewString("limb"));
+    EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(copyLimb)) << "its child";
+    EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(copyLimb->Find(Managed::NewString("tip")))) << "its grandchild";
     EXPECT_FALSE(log.Contains("Ignore collision failed")) << log.Text();
     ZozezEngine::Transform* stowed = inside->Find(Managed::NewString("stowed"));
     stowed->get_gameObject()->SetActive(true);
