@@ -67,8 +67,9 @@ inline constexpr const char* kSelectionMapTargetMethod = "GetMapTarget";
 inline constexpr const char* kSelectionLevelsMethod = "get_Levels";
 inline constexpr const char* kSelectionStarRequirementsMethod = "get_StarRequirements";
 inline constexpr const char* kSelectionBonusRowFields[] = {"hasBonusRow", "hasSecondBonusRow"};
-// The special level loaded after the last one.
-inline constexpr const char* kAfterLastSpecialLevel = "SpecialEnd";
+// The special level loaded after the last one: the first of the shipped list, so play
+// comes round again instead of asking for a level there is none of.
+inline constexpr const char* kAfterLastSpecialLevel = "N:s01";
 
 // Progress flags the level rules read, kept with the progress store's keys.
 inline constexpr const char* kOpenAllLevelsKey = ProgressKeys::kOpenAllLevels;

@@ -40,8 +40,9 @@ bool PerchedRiders::RunUnderWay()
 
 float PerchedRiders::SpeedSince(Vector3 from, float fromTime, Vector3 to, float now)
 {
-    const float elapsed = now - fromTime;
-    return elapsed > 0.0F ? (to - from).get_magnitude() / elapsed : 0.0F;
+    // A move within no time is infinitely fast and makes the rider leave; no move and no
+    // time gives NaN, which is above no threshold.
+    return (to - from).get_magnitude() / (now - fromTime);
 }
 
 void PerchedRider::Ctor()

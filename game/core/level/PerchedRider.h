@@ -19,7 +19,7 @@ namespace PerchedRiders
 float RunTimer();
 // True when the level manager exists, runs (state 6) and its run timer is above 0.
 bool RunUnderWay();
-// The speed between two looks; 0 when no time passed.
+// The speed between two looks (IEEE division: infinite for a move within no time).
 float SpeedSince(ZozezEngine::Vector3 from, float fromTime, ZozezEngine::Vector3 to, float now);
 } // namespace PerchedRiders
 

@@ -258,6 +258,31 @@ TEST_F(LevelProgressionTest, AfterASpecialLevelTheNextSpecialLevelLoads)
     EXPECT_EQ("S-2", Managed::ToUtf8(m_Flow->specialLevelName));
     EXPECT_EQ("Mars", Managed::ToUtf8(m_Flow->currentLevelName));
     EXPECT_TRUE(m_Flow->IsLastLevel());
+
+    // After the last one the fixed special level loads, which the shipped list holds.
+    m_Data->specialLevels->Insert(0,
+                                  MakeLevel(Text(FlowNames::kAfterLastSpecialLevel), Text("Levels/Special/Sun_data")));
+    m_Flow->AdvanceAfterLevel();
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(FlowNames::kAfterLastSpecialLevel, Managed::ToUtf8(m_Flow->specialLevelName));
+    EXPECT_EQ("Sun", Managed::ToUtf8(m_Flow->currentLevelName));
+
+    JsonValue scene;
+    std::string error;
+    std::ifstream file(TestSourceDir() + "/data/scenes/StartScene.json", std::ios::binary);
+    ASSERT_TRUE(
+        ParseJson(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), scene, error))
+        << error;
+    // The game data is an object of the start scene of its own.
+    std::vector<std::string> shipped;
+    for (const JsonValue& object : scene.Find("objects")->GetElements())
+        if (const JsonValue* fields = object.Find("fields"))
+            if (const JsonValue* list = fields->Find("specialLevels"))
+                for (const JsonValue& reference : list->GetElements())
+                    shipped.push_back(reference.Find("name")->GetText());
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_NE(shipped.end(), std::find(shipped.begin(), shipped.end(), FlowNames::kAfterLastSpecialLevel))
+        << "the shipped special levels";
 }
 
 TEST_F(LevelProgressionTest, LockedLevelsFollowTheSwitchesTheStoredFlagAndTheCounter)

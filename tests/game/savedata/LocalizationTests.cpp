@@ -1,6 +1,7 @@
 // Localisation: the system language's code, the tables a document fills (fallback to the
 // default language at load, the first of two equal keys, a key without text shown as
-// itself), the document's errors, and localised text meshes following a language change.
+// itself), the document's errors and its absence, and localised text meshes following a
+// language change.
 
 #include "game/savedata/Localization.h"
 #include "game/savedata/LocalizedText.h"
@@ -16,10 +17,12 @@
 #include "Runtime/Text/Font.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Shader.h"
 #include "platform/runtime/Strings.h"
 #include "platform/runtime/XmlDocument.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
 
 #include <initializer_list>
 #include <string>
@@ -93,16 +96,21 @@ Font* AddFont(const char* path)
     return static_cast<Font*>(ScriptingWrapperFor(font));
 }
 
+// The document under its resource path; a later one serves once an earlier one is gone.
+void AddDocument()
+{
+    auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScriptText(kDocument);
+    GetResourceManager()->AddResource("localization/texts", asset->GetInstanceID());
+}
+
 Resources& SharedResources()
 {
     static Resources resources;
     if (resources.sans == nullptr)
     {
-        auto* asset =
-            static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        asset->Reset();
-        asset->SetScriptText(kDocument);
-        GetResourceManager()->AddResource("localization/texts", asset->GetInstanceID());
+        AddDocument();
         resources.sans = AddFont("fonts/sans");
         resources.serif = AddFont("fonts/serif");
         // Not a font, under the fonts' path.
@@ -254,6 +262,22 @@ TEST_F(LocalizationTest, DocumentErrorsEndTheLoadKeepingWhatWasRead)
         EXPECT_EQ(c.textOfA, Utf8(localization->GetEntry(ManagedText("a"), nullptr)->text)) << c.document;
         EXPECT_EQ(c.textOfB, Utf8(localization->GetEntry(ManagedText("b"), nullptr)->text)) << c.document;
     }
+}
+
+TEST_F(LocalizationTest, WithoutItsDocumentTheAwakeFailsAndLeavesItNotReady)
+{
+    // The document goes for this test; a new one serves the tests after it.
+    struct Restore
+    {
+        ~Restore() { AddDocument(); }
+    } restore;
+    ZozezEngine::Object::DestroyImmediate(
+        ZozezEngine::Resources::Load<ZozezEngine::TextAsset>(LocalizationNames::kDocumentResource));
+    LogCapture log;
+    auto* localization = Make("localization")->AddComponent<Localization>();
+    EXPECT_FALSE(FieldOf<bool>(localization, "ready"));
+    EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
+    EXPECT_EQ(0u, RaisedBy([] { Localization::LoadDocument(); }).rfind("System.NullReferenceException", 0));
 }
 
 class LocalizedTextTest : public LocalizationTest

@@ -1,7 +1,9 @@
 // The settings store component: no store before its awake, defaults on a first start, a
 // file written by every typed set, deletions that reach the file only with the next save,
-// and the backup loaded when the settings file is damaged.
+// a failed save that reaches no caller, and the backup loaded when the settings file is
+// damaged.
 
+#include "game/savedata/SaveFile.h"
 #include "game/savedata/SettingsStore.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
@@ -88,6 +90,27 @@ TEST_F(SettingsStoreTest, DeletionsReachTheFileOnlyWithTheNextSave)
     EXPECT_FALSE(SettingsStore::HasKey(Str("a")));
     EXPECT_EQ(2, SettingsStore::GetInt(Str("b"), 0));
     EXPECT_EQ(3, SettingsStore::GetInt(Str("c"), 0));
+}
+
+// A set whose save fails keeps the value in memory and reports nothing to the caller; the
+// next save writes it.
+TEST_F(SettingsStoreTest, ASetWhoseSaveFailsKeepsTheValueUntilALaterSave)
+{
+    Start();
+    SettingsStore::SetInt(Str("a"), 1);
+    // A directory where the save writes its temporary file.
+    const std::string blocker = SettingsFile() + SaveFile::kTemporarySuffix;
+    fs::create_directory(blocker);
+    LogCapture capture;
+    EXPECT_EQ("", RaisedBy([] { SettingsStore::SetInt(Str("a"), 2); }));
+    EXPECT_TRUE(capture.Contains("could not be saved")) << capture.Text();
+    EXPECT_EQ(2, SettingsStore::GetInt(Str("a"), 0));
+    EXPECT_FALSE(SettingsStore::Save());
+
+    fs::remove(blocker);
+    EXPECT_TRUE(SettingsStore::Save());
+    Start();
+    EXPECT_EQ(2, SettingsStore::GetInt(Str("a"), 0));
 }
 
 TEST_F(SettingsStoreTest, AMalformedSettingsFileFallsBackToTheBackup)

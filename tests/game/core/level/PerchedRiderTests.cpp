@@ -1,7 +1,7 @@
 // Perched riders on a moving object: they wait for the run to be under way, keep their
 // seat below 1 unit per second and leave above it (every frame, or at the next of the timed
-// rider's looks every 0.1 s), letting go of the parent and vanishing 1.2 s later; outside
-// their group of levels the per-frame rider goes at once.
+// rider's looks every 0.1 s; a move within no time is too fast), letting go of the parent
+// and vanishing 1.2 s later; outside their group of levels the per-frame rider goes at once.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
@@ -11,6 +11,7 @@
 #include "game/core/level/PerchedRider.h"
 #include "game/flow/GameFlow.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -130,6 +131,27 @@ TEST_F(PerchedRiderTest, TheRiderWaitsForTheRunToBeUnderWay)
     m_Level->gameState = 6;
     Carry(5.0F, 3);
     EXPECT_FALSE(Seated());
+}
+
+// The speed is the distance over the time since the last look, also when no time passed: a
+// move within no time is too fast to keep the seat, standing still keeps it.
+TEST_F(PerchedRiderTest, AMoveWithinNoTimeIsTooFastAndStandingStillIsNot)
+{
+    InGroup(CoreLevelNames::kRiderGroupLabel);
+    PerchedRider* rider = Perch<PerchedRider>();
+    Carry(0.0F, 3);
+    ASSERT_EQ(PerchedRider::kWatching, rider->riderState.get_Value());
+    const Vector3 at = m_Perch->get_transform()->get_position();
+
+    rider->lastPosition = at;
+    rider->lastTime = ZozezEngine::Time::get_time();
+    rider->Update();
+    EXPECT_EQ(PerchedRider::kWatching, rider->riderState.get_Value()) << "no move, no time";
+
+    rider->lastPosition = at - Vector3(0.01F, 0.0F, 0.0F);
+    rider->lastTime = ZozezEngine::Time::get_time();
+    rider->Update();
+    EXPECT_EQ(PerchedRider::kLeaving, rider->riderState.get_Value()) << "a move within no time";
 }
 
 TEST_F(PerchedRiderTest, OutsideItsGroupTheRiderGoesAtStartAndInItARiderIsChosen)

@@ -1,13 +1,17 @@
 // Lift, flap, link, switch and drag parts with real physics: the lift tables, a wing at an
 // angle of attack lifts and never by more than 100, a wing fits its brackets and box to its
 // joins, the flap beats one quarter-second stroke per press, brakes while open and shows its
-// surface only while open, a link part welds the part it holds, a switch flips its visuals
-// and reports its achievement once and needs a holder, a drag part scrapes on the ground;
-// the side-flag conversions; the contact achievement, reported once when the character part
-// meets the object, and the shipped object that carries it.
+// surface only while open, a link part welds the part it holds and stops meeting its active
+// colliders, a switch flips its visuals and reports its achievement once and needs a holder,
+// a drag part scrapes on the ground; the side-flag conversions; the contact achievement,
+// reported once when the character part meets the object, and the shipped object that
+// carries it.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/FlapPart.h"
 #include "game/core/parts/LiftParts.h"
@@ -23,6 +27,7 @@
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/contraption/AchievementTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -324,6 +329,43 @@ TEST_F(LiftAndLinkTest, ALinkPartWeldsThePartItHoldsWithBothStrengths)
     EXPECT_LT(Vector3::Distance(holder->get_transform()->get_position(), inside->get_transform()->get_position()),
               0.05F)
         << "falling together";
+}
+
+// The link part's collider stops meeting the colliders of the part it holds, those of its
+// active children included; a child inactive at the start of the run is left alone.
+TEST_F(LiftAndLinkTest, ALinkPartIgnoresTheActiveCollidersOfThePartItHolds)
+{
+    Contraption* built = MakeContraption("linked");
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(1, 0, Family<LinkPart>(39, 1), false);
+    SwitchPart* held = Family<SwitchPart>(37, 2, {"limb"});
+    ZozezEngine::GameObject* limb = held->get_transform()->GetChild(0)->get_gameObject();
+    AddChild(limb->get_transform(), "tip")->AddComponent<ZozezEngine::BoxCollider>();
+    limb->AddComponent<ZozezEngine::BoxCollider>();
+    AddChild(held, "stowed")->AddComponent<ZozezEngine::BoxCollider>()->get_gameObject()->SetActive(false);
+    built->PlacePart(1, 0, held, false);
+    LogCapture log;
+    Contraption* run = Run(built);
+    ContraptionPart* holder = run->FindPartAt(1, 0);
+    ZozezEngine::Transform* inside = holder->get_EnclosedPart()->get_transform();
+    auto pairFlags = [&](ZozezEngine::Transform* other)
+    {
+        auto* own = static_cast<::Collider*>(
+            ::Object::IDToPointer(holder->get_gameObject()->GetComponent<ZozezEngine::Collider>()->GetInstanceID()));
+        auto* theirs = static_cast<::Collider*>(
+            ::Object::IDToPointer(other->get_gameObject()->GetComponent<ZozezEngine::Collider>()->GetInstanceID()));
+        if (own->GetShape() == nullptr || theirs->GetShape() == nullptr)
+            return ~0u;
+        return GetPhysicsScene()->GetShapePairFlags(*own->GetShape(), *theirs->GetShape());
+    };
+    EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(inside)) << "the held part";
+    ZozezEngine::Transform* copyLimb = inside->Find(Managed::NewString("limb"));
+    EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(copyLimb)) << "its child";
+    EXPECT_EQ(PhysicsKit::kPairIgnore, pairFlags(copyLimb->Find(Managed::NewString("tip")))) << "its grandchild";
+    EXPECT_FALSE(log.Contains("Ignore collision failed")) << log.Text();
+    ZozezEngine::Transform* stowed = inside->Find(Managed::NewString("stowed"));
+    stowed->get_gameObject()->SetActive(true);
+    EXPECT_EQ(0u, pairFlags(stowed)) << "inactive at the start of the run: still colliding";
 }
 
 TEST_F(LiftAndLinkTest, ASwitchFlipsItsVisualsAndNeedsAHolder)

@@ -1,8 +1,9 @@
 // Sprung links and the punch with real physics: a spring link hangs from its holder on its
-// spring, detaches once on activation and lowers its attach counter once; a link with
-// nothing above hangs free; a stack spawns its links; a strut joins its two ends; the punch
-// cuts the welds of the part in front, drives its head out about 2.5 units against its
-// soft limit, holds and brings it back.
+// spring, detaches once on activation, kicking the two apart, and lowers its attach counter
+// once; a link with nothing above hangs free and uncounted; a stack spawns its links, each
+// on the spring of its count; a strut joins its two ends, its rod turned only off the
+// vertical; the punch cuts the welds of the part in front, drives its head out about 2.5
+// units against its soft limit, holds and brings it back.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
@@ -67,6 +68,38 @@ TEST_F(SpringAndPunchTest, ASpringLinkHangsOnItsSpringAndDetachesOnce)
         << "falls free";
 }
 
+// Weightless, so only the release moves them: the holder is kicked up by 5 and the link
+// down by 4 (impulses), once.
+TEST_F(SpringAndPunchTest, ReleasingKicksTheHolderUpAndTheLinkDownOnce)
+{
+    Contraption* built = MakeContraption("kicked");
+    built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(0, 0, Family<SpringLinkPart>(11, 0), false);
+    Contraption* run = Run(built);
+    auto* link = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<SpringLinkPart>();
+    ZozezEngine::Rigidbody* holder = run->get_CentralPart()->get_Body();
+    ZozezEngine::Rigidbody* own = link->get_Body();
+    for (ZozezEngine::Rigidbody* body : {holder, own})
+    {
+        body->set_useGravity(false);
+        body->set_drag(0.0F);
+    }
+    Frames(20, 0.02);
+    const float holderBefore = holder->get_velocity().y;
+    const float ownBefore = own->get_velocity().y;
+
+    link->Activate();
+    Frames(1, 0.02);
+    EXPECT_NEAR(5.0F / holder->get_mass(), holder->get_velocity().y - holderBefore, 0.1F);
+    EXPECT_NEAR(-4.0F / own->get_mass(), own->get_velocity().y - ownBefore, 0.1F);
+    const float holderAfter = holder->get_velocity().y;
+    const float ownAfter = own->get_velocity().y;
+    link->Activate();
+    Frames(1, 0.02);
+    EXPECT_NEAR(holderAfter, holder->get_velocity().y, 0.05F) << "kicked once";
+    EXPECT_NEAR(ownAfter, own->get_velocity().y, 0.05F);
+}
+
 TEST_F(SpringAndPunchTest, AStackSpawnsItsLinksAndALinkWithoutHolderHangsFree)
 {
     Contraption* built = MakeContraption("stack");
@@ -76,17 +109,30 @@ TEST_F(SpringAndPunchTest, AStackSpawnsItsLinksAndALinkWithoutHolderHangsFree)
     stack->linkCount = 3;
     built->PlacePart(0, 0, stack, false);
     built->PlacePart(3, 0, Family<SpringLinkPart>(11, 0), false);
+    const Vector3 loosePlace = built->FindPartAt(3, 0)->get_transform()->get_position();
     Contraption* run = Run(built);
-    std::vector<int32_t> counts;
-    for (ContraptionPart* part : *run->get_Parts())
-        if (auto* link = part->get_gameObject()->GetComponent<SpringLinkPart>())
-            counts.push_back(link->linkCount);
-    std::sort(counts.begin(), counts.end());
-    EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 3}), counts) << "the stack of three became three parts";
     auto* loose = run->FindPartAt(3, 0)->get_gameObject()->GetComponent<SpringLinkPart>();
+    // Each link of the stack hangs on the spring of its own count: 3 the last row of the
+    // table, then 2, then 1.
+    std::vector<std::pair<int32_t, float>> springs;
+    for (ContraptionPart* part : *run->get_Parts())
+        if (auto* link = part->get_gameObject()->GetComponent<SpringLinkPart>(); link != nullptr && link != loose)
+        {
+            auto* spring = link->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>();
+            ASSERT_NE(nullptr, spring) << "count " << link->linkCount;
+            springs.emplace_back(link->linkCount, spring->get_maxDistance());
+        }
+    std::sort(springs.begin(), springs.end());
+    EXPECT_EQ((std::vector<std::pair<int32_t, float>>{{1, 0.5F}, {2, 0.55F}, {3, 0.65F}}), springs)
+        << "the stack of three became three parts";
+    EXPECT_EQ(3, AttachCount(run, 9, loose->GetFacing())) << "the three links of the stack, not the loose one";
+
     EXPECT_FALSE(loose->IsLinked());
     EXPECT_EQ(ContraptionTests::kNoTouchLayer, loose->get_gameObject()->get_layer());
     EXPECT_EQ(nullptr, loose->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>());
+    const Vector3 moved = loose->get_transform()->get_position() - loosePlace;
+    EXPECT_NEAR(0.0F, Vector3::Distance(Vector3(-0.1F, -0.45F, -0.01F), moved), 1e-5F)
+        << "moved by the offset of a single link";
 }
 
 TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
@@ -120,8 +166,20 @@ TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
     const float stretch = 9.81F / 30.0F;
     EXPECT_GT(lowest, 1.0F + 1.5F * stretch) << "the foot hangs on the leg's spring";
     EXPECT_LT(lowest, 1.0F + 2.0F * stretch + 0.1F);
-    const float rodLength = FieldOf<ZozezEngine::GameObject*>(copy, "rod")->get_transform()->get_localScale().y;
-    EXPECT_GT(rodLength, 0.0F) << "the rod spans the anchors";
+    ZozezEngine::Transform* rod = FieldOf<ZozezEngine::GameObject*>(copy, "rod")->get_transform();
+    EXPECT_GT(rod->get_localScale().y, 0.0F) << "the rod spans the anchors";
+
+    // Straight down the rod keeps whatever rotation it has; off the vertical it turns to
+    // the leg's direction.
+    const ZozezEngine::Quaternion tilted = ZozezEngine::Quaternion::AngleAxis(30.0F, Vector3::get_forward());
+    rod->set_rotation(tilted);
+    copy->Update();
+    EXPECT_NEAR(1.0F, std::fabs(ZozezEngine::Quaternion::Dot(tilted, rod->get_rotation())), 1e-5F);
+    copy->endAnchor = copy->endAnchor + Vector3(0.5F, 0.0F, 0.0F);
+    copy->Update();
+    const Vector3 a = copy->get_transform()->TransformPoint(copy->anchor);
+    const Vector3 b = foot->get_transform()->TransformPoint(copy->endAnchor);
+    EXPECT_NEAR(1.0F, Vector3::Dot((a - b).get_normalized(), rod->get_up()), 1e-5F);
 }
 
 TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)

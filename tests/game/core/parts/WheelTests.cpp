@@ -3,7 +3,7 @@
 // a slope that a free car rolls back down, ramping up over a second and no faster than
 // their top speed; a powered wheel pushes the body under it back with its shaped drive and
 // plays its spin sounds on the spin surface; the engines of other groups are untouched by a
-// group's power.
+// group's power, and an engine runs only held inside another part.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -415,6 +415,25 @@ TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)
     EXPECT_FLOAT_EQ(1.0F, second->loopSource->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
         << "two engines in the run";
 }
+// An engine must be held inside another part to be ready to run; outside a run, with no
+// group found yet, its switch still toggles it.
+TEST_F(WheelTest, AnEngineNeedsAHolderAndSwitchesWithoutAGroup)
+{
+    Contraption* built = MakeContraption("loose engine");
+    built->PlacePartAndNotify(0, 1, Part(10));
+    ShakingPart* engine = Family<ShakingPart>(16, 2, {"shaker"});
+    built->PlacePartAndNotify(0, 0, engine);
+    EXPECT_FALSE(built->IsReadyToRun()) << "an engine in a cell of its own";
+    built->PlacePartAndNotify(0, 0, Family<LinkPart>(39, 1));
+    EXPECT_TRUE(built->IsReadyToRun()) << "held by a link part";
+
+    ASSERT_EQ(-1, engine->get_GroupIndex());
+    engine->Activate();
+    EXPECT_TRUE(engine->engineOn);
+    engine->Activate();
+    EXPECT_FALSE(engine->engineOn);
+}
+
 TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
 {
     Contraption* built = MakeContraption("one");
