@@ -344,6 +344,22 @@ TEST_F(SpringAndPunchTest, TheFrontIsWhereThePunchFacesAndOnlyItsOwnGroupsWeldsA
     }
 }
 
+TEST_F(SpringAndPunchTest, APunchWithNothingInFrontPunchesAndCutsNothing)
+{
+    // Turned to face left, at an empty cell; the frames below keep their welds.
+    LevelManager* level = MakeLevel(8, 8);
+    DrivenJointPart* punch = RunPuncher(level, 3, 5, false);
+    Contraption* run = level->get_ContraptionRunning();
+    EXPECT_EQ(2, punch->GetFacing());
+    EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(punch, "frontPart"));
+    const int32_t joints = run->get_Joints()->Count();
+    punch->Activate();
+    Frames(10, 0.02);
+    EXPECT_EQ(1, punch->punchState);
+    EXPECT_TRUE(punch->get_Head()->get_activeSelf());
+    EXPECT_EQ(joints, run->get_Joints()->Count());
+}
+
 TEST_F(SpringAndPunchTest, UnderTheJointLockOnlyAPunchAtAWeldedBellowsIsReady)
 {
     struct Case
