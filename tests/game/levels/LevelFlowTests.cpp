@@ -915,5 +915,18 @@ TEST_F(LevelFlowTest, AddOnAccessoryAndBoostRideWithTheRunOnlyAndABoostWithoutWe
     }
     m_Data->GetPart(10)->GetComponent<ContraptionPart>()->weight = 0.0F;
 }
+
+TEST_F(LevelFlowTest, TheDelayedEventAsksForTheDemonstrationOnItsSecondStep)
+{
+    auto* routine = static_cast<Managed::CoroutineEnumerator*>(LevelManager::DelayedEvent().ZzObject());
+    m_Probe->events.clear();
+    ASSERT_TRUE(routine->MoveNext());
+    ASSERT_NE(nullptr, routine->get_Current());
+    EXPECT_EQ(0, Managed::UnboxValue<int32_t>(routine->get_Current()));
+    EXPECT_TRUE(m_Probe->events.empty()) << "nothing on the first step";
+    EXPECT_FALSE(routine->MoveNext());
+    RunGameFrame();
+    EXPECT_EQ((std::vector<int32_t>{9}), m_Probe->events);
+}
 } // namespace
 } // namespace LevelManagerTests

@@ -2,12 +2,14 @@
 // spring, detaches once on activation, kicking the two apart, and lowers its attach counter
 // once; a link with nothing above hangs free and uncounted; a stack spawns its links, each
 // on the spring of its count; a strut joins its two ends, its rod turned only off the
-// vertical; the punch cuts the welds of the part in front, drives its head out about 2.5
-// units against its soft limit, holds and brings it back.
+// vertical; the punch cuts the welds of the part in front (in its own group), drives its
+// head out about 2.5 units against its soft limit, holds and brings it back, or resets a
+// head that does not come back; under the joint lock it is ready only at a bellows.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
 
+#include "game/core/contraption/JointLock.h"
 #include "game/core/parts/DrivenJointPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/SpringLinkParts.h"
@@ -24,6 +26,45 @@ using ZozezEngine::Vector3;
 class SpringAndPunchTest : public PartFamilyTest
 {
 protected:
+    // The running copy of a punch under the central part, turned to rotation (0 faces down,
+    // 1 right), with a part of frontType in front of it welded to one more frame; the level's
+    // run carries the joint lock when locked.
+    DrivenJointPart* RunPuncher(LevelManager* level, int32_t rotation, int32_t frontType, bool locked)
+    {
+        Contraption* built = MakeContraption("puncher");
+        built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+        built->PlacePart(0, 1, Part(10), false);
+        DrivenJointPart* punch = Family<DrivenJointPart>(41, 1, {PartNames::kPunchArm, PartNames::kPunchMount});
+        ZozezEngine::GameObject* head = Make("head");
+        head->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
+        head->AddComponent<ZozezEngine::Rigidbody>()->set_useGravity(false);
+        head->set_layer(ContraptionTests::kPartLayer);
+        punch->headPrefab = head;
+        built->PlacePart(0, 0, punch, false);
+        punch->OnPlaced();
+        punch->SetRotation(rotation);
+        const int32_t dx = rotation == 1 ? 1 : 0;
+        const int32_t dy = rotation == 1 ? 0 : -1;
+        built->PlacePart(dx, dy, Part(frontType), false);
+        built->PlacePart(dx + 1, dy, Part(5), false);
+        if (locked)
+            built->get_gameObject()->AddComponent<JointLock>();
+        head->SetActive(false);
+        Contraption* run = RunInLevel(built, level);
+        run->get_CentralPart()->get_Body()->set_isKinematic(true);
+        return run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
+    }
+
+    // The joints of the run that hold the part.
+    static int32_t JointsOf(Contraption* run, ContraptionPart* part)
+    {
+        int32_t count = 0;
+        for (const JointRecord& record : *run->get_Joints())
+            if (record.partA == part || record.partB == part)
+                ++count;
+        return count;
+    }
+
     int32_t AttachCount(Contraption* run, int32_t type, int32_t facing)
     {
         Managed::Array<int32_t>* counts = nullptr;
@@ -267,6 +308,111 @@ TEST_F(SpringAndPunchTest, APunchOutsideTheLevelsRunningContraptionCutsNothing)
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
     EXPECT_NE(nullptr, copy->get_Head()) << "the head is made all the same";
     EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(copy, "frontPart"));
+}
+
+TEST_F(SpringAndPunchTest, TheFrontIsWhereThePunchFacesAndOnlyItsOwnGroupsWeldsAreCut)
+{
+    // Placed facing down, a quarter turn faces right; a front part moved to another group
+    // keeps its welds, and the head punches all the same.
+    struct Case
+    {
+        int32_t rotation;
+        int32_t facing;
+        bool sameGroup;
+    };
+    for (const Case& c : {Case{0, 3, true}, Case{1, 0, true}, Case{0, 3, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.rotation << " " << c.sameGroup);
+        LevelManager* level = MakeLevel(8, 8);
+        DrivenJointPart* punch = RunPuncher(level, c.rotation, 5, false);
+        Contraption* run = level->get_ContraptionRunning();
+        EXPECT_EQ(c.facing, punch->GetFacing());
+        ContraptionPart* front = run->FindPartAt(c.rotation == 1 ? 1 : 0, c.rotation == 1 ? 0 : -1);
+        ASSERT_EQ(front, FieldOf<ContraptionPart*>(punch, "frontPart"));
+        const int32_t welds = JointsOf(run, front);
+        ASSERT_GE(welds, 2) << "welded to the punch and to its other neighbour";
+        if (!c.sameGroup)
+            front->set_GroupIndex(punch->get_GroupIndex() + 1);
+
+        punch->Activate();
+        Frames(10, 0.02);
+        EXPECT_EQ(1, punch->punchState);
+        EXPECT_TRUE(punch->get_Head()->get_activeSelf()) << "the head is out";
+        EXPECT_EQ(c.sameGroup ? 0 : welds, JointsOf(run, front));
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
+
+TEST_F(SpringAndPunchTest, APunchWithNothingInFrontPunchesAndCutsNothing)
+{
+    // Turned to face left, at an empty cell; the frames below keep their welds.
+    LevelManager* level = MakeLevel(8, 8);
+    DrivenJointPart* punch = RunPuncher(level, 3, 5, false);
+    Contraption* run = level->get_ContraptionRunning();
+    EXPECT_EQ(2, punch->GetFacing());
+    EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(punch, "frontPart"));
+    const int32_t joints = run->get_Joints()->Count();
+    punch->Activate();
+    Frames(10, 0.02);
+    EXPECT_EQ(1, punch->punchState);
+    EXPECT_TRUE(punch->get_Head()->get_activeSelf());
+    EXPECT_EQ(joints, run->get_Joints()->Count());
+}
+
+TEST_F(SpringAndPunchTest, UnderTheJointLockOnlyAPunchAtAWeldedBellowsIsReady)
+{
+    struct Case
+    {
+        bool locked;
+        int32_t frontType;
+        bool ready;
+    };
+    for (const Case& c : {Case{true, 5, false}, Case{true, DrivenJointPart::kPartTypeBellows, true},
+                          Case{false, 5, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.locked << " " << c.frontType);
+        LevelManager* level = MakeLevel(8, 8);
+        DrivenJointPart* punch = RunPuncher(level, 0, c.frontType, c.locked);
+        ASSERT_EQ(c.locked, level->get_ContraptionRunning()->HasJointLock());
+        EXPECT_EQ(c.ready, punch->ready);
+        EXPECT_EQ(c.ready, punch->CanBeEnabled());
+        punch->Activate();
+        EXPECT_EQ(c.ready, punch->busy) << "a punch that is not ready ignores activation";
+        EXPECT_EQ(c.ready ? 1 : 0, punch->punchState);
+        ZozezEngine::Object::DestroyImmediate(level->get_ContraptionRunning()->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
+
+TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
+{
+    LevelManager* level = MakeLevel(8, 8);
+    DrivenJointPart* punch = RunPuncher(level, 0, 5, false);
+    punch->Activate();
+    int frames = 0;
+    while (punch->punchState != 2 && frames < 100)
+    {
+        Frames(1, 0.02);
+        ++frames;
+    }
+    ASSERT_EQ(2, punch->punchState);
+    // Stuck where it is: it never comes back within 0.1 on its own.
+    ZozezEngine::Rigidbody* head = punch->get_Head()->GetComponent<ZozezEngine::Rigidbody>();
+    head->set_isKinematic(true);
+    ASSERT_GT(punch->get_Head()->get_transform()->get_localPosition().get_magnitude(), 0.1F);
+    frames = 0;
+    while (punch->punchState != 0 && frames < 200)
+    {
+        Frames(1, 0.02);
+        ++frames;
+    }
+    EXPECT_EQ(0, punch->punchState);
+    EXPECT_GE(frames, 45) << "given its longest return first";
+    EXPECT_LE(frames, 55);
+    EXPECT_FALSE(punch->busy);
+    EXPECT_FALSE(punch->get_Head()->get_activeSelf()) << "reset and hidden";
+    EXPECT_FLOAT_EQ(0.0F, punch->get_Head()->get_transform()->get_localPosition().get_magnitude());
 }
 
 } // namespace SpringAndPunchTests

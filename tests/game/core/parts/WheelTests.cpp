@@ -155,6 +155,42 @@ TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIs
     }
 }
 
+TEST_F(WheelTest, TheRollingLoopIsSilentUpToSpeedOneOnTheGroundAndEachWheelTypeHasItsOwn)
+{
+    m_PartSounds->rollingMotor = LoopPrefab("rolling motor");
+    ZozezEngine::AudioSource* small = m_PartSounds->rollingSmall;
+    ZozezEngine::AudioSource* large = m_PartSounds->rollingLarge;
+    ZozezEngine::AudioSource* motor = m_PartSounds->rollingMotor;
+    struct Case
+    {
+        int32_t type;
+        float speed;
+        bool grounded;
+        ZozezEngine::AudioSource* clip; // null: no loop
+        float volume;
+    };
+    const Case cases[] = {
+        {7, 0.5F, true, nullptr, 0.0F},  {7, 1.0F, true, nullptr, 0.0F},   {7, -1.0F, true, nullptr, 0.0F},
+        {7, 3.0F, true, small, 0.4F},    {38, -2.0F, true, small, 0.2F},    {19, 6.0F, true, large, 1.0F},
+        {27, 1.5F, true, motor, 0.1F},   {7, 3.0F, false, nullptr, 0.0F},   {5, 3.0F, true, nullptr, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.speed << " " << c.grounded);
+        auto* wheel = Wheel<WheelPart>(c.type, true);
+        wheel->speed = c.speed;
+        wheel->grounded = c.grounded;
+        wheel->UpdateSound();
+        ZozezEngine::AudioSource* loop = wheel->get_RollSound();
+        ASSERT_EQ(c.clip != nullptr, loop != nullptr);
+        if (loop != nullptr)
+        {
+            EXPECT_EQ(c.clip->get_clip(), loop->get_clip());
+            EXPECT_NEAR(c.volume, loop->get_volume(), 1e-5F);
+        }
+    }
+}
+
 TEST_F(WheelTest, TheContactDirectionAimsAtTheFirstContactOffTheWheelsOwnCollider)
 {
     ZozezEngine::Collider* own = Make("own")->AddComponent<ZozezEngine::BoxCollider>();
