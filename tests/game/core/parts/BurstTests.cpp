@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Time/TimeManager.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
@@ -111,6 +112,11 @@ protected:
 // taken c seconds after its activation.
 float BurstTest::SpeedGainedAt(float c, float x)
 {
+    // A fresh clock: after a session of frames of another length the next physics step falls
+    // short of the frame's end, and the burst's time would be read off by that remainder.
+    GetTimeManager().ResetTime();
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.02);
     Contraption* run = Pair(Burst(), Vector3(x, 20.0F, 0.0F));
     auto* burst = At<BurstThrusterPart>(run, 0, 0);
     burst->fuseTime = 1.0F;
