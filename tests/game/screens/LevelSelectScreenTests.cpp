@@ -504,6 +504,8 @@ TEST_F(LevelSelectScreenTest, ANewlyUnlockedBlockBurstsOnceAtTheNextStart)
     ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
     Open(15);
     EXPECT_EQ(1u, bursts().size()) << "no second burst";
+    for (GameObject* burst : bursts())
+        ZozezEngine::Object::DestroyImmediate(burst);
 }
 
 TEST_F(LevelSelectScreenTest, TheBlockPurchaseWidgetPaysOrUnlocksAndItsDialogHoldsTheScreen)
