@@ -43,6 +43,22 @@ extern "C" void __wrap_CSharp_delete_Version(void* self)
     __real_CSharp_delete_Version(self);
 }
 
+// Counts the deletions of a derived record and of its base.
+static std::atomic<int> s_ProfileResponseDeletes{0};
+static std::atomic<int> s_ResponseDeletes{0};
+extern "C" void __real_CSharp_delete_Social_GetUserProfileResponse(void* self);
+extern "C" void __wrap_CSharp_delete_Social_GetUserProfileResponse(void* self)
+{
+    s_ProfileResponseDeletes += 1;
+    __real_CSharp_delete_Social_GetUserProfileResponse(self);
+}
+extern "C" void __real_CSharp_delete_Social_Response(void* self);
+extern "C" void __wrap_CSharp_delete_Social_Response(void* self)
+{
+    s_ResponseDeletes += 1;
+    __real_CSharp_delete_Social_Response(self);
+}
+
 // A native answer of 2 for this address alone: a boolean result is any non-zero value.
 static int s_AnswersTwo = 0;
 extern "C" uint32_t __real_CSharp_NetworkTime_isSynchronized(void* self);
@@ -381,6 +397,30 @@ TEST_F(RoundTrip, OwnedProxyDeletesItsObjectExactlyOnce)
     EXPECT_EQ(Managed::ToUtf8(again->get_Text()), "1.4.38.0");
     EXPECT_EQ(again->get_Minor(), 4);
     EXPECT_EQ(again->get_Revision(), 38);
+}
+
+TEST_F(RoundTrip, DerivedOwnedProxyDeletesThroughItsOwnEntryPointOnce)
+{
+    const int derivedStart = s_ProfileResponseDeletes.load();
+    const int baseStart = s_ResponseDeletes.load();
+    Social_GetUserProfileResponse* owned = Social_GetUserProfileResponse::New();
+    owned->Dispose();
+    owned->Dispose();
+    Social_GetUserProfileResponse::ZzFinalize(owned);
+    EXPECT_EQ(s_ProfileResponseDeletes.load(), derivedStart + 1);
+    EXPECT_EQ(s_ResponseDeletes.load(), baseStart) << "the base part goes with the derived object";
+    EXPECT_EQ(Social_Response::getCPtr(owned), nullptr) << "the base level is cleared too";
+
+    // A borrowed derived record is left as it was.
+    bml::Social::GetUserProfileResponse record;
+    record.accessToken = "token";
+    Social_GetUserProfileResponse* borrowed = Social_GetUserProfileResponse::Wrap(&record, false);
+    EXPECT_EQ(Managed::ToUtf8(borrowed->get_AccessToken()), "token");
+    borrowed->Dispose();
+    Social_GetUserProfileResponse::ZzFinalize(borrowed);
+    EXPECT_EQ(s_ProfileResponseDeletes.load(), derivedStart + 1);
+    EXPECT_EQ(s_ResponseDeletes.load(), baseStart);
+    EXPECT_EQ(record.accessToken, "token");
 }
 
 TEST_F(RoundTrip, DisposedProxyRaisesNullReference)

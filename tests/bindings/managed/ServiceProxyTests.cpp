@@ -9,6 +9,7 @@
 #include "bindings/BmlDirectors.h"
 #include "bindings/BmlEntryPoints.h"
 #include "source/talmor/core/DeviceIdentity.h"
+#include "source/talmor/payment/Purchase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +83,55 @@ public:
 private:
     int& m_Destroyed;
 };
+
+// What the payment director's slots heard, each line led by the slot's number and the handle.
+std::vector<std::string> s_PaymentSlots;
+const void* s_PaymentInfo = nullptr;
+
+void HeardPayment(int slot, intptr_t handle, const std::string& values)
+{
+    s_PaymentSlots.push_back(std::to_string(slot) + "/" + std::to_string(handle) + " " + values);
+}
+std::string InfoText(int64_t info)
+{
+    return reinterpret_cast<const void*>(info) == s_PaymentInfo ? "info" : "another info";
+}
+template <int N> void PaymentTextSlot(intptr_t handle, const char* text)
+{
+    HeardPayment(N, handle, text);
+}
+template <int N> void PaymentCodeTextSlot(intptr_t handle, int32_t code, const char* text)
+{
+    HeardPayment(N, handle, std::to_string(code) + " " + text);
+}
+template <int N> void PaymentInfoSlot(intptr_t handle, int64_t info)
+{
+    HeardPayment(N, handle, InfoText(info));
+}
+void PaymentTextCodeSlot(intptr_t handle, const char* text, int32_t code)
+{
+    HeardPayment(2, handle, std::string(text) + " " + std::to_string(code));
+}
+void PaymentCodeInfoSlot(intptr_t handle, int32_t code, int64_t info)
+{
+    HeardPayment(7, handle, std::to_string(code) + " " + InfoText(info));
+}
+void PaymentTwoTextSlot(intptr_t handle, const char* first, const char* second)
+{
+    HeardPayment(9, handle, std::string(first) + " " + second);
+}
+
+// Connects the payment's fourteen slots in hook order, with or without the purchase-error one.
+void ConnectPaymentSlots(void* self, bool withPurchaseError)
+{
+    const auto slot = [](auto function) { return reinterpret_cast<void*>(function); };
+    BmlPINVOKE::ServicePayment_director_connect(
+        self, slot(&PaymentTextSlot<0>), slot(&PaymentTextSlot<1>), slot(&PaymentTextCodeSlot), slot(&PaymentTextSlot<3>),
+        slot(&PaymentCodeTextSlot<4>), slot(&PaymentInfoSlot<5>), slot(&PaymentTextSlot<6>),
+        withPurchaseError ? slot(&PaymentCodeInfoSlot) : nullptr, slot(&PaymentTextSlot<8>), slot(&PaymentTwoTextSlot),
+        slot(&PaymentInfoSlot<10>), slot(&PaymentCodeTextSlot<11>), slot(&PaymentCodeTextSlot<12>),
+        slot(&PaymentCodeTextSlot<13>));
+}
 
 // Whether the proxy asks derived classes for their methods.
 template <class T> constexpr bool kAsksDerivedClasses = requires(T* t) { t->SwigDerivedClassHasMethod(nullptr, 0); };
@@ -223,6 +273,72 @@ TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)
     EXPECT_TRUE(listener.Released().empty());
     BmlPINVOKE::ServiceTime_release(self);
     EXPECT_EQ(listener.Released().size(), 1u);
+}
+
+TEST_F(Services, PaymentDirectorHandsEachHookToItsOwnSlot)
+{
+    Listener listener;
+    auto* director = new SwigDirector_ServicePayment(R"({"products":[]})", "Simulator", listener.Weak());
+    bml::ServicePayment* self = director;
+    const bml::Payment::Info info(bml::payment::Purchase(0, "gold"));
+    s_PaymentInfo = &info;
+    void* infoAddress = const_cast<bml::Payment::Info*>(&info);
+    const auto callEveryHook = [&](bml::ServicePayment* target)
+    {
+        BmlPINVOKE::ServicePayment_callConsumeSuccessCallback(target, 1, S("voucher"));
+        BmlPINVOKE::ServicePayment_callStringCallback(target, 2, S("text"));
+        BmlPINVOKE::ServicePayment_callVerifyRewardRuleSuccessCallback(target, 3, S("rule"), 60);
+        BmlPINVOKE::ServicePayment_callSuccessCallback(target, 4, S("done"));
+        BmlPINVOKE::ServicePayment_callConsumeErrorCallback(target, 5, 11, S("spent"));
+        BmlPINVOKE::ServicePayment_callPurchaseStatusCallback(target, 6, infoAddress);
+        BmlPINVOKE::ServicePayment_callReportRewardRuleSuccessCallback(target, 7, S("reported"));
+        BmlPINVOKE::ServicePayment_callPurchaseErrorCallback(target, 8, 12, infoAddress);
+        BmlPINVOKE::ServicePayment_callDeliverRewardRuleSuccessCallback(target, 9, S("delivered"));
+        BmlPINVOKE::ServicePayment_callRedeemSuccessCallback(target, 10, S("code"), S("voucher"));
+        BmlPINVOKE::ServicePayment_callPurchaseSuccessCallback(target, 11, infoAddress);
+        BmlPINVOKE::ServicePayment_callMoveErrorCallback(target, 12, 13, S("moved"));
+        BmlPINVOKE::ServicePayment_callRedeemErrorCallback(target, 13, 14, S("redeemed"));
+        BmlPINVOKE::ServicePayment_callErrorCallback(target, 14, 15, S("failed"));
+    };
+
+    // Hooks before any connection are dropped.
+    s_PaymentSlots.clear();
+    callEveryHook(self);
+    EXPECT_TRUE(s_PaymentSlots.empty());
+
+    // Connected without a purchase-error slot: that hook is dropped, every other one reaches
+    // its own slot with its handle and values.
+    ConnectPaymentSlots(self, false);
+    callEveryHook(self);
+    EXPECT_EQ(s_PaymentSlots, (std::vector<std::string>{
+                                  "0/1 voucher", "1/2 text", "2/3 rule 60", "3/4 done", "4/5 11 spent", "5/6 info",
+                                  "6/7 reported", "8/9 delivered", "9/10 code voucher", "10/11 info",
+                                  "11/12 13 moved", "12/13 14 redeemed", "13/14 15 failed"}));
+
+    // Connecting again replaces the slots; the class's own hooks reach none of them.
+    ConnectPaymentSlots(self, true);
+    s_PaymentSlots.clear();
+    BmlPINVOKE::ServicePayment_callPurchaseErrorCallback(self, 8, 12, infoAddress);
+    BmlPINVOKE::ServicePayment_callErrorCallbackSwigExplicitServicePayment(self, 14, 15, S("failed"));
+    BmlPINVOKE::ServicePayment_callPurchaseErrorCallbackSwigExplicitServicePayment(self, 8, 12, infoAddress);
+    BmlPINVOKE::ServicePayment_callRedeemSuccessCallbackSwigExplicitServicePayment(self, 10, S("code"), S("voucher"));
+    EXPECT_EQ(s_PaymentSlots, std::vector<std::string>{"7/8 12 info"});
+
+    // A refused argument reaches no slot: the second text of the redeem hook is tested too.
+    s_PaymentSlots.clear();
+    BmlPINVOKE::ServicePayment_callRedeemSuccessCallback(self, 10, S("code"), nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr) << "reported once";
+    EXPECT_TRUE(s_PaymentSlots.empty());
+
+    // A plain service object is no director: connecting it stores nothing and its hooks stay empty.
+    bml::ServicePayment plain(R"({"products":[]})", "Simulator", listener.Weak());
+    ConnectPaymentSlots(&plain, true);
+    ConnectPaymentSlots(nullptr, true);
+    callEveryHook(&plain);
+    EXPECT_TRUE(s_PaymentSlots.empty());
+    EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
+    delete director;
 }
 
 TEST_F(Services, ADirectorTellsWhetherADerivedClassDeclaresAMethod)
