@@ -430,6 +430,7 @@ int Payment::restorePurchases(const SuccessCallback& onSuccess, const ErrorCallb
     d.restoreErrorCallback = onError;
     // An empty status callback clears the service-wide one.
     d.statusCallback = onStatusChanged;
+    const bool restoreRunning = d.restoreInProgress;
     try
     {
         d.startRestore();
@@ -437,8 +438,10 @@ int Payment::restorePurchases(const SuccessCallback& onSuccess, const ErrorCallb
     catch (const std::exception&)
     {
         d.busy = false;
-        // A start that failed leaves no restore running, so later restores are not refused.
-        d.restoreInProgress = false;
+        // A provider whose restore did not start leaves no restore running, so later ones are
+        // not refused; a refusal leaves the restore that runs to finish.
+        if (!restoreRunning)
+            d.restoreInProgress = false;
         return -15;
     }
     return 0;
@@ -732,7 +735,7 @@ void Payment::Impl::onMoveSuccess(const SuccessCallback& onSuccess, const ErrorC
         return;
     }
     IdentityBase* base = source->getIdentityBase();
-    postIfSet(onSuccess, base != nullptr ? base->acquireAccessToken(IdentityBase::Level2Only) : std::string());
+    postIfSet(onSuccess, base != nullptr ? base->getValidAccessToken(IdentityBase::Level2Only) : std::string());
 }
 
 void Payment::Impl::onMoveError(const ErrorCallback& onError, const std::string& message, int code)

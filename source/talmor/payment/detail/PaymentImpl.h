@@ -91,12 +91,13 @@ public:
     bool restoreInProgress = false;
     std::vector<std::string> pendingRestoreIds;
     std::vector<std::string> earlyRestoreIds;
-    std::vector<Product> rewardProducts;
-    std::vector<Product> catalogProducts;
     // Always empty: what the list getters hand out when there is nothing else.
     const std::vector<Product> noProducts;
     const std::vector<Voucher> noVouchers;
     const std::vector<Balance> noBalances;
+    // The reward catalog's last list and the catalog's list at the last provider selection.
+    std::vector<Product> rewardProducts;
+    std::vector<Product> catalogProducts;
     std::shared_ptr<bool> alive;
 };
 

@@ -107,6 +107,10 @@ TEST(ProductRecord, WritesDataAsNullAndLeavesOutEmptyOrZeroFields)
     EXPECT_EQ(written.get("providerInfo").getString("name"), "Name");
     EXPECT_FALSE(written.get("providerInfo").hasKey("price"));
     EXPECT_EQ(written.getString("localizedPrice"), "$1");
+
+    // The float price widened to double, with 16 significant digits.
+    const PaymentProduct priced(R"({"productId":"p","productType":"CONSUMABLE","referencePrice":0.99})");
+    EXPECT_NE(priced.toJSON().find(R"("referencePrice":0.9900000095367432)"), std::string::npos) << priced.toJSON();
 }
 
 TEST(ProductRecord, RecordsOutsideTheCatalogsFormStillCopyWhole)

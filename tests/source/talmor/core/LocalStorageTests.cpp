@@ -1,4 +1,4 @@
-// Local storage files: the enciphered layout (checked with OpenSSL), unreadable files moved
+// The cloud registry's texts in the registry's "cloud" object, and local storage files: the enciphered layout (checked with OpenSSL), unreadable files moved
 // aside instead of overwritten, saves (explicit or at destruction) that report failure, the
 // key setting, and the built-in key, which reads files of earlier builds and stands nowhere
 // in the program.
@@ -6,6 +6,8 @@
 #include "source/talmor/core/LocalStorage.h"
 
 #include "Basalt/source/io/File.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/TestEnvironment.h"
@@ -195,6 +197,36 @@ TEST_F(LocalStorageTest, NamesOutsideTheFolderAndFailedSavesAreReported)
         },
         std::runtime_error);
     EXPECT_TRUE(records.contains("LocalStorageImpl: file could not be saved. (taken/state.data)"));
+}
+
+TEST_F(LocalStorageTest, CloudRegistryTextsLiveInTheCloudObjectAlone)
+{
+    util::RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x33));
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::getRoot()["id"] = "device";
+    }
+    EXPECT_EQ(bml::CloudRegistry::getValue("k"), "");
+    bml::CloudRegistry::setValue("k", "v");
+    bml::CloudRegistry::setValue("other", "o");
+    EXPECT_EQ(bml::CloudRegistry::getValue("k"), "v");
+    {
+        util::RegistryAccessor accessor;
+        const util::JSON& root = util::RegistryAccessor::getRoot();
+        EXPECT_EQ(root.getString("id"), "device");
+        EXPECT_EQ(root.get("cloud").toString(false), R"({"k":"v","other":"o"})");
+        util::RegistryAccessor::getRoot()["cloud"]["n"] = 5;
+    }
+    EXPECT_EQ(bml::CloudRegistry::getValue("n"), "") << "a value that is no text reads empty";
+
+    // A "cloud" member that is no object reads empty and cannot be written.
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::getRoot()["cloud"] = "flat";
+    }
+    EXPECT_EQ(bml::CloudRegistry::getValue("k"), "");
+    EXPECT_THROW(bml::CloudRegistry::setValue("k", "v"), util::JSON::BadType);
+    util::RegistryAccessor::resetKey();
 }
 
 } // namespace

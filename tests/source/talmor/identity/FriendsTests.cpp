@@ -19,6 +19,7 @@ class ScriptedSocial : public bml::Social
 public:
     void login(Service service, const LoginCallback& callback) override
     {
+        ++logins;
         loggedIn[service] = acceptLogin;
         callback(acceptLogin, "");
     }
@@ -26,9 +27,10 @@ public:
     bool isLoggedIn(Service service) override { return loggedIn[service]; }
     void getUserProfile(Service service, const ProfileCallback& callback) override
     {
-        GetUserProfileResponse response = profiles[service];
+        const auto found = profiles.find(service);
+        GetUserProfileResponse response = found != profiles.end() ? found->second : GetUserProfileResponse();
         response.service = service;
-        response.result = profiles.count(service) != 0 ? Response::Success : Response::Error;
+        response.result = found != profiles.end() ? Response::Success : Response::Error;
         callback(response);
     }
     void getFriends(const GetFriendsRequest& request, Service service, const FriendsCallback& callback) override
@@ -42,6 +44,7 @@ public:
     }
 
     bool acceptLogin = true;
+    int logins = 0;
     std::map<Service, bool> loggedIn;
     std::map<Service, GetUserProfileResponse> profiles;
     std::map<Service, std::vector<User>> friends;
@@ -254,6 +257,7 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     PumpFor(30);
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(social.logins, 0) << "already logged in to the network: no network login";
     EXPECT_EQ(loggedIn, loginsBefore + 1);
     EXPECT_EQ(identity->getNickName(), "Face");
     const auto auth = service->Bodies("/identity/2.0/external/auth");
@@ -273,17 +277,23 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
     EXPECT_EQ(service->Bodies("/identity/2.0/external/disconnect").size(), 1u);
     EXPECT_FALSE(identity->isLoggedIn());
 
-    // A network that refuses the login, and an exchange the service refuses, give 5.
+    // A network that refuses the login, a profile the network cannot give, and an exchange
+    // the service refuses, give 5; only the last sends the exchange.
+    const bml::Social::GetUserProfileResponse profile = social.profiles[bml::Social::Facebook];
     struct Case
     {
         bool acceptLogin;
+        bool profileFails;
         CloudEndpointSwitch endpointSwitch;
     };
-    const Case cases[] = {{false, {}}, {true, {.status = 500}}};
+    const Case cases[] = {{false, false, {}}, {true, true, {}}, {true, false, {.status = 500}}};
     for (const Case& c : cases)
     {
         social.loggedIn.clear();
         social.acceptLogin = c.acceptLogin;
+        social.profiles.erase(bml::Social::Facebook);
+        if (!c.profileFails)
+            social.profiles[bml::Social::Facebook] = profile;
         service->SetSwitch("/identity/2.0/external/auth", c.endpointSwitch);
         outcomes.clear();
         identity->login(bml::Identity::Facebook, Success(), Failure());
@@ -291,7 +301,8 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
         PumpFor(30);
         EXPECT_EQ(outcomes, std::vector<std::string>{"fail 5 Failed to login"});
     }
-    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 2u) << "a refused network login sends nothing";
+    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 2u)
+        << "a refused network login and a failed profile send nothing";
 }
 
 TEST_F(FriendsService, LaterRenewalsReportOnlyThroughTheEvent)

@@ -312,6 +312,16 @@ TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
     EXPECT_EQ(isEmailValid(device, "known@example.com"), 2);
     EXPECT_EQ(isEmailValid(device, "a@b.c"), 0);
     EXPECT_EQ(isEmailValid(device, "x@y..z"), 1);
+    // The server's codes 3 and 4 pass through; a malformed answer is thrown, not a result.
+    for (const int code : {3, 4})
+    {
+        service->SetAnswer("/identity/2.0/tpid/validate/email", "{\"code\":" + std::to_string(code) + "}");
+        EXPECT_EQ(isEmailValid(device, "a@b.c"), code);
+    }
+    service->SetAnswer("/identity/2.0/tpid/validate/email", "");
+    service->SetSwitch("/identity/2.0/tpid/validate/email", {.badJson = true});
+    EXPECT_THROW(isEmailValid(device, "a@b.c"), util::JSON::ParseError);
+    service->SetSwitch("/identity/2.0/tpid/validate/email", {});
     EXPECT_EQ(resetPassword(device, "known@example.com", "en"), 0);
     EXPECT_EQ(resetPassword(device, "unknown@example.com", "en"), 1);
     EXPECT_EQ(service->Bodies("/identity/2.0/tpid/reset/password")[0].at("locale"), "en");

@@ -217,6 +217,8 @@ TEST(RegistrationChecks, LocalEmailRulesRejectWithoutARequest)
         {"@a.com", "atOffset(0) > dotOffset-(2)"},
         {"a@bcom", "atOffset(1) > dotOffset-(-1)"},
         {"a.b@com", "atOffset(3) > dotOffset-(1)"},
+        // 256 bytes is not too long: it reaches the structure check.
+        {std::string(256, 'a'), "atOffset(-1) > dotOffset-(-1)"},
     };
     for (const auto& [email, line] : rejected)
     {

@@ -9,6 +9,8 @@
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/AlertView.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -235,6 +237,23 @@ TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)
               0);
     ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, (std::vector<std::string>{"-2 Payment provider is not available."}));
+
+    // The cloud form needs an identity; asking for the VyCatalog warns before it refuses.
+    LogRecords records;
+    lang::log::addListener(&records);
+    try
+    {
+        bml::Payment orphan(nullptr, "com.example.game", "", true, 1);
+        ADD_FAILURE() << "a payment service without identity was made";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Payment: Identity is null.");
+    }
+    lang::log::removeListener(&records);
+    ASSERT_FALSE(records.records.empty());
+    EXPECT_EQ(records.records.front().tag, "VyCatalog");
+    EXPECT_EQ(records.records.front().message, "WARNING: please contact Anvilo ops team before taking VyCatalog into use");
 }
 
 TEST_F(SimulatedPaymentTest, NoCallbackRunsOnceTheServiceIsGone)

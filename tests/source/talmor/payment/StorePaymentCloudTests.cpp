@@ -320,6 +320,34 @@ TEST_F(StorePaymentTest, ARestoreReportsEachRestoredPurchaseThenSucceeds)
     EXPECT_EQ(VouchersFor("coins"), 1u);
 }
 
+// A wallet fetch ends the busy state while a restore still verifies its purchase: a second
+// restore is refused, and the one that runs still finishes.
+TEST_F(StorePaymentTest, ARefusedRestoreLeavesTheRunningOneToFinish)
+{
+    Initialize();
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("ok coins voucher:yes") && store.Finished().size() == 1; }));
+    events.clear();
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{.delayMilliseconds = 2000});
+    auto restored = [this](const std::string& name) { events.push_back("restored " + name); };
+    auto failed = [this](int code, const std::string& text) {
+        events.push_back("restore-error " + std::to_string(code) + " " + text);
+    };
+    auto status = [this](const bml::Payment::Info& info) { Status(info); };
+    ASSERT_EQ(payment->restorePurchases(restored, failed, status), 0);
+    // The store's list arrives while the restored purchase waits for the broker.
+    ASSERT_TRUE(Pump([] {
+        const util::JSON record = RecordedTransactions();
+        return record.isObject() && record.getObject().size() == 1;
+    }));
+    ASSERT_EQ(payment->fetchWallet([this](const std::string&) { events.push_back("wallet"); }), 0);
+    ASSERT_TRUE(Pump([this] { return Has("wallet"); }));
+    EXPECT_EQ(payment->restorePurchases(restored, failed, status), -15);
+    ASSERT_TRUE(Pump([this] { return Has("restored iOSStore"); })) << testing::PrintToString(events);
+    EXPECT_TRUE(Has("status coins PURCHASE_RESTORED"));
+    EXPECT_FALSE(Has("restore-error -15 Failed to restore purchases from provider."));
+}
+
 TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMoved)
 {
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "reward", R"({"level":3})"});

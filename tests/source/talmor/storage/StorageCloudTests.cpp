@@ -9,6 +9,7 @@
 #include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
 #include <gtest/gtest.h>
@@ -215,9 +216,43 @@ TEST_F(StorageTest, QueriesReadOneKeyOfSeveralAccounts)
     const auto bodies = service->Bodies("/storage/1.0/states/query");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].at("json"), R"({"accountIds":["acct-b","acct-a","acct-none"],"keys":["[my]\/[client]\/score"]})");
+    LogRecords records;
+    lang::log::addListener(&records);
     storage->getFromAccounts({}, "score", nullptr, Failed());
     ASSERT_TRUE(Next());
+    lang::log::removeListener(&records);
     EXPECT_EQ(Take(), "failed score 1");
+    EXPECT_TRUE(records.contains("getFromAccounts: accountIds size : 0")) << "logged before the list is refused";
+    EXPECT_EQ(service->Bodies("/storage/1.0/states/query").size(), 1u);
+}
+
+TEST_F(StorageTest, UnknownUploadModesCompressAndOtherSuccessStatusesAreErrors)
+{
+    for (const int mode : {0, 3})
+    {
+        const std::string key = "mode" + std::to_string(mode);
+        storage->set(key, "v", Written(), Refused(), mode);
+        ASSERT_TRUE(Next());
+        EXPECT_EQ(Take(), "written " + key);
+        EXPECT_EQ(service->State(accountId, "[my]/[client]/" + key).encoding, "SDKv2");
+    }
+    const size_t writes = service->StorageWrites().size();
+    auto keepLocal = [](const std::string&, const std::string& local, const std::string&) { return local; };
+    storage->set("k", "", Written(), Failed(), keepLocal);
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed k 1");
+    EXPECT_EQ(service->StorageWrites().size(), writes) << "an empty value is not sent";
+
+    service->SetSwitch("/storage/1.0/state", CloudEndpointSwitch{.status = 204});
+    storage->get("k", [this](const std::string&, const std::string&) { events.push_back("read"); }, Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed k 4");
+    storage->set("k", "v", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "refused k 4 v | ");
+    storage->set("k", "v", Written(), Failed(), keepLocal);
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed k 4");
 }
 
 TEST_F(StorageTest, FailuresMapToTheirCodes)

@@ -1,0 +1,158 @@
+// The store provider's handling of what the store answers, driven through its entry points
+// with no store installed: the product list follows the store, products the store did not
+// return are named to the catalog, deferred results wait for a loaded catalog, and a restore
+// started again drops the identifiers the earlier one collected.
+
+#include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/payment/PaymentDoubles.h"
+#include "tests/support/AnalyticsRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace bml::payment;
+
+// Never answers a fetch (the test loads the store's answer itself) and keeps the store
+// product ids of every update.
+class UpdateRecordingCatalog : public IdleCatalog
+{
+public:
+    void sendUpdate(const std::string&, const std::vector<bml::PaymentProduct>&,
+                    const std::vector<std::string>& notFound) override
+    {
+        notFoundSent.push_back(notFound);
+    }
+    std::vector<std::vector<std::string>> notFoundSent;
+};
+
+struct StoreResults : PaymentProviderPurchaseListener
+{
+    void onProviderPurchaseUIDismissed(PaymentProvider*, const std::string&) override {}
+    void onProviderPurchase(PaymentProvider*, const ProviderPurchase& purchase) override
+    {
+        std::string line = std::to_string(purchase.getStatus()) + " " + purchase.getProduct().getProductId() + " '" +
+                           purchase.getPurchaseId() + "'";
+        for (const auto& [key, value] : purchase.getData())
+            line += " " + key;
+        purchases.push_back(line);
+    }
+    std::vector<std::string> purchases;
+};
+
+const std::vector<bml::PaymentProduct> kStoreCatalogProducts{
+    bml::PaymentProduct(R"({"productId":"a","providerProductId":"s.a","productType":"CONSUMABLE"})"),
+    bml::PaymentProduct(R"({"productId":"b","providerProductId":"s.b","productType":"CONSUMABLE"})"),
+    bml::PaymentProduct(R"({"productId":"c","providerProductId":"s.c","productType":"CONSUMABLE"})"),
+};
+
+StoreKit::Product StoreProduct(const std::string& id)
+{
+    return StoreKit::Product{id, "Title " + id, "About " + id, 0.99, "en_US@currency=USD"};
+}
+
+StoreKit::TransactionPtr StoreTransaction(const std::string& id, StoreKit::TransactionState state,
+                                          const std::string& productId)
+{
+    auto transaction = std::make_shared<StoreKit::Transaction>();
+    transaction->transactionIdentifier = id;
+    transaction->state = state;
+    transaction->payment.productIdentifier = productId;
+    transaction->receipt = {'r', 'x'};
+    return transaction;
+}
+
+std::vector<std::string> StoreListedIds(const PaymentProvider& provider)
+{
+    std::vector<std::string> ids;
+    for (const bml::PaymentProduct& product : provider.getProducts())
+        ids.push_back(product.getProductId());
+    return ids;
+}
+
+TEST(StoreProvider, ListsWhatTheStoreReturnedInItsOrderAndNamesTheRest)
+{
+    UpdateRecordingCatalog catalog;
+    lang::Ptr<StorePaymentProvider> provider(new StorePaymentProvider(&catalog));
+    std::vector<int> statuses;
+    provider->initialize(nullptr, [&](PaymentProvider*, PaymentProviderStatus s) { statuses.push_back(s); });
+
+    const std::vector<StoreKit::Product> reordered{StoreProduct("s.c"), StoreProduct("s.a")};
+    const std::vector<StoreKit::Product> all{StoreProduct("s.a"), StoreProduct("s.b"), StoreProduct("s.c")};
+    const std::vector<StoreKit::Product> none;
+    struct Case
+    {
+        const std::vector<StoreKit::Product>* answer;
+        std::vector<std::string> listed;
+        std::vector<std::string> notFound;
+    };
+    // The not-found list is never cleared between loads.
+    const Case cases[] = {
+        {&reordered, {"c", "a"}, {"s.b"}},
+        {&all, {"a", "b", "c"}, {"s.b"}},
+        {&none, {}, {"s.b", "s.a", "s.b", "s.c"}},
+    };
+    for (const Case& c : cases)
+    {
+        provider->setProducts(kStoreCatalogProducts);
+        provider->storeCatalogLoaded(c.answer);
+        EXPECT_EQ(StoreListedIds(*provider), c.listed);
+        ASSERT_FALSE(catalog.notFoundSent.empty());
+        EXPECT_EQ(catalog.notFoundSent.back(), c.notFound);
+    }
+    EXPECT_EQ(provider->getProducts().size(), 0u);
+    lang::event::process(0.0f);
+    EXPECT_EQ(statuses, std::vector<int>({0, 0, 0}));
+
+    // No answer from the store: status 2 and the list stays as it was.
+    provider->setProducts(kStoreCatalogProducts);
+    provider->storeCatalogLoaded(nullptr);
+    lang::event::process(0.0f);
+    EXPECT_EQ(statuses.back(), PaymentProviderListener::PROVIDER_STORE_FAILED);
+    EXPECT_EQ(StoreListedIds(*provider), std::vector<std::string>({"a", "b", "c"}));
+}
+
+TEST(StoreProvider, DeferredResultsWaitForTheCatalogAndARestoreStartedAgainDropsTheEarlierIds)
+{
+    UpdateRecordingCatalog catalog;
+    lang::Ptr<StorePaymentProvider> provider(new StorePaymentProvider(&catalog));
+    StoreResults listener;
+    provider->setPurchaseListener(&listener);
+    AnalyticsRecords analytics;
+    lang::analytics::addListener(&analytics);
+    using State = StoreKit::TransactionState;
+
+    provider->setProducts(kStoreCatalogProducts);
+    provider->storePurchaseDone(StoreTransaction("d1", State::kDeferred, "s.a"), PURCHASE_PENDING);
+    EXPECT_TRUE(listener.purchases.empty()) << "a deferred result while the catalog loads is ignored";
+
+    const std::vector<StoreKit::Product> store{StoreProduct("s.a")};
+    provider->storeCatalogLoaded(&store);
+    provider->storePurchaseDone(StoreTransaction("d1", State::kDeferred, "s.a"), PURCHASE_PENDING);
+    provider->storePurchaseDone(StoreTransaction("t1", State::kRestored, "s.a"), PURCHASE_RESTORED);
+    // Not listed: no result, but a restored one still counts for the restore.
+    provider->storePurchaseDone(StoreTransaction("t2", State::kRestored, "s.b"), PURCHASE_RESTORED);
+    EXPECT_EQ(listener.purchases, std::vector<std::string>({"3 a 'd1'", "5 a 't1' receipt-data"}));
+    lang::analytics::removeListener(&analytics);
+    EXPECT_EQ(analytics.lines, std::vector<std::string>({"fs_purchase_approval_sent product_id=s.a"}));
+
+    std::vector<std::string> restores;
+    LogRecords log;
+    lang::log::addListener(&log);
+    // Without a store the restore fails at once, after the earlier ids were dropped.
+    provider->restore([&](PaymentProvider*, const std::vector<std::string>& ids)
+                      { restores.push_back("done " + testing::PrintToString(ids)); },
+                      [&](PaymentProvider*) { restores.push_back("failed"); });
+    lang::log::removeListener(&log);
+    EXPECT_TRUE(log.contains("Start restore purchases, but previous restore request is not finished yet."));
+    provider->storePurchaseDone(StoreTransaction("t3", State::kRestored, "s.a"), PURCHASE_RESTORED);
+    provider->storeRestoreDone(true);
+    lang::event::process(0.0f);
+    EXPECT_EQ(restores, std::vector<std::string>({"failed", "done { \"t3\" }"}));
+}
+
+} // namespace
