@@ -303,6 +303,33 @@ TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)
     EXPECT_NE(bml::getAccountUuid(), uuidBefore) << "a guest that became registered starts a new guest next time";
 }
 
+TEST_F(IdentityLogin, SigningAGuestInToAnotherAccountKeepsTheAccountUuid)
+{
+    CloudAccount record;
+    record.email = "ann@example.com";
+    record.password = "correct-horse";
+    service->AddAccount(record);
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    std::unique_ptr<bml::Tokens> guest(bml::Guest("", "", "", "").login(identity->getIdentityBase()));
+    identity->getIdentityLevel2()->fetchUserProfile(guest->accessToken);
+    identity->getIdentityLevel2()->updateTokens(*guest);
+    ASSERT_EQ(identity->getAccountType(), 0);
+    const std::string guestPublicId = identity->getPublicAccountId();
+    const std::string uuidBefore = bml::getAccountUuid();
+
+    outcomes.clear();
+    identity->loginWithUI(1, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(identity->getAccountType(), 1);
+    EXPECT_NE(identity->getPublicAccountId(), guestPublicId);
+    EXPECT_EQ(bml::getAccountUuid(), uuidBefore) << "another account, not the guest registered";
+}
+
 TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
 {
     CloudAccount record;
