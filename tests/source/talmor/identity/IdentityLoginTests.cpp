@@ -5,6 +5,7 @@
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/identity/LoginProviders.h"
 #include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/LoginUI.h"
@@ -120,6 +121,15 @@ TEST_F(IdentityLogin, SessionRefusalsGiveTheirCodesOnce)
         EXPECT_FALSE(identity->isLoggedIn());
     }
     EXPECT_EQ(loggedIn, 0);
+}
+
+TEST_F(IdentityLogin, TheSessionsLogLevelStartsTheServerLogger)
+{
+    service->SetConfig(R"({"device.logLevel":"ERROR"})");
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(bml::ServerLogger::getInstance(identity->getIdentityBase()).isRunning());
 }
 
 TEST_F(IdentityLogin, LoginLogCarriesNoSecretOrToken)
