@@ -5,6 +5,7 @@
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/NetworkTime.h"
 #include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/identity/LoginProviders.h"
 #include "source/talmor/identity/LoginTexts.h"
@@ -130,6 +131,23 @@ TEST_F(IdentityLogin, TheSessionsLogLevelStartsTheServerLogger)
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
     EXPECT_TRUE(bml::ServerLogger::getInstance(identity->getIdentityBase()).isRunning());
+}
+
+TEST_F(IdentityLogin, TimeQueriesAreMadeFromTheFacade)
+{
+    service->SetTimeKey("shared-key");
+    bml::NetworkTime network(identity.get(), "shared-key");
+    bml::Time plain(identity.get());
+    long synced = 0;
+    long fetched = 0;
+    std::string failure;
+    network.sync([&](long seconds) { synced = seconds; }, [&](int, const std::string& m) { failure = m; });
+    plain.get([&](long seconds) { fetched = seconds; }, [&](int, const std::string& m) { failure = m; });
+    ASSERT_TRUE(PumpUntil([&] { return (synced != 0 && fetched != 0) || !failure.empty(); }));
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(network.isSynced());
+    EXPECT_GE(network.getTime(), synced);
+    EXPECT_GT(fetched, 0);
 }
 
 TEST_F(IdentityLogin, LoginLogCarriesNoSecretOrToken)
