@@ -56,8 +56,9 @@ AloneResult DecompressAlone(const std::string& input, size_t maxOutput, std::str
     if (input.size() < kAloneHeaderSize)
         return AloneResult::ShortHeader;
     const auto* in = reinterpret_cast<const Byte*>(input.data());
+    // The length's low half only: the high half (offsets 9 to 12) is not read.
     uint64_t length = 0;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 4; ++i)
         length |= static_cast<uint64_t>(in[5 + i]) << (8 * i);
     if (length > maxOutput)
         return AloneResult::TooLarge;

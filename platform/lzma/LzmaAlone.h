@@ -24,7 +24,8 @@ enum class AloneResult
     DataError,   // damaged or truncated stream, or it does not end where the header says
 };
 
-// Decodes a whole stream whose header records its length (at most maxOutput bytes).
+// Decodes a whole stream whose header records its length (at most maxOutput bytes) in the
+// low 32 bits of the length field; the high half is ignored.
 AloneResult DecompressAlone(const std::string& input, size_t maxOutput, std::string& output);
 
 } // namespace Lzma

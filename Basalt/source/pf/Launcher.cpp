@@ -38,11 +38,12 @@ public:
             [weak](UIKit::MailComposeResult result, const std::optional<UIKit::MailError>& error)
             {
                 if (std::shared_ptr<detail::EmailerSender> sender = weak.lock())
-                    sender->didFinish(result, error.has_value());
+                    sender->mailComposeController(result, error.has_value());
             });
     }
 
-    void didFinish(UIKit::MailComposeResult result, bool hasError)
+    // The sheet closed: its outcome, or 0 whenever an error came with it.
+    void mailComposeController(UIKit::MailComposeResult result, bool hasError)
     {
         if (m_delegate == nullptr)
             return;

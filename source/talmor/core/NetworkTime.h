@@ -7,6 +7,7 @@
 
 #include "Basalt/source/lang/Object.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,13 @@ namespace bml
 
 class IdentityBase;
 
+// The identity facade (bml::Identity), which sits above this library: its identity base
+// authenticates the time requests.
+template <class Facade>
+concept IdentityFacade = requires(Facade* facade) {
+    { facade->getIdentityBase() } -> std::convertible_to<IdentityBase*>;
+};
+
 using TimeSuccess = std::function<void(long seconds)>;
 using TimeFailure = std::function<void(int code, const std::string& message)>;
 
@@ -25,6 +33,10 @@ class NetworkTime
 public:
     // key: the verification key, padded to the shared length when shorter.
     NetworkTime(IdentityBase* identity, const std::string& key);
+    template <IdentityFacade Facade>
+    NetworkTime(Facade* identity, const std::string& key) : NetworkTime(identity->getIdentityBase(), key)
+    {
+    }
     virtual ~NetworkTime();
 
     void sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure);
@@ -44,6 +56,10 @@ class Time
 {
 public:
     explicit Time(IdentityBase* identity);
+    template <IdentityFacade Facade>
+    explicit Time(Facade* identity) : Time(identity->getIdentityBase())
+    {
+    }
     ~Time();
 
     // Does nothing unless both callbacks are set.

@@ -91,10 +91,6 @@ void IdentityImpl::startLogin(const FailureCallback& failure)
 
 void IdentityImpl::finishLogin(const SuccessCallback& success)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_FailureMutex);
-        m_FailureCallback = nullptr;
-    }
     if (success)
         post(success);
 }

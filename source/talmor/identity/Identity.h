@@ -83,8 +83,8 @@ private:
     void onSocialNetworkLoggedIn(const Tokens& tokens, const SuccessCallback& success, bool fromInterface,
                                  const FailureCallback& failure);
     void callOnFailure(int code, const std::string& message);
-    // A login that succeeded forgets its failure callback: later renewals report only
-    // through onLoginFailed.
+    // Posts the success callback. The login's failure callback stays: a later renewal that
+    // is refused still reports to it, once per login.
     void finishLogin(const SuccessCallback& success);
     void startLogin(const FailureCallback& failure);
     void sessionLoginAttempt();

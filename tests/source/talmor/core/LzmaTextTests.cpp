@@ -71,6 +71,10 @@ TEST(LzmaText, ExchangesWithTheXzToolsAloneFormat)
     for (size_t i = 0; i < 8; ++i)
         theirs[5 + i] = static_cast<char>(i < 4 ? (text.size() >> (8 * i)) & 0xFF : 0);
     EXPECT_EQ(bml::decompressLzma(theirs), text);
+    // Only the low half of the length field is read.
+    for (size_t i = 9; i < 13; ++i)
+        theirs[i] = '\xff';
+    EXPECT_EQ(bml::decompressLzma(theirs), text);
 }
 
 TEST(LzmaText, ShortOversizedOrDamagedInputIsRefused)

@@ -73,9 +73,16 @@ std::vector<std::string>& loggedLines()
     return lines;
 }
 
+const char*& lastBuffer()
+{
+    static const char* buffer = nullptr;
+    return buffer;
+}
+
 void keepLine(const char* line)
 {
     loggedLines().push_back(line);
+    lastBuffer() = line;
 }
 
 TEST(BasaltLogger, FormatsEachRecordAsOneLineAndGrowsOnlyWhenNeeded)
@@ -105,9 +112,11 @@ TEST(BasaltLogger, FormatsEachRecordAsOneLineAndGrowsOnlyWhenNeeded)
     record.message = std::string(1000, 'x');
     logger.onLog(record);
     EXPECT_EQ(loggedLines().back(), std::string(1000, 'x') + "\n"); // the buffer grew to the whole line
+    const char* grown = lastBuffer();
     record.message = "short";
     logger.onLog(record);
     EXPECT_EQ(loggedLines().back(), "short\n");
+    EXPECT_EQ(lastBuffer(), grown) << "a shorter line reuses the larger buffer";
 
     bml::Cloud::setLogCallback(nullptr);
     const size_t before = loggedLines().size();

@@ -305,22 +305,25 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
         << "a refused network login and a failed profile send nothing";
 }
 
-TEST_F(FriendsService, LaterRenewalsReportOnlyThroughTheEvent)
+TEST_F(FriendsService, ARefusedRenewalReportsToTheLoginsFailureCallbackOnce)
 {
-    // SetUp's login succeeded: its failure callback is forgotten.
+    // SetUp's login succeeded; its failure callback still hears a refused renewal.
     ASSERT_EQ(outcomes, std::vector<std::string>{"ok"});
     service->ExpireTokens();
     service->SetSwitch("/session/1/apps/sdk-test-client/sessions", {.status = 403});
     loginFailures.clear();
-    std::vector<int> errors;
     bml::Friends friends(identity.get(), {});
-    friends.getFriends([](const std::vector<bml::User>&) {},
-                       [&](bml::Friends::GetFriendsError e) { errors.push_back(e); });
-    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
-    PumpFor(50);
-    EXPECT_EQ(errors, std::vector<int>{bml::Friends::RequestFailed});
-    EXPECT_EQ(loginFailures, std::vector<int>{403});
-    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        std::vector<int> errors;
+        friends.getFriends([](const std::vector<bml::User>&) {},
+                           [&](bml::Friends::GetFriendsError e) { errors.push_back(e); });
+        ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+        PumpFor(50);
+        EXPECT_EQ(errors, std::vector<int>{bml::Friends::RequestFailed});
+    }
+    EXPECT_EQ(loginFailures, (std::vector<int>{403, 403}));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"ok", "fail 2 forced"}));
 }
 
 TEST_F(FriendsService, EachLoginMethodExchangesAtItsOwnProvider)

@@ -5,6 +5,8 @@
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/NetworkTime.h"
+#include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/identity/LoginProviders.h"
 #include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/LoginUI.h"
@@ -120,6 +122,32 @@ TEST_F(IdentityLogin, SessionRefusalsGiveTheirCodesOnce)
         EXPECT_FALSE(identity->isLoggedIn());
     }
     EXPECT_EQ(loggedIn, 0);
+}
+
+TEST_F(IdentityLogin, TheSessionsLogLevelStartsTheServerLogger)
+{
+    service->SetConfig(R"({"device.logLevel":"ERROR"})");
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(bml::ServerLogger::getInstance(identity->getIdentityBase()).isRunning());
+}
+
+TEST_F(IdentityLogin, TimeQueriesAreMadeFromTheFacade)
+{
+    service->SetTimeKey("shared-key");
+    bml::NetworkTime network(identity.get(), "shared-key");
+    bml::Time plain(identity.get());
+    long synced = 0;
+    long fetched = 0;
+    std::string failure;
+    network.sync([&](long seconds) { synced = seconds; }, [&](int, const std::string& m) { failure = m; });
+    plain.get([&](long seconds) { fetched = seconds; }, [&](int, const std::string& m) { failure = m; });
+    ASSERT_TRUE(PumpUntil([&] { return (synced != 0 && fetched != 0) || !failure.empty(); }));
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(network.isSynced());
+    EXPECT_GE(network.getTime(), synced);
+    EXPECT_GT(fetched, 0);
 }
 
 TEST_F(IdentityLogin, LoginLogCarriesNoSecretOrToken)
@@ -301,6 +329,33 @@ TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)
     EXPECT_EQ(identity->getAccountType(), 1);
     EXPECT_EQ(identity->getPublicAccountId(), guestPublicId);
     EXPECT_NE(bml::getAccountUuid(), uuidBefore) << "a guest that became registered starts a new guest next time";
+}
+
+TEST_F(IdentityLogin, SigningAGuestInToAnotherAccountKeepsTheAccountUuid)
+{
+    CloudAccount record;
+    record.email = "ann@example.com";
+    record.password = "correct-horse";
+    service->AddAccount(record);
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    std::unique_ptr<bml::Tokens> guest(bml::Guest("", "", "", "").login(identity->getIdentityBase()));
+    identity->getIdentityLevel2()->fetchUserProfile(guest->accessToken);
+    identity->getIdentityLevel2()->updateTokens(*guest);
+    ASSERT_EQ(identity->getAccountType(), 0);
+    const std::string guestPublicId = identity->getPublicAccountId();
+    const std::string uuidBefore = bml::getAccountUuid();
+
+    outcomes.clear();
+    identity->loginWithUI(1, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(identity->getAccountType(), 1);
+    EXPECT_NE(identity->getPublicAccountId(), guestPublicId);
+    EXPECT_EQ(bml::getAccountUuid(), uuidBefore) << "another account, not the guest registered";
 }
 
 TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
