@@ -6,6 +6,7 @@
 #include "game/flow/ScreenFade.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/HudDelegates.h"
+#include "game/hud/InputLock.h"
 #include "game/savedata/DebugUtil.h"
 #include "managed/engine/Application.h"
 #include "platform/runtime/Delegate.h"
@@ -31,6 +32,7 @@ void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t load
     screen->sceneName = scene;
     screen->targetState = state;
     screen->loading = true;
+    InputLock::SetSceneChangeTest(&LoadingScreen::IsChangingScenes);
     if (loadFlag == 1 && ZozezEngine::IsAlive(screen->preparation))
         screen->preparation->SetActive(true);
     screen->get_gameObject()->SetActive(true);
@@ -105,4 +107,9 @@ void LoadingScreen::OnLevelWasLoaded(int32_t)
     if (ZozezEngine::IsAlive(flow))
         flow->CommitPendingState();
     loading = false;
+}
+
+bool LoadingScreen::IsChangingScenes()
+{
+    return get_IsInstantiated() && instance->loading;
 }

@@ -7,7 +7,9 @@
 // cutscene is loading (states 4, 5 and 7), raises SceneLoading with the scene's name,
 // announces the state (GameFlow.SetGameState), loads the scene asynchronously, commits the
 // state when the engine reports the scene loaded and then unpauses game time for states 2,
-// 3 and 8; the fade then brings the new scene in.
+// 3 and 8; the fade then brings the new scene in. While a load is under way no touch reaches
+// the screens (InputLock's scene-change test), so a press meant for the old screen never
+// lands on the new one.
 // A scene missing from the build leaves the state as it was, with one error line.
 // Survives scene loads. Main thread.
 
@@ -51,6 +53,8 @@ public:
 
     bool get_IsLoading() const { return loading; }
     ZZ_METHOD(get_IsLoading);
+    // The stored loading screen is loading a scene.
+    static bool IsChangingScenes();
 
 private:
     Managed::Enumerator Load();

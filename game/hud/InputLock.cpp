@@ -42,6 +42,8 @@ enum TouchTrack : int32_t
     kTrackIgnored = 3,
 };
 
+InputLock::SceneChangeTest s_SceneChangeTest = nullptr;
+
 System::Collections::Generic::List<System::Object*>* Owners()
 {
     if (InputLock::owners == nullptr)
@@ -116,6 +118,13 @@ void DispatchFinger(int32_t finger, ZozezEngine::TouchPhase phase, ZozezEngine::
     auto& pressed = (*InputLock::pressedReceivers)[finger];
     auto& over = (*InputLock::overReceivers)[finger];
     InputReceiver* under = AllowedReceiver(InputLock::ReceiverAt(position));
+    if (phase == ZozezEngine::TouchPhase::Began && InputLock::sceneChangeHold)
+    {
+        track = kTrackIgnored;
+        pressed = nullptr;
+        over = nullptr;
+        return;
+    }
     if (phase == ZozezEngine::TouchPhase::Began)
     {
         track = kTrackFollowing;
@@ -218,9 +227,23 @@ void InputLock::DeliverUpwards(InputReceiver* receiver, int32_t kind, ZozezEngin
     SendGuarded(receiver, kind, position);
 }
 
+void InputLock::SetSceneChangeTest(SceneChangeTest test)
+{
+    s_SceneChangeTest = test;
+}
+
+bool InputLock::IsChangingScenes()
+{
+    return s_SceneChangeTest != nullptr && s_SceneChangeTest();
+}
+
 void InputLock::DispatchInput()
 {
     EnsureTracks();
+    const bool changing = IsChangingScenes();
+    if (changing && !sceneChangeHold)
+        CancelTouches();
+    sceneChangeHold = changing;
     primaryFinger = -1;
     if (!DeviceCheck::IsDevice())
     {
@@ -376,12 +399,12 @@ void InputLock::SettlePrimary()
 InputRecord InputLock::GetInput()
 {
     SettlePrimary();
-    return holdCount > 0 ? InputRecord{} : primary;
+    return holdCount > 0 || IsChangingScenes() ? InputRecord{} : primary;
 }
 
 InputRecord InputLock::GetInputAt(int32_t index)
 {
-    if (holdCount > 0 || index < 0)
+    if (holdCount > 0 || index < 0 || IsChangingScenes())
         return InputRecord{};
     return ReadPointer(index);
 }

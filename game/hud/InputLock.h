@@ -64,6 +64,8 @@ public:
     ZZ_STATIC_FIELD(Managed::Array<int32_t>*, touchTracks);
     // The finger of the primary pointer in the last dispatch (-1: none).
     ZZ_STATIC_FIELD(int32_t, primaryFinger);
+    // The scene-change test answered true in the last dispatch.
+    ZZ_STATIC_FIELD(bool, sceneChangeHold);
 
     ZZ_FIELD(int32_t, mode);
     // The press sound of widgets that have none of their own.
@@ -88,6 +90,13 @@ public:
     ZZ_METHOD(Release);
     static bool get_IsLocked() { return holdCount > 0; }
     ZZ_METHOD(get_IsLocked);
+
+    // While the scene-change test answers true (a scene is loading) no touch reaches a
+    // receiver and GetInput answers the neutral record; the touches that began before or
+    // meanwhile are ignored until they end. Null: no test.
+    using SceneChangeTest = bool (*)();
+    static void SetSceneChangeTest(SceneChangeTest test);
+    static bool IsChangingScenes();
 
     static InputRecord GetInput();
     ZZ_METHOD(GetInput);

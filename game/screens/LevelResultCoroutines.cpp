@@ -200,6 +200,7 @@ Managed::Enumerator SlideTransform(Transform* moved, Vector3 from, Vector3 to, f
 Managed::Enumerator LevelResultScreen::SlidePanelBody(float delay)
 {
     co_yield Wait(delay);
+    ScreenUtil::SetActive(Find(Names::kVeil), true);
     if (IsAlive(backdrop))
         StartCoroutine(SlideTransform(backdrop->get_transform(), backdrop->get_transform()->get_position(), backdropHome,
                                       kSlideSeconds));

@@ -87,6 +87,8 @@ constexpr const char* kExtraOffer = "ExtraOffer";
 constexpr const char* kDoubleReward = "DoubleReward";
 constexpr const char* kParked = "Parked";
 constexpr const char* kRibbon = "Ribbon";
+// Dims the level behind the screen from the panel's slide on.
+constexpr const char* kVeil = "Veil";
 constexpr const char* kBadge = "Badge";
 // The ribbon's map button of a group: prefix + group index.
 constexpr const char* kMapButtonPrefix = "MapButton";

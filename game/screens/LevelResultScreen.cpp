@@ -389,6 +389,7 @@ void LevelResultScreen::Start()
     }
     doubleRewards = Cooldown::get_IsInstantiated() && Cooldown::get_Instance()->get_IsActive();
     ScreenUtil::SetActive(Find(kNewRecord), false);
+    ScreenUtil::SetActive(Find(kVeil), false);
     shaking = false;
     LevelManager* level = get_LevelManager();
     if (!IsAlive(level))

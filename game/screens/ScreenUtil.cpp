@@ -115,8 +115,11 @@ void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstB
     transform->set_parent(firstButton->get_transform());
     transform->set_localPosition(ZozezEngine::Vector3(2.0F * cellWidth, 0.0F, 1.0F));
     float colliderWidth = 0.0F;
-    if (auto* box = Managed::As<ZozezEngine::BoxCollider>(firstButton->get_collider()); ZozezEngine::IsAlive(box))
+    ZozezEngine::Component* collider = firstButton->get_collider();
+    if (auto* box = Managed::As<ZozezEngine::BoxCollider>(collider); ZozezEngine::IsAlive(box))
         colliderWidth = box->get_size().x;
+    else if (auto* disc = Managed::As<ZozezEngine::SphereCollider>(collider); ZozezEngine::IsAlive(disc))
+        colliderWidth = 2.0F * disc->get_radius();
     ZozezEngine::Vector3 scale = transform->get_localScale();
     scale.x *= (colliderWidth + 4.0F * cellWidth) / (colliderWidth + 16.666666F);
     transform->set_localScale(scale);

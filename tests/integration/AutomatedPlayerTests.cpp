@@ -967,6 +967,45 @@ TEST(ShippedEpisodeTest, TheTitleFadesOutAndTheGroupSelectionShowsInFull)
         << "the group selection, not the title, shows";
 }
 
+// A level button on the selection answers touches on its drawn disc only: a tap in the corner
+// of the disc's square leaves the selection showing, a tap just inside the rim opens the level.
+TEST(ShippedEpisodeTest, ALevelButtonAnswersOnlyATouchOnItsDisc)
+{
+    const std::string data = BuildShippedData("level-disc");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("level-disc-shots");
+    const std::string script = MakeTestTempDir("level-disc-script") + "/touches.txt";
+    // Scenes load in their own time: a tap every 10000 frames (a load has taken up to 1800).
+    // Level 1's button: centre (220, 192) in view pixels, its disc 56 pixels round it.
+    constexpr int kStep = 10000;
+    const auto tap = [](int frame, int x, int y)
+    {
+        return std::to_string(frame) + " touch 0 began " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+               std::to_string(frame + 2) + " touch 0 ended " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    WriteFile(script, tap(kStep, 512, 537) + tap(2 * kStep, 358, 385) + tap(3 * kStep, 268, 144) +
+                          tap(4 * kStep, 268, 192));
+    const ProgramRun run = RunProgram(
+        ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + MakeTestTempDir("level-disc-save") +
+                               "' -frames " + std::to_string(5 * kStep) + " -screenshot '" + shots +
+                               "' -screenshot-frames " + std::to_string(4 * kStep - 10) + "," +
+                               std::to_string(5 * kStep - 10) + " -touchscript '" + script + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    // The green of level 1's disc below its number, (42, 144, 51) in the selection.
+    const auto buttonShows = [&](int frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+        Picture picture;
+        EXPECT_TRUE(ReadPngPicture(shots + name, picture)) << name;
+        return ColourDifference(MeanColour(picture, 195, 245, 215, 235), {42.0, 144.0, 51.0}) < 12.0;
+    };
+    EXPECT_TRUE(buttonShows(4 * kStep - 10)) << "the corner tap left the selection";
+    EXPECT_FALSE(buttonShows(5 * kStep - 10)) << "the tap on the disc opened no level";
+}
+
 // In a 21:9 window the level's corner buttons sit in the window's corners, not in those of the
 // 4:3 middle: the pause button's yellow at the top left (36 px a unit, 2.3 units in), the play
 // button's green at the bottom right. Where the 4:3 layout puts them stand sky and ground.

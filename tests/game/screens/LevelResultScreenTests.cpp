@@ -47,6 +47,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "platform/runtime/ManagedException.h"
@@ -181,6 +182,7 @@ protected:
             time->AddComponent<TextMesh>();
             Child(time, Names::kShadow)->AddComponent<TextMesh>();
             Child(scene.root, Names::kNewRecord);
+            Child(scene.root, Names::kVeil);
             GameObject* banner = Child(scene.root, Names::kBanner);
             for (int i = 1; i <= 3; ++i)
                 Child(banner, Names::kBannerPrefix + std::to_string(i))->AddComponent<MeshRenderer>()->set_enabled(false);
@@ -836,11 +838,15 @@ TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
     const Vector3 cameraRest = camera->get_position();
     double clock = 0.0;
 
-    // The panel waits 1.5 s twelve units up and is home 0.3 s later.
+    // The panel waits 1.5 s twelve units up and is home 0.3 s later; the veil over the level
+    // comes with it.
+    GameObject* veil = scene.root->get_transform()->Find(Str(Names::kVeil))->get_gameObject();
     RunUntil(clock, 1.4);
     EXPECT_FLOAT_EQ(12.0F, panel->get_position().y);
+    EXPECT_FALSE(veil->get_activeSelf()) << "the level shows undimmed until the panel comes";
     RunUntil(clock, 1.7);
     EXPECT_GT(panel->get_position().y, 0.0F);
+    EXPECT_TRUE(veil->get_activeSelf());
     RunUntil(clock, 1.86);
     EXPECT_FLOAT_EQ(0.0F, panel->get_position().y);
 
@@ -1070,6 +1076,63 @@ TEST_F(LevelResultTest, TheFirstCompleteGroupPutsTheBadgeAboveItsMapButtonOnce)
     EXPECT_NEAR(1.35F, at.y, 1e-5F);
     EXPECT_NEAR(-1.0F, at.z, 1e-5F);
     EXPECT_FALSE(celebrate(true)->get_activeSelf()) << "celebrated once";
+}
+
+// The shipped screen's ribbon opens in the free band between the panel's lower edge and the
+// button bar, over neither the level's name, "Level complete!" nor a button.
+TEST(LevelResultLayoutTest, TheEpisodeRibbonOpensBetweenThePanelAndTheButtonBar)
+{
+    constexpr double kUnitsPerPixel = 20.0 / 768.0;
+    // A text plate of three rows of the 48-pixel plate sprite, as the frames show it.
+    constexpr double kPlateHalf = 0.6;
+    const auto find = [](const JsonKit::Value& objects, const std::string& id) -> const JsonKit::Value*
+    {
+        std::vector<const JsonKit::Value*> open;
+        for (const JsonKit::Value& object : objects.items)
+            open.push_back(&object);
+        while (!open.empty())
+        {
+            const JsonKit::Value* object = open.back();
+            open.pop_back();
+            if (const JsonKit::Value* own = object->Find("id"); own && own->text == id)
+                return object;
+            if (const JsonKit::Value* children = object->Find("children"))
+                for (const JsonKit::Value& child : children->items)
+                    open.push_back(&child);
+        }
+        ADD_FAILURE() << id;
+        return nullptr;
+    };
+    const auto field = [](const JsonKit::Value* object, const char* component, const char* name) -> double
+    {
+        for (const JsonKit::Value& c : object->Find("components")->items)
+            if (c.Find("class")->text == component || (c.Find("fields") && c.Find("fields")->Find("m_Script") &&
+                                                       c.Find("fields")->Find("m_Script")->text == component))
+            {
+                const JsonKit::Value* value = c.Find("fields")->Find(name);
+                if (value != nullptr && !value->items.empty())
+                    return std::stod(value->items[1].TextForm());
+                if (value != nullptr)
+                    return std::stod(value->TextForm());
+            }
+        ADD_FAILURE() << component << " " << name;
+        return 0.0;
+    };
+    const JsonKit::Value screen = ReadShippedJson("assets/screens/LevelResult.json");
+    const JsonKit::Value hud = ReadShippedJson("assets/hud/LevelHud.json");
+    const JsonKit::Value* ribbon = find(*screen.Find("objects"), "LevelResult_Ribbon");
+    const JsonKit::Value* bar = find(*screen.Find("objects"), "LevelResult_ButtonBar");
+    const JsonKit::Value* select = find(*screen.Find("objects"), "LevelResult_ButtonBar_Layout0_Select");
+    const JsonKit::Value* panel = find(*hud.Find("objects"), "HudLevelHud_ResultsPanel_Background");
+    ASSERT_TRUE(ribbon && bar && select && panel);
+    // The panel sprite is 64 pixels tall, the bar's buttons 64 pixels wide and high.
+    const double panelBottom = field(panel, "Transform", "m_LocalPosition") -
+                               0.5 * 64.0 * field(panel, "GameSpriteQuadScript", "scaleY") * kUnitsPerPixel;
+    const double barTop = field(bar, "Transform", "m_LocalPosition") +
+                          0.5 * 64.0 * field(select, "GameSpriteQuadScript", "scaleY") * kUnitsPerPixel;
+    const double at = field(ribbon, "Transform", "m_LocalPosition");
+    EXPECT_LT(at + kPlateHalf, panelBottom) << "the ribbon reaches into the panel";
+    EXPECT_GT(at - kPlateHalf, barTop) << "the ribbon reaches into the button bar";
 }
 
 TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/hud/ClosingAnimation.h"
 #include "game/hud/ConfirmPanel.h"
+#include "game/flow/ScreenFade.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
@@ -29,8 +30,11 @@
 #include "game/screens/ScreenUtil.h"
 #include "game/services/StartupFlow.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/ManagedException.h"
+#include "tests/game/FieldOf.h"
+#include "tests/support/LogCapture.h"
 
 #include <fstream>
 #include <string>
@@ -357,6 +361,54 @@ TEST_F(MainMenuTest, BindButtonRetargetsTheBoundButtonToTheTargetsHandler)
     menu->BindButton(bare);
     EXPECT_EQ(bare, binding->get_Target());
     EXPECT_FALSE(binding->IsValid()) << "no behaviour of the target has the method";
+}
+// Play starts the load of the next screen; while it loads (the title fading out) no tap
+// reaches a control, neither Play again nor the one that sits where the next screen's first
+// control will: a double tap presses nothing on the way. A touch that went down meanwhile
+// stays dead when it lifts after the load; the next tap is pressed again.
+TEST_F(MainMenuTest, TapsWhileTheNextScreenLoadsPressNothing)
+{
+    MainMenu* menu = Open();
+    m_Loading->get_gameObject()->AddComponent<ScreenFade>();
+    const int32_t interfaceLayer = LayerMask::NameToLayer(Str(GameTags::kInterfaceLayer));
+    const auto widget = [&](const char* name, float x)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_position(Vector3(x, -4.0F, 0.0F));
+        object->AddComponent<BoxCollider>()->set_size(Vector3(2.5F, 2.5F, 1.0F));
+        object->set_layer(interfaceLayer);
+        object->AddComponent<WidgetState>();
+        return object;
+    };
+    GameObject* play = widget("play", 0.0F);
+    ScreenUtil::BindingOf(play)->Set(menu, Str("OnPlay"));
+    GameObject* next = widget("next control", 6.0F);
+    ScreenUtil::BindingOf(next)->Set(next->AddComponent<EventListener>(), Str("OnButtonPressed"));
+    RunGameFrame(0.02);
+    const auto requests = [&] { return FieldOf<int32_t>(m_Loading, "loadTicket"); };
+
+    TapOn(m_Camera, play->get_transform());
+    ASSERT_TRUE(m_Loading->get_IsLoading());
+    const int32_t first = requests();
+    TapOn(m_Camera, play->get_transform());
+    TapOn(m_Camera, next->get_transform());
+    EXPECT_EQ(first, requests()) << "a second Play while the title fades";
+    EXPECT_TRUE(Heard().empty()) << "the control under the second tap";
+    EXPECT_FALSE(InputLock::GetInput().held);
+
+    // Down while loading, up once the load is over (the scene is not in this build).
+    const Vector3 at = m_Camera->WorldToScreenPoint(next->get_transform()->get_position());
+    InjectGameTouch(0, 1, at.x, 768.0F - at.y);
+    LogCapture log;
+    for (int i = 0; i < 60 && m_Loading->get_IsLoading(); ++i)
+        RunGameFrame(0.02);
+    ASSERT_FALSE(m_Loading->get_IsLoading());
+    InjectGameTouch(3, 1, at.x, 768.0F - at.y);
+    RunGameFrame(0.02);
+    EXPECT_TRUE(Heard().empty()) << "a touch that began while loading";
+
+    TapOn(m_Camera, next->get_transform());
+    EXPECT_EQ(std::vector<std::string>{"pressed next control"}, Heard());
 }
 } // namespace Title
 } // namespace ScreenTests
