@@ -357,6 +357,22 @@ TEST_F(LeaderboardTest, StoredStateRoundTripsAndKeepsTheFirstOfALevel)
     board->fetchScore("4", own, Err("own"));
     ASSERT_TRUE(Events(1));
     EXPECT_EQ(events[0], "own 4 1#1");
+    board.reset();
+
+    // A stored text that breaks part-way is dropped whole: nothing of it is queued or cached.
+    const size_t sent = scores->Plaintexts().size();
+    {
+        bml::LocalStorage storage("quillon_game_scores_" + aliceId);
+        storage.setContent("{\"scoresToSend\":[{\"score\":" + cachedScore(5) + "}],\"cachedScores\":[{\"score\":" +
+                           cachedScore(1) + "}]}");
+        storage.save();
+    }
+    events.clear();
+    board = std::make_unique<Leaderboard>(identity.get());
+    board->fetchScore("4", own, Err("own"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "own error 3");
+    EXPECT_EQ(scores->Plaintexts().size(), sent);
 }
 
 } // namespace
