@@ -165,6 +165,22 @@ TEST_F(MatchmakerTest, CallsInProgressAndBadTimeoutsAreRefusedWithoutDisturbingT
     ASSERT_TRUE(PumpUntil([&] { return Count("first") == 1 && Count("leave") == 1 && Count("again") == 1; }));
     EXPECT_TRUE(std::find(events.begin(), events.end(), "again leave 6 This instance is already leaving a lobby") !=
                 events.end());
+
+    // A fetch while the first is under way is refused; the first still delivers.
+    CloudEndpointSwitch slow;
+    slow.delayMilliseconds = 300;
+    service->SetSwitch("/matchmaking/1.0/lobby", slow);
+    events.clear();
+    auto lobbiesOf = [this](const std::string& who) {
+        return [this, who](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+            events.push_back(who + " " + std::to_string(r.status) + " " + r.message + " [" + Join(names) + "]");
+        };
+    };
+    matchmaker->fetchLobbies(lobbiesOf("first"));
+    matchmaker->fetchLobbies(lobbiesOf("second"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"second 6 This instance is already fetching lobbies []",
+                                                "first 0 ok [blue]"}));
 }
 
 TEST_F(MatchmakerTest, ALeaveCancelsTheJoinAndServiceFailuresHaveTheirTexts)
