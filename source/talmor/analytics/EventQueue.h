@@ -43,9 +43,10 @@ public:
 
     void addListener(EventQueueListener* listener);
     void removeListener(EventQueueListener* listener);
+    // Tells every listener, in address order, under the listener lock.
+    void notifyListeners(int32_t code);
 
 private:
-    void notifyListeners(int32_t code);
 
     lang::Mutex m_ListenerMutex;
     lang::Mutex m_QueueMutex;

@@ -64,12 +64,15 @@ public:
 
     // The user's answer to the account sheet on screen.
     void actionSheetClickedButtonAtIndex(int index);
+    // The service whose account sheet is on screen; none otherwise.
+    const std::optional<std::string>& selectedServiceName() const { return m_SelectedServiceName; }
+    // A button for the service that reports its presses to this row (not yet added to it).
+    std::unique_ptr<ServiceSelectionButton> createButtonForService(const std::string& serviceName,
+                                                                   const std::string& title, UIKit::Rect frame);
 
 private:
     class SheetForwarder;
     void showAccountSheet(const std::vector<std::string>& accounts);
-    std::unique_ptr<ServiceSelectionButton> createButtonForService(const std::string& serviceName,
-                                                                   const std::string& title, UIKit::Rect frame);
     void alert(const std::string& title, const std::string& message);
 
     std::vector<std::unique_ptr<ServiceSelectionButton>> m_Buttons;

@@ -79,6 +79,16 @@ void TwitterService::updateUserDefaults()
     defaults.Synchronize();
 }
 
+std::string TwitterService::statusesUpdateAPI() const
+{
+    return SocialKit::Microblog().apiBase + kStatusesUpdatePath;
+}
+
+std::string TwitterService::friendsAPI() const
+{
+    return SocialKit::Microblog().apiBase + kFriendsPath;
+}
+
 bool TwitterService::isAccountAvailable()
 {
     return SocialKit::AccountStore::Default().HasAccounts(kTwitterAccountType);

@@ -47,9 +47,18 @@ public:
     void updatePreferredAccount(const std::vector<SocialKit::SocialAccount>& accounts);
     static std::shared_ptr<SocialUserProfile> createUserProfile(const std::map<std::string, std::string>& values,
                                                                 const std::optional<std::string>& preferredAccount);
+    // Writes the log-in state and the preferred account (removed when there is none).
+    void updateUserDefaults();
+
+    std::string keyLoggedIn() const { return kKeyLoggedIn; }
+    std::string keyPreferredAccount() const { return kKeyPreferredAccount; }
+    // The endpoints on the network's API host (the microblog settings' base address).
+    std::string statusesUpdateAPI() const;
+    std::string friendsAPI() const;
+    // The profile built for each account description; kept while the service lives.
+    const std::map<std::string, std::shared_ptr<SocialUserProfile>>& userProfiles() const { return m_UserProfiles; }
 
 private:
-    void updateUserDefaults();
     void fail(const std::optional<SocialError>& error, const LoginHandler& handler);
     void share(const SocialSharingRequest& request, SocialServiceResponse response, const SocialKit::SocialAccount& account,
                const ResponseHandler& handler);

@@ -454,6 +454,31 @@ TEST_F(AdsServiceTest, DisplayTimersHideAdsAndRotateBanners)
     EXPECT_EQ(Spot("rot").presents, 2);
 }
 
+TEST_F(AdsServiceTest, AShowBeforeTheAdIsReadyWaitsOnlyForARotatingBanner)
+{
+    network.SetAutoReady(false);
+    stand->SetAdFor("rot", 200, Ad("rot", "banner", R"(,"adDisplaySeconds":30,"adDisplayIntervalSeconds":60)"));
+    stand->SetAdFor("full", 200, Ad("full", "interstitial", R"(,"adDisplaySeconds":5)"));
+    for (const std::string placement : {"rot", "full"})
+    {
+        ads->load(placement);
+        ASSERT_TRUE(Pump([&] { return network.For(placement) != nullptr; })) << placement;
+    }
+    Settle();
+    // The interstitial asks first: the banner's pending show would otherwise hold the screen.
+    EXPECT_EQ(ads->show("full"), 0);
+    EXPECT_EQ(ads->show("rot"), 0);
+    Spot("full").Ready(true);
+    EXPECT_FALSE(Spot("full").shown) << "the interstitial's show lapsed";
+    EXPECT_EQ(ads->getState("full"), bml::ads::Ready);
+    Spot("rot").Ready(true);
+    EXPECT_TRUE(Spot("rot").shown) << "the rotating banner goes on screen when it is ready";
+    EXPECT_EQ(ads->getState("rot"), bml::ads::Visible);
+    Advance(30);
+    EXPECT_FALSE(Spot("rot").shown);
+    EXPECT_EQ(Spot("full").presents, 0);
+}
+
 TEST_F(AdsServiceTest, ClicksAndImpressionsReachTheServiceAndTheOutsideTrackers)
 {
     const std::string links = R"(,"trackingLinks":{"impression":[")" + TrackingUrl("i1") + R"(",")" +

@@ -138,6 +138,22 @@ TEST_F(LeaderboardTest, AnOfflineQueueIsKeptAndSentAfterARestart)
     EXPECT_EQ(scores->SubmitRequests(), 1u);
 }
 
+TEST_F(LeaderboardTest, ASuccessWithoutAnErrorCallbackWaitsForTheAcceptedAttempt)
+{
+    Fail(500);
+    board->submitScore(Points("4", 40), Ok("quiet"), {});
+    board->submitScore(Points("4", 41), Ok("loud"), Err("loud"));
+    ASSERT_TRUE(Events(1));
+    PumpFor(50);
+    EXPECT_EQ(events, (std::vector<std::string>{"loud error 2"}));
+    service->SetSwitch("/leaderboard/1.0/score", CloudEndpointSwitch());
+    board->fetchTopScores("4", 1, List("top"), Err("top"));
+    ASSERT_TRUE(Events(3));
+    // Both scores go in one request; only the entry whose failure was never reported hears of it.
+    EXPECT_EQ(events, (std::vector<std::string>{"loud error 2", "quiet ok", "top " + aliceId + ":41#1"}));
+    EXPECT_EQ(scores->SubmitRequests(), 1u);
+}
+
 TEST_F(LeaderboardTest, RefusedSubmissionsEmptyTheQueueButRefusedTokensDoNot)
 {
     struct Case
@@ -196,6 +212,17 @@ TEST_F(LeaderboardTest, AConnectedNetworkBypassesTheFriendsCacheOnce)
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[0], "{\"query\":{\"ids\":[],\"noCache\":true},\"type\":\"friends\"}");
     EXPECT_EQ(bodies[1], "{\"query\":{\"ids\":[]},\"type\":\"friends\"}");
+
+    // A query for given accounts never carries the flag, but its answer uses it up.
+    lang::event::post(bml::friends::onSocialNetworkConnected, bml::User::Facebook);
+    PumpFor(20);
+    board->fetchScores({"rival"}, "1", List("c"), Err("c"));
+    board->fetchScores({}, "1", List("d"), Err("d"));
+    ASSERT_TRUE(Events(4));
+    const std::vector<std::string> later = scores->QueryBodies();
+    ASSERT_EQ(later.size(), 4u);
+    EXPECT_EQ(later[2], "{\"query\":{\"ids\":[\"rival\"]},\"type\":\"friends\"}");
+    EXPECT_EQ(later[3], "{\"query\":{\"ids\":[]},\"type\":\"friends\"}");
 }
 
 TEST_F(LeaderboardTest, AQueueStaysWithItsAccount)
@@ -330,6 +357,22 @@ TEST_F(LeaderboardTest, StoredStateRoundTripsAndKeepsTheFirstOfALevel)
     board->fetchScore("4", own, Err("own"));
     ASSERT_TRUE(Events(1));
     EXPECT_EQ(events[0], "own 4 1#1");
+    board.reset();
+
+    // A stored text that breaks part-way is dropped whole: nothing of it is queued or cached.
+    const size_t sent = scores->Plaintexts().size();
+    {
+        bml::LocalStorage storage("quillon_game_scores_" + aliceId);
+        storage.setContent("{\"scoresToSend\":[{\"score\":" + cachedScore(5) + "}],\"cachedScores\":[{\"score\":" +
+                           cachedScore(1) + "}]}");
+        storage.save();
+    }
+    events.clear();
+    board = std::make_unique<Leaderboard>(identity.get());
+    board->fetchScore("4", own, Err("own"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "own error 3");
+    EXPECT_EQ(scores->Plaintexts().size(), sent);
 }
 
 } // namespace

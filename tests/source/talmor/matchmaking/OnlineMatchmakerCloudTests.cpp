@@ -1,6 +1,7 @@
 // The online matchmaker against the stand-in lobbies: two accounts matched into one flow
 // that they then join, the refusals of calls in progress or with bad time-outs, cancelling,
-// the service's failures, and destruction during a join.
+// the service's failures, answers read only as far as they are well formed, and destruction
+// during a join.
 
 #include "source/talmor/matchmaking/OnlineMatchmaker.h"
 #include "source/talmor/matchmaking/OfflineMatchmaker.h"
@@ -164,6 +165,22 @@ TEST_F(MatchmakerTest, CallsInProgressAndBadTimeoutsAreRefusedWithoutDisturbingT
     ASSERT_TRUE(PumpUntil([&] { return Count("first") == 1 && Count("leave") == 1 && Count("again") == 1; }));
     EXPECT_TRUE(std::find(events.begin(), events.end(), "again leave 6 This instance is already leaving a lobby") !=
                 events.end());
+
+    // A fetch while the first is under way is refused; the first still delivers.
+    CloudEndpointSwitch slow;
+    slow.delayMilliseconds = 300;
+    service->SetSwitch("/matchmaking/1.0/lobby", slow);
+    events.clear();
+    auto lobbiesOf = [this](const std::string& who) {
+        return [this, who](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+            events.push_back(who + " " + std::to_string(r.status) + " " + r.message + " [" + Join(names) + "]");
+        };
+    };
+    matchmaker->fetchLobbies(lobbiesOf("first"));
+    matchmaker->fetchLobbies(lobbiesOf("second"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"second 6 This instance is already fetching lobbies []",
+                                                "first 0 ok [blue]"}));
 }
 
 TEST_F(MatchmakerTest, ALeaveCancelsTheJoinAndServiceFailuresHaveTheirTexts)
@@ -204,6 +221,47 @@ TEST_F(MatchmakerTest, ALeaveCancelsTheJoinAndServiceFailuresHaveTheirTexts)
                           "message was: 'forced'. HTTP Response code was: 500") != events.end());
     EXPECT_TRUE(std::find(events.begin(), events.end(),
                           "lobbies 7 An unexpected error occurred while retrieving the lobbies. 0") != events.end());
+}
+
+TEST_F(MatchmakerTest, AnswersAreReadAsFarAsTheyGo)
+{
+    const std::string interpreting = "An error occurred while interpreting the message from the server";
+    const std::pair<std::string, std::string> lobbyAnswers[] = {
+        {R"({"lobbyRooms":[]})", "0 ok []"},
+        {R"({"lobbyRooms":[{"name":"red"},{"size":2},{"name":"blue"}]})", "7 " + interpreting + " [red]"},
+        {R"({"rooms":[{"name":"red"}]})", "7 " + interpreting + " []"},
+        {"not json", "7 An unexpected error occurred while retrieving the lobbies. []"},
+    };
+    for (const auto& [answer, expected] : lobbyAnswers)
+    {
+        SCOPED_TRACE(answer);
+        service->SetAnswer("/matchmaking/1.0/lobby", answer);
+        events.clear();
+        matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+            events.push_back(std::to_string(r.status) + " " + r.message + " [" + Join(names) + "]");
+        });
+        ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
+        EXPECT_EQ(events[0], expected);
+    }
+
+    const std::pair<std::string, std::string> matchAnswers[] = {
+        {R"({"accounts":[{"id":"a"},{"id":"b"},{"id":"a"}]})", "0 ok [a,b,a] []"},
+        {R"({"flow":{"flowId":"f1"},"accounts":[{"id":"a"}]})", "0 ok [a] [f1]"},
+        {R"({"flow":"f1","accounts":[{"id":"a"}]})", "0 ok [a] []"},
+        {R"({"flow":{"flowId":"f1"}})", "7 " + interpreting + " [] [f1]"},
+        {R"({"flow":{"id":"f1"},"accounts":[{"id":"a"}]})", "7 " + interpreting + " [] []"},
+        {R"({"accounts":[{"id":"a"},{"name":"b"}]})", "7 " + interpreting + " [a] []"},
+        {"not json", "7 An unexpected error occurred while attempting to join the lobby. [] []"},
+    };
+    for (const auto& [answer, expected] : matchAnswers)
+    {
+        SCOPED_TRACE(answer);
+        service->SetAnswer("/matchmaking/1.0/lobby/gold/match", answer);
+        events.clear();
+        matchmaker->joinLobby("gold", 1, Joined("alice"));
+        ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
+        EXPECT_EQ(events[0], "alice join " + expected);
+    }
 }
 
 TEST_F(MatchmakerTest, DestroyingDuringAJoinCancelsItAndNothingArrivesAfterwards)
