@@ -764,6 +764,7 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
     browser->load("example.com");
     browser->present();
+    Play(0.35);
     Spin();
     ASSERT_EQ(rootView.GetSubviews().size(), 1u);
     UIKit::View* const browserView = rootView.GetSubviews()[0];
@@ -871,10 +872,58 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(hidden, 0);
     EXPECT_FALSE(page.ClickLink("myapp://buy?item=1"));
     EXPECT_EQ(opener->opened.back(), "myapp://buy?item=1");
+    EXPECT_EQ(hidden, 0); // still fading out
+    Play(0.35);
     EXPECT_EQ(hidden, 1);
     EXPECT_TRUE(rootView.GetSubviews().empty());
 
     UIKit::InstallAlertPresenter(previousPresenter);
+}
+
+TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
+{
+    UIKit::Window window;
+    UIKit::View rootView(window.GetBounds());
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    int hidden = 0;
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
+    browser->load("http://example.com");
+    browser->present();
+    ASSERT_EQ(rootView.GetSubviews().size(), 1u);
+    UIKit::View& view = *rootView.GetSubviews()[0];
+    EXPECT_FLOAT_EQ(view.GetAlpha(), 0.0f);
+    Play(0.15);
+    EXPECT_GT(view.GetAlpha(), 0.0f);
+    EXPECT_LT(view.GetAlpha(), 1.0f);
+
+    // Close tapped halfway in: the browser first finishes coming in, then leaves.
+    auto& close = dynamic_cast<UIKit::WebButton&>(*view.GetSubviews().at(0)->GetSubviews().at(0));
+    close.SendAction();
+    const float halfway = view.GetAlpha();
+    Play(0.1);
+    EXPECT_GT(view.GetAlpha(), halfway);
+    EXPECT_EQ(hidden, 0);
+    Play(0.1); // fully in at 0.3 s; the fade out starts there
+    Play(0.1);
+    EXPECT_LT(view.GetAlpha(), 1.0f);
+    EXPECT_EQ(view.GetSuperview(), &rootView);
+    EXPECT_EQ(hidden, 0);
+    Play(0.25);
+    EXPECT_EQ(view.GetSuperview(), nullptr);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+
+    // Shown again, a close once it is in fades it straight out.
+    browser->present();
+    Play(0.35);
+    EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+    close.SendAction();
+    Play(0.35);
+    EXPECT_EQ(view.GetSuperview(), nullptr);
+    EXPECT_EQ(hidden, 2);
 }
 
 } // namespace
