@@ -498,6 +498,15 @@ TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
     plain.dismiss(false);
     EXPECT_EQ(plain.view().GetSuperview(), nullptr);
     EXPECT_FALSE(plain.visible());
+
+    // The page scrolls only when the ad's settings ask for it.
+    auto* page = dynamic_cast<UIKit::WebView*>(plain.view().GetSubviews().at(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->IsScrollEnabled());
+    plain.setUIProperties(R"({"scrollable":true})");
+    EXPECT_TRUE(page->IsScrollEnabled());
+    plain.setUIProperties(R"({"minViewTimeSeconds":"late","scrollable":false})");
+    EXPECT_TRUE(page->IsScrollEnabled()); // reading stopped at the bad value
 }
 
 TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
