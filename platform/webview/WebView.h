@@ -86,6 +86,9 @@ public:
     void SetDelegate(WebViewDelegate* delegate) { m_Delegate = delegate; }
     void SetScalesPageToFit(bool scales) { m_ScalesPageToFit = scales; }
     bool ScalesPageToFit() const { return m_ScalesPageToFit; }
+    // Whether the page scrolls under a drag (the engine's scroll view); on by default.
+    void SetScrollEnabled(bool enabled) { m_ScrollEnabled = enabled; }
+    bool IsScrollEnabled() const { return m_ScrollEnabled; }
     // Starts loading the URL; the outcome reaches the delegate later.
     void LoadRequest(const std::string& url);
     // Shows the HTML text (at once without a page engine, where no base URL is used).
@@ -108,6 +111,7 @@ public:
 private:
     WebViewDelegate* m_Delegate = nullptr;
     bool m_ScalesPageToFit = false;
+    bool m_ScrollEnabled = true;
     std::string m_URL;
     std::string m_HTML;
     std::unique_ptr<WebPage> m_Page;

@@ -20,6 +20,9 @@ namespace ads
 class AdsUtils
 {
 public:
+    // Seconds of a full-screen controller's cross-dissolve as it comes and goes.
+    static constexpr double kCrossDissolveSeconds = 0.3;
+
     // The key window's root controller; null without a key window.
     static UIKit::ViewController* getRootViewController();
     // The controller shown on top; this layer presents no controllers over others.

@@ -8,6 +8,7 @@
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/URLOpener.h"
+#include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
 
 namespace bml
@@ -269,12 +270,19 @@ void BrowserController::presentIn(UIKit::View* parent)
     else if (UIKit::Application* application = UIKit::Application::Shared())
         size = application->GetMainScreen().GetBounds().size;
     m_View->SetFrame(UIKit::Rect{{0.0f, 0.0f}, size});
-    m_IsBeingPresentedOrDismissed = true;
-    doLayout();
+    viewWillAppear();
+    m_View->SetAlpha(0.0f);
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
     m_Visible = true;
-    viewDidAppear();
+    // Cross-dissolves in; it counts as shown once the fade has ended.
+    m_Transition.Run(*m_View, AdsUtils::kCrossDissolveSeconds, m_View->GetFrame(), 1.0f, [this] { viewDidAppear(); });
+}
+
+void BrowserController::viewWillAppear()
+{
+    doLayout();
+    m_IsBeingPresentedOrDismissed = true;
 }
 
 void BrowserController::viewDidAppear()
@@ -299,10 +307,20 @@ void BrowserController::dismiss()
     }
     if (!m_Visible)
         return;
+    viewWillDisappear();
+    m_Transition.Run(*m_View, AdsUtils::kCrossDissolveSeconds, m_View->GetFrame(), 0.0f,
+                     [this]
+                     {
+                         m_View->RemoveFromSuperview();
+                         m_View->SetAlpha(1.0f);
+                         m_Visible = false;
+                         viewDidDisappear();
+                     });
+}
+
+void BrowserController::viewWillDisappear()
+{
     m_IsBeingPresentedOrDismissed = true;
-    m_View->RemoveFromSuperview();
-    m_Visible = false;
-    viewDidDisappear();
 }
 
 void BrowserController::viewDidDisappear()

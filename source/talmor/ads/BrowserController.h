@@ -5,6 +5,7 @@
 
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Geometry.h"
+#include "platform/uikit/ViewAnimation.h"
 #include "platform/webview/WebView.h"
 
 #include <functional>
@@ -67,7 +68,9 @@ private:
     void navigate(const std::string& url);
     void actionChosen(int index);
     void errorClosed();
+    void viewWillAppear();
     void viewDidAppear();
+    void viewWillDisappear();
     void viewDidDisappear();
 
     struct AlertForwarder;
@@ -95,6 +98,8 @@ private:
     std::string m_RequestedUrl;
     // The page on screen ("" before one finished loading).
     std::string m_CurrentUrl;
+    // The cross-dissolve in and out; last, so that it stops before the views go.
+    UIKit::ViewAnimation m_Transition;
 };
 
 } // namespace ads

@@ -382,6 +382,14 @@ void WebViewController::presentIn(UIKit::View* parent)
     }
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
+    if (m_FullScreen)
+    {
+        // Cross-dissolves in; it has appeared once the fade has ended.
+        m_View->SetAlpha(0.0f);
+        m_Visible = true;
+        m_ViewAnimation.Run(*m_View, AdsUtils::kCrossDissolveSeconds, frame, 1.0f, [this] { viewDidAppear(); });
+        return;
+    }
     if (!m_FullScreen && m_Animation == WebAnimation::Slide)
         m_ViewAnimation.Run(*m_View, kSlideSeconds, frame, 1.0f);
     else if (!m_FullScreen && (m_Animation == WebAnimation::Fade || m_Animation == WebAnimation::FadeIn))
@@ -398,12 +406,27 @@ void WebViewController::dismiss(bool animated)
             notifyDelegate(m_Delegate.hidden);
         return;
     }
-    // A banner already on its way out ends as that dismissal says.
+    // A view already on its way out ends as that dismissal says.
     if (m_Dismissing)
         return;
+    // A full-screen view still fading in finishes its appearance first.
+    if (m_FullScreen)
+        m_ViewAnimation.Finish();
     m_VisibilityChangeExpected = true;
     viewWillDisappear();
     const UIKit::Rect frame = m_View->GetFrame();
+    if (m_FullScreen && animated && !m_IsEndCard)
+    {
+        m_Dismissing = true;
+        m_ViewAnimation.Run(*m_View, AdsUtils::kCrossDissolveSeconds, frame, 0.0f,
+                            [this]
+                            {
+                                m_View->RemoveFromSuperview();
+                                m_View->SetAlpha(1.0f);
+                                didDismiss();
+                            });
+        return;
+    }
     if (!m_FullScreen && animated && m_Animation == WebAnimation::Slide)
     {
         // Slides up out of sight, then leaves and takes its place back.

@@ -89,7 +89,8 @@ public:
     void setScale(float scale);
     void setUIProperties(const std::string& json);
     void setRichMediaStandard(const std::string& name);
-    void setScrollable(bool scrollable) { m_Scrollable = scrollable; }
+    // Whether the page scrolls.
+    void setScrollable(bool scrollable) { m_WebView->SetScrollEnabled(scrollable); }
     void load(const std::string& url);
     void loadHTML(const std::string& html);
     void reload();
@@ -170,7 +171,6 @@ private:
     bool m_IsEndCard = false;
     bool m_Closable = true;
     bool m_Visible = false;
-    bool m_Scrollable = false;
     int m_CloseButtonTimeoutSeconds = 0;
     Timer m_CloseButtonTimer;
     int m_HideTimeoutSeconds = 0;

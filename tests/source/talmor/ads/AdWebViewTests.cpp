@@ -216,8 +216,20 @@ TEST_F(AdWebViewTest, AnImageInterstitialIsAnEscapedLinkCentredOnThePage)
     EXPECT_FALSE(view->show());
     EXPECT_EQ(ad.AdView().GetBackgroundColor(), UIKit::Color::Black());
     EXPECT_NE(ad.CloseButton(), nullptr); // closable, no minimum view time
+    // It cross-dissolves in and, hidden, out; it is hidden once the fade has ended.
+    EXPECT_FLOAT_EQ(ad.AdView().GetAlpha(), 0.0f);
+    Play(0.15);
+    EXPECT_GT(ad.AdView().GetAlpha(), 0.0f);
+    EXPECT_LT(ad.AdView().GetAlpha(), 1.0f);
+    Play(0.2);
+    EXPECT_FLOAT_EQ(ad.AdView().GetAlpha(), 1.0f);
     EXPECT_TRUE(view->hide());
+    Play(0.15);
+    EXPECT_LT(ad.AdView().GetAlpha(), 1.0f);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1"}));
+    Play(0.2);
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "state0"}));
+    EXPECT_FLOAT_EQ(ad.AdView().GetAlpha(), 1.0f);
 }
 
 TEST_F(AdWebViewTest, WrappingModesOfInlineMarkup)
@@ -272,6 +284,7 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
         EXPECT_EQ(ad.CloseButton()->GetImage(false), bml::ads::AdsUtils::pathToImage("ads_close"));
         EXPECT_EQ(ad.CloseButton()->GetImage(true), bml::ads::AdsUtils::pathToImage("ads_close_down"));
         ad.CloseButton()->SendAction();
+        Play(0.35);
     }
     // The second hidden report came after the view unloaded itself: its web view and page are gone.
     EXPECT_TRUE(engine->pages.empty());
@@ -303,6 +316,7 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     Play(0.06);
     EXPECT_FLOAT_EQ(web.CloseButton()->GetAlpha(), 1.0f);
     lang::event::process(5.0f);
+    Play(0.35);
     EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
 
     // A tap on the page stops the auto-hide.
@@ -351,6 +365,7 @@ TEST_F(AdWebViewTest, AnAutoHideTimerEndsWithTheShowingItBelongsTo)
     controller.presentIn(nullptr);
     lang::event::process(4.0f);
     controller.onCloseClicked();
+    Play(0.35);
     EXPECT_EQ(hidden, 1);
     // Closed before its time: the timer went with the showing and reports no second hiding.
     lang::event::process(7.0f);
@@ -359,8 +374,43 @@ TEST_F(AdWebViewTest, AnAutoHideTimerEndsWithTheShowingItBelongsTo)
     lang::event::process(9.5f);
     EXPECT_TRUE(controller.visible());
     lang::event::process(1.0f);
+    Play(0.35);
     EXPECT_FALSE(controller.visible());
     EXPECT_EQ(hidden, 2);
+}
+
+TEST_F(AdWebViewTest, AFullScreenViewClosedWhileItFadesInLeavesOnceByItsFadeOut)
+{
+    WebViewController controller;
+    int hidden = 0;
+    WebViewController::Delegate delegate;
+    delegate.hidden = [&] { ++hidden; };
+    controller.setDelegate(delegate);
+    controller.presentIn(nullptr);
+    Play(0.1);
+    controller.onCloseClicked();
+    controller.onCloseClicked(); // already on its way out
+    EXPECT_TRUE(controller.visible());
+    EXPECT_EQ(hidden, 0);
+    Play(0.35);
+    EXPECT_FALSE(controller.visible());
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FLOAT_EQ(controller.view().GetAlpha(), 1.0f);
+
+    // Not animated, and an end card always, it leaves at once.
+    controller.presentIn(nullptr);
+    Play(0.35);
+    controller.dismiss(false);
+    EXPECT_FALSE(controller.visible());
+    EXPECT_EQ(hidden, 2);
+    WebViewController endCard;
+    endCard.setEndCard(true);
+    endCard.setDelegate(delegate);
+    endCard.presentIn(nullptr);
+    Play(0.35);
+    endCard.dismiss(true);
+    EXPECT_FALSE(endCard.visible());
+    EXPECT_EQ(hidden, 3);
 }
 
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
@@ -448,6 +498,15 @@ TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
     plain.dismiss(false);
     EXPECT_EQ(plain.view().GetSuperview(), nullptr);
     EXPECT_FALSE(plain.visible());
+
+    // The page scrolls only when the ad's settings ask for it.
+    auto* page = dynamic_cast<UIKit::WebView*>(plain.view().GetSubviews().at(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->IsScrollEnabled());
+    plain.setUIProperties(R"({"scrollable":true})");
+    EXPECT_TRUE(page->IsScrollEnabled());
+    plain.setUIProperties(R"({"minViewTimeSeconds":"late","scrollable":false})");
+    EXPECT_TRUE(page->IsScrollEnabled()); // reading stopped at the bad value
 }
 
 TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
@@ -764,6 +823,7 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
     browser->load("example.com");
     browser->present();
+    Play(0.35);
     Spin();
     ASSERT_EQ(rootView.GetSubviews().size(), 1u);
     UIKit::View* const browserView = rootView.GetSubviews()[0];
@@ -871,10 +931,58 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     EXPECT_EQ(hidden, 0);
     EXPECT_FALSE(page.ClickLink("myapp://buy?item=1"));
     EXPECT_EQ(opener->opened.back(), "myapp://buy?item=1");
+    EXPECT_EQ(hidden, 0); // still fading out
+    Play(0.35);
     EXPECT_EQ(hidden, 1);
     EXPECT_TRUE(rootView.GetSubviews().empty());
 
     UIKit::InstallAlertPresenter(previousPresenter);
+}
+
+TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
+{
+    UIKit::Window window;
+    UIKit::View rootView(window.GetBounds());
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    int hidden = 0;
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
+    browser->load("http://example.com");
+    browser->present();
+    ASSERT_EQ(rootView.GetSubviews().size(), 1u);
+    UIKit::View& view = *rootView.GetSubviews()[0];
+    EXPECT_FLOAT_EQ(view.GetAlpha(), 0.0f);
+    Play(0.15);
+    EXPECT_GT(view.GetAlpha(), 0.0f);
+    EXPECT_LT(view.GetAlpha(), 1.0f);
+
+    // Close tapped halfway in: the browser first finishes coming in, then leaves.
+    auto& close = dynamic_cast<UIKit::WebButton&>(*view.GetSubviews().at(0)->GetSubviews().at(0));
+    close.SendAction();
+    const float halfway = view.GetAlpha();
+    Play(0.1);
+    EXPECT_GT(view.GetAlpha(), halfway);
+    EXPECT_EQ(hidden, 0);
+    Play(0.1); // fully in at 0.3 s; the fade out starts there
+    Play(0.1);
+    EXPECT_LT(view.GetAlpha(), 1.0f);
+    EXPECT_EQ(view.GetSuperview(), &rootView);
+    EXPECT_EQ(hidden, 0);
+    Play(0.25);
+    EXPECT_EQ(view.GetSuperview(), nullptr);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+
+    // Shown again, a close once it is in fades it straight out.
+    browser->present();
+    Play(0.35);
+    EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+    close.SendAction();
+    Play(0.35);
+    EXPECT_EQ(view.GetSuperview(), nullptr);
+    EXPECT_EQ(hidden, 2);
 }
 
 } // namespace

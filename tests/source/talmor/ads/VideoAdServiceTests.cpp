@@ -557,7 +557,9 @@ TEST_F(OnScreenAdsTest, AnEmbeddableLinkOpensInTheBrowserUntilItIsClosed)
         ASSERT_NE(browser, nullptr);
         auto* close = dynamic_cast<UIKit::WebButton*>(browser->GetSubviews().at(0)->GetSubviews().at(0));
         ASSERT_NE(close, nullptr);
+        // Tapped while it still fades in: it comes in fully, then fades out.
         close->SendAction();
+        Play(0.7);
         EXPECT_EQ(FindShown<UIKit::WebView>(rootView), nullptr);
     }
 }
