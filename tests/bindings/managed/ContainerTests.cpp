@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -304,13 +305,37 @@ TEST_F(Containers, EnumerationNoticesAChangedCountOnly)
     ASSERT_TRUE(walk->MoveNext());
     EXPECT_EQ(Managed::ToUtf8(walk->get_Current()), "B");
     EXPECT_FALSE(walk->MoveNext());
-    EXPECT_NE(Raised([&] { walk->get_Current(); }), nullptr);
+    const std::string modified = std::string("System.InvalidOperationException: ") + Bml::detail::kCollectionModified;
+    EXPECT_EQ(Describe(Raised([&] { walk->get_Current(); })), modified) << "past the end: no current element";
 
     StringListEnumerator* changed = list->GetEnumerator();
     list->Add(S("c"));
     EXPECT_FALSE(changed->MoveNext());
-    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { changed->Reset(); }))->m_Name, "InvalidOperationException");
-    EXPECT_FALSE(StringList::New()->GetEnumerator()->MoveNext());
+    EXPECT_EQ(Describe(Raised([&] { changed->Reset(); })), modified);
+    StringListEnumerator* empty = StringList::New()->GetEnumerator();
+    EXPECT_FALSE(empty->MoveNext());
+    EXPECT_EQ(Describe(Raised([&] { empty->get_Current(); })),
+              "System.InvalidOperationException: Enumeration has not started. Call MoveNext.");
+}
+
+TEST_F(Containers, ListCapacityIsReservedAndNeverShrinks)
+{
+    LeaderboardResults* results = LeaderboardResults::New(10);
+    EXPECT_EQ(results->get_Count(), 0);
+    EXPECT_GE(results->get_Capacity(), 10);
+    results->Add(Leaderboard_Result::New());
+    const int32_t reserved = results->get_Capacity();
+    // A value from Count up to the capacity leaves it; a larger one grows it; one below Count
+    // (a negative one too) is refused before the native call.
+    results->set_Capacity(results->get_Count());
+    EXPECT_EQ(results->get_Capacity(), reserved);
+    for (int32_t below : {results->get_Count() - 1, -1})
+        EXPECT_EQ(Failure([&] { results->set_Capacity(below); }), "ArgumentOutOfRangeException capacity") << below;
+    EXPECT_EQ(results->get_Capacity(), reserved);
+    results->set_Capacity(reserved + 20);
+    EXPECT_GE(results->get_Capacity(), reserved + 20);
+    EXPECT_EQ(results->get_Count(), 1);
+    results->Dispose();
 }
 
 TEST_F(Containers, ValueListsHoldTheirCurrentElementBoxed)
@@ -390,6 +415,50 @@ TEST_F(Containers, MapReportsMissingAndDuplicateKeys)
     EXPECT_EQ(Managed::ToUtf8(copy->get_Item(S("k"))), "v");
     EXPECT_EQ(Failure([&] { texts->set_Item(S("k"), nullptr); }), "ArgumentNullException <none>");
     EXPECT_EQ(texts->get_Count(), 0);
+}
+
+TEST_F(Containers, TextMapRefusesANullTextInEveryMemberAndKeepsItsEntries)
+{
+    StringDict* map = StringDict::New();
+    EXPECT_EQ(map->get_Count(), 0);
+    EXPECT_TRUE(map->empty());
+    EXPECT_FALSE(map->get_IsReadOnly());
+    EXPECT_EQ(map->get_Keys()->get_Count(), 0);
+    EXPECT_EQ(map->get_Values()->get_Count(), 0);
+    StringDictEnumerator* walk = map->GetEnumerator();
+    EXPECT_FALSE(walk->MoveNext());
+    EXPECT_EQ(Describe(Raised([&] { walk->get_Current(); })),
+              "System.InvalidOperationException: Enumeration has not started. Call MoveNext.");
+
+    map->Add(S("k"), S("v"));
+    EXPECT_FALSE(map->empty());
+    System::String* found = S("left");
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"read", [&] { map->get_Item(nullptr); }},
+        {"write key", [&] { map->set_Item(nullptr, S("x")); }},
+        {"write value", [&] { map->set_Item(S("k"), nullptr); }},
+        {"add key", [&] { map->Add(nullptr, S("x")); }},
+        {"add value", [&] { map->Add(S("n"), nullptr); }},
+        {"contains", [&] { map->ContainsKey(nullptr); }},
+        {"remove", [&] { map->Remove(nullptr); }},
+        {"try get", [&] { map->TryGetValue(nullptr, found); }},
+    };
+    for (const auto& [what, call] : refused)
+        EXPECT_EQ(Describe(Raised(call)), "System.ArgumentNullException: null string") << what;
+    EXPECT_EQ(map->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(map->get_Item(S("k"))), "v");
+    EXPECT_EQ(Managed::ToUtf8(found), "left");
+    EXPECT_TRUE(map->Remove(S("k")));
+    EXPECT_FALSE(map->Remove(S("k")));
+    map->Dispose();
+    map->Dispose();
+    EXPECT_EQ(StringDict::getCPtr(map), nullptr);
+
+    // A lent map outlives its wrapper's Dispose.
+    std::map<std::string, std::string> lent{{"a", "1"}};
+    StringDict* borrowed = StringDict::Wrap(&lent, false);
+    borrowed->Dispose();
+    EXPECT_EQ(lent.size(), 1u);
 }
 
 TEST_F(Containers, EventKeyedMapOrdersByEventAndNeverFailsOnItsKeys)

@@ -160,6 +160,15 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     EXPECT_EQ(Lines()[6], "deleted");
     EXPECT_EQ(stand->Messages("u-" + me), 3u);
 
+    // An ask without callbacks still goes out; its sent message and reply reach no one.
+    Bml::Message* quiet = Bml::Message::New(S("quiet"));
+    messaging->Ask(own, quiet);
+    quiet->Dispose();
+    ASSERT_TRUE(UpdateUntil([&] { return stand->Messages("u-" + me) == 4u; }));
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_EQ(Lines().size(), 7u);
+
     EXPECT_EQ(Describe(Raised([&] { messaging->Tell(nullptr, static_cast<Bml::Message*>(nullptr)); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
     EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),

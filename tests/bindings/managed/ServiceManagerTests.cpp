@@ -376,7 +376,13 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
     EXPECT_EQ(native.avatarAssets[0].avatarId, "large");
     EXPECT_EQ(Describe(Raised([&] { user->SetAvatarAssets(nullptr); })),
               "System.ArgumentNullException: std::vector< bml::User::AvatarAsset > const & type is null");
-    EXPECT_EQ(user->GetSocialNetworkProfiles()->get_Count(), 2);
+    // A profile taken from the copied list is the list's own: changing it leaves the user.
+    UserSocialNetworkProfiles* profiles = user->GetSocialNetworkProfiles();
+    ASSERT_EQ(profiles->get_Count(), 2);
+    profiles->get_Item(0)->set_Name(S("renamed"));
+    EXPECT_EQ(Managed::ToUtf8(profiles->get_Item(0)->get_Name()), "renamed");
+    EXPECT_EQ(native.socialNetworkProfiles[0].name, "");
+    profiles->Dispose();
     assets->Dispose();
     user->Dispose();
 }
@@ -411,6 +417,8 @@ TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
     EXPECT_EQ(Managed::ToUtf8(profile->GetPublicAccountId()), "pub-1");
     EXPECT_EQ(Managed::ToUtf8(profile->GetNickName()), "") << "no nick name entry";
     EXPECT_EQ(Managed::ToUtf8(profile->GetEmail()), "a@example.com");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetAvatarUrl(1)), "quillondata/common/avatar/default_avatar.png")
+        << "no stored address: the default";
 
     profile->SetAvatarUrl(64, S("/a/64.png"));
     profile->SetAvatarUrl(256, S("/a/256.png"));

@@ -538,6 +538,33 @@ TEST_F(Services, HookValuesOutsideTheirEnumerationsReachTheDirectorUnchanged)
     EXPECT_EQ(listener.Released().size(), 3u);
 }
 
+// Until its slots are connected a director gives the service class's own answer: nothing is
+// called and a slot with a truth value answers false. A connected slot's answer is normalised.
+TEST_F(Services, AnUnconnectedSlotCallsNothingAndAnswersFalse)
+{
+    bml::Identity identity(
+        bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    Listener listener;
+    auto* director = new SwigDirector_ServiceAds(&identity, listener.Weak());
+    bml::ServiceAds* ads = director;
+    const std::vector<unsigned char> bytes{1, 2};
+    s_Codes.clear();
+    ads->callStateCallback(nullptr, "p", bml::Ads::State{});
+    EXPECT_FALSE(ads->callLinkHandler(nullptr, "p", "talmor://x"));
+    EXPECT_FALSE(ads->callRendererCallback(nullptr, "p", "image/png", bytes));
+    EXPECT_TRUE(s_Codes.empty());
+
+    director->swig_connect_director(
+        [](intptr_t handle, const char*, int32_t state) { HeardCode(handle, state); },
+        [](intptr_t, const char*, const char*) -> uint32_t { return 5; }, nullptr, nullptr, nullptr);
+    ads->callStateCallback(nullptr, "p", static_cast<bml::Ads::State>(3));
+    EXPECT_EQ(s_Codes, std::vector<std::string>{"0 3"});
+    EXPECT_TRUE(ads->callLinkHandler(nullptr, "p", "talmor://x"));
+    EXPECT_FALSE(ads->callRendererCallback(nullptr, "p", "image/png", bytes)) << "still unconnected";
+    static_cast<bml::Service*>(director)->release();
+    EXPECT_EQ(listener.Released().size(), 1u);
+}
+
 TEST_F(Services, BindingAssemblyIsMadeOnceAndFindsItsClasses)
 {
     Managed::Image* image = RegisterBmlAssembly();
