@@ -148,6 +148,48 @@ TEST_F(DescriptionLoaderTest, ListsAreResizedAndFilledByElement)
     EXPECT_EQ(m_Referenced, m_Probe->targets->Get(0));
 }
 
+// An array member: the holder's array property is copied into a new array of the length
+// given, its new slots filled with fresh instances of the first element's type, and elements
+// named by index read from the lines below; a holder whose array is empty takes no new array
+// and leaves its element lines unread, which ends the description.
+TEST_F(DescriptionLoaderTest, AnArrayPropertyIsRemadeFromItsFirstElementsTypeAndFilledByElement)
+{
+    auto* shelf = Managed::New<ProbeShelf>();
+    auto* held = ProbeShelf::ItemArray::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*held)[i] = Managed::New<ProbeItem>();
+        (*held)[i]->weight = i + 1;
+    }
+    shelf->held = held;
+    m_Probe->shelf = shelf;
+    const std::string element3 = "\t\t\t\tElement 3\n\t\t\t\t\tGeneric data\n\t\t\t\t\tint weight = 9\n";
+    ApplyProbe("\t\tArray shelf\n\t\t\tArray array\n\t\t\t\tint size = 4\n" + element3 + "\t\tint count = 5\n");
+    ProbeShelf::ItemArray* made = m_Probe->shelf->held;
+    ASSERT_NE(nullptr, made);
+    ASSERT_EQ(4, made->Length());
+    EXPECT_NE(held, made) << "a new array";
+    EXPECT_EQ((*held)[0], (*made)[0]) << "the current elements in order";
+    EXPECT_EQ((*held)[1], (*made)[1]);
+    ASSERT_NE(nullptr, (*made)[2]) << "a new slot holds a fresh element";
+    EXPECT_EQ(0, (*made)[2]->weight);
+    EXPECT_EQ(9, (*made)[3]->weight);
+    EXPECT_EQ(5, m_Probe->count) << "the description reads on";
+
+    ApplyProbe("\t\tArray shelf\n\t\t\tArray array\n\t\t\t\tint size = 1\n");
+    ASSERT_EQ(1, m_Probe->shelf->held->Length());
+    EXPECT_EQ((*held)[0], (*m_Probe->shelf->held)[0]) << "as far as they fit";
+
+    ProbeShelf::ItemArray* empty = ProbeShelf::ItemArray::New(0);
+    m_Probe->shelf->held = empty;
+    m_Probe->count = 0;
+    LogCapture log;
+    ApplyProbe("\t\tArray shelf\n\t\t\tArray array\n\t\t\t\tint size = 4\n" + element3 + "\t\tint count = 5\n");
+    EXPECT_EQ(empty, m_Probe->shelf->held) << "no new array";
+    EXPECT_EQ(0, m_Probe->count) << "the unread element lines end the description";
+    EXPECT_NE("", log.Text());
+}
+
 // Built data past the level limits (which the compiler refuses in a source) stops the build
 // at the member, so the level is named as damaged instead of being played with it: here a
 // list past the general length, by its size or by an element's index.

@@ -12,6 +12,7 @@ void StartLevelPlayer()
         [](Managed::Image* image)
         {
             Managed::RegisterClass<ProbeItem>(image);
+            Managed::RegisterClass<ProbeShelf>(image);
             Managed::RegisterClass<LevelProbe>(image);
             using Kind = DescriptionValueKind;
             DescriptionMembers::RegisterComponent("LevelProbe");
@@ -28,7 +29,8 @@ void StartLevelPlayer()
                                                                                         {"target", Kind::Reference},
                                                                                         {"numbers", Kind::List},
                                                                                         {"items", Kind::List},
-                                                                                        {"targets", Kind::List}})
+                                                                                        {"targets", Kind::List},
+                                                                                        {"shelf", Kind::Array}})
                 DescriptionMembers::Register("LevelProbe", member, kind);
             DescriptionMembers::Register("ProbeItem", "weight", Kind::Integer);
         });

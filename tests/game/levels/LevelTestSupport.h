@@ -26,6 +26,22 @@ public:
     ZZ_FIELD(int32_t, weight);
 };
 
+// A holder whose elements are reached through its array property.
+class ProbeShelf : public System::Object
+{
+    ZZ_CLASS(ProbeShelf, System::Object);
+
+public:
+    using ItemArray = Managed::Array<ProbeItem*>;
+
+    ZZ_FIELD(ItemArray*, held);
+
+    ItemArray* get_array() { return held; }
+    ZZ_METHOD(get_array);
+    void set_array(ItemArray* value) { held = value; }
+    ZZ_METHOD(set_array);
+};
+
 enum class ProbeMode : int32_t
 {
     Idle = 0,
@@ -55,6 +71,7 @@ public:
     ZZ_FIELD(IntList*, numbers);
     ZZ_FIELD(ItemList*, items);
     ZZ_FIELD(ObjectList*, targets);
+    ZZ_FIELD(ProbeShelf*, shelf);
     ZZ_FIELD(int32_t, secret);
     ZZ_FIELD(int32_t, loadedMessages);
     ZZ_FIELD(int32_t, awakeSawBuilding);

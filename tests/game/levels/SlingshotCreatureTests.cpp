@@ -129,9 +129,12 @@ protected:
     }
 
     // A creature of radius 0.5 at position: visual states, the pull-back clip (A to B in
-    // 0.4 s), the eye and the marker.
-    SlingshotCreature* Creature(Vector3 at, float boost = 0.0F, int32_t split = 0)
+    // 0.4 s, or on each axis that many times as far from A), the eye and the marker.
+    SlingshotCreature* Creature(Vector3 at, float boost = 0.0F, int32_t split = 0, float reachX = 1.0F,
+                                float reachY = 1.0F)
     {
+        const float endX = SlingshotCreature::kPathAX + reachX * (SlingshotCreature::kPathBX - SlingshotCreature::kPathAX);
+        const float endY = SlingshotCreature::kPathAY + reachY * (SlingshotCreature::kPathBY - SlingshotCreature::kPathAY);
         GameObject* object = Make("creature");
         object->SetActive(false);
         object->get_transform()->set_position(at);
@@ -143,11 +146,11 @@ protected:
         clip->SetCurve(
             Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
             Managed::NewString("localPosition.x"),
-            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAX, 0.4F, SlingshotCreature::kPathBX));
+            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAX, 0.4F, endX));
         clip->SetCurve(
             Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
             Managed::NewString("localPosition.y"),
-            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAY, 0.4F, SlingshotCreature::kPathBY));
+            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAY, 0.4F, endY));
         auto* animation = object->AddComponent<ZozezEngine::Animation>();
         animation->AddClip(clip, Managed::NewString(LevelNames::kCreaturePullClip));
         GameObject* holder = Child(object, LevelNames::kCreatureEyeHolder);
@@ -356,6 +359,69 @@ TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThreshol
         EXPECT_EQ(held, FieldOf<float>(second, "stateTime")) << "frame " << busyFrames;
     }
     EXPECT_GT(busyFrames, 5);
+}
+
+// The pull-back replays the clip's path from A to B between the grab point and the launch
+// origin, each axis by its own fraction, so a clip that overshoots B carries the creature past
+// the origin; then drawing, the creature mirrors itself once when the target is ahead of it
+// and never mirrors back.
+TEST_F(SlingshotCreatureTest, ThePullBackFollowsTheClipAxisByAxisAndTheDrawMirrorsOnlyOnce)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    ContraptionPart* target = level->get_ContraptionRunning()->FindPartOfType10();
+    ASSERT_NE(nullptr, target);
+    // The clip goes half as far again as B across, and 0.8 of the way up.
+    SlingshotCreature* creature = Creature(Vector3(20.0F, 0.5F, 0.0F), 0.0F, 0, 1.5F, 0.8F);
+    RunGameFrame(0.02);
+    FieldOf<Vector3>(creature, "launchOrigin") = Vector3(22.0F, 3.0F, 0.0F);
+    creature->SetState(SlingshotCreature::kPulledBack);
+    RunGameFrame(0.2);
+    Vector3 p = creature->get_transform()->get_position();
+    // Half the clip: 0.75 of the way from A to B across, 0.4 up.
+    EXPECT_NEAR(20.0F + 0.75F * 2.0F, p.x, 1e-3F);
+    EXPECT_NEAR(0.5F + 0.4F * 2.5F, p.y, 1e-3F);
+    EXPECT_FLOAT_EQ(SlingshotCreature::kRestZ, p.z);
+    RunGameFrame(0.2);
+    p = creature->get_transform()->get_position();
+    EXPECT_NEAR(23.0F, p.x, 1e-3F) << "past the origin";
+    EXPECT_NEAR(2.5F, p.y, 1e-3F);
+    ASSERT_EQ(SlingshotCreature::kDrawing, creature->get_State());
+
+    const float facing = creature->get_transform()->get_localScale().x;
+    RunGameFrame(0.02);
+    EXPECT_EQ(facing, creature->get_transform()->get_localScale().x) << "the target is behind it";
+    const Vector3 home = target->get_transform()->get_position();
+    target->get_transform()->set_position(Vector3(60.0F, home.y, home.z));
+    RunGameFrame(0.02);
+    EXPECT_EQ(-facing, creature->get_transform()->get_localScale().x) << "ahead of it: mirrored";
+    target->get_transform()->set_position(home);
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(SlingshotCreature::kDrawing, creature->get_State());
+    EXPECT_EQ(-facing, creature->get_transform()->get_localScale().x) << "never back";
+}
+
+// A creature that lands without having struck the hit tag reports the second achievement
+// (and not the first), and takes the landed layer and its own radius back.
+TEST_F(SlingshotCreatureTest, ALandingWithoutAHitReportsTheSecondAchievement)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    Make("achievements")->AddComponent<AchievementManager>();
+    BeginRun({{0, 0, 10}});
+    System::String* missKey = Managed::NewString(LevelNames::kCreatureMissKey);
+    System::String* hitKey = Managed::NewString(LevelNames::kCreatureHitKey);
+    ASSERT_FALSE(GameProgress::GetBool(missKey, false, ProgressTarget::Local, nullptr));
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.0F, 0.0F));
+    RunGameFrame(0.02);
+    creature->GetComponent<ZozezEngine::SphereCollider>()->set_radius(2.0F);
+    creature->SetState(SlingshotCreature::kFlying);
+    RunGameFrame(0.02);
+    EXPECT_EQ(SlingshotCreature::kLanded, creature->get_State()) << "at rest from the start";
+    EXPECT_EQ(kLandedLayerIndex, creature->get_gameObject()->get_layer());
+    EXPECT_FLOAT_EQ(0.5F, creature->GetComponent<ZozezEngine::SphereCollider>()->get_radius());
+    EXPECT_TRUE(GameProgress::GetBool(missKey, false, ProgressTarget::Local, nullptr));
+    EXPECT_FALSE(GameProgress::GetBool(hitKey, false, ProgressTarget::Local, nullptr));
 }
 
 TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)

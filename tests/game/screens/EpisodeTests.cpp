@@ -768,6 +768,56 @@ TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)
     EpisodeButton::sharedPurchaseDialog = nullptr;
 }
 
+// The special episode's button, a grandchild of the screen: with setting flag D off it always
+// opens the episode; with it on it stays closed (bound to the screen's closed-episode method,
+// its lock shown) until the notice episode's flag is set, and any screen event opens it
+// without asking. Its lifted child moves up to the button's parent.
+TEST_F(EpisodeTest, TheSpecialEpisodeButtonOpensWithoutFlagDOrWithItsFlagAndOnAnyScreenEvent)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    EpisodeSelectScreen* screen = MakeScreen(m_Data->get_EpisodeSet());
+    GameObject* row = Make("row");
+    row->get_transform()->set_parent(screen->get_transform());
+    const auto make = [this, row]
+    {
+        GameObject* object = EpisodeButtonObject({SpecialEpisodeButton::kLockChild, EpisodeButton::kLiftedChild});
+        object->get_transform()->set_parent(row->get_transform());
+        m_Made.push_back(object->GetInstanceID());
+        auto* button = object->AddComponent<SpecialEpisodeButton>();
+        button->episodeName = Str("Meadow");
+        object->SetActive(true);
+        RunGameFrame();
+        return button;
+    };
+    const auto bound = [](SpecialEpisodeButton* button)
+    { return Utf8(button->GetComponent<WidgetState>()->action->get_MethodName()); };
+    const auto locked = [](SpecialEpisodeButton* button)
+    { return button->get_transform()->Find(Str(SpecialEpisodeButton::kLockChild))->get_gameObject()->get_activeSelf(); };
+    System::String* notice = Str(EpisodeButton::kNoticeEpisode);
+    GameProgress::SetNamedFlag(notice, false);
+
+    m_Settings->settings->flagD = false;
+    SpecialEpisodeButton* always = make();
+    EXPECT_EQ(screen, always->screen) << "the grandparent's screen";
+    EXPECT_EQ(EpisodeButton::kStartMethod, bound(always));
+    EXPECT_EQ(screen->get_gameObject(), always->GetComponent<WidgetState>()->action->get_Target());
+    EXPECT_FALSE(locked(always));
+    EXPECT_EQ(row->get_transform(), always->liftedChild->get_parent());
+
+    m_Settings->settings->flagD = true;
+    SpecialEpisodeButton* closed = make();
+    EXPECT_EQ(SpecialEpisodeButton::kClosedMethod, bound(closed));
+    EXPECT_EQ(screen->get_gameObject(), closed->GetComponent<WidgetState>()->action->get_Target());
+    EXPECT_TRUE(locked(closed));
+    hub->RaiseScreenEvent(7);
+    EXPECT_EQ(EpisodeButton::kStartMethod, bound(closed)) << "a screen event opens it all the same";
+    EXPECT_FALSE(locked(closed));
+
+    GameProgress::SetNamedFlag(notice, true);
+    EXPECT_EQ(EpisodeButton::kStartMethod, bound(make())) << "the notice episode's flag opens it";
+    m_Settings->settings->flagD = false;
+}
+
 TEST_F(EpisodeTest, TheNoticeEpisodeOpensOnTheFirstFrameWithItsFlagAlsoWhenTheFlagWasSetBeforeTheScene)
 {
     for (const bool before : {true, false})

@@ -12,6 +12,7 @@
 #include "game/services/GameplayRecorder.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "tests/game/screens/TestAnimationClip.h"
@@ -351,13 +352,31 @@ TEST_F(ScreenTest, TheScreenEffectAnswersOnlyItsCodesAndRefreshesTheStats)
     effect->countersPanel = panel;
     effect->eventCodes = Managed::Array<int32_t>::New(1);
     (*effect->eventCodes)[0] = 23;
+    GameObject* burst = Make("burst prefab");
+    burst->AddComponent<ZozezEngine::ParticleSystem>();
+    effect->effectPrefab = burst;
+    object->get_transform()->set_position(Vector3(2.0F, -3.0F, 1.0F));
     object->SetActive(true);
     RunGameFrame();
+    ZozezEngine::ParticleSystem* system = effect->effect;
+    ASSERT_NE(nullptr, system);
+    ASSERT_NE(burst, system->get_gameObject()) << "the prefab's copy";
+    m_Made.push_back(system->get_gameObject()->GetInstanceID());
+    EXPECT_FALSE(system->get_isPlaying()) << "stopped until a code comes";
     GameProgress::SetTrackedCountC(7);
     hub->RaiseScreenEvent(5);
     EXPECT_EQ("0", Utf8(label->GetComponent<TextMesh>()->get_text())) << "another code leaves the panel";
+    EXPECT_FALSE(system->get_isPlaying()) << "and plays nothing";
     hub->RaiseScreenEvent(23);
     EXPECT_EQ("7", Utf8(label->GetComponent<TextMesh>()->get_text()));
+    EXPECT_TRUE(system->get_isPlaying());
+    EXPECT_EQ(Vector3(2.0F, -3.0F, 1.0F), system->get_transform()->get_position()) << "at the effect's place";
+    // A second event plays the same system again, where the effect is now.
+    object->get_transform()->set_position(Vector3(-1.0F, 0.0F, 0.0F));
+    hub->RaiseScreenEvent(23);
+    EXPECT_EQ(effect->effect, system);
+    EXPECT_EQ(Vector3(-1.0F, 0.0F, 0.0F), system->get_transform()->get_position());
+    EXPECT_TRUE(system->get_isPlaying());
 }
 // The screen effect and the currency purchases play the game data's purchase clip as a one-shot
 // through the sound manager every time, even for a data set without the clip.

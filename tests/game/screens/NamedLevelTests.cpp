@@ -12,7 +12,11 @@
 #include "tests/game/screens/ShippedData.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "game/cloud/DataCatalog.h"
 #include "game/flow/LoadingScreen.h"
+#include "game/hud/DialogWidget.h"
+#include "game/hud/InputLock.h"
+#include "managed/engine/Application.h"
 #include "tests/game/FieldOf.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/hud/RevealEffect.h"
@@ -61,7 +65,8 @@ protected:
         RunGameFrame();
     }
 
-    NamedLevelButton* Button(const char* level, int32_t entry)
+    // The button of the level; dress adds to it before it starts.
+    NamedLevelButton* Button(const char* level, int32_t entry, const std::function<void(GameObject*)>& dress = {})
     {
         GameObject* object = Make(level);
         object->SetActive(false);
@@ -69,6 +74,8 @@ protected:
         for (const char* child : {NamedLevelButton::kMarkGroup, NamedLevelButton::kTimeLabel})
             Make(child)->get_transform()->set_parent(object->get_transform());
         object->get_transform()->Find(Str(NamedLevelButton::kTimeLabel))->get_gameObject()->AddComponent<TextMesh>();
+        if (dress)
+            dress(object);
         auto* button = object->AddComponent<NamedLevelButton>();
         button->levelName = Str(level);
         button->registryEntry = entry;
@@ -287,6 +294,133 @@ TEST_F(NamedLevelTest, ALockedLevelNotForSaleCarriesTheOverlayNamingTheLevelThat
     GameProgress::SetLevelOpen(Str("Jump"), true);
     EXPECT_EQ(nullptr, overlayOf(Button("Jump", 1))) << "an open level";
     Singleton<Localization>::instance = nullptr;
+}
+
+// The star marks: the first stars, as many as the level has paid objective rewards (whichever
+// objectives they are), take the paid look, the others the unpaid one; stars beyond the
+// level's count show in neither.
+TEST_F(NamedLevelTest, AsManyFirstStarsAsPaidRewardsShowThePaidMark)
+{
+    m_Settings->settings->flagH = true; // entries from 4 on are locked in the registry
+    GameProgress::SetLevelOpen(Str("Race"), true);
+    GameProgress::SetInt(Str(std::string("Race") + ProgressKeys::kCountSuffix), 2, ProgressTarget::Local);
+    GameProgress::SetIndexedEntryState(Str("Race"), 0, true, false); // achieved, not paid
+    GameProgress::SetIndexedEntryState(Str("Race"), 1, false, false);
+    GameProgress::SetIndexedEntryState(Str("Race"), 2, true, true); // paid: one paid reward
+    NamedLevelButton* button = Button("Race", 5,
+                                      [this](GameObject* object)
+                                      {
+                                          GameObject* paid = Make(NamedLevelButton::kPaidMarkGroup);
+                                          paid->get_transform()->set_parent(object->get_transform());
+                                          Transform* unpaid = object->get_transform()->Find(Str(NamedLevelButton::kMarkGroup));
+                                          for (int i = 0; i < 3; ++i)
+                                          {
+                                              Make((NamedLevelButton::kStarPrefix + std::to_string(i)).c_str())
+                                                  ->get_transform()
+                                                  ->set_parent(unpaid);
+                                              Make((NamedLevelButton::kPaidStarPrefix + std::to_string(i)).c_str())
+                                                  ->get_transform()
+                                                  ->set_parent(paid->get_transform());
+                                          }
+                                      });
+    const auto shown = [button](const char* group, const char* prefix, int i)
+    {
+        return button->get_transform()
+            ->Find(Str(group))
+            ->Find(Str(prefix + std::to_string(i)))
+            ->get_gameObject()
+            ->get_activeSelf();
+    };
+    const bool unpaid[3] = {false, true, false};
+    const bool paid[3] = {true, false, false};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(unpaid[i], shown(NamedLevelButton::kMarkGroup, NamedLevelButton::kStarPrefix, i)) << "star " << i;
+        EXPECT_EQ(paid[i], shown(NamedLevelButton::kPaidMarkGroup, NamedLevelButton::kPaidStarPrefix, i)) << "star " << i;
+    }
+}
+
+// A closed level after an open one is offered for the configured price: the price tag over the
+// button and the button itself open a hidden dialog. Buying opens and marks the level, makes
+// its reveal play again and reloads the scene; an open level, a player who cannot pay and the
+// first level of the list buy nothing.
+TEST_F(NamedLevelTest, ALevelAfterAnOpenOneIsForSaleAndBuyingItOpensItAndRevealsItAgain)
+{
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(Str(
+        R"({"entries": [{"key": "NamedLevel", "text": "Level", "value": "25", "kind": "Offer", "details": {}}]})")));
+    GameObject* dialogPrefab = Make("level dialog prefab");
+    dialogPrefab->AddComponent<DialogWidget>();
+    m_Data->levelDialogPrefab = dialogPrefab;
+    GameObject* tagPrefab = Make("price tag prefab");
+    tagPrefab->AddComponent<BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
+    tagPrefab->AddComponent<WidgetState>();
+    m_Data->priceTagPrefab = tagPrefab;
+    const auto dressed = [this](GameObject* object)
+    {
+        object->AddComponent<BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
+        GameObject* price = Make(NamedLevelButton::kPriceChild);
+        price->AddComponent<MeshRenderer>()->set_enabled(false);
+        price->get_transform()->set_parent(object->get_transform());
+    };
+
+    ASSERT_FALSE(GameProgress::IsLevelOpen(Str("Race")));
+    NamedLevelButton* first = Button("Race", 0, dressed);
+    EXPECT_EQ(nullptr, first->dialog) << "the first level has no level before it to open it";
+    GameProgress::SetLevelOpen(Str("Race"), true);
+    GameProgress::SetCurrency(30);
+    GameProgress::SetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Jump"), 2);
+    NamedLevelButton* button = Button("Jump", 1, dressed);
+    DialogWidget* dialog = button->dialog;
+    ASSERT_NE(nullptr, dialog);
+    m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "made hidden";
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -15.0F), dialog->get_transform()->get_position());
+    EXPECT_EQ(25, button->price);
+    EXPECT_TRUE(button->get_transform()->Find(Str(NamedLevelButton::kPriceChild))->GetComponent<MeshRenderer>()->get_enabled());
+    Transform* priceTag = nullptr;
+    for (int32_t i = 0; i < button->get_transform()->get_childCount(); ++i)
+        if (IsAlive(button->get_transform()->GetChild(i)->GetComponent<BoxCollider>()))
+            priceTag = button->get_transform()->GetChild(i);
+    ASSERT_NE(nullptr, priceTag);
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -1.0F), priceTag->get_localPosition());
+    EXPECT_EQ(Vector3(2.0F, 1.0F, 1.0F), priceTag->GetComponent<BoxCollider>()->get_size()) << "the button's size";
+    for (GameObject* opener : {button->get_gameObject(), priceTag->get_gameObject()})
+    {
+        MethodBinding* binding = ScreenUtil::BindingOf(opener);
+        EXPECT_EQ(dialog->get_gameObject(), binding->get_Target());
+        EXPECT_EQ("Open", Utf8(binding->get_MethodName()));
+    }
+
+    GameProgress::SetString(Str(FlowNames::kReloadedSceneKey), Str(""), ProgressTarget::Local);
+    dialog->Show();
+    dialog->Confirm();
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(5, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::IsLevelOpen(Str("Jump")));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("Jump")));
+    EXPECT_EQ(0, GameProgress::GetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Jump")))
+        << "the reveal plays after the reload";
+    EXPECT_EQ(Utf8(Application::get_loadedLevelName()),
+              Utf8(GameProgress::GetString(Str(FlowNames::kReloadedSceneKey), Str(""), ProgressTarget::Local, nullptr)));
+
+    GameProgress::SetCurrency(100);
+    dialog->Show();
+    dialog->Confirm();
+    EXPECT_EQ(100, GameProgress::GetCurrency()) << "an open level is not bought twice";
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+
+    GameProgress::SetCurrency(10);
+    NamedLevelButton* poor = Button("Fly", 2, dressed);
+    ASSERT_NE(nullptr, poor->dialog);
+    m_Made.push_back(poor->dialog->get_gameObject()->GetInstanceID());
+    poor->dialog->Show();
+    poor->dialog->Confirm();
+    EXPECT_EQ(10, GameProgress::GetCurrency());
+    EXPECT_FALSE(GameProgress::IsLevelOpen(Str("Fly")));
+    EXPECT_FALSE(poor->dialog->get_gameObject()->get_activeSelf());
+    while (InputLock::get_IsLocked())
+        InputLock::Release(nullptr);
 }
 
 TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)

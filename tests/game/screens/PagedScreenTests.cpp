@@ -7,6 +7,7 @@
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/SharedEvents.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/LevelSelectScreen.h"
@@ -143,6 +144,47 @@ TEST_F(PagedScreenTest, SevenItemsPageAndADragPastTheThresholdTurnsAndStoresTheP
     Drag(600.0F, -200.0F);
     Settle();
     EXPECT_EQ(1, screen->page) << "never past the last page";
+}
+
+// The arrow keys and swipes turn a page only towards an arrow that is shown (on a device the
+// screen hides both; here the test shows them); only the arrow keys count, a disabled swipe
+// turns nothing, and a disabled screen hears neither.
+TEST_F(PagedScreenTest, KeysAndSwipesTurnOnlyTowardsAShownArrow)
+{
+    PagedItemScreen* screen = Open(12);
+    ASSERT_EQ(3, screen->pageCount);
+    screen->prevArrow = Make("prev arrow");
+    screen->nextArrow = Make("next arrow");
+    screen->prevArrow->SetActive(false);
+    SharedEvents::RaiseFirst(276);
+    SharedEvents::RaiseThird(40.0F);
+    SharedEvents::RaiseFirst(13);
+    EXPECT_EQ(0, screen->page);
+    SharedEvents::RaiseFirst(275);
+    EXPECT_EQ(1, screen->page);
+
+    screen->nextArrow->SetActive(false);
+    SharedEvents::RaiseFirst(275);
+    SharedEvents::RaiseThird(-40.0F);
+    EXPECT_EQ(1, screen->page) << "no next arrow";
+    screen->nextArrow->SetActive(true);
+    screen->swipeDisabled = true;
+    SharedEvents::RaiseThird(-40.0F);
+    EXPECT_EQ(1, screen->page) << "swipes are off";
+    screen->swipeDisabled = false;
+    SharedEvents::RaiseThird(-40.0F);
+    EXPECT_EQ(2, screen->page) << "a swipe to the left turns forward";
+
+    screen->prevArrow->SetActive(true);
+    SharedEvents::RaiseFirst(276);
+    EXPECT_EQ(1, screen->page);
+    SharedEvents::RaiseThird(40.0F);
+    EXPECT_EQ(0, screen->page) << "a swipe to the right turns back";
+
+    screen->get_gameObject()->SetActive(false);
+    SharedEvents::RaiseFirst(275);
+    SharedEvents::RaiseThird(-40.0F);
+    EXPECT_EQ(0, screen->page) << "a disabled screen hears neither";
 }
 
 // At its start the screen has the game flow add the player's saved decoration; a screen
