@@ -78,7 +78,7 @@ TEST_F(LiftAndLinkTest, AForcePartsChordTurnsWithItsTiltAndMirrorsWhenFlipped)
         float chordDegrees; // from the world's right, counter-clockwise
     };
     const Case cases[] = {
-        {0.0F, false, -15.0F}, {30.0F, false, 30.0F},  {60.0F, false, 75.0F},
+        {0.0F, false, -15.0F},    {30.0F, false, 30.0F}, {60.0F, false, 75.0F},
         {-60.0F, false, -105.0F}, {0.0F, true, -165.0F}, {-60.0F, true, 105.0F},
     };
     for (const Case& c : cases)
