@@ -1,5 +1,6 @@
 // The level's items A to E and their offers, the prompts of the fifth return to building,
-// the keys, leaving the level, and the analytics reports and recorder calls a level makes.
+// the keys, leaving the level, the effects a reload brings back, and the analytics reports
+// and recorder calls a level makes.
 
 #include "tests/game/ReferenceFixture.h"
 #include "tests/game/levels/LevelTestFixture.h"

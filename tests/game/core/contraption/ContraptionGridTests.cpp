@@ -1,7 +1,7 @@
 // The contraption's grid while building: cell keys, holding pairs on placement and removal,
-// placement rules, moving, the readiness check with its cache, the fingerprint and bounds;
-// the accessory and the add-on of the central part, and the shipped pilot's item that the
-// accessory replaces.
+// placement rules, moving, turning and flipping, the readiness check with its cache, the
+// fingerprint and bounds; the accessory and the add-on of the central part, and the shipped
+// pilot's item that the accessory replaces.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
