@@ -801,7 +801,10 @@ System::String* LevelManager::GetContraptionSaveKey(int32_t slot)
 {
     const std::string name = Managed::ToUtf8(LevelName());
     if (customMode && slot > 0)
-        return Managed::NewString((name + kSaveKeySuffix + "_" + std::to_string(slot)).c_str());
+    {
+        const std::string key = name + kSaveKeySuffix + LevelNames::kSlotKeySeparator + std::to_string(slot);
+        return Managed::NewString(key.c_str());
+    }
     return Managed::NewString((name + kSaveKeySuffix).c_str());
 }
 
@@ -809,6 +812,6 @@ System::String* LevelManager::GetContraptionFileName(int32_t slot)
 {
     const std::string name = Managed::ToUtf8(LevelName());
     if (customMode && slot > 0)
-        return Managed::NewString((name + "_slot" + std::to_string(slot)).c_str());
+        return Managed::NewString((name + LevelNames::kSlotFileInfix + std::to_string(slot)).c_str());
     return Managed::NewString(name.c_str());
 }

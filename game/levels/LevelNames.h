@@ -41,6 +41,10 @@ constexpr const char* kEngineDrivenFamilies[] = {"PoweredWheelPart", "MotorWheel
 // prefix followed by the level name.
 constexpr const char* kBestScoreSuffix = "_score";
 constexpr const char* kSlotSelectionPrefix = "contraption_slot_";
+// A custom level's slots above 0: the save key is the level's key, this separator and the
+// slot; the file name is the level name, this infix and the slot.
+constexpr const char* kSlotKeySeparator = "_";
+constexpr const char* kSlotFileInfix = "_slot";
 // The layer whose colliders the level looks for once built: level objects on it refresh
 // their collider copies when a run starts (the contraption's surface layer).
 constexpr const char* kWatchedLayer = "Surface";

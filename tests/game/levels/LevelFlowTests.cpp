@@ -1,5 +1,6 @@
 // The level's items A to E and their offers, the prompts of the fifth return to building,
-// the keys, leaving the level, and the analytics reports and recorder calls a level makes.
+// the keys, leaving the level, the effects a reload brings back, and the analytics reports
+// and recorder calls a level makes.
 
 #include "tests/game/ReferenceFixture.h"
 #include "tests/game/levels/LevelTestFixture.h"
@@ -8,11 +9,13 @@
 #include <algorithm>
 
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/LevelCodes.h"
 #include "game/core/contraption/AccessorySlot.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/flow/FlowNames.h"
+#include "game/flow/FlowProgress.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/ScreenFade.h"
 #include "game/hud/DialogWidget.h"
@@ -27,6 +30,7 @@
 #include "game/levels/LevelItems.h"
 #include "game/levels/PartBox.h"
 #include "game/levels/ZoneProps.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/Services.h"
 #include "platform/recorder/ScriptedRecorder.h"
@@ -763,6 +767,56 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
     EXPECT_EQ(0u, RaisedBy([level] { level->ReportRunStart(); }).rfind("System.NullReferenceException", 0));
     m_Settings->analyticsEnabled = false;
     EXPECT_EQ("", RaisedBy([level] { level->ReportRunStart(); })) << "nothing is built with analytics off";
+}
+
+// A reload of the scene keeps the positions of the effects that were on; back in building in
+// that scene they come on again, once, and the reload mark is cleared.
+TEST_F(LevelFlowTest, BuildingAfterAReloadOfTheSceneTurnsTheRememberedEffectsOnOnce)
+{
+    LevelManager* level = StartedLevel();
+    auto* kept = Make("kept effect")->AddComponent<MeshEffect>();
+    kept->get_transform()->set_position(Vector3(2.0F, 3.0F, 0.0F));
+    auto* other = Make("other effect")->AddComponent<MeshEffect>();
+    other->get_transform()->set_position(Vector3(5.0F, 3.0F, 0.0F));
+    LevelManager::rememberedEffects = LevelManager::PositionList::New();
+    LevelManager::rememberedEffects->Add(Vector3(2.0F, 3.0F, 0.0F));
+    System::String* key = Str(FlowNames::kReloadedSceneKey);
+
+    struct Case
+    {
+        const char* reloaded;
+        bool keptOn;
+        const char* keyAfter;
+    };
+    // The loaded scene needs a name of its own here.
+    BuildSettings& build = GetBuildSettings();
+    const std::vector<std::string> levels = build.levels;
+    const int32_t index = GetLevelRecord().levelIndex;
+    if (index >= 0 && GetLoadedLevelName().empty())
+    {
+        build.levels.resize(std::max<size_t>(build.levels.size(), index + 1));
+        build.levels[index] = "Levels/ReloadedLevel.zscene";
+    }
+    const std::string scene = Managed::ToUtf8(ZozezEngine::Application::get_loadedLevelName());
+    ASSERT_FALSE(scene.empty());
+    const Case cases[] = {
+        {"another scene", false, "another scene"},
+        {scene.c_str(), true, ""},
+        {"", false, ""}, // the mark was cleared: the same list brings nothing back again
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reloaded);
+        kept->set_Enabled(false);
+        if (*c.reloaded != 0)
+            FlowProgress::SetString(key, Str(c.reloaded));
+        level->SetGameState(1);
+        EXPECT_EQ(c.keptOn, kept->get_Enabled());
+        EXPECT_FALSE(other->get_Enabled());
+        EXPECT_EQ(c.keyAfter, Managed::ToUtf8(FlowProgress::GetString(key, Str("unset"))));
+    }
+    LevelManager::rememberedEffects = nullptr;
+    build.levels = levels;
 }
 
 TEST_F(LevelFlowTest, TheRecorderFollowsTheLevelInOrder)

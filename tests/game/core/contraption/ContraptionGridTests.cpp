@@ -1,7 +1,7 @@
 // The contraption's grid while building: cell keys, holding pairs on placement and removal,
-// placement rules, moving, the readiness check with its cache, the fingerprint and bounds;
-// the accessory and the add-on of the central part, and the shipped pilot's item that the
-// accessory replaces.
+// placement rules, moving, turning and flipping, the readiness check with its cache, the
+// fingerprint and bounds; the accessory and the add-on of the central part, and the shipped
+// pilot's item that the accessory replaces.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
@@ -223,6 +223,50 @@ TEST_F(GridTest, AutoOrientationTurnsASingleSidedPartToItsNeighbour)
     EXPECT_TRUE(engine->CanJoinOnSide(3));
     EXPECT_FALSE(m_Contraption->TurnPart(engine)) << "no other neighbour: the fourth step comes back";
     EXPECT_EQ(3, engine->rotation);
+}
+
+// The rotate or flip button: a turning part steps on to its next joinable side (five steps at
+// most; false only when the fourth step brings it back), a flipping part flips to a side
+// it can join (false only when the second flip brings it back), any other part stays.
+TEST_F(GridTest, TurningStepsToTheNextJoinableSideAndFlippingToAJoinableFlip)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t autoOrient, sides;
+        bool left, right; // frames beside the part
+        bool flippedBefore;
+        bool result;
+        int32_t rotation;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {"joins everywhere: one step", 1, 0, false, false, false, true, 3, false},
+        {"right side, frame on the left: two steps", 1, 1, true, false, false, true, 2, false},
+        {"right side, nothing to join: five steps", 1, 1, false, false, false, true, 3, false},
+        {"flips to the frame on the left", 2, 1, true, false, false, true, 0, true},
+        {"the second flip comes back", 2, 1, true, false, true, false, 0, true},
+        {"flips once when it joins everywhere", 2, 0, false, false, false, true, 0, true},
+        {"nothing to join: three flips", 2, 1, false, false, false, true, 0, true},
+        {"no turning mode", 0, 1, true, true, false, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Contraption* contraption = MakeContraption();
+        if (c.left)
+            contraption->PlacePart(-1, 0, Part(5), false);
+        if (c.right)
+            contraption->PlacePart(1, 0, Part(5), false);
+        ContraptionPart* part = Part(16, 2);
+        part->connectionSides = c.sides;
+        part->autoOrient = c.autoOrient;
+        contraption->PlacePart(0, 0, part, false);
+        part->SetFlipped(c.flippedBefore);
+        EXPECT_EQ(c.result, contraption->TurnPart(part));
+        EXPECT_EQ(c.rotation, part->rotation);
+        EXPECT_EQ(c.flipped, part->flipped);
+    }
 }
 
 TEST_F(GridTest, TheAccessoryTakesTheSlotItemsPlaceOnTheCentralPartUntilItComesOff)

@@ -1,17 +1,18 @@
-// Lift, flap, link, switch and drag parts with real physics: the lift tables, a wing at an
-// angle of attack lifts and never by more than 100, a wing fits its brackets and box to its
-// joins, the flap beats one quarter-second stroke per press, brakes while open and shows its
-// surface only while open, a link part welds the part it holds and stops meeting its active
-// colliders, a switch flips its visuals and reports its achievement once and needs a holder,
-// a drag part scrapes on the ground; the side-flag conversions; the contact achievement,
-// reported once when the character part meets the object, and the shipped object that
-// carries it.
+// Lift, flap, link, switch and drag parts with real physics: the lift tables, a force part's
+// chord, the lift parts' bodies and support rule, a wing at an angle of attack lifts and never
+// by more than 100, a wing fits its brackets and box to its joins, the flap beats one
+// quarter-second stroke per press, brakes while open and shows its surface only while open, a
+// link part welds the part it holds and stops meeting its active colliders, a switch flips its
+// visuals and reports its achievement once and needs a holder, a drag part scrapes on the
+// ground; the side-flag conversions; the contact achievement, reported once when the character
+// part meets the object, and the shipped object that carries it.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/FlapPart.h"
 #include "game/core/parts/LiftParts.h"
@@ -63,6 +64,78 @@ TEST_F(LiftAndLinkTest, LiftTablesInterpolateAndHoldTheirEnds)
     for (const Case& c : cases)
         EXPECT_NEAR(c.y, c.curve->Evaluate(c.x), 1e-5F) << c.x;
     EXPECT_EQ(0.0F, LiftCurve::New()->Evaluate(10.0F)) << "fewer than two points";
+}
+
+// The chord of a force part is its right axis turned by half its tilt less 30 degrees: at a
+// tilt t it points at 1.5 t - 15 degrees; a flipped part's chord is the mirror image.
+TEST_F(LiftAndLinkTest, AForcePartsChordTurnsWithItsTiltAndMirrorsWhenFlipped)
+{
+    ForcePart* force = Family<ForcePart>(15, 2);
+    struct Case
+    {
+        float tilt;
+        bool flipped;
+        float chordDegrees; // from the world's right, counter-clockwise
+    };
+    const Case cases[] = {
+        {0.0F, false, -15.0F},    {30.0F, false, 30.0F}, {60.0F, false, 75.0F},
+        {-60.0F, false, -105.0F}, {0.0F, true, -165.0F}, {-60.0F, true, 105.0F},
+    };
+    for (const Case& c : cases)
+    {
+        force->SetFlipped(c.flipped);
+        ZozezEngine::Transform* transform = force->get_transform();
+        transform->set_rotation(ZozezEngine::Quaternion::op_Multiply(
+            ZozezEngine::Quaternion::AngleAxis(c.tilt, Vector3::get_forward()), transform->get_rotation()));
+        const Vector3 chord = force->Chord();
+        const float radians = c.chordDegrees * 3.14159265F / 180.0F;
+        EXPECT_NEAR(std::cos(radians), chord.x, 1e-4F) << c.tilt << (c.flipped ? " flipped" : "");
+        EXPECT_NEAR(std::sin(radians), chord.y, 1e-4F) << c.tilt << (c.flipped ? " flipped" : "");
+        EXPECT_NEAR(0.0F, chord.z, 1e-4F);
+    }
+}
+
+// Both lift parts set their own bodies up for a run (drag 1 and angular drag 0.2, not the
+// base's 0.2 and 0.05) and, under the level's support rule, need a supporting neighbour.
+TEST_F(LiftAndLinkTest, TheLiftPartsSetUpTheirOwnBodiesAndNeedASupportUnderTheRule)
+{
+    Contraption* built = MakeContraption("lift parts");
+    BoxPart* box = Family<BoxPart>(21, 2);
+    ForcePart* force = Family<ForcePart>(15, 2);
+    box->mass = 0.7F;
+    force->mass = 0.3F;
+    built->PlacePart(0, 0, box, false);
+    built->PlacePart(2, 0, force, false);
+    built->PlacePart(1, 1, MakePart<HolderPart>(5), false); // a support, but only diagonal
+
+    LevelManager* level = MakeLevel(3, 5);
+    EXPECT_TRUE(box->HasSupport()) << "the level's rule is off";
+    EXPECT_TRUE(force->HasSupport()) << "the level's rule is off";
+    level->partRulesEnabled = true;
+    EXPECT_FALSE(box->HasSupport());
+    EXPECT_FALSE(force->HasSupport());
+    built->PlacePart(0, -1, MakePart<HolderPart>(5), false);
+    built->PlacePart(3, 0, MakePart<HolderPart>(5), false);
+    EXPECT_TRUE(box->HasSupport());
+    EXPECT_TRUE(force->HasSupport());
+    level->partRulesEnabled = false;
+
+    Contraption* run = Run(built);
+    struct Case
+    {
+        int32_t x;
+        float mass;
+    };
+    for (const Case c : {Case{0, 0.7F}, Case{2, 0.3F}})
+    {
+        ZozezEngine::Rigidbody* body = run->FindPartAt(c.x, 0)->get_Body();
+        ASSERT_NE(nullptr, body) << c.x;
+        EXPECT_FLOAT_EQ(1.0F, body->get_drag()) << c.x;
+        EXPECT_FLOAT_EQ(0.2F, static_cast<::Rigidbody*>(::Object::IDToPointer(body->GetInstanceID()))->GetAngularDrag())
+            << c.x;
+        EXPECT_FLOAT_EQ(c.mass, body->get_mass()) << c.x;
+        EXPECT_EQ(56, static_cast<int32_t>(body->get_constraints())) << c.x;
+    }
 }
 
 TEST_F(LiftAndLinkTest, AWingAtAnAngleOfAttackLiftsAndIsCapped)

@@ -1,6 +1,7 @@
 // Tethered parts with real physics: a bunch of three ties itself to one anchor joint with
 // three users and lifts the contraption; the anchor is searched five cells down past parts
-// that do not support, and a pole is one that does; the lift weakens above the rise limit; a
+// that do not support, and a pole is one that does; the tie sets up the balloon's body, its
+// spring, the anchor's joint and the rope; the lift weakens above the rise limit; a
 // burst or a cut lowers the counter once, and the anchor's joint goes with its last user;
 // ground, surfaces and sharp things burst a balloon.
 
@@ -175,6 +176,73 @@ TEST_F(TetheredTest, APoleCarriesTheBalloonAboveItAndAFrameDoesNot)
     EXPECT_EQ(At<TrueQueryPart>(run, 1, 1), FieldOf<ContraptionPart*>(onPole, "anchor"));
     EXPECT_TRUE(onPole->IsTied());
     EXPECT_EQ(nullptr, FieldOf<ContraptionPart*>(onFrame, "anchor")) << "frames carry no tethers";
+}
+
+// The tie: a light, damped body; a spring from below the balloon to the anchor's body, as
+// long as the distance (times 0.8 to 1.2) plus 0.3 on the central part; the anchor's one soft
+// joint, free of any other body and easy to break; the rope drawn in front, from below the
+// balloon to the point above the anchor where the balloon was tied.
+TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStood)
+{
+    Contraption* built = MakeContraption("ties");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 2, Balloon(), false);
+    built->PlacePart(3, 0, Family<TrueQueryPart>(14, 1), false);
+    built->PlacePart(3, 1, Balloon(), false);
+    Contraption* run = Run(built);
+    struct Case
+    {
+        int32_t x, y;
+        float extra, distance;
+        Vector3 tiedAt; // in the anchor's space
+    };
+    const Case cases[] = {
+        {0, 2, 0.3F, 2.0F, Vector3(0.0F, 0.0F, 0.0F)},
+        {3, 1, 0.0F, 1.0F, Vector3(0.0F, 0.5F, 0.0F)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        auto* balloon = At<TetheredPart>(run, c.x, c.y);
+        ASSERT_NE(nullptr, balloon);
+        ContraptionPart* anchor = FieldOf<ContraptionPart*>(balloon, "anchor");
+        ASSERT_NE(nullptr, anchor);
+
+        ZozezEngine::Rigidbody* body = balloon->get_Body();
+        EXPECT_FLOAT_EQ(0.1F, body->get_mass());
+        EXPECT_FLOAT_EQ(2.0F, body->get_drag());
+        EXPECT_EQ(48, static_cast<int32_t>(body->get_constraints()));
+
+        auto* tether = FieldOf<ZozezEngine::SpringJoint*>(balloon, "tether");
+        ASSERT_NE(nullptr, tether);
+        EXPECT_EQ(anchor->get_Body(), tether->get_connectedBody());
+        EXPECT_EQ(0.0F, tether->get_minDistance());
+        EXPECT_GE(tether->get_maxDistance(), c.extra + 0.8F * c.distance - 1e-4F);
+        EXPECT_LE(tether->get_maxDistance(), c.extra + 1.2F * c.distance + 1e-4F);
+        EXPECT_EQ(Vector3(0.0F, -0.5F, 0.0F), tether->get_anchor());
+        EXPECT_FLOAT_EQ(10.0F, tether->get_damper());
+
+        auto* shared = anchor->get_gameObject()->GetComponent<ContraptionJoint>();
+        ASSERT_NE(nullptr, shared);
+        EXPECT_EQ(1, shared->users);
+        ASSERT_NE(nullptr, shared->joint);
+        EXPECT_EQ(nullptr, shared->joint->get_connectedBody());
+        EXPECT_FLOAT_EQ(2.0F, shared->joint->get_breakForce());
+        EXPECT_FLOAT_EQ(5.0F, shared->joint->get_breakTorque());
+        const ZozezEngine::SoftJointLimit linear = shared->joint->get_linearLimit();
+        EXPECT_FLOAT_EQ(0.1F, linear.limit);
+        EXPECT_FLOAT_EQ(30.0F, linear.spring);
+        EXPECT_FLOAT_EQ(10.0F, linear.damper);
+        EXPECT_EQ(0.0F, shared->joint->get_angularZLimit().limit);
+
+        EXPECT_TRUE(FieldOf<Vector3>(balloon, "anchorLocalPoint") == c.tiedAt);
+        auto* rope = FieldOf<RopeLine*>(balloon, "rope");
+        ASSERT_NE(nullptr, rope);
+        EXPECT_EQ(anchor->get_transform(), rope->target);
+        EXPECT_TRUE(rope->startOffset == Vector3(0.0F, -0.5F, 1.1F));
+        EXPECT_TRUE(rope->endOffset == c.tiedAt + Vector3(0.0F, 0.0F, 1.1F));
+    }
 }
 
 TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
