@@ -1,10 +1,11 @@
 // The video channel through the managed binding against the stand-in: the parameter record's
 // defaults, an open that fails without a page engine and shows with the stand-in's front end,
-// closing, sound requests, new-item counts and openings at a link.
+// closing, sound requests, new-item counts, openings at a link and the hooks' entry points.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "Basalt/source/util/JSON.h"
+#include "bindings/managed/BindingRuntime.h"
 #include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
@@ -48,6 +49,31 @@ public:
     ZZ_METHOD(OnOtherSound);
     static void OnCount(int32_t count) { s_Lines.push_back("count " + std::to_string(count)); }
     ZZ_METHOD(OnCount);
+};
+
+// A channel class overriding the three hooks, as the binding's director does; each line is
+// led by the callback handle it was given.
+class HookRecorder : public bml::Channel
+{
+public:
+    using bml::Channel::Channel;
+    std::vector<std::string> heard;
+    void invokeAudioAction(AudioActionCallback* handle, const AudioAction& action, const std::string& file,
+                           const std::string& name) override
+    {
+        heard.push_back(Led(handle) + "sound " + std::to_string(action.code) + " " + file + " " + name);
+    }
+    void invokeLoadResult(LoadResultCallback* handle, const LoadResult& result) override
+    {
+        heard.push_back(Led(handle) + "result " + std::to_string(result.code));
+    }
+    void invokeScalar(ChannelContentUpdatedHandler* handle, int32_t count) override
+    {
+        heard.push_back(Led(handle) + "count " + std::to_string(count));
+    }
+
+private:
+    static std::string Led(const void* handle) { return std::to_string(reinterpret_cast<intptr_t>(handle)) + " "; }
 };
 
 class ChannelBinding : public IdentityStandInTest
@@ -264,6 +290,36 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     EXPECT_EQ(Watched::s_Lines[1], "result 4");
     EXPECT_TRUE(Until([this] { return !channel->IsChannelViewOpen(); }));
     EXPECT_FALSE(channel->CloseChannelView());
+}
+
+TEST_F(ChannelBinding, TheHookEntryPointsReachTheOverriddenHooksAndTheirTwinsTheEmptyBodies)
+{
+    HookRecorder recorder(identity.get());
+    void* self = static_cast<bml::Channel*>(&recorder);
+    Bml::BmlPINVOKE::Channel_callAudioActionCallback(self, 5, 1, S("f.mp3"), S("tick"));
+    Bml::BmlPINVOKE::Channel_callLoadResultCallback(self, 6, 3);
+    Bml::BmlPINVOKE::Channel_callContentUpdatedCallback(self, 7, 9);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"5 sound 1 f.mp3 tick", "6 result 3", "7 count 9"}));
+    // The explicit twins run the channel's own bodies, which do nothing.
+    recorder.heard.clear();
+    Bml::BmlPINVOKE::Channel_callAudioActionCallbackSwigExplicitChannel(self, 5, 1, S("f.mp3"), S("tick"));
+    Bml::BmlPINVOKE::Channel_callLoadResultCallbackSwigExplicitChannel(self, 6, 3);
+    Bml::BmlPINVOKE::Channel_callContentUpdatedCallbackSwigExplicitChannel(self, 7, 9);
+    EXPECT_EQ(recorder.heard, std::vector<std::string>{});
+    // The binding's other names of the hooks reach the overrides as well.
+    recorder.callLoadResultCallback(nullptr, bml::Channel::LoadResult{2});
+    recorder.contentUpdated(nullptr, 4);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"0 result 2", "0 count 4"}));
+
+    // The result callback the open entry point binds goes to the overridden hook: without a
+    // page engine the open fails (3).
+    recorder.heard.clear();
+    bml::Channel::Params params;
+    const intptr_t handle = Bml::detail::NewCallbackHandle(Make<Bml::Channel_LoadCallback>("OnResult", 1));
+    Bml::BmlPINVOKE::Channel_openChannelView(self, &params, handle);
+    ASSERT_TRUE(Until([&] { return !recorder.heard.empty(); }));
+    EXPECT_EQ(recorder.heard, std::vector<std::string>{std::to_string(handle) + " result 3"});
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{}) << "the delegate is reached only through the hook";
 }
 
 TEST_F(ChannelBinding, AChannelDisposedWithItsViewOpenReportsNothingMore)

@@ -68,34 +68,35 @@ public:
     // Throws bml::Exception "ChannelCore: Identity is null." for a null identity.
     explicit Channel(Identity* identity, const std::string& viewParameter = std::string());
     virtual ~Channel();
-    Channel(const Channel&) = delete;
-    Channel& operator=(const Channel&) = delete;
 
     // Hooks for a language binding, which builds its callbacks from them: each takes the
     // binding's handle for the callback (never dereferenced) and the callback's values. The
     // channel never calls them; they do nothing here.
-    virtual void callAudioActionCallback(AudioActionCallback* /*handle*/, const AudioAction& /*action*/,
-                                         const std::string& /*file*/, const std::string& /*name*/)
+    virtual void invokeAudioAction(AudioActionCallback* /*handle*/, const AudioAction& /*action*/,
+                                   const std::string& /*file*/, const std::string& /*name*/)
     {
     }
-    virtual void callLoadResultCallback(LoadResultCallback* /*handle*/, const LoadResult& /*result*/) {}
-    virtual void callContentUpdatedCallback(ChannelContentUpdatedHandler* /*handle*/, int32_t /*count*/) {}
+    virtual void invokeLoadResult(LoadResultCallback* /*handle*/, const LoadResult& /*result*/) {}
+    virtual void invokeScalar(ChannelContentUpdatedHandler* /*handle*/, int32_t /*count*/) {}
 
-    // The same three hooks under their other names.
-    void invokeAudioAction(AudioActionCallback* handle, const AudioAction& action, const std::string& file,
-                           const std::string& name)
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    // The same three hooks under the binding's names and the managed API's.
+    void callAudioActionCallback(AudioActionCallback* handle, const AudioAction& action, const std::string& file,
+                                 const std::string& name)
     {
-        callAudioActionCallback(handle, action, file, name);
+        invokeAudioAction(handle, action, file, name);
     }
-    void invokeLoadResult(LoadResultCallback* handle, const LoadResult& result) { callLoadResultCallback(handle, result); }
-    void invokeScalar(ChannelContentUpdatedHandler* handle, int32_t count) { callContentUpdatedCallback(handle, count); }
+    void callLoadResultCallback(LoadResultCallback* handle, const LoadResult& result) { invokeLoadResult(handle, result); }
+    void callContentUpdatedCallback(ChannelContentUpdatedHandler* handle, int32_t count) { invokeScalar(handle, count); }
     void audioAction(AudioActionCallback* handle, const AudioAction& action, const std::string& file,
                      const std::string& name)
     {
-        callAudioActionCallback(handle, action, file, name);
+        invokeAudioAction(handle, action, file, name);
     }
-    void channelLoaded(LoadResultCallback* handle, const LoadResult& result) { callLoadResultCallback(handle, result); }
-    void contentUpdated(ChannelContentUpdatedHandler* handle, int32_t count) { callContentUpdatedCallback(handle, count); }
+    void channelLoaded(LoadResultCallback* handle, const LoadResult& result) { invokeLoadResult(handle, result); }
+    void contentUpdated(ChannelContentUpdatedHandler* handle, int32_t count) { invokeScalar(handle, count); }
 
     void setViewParameter(const std::string& viewParameter);
     void setAudioActionHandler(const AudioActionCallback& callback);
