@@ -49,4 +49,9 @@ private:
 
 // The whole remaining content of a stream.
 std::vector<unsigned char> readAll(InputStream& stream);
+// readAll under the name the SDK's layers use: replaces out with the stream's remaining bytes.
+inline void readFully(InputStream& stream, std::vector<unsigned char>& out)
+{
+    out = readAll(stream);
+}
 } // namespace io

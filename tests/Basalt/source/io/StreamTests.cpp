@@ -110,6 +110,15 @@ TEST_F(StreamTest, ReadAllTakesEverythingFromSourcesOfUnknownLength)
     const std::vector<unsigned char> all = io::readAll(source);
     EXPECT_EQ(2500u, all.size());
     EXPECT_EQ('k', all.back());
+    // The SDK's form replaces what the vector held, for either kind of source.
+    Trickle trickle(1024);
+    std::vector<unsigned char> filled(3, 'z');
+    io::readFully(trickle, filled);
+    EXPECT_EQ(std::vector<unsigned char>(1024, 'k'), filled);
+    Unnamed known({'a', 'b'});
+    io::readFully(known, filled);
+    EXPECT_EQ((std::vector<unsigned char>{'a', 'b'}), filled);
+    EXPECT_EQ(0, known.available());
     Trickle whole(700);
     io::ByteArrayInputStream copy(whole);
     EXPECT_EQ("trickle", copy.getName());

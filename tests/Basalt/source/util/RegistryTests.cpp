@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,23 @@ TEST_F(RegistryTest, BadFileThatCannotBeMovedIsNeverOverwritten)
     }
     EXPECT_TRUE(log.contains("Registry file left in place and not written"));
     EXPECT_EQ(bad, readFile());
+}
+
+// A write that cannot start is logged by the accessor, which still ends quietly; the file
+// keeps what it held.
+TEST_F(RegistryTest, FailedFlushIsLoggedAndLeavesTheFile)
+{
+    writeFile(encrypted("{\"kept\":1}"));
+    std::filesystem::create_directories(file + ".tmp/blocking");
+    LogRecords log;
+    {
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry()["lost"] = true;
+    }
+    EXPECT_TRUE(log.contains("Registry flush failed: Failed to open " + file + " for writing, with errno 21 (" +
+                             std::strerror(EISDIR) + ")"));
+    EXPECT_EQ("{\"kept\":1}", decryptedFile());
+    std::filesystem::remove_all(file + ".tmp");
 }
 
 TEST_F(RegistryTest, AccessorOnAnotherThreadWaitsAndSeesTheChanges)

@@ -209,6 +209,11 @@ TEST_F(TrustTestAuthority, WriteAndProgressCallbacksTakeTheBodyAndCanAbort)
     EXPECT_EQ(whole.wrongReports, 0);
     EXPECT_EQ(whole.total, 10.0);
 
+    // A delegate bound to no object is empty, so the body stays in the answer.
+    net::HttpRequest unbound;
+    unbound.setWriteFunction(net::WriteFunction(static_cast<ChunkSink*>(nullptr), &ChunkSink::Write));
+    EXPECT_EQ(unbound.get(server.Url("/data")).body, "0123456789");
+
     ChunkSink shortWrite;
     shortWrite.limit = 0;
     net::HttpRequest aborted;
