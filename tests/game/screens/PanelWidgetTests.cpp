@@ -605,6 +605,156 @@ TEST_F(ScreenTest, AFoldingPanelsPartnerStaysLevelWithTheAnchorOnlyWhileThePanel
     }
 }
 
+// The entrance pose turns each named child half round about the back axis, the way set by
+// the side of the screen it is on, and shrinks it; a second intro starts again from the
+// recorded rest, so nothing drifts. Missing children and switched-off buttons are left alone.
+TEST_F(ScreenTest, TheIntroPoseTurnsEachChildByItsSideAndRepeatsFromTheRecordedRest)
+{
+    GameObject* object = Make("intro group");
+    auto* group = object->AddComponent<IntroButtonGroup>();
+    GameObject* row = Make("row");
+    row->get_transform()->set_parent(object->get_transform());
+    const struct
+    {
+        const char* name;
+        float x;
+        // The z of the pose's quaternion: -180 degrees about back on the right (and at 0),
+        // +180 on the left.
+        float poseZ;
+    } cases[] = {{"Right", 2.0F, 1.0F}, {"Centre", 0.0F, 1.0F}, {"Left", -2.0F, -1.0F}};
+    const Quaternion rest = Quaternion::AngleAxis(30.0F, Vector3::get_forward());
+    for (const auto& c : cases)
+    {
+        // Under a second level: the names are found anywhere below the group.
+        Transform* child = Make(c.name)->get_transform();
+        child->set_parent(row->get_transform());
+        child->set_localPosition(Vector3(c.x, 1.0F, 0.0F));
+        child->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+        group->childNames->Add(Str(c.name));
+    }
+    GameObject* off = Make("Off");
+    off->get_transform()->set_parent(row->get_transform());
+    off->get_transform()->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+    off->AddComponent<BoxCollider>()->set_enabled(false);
+    group->childNames->Add(Str("Off"));
+    group->childNames->Add(Str("Missing"));
+    row->get_transform()->Find(Str("Left"))->set_localRotation(rest);
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        group->PrepareIntro();
+        for (const auto& c : cases)
+        {
+            Transform* child = row->get_transform()->Find(Str(c.name));
+            const Quaternion expected =
+                (std::string(c.name) == "Left" ? rest : Quaternion::get_identity()) *
+                Quaternion(0.0F, 0.0F, c.poseZ, 0.0F);
+            const Quaternion pose = child->get_localRotation();
+            EXPECT_NEAR(expected.x, pose.x, 1e-5F) << c.name;
+            EXPECT_NEAR(expected.y, pose.y, 1e-5F) << c.name;
+            EXPECT_NEAR(expected.z, pose.z, 1e-5F) << c.name;
+            EXPECT_NEAR(expected.w, pose.w, 1e-5F) << c.name;
+            EXPECT_EQ(Vector3(0.1F, 0.1F, 0.1F), child->get_localScale()) << c.name;
+            EXPECT_EQ(Vector3(c.x, 1.0F, 0.0F), child->get_localPosition()) << c.name;
+        }
+        EXPECT_EQ(Vector3(2.0F, 2.0F, 2.0F), off->get_transform()->get_localScale()) << "a switched-off button";
+        EXPECT_EQ(3, group->restTransforms->get_Count()) << "only the posed children are recorded";
+    }
+    // A rest is recorded once: a child moved between intros is put back first.
+    Transform* right = row->get_transform()->Find(Str("Right"));
+    right->set_localPosition(Vector3(7.0F, 7.0F, 7.0F));
+    right->set_localScale(Vector3(5.0F, 5.0F, 5.0F));
+    group->PrepareIntro();
+    EXPECT_EQ(Vector3(2.0F, 1.0F, 0.0F), right->get_localPosition());
+    RestTransform* recorded = nullptr;
+    ASSERT_TRUE(group->restTransforms->TryGetValue(Str("Right"), recorded));
+    EXPECT_EQ(Vector3(2.0F, 2.0F, 2.0F), recorded->localScale);
+}
+
+TEST_F(ScreenTest, TheTotalResultLabelWritesTheSumOfTheLevelResultsOrZeroBeforeTheProgressIsReady)
+{
+    AddGroup(3, 8, "T");
+    GameProgress::SetNamedCount(Str("T-0"), 3);
+    GameProgress::SetNamedCount(Str("T-2"), 2);
+    const auto made = [this]
+    {
+        GameObject* object = Make("total");
+        GameObject* text = Make("text");
+        text->get_transform()->set_parent(object->get_transform());
+        TextMesh* mesh = text->AddComponent<TextMesh>();
+        mesh->set_text(Str("as designed"));
+        object->AddComponent<TotalResultLabel>();
+        RunGameFrame();
+        return Utf8(mesh->get_text());
+    };
+    EXPECT_EQ("5", made()) << "the text below the label takes the sum";
+    GameData* data = GameProgress::instance->gameData;
+    GameProgress::instance->gameData = nullptr;
+    EXPECT_EQ("0", made());
+    GameProgress::instance->gameData = data;
+}
+
+// The badge reads the found count of its kind's secret boxes, fades in over about a quarter
+// of a second while the panel waits below, glides up, rises off and fades out as quickly,
+// then switches itself off.
+TEST_F(ScreenTest, TheRisingBadgeShowsItsKindsCountAndFadesInAndOutInAQuarterSecondEach)
+{
+    GameProgress::IncrementBoxTally();
+    GameProgress::IncrementBoxTally();
+    for (int i = 0; i < 7; ++i)
+        GameProgress::IncrementBoxTallyB();
+    // Each step of the badge waits for the end of a drawn frame.
+    const auto frame = []
+    {
+        RunGameFrame(0.02);
+        RunGameEndOfFrame();
+    };
+    for (const auto& [kind, shown] : {std::pair{0, "02/45"}, {1, "07/45"}, {2, "00/45"}})
+    {
+        SCOPED_TRACE(kind);
+        GameObject* object = Make("badge");
+        object->SetActive(false);
+        for (const char* name : {RisingCountBadge::kPanelChild, RisingCountBadge::kLookChild, RisingCountBadge::kLabelChild})
+            Make(name)->get_transform()->set_parent(object->get_transform());
+        object->get_transform()->Find(Str(RisingCountBadge::kLookChild))->get_gameObject()->AddComponent<MeshRenderer>();
+        TextMesh* label =
+            object->get_transform()->Find(Str(RisingCountBadge::kLabelChild))->get_gameObject()->AddComponent<TextMesh>();
+        auto* badge = object->AddComponent<RisingCountBadge>();
+        badge->kind = kind;
+        object->SetActive(true);
+        frame();
+        EXPECT_EQ(shown, Utf8(label->get_text()));
+        ASSERT_NE(nullptr, badge->panel);
+        ASSERT_TRUE(IsAlive(badge->panelMaterial));
+        const auto alpha = [badge] { return badge->panelMaterial->GetColor(Str(RisingCountBadge::kColorProperty)).a; };
+
+        int fadeIn = 1;
+        while (alpha() < 1.0F && fadeIn < 100)
+        {
+            EXPECT_FLOAT_EQ(-17.0F, badge->panel->get_localPosition().y) << "the panel waits for the fade";
+            frame();
+            ++fadeIn;
+        }
+        EXPECT_NEAR(13, fadeIn, 1) << "frames of 0.02 s to fade in";
+        int frames = 0;
+        while (alpha() >= 1.0F && frames < 1000)
+        {
+            frame();
+            ++frames;
+        }
+        EXPECT_GE(badge->panel->get_localPosition().y, 17.0F) << "risen off before it fades";
+        int fadeOut = 0;
+        while (object->get_activeSelf() && fadeOut < 100)
+        {
+            frame();
+            ++fadeOut;
+        }
+        EXPECT_NEAR(13, fadeOut, 1) << "frames of 0.02 s to fade out and switch off";
+        EXPECT_FALSE(object->get_activeSelf());
+    }
+}
+
 TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
 {
     GameObject* object = Make("formatted");
