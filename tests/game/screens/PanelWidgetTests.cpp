@@ -15,6 +15,8 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/NewItemReveal.h"
 #include "game/screens/StoryScreen.h"
@@ -169,6 +171,51 @@ TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHo
     EXPECT_TRUE(m_Controller->get_IsOpen());
     m_Handle->Snap();
     EXPECT_FLOAT_EQ(3.0F, SliderX());
+}
+
+// The flip sound plays on a flick and when a drag carries the state over, but not again
+// within 0.3 of its clip's length; the indicators grow towards the way the handle would go.
+TEST_F(DrawerTest, TheFlipSoundMarksAFlickAndStateChangesOfADragAtMostOncePerThirdOfItsClip)
+{
+    auto* sound = Make("sound")->AddComponent<SoundManager>();
+    auto* flip = Make("flip")->AddComponent<AudioSource>();
+    flip->set_playOnAwake(false);
+    flip->set_clip(MakeSilentClip("flip", 1.0));
+    m_Handle->flipSound = flip;
+    const auto played = [sound] { return sound->get_transform()->get_childCount(); };
+    for (int i = 0; i < 30; ++i)
+        RunGameFrame(0.016);
+    EXPECT_NEAR(1.2F, m_Handle->closedIndicator->get_localScale().x, 1e-3) << "closed: the way to open grows";
+    EXPECT_NEAR(1.0F, m_Handle->openIndicator->get_localScale().x, 1e-3);
+
+    m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(530.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(1, Vector3(530.0F, 300.0F, 0.0F));
+    ASSERT_TRUE(m_Controller->get_IsOpen());
+    EXPECT_EQ(1, played()) << "the flick";
+    for (int i = 0; i < 30; ++i)
+        RunGameFrame(0.016);
+    EXPECT_NEAR(1.0F, m_Handle->closedIndicator->get_localScale().x, 1e-3);
+    EXPECT_NEAR(1.2F, m_Handle->openIndicator->get_localScale().x, 1e-3) << "open: the way to close grows";
+
+    // A drag from open to closed and back within 0.3 s: one sound; the next crossing after
+    // more than 0.3 s has its own.
+    const float x = 400.0F;
+    m_Handle->OnTouch(0, Vector3(x, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(x - 5.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    ASSERT_FALSE(m_Controller->get_IsOpen());
+    RunGameFrame(0.016);
+    EXPECT_EQ(2, played());
+    m_Handle->OnTouch(5, Vector3(x, 300.0F, 0.0F));
+    ASSERT_TRUE(m_Controller->get_IsOpen());
+    RunGameFrame(0.016);
+    EXPECT_EQ(2, played()) << "too soon after the last";
+    AdvanceGameClock(0.3);
+    m_Handle->OnTouch(5, Vector3(x - 5.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    RunGameFrame(0.016);
+    EXPECT_EQ(3, played());
+    RunGameFrame(0.016);
+    EXPECT_EQ(3, played()) << "no crossing, no sound";
 }
 
 TEST_F(DrawerTest, ALockedDrawerIgnoresTouches)
