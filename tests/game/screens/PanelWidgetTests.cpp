@@ -509,8 +509,8 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str(LinkButtonGroup::kRegionalLanguage)));
     RunGameFrame();
     EXPECT_TRUE(group->regional);
-    EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink3"}), row())
-        << "the link buttons go, other children stay";
+    EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink4"}), row())
+        << "the link buttons go, other children stay; the regional news button has its own handler";
     EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
 
     // The shipped data: the title scene holds its menu on the object of that name, and the
