@@ -6,6 +6,7 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/ScreenSize.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/FieldOf.h"
 
 #include "game/flow/FlowNames.h"
@@ -596,6 +597,63 @@ TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
     EXPECT_TRUE(panel->get_IsOpen());
     panel->ShowClosedOnlyObjects();
     EXPECT_TRUE(closedOnly->get_activeSelf()) << "the animation event shows them";
+}
+
+// Opening plays both animations forwards from their start, folding plays them backwards
+// from their end; a toggle while the panel's own animation plays is dropped, and the
+// objects shown only while closed come back once the fold has played out.
+TEST_F(ScreenTest, AFoldingPanelPlaysForwardsToOpenBackwardsToFoldAndIgnoresTogglesWhileItPlays)
+{
+    const auto animated = [this](GameObject* object, const char* state)
+    {
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(state, m_Made);
+        // The panel requires its animation: it is there already.
+        auto* animation = object->GetComponent<Animation>();
+        if (!IsAlive(animation))
+            animation = object->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        return animation;
+    };
+    GameObject* object = Make("panel");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<FoldingPanel>();
+    Animation* own = animated(object, FoldingPanel::kOwnState);
+    panel->partner = Make("partner");
+    Animation* partner = animated(panel->partner, FoldingPanel::kPartnerState);
+    GameObject* closedOnly = Make("closed only");
+    panel->closedOnlyObjects->Add(closedOnly);
+    // A returning player: no fold event, so nothing folds the panel back by itself.
+    GameProgress::SetBool(Str(FoldingPanel::kSkipKey), true, ProgressTarget::Local);
+    object->SetActive(true);
+    RunGameFrame(0.1);
+    const auto state = [](Animation* animation, const char* name) { return animation->get_Item(Str(name)); };
+
+    panel->Toggle();
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_TRUE(own->get_isPlaying());
+    EXPECT_TRUE(partner->get_isPlaying());
+    EXPECT_FALSE(closedOnly->get_activeSelf());
+    RunGameFrame(0.25);
+    EXPECT_NEAR(0.25F, state(own, FoldingPanel::kOwnState)->get_time(), 1e-3F) << "forwards from the start";
+    EXPECT_NEAR(0.25F, state(partner, FoldingPanel::kPartnerState)->get_time(), 1e-3F);
+    panel->Toggle();
+    EXPECT_TRUE(panel->get_IsOpen()) << "dropped while the opening plays";
+    for (int i = 0; i < 10 && own->get_isPlaying(); ++i)
+        RunGameFrame(0.5);
+    ASSERT_FALSE(own->get_isPlaying());
+    EXPECT_FALSE(closedOnly->get_activeSelf()) << "open: they stay hidden";
+
+    panel->Toggle();
+    EXPECT_FALSE(panel->get_IsOpen());
+    RunGameFrame(0.25);
+    EXPECT_NEAR(1.75F, state(own, FoldingPanel::kOwnState)->get_time(), 1e-3F) << "backwards from the end";
+    EXPECT_NEAR(1.75F, state(partner, FoldingPanel::kPartnerState)->get_time(), 1e-3F);
+    EXPECT_FALSE(closedOnly->get_activeSelf()) << "not before the fold has played";
+    for (int i = 0; i < 10 && own->get_isPlaying(); ++i)
+        RunGameFrame(0.5);
+    RunGameFrame(0.1);
+    EXPECT_TRUE(closedOnly->get_activeSelf());
 }
 
 TEST_F(ScreenTest, OnlyTheFirstFoldingPanelOpenedInALevelSendsTheHintEventAndFoldsBack)
