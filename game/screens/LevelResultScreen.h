@@ -225,7 +225,9 @@ public:
     ZZ_METHOD(SetupButtons);
     int32_t FindStarMilestone(int32_t newStars);
     ZZ_METHOD(FindStarMilestone);
+    // The first unlock pop-up that applies, scheduled from t (which it moves on); false when none.
     bool ShowUnlockPopup(float& t);
+    ZZ_METHOD(ShowUnlockPopup);
     // The first-completion event with the scene key.
     void LogFirstCompletion(System::String* sceneKey);
     ZZ_METHOD(LogFirstCompletion);
@@ -245,6 +247,15 @@ public:
     ZZ_METHOD(KindObjectivesAchieved);
     void ReportAchievements();
     ZZ_METHOD(ReportAchievements);
+    // The level-complete event with the old-stars and new-stars texts.
+    void LogLevelComplete(System::String* oldText, System::String* newText);
+    ZZ_METHOD(LogLevelComplete);
+    // The button event with the button's argument.
+    void LogButton(System::String* name);
+    ZZ_METHOD(LogButton);
+    // Takes over the reward-doubling offer and puts the parked object out of view.
+    void ParkObject();
+    ZZ_METHOD(ParkObject);
     // The achieved test of an extra objective entry (false when missing).
     bool AchievedNow(int32_t index);
 
@@ -253,13 +264,10 @@ public:
     System::String* LevelName();
 
 private:
-    void ParkObject();
     void ResolveObjectives();
     void ShowTime(LevelManager* level);
     void PayCoins(ZozezEngine::GameObject* star, int32_t amount, float t);
     void LayOutExtraOffer();
-    void LogLevelComplete(System::String* oldText, System::String* newText);
-    void LogButton(System::String* name);
     void LogEvent(const char* name, const char* const* keys, System::String* const* values, int count);
     System::String* UnlockedEntry();
     ZozezEngine::AudioClip* StarSound(int32_t index);

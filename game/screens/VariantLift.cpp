@@ -107,9 +107,10 @@ void IntroButtonGroup::PrepareIntro()
 std::vector<std::pair<const char*, const char*>> LinkButtonGroup::ButtonsOf(bool regionalSet)
 {
     // The menu's link handlers: OpenLink0 and OpenLink5 the two social pages, OpenLink3 the
-    // news; the regional set has the second social page and the news.
+    // news, OpenLink4 the regional news; the regional set has the second social page and the
+    // regional news, so its news button calls a handler of its own.
     if (regionalSet)
-        return {{"LinkR1", "OpenLink5"}, {"LinkS", "OpenLink3"}};
+        return {{"LinkR1", "OpenLink5"}, {"LinkS", "OpenLink4"}};
     return {{"LinkP", "OpenLink0"}, {"LinkQ", "OpenLink5"}, {"LinkS", "OpenLink3"}};
 }
 

@@ -16,12 +16,12 @@ public:
         int32_t code;
         const char* address;
     };
-    // 0 to 5: the game's pages (news, two social pages, support, privacy, terms); 16: the
-    // store page of the full game.
+    // 0 to 5: the game's pages (news, two social pages, support, privacy, regional news);
+    // 16: the store page of the full game.
     static constexpr Link kLinks[] = {
         {0, "https://zozez.example/news"},    {1, "https://zozez.example/social/a"},
         {2, "https://zozez.example/social/b"}, {3, "https://zozez.example/support"},
-        {4, "https://zozez.example/privacy"}, {5, "https://zozez.example/terms"},
+        {4, "https://zozez.example/privacy"}, {5, "https://zozez.example/news/regional"},
         {16, "https://zozez.example/store"},
     };
 

@@ -13,6 +13,9 @@
 #include "Runtime/Utilities/Argv.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/cloud/PurchaseManager.h"
@@ -47,6 +50,7 @@
 #include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -906,6 +910,50 @@ TEST_F(CloudTest, TheClientParametersFollowTheSettingsRowAndColumn)
         ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
         ForgetCloudStartUp();
     }
+}
+
+// The channel asks for its sounds by name: a load keeps the clip found under the prefix
+// (the newer one for a name loaded twice), an unload forgets it, and a play or unload of a
+// name never loaded changes nothing.
+TEST_F(CloudTest, ChannelSoundsAreLoadedUnderThePrefixReplacedByNameAndDropped)
+{
+    CommandLine({});
+    MakeServices();
+    ASSERT_TRUE(CloudServices::get_IsReady());
+    ASSERT_TRUE(ZozezEngine::IsAlive(CloudServices::audioSource)) << "the channel's sound emitter";
+    EXPECT_EQ(CloudServices::audioSource, CloudServices::instance->get_gameObject()->GetComponent<ZozezEngine::AudioSource>());
+    const auto provide = [](const char* name, ZozezEngine::AudioClip* clip)
+    {
+        std::string path = std::string(CloudNames::kChannelSoundPrefix) + name;
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager()->AddResource(path, clip->GetInstanceID());
+    };
+    const auto held = [](const char* name)
+    {
+        ZozezEngine::AudioClip* clip = nullptr;
+        return CloudServices::channelSounds->TryGetValue(Str(name), clip) ? clip : nullptr;
+    };
+    ZozezEngine::AudioClip* first = MakeSilentClip("first", 0.5);
+    ZozezEngine::AudioClip* second = MakeSilentClip("second", 0.5);
+    provide("tap", first);
+    CloudServices::OnChannelAudioAction(0, Str("/any/file/path"), Str("tap"));
+    EXPECT_EQ(first, held("tap"));
+    // The first clip goes, so the name now finds the second.
+    ZozezEngine::Object::DestroyImmediate(first);
+    provide("tap", second);
+    CloudServices::OnChannelAudioAction(0, nullptr, Str("tap"));
+    EXPECT_EQ(second, held("tap")) << "a second load of the name keeps the newer clip";
+    CloudServices::OnChannelAudioAction(0, nullptr, Str("nothing here"));
+    EXPECT_EQ(1, CloudServices::channelSounds->get_Count()) << "nothing loads, nothing is kept";
+
+    for (int32_t action : {1, 2, 7})
+        CloudServices::OnChannelAudioAction(action, nullptr, Str("never loaded"));
+    CloudServices::OnChannelAudioAction(1, nullptr, Str("tap"));
+    CloudServices::OnChannelAudioAction(7, nullptr, Str("tap"));
+    EXPECT_EQ(second, held("tap")) << "playing and unknown actions keep the clip";
+    CloudServices::OnChannelAudioAction(2, nullptr, Str("tap"));
+    EXPECT_EQ(0, CloudServices::channelSounds->get_Count());
 }
 
 TEST_F(CloudTest, DictionariesConvertBothWaysAndNullStaysNull)

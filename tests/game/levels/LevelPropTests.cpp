@@ -294,6 +294,54 @@ TEST_F(BreakableTest, APartOfType45StrikingThePropSendsItBelowWithoutBreakingIt)
     }
 }
 
+// A strike lets the breakable's particles go free and play them, then parks the kinematic
+// prop below the level; a prop without a breakable object or a body stays where it is, and
+// a second strike parks it again.
+TEST_F(BreakableTest, AStrikeFreesTheBreakParticlesAndParksThePropUnlessItLacksItsPieces)
+{
+    using ZozezEngine::ParticleSystem;
+    GameObject* striker = Make("striker");
+    striker->AddComponent<ContraptionPart>()->partType = 45;
+    auto* strike = Managed::New<ZozezEngine::Collision>();
+    strike->m_Collider = striker->AddComponent<ZozezEngine::BoxCollider>();
+    struct Case
+    {
+        const char* what;
+        bool breakable, body, particlesFree, parked;
+    };
+    for (const Case& c : {Case{"a whole prop", true, true, true, true}, Case{"no body", true, false, true, false},
+                          Case{"no breakable object", false, true, false, false}})
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* prop = Make("prop");
+        prop->SetActive(false);
+        prop->get_transform()->set_position(Vector3(3.0F, 2.0F, 0.0F));
+        if (c.body)
+            prop->AddComponent<ZozezEngine::Rigidbody>();
+        GameObject* burst = Make("burst");
+        burst->get_transform()->set_parent(prop->get_transform());
+        auto* particles = burst->AddComponent<ParticleSystem>();
+        if (c.breakable)
+            prop->AddComponent<BreakableObject>()->breakParticles = particles;
+        auto* breaker = prop->AddComponent<PartStrikeBreaker>();
+        prop->SetActive(true);
+        particles->Stop();
+        ASSERT_FALSE(particles->get_isPlaying());
+        breaker->OnCollision(strike);
+        EXPECT_EQ(c.particlesFree, burst->get_transform()->get_parent() == nullptr);
+        EXPECT_EQ(c.particlesFree, particles->get_isPlaying());
+        EXPECT_EQ(c.parked, prop->get_transform()->get_position().y < -999.0F);
+        if (c.body)
+        {
+            EXPECT_EQ(c.parked, prop->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic());
+        }
+        if (!c.parked)
+            continue;
+        breaker->OnCollision(strike);
+        EXPECT_EQ(Vector3(0.0F, -1000.0F, 0.0F), prop->get_transform()->get_position()) << "parked again";
+    }
+}
+
 TEST_F(BreakableTest, AHitBreaksByItsLargestImpactAlongAContactNormalUnlessItBreaksByContact)
 {
     const auto hit = [](Vector3 velocity, std::initializer_list<Vector3> normals)

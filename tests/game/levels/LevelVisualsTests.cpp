@@ -792,6 +792,66 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     EXPECT_TRUE(grid->get_Enabled());
 }
 
+// The grid glow is centred on the grid: half a cell to the right of the origin when the
+// width is even. Two toggles bring back the off material and shape data; a run started
+// with the overlay off leaves it off when the level returns to building.
+TEST_F(GlowOverlayTest, AnEvenGridShiftsItsGlowHalfACellAndTwoTogglesBringBackTheOffLook)
+{
+    GameObject* rig = Make("level camera");
+    rig->AddComponent<ZozezEngine::Camera>();
+    rig->AddComponent<CameraController>();
+    GameBehaviour::cameraController = nullptr;
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    const Vector3 start = LevelManager::FindStartTransform()->get_position();
+    const struct
+    {
+        int32_t width, height;
+        float size, up, right;
+    } grids[] = {{7, 5, 4.5F, 2.0F, 0.0F}, {8, 5, 5.0F, 2.0F, 0.5F}};
+    GlowOverlayController* controller = nullptr;
+    for (const auto& g : grids)
+    {
+        SCOPED_TRACE(g.width);
+        FieldOf<int32_t>(level, "gridWidth") = g.width;
+        FieldOf<int32_t>(level, "gridRowCount") = g.height;
+        controller = Make("power-up B")->AddComponent<GlowOverlayController>();
+        RunGameFrame(0.02);
+        controller->Setup(level);
+        MeshEffect* grid = FieldOf<MeshEffect*>(controller, "gridGlow");
+        ASSERT_TRUE(IsAlive(grid));
+        EXPECT_FLOAT_EQ(g.size, grid->size);
+        const Vector3 at = grid->get_transform()->get_position();
+        EXPECT_NEAR(start.y + g.up, at.y, 1e-5F);
+        EXPECT_NEAR(start.x + g.right, at.x, 1e-5F);
+    }
+
+    ZozezEngine::Material* off = MakePlainMaterial("overlay off");
+    ZozezEngine::Material* on = MakePlainMaterial("overlay on");
+    controller->overlayOffMaterial = off;
+    controller->overlayOnMaterial = on;
+    GameObject* offLook = Make("off look");
+    controller->shapeDataOff = offLook;
+    controller->shapeDataOn = Make("on look");
+    auto* shape = static_cast<OverlayShape*>(FieldOf<ZozezEngine::MonoBehaviour*>(controller, "overlayShape"));
+    ASSERT_TRUE(IsAlive(shape));
+    auto* overlay = FieldOf<GameObject*>(controller, "overlay")->GetComponent<ZozezEngine::Renderer>();
+    controller->Toggle();
+    EXPECT_EQ(on, overlay->get_sharedMaterial());
+    controller->Toggle();
+    EXPECT_FALSE(controller->get_IsOn());
+    EXPECT_EQ(off, overlay->get_sharedMaterial());
+    EXPECT_EQ(offLook, shape->data);
+    EXPECT_FALSE(FieldOf<GameObject*>(controller, "companion")->get_activeSelf());
+
+    level->SetGameState(1);
+    level->SetGameState(6);
+    EXPECT_FALSE(FieldOf<bool>(controller, "switchedOnForRun"));
+    level->SetGameState(1);
+    EXPECT_FALSE(controller->get_IsOn()) << "started off, it stays off";
+    EXPECT_EQ(off, overlay->get_sharedMaterial());
+}
+
 // ---- Snapshot ----
 
 TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFlashEnds)

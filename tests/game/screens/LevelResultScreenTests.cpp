@@ -252,6 +252,33 @@ protected:
     LevelSet* m_Group = nullptr;
 };
 
+// The level manager, the buttons' bindings and the screen's messages reach its operations
+// by name: each is there with its number of arguments.
+TEST_F(ScreenTest, TheResultScreensOperationsAreReachableByNameWithTheirArguments)
+{
+    const struct
+    {
+        const char* name;
+        int arguments;
+    } operations[] = {
+        {"set_CompletionObjective", 1}, {"set_Objectives", 1}, {"ReturnFromOverlay", 0}, {"OnOpenLevel", 1},
+        {"OnLevelSelect", 0}, {"OnOpenEpisode", 1}, {"OnOpenMap", 0}, {"OnOpenExtra", 0}, {"OnShowOffer", 0},
+        {"OnShareVideo", 0}, {"ShowObjectiveInfo", 1}, {"SlidePanel", 1}, {"RevealOldStar", 6},
+        {"RevealNewStar", 5}, {"PlayResultMusic", 2}, {"ShowHeader", 2}, {"ShowStarBanner", 3},
+        {"SlideInButtonBar", 1}, {"CelebrateEpisode", 1}, {"ShowSpecialLevelPopup", 2}, {"ShowMilestonePopup", 1},
+        {"ShowPartPopup", 1}, {"ShowNewContentPopup", 1}, {"OpenEpisodeLater", 1}, {"ShowNextLevelPreview", 1},
+        {"RevealNewStarNow", 4}, {"ShakeScreen", 1}, {"OnEnable", 0}, {"OnDisable", 0}, {"Start", 0},
+        {"OnScreenEvent", 1}, {"OnFlowEvent", 1}, {"GrantFirstCompletion", 0}, {"LogFirstCompletion", 1},
+        {"FindStarMilestone", 1}, {"LogMilestone", 3}, {"SetupButtons", 0}, {"ShowCollectedCount", 0},
+        {"ClearStandingParameters", 0}, {"ReportAchievements", 0}, {"LogLevelComplete", 2}, {"LogButton", 1},
+        {"ParkObject", 0}, {"ShowUnlockPopup", 1},
+    };
+    for (const auto& operation : operations)
+        EXPECT_NE(nullptr, Managed::FindMethod(Managed::ClassOf<LevelResultScreen>(), operation.name,
+                                               operation.arguments, 0))
+            << operation.name;
+}
+
 TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
 {
     struct Case

@@ -362,8 +362,15 @@ TEST_F(PageScrollerTest, AReleaseTurnsThePageOnlyPastOneSixteenthOfTheWidth)
     {
         PageScroller* scroller = MakeScroller(c.count);
         scroller->GoToPage(c.current);
+        Heard().clear();
         DragAcross(500.0F, c.dx);
         EXPECT_EQ(c.page, scroller->get_CurrentPage()) << "from " << c.current << " by " << c.dx;
+        // Only a page that changed is announced: a clamped swipe raises nothing.
+        const std::vector<std::string> announced =
+            c.page == c.current ? std::vector<std::string>{}
+                                : std::vector<std::string>{"page " + std::to_string(c.current) + " " +
+                                                           std::to_string(c.page)};
+        EXPECT_EQ(announced, Heard()) << "from " << c.current << " by " << c.dx;
         scroller->get_gameObject()->SetActive(false);
     }
 }

@@ -6,6 +6,7 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/ScreenSize.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/FieldOf.h"
 
 #include "game/flow/FlowNames.h"
@@ -15,6 +16,8 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/NewItemReveal.h"
 #include "game/screens/StoryScreen.h"
@@ -169,6 +172,51 @@ TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHo
     EXPECT_TRUE(m_Controller->get_IsOpen());
     m_Handle->Snap();
     EXPECT_FLOAT_EQ(3.0F, SliderX());
+}
+
+// The flip sound plays on a flick and when a drag carries the state over, but not again
+// within 0.3 of its clip's length; the indicators grow towards the way the handle would go.
+TEST_F(DrawerTest, TheFlipSoundMarksAFlickAndStateChangesOfADragAtMostOncePerThirdOfItsClip)
+{
+    auto* sound = Make("sound")->AddComponent<SoundManager>();
+    auto* flip = Make("flip")->AddComponent<AudioSource>();
+    flip->set_playOnAwake(false);
+    flip->set_clip(MakeSilentClip("flip", 1.0));
+    m_Handle->flipSound = flip;
+    const auto played = [sound] { return sound->get_transform()->get_childCount(); };
+    for (int i = 0; i < 30; ++i)
+        RunGameFrame(0.016);
+    EXPECT_NEAR(1.2F, m_Handle->closedIndicator->get_localScale().x, 1e-3) << "closed: the way to open grows";
+    EXPECT_NEAR(1.0F, m_Handle->openIndicator->get_localScale().x, 1e-3);
+
+    m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(530.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(1, Vector3(530.0F, 300.0F, 0.0F));
+    ASSERT_TRUE(m_Controller->get_IsOpen());
+    EXPECT_EQ(1, played()) << "the flick";
+    for (int i = 0; i < 30; ++i)
+        RunGameFrame(0.016);
+    EXPECT_NEAR(1.0F, m_Handle->closedIndicator->get_localScale().x, 1e-3);
+    EXPECT_NEAR(1.2F, m_Handle->openIndicator->get_localScale().x, 1e-3) << "open: the way to close grows";
+
+    // A drag from open to closed and back within 0.3 s: one sound; the next crossing after
+    // more than 0.3 s has its own.
+    const float x = 400.0F;
+    m_Handle->OnTouch(0, Vector3(x, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(x - 5.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    ASSERT_FALSE(m_Controller->get_IsOpen());
+    RunGameFrame(0.016);
+    EXPECT_EQ(2, played());
+    m_Handle->OnTouch(5, Vector3(x, 300.0F, 0.0F));
+    ASSERT_TRUE(m_Controller->get_IsOpen());
+    RunGameFrame(0.016);
+    EXPECT_EQ(2, played()) << "too soon after the last";
+    AdvanceGameClock(0.3);
+    m_Handle->OnTouch(5, Vector3(x - 5.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    RunGameFrame(0.016);
+    EXPECT_EQ(3, played());
+    RunGameFrame(0.016);
+    EXPECT_EQ(3, played()) << "no crossing, no sound";
 }
 
 TEST_F(DrawerTest, ALockedDrawerIgnoresTouches)
@@ -462,8 +510,8 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str(LinkButtonGroup::kRegionalLanguage)));
     RunGameFrame();
     EXPECT_TRUE(group->regional);
-    EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink3"}), row())
-        << "the link buttons go, other children stay";
+    EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink4"}), row())
+        << "the link buttons go, other children stay; the regional news button has its own handler";
     EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
 
     // The shipped data: the title scene holds its menu on the object of that name, and the
@@ -551,6 +599,63 @@ TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
     EXPECT_TRUE(closedOnly->get_activeSelf()) << "the animation event shows them";
 }
 
+// Opening plays both animations forwards from their start, folding plays them backwards
+// from their end; a toggle while the panel's own animation plays is dropped, and the
+// objects shown only while closed come back once the fold has played out.
+TEST_F(ScreenTest, AFoldingPanelPlaysForwardsToOpenBackwardsToFoldAndIgnoresTogglesWhileItPlays)
+{
+    const auto animated = [this](GameObject* object, const char* state)
+    {
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(state, m_Made);
+        // The panel requires its animation: it is there already.
+        auto* animation = object->GetComponent<Animation>();
+        if (!IsAlive(animation))
+            animation = object->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        return animation;
+    };
+    GameObject* object = Make("panel");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<FoldingPanel>();
+    Animation* own = animated(object, FoldingPanel::kOwnState);
+    panel->partner = Make("partner");
+    Animation* partner = animated(panel->partner, FoldingPanel::kPartnerState);
+    GameObject* closedOnly = Make("closed only");
+    panel->closedOnlyObjects->Add(closedOnly);
+    // A returning player: no fold event, so nothing folds the panel back by itself.
+    GameProgress::SetBool(Str(FoldingPanel::kSkipKey), true, ProgressTarget::Local);
+    object->SetActive(true);
+    RunGameFrame(0.1);
+    const auto state = [](Animation* animation, const char* name) { return animation->get_Item(Str(name)); };
+
+    panel->Toggle();
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_TRUE(own->get_isPlaying());
+    EXPECT_TRUE(partner->get_isPlaying());
+    EXPECT_FALSE(closedOnly->get_activeSelf());
+    RunGameFrame(0.25);
+    EXPECT_NEAR(0.25F, state(own, FoldingPanel::kOwnState)->get_time(), 1e-3F) << "forwards from the start";
+    EXPECT_NEAR(0.25F, state(partner, FoldingPanel::kPartnerState)->get_time(), 1e-3F);
+    panel->Toggle();
+    EXPECT_TRUE(panel->get_IsOpen()) << "dropped while the opening plays";
+    for (int i = 0; i < 10 && own->get_isPlaying(); ++i)
+        RunGameFrame(0.5);
+    ASSERT_FALSE(own->get_isPlaying());
+    EXPECT_FALSE(closedOnly->get_activeSelf()) << "open: they stay hidden";
+
+    panel->Toggle();
+    EXPECT_FALSE(panel->get_IsOpen());
+    RunGameFrame(0.25);
+    EXPECT_NEAR(1.75F, state(own, FoldingPanel::kOwnState)->get_time(), 1e-3F) << "backwards from the end";
+    EXPECT_NEAR(1.75F, state(partner, FoldingPanel::kPartnerState)->get_time(), 1e-3F);
+    EXPECT_FALSE(closedOnly->get_activeSelf()) << "not before the fold has played";
+    for (int i = 0; i < 10 && own->get_isPlaying(); ++i)
+        RunGameFrame(0.5);
+    RunGameFrame(0.1);
+    EXPECT_TRUE(closedOnly->get_activeSelf());
+}
+
 TEST_F(ScreenTest, OnlyTheFirstFoldingPanelOpenedInALevelSendsTheHintEventAndFoldsBack)
 {
     LevelManager* level = Make("level manager")->AddComponent<LevelManager>();
@@ -602,6 +707,156 @@ TEST_F(ScreenTest, AFoldingPanelsPartnerStaysLevelWithTheAnchorOnlyWhileThePanel
         EXPECT_EQ(c.partnerAt.x, at.x) << c.holderY;
         EXPECT_EQ(c.partnerAt.y, at.y) << c.holderY;
         EXPECT_EQ(c.partnerAt.z, at.z) << c.holderY;
+    }
+}
+
+// The entrance pose turns each named child half round about the back axis, the way set by
+// the side of the screen it is on, and shrinks it; a second intro starts again from the
+// recorded rest, so nothing drifts. Missing children and switched-off buttons are left alone.
+TEST_F(ScreenTest, TheIntroPoseTurnsEachChildByItsSideAndRepeatsFromTheRecordedRest)
+{
+    GameObject* object = Make("intro group");
+    auto* group = object->AddComponent<IntroButtonGroup>();
+    GameObject* row = Make("row");
+    row->get_transform()->set_parent(object->get_transform());
+    const struct
+    {
+        const char* name;
+        float x;
+        // The z of the pose's quaternion: -180 degrees about back on the right (and at 0),
+        // +180 on the left.
+        float poseZ;
+    } cases[] = {{"Right", 2.0F, 1.0F}, {"Centre", 0.0F, 1.0F}, {"Left", -2.0F, -1.0F}};
+    const Quaternion rest = Quaternion::AngleAxis(30.0F, Vector3::get_forward());
+    for (const auto& c : cases)
+    {
+        // Under a second level: the names are found anywhere below the group.
+        Transform* child = Make(c.name)->get_transform();
+        child->set_parent(row->get_transform());
+        child->set_localPosition(Vector3(c.x, 1.0F, 0.0F));
+        child->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+        group->childNames->Add(Str(c.name));
+    }
+    GameObject* off = Make("Off");
+    off->get_transform()->set_parent(row->get_transform());
+    off->get_transform()->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+    off->AddComponent<BoxCollider>()->set_enabled(false);
+    group->childNames->Add(Str("Off"));
+    group->childNames->Add(Str("Missing"));
+    row->get_transform()->Find(Str("Left"))->set_localRotation(rest);
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        group->PrepareIntro();
+        for (const auto& c : cases)
+        {
+            Transform* child = row->get_transform()->Find(Str(c.name));
+            const Quaternion expected =
+                (std::string(c.name) == "Left" ? rest : Quaternion::get_identity()) *
+                Quaternion(0.0F, 0.0F, c.poseZ, 0.0F);
+            const Quaternion pose = child->get_localRotation();
+            EXPECT_NEAR(expected.x, pose.x, 1e-5F) << c.name;
+            EXPECT_NEAR(expected.y, pose.y, 1e-5F) << c.name;
+            EXPECT_NEAR(expected.z, pose.z, 1e-5F) << c.name;
+            EXPECT_NEAR(expected.w, pose.w, 1e-5F) << c.name;
+            EXPECT_EQ(Vector3(0.1F, 0.1F, 0.1F), child->get_localScale()) << c.name;
+            EXPECT_EQ(Vector3(c.x, 1.0F, 0.0F), child->get_localPosition()) << c.name;
+        }
+        EXPECT_EQ(Vector3(2.0F, 2.0F, 2.0F), off->get_transform()->get_localScale()) << "a switched-off button";
+        EXPECT_EQ(3, group->restTransforms->get_Count()) << "only the posed children are recorded";
+    }
+    // A rest is recorded once: a child moved between intros is put back first.
+    Transform* right = row->get_transform()->Find(Str("Right"));
+    right->set_localPosition(Vector3(7.0F, 7.0F, 7.0F));
+    right->set_localScale(Vector3(5.0F, 5.0F, 5.0F));
+    group->PrepareIntro();
+    EXPECT_EQ(Vector3(2.0F, 1.0F, 0.0F), right->get_localPosition());
+    RestTransform* recorded = nullptr;
+    ASSERT_TRUE(group->restTransforms->TryGetValue(Str("Right"), recorded));
+    EXPECT_EQ(Vector3(2.0F, 2.0F, 2.0F), recorded->localScale);
+}
+
+TEST_F(ScreenTest, TheTotalResultLabelWritesTheSumOfTheLevelResultsOrZeroBeforeTheProgressIsReady)
+{
+    AddGroup(3, 8, "T");
+    GameProgress::SetNamedCount(Str("T-0"), 3);
+    GameProgress::SetNamedCount(Str("T-2"), 2);
+    const auto made = [this]
+    {
+        GameObject* object = Make("total");
+        GameObject* text = Make("text");
+        text->get_transform()->set_parent(object->get_transform());
+        TextMesh* mesh = text->AddComponent<TextMesh>();
+        mesh->set_text(Str("as designed"));
+        object->AddComponent<TotalResultLabel>();
+        RunGameFrame();
+        return Utf8(mesh->get_text());
+    };
+    EXPECT_EQ("5", made()) << "the text below the label takes the sum";
+    GameData* data = GameProgress::instance->gameData;
+    GameProgress::instance->gameData = nullptr;
+    EXPECT_EQ("0", made());
+    GameProgress::instance->gameData = data;
+}
+
+// The badge reads the found count of its kind's secret boxes, fades in over about a quarter
+// of a second while the panel waits below, glides up, rises off and fades out as quickly,
+// then switches itself off.
+TEST_F(ScreenTest, TheRisingBadgeShowsItsKindsCountAndFadesInAndOutInAQuarterSecondEach)
+{
+    GameProgress::IncrementBoxTally();
+    GameProgress::IncrementBoxTally();
+    for (int i = 0; i < 7; ++i)
+        GameProgress::IncrementBoxTallyB();
+    // Each step of the badge waits for the end of a drawn frame.
+    const auto frame = []
+    {
+        RunGameFrame(0.02);
+        RunGameEndOfFrame();
+    };
+    for (const auto& [kind, shown] : {std::pair{0, "02/45"}, {1, "07/45"}, {2, "00/45"}})
+    {
+        SCOPED_TRACE(kind);
+        GameObject* object = Make("badge");
+        object->SetActive(false);
+        for (const char* name : {RisingCountBadge::kPanelChild, RisingCountBadge::kLookChild, RisingCountBadge::kLabelChild})
+            Make(name)->get_transform()->set_parent(object->get_transform());
+        object->get_transform()->Find(Str(RisingCountBadge::kLookChild))->get_gameObject()->AddComponent<MeshRenderer>();
+        TextMesh* label =
+            object->get_transform()->Find(Str(RisingCountBadge::kLabelChild))->get_gameObject()->AddComponent<TextMesh>();
+        auto* badge = object->AddComponent<RisingCountBadge>();
+        badge->kind = kind;
+        object->SetActive(true);
+        frame();
+        EXPECT_EQ(shown, Utf8(label->get_text()));
+        ASSERT_NE(nullptr, badge->panel);
+        ASSERT_TRUE(IsAlive(badge->panelMaterial));
+        const auto alpha = [badge] { return badge->panelMaterial->GetColor(Str(RisingCountBadge::kColorProperty)).a; };
+
+        int fadeIn = 1;
+        while (alpha() < 1.0F && fadeIn < 100)
+        {
+            EXPECT_FLOAT_EQ(-17.0F, badge->panel->get_localPosition().y) << "the panel waits for the fade";
+            frame();
+            ++fadeIn;
+        }
+        EXPECT_NEAR(13, fadeIn, 1) << "frames of 0.02 s to fade in";
+        int frames = 0;
+        while (alpha() >= 1.0F && frames < 1000)
+        {
+            frame();
+            ++frames;
+        }
+        EXPECT_GE(badge->panel->get_localPosition().y, 17.0F) << "risen off before it fades";
+        int fadeOut = 0;
+        while (object->get_activeSelf() && fadeOut < 100)
+        {
+            frame();
+            ++fadeOut;
+        }
+        EXPECT_NEAR(13, fadeOut, 1) << "frames of 0.02 s to fade out and switch off";
+        EXPECT_FALSE(object->get_activeSelf());
     }
 }
 
