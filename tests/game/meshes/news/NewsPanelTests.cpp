@@ -890,6 +890,52 @@ TEST_F(NewsPanelTest, PressesOnTheStripFollowItsRestAndItsDrag)
 
 }
 
+// A tap on an item acts on how the app is installed: with its variant it opens the app by its
+// scheme, without it or not at all the store page, each with its own event.
+TEST_F(NewsPanelTest, ATappedItemOpensTheAppOrItsStorePageByItsInstallState)
+{
+    GameSettings* settings = Make("settings")->AddComponent<GameSettings>();
+    settings->settings->analyticsEnabled = true;
+    AnalyticsRecords records;
+    lang::analytics::addListener(&records);
+    NewsPanel* panel = MakePanel();
+    // appA's zozez is installed with its variant (zozez-v2), appB's zozezcloth without it.
+    m_Opener->schemes.insert("zozez");
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001") + ", " + Item("appB", "zozezcloth", "100000002") +
+                                     ", " + Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    struct Case
+    {
+        int32_t installState;
+        const char* opened;
+        std::string event;
+    };
+    const Case cases[] = {
+        {2, "zozez://open", std::string(NewsNames::kEventOpenApp) + " " + NewsNames::kParamScheme + "=zozez"},
+        {1, "https://apps.apple.com/app/id100000002",
+         std::string(NewsNames::kEventUpdateApp) + " " + NewsNames::kParamStoreId + "=100000002"},
+        {0, "https://apps.apple.com/app/id100000003",
+         std::string(NewsNames::kEventGetApp) + " " + NewsNames::kParamStoreId + "=100000003"},
+    };
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        NewsItem* item = panel->items->Get(i);
+        ASSERT_EQ(item->installState, cases[i].installState);
+        const ZozezEngine::Rect rect = panel->FindImage(NewsPanel::ItemImageName(item))->rect;
+        records.lines.clear();
+        m_Opener->opened.clear();
+        RunNewsFrame();
+        Tap(panel, rect.x + rect.width * 0.5F + panel->shownPageOffset, rect.y + rect.height * 0.5F);
+        EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{cases[i].opened}));
+        EXPECT_EQ(records.lines, (std::vector<std::string>{cases[i].event}));
+    }
+    lang::analytics::removeListener(&records);
+    GameSettings::instance = nullptr;
+}
+
 TEST_F(NewsPanelTest, AnEaseOfZeroEndsEachSlideOnItsFirstFrame)
 {
     NewsPanel* panel = MakePanel();
