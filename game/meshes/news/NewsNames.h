@@ -105,7 +105,13 @@ inline constexpr const char* kReasonDownload = "download";
 // allow-lists of the build. Schemes and variants must also be RFC 3986 scheme characters and
 // store ids digits.
 inline constexpr const char* kAppAddressSuffix = "://open";
+// The store's short product page from system 7 on, its older software view before that.
 inline constexpr const char* kStorePagePrefix = "https://apps.apple.com/app/id";
+inline constexpr const char* kOlderStorePagePrefix =
+    "https://itunes.apple.com/WebObjects/MZStore.woa/wa/viewSoftware?id=";
+inline constexpr int kShortStorePageSystem = 7;
+// This host answers as the newest system the player knows, as its app controller does.
+inline constexpr int kHostSystemMajor = 9;
 inline constexpr const char* kAllowedAppSchemes[] = {"zozez", "zozezcloth", "zozezracer", "zozezpuzzle"};
 inline constexpr const char* kAllowedStoreIds[] = {"100000001", "100000002", "100000003", "100000004"};
 } // namespace NewsNames

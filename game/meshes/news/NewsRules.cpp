@@ -50,6 +50,7 @@ Settings& GetSettings()
         Settings made;
         made.allowedSchemes.assign(std::begin(NewsNames::kAllowedAppSchemes), std::end(NewsNames::kAllowedAppSchemes));
         made.allowedStoreIds.assign(std::begin(NewsNames::kAllowedStoreIds), std::end(NewsNames::kAllowedStoreIds));
+        made.systemMajor = NewsNames::kHostSystemMajor;
         return made;
     }();
     return settings;
@@ -60,6 +61,7 @@ void ResetSettings()
     Settings& settings = GetSettings();
     settings.allowedSchemes.assign(std::begin(NewsNames::kAllowedAppSchemes), std::end(NewsNames::kAllowedAppSchemes));
     settings.allowedStoreIds.assign(std::begin(NewsNames::kAllowedStoreIds), std::end(NewsNames::kAllowedStoreIds));
+    settings.systemMajor = NewsNames::kHostSystemMajor;
 }
 
 std::string CheckAddress(const std::string& address, const std::string& cloudBase)
@@ -129,7 +131,8 @@ std::string StorePageAddress(const std::string& storeId)
         LogRefusal("refused store id '" + storeId + "': not on the allow-list");
         return "";
     }
-    return NewsNames::kStorePagePrefix + storeId;
+    const bool shortForm = GetSettings().systemMajor >= NewsNames::kShortStorePageSystem;
+    return (shortForm ? NewsNames::kStorePagePrefix : NewsNames::kOlderStorePagePrefix) + storeId;
 }
 
 } // namespace NewsRules

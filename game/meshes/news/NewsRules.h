@@ -15,9 +15,11 @@ struct Settings
 {
     std::vector<std::string> allowedSchemes;
     std::vector<std::string> allowedStoreIds;
+    // The major version of the system the store pages are opened on.
+    int systemMajor = 0;
 };
 
-// Starts as the build's lists (NewsNames); tests may replace them.
+// Starts as the build's lists and the host's system (NewsNames); tests may replace them.
 Settings& GetSettings();
 void ResetSettings();
 
@@ -32,7 +34,8 @@ bool IsDigits(const std::string& text);
 // The address that opens the app: scheme, "-" and the variant when there is one, "://open";
 // "" (logged) when the scheme or variant is refused.
 std::string AppAddress(const std::string& scheme, const std::string& variant);
-// The store's product page of the id; "" (logged) when refused.
+// The store's product page of the id: the short form on systems 7 and later, the older software
+// view before; "" (logged) when refused.
 std::string StorePageAddress(const std::string& storeId);
 
 } // namespace NewsRules

@@ -9,6 +9,10 @@
 #include "game/screens/GrubsaveReward.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/MenuButtons.h"
+#include "game/meshes/sprites/SpriteAnimator.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/DataTable.h"
 #include "game/services/GameplayRecorder.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
@@ -16,6 +20,7 @@
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "tests/game/screens/TestAnimationClip.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -308,6 +313,7 @@ protected:
     void TearDown() override
     {
         Recorder::InstallRecorder(nullptr);
+        ScriptedGameCenter::Reset();
         ScreenTest::TearDown();
     }
 };
@@ -334,6 +340,100 @@ TEST_F(RecordButtonTest, PressesStartPauseAndResumeTheRecording)
     EXPECT_FALSE(GameplayRecorder::isSupported());
     button->OnPressed();
     EXPECT_FALSE(GameplayRecorder::isRecording());
+}
+
+// The icon says what the next press does, each press logs its event with the level's key, and
+// every start (also each press while nothing records) reports the recording achievement.
+TEST_F(RecordButtonTest, TheIconEventsAndAchievementFollowTheRecordersState)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+    auto logged = [&path]
+    {
+        std::ifstream in(path);
+        std::vector<std::string> events;
+        for (std::string line; std::getline(in, line);)
+        {
+            const bool record = line.find(RecordButton::kRecordEvent) != std::string::npos;
+            const bool pause = line.find(RecordButton::kPauseEvent) != std::string::npos;
+            events.push_back(record == pause ? "?" : (record ? "record" : "pause"));
+        }
+        std::filesystem::remove(path);
+        return events;
+    };
+    Make("achievements")->AddComponent<AchievementManager>();
+    auto* table = Make("data table")->AddComponent<DataTable>();
+    auto* listener = Make("sign-in")->AddComponent<EventListener>();
+    std::shared_ptr<GameKit::ScriptedGameKit> gameCenter;
+    // A fresh sign-in: Game Center itself drops a second report of a completed achievement.
+    auto signIn = [&]
+    {
+        ScriptedGameCenter::Reset();
+        gameCenter = ScriptedGameCenter::InstallWithEmptyTable(table);
+        ScriptedGameCenter::SignIn(*gameCenter, listener,
+                                   Managed::FindMethod(Managed::ClassOf<EventListener>(), "OnDone", 1, 0));
+    };
+    signIn();
+    auto reported = [&]
+    {
+        RunGameFrame();
+        return ScriptedGameCenter::TakeReported(*gameCenter);
+    };
+    const std::vector<std::string> once = {std::string(RecordButton::kAchievement) + " 100"};
+
+    auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+    Recorder::InstallRecorder(recorder);
+    GameObject* object = Make("record");
+    object->SetActive(false);
+    object->AddComponent<MeshFilter>();
+    auto* animator = object->AddComponent<SpriteAnimator>();
+    animator->prepared = true; // no atlas here: the icons' frames show no mesh
+    animator->filter = object->GetComponent<MeshFilter>();
+    for (const char* name : {RecordButton::kRecordIcon, RecordButton::kPauseIcon})
+    {
+        SpriteAnimationClip* clip = SpriteAnimationClip::New(name, false);
+        clip->frames->Add(SpriteAnimationFrame::New(name, 1.0F));
+        animator->clips->Add(clip);
+    }
+    object->AddComponent<BoxCollider>();
+    auto* button = object->AddComponent<RecordButton>();
+    object->SetActive(true);
+    RunGameFrame();
+    auto icon = [animator]
+    {
+        SpriteAnimationClip* asked = animator->next != nullptr ? animator->next : animator->current;
+        return asked != nullptr ? Utf8(asked->name) : std::string("none");
+    };
+    EXPECT_EQ(RecordButton::kRecordIcon, icon()) << "shown at start";
+
+    button->OnPressed();
+    EXPECT_EQ(RecordButton::kPauseIcon, icon());
+    EXPECT_EQ((std::vector<std::string>{"record"}), logged());
+    EXPECT_EQ(once, reported()) << "a start";
+    button->OnPressed();
+    EXPECT_EQ(RecordButton::kRecordIcon, icon()) << "paused: the next press records again";
+    EXPECT_EQ((std::vector<std::string>{"pause"}), logged());
+    button->OnPressed();
+    EXPECT_EQ(RecordButton::kPauseIcon, icon());
+    EXPECT_EQ((std::vector<std::string>{"record"}), logged()) << "a resume logs the start's event";
+    EXPECT_TRUE(reported().empty()) << "a resume is no start";
+    EXPECT_EQ((std::vector<std::string>{"start", "pause", "resume"}), recorder->calls);
+
+    // Without the service nothing records: every press is a start again.
+    Recorder::InstallRecorder(nullptr);
+    m_Flow->set_HasRecording(false);
+    for (int press = 0; press < 2; ++press)
+    {
+        SCOPED_TRACE(press);
+        signIn();
+        button->OnPressed();
+        EXPECT_EQ(RecordButton::kRecordIcon, icon());
+        EXPECT_EQ((std::vector<std::string>{"record"}), logged());
+        EXPECT_TRUE(m_Flow->get_HasRecording());
+        EXPECT_EQ(once, reported());
+    }
 }
 
 TEST_F(ScreenTest, TheScreenEffectAnswersOnlyItsCodesAndRefreshesTheStats)

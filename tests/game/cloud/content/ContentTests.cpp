@@ -14,6 +14,7 @@
 #include "game/cloud/content/OnlineContent.h"
 #include "game/cloud/content/OnlineContentFallback.h"
 #include "game/cloud/content/OnlineContentService.h"
+#include "game/core/LevelCodes.h"
 #include "game/levels/LevelManager.h"
 #include "game/cloud/content/RewardCountdown.h"
 #include "game/cloud/content/SceneHelpers.h"
@@ -39,6 +40,7 @@
 #include "tests/game/cloud/CloudGlueStandIn.h"
 #include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/ForgetCloudStartUp.h"
+#include "tests/game/FieldOf.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedAdNetwork.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -648,6 +650,55 @@ TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALev
     EXPECT_FALSE(countdown->running);
     EventDispatcher<GameEvent>::Send(GameEvent(6));
     EXPECT_TRUE(countdown->running) << "armed by the restart, started by event 6";
+}
+
+// The count runs on game time only while the level's run has moved, and at zero the panel
+// turns red and shows 0 while the count stops.
+TEST_F(ContentTest, TheCountdownCountsDownWhileTheRunMovesAndTurnsRedAtZero)
+{
+    ZozezEngine::GameObject* panel = Make("panel");
+    panel->AddComponent<ZozezEngine::TextMesh>();
+    auto* renderer = panel->GetComponent<ZozezEngine::MeshRenderer>(); // the text's own
+    ASSERT_NE(nullptr, renderer);
+    RewardCountdown* countdown = Make("countdown")->AddComponent<RewardCountdown>();
+    countdown->panel = panel;
+    ZozezEngine::GameObject* levelObject = Make("level manager");
+    levelObject->SetActive(false); // its state alone: no level starts
+    auto* level = levelObject->AddComponent<LevelManager>();
+    countdown->level = level;
+    RunGameFrame(0.02);
+    RewardTimer::Duration = 1.0F;
+    RewardTimer::ShowRequested = true;
+    EventDispatcher<GameEvent>::Send(GameEvent(6));
+    auto text = [panel] { return Managed::ToUtf8(panel->GetComponent<ZozezEngine::TextMesh>()->get_text()); };
+
+    level->gameState = LevelState::Running;
+    RunGameFrame(0.25);
+    EXPECT_EQ("01.00", text()) << "running, but the contraption has not moved";
+    FieldOf<bool>(level, "contraptionMoved") = true;
+    RunGameFrame(0.25);
+    EXPECT_EQ("01.00", text()) << "the first counted frame starts from the granted time";
+    EXPECT_FALSE(countdown->restartPending);
+    RunGameFrame(0.25);
+    EXPECT_EQ("00.75", text());
+    RunGameFrame(0.25);
+    RunGameFrame(0.25);
+    EXPECT_EQ("00.25", text());
+    EXPECT_TRUE(countdown->IsShowing());
+    RunGameFrame(0.25);
+    EXPECT_EQ("00.00", text());
+    EXPECT_FALSE(countdown->IsShowing()) << "run out";
+    EXPECT_TRUE(countdown->restartPending);
+    const ZozezEngine::Color red = renderer->get_material()->get_color();
+    EXPECT_EQ(1.0F, red.r);
+    EXPECT_NEAR(0.4F, red.g, 1e-6F);
+    EXPECT_NEAR(0.4F, red.b, 1e-6F);
+
+    level->gameState = LevelState::Building;
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.25);
+    EXPECT_EQ("00.00", text()) << "no count while the level is not running";
+    EXPECT_NEAR(0.4F, renderer->get_material()->get_color().g, 1e-6F);
 }
 
 // Placement 3 from the ads stand-in of the cloud stand-in, so the SDK accepts its Show.

@@ -743,6 +743,199 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
 }
 
+// A finger on the tab, in screen pixels of the closed panel: it goes down, moves that many
+// panel units left over that many frames, holds still (so the fling is 0) or not, and lifts.
+int32_t DragTab(NewsPanel* panel, float units, int frames, bool hold)
+{
+    const float x0 = (1024.0F / panel->unitScale - 10.0F) * panel->unitScale;
+    const float y = 50.0F * panel->unitScale + panel->topMargin;
+    const float x1 = x0 - units * panel->unitScale;
+    InjectGameTouch(0, 1, x0, y);
+    RunNewsFrame();
+    for (int i = 1; i <= frames; ++i)
+    {
+        InjectGameTouch(1, 1, x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(frames), y);
+        RunNewsFrame();
+    }
+    for (int i = 0; hold && i < 12; ++i)
+    {
+        InjectGameTouch(1, 1, x1, y);
+        RunNewsFrame();
+    }
+    InjectGameTouch(3, 1, x1, y);
+    RunNewsFrame();
+    return panel->state;
+}
+
+TEST_F(NewsPanelTest, ALetGoTabSettlesAtItsNearerEndUnlessFlungAndSlidesStartFast)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_EQ(panel->openOffset, -200.0F);
+    auto rest = [panel]
+    {
+        panel->SetState(NewsPanel::kClosed);
+        panel->panelOffset = panel->shownPanelOffset = 0.0F;
+        RunNewsFrame();
+    };
+    struct Drag
+    {
+        const char* name;
+        float units;
+        int frames;
+        bool hold;
+        int32_t state;
+    };
+    // The first moving frame only takes the finger's place: the panel follows from the next.
+    for (const Drag& d : {Drag{"a quarter, let go still", 60.0F, 10, true, NewsPanel::kClosing},
+                          Drag{"three quarters, let go still", 140.0F, 10, true, NewsPanel::kOpening},
+                          Drag{"a short quick flick left", 30.0F, 2, false, NewsPanel::kOpening}})
+    {
+        SCOPED_TRACE(d.name);
+        rest();
+        EXPECT_EQ(DragTab(panel, d.units, d.frames, d.hold), d.state);
+    }
+
+    // From one end the speed is 1 + (2 / ease) x sqrt(openOffset^2) = 401 units a second.
+    for (const int32_t slide : {NewsPanel::kClosing, NewsPanel::kOpening})
+    {
+        SCOPED_TRACE(slide);
+        rest();
+        panel->SetState(slide);
+        const float from = slide == NewsPanel::kClosing ? panel->openOffset : 0.0F;
+        panel->panelOffset = panel->shownPanelOffset = from;
+        RunNewsFrame(0.02);
+        EXPECT_NEAR(panel->panelOffset, from + (slide == NewsPanel::kClosing ? 1.0F : -1.0F) * 0.02F * 401.0F, 1e-3F);
+        EXPECT_EQ(panel->state, slide);
+    }
+}
+
+// Two pages of items: a press darkens an item only on a resting strip, a drag past 16 units
+// takes the darkening and the tap away, the strip resists past its first page and springs back,
+// a press beside the open panel closes it on release, and a tap on a settling strip opens.
+TEST_F(NewsPanelTest, PressesOnTheStripFollowItsRestAndItsDrag)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 5; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    ASSERT_EQ(panel->lastPage, 1);
+    NewsImage* first = panel->FindImage(NewsPanel::ItemImageName(panel->items->Get(0)));
+    ASSERT_NE(first, nullptr);
+    auto marked = [first] { return static_cast<int32_t>(first->mesh->get_hideFlags()) == 4; };
+    // The first item's centre in panel units, with the strip where it is drawn.
+    auto itemX = [panel, first] { return first->rect.x + first->rect.width * 0.5F + panel->shownPageOffset; };
+    const float itemY = first->rect.y + first->rect.height * 0.5F;
+
+    // Pressed at rest: darkened. Dragged 30 units right: the first 10 from page 0 itself, the
+    // rest beyond it at a fifth of the finger, so the strip moves 14 units and keeps the press.
+    TouchPanel(panel, 0, itemX(), itemY);
+    RunNewsFrame();
+    EXPECT_TRUE(marked());
+    const float x = itemX();
+    for (int i = 1; i <= 3; ++i)
+    {
+        TouchPanel(panel, 1, x + 10.0F * static_cast<float>(i), itemY);
+        RunNewsFrame();
+    }
+    EXPECT_NEAR(panel->pageOffset, 14.0F, 1e-3F);
+    EXPECT_TRUE(marked()) << "14 units of strip movement keep the press";
+    // 100 units back left: a fifth of it until the strip is on its pages again.
+    for (int i = 1; i <= 5; ++i)
+    {
+        TouchPanel(panel, 1, x + 20.0F - 20.0F * static_cast<float>(i), itemY);
+        RunNewsFrame();
+    }
+    EXPECT_FALSE(marked()) << "more than 16 units of drag";
+    for (int i = 0; i < 12; ++i)
+    {
+        TouchPanel(panel, 1, x - 80.0F, itemY);
+        RunNewsFrame();
+    }
+    TouchPanel(panel, 3, x - 80.0F, itemY);
+    RunNewsFrame();
+    EXPECT_TRUE(m_Opener->opened.empty()) << "a dragged press opens nothing";
+    EXPECT_EQ(panel->targetPage, 0);
+    ASSERT_TRUE(RunUntil([panel] { return std::fabs(panel->pageOffset) < 0.5F; })) << "springs back";
+
+    // A press on the dimmed screen beside the open panel closes it when it lifts.
+    RunNewsFrame(); // a frame without a finger between two touches
+    TouchPanel(panel, 0, -60.0F, 50.0F);
+    RunNewsFrame();
+    EXPECT_EQ(panel->state, NewsPanel::kOpen);
+    TouchPanel(panel, 3, -60.0F, 50.0F);
+    RunNewsFrame();
+    EXPECT_EQ(panel->state, NewsPanel::kClosing);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+
+    // Pressed while the strip is still 30 units from its page: not darkened, but a short tap
+    // opens the item.
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    panel->pageOffset = panel->shownPageOffset = 30.0F;
+    RunNewsFrame(); // drawn there: about 25 units out
+    ASSERT_GT(std::fabs(panel->targetPageOffset - panel->pageOffset), 8.0F);
+    const float settlingX = itemX();
+    TouchPanel(panel, 0, settlingX, itemY);
+    RunNewsFrame();
+    EXPECT_FALSE(marked());
+    TouchPanel(panel, 3, settlingX, itemY);
+    RunNewsFrame();
+    EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{"https://apps.apple.com/app/id100000003"}));
+
+}
+
+// A tap on an item acts on how the app is installed: with its variant it opens the app by its
+// scheme, without it or not at all the store page, each with its own event.
+TEST_F(NewsPanelTest, ATappedItemOpensTheAppOrItsStorePageByItsInstallState)
+{
+    GameSettings* settings = Make("settings")->AddComponent<GameSettings>();
+    settings->settings->analyticsEnabled = true;
+    AnalyticsRecords records;
+    lang::analytics::addListener(&records);
+    NewsPanel* panel = MakePanel();
+    // appA's zozez is installed with its variant (zozez-v2), appB's zozezcloth without it.
+    m_Opener->schemes.insert("zozez");
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001") + ", " + Item("appB", "zozezcloth", "100000002") +
+                                     ", " + Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    struct Case
+    {
+        int32_t installState;
+        const char* opened;
+        std::string event;
+    };
+    const Case cases[] = {
+        {2, "zozez://open", std::string(NewsNames::kEventOpenApp) + " " + NewsNames::kParamScheme + "=zozez"},
+        {1, "https://apps.apple.com/app/id100000002",
+         std::string(NewsNames::kEventUpdateApp) + " " + NewsNames::kParamStoreId + "=100000002"},
+        {0, "https://apps.apple.com/app/id100000003",
+         std::string(NewsNames::kEventGetApp) + " " + NewsNames::kParamStoreId + "=100000003"},
+    };
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        NewsItem* item = panel->items->Get(i);
+        ASSERT_EQ(item->installState, cases[i].installState);
+        const ZozezEngine::Rect rect = panel->FindImage(NewsPanel::ItemImageName(item))->rect;
+        records.lines.clear();
+        m_Opener->opened.clear();
+        RunNewsFrame();
+        Tap(panel, rect.x + rect.width * 0.5F + panel->shownPageOffset, rect.y + rect.height * 0.5F);
+        EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{cases[i].opened}));
+        EXPECT_EQ(records.lines, (std::vector<std::string>{cases[i].event}));
+    }
+    lang::analytics::removeListener(&records);
+    GameSettings::instance = nullptr;
+}
+
 TEST_F(NewsPanelTest, AnEaseOfZeroEndsEachSlideOnItsFirstFrame)
 {
     NewsPanel* panel = MakePanel();

@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -121,6 +124,16 @@ TEST_F(NewsValues, AppLinksTakeSchemeCharactersDigitIdsAndTheAllowList)
     for (const Case& c : apps)
         EXPECT_EQ(NewsRules::AppAddress(c.scheme, c.variant), c.address) << c.scheme << " " << c.variant;
     EXPECT_EQ(NewsRules::StorePageAddress("100000001"), "https://apps.apple.com/app/id100000001");
+    // The system's version picks the store page's form; refusals stay refusals.
+    for (const auto& [system, address] : std::vector<std::pair<int, std::string>>{
+             {6, "https://itunes.apple.com/WebObjects/MZStore.woa/wa/viewSoftware?id=100000001"},
+             {7, "https://apps.apple.com/app/id100000001"}})
+    {
+        NewsRules::GetSettings().systemMajor = system;
+        EXPECT_EQ(NewsRules::StorePageAddress("100000001"), address) << system;
+        EXPECT_EQ(NewsRules::StorePageAddress("100000009"), "") << system;
+    }
+    NewsRules::ResetSettings();
     EXPECT_EQ(NewsRules::StorePageAddress("100000009"), "");
     EXPECT_EQ(NewsRules::StorePageAddress("1000 0001"), "");
     EXPECT_EQ(NewsRules::StorePageAddress("-1"), "");

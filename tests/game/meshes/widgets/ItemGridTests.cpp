@@ -10,6 +10,9 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Objects.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/screens/ScreenSize.h"
 
 #include <vector>
 
@@ -120,5 +123,59 @@ TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameWithoutACall)
     RunGameFrame();
     EXPECT_EQ(0.0F, icon->get_transform()->get_position().x);
     EXPECT_EQ(1024.0F, row->lastScreenWidth);
+}
+// Measured once from its first icon for the reference screen, sorted by name, and arranged
+// again by itself when the screen's size changes.
+TEST_F(LayoutTest, AFittedRowMeasuresOnceSortsByNameAndFollowsTheScreen)
+{
+    ScopedScreenSize reference(1024, 768);
+    GameObject* rowObject = Make("row");
+    rowObject->SetActive(false);
+    auto* row = rowObject->AddComponent<FittedRow>();
+    row->measurePending = true;
+    std::vector<GameObject*> icons;
+    for (const char* name : {"c", "a", "B"})
+    {
+        GameObject* icon = Make(name);
+        icon->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* quad = icon->AddComponent<MeshlessSpriteQuad>();
+        quad->pixelWidth = 192; // 5 units
+        quad->pixelHeight = 96;
+        row->get_Items()->Add(icon);
+        icons.push_back(icon);
+    }
+    auto xs = [row]
+    {
+        std::vector<float> placed;
+        for (int32_t i = 0; i < row->get_Items()->get_Count(); ++i)
+            placed.push_back(row->get_Items()->get_Item(i)->get_transform()->get_position().x);
+        return placed;
+    };
+    rowObject->SetActive(true);
+    EXPECT_FALSE(row->measurePending);
+    EXPECT_EQ(Vector2(5.0F, 2.5F), row->itemSize);
+    EXPECT_EQ((std::vector<float>{-6.0F, 0.0F, 6.0F}), xs()) << "the full gap on the reference screen";
+
+    row->SortItems(Managed::New<NameComparer>());
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < row->get_Items()->get_Count(); ++i)
+        names.push_back(Managed::ToUtf8(row->get_Items()->get_Item(i)->get_name()));
+    EXPECT_EQ((std::vector<std::string>{"a", "B", "c"}), names) << "letters before case";
+    EXPECT_EQ((std::vector<float>{-6.0F, 0.0F, 6.0F}), xs()) << "arranged in the new order";
+    EXPECT_EQ(6.0F, icons[0]->get_transform()->get_position().x) << "c went last";
+    NameComparer* comparer = Managed::New<NameComparer>();
+    EXPECT_LT(comparer->Compare(Make("a"), Make("A")), 0) << "lower case first among equal letters";
+    EXPECT_EQ(0, comparer->Compare(Make("same"), Make("same")));
+
+    RunGameFrame();
+    {
+        // 400 x 768: half width 5.21, too narrow even for quarter gaps.
+        ScopedScreenSize narrow(400, 768);
+        RunGameFrame();
+        const float half = 400.0F * 10.0F / 768.0F;
+        EXPECT_NEAR((5.25F * 0.5F - half) / -5.25F, row->get_transform()->get_localScale().x, 1e-5F);
+    }
+    RunGameFrame();
+    EXPECT_EQ(1.0F, row->get_transform()->get_localScale().x) << "back on the wide screen";
 }
 } // namespace ItemGridTests
