@@ -46,6 +46,10 @@ public:
     void customEvent(const std::string& token);
     void sale(const std::string& amount, const std::string& currency);
     void setEventTokens(const EventTokens& tokens);
+    // The three above under the names the binding layer uses.
+    void trackEvent(Event kind) { event(kind); }
+    void trackEvent(const std::string& token) { customEvent(token); }
+    void trackSale(const std::string& amount, const std::string& currency) { sale(amount, currency); }
 
     class Impl;
 

@@ -105,6 +105,11 @@ public:
 
     // The network's default picture address of a user.
     static std::string getPictureUrl(User::SocialNetwork network, const std::string& uid);
+    // The same address under the name the binding layer uses.
+    static std::string getProfilePictureUrl(User::SocialNetwork network, const std::string& uid)
+    {
+        return getPictureUrl(network, uid);
+    }
 
     // The service's implementation and nothing more.
     class Impl;

@@ -53,6 +53,12 @@ public:
               const ProgressCallback& onProgress = {});
     void loadMetadata(const std::vector<std::string>& names, const InfoCallback& onInfo, const ErrorCallback& onError);
     void loadMetadata(const InfoCallback& onInfo, const ErrorCallback& onError);
+    // The two above under the name the binding layer uses.
+    void fetchAssetInfo(const std::vector<std::string>& names, const InfoCallback& onInfo, const ErrorCallback& onError)
+    {
+        loadMetadata(names, onInfo, onError);
+    }
+    void fetchAssetInfo(const InfoCallback& onInfo, const ErrorCallback& onError) { loadMetadata(onInfo, onError); }
     // On the calling thread: the local copy's absolute path, or "" when there is none.
     std::string getLocalPath(const std::string& name) const;
     // The hash stored for the local copy, or "" when there is no local copy.

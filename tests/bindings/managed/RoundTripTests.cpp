@@ -879,5 +879,28 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
                                                "push failed 500 forced"}));
 }
 
+
+// The picture address of a friend: the two picture-serving networks build it from the id,
+// every other network (values outside the enumeration too) has none, a null id is refused.
+TEST_F(RoundTrip, FriendsPictureAddressFollowsTheNetwork)
+{
+    const std::string facebook = bml::socialurls::kFacebookGraph;
+    const std::string weibo = bml::socialurls::kWeiboImages;
+    const std::tuple<User_SocialNetwork, const char*, std::string> cases[] = {
+        {User_SocialNetwork::Facebook, "fb-7", facebook + "fb-7/picture?type=normal"},
+        {User_SocialNetwork::Weibo, "wb-7", weibo + "wb-7/180/0/1"},
+        {User_SocialNetwork::Weibo, "", weibo + "/180/0/1"},
+        {User_SocialNetwork::None, "x", ""},
+        {User_SocialNetwork::Platform, "x", ""},
+        {User_SocialNetwork::KakaoTalk, "x", ""},
+        {static_cast<User_SocialNetwork>(9), "x", ""},
+    };
+    for (const auto& [network, id, address] : cases)
+        EXPECT_EQ(Managed::ToUtf8(Friends::GetProfilePictureUrl(network, S(id))), address)
+            << static_cast<int>(network) << " " << id;
+    EXPECT_EQ(Describe(Raised([] { Friends::GetProfilePictureUrl(User_SocialNetwork::Facebook, nullptr); })),
+              "System.ArgumentNullException: null string");
+}
+
 } // namespace
 } // namespace BindingTest

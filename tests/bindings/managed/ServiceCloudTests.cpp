@@ -227,7 +227,7 @@ TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
     EXPECT_EQ(Heard::s_Lines[0].rfind("fail 401 ", 0), 0u) << Heard::s_Lines[0];
 
     // Access-token failures map the server's answer onto the identity's error codes.
-    const std::pair<int, int> cases[] = {{403, 2}, {412, 3}, {500, 5}};
+    const std::pair<int, int> cases[] = {{401, 2}, {403, 2}, {412, 3}, {500, 5}};
     for (const auto& [status, code] : cases)
     {
         service->SetSwitch(kSessionPath, {.status = status});

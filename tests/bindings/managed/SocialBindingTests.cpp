@@ -84,7 +84,14 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
         << "a wrapper never owns the shared instance";
 
     // Nothing is configured: each request is answered inside the call, through the director,
-    // which keeps working after the first wrapper is gone.
+    // which keeps working after the first wrapper is gone. (A manager made earlier in this
+    // process installed the social services; they step aside for this test.)
+    struct NoServices
+    {
+        bml::SocialRouter* installed = bml::getSocialRouter();
+        NoServices() { bml::setSocialRouter(nullptr); }
+        ~NoServices() { bml::setSocialRouter(installed); }
+    } noServices;
     Answers::s_Lines.clear();
     second->Login(Bml::Social_Service::Weibo, Bound<Bml::Social_LoginCallback>("OnLogin", 2));
     Bml::Social_GetFriendsRequest* page = Bml::Social_GetFriendsRequest::New();

@@ -1,7 +1,10 @@
 // Test devices over the identity against the stand-in: registering and removing the
-// device's record at the session service, and no result once the object is gone.
+// device's record at the session service, the failures each logs, no result once the object
+// is gone, and the short test-device id of the running device.
 
 #include "source/talmor/core/TestDevice.h"
+#include "Basalt/source/lang/Object.h"
+#include "Basalt/source/pf/DeviceID.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
@@ -10,10 +13,27 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <cstdint>
 #include <vector>
 
 namespace
 {
+
+// IEEE 802.3 CRC-32, nibble table (reflected 0xEDB88320, all ones in, complemented out).
+uint32_t Crc32(const std::string& bytes)
+{
+    static const uint32_t table[16] = {0x00000000, 0x1DB71064, 0x3B6E20C8, 0x26D930AC, 0x76DC4190, 0x6B6B51F4,
+                                       0x4DB26158, 0x5005713C, 0xEDB88320, 0xF00F9344, 0xD6D6A3E8, 0xCB61B38C,
+                                       0x9B64C2B0, 0x86D3D2D4, 0xA00AE278, 0xBDBDF21C};
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes)
+    {
+        crc ^= static_cast<uint8_t>(c);
+        crc = (crc >> 4) ^ table[crc & 15];
+        crc = (crc >> 4) ^ table[crc & 15];
+    }
+    return ~crc;
+}
 
 class TestDeviceTest : public IdentityStandInTest
 {
@@ -47,6 +67,35 @@ TEST_F(TestDeviceTest, RecordsAreAddedAndRemovedThroughTheSignedInIdentity)
     ASSERT_TRUE(PumpUntil([&] { return results.size() == 3; }));
     EXPECT_TRUE(results[2]);
     EXPECT_EQ(service->Count(devices + "/" + bml::TestDevice::getDeviceId()), 1u);
+
+    service->SetSwitch(devices + "/gone-7", {.status = 500});
+    lang::log::addListener(&records);
+    testDevice.unregisterDevice("gone-7", [&](bool ok) { results.push_back(ok); });
+    ASSERT_TRUE(PumpUntil([&] { return results.size() == 4; }));
+    lang::log::removeListener(&records);
+    EXPECT_FALSE(results[3]);
+    EXPECT_TRUE(records.contains("UnRegister gone-7 device failed - forced")) << "the answer's text";
+}
+
+// The CRC-32 of the platform's device identifier, its four bytes lowest first, in the
+// framework's (URL-safe) Base64; the first six characters, the same on every call.
+TEST(TestDeviceId, IsTheStartOfTheBase64OfTheIdentifiersCrcLowestByteFirst)
+{
+    const std::string identifier = lang::Ptr<pf::DeviceID>(new pf::DeviceID())->getDeviceID();
+    ASSERT_FALSE(identifier.empty());
+    ASSERT_EQ(Crc32("123456789"), 0xCBF43926u) << "the standard check value";
+    const uint32_t crc = Crc32(identifier);
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<uint8_t>(crc >> (8 * i));
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    const int sextets[6] = {b[0] >> 2, ((b[0] & 3) << 4) | (b[1] >> 4), ((b[1] & 15) << 2) | (b[2] >> 6),
+                            b[2] & 63, b[3] >> 2, (b[3] & 3) << 4};
+    std::string expected;
+    for (const int sextet : sextets)
+        expected += alphabet[sextet];
+    EXPECT_EQ(bml::TestDevice::getDeviceId(), expected) << identifier;
+    EXPECT_EQ(bml::TestDevice::getShortDeviceId(), expected);
 }
 
 TEST_F(TestDeviceTest, ADestroyedTestDeviceReceivesNoResult)
