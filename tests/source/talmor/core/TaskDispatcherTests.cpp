@@ -1,4 +1,4 @@
-// Task dispatcher workers (order, counts, idle exit, destruction, exceptions) and the
+// Task dispatcher workers (order, counts, idle exit, cancelling, destruction, exceptions) and the
 // one-shot timer driven by the frame pump.
 
 #include "source/talmor/core/Cloud.h"
@@ -197,6 +197,30 @@ void pumpCounting(PumpClock& clock, float seconds, const std::function<void(cons
         clock.Update();
         check(clock);
     }
+}
+
+TEST(Timer, ACallbackMayStartItsTimerAgainAndADestroyedTimerCallsNothing)
+{
+    lang::event::process(0.0f);
+    int fired = 0;
+    {
+        bml::Timer timer;
+        timer.setCallback([&] {
+            if (++fired < 3)
+                timer.start(0);
+        });
+        timer.start(0);
+        for (int pass = 0; pass < 5; ++pass)
+            lang::event::process(0.0f);
+        EXPECT_EQ(fired, 3);
+        EXPECT_FALSE(timer.isRunning());
+        fired = 0;
+        timer.start(0);
+        EXPECT_TRUE(timer.isRunning());
+    }
+    // The shot posted before the timer went finds no callback.
+    lang::event::process(0.0f);
+    EXPECT_EQ(fired, 0);
 }
 
 TEST(Timer, RestartKeepsOnlyTheLastShotAndStopCancels)
