@@ -32,6 +32,8 @@ public:
     Variant(bool value) : m_Type(Bool) { m_Value.boolean = value; }
     Variant(int32_t value) : Variant(static_cast<int64_t>(value)) {}
     Variant(int64_t value) : m_Type(Integer) { m_Value.integer = value; }
+    // int64_t is long here; a long long argument would otherwise match no constructor best.
+    Variant(long long value) : Variant(static_cast<int64_t>(value)) {}
     Variant(double value) : m_Type(Double) { m_Value.real = value; }
 
     Type getType() const { return m_Type; }

@@ -14,8 +14,13 @@
 namespace net
 {
 
+const char* httpStatusText(int code);
+
 struct HttpResponse
 {
+    // The status line's text of a code, as httpStatusText.
+    static const char* statusText(int code) { return httpStatusText(code); }
+
     int code = 0;
     std::string body;
     std::string url;

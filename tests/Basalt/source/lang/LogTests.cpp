@@ -46,6 +46,9 @@ TEST(LogTest, EveryListenerGetsEachRecordOnce)
         EXPECT_EQ(longText, first.records.back().message);
         lang::log::log("", "f", "g", 1, 1, "%s", "ab");
         EXPECT_EQ("ab", first.records.back().message);
+        // A wide character the C locale cannot write fails the formatting.
+        lang::log::log("", "f", "g", 1, 1, "%ls", L"\u00e9t\u00e9");
+        EXPECT_EQ("encoding error", first.records.back().message);
     }
     // The last listener gone, the state goes with it; a new listener starts a new one.
     lang::log::log("", "f", "g", 1, 1, "%s", "unheard");

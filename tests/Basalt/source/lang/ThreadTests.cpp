@@ -2,6 +2,7 @@
 // and sleeping.
 
 #include "Basalt/source/lang/Exception.h"
+#include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/lang/Signal.h"
 #include "Basalt/source/lang/Thread.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <pthread.h>
 #include <thread>
@@ -91,14 +93,29 @@ TEST(ThreadTest, InterruptedCallEndsItsThreadQuietly)
     EXPECT_FALSE(after);
 }
 
-TEST(ThreadTest, UnhandledExceptionTerminatesTheProcess)
+// Passes each log message on to standard error, where the death test reads it.
+class StderrLog : public lang::log::Listener
+{
+public:
+    void onLog(const lang::log::Record& record) override { std::fprintf(stderr, "%s\n", record.message.c_str()); }
+};
+
+TEST(ThreadTest, UnhandledExceptionIsLoggedAndTerminatesTheProcess)
 {
     EXPECT_DEATH(
         {
+            StderrLog log;
             lang::Thread thread(lang::Functor([] { throw lang::Exception(lang::Format("bad")); }), true);
             thread.join();
         },
-        "");
+        "Unhandled exception, terminating\\. Exception message: bad");
+    EXPECT_DEATH(
+        {
+            StderrLog log;
+            lang::Thread thread(lang::Functor([] { throw 7; }), true);
+            thread.join();
+        },
+        "Unhandled exception, terminating\n");
 }
 
 TEST(MutexTest, IsRecursiveAndSharedByCopies)

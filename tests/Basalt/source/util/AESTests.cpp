@@ -140,7 +140,16 @@ TEST(AESTest, DecryptionRefusesWhatItCannotTake)
 
     EXPECT_FALSE(nopad.decrypt(Bytes(15, 0), out));
     EXPECT_FALSE(padded.decrypt(Bytes(17, 0), out));
-    EXPECT_THROW(nopad.encrypt(Bytes(15, 0), out), lang::Exception);
+    try
+    {
+        nopad.encrypt(Bytes(15, 0), out);
+        ADD_FAILURE() << "15 bytes without padding were taken";
+    }
+    catch (const lang::Exception& e)
+    {
+        EXPECT_STREQ("Encryption with PadMode = PAD_MODE_NOPAD requires input size to be multiple of BLOCK_SIZE",
+                     e.what());
+    }
 
     // A last plaintext byte of 17 is refused; 0 removes nothing.
     Bytes block(16, 0), cipher;

@@ -1,4 +1,4 @@
-// The cloud object's start-up folders, URL hand-off and console logger.
+// The cloud object's start-up folders, URL hand-off, application events and console logger.
 
 #include "Basalt/source/io/File.h"
 #include "Runtime/Platform/PlatformFolders.h"
@@ -11,6 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -84,6 +87,33 @@ TEST(CloudObject, OpenedUrlReachesTheSocialManagerThenTheEvent)
     EXPECT_EQ(social.seen, std::vector<std::string>{"game://open|com.example|0"});
     EXPECT_EQ(order, std::vector<std::string>{"event game://open after 1"});
     bml::Cloud::notifyData("a", "b", {{"k", "v"}});
+}
+
+TEST(CloudObject, ApplicationReportsCallTheirOwnEventAtOnce)
+{
+    lang::event::process(0.0f);
+    std::vector<std::string> heard;
+    const auto hear = [&](const char* name) { return [&heard, name] { heard.push_back(name); }; };
+    std::vector<lang::Ptr<lang::event::Link>> links = {
+        lang::event::listen(bml::Cloud::foregroundEvent, hear("foreground")),
+        lang::event::listen(bml::Cloud::backgroundEvent, hear("background")),
+        lang::event::listen(bml::Cloud::reservedEvent, hear("third")),
+        lang::event::listen(bml::Cloud::textEvent, [&](const std::string& text) { heard.push_back("text " + text); }),
+    };
+    const std::pair<void (*)(), const char*> cases[] = {
+        {&bml::Cloud::onForeground, "foreground"},
+        {&bml::Cloud::onBackground, "background"},
+        {&bml::Cloud::onApplicationEvent, "third"},
+        {[] { bml::Cloud::fireTextEvent("hello"); }, "text hello"},
+    };
+    for (const auto& [report, expected] : cases)
+    {
+        heard.clear();
+        report();
+        EXPECT_EQ(heard, std::vector<std::string>{expected}) << "inside the call";
+        lang::event::process(0.0f);
+        EXPECT_EQ(heard, std::vector<std::string>{expected}) << "and only then";
+    }
 }
 
 TEST(CloudObject, BuiltInSocialManagerIsLoggedOutOfEveryService)

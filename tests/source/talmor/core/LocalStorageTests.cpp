@@ -157,10 +157,26 @@ TEST_F(LocalStorageTest, AnUnreadableFileReadsEmptyAndIsMovedAsideNotOverwritten
     EXPECT_THROW(bml::LocalStorage::setKey(std::vector<unsigned char>(31, 'k')), bml::Exception);
 }
 
+// The constructor's failure as the caller sees it: the load message with code -1.
+std::string LoadFailure(const std::string& name)
+{
+    try
+    {
+        bml::LocalStorage storage(name);
+    }
+    catch (const bml::Exception& e)
+    {
+        return std::string(e.what()) + " " + std::to_string(e.getCode());
+    }
+    return "loaded";
+}
+
 TEST_F(LocalStorageTest, NamesOutsideTheFolderAndFailedSavesAreReported)
 {
-    for (const char* name : {"../escape", "/etc/passwd", "a/../../b", ""})
-        EXPECT_THROW(bml::LocalStorage{name}, bml::Exception) << name;
+    // A name that is a folder exists but cannot be read.
+    io::createDirectory(Path("folder.data"), 0);
+    for (const char* name : {"../escape", "/etc/passwd", "a/../../b", "", "folder.data"})
+        EXPECT_EQ(LoadFailure(name), "LocalStorageImpl: file could not be loaded. -1") << name;
     // A file where the folder should be: the save cannot make the file.
     Write("taken", "plain file");
     LogRecords records;

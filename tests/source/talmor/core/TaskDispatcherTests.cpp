@@ -1,4 +1,4 @@
-// Task dispatcher workers (order, counts, idle exit, destruction, exceptions) and the
+// Task dispatcher workers (order, counts, idle exit, cancelling, destruction, exceptions) and the
 // one-shot timer driven by the frame pump.
 
 #include "source/talmor/core/Cloud.h"
@@ -132,6 +132,36 @@ TEST(TaskDispatcher, JobsAfterShutdownAreDropped)
     EXPECT_EQ(dispatcher->getThreadCount(), 0);
 }
 
+TEST(TaskDispatcher, CancellingDropsTheQueuedJobsButNotTheRunningOne)
+{
+    lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false));
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> first{0};
+    std::atomic<int> dropped{0};
+    dispatcher->enqueue([&, released] {
+        started.set_value();
+        released.wait();
+        ++first;
+    });
+    started.get_future().wait();
+    for (int i = 0; i < 3; ++i)
+        dispatcher->enqueue([&] { ++dropped; });
+    EXPECT_EQ(dispatcher->getQueueSize(), 3);
+    dispatcher->cancelPending();
+    EXPECT_EQ(dispatcher->getQueueSize(), 0);
+    release.set_value();
+
+    // The dispatcher still takes work after a cancel; its job runs after the running one.
+    std::atomic<int> later{0};
+    dispatcher->enqueue([&] { later = first.load() + 1; });
+    dispatcher->shutdown();
+    EXPECT_EQ(first.load(), 1);
+    EXPECT_EQ(dropped.load(), 0);
+    EXPECT_EQ(later.load(), 2);
+}
+
 TEST(TaskDispatcher, DispatcherNotWaitingOnDestroyStillFinishesItsJobs)
 {
     auto ran = std::make_shared<std::atomic<int>>(0);
@@ -167,6 +197,30 @@ void pumpCounting(PumpClock& clock, float seconds, const std::function<void(cons
         clock.Update();
         check(clock);
     }
+}
+
+TEST(Timer, ACallbackMayStartItsTimerAgainAndADestroyedTimerCallsNothing)
+{
+    lang::event::process(0.0f);
+    int fired = 0;
+    {
+        bml::Timer timer;
+        timer.setCallback([&] {
+            if (++fired < 3)
+                timer.start(0);
+        });
+        timer.start(0);
+        for (int pass = 0; pass < 5; ++pass)
+            lang::event::process(0.0f);
+        EXPECT_EQ(fired, 3);
+        EXPECT_FALSE(timer.isRunning());
+        fired = 0;
+        timer.start(0);
+        EXPECT_TRUE(timer.isRunning());
+    }
+    // The shot posted before the timer went finds no callback.
+    lang::event::process(0.0f);
+    EXPECT_EQ(fired, 0);
 }
 
 TEST(Timer, RestartKeepsOnlyTheLastShotAndStopCancels)

@@ -24,6 +24,9 @@ TEST(Variant, HoldsOneTypeAndRefusesTheOthers)
     const bml::Variant minusOne(int32_t(-1));
     EXPECT_EQ(minusOne.getType(), bml::Variant::Integer);
     EXPECT_EQ(minusOne.getInt64(), -1);
+    const bml::Variant wide(-(1LL << 40));
+    EXPECT_EQ(wide.getType(), bml::Variant::TypeInt64);
+    EXPECT_EQ(wide.getInt64(), -(int64_t(1) << 40));
     EXPECT_EQ(bml::Variant(0.5).getDouble(), 0.5);
     EXPECT_EQ(bml::Variant("text").getString(), "text");
     EXPECT_TRUE(bml::Variant(true).getBool());

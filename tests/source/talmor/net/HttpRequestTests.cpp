@@ -86,7 +86,10 @@ TEST(HttpStatusText, StandardCodesAndOthers)
         {0, "Unidentified HttpStatusCode"},
     };
     for (const auto& [code, text] : cases)
+    {
         EXPECT_STREQ(net::httpStatusText(code), text) << code;
+        EXPECT_STREQ(net::HttpResponse::statusText(code), text) << code;
+    }
 }
 
 TEST_F(TrustTestAuthority, SendsMethodHeadersAndBodyAndReadsTheAnswer)

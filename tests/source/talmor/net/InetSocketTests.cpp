@@ -8,12 +8,15 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -144,6 +147,39 @@ TEST(InetSocket, FailuresCarryTheirMessages)
     HttpTestServer server;
     socket->connect("127.0.0.1", server.Port());
     EXPECT_EQ(socketFailure([&] { socket->receive(8, 10, stop, nullptr); }), "Missing data received handler");
+}
+
+TEST(InetSocket, SendingToAClosedPeerFailsWithTheSystemErrorAndNoSignal)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    lang::Ptr<net::InetSocket> socket(new net::InetSocket());
+    socket->connect("127.0.0.1", ntohs(address.sin_port));
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ::close(peer);
+    ::close(listener);
+
+    // The first write after the close may still be taken; the peer's reset fails a later one
+    // with EPIPE or ECONNRESET, reported without a SIGPIPE ending this process.
+    std::string failure = "no failure";
+    for (int attempt = 0; attempt < 200 && failure == "no failure"; ++attempt)
+    {
+        failure = socketFailure([&] { socket->send("frame", 5); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string broken = "Send failed, error: " + std::to_string(EPIPE) + " (" + std::strerror(EPIPE) + ")";
+    const std::string reset =
+        "Send failed, error: " + std::to_string(ECONNRESET) + " (" + std::strerror(ECONNRESET) + ")";
+    EXPECT_TRUE(failure == broken || failure == reset) << failure;
 }
 
 } // namespace
