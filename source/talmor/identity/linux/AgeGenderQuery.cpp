@@ -81,13 +81,6 @@ AgeQueryLinks& ageQueryLinks()
     return links;
 }
 
-const AgeGenderQuery::Color AgeGenderQuery::Color::White{255, 255, 255, 255};
-const AgeGenderQuery::Color AgeGenderQuery::Color::Black{0, 0, 0, 255};
-const AgeGenderQuery::Color AgeGenderQuery::Color::Red{255, 0, 0, 255};
-const AgeGenderQuery::Color AgeGenderQuery::Color::Green{0, 255, 0, 255};
-const AgeGenderQuery::Color AgeGenderQuery::Color::Blue{0, 0, 255, 255};
-const AgeGenderQuery::Color AgeGenderQuery::Color::Yellow{255, 255, 0, 255};
-
 SGenderView::SGenderView(std::function<void(int)> handler) : m_Handler(std::move(handler))
 {
     const AgeQueryMetrics& m = ageQueryMetrics();

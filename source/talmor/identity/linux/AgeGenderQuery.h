@@ -130,12 +130,13 @@ public:
         uint8_t b = 0;
         uint8_t a = 255;
         Color(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 255) : r(red), g(green), b(blue), a(alpha) {}
-        static const Color White;
-        static const Color Black;
-        static const Color Red;
-        static const Color Green;
-        static const Color Blue;
-        static const Color Yellow;
+        // The six opaque fixed colours, by value.
+        static Color white() { return Color(255, 255, 255); }
+        static Color black() { return Color(0, 0, 0); }
+        static Color red() { return Color(255, 0, 0); }
+        static Color lime() { return Color(0, 255, 0); }
+        static Color blue() { return Color(0, 0, 255); }
+        static Color yellow() { return Color(255, 255, 0); }
     };
     using CompletedCallback = std::function<void(int age, const std::string& dateOfBirth, const std::string& gender)>;
     using CancelledCallback = std::function<void()>;
