@@ -2,7 +2,7 @@
 // the hinged chain's layout, its one snap report a run and its restore; the explosion
 // prop's shared blast; force zones, bumper and filter records; the push zone's reported
 // force; the attractor after a caught object is destroyed; the freezer; the balloon's lift,
-// pop and reset; the band's relaxing; the blower's stream, phases, spin-up, admission, aim
+// pop, burst by a hard hit and reset; the band's relaxing; the blower's stream, phases, spin-up, admission, aim
 // and sounds.
 
 #include "tests/game/FieldOf.h"
@@ -1104,6 +1104,68 @@ TEST_F(PhysicsPropTest, APoppingBalloonSpawnsThePopEffectAndASetWithoutOneFails)
     EXPECT_THROW(second->Pop(), Managed::ManagedException);
     EXPECT_EQ(2, Played(m_LevelSounds->balloonPop)) << "the clip plays before the spawn";
     EXPECT_TRUE(second->get_gameObject()->get_activeSelf()) << "the failure ends the pop there";
+}
+
+// A hit pops the balloon only faster than its pop speed, and then it bursts whatever it is set
+// to, without counting as popped; a pop without the effect only lets it go, tether and string
+// gone, still shown and still rising.
+TEST_F(PhysicsPropTest, AHardHitBurstsTheBalloonAndAPopWithoutTheEffectOnlyLetsItGo)
+{
+    GameObject* rock = Make("rock");
+    rock->AddComponent<ZozezEngine::BoxCollider>();
+    const auto balloonAt = [this](float x)
+    {
+        GameObject* balloonObject = Make("balloon");
+        balloonObject->SetActive(false);
+        balloonObject->get_transform()->set_position(Vector3(x, 160.0F, 0.0F));
+        balloonObject->AddComponent<ZozezEngine::SphereCollider>();
+        balloonObject->AddComponent<Rigidbody>();
+        balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_maxDistance(2.0F);
+        balloonObject->AddComponent<LineLink>()->otherEnd = balloonObject->get_transform();
+        GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+        boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        balloon->popsWithEffect = false;
+        balloon->liftForce = 4.0F;
+        balloon->popSpeed = 10.0F;
+        balloon->carriedItem = boxObject->AddComponent<CurrencyBox>();
+        balloonObject->SetActive(true);
+        return balloon;
+    };
+    FloatingBalloon* gentle = balloonAt(3.0F);
+    FloatingBalloon* hard = balloonAt(6.0F);
+    RunGameFrame(0.02);
+
+    gentle->OnCollisionEnter(Hit(rock, 10.0F));
+    RunGameFrame(0.02);
+    EXPECT_TRUE(IsAlive(gentle->GetComponent<ZozezEngine::SpringJoint>())) << "a hit at the pop speed";
+    EXPECT_TRUE(gentle->get_gameObject()->get_activeSelf());
+
+    hard->OnCollisionEnter(Hit(rock, 10.5F));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(hard->GetComponent<ZozezEngine::SpringJoint>()));
+    EXPECT_FALSE(hard->get_gameObject()->get_activeSelf()) << "burst";
+    EXPECT_FALSE(hard->popped);
+    EXPECT_EQ(1, Played(m_LevelSounds->balloonPop));
+
+    gentle->Pop();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(gentle->popped);
+    EXPECT_FALSE(IsAlive(gentle->GetComponent<ZozezEngine::SpringJoint>()));
+    EXPECT_FALSE(gentle->GetComponent<LineLink>()->get_enabled());
+    EXPECT_TRUE(gentle->get_gameObject()->get_activeSelf()) << "let go, not burst";
+    EXPECT_EQ(1, Played(m_LevelSounds->balloonPop));
+    EXPECT_FLOAT_EQ(4.0F, gentle->LiftAt(170.0F)) << "a popped balloon keeps its full lift";
+
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
+    for (FloatingBalloon* balloon : {gentle, hard})
+    {
+        EXPECT_TRUE(balloon->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(balloon->GetComponent<LineLink>()->get_enabled());
+        auto* tether = balloon->GetComponent<ZozezEngine::SpringJoint>();
+        ASSERT_TRUE(IsAlive(tether));
+        EXPECT_FLOAT_EQ(2.0F, tether->get_maxDistance());
+    }
 }
 
 // At its start the balloon asks its box whether it is spent: a spent box takes the balloon's
