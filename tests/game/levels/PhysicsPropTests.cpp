@@ -2,8 +2,8 @@
 // the hinged chain's layout, its one snap report a run and its restore; the explosion
 // prop's shared blast; force zones, bumper and filter records; the push zone's reported
 // force; the attractor after a caught object is destroyed; the freezer; the balloon's lift,
-// pop, burst by a hard hit and reset; the band's relaxing; the blower's stream, phases, spin-up, admission, aim
-// and sounds.
+// pop, burst by a hard hit and reset; the band's relaxing; the blower's stream, phases,
+// spin-up, admission, aim and sounds.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
