@@ -1,5 +1,6 @@
 // The cargo zone and the secret boxes with real Bullet contacts: which mesh effects cover a
 // zone's edge points and release its cargo once, the zone's re-arming and reload rules, the
+// challenge it finds in front without a prefab, the level trigger it keeps as cargo, the
 // eyes' reach; the touch box's pop and the effect box's collection, each remembered per level
 // and counted once in its tally.
 
@@ -7,9 +8,11 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
 #include "game/core/parts/PrefabCatalog.h"
+#include "game/levels/LevelTriggerBase.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/TriggerZone.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
 #include "managed/engine/Camera.h"
@@ -192,6 +195,44 @@ TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTra
     RunGameFrame(0.02);
     EXPECT_LE(FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition().get_magnitude(), TriggerZone::kEyeReach + 1e-6F);
     EXPECT_GT(FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition().get_magnitude(), 0.03F);
+}
+
+// Without a prefab the zone holds the challenge found in front of it, kinematic, its top at
+// the zone's centre; a cargo that is a level trigger stays through reloads and no prefab copy
+// joins it.
+TEST_F(CargoZoneTest, AZoneHoldsTheChallengeInFrontOrKeepsACargoThatIsALevelTrigger)
+{
+    TriggerZone* searching = Zone(0, nullptr, false);
+    GameObject* zoneObject = searching->get_gameObject();
+    ZozezEngine::Object::DestroyImmediate(zoneObject->GetComponent<ZozezEngine::BoxCollider>());
+    auto* sphere = zoneObject->AddComponent<ZozezEngine::SphereCollider>();
+    sphere->set_isTrigger(true);
+    sphere->set_radius(1.0F);
+    zoneObject->set_layer(2); // out of the default raycast layers, as its own hit would end the search
+    searching->cargoPrefab = nullptr;
+    GameObject* challenge = Body(Vector3(0.3F, 5.2F, 3.0F), 1.0F);
+    challenge->AddComponent<LevelChallenge>();
+    challenge->GetComponent<Rigidbody>()->set_useGravity(false);
+    zoneObject->SetActive(true);
+    RunGameFrame(0.02);
+    searching->ReloadCargo();
+    EXPECT_EQ(challenge, FieldOf<GameObject*>(searching, "cargo"));
+    EXPECT_TRUE(challenge->GetComponent<Rigidbody>()->get_isKinematic());
+    const Vector3 hung = challenge->get_transform()->get_position();
+    EXPECT_NEAR(0.0F, hung.x, 1e-4F);
+    EXPECT_NEAR(5.0F - 0.25F, hung.y, 1e-4F);
+
+    TriggerZone* keeping = Zone();
+    RunGameFrame(0.02);
+    GameObject* resettable = Body(Vector3(10.0F, 3.0F, 0.0F), 1.0F);
+    resettable->AddComponent<LevelTriggerBase>();
+    FieldOf<GameObject*>(keeping, "cargo") = resettable;
+    keeping->ReloadCargo();
+    keeping->ReloadCargo();
+    ASSERT_TRUE(IsAlive(resettable));
+    EXPECT_EQ(resettable, FieldOf<GameObject*>(keeping, "cargo"));
+    GameObject* holder = keeping->get_transform()->Find(Managed::NewString(LevelNames::kCargoHolder))->get_gameObject();
+    EXPECT_EQ(0, holder->get_transform()->get_childCount()) << "no crate made beside it";
 }
 
 TEST_F(CargoZoneTest, AMissingNamedChildFailsTheStepThatUsesIt)

@@ -2,14 +2,16 @@
 // the hinged chain's layout, its one snap report a run and its restore; the explosion
 // prop's shared blast; force zones, bumper and filter records; the push zone's reported
 // force; the attractor after a caught object is destroyed; the freezer; the balloon's lift,
-// pop and reset; the band's relaxing; the blower's stream, phases, spin-up, admission, aim
-// and sounds.
+// pop, burst by a hard hit and reset; the band's relaxing and its pouch's turn; the line link;
+// the blower's stream, phases, spin-up, admission, aim and sounds.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 #include "tests/game/screens/ShippedData.h"
 
+#include "Runtime/Meshes/LineRenderer.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include "game/core/contraption/Contraption.h"
@@ -1106,6 +1108,68 @@ TEST_F(PhysicsPropTest, APoppingBalloonSpawnsThePopEffectAndASetWithoutOneFails)
     EXPECT_TRUE(second->get_gameObject()->get_activeSelf()) << "the failure ends the pop there";
 }
 
+// A hit pops the balloon only faster than its pop speed, and then it bursts whatever it is set
+// to, without counting as popped; a pop without the effect only lets it go, tether and string
+// gone, still shown and still rising.
+TEST_F(PhysicsPropTest, AHardHitBurstsTheBalloonAndAPopWithoutTheEffectOnlyLetsItGo)
+{
+    GameObject* rock = Make("rock");
+    rock->AddComponent<ZozezEngine::BoxCollider>();
+    const auto balloonAt = [this](float x)
+    {
+        GameObject* balloonObject = Make("balloon");
+        balloonObject->SetActive(false);
+        balloonObject->get_transform()->set_position(Vector3(x, 160.0F, 0.0F));
+        balloonObject->AddComponent<ZozezEngine::SphereCollider>();
+        balloonObject->AddComponent<Rigidbody>();
+        balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_maxDistance(2.0F);
+        balloonObject->AddComponent<LineLink>()->otherEnd = balloonObject->get_transform();
+        GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+        boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        balloon->popsWithEffect = false;
+        balloon->liftForce = 4.0F;
+        balloon->popSpeed = 10.0F;
+        balloon->carriedItem = boxObject->AddComponent<CurrencyBox>();
+        balloonObject->SetActive(true);
+        return balloon;
+    };
+    FloatingBalloon* gentle = balloonAt(3.0F);
+    FloatingBalloon* hard = balloonAt(6.0F);
+    RunGameFrame(0.02);
+
+    gentle->OnCollisionEnter(Hit(rock, 10.0F));
+    RunGameFrame(0.02);
+    EXPECT_TRUE(IsAlive(gentle->GetComponent<ZozezEngine::SpringJoint>())) << "a hit at the pop speed";
+    EXPECT_TRUE(gentle->get_gameObject()->get_activeSelf());
+
+    hard->OnCollisionEnter(Hit(rock, 10.5F));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(hard->GetComponent<ZozezEngine::SpringJoint>()));
+    EXPECT_FALSE(hard->get_gameObject()->get_activeSelf()) << "burst";
+    EXPECT_FALSE(hard->popped);
+    EXPECT_EQ(1, Played(m_LevelSounds->balloonPop));
+
+    gentle->Pop();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(gentle->popped);
+    EXPECT_FALSE(IsAlive(gentle->GetComponent<ZozezEngine::SpringJoint>()));
+    EXPECT_FALSE(gentle->GetComponent<LineLink>()->get_enabled());
+    EXPECT_TRUE(gentle->get_gameObject()->get_activeSelf()) << "let go, not burst";
+    EXPECT_EQ(1, Played(m_LevelSounds->balloonPop));
+    EXPECT_FLOAT_EQ(4.0F, gentle->LiftAt(170.0F)) << "a popped balloon keeps its full lift";
+
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
+    for (FloatingBalloon* balloon : {gentle, hard})
+    {
+        EXPECT_TRUE(balloon->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(balloon->GetComponent<LineLink>()->get_enabled());
+        auto* tether = balloon->GetComponent<ZozezEngine::SpringJoint>();
+        ASSERT_TRUE(IsAlive(tether));
+        EXPECT_FLOAT_EQ(2.0F, tether->get_maxDistance());
+    }
+}
+
 // At its start the balloon asks its box whether it is spent: a spent box takes the balloon's
 // holder away at once; a currency box never counts as spent, even when already collected.
 TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
@@ -1166,6 +1230,84 @@ TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpr
     }
     EXPECT_GE(frames, 88);
     EXPECT_LE(frames, 92);
+}
+
+// The pouch's turn by its pull: a loose band turns it towards upright by (1 - 2|v|^2) x 180
+// degrees a call, a held one or a pull of 0.71 and beyond keeps the pull's angle; the bands'
+// moving ends follow the pouch at their own depths.
+TEST_F(PhysicsPropTest, ThePouchTurnsUprightByItsPullOnlyWhileLooseAndTheBandsEndOnIt)
+{
+    GameObject* sling = Make("sling");
+    Child(sling, LevelNames::kBandPouch)->get_transform()->set_localPosition(Vector3(1.0F, 2.0F, 0.3F));
+    auto* band = sling->AddComponent<RopeRenderer>();
+    RunGameFrame(0.02);
+    GameObject* pouch = FieldOf<GameObject*>(band, "pouch");
+    ASSERT_NE(nullptr, pouch);
+    struct Case
+    {
+        float pull;
+        bool held;
+        float degrees;
+    };
+    // A pull along +x points the pouch back at 180 degrees.
+    for (const Case& c :
+         {Case{0.5F, true, 180.0F}, Case{0.5F, false, 90.0F}, Case{0.6F, false, 129.6F}, Case{0.75F, false, 180.0F}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.pull << (c.held ? " held" : " loose"));
+        if (c.held)
+            band->Grab();
+        else
+            band->Release();
+        band->SetPullOffset(Vector3(c.pull, 0.0F, 0.0F));
+        EXPECT_NEAR(c.degrees, DegreesBetween(Quaternion::get_identity(), pouch->get_transform()->get_rotation()),
+                    0.05F);
+        EXPECT_EQ(Vector3(1.0F + c.pull, 2.0F, 0.3F), pouch->get_transform()->get_localPosition());
+        for (auto [name, z] : {std::pair{LevelNames::kBandFirst, -0.012F}, std::pair{LevelNames::kBandSecond, -0.38F}})
+        {
+            ZozezEngine::Transform* child = sling->get_transform()->FindChild(Managed::NewString(name));
+            ASSERT_NE(nullptr, child) << name;
+            auto* renderer = child->GetComponent<ZozezEngine::LineRenderer>();
+            const std::vector<Vector3f>& points =
+                ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer))->GetPositions();
+            ASSERT_EQ(2u, points.size()) << name;
+            EXPECT_NEAR(1.0F + c.pull, points[1].x, 1e-5F) << name;
+            EXPECT_NEAR(2.0F, points[1].y, 1e-5F) << name;
+            EXPECT_FLOAT_EQ(z, points[1].z) << name;
+        }
+    }
+}
+
+// A line link draws from its own anchor to the other object's, wherever either moves, and a
+// disabled link hides its line and keeps it.
+TEST_F(PhysicsPropTest, ALineLinkFollowsBothAnchorsAndDisablingHidesItsLine)
+{
+    GameObject* own = Make("string top");
+    GameObject* other = Make("string end");
+    auto* link = own->AddComponent<LineLink>();
+    link->localAnchor = Vector3(0.0F, -0.5F, 0.0F);
+    link->otherLocalAnchor = Vector3(0.25F, 0.0F, 0.0F);
+    link->otherEnd = other->get_transform();
+    RunGameFrame(0.02);
+    auto* line = own->GetComponent<ZozezEngine::LineRenderer>();
+    ASSERT_TRUE(IsAlive(line));
+    const auto drawn = [line]
+    { return ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(line))->GetPositions(); };
+    for (const auto& [from, to] : {std::pair{Vector3(0.0F, 5.0F, 0.0F), Vector3(3.0F, 1.0F, 0.0F)},
+                                   std::pair{Vector3(-2.0F, 8.0F, 1.0F), Vector3(4.0F, -1.0F, 0.0F)}})
+    {
+        own->get_transform()->set_position(from);
+        other->get_transform()->set_position(to);
+        RunGameFrame(0.02);
+        const std::vector<Vector3f> points = drawn();
+        ASSERT_EQ(2u, points.size());
+        EXPECT_EQ(Vector3f(from.x, from.y - 0.5F, from.z), points[0]);
+        EXPECT_EQ(Vector3f(to.x + 0.25F, to.y, to.z), points[1]);
+    }
+    link->set_enabled(false);
+    EXPECT_FALSE(line->get_enabled());
+    EXPECT_TRUE(IsAlive(own->GetComponent<ZozezEngine::LineRenderer>()));
+    link->set_enabled(true);
+    EXPECT_TRUE(line->get_enabled());
 }
 
 // ---- Blower ----

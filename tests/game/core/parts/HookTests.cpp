@@ -172,6 +172,7 @@ TEST_F(HookTest, TheEightIndicatorChildrenShowTheSidesThePartJoins)
 TEST_F(HookTest, AHookCatchesAWallReelsInAndIsCalledBack)
 {
     GameObject* wall = MakeGround(Vector3(8.0F, 20.0F, 0.0F), Vector3(4.0F, 10.0F, 4.0F), 0.0F);
+    m_PartSounds->hookWinch = LoopPrefab("winch");
     Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F));
     auto* hook = At<GrapplingHookPart>(run, 0, 0);
     ASSERT_NE(nullptr, hook->hookObject);
@@ -185,8 +186,11 @@ TEST_F(HookTest, AHookCatchesAWallReelsInAndIsCalledBack)
     ASSERT_TRUE(Until(hook, GrapplingHookPart::kHooked, 100)) << "caught the wall to its right";
     EXPECT_GT(hook->hookObject->get_transform()->get_position().x, 5.5F);
     EXPECT_GT(hook->attachDistance, 4.0F);
+    ASSERT_TRUE(IsAlive(hook->winchSound)) << "the winch runs while reeling in";
+    EXPECT_EQ(hook->get_transform(), hook->winchSound->get_transform()->get_parent());
     Frames(150, 0.02);
     EXPECT_NEAR(1.5F, hook->cableJoint->get_linearLimit().limit, 1e-4F) << "reeled in to the shortest cable";
+    EXPECT_EQ(nullptr, hook->winchSound) << "and stops with the reel";
     EXPECT_GT(run->get_CentralPart()->get_transform()->get_position().x, start + 1.0F)
         << "the contraption was pulled towards the hook";
 

@@ -2,7 +2,8 @@
 // out at chosen gaps; a rope between two links spawns eight segments welded to its ends and
 // holds a hanging end within its length; a touch cuts it at the nearest segment (never below
 // 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it; the
-// line it draws through its segments, in two pieces after a cut and on from a rope before it.
+// line it draws through its segments, in two pieces after a cut and on from a rope before it;
+// a rope beside a rope continues it only at the same rotation.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -248,6 +249,34 @@ TEST_F(RopeTest, ARopeBetweenTwoLinksHoldsTheHangingEndWithinItsLength)
     auto* coil = rope->get_transform()->GetChild(0)->GetComponent<ZozezEngine::MeshRenderer>();
     ASSERT_NE(nullptr, coil);
     EXPECT_FALSE(coil->get_enabled());
+}
+
+// A rope beside a rope continues it only when both have one rotation; otherwise that end of
+// each is left free.
+TEST_F(RopeTest, ARopeContinuesTheRopeBesideItOnlyAtTheSameRotation)
+{
+    for (int32_t rotation : {0, 2})
+    {
+        SCOPED_TRACE(rotation);
+        Contraption* built = MakeContraption("ropes in a row");
+        built->get_transform()->set_position(Vector3(0.0F, 20.0F + 10.0F * static_cast<float>(rotation), 0.0F));
+        built->PlacePart(-1, 1, Part(10), false);
+        built->PlacePart(-1, 0, MakePart<LinkPart>(39, 1), false);
+        built->PlacePart(0, 0, Rope(), false);
+        RopePart* next = Rope();
+        next->rotation = rotation;
+        built->PlacePart(1, 0, next, false);
+        Contraption* run = Run(built);
+        auto* first = At<RopePart>(run, 0, 0);
+        auto* second = At<RopePart>(run, 1, 0);
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ(run->FindPartAt(-1, 0), first->get_EndA());
+        const bool same = rotation == 0;
+        EXPECT_EQ(same ? static_cast<ContraptionPart*>(second) : nullptr, first->get_EndB());
+        EXPECT_EQ(same ? static_cast<ContraptionPart*>(first) : nullptr, second->get_EndA());
+        EXPECT_EQ(nullptr, second->get_EndB());
+    }
 }
 
 // The rope's own body is kinematic at its build cell: its box must not become a copy that
