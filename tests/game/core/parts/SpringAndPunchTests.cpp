@@ -26,13 +26,9 @@ using ZozezEngine::Vector3;
 class SpringAndPunchTest : public PartFamilyTest
 {
 protected:
-    // The running copy of a punch under the central part, turned to rotation (0 faces down,
-    // 1 right), with a part of frontType in front of it welded to one more frame; the level's
-    // run carries the joint lock when locked.
-    DrivenJointPart* RunPuncher(LevelManager* level, int32_t rotation, int32_t frontType, bool locked)
+    // A frame part with a punch (its head a loose box) placed below it, at the origin.
+    DrivenJointPart* PlacePunch(Contraption* built)
     {
-        Contraption* built = MakeContraption("puncher");
-        built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
         built->PlacePart(0, 1, Part(10), false);
         DrivenJointPart* punch = Family<DrivenJointPart>(41, 1, {PartNames::kPunchArm, PartNames::kPunchMount});
         ZozezEngine::GameObject* head = Make("head");
@@ -42,6 +38,17 @@ protected:
         punch->headPrefab = head;
         built->PlacePart(0, 0, punch, false);
         punch->OnPlaced();
+        return punch;
+    }
+
+    // The running copy of a punch under the central part, turned to rotation (0 faces down,
+    // 1 right), with a part of frontType in front of it welded to one more frame; the level's
+    // run carries the joint lock when locked.
+    DrivenJointPart* RunPuncher(LevelManager* level, int32_t rotation, int32_t frontType, bool locked)
+    {
+        Contraption* built = MakeContraption("puncher");
+        built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+        DrivenJointPart* punch = PlacePunch(built);
         punch->SetRotation(rotation);
         const int32_t dx = rotation == 1 ? 1 : 0;
         const int32_t dy = rotation == 1 ? 0 : -1;
@@ -49,7 +56,7 @@ protected:
         built->PlacePart(dx + 1, dy, Part(5), false);
         if (locked)
             built->get_gameObject()->AddComponent<JointLock>();
-        head->SetActive(false);
+        punch->headPrefab->SetActive(false);
         Contraption* run = RunInLevel(built, level);
         run->get_CentralPart()->get_Body()->set_isKinematic(true);
         return run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
@@ -228,19 +235,11 @@ TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
     LevelManager* level = MakeLevel(8, 8);
     Contraption* built = MakeContraption("puncher");
     built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
-    built->PlacePart(0, 1, Part(10), false);
-    DrivenJointPart* punch = Family<DrivenJointPart>(41, 1, {PartNames::kPunchArm, PartNames::kPunchMount});
-    ZozezEngine::GameObject* head = Make("head");
-    head->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
-    head->AddComponent<ZozezEngine::Rigidbody>()->set_useGravity(false);
-    head->set_layer(ContraptionTests::kPartLayer);
-    punch->headPrefab = head;
-    built->PlacePart(0, 0, punch, false);
-    punch->OnPlaced();
+    DrivenJointPart* punch = PlacePunch(built);
     EXPECT_EQ(3, punch->GetFacing()) << "placed facing down";
     built->PlacePart(0, -1, Part(5), false);
     built->PlacePart(1, -1, Part(5), false);
-    head->SetActive(false);
+    punch->headPrefab->SetActive(false);
     Contraption* run = RunInLevel(built, level);
     run->get_CentralPart()->get_Body()->set_isKinematic(true);
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();

@@ -104,6 +104,21 @@ struct RecordingListener : bml::ads::ViewListener
     std::vector<std::string> events;
 };
 
+// The game's screen: a key window whose root controller's view the browser comes up over.
+struct ShownScreen
+{
+    UIKit::Window window;
+    UIKit::View rootView{window.GetBounds()};
+    UIKit::ViewController root;
+
+    ShownScreen()
+    {
+        root.SetView(&rootView);
+        window.SetRootViewController(&root);
+        window.MakeKeyAndVisible();
+    }
+};
+
 class AdWebViewTest : public testing::Test
 {
 protected:
@@ -812,13 +827,8 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     auto presenter = std::make_shared<UIKit::HeadlessAlertPresenter>();
     presenter->SetResponder([](const UIKit::AlertView&) { return -1; });
     auto previousPresenter = UIKit::InstallAlertPresenter(presenter);
-    // The game's screen: the browser comes up over its root controller's view.
-    UIKit::Window window;
-    UIKit::View rootView(window.GetBounds());
-    UIKit::ViewController root;
-    root.SetView(&rootView);
-    window.SetRootViewController(&root);
-    window.MakeKeyAndVisible();
+    ShownScreen screen;
+    UIKit::View& rootView = screen.rootView;
     int hidden = 0;
     lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
     browser->load("example.com");
@@ -941,12 +951,8 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
 
 TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
 {
-    UIKit::Window window;
-    UIKit::View rootView(window.GetBounds());
-    UIKit::ViewController root;
-    root.SetView(&rootView);
-    window.SetRootViewController(&root);
-    window.MakeKeyAndVisible();
+    ShownScreen screen;
+    UIKit::View& rootView = screen.rootView;
     int hidden = 0;
     lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
     browser->load("http://example.com");
