@@ -263,8 +263,8 @@ TEST_F(BreakableTest, OnlyTheLevelStatesAfterARunRestoreItAndARunFromBuildingSet
         bool restores;
         bool settles;
     };
-    const Step steps[] = {{6, 1, true, true},   {9, 1, true, true},    {6, 14, true, true}, {9, 14, true, true},
-                          {8, 1, false, false}, {2, 1, false, false},  {6, 8, false, false}, {1, 6, false, true},
+    const Step steps[] = {{6, 1, true, true},   {9, 1, true, true},   {6, 14, true, true},  {9, 14, true, true},
+                          {8, 1, false, false}, {2, 1, false, false}, {6, 8, false, false}, {1, 6, false, true},
                           {2, 6, false, false}, {8, 14, false, false}};
     for (const Step& step : steps)
     {

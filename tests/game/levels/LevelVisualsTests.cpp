@@ -939,7 +939,8 @@ TEST_F(VisualsTest, TheFlashFadesFromWhiteToThePictureAndTheShutterSoundsOnlyWit
             weights.emplace_back(material->GetFloat(PropertyNameToID("_PictureWeight")),
                                  material->GetFloat(PropertyNameToID("_FlashWeight")));
         }
-        const std::vector<std::pair<float, float>> expected = {{0.0F, 1.0F}, {0.25F, 0.75F}, {0.5F, 0.5F}, {0.75F, 0.25F}};
+        const std::vector<std::pair<float, float>> expected = {
+            {0.0F, 1.0F}, {0.25F, 0.75F}, {0.5F, 0.5F}, {0.75F, 0.25F}};
         EXPECT_EQ(expected, weights) << "off in the frame whose time left reaches 0";
         EXPECT_FALSE(effect->get_enabled());
         EXPECT_EQ(withClip ? 1 : 0, shutters()) << "the flash frames are silent";

@@ -12,9 +12,9 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/cloud/CloudServices.h"
-#include "game/levels/OnlineCheck.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
+#include "game/levels/OnlineCheck.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/widgets/ModalPanel.h"
@@ -296,11 +296,13 @@ TEST_F(CloudScreenTest, ThePlacementLogsItsEventsWhileAnalyticsAreOnAndAReplayPl
     const std::vector<std::string> logged = lines();
     ASSERT_EQ(2u, logged.size());
     EXPECT_NE(std::string::npos, logged[0].find("\"event\":\"some_event\"")) << logged[0];
-    EXPECT_NE(std::string::npos, logged[0].find(std::string("\"") + CloudScreenNames::kChannelValueKey + "\":\"value 1\""))
+    EXPECT_NE(std::string::npos,
+              logged[0].find(std::string("\"") + CloudScreenNames::kChannelValueKey + "\":\"value 1\""))
         << logged[0];
     EXPECT_NE(std::string::npos, logged[1].find(std::string("\"event\":\"") + CloudScreenNames::kReplayEvent + "\""))
         << logged[1];
-    EXPECT_NE(std::string::npos, logged[1].find(std::string("\"") + CloudScreenNames::kChannelValueKey + "\":\"bonus-2\""))
+    EXPECT_NE(std::string::npos,
+              logged[1].find(std::string("\"") + CloudScreenNames::kChannelValueKey + "\":\"bonus-2\""))
         << logged[1];
     EXPECT_EQ(std::vector<std::string>{"play last"}, recorder->calls);
     m_Settings->settings->analyticsEnabled = false;
