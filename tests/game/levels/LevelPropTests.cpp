@@ -252,6 +252,38 @@ TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepL
     EXPECT_EQ(Vector3(0.0F, 0.0F, 1.0F), restored->get_axis());
 }
 
+// A broken object comes back when building or the rewards follow a run, and a run started
+// from building settles it; the state it left is its own memory, not the event's.
+TEST_F(BreakableTest, OnlyTheLevelStatesAfterARunRestoreItAndARunFromBuildingSettlesIt)
+{
+    struct Step
+    {
+        int32_t remembered;
+        int32_t to;
+        bool restores;
+        bool settles;
+    };
+    const Step steps[] = {{6, 1, true, true},   {9, 1, true, true},   {6, 14, true, true},  {9, 14, true, true},
+                          {8, 1, false, false}, {2, 1, false, false}, {6, 8, false, false}, {1, 6, false, true},
+                          {2, 6, false, false}, {8, 14, false, false}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::to_string(step.remembered) + " -> " + std::to_string(step.to));
+        BreakableObject* breakable = MakeBreakable(Vector3(2.0F, 30.0F, 0.0F), 1.0F, false);
+        breakable->startKinematic = false;
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(step.remembered, 0));
+        breakable->Break(5.0F);
+        ASSERT_TRUE(Parked(breakable));
+        // The event's previous state disagrees with what the object saw.
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(step.to, step.remembered == 6 ? 9 : 6));
+        EXPECT_EQ(!step.restores, Parked(breakable));
+        EXPECT_EQ(!step.settles, FieldOf<bool>(breakable, "broken"));
+        auto* body = breakable->GetComponent<ZozezEngine::Rigidbody>();
+        EXPECT_EQ(!step.settles, body->get_isKinematic()) << "a settled body takes its first mode back";
+        ZozezEngine::Object::DestroyImmediate(breakable->get_gameObject());
+    }
+}
+
 TEST_F(BreakableTest, APartOfType45StrikingThePropSendsItBelowWithoutBreakingIt)
 {
     GameObject* prop = Make("prop");

@@ -7,8 +7,13 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/screens/ShippedData.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "game/core/EffectPool.h"
 #include "game/core/GameTags.h"
 #include "game/core/parts/TouchTiltProp.h"
@@ -885,6 +890,61 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     effect->set_enabled(true);
     effect->set_enabled(false);
     EXPECT_EQ(1u, events->heard.size()) << "enabling again dropped it";
+}
+
+// The flash weighs picture against white by the time left, starting all white, and the
+// shutter sounds once at the capture only when the effect has a clip.
+TEST_F(VisualsTest, TheFlashFadesFromWhiteToThePictureAndTheShutterSoundsOnlyWithItsClip)
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Flash\" { Properties { _PictureWeight (\"Picture\", Float) = 0 "
+                      "_FlashWeight (\"Flash\", Float) = 0 _MainTex (\"Base\", 2D) = \"white\" {} } "
+                      "SubShader { Pass { SetTexture [_MainTex] } } }\n");
+    GameObject* soundObject = Make("sound");
+    soundObject->AddComponent<SoundManager>();
+    ZozezEngine::AudioClip* shutter = MakeSilentClip("shutter", 0.1);
+    const auto shutters = [&]
+    {
+        int count = 0;
+        for (auto* source : *soundObject->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>()))
+            if (static_cast<ZozezEngine::AudioSource*>(source)->get_clip() == shutter)
+                ++count;
+        return count;
+    };
+    for (const bool withClip : {false, true})
+    {
+        SCOPED_TRACE(withClip ? "with a shutter clip" : "silent");
+        GameObject* object = Make("snapshot camera");
+        object->SetActive(false);
+        auto* effect = object->AddComponent<SnapshotEffect>();
+        effect->flashDuration = 0.5F;
+        effect->flashShader = static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader));
+        if (withClip)
+            effect->shutterClip = shutter;
+        // No graphics device here: the camera roll cannot save, nor a shader compile.
+        LogCapture quiet;
+        object->SetActive(true);
+        auto* material = ScriptingObjectToNative<::Material>(
+            reinterpret_cast<ScriptingObjectPtr>(FieldOf<ZozezEngine::Material*>(effect, "flashMaterial")));
+        ASSERT_NE(nullptr, material);
+        effect->set_enabled(true);
+        effect->OnRenderImage(nullptr, nullptr);
+        EXPECT_EQ(withClip ? 1 : 0, shutters()) << "at the capture";
+        std::vector<std::pair<float, float>> weights;
+        for (int i = 0; i < 10 && effect->get_enabled(); ++i)
+        {
+            RunGameFrame(0.125);
+            effect->OnRenderImage(nullptr, nullptr);
+            weights.emplace_back(material->GetFloat(PropertyNameToID("_PictureWeight")),
+                                 material->GetFloat(PropertyNameToID("_FlashWeight")));
+        }
+        const std::vector<std::pair<float, float>> expected = {
+            {0.0F, 1.0F}, {0.25F, 0.75F}, {0.5F, 0.5F}, {0.75F, 0.25F}};
+        EXPECT_EQ(expected, weights) << "off in the frame whose time left reaches 0";
+        EXPECT_FALSE(effect->get_enabled());
+        EXPECT_EQ(withClip ? 1 : 0, shutters()) << "the flash frames are silent";
+    }
 }
 } // namespace LevelObjectTests
 

@@ -12,9 +12,9 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/cloud/CloudServices.h"
-#include "game/levels/OnlineCheck.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
+#include "game/levels/OnlineCheck.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/widgets/ModalPanel.h"
@@ -24,15 +24,18 @@
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
+#include "game/services/AnalyticsLogger.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
+#include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/Delegate.h"
 #include "tests/game/screens/ConnectPanelFixture.h"
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -260,6 +263,50 @@ TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionW
         << "disabled: the action listener is cleared";
     EXPECT_FALSE(channelObject->get_activeSelf());
     CloudServices::instance = nullptr;
+}
+
+// The placement's analytics give the event one parameter, the value under the scene key,
+// only while analytics are on; a replay logs the current scene's key and plays the last
+// recording.
+TEST_F(CloudScreenTest, ThePlacementLogsItsEventsWhileAnalyticsAreOnAndAReplayPlaysTheLastRecording)
+{
+    auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+    const auto previous = Recorder::InstallRecorder(recorder);
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string log = MakeTestTempDir("channel-placement-events") + "/events.jsonl";
+    logger->logPath = Str(log.c_str());
+    const auto lines = [&]
+    {
+        std::vector<std::string> read;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            read.push_back(line);
+        return read;
+    };
+    m_Flow->levelKind = 3;
+    m_Flow->specialLevelName = Str("bonus-2");
+
+    m_Settings->settings->analyticsEnabled = false;
+    ChannelPlacement::LogEventWithValue(Str("quiet_event"), Str("x"));
+    EXPECT_TRUE(lines().empty());
+
+    m_Settings->settings->analyticsEnabled = true;
+    ChannelPlacement::LogEventWithValue(Str("some_event"), Str("value 1"));
+    ChannelPlacement::OnReplay();
+    const std::vector<std::string> logged = lines();
+    ASSERT_EQ(2u, logged.size());
+    EXPECT_NE(std::string::npos, logged[0].find("\"event\":\"some_event\"")) << logged[0];
+    EXPECT_NE(std::string::npos,
+              logged[0].find(std::string("\"") + CloudScreenNames::kChannelValueKey + "\":\"value 1\""))
+        << logged[0];
+    EXPECT_NE(std::string::npos, logged[1].find(std::string("\"event\":\"") + CloudScreenNames::kReplayEvent + "\""))
+        << logged[1];
+    EXPECT_NE(std::string::npos,
+              logged[1].find(std::string("\"") + CloudScreenNames::kChannelValueKey + "\":\"bonus-2\""))
+        << logged[1];
+    EXPECT_EQ(std::vector<std::string>{"play last"}, recorder->calls);
+    m_Settings->settings->analyticsEnabled = false;
+    Recorder::InstallRecorder(previous);
 }
 
 TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)

@@ -95,6 +95,30 @@ TEST_F(SpriteAnimatorTest, PreparingSetsEndTimesPerClipAndShowsTheOwnSpriteAgain
     EXPECT_EQ("SpriteQuad 24x40", Managed::ToUtf8(wave->frames->get_Item(0)->frameMesh->get_name()));
 }
 
+TEST_F(SpriteAnimatorTest, AFrameMadeFromARectangleKeepsItsCornersInVertexOrder)
+{
+    auto* frame = Managed::New<SpriteAnimationFrame>();
+    frame->CtorWithRect(Managed::NewString("red"), 0.5F, Rect(0.25F, 0.5F, 0.125F, 0.375F));
+    EXPECT_EQ("red", Managed::ToUtf8(frame->spriteId));
+    EXPECT_FLOAT_EQ(0.5F, frame->duration);
+    ASSERT_NE(nullptr, frame->uvCorners);
+    ASSERT_EQ(4, frame->uvCorners->m_Length);
+    const Vector2 corners[] = {Vector2(0.25F, 0.5F), Vector2(0.25F, 0.875F), Vector2(0.375F, 0.875F),
+                               Vector2(0.375F, 0.5F)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(corners[i], (*frame->uvCorners)[i]) << i;
+    EXPECT_EQ("0.5", Managed::ToUtf8(frame->durationText));
+
+    auto* plain = Managed::New<SpriteAnimationFrame>();
+    plain->Ctor();
+    EXPECT_FLOAT_EQ(0.2F, plain->duration);
+    auto* clip = Managed::New<SpriteAnimationClip>();
+    clip->Ctor();
+    EXPECT_EQ("", Managed::ToUtf8(clip->name));
+    ASSERT_NE(nullptr, clip->frames);
+    EXPECT_EQ(0, clip->frames->get_Count());
+}
+
 TEST_F(SpriteAnimatorTest, FramesAdvanceOnePerEngineFrameAndAQueuedClipWaitsForTheEnd)
 {
     SpriteAnimationClip* a = Clip("a", false, {{"red", 0.25F}, {"green", 0.125F}, {"blue", 0.375F}});
