@@ -5,11 +5,13 @@
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelObjectTestFixture.h"
+#include "tests/game/screens/TestAnimationClip.h"
 
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/PickupEffects.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/Services.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Rigidbody.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -235,6 +237,7 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     again->partType = 5;
     again->partAmount = 3;
     again->hintSubject = box->hintSubject;
+    again->add_Collected(RecorderDelegate<PartBoxHandler>("OnBox", 1));
     EXPECT_TRUE(again->foundBefore);
     const int32_t currency = GameProgress::GetCurrency();
     events->heard.clear();
@@ -242,7 +245,59 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     EXPECT_EQ(before + 3, GameProgress::GetLevelPartCountA(Level(), 5));
     EXPECT_EQ(currency, GameProgress::GetCurrency());
     EXPECT_FALSE(again->hintPending);
-    EXPECT_EQ(std::vector<std::string>({"item"}), events->heard);
+    EXPECT_EQ(std::vector<std::string>({"item", "box"}), events->heard);
+}
+
+TEST_F(PartBoxTest, APartBoxRevealsTheLastVisualOfItsTypeInFrontOfItselfOnItsFirstOpening)
+{
+    // Two prefabs of the box's type and one of another, each with its look as first child.
+    auto addPrefab = [this](int32_t type, const char* mark)
+    {
+        ContraptionPart* part = Part(type);
+        part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+        GameObject* look = Make("look");
+        look->AddComponent<ZozezEngine::MeshRenderer>();
+        look->get_transform()->set_parent(part->get_transform());
+        Make(mark)->get_transform()->set_parent(look->get_transform());
+        m_Data->partPrefabs->Add(part->get_gameObject());
+    };
+    addPrefab(7, "first");
+    addPrefab(8, "other");
+    addPrefab(7, "second");
+    ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("reveal", m_Made);
+
+    GameObject* parent = Make(LevelNames::kPartBoxGroup);
+    GameObject* object = Make(UniqueName().c_str());
+    object->SetActive(false); // its start-up sees the settings
+    object->set_layer(4);
+    object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    object->AddComponent<ZozezEngine::MeshRenderer>();
+    object->get_transform()->set_parent(parent->get_transform());
+    object->get_transform()->set_position(Vector3(1.0F, 2.0F, 0.0F));
+    auto* box = object->AddComponent<CollectiblePickup>();
+    box->partType = 7;
+    box->partAmount = 1;
+    box->revealClip = clip;
+    object->SetActive(true);
+    RunGameFrame(0.02);
+
+    ASSERT_TRUE(ZozezEngine::IsAlive(box->visualHolder));
+    EXPECT_EQ(2, box->visualHolder->get_transform()->get_childCount()) << "one visual per prefab of the type";
+    ASSERT_NE(nullptr, box->partVisual);
+    EXPECT_NE(nullptr, box->partVisual->Find(Text("second"))) << "the later prefab's visual is kept";
+    EXPECT_EQ(4, box->partVisual->get_gameObject()->get_layer());
+    EXPECT_EQ(Vector3(), box->partVisual->get_localPosition());
+    auto* renderer = box->partVisual->GetComponent<ZozezEngine::Renderer>();
+    EXPECT_FALSE(renderer->get_enabled());
+    auto* animation = box->partVisual->GetComponent<ZozezEngine::Animation>();
+    ASSERT_TRUE(ZozezEngine::IsAlive(animation));
+    EXPECT_NE(nullptr, animation->GetClip(Text("reveal")));
+    EXPECT_FALSE(animation->get_isPlaying());
+
+    box->Collect();
+    EXPECT_EQ(Vector3(1.0F, 2.0F, -2.0F), box->visualHolder->get_transform()->get_position());
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_TRUE(animation->IsPlaying(Text("reveal")));
 }
 
 TEST_F(PartBoxTest, BackInBuildingAFoundBoxShowsAgainAndAnUnplacedOneStaysHidden)

@@ -154,6 +154,31 @@ TEST_F(MotorizedHingeTest, AnInvertedHingeOpensAtStartAndAPressMidSwingTurnsItBa
               0.01F);
 }
 
+TEST_F(MotorizedHingeTest, AZeroAngleSnapsAtOnceAndAHingeWithoutItsSwingingChildNeverListens)
+{
+    MotorizedHinge* flat = MakeHinge(0.0F, false);
+    ZozezEngine::Transform* swing = FieldOf<ZozezEngine::Transform*>(flat, "swingPart");
+    const ZozezEngine::JointLimits limits = swing->GetComponent<ZozezEngine::HingeJoint>()->get_limits();
+    EXPECT_FLOAT_EQ(0.0F, limits.min);
+    EXPECT_FLOAT_EQ(0.0F, limits.max);
+    Settle(flat);
+    EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
+    ASSERT_EQ(MotorizedHinge::kOpening, FieldOf<int32_t>(flat, "motion"));
+    RunGameFrame(0.02);
+    EXPECT_EQ(MotorizedHinge::kIdle, FieldOf<int32_t>(flat, "motion")) << "nothing left to open: one step";
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), swing->get_localRotation()), 0.01F);
+
+    GameObject* root = Make("hinge without its child");
+    root->SetActive(false);
+    Child(root, "bar")->AddComponent<Rigidbody>();
+    auto* lost = root->AddComponent<MotorizedHinge>();
+    lost->switchId = 3;
+    root->SetActive(true);
+    RunGameFrame(0.02);
+    EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
+    EXPECT_EQ(MotorizedHinge::kClosing, FieldOf<int32_t>(lost, "motion")) << "no handlers without the child";
+}
+
 // ---- Hinged chain ----
 
 class HingedChainTest : public PhysicsPropTest

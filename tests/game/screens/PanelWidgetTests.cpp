@@ -938,6 +938,50 @@ TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
     EXPECT_TRUE(tap->continued);
 }
 
+TEST_F(ScreenTest, APressedWidgetRestsAfterItsDelayOrItsHoldAndOnlyAnUndelayedOneStopsItsAnimation)
+{
+    struct Case
+    {
+        bool delayed;
+        double restsBy; // the hold ends at 0.46 s
+    };
+    for (const Case& c : {Case{true, 1.05}, Case{false, 0.46}})
+    {
+        SCOPED_TRACE(c.delayed ? "delayed" : "held");
+        ZozezEngine::GameObject* object = Make("pressed widget");
+        object->get_transform()->set_localScale(ZozezEngine::Vector3(2.0F, 2.0F, 2.0F));
+        auto* widget = object->AddComponent<PressAnimationWidget>();
+        ZozezEngine::AnimationClip* clip = MakeMoveClip("press", m_Made);
+        auto* animation = object->AddComponent<ZozezEngine::Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_clip(clip);
+        widget->pressAnimation = animation;
+        widget->delayed = c.delayed;
+        widget->holding = true;
+        animation->Play();
+        widget->StartCoroutine(widget->ResetAfter(1.0F));
+        double clock = 0.0;
+        auto runUntil = [&clock](double until)
+        {
+            for (; clock + 0.02 <= until + 1e-9; clock += 0.02)
+                RunGameFrame(0.02);
+        };
+        runUntil(0.46);
+        EXPECT_EQ(ZozezEngine::Vector3(2.0F, 2.0F, 2.0F), object->get_transform()->get_localScale())
+            << "held, and for a delayed one within its delay";
+        widget->holding = false;
+        runUntil(c.restsBy - 0.03);
+        if (c.delayed)
+        {
+            EXPECT_EQ(ZozezEngine::Vector3(2.0F, 2.0F, 2.0F), object->get_transform()->get_localScale())
+                << "the delay is stretched by a twentieth";
+        }
+        runUntil(c.restsBy + 0.06);
+        EXPECT_EQ(ZozezEngine::Vector3::get_one(), object->get_transform()->get_localScale());
+        EXPECT_EQ(c.delayed, animation->get_isPlaying()) << "a delayed widget leaves its animation running";
+    }
+}
+
 class NewItemRevealTest : public ScreenTest
 {
 protected:

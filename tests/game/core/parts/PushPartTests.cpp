@@ -14,6 +14,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/Rigidbody.h"
 
+#include "game/core/parts/BurstParts.h"
 #include "game/core/parts/PartSounds.h"
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
@@ -251,6 +252,35 @@ TEST_F(PushPartTest, PowerFactorsBecomePropellerForceSpeedAndBladeSpeed)
         copy->Activate();
         EXPECT_EQ(c.factor > 0.0F, copy->propellerOn) << "a propeller without power cannot be switched on";
         ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+}
+
+TEST_F(PushPartTest, BothPropellerKindsTurnTheirBladeButOnlyTheFirstResetsItsSurfaceMaterial)
+{
+    RunGameFrame(0.2); // the last surface contact (none) is long past
+    for (bool variant : {false, true})
+    {
+        SCOPED_TRACE(variant ? "variant" : "propeller");
+        ZozezEngine::GameObject* object = InactivePartObject({"blade"});
+        Slippery(object, 0.5F);
+        auto* collider = object->GetComponent<ZozezEngine::Collider>();
+        ZozezEngine::PhysicMaterial* initial = collider->get_sharedMaterial();
+        PropellerPart* propeller =
+            variant ? object->AddComponent<PropellerPartVariant>() : object->AddComponent<PropellerPart>();
+        propeller->partType = 13;
+        object->SetActive(true);
+        propeller->blade = object->get_transform()->GetChild(0);
+        propeller->bladeRest = ZozezEngine::Quaternion::get_identity();
+        propeller->bladeAngle = 90.0F;
+        Slippery(object, 0.1F); // a surface's material, left from a contact
+        ZozezEngine::PhysicMaterial* touched = collider->get_sharedMaterial();
+        ASSERT_NE(initial, touched);
+
+        object->SendMessage(Managed::NewString("Update"), nullptr, ZozezEngine::SendMessageOptions::RequireReceiver);
+        EXPECT_EQ(variant ? touched : initial, collider->get_sharedMaterial());
+        const ZozezEngine::Quaternion turned = propeller->blade->get_localRotation();
+        const ZozezEngine::Quaternion expected = ZozezEngine::Quaternion::AngleAxis(90.0F, Vector3::get_right());
+        EXPECT_NEAR(1.0F, std::fabs(ZozezEngine::Quaternion::Dot(turned, expected)), 1e-5F) << "the blade turns";
     }
 }
 
