@@ -46,7 +46,8 @@ public:
     ZZ_METHOD(GetInt);
     System::String* GetText(System::String* section, System::String* key);
     ZZ_METHOD(GetText);
-    template <class T> T GetValue(System::String* section, System::String* key);
+    // Typed read: ints and texts as above; any other type reads as its default.
+    template <class T> T GetValue(System::String*, System::String*) { return T{}; }
 
     // A new table of the section's pairs, or null when the section is absent.
     TextTable* GetSectionTable(System::String* section);

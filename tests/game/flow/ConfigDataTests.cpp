@@ -60,6 +60,10 @@ TEST_F(ConfigDataTest, ValuesReadAsIntsAndTextsWithDefaultsForWhatIsMissing)
                   Utf8(m_Config->GetValue<System::String*>(Text(c.section), Text(c.key))))
             << c.section << "/" << c.key;
     }
+    // Only ints and texts are read; any other type gives its default even for a number.
+    EXPECT_EQ(0.0F, m_Config->GetValue<float>(Text("game"), Text("lives")));
+    EXPECT_EQ(0, m_Config->GetValue<int64_t>(Text("game"), Text("lives")));
+    EXPECT_FALSE(m_Config->GetValue<bool>(Text("game"), Text("lives")));
 
     ConfigData::TextTable* table = m_Config->GetSectionTable(Text("game"));
     ASSERT_NE(nullptr, table);

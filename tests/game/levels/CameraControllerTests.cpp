@@ -681,6 +681,31 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
     EXPECT_NEAR(FieldOf<float>(m_Camera, "defaultSize"), SizeOf(m_Camera), 0.05F) << "the size came back down";
 }
 
+// A touch has to move more than 30 pixels from where it went down to become a drag.
+TEST_F(CameraTest, ATouchStartsADragOnlyPastThirtyPixels)
+{
+    LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
+    m_Level = MakeBuiltLevel(bounds, Vector3(2.0F, 4.0F, 0.0F));
+    StartFloatingRun(m_Level, Vector3());
+    RunGameFrame(0.05);
+    InjectGameTouch(0, 4, 400.0F, 384.0F);
+    RunGameFrame(0.05);
+    EXPECT_TRUE(FieldOf<bool>(m_Camera, "pointerDown"));
+    for (float x : {410.0F, 430.0F})
+    {
+        InjectGameTouch(1, 4, x, 384.0F);
+        RunGameFrame(0.05);
+        EXPECT_FALSE(FieldOf<bool>(m_Camera, "dragging")) << x - 400.0F << " pixels";
+    }
+    InjectGameTouch(1, 4, 431.0F, 384.0F);
+    RunGameFrame(0.05);
+    EXPECT_TRUE(FieldOf<bool>(m_Camera, "dragging")) << "31 pixels";
+    InjectGameTouch(3, 4, 431.0F, 384.0F);
+    RunGameFrame(0.05);
+    RunGameFrame(0.05);
+    EXPECT_FALSE(FieldOf<bool>(m_Camera, "dragging"));
+}
+
 TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
 {
     LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);

@@ -326,3 +326,30 @@ TEST_F(GoalTest, TheFlagScrollsAndWrapsAndTheMarkerBobsAroundItsStart)
     EXPECT_NEAR(2.25F, highest, 0.02F);
 }
 } // namespace LevelObjectTests
+
+namespace LevelObjectTests
+{
+TEST_F(GoalTest, HidingDescendantsSwitchesOffEveryLevelBelowButNotTheRoot)
+{
+    ZozezEngine::GameObject* root = Make("hidden root");
+    root->AddComponent<ZozezEngine::MeshRenderer>();
+    ZozezEngine::GameObject* child = Make("child");
+    child->get_transform()->SetParent(root->get_transform(), false);
+    child->AddComponent<ZozezEngine::MeshRenderer>();
+    ZozezEngine::GameObject* grandchild = Make("grandchild");
+    grandchild->get_transform()->SetParent(child->get_transform(), false);
+    grandchild->AddComponent<ZozezEngine::MeshRenderer>();
+    ZozezEngine::GameObject* bare = Make("bare child");
+    bare->get_transform()->SetParent(root->get_transform(), false);
+
+    LevelGoal::HideDescendants(root->get_transform());
+    EXPECT_TRUE(root->get_activeSelf());
+    EXPECT_TRUE(root->GetComponent<ZozezEngine::Renderer>()->get_enabled());
+    for (ZozezEngine::GameObject* below : {child, grandchild})
+    {
+        EXPECT_FALSE(below->get_activeSelf()) << Managed::ToUtf8(below->get_name());
+        EXPECT_FALSE(below->GetComponent<ZozezEngine::Renderer>()->get_enabled()) << Managed::ToUtf8(below->get_name());
+    }
+    EXPECT_FALSE(bare->get_activeSelf()) << "a child without a renderer is hidden all the same";
+}
+} // namespace LevelObjectTests

@@ -1041,6 +1041,43 @@ TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear
     EXPECT_LT(piece->get_transform()->get_position().y, frozenAt) << "falling";
 }
 
+// Without the stay-awake setting the freezer keeps checking: the bodies freeze again once the
+// target is out of range and are let go each time it comes back.
+TEST_F(PhysicsPropTest, AFreezerThatMayRefreezeFollowsItsTargetInAndOutOfRange)
+{
+    GameObject* root = Make("refrozen");
+    root->get_transform()->set_position(Vector3(0.0F, 160.0F, 0.0F));
+    root->AddComponent<ZozezEngine::BoxCollider>();
+    auto* body = root->AddComponent<Rigidbody>();
+    body->set_useGravity(false);
+    body->set_constraints(ZozezEngine::RigidbodyConstraints::FreezeRotationZ);
+    auto* freezer = root->AddComponent<ProximityFreezer>();
+    freezer->stayAwakeOnceReleased = false;
+    GameObject* target = Make("freezer target");
+    freezer->target = target->get_transform();
+    RunGameFrame(0.02);
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    EXPECT_EQ(target->get_transform(), freezer->target) << "a target already set is kept";
+
+    struct Step
+    {
+        float distance;
+        bool frozen;
+    };
+    // 500 is the squared range: 22.36 units.
+    const Step steps[] = {{100.0F, true}, {22.0F, false}, {23.0F, true}, {10.0F, false}, {40.0F, true}};
+    for (const Step& step : steps)
+    {
+        target->get_transform()->set_position(Vector3(step.distance, 160.0F, 0.0F));
+        RunGameFrame(0.02);
+        EXPECT_EQ(step.frozen, FieldOf<bool>(freezer, "frozen")) << step.distance;
+        EXPECT_EQ(step.frozen ? ProximityFreezer::kFrozen
+                              : static_cast<int32_t>(ZozezEngine::RigidbodyConstraints::FreezeRotationZ),
+                  static_cast<int32_t>(body->get_constraints()))
+            << step.distance;
+    }
+}
+
 // ---- Floating balloon and lines ----
 
 TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTether)
