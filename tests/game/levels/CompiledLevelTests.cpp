@@ -56,7 +56,8 @@ protected:
 
     ZozezEngine::TextAsset* MakeTextAsset(const std::string& name)
     {
-        auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* native =
+            static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         native->Reset();
         native->SetName(name.c_str());
         m_Made.push_back(native->GetInstanceID());
