@@ -1,5 +1,6 @@
 // The texture base: sampler settings reaching the device, the process-wide anisotropy
 // and master limit, identifiers, material slot users and the colour-space word.
+#include "Runtime/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Utilities/ColorSpace.h"
@@ -196,7 +197,8 @@ TEST(Texture, StoredColorSpaceReachesTheDeviceOnlyInLinearProjects)
     ScopedTextureDevice device;
     ObjectScope objects;
     Texture2D* texture = MakeUploaded(objects);
-    static int s_Space = kColorSpaceGamma;
+    static int s_Space;
+    s_Space = kColorSpaceGamma;
     SetPlayerSettingsColorSpaceFunc(
         [](int* out)
         {
@@ -210,5 +212,5 @@ TEST(Texture, StoredColorSpaceReachesTheDeviceOnlyInLinearProjects)
     texture->ApplySettings();
     EXPECT_EQ(device.Device().params.back().colorSpace, 1);
     SetPlayerSettingsColorSpaceFunc(nullptr);
-    SetColorSpaceCapabilityFunc(nullptr);
+    ConnectGraphicsServices(); // the device's own capability hook again, for the cases after this one
 }

@@ -954,6 +954,8 @@ TEST_F(CloudTest, ChannelSoundsAreLoadedUnderThePrefixReplacedByNameAndDropped)
     EXPECT_EQ(second, held("tap")) << "playing and unknown actions keep the clip";
     CloudServices::OnChannelAudioAction(2, nullptr, Str("tap"));
     EXPECT_EQ(0, CloudServices::channelSounds->get_Count());
+    // The start-up's login (there is no address) fails here, not in the next case's session.
+    EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
 }
 
 TEST_F(CloudTest, DictionariesConvertBothWaysAndNullStaysNull)

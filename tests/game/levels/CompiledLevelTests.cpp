@@ -5,6 +5,8 @@
 
 #include "tests/game/levels/LevelTestSupport.h"
 
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "game/levels/LevelManager.h"
 #include "game/meshes/ground/GroundSurface.h"
 #include "managed/engine/Collider.h"
@@ -50,6 +52,16 @@ protected:
         else
             prefab->AddComponent<BoxCollider>();
         return prefab;
+    }
+
+    ZozezEngine::TextAsset* MakeTextAsset(const std::string& name)
+    {
+        auto* native =
+            static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        native->Reset();
+        native->SetName(name.c_str());
+        m_Made.push_back(native->GetInstanceID());
+        return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native));
     }
 
     GameObject* Track(const char* name)
@@ -125,14 +137,23 @@ TEST_F(CompiledLevelTest, TheShippedBackdropBankLosesItsColliderAndTheTrackKeeps
     auto* builder = builderObject->AddComponent<LevelDataBuilder>();
     builderObject->SetActive(false);
     builder->levelName = Managed::NewString(level.name.c_str());
+    // The manager's description is applied as in the game, whatever classes earlier tests
+    // brought in: its prefab carries the manager and its demo record is a text asset.
     for (const std::string& name : level.prefabs)
-        builder->AddPrefab(name == "GroundPrefab" ? PrefabFor(name) : Make(("Prefab " + name).c_str()));
+        builder->AddPrefab(name == "GroundPrefab" || name == "EpisodeLevelManagerPrefab"
+                               ? PrefabFor(name == "GroundPrefab" ? name : "LevelManagerPrefab")
+                               : Make(("Prefab " + name).c_str()));
     const std::map<std::string, std::string> resourcePaths = {{"GroundDefaultFill", "Ground/DefaultFill"},
                                                               {"GroundDefaultEdge", "Ground/DefaultEdge"}};
     for (const std::string& name : level.assets)
-        builder->references->Add(resourcePaths.count(name) != 0
-                                     ? Resources::Load(Managed::NewString(resourcePaths.at(name).c_str()))
-                                     : Make(("Asset " + name).c_str()));
+    {
+        if (resourcePaths.count(name) != 0)
+            builder->references->Add(Resources::Load(Managed::NewString(resourcePaths.at(name).c_str())));
+        else if (name == "l12DemoRecord")
+            builder->references->Add(MakeTextAsset(name));
+        else
+            builder->references->Add(Make(("Asset " + name).c_str()));
+    }
     ASSERT_TRUE(builder->BuildFromBytes(LevelBytes(level.data)));
     GameObject* bank = Track("Far Bank");
     GameObject* track = Track("Hill");

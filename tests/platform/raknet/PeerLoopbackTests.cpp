@@ -145,7 +145,7 @@ TEST(PeerLoopbackTests, ConnectingToNobodyFailsAfterTheAttempts)
     PeerPtr client = StartPeer(0);
     ASSERT_TRUE(client->Connect("127.0.0.1", port, "", 0, 0, 4, 100));
     EXPECT_FALSE(WaitFor(*client, ID_CONNECTION_ATTEMPT_FAILED, nullptr, 30000).empty());
-    EXPECT_FALSE(client->Connect("no.such.host.invalid", port, "", 0));
+    EXPECT_FALSE(client->Connect("no.such..host.invalid", port, "", 0));
 }
 
 TEST(PeerLoopbackTests, ReliableOrderedKeepsOrderAndLargePacketsArriveWhole)

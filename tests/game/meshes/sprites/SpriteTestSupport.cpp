@@ -170,6 +170,12 @@ void SpriteTest::SetUp()
     m_Atlas = Make("atlas")->AddComponent<SpriteAtlas>();
 }
 
+void SpriteTest::TearDown()
+{
+    GameTest::TearDown();
+    CollectUnusedAssets();
+}
+
 ZozezEngine::GameObject* SpriteTest::MakeDrawable(const char* name, int textureWidth, int textureHeight)
 {
     ZozezEngine::GameObject* object = Make(name);

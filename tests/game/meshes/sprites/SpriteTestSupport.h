@@ -80,6 +80,9 @@ class SpriteTest : public GameTest
 {
 protected:
     void SetUp() override;
+    // Runs the scene load's collection after the made objects went: meshes a case leaves
+    // for it do not count in the next case's mesh totals.
+    void TearDown() override;
     // An object with a mesh filter and a renderer showing a textured material.
     ZozezEngine::GameObject* MakeDrawable(const char* name, int textureWidth = 64, int textureHeight = 64);
 

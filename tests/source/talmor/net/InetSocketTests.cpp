@@ -142,7 +142,9 @@ TEST(InetSocket, FailuresCarryTheirMessages)
     EXPECT_EQ(socketFailure([&] { socket->connect("127.0.0.1", closed); }), "Could not connect to host 127.0.0.1");
     socket->setTimeout(500);
     EXPECT_EQ(socketFailure([&] { socket->connect("127.0.0.1", closed); }), "Could not connect to host 127.0.0.1");
-    EXPECT_EQ(socketFailure([&] { socket->connect("name.invalid", 80); }), "Failed to resolve address for name.invalid");
+    // An empty label is no host name: the resolver refuses it before any query leaves the machine.
+    EXPECT_EQ(socketFailure([&] { socket->connect("name..invalid", 80); }),
+              "Failed to resolve address for name..invalid");
 
     HttpTestServer server;
     socket->connect("127.0.0.1", server.Port());
