@@ -614,15 +614,39 @@ protected:
     CodeEntryScreen* m_Screen = nullptr;
 };
 
-TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthChangesNothing)
+// The checks the screen asks the interface manager's code service for.
+std::vector<std::string> s_CheckedCodes;
+
+TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthIsNotTyped)
 {
     Type("abcdefghij");
     EXPECT_EQ(0, m_Screen->state);
     Type("k");
     EXPECT_EQ(2, m_Screen->state) << "without a provider the check answers at once";
     EXPECT_TRUE(m_Screen->invalidMark->get_activeSelf());
+
+    // A key on a full code types nothing; with the answer in, it checks the code again, and
+    // while a check is pending it asks nothing.
+    static const UiManager::Store checking = {
+        [] { return 0; },
+        []() -> System::Object* { return nullptr; },
+        [] {},
+        [] { return true; },
+        [](int32_t) {},
+        [](System::String* code) { s_CheckedCodes.push_back(Utf8(code)); },
+        [](System::String*) {},
+    };
+    s_CheckedCodes.clear();
+    UiManager::SetStore(&checking);
     Type("l");
     EXPECT_EQ("abcdefghijk", Utf8(m_Screen->code));
+    EXPECT_EQ(1, m_Screen->state);
+    Type("m");
+    UiManager::SetStore(nullptr);
+    EXPECT_EQ("abcdefghijk", Utf8(m_Screen->code));
+    EXPECT_EQ(std::vector<std::string>{"ABCDEFGHIJK"}, s_CheckedCodes);
+    m_Hub->RaiseCheckResultEvent(0);
+    EXPECT_EQ(2, m_Screen->state);
     m_Screen->OnBackspace();
     EXPECT_FALSE(m_Screen->invalidMark->get_activeSelf()) << "ten characters hide the marks";
     m_Screen->state = 1;
