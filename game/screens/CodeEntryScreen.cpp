@@ -111,11 +111,12 @@ void CodeEntryScreen::OnKey(System::String* character)
 {
     if (character == nullptr)
         return;
-    // A twelfth character changes nothing (and starts no second check).
-    if (Managed::GetStringLength(code) > kCodeLength - 1)
-        return;
-    code = Managed::ConcatStrings(code, character);
-    ShowCode();
+    // A twelfth character is not typed; a full code with no check pending is checked again.
+    if (Managed::GetStringLength(code) <= kCodeLength - 1)
+    {
+        code = Managed::ConcatStrings(code, character);
+        ShowCode();
+    }
     if (state != 1 && Managed::GetStringLength(code) == kCodeLength)
     {
         state = 1;

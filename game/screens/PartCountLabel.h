@@ -19,8 +19,8 @@ class PartCountLabel : public ZozezEngine::MonoBehaviour
 public:
     // Icon materials whose names start with this are the icon materials' own.
     static constexpr const char* kIconMaterialPrefix = "PartIcon";
-    // The crisper label shader of large screens with these text options.
-    static constexpr const char* kSharpShader = "Zozez/SharpText";
+    // The label shader of large screens with these text options (one the shader map holds).
+    static constexpr const char* kSharpShader = "UI/Default Font";
     static constexpr const char* kSharpOptionA = "large";
     static constexpr const char* kSharpOptionB = "xlarge";
 

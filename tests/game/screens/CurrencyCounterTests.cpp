@@ -113,6 +113,47 @@ TEST_F(CurrencyCounterTest, ShowAtPlacesAboveBelowOrWhereTheLastPlacementDid)
     EXPECT_FLOAT_EQ(9.0F, counter->get_position().y) << "but placed";
 }
 
+// Without a counter in the scene ShowAt makes one from the game data's prefab and places
+// that; no prefab, or a clone that does not register itself, shows nothing.
+TEST_F(CurrencyCounterTest, ShowAtMakesTheCounterFromTheGameDatasPrefabWhenNoneExists)
+{
+    GameObject* anchor = Make("anchor");
+    anchor->get_transform()->set_position(Vector3(2.0F, 1.0F, 0.0F));
+    ZozezEngine::Object::DestroyImmediate(m_Counter->get_gameObject());
+    m_Counter = nullptr;
+    ASSERT_EQ(nullptr, CurrencyCounter::Instance);
+
+    CurrencyCounter::ShowAt(anchor->get_transform(), 1, false);
+    EXPECT_EQ(nullptr, CurrencyCounter::Instance) << "no prefab: nothing is made";
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 0.0F), CurrencyCounter::PlacementOffset) << "and nothing placed";
+
+    // A prefab whose clone stays asleep never registers: nothing is placed or shown.
+    GameObject* asleep = Make("sleeping counter prefab");
+    asleep->SetActive(false);
+    asleep->AddComponent<CurrencyCounter>();
+    m_Data->currencyCounterPrefab = asleep;
+    CurrencyCounter::ShowAt(anchor->get_transform(), 1, false);
+    EXPECT_EQ(nullptr, CurrencyCounter::Instance);
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 0.0F), CurrencyCounter::PlacementOffset);
+
+    GameObject* prefab = Make("counter prefab");
+    prefab->AddComponent<CurrencyCounter>();
+    prefab->get_transform()->set_position(Vector3(-30.0F, 0.0F, 0.0F));
+    CurrencyCounter::Instance = nullptr;
+    m_Data->currencyCounterPrefab = prefab;
+    CurrencyCounter::ShowAt(anchor->get_transform(), 2, false);
+    CurrencyCounter* made = CurrencyCounter::Instance;
+    ASSERT_TRUE(IsAlive(made)) << "the clone registered itself";
+    m_Made.push_back(made->get_gameObject()->GetInstanceID());
+    EXPECT_NE(prefab, made->get_gameObject());
+    EXPECT_EQ(Vector3(2.0F, -7.0F, 0.0F), made->get_transform()->get_position()) << "8 below the anchor";
+    EXPECT_EQ(Vector3(-30.0F, 0.0F, 0.0F), prefab->get_transform()->get_position());
+    EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
+
+    CurrencyCounter::ShowAt(anchor->get_transform(), 0, false);
+    EXPECT_EQ(made, CurrencyCounter::Instance) << "the existing counter is used again";
+}
+
 TEST_F(CurrencyCounterTest, StepsShrinkTowardsTheTargetAndNeverPassIt)
 {
     const struct

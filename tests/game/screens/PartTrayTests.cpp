@@ -4,6 +4,8 @@
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/screens/ScreenSize.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -14,6 +16,9 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/buildmode/BuildModeUi.h"
 #include "game/buildmode/BuildModeNames.h"
@@ -555,6 +560,54 @@ TEST_F(PartTrayTest, TheCountLabelWritesItsTypesCountAndGreysTheIconAtZero)
     EXPECT_EQ("2", CountText(button));
     EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
 }
+// On screens wider than 1024 pixels, with flag G on and one of the two large-text options,
+// a count label takes the sharp text shader when it is switched on; otherwise it keeps its own.
+// The shader is one the game's shader map names.
+TEST_F(PartTrayTest, ALargeTextScreenGivesTheCountLabelTheSharpShader)
+{
+    const std::string shipped = ScreenTests::ReadShippedText("managers/ScriptMapper.json");
+    const bool mapped = shipped.find(std::string("\"second\": \"") + PartCountLabel::kSharpShader + "\"") != std::string::npos;
+    EXPECT_TRUE(mapped) << "the sharp shader ships";
+
+    ZozezEngine::Material* own = MakeMaterial();
+    auto* sharp = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    sharp->Reset();
+    sharp->SetScript("Shader \"Test/SharpText\" { SubShader { Pass { Color (1,1,1,1) } } }");
+    m_Made.push_back(sharp->GetInstanceID());
+    GetScriptMapper()->AddShader(PartCountLabel::kSharpShader, sharp->GetInstanceID());
+    const auto shaderOf = [](ZozezEngine::Material* material)
+    { return ScriptingObjectToNative<::Material>(reinterpret_cast<ScriptingObjectPtr>(material))->GetShader(); };
+    ::Shader* plain = shaderOf(own);
+    const struct
+    {
+        bool flagG;
+        const char* option;
+        int32_t width;
+        bool sharpened;
+    } cases[] = {
+        {true, PartCountLabel::kSharpOptionA, 1280, true}, {true, PartCountLabel::kSharpOptionB, 1280, true},
+        {false, PartCountLabel::kSharpOptionA, 1280, false}, {true, "nocurrency", 1280, false},
+        {true, PartCountLabel::kSharpOptionB, 1024, false},
+    };
+    for (const auto& c : cases)
+    {
+        const ScopedScreenSize screen(c.width, 768);
+        m_Settings->settings->flagG = c.flagG;
+        m_Settings->settings->textOptionA = Managed::NewString(c.option);
+        GameObject* object = Make("count");
+        object->SetActive(false);
+        object->AddComponent<ZozezEngine::TextMesh>();
+        auto* renderer = object->GetComponent<ZozezEngine::MeshRenderer>();
+        ASSERT_TRUE(IsAlive(renderer));
+        renderer->set_sharedMaterial(own);
+        object->AddComponent<PartCountLabel>();
+        object->SetActive(true);
+        EXPECT_EQ(c.sharpened ? sharp : plain, shaderOf(renderer->get_sharedMaterial()))
+            << c.option << " " << c.width << " " << c.flagG;
+    }
+    EXPECT_EQ(plain, shaderOf(own)) << "the label's own copy of the material changes";
+}
+
 TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMaterials)
 {
     Level(false);

@@ -614,15 +614,39 @@ protected:
     CodeEntryScreen* m_Screen = nullptr;
 };
 
-TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthChangesNothing)
+// The checks the screen asks the interface manager's code service for.
+std::vector<std::string> s_CheckedCodes;
+
+TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthIsNotTyped)
 {
     Type("abcdefghij");
     EXPECT_EQ(0, m_Screen->state);
     Type("k");
     EXPECT_EQ(2, m_Screen->state) << "without a provider the check answers at once";
     EXPECT_TRUE(m_Screen->invalidMark->get_activeSelf());
+
+    // A key on a full code types nothing; with the answer in, it checks the code again, and
+    // while a check is pending it asks nothing.
+    static const UiManager::Store checking = {
+        [] { return 0; },
+        []() -> System::Object* { return nullptr; },
+        [] {},
+        [] { return true; },
+        [](int32_t) {},
+        [](System::String* code) { s_CheckedCodes.push_back(Utf8(code)); },
+        [](System::String*) {},
+    };
+    s_CheckedCodes.clear();
+    UiManager::SetStore(&checking);
     Type("l");
     EXPECT_EQ("abcdefghijk", Utf8(m_Screen->code));
+    EXPECT_EQ(1, m_Screen->state);
+    Type("m");
+    UiManager::SetStore(nullptr);
+    EXPECT_EQ("abcdefghijk", Utf8(m_Screen->code));
+    EXPECT_EQ(std::vector<std::string>{"ABCDEFGHIJK"}, s_CheckedCodes);
+    m_Hub->RaiseCheckResultEvent(0);
+    EXPECT_EQ(2, m_Screen->state);
     m_Screen->OnBackspace();
     EXPECT_FALSE(m_Screen->invalidMark->get_activeSelf()) << "ten characters hide the marks";
     m_Screen->state = 1;
@@ -718,6 +742,112 @@ TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
     EXPECT_EQ(2, m_Screen->state);
     EXPECT_FALSE(m_Screen->outcomeSubscribed);
     EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
+}
+
+// Each key sits keySpacing times its place in the row (from 1) to the right of the grid's
+// origin plus one unit per row, rowStep lower per row, and types its own character.
+TEST_F(CodeEntryTest, TheKeyboardShiftsEachRowOneUnitRightAndItsKeysTypeTheirCharacters)
+{
+    GameObject* key = Make("key");
+    key->SetActive(false);
+    key->AddComponent<WidgetState>();
+    GameObject* label = Make("key label");
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(key->get_transform());
+
+    GameObject* object = Make("keyboard");
+    object->SetActive(false);
+    auto* screen = object->AddComponent<CodeEntryScreen>();
+    screen->keyPrefab = key;
+    screen->keySpacing = 3.0F;
+    screen->rowStep = -4.0F;
+    screen->firstKeyPosition = Vector3(1.0F, 10.0F, 2.0F);
+    screen->rows = Managed::Array<System::String*>::New(3);
+    (*screen->rows)[0] = Str("AB");
+    (*screen->rows)[1] = Str("C");
+    (*screen->rows)[2] = Str("DE");
+    object->SetActive(true);
+    RunGameFrame();
+
+    Transform* keys = object->get_transform();
+    ASSERT_EQ(5, keys->get_childCount());
+    const struct
+    {
+        const char* character;
+        Vector3 position;
+    } expected[] = {{"A", {4, 10, 2}}, {"B", {7, 10, 2}}, {"C", {5, 6, 2}}, {"D", {6, 2, 2}}, {"E", {9, 2, 2}}};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        GameObject* made = keys->GetChild(i)->get_gameObject();
+        EXPECT_TRUE(made->get_activeSelf()) << expected[i].character;
+        EXPECT_EQ(expected[i].position, made->get_transform()->get_position()) << expected[i].character;
+        EXPECT_EQ(expected[i].character, Utf8(made->GetComponentInChildren<TextMesh>()->get_text()));
+        MethodBinding* binding = ScreenUtil::BindingOf(made);
+        ASSERT_TRUE(binding->IsValid()) << expected[i].character;
+        binding->Invoke();
+    }
+    EXPECT_EQ("ABCDE", Utf8(screen->code)) << "each key typed its character";
+}
+
+// A submit while an answer is awaited asks nothing: it shows the busy message, whose closing
+// brings the screen back.
+TEST_F(CodeEntryTest, ASubmitWhileARequestIsPendingOnlyShowsTheBusyMessage)
+{
+    SubmitToASilentStore();
+    ASSERT_EQ(1, m_Screen->state);
+    ASSERT_TRUE(m_Screen->outcomeSubscribed);
+    m_Screen->get_gameObject()->SetActive(true);
+    Type("X");
+    m_Screen->OnSubmit();
+    EXPECT_EQ(CodeEntryScreen::kBusyKey, MessageText());
+    EXPECT_EQ(1, m_Screen->state);
+    EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
+    m_Screen->messagePopup->GetComponent<MessagePanel>()->Close();
+    EXPECT_TRUE(m_Screen->get_gameObject()->get_activeSelf());
+
+    // A short code submitted with nothing pending only hides the screen.
+    m_Screen->state = 2;
+    ZozezEngine::Object::DestroyImmediate(m_Screen->messagePopup);
+    m_Screen->messagePopup = nullptr;
+    m_Screen->OnBackspace();
+    m_Screen->OnSubmit();
+    EXPECT_EQ("<none>", MessageText());
+    EXPECT_EQ(2, m_Screen->state);
+    EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
+}
+
+// The message stands 1.5 units before the tagged camera; with a picture, the popup's picture
+// child goes up to height 2.5 and a copy of the picture under the popup to height -1.
+TEST_F(CodeEntryTest, ARedeemedItemsPictureHangsUnderTheMessageInFrontOfTheCamera)
+{
+    m_Camera->get_transform()->set_position(Vector3(4.0F, 1.0F, -10.0F));
+    GameObject* anchor = Make(CodeEntryScreen::kPictureAnchor);
+    anchor->get_transform()->set_parent(m_Message->get_transform());
+    anchor->get_transform()->set_localPosition(Vector3(0.5F, 0.0F, 0.0F));
+    GameObject* picture = Make("coin picture");
+    picture->SetActive(false);
+    auto* entry = Managed::New<CodeRewardPicture>();
+    entry->itemKind = 5;
+    entry->picture = picture;
+    m_Screen->rewardDisplays->Add(entry);
+
+    SubmitToASilentStore();
+    m_Hub->RaiseItemEvent(5);
+    GameObject* popup = m_Screen->messagePopup;
+    ASSERT_TRUE(IsAlive(popup));
+    EXPECT_EQ(Vector3(4.0F, 1.0F, -8.5F), popup->get_transform()->get_position());
+    EXPECT_EQ(CodeEntryScreen::kSingleItemKey, MessageText());
+    Transform* shownAnchor = popup->get_transform()->Find(Str(CodeEntryScreen::kPictureAnchor));
+    ASSERT_TRUE(IsAlive(shownAnchor));
+    EXPECT_EQ(Vector3(4.5F, 2.5F, -8.5F), shownAnchor->get_position());
+    GameObject* copy = nullptr;
+    for (int32_t i = 0; i < popup->get_transform()->get_childCount(); ++i)
+        if (Utf8(popup->get_transform()->GetChild(i)->get_gameObject()->get_name()).rfind("coin picture", 0) == 0)
+            copy = popup->get_transform()->GetChild(i)->get_gameObject();
+    ASSERT_NE(nullptr, copy) << "the picture's copy hangs under the popup";
+    EXPECT_NE(picture, copy);
+    EXPECT_TRUE(copy->get_activeSelf());
+    EXPECT_EQ(Vector3(4.0F, -1.0F, -8.5F), copy->get_transform()->get_position());
 }
 
 // The shipped code entry screen: the settings panel's button shows it (its modal panel), its

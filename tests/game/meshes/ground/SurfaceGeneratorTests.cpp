@@ -512,6 +512,42 @@ TEST_F(LanguageVariantSwapTest, StartingInTheSpecialLanguageSwapsAtOnce)
     EXPECT_TRUE(IsVariant(Current()));
 }
 
+// A switched-off swap no longer hears the language changes; switched on again it applies the
+// current language at once. Each change it hears logs two lines with the code.
+TEST_F(LanguageVariantSwapTest, OnlyAnActiveSwapFollowsTheLanguageAndLogsEachChange)
+{
+    LanguageVariantSwap* swap = MakeSwap();
+    GameObject* original = Current();
+    swap->set_enabled(false);
+    {
+        LogCapture log;
+        ChangeLanguage(LanguageVariantSwap::kVariantLanguage);
+        EXPECT_EQ(0, log.Count(LanguageVariantSwap::kDiagnosticPrefix));
+    }
+    EXPECT_EQ(original, Current()) << "not heard while off";
+    EXPECT_FALSE(swap->variantActive);
+
+    LogCapture log;
+    swap->set_enabled(true);
+    EXPECT_TRUE(swap->variantActive) << "the current language applied on enable";
+    RunGameFrame();
+    EXPECT_TRUE(IsVariant(Current()));
+    int lines = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        if (entry.text.find(LanguageVariantSwap::kDiagnosticPrefix) != std::string::npos)
+        {
+            ++lines;
+            EXPECT_NE(std::string::npos, entry.text.find(LanguageVariantSwap::kVariantLanguage)) << entry.text;
+        }
+    EXPECT_EQ(2, lines);
+
+    // Destroyed, it hears nothing more.
+    ZozezEngine::Object::DestroyImmediate(swap);
+    GameObject* variant = Current();
+    ChangeLanguage("fr");
+    EXPECT_EQ(variant, Current());
+}
+
 TEST_F(LanguageVariantSwapTest, ASwapWithNothingToReplaceKeepsTheState)
 {
     LanguageVariantSwap* swap = MakeSwap();

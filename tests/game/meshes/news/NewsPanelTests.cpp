@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -239,6 +240,32 @@ TEST_F(NewsPanelTest, ALoadFillsTheCacheAndTheNextLoadReadsItWithoutRequests)
     EXPECT_EQ(m_Server->RequestCount(), requests);
     EXPECT_EQ(second->cache->usedFiles->get_Count(), 0); // purged after the load
     EXPECT_EQ(CachedFiles().size(), 5u);
+}
+
+// The document that is already cached is not written again, yet it is read and laid out
+// again; a different document replaces the cached one.
+TEST_F(NewsPanelTest, TheCachedDocumentArrivingAgainIsLoadedWithoutBeingWrittenAgain)
+{
+    const std::string document = Document(Item("appA", "zozez", "100000001"));
+    ASSERT_TRUE(Load(MakePanel(), document));
+    const fs::path file = fs::path(m_CacheFolder) / NewsNames::kDocumentFile;
+    ASSERT_TRUE(fs::exists(file));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(file, old);
+
+    NewsPanel* again = MakePanel();
+    again->set_ShowAllowed(false);
+    ASSERT_TRUE(Load(again, document));
+    EXPECT_FALSE(again->get_HasFailed());
+    EXPECT_TRUE(again->contentReady);
+    EXPECT_TRUE(again->layoutPending) << "laid out again";
+    EXPECT_EQ(old, fs::last_write_time(file)) << "not written again";
+
+    const std::string other = Document(Item("appA", "zozez", "100000002"));
+    ASSERT_TRUE(Load(MakePanel(), other));
+    EXPECT_NE(old, fs::last_write_time(file));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(other, std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 TEST_F(NewsPanelTest, AFailedDownloadLeavesAnEmptyFileThatIsFetchedAgain)
