@@ -11,6 +11,7 @@
 void RegisterCloudScreenClasses(Managed::Image* image)
 {
     Managed::RegisterClass<SceneSignal>(image);
+    Managed::RegisterClass<PanelStateHandler>(image);
     Managed::RegisterClass<PersistentScreen>(image);
     Managed::RegisterClass<VideoChannelScreen>(image);
     Managed::RegisterClass<ChannelPlacement>(image);

@@ -197,8 +197,9 @@ void EpisodeOffer::Confirm()
         bought = CurrencyPurchase::UnlockCollection(
             episode, price, ZozezEngine::IsAlive(record) ? Delegate<PanelCallback>(record, "Store") : nullptr);
     }
-    else if (ownerAlive && kind == kFree)
+    else if (kind == kFree)
     {
+        // A reward the player has earned is granted also when its offer has gone meanwhile.
         CurrencyPurchase::UnlockEpisodeFree(episode);
         bought = true;
     }

@@ -11,14 +11,19 @@
 #include "game/meshes/news/NewsPanel.h"
 #include "managed/engine/MonoBehaviour.h"
 
+// void (bool settled): the delegate type of PersistentScreen.PanelStateChanged.
+class PanelStateHandler : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(PanelStateHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
 class PersistentScreen : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(PersistentScreen, ZozezEngine::MonoBehaviour);
 
 public:
     ZZ_STATIC_FIELD(PersistentScreen*, instance);
-    // void (bool settled).
-    ZZ_STATIC_FIELD(BoolHandler*, PanelStateChanged);
+    ZZ_STATIC_FIELD(PanelStateHandler*, PanelStateChanged);
     ZZ_FIELD(NewsPanel*, panel);
     ZZ_FIELD(bool, isDuplicate);
     ZZ_FIELD(bool, isStarting);
@@ -27,9 +32,9 @@ public:
 
     static PersistentScreen* get_Instance() { return instance; }
     ZZ_METHOD(get_Instance);
-    static void add_PanelStateChanged(BoolHandler* handler) { HudEvents::Add(PanelStateChanged, handler); }
+    static void add_PanelStateChanged(PanelStateHandler* handler) { HudEvents::Add(PanelStateChanged, handler); }
     ZZ_METHOD(add_PanelStateChanged);
-    static void remove_PanelStateChanged(BoolHandler* handler) { HudEvents::Remove(PanelStateChanged, handler); }
+    static void remove_PanelStateChanged(PanelStateHandler* handler) { HudEvents::Remove(PanelStateChanged, handler); }
     ZZ_METHOD(remove_PanelStateChanged);
 
     // Nonzero allows the panel to show; nothing without a panel.

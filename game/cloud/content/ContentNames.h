@@ -16,6 +16,8 @@ inline constexpr const char* kEventExpanded = "ad_expanded";
 inline constexpr const char* kEventReady = "ad_ready";
 inline constexpr const char* kParameterPlacement = "placement";
 inline constexpr const char* kParameterCount = "count";
+// The show count under kParameterCount, as a number format.
+inline constexpr const char* kCountFormat = "D";
 // The content types a placement's renderer draws as a picture (ordinal prefix).
 inline constexpr const char* kImageTypePrefix = "image/";
 } // namespace ContentNames

@@ -216,7 +216,7 @@ void OnlineContentService::OnAdStateChanged(System::String* name, int32_t state)
         return;
     auto* values = AnalyticsLogger::ParameterMap::New();
     values->set_Item(Managed::NewString(ContentNames::kParameterPlacement), name);
-    values->set_Item(Managed::NewString(ContentNames::kParameterCount), System::Int32::ToString(count));
+    values->set_Item(Managed::NewString(ContentNames::kParameterCount), System::Int32::ToString(count, Managed::NewString(ContentNames::kCountFormat)));
     logger->LogEvent(Managed::NewString(event), values);
 }
 

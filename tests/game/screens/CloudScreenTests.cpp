@@ -38,6 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace ScreenTests
 {
@@ -49,6 +50,25 @@ public:
     static inline int s_Count = 0;
     static void OnClosed() { ++s_Count; }
     ZZ_METHOD(OnClosed);
+};
+
+class SettledRecorder : public System::Object
+{
+    ZZ_CLASS(SettledRecorder, System::Object);
+
+public:
+    static inline std::vector<bool> s_Early;
+    static inline int s_LateCount = 0;
+    static void OnEarly(bool settled) { s_Early.push_back(settled); }
+    ZZ_METHOD(OnEarly);
+    static void OnLate(bool) { ++s_LateCount; }
+    ZZ_METHOD(OnLate);
+    static PanelStateHandler* Handler(const char* method)
+    {
+        return static_cast<PanelStateHandler*>(Managed::CreateDelegate(
+            Managed::ClassOf<PanelStateHandler>(), nullptr,
+            Managed::FindMethod(Managed::ClassOf<SettledRecorder>(), method, 1, 0)));
+    }
 };
 
 class CloudScreenTest : public ScreenTest
@@ -131,6 +151,44 @@ TEST_F(CloudScreenTest, ThePersistentScreenHoldsTheInputLockOnceAndGivesItBack)
         EXPECT_EQ(InputLock::holdCount, before);
     }
     build.levels = levels;
+}
+
+// The panel is set up when the cloud services report ready (not on a not-ready report), the
+// settled state goes out once per set-up, and the input lock's mode follows the panel.
+TEST_F(CloudScreenTest, ThePanelIsSetUpOnReadinessAndTheInputModeFollowsIt)
+{
+    SettledRecorder::s_Early.clear();
+    SettledRecorder::s_LateCount = 0;
+    PersistentScreen::add_PanelStateChanged(SettledRecorder::Handler("OnEarly"));
+    CloudServices::Initialized = nullptr;
+    PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
+    RunGameFrame(0.02);
+    ASSERT_NE(CloudServices::Initialized, nullptr) << "not ready: the screen waits for the start-up";
+    EXPECT_EQ(screen->panel, nullptr);
+    EXPECT_TRUE(screen->get_IsStarting());
+
+    for (bool ready : {false, true})
+    {
+        void* args[] = {&ready};
+        Managed::InvokeDelegate(CloudServices::Initialized, args);
+        EXPECT_EQ(ready, ZozezEngine::IsAlive(screen->panel));
+        EXPECT_EQ(!ready, screen->get_IsStarting());
+    }
+    ASSERT_EQ(SettledRecorder::s_Early.size(), 1U);
+    EXPECT_EQ(SettledRecorder::s_Early[0], screen->IsPanelSettled());
+    EXPECT_FALSE(screen->get_PanelAllowed());
+
+    PersistentScreen::add_PanelStateChanged(SettledRecorder::Handler("OnLate"));
+    InputLock* lock = InputLock::get_Instance();
+    ASSERT_TRUE(ZozezEngine::IsAlive(lock));
+    screen->ForwardState(1);
+    screen->OnPanelState(NewsPanel::kOpen);
+    EXPECT_EQ(lock->get_Mode(), 0);
+    screen->OnPanelState(NewsPanel::kClosed);
+    EXPECT_EQ(lock->get_Mode(), 1);
+    RunGameFrame(0.02);
+    EXPECT_EQ(SettledRecorder::s_LateCount, 0) << "raised once per set-up";
+    EXPECT_EQ(SettledRecorder::s_Early.size(), 1U);
 }
 
 TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
@@ -558,6 +616,7 @@ void StartScreensTestPlayer()
         [](Managed::Image* image)
         {
             Managed::RegisterClass<ScreenTests::ClosedCounter>(image);
+            Managed::RegisterClass<ScreenTests::SettledRecorder>(image);
             ScreenTests::RegisterScreenTestScripts(image);
         });
 }

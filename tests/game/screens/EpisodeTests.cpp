@@ -684,6 +684,18 @@ TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
     EXPECT_EQ(0, GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Caves"))));
     EXPECT_EQ(10, GameProgress::GetCurrency()) << "nothing spent";
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("Caves"))) << "not bought";
+
+    // A reward that arrives after its offer went still unlocks.
+    EpisodeButton::AttachRewardOffer(host, nullptr, Str("Dunes"));
+    ASSERT_EQ(2, host->get_transform()->get_childCount());
+    GameObject* later = host->get_transform()->GetChild(1)->get_gameObject();
+    PanelCallback* reward = later->GetComponent<OnlineRewardOffer>()->rewardAction;
+    ASSERT_NE(nullptr, reward);
+    ZozezEngine::Object::DestroyImmediate(later);
+    HudEvents::RaisePlain(reward);
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Dunes")));
+    EXPECT_EQ(10, GameProgress::GetCurrency());
 }
 
 TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)

@@ -1313,6 +1313,34 @@ TEST_F(SpeechBubbleTest, ABodyPastTheRightEdgeSlidesBackAndThePointerTakesThePar
     }
 }
 
+// Only a bubble given a text opens; any bubble closes on the next release and then goes.
+TEST_F(SpeechBubbleTest, ABubbleOpensOnlyWithATextAndAReleaseClosesAndDestroysIt)
+{
+    for (const char* text : {"", "HINT_A"})
+    {
+        SCOPED_TRACE(text);
+        GameObject* object = Make("bubble");
+        object->SetActive(false);
+        auto* bubble = object->AddComponent<SpeechBubble>();
+        bubble->set_PendingText(Str(text));
+        object->SetActive(true);
+        RunGameFrame(0.02);
+        RunGameFrame(0.02);
+        EXPECT_EQ(text[0] != '\0', bubble->textShown);
+        EXPECT_FALSE(bubble->closing);
+
+        InjectGameTouch(0, 1, 600.0F, 384.0F);
+        RunGameFrame(0.02);
+        EXPECT_FALSE(bubble->closing) << "a press does not close it";
+        InjectGameTouch(3, 1, 600.0F, 384.0F);
+        RunGameFrame(0.02);
+        EXPECT_TRUE(bubble->closing);
+        for (int frame = 0; frame < 3; ++frame)
+            RunGameFrame(0.02);
+        EXPECT_FALSE(ZozezEngine::IsAlive(object));
+    }
+}
+
 TEST_F(SpeechBubbleTest, OnAScreenWithoutHeightTheEdgeIsUnboundedAndNothingSlides)
 {
     GameObject* object = Make("bubble");
