@@ -680,6 +680,17 @@ protected:
             GetResourceManager()->AddResource(key, object->GetInstanceID());
         }
     }
+
+    // A run of the central part alone over a flat ground, under a level camera.
+    LevelManager* BeginRunOverGround()
+    {
+        GameObject* rig = Make("level camera");
+        rig->AddComponent<ZozezEngine::Camera>();
+        rig->AddComponent<CameraController>();
+        GameBehaviour::cameraController = nullptr;
+        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+        return BeginRun({{0, 0, 10}});
+    }
 };
 
 // The level's effect drawer makes shapes only for the effects it finds: a run's copy brings
@@ -739,12 +750,7 @@ TEST_F(VisualsTest, TheEffectDrawerTakesInTheRunsPartEffectsAndLetsThemGoAfterTh
 
 TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartAndTheZones)
 {
-    GameObject* rig = Make("level camera");
-    rig->AddComponent<ZozezEngine::Camera>();
-    rig->AddComponent<CameraController>();
-    GameBehaviour::cameraController = nullptr;
-    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-    LevelManager* level = BeginRun({{0, 0, 10}});
+    LevelManager* level = BeginRunOverGround();
     GameObject* zoneObject = Make("zone");
     zoneObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
     zoneObject->AddComponent<TriggerZone>();
@@ -802,12 +808,7 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
 // with the overlay off leaves it off when the level returns to building.
 TEST_F(GlowOverlayTest, AnEvenGridShiftsItsGlowHalfACellAndTwoTogglesBringBackTheOffLook)
 {
-    GameObject* rig = Make("level camera");
-    rig->AddComponent<ZozezEngine::Camera>();
-    rig->AddComponent<CameraController>();
-    GameBehaviour::cameraController = nullptr;
-    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-    LevelManager* level = BeginRun({{0, 0, 10}});
+    LevelManager* level = BeginRunOverGround();
     const Vector3 start = LevelManager::FindStartTransform()->get_position();
     const struct
     {

@@ -74,6 +74,28 @@ public:
 class CloudScreenTest : public ScreenTest
 {
 protected:
+    struct OverlayParts
+    {
+        ZozezEngine::GameObject* object;
+        AdOverlayController* overlay;
+        ZozezEngine::GameObject* picture;
+        ZozezEngine::MeshRenderer* pictureRenderer;
+    };
+
+    // An ad overlay on its modal panel, its picture a texture cell quad of a plain material.
+    OverlayParts MakeOverlay()
+    {
+        ZozezEngine::GameObject* object = Make("overlay");
+        object->AddComponent<ModalPanel>();
+        auto* overlay = object->AddComponent<AdOverlayController>();
+        ZozezEngine::GameObject* picture = Make("picture");
+        picture->AddComponent<ZozezEngine::MeshFilter>();
+        auto* pictureRenderer = picture->AddComponent<ZozezEngine::MeshRenderer>();
+        pictureRenderer->set_sharedMaterial(MakePlainMaterial("picture"));
+        overlay->imageQuad = picture->AddComponent<TextureCellQuad>();
+        return {object, overlay, picture, pictureRenderer};
+    }
+
     void SetUp() override
     {
         ScreenTest::SetUp();
@@ -369,15 +391,9 @@ TEST_F(CloudScreenTest, ThePlacementLogsItsEventsWhileAnalyticsAreOnAndAReplayPl
 
 TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
 {
-    ZozezEngine::GameObject* object = Make("overlay");
-    object->AddComponent<ModalPanel>();
-    auto* overlay = object->AddComponent<AdOverlayController>();
+    const OverlayParts made = MakeOverlay();
+    auto [object, overlay, picture, pictureRenderer] = made;
     // The picture's scale: shrunk to fit a smaller screen, then to the 768-pixel reference height.
-    ZozezEngine::GameObject* picture = Make("picture");
-    picture->AddComponent<ZozezEngine::MeshFilter>();
-    auto* pictureRenderer = picture->AddComponent<ZozezEngine::MeshRenderer>();
-    pictureRenderer->set_sharedMaterial(MakePlainMaterial("picture"));
-    overlay->imageQuad = picture->AddComponent<TextureCellQuad>();
     auto* camera = Make("overlay camera")->AddComponent<ZozezEngine::Camera>();
     camera->set_orthographic(true);
     struct Case
@@ -425,14 +441,8 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
 // width less 1.4 and y 0 to 8.6 (world units, the camera 10 units high at the origin).
 TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
 {
-    ZozezEngine::GameObject* object = Make("overlay");
-    object->AddComponent<ModalPanel>();
-    auto* overlay = object->AddComponent<AdOverlayController>();
-    ZozezEngine::GameObject* picture = Make("picture");
-    picture->AddComponent<ZozezEngine::MeshFilter>();
-    auto* pictureRenderer = picture->AddComponent<ZozezEngine::MeshRenderer>();
-    pictureRenderer->set_sharedMaterial(MakePlainMaterial("picture"));
-    overlay->imageQuad = picture->AddComponent<TextureCellQuad>();
+    const OverlayParts made = MakeOverlay();
+    auto [object, overlay, picture, pictureRenderer] = made;
     overlay->closeButton = Make("close")->get_transform();
     ZozezEngine::GameObject* cameraObject = Make("overlay camera");
     cameraObject->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -10.0F));

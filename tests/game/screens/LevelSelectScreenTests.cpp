@@ -129,6 +129,19 @@ protected:
             RunGameFrame(0.1);
     }
 
+    // A screen of 30 levels with the two arrows, settled.
+    LevelSelectScreen* OpenWithArrows(GameObject* left, GameObject* right)
+    {
+        LevelSelectScreen* screen = Open(30,
+                                         [&](LevelSelectScreen* s)
+                                         {
+                                             s->leftArrow = left;
+                                             s->rightArrow = right;
+                                         });
+        Settle();
+        return screen;
+    }
+
     // A horizontal drag across the middle of the screen, dx view points, in steps.
     static void Drag(float fromX, float dx) { DragAcross(fromX, dx); }
 
@@ -255,11 +268,7 @@ TEST_F(LevelSelectScreenTest, SwipesFollowTheShownArrowsAndTheLockAndOnePageOnly
 {
     GameObject* left = Make("left arrow");
     GameObject* right = Make("right arrow");
-    LevelSelectScreen* screen = Open(30, [&](LevelSelectScreen* s) {
-        s->leftArrow = left;
-        s->rightArrow = right;
-    });
-    Settle();
+    LevelSelectScreen* screen = OpenWithArrows(left, right);
     left->SetActive(false);
     right->SetActive(true);
     SwipeNotification::Raise(40.0F);
@@ -297,11 +306,7 @@ TEST_F(LevelSelectScreenTest, TheArrowKeysTurnThePageWhileTheirArrowShowsAndTheB
     Make("hub")->AddComponent<EventManager>();
     GameObject* left = Make("left arrow");
     GameObject* right = Make("right arrow");
-    LevelSelectScreen* screen = Open(30, [&](LevelSelectScreen* s) {
-        s->leftArrow = left;
-        s->rightArrow = right;
-    });
-    Settle();
+    LevelSelectScreen* screen = OpenWithArrows(left, right);
     auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
     FieldOf<int32_t>(loading, "targetState") = -1;
     const auto press = [&](int32_t key, bool arrowsShown)

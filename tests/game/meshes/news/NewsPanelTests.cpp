@@ -198,6 +198,15 @@ protected:
         return RunUntil([panel] { return !panel->loading || panel->get_HasFailed(); });
     }
 
+    // Five items of one app loaded, the panel settled closed.
+    bool LoadFiveItemsAndClose(NewsPanel* panel)
+    {
+        std::string items;
+        for (int i = 0; i < 5; ++i)
+            items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
+        return Load(panel, Document(items)) && RunUntil([panel] { return panel->state == NewsPanel::kClosed; });
+    }
+
     std::set<std::string> CachedFiles() const
     {
         std::set<std::string> names;
@@ -844,11 +853,7 @@ TEST_F(NewsPanelTest, ALetGoTabSettlesAtItsNearerEndUnlessFlungAndSlidesStartFas
 TEST_F(NewsPanelTest, PressesOnTheStripFollowItsRestAndItsDrag)
 {
     NewsPanel* panel = MakePanel();
-    std::string items;
-    for (int i = 0; i < 5; ++i)
-        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
-    ASSERT_TRUE(Load(panel, Document(items)));
-    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
     Tap(panel, -10.0F, 50.0F);
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
     ASSERT_EQ(panel->lastPage, 1);
@@ -1037,11 +1042,7 @@ TEST_F(NewsPanelTest, ThePanelsEventsReachTheAnalyticsOnlyWhileThePlayerAllowsTh
 TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
 {
     NewsPanel* panel = MakePanel();
-    std::string items;
-    for (int i = 0; i < 5; ++i)
-        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
-    ASSERT_TRUE(Load(panel, Document(items)));
-    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
     RecordingGfxDevice& device = NewsDevice();
     auto draws = [&]
     {
