@@ -173,8 +173,10 @@ void LevelManager::UseItem(int32_t code)
     case LevelItems::kItemD:
         buildUi->ApplyItemD();
         break;
-    default:
+    case LevelItems::kItemE:
         buildUi->ApplyItemE();
+        break;
+    default:
         break;
     }
     LevelItems::SetCount(rule->item, count - 1);
