@@ -1,7 +1,8 @@
 // The title screen: the back key closes the topmost layer and asks to quit from the bare
 // screen, Return quits only while the quit question shows, the service buttons' badge, the
-// first-launch gift given once with its item changes logged, the start-up notice's states
-// and the bound button re-targeted to a handler; and the prompt dialogs found again by name.
+// first-launch gift given once with its item changes logged, the start-up notice's states,
+// the drawer's opening and closing and the bound button re-targeted to a handler; and the
+// prompt dialogs found again by name.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -29,11 +30,14 @@
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/StartupFlow.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationState.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/support/LogCapture.h"
 
 #include <fstream>
@@ -144,6 +148,54 @@ TEST_F(MainMenuTest, TheBackKeyOnATitleWithoutItsQuitPanelFails)
     menu->quitPanel = nullptr;
     EXPECT_THROW(menu->OnKey(27), Managed::ManagedException);
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
+// The drawer and its button play their clips forwards from the start to open and backwards
+// from the end to close; a toggle while the drawer still moves is ignored.
+TEST_F(MainMenuTest, TheDrawerOpensForwardsClosesBackwardsAndIgnoresTogglesWhileItMoves)
+{
+    MainMenu* menu = Open();
+    auto animated = [this](const char* object, const char* clipName)
+    {
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(clipName, m_Made);
+        auto* animation = Make(object)->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        return animation;
+    };
+    const std::pair<Animation*, const char*> both[] = {
+        {animated(MainMenu::kDrawerObject, MainMenu::kDrawerClip), MainMenu::kDrawerClip},
+        {animated(MainMenu::kDrawerButtonObject, MainMenu::kDrawerButtonClip), MainMenu::kDrawerButtonClip}};
+    auto time = [](const std::pair<Animation*, const char*>& played)
+    { return played.first->get_Item(Str(played.second))->get_time(); };
+
+    auto run = [this](int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+            RunGameFrame(0.1);
+    };
+    menu->ToggleDrawer();
+    EXPECT_TRUE(menu->drawerOpen);
+    run(5);
+    for (const auto& played : both)
+    {
+        EXPECT_TRUE(played.first->get_isPlaying()) << played.second;
+        EXPECT_NEAR(0.5F, time(played), 0.01F) << played.second << ": forwards from the start";
+    }
+    menu->ToggleDrawer();
+    EXPECT_TRUE(menu->drawerOpen) << "ignored while the drawer moves";
+
+    run(20);
+    ASSERT_FALSE(both[0].first->get_isPlaying());
+    menu->ToggleDrawer();
+    EXPECT_FALSE(menu->drawerOpen);
+    run(5);
+    for (const auto& played : both)
+    {
+        EXPECT_TRUE(played.first->get_isPlaying()) << played.second;
+        const float length = played.first->get_Item(Str(played.second))->get_length();
+        EXPECT_NEAR(length - 0.5F, time(played), 0.01F) << played.second << ": backwards from the end";
+    }
 }
 
 TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
