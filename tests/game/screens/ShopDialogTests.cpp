@@ -116,13 +116,14 @@ protected:
 TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
 {
     auto* config = Make("config")->AddComponent<ConfigData>();
-    config->ParseJson(Str(R"({"ShopBadges": {"tab/Currency": "1", "tab/Packs": "0", "tab/Hidden": "0",
+    config->ParseJson(Str(R"({"ShopBadges": {"tab/Currency": "1", "tab/Packs": " +0 ", "tab/Hidden": "0",
         "tab/Packs/x": "zero", "tab/Currency": "1", "tab/Nowhere": "7", "other/Packs": "1", "tab": "0"}})"));
     ShopDialog* dialog = MakeDialog();
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
     ShopDialog::BadgeList* read = dialog->badges;
-    ASSERT_EQ(3, read->get_Count()) << "kinds 0 and 1 of entries starting with the word and naming a page";
+    ASSERT_EQ(3, read->get_Count())
+        << "kinds 0 and 1 (read as the platform reads an int) of entries starting with the word and naming a page";
     EXPECT_EQ("Currency", Utf8(read->get_Item(0)->page));
     EXPECT_EQ(1, read->get_Item(0)->kind);
     Transform* tabs = dialog->badgeRoot->get_transform();
