@@ -333,20 +333,34 @@ TEST_F(MainMenuTest, PromptDialogsAreMadeOnceAndFoundAgainByName)
     GameObject* prefab = Make("prompt prefab");
     GameObject* second = Make(PromptDialogs::kSecondButton);
     second->get_transform()->set_parent(prefab->get_transform());
+    GameObject* text = Make(PromptDialog::kTextChild);
+    text->AddComponent<TextMesh>();
+    text->get_transform()->set_parent(prefab->get_transform());
     prefab->AddComponent<PromptDialog>();
     GetResourceManager()->AddResource("dialogs/promptdialog", prefab->GetInstanceID());
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    auto action = [listener](const char* method)
+    { return ScreenUtil::MethodDelegate<PanelCallback>(listener, method, 0); };
+    auto shownText = [](GameObject* dialog)
+    { return Utf8(dialog->get_transform()->Find(Str(PromptDialog::kTextChild))->GetComponent<TextMesh>()->get_text()); };
 
-    GameObject* dialog = PromptDialogs::ShowNotice(1, Str("Notice"), Str("TEXT"), nullptr, nullptr);
+    GameObject* dialog = PromptDialogs::ShowNotice(1, Str("Notice"), Str("TEXT"), action("OnPrimary"), nullptr);
     m_Made.push_back(dialog->GetInstanceID());
     EXPECT_EQ("Notice", Utf8(dialog->get_name()));
+    EXPECT_EQ("TEXT", shownText(dialog));
     EXPECT_FLOAT_EQ(-98.5F, dialog->get_transform()->get_position().z) << "1.5 in front of the camera";
     EXPECT_FALSE(dialog->GetComponent<PromptDialog>()->get_UsesSecondLabels()) << "kind 1 sends no message";
-    GameObject* again = PromptDialogs::ShowNotice(3, Str("Notice"), Str("OTHER"), nullptr, nullptr);
+    GameObject* again =
+        PromptDialogs::ShowNotice(3, Str("Notice"), Str("OTHER"), action("OnPrimary"), action("OnSecondary"));
     EXPECT_EQ(dialog, again) << "one dialog per name";
     EXPECT_TRUE(again->get_activeSelf());
+    EXPECT_EQ("TEXT", shownText(again)) << "the text is not sent again";
     EXPECT_TRUE(again->GetComponent<PromptDialog>()->get_UsesSecondLabels());
     EXPECT_FALSE(again->get_transform()->Find(Str(PromptDialogs::kSecondButton))->get_gameObject()->get_activeSelf())
         << "kind 3 hides the second button";
+    again->GetComponent<PromptDialog>()->OnPrimary();
+    again->GetComponent<PromptDialog>()->OnSecondary();
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's actions";
 }
 TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheLockGiven)
 {
