@@ -1,8 +1,8 @@
 // The title screen: the back key closes the topmost layer and asks to quit from the bare
 // screen, Return quits only while the quit question shows, the service buttons' badge, the
 // first-launch gift given once with its item changes logged, the start-up notice's states,
-// the drawer's opening and closing and the bound button re-targeted to a handler; and the
-// prompt dialogs found again by name.
+// the elements the settings decide, the drawer's opening and closing and the bound button
+// re-targeted to a handler; and the prompt dialogs found again by name.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -226,6 +226,59 @@ TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
         EXPECT_EQ(std::to_string(c.count), Utf8(shadow->get_text()));
         EXPECT_EQ(c.columns, background->get_Columns()) << c.count;
         EXPECT_EQ(c.columns * 30, background->builtWidth) << c.count;
+    }
+}
+
+// The settings decide the title's optional elements when it wakes and starts: the news marker
+// shows only with flag D while the news are unseen, the gated element exactly with flag D,
+// and the distribution badge goes for the first store text, or the second one with flag E.
+// Without cloud services the row's two service buttons are hidden.
+TEST_F(MainMenuTest, TheSettingsDecideTheTitlesMarkerGatedElementBadgeAndServiceButtons)
+{
+    const struct
+    {
+        bool flagD;
+        bool newsSeen;
+        const char* textA;
+        bool flagE;
+        bool marker;
+        bool gated;
+        bool badge;
+    } cases[] = {{false, false, "other", false, false, false, true},
+                 {true, false, MainMenu::kDistributionTextA, false, true, true, false},
+                 {true, true, MainMenu::kDistributionTextB, true, false, true, false},
+                 {true, false, MainMenu::kDistributionTextB, false, true, true, true}};
+    GameObject* gated = Make(MainMenu::kGatedObject);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.textA);
+        m_Settings->settings->flagD = c.flagD;
+        m_Settings->settings->flagE = c.flagE;
+        m_Settings->settings->textOptionA = Str(c.textA);
+        GameProgress::SetNamedFlag(Str(MainMenu::kNewsSeenFlag), c.newsSeen);
+        gated->SetActive(true);
+        GameObject* badge = Make(MainMenu::kDistributionElement);
+
+        GameObject* object = Make("menu");
+        object->SetActive(false);
+        auto* menu = object->AddComponent<MainMenu>();
+        menu->mainPanel = Panel("main", true);
+        GameObject* row = Panel(MainMenu::kButtonRow, true, Panel("buttons", true, menu->mainPanel));
+        GameObject* services[] = {Panel(MainMenu::kServiceButtonA, true, row), Panel(MainMenu::kServiceButtonB, true, row)};
+        menu->optionsPanel = Panel("options prefab", false);
+        menu->quitPanel = Panel("quit", false);
+        menu->newsMarker = Panel("news marker", true);
+        object->SetActive(true);
+        RunGameFrame();
+
+        EXPECT_EQ(c.marker, menu->newsMarker->get_activeSelf());
+        EXPECT_EQ(c.gated, gated->get_activeSelf());
+        EXPECT_EQ(c.badge, IsAlive(badge));
+        for (GameObject* service : services)
+            EXPECT_FALSE(service->get_activeSelf()) << "no cloud services";
+        if (IsAlive(badge))
+            ZozezEngine::Object::DestroyImmediate(badge, false);
+        object->SetActive(false);
     }
 }
 
