@@ -26,9 +26,9 @@
 #include "game/services/UiManager.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
-#include <charconv>
 #include <limits>
 #include <string>
 #include <vector>
@@ -104,10 +104,10 @@ ShopDialog::BadgeList* ReadBadges(ShopDialog::TextTable* section)
         }
         if (parts.size() < 2 || parts[0] != ShopNames::kBadgeWord)
             return;
-        const std::string value = entryValue != nullptr ? Managed::ToUtf8(entryValue) : std::string();
+        // The platform's int reading: a sign and white space around the digits are allowed.
         int32_t kind = -1;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), kind);
-        if (error != std::errc() || end != value.data() + value.size() || kind < 0 || kind >= ShopNames::kBadgeKindCount)
+        if (entryValue == nullptr || !System::Int32::TryParse(entryValue, kind) || kind < 0 ||
+            kind >= ShopNames::kBadgeKindCount)
             return;
         std::string page = parts[1];
         for (size_t i = 2; i < parts.size(); ++i)

@@ -1,17 +1,21 @@
 // Building a level from its data: groups and prefab instances at their world poses, the
 // building flag as instances see it, the whole build from the level's text asset, terrain
-// pieces applied to ground surfaces, and failed builds that leave nothing behind.
+// pieces applied to ground surfaces with their collider layers, and failed builds that
+// leave nothing behind.
 
 #include "tests/game/levels/LevelTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/contraption/ContraptionNames.h"
 #include "game/meshes/ground/GroundSurface.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
@@ -325,6 +329,43 @@ TEST_F(LevelDataBuilderTest, ATerrainImageBecomesTheEdgeControlTexture)
     ASSERT_EQ(1, edge->controlTextures->get_Count());
     EXPECT_EQ(8, edge->controlTextures->Get(0)->get_width()) << "the image decides the size";
 }
+// The collider child joins the ground layer, except under a piece that is itself on the
+// surface layer, whose collider child keeps its own.
+TEST_F(LevelDataBuilderTest, ATerrainColliderJoinsTheGroundLayerUnlessItsPieceIsOnTheSurfaceLayer)
+{
+    constexpr int32_t kGround = 8;
+    constexpr int32_t kSurface = 10;
+    RegisterLayer(kGround, ContraptionNames::kGroundLayer);
+    RegisterLayer(kSurface, ContraptionNames::kSurfaceLayer);
+    MakeGroundPrefab();
+    MakeGroundPrefab()->set_layer(kSurface);
+    m_Builder->references->Add(Texture2D::New(2, 2));
+    m_Builder->references->Add(Texture2D::New(2, 2));
+
+    LevelData level;
+    for (const auto& [name, prefab] : {std::pair<const char*, int16_t>{"Plain Piece", 1}, {"Surface Piece", 2}})
+    {
+        LevelNode node = ObjectNode(name, prefab);
+        node.recordKind = 1;
+        node.terrain = SquarePiece();
+        level.roots.push_back(node);
+    }
+    ASSERT_TRUE(m_Builder->BuildFromBytes(LevelBytes(level)));
+    const struct
+    {
+        const char* piece;
+        int32_t layer;
+    } cases[] = {{"Plain Piece", kGround}, {"Surface Piece", 0}};
+    for (const auto& c : cases)
+    {
+        GameObject* piece = Track(c.piece);
+        ASSERT_NE(nullptr, piece) << c.piece;
+        Transform* collider = piece->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+        ASSERT_TRUE(IsAlive(collider)) << c.piece;
+        EXPECT_EQ(c.layer, collider->get_gameObject()->get_layer()) << c.piece;
+    }
+}
+
 TEST_F(LevelDataBuilderTest, ABallDroppedOnATerrainPieceRestsOnItsTop)
 {
     MakeGroundPrefab();

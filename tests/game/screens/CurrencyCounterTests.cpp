@@ -1,6 +1,6 @@
 // The currency counter: where ShowAt puts it, its counting steps in real time with the
-// tick's pitch, the pause after it turns interactive, the jump, and the no-currency
-// variant that keeps it hidden.
+// tick's pitch, the pause after it turns interactive, the jump, the sparkle's spins, and the
+// no-currency variant that keeps it hidden.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
@@ -190,6 +190,55 @@ TEST_F(CurrencyCounterTest, StepsShrinkTowardsTheTargetAndNeverPassIt)
     EXPECT_EQ(1, shown[shown.size() - 1] - shown[shown.size() - 2]) << "the last step is 1";
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_LE(shown[i - 1], shown[i]);
+}
+
+// The sparkle grows to full size in half a second of game time while it turns, shrinks back
+// by the second, then rests 10 to 15 s before the next; a disabled counter puts it to rest.
+TEST_F(CurrencyCounterTest, TheSparkleSpinsForASecondAndRestsTenToFifteenSecondsBetweenSpins)
+{
+    GameObject* object = Make("sparkling counter");
+    object->SetActive(false);
+    GameObject* sparkleObject = Make(CurrencyCounter::kSparkleChild);
+    sparkleObject->get_transform()->set_parent(object->get_transform());
+    auto* counter = object->AddComponent<CurrencyCounter>();
+    object->SetActive(true);
+    Transform* sparkle = sparkleObject->get_transform();
+    auto size = [sparkle] { return sparkle->get_localScale().x; };
+
+    float peak = 0.0F;
+    float turnAtPeak = 0.0F;
+    for (int frame = 0; frame < 30; ++frame) // 1.5 s
+    {
+        RunGameFrame(0.05);
+        if (size() > peak)
+        {
+            peak = size();
+            turnAtPeak = sparkle->get_localRotation().get_eulerAngles().z;
+        }
+    }
+    EXPECT_NEAR(1.0F, peak, 0.11F);
+    EXPECT_NEAR(270.0F, turnAtPeak, 30.0F) << "540 degrees a second, half a second in";
+    EXPECT_FLOAT_EQ(CurrencyCounter::kSparkleRestScale, size()) << "at rest after the second";
+    EXPECT_TRUE(counter->sparkleBusy) << "waiting for the next";
+
+    bool early = false;
+    for (int frame = 0; frame < 160; ++frame) // to 9.5 s
+    {
+        RunGameFrame(0.05);
+        early = early || size() > 0.01F;
+    }
+    EXPECT_FALSE(early) << "no spin within 10 s of the last";
+    bool again = false;
+    for (int frame = 0; frame < 160 && !again; ++frame) // to 17.5 s
+    {
+        RunGameFrame(0.05);
+        again = size() > 0.01F;
+    }
+    ASSERT_TRUE(again) << "a spin within 15 s of the last";
+
+    object->SetActive(false);
+    EXPECT_FLOAT_EQ(CurrencyCounter::kSparkleRestScale, size());
+    EXPECT_FALSE(counter->sparkleBusy);
 }
 
 // The level interface's handle: each arriving item raises what the counter shows, and the

@@ -1,7 +1,8 @@
 // The title screen: the back key closes the topmost layer and asks to quit from the bare
 // screen, Return quits only while the quit question shows, the service buttons' badge, the
-// first-launch gift given once with its item changes logged, the start-up notice's states
-// and the bound button re-targeted to a handler; and the prompt dialogs found again by name.
+// first-launch gift given once with its item changes logged, the start-up notice's states,
+// the elements the settings decide, the drawer's opening and closing and the bound button
+// re-targeted to a handler; and the prompt dialogs found again by name.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -29,11 +30,14 @@
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/StartupFlow.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationState.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/support/LogCapture.h"
 
 #include <fstream>
@@ -146,6 +150,54 @@ TEST_F(MainMenuTest, TheBackKeyOnATitleWithoutItsQuitPanelFails)
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
+// The drawer and its button play their clips forwards from the start to open and backwards
+// from the end to close; a toggle while the drawer still moves is ignored.
+TEST_F(MainMenuTest, TheDrawerOpensForwardsClosesBackwardsAndIgnoresTogglesWhileItMoves)
+{
+    MainMenu* menu = Open();
+    auto animated = [this](const char* object, const char* clipName)
+    {
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(clipName, m_Made);
+        auto* animation = Make(object)->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        return animation;
+    };
+    const std::pair<Animation*, const char*> both[] = {
+        {animated(MainMenu::kDrawerObject, MainMenu::kDrawerClip), MainMenu::kDrawerClip},
+        {animated(MainMenu::kDrawerButtonObject, MainMenu::kDrawerButtonClip), MainMenu::kDrawerButtonClip}};
+    auto time = [](const std::pair<Animation*, const char*>& played)
+    { return played.first->get_Item(Str(played.second))->get_time(); };
+
+    auto run = [this](int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+            RunGameFrame(0.1);
+    };
+    menu->ToggleDrawer();
+    EXPECT_TRUE(menu->drawerOpen);
+    run(5);
+    for (const auto& played : both)
+    {
+        EXPECT_TRUE(played.first->get_isPlaying()) << played.second;
+        EXPECT_NEAR(0.5F, time(played), 0.01F) << played.second << ": forwards from the start";
+    }
+    menu->ToggleDrawer();
+    EXPECT_TRUE(menu->drawerOpen) << "ignored while the drawer moves";
+
+    run(20);
+    ASSERT_FALSE(both[0].first->get_isPlaying());
+    menu->ToggleDrawer();
+    EXPECT_FALSE(menu->drawerOpen);
+    run(5);
+    for (const auto& played : both)
+    {
+        EXPECT_TRUE(played.first->get_isPlaying()) << played.second;
+        const float length = played.first->get_Item(Str(played.second))->get_length();
+        EXPECT_NEAR(length - 0.5F, time(played), 0.01F) << played.second << ": backwards from the end";
+    }
+}
+
 TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
 {
     MainMenu* menu = Open();
@@ -174,6 +226,59 @@ TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
         EXPECT_EQ(std::to_string(c.count), Utf8(shadow->get_text()));
         EXPECT_EQ(c.columns, background->get_Columns()) << c.count;
         EXPECT_EQ(c.columns * 30, background->builtWidth) << c.count;
+    }
+}
+
+// The settings decide the title's optional elements when it wakes and starts: the news marker
+// shows only with flag D while the news are unseen, the gated element exactly with flag D,
+// and the distribution badge goes for the first store text, or the second one with flag E.
+// Without cloud services the row's two service buttons are hidden.
+TEST_F(MainMenuTest, TheSettingsDecideTheTitlesMarkerGatedElementBadgeAndServiceButtons)
+{
+    const struct
+    {
+        bool flagD;
+        bool newsSeen;
+        const char* textA;
+        bool flagE;
+        bool marker;
+        bool gated;
+        bool badge;
+    } cases[] = {{false, false, "other", false, false, false, true},
+                 {true, false, MainMenu::kDistributionTextA, false, true, true, false},
+                 {true, true, MainMenu::kDistributionTextB, true, false, true, false},
+                 {true, false, MainMenu::kDistributionTextB, false, true, true, true}};
+    GameObject* gated = Make(MainMenu::kGatedObject);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.textA);
+        m_Settings->settings->flagD = c.flagD;
+        m_Settings->settings->flagE = c.flagE;
+        m_Settings->settings->textOptionA = Str(c.textA);
+        GameProgress::SetNamedFlag(Str(MainMenu::kNewsSeenFlag), c.newsSeen);
+        gated->SetActive(true);
+        GameObject* badge = Make(MainMenu::kDistributionElement);
+
+        GameObject* object = Make("menu");
+        object->SetActive(false);
+        auto* menu = object->AddComponent<MainMenu>();
+        menu->mainPanel = Panel("main", true);
+        GameObject* row = Panel(MainMenu::kButtonRow, true, Panel("buttons", true, menu->mainPanel));
+        GameObject* services[] = {Panel(MainMenu::kServiceButtonA, true, row), Panel(MainMenu::kServiceButtonB, true, row)};
+        menu->optionsPanel = Panel("options prefab", false);
+        menu->quitPanel = Panel("quit", false);
+        menu->newsMarker = Panel("news marker", true);
+        object->SetActive(true);
+        RunGameFrame();
+
+        EXPECT_EQ(c.marker, menu->newsMarker->get_activeSelf());
+        EXPECT_EQ(c.gated, gated->get_activeSelf());
+        EXPECT_EQ(c.badge, IsAlive(badge));
+        for (GameObject* service : services)
+            EXPECT_FALSE(service->get_activeSelf()) << "no cloud services";
+        if (IsAlive(badge))
+            ZozezEngine::Object::DestroyImmediate(badge, false);
+        object->SetActive(false);
     }
 }
 
@@ -281,20 +386,34 @@ TEST_F(MainMenuTest, PromptDialogsAreMadeOnceAndFoundAgainByName)
     GameObject* prefab = Make("prompt prefab");
     GameObject* second = Make(PromptDialogs::kSecondButton);
     second->get_transform()->set_parent(prefab->get_transform());
+    GameObject* text = Make(PromptDialog::kTextChild);
+    text->AddComponent<TextMesh>();
+    text->get_transform()->set_parent(prefab->get_transform());
     prefab->AddComponent<PromptDialog>();
     GetResourceManager()->AddResource("dialogs/promptdialog", prefab->GetInstanceID());
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    auto action = [listener](const char* method)
+    { return ScreenUtil::MethodDelegate<PanelCallback>(listener, method, 0); };
+    auto shownText = [](GameObject* dialog)
+    { return Utf8(dialog->get_transform()->Find(Str(PromptDialog::kTextChild))->GetComponent<TextMesh>()->get_text()); };
 
-    GameObject* dialog = PromptDialogs::ShowNotice(1, Str("Notice"), Str("TEXT"), nullptr, nullptr);
+    GameObject* dialog = PromptDialogs::ShowNotice(1, Str("Notice"), Str("TEXT"), action("OnPrimary"), nullptr);
     m_Made.push_back(dialog->GetInstanceID());
     EXPECT_EQ("Notice", Utf8(dialog->get_name()));
+    EXPECT_EQ("TEXT", shownText(dialog));
     EXPECT_FLOAT_EQ(-98.5F, dialog->get_transform()->get_position().z) << "1.5 in front of the camera";
     EXPECT_FALSE(dialog->GetComponent<PromptDialog>()->get_UsesSecondLabels()) << "kind 1 sends no message";
-    GameObject* again = PromptDialogs::ShowNotice(3, Str("Notice"), Str("OTHER"), nullptr, nullptr);
+    GameObject* again =
+        PromptDialogs::ShowNotice(3, Str("Notice"), Str("OTHER"), action("OnPrimary"), action("OnSecondary"));
     EXPECT_EQ(dialog, again) << "one dialog per name";
     EXPECT_TRUE(again->get_activeSelf());
+    EXPECT_EQ("TEXT", shownText(again)) << "the text is not sent again";
     EXPECT_TRUE(again->GetComponent<PromptDialog>()->get_UsesSecondLabels());
     EXPECT_FALSE(again->get_transform()->Find(Str(PromptDialogs::kSecondButton))->get_gameObject()->get_activeSelf())
         << "kind 3 hides the second button";
+    again->GetComponent<PromptDialog>()->OnPrimary();
+    again->GetComponent<PromptDialog>()->OnSecondary();
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's actions";
 }
 TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheLockGiven)
 {

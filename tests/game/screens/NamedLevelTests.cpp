@@ -1,7 +1,7 @@
-// The named-level menu's events while it is enabled, the first level it opens on waking, and
-// its buttons: the best time's text, open and locked looks, the level that opens once the one
-// before it has stars, the reveal that plays only once, and the overlay a button can carry;
-// and the shipped time trials' data.
+// The named-level menu's events while it is enabled, the first level it opens on waking, what
+// its start sets up, and its buttons: the best time's text, open and locked looks, the level
+// that opens once the one before it has stars, the reveal that plays only once, and the
+// overlay a button can carry; and the shipped time trials' data.
 
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -24,6 +24,8 @@
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
+#include "game/services/AchievementManager.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 #include "game/screens/PagedItemScreen.h"
 #include <functional>
 #include "game/services/Services.h"
@@ -454,6 +456,52 @@ TEST_F(NamedLevelTest, AMenuOpensItsFirstLevelOnWakingSoThatItsButtonStartsItAnd
     m_Menu = menu;
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(Button("Race", 0)));
     EXPECT_NE(NamedLevelButton::kStartMethod, Bound(Button("Jump", 1)));
+}
+
+// At start the menu's scene becomes the flow's named-level group, its platform button follows
+// the sign-in once there is an achievements facade (without one it stays as authored), and
+// the game data's decoration hangs under the menu.
+TEST_F(NamedLevelTest, AtStartTheMenuBecomesTheNamedGroupAndItsPlatformButtonFollowsTheSignIn)
+{
+    struct GameCenterReset
+    {
+        ~GameCenterReset() { ScriptedGameCenter::Reset(); }
+    } reset;
+    m_Data->namedMenuDecoration = Make("decoration");
+    auto start = [this](bool authoredShown)
+    {
+        GameObject* object = Make("started menu");
+        object->SetActive(false);
+        GameObject* button = Make(NamedLevelMenu::kPlatformButton);
+        button->get_transform()->set_parent(object->get_transform());
+        button->SetActive(authoredShown);
+        object->AddComponent<NamedLevelMenu>();
+        object->SetActive(true);
+        RunGameFrame();
+        return object;
+    };
+    auto buttonShown = [](GameObject* menu)
+    { return menu->get_transform()->Find(Str(NamedLevelMenu::kPlatformButton))->get_gameObject()->get_activeSelf(); };
+
+    FieldOf<int32_t>(m_Flow, "levelKind") = 1;
+    FieldOf<System::String*>(m_Flow, "groupName") = Str("another group");
+    for (bool authored : {true, false})
+        EXPECT_EQ(authored, buttonShown(start(authored))) << "no facade: as authored";
+    EXPECT_EQ(3, m_Flow->get_LevelKind());
+    EXPECT_EQ(Utf8(Application::get_loadedLevelName()), Utf8(m_Flow->get_CurrentGroupName()));
+    GameObject* menu = start(true);
+    Transform* decoration = menu->get_transform()->Find(Str("decoration(Clone)"));
+    EXPECT_TRUE(IsAlive(decoration)) << "the decoration's copy under the menu";
+
+    Make("achievements")->AddComponent<AchievementManager>();
+    EXPECT_FALSE(buttonShown(start(true))) << "not signed in";
+    auto* table = Make("data table")->AddComponent<DataTable>();
+    auto* listener = Make("sign-in")->AddComponent<EventListener>();
+    ScriptedGameCenter::Reset();
+    std::shared_ptr<GameKit::ScriptedGameKit> gameCenter = ScriptedGameCenter::InstallWithEmptyTable(table);
+    ScriptedGameCenter::SignIn(*gameCenter, listener,
+                               Managed::FindMethod(Managed::ClassOf<EventListener>(), "OnDone", 1, 0));
+    EXPECT_TRUE(buttonShown(start(false))) << "signed in";
 }
 
 // The fields of every behaviour of that script in the file, on an object or on its own.

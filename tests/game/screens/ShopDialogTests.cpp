@@ -1,8 +1,9 @@
 // The shop dialog: tab badges from the configuration, the product buttons' prices and
 // markers (priced in currency, no price, fetching, owned), prices following the price data,
 // the store-problem message for a press that waits for the product list or when purchasing
-// goes away, opening by page and pop-up name, the back key behind the busy overlay, presses
-// made while the dialog is closed, the status widget and the information panel.
+// goes away, opening by page and pop-up name, the pages' layout and the page kept between
+// shops, the back key behind the busy overlay, presses made while the dialog is closed, the
+// status widget and the information panel.
 
 #include "tests/game/screens/ShopTestSupport.h"
 
@@ -22,6 +23,7 @@
 #include "game/screens/ShopStore.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
 
 #include <string>
@@ -116,13 +118,14 @@ protected:
 TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
 {
     auto* config = Make("config")->AddComponent<ConfigData>();
-    config->ParseJson(Str(R"({"ShopBadges": {"tab/Currency": "1", "tab/Packs": "0", "tab/Hidden": "0",
+    config->ParseJson(Str(R"({"ShopBadges": {"tab/Currency": "1", "tab/Packs": " +0 ", "tab/Hidden": "0",
         "tab/Packs/x": "zero", "tab/Currency": "1", "tab/Nowhere": "7", "other/Packs": "1", "tab": "0"}})"));
     ShopDialog* dialog = MakeDialog();
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
     ShopDialog::BadgeList* read = dialog->badges;
-    ASSERT_EQ(3, read->get_Count()) << "kinds 0 and 1 of entries starting with the word and naming a page";
+    ASSERT_EQ(3, read->get_Count())
+        << "kinds 0 and 1 (read as the platform reads an int) of entries starting with the word and naming a page";
     EXPECT_EQ("Currency", Utf8(read->get_Item(0)->page));
     EXPECT_EQ(1, read->get_Item(0)->kind);
     Transform* tabs = dialog->badgeRoot->get_transform();
@@ -378,6 +381,31 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
     dialog->popup->OnBackKey(27);
     EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
 }
+// Each page lies one screen width further right, and the page shown last is where a shop
+// made afresh (the scene loaded again) wakes.
+TEST_F(ShopDialogTest, PagesLieAScreenApartAndTheLastPageShownSurvivesANewShop)
+{
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
+    RunGameFrame();
+    ASSERT_EQ(1, dialog->scroller->get_CurrentPage());
+    const float screenWidth = 2.0F * dialog->uiCamera->get_orthographicSize() * float(Screen::get_width()) /
+                              float(Screen::get_height());
+    ASSERT_GT(screenWidth, 1.0F);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        GameObject* page = (*dialog->pages)[i];
+        EXPECT_NEAR(screenWidth * float(i), page->get_transform()->get_localPosition().x, 1e-4F) << i;
+        EXPECT_TRUE(page->get_activeSelf()) << i;
+    }
+    dialog->Close();
+    EXPECT_EQ(1, GameProgress::GetInt(Str(ShopNames::kLastPageKey), 0, ProgressTarget::Local, nullptr));
+
+    ShopDialog* fresh = MakeShopDialog({"Currency", "Packs"});
+    fresh->get_gameObject()->SetActive(true);
+    EXPECT_EQ(1, fresh->scroller->get_CurrentPage()) << "woken on the page shown last";
+}
+
 TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
 {
     // Active, as a prefab is: its copy wakes while it is made, before the shop fills its labels.
