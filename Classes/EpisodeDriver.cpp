@@ -7,12 +7,43 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include <time.h>
 
 namespace
 {
+// The result screen's paths the driver looks at every frame it waits there, made once.
+struct ResultPaths
+{
+    std::string bar;
+    std::string barSelect[DriverNames::kBarLayouts];
+    std::string popupButtons[std::size(DriverNames::kPopupButtons)];
+    std::string specialPanels[std::size(DriverNames::kSpecialPanels)];
+    std::string stars[3];
+};
+
+const ResultPaths& Paths()
+{
+    static const ResultPaths paths = [] {
+        ResultPaths made;
+        made.bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
+        for (int layout = 0; layout < DriverNames::kBarLayouts; ++layout)
+            made.barSelect[layout] = made.bar + "/" + DriverNames::kBarLayoutPrefix + std::to_string(layout) + "/" +
+                                     DriverNames::kSelectButton;
+        for (size_t i = 0; i < std::size(DriverNames::kPopupButtons); ++i)
+            made.popupButtons[i] = std::string(DriverNames::kUnlockPopup) + "/" + DriverNames::kPopupButtons[i];
+        for (size_t i = 0; i < std::size(DriverNames::kSpecialPanels); ++i)
+            made.specialPanels[i] = std::string(DriverNames::kUnlockPopup) + "/" + DriverNames::kSpecialPanels[i];
+        for (int i = 0; i < 3; ++i)
+            made.stars[i] = std::string(DriverNames::kResultScreen) + "/Panel/" + DriverNames::kStarPrefix +
+                            std::to_string(i + 1);
+        return made;
+    }();
+    return paths;
+}
+
 constexpr int kIdle = -1;
 constexpr int kBegan = 0;
 constexpr int kMoved = 1;
@@ -366,10 +397,8 @@ void EpisodeDriver::FindWayBack()
     if (TapShown(DriverNames::kTitleQuitStay) || TapShown(DriverNames::kTitlePlay) ||
         TapShown(DriverNames::kSelectionBack) || TapShown(DriverNames::kPauseLeave))
         return;
-    const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
-    for (int layout = 0; layout < DriverNames::kBarLayouts; ++layout)
-        if (TapShown(bar + "/" + DriverNames::kBarLayoutPrefix + std::to_string(layout) + "/" +
-                     DriverNames::kSelectButton))
+    for (const std::string& select : Paths().barSelect)
+        if (TapShown(select))
             return;
     m_Gesture.push_back({kBackDown, 0.0F, 0.0F});
     m_Gesture.push_back({kIdle, 0.0F, 0.0F});
@@ -403,14 +432,26 @@ void EpisodeDriver::FinishLevel(bool completed, int stars)
                            m_Mode == DriverMode::kBuilds ? Current().build : std::string()));
     if (completed)
         ++m_Completed;
+    if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+    {
+        const long long now = counter();
+        if (m_CyclesAllocationsStart < 0)
+            m_CyclesAllocationsStart = now;
+        else
+        {
+            ++m_LevelCycles;
+            m_CyclesAllocations = now - m_CyclesAllocationsStart;
+        }
+        if (const PlayerRunListener listener = GetPlayerRunListener())
+            listener(PlayerRunEvent::kLevelFinished);
+    }
 }
 
 int EpisodeDriver::ShownStars()
 {
     int stars = 0;
-    for (int i = 1; i <= 3; ++i)
-        if (m_View.IsShown(std::string(DriverNames::kResultScreen) + "/Panel/" + DriverNames::kStarPrefix +
-                           std::to_string(i)))
+    for (const std::string& star : Paths().stars)
+        if (m_View.IsShown(star))
             ++stars;
     return stars;
 }
@@ -488,10 +529,12 @@ void EpisodeDriver::Finish()
     if (GetPlayerAllocationCounter() != nullptr)
         std::fprintf(stderr,
                      "timing: %d run frames, %.3f ms of CPU each, %.2f heap allocations each, %.2f in the %d frames "
-                     "that make no objects, %.3f ms in the physics steps, %.3f s of wall time in the runs\n",
+                     "that make no objects, %.0f in each of %d level cycles, %.3f ms in the physics steps, %.3f s of "
+                     "wall time in the runs\n",
                      m_RunFrames, frameMs, double(m_RunAllocations) / m_RunFrames,
                      m_SteadyRunFrames > 0 ? double(m_SteadyRunAllocations) / m_SteadyRunFrames : 0.0,
-                     m_SteadyRunFrames, physicsMs, m_RunWall);
+                     m_SteadyRunFrames, m_LevelCycles > 0 ? double(m_CyclesAllocations) / m_LevelCycles : 0.0,
+                     m_LevelCycles, physicsMs, m_RunWall);
     else
         std::fprintf(stderr,
                      "timing: %d run frames, %.3f ms of CPU each, %.3f ms in the physics steps, %.3f s of wall time "
@@ -752,12 +795,8 @@ void EpisodeDriver::Step()
             // The result is whole once a button of its bar or pop-up has come to rest; the
             // level then goes back to building for the next build.
             std::vector<std::string> buttons = {DriverNames::kNextButton};
-            const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
-            for (int layout = 0; layout < DriverNames::kBarLayouts; ++layout)
-                buttons.push_back(bar + "/" + DriverNames::kBarLayoutPrefix + std::to_string(layout) + "/" +
-                                  DriverNames::kSelectButton);
-            for (const char* name : DriverNames::kPopupButtons)
-                buttons.push_back(std::string(DriverNames::kUnlockPopup) + "/" + name);
+            buttons.insert(buttons.end(), std::begin(Paths().barSelect), std::end(Paths().barSelect));
+            buttons.insert(buttons.end(), std::begin(Paths().popupButtons), std::end(Paths().popupButtons));
             const auto shownButton = std::find_if(buttons.begin(), buttons.end(),
                                                   [this](const std::string& button) { return m_View.IsShown(button); });
             const bool rested = shownButton != buttons.end() && Settled(*shownButton, x, y);
@@ -799,13 +838,12 @@ void EpisodeDriver::Step()
         std::string button;
         bool popupShown = false;
         bool specialPanel = false;
-        for (const char* panel : DriverNames::kSpecialPanels)
-            specialPanel = specialPanel || m_View.IsShown(std::string(DriverNames::kUnlockPopup) + "/" + panel);
+        for (const std::string& panel : Paths().specialPanels)
+            specialPanel = specialPanel || m_View.IsShown(panel);
         if ((special || nextEpisode) && !specialPanel)
         {
-            for (const char* name : DriverNames::kPopupButtons)
+            for (const std::string& path : Paths().popupButtons)
             {
-                const std::string path = std::string(DriverNames::kUnlockPopup) + "/" + name;
                 popupShown = popupShown || m_View.IsShown(path);
                 if (button.empty() && Settled(path, x, y))
                     button = path;
@@ -816,15 +854,14 @@ void EpisodeDriver::Step()
         // selection (opened on the current group) and the group's page. The episode's last
         // level may close without a next button.
         bool toSelection = false;
-        const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
+        const std::string& bar = Paths().bar;
         if (!special && !nextEpisode && m_View.Locate(bar, x, y) && Settled(DriverNames::kNextButton, x, y))
             button = DriverNames::kNextButton;
         if ((special || last || afterSpecial) && button.empty() && !popupShown && m_View.IsShown(bar) &&
             (special || !m_View.IsShown(DriverNames::kNextButton)))
             for (int layout = 0; layout < DriverNames::kBarLayouts && button.empty(); ++layout)
             {
-                const std::string path =
-                    bar + "/" + DriverNames::kBarLayoutPrefix + std::to_string(layout) + "/" + DriverNames::kSelectButton;
+                const std::string& path = Paths().barSelect[layout];
                 if (m_View.IsShown(path) && Settled(path, x, y))
                 {
                     button = path;

@@ -192,6 +192,10 @@ private:
     int m_FrameObjectStamp = 0;
     int m_SteadyRunFrames = 0;
     long long m_SteadyRunAllocations = 0;
+    // From the first level's result to the last: every allocation of the level cycles between.
+    long long m_CyclesAllocationsStart = -1;
+    long long m_CyclesAllocations = 0;
+    int m_LevelCycles = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;

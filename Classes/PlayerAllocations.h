@@ -11,13 +11,15 @@ void SetPlayerAllocationCounter(PlayerAllocationCounter counter);
 PlayerAllocationCounter GetPlayerAllocationCounter();
 
 // What the episode driver tells a listener about the levels' runs, with a counter set: a run
-// started, a run frame ended (one that made no object, or one that made objects), a run ended.
+// started, a run frame ended (one that made no object, or one that made objects), a run ended,
+// a level's result printed (the end of one level cycle: next, load, build, run, result).
 enum class PlayerRunEvent
 {
     kStarted,
     kSteadyFrame,
     kObjectFrame,
     kEnded,
+    kLevelFinished,
 };
 using PlayerRunListener = void (*)(PlayerRunEvent event);
 

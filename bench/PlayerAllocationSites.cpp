@@ -3,8 +3,10 @@
 // when a run starts and ends and whether each run frame made objects. Each time a run ends,
 // the stacks so far are written to the file named by ZZ_ALLOCATION_SITES (default
 // "allocation-sites.txt"): one line per distinct stack and kind of frame, "S count frame ..."
-// for the frames that made no object and "O count frame ..." for those that made some,
-// each frame "module+offset", innermost first; bench/allocation-sites.py names them.
+// for the frames that made no object and "O count frame ..." for those that made some, and
+// "C count frame ..." for what the level cycles take outside their runs (from the first
+// level's result to the last: the next level's load, its build, the result screen), each
+// frame "module+offset", innermost first; bench/allocation-sites.py names them.
 
 #include "Classes/PlayerAllocations.h"
 #include "Classes/PlayerMain.h"
@@ -21,7 +23,9 @@ struct Sites
     AllocationStacks frame;   // this run frame's, until the driver tells what kind of frame it was
     AllocationStacks steady;  // frames that made no object
     AllocationStacks objects; // frames that made objects
+    AllocationStacks cycles;  // outside the runs, once the first level has its result
     bool lastMadeObjects = false;
+    bool inCycles = false;
 };
 
 Sites& TheSites()
@@ -46,6 +50,7 @@ void Write(const Sites& sites)
     {
         WriteAllocationStacks(f, 'S', sites.steady);
         WriteAllocationStacks(f, 'O', sites.objects);
+        WriteAllocationStacks(f, 'C', sites.cycles);
         std::fclose(f);
     }
 }
@@ -75,9 +80,17 @@ void OnRunEvent(PlayerRunEvent event)
     case PlayerRunEvent::kEnded:
     {
         // What came after the last frame's reading goes with that frame.
-        RecordAllocationsInto(nullptr);
+        RecordAllocationsInto(sites.inCycles ? &sites.cycles : nullptr);
         std::lock_guard<std::mutex> lock(AllocationSitesMutex());
         Merge(sites, sites.lastMadeObjects);
+        Write(sites);
+        break;
+    }
+    case PlayerRunEvent::kLevelFinished:
+    {
+        sites.inCycles = true;
+        RecordAllocationsInto(&sites.cycles);
+        std::lock_guard<std::mutex> lock(AllocationSitesMutex());
         Write(sites);
         break;
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The heap allocations of the levels' runs by call site: runs the shipped episodes with
 bench/zozez-allocation-sites (the player recording every run allocation's stack) and prints,
-for the run frames that made no object and for those that made objects, the sites that made
-the most, each with its count per frame of its kind and its innermost engine frames (the
-allocator's own frames left out).
+for the run frames that made no object, for those that made objects and for the level cycles
+outside their runs (from the first level's result to the last), the sites that made the most,
+each with its count per frame or per cycle and its innermost engine frames (the allocator's
+own frames left out).
 Usage: bench/allocation-sites.py [BUILD_DIR] [FRAMES_SHOWN] [SITES]  (default build, 8, 40)
 With SITES_FILE set, reads that file of an earlier run instead of running the player."""
 import collections, os, re, shutil, subprocess, sys, tempfile
@@ -28,12 +29,12 @@ if not sites:
     done = subprocess.run([program, '-batchmode', '-automated', '-datafolder', os.path.join(build, 'Data'),
                            '-savefolder', work], capture_output=True, text=True,
                           env=dict(os.environ, ZZ_ALLOCATION_SITES=sites))
-    found = re.search(r'^timing: (\d+) run frames, .* in the (\d+) frames that make no objects',
-                      done.stdout + done.stderr, re.M)
+    found = re.search(r'^timing: (\d+) run frames, .* in the (\d+) frames that make no objects, [0-9.]+ in each '
+                      r'of (\d+) level cycles', done.stdout + done.stderr, re.M)
     if done.returncode != 0 or not found:
         shutil.rmtree(work, ignore_errors=True)
         sys.exit(f'the episodes did not complete (status {done.returncode}):\n' + (done.stdout + done.stderr)[-2000:])
-    frames = {'S': int(found.group(2)), 'O': int(found.group(1)) - int(found.group(2))}
+    frames = {'S': int(found.group(2)), 'O': int(found.group(1)) - int(found.group(2)), 'C': int(found.group(3))}
     with open(sites) as f:
         recorded = f.read()
     shutil.rmtree(work, ignore_errors=True)
@@ -66,7 +67,7 @@ for module, wanted in offsets.items():
         place = re.sub(r' \(discriminator \d+\)', '', place)
         names[f'{module}+{offset}'] = (function, place.replace(root + '/', ''))
 
-by_site = {'S': collections.Counter(), 'O': collections.Counter()}
+by_site = {'S': collections.Counter(), 'O': collections.Counter(), 'C': collections.Counter()}
 for kind, count, trace in stacks:
     described = [names.get(frame, (frame, '?')) for frame in trace]
     while described and ALLOCATOR.match(described[0][0]):
@@ -74,13 +75,15 @@ for kind, count, trace in stacks:
     key = tuple(f'{function[:110]}  {place}' for function, place in described[:shown])
     by_site[kind][key] += count
 
-for kind, label in (('S', 'run frames that made no object'), ('O', 'run frames that made objects')):
+for kind, label, unit in (('S', 'run frames that made no object', 'frame'),
+                          ('O', 'run frames that made objects', 'frame'),
+                          ('C', 'level cycles outside their runs', 'cycle')):
     total = sum(by_site[kind].values())
     count = frames[kind] if frames else 0
-    per = f', {total / count:.3f} per frame' if count else ''
-    print(f'== {label}: {total} allocations' + (f' in {count} frames' if frames else '') + per)
+    per = f', {total / count:.3f} per {unit}' if count else ''
+    print(f'== {label}: {total} allocations' + (f' in {count} {unit}s' if frames else '') + per)
     for key, n in by_site[kind].most_common(limit):
-        share = f' {n / count:.4f}/frame' if count else ''
+        share = f' {n / count:.4f}/{unit}' if count else ''
         print(f'\n{n}{share}')
         for line in key:
             print('   ' + line)

@@ -22,9 +22,10 @@ rounds with the load average at the start and the end:
   an empty scene (a camera only, built from data/ by the data builder) run for fifty times
   as many frames, less its start-up;
 - the heap allocations per frame of the start scene's steady frames and of the levels'
-  runs (all their frames, and those that make no objects), counted by
-  bench/zozez-allocations (the same player with a counter; 0 is the goal; counts repeat, so
-  one run).
+  runs (all their frames, and those that make no objects), and per level cycle (from one
+  level's result to the next: the next level's load, its build, its run and its result),
+  counted by bench/zozez-allocations (the same player with a counter; 0 is the goal for the
+  steady frames; counts repeat, so one run).
 Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs, at least 3)"""
 import json, os, re, shutil, subprocess, sys, tempfile, time
 
@@ -194,12 +195,14 @@ try:
     _, _, done = run(['-automated'], program=counted)
     episode_times(done)
     level = re.search(r'^timing: (\d+) run frames, [0-9.]+ ms of CPU each, ([0-9.]+) heap allocations each, '
-                      r'([0-9.]+) in the (\d+) frames that make no objects', done.stdout, re.M)
+                      r'([0-9.]+) in the (\d+) frames that make no objects, ([0-9.]+) in each of (\d+) level cycles',
+                      done.stdout, re.M)
     if not steady or not level:
         sys.exit('the counting player printed no allocation figures:\n' + done.stdout[-2000:])
     print(f'heap allocations per frame: start scene {steady.group(2)} ({steady.group(1)} steady frames), '
           f'levels\' runs {level.group(2)} ({level.group(1)} frames), {level.group(3)} in the {level.group(4)} '
-          f'run frames that make no objects')
+          f'run frames that make no objects; {level.group(5)} per level cycle (next, load, build, run, result; '
+          f'{level.group(6)} cycles)')
     print(f'load average at the end: {load_average()}')
 finally:
     shutil.rmtree(work, ignore_errors=True)

@@ -28,6 +28,9 @@ struct ActiveGameObjectLists
 
 ActiveGameObjectLists* s_ActiveLists = nullptr;
 
+// Room a game object's component list starts with.
+constexpr size_t kFirstComponentRoom = 4;
+
 void InitHead(ActiveGameObjectNode& head)
 {
     head.prev = &head;
@@ -406,6 +409,9 @@ void GameObject::AttachComponentEntry(Component& component)
     ComponentPair entry;
     entry.classID = component.GetClassID();
     entry.component = &component;
+    // Most objects have a few components: the first entry comes with room for four.
+    if (m_Component.capacity() == 0)
+        m_Component.reserve(kFirstComponentRoom);
     m_Component.push_back(entry);
     component.SetHideFlags(GetHideFlags());
     component.m_GameObject = this;
@@ -422,6 +428,9 @@ void GameObject::AppendComponentEntry(Component& component)
     ComponentPair entry;
     entry.classID = component.GetClassID();
     entry.component = &component;
+    // Most objects have a few components: the first entry comes with room for four.
+    if (m_Component.capacity() == 0)
+        m_Component.reserve(kFirstComponentRoom);
     m_Component.push_back(entry);
     component.m_GameObject = this;
     ComponentStateVersion::Bump();

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -154,7 +155,8 @@ ScriptingArrayPtr GetComponentsAsArray(Zozez::GameObject& gameObject, ScriptingO
                                        bool typedResult, bool includeInactive, bool walk, bool towardsParents)
 {
     ScriptingClassPtr klass = ClassOfTypeChecked(typeObject);
-    std::vector<Zozez::Component*> found;
+    KeptWork<std::vector<Zozez::Component*>> kept;
+    std::vector<Zozez::Component*>& found = *kept;
     CollectComponents(gameObject, klass, includeInactive, walk, towardsParents, found);
     ScriptingArrayPtr array = scripting_array_new(ResultElementClass(klass, typedResult),
                                                   static_cast<int32_t>(found.size()));
@@ -178,7 +180,8 @@ void GetComponentsIntoList(Zozez::GameObject& gameObject, ScriptingObjectPtr typ
     if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr)
         RaiseArgumentException("%s", kNullListText);
 
-    std::vector<Zozez::Component*> found;
+    KeptWork<std::vector<Zozez::Component*>> kept;
+    std::vector<Zozez::Component*>& found = *kept;
     CollectComponents(gameObject, klass, includeInactive, walk, towardsParents, found);
     const int32_t count = static_cast<int32_t>(found.size());
 

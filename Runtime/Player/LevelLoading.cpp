@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 namespace
 {
@@ -50,13 +49,14 @@ std::string FormatIndex(const char* format, int32_t index)
     return text;
 }
 
-void CollectGameObjectHierarchy(Zozez::GameObject& gameObject, std::set<Object*>& out)
+// Appends the game object, its components and its children's, in hierarchy order; a
+// hierarchy listed twice comes twice (the caller sorts the list and drops repeats).
+void CollectGameObjectHierarchy(Zozez::GameObject& gameObject, std::vector<Object*>& out)
 {
-    if (!out.insert(&gameObject).second)
-        return;
+    out.push_back(&gameObject);
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         if (Zozez::Component* component = gameObject.GetComponentAt(i))
-            out.insert(component);
+            out.push_back(component);
     auto* transform = static_cast<Transform*>(gameObject.GetTransform());
     if (transform == nullptr)
         return;
@@ -235,7 +235,8 @@ void CompleteLevelLoad(int32_t index, const std::string& name, AwakeFromLoadQueu
     if (services.hideKeyboard != nullptr)
         services.hideKeyboard();
 
-    std::set<Object*> kept;
+    std::vector<Object*> kept;
+    kept.reserve(256);
     for (size_t i = 0; i < s_Level.keptObjects.size();)
     {
         Object* object = Object::IDToPointer(s_Level.keptObjects[i]);
@@ -252,10 +253,13 @@ void CompleteLevelLoad(int32_t index, const std::string& name, AwakeFromLoadQueu
                  static_cast<Zozez::Component*>(object)->GetGameObjectPtr() != nullptr)
             CollectGameObjectHierarchy(*static_cast<Zozez::Component*>(object)->GetGameObjectPtr(), kept);
         else
-            kept.insert(object);
+            kept.push_back(object);
         ++i;
     }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     std::vector<int32_t> marked;
+    marked.reserve(kept.size());
     for (Object* object : kept)
     {
         if ((object->GetHideFlags() & kKeepOnLoadHideFlag) == 0)

@@ -18,7 +18,6 @@
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -107,9 +106,18 @@ public:
         }
         else
         {
-            m_HashMap.reserve(m_Table.size());
+            // Open addressing in one block, at most half full: identifier 0 marks a free slot.
+            size_t slots = 16;
+            while (slots < 2 * m_Table.size())
+                slots *= 2;
+            m_HashSlots.assign(slots, HashSlot{0, -1});
             for (size_t i = 0; i < m_Table.size(); ++i)
-                m_HashMap.emplace(m_Table[i].object->GetInstanceID(), static_cast<int>(i));
+            {
+                const int32_t id = m_Table[i].object->GetInstanceID();
+                HashSlot* slot = FindSlot(id);
+                if (slot->id == 0)
+                    *slot = HashSlot{id, static_cast<int>(i)};
+            }
         }
         // Roots marked before the mapping existed are pushed now.
         for (size_t i = 0; i < m_Table.size(); ++i)
@@ -231,13 +239,25 @@ private:
                 index = m_DirectMap[instanceID];
         }
         else
-        {
-            const auto it = m_HashMap.find(instanceID);
-            if (it != m_HashMap.end())
-                index = it->second;
-        }
+            index = FindSlot(instanceID)->index;
         if (index >= 0)
             MarkIndex(index);
+    }
+
+    struct HashSlot
+    {
+        int32_t id;
+        int index;
+    };
+
+    // The slot of a non-zero identifier, or the free slot where it would go.
+    HashSlot* FindSlot(int32_t instanceID)
+    {
+        const size_t mask = m_HashSlots.size() - 1;
+        size_t at = (static_cast<uint32_t>(instanceID) * 2654435761u) & mask;
+        while (m_HashSlots[at].id != 0 && m_HashSlots[at].id != instanceID)
+            at = (at + 1) & mask;
+        return &m_HashSlots[at];
     }
 
     // All of one pass's state is short-lived work memory.
@@ -246,9 +266,7 @@ private:
     TempVector<Entry> m_Table;
     TempVector<int> m_Stack;
     TempVector<int> m_DirectMap;
-    std::unordered_map<int32_t, int, std::hash<int32_t>, std::equal_to<int32_t>,
-                       LabelAllocator<std::pair<const int32_t, int>, kMemTempAlloc>>
-        m_HashMap;
+    TempVector<HashSlot> m_HashSlots;
     size_t m_RegisteredAtStart = 0;
     bool m_Direct = true;
     bool m_Mapped = false;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace Managed
 {
@@ -232,7 +233,7 @@ template <class F> bool Symbol(const std::u16string& text, System::NumberStyles 
     if (Has(style, System::NumberStyles::AllowTrailingWhite))
         while (end > i && (IsWhite(text[end - 1]) || text[end - 1] == 0))
             --end;
-    const std::u16string word = text.substr(i, end - i);
+    const std::u16string_view word(text.data() + i, end - i);
     const auto equals = [&](const char* symbol)
     { return word.size() == std::strlen(symbol) && std::equal(word.begin(), word.end(), symbol); };
     if (equals(kNaN))

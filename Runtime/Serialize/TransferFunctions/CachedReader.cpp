@@ -53,8 +53,11 @@ void CachedReader::CheckRange(uint64_t position, uint64_t size)
     if (m_OutOfBounds)
         return;
     const uint64_t end = position + size;
-    const std::string name = m_Source->GetSourceName();
     const uint64_t length = m_Source->GetLength();
+    if (length >= end && m_RangeEnd >= end && position >= m_RangeStart)
+        return;
+    // The source's name is a copy: made only for the messages.
+    const std::string name = m_Source->GetSourceName();
     if (length < end)
     {
         LogReaderOutOfBounds(name, end, ">", length);

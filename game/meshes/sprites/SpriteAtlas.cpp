@@ -5,8 +5,9 @@
 #include "managed/engine/Resources.h"
 #include "platform/runtime/NumberText.h"
 
+#include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -99,6 +100,7 @@ bool ReadSpriteRows(const uint8_t* bytes, size_t size, const char* resource, Spr
                     std::string& error)
 {
     const std::u16string text = DecodeTable(bytes, size);
+    std::u16string cell;
     return ForEachRow(
         text,
         [&](int lineNumber, const Columns& columns)
@@ -109,8 +111,8 @@ bool ReadSpriteRows(const uint8_t* bytes, size_t size, const char* resource, Spr
             for (size_t c = 3; c < columns.size(); ++c)
             {
                 int64_t value = 0;
-                if (Managed::ParseInt64(std::u16string(columns[c]), System::NumberStyles::Integer, INT32_MIN,
-                                        INT32_MAX, value) != Managed::NumberParse::Ok)
+                if (Managed::ParseInt64(cell.assign(columns[c]), System::NumberStyles::Integer, INT32_MIN, INT32_MAX,
+                                        value) != Managed::NumberParse::Ok)
                 {
                     error = Where(resource, lineNumber) + "column " + std::to_string(c) + " is not a whole number";
                     return false;
@@ -154,15 +156,19 @@ bool ReadSpriteRows(const uint8_t* bytes, size_t size, const char* resource, Spr
 bool ReadUvRows(const uint8_t* bytes, size_t size, const char* resource, SpriteAtlas::SpriteList* list,
                 std::string& error)
 {
-    // The first record of each id, as a search of the list in order finds it.
-    std::unordered_map<std::u16string, int32_t> firstOf;
+    // The first record of each id, as a search of the list in order finds it: the ids in
+    // order of text, equal ones in list order (the list keeps the texts alive).
+    std::vector<std::pair<std::u16string_view, int32_t>> firstOf;
     firstOf.reserve(size_t(list->get_Count()));
-    for (int32_t i = list->get_Count() - 1; i >= 0; --i)
+    for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         const System::String* id = list->get_Item(i)->id;
-        firstOf[std::u16string(id->Chars(), size_t(id->Length()))] = i;
+        firstOf.emplace_back(std::u16string_view(id->Chars(), size_t(id->Length())), i);
     }
+    std::stable_sort(firstOf.begin(), firstOf.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::u16string text = DecodeTable(bytes, size);
+    std::u16string cell;
     constexpr auto kFloatStyle =
         System::NumberStyles(int32_t(System::NumberStyles::Float) | int32_t(System::NumberStyles::AllowThousands));
     return ForEachRow(text,
@@ -172,15 +178,17 @@ bool ReadUvRows(const uint8_t* bytes, size_t size, const char* resource, SpriteA
                               return true;
                           float values[4] = {};
                           for (size_t c = 1; c < 5; ++c)
-                              if (Managed::ParseSingle(std::u16string(columns[c]), kFloatStyle, values[c - 1]) !=
+                              if (Managed::ParseSingle(cell.assign(columns[c]), kFloatStyle, values[c - 1]) !=
                                   Managed::NumberParse::Ok)
                               {
                                   error = Where(resource, lineNumber) + "column " + std::to_string(c) +
                                           " is not a number of single precision";
                                   return false;
                               }
-                          const auto found = firstOf.find(std::u16string(columns[0]));
-                          if (found != firstOf.end())
+                          const auto found = std::lower_bound(
+                              firstOf.begin(), firstOf.end(), columns[0],
+                              [](const auto& entry, std::u16string_view id) { return entry.first < id; });
+                          if (found != firstOf.end() && found->first == columns[0])
                               list->get_Item(found->second)->uvRect =
                                   ZozezEngine::Rect(values[0], values[1], values[2], values[3]);
                           return true;

@@ -24,7 +24,7 @@ void TextPlate::LateUpdate()
     System::String* now = text->get_text();
     auto* shown = GetComponent<ZozezEngine::Renderer>();
     auto* plateRenderer = plate->GetComponent<ZozezEngine::Renderer>();
-    const bool empty = now == nullptr || Managed::ToUtf8(now).empty();
+    const bool empty = now == nullptr || now->Length() == 0;
     if (ZozezEngine::IsAlive(plateRenderer))
         plateRenderer->set_enabled(!empty);
     // The panel builds its first mesh when it starts; its tiles are known from then on.
