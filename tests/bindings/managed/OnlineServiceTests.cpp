@@ -165,7 +165,8 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     Bml::Flow* aliceFlow = NewFlow(identity);
     Bml::Flow* bobFlow = NewFlow(bob);
     EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::NotConnected);
-    bobFlow->SetDataCallback(On<Bml::Flow_DataCallback>("OnOtherData", 1));
+    // Both names of the data setter bind one slot: the later callback replaces the earlier.
+    bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnOtherData", 1));
     bobFlow->SetDataCallback(On<Bml::Flow_DataCallback>("OnData", 1));
     aliceFlow->SetConnectionStateCallback(On<Bml::Flow_ConnectionStateCallback>("OnState", 1));
     aliceFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
