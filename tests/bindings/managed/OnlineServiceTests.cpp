@@ -205,8 +205,14 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
 
     EXPECT_EQ(Describe(Raised([&] { aliceFlow->Send(nullptr); })),
               "System.ArgumentNullException: std::vector< unsigned char > const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, nullptr); })),
+    // A join refused for its null id never calls its callback.
+    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, On<Bml::Flow_JoinCallback>("OnFlowJoined", 1)); })),
               "System.ArgumentNullException: null string");
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_EQ(std::count_if(Lines().begin(), Lines().end(),
+                            [](const std::string& line) { return line.rfind("flow joined", 0) == 0; }),
+              2);
 }
 
 TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)
