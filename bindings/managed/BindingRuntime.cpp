@@ -248,7 +248,11 @@ System::Object* CallbackTarget(int64_t handle)
 {
     if (handle == 0)
         Managed::RaiseStandard(Managed::StandardException::Argument, "A callback handle of 0 names no delegate.");
+    // Every handle made here holds an object (a null delegate's holds the stand-in), so an empty
+    // answer is a handle that was freed or never made.
     System::Object* target = Managed::GetGCHandleTarget(static_cast<Managed::GCHandle>(handle));
+    if (target == nullptr)
+        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "Handle is not initialized.");
     return target == NullDelegateStandIn() ? nullptr : target;
 }
 

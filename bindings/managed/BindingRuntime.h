@@ -169,7 +169,7 @@ void CheckLive(const void* cPtr);
 // whose target reads back as null.
 intptr_t NewCallbackHandle(System::Delegate* callback);
 // The delegate behind a callback handle (null for a null delegate's); a zero handle raises
-// ArgumentException.
+// ArgumentException, a freed or unknown one, which holds nothing, InvalidOperationException.
 System::Object* CallbackTarget(int64_t handle);
 // The native pointer for a log delegate; the previous log delegate is let go.
 void* LogCallbackPointer(System::Delegate* callback);

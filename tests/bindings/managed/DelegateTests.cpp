@@ -11,6 +11,7 @@
 #include "bindings/native/BindingRuntime.h"
 
 #include "platform/runtime/AsyncCall.h"
+#include "platform/runtime/GCHandle.h"
 #include "platform/runtime/NativeCallbackAttribute.h"
 #include "platform/runtime/Reflection.h"
 
@@ -474,7 +475,7 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
 }
 
 // Callback types with the same parameters stay distinct: a slot's callback method refuses a
-// handle to the other type, and a zero handle.
+// handle to the other type, a zero handle, and a freed one, which holds nothing.
 TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
 {
     const Managed::Method* number = Managed::FindMethod(Managed::ClassOf<Heard>(), "Number", 1, 0);
@@ -490,9 +491,16 @@ TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
     EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorEraseFailed(sendError, 1); }))
                   .rfind("System.InvalidCastException", 0),
               0u);
-    EXPECT_EQ(
-        Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(0, 1); })).rfind("System.ArgumentException", 0),
-        0u);
+    const intptr_t freed = Bml::detail::NewCallbackHandle(ServiceMailbox_SendErrorCallback::New(nullptr, number));
+    Managed::FreeGCHandle(static_cast<Managed::GCHandle>(freed));
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(0, 1); })),
+              "System.ArgumentException: A callback handle of 0 names no delegate.");
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(freed, 1); })),
+              "System.InvalidOperationException: Handle is not initialized.");
+    EXPECT_EQ(Describe(Raised([&] { Flow::SwigDirectorCallConnectionStateCallback(freed, 2); })),
+              "System.InvalidOperationException: Handle is not initialized.");
+    EXPECT_EQ(Describe(Raised([&] { Flow::SwigDirectorCallDataCallback(0, 0); })),
+              "System.ArgumentException: A callback handle of 0 names no delegate.");
     EXPECT_EQ(Heard::s_Calls, 2);
 }
 

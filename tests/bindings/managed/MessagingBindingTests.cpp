@@ -103,10 +103,20 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);
     EXPECT_EQ(Managed::ToUtf8(info->GetRelations()->get_Item(S("team"))), "owner-1");
     EXPECT_EQ(info->GetEntitySize(), 12);
+    // The permissions are the description's own: disposing their proxy leaves them.
+    info->GetPermissions()->Dispose();
+    EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);
 
     Bml::Messages* none = Bml::Messages::New();
     Bml::Messaging_FetchResponse* response = Bml::Messaging_FetchResponse::New(user, none, S("c7"));
     EXPECT_EQ(response->GetMessages()->get_Count(), 0);
+    // Each read is a new proxy over the response's one list.
+    Bml::Messages* firstRead = response->GetMessages();
+    Bml::Messages* secondRead = response->GetMessages();
+    EXPECT_NE(firstRead, secondRead);
+    EXPECT_EQ(Bml::Messages::getCPtr(firstRead), Bml::Messages::getCPtr(secondRead));
+    firstRead->Dispose();
+    EXPECT_EQ(secondRead->get_Count(), 0) << "a borrowed list's Dispose leaves the response's";
     EXPECT_EQ(Managed::ToUtf8(response->GetCursor()), "c7");
     EXPECT_EQ(Managed::ToUtf8(response->GetActor()->GetId()), "acct");
     user->Dispose();

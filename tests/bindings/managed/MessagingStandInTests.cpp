@@ -56,6 +56,8 @@ public:
     ZZ_METHOD(OnDeleted);
     static void OnState(int32_t state) { HeardLines().push_back("state " + std::to_string(state)); }
     ZZ_METHOD(OnState);
+    static void OnReplacedState(int32_t) { HeardLines().push_back("replaced state callback"); }
+    ZZ_METHOD(OnReplacedState);
     static void OnReceived(Bml::Messages* messages) { HeardLines().push_back("received " + Contents(messages)); }
     ZZ_METHOD(OnReceived);
     static void OnDone() { HeardLines().push_back("done"); }
@@ -183,6 +185,12 @@ TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
     auto* onError = On<Bml::ServiceMessaging_ErrorCallback>("OnError", 1);
     Bml::Messaging_ActorPermissions* permissions = Bml::Messaging_ActorPermissions::New();
     permissions->SetPermission(S("bob"), 3);
+    // A null type is refused at the call, and neither of its callbacks ever runs.
+    EXPECT_EQ(Describe(Raised([&] {
+                  messaging->CreateActor(nullptr, permissions, S("meta"),
+                                         On<Bml::ServiceMessaging_ActorCreatedCallback>("OnActorCreated", 1), onError);
+              })),
+              "System.ArgumentNullException: null string");
     // An empty type is the SDK's invalid argument.
     messaging->CreateActor(S(""), permissions, S(""), nullptr, onError);
     ASSERT_TRUE(Hear(1));
@@ -223,6 +231,8 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     LogIn();
     Bml::ServiceMailbox* mailbox = manager->GetMailbox();
     EXPECT_EQ(mailbox->GetState(), Bml::Mailbox_StateType::Unsynced);
+    // A second state callback replaces the first: only it hears the changes below.
+    mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnReplacedState", 1));
     mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnState", 1));
     mailbox->SetMessagesChangedCallback(On<Bml::ServiceMailbox_MessagesChangedCallback>("OnReceived", 1));
     mailbox->Send(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),

@@ -165,7 +165,8 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     Bml::Flow* aliceFlow = NewFlow(identity);
     Bml::Flow* bobFlow = NewFlow(bob);
     EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::NotConnected);
-    bobFlow->SetDataCallback(On<Bml::Flow_DataCallback>("OnOtherData", 1));
+    // Both names of the data setter bind one slot: the later callback replaces the earlier.
+    bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnOtherData", 1));
     bobFlow->SetDataCallback(On<Bml::Flow_DataCallback>("OnData", 1));
     aliceFlow->SetConnectionStateCallback(On<Bml::Flow_ConnectionStateCallback>("OnState", 1));
     aliceFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
@@ -204,8 +205,14 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
 
     EXPECT_EQ(Describe(Raised([&] { aliceFlow->Send(nullptr); })),
               "System.ArgumentNullException: std::vector< unsigned char > const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, nullptr); })),
+    // A join refused for its null id never calls its callback.
+    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, On<Bml::Flow_JoinCallback>("OnFlowJoined", 1)); })),
               "System.ArgumentNullException: null string");
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_EQ(std::count_if(Lines().begin(), Lines().end(),
+                            [](const std::string& line) { return line.rfind("flow joined", 0) == 0; }),
+              2);
 }
 
 TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)

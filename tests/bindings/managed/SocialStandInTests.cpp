@@ -145,7 +145,11 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     networks->Add(Bml::User_SocialNetwork::Facebook);
     Bml::ServiceFriends* friends = manager->GetFriends(networks);
     networks->Dispose();
+    // Each read is the caller's own copy of the configured networks.
+    Bml::UserSocialNetworks* read = friends->GetSocialNetworks();
+    read->Clear();
     EXPECT_EQ(friends->GetSocialNetworks()->get_Count(), 1);
+    read->Dispose();
     friends->Connect(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_ConnectSuccessCallback>("OnConnected", 2),
                      On<Bml::ServiceFriends_ConnectErrorCallback>("OnConnectFailed", 2));
     ASSERT_TRUE(UpdateUntil([] { return !Lines().empty() && Lines().back().rfind("connected", 0) == 0; }));
@@ -166,6 +170,10 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     Bml::User* cached = cache->GetFriend(S("pub-buddy"));
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ(Managed::ToUtf8(cached->GetName(bml::User::Account)), "Buddy");
+    // The user is the cache's own: disposing its proxy leaves it there.
+    cached->Dispose();
+    ASSERT_NE(cache->GetFriend(S("pub-buddy")), nullptr);
+    EXPECT_EQ(Managed::ToUtf8(cache->GetFriend(S("pub-buddy"))->GetName(bml::User::Account)), "Buddy");
     EXPECT_EQ(cache->GetFriend(S("nobody")), nullptr);
     EXPECT_EQ(cache->GetFriends()->get_Count(), 1);
     EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook)->get_Count(), 2) << "both of the network's friends";
