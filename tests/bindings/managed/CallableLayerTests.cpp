@@ -6,6 +6,7 @@
 #include "bindings/BmlEntryPoints.h"
 #include "source/talmor/core/Cloud.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -43,10 +44,14 @@ TEST_F(CallableLayer, CloudFacadeUnderItsOwnNames)
     EXPECT_EQ(Take(Bml_Cloud_ALTERNATE_SERVER_2_get()), bml::Cloud::alternateServerUrl2);
 
     const int before = bml::Cloud::getDefaultTimeout();
-    Bml_Cloud_setDefaultTimeout(1234);
-    EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 1234);
-    Bml_Cloud_setDefaultTimeout(0);
-    EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 30000);
+    // No time-out of zero or less: those store the default.
+    for (const int timeout : {0, -5, INT32_MIN})
+    {
+        Bml_Cloud_setDefaultTimeout(1234);
+        EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 1234);
+        Bml_Cloud_setDefaultTimeout(timeout);
+        EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 30000) << timeout;
+    }
     Bml_Cloud_setDefaultTimeout(before);
 
     Bml_Cloud_handleOpenUrl__SWIG_0("app://x", nullptr);
