@@ -5,6 +5,7 @@
 
 #include "bindings/BmlEntryPoints.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/CloudSettings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,17 @@ TEST_F(CallableLayer, CloudFacadeUnderItsOwnNames)
     EXPECT_EQ(Take(Bml_Version_text_get(sdk)), "2.4.1.0");
     EXPECT_EQ(Bml_Version_major_get(sdk), 2);
     EXPECT_EQ(Take(Bml_Version_toString(Bml_Cloud_BASALT_VERSION_get())), "1.4.38.0");
+    // Both versions are the numbers the SDK reports to its servers: two decimal digits a part
+    // after the first for the SDK, a byte a part for the base framework.
+    const auto number = [](void* version, bool bytes)
+    {
+        const int parts[] = {Bml_Version_major_get(version), Bml_Version_minor_get(version),
+                             Bml_Version_revision_get(version), Bml_Version_build_get(version)};
+        return bytes ? (parts[0] << 16) | (parts[1] << 8) | parts[2]
+                     : ((parts[0] * 100 + parts[1]) * 100 + parts[2]) * 100 + parts[3];
+    };
+    EXPECT_EQ(std::to_string(number(sdk, false)), bml::cloudsettings::kSdkVersion);
+    EXPECT_EQ(std::to_string(number(Bml_Cloud_BASALT_VERSION_get(), true)), bml::cloudsettings::kBasaltVersion);
     EXPECT_EQ(Take(Bml_Cloud_PRODUCTION_SERVER_get()), bml::Cloud::productionServerUrl);
     EXPECT_EQ(Take(Bml_Cloud_ALTERNATE_SERVER_2_get()), bml::Cloud::alternateServerUrl2);
 
