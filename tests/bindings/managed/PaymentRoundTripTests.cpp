@@ -467,6 +467,11 @@ TEST_F(PaymentRoundTrip, TheProductListIsLentAndTheCachedListIsOwned)
     EXPECT_NE(PaymentProducts::getCPtr(cached), PaymentProducts::getCPtr(payment->GetProducts()));
     cached->Dispose();
     EXPECT_EQ(PaymentProducts::getCPtr(cached), nullptr);
+    // A key nothing was stored under gives an empty list, the caller's all the same.
+    PaymentProducts* none = Payment::GetCachedProducts(S("nothing stored"));
+    EXPECT_TRUE(none->swigCMemOwn);
+    EXPECT_EQ(none->get_Count(), 0);
+    none->Dispose();
 }
 
 TEST_F(PaymentRoundTrip, TheWalletListsAreTheServicesOwnLatestCopies)
