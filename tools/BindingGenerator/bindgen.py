@@ -10,7 +10,7 @@ Outputs, all into the build tree:
   (the definitions are shared out over SOURCE_PARTS files of about equal size, so that they
   compile in parallel; every part is written, in the same way on every run)
   BmlRowTests.cpp           tests made from the rows: every nullable argument given null,
-                            every overload's defaults
+                            every overload's defaults, every field setter given no object
 
 usage: bindgen.py <description> <output folder>
 """
@@ -677,6 +677,8 @@ class NativeWriter:
         self.value_handles = {}
         # entry -> names of its text output parameters (the stub hands their texts out)
         self.out_texts = {}
+        # the set entry points of fields that take their value as it is (no record to copy)
+        self.field_setters = []
 
     def entry(self, result, name, params, body, boolean=False):
         signature = f"{result} {name}({', '.join(params)})"
@@ -949,6 +951,8 @@ class NativeWriter:
         lines.append(f"if (self != nullptr)\n    self->{member} = value;")
         self.entry("void", f"CSharp_{k.name}_{m.name}_set",
                    ["void* jself", f"{native_param_type(self.desc, p)} arg_value"], self.guarded("void", lines))
+        if p.kind not in ("ref", "ptr"):
+            self.field_setters.append(f"CSharp_{k.name}_{m.name}_set")
         result = native_result_type(m.result)
         # A record, list or map field is lent by its address; the setter copies into it.
         read = f"&self->{member}" if m.result in ("ref", "ptr") else f"self->{member}"
@@ -2242,7 +2246,8 @@ def emit_tests(desc, native, out):
 def row_tests(desc, native):
     out = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: every checked argument of",
            "// every row given null, through the stub class, reports the text the tests write for its",
-           "// type (tests/bindings/managed/NullArgumentTexts.h) and nothing else.",
+           "// type (tests/bindings/managed/NullArgumentTexts.h) and nothing else; every field setter given",
+           "// no object stores and reports nothing; every overload passes its declared defaults.",
            '#include "BmlProxies.h"', "",
            '#include "bindings/native/BindingRuntime.h"', '#include "tests/bindings/managed/BindingFixture.h"',
            '#include "tests/bindings/managed/NullArgumentTexts.h"', "",
@@ -2286,6 +2291,18 @@ def row_tests(desc, native):
     for klass, cases in by_class.items():
         out += [f"TEST_F(GeneratedRows, {klass}ReportsEveryNullArgument)", "{",
                 "    RunNullCases({"] + cases + ["    });", "}", ""]
+    # A setter given no object stores nothing and reports nothing (a missing text is reported
+    # all the same: the null cases above pass no object either).
+    quiet = []
+    for entry in native.field_setters:
+        value = native.entries[entry][1][1][0]
+        sample = 'S("x")' if value == "const char*" else f"{value}{{1}}"
+        quiet.append(f'        {{"{entry}", [] {{ Bml::BmlPINVOKE::{stub_name(entry)}(nullptr, {sample}); }}}},')
+    if quiet:
+        out += ["TEST_F(GeneratedRows, FieldSettersGivenNoObjectStoreAndReportNothing)", "{",
+                "    const std::vector<std::pair<const char*, std::function<void()>>> setters = {"] + quiet + [
+                "    };", "    for (const auto& [entry, call] : setters)", "    {", "        call();",
+                "        EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), \"\") << entry;", "    }", "}", ""]
     if native.defaults:
         out += ["std::string ProbeText(const std::string& value)", "{", '    return "\\"" + value + "\\"";', "}",
                 "template <class T> std::string ProbeText(T value)", "{", "    return std::to_string(value);", "}", ""]

@@ -5,7 +5,9 @@
 
 #include "bindings/BmlEntryPoints.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/CloudSettings.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -39,14 +41,29 @@ TEST_F(CallableLayer, CloudFacadeUnderItsOwnNames)
     EXPECT_EQ(Take(Bml_Version_text_get(sdk)), "2.4.1.0");
     EXPECT_EQ(Bml_Version_major_get(sdk), 2);
     EXPECT_EQ(Take(Bml_Version_toString(Bml_Cloud_BASALT_VERSION_get())), "1.4.38.0");
+    // Both versions are the numbers the SDK reports to its servers: two decimal digits a part
+    // after the first for the SDK, a byte a part for the base framework.
+    const auto number = [](void* version, bool bytes)
+    {
+        const int parts[] = {Bml_Version_major_get(version), Bml_Version_minor_get(version),
+                             Bml_Version_revision_get(version), Bml_Version_build_get(version)};
+        return bytes ? (parts[0] << 16) | (parts[1] << 8) | parts[2]
+                     : ((parts[0] * 100 + parts[1]) * 100 + parts[2]) * 100 + parts[3];
+    };
+    EXPECT_EQ(std::to_string(number(sdk, false)), bml::cloudsettings::kSdkVersion);
+    EXPECT_EQ(std::to_string(number(Bml_Cloud_BASALT_VERSION_get(), true)), bml::cloudsettings::kBasaltVersion);
     EXPECT_EQ(Take(Bml_Cloud_PRODUCTION_SERVER_get()), bml::Cloud::productionServerUrl);
     EXPECT_EQ(Take(Bml_Cloud_ALTERNATE_SERVER_2_get()), bml::Cloud::alternateServerUrl2);
 
     const int before = bml::Cloud::getDefaultTimeout();
-    Bml_Cloud_setDefaultTimeout(1234);
-    EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 1234);
-    Bml_Cloud_setDefaultTimeout(0);
-    EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 30000);
+    // No time-out of zero or less: those store the default.
+    for (const int timeout : {0, -5, INT32_MIN})
+    {
+        Bml_Cloud_setDefaultTimeout(1234);
+        EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 1234);
+        Bml_Cloud_setDefaultTimeout(timeout);
+        EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 30000) << timeout;
+    }
     Bml_Cloud_setDefaultTimeout(before);
 
     Bml_Cloud_handleOpenUrl__SWIG_0("app://x", nullptr);

@@ -12,6 +12,7 @@
 #include "platform/uikit/AlertView.h"
 #include "source/talmor/payment/Purchase.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ServiceManagerFields.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -247,6 +248,26 @@ TEST_F(PaymentRoundTrip, RefusedArgumentsReachNoHook)
     EXPECT_TRUE(Purchases::s_Lines.empty());
 }
 
+// A null handle is bound like any other, so the SDK never finds a callback it needs missing
+// (-16); what it refuses is its own: a second initialisation while the first runs (-17).
+TEST_F(PaymentRoundTrip, NullHandlesAreBoundLikeAnyOther)
+{
+    auto* service = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    bml::Payment* self = service;
+    EXPECT_EQ(BmlPINVOKE::Payment_initialize(self, 0, 0, 0), 0);
+    EXPECT_EQ(BmlPINVOKE::Payment_initialize(self, 0, 0, 0), -17);
+    LogCapture log;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!log.Contains("callback handle of 0") && std::chrono::steady_clock::now() < end)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        Cloud::Update();
+    }
+    EXPECT_TRUE(payment->IsInitialized());
+    EXPECT_TRUE(log.Contains("callback handle of 0")) << "the result reached the hook with the handle given";
+    EXPECT_TRUE(Purchases::s_Lines.empty());
+}
+
 // Names the hook each of the payment service's hooks reached, in call order.
 class HookNames : public bml::ServicePayment
 {
@@ -446,6 +467,11 @@ TEST_F(PaymentRoundTrip, TheProductListIsLentAndTheCachedListIsOwned)
     EXPECT_NE(PaymentProducts::getCPtr(cached), PaymentProducts::getCPtr(payment->GetProducts()));
     cached->Dispose();
     EXPECT_EQ(PaymentProducts::getCPtr(cached), nullptr);
+    // A key nothing was stored under gives an empty list, the caller's all the same.
+    PaymentProducts* none = Payment::GetCachedProducts(S("nothing stored"));
+    EXPECT_TRUE(none->swigCMemOwn);
+    EXPECT_EQ(none->get_Count(), 0);
+    none->Dispose();
 }
 
 TEST_F(PaymentRoundTrip, TheWalletListsAreTheServicesOwnLatestCopies)

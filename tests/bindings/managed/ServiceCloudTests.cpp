@@ -6,6 +6,7 @@
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/ServerLogger.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LeaderboardTestService.h"
@@ -271,6 +272,36 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
     // The SDK has let go of both function objects, and with them the callback handles.
     EXPECT_TRUE(PumpUntil([&] { return Managed::GetGCHandleCount() == handles; }));
     testDevice->Dispose();
+}
+
+// A script's log line reaches the server logger as the script wrote it, never read as a format.
+TEST_F(ServiceCloud, TestDeviceLogLineReachesTheServerLoggerUnchanged)
+{
+    LogIn();
+    auto* native = static_cast<bml::ServiceIdentity*>(Bml::ServiceIdentity::getCPtr(identity));
+    bml::ServerLogger& logger = bml::ServerLogger::getInstance(native->getIdentityBase());
+    logger.setLevel("INFO");
+    ASSERT_TRUE(logger.isRunning());
+    const std::string line = "50%% off, 100% sure %d";
+    Bml::TestDevice::Log(S("Bench"), lang::log::LEVEL_ERROR, S(line.c_str()));
+    logger.flush(false);
+    std::vector<std::string> messages;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            messages.clear();
+            for (const std::string& upload : service->UploadedLogs())
+            {
+                util::JSON body;
+                body.parse(upload);
+                for (const util::JSON& entry : body.getArray("logs"))
+                    if (entry.getString("tag") == "Bench")
+                        messages.push_back(entry.getString("message"));
+            }
+            return !messages.empty();
+        }));
+    logger.setLevel("OFF");
+    EXPECT_EQ(messages, std::vector<std::string>{line});
 }
 
 TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)

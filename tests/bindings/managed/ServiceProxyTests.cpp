@@ -407,6 +407,64 @@ TEST_F(Services, DerivedRecordReachesItsBasePartThroughTheConversion)
               "NullReferenceException");
 }
 
+// Every base conversion keeps null; otherwise the SDK class's part lies at the start of the
+// object where that class has a virtual table of its own, and after the service part inside the
+// object where it has none.
+TEST_F(Services, BaseConversionsFindTheSdkPartWhereItLies)
+{
+    struct Case
+    {
+        const char* name;
+        void* (*upcast)(void*);
+        size_t size;
+        bool atStart;
+    };
+    const auto make = []<class Derived>(const char* name, void* (*upcast)(void*), bool atStart, Derived*)
+    { return Case{name, upcast, sizeof(Derived), atStart}; };
+#define ZZ_UPCAST(Derived, Entry, atStart) \
+    make(#Entry, &BmlPINVOKE::Entry##_SWIGUpcast, atStart, static_cast<bml::Derived*>(nullptr))
+    const Case cases[] = {
+        ZZ_UPCAST(ServiceIdentity, ServiceIdentity, false),
+        ZZ_UPCAST(ServiceAds, ServiceAds, false),
+        ZZ_UPCAST(ServiceAnalytics, ServiceAnalytics, true),
+        ZZ_UPCAST(ServiceAppTrack, ServiceAppTrack, false),
+        ZZ_UPCAST(ServiceAssets, ServiceAssets, false),
+        ZZ_UPCAST(ServiceFriends, ServiceFriends, true),
+        ZZ_UPCAST(ServiceFriendsCache, ServiceFriendsCache, true),
+        ZZ_UPCAST(ServiceLeaderboard, ServiceLeaderboard, false),
+        ZZ_UPCAST(ServiceOfflineMatchmaker, ServiceOfflineMatchmaker, false),
+        ZZ_UPCAST(ServiceOnlineMatchmaker, ServiceOnlineMatchmaker, false),
+        ZZ_UPCAST(ServiceMailbox, ServiceMailbox, false),
+        ZZ_UPCAST(ServiceMessaging, ServiceMessaging, false),
+        ZZ_UPCAST(ServiceNotifications, ServiceNotifications, false),
+        ZZ_UPCAST(ServicePayment, ServicePayment, false),
+        ZZ_UPCAST(Social::GetUserProfileResponse, Social_GetUserProfileResponse, true),
+        ZZ_UPCAST(Social::SharingResponse, Social_SharingResponse, true),
+        ZZ_UPCAST(Social::GetFriendsResponse, Social_GetFriendsResponse, true),
+        ZZ_UPCAST(ServiceStorage, ServiceStorage, false),
+        ZZ_UPCAST(ServiceTime, ServiceTime, false),
+        ZZ_UPCAST(ServiceNetworkTime, ServiceNetworkTime, true),
+    };
+#undef ZZ_UPCAST
+    // Only addresses are converted: nothing is read from the storage.
+    alignas(64) static unsigned char storage[8192];
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.upcast(nullptr), nullptr) << c.name;
+        ASSERT_LE(c.size, sizeof(storage)) << c.name;
+        const auto* part = static_cast<const unsigned char*>(c.upcast(storage));
+        if (c.atStart)
+        {
+            EXPECT_EQ(part, storage) << c.name;
+        }
+        else
+        {
+            EXPECT_GT(part, storage) << c.name;
+            EXPECT_LT(part, storage + c.size) << c.name;
+        }
+    }
+}
+
 TEST_F(Services, ModuleConstantsAreReadFromTheNativeSide)
 {
     const std::pair<System::String* (*)(), const char*> cases[] = {
