@@ -36,11 +36,12 @@ constexpr const char* kChallengesMessage = "set_Objectives";
 constexpr const char* kFailedPanel = "FailedPanel";
 constexpr const char* kFailedTitle = "Title";
 constexpr const char* kFailedHint = "Hint";
-// The failed panel's texts (localisation keys) by the run's failure reason, 1 to 4: stuck,
-// the engines drive nothing, out of the level, out of time; 0 is no failure.
-constexpr int kFailureReasons = 5;
+// The failed panel's texts (localisation keys) by the run's failure reason, 1 to 5: stuck,
+// the engines drive nothing, out of the level, out of time, nothing built; 0 is no failure.
+constexpr int kFailureReasons = 6;
 constexpr const char* kFailedTitles[kFailureReasons] = {"", "RUN_STUCK", "RUN_ENGINE_IDLE", "RUN_LEFT_LEVEL",
-                                                        "RUN_OUT_OF_TIME"};
+                                                        "RUN_OUT_OF_TIME", "RUN_NOTHING_BUILT"};
 constexpr const char* kFailedHints[kFailureReasons] = {"", "RUN_STUCK_HINT", "RUN_ENGINE_IDLE_HINT",
-                                                       "RUN_LEFT_LEVEL_HINT", "RUN_OUT_OF_TIME_HINT"};
+                                                       "RUN_LEFT_LEVEL_HINT", "RUN_OUT_OF_TIME_HINT",
+                                                       "RUN_NOTHING_BUILT_HINT"};
 } // namespace HudNames

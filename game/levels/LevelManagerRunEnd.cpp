@@ -36,11 +36,29 @@ void LevelManager::WatchRun(float delta)
     for (ContraptionPart* part : *contraptionRunning->get_Parts())
         if (!ZozezEngine::IsAlive(main) && ZozezEngine::IsAlive(part))
             main = part;
-    if (!ZozezEngine::IsAlive(main))
-        return;
-    const ZozezEngine::Vector3 at = main->get_transform()->get_position();
     RunEnd::Sample sample;
     sample.step = delta;
+    if (!ZozezEngine::IsAlive(main))
+    {
+        // Nothing was built: the run ends on its first frame. A build whose every part has
+        // gone since stands where its last part was, and ends as stuck.
+        if (!runWatch.anchored)
+        {
+            runFailure = static_cast<int32_t>(RunEnd::Reason::kNothingBuilt);
+            EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(runFailure));
+            return;
+        }
+        sample.x = runWatch.anchorX;
+        sample.y = runWatch.anchorY;
+        const RunEnd::Reason reason = runWatch.Step(sample, get_RunBudget());
+        if (reason != RunEnd::Reason::kNone)
+        {
+            runFailure = static_cast<int32_t>(reason);
+            EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(runFailure));
+        }
+        return;
+    }
+    const ZozezEngine::Vector3 at = main->get_transform()->get_position();
     sample.x = at.x;
     sample.y = at.y;
     if (levelBounds != nullptr)

@@ -2,7 +2,8 @@
 // RunEnd: when a run that has not reached the goal is over. The level watches its running
 // contraption's central part each frame and ends the run as failed once the part has stood
 // still short of the goal for a few seconds, has left the level's bounds, or the level's time
-// budget is spent; a stuck build whose engines drive nothing is told apart. Plain values,
+// budget is spent; a stuck build whose engines drive nothing is told apart, and a run of an
+// empty grid ends at once. Plain values,
 // any thread.
 
 #include <cstdint>
@@ -18,6 +19,8 @@ enum class Reason : int32_t
     kEngineDrivesNothing = 2,
     kLeftLevel = 3,
     kOutOfTime = 4,
+    // The run started with no part on the grid: there is nothing to wait for.
+    kNothingBuilt = 5,
 };
 
 // The central part counts as standing still while it stays within kStillReach of where it

@@ -149,6 +149,26 @@ TEST_F(LevelDataBuilderTest, StartBuildsFromTheLevelsTextAssetAndDeactivatesTheB
     EXPECT_EQ(1, log.Count("System.NullReferenceException: the level data asset is missing")) << log.Text();
 }
 
+// A level of no nodes still makes its base, unloads its data and ends inactive.
+TEST_F(LevelDataBuilderTest, ALevelOfNoNodesStillMakesItsBaseUnloadsItsDataAndEndsInactive)
+{
+    const std::vector<uint8_t> bytes = LevelDataFormat::Write(LevelData{});
+    ASSERT_EQ(4U, bytes.size());
+    auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScriptText(std::string(bytes.begin(), bytes.end()));
+    GetResourceManager()->AddResource("levels/nonodes", asset->GetInstanceID());
+    const int32_t assetId = asset->GetInstanceID();
+    m_Builder->levelData = AssetReference::New(nullptr, Managed::NewString("levels/nonodes"));
+    m_Builder->basePrefab = Make("LevelBase");
+
+    m_Builder->get_gameObject()->SetActive(true);
+    RunGameFrame();
+    EXPECT_FALSE(m_Builder->get_gameObject()->get_activeSelf());
+    EXPECT_NE(nullptr, Track("LevelBase(Clone)")) << "the base is made however empty the level";
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(assetId)) << "the data is unloaded";
+}
+
 // Level data that must fail, each with the byte its error names.
 struct BadLevel
 {

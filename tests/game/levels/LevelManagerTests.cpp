@@ -511,6 +511,39 @@ TEST_F(LevelManagerTest, ARunWithoutThePilotLyingStillFailsToo)
     EXPECT_LT(frames, 300);
 }
 
+// A run of an empty grid has nothing to wait for and fails on its first frame.
+TEST_F(LevelManagerTest, ARunOfAnEmptyGridFailsOnItsFirstFrame)
+{
+    LevelManager* level = StartedOnGround({});
+    level->SetGameState(6);
+    ASSERT_EQ(0, level->get_ContraptionRunning()->get_Parts()->Count());
+    RunGameFrame(0.02);
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kNothingBuilt), FieldOf<int32_t>(level, "runFailure"));
+    EXPECT_EQ(6, level->get_GameState()) << "the player leaves it";
+    level->SetGameState(1);
+    level->SetGameState(6);
+    EXPECT_EQ(0, FieldOf<int32_t>(level, "runFailure")) << "a new run starts clear";
+}
+
+// A build whose every part went during the run stands where its last part was.
+TEST_F(LevelManagerTest, ARunWhosePartsAllWentEndsAsStuckAfterTheStillTime)
+{
+    LevelManager* level = StartedOnGround({{0, 0, 5}});
+    level->SetGameState(6);
+    RunGameFrame(0.02);
+    for (ContraptionPart* part : *level->get_ContraptionRunning()->get_Parts())
+        ZozezEngine::Object::DestroyImmediate(part->get_gameObject());
+    int frames = 0;
+    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), FieldOf<int32_t>(level, "runFailure"));
+    EXPECT_GT(frames, 150) << "after the still time, not at once";
+    EXPECT_LT(frames, 300);
+}
+
 TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStatesSetItsMode)
 {
     const std::string name = UniqueName();

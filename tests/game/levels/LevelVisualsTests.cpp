@@ -996,6 +996,43 @@ namespace LevelObjectTests
 {
 // ---- Camera-bound components ----
 
+// The main camera sees 10 units either side of its centre, the second one 5: the proxy stands
+// where the second camera shows the object's screen point, at half the object's size there.
+TEST_F(VisualsTest, TheProjectorShowsItsProxyThroughTheSecondCameraWhereAndAsLargeAsTheMainCameraSeesIt)
+{
+    RenderManager& renderManager = GetRenderManager();
+    const Rectf window = renderManager.GetWindowRect();
+    renderManager.SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
+    auto camera = [&](const char* name, Vector3 at, float size)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_position(at);
+        auto* c = object->AddComponent<ZozezEngine::Camera>();
+        c->set_orthographic(true);
+        c->set_orthographicSize(size);
+    };
+    camera(LevelNames::kProjectorSourceCamera, Vector3(0.0F, 0.0F, -10.0F), 10.0F);
+    camera(LevelNames::kProjectorTargetCamera, Vector3(100.0F, 0.0F, -10.0F), 5.0F);
+    GameObject* projected = Make("projected");
+    projected->get_transform()->set_position(Vector3(2.0F, 1.0F, 0.0F));
+    auto* own = projected->AddComponent<ZozezEngine::MeshRenderer>();
+    GameObject* proxy = Child(projected, LevelNames::kProjectorProxy);
+    auto* shown = proxy->AddComponent<ZozezEngine::MeshRenderer>();
+    shown->set_enabled(false);
+    projected->AddComponent<SecondCameraProjector>();
+    RunGameFrame(0.02);
+    renderManager.SetWindowRect(window);
+    ASSERT_TRUE(IsAlive(projected));
+    EXPECT_FALSE(own->get_enabled()) << "the object itself is not drawn";
+    EXPECT_TRUE(shown->get_enabled());
+    const Vector3 at = proxy->get_transform()->get_position();
+    EXPECT_NEAR(101.0F, at.x, 1e-3F);
+    EXPECT_NEAR(0.5F, at.y, 1e-3F);
+    EXPECT_NEAR(0.0F, at.z, 1e-3F);
+    EXPECT_NEAR(0.05F, proxy->get_transform()->get_localScale().x, 1e-4F) << "0.1 of the half unit it spans there";
+    EXPECT_NEAR(0.05F, proxy->get_transform()->get_localScale().z, 1e-4F);
+}
+
 TEST_F(VisualsTest, CameraBoundComponentsFitTheScreenStayUprightAndLeaveWithoutTheirSecondCamera)
 {
     // The test screen is 1024 x 768 (4:3): a 2:1 texture's y scale is multiplied by 2/3.

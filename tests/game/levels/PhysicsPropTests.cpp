@@ -546,7 +546,14 @@ TEST_F(ExplosionPropTest, ThePropsMeshEffectPlaysForItsCurveThenThePropGoes)
     };
     auto [timed, timedRenderer, timedEffect] = make(-60.0F, true);
     auto [open, openRenderer, openEffect] = make(-80.0F, false);
+    // A prop without a renderer of its own ends its explosion before the effect: it stays.
+    Explosion* bare = MakeExplosion(Vector3(-100.0F, 80.0F, 0.0F));
+    ZozezEngine::Object::DestroyImmediate(bare->GetComponent<ZozezEngine::MeshRenderer>());
+    auto* bareEffect = Child(bare->get_gameObject(), "blast")->AddComponent<MeshEffect>();
+    bare->Explode();
     RunGameFrame(0.02);
+    EXPECT_TRUE(bare->hasExploded);
+    EXPECT_FALSE(bareEffect->get_Enabled()) << "no effect routine";
     ASSERT_TRUE(IsAlive(timed));
     EXPECT_FALSE(timed->GetComponent<ZozezEngine::MeshRenderer>()->get_enabled()) << "its own renderer hides";
     EXPECT_TRUE(timedRenderer->get_enabled()) << "the effect's renderer stays";
@@ -563,6 +570,7 @@ TEST_F(ExplosionPropTest, ThePropsMeshEffectPlaysForItsCurveThenThePropGoes)
     RunGameFrame(0.02);
     EXPECT_FALSE(IsAlive(timed)) << "gone once the effect has played";
     EXPECT_TRUE(IsAlive(open));
+    EXPECT_TRUE(IsAlive(bare));
 }
 
 TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkipped)

@@ -283,6 +283,29 @@ TEST_F(SceneryMeshCombinerTest, BandObjectsCombineInBandsBelowEachDepthKey)
     EXPECT_FLOAT_EQ(-0.7F, first->get_Item(1)->get_transform()->get_position().z);
 }
 
+// Without outer scenery the key list is just 0: band objects in front of it (negative keys)
+// form one band, those at 0 or behind stay as they are.
+TEST_F(SceneryMeshCombinerTest, WithoutOuterSceneryOnlyBandObjectsInFrontOfZeroCombine)
+{
+    ZozezEngine::Material* plain = MakeMaterial("plain");
+    const char* band = LevelNames::kSceneryBandTag;
+    Piece(band, Vector3(0, 0, -0.5F), plain, MakeMesh(3));
+    Piece(band, Vector3(2, 0, -0.01F), plain, MakeMesh(6));
+    GameObject* atZero = Piece(band, Vector3(4, 0, 0.0F), plain, MakeMesh(9));
+    GameObject* behind = Piece(band, Vector3(6, 0, 0.2F), plain, MakeMesh(12));
+    SceneryMeshCombiner* combiner = Combine();
+    EXPECT_EQ((std::vector<int32_t>{9}), CombinedVertexCounts());
+    EXPECT_EQ(0, combiner->CollectDepthGroups()->get_Count());
+    EXPECT_EQ((std::vector<int32_t>{0}),
+              std::vector<int32_t>(combiner->depthKeys->begin(), combiner->depthKeys->end()));
+    RunGameFrame();
+    for (GameObject* left : {atZero, behind})
+    {
+        ASSERT_TRUE(IsAlive(left));
+        EXPECT_TRUE(left->GetComponent<MeshRenderer>()->get_enabled());
+    }
+}
+
 TEST_F(SceneryMeshCombinerTest, UnusedAssetsAreUnloadedOneFrameAfterThePass)
 {
     ZozezEngine::Material* plain = MakeMaterial("plain");
