@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Swig
@@ -134,6 +135,70 @@ void NotServicePart(const char* type)
 {
     const std::string message = std::string(type) + " is not part of a service";
     SetPendingExceptionArgument(ArgumentExceptionCode::Argument, message.c_str(), nullptr);
+}
+
+namespace
+{
+struct Held
+{
+    int holders = 0;
+    void (*destroy)(void*) = nullptr; // set once its delete was asked for
+};
+
+std::mutex& HeldMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_map<void*, Held>& HeldObjects()
+{
+    static auto* held = new std::unordered_map<void*, Held>();
+    return *held;
+}
+} // namespace
+
+void HoldObject(void* object)
+{
+    if (object == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(HeldMutex());
+    ++HeldObjects()[object].holders;
+}
+
+void LetGoObject(void* object)
+{
+    if (object == nullptr)
+        return;
+    void (*destroy)(void*) = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(HeldMutex());
+        auto& held = HeldObjects();
+        const auto found = held.find(object);
+        if (found == held.end() || --found->second.holders > 0)
+            return;
+        destroy = found->second.destroy;
+        held.erase(found);
+    }
+    if (destroy != nullptr)
+        destroy(object);
+}
+
+void DeleteUnlessHeld(void* object, void (*destroy)(void*))
+{
+    if (object == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(HeldMutex());
+        auto& held = HeldObjects();
+        const auto found = held.find(object);
+        if (found != held.end())
+        {
+            found->second.destroy = destroy;
+            return;
+        }
+    }
+    destroy(object);
 }
 
 } // namespace Swig

@@ -149,6 +149,14 @@ bool IsServicePart(const void* part);
 // Reports that the object is no service's part: an argument exception naming the type.
 void NotServicePart(const char* type);
 
+// Objects a request of the SDK writes into until it ends (a message given to the messaging
+// service by pointer): while one is held, deleting it through its delete entry point waits
+// for its last holder to let go. Any thread.
+void HoldObject(void* object);
+void LetGoObject(void* object);
+// Destroys the object now, or when its last holder lets go.
+void DeleteUnlessHeld(void* object, void (*destroy)(void* object));
+
 } // namespace Swig
 
 // The same under the name the binding's conventions give it.

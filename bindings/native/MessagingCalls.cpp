@@ -1,5 +1,7 @@
 #include "bindings/native/MessagingCalls.h"
 
+#include "bindings/native/BindingRuntime.h"
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -8,52 +10,57 @@ namespace Swig
 {
 namespace
 {
-// A callback that keeps the request's copy alive for as long as the SDK holds it; an empty
-// one stays silent.
-template <class... Args>
-std::function<void(Args...)> Keeping(const std::function<void(Args...)>& callback, const std::shared_ptr<void>& kept)
+// The request's hold on the script's message or list: let go when the SDK has dropped the
+// last callback of the request, which is also the last thing that reaches the object.
+std::shared_ptr<void> Holding(void* object)
 {
-    return [callback, kept](Args... args)
+    if (object == nullptr)
+        return nullptr;
+    HoldObject(object);
+    return std::shared_ptr<void>(object, [](void* held) { LetGoObject(held); });
+}
+
+// A callback that keeps the request's hold for as long as the SDK keeps it; an empty one stays
+// silent.
+template <class... Args>
+std::function<void(Args...)> Keeping(const std::function<void(Args...)>& callback, const std::shared_ptr<void>& hold)
+{
+    return [callback, hold](Args... args)
     {
         if (callback)
             callback(std::forward<Args>(args)...);
     };
 }
-
-template <class T> std::shared_ptr<T> CopyOf(const T* original)
-{
-    return original != nullptr ? std::make_shared<T>(*original) : nullptr;
-}
 } // namespace
 
-void TellMessage(Messaging& messaging, const Messaging::ActorHandle& actor, const bml::Message* message,
+void TellMessage(Messaging& messaging, const Messaging::ActorHandle& actor, bml::Message* message,
                  const Messaging::MessageCallback& onSent, const Messaging::ErrorCallback& onError)
 {
-    const std::shared_ptr<bml::Message> copy = CopyOf(message);
-    messaging.tell(actor, copy.get(), Keeping(onSent, copy), Keeping(onError, copy));
+    const std::shared_ptr<void> hold = Holding(message);
+    messaging.tell(actor, message, Keeping(onSent, hold), Keeping(onError, hold));
 }
 
-void TellMessages(Messaging& messaging, const Messaging::ActorHandle& actor, const std::vector<bml::Message>* messages,
+void TellMessages(Messaging& messaging, const Messaging::ActorHandle& actor, std::vector<bml::Message>* messages,
                   const Messaging::MessagesCallback& onSent, const Messaging::ErrorCallback& onError)
 {
-    const std::shared_ptr<std::vector<bml::Message>> copy = CopyOf(messages);
-    messaging.tell(actor, copy.get(), Keeping(onSent, copy), Keeping(onError, copy));
+    const std::shared_ptr<void> hold = Holding(messages);
+    messaging.tell(actor, messages, Keeping(onSent, hold), Keeping(onError, hold));
 }
 
-void AskMessage(Messaging& messaging, const Messaging::ActorHandle& actor, const bml::Message* message,
+void AskMessage(Messaging& messaging, const Messaging::ActorHandle& actor, bml::Message* message,
                 const Messaging::MessageCallback& onSent, const Messaging::ReplyCallback& onReply,
                 const Messaging::ErrorCallback& onError)
 {
-    const std::shared_ptr<bml::Message> copy = CopyOf(message);
-    messaging.ask(actor, copy.get(), Keeping(onSent, copy), Keeping(onReply, copy), Keeping(onError, copy));
+    const std::shared_ptr<void> hold = Holding(message);
+    messaging.ask(actor, message, Keeping(onSent, hold), Keeping(onReply, hold), Keeping(onError, hold));
 }
 
-void AskMessages(Messaging& messaging, const Messaging::ActorHandle& actor, const std::vector<bml::Message>* messages,
+void AskMessages(Messaging& messaging, const Messaging::ActorHandle& actor, std::vector<bml::Message>* messages,
                  const Messaging::MessagesCallback& onSent, const Messaging::RepliesCallback& onReplies,
                  const Messaging::ErrorCallback& onError)
 {
-    const std::shared_ptr<std::vector<bml::Message>> copy = CopyOf(messages);
-    messaging.ask(actor, copy.get(), Keeping(onSent, copy), Keeping(onReplies, copy), Keeping(onError, copy));
+    const std::shared_ptr<void> hold = Holding(messages);
+    messaging.ask(actor, messages, Keeping(onSent, hold), Keeping(onReplies, hold), Keeping(onError, hold));
 }
 
 } // namespace Swig

@@ -78,6 +78,8 @@ class Klass:
         # ownnames: the native class declares its hooks' invoke names itself; the build checks
         # each against its hook instead of writing the forwarders.
         self.own_names = "ownnames" in attrs
+        # held: a request may hold the object (Swig::HoldObject); its delete waits for it.
+        self.held = "held" in attrs
         self.members = []
         self.line = line
 
@@ -98,6 +100,10 @@ class Container:
         self.scoped_walk = "scopedwalk" in args
         if self.scoped_walk:
             args.remove("scopedwalk")
+        # held (vectors): as a class's held.
+        self.held = "held" in args
+        if self.held:
+            args.remove("held")
         self.args = args
         self.line = line
 
@@ -853,8 +859,7 @@ class NativeWriter:
                 if len(variants) > 1 and all(p[2] for p in probes):
                     self.defaults.append((k, m, probes))
             elif m.kind == "delete":
-                self.entry("void", f"CSharp_delete_{k.name}", ["void* self"],
-                           f"    delete static_cast<{k.native}*>(self);\n")
+                self.entry("void", f"CSharp_delete_{k.name}", ["void* self"], delete_body(k.native, "self", k.held))
             elif m.kind == "field":
                 self.write_field(k, m)
             elif m.kind == "hook":
@@ -1143,7 +1148,7 @@ class NativeWriter:
                 self.vector_value(c, "arg_value", "value", lines, " {}")
                 op(result, f"CSharp_{n}_{name}", ["void* jself", f"{value_type} arg_value"],
                    lines + ["return " + call.format(ops=ops) + ";"], name in ("Contains", "Remove"))
-        self.entry("void", f"CSharp_delete_{n}", ["void* jself"], f"    delete static_cast<{native}*>(jself);\n")
+        self.entry("void", f"CSharp_delete_{n}", ["void* jself"], delete_body(native, "jself", c.held))
 
     def write_map(self, c):
         native = container_native_type(self.desc, c)
@@ -1224,6 +1229,13 @@ class NativeWriter:
         self.entry("void", f"CSharp_{n}_destroy_iterator", ["void* jself", "void* iterator"],
                    f"    static_cast<void>(jself);\n    delete static_cast<{ops}::Iterator*>(iterator);\n")
         self.entry("void", f"CSharp_delete_{n}", ["void* jself"], f"    delete static_cast<{native}*>(jself);\n")
+
+
+def delete_body(native, name, held):
+    """A delete entry point's body; a held type's waits for the requests that hold it."""
+    if not held:
+        return f"    delete static_cast<{native}*>({name});\n"
+    return (f"    Swig::DeleteUnlessHeld({name}, [](void* object) {{ delete static_cast<{native}*>(object); }});\n")
 
 
 def desc_record(desc, c):

@@ -1,6 +1,7 @@
 // Messaging, the mailbox and push registration from the manager against the stand-ins:
-// messages told (the script's own message may go at once), asked and fetched, the mailbox
-// updated, written to and cleaned, and the device registered and unregistered.
+// messages told (the script's own message takes the server's id, and may be deleted while its
+// request runs), asked and fetched, the mailbox updated, written to and cleaned, and the device
+// registered and unregistered.
 
 #include "tests/bindings/managed/ServiceCloudFixture.h"
 
@@ -120,12 +121,13 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     Bml::Messaging_ActorHandle* own = Bml::Messaging_ActorHandle::New(S("u"));
     auto* onError = On<Bml::ServiceMessaging_ErrorCallback>("OnError", 1);
 
-    // The script deletes its message right after the call: the request has its own copy.
+    // The SDK writes the server's id into the script's own message, which the sent callback hears.
     Bml::Message* note = Bml::Message::New(S("hello"));
     messaging->Tell(own, note, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1), onError);
-    note->Dispose();
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Lines()[0], "told with id");
+    EXPECT_EQ(Managed::ToUtf8(note->GetId()), Mail::s_LastId);
+    note->Dispose();
 
     Bml::Messages* two = Bml::Messages::New();
     two->Add(Bml::Message::New(S("{\"a\":1}")));
@@ -133,9 +135,11 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     messaging->Tell(own, two, On<Bml::ServiceMessaging_MessagesSentCallback>("OnListSent", 1), onError);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], "told 2");
-    EXPECT_EQ(Managed::ToUtf8(two->get_Item(0)->GetId()), "") << "the script's list is left as it was";
+    EXPECT_NE(Managed::ToUtf8(two->get_Item(0)->GetId()), "") << "the script's list takes the server's ids";
+    EXPECT_NE(Managed::ToUtf8(two->get_Item(1)->GetId()), Managed::ToUtf8(two->get_Item(0)->GetId()));
     two->Dispose();
 
+    // A message the script deletes while its request runs is deleted once the request lets go.
     Bml::Message* question = Bml::Message::New(S("hi"));
     messaging->Ask(own, question, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1),
                    On<Bml::ServiceMessaging_ReplyCallback>("OnReply", 1), onError);
