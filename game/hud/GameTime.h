@@ -14,7 +14,7 @@ public:
     // Set while a screen change holds the clock: the time scale stays 0 whatever the pause
     // flag says, and follows the flag again once it is cleared.
     ZZ_STATIC_FIELD(bool, isHeld);
-    // Chooses the frame step: the real-time delta (true) or the game-time delta.
+    // Chooses the frame step: the game-time delta (true) or the real-time delta (false).
     ZZ_STATIC_FIELD(bool, stepInGameTime);
     // Raised with the new flag at every set_IsPaused.
     ZZ_STATIC_FIELD(BoolHandler*, PauseChanged);

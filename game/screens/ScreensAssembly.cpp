@@ -29,6 +29,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
+#include "game/screens/DeveloperOverlay.h"
 #include "game/screens/PartCountLabel.h"
 #include "game/screens/PressEffect.h"
 #include "game/screens/PartTray.h"
@@ -75,6 +76,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PressEffect>(image);
     Managed::RegisterClass<AnimationResumer>(image);
     Managed::RegisterClass<DeveloperSceneButton>(image);
+    Managed::RegisterClass<DeveloperOverlay>(image);
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);

@@ -202,7 +202,7 @@ NewsFont* NewsFont::New()
 int32_t NewsFont::ReadBigEndian32()
 {
     if (bytes == nullptr || readPos < 0 || readPos + 4 > bytes->Length())
-        throw std::out_of_range("read past the end of the font data");
+        Managed::RaiseIndexOutOfRange();
     const uint8_t* p = bytes->Data() + readPos;
     readPos += 4;
     return static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -212,7 +212,7 @@ int32_t NewsFont::ReadBigEndian32()
 int32_t NewsFont::ReadBigEndian16()
 {
     if (bytes == nullptr || readPos < 0 || readPos + 2 > bytes->Length())
-        throw std::out_of_range("read past the end of the font data");
+        Managed::RaiseIndexOutOfRange();
     const uint8_t* p = bytes->Data() + readPos;
     readPos += 2;
     return static_cast<int16_t>(static_cast<uint16_t>((p[0] << 8) | p[1]));
@@ -281,6 +281,14 @@ bool NewsFont::Parse(System::ByteArray* description, ZozezEngine::Texture2D* pic
     catch (const std::out_of_range& failure)
     {
         error = failure.what();
+        return false;
+    }
+    catch (const Managed::ManagedException& raised)
+    {
+        // The readers' index error: the data ended inside a value.
+        if (!Managed::IsInstance<System::IndexOutOfRangeException>(raised.Object()))
+            throw;
+        error = "read past the end of the font data";
         return false;
     }
 }

@@ -69,7 +69,8 @@ public:
     ZZ_FIELD(GlyphMap*, glyphs);
 
     static NewsFont* New();
-    // Big-endian reads at readPos, advancing it; past the data they raise std::out_of_range.
+    // Big-endian reads at readPos, advancing it (the 16-bit one signed); past the data they
+    // raise the index error.
     int32_t ReadBigEndian32();
     int32_t ReadBigEndian16();
     bool Parse(System::ByteArray* description, ZozezEngine::Texture2D* picture, std::string& error);

@@ -25,6 +25,7 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
+#include "game/screens/DeveloperOverlay.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "platform/runtime/NumberText.h"
@@ -846,6 +847,36 @@ TEST_F(CloudTest, RemoteValuesGoThroughTheStorageServiceAndAnswerFromTheSdkPump)
     ASSERT_TRUE(PumpUntilHeard(services));
     EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard()) << "the default at once, the stored value later";
     GameProgress::store = nullptr;
+}
+
+// The developer overlay's storage test: the flag goes to the storage service, is read back
+// through it (again while the write has not landed) and is deleted there.
+TEST_F(CloudTest, TheDeveloperStorageTestStoresReadsBackAndDeletesItsFlagRemotely)
+{
+    const std::string accountId = m_StandIn.SignInAccount();
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+    CloudServices* services = MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("login"); }));
+    TakeHeard();
+    auto* overlay = Make("developer overlay")->AddComponent<DeveloperOverlay>();
+
+    overlay->RunStorageTest();
+    EXPECT_EQ(DeveloperOverlay::kStorageWaiting, overlay->storageState) << "nothing is answered inside the call";
+    ASSERT_TRUE(RunUntil([overlay] { return overlay->storageState != DeveloperOverlay::kStorageWaiting; }));
+    EXPECT_EQ(DeveloperOverlay::kStoragePassed, overlay->storageState);
+    EXPECT_EQ("Storage test: passed", Managed::ToUtf8(overlay->status));
+
+    // The remote delete lands as the marker, which the store's remote key test reads as absent.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<std::string> answer;
+    while (answer != std::vector<std::string>{"bool False"} && std::chrono::steady_clock::now() < deadline)
+    {
+        GameProgress::HasKey(Str(DeveloperOverlay::kStorageTestKey), ProgressTarget::Remote,
+                             Callback<ProgressBoolCallback>("OnBool", 1));
+        ASSERT_TRUE(PumpUntilHeard(services));
+        answer = TakeHeard();
+    }
+    EXPECT_EQ(std::vector<std::string>{"bool False"}, answer);
 }
 
 TEST_F(CloudTest, AnAuthorityThatDidNotSignTheStandInFailsTheLogin)

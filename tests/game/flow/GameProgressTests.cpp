@@ -7,6 +7,8 @@
 #include "tests/game/flow/FlowTestPlayer.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/flow/AppRaterBridge.h"
@@ -20,6 +22,8 @@
 #include "game/hud/HudDelegates.h"
 #include "game/savedata/Localization.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/screens/DeveloperOverlay.h"
+#include "game/screens/GrubsaveReward.h"
 #include "game/services/AppRater.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/YieldInstruction.h"
@@ -650,6 +654,105 @@ TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
     m_Progress = nullptr;
     EXPECT_EQ(0, LevelRules::GetStars(0, 1)) << "gone: the flow sees defaults again";
     EXPECT_EQ(FlowProgress::kDefaultGroupValue, FlowProgress::GroupValue(0));
+}
+
+// ---- Developer overlay ----
+
+// The overlay draws nothing while the developer switch is off; with it on, its toggle opens a
+// column of buttons that reset the progress to a first run's (saved), clear the settings
+// (saved) and store a companion reward; closed again, its buttons are gone.
+TEST_F(GameProgressTest, TheDeveloperOverlayShowsWithTheSwitchAndItsButtonsResetClearAndStore)
+{
+    PlayerServices& services = GetPlayerServices();
+    if (services.processGUIEvents == nullptr)
+    {
+        RegisterIMGUIPlayerServices(services);
+        services.createGUIManager();
+    }
+    Start();
+    GameProgress::SetInt(Str("played"), 5, kLocal);
+    SettingsStore::SetInt(Str("volume"), 3);
+    auto* overlay = Make("developer overlay")->AddComponent<DeveloperOverlay>();
+    const auto tap = [](float x, float y)
+    {
+        InjectGameTouch(0, 1, x, y);
+        RunGameFrame();
+        InjectGameTouch(3, 1, x, y);
+        RunGameFrame();
+    };
+    const float toggleX = DeveloperOverlay::kToggleWidth / 2.0F;
+    const float toggleY = DeveloperOverlay::kToggleY + DeveloperOverlay::kToggleHeight / 2.0F;
+    const float buttonX = DeveloperOverlay::kPanelX + DeveloperOverlay::kButtonWidth / 2.0F;
+    const auto row = [](int i) { return DeveloperOverlay::kPanelY + DeveloperOverlay::kButtonStep * i + 20.0F; };
+    const auto played = [] { return GameProgress::GetInt(Str("played"), -1, kLocal, nullptr); };
+
+    tap(toggleX, toggleY);
+    EXPECT_FALSE(overlay->open) << "switch off";
+    m_Settings->settings->flagC = true;
+    tap(buttonX, row(2));
+    EXPECT_EQ(5, played()) << "the panel is closed";
+    tap(toggleX, toggleY);
+    ASSERT_TRUE(overlay->open);
+
+    tap(buttonX, row(2));
+    EXPECT_EQ(-1, played());
+    EXPECT_EQ("Progress reset", Managed::ToUtf8(overlay->status));
+    Start();
+    EXPECT_EQ(-1, played()) << "the reset was saved";
+    EXPECT_TRUE(GameProgress::GetBool(Str(ProgressKeys::kInitialised), false, kLocal, nullptr));
+    EXPECT_EQ("option B", Managed::ToUtf8(GameProgress::GetString(Str(ProgressKeys::kStoredTextOption), nullptr,
+                                                                  kLocal, nullptr)));
+
+    tap(buttonX, row(3));
+    EXPECT_FALSE(SettingsStore::HasKey(Str("volume")));
+    SettingsStore::Load();
+    EXPECT_FALSE(SettingsStore::HasKey(Str("volume"))) << "the cleared store was saved";
+
+    EXPECT_FALSE(GrubsaveReward::IsPending());
+    tap(buttonX, row(4));
+    EXPECT_TRUE(GrubsaveReward::IsPending());
+    EXPECT_EQ(DeveloperOverlay::kRewardKind, GrubsaveReward::GetKind());
+    EXPECT_EQ(DeveloperOverlay::kRewardAmount, GrubsaveReward::GetAmount());
+
+    tap(toggleX, toggleY);
+    EXPECT_FALSE(overlay->open);
+    GameProgress::SetInt(Str("played"), 7, kLocal);
+    tap(buttonX, row(2));
+    EXPECT_EQ(7, played()) << "closed again";
+}
+
+// The storage test reads its flag again a second after each read that found it missing,
+// kReadBackTries reads in all, then fails; an answer with no read out changes nothing.
+TEST_F(GameProgressTest, TheDeveloperStorageTestReadsAgainASecondLaterUntilItsReadsRunOut)
+{
+    auto* overlay = Make("developer overlay")->AddComponent<DeveloperOverlay>();
+    overlay->OnStorageTestAnswer(true);
+    EXPECT_EQ(DeveloperOverlay::kStorageIdle, overlay->storageState);
+    EXPECT_EQ(nullptr, overlay->status);
+
+    overlay->RunStorageTest();
+    int32_t reads = 1;
+    while (overlay->storageState == DeveloperOverlay::kStorageWaiting && reads <= DeveloperOverlay::kReadBackTries)
+    {
+        overlay->OnStorageTestAnswer(false);
+        if (overlay->storageState != DeveloperOverlay::kStorageWaiting)
+            break;
+        overlay->OnStorageTestAnswer(true);
+        EXPECT_EQ(DeveloperOverlay::kStorageWaiting, overlay->storageState) << "no read is out";
+        RunGameFrame(0.6);
+        EXPECT_TRUE(overlay->readDue) << "not yet a second";
+        RunGameFrame(0.6);
+        ASSERT_FALSE(overlay->readDue) << "read " << reads + 1 << " asked";
+        ++reads;
+    }
+    EXPECT_EQ(DeveloperOverlay::kStorageFailed, overlay->storageState);
+    EXPECT_EQ(DeveloperOverlay::kReadBackTries, reads);
+
+    overlay->RunStorageTest();
+    overlay->OnStorageTestAnswer(false);
+    RunGameFrame(1.1);
+    overlay->OnStorageTestAnswer(true);
+    EXPECT_EQ(DeveloperOverlay::kStoragePassed, overlay->storageState) << "a test run again starts over";
 }
 
 // ---- Rating prompt ----

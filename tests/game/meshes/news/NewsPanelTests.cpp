@@ -530,6 +530,25 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
     EXPECT_TRUE(panel->images->ContainsKey(S("appA_new~3")));
 }
 
+// The font's binary readers: big-endian whatever the processor, the 16-bit read signed, each
+// advancing by its size; a read that runs past the data is the runtime's index error and
+// leaves the position where it was.
+TEST_F(NewsPanelTest, TheFontReadersAreBigEndianAndRaiseTheIndexErrorPastTheData)
+{
+    const unsigned char data[] = {0x12, 0x34, 0x56, 0x78, 0xFF, 0xFE, 0x7F};
+    NewsFont* font = NewsFont::New();
+    font->bytes = Managed::NewByteArray(data, sizeof(data));
+    EXPECT_EQ(0x12345678, font->ReadBigEndian32());
+    EXPECT_EQ(4, font->readPos);
+    EXPECT_EQ(-2, font->ReadBigEndian16());
+    EXPECT_EQ(6, font->readPos);
+    EXPECT_NE(RaisedBy([&] { font->ReadBigEndian16(); }).find("IndexOutOfRangeException"), std::string::npos);
+    EXPECT_EQ(6, font->readPos);
+    font->readPos = 4;
+    EXPECT_NE(RaisedBy([&] { font->ReadBigEndian32(); }).find("IndexOutOfRangeException"), std::string::npos);
+    font->Destroy();
+}
+
 TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
 {
     ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(200, 100);
