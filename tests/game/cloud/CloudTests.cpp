@@ -998,11 +998,14 @@ TEST_F(CloudTest, WithoutCloudServicesPurchasesAreUnavailableAndFailWithTheirMes
     purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
     purchases->OnRestored(Str(""));
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kRestoreFailedMessage}, TakeHeard());
-    // With a fetch in flight the restore waits for the sweep after it.
+    // With a fetch in flight the success is told at once, and one more sweep follows that fetch;
+    // the fetch's failure then is the wallet's, not the restore's.
     purchases->walletPending = true;
     purchases->OnRestored(Str(""));
-    EXPECT_TRUE(Heard().empty()) << "nothing before the sweep";
+    EXPECT_EQ(std::vector<std::string>{"restored"}, TakeHeard());
     EXPECT_TRUE(purchases->walletStale);
+    purchases->OnWalletFailed(-1, Str("down"));
+    EXPECT_EQ(std::vector<std::string>{"text down"}, TakeHeard());
     struct Redeemed
     {
         int code;
@@ -1295,7 +1298,8 @@ TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliver
     purchases->Buy(Str("unknown"));
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
 
-    // A restore: its success is told after its sweep; the consumed purchase is not delivered again.
+    // A restore: its success is told once the wallet fetch is on its way; the consumed
+    // purchase is not delivered again.
     purchases->RestoreSucceeded = Callback<PurchaseEvent>("OnRestored", 0);
     purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
     ASSERT_EQ(0, purchases->Restore());
