@@ -255,6 +255,66 @@ TEST_F(ScrollingButtonTrayTest, APageThatLandsJustShortOfTheEndSnapsToIt)
         << "a hidden arrow's hit box no longer takes touches";
 }
 
+// Half a page either way in 0.25 s; a page that lands within 3 units of an end, or beyond
+// it, ends exactly on that end with its arrow hidden.
+TEST_F(ScrollingButtonTrayTest, PagesMoveHalfAPageAndSnapToTheEndTheyNear)
+{
+    enum From
+    {
+        kMiddle,
+        kStart,
+        kEnd
+    };
+    struct Case
+    {
+        const char* what;
+        bool right;
+        From from;
+        float offset, halfPages; // start scroll = the anchor + offset + halfPages * half a page
+        bool endsAtStart, endsAtEnd;
+    };
+    const Case cases[] = {
+        {"left from the middle", false, kMiddle, 0.0F, 0.0F, false, false},
+        {"right from the middle", true, kMiddle, 0.0F, 0.0F, false, false},
+        {"left landing 2 after the start", false, kStart, 2.0F, 1.0F, true, false},
+        {"left from 1 after the start", false, kStart, 1.0F, 0.0F, true, false},
+        {"right from 1 before the end", true, kEnd, -1.0F, 0.0F, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScrollingButtonTray* tray = MakeTray(10, Vector2(10.0F, 10.0F));
+        const float start = tray->get_StartBound();
+        const float end = tray->get_EndBound();
+        const float half = tray->pageWidth / 2.0F;
+        ASSERT_GT(end - start, 4.0F * half) << "room for a page from the middle";
+        const float anchor = c.from == kStart ? start : c.from == kEnd ? end : (start + end) / 2.0F;
+        const float from = anchor + c.offset + c.halfPages * half;
+        tray->scroll = from;
+        tray->atStart = tray->atEnd = false;
+        RunGameFrame(kFrame);
+        ASSERT_TRUE(tray->leftArrowShown);
+        ASSERT_TRUE(tray->rightArrowShown);
+        c.right ? tray->PageRight() : tray->PageLeft();
+        for (int i = 0; i < 14; ++i)
+            RunGameFrame(kFrame);
+        if (c.from == kMiddle)
+        {
+            EXPECT_TRUE(tray->animating) << "half a page takes a quarter of a second";
+        }
+        for (int i = 0; i < 30; ++i)
+            RunGameFrame(kFrame);
+        EXPECT_FALSE(tray->animating);
+        const float expected = c.endsAtStart ? start : c.endsAtEnd ? end : from + (c.right ? half : -half);
+        EXPECT_NEAR(expected, tray->scroll, 1e-4F);
+        EXPECT_EQ(c.endsAtStart, tray->atStart);
+        EXPECT_EQ(c.endsAtEnd, tray->atEnd);
+        EXPECT_EQ(!c.endsAtStart, tray->leftArrowShown);
+        EXPECT_EQ(!c.endsAtEnd, tray->rightArrowShown);
+        tray->get_gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(ScrollingButtonTrayTest, APressedButtonIsSelectedAndItsNotificationsGoOn)
 {
     ScrollingButtonTray* tray = MakeTray(3, Vector2(10.0F, 10.0F));
