@@ -329,6 +329,43 @@ TEST_F(ScrollingButtonTrayTest, APressedButtonIsSelectedAndItsNotificationsGoOn)
     EXPECT_EQ((Log{"dropped 1"}), TakeLog());
 }
 
+// Adopted buttons take the item scale and the tray as their listener; a removed one loses
+// both its listener and its object, listed or not, and the rest close up; selecting by tag
+// presses each button of that tag.
+TEST_F(ScrollingButtonTrayTest, ButtonsAreAdoptedRemovedAndSelectedByTag)
+{
+    ScrollingButtonTray* tray = MakeTray(2, Vector2(10.0F, 10.0F));
+    tray->SetItemScale(0.5F);
+    EXPECT_EQ(Vector2(5.0F, 5.0F), tray->spacing);
+    GameObject* added = Make("added");
+    added->get_transform()->set_parent(tray->content->get_transform());
+    added->get_transform()->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+    auto* third = added->AddComponent<DragButton>();
+    third->set_Tag(1);
+    tray->AddButton(third);
+    EXPECT_EQ(Vector3(1.0F, 1.0F, 1.0F), added->get_transform()->get_localScale());
+    ASSERT_EQ(3, tray->items->get_Count());
+    EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x) << "three slots 5 apart around the tray";
+
+    TakeLog();
+    tray->SelectByTag(1);
+    EXPECT_EQ((Log{"pressed 1", "pressed 1"}), TakeLog()) << "each button of the tag";
+
+    auto* first = tray->items->get_Item(0)->GetComponent<DragButton>();
+    tray->RemoveButton(first);
+    EXPECT_EQ(2, tray->items->get_Count());
+    first->dragging = true;
+    first->CancelDrag();
+    EXPECT_EQ(Log{}, TakeLog()) << "the removed button no longer reports to the tray";
+    EXPECT_FLOAT_EQ(-2.5F, ItemAt(tray, 0).x) << "the rest close up";
+    GameObject* stranger = Make("stranger");
+    tray->RemoveButton(stranger->AddComponent<DragButton>());
+    EXPECT_EQ(2, tray->items->get_Count());
+    RunGameFrame(kFrame);
+    EXPECT_FALSE(IsAlive(first));
+    EXPECT_FALSE(IsAlive(stranger)) << "destroyed though never listed";
+}
+
 TEST_F(ScrollingButtonTrayTest, ATrayWithoutAnItemTemplateFailsAtStartWithAClearError)
 {
     LogCapture log;
