@@ -124,6 +124,12 @@ public:
         return true;
     }
     ZZ_METHOD(Accept);
+    bool Refuse(String* productId)
+    {
+        Heard().push_back("refused " + Show(productId));
+        return false;
+    }
+    ZZ_METHOD(Refuse);
     void OnProducts(PurchaseEvents::ProductList* products)
     {
         std::string line = "products";
@@ -1382,6 +1388,27 @@ TEST_F(PurchaseTest, AFailedConsumptionDeliversNothingAndALaterSweepConsumesAgai
 
     Sweep(purchases);
     EXPECT_EQ((std::vector<std::string>{"asked pack", "text pack"}), TakeHeard()) << "gems delivered once";
+}
+
+// A voucher the game refuses stays in the wallet unconsumed and undelivered; a product request
+// without a subscriber only starts a wallet fetch.
+TEST_F(PurchaseTest, ARefusedVoucherStaysAndAProductRequestNobodyHearsOnlyFetchesTheWallet)
+{
+    PurchaseManager* purchases = StartPurchases();
+    TakeHeard();
+    m_StandIn.service->AddVoucher(m_AccountId, CloudVoucher{"v-gems", "gems", true, "purchase", ""});
+    purchases->VoucherFilter = Callback<PurchaseVoucherFilter>("Refuse", 1);
+    Sweep(purchases);
+    EXPECT_EQ(std::vector<std::string>{"refused gems"}, TakeHeard()) << "asked, then neither consumed nor delivered";
+    EXPECT_EQ(0u, m_StandIn.service->Count("/wallet/3.0/consume"));
+    EXPECT_EQ(1u, VouchersOf("gems"));
+
+    purchases->ProductsReceived = nullptr;
+    purchases->RequestProducts(nullptr);
+    EXPECT_TRUE(purchases->walletPending) << "the wallet fetch started";
+    EXPECT_EQ(0, purchases->products->get_Count()) << "no product list without a subscriber";
+    ASSERT_TRUE(RunUntil([purchases] { return !purchases->walletPending; }));
+    EXPECT_EQ(std::vector<std::string>{"refused gems"}, TakeHeard()) << "only the sweep";
 }
 
 TEST_F(PurchaseTest, WithoutAVoucherFilterASweepDeliversNothingAndTheVoucherWaitsForOne)
