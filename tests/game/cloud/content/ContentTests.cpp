@@ -1,6 +1,7 @@
 // The ad placements' registry with the SDK's ads service of a started cloud services object
 // (no server address): stored states, show counters, the placement's picture, and the two
-// scene helpers on game time; and a placement the ads stand-in serves, shown and given back.
+// scene helpers on game time; the content banner's ready look, time-out, fallback and rewards;
+// and a placement the ads stand-in serves, shown and given back.
 
 #include "tests/game/GameTestPlayer.h"
 
