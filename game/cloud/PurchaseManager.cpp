@@ -229,18 +229,6 @@ void PurchaseManager::OnWalletFailed(int32_t, System::String* message)
     walletStale = false;
     void* args[] = {PurchaseText(message)};
     CloudDelegates::Raise(RequestFailed, args);
-    FinishRestore(false);
-}
-
-void PurchaseManager::FinishRestore(bool swept)
-{
-    if (!restorePending)
-        return;
-    restorePending = false;
-    if (swept)
-        CloudDelegates::Raise(RestoreSucceeded, nullptr);
-    else
-        RaisePurchaseText(RestoreFailed, CloudNames::kRestoreFailedMessage);
 }
 
 void PurchaseManager::Deliver(System::String* productId)
@@ -320,10 +308,8 @@ void PurchaseManager::OnWallet(System::String*)
     if (walletStale)
     {
         walletStale = false;
-        if (!FetchWallet())
-            return;
+        FetchWallet();
     }
-    FinishRestore(true);
 }
 
 void PurchaseManager::DeliverRecovered()
@@ -406,14 +392,18 @@ int32_t PurchaseManager::Restore()
 
 void PurchaseManager::OnRestored(System::String*)
 {
-    restorePending = true;
     if (walletPending)
     {
+        // The fetch in flight may have been answered before the restore: one more follows it.
         walletStale = true;
+    }
+    else if (FetchWallet())
+    {
+        // No sweep can bring the restored products: not a success.
+        RaisePurchaseText(RestoreFailed, CloudNames::kRestoreFailedMessage);
         return;
     }
-    if (FetchWallet())
-        FinishRestore(false);
+    CloudDelegates::Raise(RestoreSucceeded, nullptr);
 }
 
 void PurchaseManager::OnRestoreFailed(int32_t, System::String*)

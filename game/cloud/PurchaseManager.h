@@ -145,8 +145,6 @@ public:
     // A purchase, restore or redemption finished while a fetch was in flight: one more
     // fetch follows it, so its voucher is swept.
     ZZ_FIELD(bool, walletStale);
-    // A restore succeeded: RestoreSucceeded follows the sweep of its vouchers.
-    ZZ_FIELD(bool, restorePending);
     // Consumable vouchers whose consumption is in flight, by voucher id: a sweep meanwhile
     // neither consumes nor delivers them again.
     ZZ_FIELD(PurchaseProduct::TextDictionary*, consuming);
@@ -224,8 +222,6 @@ public:
 
 private:
     void ReportAvailability(bool value);
-    // Ends a pending restore: succeeded after its sweep, failed when no sweep can come.
-    void FinishRestore(bool swept);
     // A fetch unless one is in flight (then the sweep is followed by one more).
     void RefreshWallet();
     void Deliver(System::String* productId);

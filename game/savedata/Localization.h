@@ -92,6 +92,9 @@ class Localization : public Singleton<Localization>
 public:
     using EntryTable = System::Collections::Generic::Dictionary<System::String*, LocalizedEntry*>;
 
+    // The language code the game falls back to.
+    static constexpr const char* DefaultLanguageCode = LocalizationNames::kDefaultCode;
+
     // Set on the component in the scene; null or empty accepts every detected code.
     ZZ_FIELD(Managed::Array<System::String*>*, supportedLanguages);
     ZZ_PRIVATE_FIELD(EntryTable*, currentTable);

@@ -9,6 +9,7 @@
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -239,9 +240,11 @@ bool NewsFont::Parse(System::ByteArray* description, ZozezEngine::Texture2D* pic
             const int32_t size = ReadBigEndian32();
             if (chunk != 0x464F4E54) // "FONT"
             {
-                if (size < 0 || size > length - readPos)
-                    throw std::out_of_range("a chunk runs past the end of the font data");
-                readPos += size;
+                // A size that points back would read the same chunks for ever.
+                if (size < 0)
+                    throw std::out_of_range("a chunk has a negative size");
+                // Skipped by its size: one that runs past the end leaves no more chunks.
+                readPos += std::min(size, length - readPos);
                 continue;
             }
             const int32_t version = ReadBigEndian16();

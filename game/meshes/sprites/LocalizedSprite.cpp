@@ -116,7 +116,7 @@ void LocalizedSprite::Remove(System::String* language)
 
 System::String* LocalizedSprite::Get(System::String* language)
 {
-    if (language != nullptr && Managed::StringEqualsUtf8(language, LocalizationNames::kDefaultCode))
+    if (language != nullptr && Managed::StringEqualsUtf8(language, Localization::DefaultLanguageCode))
         return get_DefaultSprite();
     const System::Nullable<int32_t> index = FindIndex(language);
     return index.get_HasValue() ? languageSprites->get_Item(index.get_Value())->spriteId : nullptr;

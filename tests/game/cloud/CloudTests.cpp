@@ -125,6 +125,12 @@ public:
         return true;
     }
     ZZ_METHOD(Accept);
+    bool Refuse(String* productId)
+    {
+        Heard().push_back("refused " + Show(productId));
+        return false;
+    }
+    ZZ_METHOD(Refuse);
     void OnProducts(PurchaseEvents::ProductList* products)
     {
         std::string line = "products";
@@ -1029,11 +1035,14 @@ TEST_F(CloudTest, WithoutCloudServicesPurchasesAreUnavailableAndFailWithTheirMes
     purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
     purchases->OnRestored(Str(""));
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kRestoreFailedMessage}, TakeHeard());
-    // With a fetch in flight the restore waits for the sweep after it.
+    // With a fetch in flight the success is told at once, and one more sweep follows that fetch;
+    // the fetch's failure then is the wallet's, not the restore's.
     purchases->walletPending = true;
     purchases->OnRestored(Str(""));
-    EXPECT_TRUE(Heard().empty()) << "nothing before the sweep";
+    EXPECT_EQ(std::vector<std::string>{"restored"}, TakeHeard());
     EXPECT_TRUE(purchases->walletStale);
+    purchases->OnWalletFailed(-1, Str("down"));
+    EXPECT_EQ(std::vector<std::string>{"text down"}, TakeHeard());
     struct Redeemed
     {
         int code;
@@ -1326,7 +1335,8 @@ TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliver
     purchases->Buy(Str("unknown"));
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
 
-    // A restore: its success is told after its sweep; the consumed purchase is not delivered again.
+    // A restore: its success is told once the wallet fetch is on its way; the consumed
+    // purchase is not delivered again.
     purchases->RestoreSucceeded = Callback<PurchaseEvent>("OnRestored", 0);
     purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
     ASSERT_EQ(0, purchases->Restore());
@@ -1409,6 +1419,27 @@ TEST_F(PurchaseTest, AFailedConsumptionDeliversNothingAndALaterSweepConsumesAgai
 
     Sweep(purchases);
     EXPECT_EQ((std::vector<std::string>{"asked pack", "text pack"}), TakeHeard()) << "gems delivered once";
+}
+
+// A voucher the game refuses stays in the wallet unconsumed and undelivered; a product request
+// without a subscriber only starts a wallet fetch.
+TEST_F(PurchaseTest, ARefusedVoucherStaysAndAProductRequestNobodyHearsOnlyFetchesTheWallet)
+{
+    PurchaseManager* purchases = StartPurchases();
+    TakeHeard();
+    m_StandIn.service->AddVoucher(m_AccountId, CloudVoucher{"v-gems", "gems", true, "purchase", ""});
+    purchases->VoucherFilter = Callback<PurchaseVoucherFilter>("Refuse", 1);
+    Sweep(purchases);
+    EXPECT_EQ(std::vector<std::string>{"refused gems"}, TakeHeard()) << "asked, then neither consumed nor delivered";
+    EXPECT_EQ(0u, m_StandIn.service->Count("/wallet/3.0/consume"));
+    EXPECT_EQ(1u, VouchersOf("gems"));
+
+    purchases->ProductsReceived = nullptr;
+    purchases->RequestProducts(nullptr);
+    EXPECT_TRUE(purchases->walletPending) << "the wallet fetch started";
+    EXPECT_EQ(0, purchases->products->get_Count()) << "no product list without a subscriber";
+    ASSERT_TRUE(RunUntil([purchases] { return !purchases->walletPending; }));
+    EXPECT_EQ(std::vector<std::string>{"refused gems"}, TakeHeard()) << "only the sweep";
 }
 
 TEST_F(PurchaseTest, WithoutAVoucherFilterASweepDeliversNothingAndTheVoucherWaitsForOne)

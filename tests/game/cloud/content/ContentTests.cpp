@@ -1,6 +1,7 @@
 // The ad placements' registry with the SDK's ads service of a started cloud services object
 // (no server address): stored states, show counters, the placement's picture, and the two
-// scene helpers on game time; and a placement the ads stand-in serves, shown and given back.
+// scene helpers on game time; the content banner's ready look, time-out, fallback and rewards;
+// and a placement the ads stand-in serves, shown and given back.
 
 #include "tests/game/GameTestPlayer.h"
 
@@ -30,6 +31,8 @@
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
@@ -578,6 +581,62 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
 }
+// Content that arrives within the time-out shows the ready look and no fallback, even when the
+// time-out comes later; the ready animation plays at every ready report, a repeated one too,
+// and at a Prepare that finds the content ready; an offline answer while the device still
+// reaches the internet leaves the view as it is.
+TEST_F(ContentTest, ContentReadyWithinTheTimeOutShowsTheReadyLookAndPlaysAtEveryReadyReport)
+{
+    Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    GameSettings::instance->settings->flagH = true;
+    ZozezEngine::GameObject* object = Make("banner");
+    for (const char* child : {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
+    {
+        ZozezEngine::GameObject* part = Make(child);
+        part->AddComponent<ZozezEngine::MeshRenderer>();
+        part->get_transform()->set_parent(object->get_transform());
+    }
+    auto* animation = object->AddComponent<ZozezEngine::Animation>();
+    auto* clip = ZozezEngine::AnimationClip::New();
+    clip->SetCurve(Str(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(), Str("localPosition.x"),
+                   ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 0.5F, 1.0F));
+    clip->set_name(Str("pop"));
+    animation->AddClip(clip, Str("pop"));
+    animation->set_clip(clip);
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    ASSERT_EQ(animation, banner->readyAnimation);
+    String* first = OnlineContentService::Placement(1);
+    banner->Refresh(true);
+    ASSERT_TRUE(banner->waiting);
+    Frames(3, 1.0);
+    EXPECT_FALSE(animation->get_isPlaying());
+
+    CloudServices::OnAdStateChanged(first, 3);
+    EXPECT_FALSE(banner->waiting) << "the ready look ends the wait";
+    EXPECT_TRUE(banner->readyRenderer->get_enabled());
+    EXPECT_FALSE(banner->placeholderRenderer->get_enabled());
+    EXPECT_TRUE(banner->clickCollider->get_enabled());
+    EXPECT_TRUE(animation->get_isPlaying());
+    Frames(12, 1.0);
+    EXPECT_FALSE(banner->fallbackActive) << "the time-out found the wait ended";
+    EXPECT_FALSE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(banner->readyRenderer->get_enabled());
+
+    ASSERT_FALSE(animation->get_isPlaying());
+    CloudServices::OnAdStateChanged(first, 3);
+    EXPECT_TRUE(animation->get_isPlaying()) << "a repeated ready report";
+    animation->Stop();
+    banner->Refresh(true);
+    EXPECT_TRUE(animation->get_isPlaying()) << "a Prepare that finds the content ready";
+    EXPECT_EQ(OnlineContentService::kStateReady, banner->get_PlacementState());
+
+    banner->OnConnectivity(false);
+    EXPECT_TRUE(banner->readyRenderer->get_enabled()) << "the device still reaches the internet";
+    EXPECT_FALSE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
+    CloudServices::OnAdStateChanged(first, 4);
+}
+
 // Once the fallback shows, the button around the banner calls the fallback child's handler,
 // and a tap makes the banner's show request again: without content the request starts the
 // wait's time-out anew and the fallback stays.

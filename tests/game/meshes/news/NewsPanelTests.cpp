@@ -619,6 +619,47 @@ TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
     b->Destroy();
 }
 
+// Chunks after the header: each skipped by its size, a skip past the end ends the data, and a
+// FONT chunk of an unknown version is left after its version, whose following bytes are read
+// as the next chunk.
+TEST_F(NewsPanelTest, FontChunksAreSkippedByTheirSizeAndAnUnknownVersionReadsOn)
+{
+    ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(200, 100);
+    const std::string header = std::string("QF4N") + std::string(4, '\0');
+    // The FONT chunk of a version 1 file: after its header and its three-byte skipped chunk.
+    const std::string digits = FontFile(1).substr(header.size() + 11);
+    const auto chunk = [](const char* id, int64_t size, const std::string& content)
+    {
+        std::string out = id;
+        BigEndian(out, size, 4);
+        return out + content;
+    };
+    std::string unknownVersion = chunk("FONT", 2, "");
+    BigEndian(unknownVersion, 3, 2);
+    struct Case
+    {
+        const char* what;
+        std::string data;
+        bool parsed;
+        int glyphs;
+    };
+    const Case cases[] = {
+        {"an unknown version, then a chunk", header + unknownVersion + digits, true, 10},
+        {"a skip past the end", header + chunk("SKIP", 1000, "xyz"), true, 0},
+        {"glyphs, then a skip past the end", header + digits + chunk("SKIP", 1000, "xyz"), true, 10},
+        {"a negative size", header + chunk("SKIP", -8, ""), false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewsFont* font = NewsFont::New();
+        std::string error;
+        EXPECT_EQ(c.parsed, font->Parse(Managed::NewByteArray(c.data.data(), c.data.size()), texture, error)) << error;
+        EXPECT_EQ(c.glyphs, font->glyphs->get_Count());
+        font->Destroy();
+    }
+}
+
 TEST_F(NewsPanelTest, TheGridFillsPagesRowByRowAndCountsAppsToGet)
 {
     NewsPanel* panel = MakePanel();

@@ -1,11 +1,17 @@
 // The drag button driven by touches through the input lock: the order of its
 // notifications, the ghost following the finger and the drop where it is released, a
-// cancel during a drag, the press pulse, and the bound method with or without its text.
+// cancel during a drag, the press pulse, the bound method with or without its text, and the
+// pressed look and click of a button without a ghost.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
 
 #include "game/hud/InputLock.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -153,5 +159,55 @@ TEST_F(DragButtonTest, TheBoundMethodGetsItsTextOnlyWhenItTakesOne)
         }
         EXPECT_EQ(c.heard != nullptr ? Log{c.heard} : Log{}, hits);
     }
+}
+
+// A button without a ghost still reports its drag; its pressed look takes over from its own
+// renderer while held or selected, and a release plays the input lock's click.
+TEST_F(DragButtonTest, WithoutAGhostTheDragIsStillToldAndThePressedLookFollowsTheButton)
+{
+    auto* sounds = Make("sound")->AddComponent<SoundManager>();
+    AudioClip* click = MakeSilentClip("click", 5.0);
+    InputLock::get_Instance()->defaultPressSound = click;
+    m_Button->get_gameObject()->SetActive(false);
+    GameObject* object = Make("plain button");
+    WidgetTests::MakeTouchable(object);
+    object->get_transform()->set_position(m_Button->get_transform()->get_position());
+    object->AddComponent<MeshFilter>();
+    auto* own = object->AddComponent<MeshRenderer>();
+    GameObject* look = Make(DragButton::kPressedLookName);
+    look->get_transform()->set_parent(object->get_transform());
+    look->AddComponent<MeshFilter>();
+    auto* lookRenderer = look->AddComponent<MeshRenderer>();
+    auto* button = object->AddComponent<DragButton>();
+    button->set_Tag(3);
+    button->SetListener(m_Listener);
+    RunGameFrame(kFrame);
+    EXPECT_EQ(look, button->pressedLook);
+    EXPECT_FALSE(lookRenderer->get_enabled()) << "hidden from the start";
+    TakeLog();
+
+    Touch(kBegan, kButtonX, kButtonY);
+    EXPECT_EQ((Log{"started 3", "pressed 3"}), Heard());
+    EXPECT_TRUE(lookRenderer->get_enabled());
+    EXPECT_FALSE(own->get_enabled());
+    Touch(kEnded, kButtonX, kButtonY);
+    EXPECT_EQ((Log{"dropped 3"}), Heard());
+    int clicks = 0;
+    for (Component* component : *sounds->get_gameObject()->GetComponents(TypeOf<AudioSource>()))
+        clicks += static_cast<AudioSource*>(component)->get_clip() == click ? 1 : 0;
+    EXPECT_EQ(1, clicks) << "the release's click";
+
+    button->ShowDeselected();
+    EXPECT_FALSE(lookRenderer->get_enabled());
+    EXPECT_TRUE(own->get_enabled());
+    button->ShowSelected();
+    EXPECT_TRUE(lookRenderer->get_enabled());
+    EXPECT_FALSE(own->get_enabled());
+    EXPECT_EQ(Log{}, Heard()) << "nothing to cancel outside a drag";
+    Touch(kBegan, kButtonX, kButtonY);
+    TakeLog();
+    button->CancelDrag();
+    EXPECT_EQ((Log{"cancelled 3"}), Heard());
+    Touch(kEnded, kButtonX, kButtonY);
 }
 } // namespace DragButtonTests

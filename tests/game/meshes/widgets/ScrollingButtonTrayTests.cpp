@@ -1,7 +1,7 @@
 // The scrolling button tray on the 1024 x 768 test screen (visible width 80/3): when the
 // arrows show, rows and columns of the layout, a sideways fling that coasts and decays,
-// an upward drag that leaves the tray still, paging onto the end, forwarded button
-// notifications, and the required item template.
+// an upward drag that leaves the tray still, paging either way and onto either end, adopted,
+// removed and selected buttons, forwarded button notifications, and the required item template.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
 
@@ -255,6 +255,66 @@ TEST_F(ScrollingButtonTrayTest, APageThatLandsJustShortOfTheEndSnapsToIt)
         << "a hidden arrow's hit box no longer takes touches";
 }
 
+// Half a page either way in 0.25 s; a page that lands within 3 units of an end, or beyond
+// it, ends exactly on that end with its arrow hidden.
+TEST_F(ScrollingButtonTrayTest, PagesMoveHalfAPageAndSnapToTheEndTheyNear)
+{
+    enum From
+    {
+        kMiddle,
+        kStart,
+        kEnd
+    };
+    struct Case
+    {
+        const char* what;
+        bool right;
+        From from;
+        float offset, halfPages; // start scroll = the anchor + offset + halfPages * half a page
+        bool endsAtStart, endsAtEnd;
+    };
+    const Case cases[] = {
+        {"left from the middle", false, kMiddle, 0.0F, 0.0F, false, false},
+        {"right from the middle", true, kMiddle, 0.0F, 0.0F, false, false},
+        {"left landing 2 after the start", false, kStart, 2.0F, 1.0F, true, false},
+        {"left from 1 after the start", false, kStart, 1.0F, 0.0F, true, false},
+        {"right from 1 before the end", true, kEnd, -1.0F, 0.0F, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScrollingButtonTray* tray = MakeTray(10, Vector2(10.0F, 10.0F));
+        const float start = tray->get_StartBound();
+        const float end = tray->get_EndBound();
+        const float half = tray->pageWidth / 2.0F;
+        ASSERT_GT(end - start, 4.0F * half) << "room for a page from the middle";
+        const float anchor = c.from == kStart ? start : c.from == kEnd ? end : (start + end) / 2.0F;
+        const float from = anchor + c.offset + c.halfPages * half;
+        tray->scroll = from;
+        tray->atStart = tray->atEnd = false;
+        RunGameFrame(kFrame);
+        ASSERT_TRUE(tray->leftArrowShown);
+        ASSERT_TRUE(tray->rightArrowShown);
+        c.right ? tray->PageRight() : tray->PageLeft();
+        for (int i = 0; i < 14; ++i)
+            RunGameFrame(kFrame);
+        if (c.from == kMiddle)
+        {
+            EXPECT_TRUE(tray->animating) << "half a page takes a quarter of a second";
+        }
+        for (int i = 0; i < 30; ++i)
+            RunGameFrame(kFrame);
+        EXPECT_FALSE(tray->animating);
+        const float expected = c.endsAtStart ? start : c.endsAtEnd ? end : from + (c.right ? half : -half);
+        EXPECT_NEAR(expected, tray->scroll, 1e-4F);
+        EXPECT_EQ(c.endsAtStart, tray->atStart);
+        EXPECT_EQ(c.endsAtEnd, tray->atEnd);
+        EXPECT_EQ(!c.endsAtStart, tray->leftArrowShown);
+        EXPECT_EQ(!c.endsAtEnd, tray->rightArrowShown);
+        tray->get_gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(ScrollingButtonTrayTest, APressedButtonIsSelectedAndItsNotificationsGoOn)
 {
     ScrollingButtonTray* tray = MakeTray(3, Vector2(10.0F, 10.0F));
@@ -267,6 +327,43 @@ TEST_F(ScrollingButtonTrayTest, APressedButtonIsSelectedAndItsNotificationsGoOn)
     EXPECT_EQ(nullptr, tray->FindButtonObject(9));
     tray->OnDropped(second, Vector3(1.0F, 2.0F, 3.0F), 1);
     EXPECT_EQ((Log{"dropped 1"}), TakeLog());
+}
+
+// Adopted buttons take the item scale and the tray as their listener; a removed one loses
+// both its listener and its object, listed or not, and the rest close up; selecting by tag
+// presses each button of that tag.
+TEST_F(ScrollingButtonTrayTest, ButtonsAreAdoptedRemovedAndSelectedByTag)
+{
+    ScrollingButtonTray* tray = MakeTray(2, Vector2(10.0F, 10.0F));
+    tray->SetItemScale(0.5F);
+    EXPECT_EQ(Vector2(5.0F, 5.0F), tray->spacing);
+    GameObject* added = Make("added");
+    added->get_transform()->set_parent(tray->content->get_transform());
+    added->get_transform()->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+    auto* third = added->AddComponent<DragButton>();
+    third->set_Tag(1);
+    tray->AddButton(third);
+    EXPECT_EQ(Vector3(1.0F, 1.0F, 1.0F), added->get_transform()->get_localScale());
+    ASSERT_EQ(3, tray->items->get_Count());
+    EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x) << "three slots 5 apart around the tray";
+
+    TakeLog();
+    tray->SelectByTag(1);
+    EXPECT_EQ((Log{"pressed 1", "pressed 1"}), TakeLog()) << "each button of the tag";
+
+    auto* first = tray->items->get_Item(0)->GetComponent<DragButton>();
+    tray->RemoveButton(first);
+    EXPECT_EQ(2, tray->items->get_Count());
+    first->dragging = true;
+    first->CancelDrag();
+    EXPECT_EQ(Log{}, TakeLog()) << "the removed button no longer reports to the tray";
+    EXPECT_FLOAT_EQ(-2.5F, ItemAt(tray, 0).x) << "the rest close up";
+    GameObject* stranger = Make("stranger");
+    tray->RemoveButton(stranger->AddComponent<DragButton>());
+    EXPECT_EQ(2, tray->items->get_Count());
+    RunGameFrame(kFrame);
+    EXPECT_FALSE(IsAlive(first));
+    EXPECT_FALSE(IsAlive(stranger)) << "destroyed though never listed";
 }
 
 TEST_F(ScrollingButtonTrayTest, ATrayWithoutAnItemTemplateFailsAtStartWithAClearError)

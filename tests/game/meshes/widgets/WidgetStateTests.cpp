@@ -1,11 +1,15 @@
 // The touch widget base: when each flag combination activates and runs the release hook,
-// activation from the topmost ancestor widget down, the typed static call before the
-// binding, unresolvable names logged once, and the press scale's swing.
+// where the press sound plays, activation from the topmost ancestor widget down, the typed
+// static call before the binding, unresolvable names logged once, and the press scale's swing.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
 
+#include "game/hud/InputLock.h"
+#include "game/hud/SoundManager.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/savedata/TypeBinding.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -99,6 +103,68 @@ TEST_F(WidgetStateTest, FlagsDecideWhenTheWidgetActivates)
         }
         EXPECT_EQ(c.heard, TakeLog());
         ZozezEngine::Object::DestroyImmediate(widget->get_gameObject());
+    }
+}
+
+// The press sound goes with the press or the release that would activate, also while
+// activation is suppressed; without a sound of its own the widget takes the input lock's
+// default unless told not to, and without feedback it plays nothing.
+TEST_F(WidgetStateTest, ThePressSoundPlaysWhereTheWidgetWouldActivate)
+{
+    auto* sounds = Make("sound")->AddComponent<SoundManager>();
+    auto* input = Make("input")->AddComponent<InputLock>();
+    struct Case
+    {
+        const char* name;
+        Flags flags;
+        bool feedback, noDefault, ownSound;
+        std::vector<int> kinds;
+        int defaultPlays, ownPlays;
+    };
+    const Case cases[] = {
+        {"default: not on press", {}, true, false, false, {0}, 0, 0},
+        {"default: on release", {}, true, false, false, {0, 1}, 1, 0},
+        {"on press: on press only", {true}, true, false, false, {0, 1}, 1, 0},
+        {"suppressed: still on release", {false, false, true}, true, false, false, {0, 1}, 1, 0},
+        {"suppressed on press: still on press", {true, false, true}, true, false, false, {0}, 1, 0},
+        {"no feedback", {}, false, false, false, {0, 1}, 0, 0},
+        {"no default sound", {}, true, true, false, {0, 1}, 0, 0},
+        {"its own sound", {}, true, false, true, {0, 1}, 0, 1},
+    };
+    int serial = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Fresh clips each case: the earlier ones are still playing.
+        AudioClip* click = MakeSilentClip(("click " + std::to_string(++serial)).c_str(), 5.0);
+        AudioClip* own = MakeSilentClip(("own " + std::to_string(serial)).c_str(), 5.0);
+        input->defaultPressSound = click;
+        GameObject* object = Make("widget");
+        object->SetActive(false);
+        auto* widget = object->AddComponent<LoggedWidget>();
+        widget->activateOnPress = c.flags.activateOnPress;
+        widget->set_Flag(c.flags.suppressed);
+        widget->feedback = c.feedback;
+        widget->noDefaultSound = c.noDefault;
+        if (c.ownSound)
+            widget->pressSound = own;
+        object->SetActive(true);
+        for (int kind : c.kinds)
+            Send(widget, kind);
+        const auto plays = [sounds](AudioClip* clip)
+        {
+            int count = 0;
+            for (Component* component : *sounds->get_gameObject()->GetComponents(TypeOf<AudioSource>()))
+            {
+                auto* source = static_cast<AudioSource*>(component);
+                count += source->get_clip() == clip && source->get_isPlaying() ? 1 : 0;
+            }
+            return count;
+        };
+        EXPECT_EQ(c.defaultPlays, plays(click));
+        EXPECT_EQ(c.ownPlays, plays(own));
+        TakeLog();
+        ZozezEngine::Object::DestroyImmediate(object);
     }
 }
 
