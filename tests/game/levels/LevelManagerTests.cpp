@@ -31,6 +31,18 @@
 
 namespace LevelManagerTests
 {
+// Frames of 0.02 s until the run fails, at most 400: how many it took.
+static int FramesUntilTheRunFails(LevelManager* level)
+{
+    int frames = 0;
+    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    return frames;
+}
+
 TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange)
 {
     LevelManager* level = MakeLevelManager(UniqueName());
@@ -423,12 +435,7 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelC
     LevelManager* level = StartedOnGround({{0, 0, 5}, {0, 1, 10}});
 
     level->SetGameState(6);
-    int frames = 0;
-    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
-    {
-        RunGameFrame(0.02);
-        ++frames;
-    }
+    const int frames = FramesUntilTheRunFails(level);
     EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), FieldOf<int32_t>(level, "runFailure"));
     EXPECT_GT(frames, 150) << "three seconds after it came to rest";
     EXPECT_LT(frames, 300);
@@ -484,12 +491,7 @@ TEST_F(LevelManagerTest, ARunWithAPartStillOffWaitsForThePlayersFirstTouchBefore
     InjectGameTouch(0, 1, 500.0F, 400.0F);
     RunGameFrame(0.02);
     InjectGameTouch(3, 1, 500.0F, 400.0F);
-    int frames = 0;
-    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
-    {
-        RunGameFrame(0.02);
-        ++frames;
-    }
+    const int frames = FramesUntilTheRunFails(level);
     EXPECT_NE(0, FieldOf<int32_t>(level, "runFailure"));
     EXPECT_GT(frames, 150) << "four seconds after the touch";
     EXPECT_LT(frames, 300);
@@ -501,12 +503,7 @@ TEST_F(LevelManagerTest, ARunWithoutThePilotLyingStillFailsToo)
     LevelManager* level = StartedOnGround({{0, 0, 5}});
     level->SetGameState(6);
     ASSERT_EQ(nullptr, level->get_ContraptionRunning()->FindPartOfType10());
-    int frames = 0;
-    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
-    {
-        RunGameFrame(0.02);
-        ++frames;
-    }
+    const int frames = FramesUntilTheRunFails(level);
     EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), FieldOf<int32_t>(level, "runFailure"));
     EXPECT_LT(frames, 300);
 }
@@ -533,12 +530,7 @@ TEST_F(LevelManagerTest, ARunWhosePartsAllWentEndsAsStuckAfterTheStillTime)
     RunGameFrame(0.02);
     for (ContraptionPart* part : *level->get_ContraptionRunning()->get_Parts())
         ZozezEngine::Object::DestroyImmediate(part->get_gameObject());
-    int frames = 0;
-    while (FieldOf<int32_t>(level, "runFailure") == 0 && frames < 400)
-    {
-        RunGameFrame(0.02);
-        ++frames;
-    }
+    const int frames = FramesUntilTheRunFails(level);
     EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), FieldOf<int32_t>(level, "runFailure"));
     EXPECT_GT(frames, 150) << "after the still time, not at once";
     EXPECT_LT(frames, 300);

@@ -169,6 +169,23 @@ protected:
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
 
+    // A banner object with its placeholder, ready and fallback children, each with a renderer;
+    // the fallback child is handed back when asked for.
+    ZozezEngine::GameObject* MakeBannerObject(ZozezEngine::GameObject** fallback = nullptr)
+    {
+        ZozezEngine::GameObject* object = Make("banner");
+        for (const char* child :
+             {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
+        {
+            ZozezEngine::GameObject* part = Make(child);
+            part->AddComponent<ZozezEngine::MeshRenderer>();
+            part->get_transform()->set_parent(object->get_transform());
+            if (fallback != nullptr)
+                *fallback = part;
+        }
+        return object;
+    }
+
     // A controller of placement 3 with every callback heard.
     static AdPlacement* Controller()
     {
@@ -511,13 +528,7 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     EXPECT_TRUE(ZozezEngine::IsNull(off)) << "flag H off: the banner removes itself";
     GameSettings::instance->settings->flagH = true;
 
-    ZozezEngine::GameObject* object = Make("banner");
-    for (const char* child : {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
-    {
-        ZozezEngine::GameObject* part = Make(child);
-        part->AddComponent<ZozezEngine::MeshRenderer>();
-        part->get_transform()->set_parent(object->get_transform());
-    }
+    ZozezEngine::GameObject* object = MakeBannerObject();
     OnlineContent* banner = object->AddComponent<OnlineContent>();
     RunGameFrame(0.02);
     ASSERT_NE(nullptr, banner->fallbackDisplay);
@@ -589,13 +600,7 @@ TEST_F(ContentTest, ContentReadyWithinTheTimeOutShowsTheReadyLookAndPlaysAtEvery
 {
     Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
     GameSettings::instance->settings->flagH = true;
-    ZozezEngine::GameObject* object = Make("banner");
-    for (const char* child : {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
-    {
-        ZozezEngine::GameObject* part = Make(child);
-        part->AddComponent<ZozezEngine::MeshRenderer>();
-        part->get_transform()->set_parent(object->get_transform());
-    }
+    ZozezEngine::GameObject* object = MakeBannerObject();
     auto* animation = object->AddComponent<ZozezEngine::Animation>();
     auto* clip = ZozezEngine::AnimationClip::New();
     clip->SetCurve(Str(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(), Str("localPosition.x"),
@@ -646,16 +651,9 @@ TEST_F(ContentTest, TheFallbacksTapAsksTheBannerForItsContentAgain)
     GameSettings::instance->settings->flagH = true;
     ZozezEngine::GameObject* button = Make("banner button");
     auto* widget = button->AddComponent<WidgetState>();
-    ZozezEngine::GameObject* object = Make("banner");
-    object->get_transform()->set_parent(button->get_transform());
     ZozezEngine::GameObject* fallback = nullptr;
-    for (const char* child : {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
-    {
-        ZozezEngine::GameObject* part = Make(child);
-        part->AddComponent<ZozezEngine::MeshRenderer>();
-        part->get_transform()->set_parent(object->get_transform());
-        fallback = part;
-    }
+    ZozezEngine::GameObject* object = MakeBannerObject(&fallback);
+    object->get_transform()->set_parent(button->get_transform());
     fallback->AddComponent<OnlineContentFallback>();
     OnlineContent* banner = object->AddComponent<OnlineContent>();
     RunGameFrame(0.02);
