@@ -199,6 +199,18 @@ TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
     EXPECT_EQ(ServiceOf(manager->GetPayment(2, S(""), S(""), false, true)), ServiceOf(appCatalog));
     EXPECT_NE(ServiceOf(manager->GetPayment(S("Simulator"))), ServiceOf(plain)) << "no payment of that provider";
 
+    // The search reads the provider a payment has chosen, not the name it was made with: the
+    // simulator is chosen at once and found again, a name no provider answers to is never chosen
+    // and each request for it makes another payment.
+    ServicePayment* simulator = manager->GetPayment(S("Simulator"));
+    EXPECT_EQ(Managed::ToUtf8(simulator->GetProviderName()), "Simulator");
+    EXPECT_EQ(ServiceOf(manager->GetPayment(2, S("Simulator"), S("other"), false, false)), ServiceOf(simulator));
+    EXPECT_NE(ServiceOf(manager->GetPayment(S("Simulator"), S(""), true, true)), ServiceOf(simulator))
+        << "another second option";
+    ServicePayment* nowhere = manager->GetPayment(S("Nowhere"));
+    EXPECT_EQ(Managed::ToUtf8(nowhere->GetProviderName()), "");
+    EXPECT_NE(ServiceOf(manager->GetPayment(S("Nowhere"))), ServiceOf(nowhere));
+
     // Any other mode finds only payments made without an identity.
     ServicePayment* local = manager->GetPayment(1, S(""), S("[]"));
     EXPECT_NE(ServiceOf(local), ServiceOf(plain));
