@@ -489,10 +489,20 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     Analytics::LogEvent(S("closed"));
     EXPECT_EQ(records.lines,
               (std::vector<std::string>{"level_won level=3", "opened", "level_lost level=3", "closed"}));
+    // An empty dictionary logs the event as the overload without one does.
+    StringDict* none = StringDict::New();
+    Analytics::Log(S("paused"), none);
+    Analytics::Log(S("paused"));
+    none->Dispose();
+    EXPECT_EQ(std::vector<std::string>(records.lines.begin() + 4, records.lines.end()),
+              (std::vector<std::string>{"paused", "paused"}));
     records.lines.resize(2);
     EXPECT_EQ(Describe(Raised([&] { Analytics::Log(S("x"), nullptr); })),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
               "is null");
+    for (const auto& log : {std::function<void()>([&] { Analytics::Log(nullptr, parameters); }),
+                            std::function<void()>([] { Analytics::Log(nullptr); })})
+        EXPECT_EQ(Describe(Raised(log)), "System.ArgumentNullException: null string");
     EXPECT_EQ(records.lines.size(), 2u) << "a refused call logs nothing";
     parameters->Dispose();
 
