@@ -244,6 +244,24 @@ TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixelsOnTheWire)
     }
 }
 
+// An empty name makes no placement, and a name already in use keeps its placement as it was
+// made: no second fetch, and its first frame in every later one.
+TEST_F(AdsServiceTest, AnEmptyOrUsedNameMakesNoPlacement)
+{
+    ads->load("sized", 0, 0, 320, 50);
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "sized") == 1; }));
+    ads->load("sized", 0, 0, 100, 10);
+    ads->load("sized");
+    ads->load("");
+    Settle();
+    ASSERT_EQ(stand->Calls("ad").size(), 1u);
+    ads->refresh("sized");
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "sized") == 2; }));
+    for (const AdsCall& call : stand->Calls("ad"))
+        EXPECT_EQ(call.Field("vw") + "x" + call.Field("vh"), "320x50");
+    EXPECT_EQ(stand->Calls("ad").size(), 2u);
+}
+
 TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
 {
     struct Case
