@@ -535,9 +535,14 @@ TEST_F(AdsServiceTest, ClicksAndImpressionsReachTheServiceAndTheOutsideTrackers)
     ads->handleClick("top");
     ads->trackEvent("top", 0);
     ads->trackEvent("nowhere", 1);
+    ads->handleClick("nowhere");
     EXPECT_EQ(log.Count("handleClick() called for a placement w/o a renderer"), 1u);
     EXPECT_EQ(log.Count("trackEvent() called for a placement w/o a renderer"), 1u);
     EXPECT_EQ(log.Count("trackEvent() called for an unknown placement"), 1u);
+    EXPECT_EQ(log.Count("handleClick() called for an unknown placement"), 1u);
+    Settle();
+    EXPECT_EQ(Calls("track/link"), 2u) << "refused clicks and events track nothing";
+    EXPECT_EQ(Calls("track/image"), 3u);
 }
 
 TEST_F(AdsServiceTest, RenderedPlacementsReportClicksAndImpressionsThemselves)
