@@ -39,6 +39,7 @@ protected:
         params->set_ClientSecret(S("secret"));
         manager = ServiceManager::New(params);
         // The manager copied the record: a later change is not seen.
+        params->set_ServerUrl(S("http://127.0.0.1:9"));
         params->set_ClientSecret(S("changed"));
         params->Dispose();
         native = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager));
@@ -94,7 +95,7 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     // The identity part is reached through the base conversion, and answers.
     auto* identityService = static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity));
     EXPECT_EQ(Identity::getCPtr(identity), static_cast<bml::Identity*>(identityService));
-    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1");
+    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1") << "the address it was made with";
     EXPECT_EQ(Managed::ToUtf8(identity->GetDistributionChannel()), "Apple") << "an empty channel";
     EXPECT_FALSE(identity->IsLoggedIn());
 }
