@@ -92,8 +92,8 @@ TEST_F(AgeQueryBinding, ConstructorsPassTheirDefaultsToTheCard)
 {
     AgeGenderQuery* plain = AgeGenderQuery::New();
     const std::string ownTitle =
-        AgeGenderQueryFields::Card(*AgeGenderQueryFields::Screen(
-                                       *static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(plain))))
+        AgeGenderQueryFields::Card(
+            *AgeGenderQueryFields::Screen(*static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(plain))))
             .title()
             ->GetText();
     EXPECT_FALSE(ownTitle.empty());
@@ -119,7 +119,8 @@ TEST_F(AgeQueryBinding, ConstructorsPassTheirDefaultsToTheCard)
         EXPECT_EQ(card.closeButton()->IsHidden(), !m.cancellable) << m.what;
         m.query->Dispose();
     }
-    EXPECT_EQ(Describe(Raised([] { AgeGenderQuery::New(true, nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([] { AgeGenderQuery::New(true, nullptr); })),
+              "System.ArgumentNullException: null string");
 }
 
 // Done on the card reaches only the completed delegate, with the gender picked or none.

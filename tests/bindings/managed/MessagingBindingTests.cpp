@@ -149,9 +149,9 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
 TEST_F(MessagingValues, AnIntegerAndTextRecordKeepsARefusedTextUnchanged)
 {
     Bml::IntTextRecord* record = Bml::IntTextRecord::New();
-    EXPECT_EQ((std::vector<int32_t>{record->get_Value0(), record->get_Value1(), record->get_Value2(),
-                                    record->get_Value3()}),
-              (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(
+        (std::vector<int32_t>{record->get_Value0(), record->get_Value1(), record->get_Value2(), record->get_Value3()}),
+        (std::vector<int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(Managed::ToUtf8(record->get_Text()), "");
     EXPECT_EQ(Managed::ToUtf8(record->get_TextValue()), "");
     record->set_Value2(-9);
