@@ -231,15 +231,23 @@ TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixelsOnTheWire)
         bml::Ads onScreen(identity.get());
         onScreen.load("frac", 0.5f, 0.25f);
         onScreen.load("sized", 0.25f, 0.5f, 0.5f, 0.125f);
-        ASSERT_TRUE(Pump([&] { return CallsFor("ad", "frac") == 1 && CallsFor("ad", "sized") == 1; }));
+        // 2.5 pixels wide: a half rounds up.
+        onScreen.load("half", 0.0f, 0.0f, 2.5f / 1024.0f, 0.5f);
+        ASSERT_TRUE(Pump(
+            [&]
+            { return CallsFor("ad", "frac") == 1 && CallsFor("ad", "sized") == 1 && CallsFor("ad", "half") == 1; }));
     }
     UIKit::Application::Destroy();
     for (const AdsCall& call : stand->Calls("ad"))
     {
-        EXPECT_EQ(call.Has("vw"), call.Field("ctx") == "sized") << call.Field("ctx");
+        EXPECT_EQ(call.Has("vw"), call.Field("ctx") != "frac") << call.Field("ctx");
         if (call.Field("ctx") == "sized")
         {
             EXPECT_EQ(call.Field("vw") + "x" + call.Field("vh"), "512x96");
+        }
+        if (call.Field("ctx") == "half")
+        {
+            EXPECT_EQ(call.Field("vw") + "x" + call.Field("vh"), "3x384");
         }
     }
 }
