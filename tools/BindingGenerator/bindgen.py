@@ -1850,11 +1850,14 @@ class ManagedWriter:
                 return f"static_cast<{e}>({expr})"
             return expr
 
+        # A member that hands out a new proxy makes it before it tests: an owned copy made while
+        # an earlier failure was still pending is then released by its proxy's finalizer.
         def item(entry, owned):
             return ("    Bml::detail::CheckLive(swigCPtr);\n"
                     f"    auto raw = BmlPINVOKE::{stub_name(entry)}(swigCPtr, index);\n"
+                    f"    auto result = {wrap_item('raw', owned)};\n"
                     "    Bml::SWIGPendingException::ThrowIfPending();\n"
-                    f"    return {wrap_item('raw', owned)};")
+                    "    return result;")
 
         for ctor, args, entry in (("", "", "__SWIG_0"), (f"{n}* other", f"{n}::getCPtr(other)", "__SWIG_1"),
                                   ("int32_t capacity", "capacity", "__SWIG_2")):
@@ -1903,7 +1906,8 @@ class ManagedWriter:
         method(f"{n}* GetRange(int32_t index, int32_t count)",
                "    Bml::detail::CheckLive(swigCPtr);\n"
                f"    void* cPtr = BmlPINVOKE::{n}_GetRange(swigCPtr, index, count);\n"
-               "    Bml::SWIGPendingException::ThrowIfPending();\n    return cPtr != nullptr ? Wrap(cPtr, true) : nullptr;")
+               f"    {n}* result = cPtr != nullptr ? Wrap(cPtr, true) : nullptr;\n"
+               "    Bml::SWIGPendingException::ThrowIfPending();\n    return result;")
         method(f"void Insert(int32_t index, {e} value)", call(f"CSharp_{n}_Insert", ["index", value_arg]))
         method(f"void InsertRange(int32_t index, {n}* values)",
                call(f"CSharp_{n}_InsertRange", ["index", f"{n}::getCPtr(values)"]))
@@ -1911,7 +1915,8 @@ class ManagedWriter:
         method("void RemoveRange(int32_t index, int32_t count)", call(f"CSharp_{n}_RemoveRange", ["index", "count"]))
         method(f"{n}* Repeat({e} value, int32_t count)",
                f"    void* cPtr = BmlPINVOKE::{n}_Repeat({value_arg}, count);\n"
-               "    Bml::SWIGPendingException::ThrowIfPending();\n    return cPtr != nullptr ? Wrap(cPtr, true) : nullptr;",
+               f"    {n}* result = cPtr != nullptr ? Wrap(cPtr, true) : nullptr;\n"
+               "    Bml::SWIGPendingException::ThrowIfPending();\n    return result;",
                static=True)
         method("void Reverse()", call(f"CSharp_{n}_Reverse__SWIG_0", [], check=False))
         method("void Reverse(int32_t index, int32_t count)", call(f"CSharp_{n}_Reverse__SWIG_1", ["index", "count"]))

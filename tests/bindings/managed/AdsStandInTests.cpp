@@ -52,6 +52,17 @@ public:
         return Managed::ToUtf8(link) == "mine";
     }
     ZZ_METHOD(TakeLink);
+    static bool AlsoLink(System::String* placement, System::String* link)
+    {
+        HeardLines().push_back("also " + Managed::ToUtf8(placement) + " " + Managed::ToUtf8(link));
+        return false;
+    }
+    ZZ_METHOD(AlsoLink);
+    static void OnReplacedState(System::String* placement, int32_t state)
+    {
+        HeardLines().push_back("replaced " + Managed::ToUtf8(placement) + " " + std::to_string(state));
+    }
+    ZZ_METHOD(OnReplacedState);
 };
 
 
@@ -123,9 +134,13 @@ TEST_F(AdsStandIn, TheStandingCallbacksHearTheNetworksReports)
     LogIn();
     stand->SetAnswer("ad", 200, NetworkAd("Scripted", "top", "banner"));
     Bml::ServiceAds* ads = manager->GetAds();
+    // A second state callback replaces the first; link callbacks are asked in the order added
+    // until one takes the link.
+    ads->SetStateChangedCallback(Bind<AdHeard, Bml::ServiceAds_StateChangedCallback>("OnReplacedState", 2));
     ads->SetStateChangedCallback(Bind<AdHeard, Bml::ServiceAds_StateChangedCallback>("OnState", 2));
     ads->SetSizeChangedCallback(Bind<AdHeard, Bml::ServiceAds_SizeChangedCallback>("OnSize", 3));
     ads->AddOpenLinkCallback(Bind<AdHeard, Bml::ServiceAds_OpenLinkCallback>("TakeLink", 2));
+    ads->AddOpenLinkCallback(Bind<AdHeard, Bml::ServiceAds_OpenLinkCallback>("AlsoLink", 2));
     ads->AddPlacement(S("top"));
     ASSERT_TRUE(Hear(1));
     ASSERT_TRUE(ads->Show(S("top")));
@@ -134,9 +149,9 @@ TEST_F(AdsStandIn, TheStandingCallbacksHearTheNetworksReports)
     spot->Resize(320, 50);
     spot->Open("talmor://other");     // not the game's: nothing more (no web address to open)
     spot->Open("talmor://mine;https://example.com/x"); // the game's: the ad is hidden
-    ASSERT_TRUE(Hear(6));
+    ASSERT_TRUE(Hear(7));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"state top 3", "state top 1", "size top 320x50", "link top other",
-                                                 "link top mine", "state top 0"}));
+                                                 "also top other", "link top mine", "state top 0"}));
     EXPECT_TRUE(opener->opened.empty());
     EXPECT_FALSE(spot->shown);
 }

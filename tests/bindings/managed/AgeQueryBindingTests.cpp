@@ -1,5 +1,6 @@
-// The age gate through the managed proxy: a query is a director whose results reach the
-// delegates given to Show; colours are four bytes, and each named colour is a new copy.
+// The age gate through the managed proxy: each constructor's values or defaults reach the card;
+// a query is a director whose results reach the delegates given to Show; colours are four
+// bytes, and each named colour is a new copy.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
@@ -83,6 +84,76 @@ TEST_F(AgeQueryBinding, ACancelledQueryReachesTheCancelledDelegate)
         S("2001-03-05"), S("female"));
     EXPECT_EQ(AgeAnswers::s_Lines.back(), "25 2001-03-05 female");
     query->Dispose();
+}
+
+// Each constructor hands its values, or the defaults it stands for, to the query's card: the
+// title shown (the card's own when none is given) and whether the close button is there.
+TEST_F(AgeQueryBinding, ConstructorsPassTheirDefaultsToTheCard)
+{
+    AgeGenderQuery* plain = AgeGenderQuery::New();
+    const std::string ownTitle =
+        AgeGenderQueryFields::Card(
+            *AgeGenderQueryFields::Screen(*static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(plain))))
+            .title()
+            ->GetText();
+    EXPECT_FALSE(ownTitle.empty());
+    struct Made
+    {
+        const char* what;
+        AgeGenderQuery* query;
+        bool cancellable;
+        std::string title;
+    };
+    const Made made[] = {
+        {"no arguments", plain, true, ownTitle},
+        {"not cancellable", AgeGenderQuery::New(false), false, ownTitle},
+        {"cancellable", AgeGenderQuery::New(true), true, ownTitle},
+        {"titled, not cancellable", AgeGenderQuery::New(false, S("How old are you?")), false, "How old are you?"},
+        {"empty title", AgeGenderQuery::New(true, S("")), true, ownTitle},
+    };
+    for (const Made& m : made)
+    {
+        const AgeGenderQueryFields::Card card(
+            *AgeGenderQueryFields::Screen(*static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(m.query))));
+        EXPECT_EQ(card.title()->GetText(), m.title) << m.what;
+        EXPECT_EQ(card.closeButton()->IsHidden(), !m.cancellable) << m.what;
+        m.query->Dispose();
+    }
+    EXPECT_EQ(Describe(Raised([] { AgeGenderQuery::New(true, nullptr); })),
+              "System.ArgumentNullException: null string");
+}
+
+// Done on the card reaches only the completed delegate, with the gender picked or none.
+TEST_F(AgeQueryBinding, ACompletedQueryReachesTheCompletedDelegate)
+{
+    struct Answer
+    {
+        bool requiresGender;
+        int genderButton; // 1 male, 2 female, 0 none
+        const char* gender;
+    };
+    for (const Answer& a : {Answer{true, 1, "male"}, Answer{true, 2, "female"}, Answer{false, 0, ""}})
+    {
+        AgeAnswers::s_Lines.clear();
+        AgeGenderQuery* query = AgeGenderQuery::New();
+        bml::SAgeQueryController& c =
+            *AgeGenderQueryFields::Screen(*static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(query)));
+        query->SetRequiresGender(a.requiresGender);
+        query->Show(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3),
+                    Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
+        AgeGenderQueryFields::PickDate(c, 5, 3, 2001);
+        const AgeGenderQueryFields::Card card(c);
+        if (a.genderButton == 1)
+            card.maleButton()->SendTap();
+        else if (a.genderButton == 2)
+            card.femaleButton()->SendTap();
+        card.doneButton()->SendTap();
+        EXPECT_EQ(AgeAnswers::s_Lines,
+                  std::vector<std::string>{std::to_string(c.ageFromBirthday(5, 3, 2001)) + " 2001-03-05 " + a.gender})
+            << a.gender;
+        EXPECT_FALSE(AgeGenderQueryFields::OnScreen(c));
+        query->Dispose();
+    }
 }
 
 TEST_F(AgeQueryBinding, ColoursAreFourBytesAndNamedColoursAreFreshCopies)

@@ -6,13 +6,16 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/BmlEntryPoints.h"
+#include "bindings/native/BindingRuntime.h"
 #include "platform/runtime/Enumerable.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/List.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/core/User.h"
 #include "source/talmor/payment/Payment.h"
 #include "source/talmor/storage/Assets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,10 +24,41 @@
 
 using namespace Bml;
 
+// The text lists the native side makes for GetRange and Repeat, and those it deletes.
+static std::vector<void*> s_MadeTextLists;
+static std::vector<void*> s_DeletedTextLists;
+extern "C" void* __real_CSharp_StringList_GetRange(void* self, int32_t index, int32_t count);
+extern "C" void* __wrap_CSharp_StringList_GetRange(void* self, int32_t index, int32_t count)
+{
+    void* made = __real_CSharp_StringList_GetRange(self, index, count);
+    s_MadeTextLists.push_back(made);
+    return made;
+}
+extern "C" void* __real_CSharp_StringList_Repeat(const char* value, int32_t count);
+extern "C" void* __wrap_CSharp_StringList_Repeat(const char* value, int32_t count)
+{
+    void* made = __real_CSharp_StringList_Repeat(value, count);
+    s_MadeTextLists.push_back(made);
+    return made;
+}
+extern "C" void __real_CSharp_delete_StringList(void* self);
+extern "C" void __wrap_CSharp_delete_StringList(void* self)
+{
+    s_DeletedTextLists.push_back(self);
+    __real_CSharp_delete_StringList(self);
+}
+
 namespace BindingTest
 {
 namespace
 {
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile char scratch[16384];
+    for (char& c : const_cast<char(&)[16384]>(scratch))
+        c = 0;
+}
+
 // A collection known only by its interfaces; its enumerator counts its disposals.
 class Walker : public System::Object
 {
@@ -114,6 +148,38 @@ protected:
         return Managed::GetObjectClass(raised)->m_Name + " " + ParamNameOf(raised);
     }
 };
+
+// A list made while an earlier failure is still pending: the member throws that failure, and
+// the list it made is owned by a proxy all the same, whose finalizer deletes it.
+TEST_F(Containers, ANewListMetByAnEarlierFailureIsLeftToItsFinalizer)
+{
+    StringList* source = Texts({"a", "b"});
+    const std::pair<const char*, std::function<void()>> makers[] = {
+        {"GetRange", [&] { source->GetRange(0, 1); }},
+        {"Repeat", [] { StringList::Repeat(S("r"), 2); }},
+    };
+    for (const auto& [what, make] : makers)
+    {
+        s_MadeTextLists.clear();
+        s_DeletedTextLists.clear();
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        EXPECT_EQ(Describe(Raised(make)), "System.ApplicationException: left over") << what;
+        ASSERT_EQ(s_MadeTextLists.size(), 1u) << what;
+        ASSERT_NE(s_MadeTextLists[0], nullptr) << what;
+        const auto deleted = [] {
+            return std::find(s_DeletedTextLists.begin(), s_DeletedTextLists.end(), s_MadeTextLists[0]) !=
+                   s_DeletedTextLists.end();
+        };
+        for (int pass = 0; pass < 10 && !deleted(); ++pass)
+        {
+            ScrubStack();
+            Managed::Collect();
+            Managed::RunPendingFinalizers();
+        }
+        EXPECT_TRUE(deleted()) << what;
+    }
+    source->Dispose();
+}
 
 TEST_F(Containers, ListChecksIndexesCountsAndRanges)
 {

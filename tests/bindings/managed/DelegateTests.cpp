@@ -98,6 +98,10 @@ public:
     ZZ_METHOD(Record);
     static void NumberRecord(int32_t, System::Object*) { ++s_Calls; }
     ZZ_METHOD(NumberRecord);
+    static void NumberTexts(int32_t, System::String*, System::String*) { ++s_Calls; }
+    ZZ_METHOD(NumberTexts);
+    static void TextNumbers(System::String*, int32_t, int32_t) { ++s_Calls; }
+    ZZ_METHOD(TextNumbers);
     static inline System::Object* s_Record = nullptr;
     static void KeepRecord(System::Object* record) { s_Record = record; }
     ZZ_METHOD(KeepRecord);
@@ -351,6 +355,7 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     Messages* messages = Messages::New();
     ByteList* bytes = ByteList::New();
     StringList* accounts = StringList::New();
+    LeaderboardResults* results = LeaderboardResults::New();
     struct Case
     {
         const char* guard;
@@ -426,6 +431,41 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
          }},
         {"InvokeResultReceived", false,
          [&] { TestDevice::InvokeResultReceived(make((TestDevice_ResultCallback*)nullptr, "Flag", 1), true); }},
+        {"leaderboard InvokeFailed", false,
+         [&]
+         {
+             ServiceLeaderboard::InvokeFailed(make((ServiceLeaderboard_ErrorCallback*)nullptr, "Number", 1),
+                                              Leaderboard_ErrorCode::InvalidArguments);
+         }},
+        {"InvokeScoresSubmitted", false,
+         [&]
+         {
+             ServiceLeaderboard::InvokeScoresSubmitted(
+                 make((ServiceLeaderboard_SubmitScoreSuccessCallback*)nullptr, "None", 0));
+         }},
+        {"InvokeResultsReceived", true,
+         [&]
+         {
+             ServiceLeaderboard::InvokeResultsReceived(
+                 make((ServiceLeaderboard_FetchScoresSuccessCallback*)nullptr, "Record", 1), results);
+         }},
+        {"InvokeCancelledCallback", false,
+         [&]
+         {
+             AgeGenderQuery::InvokeCancelledCallback(make((AgeGenderQuery_CancelledCallback*)nullptr, "None", 0));
+         }},
+        {"InvokeCompletedCallback", true,
+         [&]
+         {
+             AgeGenderQuery::InvokeCompletedCallback(make((AgeGenderQuery_CompletedCallback*)nullptr, "NumberTexts", 3),
+                                                     20, S("2006-01-01"), S(""));
+         }},
+        {"InvokeSizeChanged", true,
+         [&]
+         {
+             ServiceAds::InvokeSizeChanged(make((ServiceAds_SizeChangedCallback*)nullptr, "TextNumbers", 3), S("top"),
+                                           0, 0);
+         }},
         {"InvokeValueSet", true,
          [&] { ServiceStorage::InvokeValueSet(make((ServiceStorage_SetSuccessCallback*)nullptr, "Text", 1), S("k")); }},
         {"InvokeLoggedIn", false,
@@ -472,6 +512,7 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     messages->Dispose();
     bytes->Dispose();
     accounts->Dispose();
+    results->Dispose();
 }
 
 // Callback types with the same parameters stay distinct: a slot's callback method refuses a

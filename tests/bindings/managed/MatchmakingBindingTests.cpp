@@ -68,6 +68,18 @@ TEST_F(MatchmakingValues, NewRecordsHoldTheirDefaults)
     flow->Dispose();
     participant->Dispose();
 
+    // The tracking kit's record: three empty texts and no debug mode; a refused text keeps the
+    // one before.
+    Bml::AppTrack_Params* tracking = Bml::AppTrack_Params::New();
+    EXPECT_EQ(Managed::ToUtf8(tracking->get_Sdk()) + "|" + Managed::ToUtf8(tracking->get_PublisherId()) + "|" +
+                  Managed::ToUtf8(tracking->get_AppId()),
+              "||");
+    EXPECT_FALSE(tracking->get_DebugMode());
+    tracking->set_Sdk(S("Kit"));
+    EXPECT_EQ(Describe(Raised([&] { tracking->set_Sdk(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(tracking->get_Sdk()), "Kit");
+    tracking->Dispose();
+
     // A flow needs an identity: the SDK's refusal arrives as a managed exception.
     EXPECT_EQ(Describe(Raised([] { Bml::Flow::New(nullptr); })), "System.SystemException: Flow: Identity is null.");
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace BindingTest
 {
@@ -158,8 +159,11 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
 TEST_F(MessagingValues, AnIntegerAndTextRecordKeepsARefusedTextUnchanged)
 {
     Bml::IntTextRecord* record = Bml::IntTextRecord::New();
-    EXPECT_EQ(record->get_Value0() + record->get_Value1() + record->get_Value2() + record->get_Value3(), 0);
+    EXPECT_EQ(
+        (std::vector<int32_t>{record->get_Value0(), record->get_Value1(), record->get_Value2(), record->get_Value3()}),
+        (std::vector<int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(Managed::ToUtf8(record->get_Text()), "");
+    EXPECT_EQ(Managed::ToUtf8(record->get_TextValue()), "");
     record->set_Value2(-9);
     record->set_Text(S("kept"));
     EXPECT_EQ(record->get_Value2(), -9);

@@ -463,6 +463,16 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     time->Get(Make<Bml::ServiceTime_TimeCallback>("OnTime", 1), Make<Bml::ServiceTime_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "time");
+    {
+        // Without a success delegate the query still runs; its answer finds no delegate, and
+        // the guard's refusal is logged where the answer arrives, the failure delegate untold.
+        LogCapture log;
+        time->Get(nullptr, Make<Bml::ServiceTime_ErrorCallback>("OnFailure", 2));
+        EXPECT_TRUE(UpdateUntil([&] { return log.Count("A delegate called from native code threw") == 1; }))
+            << log.Text();
+        EXPECT_NE(log.Text().find("callback"), std::string::npos) << log.Text();
+        EXPECT_EQ(Heard::s_Lines.size(), 1u);
+    }
 
     Bml::ServiceNetworkTime* network = manager->GetNetworkTime();
     EXPECT_FALSE(network->IsSynchronized());

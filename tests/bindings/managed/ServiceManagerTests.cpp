@@ -39,6 +39,7 @@ protected:
         params->set_ClientSecret(S("secret"));
         manager = ServiceManager::New(params);
         // The manager copied the record: a later change is not seen.
+        params->set_ServerUrl(S("http://127.0.0.1:9"));
         params->set_ClientSecret(S("changed"));
         params->Dispose();
         native = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager));
@@ -94,7 +95,7 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     // The identity part is reached through the base conversion, and answers.
     auto* identityService = static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity));
     EXPECT_EQ(Identity::getCPtr(identity), static_cast<bml::Identity*>(identityService));
-    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1");
+    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1") << "the address it was made with";
     EXPECT_EQ(Managed::ToUtf8(identity->GetDistributionChannel()), "Apple") << "an empty channel";
     EXPECT_FALSE(identity->IsLoggedIn());
 }
@@ -198,6 +199,18 @@ TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
     EXPECT_NE(ServiceOf(appCatalog), ServiceOf(plain));
     EXPECT_EQ(ServiceOf(manager->GetPayment(2, S(""), S(""), false, true)), ServiceOf(appCatalog));
     EXPECT_NE(ServiceOf(manager->GetPayment(S("Simulator"))), ServiceOf(plain)) << "no payment of that provider";
+
+    // The search reads the provider a payment has chosen, not the name it was made with: the
+    // simulator is chosen at once and found again, a name no provider answers to is never chosen
+    // and each request for it makes another payment.
+    ServicePayment* simulator = manager->GetPayment(S("Simulator"));
+    EXPECT_EQ(Managed::ToUtf8(simulator->GetProviderName()), "Simulator");
+    EXPECT_EQ(ServiceOf(manager->GetPayment(2, S("Simulator"), S("other"), false, false)), ServiceOf(simulator));
+    EXPECT_NE(ServiceOf(manager->GetPayment(S("Simulator"), S(""), true, true)), ServiceOf(simulator))
+        << "another second option";
+    ServicePayment* nowhere = manager->GetPayment(S("Nowhere"));
+    EXPECT_EQ(Managed::ToUtf8(nowhere->GetProviderName()), "");
+    EXPECT_NE(ServiceOf(manager->GetPayment(S("Nowhere"))), ServiceOf(nowhere));
 
     // Any other mode finds only payments made without an identity.
     ServicePayment* local = manager->GetPayment(1, S(""), S("[]"));
@@ -477,10 +490,20 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     Analytics::LogEvent(S("closed"));
     EXPECT_EQ(records.lines,
               (std::vector<std::string>{"level_won level=3", "opened", "level_lost level=3", "closed"}));
+    // An empty dictionary logs the event as the overload without one does.
+    StringDict* none = StringDict::New();
+    Analytics::Log(S("paused"), none);
+    Analytics::Log(S("paused"));
+    none->Dispose();
+    EXPECT_EQ(std::vector<std::string>(records.lines.begin() + 4, records.lines.end()),
+              (std::vector<std::string>{"paused", "paused"}));
     records.lines.resize(2);
     EXPECT_EQ(Describe(Raised([&] { Analytics::Log(S("x"), nullptr); })),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
               "is null");
+    for (const auto& log : {std::function<void()>([&] { Analytics::Log(nullptr, parameters); }),
+                            std::function<void()>([] { Analytics::Log(nullptr); })})
+        EXPECT_EQ(Describe(Raised(log)), "System.ArgumentNullException: null string");
     EXPECT_EQ(records.lines.size(), 2u) << "a refused call logs nothing";
     parameters->Dispose();
 

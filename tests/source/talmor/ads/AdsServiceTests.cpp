@@ -231,17 +231,43 @@ TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixelsOnTheWire)
         bml::Ads onScreen(identity.get());
         onScreen.load("frac", 0.5f, 0.25f);
         onScreen.load("sized", 0.25f, 0.5f, 0.5f, 0.125f);
-        ASSERT_TRUE(Pump([&] { return CallsFor("ad", "frac") == 1 && CallsFor("ad", "sized") == 1; }));
+        // 2.5 pixels wide: a half rounds up.
+        onScreen.load("half", 0.0f, 0.0f, 2.5f / 1024.0f, 0.5f);
+        ASSERT_TRUE(Pump(
+            [&]
+            { return CallsFor("ad", "frac") == 1 && CallsFor("ad", "sized") == 1 && CallsFor("ad", "half") == 1; }));
     }
     UIKit::Application::Destroy();
     for (const AdsCall& call : stand->Calls("ad"))
     {
-        EXPECT_EQ(call.Has("vw"), call.Field("ctx") == "sized") << call.Field("ctx");
+        EXPECT_EQ(call.Has("vw"), call.Field("ctx") != "frac") << call.Field("ctx");
         if (call.Field("ctx") == "sized")
         {
             EXPECT_EQ(call.Field("vw") + "x" + call.Field("vh"), "512x96");
         }
+        if (call.Field("ctx") == "half")
+        {
+            EXPECT_EQ(call.Field("vw") + "x" + call.Field("vh"), "3x384");
+        }
     }
+}
+
+// An empty name makes no placement, and a name already in use keeps its placement as it was
+// made: no second fetch, and its first frame in every later one.
+TEST_F(AdsServiceTest, AnEmptyOrUsedNameMakesNoPlacement)
+{
+    ads->load("sized", 0, 0, 320, 50);
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "sized") == 1; }));
+    ads->load("sized", 0, 0, 100, 10);
+    ads->load("sized");
+    ads->load("");
+    Settle();
+    ASSERT_EQ(stand->Calls("ad").size(), 1u);
+    ads->refresh("sized");
+    ASSERT_TRUE(Pump([&] { return CallsFor("ad", "sized") == 2; }));
+    for (const AdsCall& call : stand->Calls("ad"))
+        EXPECT_EQ(call.Field("vw") + "x" + call.Field("vh"), "320x50");
+    EXPECT_EQ(stand->Calls("ad").size(), 2u);
 }
 
 TEST_F(AdsServiceTest, FailedFetchesRetryByNextAvailableSeconds)
@@ -517,9 +543,14 @@ TEST_F(AdsServiceTest, ClicksAndImpressionsReachTheServiceAndTheOutsideTrackers)
     ads->handleClick("top");
     ads->trackEvent("top", 0);
     ads->trackEvent("nowhere", 1);
+    ads->handleClick("nowhere");
     EXPECT_EQ(log.Count("handleClick() called for a placement w/o a renderer"), 1u);
     EXPECT_EQ(log.Count("trackEvent() called for a placement w/o a renderer"), 1u);
     EXPECT_EQ(log.Count("trackEvent() called for an unknown placement"), 1u);
+    EXPECT_EQ(log.Count("handleClick() called for an unknown placement"), 1u);
+    Settle();
+    EXPECT_EQ(Calls("track/link"), 2u) << "refused clicks and events track nothing";
+    EXPECT_EQ(Calls("track/image"), 3u);
 }
 
 TEST_F(AdsServiceTest, RenderedPlacementsReportClicksAndImpressionsThemselves)

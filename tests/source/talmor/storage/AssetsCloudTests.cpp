@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -148,6 +149,15 @@ TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone
         EXPECT_EQ(Read(paths.at("level.dat")), "good");
         EXPECT_EQ(assets->getLocalHash("level.dat"), hash);
     }
+
+    // A download that cannot be written to the device fails as such, the local copy kept.
+    service->PutAssetFile("level.dat", CloudAssetFile{"newer", "", "", -1});
+    const std::filesystem::path blocked = io::getAppDataPath() + "/assets_service/level.dat.part.tmp";
+    std::filesystem::create_directories(blocked);
+    EXPECT_EQ(Load({"level.dat"}), "error -100 Unable to save file to device");
+    std::filesystem::remove(blocked);
+    EXPECT_EQ(Read(paths.at("level.dat")), "good");
+    EXPECT_EQ(assets->getLocalHash("level.dat"), hash);
 }
 
 TEST_F(AssetsTest, BadNamesAndUnknownAssetsAreRefusedBeforeAnyDownload)
