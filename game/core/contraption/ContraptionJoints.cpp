@@ -121,7 +121,10 @@ bool Contraption::HasJointWith(ContraptionPart* part)
 
 int32_t Contraption::CollectFixedJoints(ContraptionPart* part, JointArray*& output)
 {
-    ContraptionPart* alt = part->enclosingPart != nullptr ? part->enclosingPart : part->enclosedPart;
+    // A destroyed holder counts as none, as everywhere else.
+    ContraptionPart* alt = IsAlive(part->enclosingPart) ? part->enclosingPart
+                           : IsAlive(part->enclosedPart) ? part->enclosedPart
+                                                         : nullptr;
     Managed::Class* fixedClass = Managed::ClassOf<ZozezEngine::FixedJoint>();
     int32_t count = 0;
     for (const JointRecord& record : *joints)
