@@ -37,6 +37,7 @@
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/storage/Wallet.h"
@@ -955,6 +956,21 @@ TEST_F(CloudTest, ChannelSoundsAreLoadedUnderThePrefixReplacedByNameAndDropped)
     CloudServices::OnChannelAudioAction(2, nullptr, Str("tap"));
     EXPECT_EQ(0, CloudServices::channelSounds->get_Count());
     // The start-up's login (there is no address) fails here, not in the next case's session.
+    EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
+}
+
+TEST_F(CloudTest, ThePauseMessagePausesAndResumesTheSdk)
+{
+    CommandLine({});
+    MakeServices();
+    ASSERT_TRUE(CloudServices::get_IsReady());
+    std::vector<std::string> heard;
+    auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("pause"); });
+    auto resumed = lang::event::listen(bml::Cloud::foregroundEvent, [&] { heard.push_back("resume"); });
+    CloudServices::instance->OnApplicationPause(true);
+    EXPECT_EQ(std::vector<std::string>{"pause"}, heard);
+    CloudServices::instance->OnApplicationPause(false);
+    EXPECT_EQ((std::vector<std::string>{"pause", "resume"}), heard);
     EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
 }
 
