@@ -974,6 +974,17 @@ TEST_F(CloudTest, ThePauseMessagePausesAndResumesTheSdk)
     EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
 }
 
+TEST_F(CloudTest, BeforeTheStartUpPaymentAnswersItsCodeAndALoginFailsAtOnce)
+{
+    EXPECT_EQ(-101, CloudServices::InitializePayment(Str("provider"), Str("{}"), nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, CloudServices::get_Payment());
+    CloudServices::Login(); // nobody listens: nothing
+    EXPECT_TRUE(Heard().empty());
+    CloudServices::LoginFailed = Callback<CloudLoginFailedEvent>("OnLoginFailed", 2);
+    CloudServices::Login();
+    EXPECT_EQ(std::vector<std::string>{std::string("login failed -1 ") + CloudNames::kNoIdentityMessage}, TakeHeard());
+}
+
 TEST_F(CloudTest, DictionariesConvertBothWaysAndNullStaysNull)
 {
     EXPECT_EQ(nullptr, CloudServices::ToStringDict(nullptr));
