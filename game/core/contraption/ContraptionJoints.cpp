@@ -122,9 +122,11 @@ bool Contraption::HasJointWith(ContraptionPart* part)
 int32_t Contraption::CollectFixedJoints(ContraptionPart* part, JointArray*& output)
 {
     // A destroyed holder counts as none, as everywhere else.
-    ContraptionPart* alt = IsAlive(part->enclosingPart) ? part->enclosingPart
-                           : IsAlive(part->enclosedPart) ? part->enclosedPart
-                                                         : nullptr;
+    ContraptionPart* alt = nullptr;
+    if (IsAlive(part->enclosingPart))
+        alt = part->enclosingPart;
+    else if (IsAlive(part->enclosedPart))
+        alt = part->enclosedPart;
     Managed::Class* fixedClass = Managed::ClassOf<ZozezEngine::FixedJoint>();
     int32_t count = 0;
     for (const JointRecord& record : *joints)

@@ -8,8 +8,8 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/Transform.h"
-#include "tests/game/FieldOf.h"
 #include "platform/runtime/Heap.h"
+#include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 namespace EffectPoolTests
