@@ -121,7 +121,12 @@ bool Contraption::HasJointWith(ContraptionPart* part)
 
 int32_t Contraption::CollectFixedJoints(ContraptionPart* part, JointArray*& output)
 {
-    ContraptionPart* alt = part->enclosingPart != nullptr ? part->enclosingPart : part->enclosedPart;
+    // A destroyed holder counts as none, as everywhere else.
+    ContraptionPart* alt = nullptr;
+    if (IsAlive(part->enclosingPart))
+        alt = part->enclosingPart;
+    else if (IsAlive(part->enclosedPart))
+        alt = part->enclosedPart;
     Managed::Class* fixedClass = Managed::ClassOf<ZozezEngine::FixedJoint>();
     int32_t count = 0;
     for (const JointRecord& record : *joints)

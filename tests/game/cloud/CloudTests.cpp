@@ -38,6 +38,7 @@
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/storage/Wallet.h"
@@ -993,6 +994,32 @@ TEST_F(CloudTest, ChannelSoundsAreLoadedUnderThePrefixReplacedByNameAndDropped)
     EXPECT_EQ(0, CloudServices::channelSounds->get_Count());
     // The start-up's login (there is no address) fails here, not in the next case's session.
     EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
+}
+
+TEST_F(CloudTest, ThePauseMessagePausesAndResumesTheSdk)
+{
+    CommandLine({});
+    MakeServices();
+    ASSERT_TRUE(CloudServices::get_IsReady());
+    std::vector<std::string> heard;
+    auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("pause"); });
+    auto resumed = lang::event::listen(bml::Cloud::foregroundEvent, [&] { heard.push_back("resume"); });
+    CloudServices::instance->OnApplicationPause(true);
+    EXPECT_EQ(std::vector<std::string>{"pause"}, heard);
+    CloudServices::instance->OnApplicationPause(false);
+    EXPECT_EQ((std::vector<std::string>{"pause", "resume"}), heard);
+    EXPECT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
+}
+
+TEST_F(CloudTest, BeforeTheStartUpPaymentAnswersItsCodeAndALoginFailsAtOnce)
+{
+    EXPECT_EQ(-101, CloudServices::InitializePayment(Str("provider"), Str("{}"), nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, CloudServices::get_Payment());
+    CloudServices::Login(); // nobody listens: nothing
+    EXPECT_TRUE(Heard().empty());
+    CloudServices::LoginFailed = Callback<CloudLoginFailedEvent>("OnLoginFailed", 2);
+    CloudServices::Login();
+    EXPECT_EQ(std::vector<std::string>{std::string("login failed -1 ") + CloudNames::kNoIdentityMessage}, TakeHeard());
 }
 
 TEST_F(CloudTest, DictionariesConvertBothWaysAndNullStaysNull)

@@ -1,5 +1,6 @@
 #include "tests/game/core/CoreTestScripts.h"
 
+#include "managed/engine/GameObject.h"
 #include "platform/runtime/Strings.h"
 
 namespace CoreTests
@@ -17,6 +18,7 @@ void StartCorePlayer()
         {
             Managed::RegisterClass<CoreTestManager>(image);
             Managed::RegisterClass<CoreTestListener>(image);
+            Managed::RegisterClass<CoreTestStarter>(image);
         });
 }
 } // namespace CoreTests
@@ -30,4 +32,9 @@ void CoreTestListener::OnLevelState(GameStateChanged e)
 {
     CoreTests::Heard().push_back(Managed::ToUtf8(m_Name) + " " + std::to_string(e.newState) + "/" +
                                  std::to_string(e.oldState));
+}
+
+void CoreTestStarter::Start()
+{
+    CoreTests::Heard().push_back("start " + Managed::ToUtf8(get_gameObject()->get_name()));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Scripts for the game core's tests: a manager on Singleton<T>, and a listener that writes
-// what it hears into a shared record.
+// Scripts for the game core's tests: a manager on Singleton<T>, a listener that writes
+// what it hears into a shared record, and a script that records its start there.
 
 #include "game/core/GameEvents.h"
 #include "game/core/Singleton.h"
@@ -38,4 +38,14 @@ public:
     // "<name> <new>/<old>"
     void OnLevelState(GameStateChanged e);
     ZZ_METHOD(OnLevelState);
+};
+
+class CoreTestStarter : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CoreTestStarter, ZozezEngine::MonoBehaviour);
+
+public:
+    // "start <object name>"
+    void Start();
+    ZZ_METHOD(Start);
 };

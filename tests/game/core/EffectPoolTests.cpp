@@ -1,12 +1,15 @@
-// The effect pool: at most five bursts of one effect unless forced, and reuse of a finished
-// instance rewound to time 0.
+// The effect pool: at most five bursts of one effect unless forced, reuse of a finished
+// instance rewound to time 0, and the three hidden markers of the game data.
 
 #include "tests/game/core/CoreTestScripts.h"
 
 #include "Runtime/Particles/ParticleSystem.h"
 #include "game/core/EffectPool.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/ScriptableObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Heap.h"
+#include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 namespace EffectPoolTests
@@ -121,5 +124,47 @@ TEST_F(EffectPoolTest, AnObjectWithoutAParticleSystemIsANullReference)
     EXPECT_EQ(0u,
               RaisedBy([&] { m_Pool->Spawn(Make("plain"), Vector3(), false); }).find("System.NullReferenceException"));
     EXPECT_EQ(0, Instances());
+}
+TEST_F(EffectPoolTest, AHiddenMarkerIsMovedAndStartedAgainByItsPrefabOnly)
+{
+    auto* data = static_cast<GameData*>(ScriptableObject::CreateInstance(TypeOf<GameData>()));
+    const auto prefab = [this](const char* name)
+    {
+        GameObject* object = Make(name);
+        object->AddComponent<MeshRenderer>();
+        object->AddComponent<CoreTestStarter>();
+        return object;
+    };
+    data->markerA = prefab("A");
+    data->markerB = prefab("B");
+    data->markerC = prefab("C");
+    GameBehaviour::gameData = data;
+    RunGameFrame(); // the pool's start makes the markers
+    RunGameFrame(); // and theirs runs
+    GameObject* markers[] = {FieldOf<GameObject*>(m_Pool, "markerA"), FieldOf<GameObject*>(m_Pool, "markerB"),
+                             FieldOf<GameObject*>(m_Pool, "markerC")};
+    GameObject* prefabs[] = {data->markerA, data->markerB, data->markerC};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(IsAlive(markers[i]));
+        EXPECT_NE(prefabs[i], markers[i]) << "an instance";
+        EXPECT_FALSE(markers[i]->GetComponent<Renderer>()->get_enabled()) << "hidden";
+    }
+    CoreTests::Heard().clear();
+
+    const Quaternion turn = Quaternion::AngleAxis(30.0F, Vector3::get_forward());
+    m_Pool->PlaceMarker(data->markerB, Vector3(4.0F, 5.0F, 0.0F), turn);
+    EXPECT_EQ(Vector3(4.0F, 5.0F, 0.0F), markers[1]->get_transform()->get_position());
+    EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(turn, markers[1]->get_transform()->get_rotation())), 1e-5F);
+    EXPECT_EQ(std::vector<std::string>{"start " + Managed::ToUtf8(markers[1]->get_name())}, CoreTests::Heard());
+    EXPECT_EQ(Vector3(), markers[0]->get_transform()->get_position()) << "the others stay";
+
+    CoreTests::Heard().clear();
+    m_Pool->PlaceMarker(Make("other"), Vector3(7.0F, 0.0F, 0.0F), turn);
+    markers[2]->GetComponent<Renderer>()->set_enabled(true);
+    m_Pool->PlaceMarker(data->markerC, Vector3(7.0F, 0.0F, 0.0F), turn);
+    EXPECT_EQ(Vector3(), markers[2]->get_transform()->get_position()) << "a showing marker stays";
+    EXPECT_TRUE(CoreTests::Heard().empty());
+    GameBehaviour::gameData = nullptr;
 }
 } // namespace EffectPoolTests

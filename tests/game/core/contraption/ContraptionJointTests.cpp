@@ -144,6 +144,25 @@ TEST_F(JointTest, FixedJointsOfAPartAndItsHolderAreCollectedIntoAGrowingArray)
     EXPECT_EQ(0, m_Contraption->CountJoinedParts(held, held36));
 }
 
+TEST_F(JointTest, ADestroyedHolderLendsItsFixedJointsToNoOne)
+{
+    // The weld on the neighbour outlives the holder; the held part still names it.
+    ContraptionPart* holder = MakePart<HolderPart>(5, 1);
+    m_Contraption->PlacePart(0, 0, holder, false);
+    ContraptionPart* held = MakePart<HeldPart>(36, 1);
+    m_Contraption->PlacePart(0, 0, held, false);
+    ContraptionPart* neighbour = PlaceNew(1, 0, 5, 1);
+    m_Contraption->CreateFixedJoint(neighbour, holder);
+    Contraption::JointArray* slots = Contraption::JointArray::New(32);
+    ASSERT_EQ(1, m_Contraption->CollectFixedJoints(held, slots)) << "through its living holder";
+
+    ZozezEngine::Object::DestroyImmediate(holder->get_gameObject());
+    ASSERT_EQ(holder, held->enclosingPart);
+    ASSERT_TRUE(ZozezEngine::IsAlive(m_Contraption->get_Joints()->Get(0).joint));
+    EXPECT_EQ(0, m_Contraption->CollectFixedJoints(held, slots));
+    EXPECT_EQ(1, m_Contraption->CollectFixedJoints(neighbour, slots));
+}
+
 // The first look-up of an unchanged joint list walks it, later ones use its index; a change
 // of the list between look-ups is seen at once.
 TEST_F(JointTest, JoinedPartsFollowTheJointListThroughRepeatedLookUpsAndChanges)
@@ -269,6 +288,44 @@ TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
     ASSERT_NE(nullptr, m_Contraption->search) << "a new search";
     m_Contraption->UpdateConnectedGroups();
     EXPECT_EQ(3, m_Contraption->get_Groups()->Count());
+}
+
+TEST_F(JointTest, AHeldCentralPartMovesToItsLayerOnlyInALevelThatHoldsThem)
+{
+    struct Case
+    {
+        bool level, holds, held, moves;
+    };
+    const Case cases[] = {
+        {true, true, true, true},
+        {true, false, true, false},
+        {true, true, false, false},
+        {false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << " holds " << c.holds << " held " << c.held);
+        ZozezEngine::GameObject* levelObject = nullptr;
+        if (c.level)
+        {
+            LevelManager* level = MakeLevel(8, 8);
+            level->holdCentralParts = c.holds;
+            levelObject = level->get_gameObject();
+        }
+        Contraption* contraption = MakeContraption();
+        contraption->PlacePart(0, 0, MakePart<HolderPart>(5, 1), false);
+        ContraptionPart* central = MakePart<HeldPart>(10, 1);
+        contraption->PlacePart(c.held ? 0 : 1, 0, central, false);
+        ASSERT_EQ(c.held, central->enclosingPart != nullptr);
+        central->PrepareBody();
+        const int32_t before = central->get_gameObject()->get_layer();
+        ASSERT_NE(15, before);
+        contraption->JoinPart(central);
+        EXPECT_EQ(c.moves ? 15 : before, central->get_gameObject()->get_layer());
+        if (levelObject != nullptr)
+            ZozezEngine::Object::DestroyImmediate(levelObject);
+        GameBehaviour::levelManager = nullptr;
+    }
 }
 
 TEST_F(JointTest, AMissingRopeComponentIsANullReference)

@@ -230,6 +230,36 @@ TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
     EXPECT_NEAR(1.0F, Vector3::Dot((a - b).get_normalized(), rod->get_up()), 1e-5F);
 }
 
+TEST_F(SpringAndPunchTest, AStrutWithNothingToJoinInItsDirectionMakesItsOwnEnd)
+{
+    // Below it: nothing, or a part of connection kind 0 that nothing joins.
+    for (const bool withFoot : {false, true})
+    {
+        SCOPED_TRACE(withFoot ? "an unjoinable foot" : "nothing below");
+        Contraption* built = MakeContraption("legged");
+        built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+        built->PlacePart(0, 1, Part(10), false);
+        StrutPart* strut = Family<StrutPart>(28, 1, {PartNames::kStrutRod});
+        strut->customJointSide = 4;
+        ZozezEngine::GameObject* end = Make("strut end");
+        end->AddComponent<ZozezEngine::Rigidbody>();
+        strut->endPrefab = end;
+        built->PlacePart(0, 0, strut, false);
+        if (withFoot)
+            built->PlacePart(0, -1, Part(5, 0), false);
+        Contraption* run = Run(built);
+        auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<StrutPart>();
+        ZozezEngine::Rigidbody* endBody = copy->get_EndBody();
+        ASSERT_NE(nullptr, endBody);
+        EXPECT_NE(end, endBody->get_gameObject()) << "a new end of the prefab";
+        EXPECT_EQ(copy->get_transform(), endBody->get_transform()->get_parent());
+        if (withFoot)
+        {
+            EXPECT_EQ(0, JointsOf(run, run->FindPartAt(0, -1)));
+        }
+    }
+}
+
 TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
 {
     LevelManager* level = MakeLevel(8, 8);
