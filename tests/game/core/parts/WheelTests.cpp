@@ -301,6 +301,44 @@ TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpee
 // none at it, a quarter to three quarters of it on the spin surface; the group's switch
 // reverses it, and a collider without a body stands for its parent's body. In the air the
 // shown speed decays with the motor off and is the top speed, signed by the switch, with it on.
+// A powered wheel off the ground counts a tenth of its weight in its group's power factor.
+TEST_F(WheelTest, AnAirbornePoweredWheelWeighsATenthInItsGroupsPowerFactor)
+{
+    Contraption* car = Run(Car<PoweredWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
+    PoweredWheelPart* left = WheelAt<PoweredWheelPart>(car, 0);
+    PoweredWheelPart* right = WheelAt<PoweredWheelPart>(car, 2);
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    left->weight = right->weight = 2.0F;
+    car->RunSearchToEnd();
+    ASSERT_EQ(left->get_GroupIndex(), right->get_GroupIndex());
+    const GroupInfo group = car->get_Groups()->Get(left->get_GroupIndex());
+    ASSERT_EQ(2, group.poweredWheels->Count());
+    ASSERT_GT(group.power, 0.0F);
+    const auto factor = [&](float weight)
+    {
+        const float ratio = std::min(group.power / weight, 10.0F);
+        return weight > 1.0F ? std::pow(ratio, ratio > 1.0F ? 0.585F : 0.75F) : 1.0F;
+    };
+    struct Case
+    {
+        bool leftGrounded, rightGrounded;
+        float weight;
+    };
+    const Case cases[] = {
+        {true, true, group.weight},
+        {false, true, group.weight - 1.8F},
+        {false, false, group.weight - 3.6F},
+    };
+    for (const Case& c : cases)
+    {
+        left->grounded = c.leftGrounded;
+        right->grounded = c.rightGrounded;
+        EXPECT_NEAR(factor(c.weight), car->GetPowerFactor(left), 1e-5F)
+            << c.leftGrounded << c.rightGrounded << " of a group weighing " << group.weight;
+    }
+}
+
 TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
 {
     const auto [car, wheel, flip] = RunPoweredCar(40.0F);
