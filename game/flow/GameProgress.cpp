@@ -943,17 +943,17 @@ bool GameProgress::GetAllLevelsOpen()
 
 bool GameProgress::HasNameFloat(String* name)
 {
-    return HasKey(Join(name, Keys::kNameFloatSuffix), kLocal, nullptr);
+    return HasKey(Join(name, Keys::kBestTimeSuffix), kLocal, nullptr);
 }
 
 float GameProgress::GetNameFloat(String* name)
 {
-    return GetFloat(Join(name, Keys::kNameFloatSuffix), 10000.0F, kLocal, nullptr);
+    return GetFloat(Join(name, Keys::kBestTimeSuffix), 10000.0F, kLocal, nullptr);
 }
 
 void GameProgress::SetNameFloat(String* name, float value)
 {
-    SetFloat(Join(name, Keys::kNameFloatSuffix), value, kLocal);
+    SetFloat(Join(name, Keys::kBestTimeSuffix), value, kLocal);
 }
 
 bool GameProgress::HasIndexedEntry(String* name, int32_t index)

@@ -68,7 +68,7 @@ inline constexpr const char* kMarkSuffix = "#mark";
 inline constexpr const char* kMarkBSuffix = "#markB";
 inline constexpr const char* kCountSuffix = "#count";
 inline constexpr const char* kNameFlagSuffix = "#flag";
-inline constexpr const char* kNameFloatSuffix = "#float";
+inline constexpr const char* kBestTimeSuffix = "#float";
 inline constexpr const char* kCollectedCountSuffix = "#collected";
 
 // Separators: name + separator + index or item.

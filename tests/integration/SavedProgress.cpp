@@ -76,6 +76,6 @@ StoredLevel StoredResult(const std::map<std::string, std::string>& values, const
     for (int id = 0; id < 3; ++id)
         stored.states[id] =
             static_cast<int>(number(level + ProgressKeys::kIndexedEntrySeparator + std::to_string(id), 0.0));
-    stored.bestTime = number(level + ProgressKeys::kNameFloatSuffix, -1.0);
+    stored.bestTime = number(level + ProgressKeys::kBestTimeSuffix, -1.0);
     return stored;
 }
