@@ -464,6 +464,81 @@ TEST_F(PartTest, TheSlideSoundFollowsTheSpeedOnASlideAndFadesOutAfterTheLastGrou
     }
 }
 
+// Ground by layer or tag: a touch marks the part on the ground, and only a part of a group
+// linked to the central part records the time and asks for the swing reset; leaving clears
+// the marks. Resting on the ground layer renews the part's and its group's ground time, on
+// the surface layer its surface time.
+TEST_F(PartTest, GroundContactsFollowTheCollisionMessagesAndCountForTheCentralPartsGroups)
+{
+    using namespace ZozezEngine;
+    RunGameFrame(0.2);
+    Contraption* contraption = MakeContraption();
+    ContraptionPart* central = Part(10);
+    ContraptionPart* joined = Part(5);
+    ContraptionPart* loose = Part(5);
+    contraption->PlacePart(0, 0, central, false);
+    contraption->PlacePart(1, 0, joined, false);
+    contraption->PlacePart(5, 0, loose, false);
+    contraption->RecordJoint(central, joined, nullptr);
+    FieldOf<ContraptionPart*>(contraption, "centralPart") = central; // as the run start finds it
+    contraption->RunSearchToEnd();
+    ASSERT_NE(joined->get_GroupIndex(), loose->get_GroupIndex());
+
+    GameObject* groundLayer = MakeGround(Vector3(0.0F, -50.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
+    groundLayer->set_tag(Managed::NewString("Untagged"));
+    GameObject* groundTag = Make("tagged ground");
+    groundTag->AddComponent<BoxCollider>();
+    groundTag->set_tag(Managed::NewString(ContraptionNames::kGroundTag));
+    GameObject* surface = Make("surface");
+    surface->AddComponent<BoxCollider>();
+    surface->set_layer(ContraptionTests::kSurfaceLayer);
+    const auto touch = [](GameObject* other)
+    {
+        auto* collision = Managed::New<Collision>();
+        collision->m_Collider = other->GetComponent<ZozezEngine::Collider>();
+        collision->m_Contacts = Managed::Array<ContactPoint>::New(0);
+        return collision;
+    };
+    const float now = ZozezEngine::Time::get_time();
+    ASSERT_GT(now, 0.0F);
+    auto& swingReset = FieldOf<bool>(contraption, "swingReset");
+    const auto groundTime = [](ContraptionPart* part) { return FieldOf<float>(part, "lastGroundContactTime"); };
+
+    for (GameObject* ground : {groundLayer, groundTag})
+    {
+        SCOPED_TRACE(Managed::ToUtf8(ground->get_name()));
+        for (ContraptionPart* part : {joined, loose})
+        {
+            FieldOf<bool>(part, "touchingGround") = false;
+            FieldOf<float>(part, "lastGroundContactTime") = 0.0F;
+        }
+        swingReset = false;
+        loose->OnCollisionEnter(touch(ground));
+        EXPECT_TRUE(FieldOf<bool>(loose, "touchingGround"));
+        EXPECT_EQ(0.0F, groundTime(loose)) << "not linked to the central part";
+        EXPECT_FALSE(swingReset);
+        joined->OnCollisionEnter(touch(ground));
+        EXPECT_TRUE(FieldOf<bool>(joined, "touchingGround"));
+        EXPECT_EQ(now, groundTime(joined));
+        EXPECT_TRUE(swingReset);
+        FieldOf<bool>(joined, "onSlideSurface") = true;
+        joined->OnCollisionExit(touch(ground));
+        EXPECT_FALSE(FieldOf<bool>(joined, "touchingGround"));
+        EXPECT_FALSE(FieldOf<bool>(joined, "onSlideSurface"));
+    }
+
+    FieldOf<float>(loose, "lastGroundContactTime") = 0.0F;
+    loose->OnCollisionStay(touch(groundTag));
+    EXPECT_EQ(0.0F, groundTime(loose)) << "resting counts the ground layer only";
+    EXPECT_EQ(0.0F, contraption->GetGroupTime(loose->get_GroupIndex()));
+    loose->OnCollisionStay(touch(groundLayer));
+    EXPECT_EQ(now, groundTime(loose));
+    EXPECT_EQ(now, contraption->GetGroupTime(loose->get_GroupIndex()));
+    EXPECT_EQ(0.0F, contraption->GetGroupTime(joined->get_GroupIndex()));
+    loose->OnCollisionStay(touch(surface));
+    EXPECT_EQ(now, FieldOf<float>(loose, "lastSurfaceContactTime"));
+}
+
 TEST(ShippedPartSoundsTest, TheGameDataFillsEverySoundListThePartsPlay)
 {
     const JsonKit::Value start = ScreenTests::ReadShippedJson("scenes/StartScene.json");
