@@ -941,17 +941,17 @@ bool GameProgress::GetAllLevelsOpen()
     return LocalBool(Key(Keys::kOpenAllLevels));
 }
 
-bool GameProgress::HasBestTime(String* name)
+bool GameProgress::HasNameFloat(String* name)
 {
     return HasKey(Join(name, Keys::kBestTimeSuffix), kLocal, nullptr);
 }
 
-float GameProgress::GetBestTime(String* name)
+float GameProgress::GetNameFloat(String* name)
 {
     return GetFloat(Join(name, Keys::kBestTimeSuffix), 10000.0F, kLocal, nullptr);
 }
 
-void GameProgress::SetBestTime(String* name, float value)
+void GameProgress::SetNameFloat(String* name, float value)
 {
     SetFloat(Join(name, Keys::kBestTimeSuffix), value, kLocal);
 }
@@ -961,7 +961,7 @@ bool GameProgress::HasIndexedEntry(String* name, int32_t index)
     return LocalInt(IndexedKey(name, index), 0) > 0;
 }
 
-bool GameProgress::GetObjectiveState(String* name, int32_t index)
+bool GameProgress::IsIndexedEntryTwo(String* name, int32_t index)
 {
     return LocalInt(IndexedKey(name, index), 0) > 1;
 }

@@ -355,17 +355,27 @@ public:
     ZZ_METHOD(SetLevelOpen);
     static bool GetAllLevelsOpen();
     ZZ_METHOD(GetAllLevelsOpen);
-    static bool HasBestTime(String* name);
+    // A number per name; 10000 when never stored.
+    static bool HasNameFloat(String* name);
+    ZZ_METHOD(HasNameFloat);
+    static float GetNameFloat(String* name);
+    ZZ_METHOD(GetNameFloat);
+    static void SetNameFloat(String* name, float value);
+    ZZ_METHOD(SetNameFloat);
+    // The same number as the screens use it: a level's best time.
+    static bool HasBestTime(String* name) { return HasNameFloat(name); }
     ZZ_METHOD(HasBestTime);
-    // 10000 when never stored.
-    static float GetBestTime(String* name);
+    static float GetBestTime(String* name) { return GetNameFloat(name); }
     ZZ_METHOD(GetBestTime);
-    static void SetBestTime(String* name, float value);
+    static void SetBestTime(String* name, float value) { SetNameFloat(name, value); }
     ZZ_METHOD(SetBestTime);
     static bool HasIndexedEntry(String* name, int32_t index);
     ZZ_METHOD(HasIndexedEntry);
-    // The objective's reward is paid (its state above 1).
-    static bool GetObjectiveState(String* name, int32_t index);
+    // The entry's state is above 1.
+    static bool IsIndexedEntryTwo(String* name, int32_t index);
+    ZZ_METHOD(IsIndexedEntryTwo);
+    // The same test as the screens use it: the objective's reward is paid.
+    static bool GetObjectiveState(String* name, int32_t index) { return IsIndexedEntryTwo(name, index); }
     ZZ_METHOD(GetObjectiveState);
     static void SetIndexedEntry(String* name, int32_t index);
     ZZ_METHOD(SetIndexedEntry);

@@ -4,6 +4,7 @@
 
 #include "tests/game/core/CoreTestScripts.h"
 
+#include "Runtime/Player/LevelLoading.h"
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameTags.h"
@@ -11,6 +12,9 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace GameBehaviourTests
 {
@@ -47,6 +51,12 @@ TEST_F(GameBehaviourTest, InstanceIsTheLastWokenAndIsSearchedForWhenGone)
     CoreTestManager* second = MakeManager("second", 2);
     EXPECT_EQ(second, CoreTestManager::get_Instance()) << "the last awake replaces the stored manager";
     EXPECT_TRUE(IsAlive(first)) << "the earlier manager is not destroyed";
+    for (CoreTestManager* manager : {first, second})
+    {
+        const std::vector<int32_t>& kept = GetLevelRecord().keptObjects;
+        EXPECT_NE(kept.end(), std::find(kept.begin(), kept.end(), manager->get_gameObject()->GetInstanceID()))
+            << "each awake keeps its object across scene loads";
+    }
 
     Object::DestroyImmediate(second->get_gameObject());
     EXPECT_FALSE(CoreTestManager::get_IsInstantiated()) << "the truth test never searches";

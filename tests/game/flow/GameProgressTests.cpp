@@ -441,11 +441,12 @@ TEST_F(GameProgressTest, ReadersOfNeverStoredKeysGiveTheirFamiliesDefaults)
     EXPECT_EQ(6, GameProgress::GetGroupValue(3));
     EXPECT_EQ(1000000, GameProgress::GetValueH());
     EXPECT_EQ(-1, GameProgress::GetStoredIndex());
-    EXPECT_EQ(10000.0F, GameProgress::GetBestTime(Str("L1")));
-    EXPECT_FALSE(GameProgress::HasBestTime(Str("L1")));
-    GameProgress::SetBestTime(Str("L1"), 12.5F);
-    EXPECT_TRUE(GameProgress::HasBestTime(Str("L1")));
-    EXPECT_EQ(12.5F, GameProgress::GetBestTime(Str("L1")));
+    EXPECT_EQ(10000.0F, GameProgress::GetNameFloat(Str("L1")));
+    EXPECT_FALSE(GameProgress::HasNameFloat(Str("L1")));
+    GameProgress::SetNameFloat(Str("L1"), 12.5F);
+    EXPECT_TRUE(GameProgress::HasNameFloat(Str("L1")));
+    EXPECT_EQ(12.5F, GameProgress::GetNameFloat(Str("L1")));
+    EXPECT_EQ(12.5F, GameProgress::GetBestTime(Str("L1"))) << "the screens' best time is the same number";
     GameProgress::SetGroupValue(3, 8);
     EXPECT_EQ(8, GameProgress::GetGroupValue(3));
     EXPECT_EQ(6, GameProgress::GetGroupValue(13)) << "group 13 is not group 1 followed by 3";
@@ -542,11 +543,11 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
     EXPECT_FALSE(GameProgress::IsNameMarkedB(level));
     GameProgress::SetIndexedEntryState(level, 1, true, true);
     GameProgress::SetIndexedEntryState(level, 2, true, false);
-    EXPECT_TRUE(GameProgress::GetObjectiveState(level, 1));
-    EXPECT_FALSE(GameProgress::GetObjectiveState(level, 2));
+    EXPECT_TRUE(GameProgress::IsIndexedEntryTwo(level, 1));
+    EXPECT_FALSE(GameProgress::IsIndexedEntryTwo(level, 2));
     m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
     GameProgress::SetIndexedEntryState(level, 1, true, true);
-    EXPECT_FALSE(GameProgress::GetObjectiveState(level, 1));
+    EXPECT_FALSE(GameProgress::IsIndexedEntryTwo(level, 1));
     GameProgress::SetIndexedEntryState(level, 1, false, true);
     EXPECT_FALSE(GameProgress::HasIndexedEntry(level, 1));
 

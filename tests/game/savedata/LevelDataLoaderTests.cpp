@@ -322,6 +322,10 @@ TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
     for (const std::string& document : {withMark, withoutMark})
         EXPECT_EQ("(-1,2,9,3,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(document))));
     EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
+    // An asset holding a saved file's bytes is not read through the cipher.
+    const std::string encrypted =
+        Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))->Encrypt(Bytes(withMark)));
+    EXPECT_EQ("", ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(encrypted))));
 }
 
 TEST_F(LevelDataLoaderTest, ExportedBuiltInRecordsAreNamedByKindAndLoadBackAsTextAssets)

@@ -6,6 +6,8 @@
 #include "game/savedata/Localization.h"
 #include "game/savedata/LocalizedText.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/core/EventDispatcher.h"
+#include "platform/runtime/Delegate.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 
@@ -404,6 +406,31 @@ TEST_F(LocalizedTextTest, ALanguageChosenInTheSettingsShowsAtOnceAndWinsOnResume
     auto* next = Make("next start")->AddComponent<Localization>();
     EXPECT_EQ("fr", Utf8(next->get_LanguageCode())) << "the next start reads the stored choice";
     SettingsStore::s_Store = nullptr;
+}
+
+// An object without a text mesh fails its awake; a destroyed text leaves the channel of
+// language changes at once, not only when the next change finds it gone.
+TEST_F(LocalizedTextTest, WithoutATextMeshTheAwakeRaisesAndADestroyedTextStopsListening)
+{
+    MakeLocalization("fr");
+    {
+        LogCapture log;
+        Make("bare label")->AddComponent<LocalizedText>();
+        EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
+    }
+
+    using Channel = EventDispatcher<LanguageChangedEvent>;
+    auto listening = [](System::Object* target) {
+        int count = 0;
+        for (int i = 0; Channel::handler != nullptr && i < Managed::GetDelegateCallCount(Channel::handler); ++i)
+            count += Managed::GetDelegateCallAt(Channel::handler, i)->m_Target == target ? 1 : 0;
+        return count;
+    };
+    MakeLabel("play");
+    LocalizedText* localized = m_Localized;
+    ASSERT_EQ(1, listening(localized));
+    ZozezEngine::Object::DestroyImmediate(localized);
+    EXPECT_EQ(0, listening(localized));
 }
 
 TEST_F(LocalizedTextTest, SetSuffixBeforeAnyTextWasAppliedRaises)

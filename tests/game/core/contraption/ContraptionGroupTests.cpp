@@ -161,4 +161,36 @@ TEST_F(GroupTest, ThePowerFactorCapsTheRatioAndBendsIt)
     }
     EXPECT_EQ(0.0F, m_Contraption->GetPowerFactor(Part(16))) << "no group";
 }
+
+// Loose parts take a step each: 101 of them finish within one call's 101 steps, 102 do not,
+// and that search is dropped, the parts keeping the groups they had.
+TEST_F(GroupTest, ASearchThatOneCallCannotFinishIsDroppedAndTheOldGroupsStay)
+{
+    for (int32_t count : {101, 102})
+    {
+        SCOPED_TRACE(count);
+        Contraption* contraption = MakeContraption("loose parts");
+        for (int32_t i = 0; i < count; ++i)
+            contraption->PlacePart(2 * i, 0, Part(5), false);
+        contraption->RunSearchToEnd();
+        ASSERT_EQ(count, contraption->get_Groups()->Count());
+        Contraption::GroupList* before = contraption->get_Groups();
+        ContraptionPart* last = contraption->get_Parts()->Get(count - 1);
+        last->set_GroupIndex(-1);
+
+        contraption->ResetSearch();
+        contraption->UpdateConnectedGroups();
+        EXPECT_EQ(nullptr, contraption->search);
+        if (count == 101)
+        {
+            EXPECT_NE(before, contraption->get_Groups()) << "the new groups";
+            EXPECT_EQ(100, last->get_GroupIndex());
+        }
+        else
+        {
+            EXPECT_EQ(before, contraption->get_Groups()) << "the groups as they were";
+            EXPECT_EQ(-1, last->get_GroupIndex());
+        }
+    }
+}
 } // namespace ContraptionGroupTests

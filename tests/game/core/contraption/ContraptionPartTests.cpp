@@ -5,7 +5,10 @@
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 #include "tests/game/FieldOf.h"
 
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/core/EffectPool.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "managed/engine/Time.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collision.h"
@@ -277,7 +280,7 @@ TEST_F(PartTest, AnImpactPlaysTheLightOrHeavyClipOfThePartsMaterialByItsStronges
     neighbour->set_GroupIndex(1);
     // A head-on contact and a glancing one at (1, 2, 0); each list plays once here, so the
     // sound manager's repeat guard never hides a clip.
-    const auto hit = [](Collider* collider, float speed)
+    const auto hit = [](ZozezEngine::Collider* collider, float speed)
     {
         auto* collision = Managed::New<Collision>();
         collision->m_RelativeVelocity = Vector3(0.0F, speed, 0.0F);
@@ -313,7 +316,7 @@ TEST_F(PartTest, AnImpactPlaysTheLightOrHeavyClipOfThePartsMaterialByItsStronges
         part->materialKind = c.kind;
         part->set_GroupIndex(c.sameGroup ? 1 : 0);
         const int32_t before = sounds->get_transform()->get_childCount();
-        part->OnCollisionEnter(hit(c.sameGroup ? neighbour->get_MainCollider() : wall->GetComponent<Collider>(), c.speed));
+        part->OnCollisionEnter(hit(c.sameGroup ? neighbour->get_MainCollider() : wall->GetComponent<ZozezEngine::Collider>(), c.speed));
         const int32_t played = sounds->get_transform()->get_childCount() - before;
         if (c.clip == nullptr)
         {
@@ -326,6 +329,214 @@ TEST_F(PartTest, AnImpactPlaysTheLightOrHeavyClipOfThePartsMaterialByItsStronges
         EXPECT_FLOAT_EQ(c.volume, source->get_volume());
         EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), source->get_transform()->get_position()) << "at the strongest contact";
     }
+}
+
+TEST_F(PartTest, ARunsBodyIsFrozenInDepthWithTheRunsDragsAndTakesThePartAndItsChildrenToThePlayLayer)
+{
+    using namespace ZozezEngine;
+    ContraptionPart* part = Part(8);
+    part->mass = 2.5F;
+    GameObject* child = Make("child");
+    child->get_transform()->set_parent(part->get_transform());
+    GameObject* grandchild = Make("grandchild");
+    grandchild->get_transform()->set_parent(child->get_transform());
+    part->PrepareBody();
+
+    ZozezEngine::Rigidbody* body = part->get_Body();
+    ASSERT_TRUE(IsAlive(body));
+    EXPECT_EQ(body, part->GetComponent<ZozezEngine::Rigidbody>());
+    EXPECT_EQ(56, static_cast<int32_t>(body->get_constraints()));
+    EXPECT_FLOAT_EQ(2.5F, body->get_mass());
+    EXPECT_FLOAT_EQ(0.2F, body->get_drag());
+    const auto* native = static_cast<::Rigidbody*>(::Object::IDToPointer(body->GetInstanceID()));
+    EXPECT_FLOAT_EQ(0.05F, native->GetAngularDrag());
+    EXPECT_TRUE(native->GetUseGravity());
+    EXPECT_EQ(1, static_cast<int>(native->GetInterpolation())) << "interpolate";
+    EXPECT_EQ(ContraptionTests::kPlayLayer, part->get_gameObject()->get_layer());
+    EXPECT_EQ(ContraptionTests::kPlayLayer, child->get_layer());
+    EXPECT_EQ(0, grandchild->get_layer()) << "only the direct children";
+
+    // A part on neither the part nor the play layer stays where it is.
+    ContraptionPart* apart = Part(8);
+    apart->get_gameObject()->set_layer(ContraptionTests::kNoTouchLayer);
+    apart->PrepareBody();
+    EXPECT_EQ(ContraptionTests::kNoTouchLayer, apart->get_gameObject()->get_layer());
+}
+
+// A hit on an impact-tagged collider: an impact effect at most every 0.25 s over all parts,
+// and a break once the body's speed into the contact passes the part's break speed.
+TEST_F(PartTest, AnImpactAboveTheBreakSpeedBreaksThePartOffOnceAndNeverWithoutABreakSpeed)
+{
+    using namespace ZozezEngine;
+    EffectPool* pool = nullptr;
+    m_Data->impactEffect = Make("spark");
+    m_Data->impactEffect->AddComponent<ZozezEngine::ParticleSystem>();
+    m_Data->debrisEffectB = Make("debris");
+    m_Data->debrisEffectB->AddComponent<ZozezEngine::ParticleSystem>();
+    GameObject* wall = Make("wall");
+    wall->AddComponent<BoxCollider>();
+    wall->set_tag(Managed::NewString(ContraptionNames::kImpactTag));
+    const auto hit = [&]
+    {
+        auto* collision = Managed::New<Collision>();
+        collision->m_Collider = wall->GetComponent<ZozezEngine::Collider>();
+        collision->m_Contacts = Managed::Array<ContactPoint>::New(1);
+        (*collision->m_Contacts)[0].m_Normal = Vector3(1.0F, 0.0F, 0.0F);
+        (*collision->m_Contacts)[0].m_OtherCollider = wall->GetComponent<ZozezEngine::Collider>();
+        return collision;
+    };
+    const auto spawned = [&](const char* name)
+    {
+        int count = 0;
+        for (int32_t i = 0; i < pool->get_transform()->get_childCount(); ++i)
+            count += Managed::ToUtf8(pool->get_transform()->GetChild(i)->get_gameObject()->get_name()) == name;
+        return count;
+    };
+    struct Case
+    {
+        const char* what;
+        float breakSpeed;
+        int debris;
+    };
+    const Case cases[] = {
+        {"no break speed", 0.0F, 0},
+        {"slower than the break speed", 6.0F, 0},
+        {"faster: breaks once", 3.0F, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A pool of its own: a pool runs at most five of one effect.
+        if (pool != nullptr)
+            ZozezEngine::Object::DestroyImmediate(pool->get_gameObject());
+        pool = Make("pool")->AddComponent<EffectPool>();
+        ContraptionPart* part = Part(8);
+        part->breakImpactSpeed = c.breakSpeed;
+        part->PrepareBody();
+        part->get_Body()->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
+        for (int i = 0; i < 2; ++i)
+        {
+            ContraptionPart::lastImpactEffectTime = -100.0F;
+            part->OnCollisionEnter(hit());
+        }
+        part->OnCollisionEnter(hit()); // within 0.25 s of the last effect
+        EXPECT_EQ(2, spawned("spark(Clone)"));
+        EXPECT_EQ(c.debris, spawned("debris(Clone)"));
+        EXPECT_EQ(c.debris == 1, part->get_Broken());
+    }
+}
+
+TEST_F(PartTest, TheSlideSoundFollowsTheSpeedOnASlideAndFadesOutAfterTheLastGroundContact)
+{
+    using namespace ZozezEngine;
+    Make("sound")->AddComponent<SoundManager>();
+    m_Data->slideSounds = MakeSoundList("slide");
+    ContraptionPart* part = Part(8);
+    part->PrepareBody(); // no frame runs: the velocities set below stay
+    auto& onSlide = FieldOf<bool>(part, "onSlideSurface");
+    auto& slideSound = FieldOf<AudioSource*>(part, "slideSound");
+    auto& lastGround = FieldOf<float>(part, "lastGroundContactTime");
+
+    onSlide = true;
+    part->get_Body()->set_velocity(Vector3(0.9F, 0.0F, 0.0F));
+    part->UpdateSound();
+    EXPECT_EQ(nullptr, slideSound) << "too slow to slide";
+
+    part->get_Body()->set_velocity(Vector3(0.0F, -4.0F, 0.0F));
+    part->UpdateSound();
+    ASSERT_TRUE(IsAlive(slideSound));
+    EXPECT_EQ(part->get_transform(), slideSound->get_transform()->get_parent());
+    EXPECT_FLOAT_EQ(0.1F, slideSound->get_volume());
+    AudioSource* first = slideSound;
+    part->get_Body()->set_velocity(Vector3(30.0F, 0.0F, 0.0F));
+    part->UpdateSound();
+    EXPECT_EQ(first, slideSound) << "one source while sliding";
+    EXPECT_FLOAT_EQ(0.25F, slideSound->get_volume());
+
+    onSlide = false;
+    const float now = ZozezEngine::Time::get_time();
+    const float expected[][2] = {{0.0F, 0.25F}, {0.15F, 0.125F}, {0.3F, 0.0F}, {0.35F, 0.0F}, {0.5F, 0.0F}};
+    for (const auto& [since, volume] : expected)
+    {
+        lastGround = now - since;
+        part->UpdateSound();
+        EXPECT_NEAR(volume, slideSound->get_volume(), 1e-4F) << since << " s after the last ground contact";
+    }
+}
+
+// Ground by layer or tag: a touch marks the part on the ground, and only a part of a group
+// linked to the central part records the time and asks for the swing reset; leaving clears
+// the marks. Resting on the ground layer renews the part's and its group's ground time, on
+// the surface layer its surface time.
+TEST_F(PartTest, GroundContactsFollowTheCollisionMessagesAndCountForTheCentralPartsGroups)
+{
+    using namespace ZozezEngine;
+    RunGameFrame(0.2);
+    Contraption* contraption = MakeContraption();
+    ContraptionPart* central = Part(10);
+    ContraptionPart* joined = Part(5);
+    ContraptionPart* loose = Part(5);
+    contraption->PlacePart(0, 0, central, false);
+    contraption->PlacePart(1, 0, joined, false);
+    contraption->PlacePart(5, 0, loose, false);
+    contraption->RecordJoint(central, joined, nullptr);
+    FieldOf<ContraptionPart*>(contraption, "centralPart") = central; // as the run start finds it
+    contraption->RunSearchToEnd();
+    ASSERT_NE(joined->get_GroupIndex(), loose->get_GroupIndex());
+
+    GameObject* groundLayer = MakeGround(Vector3(0.0F, -50.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
+    groundLayer->set_tag(Managed::NewString("Untagged"));
+    GameObject* groundTag = Make("tagged ground");
+    groundTag->AddComponent<BoxCollider>();
+    groundTag->set_tag(Managed::NewString(ContraptionNames::kGroundTag));
+    GameObject* surface = Make("surface");
+    surface->AddComponent<BoxCollider>();
+    surface->set_layer(ContraptionTests::kSurfaceLayer);
+    const auto touch = [](GameObject* other)
+    {
+        auto* collision = Managed::New<Collision>();
+        collision->m_Collider = other->GetComponent<ZozezEngine::Collider>();
+        collision->m_Contacts = Managed::Array<ContactPoint>::New(0);
+        return collision;
+    };
+    const float now = ZozezEngine::Time::get_time();
+    ASSERT_GT(now, 0.0F);
+    auto& swingReset = FieldOf<bool>(contraption, "swingReset");
+    const auto groundTime = [](ContraptionPart* part) { return FieldOf<float>(part, "lastGroundContactTime"); };
+
+    for (GameObject* ground : {groundLayer, groundTag})
+    {
+        SCOPED_TRACE(Managed::ToUtf8(ground->get_name()));
+        for (ContraptionPart* part : {joined, loose})
+        {
+            FieldOf<bool>(part, "touchingGround") = false;
+            FieldOf<float>(part, "lastGroundContactTime") = 0.0F;
+        }
+        swingReset = false;
+        loose->OnCollisionEnter(touch(ground));
+        EXPECT_TRUE(FieldOf<bool>(loose, "touchingGround"));
+        EXPECT_EQ(0.0F, groundTime(loose)) << "not linked to the central part";
+        EXPECT_FALSE(swingReset);
+        joined->OnCollisionEnter(touch(ground));
+        EXPECT_TRUE(FieldOf<bool>(joined, "touchingGround"));
+        EXPECT_EQ(now, groundTime(joined));
+        EXPECT_TRUE(swingReset);
+        FieldOf<bool>(joined, "onSlideSurface") = true;
+        joined->OnCollisionExit(touch(ground));
+        EXPECT_FALSE(FieldOf<bool>(joined, "touchingGround"));
+        EXPECT_FALSE(FieldOf<bool>(joined, "onSlideSurface"));
+    }
+
+    FieldOf<float>(loose, "lastGroundContactTime") = 0.0F;
+    loose->OnCollisionStay(touch(groundTag));
+    EXPECT_EQ(0.0F, groundTime(loose)) << "resting counts the ground layer only";
+    EXPECT_EQ(0.0F, contraption->GetGroupTime(loose->get_GroupIndex()));
+    loose->OnCollisionStay(touch(groundLayer));
+    EXPECT_EQ(now, groundTime(loose));
+    EXPECT_EQ(now, contraption->GetGroupTime(loose->get_GroupIndex()));
+    EXPECT_EQ(0.0F, contraption->GetGroupTime(joined->get_GroupIndex()));
+    loose->OnCollisionStay(touch(surface));
+    EXPECT_EQ(now, FieldOf<float>(loose, "lastSurfaceContactTime"));
 }
 
 TEST(ShippedPartSoundsTest, TheGameDataFillsEverySoundListThePartsPlay)

@@ -12,6 +12,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/contraption/JointLock.h"
@@ -269,6 +270,40 @@ TEST_F(RunTest, APartAboveItsImpactSpeedBreaksOffOnAWall)
     EXPECT_EQ(0, run->get_Joints()->Count());
     EXPECT_EQ(2, run->get_Groups()->Count()) << "the groups split";
     EXPECT_NE(runNose->get_GroupIndex(), run->get_CentralPart()->get_GroupIndex());
+}
+
+// A part wakes with its own collider and that collider's material, and with the copy
+// material of the resources, which its collider copies wear; its per-frame work puts its own
+// material back once no surface has touched it for 0.15 s.
+TEST_F(RunTest, APartWakesWithItsColliderItsMaterialAndTheCopyMaterialItsCopiesWear)
+{
+    RunGameFrame(0.2);
+    ZozezEngine::GameObject* holder = Make("copy material");
+    holder->get_transform()->set_position(Vector3(0.0F, -300.0F, 0.0F));
+    holder->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::PhysicMaterial* copyMaterial = GiveMaterial(holder, 0.0F, 0.1F);
+    // Resource paths are stored with capitals folded.
+    GetResourceManager()->AddResource("physics/collidercopy", copyMaterial->GetInstanceID());
+
+    ZozezEngine::GameObject* object = Make("part");
+    auto* collider = object->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::PhysicMaterial* own = GiveMaterial(object, 0.5F);
+    ContraptionPart* part = object->AddComponent<ContraptionPart>();
+    part->partType = 8;
+    EXPECT_EQ(collider, part->get_MainCollider());
+    EXPECT_TRUE(part->get_PlacementValid());
+    EXPECT_EQ(own, FieldOf<ZozezEngine::PhysicMaterial*>(part, "initialMaterial"));
+    EXPECT_EQ(copyMaterial, FieldOf<ZozezEngine::PhysicMaterial*>(part, "copyMaterial"));
+
+    MakeContraption()->PlacePart(0, 0, part, false);
+    part->BuildColliderCopies(false);
+    ASSERT_EQ(1, part->get_ColliderCopies()->Count());
+    EXPECT_EQ(copyMaterial,
+              part->get_ColliderCopies()->Get(0)->GetComponent<ZozezEngine::Collider>()->get_sharedMaterial());
+
+    collider->set_sharedMaterial(copyMaterial); // as a slide surface leaves it
+    part->Update();
+    EXPECT_EQ(own, collider->get_sharedMaterial());
 }
 
 // b02's ice ledge as the data ships it: its collider child on the surface layer, tagged a

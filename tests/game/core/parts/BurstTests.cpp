@@ -310,10 +310,11 @@ TEST_F(BurstTest, TheExpandingPartsStrokesFollowItsGroupsPower)
 // through the air); the brake is read as the speed it gives in one step against that of 30.
 TEST_F(BurstTest, TheAirBrakeGrowsWithTheSquareOfTheSpeedUpToSixty)
 {
-    auto gained = [&](float upSpeed, float x)
+    auto gained = [&](float upSpeed, float x, bool open = true)
     {
         Contraption* run = Pair(Expanding(), Vector3(x, 20.0F, 0.0F));
         auto* part = At<ExpandingPart>(run, 0, 0);
+        part->open = open;
         part->set_StoredVector(part->get_transform()->get_up() * -upSpeed);
         Frames(1, 0.02);
         return Vector3::Dot(part->get_Body()->get_velocity(), part->get_transform()->get_up());
@@ -327,6 +328,7 @@ TEST_F(BurstTest, TheAirBrakeGrowsWithTheSquareOfTheSpeedUpToSixty)
     float x = 0.0F;
     for (const auto& c : cases)
         EXPECT_NEAR(c[1], gained(c[0], x += 20.0F) / thirty, 1e-3F) << c[0];
+    EXPECT_NEAR(0.0F, gained(std::sqrt(30.0F), x += 20.0F, false), 1e-5F) << "no brake while closed";
 }
 
 TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPower)

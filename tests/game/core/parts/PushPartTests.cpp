@@ -255,6 +255,44 @@ TEST_F(PushPartTest, PowerFactorsBecomePropellerForceSpeedAndBladeSpeed)
     }
 }
 
+// Switching runs the particles with the propeller; a propeller whose group has lost its
+// power is switched off when the groups are ready again, and cannot be switched on.
+TEST_F(PushPartTest, APropellerRunsItsParticlesAndIsSwitchedOffWhenItsGroupLosesPower)
+{
+    PropellerPart* propeller = Family<PropellerPart>(13, 2, {"blade"});
+    propeller->blade = propeller->get_transform()->GetChild(0);
+    propeller->forceFactor = 4.0F;
+    propeller->speedFactor = 6.0F;
+    propeller->power = 2.0F;
+    Contraption* built = MakeContraption("propelled");
+    built->get_transform()->set_position(Vector3(0.0F, 30.0F, 0.0F));
+    built->PlacePart(0, 0, propeller, false);
+    Contraption* run = Run(built);
+    auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+    copy->particles = AddChild(copy, "wash")->AddComponent<ZozezEngine::ParticleSystem>();
+    copy->particles->Stop();
+
+    copy->Activate();
+    ASSERT_TRUE(copy->propellerOn);
+    EXPECT_TRUE(copy->particles->get_isPlaying());
+    EXPECT_TRUE(run->IsGroupRunning(copy->get_GroupIndex()));
+    copy->Activate();
+    EXPECT_FALSE(copy->particles->get_isPlaying());
+    copy->Activate();
+    ASSERT_TRUE(copy->propellerOn);
+
+    copy->power = 0.0F;
+    run->ResetSearch();
+    run->UpdateConnectedGroups();
+    EXPECT_FLOAT_EQ(0.0F, copy->targetSpeed);
+    EXPECT_FALSE(copy->propellerOn) << "switched off with its power";
+    EXPECT_FALSE(copy->particles->get_isPlaying());
+    EXPECT_FALSE(run->IsGroupRunning(copy->get_GroupIndex()));
+    EXPECT_FLOAT_EQ(292.3F, copy->bladeAngle) << "the switch-off's spin-down follows the reset angle";
+    copy->Activate();
+    EXPECT_FALSE(copy->propellerOn);
+}
+
 TEST_F(PushPartTest, BothPropellerKindsTurnTheirBladeButOnlyTheFirstResetsItsSurfaceMaterial)
 {
     RunGameFrame(0.2); // the last surface contact (none) is long past

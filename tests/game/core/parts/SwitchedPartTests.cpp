@@ -247,4 +247,26 @@ TEST_F(SwitchedPartTest, AScalingPartWithoutItsEffectOrOwnerRaisesBeforeItsTarge
         EXPECT_FLOAT_EQ(0.001F, part->targetScale) << withEffect;
     }
 }
+
+TEST_F(SwitchedPartTest, EveryActivationOfAScalingPartClicksAndToggles)
+{
+    m_PartSounds->switchClick = (*MakeSoundList("click"))[0];
+    GameObject* object = InactivePartObject({});
+    object->AddComponent<MeshEffect>();
+    auto* part = object->AddComponent<ScalingPart>();
+    part->partType = 46;
+    object->SetActive(true);
+    Contraption* built = MakeContraption("stretcher");
+    built->PlacePart(0, 0, part, false);
+    for (const bool extended : {true, false, true})
+    {
+        const int32_t before = m_Sounds->get_transform()->get_childCount();
+        part->BeginActivation();
+        EXPECT_EQ(extended, part->extended);
+        ASSERT_EQ(before + 1, m_Sounds->get_transform()->get_childCount()) << "switching to " << extended;
+        ZozezEngine::Transform* played = m_Sounds->get_transform()->GetChild(before);
+        EXPECT_EQ("click", Managed::ToUtf8(played->GetComponent<ZozezEngine::AudioSource>()->get_clip()->get_name()));
+        EXPECT_EQ(part->get_transform()->get_position(), played->get_position());
+    }
+}
 } // namespace SwitchedPartTests

@@ -11,6 +11,8 @@
 
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/MotorWheelPart.h"
+#include "game/services/AchievementManager.h"
+#include "managed/engine/Time.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PoweredWheelPart.h"
 #include "game/core/parts/ShakingPart.h"
@@ -294,6 +296,149 @@ TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpee
     wheel->speed = 0.5F;
     wheel->UpdateSound();
     EXPECT_EQ(0.0F, wheel->motorSound->get_volume());
+}
+
+// A motor wheel over a surface within its ground ray: attached, it is pressed onto static
+// ground with 200 along its contact direction, not on the no-press layer and not once
+// detached; a free body under it is pushed back, a kinematic one is not, and neither is
+// pressed down.
+TEST_F(WheelTest, AnAttachedMotorWheelPressesOntoStaticGroundAndPushesBackOnlyAFreeBody)
+{
+    Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    ASSERT_TRUE(wheel->attached);
+    ASSERT_GT(wheel->maxSpeed, 0.0F);
+    wheel->SetEnabled(true);
+    ZozezEngine::Transform* hub = FieldOf<ZozezEngine::Transform*>(wheel, "wheelVisual");
+    struct Case
+    {
+        const char* what;
+        bool body, kinematic;
+        int32_t layer;
+        bool attached;
+        bool pressed, pushedBack;
+    };
+    const Case cases[] = {
+        {"static ground", false, false, ContraptionTests::kGroundLayer, true, true, false},
+        {"a free body", true, false, 0, true, true, true},
+        {"a kinematic body", true, true, 0, true, true, false},
+        {"the no-press layer", false, false, ContraptionTests::kSurfaceLayer, true, false, false},
+        {"detached", false, false, ContraptionTests::kGroundLayer, false, false, false},
+    };
+    float staticFall = 0.0F;
+    float bodyFall = 0.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (ContraptionPart* part : *car->get_Parts())
+            part->get_Body()->set_velocity(Vector3());
+        ZozezEngine::GameObject* surface = Make("surface");
+        surface->set_layer(c.layer);
+        surface->get_transform()->set_position(hub->get_position() - Vector3(0.0F, 0.6F, 0.0F));
+        surface->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.6F, 0.1F, 2.0F));
+        ZozezEngine::Rigidbody* body = nullptr;
+        if (c.body)
+        {
+            body = surface->AddComponent<ZozezEngine::Rigidbody>();
+            body->set_useGravity(false);
+            body->set_isKinematic(c.kinematic);
+        }
+        wheel->attached = c.attached;
+        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        wheel->rampTime = 1.0F;
+
+        Frames(1, 0.02);
+        EXPECT_TRUE(wheel->grounded);
+        EXPECT_EQ(c.pressed ? Vector3(0.0F, -200.0F, 0.0F) : Vector3(), wheel->pressForce);
+        if (body != nullptr)
+        {
+            EXPECT_EQ(c.pushedBack, body->get_velocity().x < -0.01F) << body->get_velocity().x;
+            EXPECT_NEAR(0.0F, body->get_velocity().y, 1e-4F);
+        }
+        const float fall = wheel->get_Body()->get_velocity().y;
+        if (std::string(c.what) == "static ground")
+            staticFall = fall;
+        else if (std::string(c.what) == "a free body")
+            bodyFall = fall;
+        ZozezEngine::Object::DestroyImmediate(surface);
+    }
+    EXPECT_LT(staticFall, bodyFall - 0.3F) << "the press acts only without a body under the wheel";
+}
+
+// Grounded and upside down (100 to 260 degrees) for more than three seconds reports the
+// achievement once; a frame off the ground starts the count again; without an achievement
+// manager nothing is counted.
+TEST_F(WheelTest, AMotorWheelDrivingUpsideDownForThreeSecondsReportsOnce)
+{
+    Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    ASSERT_FLOAT_EQ(0.02F, ZozezEngine::Time::get_deltaTime());
+    const auto frames = [&](int count, bool grounded, float angle)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            wheel->get_transform()->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, angle));
+            wheel->grounded = grounded;
+            wheel->Update();
+        }
+    };
+    frames(200, true, 180.0F);
+    EXPECT_EQ(0.0F, wheel->upsideDownTime) << "no achievement manager";
+
+    Make("achievements")->AddComponent<AchievementManager>();
+    frames(140, true, 180.0F);
+    EXPECT_NEAR(2.8F, wheel->upsideDownTime, 1e-3F);
+    frames(1, false, 180.0F);
+    EXPECT_EQ(0.0F, wheel->upsideDownTime) << "a frame in the air";
+    frames(140, true, 120.0F);
+    frames(1, true, 90.0F);
+    EXPECT_EQ(0.0F, wheel->upsideDownTime) << "a frame upright";
+    frames(149, true, 250.0F);
+    EXPECT_FALSE(wheel->upsideDownReported);
+    frames(2, true, 250.0F);
+    EXPECT_TRUE(wheel->upsideDownReported);
+    frames(1, true, 250.0F);
+    EXPECT_EQ(0.0F, wheel->upsideDownTime) << "reported: the count stays at 0";
+}
+
+// A powered wheel off the ground counts a tenth of its weight in its group's power factor.
+TEST_F(WheelTest, AnAirbornePoweredWheelWeighsATenthInItsGroupsPowerFactor)
+{
+    Contraption* car = Run(Car<PoweredWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
+    PoweredWheelPart* left = WheelAt<PoweredWheelPart>(car, 0);
+    PoweredWheelPart* right = WheelAt<PoweredWheelPart>(car, 2);
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    left->weight = right->weight = 2.0F;
+    car->RunSearchToEnd();
+    ASSERT_EQ(left->get_GroupIndex(), right->get_GroupIndex());
+    const GroupInfo group = car->get_Groups()->Get(left->get_GroupIndex());
+    ASSERT_EQ(2, group.poweredWheels->Count());
+    ASSERT_GT(group.power, 0.0F);
+    const auto factor = [&](float weight)
+    {
+        const float ratio = std::min(group.power / weight, 10.0F);
+        return weight > 1.0F ? std::pow(ratio, ratio > 1.0F ? 0.585F : 0.75F) : 1.0F;
+    };
+    struct Case
+    {
+        bool leftGrounded, rightGrounded;
+        float weight;
+    };
+    const Case cases[] = {
+        {true, true, group.weight},
+        {false, true, group.weight - 1.8F},
+        {false, false, group.weight - 3.6F},
+    };
+    for (const Case& c : cases)
+    {
+        left->grounded = c.leftGrounded;
+        right->grounded = c.rightGrounded;
+        EXPECT_NEAR(factor(c.weight), car->GetPowerFactor(left), 1e-5F)
+            << c.leftGrounded << c.rightGrounded << " of a group weighing " << group.weight;
+    }
 }
 
 // A powered wheel over a free body pushes it back with its drive force along the ground's
