@@ -391,6 +391,28 @@ TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)
               "System.ArgumentNullException: bml::Channel::Params const & type is null");
 }
 
+TEST_F(ChannelBinding, TheTagSetLastReachesTheViewAndANoticeReloadsOnlyAnOpenView)
+{
+    // The native layer's tag and notice entry points: no managed member calls them.
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity, S("client-7"));
+    void* self = Bml::Channel::getCPtr(channel);
+    Bml::BmlPINVOKE::Channel_setTag(self, S("tag-2"));
+    Bml::BmlPINVOKE::Channel_setTag(self, nullptr);
+    EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    Bml::BmlPINVOKE::Channel_notifyView(self);
+
+    Load();
+    ASSERT_TRUE(Until([this] { return front->Loaded() && channel->IsChannelViewOpen(); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(Heard(1));
+    EXPECT_TRUE(front->Sent("\"clientId\":\"tag-2\"")) << "the tag replaces the one the channel was made with";
+    EXPECT_FALSE(front->Sent("client-7"));
+    EXPECT_FALSE(front->Sent("reloadData()")) << "the notice before the open reached nothing";
+    Bml::BmlPINVOKE::Channel_notifyView(self);
+    EXPECT_TRUE(front->Sent("reloadData()"));
+}
+
 TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
 {
     // Two more groups the channel may open.
