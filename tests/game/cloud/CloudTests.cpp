@@ -1150,6 +1150,22 @@ TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLack
     std::string dump;
     DataCatalog::DumpDetails(coins->Details, 1, dump);
     EXPECT_NE(std::string::npos, dump.find("   small: 3\n")) << dump;
+    // Nested objects and the object items of lists go one level deeper; other items print
+    // nothing but their line break.
+    dump.clear();
+    DataCatalog::DumpDetails(Json::DecodeTable(Str(R"({"a": "1", "nest": {"b": "2"}, "list": [{"c": "3"}, "x"]})")),
+                             0, dump);
+    EXPECT_EQ("a: 1\nnest: \n   b: 2\nlist: \n   c: 3\n\n\n", dump);
+
+    // The dictionary form writes kind and value as text, and reads back as the same entry.
+    JsonTable* written = coins->ToDictionary();
+    System::Object* kind = nullptr;
+    ASSERT_TRUE(written->TryGetValue(Str(CloudNames::kCatalogKind), kind));
+    EXPECT_EQ("Reward", Show(Managed::As<System::String>(kind)));
+    DataEntry* back = DataEntry::FromJson(written);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ("DataEntry coins, Coins, Reward, 12", Show(back->ToString()));
+    EXPECT_EQ(coins->Details, back->Details);
 
     for (const char* text : {"[]", "{\"other\": []}", "{\"entries\": {}}", "not json"})
     {

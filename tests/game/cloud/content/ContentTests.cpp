@@ -756,6 +756,20 @@ TEST_F(ContentTest, TheCountdownCountsDownWhileTheRunMovesAndTurnsRedAtZero)
         RunGameFrame(0.25);
     EXPECT_EQ("00.00", text()) << "no count while the level is not running";
     EXPECT_NEAR(0.4F, renderer->get_material()->get_color().g, 1e-6F);
+
+    // A restart shows the time granted before, whitens the panel and takes the new time,
+    // which the next run counts from.
+    RewardTimer::Duration = 2.0F;
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ("01.00", text());
+    EXPECT_EQ(1.0F, renderer->get_material()->get_color().g);
+    EventDispatcher<GameEvent>::Send(GameEvent(6));
+    EXPECT_TRUE(countdown->IsShowing());
+    level->gameState = LevelState::Running;
+    RunGameFrame(0.25);
+    EXPECT_EQ("02.00", text());
+    RunGameFrame(0.25);
+    EXPECT_EQ("01.75", text());
 }
 
 // Placement 3 from the ads stand-in of the cloud stand-in, so the SDK accepts its Show.

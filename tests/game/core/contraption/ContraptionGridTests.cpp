@@ -4,6 +4,7 @@
 // pilot's item that the accessory replaces.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/FieldOf.h"
 
 #include "game/core/contraption/AccessorySlot.h"
 #include "game/core/contraption/ContraptionNames.h"
@@ -210,6 +211,42 @@ TEST_F(GridTest, BoundsFollowTheFocusPart)
     EXPECT_FLOAT_EQ(-2.0F, rect.x);
     EXPECT_FLOAT_EQ(5.0F, rect.width);
     EXPECT_FLOAT_EQ(4.0F, rect.height);
+}
+
+// With the camera on the central part the bounds grow from it over the parts of the groups
+// linked to it, ropes left out; a central part that is gone leaves the focus part's square.
+TEST_F(GridTest, BoundsOnTheCentralPartCoverItsLinkedGroupsWithoutRopes)
+{
+    ContraptionPart* central = PlaceNew(0, 0, ContraptionPart::kTypeCentral);
+    struct Placed
+    {
+        int32_t x, y, type, group;
+    };
+    const Placed others[] = {
+        {3, 1, 5, 0},                            // the central part's group
+        {-2, 2, 5, 1},                           // a group linked through a rope
+        {5, 6, ContraptionPart::kTypeRope, 0},   // the rope itself
+        {8, -3, 5, 2},                           // a group of its own
+    };
+    for (const Placed& p : others)
+        PlaceNew(p.x, p.y, p.type)->set_GroupIndex(p.group);
+    FieldOf<Contraption::IntList*>(m_Contraption, "linkedGroups")->Add(0);
+    FieldOf<Contraption::IntList*>(m_Contraption, "linkedGroups")->Add(1);
+    FieldOf<ContraptionPart*>(m_Contraption, "centralPart") = central;
+    m_Contraption->set_FocusPart(central);
+
+    const ZozezEngine::Rect bounds = m_Contraption->GetBounds();
+    EXPECT_FLOAT_EQ(-2.0F, bounds.x);
+    EXPECT_FLOAT_EQ(0.0F, bounds.y);
+    EXPECT_FLOAT_EQ(5.0F, bounds.width);
+    EXPECT_FLOAT_EQ(2.0F, bounds.height);
+
+    ContraptionPart* focus = m_Contraption->FindPartAt(3, 1);
+    m_Contraption->set_FocusPart(focus);
+    EXPECT_FLOAT_EQ(1.0F, m_Contraption->GetBounds().width) << "the focus is not the central part";
+    m_Contraption->set_FocusPart(central);
+    ZozezEngine::Object::DestroyImmediate(central->get_gameObject());
+    EXPECT_FLOAT_EQ(0.0F, m_Contraption->GetBounds().width) << "neither part is alive";
 }
 
 TEST_F(GridTest, AutoOrientationTurnsASingleSidedPartToItsNeighbour)

@@ -2,9 +2,11 @@
 // cable in to its shortest length and pulls the contraption over; it is called back after
 // its flight time, tears off past 1.1 times its longest cable, and is parked again; the level
 // objects its tags single out (hook points, pass-through and no-collide objects); its arm
-// indicators as a table, and the hook body's solver iterations.
+// indicators as a table, the hook body's solver iterations, and the swings a call-back counts
+// towards the swing achievements.
 
 #include "tests/game/core/parts/PartTestSupport.h"
+#include "tests/game/core/contraption/AchievementTestSupport.h"
 
 #include "game/core/parts/GrapplingHookPart.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -308,6 +310,99 @@ const JsonKit::Value* Component(const JsonKit::Value& object, const std::string&
     return nullptr;
 }
 } // namespace
+
+// Calling the hook back while the contraption swings sideways faster than 3 units a second
+// counts a swing and reports the first swing achievement; from the second swing on, with the
+// part of type 32 on the contraption, the second one too. A touch of the ground (the swing
+// reset) starts the count again.
+class HookSwingTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("hook-swings");
+    }
+    GrapplingHookPart* Hook()
+    {
+        GameObject* object = Make("hook part");
+        object->SetActive(false);
+        object->AddComponent<ZozezEngine::BoxCollider>();
+        object->set_layer(ContraptionTests::kPartLayer);
+        for (const char* name : PartNames::kArmIndicators)
+            Make(name)->get_transform()->set_parent(object->get_transform());
+        Make(PartNames::kHookCable)->get_transform()->set_parent(object->get_transform());
+        GameObject* prefab = Make("hook");
+        prefab->get_transform()->set_position(Vector3(0.0F, -1000.0F, 0.0F));
+        prefab->AddComponent<ZozezEngine::Rigidbody>()->set_useGravity(false);
+        prefab->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.2F);
+        prefab->AddComponent<HookProjectile>();
+        prefab->set_layer(ContraptionTests::kNoTouchLayer);
+        auto* part = object->AddComponent<GrapplingHookPart>();
+        part->partType = 31;
+        part->connectionKind = 1;
+        part->hookPrefab = prefab;
+        part->minCableLength = 1.5F;
+        part->maxCableLength = 8.0F;
+        object->SetActive(true);
+        return part;
+    }
+    // Fires, then calls the hook back with the part moving at that sideways speed, and lets
+    // the hook come home; what the game service heard.
+    std::vector<std::string> CallBackAt(GrapplingHookPart* hook, float speed)
+    {
+        Frames(10, 0.02); // past the refire delay
+        hook->Activate();
+        EXPECT_EQ(GrapplingHookPart::kFlying, hook->hookState);
+        hook->get_Body()->set_velocity(Vector3(speed, 0.0F, 0.0F));
+        hook->Activate();
+        EXPECT_EQ(GrapplingHookPart::kReturning, hook->hookState);
+        std::vector<std::string> heard = Reported();
+        for (int i = 0; i < 300 && hook->hookState != GrapplingHookPart::kReady; ++i)
+            Frames(1, 0.02);
+        EXPECT_EQ(GrapplingHookPart::kReady, hook->hookState);
+        return heard;
+    }
+};
+
+TEST_F(HookSwingTest, AFastCallBackCountsASwingAndTheSecondWithTheWidePartReportsBoth)
+{
+    Contraption* built = MakeContraption("swinger");
+    built->get_transform()->set_position(Vector3(0.0F, 20.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(1, 1, Part(ContraptionPart::kTypeWideA), false);
+    built->PlacePart(0, 0, Hook(), false);
+    Contraption* run = built->Clone();
+    m_Made.push_back(run->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    run->CreateDataset();
+    for (ContraptionPart* p : *run->get_Parts())
+        p->get_Body()->set_useGravity(false);
+    Frames(5, 0.02); // the connected groups are found
+    auto* hook = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<GrapplingHookPart>();
+    ASSERT_NE(nullptr, hook);
+    ASSERT_TRUE(run->IsLinkedToCentral(hook, hook->GetComponent<ZozezEngine::Collider>()));
+    const std::string first = "achievement_swing_1 100";
+    const std::string second = "achievement_swing_2 100";
+    const auto has = [](const std::vector<std::string>& heard, const std::string& id)
+    { return std::find(heard.begin(), heard.end(), id) != heard.end(); };
+
+    EXPECT_TRUE(CallBackAt(hook, 3.0F).empty()) << "not faster than 3";
+    EXPECT_EQ(0, run->get_SwingCount());
+    std::vector<std::string> heard = CallBackAt(hook, -5.0F);
+    EXPECT_EQ(1, run->get_SwingCount()) << "either way along x";
+    EXPECT_TRUE(has(heard, first));
+    EXPECT_FALSE(has(heard, second)) << "one swing";
+
+    run->set_SwingReset(true);
+    Frames(1, 0.02);
+    EXPECT_FALSE(run->get_SwingReset());
+    EXPECT_EQ(0, run->get_SwingCount()) << "the ground touch starts the count again";
+    EXPECT_FALSE(has(CallBackAt(hook, 5.0F), second));
+    heard = CallBackAt(hook, 5.0F);
+    EXPECT_EQ(2, run->get_SwingCount());
+    EXPECT_TRUE(has(heard, second)) << "the second swing with the wide part linked";
+}
 
 // The shipped game reaches the hook's tagged objects and the pole: the third time trial hangs
 // a ring (a hook point) under a sheet of ice (pass-through) beside a rock ledge (no-collide,

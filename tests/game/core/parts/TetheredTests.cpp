@@ -3,13 +3,16 @@
 // that do not support, and a pole is one that does; the tie sets up the balloon's body, its
 // spring, the anchor's joint and the rope; the lift weakens above the rise limit; a
 // burst or a cut lowers the counter once, and the anchor's joint goes with its last user;
-// ground, surfaces and sharp things burst a balloon.
+// ground, surfaces and sharp things burst a balloon; the build and run looks; each burst
+// counts towards the popped-parts achievements.
 
 #include "tests/game/FieldOf.h"
+#include "tests/game/core/contraption/AchievementTestSupport.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/BaseClasses/TagManager.h"
+#include "game/core/contraption/ContraptionNames.h"
 #include "game/core/parts/PartNames.h"
 
 #include "game/core/parts/ReleaseParts.h"
@@ -245,6 +248,48 @@ TEST_F(TetheredTest, TheTieSetsUpTheBodySpringAnchorJointAndRopeAsTheBalloonStoo
     }
 }
 
+// A balloon with both looks shows its build look while building and its run look once the
+// run starts; one with a single look leaves that look alone.
+TEST_F(TetheredTest, TheBuildLookShowsWhileBuildingAndTheRunLookInTheRun)
+{
+    const auto shown = [](ZozezEngine::GameObject* look)
+    { return static_cast<ZozezEngine::Renderer*>(look->GetComponent<ZozezEngine::MeshRenderer>())->get_enabled(); };
+    const auto balloon = [this](bool withBuildLook)
+    {
+        ZozezEngine::GameObject* object = InactivePartObject({});
+        auto* part = object->AddComponent<TetheredPart>();
+        part->partType = 1;
+        part->connectionKind = 0;
+        part->runVisual = AddChild(part, "RunLook");
+        part->runVisual->AddComponent<ZozezEngine::MeshRenderer>();
+        if (withBuildLook)
+        {
+            part->buildVisual = AddChild(part, "BuildLook");
+            part->buildVisual->AddComponent<ZozezEngine::MeshRenderer>()->set_enabled(false);
+        }
+        object->SetActive(true);
+        return part;
+    };
+    TetheredPart* both = balloon(true);
+    TetheredPart* single = balloon(false);
+    EXPECT_FALSE(both->get_enabled()) << "the run enables it";
+    EXPECT_TRUE(shown(both->buildVisual));
+    EXPECT_FALSE(shown(both->runVisual));
+    EXPECT_TRUE(shown(single->runVisual)) << "a single look is not switched";
+
+    Contraption* built = MakeContraption("looks");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 1, both, false);
+    Contraption* run = Run(built);
+    auto* running = At<TetheredPart>(run, 0, 1);
+    ASSERT_NE(nullptr, running);
+    ASSERT_NE(both, running);
+    EXPECT_FALSE(shown(running->buildVisual));
+    EXPECT_TRUE(shown(running->runVisual));
+    EXPECT_NE(nullptr, running->runVisual->GetComponent<RopeLine>()) << "the rope hangs from the run look";
+}
+
 TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
 {
     Contraption* built = MakeContraption("released");
@@ -357,4 +402,42 @@ TEST(ShippedBurstTagTest, TheBalloonLevelPlacesASolidObjectCarryingTheBurstTag)
             ++placed;
     EXPECT_GE(placed, 1);
 }
+// Each burst in a level adds one to the popped-parts count, under its own key (not the
+// broken parts'), and reports the highest of its own tiers the count has reached.
+class PoppedPartsTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("popped-parts");
+        for (int32_t tier = 1; tier <= 3; ++tier)
+        {
+            DataRecord record{};
+            record.value = tier;
+            record.debugValue = tier;
+            m_Table->SetRecord(Managed::NewString(("achievement_popped_parts_" + std::to_string(tier)).c_str()),
+                               record);
+        }
+    }
+    static int32_t Stored(const char* key) { return GameProgress::get_Store()->GetInt(Managed::NewString(key), -1); }
+};
+
+TEST_F(PoppedPartsTest, EachBurstCountsUnderItsOwnKeyAndReportsItsOwnTiers)
+{
+    TetheredPart* first = MakePart<TetheredPart>(1, 0);
+    first->Pop();
+    first->Pop();
+    EXPECT_EQ(1, Stored(PartNames::kPoppedPartsKey)) << "a second burst of one balloon counts nothing";
+    EXPECT_EQ(-1, Stored(ContraptionNames::kBrokenPartsKey));
+    EXPECT_EQ((std::vector<std::string>{"achievement_popped_parts_1 100"}), Reported());
+    MakePart<TetheredPart>(1, 0)->Pop();
+    EXPECT_EQ(2, Stored(PartNames::kPoppedPartsKey));
+    EXPECT_EQ((std::vector<std::string>{"achievement_popped_parts_2 100"}), Reported());
+
+    m_Flow->state = GameFlow::kStateLevel - 1;
+    MakePart<TetheredPart>(1, 0)->Pop();
+    EXPECT_EQ(2, Stored(PartNames::kPoppedPartsKey)) << "outside a level nothing is counted";
+}
+
 } // namespace TetheredTests
