@@ -344,7 +344,9 @@ void HttpTestServer::Serve(int descriptor)
         head += header.first + ": " + header.second + "\r\n";
     if (response.contentLength)
         head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    if (response.connectionClose)
+        head += "Connection: close\r\n";
+    head += "\r\n";
     bool ok = connection.Write(head.data(), head.size());
     const size_t piece = response.pieceSize > 0 ? response.pieceSize : response.body.size();
     for (size_t offset = 0; ok && offset < response.body.size(); offset += piece)

@@ -37,6 +37,8 @@ struct HttpTestResponse
     std::vector<uint8_t> body;
     // Send Content-Length (else the end of the body is the end of the connection).
     bool contentLength = true;
+    // Send "Connection: close" (the server closes after every answer either way).
+    bool connectionClose = true;
     // Above 0: the body goes out in pieces of this size with the pause between them.
     size_t pieceSize = 0;
     int pauseMilliseconds = 0;

@@ -23,8 +23,9 @@ class Identity;
 // Map entries as JSON members (unsupported values left out and logged); null when none.
 util::JSON variantMapToJson(const VariantMap& map);
 // The members of a JSON object text as values; null, array and object members are left out
-// and logged. Numbers written with a fraction or an exponent become doubles, whatever the
-// C locale. util::JSON errors for a text that is no object.
+// and logged. A number whose 16-digit text has a decimal point (2.5, 1.5e+17), or that no
+// 64-bit integer holds, becomes a double, whatever the C locale; others (3, 3.0, 1e+17) are
+// integers. util::JSON errors for a text that is no object.
 VariantMap jsonToMapOfVariant(const char* text);
 
 class OfflineMatchmaker

@@ -162,6 +162,25 @@ TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
     EXPECT_THROW(full.write(big.data(), static_cast<int>(big.size())), io::IOException);
 }
 
+TEST_F(StreamTest, BaseStreamsForwardEveryOperationToTheStreamTheyWrap)
+{
+    const std::string path = root + "/wrapped.bin";
+    {
+        io::OutputStream out(lang::Ptr<io::OutputStream>(new io::FileOutputStream(path)));
+        out.write("0123456789", 10);
+        EXPECT_EQ(path, out.getName());
+    }
+    io::InputStream in(lang::Ptr<io::InputStream>(new io::FileInputStream(path)));
+    EXPECT_EQ(path, in.getName());
+    EXPECT_EQ(10, in.available());
+    EXPECT_EQ(2, in.skip(2));
+    char buffer[4] = {};
+    EXPECT_EQ(3, in.read(buffer, 3));
+    EXPECT_EQ("234", std::string(buffer, 3));
+    EXPECT_TRUE(in.seek(-1, io::InputStream::SEEK_FROM_END));
+    EXPECT_EQ(1, in.available());
+}
+
 TEST_F(StreamTest, AppDataOutputReplacesTheFileOnlyWhenComplete)
 {
     {

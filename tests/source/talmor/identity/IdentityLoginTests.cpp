@@ -433,6 +433,25 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<std::string>{"0too short", "users Buddy"}));
 
+    // Members of the wrong type keep their defaults: not valid, no message.
+    service->SetAnswer("/identity/2.0/profile/nickname/validate", R"({"isValid":"true","validationMsg":5})");
+    results.clear();
+    identity->validateNickname(
+        "Valid", false, [&](bool valid, const std::string& text) { results.push_back(std::to_string(valid) + text); },
+        [&](const std::string& text) { results.push_back("error " + text); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"0"});
+    service->SetAnswer("/identity/2.0/profile/nickname/validate", "");
+
+    // An empty list still asks.
+    results.clear();
+    identity->getUserProfiles(
+        {}, [&](const std::vector<bml::User>& users) { results.push_back("users " + std::to_string(users.size())); },
+        [&](int code, const std::string&) { results.push_back("fail " + std::to_string(code)); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"users 0"});
+    EXPECT_EQ(service->Count("/identity/2.0/profile/search"), 2u);
+
     service->SetSwitch("/identity/2.0/profile/nickname/validate", {.status = 204});
     results.clear();
     identity->validateNickname(

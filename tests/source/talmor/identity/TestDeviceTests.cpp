@@ -77,6 +77,23 @@ TEST_F(TestDeviceTest, RecordsAreAddedAndRemovedThroughTheSignedInIdentity)
     EXPECT_TRUE(records.contains("UnRegister gone-7 device failed - forced")) << "the answer's text";
 }
 
+TEST_F(TestDeviceTest, ARegistrationThatCannotBeSentReportsFalse)
+{
+    std::string accountId;
+    LogInNewAccount("Bench", accountId);
+    bml::TestDevice testDevice(identity.get());
+    service->Server().Stop();
+    std::vector<bool> results;
+    LogRecords records;
+    lang::log::addListener(&records);
+    testDevice.registerDevice("offline phone", [&](bool ok) { results.push_back(ok); });
+    const bool done = PumpUntil([&] { return results.size() == 1; });
+    lang::log::removeListener(&records);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(results[0]);
+    EXPECT_TRUE(records.contains("Register offline phone device failed - "));
+}
+
 // The CRC-32 of the platform's device identifier, its four bytes lowest first, in the
 // framework's (URL-safe) Base64; the first six characters, the same on every call.
 TEST(TestDeviceId, IsTheStartOfTheBase64OfTheIdentifiersCrcLowestByteFirst)

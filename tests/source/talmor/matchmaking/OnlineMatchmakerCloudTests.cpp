@@ -8,6 +8,7 @@
 
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/flow/Flow.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/FlowTestRouter.h"
 #include "tests/support/FlowTestService.h"
@@ -324,6 +325,61 @@ TEST_F(MatchmakerTest, OfflineMatchesFindAccountsByTheirAttributes)
     offline.matchUsers("odd", {}, matched("odd"));
     ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{"set 2", "odd 2 []"}));
+}
+
+TEST_F(MatchmakerTest, OfflineAnswersOfOtherShapesAndStatusesHaveTheirResults)
+{
+    Offline offline(identity.get());
+    // An answer without an "attributes" object is a success with no attributes.
+    for (const char* answer : {"{}", "{\"attributes\":5}", "{\"attributes\":\"x\"}", "{\"attributes\":[1]}", "[1]"})
+    {
+        service->SetAnswer("/matchmaking/1.0/attributes", answer);
+        events.clear();
+        offline.getAttributes([this](Offline::ResultCode code, const bml::VariantMap& attributes) {
+            events.push_back("get " + std::to_string(code) + " " + std::to_string(attributes.size()));
+        });
+        ASSERT_TRUE(PumpUntil([&] { return !events.empty(); })) << answer;
+        EXPECT_EQ(events, std::vector<std::string>{"get 0 0"}) << answer;
+    }
+    service->SetAnswer("/matchmaking/1.0/attributes", "");
+
+    // Any status but 200 fails the request and logs the answer's text.
+    for (const int status : {201, 404})
+    {
+        service->SetSwitch("/matchmaking/1.0/attributes", {.status = status});
+        service->SetSwitch("/matchmaking/1.0/match/pick", {.status = status});
+        events.clear();
+        LogRecords records;
+        lang::log::addListener(&records);
+        offline.setAttributes({{"x", bml::Variant(true)}},
+                              [this](Offline::ResultCode code) { events.push_back("set " + std::to_string(code)); });
+        offline.matchUsers("pick", {{"x", bml::Variant(true)}},
+                           [this](Offline::ResultCode code, const std::vector<std::string>& ids) {
+                               events.push_back("pick " + std::to_string(code) + " " + std::to_string(ids.size()));
+                           });
+        const bool done = PumpUntil([&] { return events.size() == 2; });
+        lang::log::removeListener(&records);
+        ASSERT_TRUE(done) << status;
+        EXPECT_EQ(events, (std::vector<std::string>{"set 2", "pick 2 0"})) << status;
+        EXPECT_TRUE(records.contains("setAttributes() error: forced")) << status;
+        EXPECT_TRUE(records.contains("matchUsers() error: forced")) << status;
+    }
+    service->SetSwitch("/matchmaking/1.0/attributes", {});
+
+    // An empty name and no arguments: the path "match/", null arguments, 20 wanted. Empty
+    // callbacks are never called.
+    offline.setAttributes({}, {});
+    offline.matchUsers("", {}, {});
+    events.clear();
+    offline.getAttributes([this](Offline::ResultCode code, const bml::VariantMap&) {
+        events.push_back("get " + std::to_string(code));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
+    PumpFor(20);
+    EXPECT_EQ(events, std::vector<std::string>{"get 0"});
+    ASSERT_FALSE(lobbies->Named().empty());
+    EXPECT_EQ(lobbies->Named().back(), "");
+    EXPECT_EQ(lobbies->MatchBodies().back(), "{\"amount\":20,\"arguments\":null}");
 }
 
 TEST_F(MatchmakerTest, ADestroyedOfflineMatchmakerDeliversNothing)

@@ -231,6 +231,25 @@ TEST_F(TrustTestAuthority, WriteAndProgressCallbacksTakeTheBodyAndCanAbort)
     EXPECT_EQ(Failure([&] { stopped.get(server.Url("/data")); }), net::httpmessages::kAborted);
 }
 
+TEST_F(TrustTestAuthority, AnEmptyOkWithoutHeadersFailsAndOtherEmptyAnswersDoNot)
+{
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    server.Route("/bare", [](const HttpTestRequest&, HttpTestResponse& r) {
+        r.contentLength = false;
+        r.connectionClose = false;
+    });
+    server.Route("/none", [](const HttpTestRequest&, HttpTestResponse& r) { r.status = 204; });
+    server.Route("/headed", [](const HttpTestRequest&, HttpTestResponse&) {});
+    EXPECT_EQ(Failure([&] { net::HttpRequest().get(server.Url("/bare")); }), net::httpmessages::kEmptyOk);
+    const net::HttpResponse noContent = net::HttpRequest().get(server.Url("/none"));
+    EXPECT_EQ(noContent.code, 204);
+    EXPECT_FALSE(noContent.headers.empty());
+    const net::HttpResponse headed = net::HttpRequest().get(server.Url("/headed"));
+    EXPECT_EQ(headed.code, 200);
+    EXPECT_EQ(headed.body, "");
+}
+
 TEST_F(TrustTestAuthority, RefusedConnectionFails)
 {
     net::HttpRequest request;

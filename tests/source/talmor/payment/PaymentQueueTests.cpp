@@ -87,6 +87,33 @@ TEST_F(PaymentQueueTest, APurchaseIsVerifiedClosedFinishedAndForgotten)
     EXPECT_NE(handler.requests[0].transaction.get(), &Started());
 }
 
+TEST_F(PaymentQueueTest, AMissingTransactionOrProviderIsLoggedAndTheFinishedOneStillLeaves)
+{
+    LogRecords log;
+    lang::log::addListener(&log);
+    // The purchase interface closed for a product nobody is buying: only the warning.
+    queue->onProviderPurchaseUIDismissed(provider.get(), "gems");
+    EXPECT_TRUE(log.contains("onProviderPurchaseUIDismissed: transaction (Scripted, gems) not found"));
+
+    // A queue without a provider logs the finish and forgets the transaction all the same.
+    lang::Ptr<PaymentQueue> bare(new PaymentQueue(&listener, nullptr, &handler));
+    provider->setPurchaseListener(bare.get());
+    const std::string id = bare->buy(provider.get(), Gold());
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-9");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_TRUE(Record().hasObject(id));
+    handler.Answer(PURCHASE_SUCCEEDED);
+    EXPECT_TRUE(log.contains("provider 'Scripted' not found"));
+    EXPECT_TRUE(provider->finished.empty());
+    Deliver();
+    lang::log::removeListener(&log);
+    EXPECT_FALSE(Record().hasKey(id));
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-9");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_NE(handler.requests[0].transaction.get(), &Started()) << "out of the list: a new transaction";
+    provider->setPurchaseListener(queue.get());
+}
+
 TEST_F(PaymentQueueTest, PendingIsReportedInPlaceAndAResultInConfirmingOnlyReportsAgain)
 {
     queue->buy(provider.get(), Gold());

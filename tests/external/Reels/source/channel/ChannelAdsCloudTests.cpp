@@ -40,4 +40,24 @@ TEST_F(ChannelAdsCloudTest, TheModuleShowsTheAdAndItsCloseReachesTheListener)
     EXPECT_EQ(1u, Calls("ad"));
 }
 
+TEST_F(ChannelAdsCloudTest, TargetingGoesWithTheAdRequestsUntilAnEmptyMapRemovesIt)
+{
+    ScriptedAdNetwork network{kNetwork};
+    stand->SetAnswer("ad", 200, NetworkAd(kNetwork, "ChannelGamingPreroll", "interstitial", R"(,"adId":"a1")"));
+    lang::Ptr<channel::ChannelAdsManager> manager(new channel::ChannelAdsManager(identity.get(), nullptr));
+    manager->setTargetingParams("ChannelGamingPreroll", {{"group", "g7"}, {"channel", "c3"}});
+    manager->createAd("ChannelGamingPreroll");
+    ASSERT_TRUE(Pump([&] { return network.For("ChannelGamingPreroll") != nullptr; }));
+    ASSERT_EQ(1u, Calls("ad"));
+    const std::string first = stand->Calls("ad")[0].Field("cs");
+    EXPECT_NE(std::string::npos, first.find(R"("channel":"c3")")) << first;
+    EXPECT_NE(std::string::npos, first.find(R"("group":"g7")")) << first;
+
+    manager->setTargetingParams("ChannelGamingPreroll", {});
+    manager->refreshAd("ChannelGamingPreroll");
+    ASSERT_TRUE(Pump([&] { return Calls("ad") == 2; }));
+    const std::string second = stand->Calls("ad")[1].Field("cs");
+    EXPECT_EQ(std::string::npos, second.find("g7")) << second;
+}
+
 } // namespace
