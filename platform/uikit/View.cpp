@@ -232,13 +232,11 @@ Point View::ConvertPointToWindow(Point point) const
 
 Point View::ConvertPointFromWindow(Point point) const
 {
-    // From the top of the chain down, each view's own transform undone in turn.
-    std::vector<const View*> chain;
-    for (const View* v = this; v->m_Superview != nullptr; v = v->m_Superview)
-        chain.push_back(v);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        point = (*it)->FromSuperview(point);
-    return point;
+    // From the top of the chain down, each view's own transform undone in turn: the
+    // superview's conversion first, then this view's.
+    if (m_Superview == nullptr)
+        return point;
+    return FromSuperview(m_Superview->ConvertPointFromWindow(point));
 }
 
 Point View::ConvertPointToView(Point point, const View* view) const
