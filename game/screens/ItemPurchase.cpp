@@ -38,12 +38,14 @@ template <class D> D* Handler(System::Object* target, const char* method)
 
 // Makes the dialog from prefab on first need (in front of the tagged camera, hidden), then
 // fills it with the offer and shows it.
-void OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialog, int32_t itemId, int32_t first,
-               int32_t second, int32_t amount, int32_t price, int32_t extra, System::Object* test, BoolHandler* onDone)
+void OpenOffer(LevelManager* level, ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialog, int32_t itemId,
+               int32_t first, int32_t second, int32_t amount, int32_t price, int32_t extra, System::Object* test,
+               BoolHandler* onDone)
 {
     auto* made = Managed::New<ItemOffer>();
     made->itemId = itemId;
     made->onDone = onDone;
+    made->level = level;
     if (ZozezEngine::IsAlive(prefab) && !ZozezEngine::IsAlive(dialog))
     {
         ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
@@ -82,8 +84,8 @@ void OpenForLevel(LevelManager* level, int32_t itemId, int32_t first, int32_t se
     GameFlow* flow = GameFlow::get_Instance();
     GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
     ItemPurchaseDialog* dialog = Managed::As<ItemPurchaseDialog>(level->purchaseDialog);
-    OpenOffer(data != nullptr ? data->itemPurchaseDialogPrefab : nullptr, dialog, itemId, first, second, amount, price,
-              extra, test, onDone);
+    OpenOffer(level, data != nullptr ? data->itemPurchaseDialogPrefab : nullptr, dialog, itemId, first, second, amount,
+              price, extra, test, onDone);
     if (ZozezEngine::IsAlive(dialog))
         level->purchaseDialog = dialog;
 }

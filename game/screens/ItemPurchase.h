@@ -10,6 +10,7 @@
 #include "game/hud/DialogWidget.h"
 
 class ItemOffer;
+class LevelManager;
 
 // The can-afford test of one price.
 class ItemAffordability : public System::Object
@@ -62,7 +63,8 @@ public:
     ZZ_METHOD(CancelOffer);
 };
 
-// One offer: the item, the caller's notification and the dialog it is shown in.
+// One offer: the item, the caller's notification, the level that made it and the dialog it
+// is shown in.
 class ItemOffer : public System::Object
 {
     ZZ_CLASS(ItemOffer, System::Object);
@@ -70,6 +72,7 @@ class ItemOffer : public System::Object
 public:
     ZZ_FIELD(int32_t, itemId);
     ZZ_FIELD(BoolHandler*, onDone);
+    ZZ_FIELD(LevelManager*, level);
     ZZ_FIELD(ItemPurchaseDialog*, dialog);
     ZZ_FIELD(bool, finished);
 

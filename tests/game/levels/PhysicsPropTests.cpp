@@ -1014,9 +1014,68 @@ TEST_F(PhysicsPropTest, TheAttractorPullsBoxesAndHideablesAndKeepsWorkingAfterOn
     };
     EXPECT_NEAR(5.5F, stepFrom(2.5F), 1e-3F);
     EXPECT_NEAR(3.0F, stepFrom(7.0F), 1e-3F) << "beyond the radius at the far speed";
+    EXPECT_EQ(0.0F, stepFrom(0.0F)) << "at the centre there is no direction to move in";
+    EXPECT_EQ(Vector3(0.0F, 120.0F, 0.0F), pulled->get_transform()->get_position());
     for (const auto& [each, at] : unmoved)
         EXPECT_EQ(at, each->get_transform()->get_position())
             << Managed::ToUtf8(each->get_name()) << ": not of a pulled kind";
+}
+
+// The attractor wears the level's attractor visual as a child of the visual's name, made once
+// at its place, and takes it off when the attractor is removed.
+TEST_F(PhysicsPropTest, TheAttractorWearsItsVisualOnceAndTakesItOffWhenRemoved)
+{
+    GameObject* look = Make("AttractorLook");
+    look->get_transform()->set_position(Vector3(-50.0F, 0.0F, 0.0F));
+    m_LevelSounds->attractorVisual = look;
+    const auto visuals = [](GameObject* object)
+    {
+        int n = 0;
+        for (int32_t i = 0; i < object->get_transform()->get_childCount(); ++i)
+            n += Managed::ToUtf8(object->get_transform()->GetChild(i)->get_gameObject()->get_name()) == "AttractorLook";
+        return n;
+    };
+
+    GameObject* worn = Make("attractor");
+    worn->get_transform()->set_position(Vector3(3.0F, 130.0F, 0.0F));
+    auto* attractor = worn->AddComponent<AttractorZone>();
+    GameObject* dressed = Make("dressed attractor");
+    Child(dressed, "AttractorLook");
+    dressed->AddComponent<AttractorZone>();
+    RunGameFrame(0.02);
+    ASSERT_EQ(1, visuals(worn));
+    EXPECT_EQ(Vector3(3.0F, 130.0F, 0.0F), worn->get_transform()->GetChild(0)->get_position());
+    EXPECT_EQ(1, visuals(dressed)) << "a visual in place is not made again";
+
+    ZozezEngine::Object::DestroyImmediate(attractor);
+    RunGameFrame(0.02);
+    EXPECT_EQ(0, visuals(worn)) << "removed with the attractor";
+    EXPECT_TRUE(ZozezEngine::IsAlive(look)) << "the level's visual itself stays";
+}
+
+// The freezer holds every body of its object, those of switched-off children too, and gives
+// each back exactly its own constraints.
+TEST_F(PhysicsPropTest, TheFreezerHoldsTheBodiesOfInactiveChildrenToo)
+{
+    GameObject* root = Make("frozen with a spare");
+    root->get_transform()->set_position(Vector3(0.0F, 180.0F, 0.0F));
+    GameObject* spare = Child(root, "spare");
+    spare->AddComponent<ZozezEngine::BoxCollider>();
+    auto* spareBody = spare->AddComponent<Rigidbody>();
+    spareBody->set_constraints(ZozezEngine::RigidbodyConstraints::FreezeRotationY);
+    spare->SetActive(false);
+    auto* freezer = root->AddComponent<ProximityFreezer>();
+    GameObject* target = Make("near target");
+    target->get_transform()->set_position(Vector3(100.0F, 180.0F, 0.0F));
+    freezer->target = target->get_transform();
+    RunGameFrame(0.02);
+
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    EXPECT_EQ(ProximityFreezer::kFrozen, static_cast<int32_t>(spareBody->get_constraints()));
+    target->get_transform()->set_position(Vector3(1.0F, 180.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(FieldOf<bool>(freezer, "frozen"));
+    EXPECT_EQ(ZozezEngine::RigidbodyConstraints::FreezeRotationY, spareBody->get_constraints());
 }
 
 TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear)

@@ -242,6 +242,27 @@ TEST_F(PagedScreenTest, AStoredPageIsShownAtStartAndAnEmptyListPlacesNothing)
     EXPECT_EQ(0, empty->page);
 }
 
+// The page under the container rounds its offset in screen widths half to even and stays
+// within the pages; the touch band lies strictly between a tenth and four fifths of the height.
+TEST_F(PagedScreenTest, ThePageUnderTheContainerRoundsHalvesToEvenWithinThePages)
+{
+    PagedItemScreen* screen = Open(40);
+    ASSERT_EQ(10, screen->pageCount);
+    // The camera moved so that the screen's right edge is at x 20: one page is 20 units.
+    m_Camera->get_transform()->set_position(Vector3(20.0F - kView / 2.0F, 0.0F, -100.0F));
+    Transform* moved = screen->container->get_transform();
+    const std::pair<float, int32_t> cases[] = {{-30.0F, 2}, {-50.0F, 2}, {-70.0F, 4},
+                                               {10.0F, 0},  {30.0F, 0},  {-500.0F, 9}};
+    for (const auto& [x, expected] : cases)
+    {
+        moved->set_localPosition(Vector3(x, 0.0F, 0.0F));
+        EXPECT_EQ(expected, screen->GetPageFromPosition()) << x;
+    }
+    const std::pair<float, bool> band[] = {{76.0F, false}, {77.0F, true}, {614.0F, true}, {615.0F, false}};
+    for (const auto& [y, inside] : band)
+        EXPECT_EQ(inside, PagedItemScreen::IsInTouchBand(y)) << y;
+}
+
 // A resize that fits the items in one row hides the page indicators; resized back to pages,
 // the screen shows its indicators again with the current page's lit.
 TEST_F(PagedScreenTest, IndicatorsHiddenByAOneRowLayoutComeBackWithThePages)

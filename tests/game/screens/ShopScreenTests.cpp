@@ -468,10 +468,18 @@ TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
     GameProgress::SetCurrency(40);
     auto* counter = Make("counter")->AddComponent<CurrencyCounter>();
     counter->bottomMargin = 4.0F;
+    ZozezEngine::Transform* eye = m_Camera->get_transform();
+    eye->set_position(Vector3(4.0F, 1.0F, -10.0F));
+    eye->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 90.0F, 0.0F));
     Offer(5);
     ItemPurchaseDialog* dialog = Dialog();
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    const Vector3 made = dialog->get_transform()->get_position();
+    EXPECT_NEAR(9.0F, made.x, 1e-4F) << "made 5 units in front of the camera";
+    EXPECT_NEAR(1.0F, made.y, 1e-4F);
+    EXPECT_NEAR(-10.0F, made.z, 1e-4F);
+    eye->set_rotation(ZozezEngine::Quaternion::get_identity());
     const Vector3 below = dialog->get_transform()->get_position() +
                           Vector3::get_down() * (CurrencyCounter::kPlacementDistance - counter->bottomMargin);
     EXPECT_EQ(below, counter->get_transform()->get_position()) << "showing places the counter below the dialog";

@@ -414,6 +414,7 @@ protected:
         GameObject* target = Make(LanguageVariantSwap::kObjectName);
         target->get_transform()->set_parent(m_Parent->get_transform());
         target->get_transform()->set_position(ZozezEngine::Vector3(2, 3, 0));
+        target->get_transform()->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, 30.0F));
     }
 
     GameObject* Template(const char* name)
@@ -483,6 +484,7 @@ TEST_F(LanguageVariantSwapTest, TheVariantFollowsItsLanguageAndTheDefaultReturns
     EXPECT_TRUE(swap->variantActive);
     EXPECT_EQ(m_Parent->get_transform(), variant->get_transform()->get_parent());
     EXPECT_EQ(ZozezEngine::Vector3(2, 3, 0), variant->get_transform()->get_position());
+    EXPECT_NEAR(30.0F, variant->get_transform()->get_eulerAngles().z, 1e-3F) << "turned as the object it replaced";
 
     ChangeLanguage("fr");
     GameObject* back = Current();
