@@ -1,8 +1,8 @@
 // The assets service against the stand-in: downloads by name and hash into
 // "assets_service/", local copies reused (and fetched again when missing or short), 404
 // answers read like others, the answer parser, refusals (hash, size, plain http, a refused
-// download, bad names, unknown assets), an empty list, progress reports and nothing
-// delivered after destruction.
+// download, a file that cannot be written, bad names, unknown assets), an empty list,
+// progress reports and nothing delivered after destruction.
 
 #include "source/talmor/storage/Assets.h"
 
@@ -163,6 +163,17 @@ TEST_F(AssetsTest, ADownloadRefusedByItsServerFailsWithItsAddressAndStoresNoHash
     EXPECT_EQ(Load({"tiles.png"}), "error -100 Unable to load resource " + url + " : ");
     EXPECT_EQ(assets->getLocalHash("tiles.png"), "");
     EXPECT_EQ(bml::CloudRegistry::getValue("assets#tiles.png"), "");
+}
+
+TEST_F(AssetsTest, AFileThatCannotBeWrittenFailsTheLoadAsUnsaved)
+{
+    // A plain file where the assets folder belongs.
+    std::ofstream(io::getAppDataPath() + "/assets_service", std::ios::binary) << "in the way";
+    service->PutAssetFile("music.ogg", CloudAssetFile{"notes", "", "", -1});
+    LogRecords log;
+    EXPECT_EQ(Load({"music.ogg"}), "error -100 Unable to save file to device");
+    EXPECT_TRUE(log.contains("Unable to save file to device: "));
+    EXPECT_EQ(bml::CloudRegistry::getValue("assets#music.ogg"), "");
 }
 
 TEST_F(AssetsTest, AnEmptyListLoadsWhateverTheServiceLists)
