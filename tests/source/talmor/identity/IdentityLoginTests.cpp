@@ -459,6 +459,40 @@ TEST_F(IdentityLogin, EmailCheckResultsAreMarkedByView)
     EXPECT_EQ(ScriptedLoginProvider::calls(), (std::vector<std::string>{"show 13"}));
 }
 
+// A refused reset reads as an unknown address; no answer at all is a network failure for
+// every request of the interface.
+TEST_F(IdentityLogin, InterfaceRequestsWithoutAnAnswerShowTheNetworkFailure)
+{
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    service->SetSwitch("/identity/2.0/tpid/reset/password", {.status = 500});
+    ui->showView(bml::ForgotPassword);
+    ui->handleRequestNewPassword("player@example.com");
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::last() == "error 15 1"; }));
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::ForgotPassword);
+
+    service->Server().Stop();
+    const std::pair<int, std::function<void()>> requests[] = {
+        {bml::SignIn, [&] { ui->handleLogin("player@example.com", "password1"); }},
+        {bml::Register2, [&] { ui->handleRegister("player@example.com", "password1", 4, 7, 1990, "male"); }},
+        {bml::ForgotPassword, [&] { ui->handleRequestNewPassword("player@example.com"); }},
+    };
+    for (const auto& [view, request] : requests)
+    {
+        SCOPED_TRACE(view);
+        ui->showView(view);
+        ScriptedLoginProvider::calls().clear();
+        request();
+        ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; }));
+        EXPECT_EQ(ScriptedLoginProvider::calls(), (std::vector<std::string>{"show 12", "show 13"}));
+        // Back from the failure view leads home.
+        ui->handleButtonAction(bml::TopLeftButton);
+        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::SignIn);
+    }
+    EXPECT_TRUE(outcomes.empty());
+}
+
 TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
 {
     CloudAccount friendAccount;
