@@ -165,7 +165,6 @@ TEST_F(OrientationTest, NoCommonOrientationKeepsTheCurrentOneAndSaysSo)
     EXPECT_TRUE(log.Contains("allows no orientation the application supports"));
 }
 
-
 // A presented controller gets the appearance calls, one presentation at a time, and
 // a controller that goes away leaves its presenter free.
 TEST_F(OrientationTest, PresentedControllersAppearOnceAndLetGoWhenDestroyed)

@@ -153,10 +153,12 @@ TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone
 
 TEST_F(AssetsTest, ADownloadRefusedByItsServerFailsWithItsAddressAndStoresNoHash)
 {
-    service->Server().Route("/busy/tiles.png", [](const HttpTestRequest&, HttpTestResponse& response) {
-        response.status = 503;
-        response.SetText("try later");
-    });
+    service->Server().Route("/busy/tiles.png",
+                            [](const HttpTestRequest&, HttpTestResponse& response)
+                            {
+                                response.status = 503;
+                                response.SetText("try later");
+                            });
     const std::string url = service->Server().Url("/busy/tiles.png");
     service->PutAssetFile("tiles.png", CloudAssetFile{"tiles", "", url, -1});
     // The error page went to the writer like any body, so the response's own text is empty.

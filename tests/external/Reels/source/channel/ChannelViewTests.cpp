@@ -553,7 +553,8 @@ TEST_F(ChannelViewTest, PageOpenVideoCallsReadTheirArgumentsOnlyWhileBrowsing)
     const Case cases[] = {
         {open + "https://cdn.example/v.mp4?id=7&name=Intro\")", "7", "Intro", false,
          "https://cdn.example/v.mp4?id=7&name=Intro&on="},
-        {open + "https://cdn.example/v.mp4?id=8&noAds=0\")", "8", "", true, "https://cdn.example/v.mp4?id=8&noAds=0&on="},
+        {open + "https://cdn.example/v.mp4?id=8&noAds=0\")", "8", "", true,
+         "https://cdn.example/v.mp4?id=8&noAds=0&on="},
         {open + "https://cdn.example/v.mp4?id=9?x=1\")", "", "", false, ""},
         {R"js(Talmor.Platform.Channel.v2.openVideo({"id":"v2","title":"Two","contentUrl":"https://cdn.example/2.mp4"}))js",
          "v2", "Two", false, "https://cdn.example/2.mp4?on="},
