@@ -1,10 +1,13 @@
 #pragma once
-// Manages one root view and answers the orientation questions of its window.
-// Does not own its view. Main thread only.
+// Manages one root view and answers the orientation questions of its window. A
+// controller may present another over itself: the presented one's view covers the
+// presenter's view until it is dismissed. Owns neither its view nor the controller it
+// presents. Main thread only.
 
 #include "platform/uikit/Host.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace UIKit
 {
@@ -43,10 +46,25 @@ public:
     // Every window rotates to the device orientation when its controller now allows it.
     static void AttemptRotationToDeviceOrientation();
 
+    // The controller shown over this one, and the one this is shown over; null when none.
+    ViewController* GetPresentedViewController() const { return m_Presented; }
+    ViewController* GetPresentingViewController() const { return m_Presenting; }
+    // Shows the controller's view over this one's, sized to it. Ignored while this one
+    // already presents another, for a controller that is shown somewhere else, and without
+    // views. The completion runs once the controller is shown. This layer does not
+    // animate, so animated only reaches the appearance calls.
+    void PresentViewController(ViewController* controller, bool animated, const std::function<void()>& completion = {});
+    // Sent to a presenter it dismisses what it presents (and whatever that presents in
+    // turn); sent to a presented controller its presenter dismisses it. Nothing shown:
+    // nothing happens and the completion does not run.
+    void DismissViewController(bool animated, const std::function<void()>& completion = {});
+
 private:
     friend class Window;
     View* m_View = nullptr;
     Window* m_Window = nullptr;
+    ViewController* m_Presented = nullptr;
+    ViewController* m_Presenting = nullptr;
 };
 
 } // namespace UIKit

@@ -12,6 +12,12 @@ namespace UIKit
 class Screen;
 class ViewController;
 
+// Window levels: application windows are normal; an alert's or the status bar's window
+// asks for a higher one.
+constexpr float kWindowLevelNormal = 0.0F;
+constexpr float kWindowLevelStatusBar = 1000.0F;
+constexpr float kWindowLevelAlert = 2000.0F;
+
 class Window : public View
 {
 public:
@@ -30,6 +36,9 @@ public:
     // rotates when the current orientation is no longer allowed.
     void SetRootViewController(ViewController* controller);
     ViewController* GetRootViewController() const { return m_RootController; }
+
+    float GetWindowLevel() const { return m_WindowLevel; }
+    void SetWindowLevel(float level) { m_WindowLevel = level; }
 
     int GetInterfaceOrientation() const { return m_Orientation; }
     // Rotates to the device orientation when allowed, else keeps a still-allowed
@@ -50,6 +59,7 @@ private:
     ViewController* m_RootController = nullptr;
     int m_Orientation = kOrientationPortrait;
     bool m_Shown = false;
+    float m_WindowLevel = kWindowLevelNormal;
 };
 
 } // namespace UIKit

@@ -3,6 +3,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
 #include <atomic>
@@ -14,15 +15,36 @@ namespace ads
 
 UIKit::ViewController* AdsUtils::getRootViewController()
 {
-    // Every window of this layer is at the normal level, so the key window is the one.
     UIKit::Application* application = UIKit::Application::Shared();
     UIKit::Window* window = application != nullptr ? application->GetKeyWindow() : nullptr;
+    if (window != nullptr && window->GetWindowLevel() != UIKit::kWindowLevelNormal)
+        window = application->GetWindows().empty() ? nullptr : application->GetWindows().front();
     return window != nullptr ? window->GetRootViewController() : nullptr;
 }
 
 UIKit::ViewController* AdsUtils::getCurrentViewController()
 {
-    return getRootViewController();
+    UIKit::ViewController* controller = getRootViewController();
+    while (UIKit::ViewController* presented = getPresentedViewController(controller))
+        controller = presented;
+    return controller;
+}
+
+UIKit::ViewController* AdsUtils::getPresentedViewController(UIKit::ViewController* controller)
+{
+    return controller != nullptr ? controller->GetPresentedViewController() : nullptr;
+}
+
+void AdsUtils::presentViewController(UIKit::ViewController* controller, bool animated)
+{
+    if (UIKit::ViewController* presenter = getCurrentViewController())
+        presenter->PresentViewController(controller, animated);
+}
+
+void AdsUtils::dismissViewController(UIKit::ViewController* controller, bool animated)
+{
+    if (controller != nullptr)
+        controller->DismissViewController(animated);
 }
 
 bool AdsUtils::interfaceIdiomIsIpad()

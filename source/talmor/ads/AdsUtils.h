@@ -23,12 +23,21 @@ public:
     // Seconds of a full-screen controller's cross-dissolve as it comes and goes.
     static constexpr double kCrossDissolveSeconds = 0.3;
 
-    // The key window's root controller; null without a key window.
+    // The key window's root controller; when the key window is not at the normal level
+    // (an alert's), the root controller of the application's first window. Null without
+    // a key window.
     static UIKit::ViewController* getRootViewController();
-    // The controller shown on top; this layer presents no controllers over others.
+    // The root controller, followed through what each presents to the one on top.
     static UIKit::ViewController* getCurrentViewController();
+    // What the controller presents, or null.
+    static UIKit::ViewController* getPresentedViewController(UIKit::ViewController* controller);
+    // Presents the controller over getCurrentViewController; nothing without one.
+    static void presentViewController(UIKit::ViewController* controller, bool animated);
+    // Dismisses the given controller (or, for a presenter, what it presents).
+    static void dismissViewController(UIKit::ViewController* controller, bool animated);
     // Asked once per process and cached.
     static bool interfaceIdiomIsIpad();
+    // Always false: the player never runs in a device simulator.
     static bool isSimulator();
     static std::string pathToImage(const std::string& name);
 

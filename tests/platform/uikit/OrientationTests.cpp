@@ -1,5 +1,6 @@
 // Windows follow their root controller's allowed orientations: rotation callbacks,
-// the turned window size, device orientation changes and appearance calls.
+// the turned window size, device orientation changes and appearance calls, also of the
+// controllers presented over others.
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include "platform/uikit/NotificationCenter.h"
@@ -162,6 +163,45 @@ TEST_F(OrientationTest, NoCommonOrientationKeepsTheCurrentOneAndSaysSo)
     window.SetRootViewController(&landscapeOnly);
     EXPECT_EQ(window.GetInterfaceOrientation(), UIKit::kOrientationPortrait);
     EXPECT_TRUE(log.Contains("allows no orientation the application supports"));
+}
+
+// A presented controller gets the appearance calls, one presentation at a time, and
+// a controller that goes away leaves its presenter free.
+TEST_F(OrientationTest, PresentedControllersAppearOnceAndLetGoWhenDestroyed)
+{
+    UIKit::ViewController presenter;
+    presenter.SetView(&m_Root);
+    UIKit::View firstView;
+    UIKit::View otherView;
+    RecordingController first(UIKit::kOrientationMaskAll);
+    RecordingController other(UIKit::kOrientationMaskAll);
+    first.SetView(&firstView);
+    other.SetView(&otherView);
+    int completions = 0;
+    presenter.PresentViewController(&first, true, [&] { ++completions; });
+    presenter.PresentViewController(&other, true, [&] { ++completions; });
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"willAppear", "didAppear"}));
+    EXPECT_TRUE(other.calls.empty());
+    EXPECT_EQ(other.GetPresentingViewController(), nullptr);
+    EXPECT_EQ(completions, 1);
+    presenter.DismissViewController(false, [&] { ++completions; });
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+    EXPECT_EQ(completions, 2);
+    presenter.DismissViewController(false, [&] { ++completions; });
+    EXPECT_EQ(completions, 2);
+
+    {
+        RecordingController brief(UIKit::kOrientationMaskAll);
+        UIKit::View briefView;
+        brief.SetView(&briefView);
+        presenter.PresentViewController(&brief, false);
+        EXPECT_EQ(presenter.GetPresentedViewController(), &brief);
+        briefView.RemoveFromSuperview();
+    }
+    EXPECT_EQ(presenter.GetPresentedViewController(), nullptr);
+    presenter.PresentViewController(&other, false);
+    EXPECT_EQ(other.GetPresentingViewController(), &presenter);
+    presenter.DismissViewController(false);
 }
 
 } // namespace

@@ -193,4 +193,59 @@ TEST(AdsScreenTest, AdsPresentOverTheKeyWindowsRootController)
     UIKit::Application::Destroy();
 }
 
+// An alert's window as the key window passes the ads on to the first window; presented
+// controllers stack over the root and leave it when dismissed.
+TEST(AdsScreenTest, AdsPresentOverWhatTheFirstWindowShowsOnTop)
+{
+    using bml::ads::AdsUtils;
+    UIKit::Application::Destroy();
+    ASSERT_NE(UIKit::Application::Create(UIKit::HostOptions{.kind = UIKit::HostKind::kHeadless}, nullptr), nullptr);
+    {
+        UIKit::Window main;
+        UIKit::Window alert;
+        UIKit::View mainView(main.GetBounds());
+        UIKit::View alertView(alert.GetBounds());
+        UIKit::View adView;
+        UIKit::View browserView;
+        UIKit::ViewController mainRoot;
+        UIKit::ViewController alertRoot;
+        UIKit::ViewController ad;
+        UIKit::ViewController browser;
+        mainRoot.SetView(&mainView);
+        alertRoot.SetView(&alertView);
+        ad.SetView(&adView);
+        browser.SetView(&browserView);
+        main.SetRootViewController(&mainRoot);
+        alert.SetRootViewController(&alertRoot);
+        main.MakeKeyAndVisible();
+        alert.MakeKeyAndVisible();
+        EXPECT_EQ(AdsUtils::getRootViewController(), &alertRoot);
+        alert.SetWindowLevel(UIKit::kWindowLevelAlert);
+        EXPECT_EQ(AdsUtils::getRootViewController(), &mainRoot);
+
+        AdsUtils::presentViewController(&ad, true);
+        AdsUtils::presentViewController(&browser, false);
+        EXPECT_EQ(AdsUtils::getPresentedViewController(&mainRoot), &ad);
+        EXPECT_EQ(AdsUtils::getCurrentViewController(), &browser);
+        EXPECT_EQ(adView.GetSuperview(), &mainView);
+        EXPECT_EQ(browserView.GetSuperview(), &adView);
+        EXPECT_EQ(browserView.GetFrame().size.width, mainView.GetBounds().size.width);
+
+        // The browser dismisses itself; dismissing the ad's presenter takes the ad away.
+        AdsUtils::dismissViewController(&browser, false);
+        EXPECT_EQ(AdsUtils::getCurrentViewController(), &ad);
+        EXPECT_EQ(browserView.GetSuperview(), nullptr);
+        AdsUtils::presentViewController(&browser, false);
+        AdsUtils::dismissViewController(&mainRoot, true);
+        EXPECT_EQ(AdsUtils::getCurrentViewController(), &mainRoot);
+        EXPECT_EQ(adView.GetSuperview(), nullptr);
+        EXPECT_EQ(browserView.GetSuperview(), nullptr);
+        EXPECT_EQ(AdsUtils::getPresentedViewController(&ad), nullptr);
+
+        main.SetRootViewController(nullptr);
+        alert.SetRootViewController(nullptr);
+    }
+    UIKit::Application::Destroy();
+}
+
 } // namespace

@@ -409,6 +409,90 @@ TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::PasswordResetEmailSent; }));
 }
 
+// Each view reads the check's result its own way: on SignIn an unknown address is the
+// fault, on ForgotPassword a valid one still gets the field marked.
+TEST_F(IdentityLogin, EmailCheckResultsAreMarkedByView)
+{
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    struct Case
+    {
+        int view;
+        int result;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {bml::SignIn, 0, {"error 18 3", "email ok"}},
+        {bml::SignIn, 1, {"error 18 1", "email bad"}},
+        {bml::SignIn, 2, {"email ok"}},
+        {bml::SignIn, 3, {"error 18 3", "email bad"}},
+        {bml::Register2, 0, {"email ok"}},
+        {bml::Register2, 4, {"error 16 1", "email bad"}},
+        {bml::ForgotPassword, 0, {"error 15 1", "email ok"}},
+        {bml::ForgotPassword, 2, {"email ok"}},
+        {bml::ForgotPassword, 3, {"error 15 1", "email bad"}},
+        {bml::Help1, 0, {"email ok"}},
+        {bml::Help1, 2, {"email bad"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.view) + " " + std::to_string(c.result));
+        // The service says "already registered" as code 10.
+        const int answer = c.result == 2 ? 10 : c.result;
+        service->SetAnswer("/identity/2.0/tpid/validate/email", "{\"code\":" + std::to_string(answer) + "}");
+        ui->showView(c.view);
+        ScriptedLoginProvider::calls().clear();
+        ui->isEmailMatchSpecification("player@example.com");
+        // The validity flag always comes last.
+        ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::last().rfind("email ", 0) == 0; }));
+        EXPECT_EQ(ScriptedLoginProvider::calls(), c.calls);
+    }
+
+    // A check the service does not answer is a network failure.
+    service->SetAnswer("/identity/2.0/tpid/validate/email", "");
+    service->SetSwitch("/identity/2.0/tpid/validate/email", {.status = 500});
+    ui->showView(bml::Register2);
+    ScriptedLoginProvider::calls().clear();
+    ui->isEmailMatchSpecification("player@example.com");
+    ASSERT_TRUE(PumpUntil([&] { return !ScriptedLoginProvider::calls().empty(); }));
+    EXPECT_EQ(ScriptedLoginProvider::calls(), (std::vector<std::string>{"show 13"}));
+}
+
+// A refused reset reads as an unknown address; no answer at all is a network failure for
+// every request of the interface.
+TEST_F(IdentityLogin, InterfaceRequestsWithoutAnAnswerShowTheNetworkFailure)
+{
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    service->SetSwitch("/identity/2.0/tpid/reset/password", {.status = 500});
+    ui->showView(bml::ForgotPassword);
+    ui->handleRequestNewPassword("player@example.com");
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::last() == "error 15 1"; }));
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::ForgotPassword);
+
+    service->Server().Stop();
+    const std::pair<int, std::function<void()>> requests[] = {
+        {bml::SignIn, [&] { ui->handleLogin("player@example.com", "password1"); }},
+        {bml::Register2, [&] { ui->handleRegister("player@example.com", "password1", 4, 7, 1990, "male"); }},
+        {bml::ForgotPassword, [&] { ui->handleRequestNewPassword("player@example.com"); }},
+    };
+    for (const auto& [view, request] : requests)
+    {
+        SCOPED_TRACE(view);
+        ui->showView(view);
+        ScriptedLoginProvider::calls().clear();
+        request();
+        ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; }));
+        EXPECT_EQ(ScriptedLoginProvider::calls(), (std::vector<std::string>{"show 12", "show 13"}));
+        // Back from the failure view leads home.
+        ui->handleButtonAction(bml::TopLeftButton);
+        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::SignIn);
+    }
+    EXPECT_TRUE(outcomes.empty());
+}
+
 TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
 {
     CloudAccount friendAccount;

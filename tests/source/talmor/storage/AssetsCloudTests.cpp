@@ -1,7 +1,8 @@
 // The assets service against the stand-in: downloads by name and hash into
 // "assets_service/", local copies reused (and fetched again when missing or short), 404
-// answers read like others, the answer parser, refusals (hash, size, plain http, bad names,
-// unknown assets), progress reports and nothing delivered after destruction.
+// answers read like others, the answer parser, refusals (hash, size, plain http, a refused
+// download, a file that cannot be written, bad names, unknown assets), an empty list,
+// progress reports and nothing delivered after destruction.
 
 #include "source/talmor/storage/Assets.h"
 
@@ -158,6 +159,43 @@ TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone
     std::filesystem::remove(blocked);
     EXPECT_EQ(Read(paths.at("level.dat")), "good");
     EXPECT_EQ(assets->getLocalHash("level.dat"), hash);
+}
+
+TEST_F(AssetsTest, ADownloadRefusedByItsServerFailsWithItsAddressAndStoresNoHash)
+{
+    service->Server().Route("/busy/tiles.png",
+                            [](const HttpTestRequest&, HttpTestResponse& response)
+                            {
+                                response.status = 503;
+                                response.SetText("try later");
+                            });
+    const std::string url = service->Server().Url("/busy/tiles.png");
+    service->PutAssetFile("tiles.png", CloudAssetFile{"tiles", "", url, -1});
+    // The error page went to the writer like any body, so the response's own text is empty.
+    EXPECT_EQ(Load({"tiles.png"}), "error -100 Unable to load resource " + url + " : ");
+    EXPECT_EQ(assets->getLocalHash("tiles.png"), "");
+    EXPECT_EQ(bml::CloudRegistry::getValue("assets#tiles.png"), "");
+}
+
+TEST_F(AssetsTest, AFileThatCannotBeWrittenFailsTheLoadAsUnsaved)
+{
+    // A plain file where the assets folder belongs.
+    std::ofstream(io::getAppDataPath() + "/assets_service", std::ios::binary) << "in the way";
+    service->PutAssetFile("music.ogg", CloudAssetFile{"notes", "", "", -1});
+    LogRecords log;
+    EXPECT_EQ(Load({"music.ogg"}), "error -100 Unable to save file to device");
+    EXPECT_TRUE(log.contains("Unable to save file to device: "));
+    EXPECT_EQ(bml::CloudRegistry::getValue("assets#music.ogg"), "");
+}
+
+TEST_F(AssetsTest, AnEmptyListLoadsWhateverTheServiceLists)
+{
+    service->PutAssetFile("one.dat", CloudAssetFile{"1", "", "", -1});
+    service->PutAssetFile("two.dat", CloudAssetFile{"22", "", "", -1});
+    ASSERT_EQ(Load({}), "ok");
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(Read(paths.at("one.dat")), "1");
+    EXPECT_EQ(Read(paths.at("two.dat")), "22");
 }
 
 TEST_F(AssetsTest, BadNamesAndUnknownAssetsAreRefusedBeforeAnyDownload)

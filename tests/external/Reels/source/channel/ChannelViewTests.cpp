@@ -534,6 +534,58 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
     EXPECT_FALSE(Browsing());
 }
 
+// Both page forms of opening a video, each only while the front end is shown.
+TEST_F(ChannelViewTest, PageOpenVideoCallsReadTheirArgumentsOnlyWhileBrowsing)
+{
+    const std::string open = "Talmor.Platform.Channel.openVideo(\"";
+    view->onJavaScriptCall(open + "https://cdn.example/v.mp4?id=1&name=Early\")");
+    EXPECT_TRUE(view->getVideo().id.empty());
+    Browse();
+
+    struct Case
+    {
+        std::string call;
+        const char* id; // "" when nothing is opened
+        const char* title;
+        bool noAds;
+        const char* urlStart;
+    };
+    const Case cases[] = {
+        {open + "https://cdn.example/v.mp4?id=7&name=Intro\")", "7", "Intro", false,
+         "https://cdn.example/v.mp4?id=7&name=Intro&on="},
+        {open + "https://cdn.example/v.mp4?id=8&noAds=0\")", "8", "", true,
+         "https://cdn.example/v.mp4?id=8&noAds=0&on="},
+        {open + "https://cdn.example/v.mp4?id=9?x=1\")", "", "", false, ""},
+        {R"js(Talmor.Platform.Channel.v2.openVideo({"id":"v2","title":"Two","contentUrl":"https://cdn.example/2.mp4"}))js",
+         "v2", "Two", false, "https://cdn.example/2.mp4?on="},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        view->openVideo(Video("before"));
+        Finish(0, 1.0f, 1.0f);
+        ASSERT_TRUE(Browsing());
+        view->onJavaScriptCall(c.call);
+        const VideoInfo& video = view->getVideo();
+        if (*c.id == '\0')
+        {
+            EXPECT_EQ("before", video.id);
+            EXPECT_TRUE(Browsing());
+            continue;
+        }
+        EXPECT_EQ(c.id, video.id);
+        EXPECT_EQ(c.title, video.title);
+        EXPECT_EQ(c.noAds, video.noAds);
+        EXPECT_EQ(c.urlStart, video.contentUrl.substr(0, std::string(c.urlStart).size()));
+        // The first form fills nothing else: a fresh record is not shareable.
+        if (c.call.rfind(open, 0) == 0)
+        {
+            EXPECT_FALSE(video.shareable);
+        }
+        EXPECT_FALSE(Browsing());
+    }
+}
+
 TEST_F(ChannelViewTest, LoadFailures)
 {
     // A refused front-end address fails the load when its answer arrives; its timer, later,
