@@ -1,8 +1,11 @@
 // Switchable-part controls: counters, presses of a control, switching all powered devices,
 // the farthest part, group power without re-entry, clusters and the boost.
 
-#include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/core/contraption/AchievementTestSupport.h"
 
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Transform.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -210,5 +213,45 @@ TEST_F(ControlsTest, TheBoostReportsOnceAndGivesEachPoweredPartOneEffect)
     RunGameFrame();
     EXPECT_FALSE(m_Contraption->IsBoosted());
     EXPECT_EQ(0, engine->get_transform()->get_childCount());
+}
+// The boost with the real achievement manager and sound manager: the first boost reports its
+// achievement and plays the game data's clip; a second one, already at the multiplier, plays
+// nothing (the game service would not hear a second complete report anyway).
+class BoostTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("boost");
+        Make("sound")->AddComponent<SoundManager>();
+        m_Data->boostClip = MakeSilentClip("boost clip", 0.5);
+    }
+
+    // The sources playing the boost clip.
+    int32_t BoostSounds()
+    {
+        int32_t count = 0;
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; i < sources->Length(); ++i)
+            if (static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == m_Data->boostClip)
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(BoostTest, OnlyTheFirstBoostReportsItsAchievementAndPlaysItsClip)
+{
+    Contraption* contraption = MakeContraption();
+    ContraptionPart* engine = Part(16);
+    engine->power = 1.0F;
+    contraption->PlacePart(0, 0, engine, false);
+    contraption->ApplyBoost();
+    EXPECT_EQ((std::vector<std::string>{std::string(ContraptionNames::kBoostAchievement) + " 100"}), Reported());
+    EXPECT_EQ(1, BoostSounds());
+    contraption->ApplyBoost();
+    EXPECT_EQ(1, BoostSounds()) << "already boosted";
+    EXPECT_TRUE(contraption->IsBoosted());
 }
 } // namespace ContraptionControlsTests
