@@ -98,6 +98,29 @@ TEST_F(ControlsTest, APressReachesTheDevicesThatAreOffUntilAllAreOn)
     EXPECT_FALSE(m_Contraption->IsControlEnabled(17, 1)) << "all on: the press reached them all";
 }
 
+// A device that cannot be enabled counts for no control and is never switched, yet a press of
+// its control reaches it while another device of that control is off.
+TEST_F(ControlsTest, ADeviceThatCannotBeEnabledIsLeftOutOfCountsAndSwitchingButNotOutOfPresses)
+{
+    SwitchablePart* plain = Device(0, 17, 1, true);
+    SwitchablePart* locked = Device(1, 17, 1, false, true, true);
+    locked->locked = true;
+    locked->weight = 1.0F;
+    EXPECT_TRUE(m_Contraption->AllWeightedPartsEnabled()) << "its only weighted part cannot be enabled";
+    m_Contraption->RecountSwitchCounters();
+    EXPECT_FALSE(m_Contraption->HasPoweredCount(17, 1));
+    EXPECT_TRUE(m_Contraption->HasUnpoweredCount(17, 1)) << "the plain device";
+    m_Contraption->ToggleAllPowered(0);
+    EXPECT_EQ(0, locked->switches);
+
+    m_Contraption->ActivateParts(17, 1); // every device that can be enabled is on
+    EXPECT_EQ(1, plain->activations);
+    EXPECT_EQ(0, locked->activations);
+    m_Contraption->ActivateParts(17, 1); // the plain device is off now
+    EXPECT_EQ(2, plain->activations);
+    EXPECT_EQ(1, locked->activations) << "the press does not ask whether it can be enabled";
+}
+
 TEST_F(ControlsTest, ToggleAllPoweredSwitchesOnTheOffOnesThenAllOff)
 {
     SwitchablePart* a = Device(0, 17, 0, false, true, true);
