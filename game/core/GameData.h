@@ -41,9 +41,9 @@ public:
     // A number of the level's record; nothing in the game reads it.
     ZZ_FIELD(int32_t, totalCount);
     ZZ_FIELD(System::String*, assetPath);
+    ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
     // The title a bonus level shows.
     ZZ_FIELD(System::String*, title);
-    ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
 
     System::String* get_ShortName();
     ZZ_METHOD(get_ShortName);

@@ -11,6 +11,7 @@
 #include "game/levels/DescriptionLoader.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/Rect.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -345,6 +346,26 @@ TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)
     const auto q = Managed::UnboxValue<Quaternion>(value);
     EXPECT_EQ(0.0F, q.x);
     EXPECT_EQ(0.0F, q.w) << "not the identity";
+}
+// A rect takes its serialized member names: the x name by its field's name, the width and
+// height names through their own fields; its plain names stay; a name that matches nothing
+// changes nothing.
+TEST_F(DescriptionLoaderTest, ARectAnswersToItsSerializedMemberNames)
+{
+    System::Object* rect = Managed::BoxValue(Rect(9.0F, 9.0F, 9.0F, 9.0F));
+    struct Case
+    {
+        const char* name;
+        float value;
+    };
+    for (const Case& c : {Case{"m_X", 1.0F}, Case{"y", 2.0F}, Case{"m_Width", 3.0F}, Case{"m_Height", 4.0F},
+                          Case{"m_Y", 5.0F}})
+        DescriptionLoader::SetMember(rect, c.name, Managed::BoxValue(c.value));
+    const Rect set = Managed::UnboxValue<Rect>(rect);
+    EXPECT_FLOAT_EQ(1.0F, set.x);
+    EXPECT_FLOAT_EQ(2.0F, set.y) << "a name that matches nothing";
+    EXPECT_FLOAT_EQ(3.0F, set.width);
+    EXPECT_FLOAT_EQ(4.0F, set.height);
 }
 } // namespace DescriptionCases
 } // namespace LevelTests

@@ -1,8 +1,11 @@
 // Switchable-part controls: counters, presses of a control, switching all powered devices,
 // the farthest part, group power without re-entry, clusters and the boost.
 
-#include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/core/contraption/AchievementTestSupport.h"
 
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Transform.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -93,6 +96,29 @@ TEST_F(ControlsTest, APressReachesTheDevicesThatAreOffUntilAllAreOn)
     EXPECT_EQ(1, c->activations);
     EXPECT_EQ(2, stateless->activations);
     EXPECT_FALSE(m_Contraption->IsControlEnabled(17, 1)) << "all on: the press reached them all";
+}
+
+// A device that cannot be enabled counts for no control and is never switched, yet a press of
+// its control reaches it while another device of that control is off.
+TEST_F(ControlsTest, ADeviceThatCannotBeEnabledIsLeftOutOfCountsAndSwitchingButNotOutOfPresses)
+{
+    SwitchablePart* plain = Device(0, 17, 1, true);
+    SwitchablePart* locked = Device(1, 17, 1, false, true, true);
+    locked->locked = true;
+    locked->weight = 1.0F;
+    EXPECT_TRUE(m_Contraption->AllWeightedPartsEnabled()) << "its only weighted part cannot be enabled";
+    m_Contraption->RecountSwitchCounters();
+    EXPECT_FALSE(m_Contraption->HasPoweredCount(17, 1));
+    EXPECT_TRUE(m_Contraption->HasUnpoweredCount(17, 1)) << "the plain device";
+    m_Contraption->ToggleAllPowered(0);
+    EXPECT_EQ(0, locked->switches);
+
+    m_Contraption->ActivateParts(17, 1); // every device that can be enabled is on
+    EXPECT_EQ(1, plain->activations);
+    EXPECT_EQ(0, locked->activations);
+    m_Contraption->ActivateParts(17, 1); // the plain device is off now
+    EXPECT_EQ(2, plain->activations);
+    EXPECT_EQ(1, locked->activations) << "the press does not ask whether it can be enabled";
 }
 
 TEST_F(ControlsTest, ToggleAllPoweredSwitchesOnTheOffOnesThenAllOff)
@@ -210,5 +236,45 @@ TEST_F(ControlsTest, TheBoostReportsOnceAndGivesEachPoweredPartOneEffect)
     RunGameFrame();
     EXPECT_FALSE(m_Contraption->IsBoosted());
     EXPECT_EQ(0, engine->get_transform()->get_childCount());
+}
+// The boost with the real achievement manager and sound manager: the first boost reports its
+// achievement and plays the game data's clip; a second one, already at the multiplier, plays
+// nothing (the game service would not hear a second complete report anyway).
+class BoostTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("boost");
+        Make("sound")->AddComponent<SoundManager>();
+        m_Data->boostClip = MakeSilentClip("boost clip", 0.5);
+    }
+
+    // The sources playing the boost clip.
+    int32_t BoostSounds()
+    {
+        int32_t count = 0;
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; i < sources->Length(); ++i)
+            if (static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == m_Data->boostClip)
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(BoostTest, OnlyTheFirstBoostReportsItsAchievementAndPlaysItsClip)
+{
+    Contraption* contraption = MakeContraption();
+    ContraptionPart* engine = Part(16);
+    engine->power = 1.0F;
+    contraption->PlacePart(0, 0, engine, false);
+    contraption->ApplyBoost();
+    EXPECT_EQ((std::vector<std::string>{std::string(ContraptionNames::kBoostAchievement) + " 100"}), Reported());
+    EXPECT_EQ(1, BoostSounds());
+    contraption->ApplyBoost();
+    EXPECT_EQ(1, BoostSounds()) << "already boosted";
+    EXPECT_TRUE(contraption->IsBoosted());
 }
 } // namespace ContraptionControlsTests

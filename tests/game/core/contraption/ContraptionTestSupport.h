@@ -28,10 +28,12 @@ public:
     ZZ_FIELD(int32_t, detaches);
     // Switching a part with power updates its group's power (as driven parts do).
     ZZ_FIELD(bool, drivesGroup);
+    // Answers that it cannot be enabled.
+    ZZ_FIELD(bool, locked);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
-    bool CanBeEnabled() { return true; }
+    bool CanBeEnabled() { return !locked; }
     ZZ_METHOD(CanBeEnabled);
     bool HasOnOffState() { return onOff; }
     ZZ_METHOD(HasOnOffState);

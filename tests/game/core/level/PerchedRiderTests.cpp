@@ -133,6 +133,27 @@ TEST_F(PerchedRiderTest, TheRiderWaitsForTheRunToBeUnderWay)
     EXPECT_FALSE(Seated());
 }
 
+// The timed rider keeps a hand-placed rider in any group of levels. It watches only when the
+// level runs as it starts, and then looks only once the run timer is above 0.
+TEST_F(PerchedRiderTest, TheTimedRiderWatchesARunningLevelOnceItsTimerRuns)
+{
+    m_Level->runTime = 0.0F;
+    Perch<PerchedRiderTimed>();
+    Carry(5.0F, 20);
+    EXPECT_TRUE(Seated()) << "the timer has not started";
+    EXPECT_TRUE(ZozezEngine::IsAlive(m_Perch)) << "outside its group it stays";
+    m_Level->runTime = 1.0F;
+    Carry(5.0F, 20);
+    EXPECT_FALSE(Seated());
+
+    m_Level->gameState = 5;
+    Perch<PerchedRiderTimed>();
+    Frames(1, 0.02);
+    m_Level->gameState = 6;
+    Carry(5.0F, 20);
+    EXPECT_TRUE(Seated()) << "the level did not run when the rider started";
+}
+
 // The speed is the distance over the time since the last look, also when no time passed: a
 // move within no time is too fast to keep the seat, standing still keeps it.
 TEST_F(PerchedRiderTest, AMoveWithinNoTimeIsTooFastAndStandingStillIsNot)

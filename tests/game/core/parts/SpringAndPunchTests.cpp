@@ -181,6 +181,11 @@ TEST_F(SpringAndPunchTest, AStackSpawnsItsLinksAndALinkWithoutHolderHangsFree)
     const Vector3 moved = loose->get_transform()->get_position() - loosePlace;
     EXPECT_NEAR(0.0F, Vector3::Distance(Vector3(-0.1F, -0.45F, -0.01F), moved), 1e-5F)
         << "moved by the offset of a single link";
+
+    // A press of the link control reaches the farthest link that is still linked: the loose
+    // one lies farther from the centre but is passed over.
+    run->ActivateParts(9, loose->GetFacing());
+    EXPECT_EQ(2, AttachCount(run, 9, loose->GetFacing())) << "one link of the stack let go";
 }
 
 TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)

@@ -18,9 +18,11 @@
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/WheelPart.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -623,8 +625,16 @@ TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
     built->PlacePart(0, 1, Part(10), false);
     Contraption* run = Run(built);
     ShakingPart* engine = run->FindPartAt(0, 0)->get_EnclosedPart()->get_gameObject()->GetComponent<ShakingPart>();
+    // One particle system; the second is absent and skipped.
+    ZozezEngine::GameObject* exhaust = Make("exhaust");
+    exhaust->get_transform()->set_parent(engine->get_transform());
+    auto* particles = exhaust->AddComponent<ZozezEngine::ParticleSystem>();
+    particles->Stop();
+    engine->particlesA = particles;
+    engine->particlesB = nullptr;
     engine->Activate();
     ASSERT_TRUE(engine->engineOn);
+    EXPECT_TRUE(particles->get_isPlaying());
     const Vector3 rest = engine->restPosition;
     for (int i = 0; i < 20; ++i)
     {
@@ -637,11 +647,17 @@ TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
     EXPECT_FLOAT_EQ(0.9F, engine->loopSource->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
         << "one engine in the run";
 
+    ZozezEngine::GameObject* loop = engine->loopSource;
+
     static_cast<ContraptionPart*>(engine)->OnDetached();
     EXPECT_FALSE(engine->engineOn);
+    EXPECT_FALSE(particles->get_isPlaying());
     EXPECT_EQ(0, run->get_PendingCount());
+    EXPECT_EQ(nullptr, engine->loopSource);
+    EXPECT_FALSE(loop->GetComponent<ZozezEngine::AudioSource>()->get_isPlaying()) << "the loop stopped";
     static_cast<ContraptionPart*>(engine)->SetEnabled(true);
     EXPECT_FALSE(engine->engineOn) << "detached for good";
+    EXPECT_FALSE(particles->get_isPlaying());
 }
 // A JSON number of either kind.
 double Number(const JsonKit::Value& value)
