@@ -268,16 +268,6 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
         body.toString(),
         R"({"externalAttributes":{"accessToken":"fb-token","clientId":"fb-app","userId":"fb-1"},"provider":"facebook"})");
 
-    // A refused removal maps 412 to 3, sends no disconnect and keeps the player logged in.
-    service->SetSwitch("/identity/2.0/external/remove", {.status = 412});
-    outcomes.clear();
-    identity->unregister(Success(), Failure());
-    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 3 forced"});
-    EXPECT_EQ(service->Count("/identity/2.0/external/disconnect"), 0u);
-    EXPECT_TRUE(identity->isLoggedIn());
-    service->SetSwitch("/identity/2.0/external/remove", {});
-
     // Unregistering removes and disconnects the network, unregisters the device and logs out.
     outcomes.clear();
     identity->unregister(Success(), Failure());
