@@ -111,8 +111,9 @@ void GraphTestService::Handle(const HttpTestRequest& request, HttpTestResponse& 
                     "\",\"name\":\"Friend " + std::to_string(i) + "\",\"username\":\"friend" + std::to_string(i) + "\"}";
         std::string paging;
         if (end < m_FriendCount)
-            paging = ",\"paging\":{\"cursors\":{\"after\":\"cursor" + std::to_string(end) +
-                     "\"},\"next\":\"https://graph/next\"}";
+            paging = ",\"paging\":{\"cursors\":{\"after\":\"cursor" + std::to_string(end) + "\"},\"next\":\"" +
+                     BaseAddress() + "/me/friends?limit=" + std::to_string(limit) + "&after=cursor" +
+                     std::to_string(end) + "\"}";
         response.SetText("{\"data\":[" + data + "]" + paging + "}");
         return;
     }

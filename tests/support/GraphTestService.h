@@ -8,7 +8,7 @@
 //   GET  /me                                   -> {"id","name","username"}
 //   POST /me/feed                              -> {"id": "<user>_<n>"}
 //   POST /me/scores                            -> {"success": true} (no post id)
-//   GET  /me/friends (limit, after)            -> {"data":[...],"paging":{"cursors":{"after"}}}
+//   GET  /me/friends (limit, after)            -> {"data":[...],"paging":{"cursors":{"after"},"next"}}
 //   POST /dialog/apprequests                   -> completed=true&result_url=...
 
 #include "tests/support/HttpTestServer.h"

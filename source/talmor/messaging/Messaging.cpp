@@ -66,7 +66,6 @@ public:
             throw Exception("Messaging::Messaging: Invalid 'identity' argument.", -1);
         if (serviceName.empty())
             throw Exception("Messaging::Messaging: Invalid 'serviceName' argument.", -1);
-        session = identity->getIdentityBase();
         callbackLink = lang::event::listen(callbackEvent, [](const std::function<void()>& function) { function(); });
     }
     ~Impl()
@@ -121,7 +120,6 @@ public:
     lang::event::Event<void(const std::function<void()>&)> callbackEvent;
     std::string serviceName;
     Identity* identity;
-    IdentityBase* session = nullptr;
     lang::Ptr<TaskDispatcher> dispatcher;
     lang::Ptr<lang::event::Link> callbackLink;
 };
@@ -241,7 +239,7 @@ void Messaging::createActor(const std::string& type, const ActorPermissions& per
                 request.setBody(JsonBody(MessagingJsonParser::writeCreateActor(
                     permissions, metadata, static_cast<int32_t>(ttl), static_cast<int32_t>(timeToWrite))));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
                 if (answer.code != 201)
                 {
                     impl->postError(onError, ErrorRequestFailed);
@@ -270,7 +268,7 @@ void Messaging::deleteActor(const ActorHandle& actor, const ActorCallback& onSuc
                 ServiceRequest request = impl->makeRequest(impl->actorPath(actor));
                 request.addHeader(impl->nodeKeyHeader(actor));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.del(impl->session, request, 0);
+                const net::HttpResponse answer = client.del(impl->identity->getIdentityBase(), request, 0);
                 if (answer.code != 205)
                     impl->postError(onError, ErrorRequestFailed);
                 else if (onSuccess)
@@ -294,7 +292,7 @@ void Messaging::queryActor(const ActorHandle& actor, const InfoCallback& onSucce
                 ServiceRequest request = impl->makeRequest(impl->actorPath(actor));
                 request.addHeader(impl->nodeKeyHeader(actor));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.get(impl->session, request, 0);
+                const net::HttpResponse answer = client.get(impl->identity->getIdentityBase(), request, 0);
                 if (answer.code != 200)
                 {
                     impl->postError(onError, ErrorRequestFailed);
@@ -326,7 +324,7 @@ void Messaging::modifyActorPermissions(const ActorHandle& actor, const ActorPerm
                 request.addHeader(impl->nodeKeyHeader(actor));
                 request.setBody(JsonBody(MessagingJsonParser::writeModifyPermissions(permissions, cursor)));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
                 if (answer.code != 200)
                     impl->postError(onError, ErrorRequestFailed);
                 else if (onSuccess)
@@ -406,7 +404,7 @@ void Messaging::Impl::tell(const ActorHandle& actor, Message* message, const Mes
                 request.addHeader(impl->nodeKeyHeader(actor));
                 request.setBody(PlainBody(message->getContent()));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
                 if (answer.code != 202)
                 {
                     impl->postError(onError, ErrorRequestFailed);
@@ -437,7 +435,7 @@ void Messaging::Impl::tell(const ActorHandle& actor, std::vector<Message>* messa
                 request.addHeader(impl->nodeKeyHeader(actor));
                 request.setBody(messaging::MultiJsonBody(joinedContents(*messages)));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
                 if (answer.code != 202)
                 {
                     impl->postError(onError, ErrorRequestFailed);
@@ -473,7 +471,7 @@ void Messaging::Impl::ask(const ActorHandle& actor, Message* message, const Mess
                 request.addHeader(impl->nodeKeyHeader(actor));
                 request.setBody(PlainBody(message->getContent()));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
                 if (answer.code != 200)
                 {
                     impl->postError(onError, ErrorRequestFailed);
@@ -511,7 +509,7 @@ void Messaging::Impl::ask(const ActorHandle& actor, std::vector<Message>* messag
                 request.addHeader(impl->nodeKeyHeader(actor));
                 request.setBody(messaging::MultiJsonBody(joinedContents(*messages)));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
                 if (answer.code != 200)
                 {
                     impl->postError(onError, ErrorRequestFailed);
@@ -562,7 +560,7 @@ void Messaging::Impl::fetch(const ActorHandle& actor, const std::string& cursor,
                     request.addParameter({"backwards", "true"});
                 request.addHeader(impl->nodeKeyHeader(actor));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.get(impl->session, request, 0);
+                const net::HttpResponse answer = client.get(impl->identity->getIdentityBase(), request, 0);
                 if (answer.code == 200)
                 {
                     if (!onSuccess)
@@ -597,7 +595,7 @@ void Messaging::Impl::fetchMany(const std::vector<FetchRequest>& requests, const
             ServiceRequest request = impl->makeRequest("batch/message");
             request.setBody(JsonBody(MessagingJsonParser::writeFetchMany(requests)));
             HttpCloudClient client;
-            const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+            const net::HttpResponse answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
             if (answer.code != 200)
             {
                 impl->postError(onError, ErrorRequestFailed);
@@ -631,7 +629,7 @@ void Messaging::Impl::deleteMessage(const ActorHandle& actor, const std::string&
                 request.addParameter({"id", messageId});
                 request.addHeader(impl->nodeKeyHeader(actor));
                 HttpCloudClient client;
-                const net::HttpResponse answer = client.del(impl->session, request, 0);
+                const net::HttpResponse answer = client.del(impl->identity->getIdentityBase(), request, 0);
                 if (answer.code != 200)
                     impl->postError(onError, ErrorRequestFailed);
                 else if (onSuccess)

@@ -466,9 +466,19 @@ void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialS
     if (!handler)
         return;
     std::vector<std::pair<std::string, std::string>> params{{"limit", "500"}};
-    // The page asked for: the next-page token of the previous answer.
+    // The page asked for: the previous answer's link to its next page, whose "after" cursor
+    // is sent (the link itself is never fetched).
     if (request.pagination)
-        params.emplace_back("after", *request.pagination);
+    {
+        const size_t question = request.pagination->find('?');
+        if (question != std::string::npos)
+        {
+            const auto query = SocialServiceUtils::parseURLQueryString(request.pagination->substr(question + 1));
+            const auto after = query.find("after");
+            if (after != query.end())
+                params.emplace_back("after", after->second);
+        }
+    }
     const int type = request.friendsType;
     SocialKit::StartGraphRequest(
         "GET", "/me/friends", params,
@@ -501,12 +511,8 @@ void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialS
                         }
                         result->friends.push_back(user);
                     }
-                if (result->friends.size() >= 500 && json.hasObject("paging"))
-                {
-                    const util::JSON& paging = json.get("paging");
-                    if (paging.hasObject("cursors") && paging.get("cursors").hasString("after"))
-                        result->nextPage = paging.get("cursors").getString("after");
-                }
+                if (result->friends.size() >= 500 && json.hasObject("paging") && json.get("paging").hasString("next"))
+                    result->nextPage = json.get("paging").getString("next");
                 out.result = result;
             }
             postCallback(this, [handler, out] { handler(out); });

@@ -625,6 +625,22 @@ TEST_F(AdsServiceTest, RewardsFollowTheThresholdAndTheTrackingAnswer)
         EXPECT_EQ(stand->Calls("track/video").back().Field("adId"), "v1");
     }
     EXPECT_EQ(Calls("track/image"), 0u); // a rewarded ad reports no impression of its own
+
+    // A click's tracking answer, arriving while the reward waits, does not settle it.
+    rewards.clear();
+    stand->SetAnswer("track/link", 500, "nope");
+    stand->SetAnswer("track/video", 200, R"({"voucher":{"id":"voucher-2"}})");
+    stand->SetAdFor("clicked", 200, Ad("clicked", "interstitial", R"(,"rewardable":true,"linkId":"l2")", R"(,"adId":"v2")"));
+    LoadAndWait("clicked");
+    const size_t links = Calls("track/link");
+    const size_t videos = Calls("track/video");
+    ASSERT_EQ(ads->show("clicked"), 1);
+    Spot("clicked").Click();
+    Spot("clicked").Close(true);
+    ASSERT_TRUE(Pump([&]
+                     { return Calls("track/link") == links + 1 && Calls("track/video") == videos + 1 && rewards.size() >= 2; }));
+    Settle();
+    EXPECT_EQ(rewards, std::vector<std::string>({"clicked:1:", "clicked:2:voucher-2"}));
 }
 
 TEST_F(AdsServiceTest, LinksGoToTheGameOrTheSystem)

@@ -454,6 +454,15 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
     ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
     EXPECT_EQ(service->UploadedLogs().size(), 5u);
+
+    // A level set again starts it anew.
+    service->SetSwitch(logs, {});
+    logger.setLevel("ERROR");
+    ASSERT_TRUE(logger.isRunning());
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "restarted");
+    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 6; }));
+    EXPECT_NE(service->UploadedLogs()[5].find("restarted"), std::string::npos);
+    EXPECT_EQ(service->UploadedLogs()[5].find("after stop"), std::string::npos);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "source/talmor/messaging/Mailbox.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/LocalStorage.h"
 #include "tests/Basalt/source/LogRecords.h"
@@ -315,6 +316,15 @@ TEST_F(MessagingTest, ShortAndLongAnswersEndTheJobAndServiceRefusalsAreReported)
         ASSERT_TRUE(Events(1));
         EXPECT_EQ(events[0], "fetch " + c.expected) << c.status;
     }
+    // No answer in time: the transport's failure is "not connected".
+    const int savedTimeout = bml::Cloud::getDefaultTimeout();
+    bml::Cloud::setDefaultTimeout(300);
+    service->SetSwitch("/messaging/1.0/actor/u/message", CloudEndpointSwitch{.delayMilliseconds = 1500});
+    events.clear();
+    messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("fetch"), Err("fetch"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "fetch error 4");
+    bml::Cloud::setDefaultTimeout(savedTimeout > 0 ? savedTimeout : 60000);
     service->SetSwitch("/messaging/1.0/actor/u/message", CloudEndpointSwitch());
 
     // Results not yet delivered are dropped with the service.
@@ -326,8 +336,34 @@ TEST_F(MessagingTest, ShortAndLongAnswersEndTheJobAndServiceRefusalsAreReported)
     messaging.reset();
     PumpFor(200);
     EXPECT_TRUE(events.empty());
-    EXPECT_THROW(Messaging(identity.get(), ""), bml::Exception);
-    EXPECT_THROW(Messaging(nullptr, "messaging"), bml::Exception);
+}
+
+TEST_F(MessagingTest, ConstructionRefusesAMissingIdentityFirstThenAnEmptyName)
+{
+    struct Case
+    {
+        bml::Identity* identity;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, "", "Messaging::Messaging: Invalid 'identity' argument."},
+        {nullptr, "messaging", "Messaging::Messaging: Invalid 'identity' argument."},
+        {identity.get(), "", "Messaging::Messaging: Invalid 'serviceName' argument."},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            Messaging refused(c.identity, c.name);
+            ADD_FAILURE() << c.message;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.getCode(), -1);
+        }
+    }
 }
 
 TEST_F(MessagingTest, TheMailboxSyncsFullyOnceThenReadsWhatIsNew)

@@ -151,7 +151,7 @@ TEST_F(Graph, ADestroyedServiceClosesTheSessionAndANewOneReopensIt)
     EXPECT_FALSE(facebook()->isLoggedIn()) << "a logout forgets the token";
 }
 
-TEST_F(Graph, FriendPagesSendTheNextPageToken)
+TEST_F(Graph, FriendPagesAreLinkedByTheAnswersNextPageLink)
 {
     graph->SetFriends(501);
     ASSERT_TRUE(login());
@@ -162,7 +162,7 @@ TEST_F(Graph, FriendPagesSendTheNextPageToken)
     EXPECT_EQ(first.friends[0].userId, "100000000000000000");
     EXPECT_EQ(first.friends[0].name, "Friend 0");
     EXPECT_EQ(first.friends[0].profileImageURL, graph->BaseAddress() + "/100000000000000000/picture?type=normal");
-    ASSERT_FALSE(first.nextPage.empty());
+    ASSERT_EQ(first.nextPage, graph->BaseAddress() + "/me/friends?limit=500&after=cursor500");
     const auto second = ask<bml::Social::GetFriendsResponse>(
         [&](auto done) { social.getFriends({bml::Social::TypeIDOnly, first.nextPage}, bml::Social::Facebook, done); });
     ASSERT_EQ(second.friends.size(), 1u) << "page 2 is not page 1 again";

@@ -383,4 +383,36 @@ TEST_F(SharingDialog, TheErrorBannerJoinsTheNamesAsASentence)
     UIKit::Application::Destroy();
 }
 
+// A failure of a service the manager does not know is reported but not named in the banner.
+TEST_F(SharingDialog, AFailedServiceTheManagerDoesNotKnowIsLeftOutOfTheBanner)
+{
+    struct Recorder : bml::SharingViewControllerDelegate
+    {
+        void sharingViewDidClose() override {}
+        void sharingViewStartSharing() override {}
+        void sharingViewDidShare(const std::vector<bml::Social::SharingResponse>& responses) override
+        {
+            for (const auto& r : responses)
+                heard.push_back(bml::Social::serviceToString(r.service) + ":" + std::to_string(r.result));
+        }
+        std::vector<std::string> heard;
+    } recorder;
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
+    bml::swigSocialInstance()->configure({bml::Social::Facebook});
+    bml::SharingViewController controller(0, 0, 480, 320, {});
+    controller.setDelegate(&recorder);
+    std::vector<bml::SocialServiceResponse> responses(2);
+    responses[0].serviceName = "Facebook";
+    responses[0].error = bml::socialError("Facebook", bml::socialerrors::kPublishFailed);
+    responses[1].serviceName = "Weibo";
+    responses[1].error = bml::socialError("Weibo", bml::socialerrors::kPublishFailed);
+    controller.sharingViewDidShare(responses);
+    const auto banners = OnScreen<bml::SharingBannerView>();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(TextOf(*banners[0]), "Sorry, there was an error while sharing the video to Facebook. Please try again!");
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"Facebook:2", "Weibo:2"}));
+    UIKit::Application::Destroy();
+}
+
 } // namespace
