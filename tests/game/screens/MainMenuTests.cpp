@@ -35,6 +35,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Renderer.h"
+#include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
@@ -460,6 +461,20 @@ TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsFo
     EXPECT_TRUE(binding->IsValid()) << "the bound name is a handler of the title";
     EXPECT_EQ(nullptr, anchor->get_transform()->Find(Str(MenuButtonSpawner::kRecordButton)))
         << "no recording button where the kit does not record";
+
+    // Where the kit records, the recording button comes too, under the anchor and unbound.
+    Recorder::InstallRecorder(std::make_shared<Recorder::ScriptedRecorder>());
+    GameObject* recordPrefab = Panel("record prefab", true);
+    recordPrefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/recordbutton", recordPrefab->GetInstanceID());
+    Make("second spawner")->AddComponent<MenuButtonSpawner>();
+    RunGameFrame();
+    Recorder::InstallRecorder(nullptr);
+    Transform* record = anchor->get_transform()->Find(Str(MenuButtonSpawner::kRecordButton));
+    ASSERT_NE(nullptr, record);
+    m_Made.push_back(record->get_gameObject()->GetInstanceID());
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), record->get_position());
+    EXPECT_EQ(nullptr, ScreenUtil::BindingOf(record->get_gameObject())->get_Target()) << "no method, no binding";
 }
 TEST_F(MainMenuTest, BindButtonRetargetsTheBoundButtonToTheTargetsHandler)
 {

@@ -477,6 +477,14 @@ TEST_F(ScreenTest, TheScreenEffectAnswersOnlyItsCodesAndRefreshesTheStats)
     EXPECT_EQ(effect->effect, system);
     EXPECT_EQ(Vector3(-1.0F, 0.0F, 0.0F), system->get_transform()->get_position());
     EXPECT_TRUE(system->get_isPlaying());
+
+    // Gone, the effect no longer hears the hub: its copy stays still and the panel as it was.
+    ZozezEngine::Object::DestroyImmediate(object);
+    system->Stop();
+    GameProgress::SetTrackedCountC(9);
+    hub->RaiseScreenEvent(23);
+    EXPECT_FALSE(system->get_isPlaying());
+    EXPECT_EQ("7", Utf8(label->GetComponent<TextMesh>()->get_text()));
 }
 // The screen effect and the currency purchases play the game data's purchase clip as a one-shot
 // through the sound manager every time, even for a data set without the clip.
