@@ -606,7 +606,13 @@ TEST_F(CloudScreenTest, TheConnectionPanelsDotsCountWhileCheckingAndClosingCance
     EXPECT_EQ(std::vector<std::string>{"done false"}, Heard());
     EXPECT_FALSE(panel->backgroundPanel->get_gameObject()->get_activeSelf());
 
+    // Checking again, neither button does anything until the check answers.
+    panel->secondaryButton->Set(panel, Managed::NewString("OnButton"));
     panel->ShowChecking();
+    EXPECT_FALSE(panel->primaryButton->IsValid());
+    EXPECT_FALSE(panel->secondaryButton->IsValid());
+    EXPECT_FALSE(panel->statusText->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(panel->contentObject->get_activeSelf());
     const auto dots = [panel] { return Utf8(panel->dotsText->get_text()); };
     // Frames of 0.31 s: each text stands for two frames (0.6 s), then the next.
     std::vector<std::string> shown{dots()};
