@@ -55,13 +55,12 @@ void StatsPanel::Refresh()
 
 void ScreenEventEffect::Start()
 {
-    if (ZozezEngine::IsAlive(effectPrefab))
-    {
-        GameObject* copy = ZozezEngine::Object::Instantiate(effectPrefab);
-        effect = copy->GetComponentInChildren<ZozezEngine::ParticleSystem>();
-        if (ZozezEngine::IsAlive(effect))
-            effect->Stop();
-    }
+    // Without a prefab, or a prefab without a particle system, this raises before subscribing.
+    GameObject* copy = ZozezEngine::Object::Instantiate(effectPrefab);
+    effect = copy->GetComponentInChildren<ZozezEngine::ParticleSystem>();
+    if (!ZozezEngine::IsAlive(effect))
+        Managed::RaiseNullReference();
+    effect->Stop();
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
 }
