@@ -39,6 +39,7 @@
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 #include <fstream>
@@ -475,6 +476,23 @@ TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsFo
     m_Made.push_back(record->get_gameObject()->GetInstanceID());
     EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), record->get_position());
     EXPECT_EQ(nullptr, ScreenUtil::BindingOf(record->get_gameObject())->get_Target()) << "no method, no binding";
+}
+// A spawn raises where its prefab, its anchor or the title to bind to is missing.
+TEST_F(MainMenuTest, ASpawnWithoutItsPrefabAnchorOrTitleRaises)
+{
+    GameObject* prefab = Panel("spawned prefab", true);
+    prefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/spawned", prefab->GetInstanceID());
+    const auto spawn = [](const char* name, const char* method)
+    { return RaisedBy([&] { MenuButtonSpawner::Spawn(Str(name), Str(method)); }); };
+
+    EXPECT_EQ(0u, spawn("spawned", "").find("System.NullReferenceException")) << "no anchor";
+    GameObject* anchor = Make(MenuButtonSpawner::kAnchor);
+    EXPECT_EQ(0u, spawn("missing", "").find("System.ArgumentException")) << "no prefab";
+    EXPECT_EQ(0u, spawn("spawned", MenuButtonSpawner::kAchievementsMethod).find("System.NullReferenceException"))
+        << "no title to bind to";
+    EXPECT_EQ("", spawn("spawned", "")) << "nothing to bind";
+    EXPECT_NE(nullptr, anchor->get_transform()->Find(Str("spawned")));
 }
 TEST_F(MainMenuTest, BindButtonRetargetsTheBoundButtonToTheTargetsHandler)
 {
