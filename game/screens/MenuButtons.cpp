@@ -55,13 +55,12 @@ void StatsPanel::Refresh()
 
 void ScreenEventEffect::Start()
 {
-    if (ZozezEngine::IsAlive(effectPrefab))
-    {
-        GameObject* copy = ZozezEngine::Object::Instantiate(effectPrefab);
-        effect = copy->GetComponentInChildren<ZozezEngine::ParticleSystem>();
-        if (ZozezEngine::IsAlive(effect))
-            effect->Stop();
-    }
+    // Without a prefab, or a prefab without a particle system, this raises before subscribing.
+    GameObject* copy = ZozezEngine::Object::Instantiate(effectPrefab);
+    effect = copy->GetComponentInChildren<ZozezEngine::ParticleSystem>();
+    if (!ZozezEngine::IsAlive(effect))
+        Managed::RaiseNullReference();
+    effect->Stop();
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
 }
@@ -94,24 +93,23 @@ void ScreenEventEffect::OnScreenEvent(int32_t code)
 
 GameObject* MenuButtonSpawner::Spawn(System::String* name, System::String* method)
 {
-    if (name == nullptr)
-        return nullptr;
+    // A missing prefab, anchor, button or target raises, leaving what was made so far.
     const std::string path = kResourcePrefix + Managed::ToUtf8(name);
     auto* prefab = ZozezEngine::Resources::Load<GameObject>(path.c_str());
     GameObject* anchor = GameObject::Find(Managed::NewString(kAnchor));
-    if (!ZozezEngine::IsAlive(prefab) || !ZozezEngine::IsAlive(anchor))
-        return nullptr;
     GameObject* copy = ZozezEngine::Object::Instantiate(prefab);
+    if (!ZozezEngine::IsAlive(anchor))
+        Managed::RaiseNullReference();
     copy->get_transform()->set_parent(anchor->get_transform());
     copy->set_name(name);
     copy->get_transform()->set_position(anchor->get_transform()->get_position() + Vector3(0.0F, 0.0F, 0.5F));
     if (method != nullptr && Managed::GetStringLength(method) > 0)
     {
         GameObject* target = GameObject::Find(Managed::NewString(kMenuObject));
-        MainMenu* menu = ZozezEngine::IsAlive(target) ? target->GetComponent<MainMenu>() : nullptr;
         MethodBinding* binding = ScreenUtil::BindingOf(copy);
-        if (ZozezEngine::IsAlive(menu) && binding != nullptr)
-            binding->Set(menu, method);
+        if (!ZozezEngine::IsAlive(target) || binding == nullptr)
+            Managed::RaiseNullReference();
+        binding->Set(target->GetComponent<MainMenu>(), method);
     }
     return copy;
 }

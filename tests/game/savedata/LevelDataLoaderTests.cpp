@@ -319,7 +319,14 @@ TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
     const std::string withMark = ExportedDocument(record, m_Documents);
     const std::string withoutMark = withMark.substr(3);
     ASSERT_EQ("\xEF\xBB\xBF", withMark.substr(0, 3));
-    for (const std::string& document : {withMark, withoutMark})
+    // A root carrying the namespace declarations a serializer adds reads the same.
+    std::string withNamespaces = withMark;
+    const size_t root = withNamespaces.find("<ContraptionDataset>");
+    ASSERT_NE(std::string::npos, root) << withMark;
+    withNamespaces.replace(root, 20,
+                           "<ContraptionDataset xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">");
+    for (const std::string& document : {withMark, withoutMark, withNamespaces})
         EXPECT_EQ("(-1,2,9,3,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(document))));
     EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
     // An asset holding a saved file's bytes is not read through the cipher.

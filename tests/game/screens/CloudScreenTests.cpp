@@ -589,7 +589,30 @@ TEST_F(CloudScreenTest, TheConnectionPanelsDotsCountWhileCheckingAndClosingCance
     panel->Retry(); // the last answer is reused: offline at once
     EXPECT_EQ(std::vector<std::string>{"done false"}, Heard());
 
+    // Connected, the button asks the online check again (its answer ends the check) and leaves
+    // the background panel alone.
+    panel->ShowConnected();
+    EXPECT_TRUE(panel->connected);
+    EXPECT_TRUE(panel->contentObject->get_activeSelf());
+    EXPECT_TRUE(panel->statusText->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(panel->dotsText->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(panel->offlineObject->get_activeSelf());
+    EXPECT_EQ(Utf8(panel->primaryButton->get_MethodName()), "OnButton");
+    panel->backgroundPanel->get_gameObject()->SetActive(false);
+    Heard().clear();
+    panel->OnButton();
+    for (int i = 0; i < 200 && Heard().empty(); ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(std::vector<std::string>{"done false"}, Heard());
+    EXPECT_FALSE(panel->backgroundPanel->get_gameObject()->get_activeSelf());
+
+    // Checking again, neither button does anything until the check answers.
+    panel->secondaryButton->Set(panel, Managed::NewString("OnButton"));
     panel->ShowChecking();
+    EXPECT_FALSE(panel->primaryButton->IsValid());
+    EXPECT_FALSE(panel->secondaryButton->IsValid());
+    EXPECT_FALSE(panel->statusText->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(panel->contentObject->get_activeSelf());
     const auto dots = [panel] { return Utf8(panel->dotsText->get_text()); };
     // Frames of 0.31 s: each text stands for two frames (0.6 s), then the next.
     std::vector<std::string> shown{dots()};

@@ -35,9 +35,11 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Renderer.h"
+#include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/ManagedException.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 #include <fstream>
@@ -460,6 +462,37 @@ TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsFo
     EXPECT_TRUE(binding->IsValid()) << "the bound name is a handler of the title";
     EXPECT_EQ(nullptr, anchor->get_transform()->Find(Str(MenuButtonSpawner::kRecordButton)))
         << "no recording button where the kit does not record";
+
+    // Where the kit records, the recording button comes too, under the anchor and unbound.
+    Recorder::InstallRecorder(std::make_shared<Recorder::ScriptedRecorder>());
+    GameObject* recordPrefab = Panel("record prefab", true);
+    recordPrefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/recordbutton", recordPrefab->GetInstanceID());
+    Make("second spawner")->AddComponent<MenuButtonSpawner>();
+    RunGameFrame();
+    Recorder::InstallRecorder(nullptr);
+    Transform* record = anchor->get_transform()->Find(Str(MenuButtonSpawner::kRecordButton));
+    ASSERT_NE(nullptr, record);
+    m_Made.push_back(record->get_gameObject()->GetInstanceID());
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), record->get_position());
+    EXPECT_EQ(nullptr, ScreenUtil::BindingOf(record->get_gameObject())->get_Target()) << "no method, no binding";
+}
+// A spawn raises where its prefab, its anchor or the title to bind to is missing.
+TEST_F(MainMenuTest, ASpawnWithoutItsPrefabAnchorOrTitleRaises)
+{
+    GameObject* prefab = Panel("spawned prefab", true);
+    prefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/spawned", prefab->GetInstanceID());
+    const auto spawn = [](const char* name, const char* method)
+    { return RaisedBy([&] { MenuButtonSpawner::Spawn(Str(name), Str(method)); }); };
+
+    EXPECT_EQ(0u, spawn("spawned", "").find("System.NullReferenceException")) << "no anchor";
+    GameObject* anchor = Make(MenuButtonSpawner::kAnchor);
+    EXPECT_EQ(0u, spawn("missing", "").find("System.ArgumentException")) << "no prefab";
+    EXPECT_EQ(0u, spawn("spawned", MenuButtonSpawner::kAchievementsMethod).find("System.NullReferenceException"))
+        << "no title to bind to";
+    EXPECT_EQ("", spawn("spawned", "")) << "nothing to bind";
+    EXPECT_NE(nullptr, anchor->get_transform()->Find(Str("spawned")));
 }
 TEST_F(MainMenuTest, BindButtonRetargetsTheBoundButtonToTheTargetsHandler)
 {

@@ -19,6 +19,7 @@
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
+#include "tests/support/LogCapture.h"
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 
@@ -477,6 +478,35 @@ TEST_F(ScreenTest, TheScreenEffectAnswersOnlyItsCodesAndRefreshesTheStats)
     EXPECT_EQ(effect->effect, system);
     EXPECT_EQ(Vector3(-1.0F, 0.0F, 0.0F), system->get_transform()->get_position());
     EXPECT_TRUE(system->get_isPlaying());
+
+    // Gone, the effect no longer hears the hub: its copy stays still and the panel as it was.
+    ZozezEngine::Object::DestroyImmediate(object);
+    system->Stop();
+    GameProgress::SetTrackedCountC(9);
+    hub->RaiseScreenEvent(23);
+    EXPECT_FALSE(system->get_isPlaying());
+    EXPECT_EQ("7", Utf8(label->GetComponent<TextMesh>()->get_text()));
+
+    // Without a prefab, or with one holding no particle system, the start raises before it
+    // subscribes: such an effect never answers.
+    GameObject* empty = Make("empty prefab");
+    for (GameObject* prefab : {static_cast<GameObject*>(nullptr), empty})
+    {
+        GameObject* bare = Make("bare effect");
+        bare->SetActive(false);
+        auto* lone = bare->AddComponent<ScreenEventEffect>();
+        lone->countersPanel = panel;
+        lone->eventCodes = Managed::Array<int32_t>::New(1);
+        (*lone->eventCodes)[0] = 23;
+        lone->effectPrefab = prefab;
+        LogCapture log;
+        bare->SetActive(true);
+        RunGameFrame();
+        EXPECT_TRUE(log.Contains(prefab == nullptr ? "ArgumentException: " : "NullReferenceException"))
+            << log.Text();
+        hub->RaiseScreenEvent(23);
+        EXPECT_EQ("7", Utf8(label->GetComponent<TextMesh>()->get_text())) << (prefab == nullptr ? "none" : "empty");
+    }
 }
 // The screen effect and the currency purchases play the game data's purchase clip as a one-shot
 // through the sound manager every time, even for a data set without the clip.
@@ -489,6 +519,9 @@ TEST_F(ScreenTest, TheScreenEffectAndTheCurrencyPurchasesAlwaysPlayThePurchaseCl
     auto* effect = object->AddComponent<ScreenEventEffect>();
     effect->eventCodes = Managed::Array<int32_t>::New(1);
     (*effect->eventCodes)[0] = 23;
+    GameObject* burst = Make("burst prefab");
+    burst->AddComponent<ZozezEngine::ParticleSystem>();
+    effect->effectPrefab = burst;
     object->SetActive(true);
     RunGameFrame();
     auto oneShot = [] { return ZozezEngine::IsAlive(GameObject::Find(Str("One shot audio"))); };

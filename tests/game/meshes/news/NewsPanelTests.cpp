@@ -469,6 +469,61 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
     EXPECT_FALSE(panel->loading);
 }
 
+// Each failed load is reported once, naming what failed: the data (nothing to load, a bad
+// value, a missing picture) or a download; a load that succeeds reports nothing.
+TEST_F(NewsPanelTest, AFailedLoadIsReportedOnceWithWhatFailed)
+{
+    GameSettings* settings = Make("settings")->AddComponent<GameSettings>();
+    settings->settings->analyticsEnabled = true;
+    AnalyticsRecords records;
+    lang::analytics::addListener(&records);
+    const std::string failedData =
+        std::string(NewsNames::kEventFailed) + " " + NewsNames::kParamReason + "=" + NewsNames::kReasonData;
+    const std::string failedDownload =
+        std::string(NewsNames::kEventFailed) + " " + NewsNames::kParamReason + "=" + NewsNames::kReasonDownload;
+    const std::string good = Document(Item("appA", "zozez", "100000001"));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange;
+        std::string document;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {"loaded", [] {}, good, {}},
+        {"a picture no atlas has", [] {}, Document(Item("appC", "zozez", "100000001")), {failedData}},
+        {"a hexadecimal colour",
+         [] {},
+         Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(2, 2, "#0000a050")),
+         {failedData}},
+        {"a refused download",
+         [this]
+         {
+             fs::remove_all(m_CacheFolder);
+             Serve("/news/font.png", "", 500);
+         },
+         good,
+         {failedDownload}},
+        {"nothing fresh or cached", [this] { fs::remove_all(m_CacheFolder); }, "", {failedData}},
+    };
+    for (const Case& c : cases)
+    {
+        c.arrange();
+        records.lines.clear();
+        NewsPanel* panel = MakePanel();
+        EXPECT_TRUE(Load(panel, c.document)) << c.what;
+        RunNewsFrame();
+        std::vector<std::string> failures;
+        for (const std::string& line : records.lines)
+            if (line.rfind(NewsNames::kEventFailed, 0) == 0)
+                failures.push_back(line);
+        EXPECT_EQ(c.reported, failures) << c.what;
+        ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
+    }
+    lang::analytics::removeListener(&records);
+    GameSettings::instance = nullptr;
+}
+
 TEST_F(NewsPanelTest, ContentForAnInactivePanelLoadsOnceItIsEnabled)
 {
     const std::string document = Document(Item("appA", "zozez", "100000001"));
