@@ -57,20 +57,21 @@ void ServiceConnectPanel::Start()
     check->Start();
     add_Shown(PanelHandler(this, "OnPanelShown"));
     add_Closed(PanelHandler(this, "OnPanelClosed"));
-    GameFlow* flow = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance() : nullptr;
+    // The background panel from the game data, a unit in front of the main camera; a missing
+    // prefab, camera or panel raises here, at the end of the start.
+    GameFlow* flow = GameFlow::get_Instance();
     GameData* data = IsAlive(flow) ? flow->get_GameData() : nullptr;
-    if (IsAlive(data) && IsAlive(data->connectionPanelPrefab))
-    {
-        auto* made =
-            Managed::Cast<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(data->connectionPanelPrefab));
-        ZozezEngine::Camera* camera = ZozezEngine::Camera::get_main();
-        if (IsAlive(made) && IsAlive(camera))
-            made->get_transform()->set_position(camera->get_transform()->get_position() +
-                                                ZozezEngine::Vector3(0.0F, 0.0F, 1.0F));
-        backgroundPanel = IsAlive(made) ? made->GetComponent<PanelWidget>() : nullptr;
-        if (IsAlive(backgroundPanel))
-            backgroundPanel->Show();
-    }
+    if (!IsAlive(data))
+        Managed::RaiseNullReference();
+    auto* made = Managed::Cast<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(data->connectionPanelPrefab));
+    ZozezEngine::Camera* camera = ZozezEngine::Camera::get_main();
+    if (!IsAlive(made) || !IsAlive(camera))
+        Managed::RaiseNullReference();
+    made->get_transform()->set_position(camera->get_transform()->get_position() + ZozezEngine::Vector3(0.0F, 0.0F, 1.0F));
+    backgroundPanel = made->GetComponent<PanelWidget>();
+    if (!IsAlive(backgroundPanel))
+        Managed::RaiseNullReference();
+    backgroundPanel->Show();
 }
 
 void ServiceConnectPanel::OnDestroy()

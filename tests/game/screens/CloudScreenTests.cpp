@@ -33,7 +33,9 @@
 #include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/Delegate.h"
 #include "tests/game/screens/ConnectPanelFixture.h"
+#include "tests/support/LogCapture.h"
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -531,6 +533,20 @@ TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
 
 using ConnectPanelFixture::ForgetOnlineCheck;
 
+// Without a main camera to stand in front of, the start raises at its end: the check runs,
+// but no background panel is made or shown.
+TEST_F(CloudScreenTest, AConnectionPanelWithoutAMainCameraMakesNoBackgroundPanel)
+{
+    ForgetOnlineCheck();
+    CloudServices::serverAddress = nullptr;
+    LogCapture log;
+    ServiceConnectPanel* panel =
+        ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); }, false);
+    EXPECT_NE(panel->check, nullptr);
+    EXPECT_FALSE(ZozezEngine::IsAlive(panel->backgroundPanel));
+    EXPECT_TRUE(log.Contains("NullReferenceException"));
+}
+
 TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfterARetry)
 {
     // Without a cloud address the check answers offline at once.
@@ -539,6 +555,10 @@ TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfter
 
     ServiceConnectPanel* panel = ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
     ASSERT_NE(panel->check, nullptr);
+    ASSERT_TRUE(ZozezEngine::IsAlive(panel->backgroundPanel));
+    const ZozezEngine::Vector3 at = panel->backgroundPanel->get_transform()->get_position();
+    EXPECT_EQ((std::array<float, 3>{at.x, at.y, at.z}), (std::array<float, 3>{2.0F, 3.0F, -9.0F}))
+        << "a unit in front of the main camera";
     auto until = [](const std::function<bool()>& done)
     {
         for (int i = 0; i < 2000 && !done(); ++i)

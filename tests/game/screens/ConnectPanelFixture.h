@@ -5,9 +5,11 @@
 // new one.
 
 #include "game/core/GameData.h"
+#include "game/core/GameTags.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/OnlineCheck.h"
 #include "game/screens/ServiceConnectPanel.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Renderer.h"
 #include "tests/game/GameTestPlayer.h"
 
@@ -15,7 +17,9 @@
 
 namespace ConnectPanelFixture
 {
-inline ServiceConnectPanel* MakeStartedPanel(const std::function<ZozezEngine::GameObject*(const char*)>& make)
+// Started under a main camera unless told otherwise.
+inline ServiceConnectPanel* MakeStartedPanel(const std::function<ZozezEngine::GameObject*(const char*)>& make,
+                                             bool withMainCamera = true)
 {
     ZozezEngine::GameObject* prefab = make("background prefab");
     prefab->AddComponent<PanelWidget>();
@@ -32,6 +36,14 @@ inline ServiceConnectPanel* MakeStartedPanel(const std::function<ZozezEngine::Ga
         flow->gameData =
             static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
     flow->gameData->connectionPanelPrefab = prefab;
+    // The background panel stands a unit in front of the main camera.
+    if (withMainCamera)
+    {
+        ZozezEngine::GameObject* camera = make("main camera");
+        camera->AddComponent<ZozezEngine::Camera>();
+        camera->set_tag(Managed::NewString(GameTags::kMainCamera));
+        camera->get_transform()->set_position(ZozezEngine::Vector3(2.0F, 3.0F, -10.0F));
+    }
     ZozezEngine::GameObject* object = make("connect panel");
     object->SetActive(false);
     auto* panel = object->AddComponent<ServiceConnectPanel>();
