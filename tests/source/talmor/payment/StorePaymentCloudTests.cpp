@@ -275,7 +275,10 @@ TEST_F(StorePaymentTest, KilledBetweenVerificationAndCloseThePurchaseIsDelivered
     payment.reset();
     StoreKit::InstallStoreService(nullptr);
     events.clear();
-    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{});
+    // The restarted run's verification is answered a second late, so that the store's list of
+    // unfinished purchases (answered at once) reaches the purchase while it is verified, however
+    // busy the machine; a list arriving after the purchase closed would be a new purchase.
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{.delayMilliseconds = 1000});
 
     InstallStore();
     Initialize();
