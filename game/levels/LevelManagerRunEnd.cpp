@@ -38,41 +38,38 @@ void LevelManager::WatchRun(float delta)
             main = part;
     RunEnd::Sample sample;
     sample.step = delta;
+    RunEnd::Reason reason = RunEnd::Reason::kNone;
     if (!ZozezEngine::IsAlive(main))
     {
         // Nothing was built: the run ends on its first frame. A build whose every part has
         // gone since stands where its last part was, and ends as stuck.
         if (!runWatch.anchored)
+            reason = RunEnd::Reason::kNothingBuilt;
+        else
         {
-            runFailure = static_cast<int32_t>(RunEnd::Reason::kNothingBuilt);
-            EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(runFailure));
-            return;
+            sample.x = runWatch.anchorX;
+            sample.y = runWatch.anchorY;
+            reason = runWatch.Step(sample, get_RunBudget());
         }
-        sample.x = runWatch.anchorX;
-        sample.y = runWatch.anchorY;
-        const RunEnd::Reason reason = runWatch.Step(sample, get_RunBudget());
-        if (reason != RunEnd::Reason::kNone)
-        {
-            runFailure = static_cast<int32_t>(reason);
-            EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(runFailure));
-        }
-        return;
     }
-    const ZozezEngine::Vector3 at = main->get_transform()->get_position();
-    sample.x = at.x;
-    sample.y = at.y;
-    if (levelBounds != nullptr)
-        sample.insideBounds = at.x >= levelBounds->left - RunEnd::kBoundsMargin &&
-                              at.x <= levelBounds->left + levelBounds->width + RunEnd::kBoundsMargin &&
-                              at.y >= levelBounds->top - levelBounds->height - RunEnd::kBoundsMargin;
-    sample.awaitingPlayer = !runWatch.touched && PartLeftOff(contraptionRunning);
-    // Only a run standing still asks about its engines.
-    if (runWatch.still + delta >= RunEnd::kStillSeconds)
+    else
     {
-        sample.enginesIdle = EnginesDriveNothing();
-        sample.enginesDriving = !sample.enginesIdle && EnginesDriving();
+        const ZozezEngine::Vector3 at = main->get_transform()->get_position();
+        sample.x = at.x;
+        sample.y = at.y;
+        if (levelBounds != nullptr)
+            sample.insideBounds = at.x >= levelBounds->left - RunEnd::kBoundsMargin &&
+                                  at.x <= levelBounds->left + levelBounds->width + RunEnd::kBoundsMargin &&
+                                  at.y >= levelBounds->top - levelBounds->height - RunEnd::kBoundsMargin;
+        sample.awaitingPlayer = !runWatch.touched && PartLeftOff(contraptionRunning);
+        // Only a run standing still asks about its engines.
+        if (runWatch.still + delta >= RunEnd::kStillSeconds)
+        {
+            sample.enginesIdle = EnginesDriveNothing();
+            sample.enginesDriving = !sample.enginesIdle && EnginesDriving();
+        }
+        reason = runWatch.Step(sample, get_RunBudget());
     }
-    const RunEnd::Reason reason = runWatch.Step(sample, get_RunBudget());
     if (reason == RunEnd::Reason::kNone)
         return;
     runFailure = static_cast<int32_t>(reason);
