@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,54 +21,62 @@ class Identity;
 class Leaderboard
 {
 public:
+    // A value with a private implementation: copies are deep, assignment replaces all four fields.
     class Score
     {
     public:
-        Score() = default;
-        explicit Score(const std::string& level) : m_Level(level) {}
-        Score(const std::string& level, const std::string& accountId) : m_Level(level), m_AccountId(accountId) {}
+        Score();
+        explicit Score(const std::string& level);
+        Score(const std::string& level, const std::string& accountId);
+        Score(const Score& other);
+        Score& operator=(const Score& other);
+        ~Score();
 
-        const std::string& getLevel() const { return m_Level; }
-        const std::string& getAccountId() const { return m_AccountId; }
-        int64_t getPoints() const { return m_Points; }
-        void setPoints(int64_t points) { m_Points = points; }
-        const std::map<std::string, std::string>& getProperties() const { return m_Properties; }
-        std::map<std::string, std::string>& getProperties() { return m_Properties; }
+        const std::string& getLevel() const;
+        const std::string& getAccountId() const;
+        int64_t getPoints() const;
+        void setPoints(int64_t points);
+        const std::map<std::string, std::string>& getProperties() const;
+        std::map<std::string, std::string>& getProperties();
         // An empty text for an absent key.
         const std::string& getProperty(const std::string& key) const;
-        void setProperty(const std::string& key, const std::string& value) { m_Properties[key] = value; }
-        bool hasProperty(const std::string& key) const { return m_Properties.count(key) != 0; }
+        void setProperty(const std::string& key, const std::string& value);
+        bool hasProperty(const std::string& key) const;
 
         // Scores compare by their points alone.
-        bool operator==(const Score& other) const { return m_Points == other.m_Points; }
-        bool operator!=(const Score& other) const { return m_Points != other.m_Points; }
-        bool operator<(const Score& other) const { return m_Points < other.m_Points; }
-        bool operator<=(const Score& other) const { return m_Points <= other.m_Points; }
-        bool operator>(const Score& other) const { return m_Points > other.m_Points; }
-        bool operator>=(const Score& other) const { return m_Points >= other.m_Points; }
+        bool operator==(const Score& other) const { return getPoints() == other.getPoints(); }
+        bool operator!=(const Score& other) const { return getPoints() != other.getPoints(); }
+        bool operator<(const Score& other) const { return getPoints() < other.getPoints(); }
+        bool operator<=(const Score& other) const { return getPoints() <= other.getPoints(); }
+        bool operator>(const Score& other) const { return getPoints() > other.getPoints(); }
+        bool operator>=(const Score& other) const { return getPoints() >= other.getPoints(); }
 
         std::string toJson() const;
         // util::JSON errors for a text without all four members.
         static Score fromJson(const std::string& text);
 
+        struct Impl;
+
     private:
-        std::map<std::string, std::string> m_Properties;
-        std::string m_Level;
-        std::string m_AccountId;
-        int64_t m_Points = -1;
+        std::unique_ptr<Impl> m_Impl;
     };
 
+    // A value with a private implementation: a score and its rank (-1: none).
     class Result
     {
     public:
-        Result() = default;
-        Result(int32_t rank, const Score& score) : m_Score(score), m_Rank(rank) {}
-        int32_t getRank() const { return m_Rank; }
-        const Score& getScore() const { return m_Score; }
+        Result();
+        Result(int32_t rank, const Score& score);
+        Result(const Result& other);
+        Result& operator=(const Result& other);
+        ~Result();
+        int32_t getRank() const;
+        const Score& getScore() const;
+
+        struct Impl;
 
     private:
-        Score m_Score;
-        int32_t m_Rank = -1;
+        std::unique_ptr<Impl> m_Impl;
     };
 
     enum ErrorCode : int32_t

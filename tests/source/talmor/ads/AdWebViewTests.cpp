@@ -308,6 +308,37 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
                                    {"state3", "state1", "impression:", "state0", "state1", "impression:", "state0"}));
 }
 
+// The web view's reports count only in the view's state: expansion while shown, a page load
+// while loading (and then no Ready while shown), links with an address.
+TEST_F(AdWebViewTest, WebViewReportsCountOnlyInTheirState)
+{
+    const AdMap banner{{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"},
+                       {"content", "https://ads.example/rich"}};
+    auto view = Load(banner, 0, 0, 320, 50);
+    ASSERT_EQ(listener.events, std::vector<std::string>({"state3"}));
+    bml::ads::WebView::Listener& reports = *view;
+    reports.onWebViewExpanded(nullptr);
+    reports.onWebViewLinkClicked(nullptr, "");
+    reports.onTalmorTrackEvent(nullptr, "view", "a1");
+    reports.onWebViewPageLoaded(nullptr, false);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3"}));
+    EXPECT_FALSE(view->isLoading());
+
+    ASSERT_TRUE(view->show());
+    reports.onWebViewExpanded(nullptr);
+    reports.onWebViewLinkClicked(nullptr, "https://land.example/");
+    reports.onTalmorTrackEvent(nullptr, "click", "l9");
+    reports.onTalmorTrackEvent(nullptr, "impression", "a9");
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "resize320x50", "state1", "state2",
+                                                         "open:https://land.example/", "click:l9", "impression:a9"}));
+    listener.events.clear();
+    view->load(banner);
+    EXPECT_TRUE(view->isLoading());
+    Spin();
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_TRUE(listener.events.empty());
+}
+
 TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
 {
     const AdMap ad{{"type", "ad"},

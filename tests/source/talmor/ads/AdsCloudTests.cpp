@@ -215,16 +215,22 @@ TEST_F(AdsCloudTest, PassbackIsSentWithTheNextPassbackFetchAndKeptAfterwards)
     EXPECT_FALSE(ads->Calls("ad")[0].Has("pi"));
     EXPECT_FALSE(ads->Calls("ad")[0].Has("ps"));
 
+    // An ordinary fetch with a pass-back waiting tells whether the last ad was shown, but
+    // takes no pass-back.
+    requester->fetch(0, 0, false, true);
+    ASSERT_TRUE(Pump([&] { return ads->Calls("ad").size() == 2 && states.size() >= 4; }));
     ads->SetAnswer("ad", 200, R"({"type":"ad"})");
     requester->fetch(0, 0, true, true);
-    ASSERT_TRUE(Pump([&] { return states.size() >= 4; }));
+    ASSERT_TRUE(Pump([&] { return ads->Calls("ad").size() == 3 && states.size() >= 6; }));
     requester->fetch(0, 0, false, false);
-    ASSERT_TRUE(Pump([&] { return states.size() >= 6; }));
+    ASSERT_TRUE(Pump([&] { return ads->Calls("ad").size() == 4 && states.size() >= 8; }));
     const auto calls = ads->Calls("ad");
-    EXPECT_EQ(calls[1].Field("pi"), "pb-1");
+    EXPECT_FALSE(calls[1].Has("pi"));
     EXPECT_EQ(calls[1].Field("ps"), "true");
     EXPECT_EQ(calls[2].Field("pi"), "pb-1");
-    EXPECT_EQ(calls[2].Field("ps"), "false");
+    EXPECT_EQ(calls[2].Field("ps"), "true");
+    EXPECT_EQ(calls[3].Field("pi"), "pb-1");
+    EXPECT_EQ(calls[3].Field("ps"), "false");
 }
 
 TEST_F(AdsCloudTest, AnswersWithoutAnAdFail)

@@ -33,6 +33,20 @@ TEST(LeaderboardRecords, ScoresCompareByPointsAndSurviveTheirText)
     EXPECT_TRUE(a < MakeScore("1", 10));
     EXPECT_TRUE(a > MakeScore("1", -1));
 
+    // Values with a private implementation of their own: one pointer each, copies deep.
+    EXPECT_EQ(sizeof(Leaderboard::Score), sizeof(void*));
+    EXPECT_EQ(sizeof(Leaderboard::Result), sizeof(void*));
+    Leaderboard::Score copy = a;
+    copy.setProperty("car", "blue");
+    copy.setPoints(9);
+    EXPECT_EQ(a.getProperty("car"), "red");
+    EXPECT_EQ(a.getPoints(), 5);
+    const Leaderboard::Result ranked(3, a);
+    Leaderboard::Result assigned;
+    assigned = ranked;
+    EXPECT_EQ(assigned.getRank(), 3);
+    EXPECT_EQ(assigned.getScore().getProperty("car"), "red");
+
     const Leaderboard::Score back = Leaderboard::Score::fromJson(a.toJson());
     EXPECT_EQ(back.getLevel(), "1");
     EXPECT_EQ(back.getAccountId(), "acc-1");

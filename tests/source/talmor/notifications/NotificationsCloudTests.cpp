@@ -117,30 +117,39 @@ TEST(UtcOffset, IsTheStandardOffsetAllYear)
 
 TEST(RemoteNotification, PayloadsAreReadOrLoggedAsUnreadable)
 {
+    // The info reader and, in the last two columns, the id reader, which reads no "content".
     struct Case
     {
         std::string payload;
         std::string id;
         std::string content;
         bool logged;
+        bool idLogged;
     };
     const std::vector<Case> cases{
-        {"{\"service\":{\"id\":\"abc\",\"content\":\"hi\"},\"x\":1}", "abc", "hi", false},
-        {"{\"service\":\"abc\"}", "", "", false},
-        {"{\"id\":\"abc\"}", "", "", false},
-        {"{\"service\":{\"id\":\"a\",\"content\":5}}", "a", "", true},
-        {"not json", "", "", true},
+        {"{\"service\":{\"id\":\"abc\",\"content\":\"hi\"},\"x\":1}", "abc", "hi", false, false},
+        {"{\"service\":\"abc\"}", "", "", false, false},
+        {"{\"id\":\"abc\"}", "", "", false, false},
+        {"{\"service\":{\"id\":\"a\",\"content\":5}}", "a", "", true, false},
+        {"{\"service\":{\"id\":7}}", "", "", true, true},
+        {"not json", "", "", true, true},
     };
+    const std::string unreadable = "Can't parse the JSON layload of a remote notification";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.payload);
+        {
+            LogLines capture;
+            const bml::Notifications::ServiceInfo info =
+                bml::Notifications::serviceInfoFromRemoteNotification(c.payload);
+            EXPECT_EQ(info.id, c.id);
+            EXPECT_EQ(info.content, c.content);
+            EXPECT_EQ(capture.Contains(unreadable), c.logged);
+        }
         LogLines capture;
-        const bml::Notifications::ServiceInfo info = bml::Notifications::serviceInfoFromRemoteNotification(c.payload);
-        EXPECT_EQ(info.id, c.id);
-        EXPECT_EQ(info.content, c.content);
-        EXPECT_EQ(capture.Contains("Can't parse the JSON layload of a remote notification"), c.logged);
+        EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification(c.payload), c.id);
+        EXPECT_EQ(capture.Contains(unreadable), c.idLogged);
     }
-    EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification("{\"service\":{\"id\":\"abc\"}}"), "abc");
     EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification(""), "");
     const bml::Notifications::ServiceInfo empty = bml::Notifications::serviceInfoFromRemoteNotification("");
     EXPECT_TRUE(empty.id.empty() && empty.content.empty());

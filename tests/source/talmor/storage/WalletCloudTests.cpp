@@ -72,14 +72,26 @@ TEST_F(WalletTest, AnAnswerIsAppliedPartByPartUpToABadPart)
     ASSERT_EQ(wallet->getBalances().size(), 1u);
     EXPECT_EQ(wallet->getBalances()[0].getAmount(), 7.0f);
 
-    // A voucher element without an id is skipped; "amount" and "balance" both count.
+    // A voucher element without an id is skipped; "amount" and "balance" both count. Client
+    // data only from an object; an unknown or missing source type is "other".
     service->SetWalletAnswer(R"({"vouchers":[{"productId":"x","consumable":true},
-        {"id":"v-2","productId":"gems","consumable":false,"sourceType":"Codes","clientData":{"a":"x","b":2}}],
+        {"id":"v-2","productId":"gems","consumable":false,"sourceType":"Codes","clientData":{"a":"x","b":2}},
+        {"id":"v-5","productId":"p","consumable":true,"clientData":"text","sourceType":"Reward","sourceId":"r-1"},
+        {"id":"v-6","productId":"p","consumable":true,"sourceType":"gift"},{"id":"v-7","productId":"p","consumable":true}],
         "balances":[{"currency":"gold","balance":3,"amount":9},{"currency":"gems"}],"availableLimit":12.5})");
     ASSERT_EQ(Fetch(), "ok");
-    ASSERT_EQ(wallet->getVouchers().size(), 1u);
-    EXPECT_EQ(wallet->getVouchers()[0].getSourceType(), bml::PaymentVoucher::SOURCE_CODES);
-    EXPECT_EQ(wallet->getVouchers()[0].getClientData().at("b"), "2");
+    const std::vector<bml::PaymentVoucher> vouchers = wallet->getVouchers();
+    ASSERT_EQ(vouchers.size(), 4u);
+    EXPECT_EQ(vouchers[0].getSourceType(), bml::PaymentVoucher::SOURCE_CODES);
+    EXPECT_EQ(vouchers[0].getClientData().at("b"), "2");
+    EXPECT_EQ(vouchers[0].getClientDataJson(), R"({"a":"x","b":2})");
+    EXPECT_EQ(vouchers[1].getSourceType(), bml::PaymentVoucher::SOURCE_REWARD);
+    EXPECT_EQ(vouchers[1].getSourceId(), "r-1");
+    EXPECT_TRUE(vouchers[1].getClientDataJson().empty());
+    EXPECT_TRUE(vouchers[1].getClientData().empty());
+    EXPECT_EQ(vouchers[2].getSourceType(), bml::PaymentVoucher::SOURCE_OTHER);
+    EXPECT_EQ(vouchers[3].getSourceType(), bml::PaymentVoucher::SOURCE_OTHER);
+    EXPECT_EQ(bml::PaymentVoucher::sourceTypeToString(static_cast<bml::PaymentVoucher::SourceType>(7)), "other");
     ASSERT_EQ(wallet->getBalances().size(), 1u);
     EXPECT_EQ(wallet->getBalances()[0].getAmount(), 3.0f);
     EXPECT_EQ(wallet->getAvailableLimit(), 12.5f);
@@ -104,6 +116,47 @@ TEST_F(WalletTest, ThePendingRecordKeepsEachIdOnceAndHidesItsVouchers)
     EXPECT_TRUE(bml::Wallet::getPendingConsumes().empty());
     bml::Wallet::addPendingConsume("v-9");
     EXPECT_EQ(bml::Wallet::getPendingConsumes(), (std::vector<std::string>{"v-9"}));
+}
+
+TEST_F(WalletTest, AMoveBringsTheSourcesVouchersAndAFailureNamesTheSourceByItsToken)
+{
+    CloudAccount other;
+    other.nickName = "Giver";
+    const std::string otherId = service->AddAccount(other);
+    service->AddVoucher(otherId, CloudVoucher{"v-8", "album", false, "purchase", ""});
+    service->AddVoucher(otherId, CloudVoucher{"v-9", "coins", true, "reward", ""});
+    StoreRefreshToken(otherId);
+    std::unique_ptr<bml::Identity> source = MakeIdentity();
+    source->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return outcomes.size() == 2; }));
+    ASSERT_EQ(outcomes[1], "ok");
+    const std::string token = source->getIdentityBase()->getAccessToken();
+    ASSERT_FALSE(token.empty());
+    bml::Wallet::addPendingConsume("v-8");
+
+    std::vector<std::string> heard;
+    const auto moved = [&](bml::Identity* from, const std::string& provider)
+    { heard.push_back(std::string(from == source.get() ? "source " : "other ") + provider); };
+    const auto failed = [&](int code, const std::string& text)
+    { heard.push_back(std::to_string(code) + (text == token ? " token" : " " + text)); };
+    wallet->move(source.get(), moved, failed);
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"source iOSStore"}));
+    // The moved wallet is this one's now, less the voucher whose consumption is pending.
+    ASSERT_EQ(wallet->getVouchers().size(), 1u);
+    EXPECT_EQ(wallet->getVouchers()[0].getId(), "v-9");
+    EXPECT_EQ(service->Vouchers(accountId).size(), 2u);
+
+    heard.clear();
+    service->SetSwitch("/wallet/3.0/move", CloudEndpointSwitch{.status = 403});
+    wallet->move(source.get(), moved, failed);
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"403 token"}));
+    // Not sent again.
+    lang::event::process(30.0f);
+    PumpFor(100);
+    EXPECT_EQ(RequestsTo("/wallet/3.0/move"), 2u);
+    source.reset();
 }
 
 TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainEveryThirtySecondsUntilDecided)
