@@ -481,6 +481,31 @@ void EpisodeDriver::NextBuild()
     Enter(Phase::kBuild);
 }
 
+bool EpisodeDriver::Refused()
+{
+    if (!m_View.IsShown(DriverNames::kHudPlayOff))
+    {
+        m_RefusedLooks = 0;
+        return false;
+    }
+    // Placing the last part turns the button on in a later frame than the drop.
+    if (++m_RefusedLooks < kSettledLooks)
+        return true;
+    m_RefusedLooks = 0;
+    m_RunTime = 0.0;
+    m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, ShotName()));
+    if (m_Mode == DriverMode::kBuilds)
+    {
+        m_View.Print("automated: the play button stays off: the game refuses build " + Current().build);
+        FinishLevel(false, 0);
+        m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+        NextBuild();
+        return true;
+    }
+    Fail("the play button stays off: the game refuses the shipped solution");
+    return true;
+}
+
 bool EpisodeDriver::StoppedShort(double runTime)
 {
     if (m_NextPress < m_Presses.size() || m_FingerDown)
@@ -675,7 +700,9 @@ void EpisodeDriver::Step()
             PlaceNextPart();
             return;
         }
-        if (m_View.Locate(DriverNames::kHudPlay, x, y))
+        if (Refused())
+            return;
+        if (m_View.Locate(DriverNames::kHudPlay, x, y) && m_RefusedLooks == 0)
         {
             m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, ShotName()));
             // Each run draws the same random numbers, whatever the screens before it drew.
@@ -688,7 +715,9 @@ void EpisodeDriver::Step()
             WaitedTooLong("the play button");
         return;
     case Phase::kStartRun:
-        WaitedTooLong("the run controls");
+        // A tap that came before the button went off.
+        if (!Refused())
+            WaitedTooLong("the run controls");
         return;
     case Phase::kRun:
     {
