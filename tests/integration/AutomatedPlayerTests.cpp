@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1376,6 +1377,69 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
         EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
         EXPECT_EQ(first, LinesStarting(retry.output, prefix + level + " ")) << retry.output;
     }
+}
+
+// The readiness check gates the interface's play button: the shipped solution of l04 with its
+// engine's frame taken away leaves the engine standing in a cell of its own, the button stays
+// off (its disabled look shows) and the build fails without a run; the solution itself, the
+// engine held in its frame and welded there, drives the wheels to the goal.
+TEST(ShippedEpisodeTest, AnEngineOutsideAFrameKeepsThePlayButtonOffAndInsideOneItDrivesTheWheels)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const std::string folder = MakeTestTempDir("refused-engine");
+    const std::string solutions = TestSourceDir() + "/data/solutions/l04";
+    for (const char* suffix : {".xml", ".json"})
+        std::filesystem::copy_file(solutions + suffix, folder + "/l04" + suffix);
+    const std::string solution = ReadWhole(solutions + ".xml");
+    const auto engineAt = solution.find("partType=\"16\"");
+    ASSERT_NE(std::string::npos, engineAt);
+    const auto engineLine = solution.rfind("<ContraptionDatasetUnit", engineAt);
+    const std::string cell = solution.substr(solution.find("x=", engineLine), solution.find(" partType", engineLine) -
+                                                                                 solution.find("x=", engineLine));
+    std::string alone;
+    int framesTaken = 0;
+    std::istringstream in(solution);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.find(cell + " partType=\"5\"") != std::string::npos)
+        {
+            ++framesTaken;
+            continue;
+        }
+        alone += line + "\n";
+    }
+    ASSERT_EQ(1, framesTaken) << "the engine sits in a frame: " << cell;
+    WriteFile(folder + "/alone.xml", alone);
+    WriteFile(folder + "/alone.json", ReadWhole(solutions + ".json"));
+    WriteFile(folder + "/builds.txt", "alone.xml\nl04.xml\n");
+    const std::string shots = folder + "/shots";
+    std::filesystem::create_directories(shots);
+    const std::string save = folder + "/save";
+    std::filesystem::create_directories(save);
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                                             save + "' -screenshot '" + shots + "' -level l04 -build '" +
+                                                             folder + "/builds.txt'");
+    EXPECT_EQ(1U, LinesStarting(run.output, "automated: the play button stays off: the game refuses build alone").size())
+        << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=l04 ");
+    ASSERT_EQ(2U, levels.size()) << run.output;
+    EXPECT_EQ("level=l04 build=alone outcome=failed time=0.00 stars=0", levels[0]);
+    EXPECT_EQ(0U, levels[1].rfind("level=l04 build=l04 outcome=completed ", 0)) << levels[1];
+    EXPECT_NE(std::string::npos, levels[1].find(" stars=3")) << levels[1];
+    EXPECT_EQ(1U, LinesStarting(run.output, "press control 16/0 ").size()) << "only the held engine's run pressed it";
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    // The play button's disc at the bottom right of the build view: grey while off, green on.
+    const auto disc = [&](const char* shot) {
+        Picture picture;
+        EXPECT_TRUE(ReadPngPicture(shots + "/" + shot, picture)) << shot;
+        return picture.width > 0 ? MeanColour(picture, 905, 925, 675, 695) : std::array<double, 3>{};
+    };
+    const std::array<double, 3> off = disc("l04-alone-built.png");
+    const std::array<double, 3> on = disc("l04-l04-built.png");
+    EXPECT_LT(std::fabs(off[1] - off[0]), 30.0) << "grey: " << off[0] << " " << off[1] << " " << off[2];
+    EXPECT_GT(on[1] - on[0], 60.0) << "green: " << on[0] << " " << on[1] << " " << on[2];
 }
 
 // Two runs of the episode play it identically: one draws only the frames it captures, the
