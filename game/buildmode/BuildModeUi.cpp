@@ -556,7 +556,7 @@ void BuildModeUi::OnReturnToBuilding()
 
 // ---- Buttons ----
 
-void BuildModeUi::SetButtonShown(GameObject* button, bool shown, bool on)
+void BuildModeUi::SetButtonShown(GameObject* button, bool shown, bool on, bool offShown)
 {
     if (!IsAlive(button))
         return;
@@ -567,7 +567,7 @@ void BuildModeUi::SetButtonShown(GameObject* button, bool shown, bool on)
     if (!IsAlive(look))
         return;
     // Active only while it shows, so what looks at the screen sees the button is off.
-    const bool off = shown && !on;
+    const bool off = shown && offShown && !on;
     SetTreeShown(look->get_gameObject(), off, false);
     if (look->get_gameObject()->get_activeSelf() != off)
         look->get_gameObject()->SetActive(off);
@@ -576,7 +576,9 @@ void BuildModeUi::SetButtonShown(GameObject* button, bool shown, bool on)
 void BuildModeUi::RefreshPlayButton()
 {
     playEnabled = interactive && visible && !IsBusy() && IsAlive(contraption) && contraption->IsReadyToRun();
-    SetButtonShown(playButton, visible, playEnabled);
+    // Off while the level shows the build without letting the player build (its intro, the
+    // overview), play looks as usual: its off look says the build is not ready or a part is held.
+    SetButtonShown(playButton, visible, playEnabled, interactive);
     SetButtonShown(clearButton, visible, interactive && !IsBusy());
 }
 

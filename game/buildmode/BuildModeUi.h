@@ -320,5 +320,7 @@ private:
     void AfterGridChange();
     // Calls the tray's method of that name with the argument (none when argumentCount is 0).
     void SendTray(const char* method, System::Object* argument, int argumentCount = 1);
-    static void SetButtonShown(ZozezEngine::GameObject* button, bool shown, bool on);
+    // The button takes touches while shown and on; its "Disabled" look shows while it is
+    // shown, off and offShown.
+    static void SetButtonShown(ZozezEngine::GameObject* button, bool shown, bool on, bool offShown = true);
 };

@@ -86,7 +86,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     const std::string sources = CopyDataSources("level-critic-loose-sources");
     const std::string level = sources + "/levels/l03.json";
     std::string text = ReadWhole(level);
-    const std::string limit = R"("TimedChallenge", "members": {"limit": 8,)";
+    const std::string limit = R"("TimedChallenge", "members": {"limit": 9,)";
     ASSERT_NE(std::string::npos, text.find(limit)) << text;
     ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 20,)");
     WriteFile(level, text);
@@ -94,7 +94,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
     EXPECT_EQ(1, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 0,1 still earns 3 stars"))
+    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 1,1 still earns 3 stars"))
         << run.output;
 }
 
