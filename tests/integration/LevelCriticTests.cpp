@@ -86,7 +86,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     const std::string sources = CopyDataSources("level-critic-loose-sources");
     const std::string level = sources + "/levels/l03.json";
     std::string text = ReadWhole(level);
-    const std::string limit = R"("TimedChallenge", "members": {"limit": 9,)";
+    const std::string limit = R"("TimedChallenge", "members": {"limit": 7.5,)";
     ASSERT_NE(std::string::npos, text.find(limit)) << text;
     ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 20,)");
     WriteFile(level, text);
