@@ -263,12 +263,14 @@ TEST(NamedLevelsPlayerTest, TheTrialsResultKeepsItsTimeLineAndTitleClearOfTheBut
         ++clear;
     EXPECT_LT(y, -6.2F) << "the next button's ring";
     EXPECT_GE(clear, 12) << "pixel rows between the time line and the next button";
-    // The target time's line, 7.2 to 7.8 units up: no pixel of the dark title plate there.
+    // The target time's line, 7.2 to 7.8 units up: no pixel of the title plate (its dark brown
+    // or its gold rim, red well above green) there. The goal's coin may show through behind the
+    // time plate: its olive has red and green nearly level.
     for (float x = -1.5F; x <= 1.5F; x += 0.5F)
         for (float band = 7.2F; band <= 7.8F; band += step)
         {
             const uint8_t* p = result.At(x, band);
-            ASSERT_GE(int(p[3]), int(p[1])) << "the plate's brown at " << x << ", " << band;
+            ASSERT_LE(int(p[1]) - int(p[2]), 12) << "the plate's brown at " << x << ", " << band;
         }
 }
 } // namespace NamedLevelsRun
