@@ -911,6 +911,31 @@ TEST_F(NewsPanelTest, ColumnsWiderThanThePageGiveANegativeGapAndOverlappingItems
     EXPECT_GT(places[0].first + 40.0F, places[1].first);
 }
 
+// The older picture is neither measured nor loaded: an app shown installed needs none, but
+// an app installed without its variant makes the layout fail naming the missing picture.
+TEST_F(NewsPanelTest, AMissingOlderPictureFailsTheLayoutOnlyForTheAppThatShowsIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::string scheme;
+        bool fails;
+    };
+    for (const Case& c : {Case{"installed with its variant", "zozez", false},
+                          Case{"installed without its variant", "zozezcloth", true}})
+    {
+        SCOPED_TRACE(c.what);
+        NewsPanel* panel = MakePanel();
+        LogCapture log;
+        ASSERT_TRUE(Load(panel, Document(Item("appA", c.scheme, "100000001", "nowhere"))));
+        ASSERT_FALSE(panel->get_HasFailed());
+        RunNewsFrame();
+        EXPECT_EQ(c.fails, log.Contains("the layout needs the image 'nowhere'")) << log.Text();
+        EXPECT_EQ(c.fails ? 0 : 1, panel->itemGroups->get_Count());
+        ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
+    }
+}
+
 TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
 {
     NewsPanel* panel = MakePanel();
