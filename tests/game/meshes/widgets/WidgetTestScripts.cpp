@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "game/core/GameTags.h"
+#include "game/hud/InputLock.h"
 #include "game/savedata/TypeBinding.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Transform.h"
@@ -30,6 +31,7 @@ void StartWidgetPlayer()
         [](Managed::Image* image)
         {
             Managed::RegisterClass<BoundTarget>(image);
+            Managed::RegisterClass<PanelWatcher>(image);
             Managed::RegisterClass<LoggedWidget>(image);
             Managed::RegisterClass<DragLog>(image);
             Managed::RegisterClass<TypedCallTarget>(image);
@@ -71,6 +73,13 @@ std::string NameOf(ZozezEngine::Component* component)
     return Managed::ToUtf8(component->get_gameObject()->get_name());
 }
 } // namespace
+
+void PanelWatcher::Seen()
+{
+    WidgetTests::Log().push_back(Managed::ToUtf8(panel->get_name()) + " active " +
+                                 std::to_string(panel->get_activeSelf() ? 1 : 0) + " holds " +
+                                 std::to_string(InputLock::holdCount));
+}
 
 void BoundTarget::Hit()
 {

@@ -39,6 +39,17 @@ public:
     ZZ_METHOD(HitWith);
 };
 
+// Logs "<panel name> active <0|1> holds <input lock holds>": what a panel's notification sees.
+class PanelWatcher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PanelWatcher, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::GameObject*, panel);
+    void Seen();
+    ZZ_METHOD(Seen);
+};
+
 // A widget that logs "<object name> released" from its release hook.
 class LoggedWidget : public WidgetState
 {
