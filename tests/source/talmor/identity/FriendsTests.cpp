@@ -7,6 +7,7 @@
 #include "source/talmor/core/Social.h"
 #include "source/talmor/friends/Friends.h"
 #include "source/talmor/friends/FriendsCache.h"
+#include "source/talmor/identity/SocialNetworkLoginProvider.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
 #include <map>
@@ -24,6 +25,7 @@ public:
         loggedIn[service] = acceptLogin;
         callback(acceptLogin, "");
     }
+    void configure(const std::vector<Service>& services) override { configured.push_back(services); }
     void logout(Service service) override { loggedIn[service] = false; }
     bool isLoggedIn(Service service) override { return loggedIn[service]; }
     void getUserProfile(Service service, const ProfileCallback& callback) override
@@ -52,6 +54,7 @@ public:
     std::map<Service, std::vector<User>> friends;
     std::vector<int> friendsTypes;
     std::vector<Service> friendsQueried;
+    std::vector<std::vector<Service>> configured;
 };
 
 class FriendsService : public IdentityStandInTest
@@ -494,6 +497,46 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
     }
     EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 2u)
         << "a refused network login and a failed profile send nothing";
+}
+
+TEST_F(FriendsService, TheLoginProviderEndsANetworkFailureOnceAndSendsNothing)
+{
+    const std::pair<int, int> methods[] = {{0, 0}, {1, 0}, {2, 6}, {3, 1}, {4, 5}, {5, 2}, {6, 0}};
+    for (const auto& [method, network] : methods)
+        EXPECT_EQ(bml::SocialNetworkLoginProvider::getSocialNetwork(method), network) << method;
+
+    // No exchange is reached, so the provider needs no identity here.
+    bml::SocialNetworkLoginProvider provider(nullptr, &social);
+    struct Case
+    {
+        const char* what;
+        bool loggedIn;
+        bool acceptLogin;
+        int logins;
+    };
+    const Case cases[] = {{"the network login is refused", false, false, 1},
+                          {"the profile cannot be fetched", true, true, 0},
+                          {"the profile fails after a network login", false, true, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        social.loggedIn.clear();
+        social.loggedIn[bml::Social::Weibo] = c.loggedIn;
+        social.acceptLogin = c.acceptLogin;
+        social.profiles.erase(bml::Social::Weibo);
+        social.logins = 0;
+        social.configured.clear();
+        std::vector<std::string> answers;
+        provider.login(bml::Identity::Weibo,
+                       [&](bool ok, const bml::Tokens& tokens)
+                       { answers.push_back((ok ? "ok " : "failed ") + tokens.accessToken + tokens.refreshToken); });
+        PumpFor(30);
+        EXPECT_EQ(answers, std::vector<std::string>{"failed "});
+        EXPECT_EQ(social.logins, c.logins);
+        EXPECT_EQ(social.configured, std::vector<std::vector<bml::Social::Service>>{{bml::Social::Weibo}});
+        provider.login(bml::Identity::Weibo, nullptr); // no callback: silent
+    }
+    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 0u);
 }
 
 TEST_F(FriendsService, ARefusedRenewalReportsToTheLoginsFailureCallbackOnce)
