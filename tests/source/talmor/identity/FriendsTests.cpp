@@ -437,6 +437,32 @@ TEST_F(FriendsCacheTest, AStoredEmptyObjectEmptiesTheListsAndBadTextChangesNothi
     EXPECT_TRUE(cache.getSocialNetworkFriends(bml::User::Facebook).empty());
 }
 
+TEST_F(FriendsCacheTest, EachAccountLoadsAndStoresItsOwnLists)
+{
+    ScriptedFriends friends(identity.get());
+    friends.list = {CachedFriend("mine", "fb-1", "", "")};
+    bml::FriendsCache cache(&friends);
+    cache.initialize([] {});
+    const std::string firstStore = StoreName();
+    ASSERT_NE(cache.getFriend("mine"), nullptr);
+
+    identity->logout();
+    std::string otherId;
+    LogInNewAccount("Other", otherId);
+    ASSERT_NE(StoreName(), firstStore);
+    friends.initialized = false; // the stored lists alone: the new account has none
+    cache.initialize([] {});
+    EXPECT_TRUE(cache.getFriends().empty());
+
+    friends.initialized = true;
+    friends.list = {CachedFriend("theirs", "fb-2", "", "")};
+    cache.initialize([] {});
+    EXPECT_NE(bml::LocalStorage(StoreName()).getContent().find("\"theirs\""), std::string::npos);
+    const std::string first = bml::LocalStorage(firstStore).getContent();
+    EXPECT_NE(first.find("\"mine\""), std::string::npos) << first;
+    EXPECT_EQ(first.find("\"theirs\""), std::string::npos) << first;
+}
+
 TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
 {
     CloudAccount facebookOnly;
