@@ -100,6 +100,24 @@ public:
     virtual bool IsLoading() const = 0;
 };
 
+class LeaderboardViewController;
+class AchievementViewController;
+
+// Told when the player is done with a screen; dismissing it is the delegate's work.
+class LeaderboardViewControllerDelegate
+{
+public:
+    virtual ~LeaderboardViewControllerDelegate() = default;
+    virtual void leaderboardViewControllerDidFinish(LeaderboardViewController* screen) = 0;
+};
+
+class AchievementViewControllerDelegate
+{
+public:
+    virtual ~AchievementViewControllerDelegate() = default;
+    virtual void achievementViewControllerDidFinish(AchievementViewController* screen) = 0;
+};
+
 class GameKitService
 {
 public:
@@ -131,16 +149,10 @@ public:
     // The system's screens; this host has none to show, so they only count.
     virtual void ShowAchievementsScreen() = 0;
     virtual void ShowLeaderboardScreen(const std::string& category, int32_t timeScope) = 0;
-    // The screens as view controllers that tell when the player closed them: the
-    // leaderboard with the category and time scope it was left on. A service that makes
-    // no such screens (the default) presents nothing and answers false.
-    virtual bool MakesScreens() const { return false; }
-    virtual bool PresentLeaderboardScreen(const std::string& /*category*/, int32_t /*timeScope*/,
-                                          std::function<void(const std::string& category, int32_t timeScope)>)
-    {
-        return false;
-    }
-    virtual bool PresentAchievementsScreen(std::function<void()>) { return false; }
+    // The screens as view controllers (GameCenterScreens.h) for the caller to present; null
+    // from a service that makes none (the default).
+    virtual std::shared_ptr<LeaderboardViewController> MakeLeaderboardViewController() { return nullptr; }
+    virtual std::shared_ptr<AchievementViewController> MakeAchievementViewController() { return nullptr; }
 };
 
 // Where the service comes from: the factory returns null when Game Center is absent (the
