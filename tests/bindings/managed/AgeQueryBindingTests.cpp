@@ -83,6 +83,24 @@ TEST_F(AgeQueryBinding, ACancelledQueryReachesTheCancelledDelegate)
         native, Bml::detail::NewCallbackHandle(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3)), 25,
         S("2001-03-05"), S("female"));
     EXPECT_EQ(AgeAnswers::s_Lines.back(), "25 2001-03-05 female");
+
+    // The twins run the query's own empty hooks, and a refused text stops the call: none of
+    // these reaches a delegate of the connected query.
+    AgeAnswers::s_Lines.clear();
+    const auto cancelled = [] {
+        return Bml::detail::NewCallbackHandle(Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
+    };
+    const auto completed = [] {
+        return Bml::detail::NewCallbackHandle(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3));
+    };
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallbackSwigExplicitAgeGenderQuery(native, cancelled());
+    BmlPINVOKE::AgeGenderQuery_callCompletedCallbackSwigExplicitAgeGenderQuery(native, completed(), 25, S("2001-03-05"),
+                                                                               S("male"));
+    BmlPINVOKE::AgeGenderQuery_callCompletedCallback(native, completed(), 25, S("2001-03-05"), nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    EXPECT_TRUE(AgeAnswers::s_Lines.empty()) << testing::PrintToString(AgeAnswers::s_Lines);
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallback(native, cancelled());
+    EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
     query->Dispose();
 }
 

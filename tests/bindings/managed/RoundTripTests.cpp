@@ -587,6 +587,8 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     const std::string name = Managed::ToUtf8(TestDevice::GetDeviceName());
     EXPECT_EQ(name.size(), 6u);
     EXPECT_EQ(Managed::ToUtf8(TestDevice::GetDeviceName()), name);
+    // The short device code under the entry point's own name is the same text.
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::TestDevice_getShortDeviceId()), name);
     device->Dispose();
 }
 
