@@ -345,6 +345,70 @@ TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileM
     EXPECT_EQ(Vector3(4.0F, 0.0F, 0.0F), lift->liftedObjects->get_Item(1)->get_transform()->get_position());
     EXPECT_FALSE(lift->variantObjects->get_Item(0)->get_enabled());
 }
+// A variant's look and a partner's hinge are their own children: a look or a hinge further
+// down is left alone, for the lift and the folding panel alike.
+TEST_F(VariantLiftTest, OnlyAVariantsOwnLookAndAPartnersOwnHingeAreTaken)
+{
+    const Quaternion turned = Quaternion::AngleAxis(40.0F, Vector3::get_forward());
+    // A partner with a hinge of its own and one under a holder, both turned.
+    const auto partner = [&]
+    {
+        GameObject* object = Make("partner");
+        GameObject* holder = Make("holder");
+        holder->get_transform()->set_parent(object->get_transform());
+        for (Transform* parent : {object->get_transform(), holder->get_transform()})
+        {
+            GameObject* hinge = Make(VariantLift::kPartnerChild);
+            hinge->get_transform()->set_parent(parent);
+            hinge->get_transform()->set_localRotation(turned);
+        }
+        return object;
+    };
+    const auto turnedHinges = [&](GameObject* object)
+    {
+        std::vector<bool> turnedNow;
+        for (Transform* hinge : {object->get_transform()->Find(Str(VariantLift::kPartnerChild)),
+                                 object->get_transform()->Find(Str(std::string("holder/") + VariantLift::kPartnerChild))})
+            turnedNow.push_back(Quaternion::Dot(hinge->get_localRotation(), turned) > 0.9999F);
+        return turnedNow;
+    };
+
+    GameObject* object = Make("lift");
+    object->SetActive(false);
+    auto* lift = object->AddComponent<VariantLift>();
+    for (const char* variantName : {"Variant1", "Variant2"})
+    {
+        GameObject* variant = Make(variantName);
+        variant->get_transform()->set_parent(object->get_transform());
+        Transform* parent = variant->get_transform();
+        if (std::string(variantName) == "Variant2")
+        {
+            GameObject* holder = Make("holder");
+            holder->get_transform()->set_parent(parent);
+            parent = holder->get_transform();
+        }
+        GameObject* look = Make(VariantLift::kVariantLook);
+        look->AddComponent<MeshRenderer>();
+        look->get_transform()->set_parent(parent);
+    }
+    lift->partnerObject = partner();
+    object->SetActive(true);
+    RunGameFrame();
+    ASSERT_EQ(1, lift->variantObjects->get_Count()) << "the second variant's look is not its own child";
+    EXPECT_EQ(object->get_transform()->Find(Str(std::string("Variant1/") + VariantLift::kVariantLook))
+                  ->GetComponent<MeshRenderer>(),
+              lift->variantObjects->get_Item(0));
+    EXPECT_EQ((std::vector<bool>{false, true}), turnedHinges(lift->partnerObject));
+
+    GameObject* panelObject = Make("panel");
+    panelObject->SetActive(false);
+    auto* panel = panelObject->AddComponent<FoldingPanel>();
+    panel->partner = partner();
+    panelObject->SetActive(true);
+    RunGameFrame();
+    EXPECT_EQ((std::vector<bool>{false, true}), turnedHinges(panel->partner));
+}
+
 class PricedTileTest : public ScreenTest
 {
 protected:
