@@ -532,12 +532,36 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     Make(MainMenu::kDrawerChild)->get_transform()->set_parent(menu->drawer->get_transform());
     title->SetActive(true);
 
-    m_Settings->settings->flagI = true;
-    GameObject* hidden = Make("links off");
-    hidden->AddComponent<LinkButtonGroup>();
-    RunGameFrame();
-    EXPECT_FALSE(hidden->get_activeSelf()) << "flag I hides the group";
-    m_Settings->settings->flagI = false;
+    // Flag I or the third text option hides the group; flag E gives the regional set in any
+    // language.
+    GameSettingsRecord* record = m_Settings->settings;
+    const struct
+    {
+        bool flagI;
+        const char* textC;
+        bool flagE;
+        const char* shown; // "" hidden
+    } starts[] = {{true, "", false, ""},
+                  {false, GameSettings::kTextOptionCValue, false, ""},
+                  {false, "", true, "LinkR1 LinkS"}};
+    for (const auto& c : starts)
+    {
+        record->flagI = c.flagI;
+        record->textOptionC = Str(c.textC);
+        record->flagE = c.flagE;
+        GameObject* links = Make("links at start");
+        links->AddComponent<LinkButtonGroup>();
+        RunGameFrame();
+        std::string shown;
+        if (links->get_activeSelf())
+            for (int32_t i = 0; i < links->get_transform()->get_childCount(); ++i)
+                shown += (shown.empty() ? "" : " ") + Utf8(links->get_transform()->GetChild(i)->get_gameObject()->get_name());
+        EXPECT_EQ(c.shown, shown) << c.flagI << " '" << c.textC << "' " << c.flagE;
+        ZozezEngine::Object::DestroyImmediate(links, false);
+    }
+    record->flagI = false;
+    record->textOptionC = nullptr;
+    record->flagE = false;
 
     GameObject* object = Make("links");
     auto* group = object->AddComponent<LinkButtonGroup>();

@@ -365,6 +365,24 @@ TEST_F(ItemCountTest, AValueThatIsNoNumberRaisesAndAMissingEntryShowsNothingButK
     EXPECT_EQ("item Product6  4", Heard().back());
 }
 
+// Before the remote data is there the button waits for it and counts once it arrives; a
+// destroyed button no longer listens.
+TEST_F(ItemCountTest, TheRemoteSourceCountsWhenItsDataArrivesAndADestroyedButtonLeavesTheEvent)
+{
+    ASSERT_FALSE(m_Catalog->Parse(Str("{}")));
+    DataCatalog::Loaded = nullptr;
+    ItemCountButton* button = MakeButton(6, true, true);
+    EXPECT_EQ(0, button->count);
+    EXPECT_FALSE(m_Collider->get_enabled());
+    ASSERT_NE(nullptr, DataCatalog::Loaded) << "waiting for the data";
+    m_Catalog->OnText(Str(R"({"entries": [
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"Product6": "4"}}]})"));
+    EXPECT_EQ(4, button->count);
+    EXPECT_TRUE(m_Collider->get_enabled());
+    ZozezEngine::Object::DestroyImmediate(button->get_gameObject(), false);
+    EXPECT_EQ(nullptr, DataCatalog::Loaded);
+}
+
 TEST_F(ItemCountTest, AOneTimeProductCountsItsEntriesNotItsGrants)
 {
     ItemCountButton* button = MakeButton(23, false, true);
