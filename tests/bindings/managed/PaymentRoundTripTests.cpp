@@ -234,6 +234,11 @@ TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
     EXPECT_TRUE(Purchases::s_Lines.empty()) << testing::PrintToString(Purchases::s_Lines);
     EXPECT_EQ(payment->Restore(), 0);
     EXPECT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnText", 1)), -17);
+    // The restore waits for the user's answer: an initialisation meanwhile is refused too.
+    EXPECT_EQ(payment->Initialize(Make<ServicePayment_SuccessCallback>("OnText", 1),
+                                  Make<ServicePayment_ErrorCallback>("OnError", 2),
+                                  Make<ServicePayment_PurchaseStatusCallback>("OnStatus", 1)),
+              -17);
 }
 
 TEST_F(PaymentRoundTrip, RefusedArgumentsReachNoHook)
