@@ -67,6 +67,16 @@ extern "C" uint32_t __wrap_CSharp_NetworkTime_isSynchronized(void* self)
     return self == &s_AnswersTwo ? 2u : __real_CSharp_NetworkTime_isSynchronized(self);
 }
 
+// Counts the calls that reach an entry point no other test here calls, so its stub's first call
+// is the test's own.
+static std::atomic<int> s_IsSupportedCalls{0};
+extern "C" uint32_t __real_CSharp_Payment_isSupported();
+extern "C" uint32_t __wrap_CSharp_Payment_isSupported()
+{
+    s_IsSupportedCalls += 1;
+    return __real_CSharp_Payment_isSupported();
+}
+
 namespace BindingTest
 {
 namespace
@@ -350,6 +360,35 @@ TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)
     NetworkTime* proxy = NetworkTime::Wrap(&s_AnswersTwo, false);
     EXPECT_TRUE(proxy->IsSynchronized());
     proxy->Dispose();
+}
+
+TEST_F(RoundTrip, AStubsFirstCallFromTwoThreadsAtOnceReachesTheEntryPointTwice)
+{
+    const int before = s_IsSupportedCalls.load();
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    bool answers[2] = {false, false};
+    std::vector<std::thread> callers;
+    for (bool& answer : answers)
+        callers.emplace_back(
+            [&]
+            {
+                ready += 1;
+                while (!go.load())
+                    std::this_thread::yield();
+                answer = BmlPINVOKE::Payment_isSupported();
+            });
+    while (ready.load() < 2)
+        std::this_thread::yield();
+    go = true;
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(s_IsSupportedCalls.load(), before + 2);
+    EXPECT_TRUE(answers[0]);
+    EXPECT_TRUE(answers[1]);
+    // Later calls go through the address the first ones left.
+    EXPECT_TRUE(BmlPINVOKE::Payment_isSupported());
+    EXPECT_EQ(s_IsSupportedCalls.load(), before + 3);
 }
 
 TEST_F(RoundTrip, TheStringCallbackHandsOutANewBufferOfEveryText)
