@@ -124,6 +124,31 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_EQ(0u, Flames(loneThruster));
 }
 
+// A shot pushes along the part's facing with 1 - (1 - 2t)^2 of its force t seconds in:
+// three quarters at 0.25 s, the full force just before 0.5 s and none from 0.5 s on.
+TEST_F(PushPartTest, AShotsPushRisesAlongItsFirstHalfSecondAndStops)
+{
+    Contraption* single = MakeContraption("single");
+    single->PlacePart(0, 0, Thruster(), false);
+    Contraption* run = Run(single);
+    auto* thruster = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<ThrusterPart>();
+    thruster->thrustForce = 40.0F;
+    ZozezEngine::Rigidbody* body = thruster->get_Body();
+    body->set_useGravity(false);
+    body->set_drag(0.0F);
+    const float cases[][2] = {{0.1F, 0.36F}, {0.25F, 0.75F}, {0.45F, 0.99F}, {0.5F, 0.0F}, {0.8F, 0.0F}};
+    for (const auto& c : cases)
+    {
+        body->set_velocity(Vector3());
+        // The run's own steps find the shot long past; only the step below pushes.
+        thruster->lastFireTime = -1000.0F;
+        thruster->StepThrust(-1000.0F + c[0]);
+        Frames(1, 0.02);
+        EXPECT_NEAR(c[1] * 40.0F * 0.02F / body->get_mass(), body->get_velocity().y, 1e-3F) << c[0];
+        EXPECT_NEAR(0.0F, body->get_velocity().x, 1e-4F) << c[0];
+    }
+}
+
 TEST_F(PushPartTest, AThrusterWithoutItsFlameParticlesRaisesOnItsShot)
 {
     Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
