@@ -232,6 +232,53 @@ TEST_F(LevelManagerTest, AllowancesAddBonusesAndTheGoalNeedsTheMainPartAndOneGoa
     }
 }
 
+// When the main part reaches the goal, the camera follows the level's goal part still on its
+// way: part 36, or part 42 (the later test wins when the level allows both and neither
+// arrived); not in custom mode, not for another part, not for a goal part already there.
+TEST_F(LevelManagerTest, TheMainPartAtTheGoalTurnsTheCameraToTheGoalPartStillOnItsWay)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<int32_t> allowed;
+        bool custom;
+        std::vector<int32_t> arrived; // before the main part
+        int32_t registered;
+        int32_t followed; // part type of the camera target afterwards, 0 for the one before
+    };
+    const Row rows[] = {
+        {"part 36 allowed", {36}, false, {}, 10, 36},
+        {"part 42 allowed", {42}, false, {}, 10, 42},
+        {"both allowed", {36, 42}, false, {}, 10, 42},
+        {"both allowed, 42 arrived", {36, 42}, false, {42}, 10, 36},
+        {"part 36 arrived", {36}, false, {36}, 10, 0},
+        {"custom mode", {36}, true, {}, 10, 0},
+        {"no goal part", {}, false, {}, 10, 0},
+        {"another part arrives", {36}, false, {}, 5, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        LevelManager* level = MakeLevel(1, 1);
+        level->customMode = row.custom;
+        for (int32_t type : row.allowed)
+            level->SetPartAllowance(type, 1);
+        Contraption* running = MakeContraption("running");
+        running->PlacePart(0, 0, MakePart<ContraptionPart>(10), false);
+        running->PlacePart(1, 0, MakePart<ContraptionPart>(36), false);
+        running->PlacePart(2, 0, MakePart<ContraptionPart>(42), false);
+        level->contraptionRunning = running;
+        ContraptionPart* before = running->FindPartAt(0, 0);
+        running->set_FocusPart(before);
+        for (int32_t type : row.arrived)
+            level->RegisterPartAtGoal(type);
+        level->RegisterPartAtGoal(row.registered);
+        ContraptionPart* expected = row.followed == 0 ? before : running->FindPartOfType(row.followed);
+        ASSERT_NE(nullptr, expected);
+        EXPECT_EQ(expected, running->get_FocusPart());
+    }
+}
+
 TEST_F(LevelManagerTest, TheScoreTakesTheSecondInputOrTheDifference)
 {
     const std::pair<std::pair<int32_t, int32_t>, int32_t> cases[] = {
