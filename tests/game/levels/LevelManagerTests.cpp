@@ -6,6 +6,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -17,6 +18,9 @@
 #include "game/hud/LevelPanels.h"
 #include "game/levels/LevelChallenges.h"
 #include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelFlowNames.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
 #include "game/levels/PartConnectors.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
@@ -974,6 +978,69 @@ TEST_F(LevelManagerTest, StartUpPutsTheLevelInterfaceOverTheMainCameraAndGivesTh
     EXPECT_EQ("level interface", Managed::ToUtf8(hud->get_name()));
     EXPECT_EQ(Vector3(3.0F, 5.0F, 7.0F), hud->get_transform()->get_position());
     EXPECT_NE(nullptr, level->GetComponent<ZozezEngine::AudioSource>());
+}
+
+// A further demonstration, the end of a photo snapshot and the session's first collectible
+// report their achievements complete to the signed-in game service; the collectible's once
+// the player's item total is above the achievement's count, which the session remembers.
+TEST_F(LevelManagerTest, ADemonstrationAPhotoAndTheFirstCollectibleReportTheirAchievements)
+{
+    struct GameCenterReset
+    {
+        GameCenterReset() { ScriptedGameCenter::Reset(); }
+        ~GameCenterReset()
+        {
+            ScriptedGameCenter::Reset();
+            LevelManager::firstCollectibleReported = false;
+        }
+    } reset;
+    auto* recorder = Make("sign-in")->AddComponent<StateRecorder>();
+    Make("achievements")->AddComponent<AchievementManager>();
+    auto* table = Make("data table")->AddComponent<DataTable>();
+    std::shared_ptr<GameKit::ScriptedGameKit> service = ScriptedGameCenter::InstallWithEmptyTable(table);
+    ScriptedGameCenter::SignIn(*service, recorder,
+                               Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnSignedIn", 1, 0));
+    ASSERT_TRUE(recorder->signedIn);
+    const auto reported = [&service]
+    {
+        RunGameFrame();
+        return ScriptedGameCenter::TakeReported(*service);
+    };
+    const auto count = [table](int32_t value)
+    {
+        DataRecord record{};
+        record.value = value;
+        record.debugValue = value;
+        table->SetRecord(Managed::NewString(LevelNames::kFirstCollectibleAchievement), record);
+    };
+
+    auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->SetScriptText(ExportedDocument(Design({{0, 0, 10}})));
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->SetPartAllowance(10, 1);
+    level->demoContraptions->Add(static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native)));
+    RunGameFrame();
+    level->FinishIntro();
+    reported();
+
+    level->SetGameState(19);
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelNames::kDemoAchievement) + " 100"}, reported());
+    level->EndSnapshotSequence();
+    EXPECT_EQ(6, level->get_GameState()) << "the snapshot resumes the run";
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelFlowNames::kSnapshotAchievement) + " 100"}, reported());
+
+    LevelManager::firstCollectibleReported = false;
+    auto* gem = Make("gem")->AddComponent<LevelCollectible>();
+    gem->collectibleIdentifier = Managed::NewString("gem");
+    const auto pick = [gem] { EventDispatcher<CollectiblePickedEvent>::Send(CollectiblePickedEvent(gem)); };
+    count(1);
+    pick();
+    EXPECT_TRUE(reported().empty()) << "one item is not above a count of one";
+    EXPECT_FALSE(LevelManager::firstCollectibleReported);
+    pick();
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelNames::kFirstCollectibleAchievement) + " 100"}, reported());
+    EXPECT_TRUE(LevelManager::firstCollectibleReported) << "for the rest of the session";
 }
 
 TEST_F(LevelManagerTest, OnlyTheFirstLevelOfTheFirstGroupIsNotBeyondTheFirstLevel)
