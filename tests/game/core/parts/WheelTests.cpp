@@ -23,6 +23,7 @@
 #include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -563,6 +564,71 @@ TEST_F(WheelTest, APoweredWheelSpinningPlaysItsStartClipThenItsLoopAndTheSwitchS
     spin();
     ASSERT_TRUE(ZozezEngine::IsAlive(startSound())) << "a new spin";
     EXPECT_NE(first, startSound());
+}
+
+// The wheel's visual turns by the shown speed against the part's own turn, at speed 15
+// with the motor on on the spin surface, where the hub's wobble doubles. The motor loop's
+// volume grows with the speed above 1; a spin's loop, once the spin has lasted 1.4 s, is
+// quieter the faster the car moves along x, the other way round when reversed.
+TEST_F(WheelTest, APoweredWheelTurnsItsVisualAtFullSpeedOnTheSpinSurfaceWithItsWobbleDoubled)
+{
+    m_PartSounds->spinLoop = LoopPrefab("spin loop");
+    const auto [car, wheel, flip] = RunPoweredCar(60.0F);
+    ASSERT_NE(nullptr, wheel);
+    ZozezEngine::Transform* hub = FieldOf<ZozezEngine::Transform*>(wheel, "wheelVisual");
+    ASSERT_NE(nullptr, hub);
+    // The rocking hub, as the prefab has it.
+    ZozezEngine::Transform* rocker = AddChild(wheel, PartNames::kWobbleVisual)->get_transform();
+    wheel->Start();
+    ASSERT_EQ(rocker, FieldOf<ZozezEngine::Transform*>(wheel, "wobbleVisual"));
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    ASSERT_GT(dt, 0.0F);
+    const auto turnedBy = [](ZozezEngine::Transform* visual, float degrees)
+    { return std::fabs(ZozezEngine::Quaternion::Dot(WheelPart::TurnZ(degrees), visual->get_localRotation())); };
+
+    struct Case
+    {
+        bool motor, spin;
+        float shown, wobble;
+    };
+    const Case cases[] = {{false, false, 5.0F, 1.0F}, {true, false, 5.0F, 1.0F}, {false, true, 5.0F, 2.0F},
+                          {true, true, 15.0F, 2.0F}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.motor) + std::to_string(c.spin));
+        wheel->SetEnabled(c.motor);
+        wheel->onSpinSurface = c.spin;
+        wheel->hasTouchedGround = true;
+        wheel->speed = 5.0F;
+        wheel->spinAngle = 10.0F;
+        wheel->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(30.0F, Vector3::get_forward()));
+        const float z = WheelPart::WorldAngleZ(wheel->get_transform());
+        ASSERT_NEAR(30.0F, z, 1e-3F);
+        wheel->Update();
+        const float angle = 10.0F + c.shown * -360.0F / wheel->circumference * dt;
+        EXPECT_NEAR(angle, wheel->spinAngle, 1e-4F);
+        EXPECT_NEAR(1.0F, turnedBy(hub, angle - z), 1e-5F);
+        EXPECT_NEAR(1.0F, turnedBy(rocker, c.wobble * (8.0F * std::sin(2.0F * angle * WheelPart::kDegToRad) - z)),
+                    1e-5F);
+        if (!c.spin)
+        {
+            ASSERT_NE(nullptr, wheel->motorSound);
+            EXPECT_NEAR(4.0F * 0.15F, wheel->motorSound->get_volume(), 1e-5F);
+        }
+    }
+
+    ZozezEngine::Rigidbody* body = wheel->get_Body();
+    for (const bool reversed : {false, true})
+    {
+        wheel->reversed = reversed;
+        wheel->spinStarted = true;
+        wheel->spinTime = 2.0F;
+        body->set_velocity(Vector3(3.0F, 0.0F, 0.0F));
+        wheel->UpdateSound();
+        auto* loop = FieldOf<ZozezEngine::AudioSource*>(wheel, "spinSound");
+        ASSERT_NE(nullptr, loop);
+        EXPECT_NEAR(reversed ? 0.4F : 0.7F * 0.4F, loop->get_volume(), 1e-5F) << reversed;
+    }
 }
 
 TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)
