@@ -13,9 +13,11 @@
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Time.h"
 #include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace LevelObjectTests
 {
@@ -290,6 +292,26 @@ TEST_F(GoalTest, APartGoalRegistersItsPartOnceAndNeverCompletes)
     EXPECT_TRUE(events->heard.empty()) << "no signal from a part goal";
 }
 
+// A part goal's fall-back passes for any part of the run, however far; a plain trigger's
+// needs a part of the touching group within 2.5 units of the part sought.
+TEST_F(GoalTest, APartGoalIsReachedByAFarPartOfTheRunThatAPlainTriggerIgnores)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {0, 1, 36}, {2, 0, 5}}, true);
+    ContraptionPart* frame = PartOfType(level, 5);
+    ASSERT_NE(nullptr, frame);
+    PlaceFrom(PartOfType(level, 10), frame, 20.0F);
+    auto* plain = Make("plain trigger")->AddComponent<ReachRecorder>();
+    plain->goalPartType = 36;
+    plain->OnTriggerEnter(ColliderOf(frame));
+    ASSERT_TRUE(plain->reached.empty());
+
+    auto* goal = MakeGoal<PartGoal>(36);
+    goal->OnTriggerEnter(ColliderOf(frame));
+    EXPECT_TRUE(goal->get_Reached());
+    EXPECT_TRUE(level->partsAtGoal->ContainsKey(36));
+    EXPECT_FALSE(level->partsAtGoal->ContainsKey(5)) << "the part sought is registered, not the one touching";
+}
+
 TEST_F(GoalTest, AGoalWithoutItsFlagRegistersThePartButStaysArmed)
 {
     LevelManager* level = BeginRun({{0, 0, 10}});
@@ -312,16 +334,26 @@ TEST_F(GoalTest, TheFlagScrollsAndWrapsAndTheMarkerBobsAroundItsStart)
     ASSERT_NE(nullptr, goal->flagMaterial);
     float lowest = 10.0F;
     float highest = -10.0F;
+    float previous = goal->flagMaterial->get_mainTextureOffset().y;
+    int wraps = 0;
     for (int i = 0; i < 50; ++i)
     {
         RunGameFrame(0.1);
         const float y = goal->bobObject->get_transform()->get_position().y;
         lowest = std::min(lowest, y);
         highest = std::max(highest, y);
+        // Three radians a second: a period of 2 pi / 3 seconds.
+        EXPECT_NEAR(2.0F + 0.25F * std::sin(3.0F * ZozezEngine::Time::get_time()), y, 1e-3F);
         const float offset = goal->flagMaterial->get_mainTextureOffset().y;
         EXPECT_LE(offset, 0.0F);
         EXPECT_GE(offset, -1.0F);
+        // A quarter unit a second down; past -1 it goes back up by 1.
+        const bool wrapped = offset > previous;
+        wraps += wrapped ? 1 : 0;
+        EXPECT_NEAR(wrapped ? 0.975F : -0.025F, offset - previous, 1e-4F);
+        previous = offset;
     }
+    EXPECT_EQ(1, wraps);
     EXPECT_NEAR(1.75F, lowest, 0.02F);
     EXPECT_NEAR(2.25F, highest, 0.02F);
 }

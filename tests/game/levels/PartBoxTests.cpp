@@ -7,13 +7,17 @@
 #include "tests/game/levels/LevelObjectTestFixture.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
+#include "game/hud/SoundManager.h"
 #include "game/levels/LevelAnalytics.h"
+#include "game/levels/LevelSoundSet.h"
 #include "game/levels/PickupEffects.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Rigidbody.h"
+#include "managed/engine/ScriptableObject.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <fstream>
@@ -336,6 +340,23 @@ TEST_F(PartBoxTest, PlayFreesABreakableBoxsBodyAndRaisesWithoutOne)
 
 TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
 {
+    // It sounds with the collectible clip of the level's sound set, not the box clip.
+    Make("sound")->AddComponent<SoundManager>();
+    auto* sounds = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(sounds->GetInstanceID());
+    sounds->boxCollected = MakeSilentClip("box clip", 5.0);
+    sounds->collectibleCollected = MakeSilentClip("collectible clip", 5.0);
+    m_Data->levelSounds = sounds;
+    const auto played = [](ZozezEngine::AudioClip* clip)
+    {
+        int count = 0;
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+            count += static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip ? 1 : 0;
+        return count;
+    };
     ObjectEventRecorder* events = Events();
     GameObject* visual = Make("collectible visual");
     visual->get_transform()->set_localPosition(Vector3(0.0F, 0.5F, 0.0F));
@@ -353,6 +374,9 @@ TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
     collectible->Collect();
     collectible->Collect();
     EXPECT_EQ(std::vector<std::string>({"item", "picked"}), events->heard);
+    EXPECT_EQ(1, played(sounds->collectibleCollected));
+    EXPECT_EQ(0, played(sounds->boxCollected));
+    m_Data->levelSounds = nullptr;
 }
 
 TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnalyticsOn)

@@ -12,6 +12,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/cloud/CloudServices.h"
+#include "game/core/GameTags.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/levels/OnlineCheck.h"
@@ -21,11 +22,13 @@
 #include "game/screens/AdOverlayController.h"
 #include "game/screens/ChannelPlacement.h"
 #include "game/screens/CloudScreenNames.h"
+#include "game/screens/MainMenu.h"
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "game/services/AnalyticsLogger.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
@@ -485,6 +488,49 @@ TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
     overlay->FitImage(camera);
     EXPECT_FLOAT_EQ(0.0F, overlay->closeButton->get_transform()->get_position().x);
     EXPECT_FLOAT_EQ(0.0F, overlay->closeButton->get_transform()->get_position().y);
+}
+
+// The screens that let the overlay in: the title only while its probe object is in the
+// interface camera's view, the selection screens and the level result; no others.
+TEST_F(CloudScreenTest, TheOverlayIsAllowedOverTheSelectionScreensAndTheBareTitleOnly)
+{
+    int32_t& state = FieldOf<int32_t>(m_Flow, "state");
+    for (int32_t s = 0; s <= 12; ++s)
+    {
+        state = s;
+        EXPECT_EQ(s == 2 || s == 3 || s == 8 || s == 9, AdOverlayController::CanShowOverlay()) << "state " << s;
+    }
+
+    ZozezEngine::GameObject* cameraObject = Make("interface camera");
+    cameraObject->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+    cameraObject->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -10.0F));
+    cameraObject->AddComponent<ZozezEngine::Camera>();
+    Make(MainMenu::kProbeObject)->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::GameObject* title = Make("menu");
+    title->SetActive(false);
+    auto* menu = title->AddComponent<MainMenu>();
+    menu->mainPanel = Make("main");
+    menu->optionsPanel = Make("options");
+    menu->optionsPanel->SetActive(false);
+    menu->quitPanel = Make("quit");
+    menu->quitPanel->SetActive(false);
+    title->SetActive(true);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    state = 1;
+    EXPECT_TRUE(AdOverlayController::CanShowOverlay()) << "the bare title";
+    ZozezEngine::GameObject* popup = Make("pop-up");
+    popup->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -5.0F));
+    popup->AddComponent<ZozezEngine::BoxCollider>()->set_size(ZozezEngine::Vector3(10.0F, 10.0F, 1.0F));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(AdOverlayController::CanShowOverlay()) << "a pop-up covers the probe";
+    ZozezEngine::Object::DestroyImmediate(popup);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(AdOverlayController::CanShowOverlay());
+    menu->mainPanel->SetActive(false);
+    EXPECT_FALSE(AdOverlayController::CanShowOverlay()) << "the title's main panel is away";
+    ZozezEngine::Object::DestroyImmediate(title);
+    EXPECT_FALSE(AdOverlayController::CanShowOverlay()) << "no title menu";
 }
 
 // The service's word drives the overlay: 1 shows it where the screen allows one, with the
