@@ -250,6 +250,17 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     EXPECT_EQ(currency, GameProgress::GetCurrency());
     EXPECT_FALSE(again->hintPending);
     EXPECT_EQ(std::vector<std::string>({"item", "box"}), events->heard);
+
+    // A box opened for the first time whose part's hint was offered already arms nothing.
+    auto* other = MakeBox<CollectiblePickup>(UniqueName(), LevelNames::kPartBoxGroup);
+    other->partType = 5;
+    other->hintSubject = box->hintSubject;
+    ASSERT_FALSE(other->foundBefore);
+    other->Collect();
+    EXPECT_FALSE(other->hintPending);
+    events->heard.clear();
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(std::vector<std::string>({"event 1"}), events->heard);
 }
 
 TEST_F(PartBoxTest, APartBoxRevealsTheLastVisualOfItsTypeInFrontOfItselfOnItsFirstOpening)
