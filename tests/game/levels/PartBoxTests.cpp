@@ -79,6 +79,7 @@ TEST_F(PartBoxTest, ACurrencyBoxPaysItsRewardOnceDoubledByTheBoostWithOneEffectA
     EXPECT_EQ(before + 10, GameProgress::GetCurrency());
     EXPECT_EQ(2, GameProgress::GetTieredMark(Level(), Text(name)));
     EXPECT_EQ(1, SpawnCounter::count) << "the first effect at once";
+    EXPECT_EQ(Vector3(1.0F, 2.0F, -1.0F), SpawnCounter::lastAt) << "one unit in front of the box";
     for (int i = 0; i < 85; ++i)
         RunGameFrame(0.1);
     EXPECT_EQ(9, SpawnCounter::count) << "one a second";
