@@ -264,6 +264,25 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     EXPECT_EQ(std::vector<std::string>({"event 1"}), events->heard);
 }
 
+// The boxes' events take handlers of their own delegate kinds only: another kind is refused
+// (by the runtime's cast error on an empty event) and leaves the event as it was.
+TEST_F(PartBoxTest, AHandlerOfAnotherDelegateKindIsRefused)
+{
+    ObjectEventRecorder* events = Events();
+    auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+    auto* wrongNotice = reinterpret_cast<CurrencyBoxNotice*>(RecorderDelegate<PickupNotice>("OnPickup", 0));
+    EXPECT_EQ(0u, RaisedBy([&] { box->add_Collected(wrongNotice); }).find("System.InvalidCastException"));
+    EXPECT_EQ(0u, RaisedBy([&] { CurrencyBox::add_AnyCollected(wrongNotice); }).find("System.InvalidCastException"));
+    EXPECT_EQ(nullptr, CurrencyBox::AnyCollected);
+    auto* pickup = MakeBox<CollectiblePickup>(UniqueName(), LevelNames::kPartBoxGroup);
+    auto* wrongHandler = reinterpret_cast<PartBoxHandler*>(RecorderDelegate<PickupNotice>("OnPickup", 0));
+    EXPECT_EQ(0u, RaisedBy([&] { pickup->add_Collected(wrongHandler); }).find("System.InvalidCastException"));
+    box->add_Collected(RecorderDelegate<CurrencyBoxNotice>("OnPickup", 0));
+    EXPECT_NE("", RaisedBy([&] { box->add_Collected(wrongNotice); })) << "refused next to a handler too";
+    box->Collect();
+    EXPECT_EQ(std::vector<std::string>({"item", "pickup"}), events->heard) << "the handler of its own kind only";
+}
+
 TEST_F(PartBoxTest, APartBoxRevealsTheLastVisualOfItsTypeInFrontOfItselfOnItsFirstOpening)
 {
     // Two prefabs of the box's type and one of another, each with its look as first child.
