@@ -601,6 +601,11 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     child("box")->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
     child("mesh")->AddComponent<ZozezEngine::MeshCollider>();
     child("sensor")->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* capsuleSource = child("capsule")->AddComponent<ZozezEngine::CapsuleCollider>();
+    capsuleSource->set_center(Vector3(0.0F, 0.25F, 0.0F));
+    capsuleSource->set_radius(0.4F);
+    capsuleSource->set_height(1.5F);
+    capsuleSource->set_direction(0);
     auto* breakable = object->AddComponent<BreakableObject>();
     breakable->makesColliderCopies = true;
     object->SetActive(true);
@@ -611,7 +616,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     auto* copies = FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies");
     ASSERT_NE(nullptr, copies);
-    ASSERT_EQ(3, copies->Count()) << "made once; the trigger gets none";
+    ASSERT_EQ(4, copies->Count()) << "made once; the trigger gets none";
     const auto colliderCount = [&](int32_t i)
     {
         ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
@@ -626,7 +631,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     breakable->RefreshColliderCopies();
     RunGameFrame(0.02);
     ASSERT_EQ(copies, (FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies")));
-    ASSERT_EQ(3, copies->Count());
+    ASSERT_EQ(4, copies->Count());
     for (int32_t i = 0; i < copies->Count(); ++i)
     {
         SCOPED_TRACE(i);
@@ -641,6 +646,14 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     auto* box = copies->Get(1)->GetComponent<ZozezEngine::BoxCollider>();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(Vector3(2.0F, 1.0F, 1.0F), box->get_size());
+    auto* capsule = copies->Get(3)->GetComponent<ZozezEngine::CapsuleCollider>();
+    ASSERT_NE(nullptr, capsule);
+    EXPECT_EQ(Vector3(0.0F, 0.25F, 0.0F), capsule->get_center());
+    EXPECT_FLOAT_EQ(0.4F, capsule->get_radius());
+    EXPECT_FLOAT_EQ(1.5F, capsule->get_height());
+    EXPECT_EQ(0, capsule->get_direction());
+    EXPECT_EQ(object->get_transform(), copies->Get(0)->get_parent()) << "under its source";
+    EXPECT_EQ(capsuleSource->get_transform(), copies->Get(3)->get_parent());
 }
 
 class HideableTest : public LevelObjectTest
