@@ -9,6 +9,7 @@
 
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/levels/LevelGoal.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/ParticleSystem.h"
@@ -248,6 +249,10 @@ TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
     ContraptionPart* main = PartOfType(level, 10);
     ContraptionPart* goalPart = PartOfType(level, 36);
     auto* goal = MakeGoal<LevelGoal>(36);
+    auto* effect = goal->get_gameObject()->AddComponent<MeshEffect>();
+    effect->enabled = true;
+    goal->Start();
+    ASSERT_EQ(effect, goal->goalEffect);
     StateRecorder* states = Listen();
     ObjectEventRecorder* events = Events();
 
@@ -264,6 +269,7 @@ TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
     EXPECT_TRUE(goal->get_Finished());
     EXPECT_FALSE(goal->goalParticles->get_isPlaying());
     EXPECT_FALSE(goal->GetComponent<ZozezEngine::Collider>()->get_enabled());
+    EXPECT_FALSE(effect->get_Enabled()) << "its effect switched off";
     goal->OnTriggerEnter(ColliderOf(goalPart));
     goal->OnTriggerEnter(ColliderOf(main));
     EXPECT_EQ(std::vector<std::string>({"item"}), events->heard) << "one signal";
