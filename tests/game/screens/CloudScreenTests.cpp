@@ -534,8 +534,9 @@ TEST_F(CloudScreenTest, TheOverlayIsAllowedOverTheSelectionScreensAndTheBareTitl
 }
 
 // The service's word drives the overlay: 1 shows it where the screen allows one, with the
-// screen's own object hidden until the overlay goes; a level's scene signal hides it; a word
-// about a named placement is not the overlay's; 0 lets the news panel back and ends it.
+// screen's own object hidden until the overlay goes, which lets its picture go; a level's
+// scene signal hides it; a word about a named placement is not the overlay's; 0 lets the
+// news panel back and ends it.
 TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
 {
     PersistentScreen* persistent = MakePersistent();
@@ -543,6 +544,12 @@ TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
     ZozezEngine::GameObject* object = Make("overlay");
     auto* panel = object->AddComponent<ModalPanel>();
     object->AddComponent<AdOverlayController>();
+    ZozezEngine::GameObject* image = Make(CloudScreenNames::kOverlayImageChild);
+    image->get_transform()->set_parent(object->get_transform());
+    auto* imageRenderer = image->AddComponent<ZozezEngine::MeshRenderer>();
+    imageRenderer->set_sharedMaterial(MakePlainMaterial("overlay picture"));
+    ZozezEngine::Texture2D* picture = ZozezEngine::Texture2D::New(8, 8);
+    imageRenderer->get_sharedMaterial()->set_mainTexture(picture);
     RunGameFrame(0.02);
     object->SetActive(false);
     int32_t& state = FieldOf<int32_t>(m_Flow, "state");
@@ -562,6 +569,7 @@ TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
 
     panel->Hide();
     EXPECT_TRUE(groups->get_activeSelf()) << "back with the overlay gone";
+    EXPECT_FALSE(IsAlive(picture)) << "the picture is let go";
     word("", 1);
     EXPECT_FALSE(groups->get_activeSelf());
     state = 4;
