@@ -442,6 +442,56 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
 }
+// The placement's picture goes on the quad; its impression is reported at once where the
+// screen allows an overlay and waits for a scene signal elsewhere. Another type or bytes
+// that do not decode are refused and change nothing.
+TEST_F(CloudScreenTest, TheOverlayTakesItsPlacementsPictureAndDefersTheImpressionOffItsScreens)
+{
+    static const uint8_t kTwoByTwoPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00,
+        0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x84, 0x19, 0x60, 0x0c, 0x00,
+        0x47, 0xca, 0x07, 0xf9, 0x67, 0x59, 0x6e, 0xb7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
+        0x60, 0x82};
+    const auto bytes = [](const uint8_t* data, size_t size)
+    {
+        Bml::ByteList* list = Bml::ByteList::New();
+        for (size_t i = 0; i < size; ++i)
+            list->Add(data[i]);
+        return list;
+    };
+    const OverlayParts made = MakeOverlay();
+    auto [object, overlay, picture, pictureRenderer] = made;
+    RunGameFrame(0.02);
+    int32_t& state = FieldOf<int32_t>(m_Flow, "state");
+    System::String* placement = Str(CloudScreenNames::kOverlayPlacement);
+    Bml::ByteList* png = bytes(kTwoByTwoPng, sizeof(kTwoByTwoPng));
+
+    state = 2;
+    ASSERT_TRUE(overlay->OnAdContent(placement, Str("image/png"), png));
+    auto* shown = Managed::As<ZozezEngine::Texture2D>(pictureRenderer->get_sharedMaterial()->get_mainTexture());
+    ASSERT_TRUE(IsAlive(shown));
+    EXPECT_EQ(2, shown->get_width());
+    EXPECT_FALSE(overlay->impressionWaits) << "reported at once";
+
+    const uint8_t garbage[] = {1, 2, 3, 4};
+    EXPECT_FALSE(overlay->OnAdContent(placement, Str("image/png"), bytes(garbage, sizeof garbage)));
+    EXPECT_FALSE(overlay->OnAdContent(placement, Str("text/html"), png));
+    EXPECT_FALSE(overlay->OnAdContent(placement, Str("image/png"), nullptr));
+    EXPECT_EQ(shown, pictureRenderer->get_sharedMaterial()->get_mainTexture()) << "refused content changes nothing";
+
+    state = 4;
+    EXPECT_TRUE(overlay->OnAdContent(placement, Str("image/png"), png));
+    EXPECT_TRUE(overlay->impressionWaits) << "a level allows no overlay";
+    Make("signal")->AddComponent<SceneSignal>();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(overlay->impressionWaits) << "still in the level";
+    state = 3;
+    Make("signal")->AddComponent<SceneSignal>();
+    RunGameFrame(0.02);
+    EXPECT_FALSE(overlay->impressionWaits) << "reported at the first signal where it may show";
+}
+
 // The close button sits at the picture's top-right corner, kept within x 0 to the screen's
 // width less 1.4 and y 0 to 8.6 (world units, the camera 10 units high at the origin).
 TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
