@@ -1,7 +1,8 @@
 // The currency fly effect in the headless player: a burst leaves at its rate towards the
 // current counter widget's effect, a delayed emission from a transform leaves where it has
 // gone, items arrive one by one with five particles each and the counter re-reads the
-// stored amount after the last, and a sixth overlapping arrival sound stays silent.
+// stored amount after the last, a sixth overlapping arrival sound stays silent and a spawn
+// sound follows its item by a tenth of a second.
 #include "game/levels/CurrencyFlyEffect.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -188,5 +189,13 @@ TEST_F(CurrencyFlyEffectTest, ASixthOverlappingArrivalSoundStaysSilent)
     m_Effect->PlayArriveSound();
     EXPECT_EQ(Live(m_Effect->arrivalSounds), 1) << "a finished one makes room";
     EXPECT_EQ(m_Effect->arrivalSounds->Count(), 5);
+
+    // An item's spawn sound follows it by a tenth of a second.
+    m_Effect->Emit(Vector3(-500.0F, 0.0F, 0.0F), Vector3(), 0.0F);
+    EXPECT_EQ(Live(m_Effect->spawnSounds), 0);
+    RunGameFrame(0.05);
+    EXPECT_EQ(Live(m_Effect->spawnSounds), 0);
+    RunGameFrame(0.06);
+    EXPECT_EQ(Live(m_Effect->spawnSounds), 1);
 }
 } // namespace
