@@ -605,9 +605,8 @@ TEST_F(LevelProgressionTest, TheCurrentLevelsPrefabPathIsPickedByTheLevelKind)
         const char* path; // null: none
     };
     const Case cases[] = {
-        {3, "S", 1, "Levels/Special"}, {3, "L1", 1, nullptr},   {2, "L2", 1, "Levels/Third"},
-        {2, "S", 2, nullptr},          {1, "S", 1, "Levels/v1.2"}, {0, "S", 2, "Levels/Third"},
-        {1, "S", 3, nullptr},          {1, "S", -1, nullptr},
+        {3, "S", 1, "Levels/Special"}, {3, "L1", 1, nullptr},       {2, "L2", 1, "Levels/Third"}, {2, "S", 2, nullptr},
+        {1, "S", 1, "Levels/v1.2"},    {0, "S", 2, "Levels/Third"}, {1, "S", 3, nullptr},         {1, "S", -1, nullptr},
     };
     for (const Case& c : cases)
     {

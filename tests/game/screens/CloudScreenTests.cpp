@@ -447,12 +447,12 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
 // that do not decode are refused and change nothing.
 TEST_F(CloudScreenTest, TheOverlayTakesItsPlacementsPictureAndDefersTheImpressionOffItsScreens)
 {
-    static const uint8_t kTwoByTwoPng[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-        0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00,
-        0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x84, 0x19, 0x60, 0x0c, 0x00,
-        0x47, 0xca, 0x07, 0xf9, 0x67, 0x59, 0x6e, 0xb7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
-        0x60, 0x82};
+    static const uint8_t kTwoByTwoPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                           0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+                                           0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                           0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x84, 0x19, 0x60,
+                                           0x0c, 0x00, 0x47, 0xca, 0x07, 0xf9, 0x67, 0x59, 0x6e, 0xb7, 0x00, 0x00, 0x00,
+                                           0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     const auto bytes = [](const uint8_t* data, size_t size)
     {
         Bml::ByteList* list = Bml::ByteList::New();
@@ -490,6 +490,35 @@ TEST_F(CloudScreenTest, TheOverlayTakesItsPlacementsPictureAndDefersTheImpressio
     Make("signal")->AddComponent<SceneSignal>();
     RunGameFrame(0.02);
     EXPECT_FALSE(overlay->impressionWaits) << "reported at the first signal where it may show";
+}
+
+// The picture is fitted for the tagged camera at the overlay's first show only.
+TEST_F(CloudScreenTest, TheOverlayFitsItsPictureAtItsFirstShowOnly)
+{
+    const OverlayParts made = MakeOverlay();
+    auto [object, overlay, picture, pictureRenderer] = made;
+    // The screens' interface camera, or one made for the test.
+    ZozezEngine::GameObject* cameraObject =
+        ZozezEngine::GameObject::FindGameObjectWithTag(Str(GameTags::kInterfaceCamera));
+    if (!IsAlive(cameraObject))
+    {
+        cameraObject = Make("interface camera");
+        cameraObject->set_tag(Str(GameTags::kInterfaceCamera));
+        cameraObject->AddComponent<ZozezEngine::Camera>()->set_orthographic(true);
+    }
+    auto* camera = cameraObject->GetComponent<ZozezEngine::Camera>();
+    ASSERT_TRUE(IsAlive(camera));
+    const ScopedScreenSize screenSize(1024, 768);
+    pictureRenderer->get_sharedMaterial()->set_mainTexture(ZozezEngine::Texture2D::New(2048, 1536));
+    RunGameFrame(0.02);
+    auto* panel = object->GetComponent<ModalPanel>();
+    panel->Show();
+    EXPECT_EQ(camera, overlay->overlayCamera);
+    EXPECT_FLOAT_EQ(0.5F, picture->get_transform()->get_localScale().x);
+    panel->Hide();
+    picture->get_transform()->set_localScale(ZozezEngine::Vector3(3.0F, 3.0F, 1.0F));
+    panel->Show();
+    EXPECT_FLOAT_EQ(3.0F, picture->get_transform()->get_localScale().x) << "not fitted again";
 }
 
 // The close button sits at the picture's top-right corner, kept within x 0 to the screen's
