@@ -296,6 +296,14 @@ TEST_F(GoalTest, APartGoalRegistersItsPartOnceAndNeverCompletes)
     EXPECT_TRUE(goal->goalParticles->get_isPlaying()) << "a second arrival does nothing";
     EXPECT_EQ(6, level->get_GameState());
     EXPECT_TRUE(events->heard.empty()) << "no signal from a part goal";
+
+    // A part goal must have its particles: without them the reach fails after registering.
+    level->partsAtGoal->Clear();
+    auto* bare = MakeGoal<PartGoal>(36);
+    bare->goalParticles = nullptr;
+    EXPECT_THROW(bare->OnTriggerEnter(ColliderOf(goalPart)), Managed::ManagedException);
+    EXPECT_TRUE(level->partsAtGoal->ContainsKey(36));
+    EXPECT_FALSE(bare->get_Reached());
 }
 
 // A part goal's fall-back passes for any part of the run, however far; a plain trigger's
