@@ -638,5 +638,51 @@ TEST_F(LevelProgressionTest, TheNextLevelOfTheListIsPreparedAFrameLaterAndHanded
     EXPECT_EQ(nullptr, LevelPreloader::Take(path));
     LevelPreloader::Release();
 }
+
+// The current level's prefab path by the level kind: kind 3 by its stored name among the
+// game data's named levels, kind 2 by the selected set's entry of the stored name, any other
+// at the list's index (none past its end); the asset path less the resources folder and the
+// text from its last dot.
+TEST_F(LevelProgressionTest, TheCurrentLevelsPrefabPathIsPickedByTheLevelKind)
+{
+    LevelSet* group = AddGroup(3);
+    group->levels->Get(1)->assetPath = Text("Assets/Resources/Levels/v1.2.prefab");
+    group->levels->Get(2)->assetPath = Text("Assets/Resources/Levels/Third.prefab");
+    m_Flow->SelectGroup(group);
+    m_Data->specialLevels = GameData::ReferenceList::New();
+    auto* named = Managed::New<LevelReference>();
+    named->name = Text("S");
+    named->assetPath = Text("Assets/Resources/Levels/Special.prefab");
+    m_Data->specialLevels->Add(named);
+    m_Flow->levelSet = group;
+    struct Case
+    {
+        int32_t kind;
+        const char* name; // the stored name of kinds 2 and 3
+        int32_t index;
+        const char* path; // null: none
+    };
+    const Case cases[] = {
+        {3, "S", 1, "Levels/Special"}, {3, "L1", 1, nullptr},       {2, "L2", 1, "Levels/Third"}, {2, "S", 2, nullptr},
+        {1, "S", 1, "Levels/v1.2"},    {0, "S", 2, "Levels/Third"}, {1, "S", 3, nullptr},         {1, "S", -1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " " << c.name << " at " << c.index);
+        m_Flow->levelKind = c.kind;
+        m_Flow->specialLevelName = Text(c.name);
+        m_Flow->setLevelName = Text(c.name);
+        m_Flow->levelIndex = c.index;
+        System::String* path = m_Flow->GetCurrentLevelPrefabPath();
+        if (c.path == nullptr)
+            EXPECT_EQ(nullptr, path) << Managed::ToUtf8(path);
+        else
+            EXPECT_EQ(c.path, Managed::ToUtf8(path));
+    }
+    // Past the list's end nothing is loaded.
+    m_Flow->levelKind = 1;
+    m_Flow->levelIndex = 3;
+    EXPECT_EQ(nullptr, m_Flow->LoadCurrentLevelPrefab());
+}
 } // namespace ProgressionCases
 } // namespace GameFlowTests
