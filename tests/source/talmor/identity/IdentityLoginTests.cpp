@@ -124,13 +124,24 @@ TEST_F(IdentityLogin, SessionRefusalsGiveTheirCodesOnce)
     EXPECT_EQ(loggedIn, 0);
 }
 
-TEST_F(IdentityLogin, TheSessionsLogLevelStartsTheServerLogger)
+TEST_F(IdentityLogin, TheSessionsLogLevelSetsTheServerLoggerOnlyWhenGiven)
 {
     service->SetConfig(R"({"device.logLevel":"ERROR"})");
     identity->login(0, Success(), Failure());
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
     EXPECT_TRUE(bml::ServerLogger::getInstance(identity->getIdentityBase()).isRunning());
+
+    // A later session without a level leaves the logger as it was: errors still go up.
+    identity->logout();
+    service->SetConfig(R"({"device.logLevel":""})");
+    outcomes.clear();
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    for (int i = 0; i < 10; ++i)
+        lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "failure %d", i);
+    EXPECT_TRUE(PumpUntil([&] { return !service->UploadedLogs().empty(); }));
 }
 
 TEST_F(IdentityLogin, TimeQueriesAreMadeFromTheFacade)
