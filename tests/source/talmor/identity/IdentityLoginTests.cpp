@@ -276,6 +276,25 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
     EXPECT_TRUE(identity->isLoggedIn());
 }
 
+// The interface signed the player in but the account's profile cannot be fetched: the
+// failure callback gets the fetch's status, once, and so does the login failure event.
+TEST_F(IdentityLogin, AnInterfaceLoginWhoseProfileCannotBeFetchedFails)
+{
+    CloudAccount record;
+    record.email = "ann@example.com";
+    record.password = "correct-horse";
+    service->AddAccount(record);
+    identity->loginWithUI(1, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    service->SetSwitch("/identity/3.0/profile/own", {.status = 503});
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 503 Unable to fetch user profile"});
+    EXPECT_EQ(loginFailures, std::vector<int>{503});
+}
+
 TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)
 {
     identity->loginWithUI(0, Success(), Failure());
