@@ -256,6 +256,39 @@ TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)
     EXPECT_EQ(records.records.front().message, "WARNING: please contact Anvilo ops team before taking VyCatalog into use");
 }
 
+// The user answers the purchase and restore alerts only after the service and its provider
+// went: the answers reach nobody, and a new service's purchase asks again.
+TEST_F(SimulatedPaymentTest, AlertsAnsweredAfterTheServiceWentReachNobody)
+{
+    alerts->SetResponder([this](const UIKit::AlertView& alert) {
+        answered.push_back(alert.GetMessage());
+        return -1;
+    });
+    Initialize();
+    ASSERT_EQ(Buy("gold"), 0);
+    ASSERT_EQ(payment->restorePurchases([this](const std::string&) { events.push_back("restored"); },
+                                        [this](int, const std::string&) { events.push_back("restore-error"); }),
+              0);
+    ASSERT_TRUE(PumpUntil([this] { return answered.size() == 2; }));
+    payment.reset();
+    EXPECT_TRUE(alerts->PressWaiting(0));
+    EXPECT_TRUE(alerts->PressWaiting(0));
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        bml::Cloud::update();
+    }
+    EXPECT_TRUE(events.empty()) << testing::PrintToString(events);
+
+    alerts->SetResponder([this](const UIKit::AlertView& alert) {
+        answered.push_back(alert.GetMessage());
+        return 0;
+    });
+    Initialize();
+    ASSERT_EQ(Buy("gold"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return std::count(events.begin(), events.end(), "ok gold") == 1; }));
+}
+
 TEST_F(SimulatedPaymentTest, NoCallbackRunsOnceTheServiceIsGone)
 {
     Initialize();
