@@ -20,9 +20,9 @@ namespace payment
 class SimulatorPaymentProvider : public PaymentProvider, public pf::AlertBoxListener
 {
 public:
-    using PaymentProvider::acquireWeakBlock;
-    using PaymentProvider::addReference;
-    using PaymentProvider::releaseReference;
+    void addReference() const { static_cast<const PaymentProvider*>(this)->addReference(); }
+    void releaseReference() const { static_cast<const PaymentProvider*>(this)->releaseReference(); }
+    lang::WeakBlock* acquireWeakBlock() const { return static_cast<const PaymentProvider*>(this)->acquireWeakBlock(); }
 
     explicit SimulatorPaymentProvider(CatalogService* catalog);
     // A confirmation text still on its way is not shown; an alert it left open answers
