@@ -497,16 +497,23 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
     EXPECT_EQ(service->Bodies("/identity/2.0/external/disconnect").size(), 1u);
     EXPECT_FALSE(identity->isLoggedIn());
 
-    // A network that refuses the login, a profile the network cannot give, and an exchange
-    // the service refuses, give 5; only the last sends the exchange.
+    // A network that refuses the login, a profile the network cannot give, an exchange the
+    // service refuses, and an account profile that cannot be fetched after the exchange, give
+    // 5; only the last two send the exchange, and only the last one's failure is a login
+    // failure event (with the fetch's status).
     const bml::Social::GetUserProfileResponse profile = social.profiles[bml::Social::Facebook];
     struct Case
     {
         bool acceptLogin;
         bool profileFails;
         CloudEndpointSwitch endpointSwitch;
+        CloudEndpointSwitch profileSwitch;
+        std::vector<int> failures;
     };
-    const Case cases[] = {{false, false, {}}, {true, true, {}}, {true, false, {.status = 500}}};
+    const Case cases[] = {{false, false, {}, {}, {}},
+                          {true, true, {}, {}, {}},
+                          {true, false, {.status = 500}, {}, {}},
+                          {true, false, {}, {.status = 503}, {503}}};
     for (const Case& c : cases)
     {
         social.loggedIn.clear();
@@ -515,13 +522,16 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
         if (!c.profileFails)
             social.profiles[bml::Social::Facebook] = profile;
         service->SetSwitch("/identity/2.0/external/auth", c.endpointSwitch);
+        service->SetSwitch("/identity/3.0/profile/own", c.profileSwitch);
         outcomes.clear();
+        loginFailures.clear();
         identity->login(bml::Identity::Facebook, Success(), Failure());
         ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
         PumpFor(30);
         EXPECT_EQ(outcomes, std::vector<std::string>{"fail 5 Failed to login"});
+        EXPECT_EQ(loginFailures, c.failures);
     }
-    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 2u)
+    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 3u)
         << "a refused network login and a failed profile send nothing";
 }
 

@@ -124,13 +124,24 @@ TEST_F(IdentityLogin, SessionRefusalsGiveTheirCodesOnce)
     EXPECT_EQ(loggedIn, 0);
 }
 
-TEST_F(IdentityLogin, TheSessionsLogLevelStartsTheServerLogger)
+TEST_F(IdentityLogin, TheSessionsLogLevelSetsTheServerLoggerOnlyWhenGiven)
 {
     service->SetConfig(R"({"device.logLevel":"ERROR"})");
     identity->login(0, Success(), Failure());
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
     EXPECT_TRUE(bml::ServerLogger::getInstance(identity->getIdentityBase()).isRunning());
+
+    // A later session without a level leaves the logger as it was: errors still go up.
+    identity->logout();
+    service->SetConfig(R"({"device.logLevel":""})");
+    outcomes.clear();
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    for (int i = 0; i < 10; ++i)
+        lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "failure %d", i);
+    EXPECT_TRUE(PumpUntil([&] { return !service->UploadedLogs().empty(); }));
 }
 
 TEST_F(IdentityLogin, TimeQueriesAreMadeFromTheFacade)
@@ -263,6 +274,25 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
     EXPECT_EQ(loggedIn, loginsBefore + 1);
     EXPECT_EQ(identity->getNickName(), "Ann");
     EXPECT_TRUE(identity->isLoggedIn());
+}
+
+// The interface signed the player in but the account's profile cannot be fetched: the
+// failure callback gets the fetch's status, once, and so does the login failure event.
+TEST_F(IdentityLogin, AnInterfaceLoginWhoseProfileCannotBeFetchedFails)
+{
+    CloudAccount record;
+    record.email = "ann@example.com";
+    record.password = "correct-horse";
+    service->AddAccount(record);
+    identity->loginWithUI(1, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    service->SetSwitch("/identity/3.0/profile/own", {.status = 503});
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 503 Unable to fetch user profile"});
+    EXPECT_EQ(loginFailures, std::vector<int>{503});
 }
 
 TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)

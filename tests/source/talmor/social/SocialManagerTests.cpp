@@ -149,6 +149,65 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndPassesServiceAnswersOnAs
     EXPECT_EQ(fakes["Facebook"]->activations, std::vector<bool>{false});
 }
 
+// A configured service's answers: Error exactly when it reports an error, its code and message
+// passed on, and each operation's payload read from the result object when there is one.
+TEST_F(SocialTest, ServiceAnswersCarryTheirCodeMessageAndPayload)
+{
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Facebook});
+    FakeService& facebook = *fakes["Facebook"];
+    auto answer = [&](std::shared_ptr<bml::SocialResult> result, std::optional<bml::SocialError> error, int code,
+                      const std::string& message)
+    {
+        ASSERT_FALSE(facebook.waiting.empty());
+        SocialServiceResponse response;
+        response.serviceName = "Facebook";
+        response.result = std::move(result);
+        response.error = std::move(error);
+        response.socialNetworkReturnCode = code;
+        response.socialNetworkMessage = message;
+        auto handler = facebook.waiting.front();
+        facebook.waiting.pop_front();
+        handler(response);
+    };
+    auto common = [](const bml::Social::Response& r)
+    {
+        return std::to_string(r.result) + " " + std::to_string(r.service) + " " +
+               std::to_string(r.socialNetworkReturnCode) + " [" + r.socialNetworkMessage + "]";
+    };
+    std::vector<std::string> heard;
+    auto onShare = [&](const bml::Social::SharingResponse& r) { heard.push_back(common(r) + " " + r.toString()); };
+
+    auto posted = std::make_shared<bml::SocialSharingResult>();
+    posted->sharedPostId = "post-1";
+    social.share({}, bml::Social::Facebook, onShare);
+    answer(posted, bml::SocialError{"Facebook", 2005, {}}, 190, "refused");
+    social.share({}, bml::Social::Facebook, onShare);
+    answer(posted, std::nullopt, 0, "");
+
+    auto profile = std::make_shared<bml::SocialUserProfile>();
+    profile->userId = "u1";
+    profile->name = "Ann";
+    profile->customParams["k"] = "v";
+    profile->accessToken = "tok";
+    profile->appId = "app";
+    social.getUserProfile(bml::Social::Facebook, [&](const bml::Social::GetUserProfileResponse& r)
+                          { heard.push_back(common(r) + " " + r.toString()); });
+    answer(profile, std::nullopt, 0, "");
+
+    social.getFriends({}, bml::Social::Facebook, [&](const bml::Social::GetFriendsResponse& r)
+                      { heard.push_back(common(r) + " " + r.toString()); });
+    answer(nullptr, std::nullopt, 0, "");
+
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "2 1 190 [refused] sharedPostId: post-1",
+                         "1 1 0 [] sharedPostId: post-1",
+                         "1 1 0 [] userId: u1, userName: , name: Ann, profileImageURL: , customParams: {\"k\":\"v\"}, "
+                         "accessToken: tok, appId: app",
+                         "1 1 0 [] friends: . Next page: ",
+                     }));
+}
+
 TEST(SocialValues, NamesTextsAndQueries)
 {
     EXPECT_EQ(bml::Social::stringToService("facebook"), bml::Social::None);
