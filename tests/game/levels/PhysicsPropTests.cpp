@@ -1406,6 +1406,57 @@ TEST_F(PhysicsPropTest, ThePouchTurnsUprightByItsPullOnlyWhileLooseAndTheBandsEn
     }
 }
 
+// At start the bands are local-space lines 0.25 wide of the band material from their fixed
+// frame anchors, and a line link's line is 0.05 wide and black.
+TEST_F(PhysicsPropTest, TheBandsAndTheLineLinkSetUpTheirLinesAtStart)
+{
+    GameObject* sling = Make("sling");
+    Child(sling, LevelNames::kBandPouch);
+    auto* band = sling->AddComponent<RopeRenderer>();
+    band->bandMaterial = MakePlainMaterial("band");
+    GameObject* own = Make("string top");
+    auto* link = own->AddComponent<LineLink>();
+    link->lineMaterial = MakePlainMaterial("string");
+    link->otherEnd = Make("string end")->get_transform();
+    RunGameFrame(0.02);
+    const auto native = [](ZozezEngine::LineRenderer* renderer)
+    { return ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer)); };
+
+    for (auto [name, anchor] : {std::pair{LevelNames::kBandFirst, Vector3f(0.47F, 2.23F, -0.012F)},
+                                std::pair{LevelNames::kBandSecond, Vector3f(-0.57F, 2.2F, -0.38F)}})
+    {
+        SCOPED_TRACE(name);
+        ZozezEngine::Transform* child = sling->get_transform()->FindChild(Managed::NewString(name));
+        ASSERT_NE(nullptr, child);
+        EXPECT_EQ(Vector3(), child->get_localPosition());
+        auto* renderer = child->GetComponent<ZozezEngine::LineRenderer>();
+        ASSERT_TRUE(IsAlive(renderer));
+        EXPECT_EQ(band->bandMaterial, renderer->get_sharedMaterial());
+        const ::LineRenderer* line = native(renderer);
+        EXPECT_FALSE(line->GetUseWorldSpace());
+        EXPECT_FLOAT_EQ(0.25F, line->GetParameters().startWidth);
+        EXPECT_FLOAT_EQ(0.25F, line->GetParameters().endWidth);
+        ASSERT_EQ(2, line->GetVertexCount());
+        EXPECT_EQ(anchor, line->GetPositions()[0]);
+    }
+
+    auto* renderer = own->GetComponent<ZozezEngine::LineRenderer>();
+    ASSERT_TRUE(IsAlive(renderer));
+    const ::LineRenderer* line = native(renderer);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().startWidth);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().endWidth);
+    for (ColorRGBA32 color : {line->GetParameters().m_StartColor, line->GetParameters().m_EndColor})
+    {
+        EXPECT_EQ(0, color.r);
+        EXPECT_EQ(0, color.g);
+        EXPECT_EQ(0, color.b);
+        EXPECT_EQ(255, color.a);
+    }
+    EXPECT_EQ(2, line->GetVertexCount());
+    ASSERT_NE(nullptr, renderer->get_sharedMaterial());
+    EXPECT_EQ("string", Managed::ToUtf8(renderer->get_sharedMaterial()->get_name()).substr(0, 6));
+}
+
 // A line link draws from its own anchor to the other object's, wherever either moves, and a
 // disabled link hides its line and keeps it.
 TEST_F(PhysicsPropTest, ALineLinkFollowsBothAnchorsAndDisablingHidesItsLine)
