@@ -201,6 +201,8 @@ protected:
         SetScreen(960.0F, 640.0F);
         m_Level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3(2.0F, 4.0F, 0.0F));
         Contraption* running = StartFloatingRun(m_Level, Vector3());
+        // Gone with the test: its still bodies would stand in the way of the next test's run.
+        m_Made.push_back(running->get_gameObject()->GetInstanceID());
         for (ContraptionPart* part : *running->get_Parts())
             static_cast<ZozezEngine::Rigidbody*>(part->get_rigidbody())->set_isKinematic(true);
         RunGameFrame(0.02);
@@ -414,10 +416,11 @@ TEST_F(CameraTest, RunningAndCompletedViewsKeepTheirSizeWithinTwoAndTwentyAndASt
     m_Camera->get_transform()->set_position(Vector3(3.0F, 4.0F, 1.0F));
     CameraOf(m_Camera)->set_orthographicSize(25.0F);
     // Game time stands still (a paused time scale): the frame time is 0.
+    const float scale = ZozezEngine::Time::get_timeScale();
     ZozezEngine::Time::set_timeScale(0.0F);
     RunGameFrame(0.02);
     const float still = ZozezEngine::Time::get_deltaTime();
-    ZozezEngine::Time::set_timeScale(1.0F);
+    ZozezEngine::Time::set_timeScale(scale);
     ASSERT_EQ(0.0F, still);
     EXPECT_EQ(Vector3(3.0F, 4.0F, 1.0F), PositionOf(m_Camera)) << "nothing is written while time stands still";
     EXPECT_EQ(25.0F, SizeOf(m_Camera));
