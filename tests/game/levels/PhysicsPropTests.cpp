@@ -9,6 +9,7 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/LogCapture.h"
 
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -35,6 +36,7 @@
 #include "game/levels/PartBox.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/ZoneProps.h"
+#include "game/services/DataTable.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
@@ -324,6 +326,49 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
         EXPECT_FALSE(link->GetComponent<Rigidbody>()->get_isKinematic()) << "free again " << k;
     }
     EXPECT_TRUE(FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
+}
+
+// A snap while building is not heard and still unhooks the chain; once the achievement's
+// record is done, a run's chain hooks no snaps at all.
+TEST_F(HingedChainTest, ASnapOutsideARunIsSilentAndADoneAchievementHooksNothing)
+{
+    const auto snap = [this](HingedChain* chain, int32_t k)
+    {
+        ZozezEngine::Transform* link = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k);
+        link->GetComponent<Rigidbody>()->AddForce(Vector3(0.0F, -5000.0F, 0.0F), ZozezEngine::ForceMode::Impulse);
+        for (int i = 0; i < 10 && IsAlive(link->GetComponent<ZozezEngine::HingeJoint>()); ++i)
+            RunGameFrame(0.02);
+        return !IsAlive(link->GetComponent<ZozezEngine::HingeJoint>());
+    };
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    level->gameState = 1;
+    HingedChain* building = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    Frames(3);
+    ASSERT_TRUE(snap(building, 2));
+    EXPECT_FALSE(HingedChain::breakReported);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap)) << "not heard while building";
+    // Another link's break message during a run.
+    level->gameState = 6;
+    FieldOf<HingedChain::TransformList*>(building, "links")->Get(0)->GetComponent<JointBreakEvent>()->OnJointBreak(500.0F);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap)) << "the first snap unhooked the chain";
+
+    DataTable* table = nullptr;
+    {
+        LogCapture quiet; // the table has no asset: it starts empty
+        table = Make("data table")->AddComponent<DataTable>();
+        table->Load();
+    }
+    DataRecord done{};
+    done.value = 100.0;
+    done.flag = true;
+    table->SetRecord(Managed::NewString(LevelNames::kChainSnapAchievement), done);
+    HingedChain* running = MakeChain(Vector3(0.0F, 80.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
+    Frames(3);
+    EXPECT_EQ(0, FieldOf<HingedChain::NotifierList*>(running, "breakNotifiers")->Count());
+    ASSERT_TRUE(snap(running, 2));
+    EXPECT_FALSE(HingedChain::breakReported);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap));
 }
 
 TEST_F(HingedChainTest, ALinkPutsBackItsPoseAndASnappedHingeWithEverySavedValueTwiceAlike)
