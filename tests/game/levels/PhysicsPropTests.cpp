@@ -9,6 +9,7 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/support/LogCapture.h"
 
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -35,6 +36,7 @@
 #include "game/levels/PartBox.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/ZoneProps.h"
+#include "game/services/DataTable.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
@@ -324,6 +326,49 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
         EXPECT_FALSE(link->GetComponent<Rigidbody>()->get_isKinematic()) << "free again " << k;
     }
     EXPECT_TRUE(FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
+}
+
+// A snap while building is not heard and still unhooks the chain; once the achievement's
+// record is done, a run's chain hooks no snaps at all.
+TEST_F(HingedChainTest, ASnapOutsideARunIsSilentAndADoneAchievementHooksNothing)
+{
+    const auto snap = [this](HingedChain* chain, int32_t k)
+    {
+        ZozezEngine::Transform* link = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k);
+        link->GetComponent<Rigidbody>()->AddForce(Vector3(0.0F, -5000.0F, 0.0F), ZozezEngine::ForceMode::Impulse);
+        for (int i = 0; i < 10 && IsAlive(link->GetComponent<ZozezEngine::HingeJoint>()); ++i)
+            RunGameFrame(0.02);
+        return !IsAlive(link->GetComponent<ZozezEngine::HingeJoint>());
+    };
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    level->gameState = 1;
+    HingedChain* building = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    Frames(3);
+    ASSERT_TRUE(snap(building, 2));
+    EXPECT_FALSE(HingedChain::breakReported);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap)) << "not heard while building";
+    // Another link's break message during a run.
+    level->gameState = 6;
+    FieldOf<HingedChain::TransformList*>(building, "links")->Get(0)->GetComponent<JointBreakEvent>()->OnJointBreak(500.0F);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap)) << "the first snap unhooked the chain";
+
+    DataTable* table = nullptr;
+    {
+        LogCapture quiet; // the table has no asset: it starts empty
+        table = Make("data table")->AddComponent<DataTable>();
+        table->Load();
+    }
+    DataRecord done{};
+    done.value = 100.0;
+    done.flag = true;
+    table->SetRecord(Managed::NewString(LevelNames::kChainSnapAchievement), done);
+    HingedChain* running = MakeChain(Vector3(0.0F, 80.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
+    Frames(3);
+    EXPECT_EQ(0, FieldOf<HingedChain::NotifierList*>(running, "breakNotifiers")->Count());
+    ASSERT_TRUE(snap(running, 2));
+    EXPECT_FALSE(HingedChain::breakReported);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap));
 }
 
 TEST_F(HingedChainTest, ALinkPutsBackItsPoseAndASnappedHingeWithEverySavedValueTwiceAlike)
@@ -1404,6 +1449,57 @@ TEST_F(PhysicsPropTest, ThePouchTurnsUprightByItsPullOnlyWhileLooseAndTheBandsEn
             EXPECT_FLOAT_EQ(z, points[1].z) << name;
         }
     }
+}
+
+// At start the bands are local-space lines 0.25 wide of the band material from their fixed
+// frame anchors, and a line link's line is 0.05 wide and black.
+TEST_F(PhysicsPropTest, TheBandsAndTheLineLinkSetUpTheirLinesAtStart)
+{
+    GameObject* sling = Make("sling");
+    Child(sling, LevelNames::kBandPouch);
+    auto* band = sling->AddComponent<RopeRenderer>();
+    band->bandMaterial = MakePlainMaterial("band");
+    GameObject* own = Make("string top");
+    auto* link = own->AddComponent<LineLink>();
+    link->lineMaterial = MakePlainMaterial("string");
+    link->otherEnd = Make("string end")->get_transform();
+    RunGameFrame(0.02);
+    const auto native = [](ZozezEngine::LineRenderer* renderer)
+    { return ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer)); };
+
+    for (auto [name, anchor] : {std::pair{LevelNames::kBandFirst, Vector3f(0.47F, 2.23F, -0.012F)},
+                                std::pair{LevelNames::kBandSecond, Vector3f(-0.57F, 2.2F, -0.38F)}})
+    {
+        SCOPED_TRACE(name);
+        ZozezEngine::Transform* child = sling->get_transform()->FindChild(Managed::NewString(name));
+        ASSERT_NE(nullptr, child);
+        EXPECT_EQ(Vector3(), child->get_localPosition());
+        auto* renderer = child->GetComponent<ZozezEngine::LineRenderer>();
+        ASSERT_TRUE(IsAlive(renderer));
+        EXPECT_EQ(band->bandMaterial, renderer->get_sharedMaterial());
+        const ::LineRenderer* line = native(renderer);
+        EXPECT_FALSE(line->GetUseWorldSpace());
+        EXPECT_FLOAT_EQ(0.25F, line->GetParameters().startWidth);
+        EXPECT_FLOAT_EQ(0.25F, line->GetParameters().endWidth);
+        ASSERT_EQ(2, line->GetVertexCount());
+        EXPECT_EQ(anchor, line->GetPositions()[0]);
+    }
+
+    auto* renderer = own->GetComponent<ZozezEngine::LineRenderer>();
+    ASSERT_TRUE(IsAlive(renderer));
+    const ::LineRenderer* line = native(renderer);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().startWidth);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().endWidth);
+    for (ColorRGBA32 color : {line->GetParameters().m_StartColor, line->GetParameters().m_EndColor})
+    {
+        EXPECT_EQ(0, color.r);
+        EXPECT_EQ(0, color.g);
+        EXPECT_EQ(0, color.b);
+        EXPECT_EQ(255, color.a);
+    }
+    EXPECT_EQ(2, line->GetVertexCount());
+    ASSERT_NE(nullptr, renderer->get_sharedMaterial());
+    EXPECT_EQ("string", Managed::ToUtf8(renderer->get_sharedMaterial()->get_name()).substr(0, 6));
 }
 
 // A line link draws from its own anchor to the other object's, wherever either moves, and a

@@ -125,6 +125,36 @@ TEST_F(WheelTest, AFreeWheelRollsDownTurningItsVisualWithItsLoopFollowingTheSpee
     EXPECT_EQ(0.0F, wheel->get_RollSound()->get_volume());
 }
 
+TEST_F(WheelTest, TheWheelVisualTurnsBySpeedOverCircumferenceAndTheWobbleRocksWithTwiceTheSpin)
+{
+    Contraption* car = Run(Car<WheelPart>(Vector3(0.0F, 10.0F, 0.0F), false));
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<WheelPart>(car, 0);
+    ASSERT_NE(nullptr, wheel);
+    AddChild(wheel, PartNames::kWobbleVisual);
+    wheel->SetUp();
+    ASSERT_NE(nullptr, wheel->wobbleVisual);
+    ASSERT_EQ(wheel->wheelVisual, wheel->hub) << "the hub is the wheel visual when there is one";
+
+    // The part stands turned by 30 degrees: the visuals take that back out.
+    wheel->get_transform()->set_rotation(WheelPart::TurnZ(30.0F));
+    const float e = WheelPart::WorldAngleZ(wheel->get_transform());
+    ASSERT_NEAR(30.0F, e, 1e-3F);
+    wheel->speed = 2.0F;
+    wheel->spinAngle = 10.0F;
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    ASSERT_GT(dt, 0.0F);
+    wheel->Update();
+    const float spin = 10.0F + 2.0F * -360.0F / (6.2831855F * 0.5F) * dt;
+    EXPECT_NEAR(spin, wheel->spinAngle, 1e-3F);
+    EXPECT_EQ(2.0F, wheel->speed) << "a measured speed is kept until the next ground hit";
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(spin - e), wheel->wheelVisual->get_localRotation()),
+              0.05F);
+    const float rock = 8.0F * std::sin(2.0F * spin * 0.017453292F) - e;
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(rock), wheel->wobbleVisual->get_localRotation()),
+              0.05F);
+}
+
 TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
 {
     // A body moving at 3 along x just under the hub, the wheel moving at 5: a platform gives

@@ -21,6 +21,7 @@
 #include "game/meshes/news/NewsRules.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Graphics.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/URLOpener.h"
@@ -1350,6 +1351,32 @@ TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageH
         EXPECT_EQ(device.CountCalls("DrawVBO"), 8) << c.device;
     }
     version = saved;
+}
+
+// Through the clipped viewport every point lands on the pixel it has on the full screen: the
+// rectangle only cuts, it neither moves nor scales what is drawn.
+TEST_F(NewsPanelTest, TheClipViewportKeepsEveryPointOnItsFullScreenPixel)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    panel->SetState(NewsPanel::kOpen);
+    panel->OnRenderObject();
+    const float width = static_cast<float>(ZozezEngine::Screen::get_width());
+    const float height = static_cast<float>(ZozezEngine::Screen::get_height());
+    const ZozezEngine::Rect clip(300.0F, 100.0F, 500.0F, 400.0F);
+    const ZozezEngine::Matrix4x4 clipped = panel->ClipViewport(clip);
+    panel->ClipViewport(ZozezEngine::Rect(0.0F, 0.0F, width, height));
+    using ZozezEngine::Vector3;
+    for (const Vector3 point : {Vector3(0.0F, 0.0F, -1.0F), Vector3(12.5F, 30.0F, -1.0F), Vector3(40.0F, 7.0F, -5.0F)})
+    {
+        const Vector3 full = panel->projection.MultiplyPoint(point);
+        const Vector3 cut = clipped.MultiplyPoint(point);
+        EXPECT_NEAR((full.x + 1.0F) * 0.5F * width, clip.x + (cut.x + 1.0F) * 0.5F * clip.width, 1e-2F)
+            << point.x << " " << point.y;
+        EXPECT_NEAR((full.y + 1.0F) * 0.5F * height, clip.y + (cut.y + 1.0F) * 0.5F * clip.height, 1e-2F)
+            << point.x << " " << point.y;
+        EXPECT_NEAR(full.z, cut.z, 1e-6F) << "depth is left alone";
+    }
 }
 
 TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
