@@ -172,6 +172,8 @@ TEST_F(SharedEventsTest, PausingSetsTheTimeScaleAndRaisesOneEvent)
     GameTime::stepInGameTime = true;
     EXPECT_EQ(0.0F, GameTime::get_FrameStep());
     GameTime::stepInGameTime = false;
+    RunGameFrame(2.5);
+    EXPECT_FLOAT_EQ(1.0F, GameTime::get_RealDelta()) << "a long frame counts as a second";
 
     GameTime::set_IsPaused(false);
     EXPECT_EQ(1.0F, Time::get_timeScale());
