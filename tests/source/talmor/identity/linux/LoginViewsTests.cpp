@@ -90,7 +90,7 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(tooWide.at(1).origin.x, tooWide.at(0).origin.x + 150 + 4);
 }
 
-TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
+TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
 {
     for (int idiom : {0, 1})
     {
@@ -104,6 +104,14 @@ TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(frame.origin.y, 62.0F);
         EXPECT_EQ(bubbleLabel(popup)->GetFontSize(), idiom == 0 ? 12.0F : 18.0F);
         EXPECT_FALSE(bubbleLabel(popup)->IsOpaque()) << "the bubble shows through its label";
+        EXPECT_EQ(popup.GetImageName(), "quillondata/images/identity/error_popup_one_row");
+        EXPECT_EQ(popup.capInsets().x, idiom == 0 ? 40.0F : 60.0F);
+        EXPECT_EQ(popup.capInsets().y, idiom == 0 ? 20.0F : 30.0F);
+        // Without text the bubble measures its margin alone.
+        const float margin = idiom == 0 ? 20.0F : 30.0F;
+        const bml::SErrorPopup blank;
+        EXPECT_EQ(blank.naturalSize().width, margin);
+        EXPECT_EQ(blank.naturalSize().height, margin);
         popup.anchorToRect(MakeRect(300, 40, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
     }
