@@ -112,6 +112,12 @@ TEST_F(CommerceTest, AProductAnswerRebuildsTheItemsAndFlagsUnknownIdentifiers)
     ASSERT_TRUE(WaitForReports(2));
     EXPECT_EQ(m_Listener.reports[1], Report("", pf::Commerce::STATUS_SUCCESS, pf::Commerce::ERROR_NONE));
     EXPECT_EQ(commerce.getItems().size(), 1u);
+
+    // An empty answer empties the list and is a success.
+    commerce.requestProducts({});
+    ASSERT_TRUE(WaitForReports(3));
+    EXPECT_EQ(m_Listener.reports[2], Report("", pf::Commerce::STATUS_SUCCESS, pf::Commerce::ERROR_NONE));
+    EXPECT_TRUE(commerce.getItems().empty());
 }
 
 TEST_F(CommerceTest, APurchaseIsRecordedAndReportedBeforeItIsFinished)
