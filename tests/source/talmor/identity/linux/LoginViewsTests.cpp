@@ -2,6 +2,7 @@
 // the interface-file rule and the registration page's date pickers.
 
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/TextMetrics.h"
 #include "platform/uikit/URLOpener.h"
 #include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginFormViews.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +92,7 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(tooWide.at(1).origin.x, tooWide.at(0).origin.x + 150 + 4);
 }
 
-TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
+TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
 {
     for (int idiom : {0, 1})
     {
@@ -104,6 +106,14 @@ TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(frame.origin.y, 62.0F);
         EXPECT_EQ(bubbleLabel(popup)->GetFontSize(), idiom == 0 ? 12.0F : 18.0F);
         EXPECT_FALSE(bubbleLabel(popup)->IsOpaque()) << "the bubble shows through its label";
+        EXPECT_EQ(popup.GetImageName(), "quillondata/images/identity/error_popup_one_row");
+        EXPECT_EQ(popup.capInsets().x, idiom == 0 ? 40.0F : 60.0F);
+        EXPECT_EQ(popup.capInsets().y, idiom == 0 ? 20.0F : 30.0F);
+        // Without text the bubble measures its margin alone.
+        const float margin = idiom == 0 ? 20.0F : 30.0F;
+        const bml::SErrorPopup blank;
+        EXPECT_EQ(blank.naturalSize().width, margin);
+        EXPECT_EQ(blank.naturalSize().height, margin);
         popup.anchorToRect(MakeRect(300, 40, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
     }
@@ -127,6 +137,53 @@ TEST_F(LoginViews, LinkOpensOnlyForATouchEndingOnItIncludingItsEdges)
     root.AddSubview(&empty);
     UIKit::Tap(root, {20, 55});
     EXPECT_EQ(opener->opened.size(), 1u);
+}
+
+TEST_F(LoginViews, InsetLabelHighlightedLinkAndItsUnderline)
+{
+    for (int idiom : {0, 1})
+    {
+        UIKit::ScreenPresenter::Default().traits.idiom = idiom;
+        const float inset = idiom == 0 ? 10.0F : 15.0F;
+        const UIKit::Rect text = bml::SLabel().textRect(MakeRect(4, 6, 100, 40));
+        EXPECT_EQ(text.origin.x, 4.0F);
+        EXPECT_EQ(text.origin.y, 6.0F + inset);
+        EXPECT_EQ(text.size.width, 100.0F);
+        EXPECT_EQ(text.size.height, 40.0F - inset);
+    }
+
+    // Red while a touch is down unless another highlight was set; the colour comes back.
+    bml::SLinkLabel link("https://example.com");
+    link.SetFrame(MakeRect(0, 0, 100, 20));
+    link.SetFont("OpenSans", 12.0F);
+    link.SetTextColor(UIKit::Color::White());
+    link.TapBegan({5, 5});
+    EXPECT_EQ(link.GetTextColor(), (UIKit::Color{1, 0, 0, 1}));
+    link.TapCancelled();
+    EXPECT_EQ(link.GetTextColor(), UIKit::Color::White());
+    link.setHighlightColor(UIKit::Color::Black());
+    link.TapBegan({5, 5});
+    EXPECT_EQ(link.GetTextColor(), UIKit::Color::Black());
+    link.TapCancelled();
+
+    // One point high across the label, lifted above the bottom edge by the descender.
+    const UIKit::Rect line = link.underlineRect();
+    EXPECT_EQ(line.origin.x, 0.0F);
+    EXPECT_EQ(line.size.width, 100.0F);
+    EXPECT_EQ(line.size.height, 1.0F);
+    EXPECT_LT(line.origin.y, 20.0F);
+    EXPECT_FLOAT_EQ(line.origin.y, 20.5F + UIKit::FontDescender(12.0F));
+
+    // A label in a box takes the width of its text, rounded to the nearest point.
+    bml::SHVBox box(MakeRect(0, 0, 300, 30));
+    UIKit::Label label;
+    label.SetFont("OpenSans", 13.0F);
+    label.SetText("Terms of use");
+    label.SetFrame(MakeRect(7, 3, 1, 20));
+    box.AddSubview(&label);
+    EXPECT_EQ(box.computeSize(), static_cast<int>(std::floor(UIKit::TextWidth("Terms of use", 13.0F) + 0.5F)));
+    EXPECT_EQ(label.GetFrame().size.height, 20.0F);
+    label.RemoveFromSuperview();
 }
 
 TEST_F(LoginViews, TheProgressScreenPlaysItsSixDots)
