@@ -572,7 +572,7 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
         return;
     Transform* anchor = TransformUtil::FindDescendant(button->get_transform(), Text(kMarkerAnchor));
     if (anchor == nullptr || !ZozezEngine::IsAlive(anchor))
-        anchor = button->get_transform();
+        Managed::RaiseNullReference("ShopDialog: a product button has no marker anchor");
     const int32_t id = button->productId;
     const Vector3 shift = UiManager::IsPricedInCurrency(id) ? Vector3::get_right() * -anchor->get_localPosition().x
                                                             : Vector3();

@@ -25,6 +25,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <string>
 #include <vector>
@@ -100,7 +101,8 @@ protected:
 
     static bool MarkerShown(ShopProductButton* button, int m)
     {
-        Transform* marker = button->get_transform()->Find(Str(ShopDialog::kMarkerNames[m]));
+        Transform* anchor = button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor));
+        Transform* marker = anchor->Find(Str(ShopDialog::kMarkerNames[m]));
         return marker != nullptr && marker->get_gameObject()->get_activeSelf();
     }
 
@@ -248,6 +250,10 @@ TEST_F(ShopDialogTest, TheButtonsFirstTwoRenderersCarryThePriceWhateverTheyBelon
     EXPECT_TRUE(look->get_enabled());
     EXPECT_TRUE(price->get_enabled());
     EXPECT_EQ("9", PriceLabel(button)) << "text meshes 0 and 1 take the price";
+
+    ZozezEngine::Object::DestroyImmediate(button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->get_gameObject());
+    EXPECT_EQ("System.NullReferenceException: ShopDialog: a product button has no marker anchor",
+              RaisedBy([&] { dialog->SetUpButton(button, Str("9")); }));
 }
 
 TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
