@@ -9,6 +9,7 @@
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/hud/PriceTagWidget.h"
@@ -410,6 +411,15 @@ TEST_F(ShopDialogTest, PagesLieAScreenApartAndTheLastPageShownSurvivesANewShop)
     ShopDialog* fresh = MakeShopDialog({"Currency", "Packs"});
     fresh->get_gameObject()->SetActive(true);
     EXPECT_EQ(1, fresh->scroller->get_CurrentPage()) << "woken on the page shown last";
+
+    ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->get_gameObject()->SetActive(false);
+    ShopDialog* blind = MakeShopDialog({"Currency", "Packs"});
+    blind->get_gameObject()->SetActive(true);
+    EXPECT_EQ(1, blind->scroller->get_CurrentPage()) << "without the interface camera too";
+    blind->get_gameObject()->SetActive(false);
+    camera->get_gameObject()->SetActive(true);
 }
 
 TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
