@@ -7,6 +7,7 @@
 #include "tests/game/levels/LevelObjectTestFixture.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
+#include "game/hud/BoxMaterialCatalog.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelSoundSet.h"
@@ -354,6 +355,55 @@ TEST_F(PartBoxTest, BackInBuildingAFoundBoxShowsAgainAndAnUnplacedOneStaysHidden
     EXPECT_TRUE(stray->get_IsHidden());
     found->ResetPosition();
     EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), found->get_transform()->get_position());
+}
+
+// The found look: a box whose material is a marked box's takes the catalog's second found
+// material, any other box the first; the marker child goes, and a hidden box then shows
+// again with all its children, the marker among them. Without a renderer nothing changes.
+TEST_F(PartBoxTest, TheFoundLookTakesTheCatalogsMaterialForTheBoxKindAndDropsTheMarker)
+{
+    auto* catalog = Make("catalog")->AddComponent<BoxMaterialCatalog>();
+    catalog->foundMaterials = BoxMaterialCatalog::MaterialArray::New(2);
+    (*catalog->foundMaterials)[0] = MakePlainMaterial("found plain");
+    (*catalog->foundMaterials)[1] = MakePlainMaterial("found marked");
+    BoxMaterialCatalog* kept = BoxMaterialCatalog::loaded;
+    BoxMaterialCatalog::loaded = catalog;
+
+    struct Case
+    {
+        std::string material;
+        bool hidden;
+        const char* found;
+    };
+    const Case cases[] = {
+        {std::string(LevelNames::kMarkedBoxMaterialPrefix) + " 2", true, "found marked"},
+        {"Box " + std::string(LevelNames::kMarkedBoxMaterialPrefix), false, "found plain"},
+        {"Crate", true, "found plain"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.material);
+        auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+        auto* renderer = box->GetComponent<ZozezEngine::Renderer>();
+        renderer->set_sharedMaterial(MakePlainMaterial(c.material.c_str()));
+        GameObject* marker = Make(LevelNames::kBoxMarkerChild);
+        marker->get_transform()->set_parent(box->get_transform());
+        box->SetHidden(c.hidden);
+        marker->SetActive(true);
+
+        box->ShowAsFound();
+        EXPECT_EQ(c.found, Managed::ToUtf8(renderer->get_sharedMaterial()->get_name()));
+        EXPECT_EQ(c.hidden, marker->get_activeSelf());
+        EXPECT_FALSE(box->get_IsHidden());
+        EXPECT_TRUE(renderer->get_enabled());
+    }
+
+    auto* bare = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+    ZozezEngine::Object::DestroyImmediate(bare->GetComponent<ZozezEngine::Renderer>());
+    bare->SetHidden(true);
+    bare->ShowAsFound();
+    EXPECT_TRUE(bare->get_IsHidden()) << "no renderer: the found look stops at once";
+    BoxMaterialCatalog::loaded = kept;
 }
 
 TEST_F(PartBoxTest, PlayFreesABreakableBoxsBodyAndRaisesWithoutOne)

@@ -640,6 +640,38 @@ TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkippe
     EXPECT_NO_THROW(Blast::Push(nullptr, centre, 8.0F, 1.0F));
 }
 
+// A hit at the trigger speed leaves the explosive object armed and a faster one sets it off,
+// once: later hits add nothing. An explosive part in the sphere goes off with it, but not one
+// that reaches into the sphere only with a child collider of its own.
+TEST_F(ExplosionPropTest, AnExplosiveObjectGoesOffOnAHardHitAndSetsOffThePartsItsSphereMeets)
+{
+    const Vector3 centre(40.0F, 50.0F, 0.0F);
+    GameObject* object = Make("explosive object");
+    object->get_transform()->set_position(centre);
+    auto* explosive = object->AddComponent<ExplosiveObject>();
+    explosive->blastForce = 8.0F;
+    explosive->blastRadius = 2.0F;
+    explosive->triggerSpeed = 3.0F;
+    auto* inside = MakePart<ExplosivePart>(44);
+    inside->get_transform()->set_position(centre + Vector3(-1.0F, 0.0F, 0.0F));
+    auto* reaching = MakePart<ExplosivePart>(44);
+    reaching->get_transform()->set_position(centre + Vector3(3.5F, 0.0F, 0.0F));
+    GameObject* arm = Child(reaching->get_gameObject(), "arm");
+    arm->get_transform()->set_localPosition(Vector3(-2.0F, 0.0F, 0.0F));
+    arm->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
+    GameObject* body = Body(centre + Vector3(0.0F, 1.0F, 0.0F), 1.0F);
+
+    explosive->OnCollisionEnter(Hit(body, 3.0F));
+    EXPECT_FALSE(explosive->exploded) << "the trigger speed must be exceeded";
+    explosive->OnCollisionEnter(Hit(body, 3.5F));
+    ASSERT_TRUE(explosive->exploded);
+    EXPECT_TRUE(inside->exploded);
+    EXPECT_FALSE(reaching->exploded) << "its child collider carries no explosive part";
+    explosive->OnCollisionEnter(Hit(body, 30.0F));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(8.0F, BodyOf(body)->get_velocity().y, 0.05F) << "one blast, not two";
+}
+
 // With a mesh effect below it the explosive object hides only its own renderer (none when it
 // has none) while the effect plays, switches the effect off after its curve and goes at the
 // effect's end.

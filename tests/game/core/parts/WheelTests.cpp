@@ -307,7 +307,9 @@ TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
     EXPECT_FALSE(std::isnan(left->motorSound->get_pitch()));
 }
 
-TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpeed)
+// Without a top speed the pitch's ratio is infinite and clamps to the end of its sign; at a
+// standstill it would be NaN, and the pitch stays as it was.
+TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndClampsToAnEndWithoutATopSpeed)
 {
     Slippery(MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F), 0.1F);
     Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 0.0F, 0.0F), false));
@@ -321,8 +323,18 @@ TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpee
     wheel->speed = 6.0F;
     wheel->UpdateSound();
     ASSERT_NE(nullptr, wheel->motorSound) << "above 1 unit per second after touching ground";
-    EXPECT_FLOAT_EQ(1.0F, wheel->motorSound->get_pitch()) << "the base pitch, not NaN";
+    EXPECT_FLOAT_EQ(1.0F, wheel->motorSound->get_pitch()) << "forwards: the top end";
     EXPECT_NEAR(5.0F * 0.15F, wheel->motorSound->get_volume(), 1e-5F);
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_Body()->set_velocity(-wheel->driveDirection * 6.0F);
+    wheel->UpdateSound();
+    EXPECT_FLOAT_EQ(0.1F, wheel->motorSound->get_pitch()) << "backwards: the bottom end";
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_Body()->set_velocity(Vector3());
+    wheel->UpdateSound();
+    EXPECT_FLOAT_EQ(0.1F, wheel->motorSound->get_pitch()) << "still: not NaN, left as it was";
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_Body()->set_velocity(wheel->driveDirection * 6.0F);
     wheel->maxSpeed = 15.0F;
     wheel->UpdateSound();
     EXPECT_NEAR(wheel->SpeedAlong(wheel->driveDirection) * 0.9F / 15.0F, wheel->motorSound->get_pitch(), 1e-4F);
@@ -532,6 +544,92 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         EXPECT_TRUE(wheel->grounded);
         EXPECT_EQ(c.spin, wheel->onSpinSurface);
         EXPECT_NEAR(-c.factor * wheel->driveForce * 0.02F, body->get_velocity().x, 2e-3F * wheel->driveForce);
+        ZozezEngine::Object::DestroyImmediate(platform);
+    }
+
+    wheel->contactDirection = Vector3();
+    wheel->SetEnabled(false);
+    wheel->speed = 5.0F;
+    wheel->FixedUpdate();
+    EXPECT_FALSE(wheel->grounded);
+    EXPECT_NEAR(4.9F, wheel->speed, 1e-5F);
+    wheel->SetEnabled(true);
+    flip->switchState = true;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(-wheel->maxSpeed, wheel->speed);
+    flip->switchState = false;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(wheel->maxSpeed, wheel->speed);
+}
+
+// A motor wheel over a free body pushes it back with its drive force along the ground's
+// tangent: all of it at a standstill, fading with the square root towards the top speed and
+// none from the top speed on, either way; the group's switch reverses it, and a collider
+// without a body stands for its parent's body. In the air the shown speed decays by 2 % a
+// step with the motor off and is the top speed, signed by the switch, with it on.
+TEST_F(WheelTest, AMotorWheelPushesTheBodyUnderItBackWithItsShapedDrive)
+{
+    Contraption* built = Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true);
+    built->PlacePart(2, 2, Family<SwitchPart>(37, 2, {"on", "off"}), false);
+    Contraption* car = Run(built);
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    auto* flip = At<SwitchPart>(car, 2, 2);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, flip);
+    ASSERT_TRUE(car->GroupHasSwitch(wheel));
+    ASSERT_GT(wheel->maxSpeed, 0.0F);
+    wheel->SetEnabled(true);
+    ZozezEngine::Transform* hub = FieldOf<ZozezEngine::Transform*>(wheel, "wheelVisual");
+    ASSERT_NE(nullptr, hub);
+
+    struct Case
+    {
+        const char* what;
+        float share; // of the top speed, along the ground's tangent
+        bool reversed;
+        bool colliderOnChild;
+        float factor;          // of the drive force
+        float groundShare = 0; // the body's own speed, as a share of the top speed
+    };
+    const Case cases[] = {
+        {"a standstill", 0.0F, false, false, 1.0F},
+        {"half the top speed", 0.5F, false, false, std::sqrt(0.5F)},
+        {"half the top speed backwards", -0.5F, false, false, std::sqrt(0.5F)},
+        {"the switch on", 0.0F, true, false, -1.0F},
+        {"a collider on a child of the body", 0.0F, false, true, 1.0F},
+        // The body under the wheel runs forwards: the wheel runs backwards over it.
+        {"the top speed backwards", 0.0F, false, false, 0.0F, 1.05F},
+        {"the top speed", 1.05F, false, false, 0.0F}, // last: the car leaves the spot
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        flip->switchState = c.reversed;
+        for (ContraptionPart* part : *car->get_Parts())
+            part->get_Body()->set_velocity(Vector3());
+        // A free body just under the wheel, within the ground ray but not touching.
+        ZozezEngine::GameObject* platform = Make("platform");
+        platform->get_transform()->set_position(hub->get_position() - Vector3(0.0F, 0.6F, 0.0F));
+        ZozezEngine::GameObject* shape = c.colliderOnChild ? AddChild(platform->get_transform(), "shape") : platform;
+        shape->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.6F, 0.1F, 2.0F));
+        auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
+        body->set_useGravity(false);
+        body->set_mass(1.0F);
+        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        // The speed over the ground is measured against the body the step before found.
+        Frames(1, 0.02);
+        for (ContraptionPart* part : *car->get_Parts())
+            part->get_Body()->set_velocity(Vector3(c.share * wheel->maxSpeed, 0.0F, 0.0F));
+        const float groundSpeed = c.groundShare * wheel->maxSpeed;
+        body->set_velocity(Vector3(groundSpeed, 0.0F, 0.0F));
+        wheel->rampTime = 1.0F;
+
+        Frames(1, 0.02);
+        EXPECT_TRUE(wheel->grounded);
+        EXPECT_GT(wheel->driveDirection.x, 0.99F) << "along the body's top";
+        EXPECT_NEAR(groundSpeed - c.factor * wheel->driveForce * 0.02F, body->get_velocity().x,
+                    2e-3F * wheel->driveForce);
         ZozezEngine::Object::DestroyImmediate(platform);
     }
 

@@ -8,6 +8,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 namespace WidgetTests
@@ -33,6 +34,7 @@ void StartWidgetPlayer()
             Managed::RegisterClass<BoundTarget>(image);
             Managed::RegisterClass<PanelWatcher>(image);
             Managed::RegisterClass<LoggedWidget>(image);
+            Managed::RegisterClass<InputListener>(image);
             Managed::RegisterClass<DragLog>(image);
             Managed::RegisterClass<TypedCallTarget>(image);
             Managed::RegisterClass<TypedCallRunner>(image);
@@ -94,6 +96,20 @@ void BoundTarget::HitWith(System::String* text)
 void LoggedWidget::OnReleased()
 {
     WidgetTests::Log().push_back(NameOf(this) + " released");
+}
+
+void InputListener::OnInput(int32_t kind, ZozezEngine::Vector3 position)
+{
+    WidgetTests::Log().push_back(NameOf(this) + " heard " + std::to_string(kind) + " at " +
+                                 std::to_string(static_cast<int>(position.x)) + " held " +
+                                 std::to_string(widget != nullptr && widget->held ? 1 : 0));
+}
+
+InputEventHandler* InputListener::Handler()
+{
+    return static_cast<InputEventHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<InputEventHandler>(), this,
+                                Managed::FindMethod(Managed::ClassOf<InputListener>(), "OnInput", 2, 0)));
 }
 
 void DragLog::OnButtonPressed(InputReceiver*, int32_t tag)
