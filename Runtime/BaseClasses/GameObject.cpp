@@ -13,6 +13,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -434,6 +435,11 @@ void GameObject::AppendComponentEntry(Component& component)
     m_Component.push_back(entry);
     component.m_GameObject = this;
     ComponentStateVersion::Bump();
+}
+
+void GameObject::ReserveComponents(size_t count)
+{
+    m_Component.reserve(std::max(count, kFirstComponentRoom));
 }
 
 void GameObject::DetachComponentAt(int index)

@@ -2,8 +2,10 @@
 // Work lists that a call fills and empties again (the objects of a destruction, the awake
 // queue of an activation), kept per thread for the next call instead of going back to the
 // heap. A call made from inside another one (a message that destroys or activates more)
-// takes a list of its own. Work is any type with clear(), such as a std::vector.
+// takes a list of its own. Work is any movable type with clear(), such as a std::vector; a
+// kept one is moved in, so a type whose default constructor reserves pays for that only once.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,21 +17,23 @@ public:
     {
         if (FreeLists* free = Free(); free != nullptr && !free->lists.empty())
         {
-            m_Work = std::move(free->lists.back());
+            m_Work.emplace(std::move(free->lists.back()));
             free->lists.pop_back();
         }
+        else
+            m_Work.emplace();
     }
     ~KeptWork()
     {
-        m_Work.clear();
+        m_Work->clear();
         if (FreeLists* free = Free())
-            free->lists.push_back(std::move(m_Work));
+            free->lists.push_back(std::move(*m_Work));
     }
     KeptWork(const KeptWork&) = delete;
     KeptWork& operator=(const KeptWork&) = delete;
 
-    Work& operator*() { return m_Work; }
-    Work* operator->() { return &m_Work; }
+    Work& operator*() { return *m_Work; }
+    Work* operator->() { return &*m_Work; }
 
 private:
     struct FreeLists
@@ -47,5 +51,5 @@ private:
     }
     static inline thread_local bool s_Gone = false;
 
-    Work m_Work;
+    std::optional<Work> m_Work;
 };
