@@ -274,7 +274,10 @@ size_t CollectDerived(int32_t classID, std::vector<Output>* output, bool sorted,
     if (output == nullptr && classID == kClassIDObject)
         return s_IDToObject->Size();
     size_t count = 0;
-    std::vector<std::pair<int32_t, Object*>> found;
+    // Filled and emptied under the registry lock, calling nothing that collects again: one
+    // buffer per thread keeps its room from call to call.
+    thread_local std::vector<std::pair<int32_t, Object*>> found;
+    found.clear();
     s_IDToObject->ForEach([&](int32_t id, Object* object) {
         if (!IsDerivedFrom(object->GetClassID(), classID))
             return;
@@ -286,8 +289,10 @@ size_t CollectDerived(int32_t classID, std::vector<Output>* output, bool sorted,
     {
         if (sorted)
             std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        output->reserve(output->size() + found.size());
         for (const auto& entry : found)
             output->push_back(make(entry));
+        found.clear();
     }
     return count;
 }

@@ -2,6 +2,7 @@
 // class record, and running them.
 #include "Runtime/Mono/ScriptFieldSerialization.h"
 
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -521,9 +522,10 @@ void BuildScriptFieldCommands(const ScriptFieldBuildContext& context, ScriptFiel
         parentContext.currentClass = parent;
         BuildScriptFieldCommands(parentContext, list, true);
     }
-    std::vector<ScriptingFieldPtr> fields;
-    scripting_class_get_fields(klass, fields);
-    for (ScriptingFieldPtr field : fields)
+    // Kept per thread and nesting depth: a field of a nested type builds its own list.
+    KeptWork<std::vector<ScriptingFieldPtr>> fields;
+    scripting_class_get_fields(klass, *fields);
+    for (ScriptingFieldPtr field : *fields)
     {
         ScriptFieldInfo info;
         info.field = field;
