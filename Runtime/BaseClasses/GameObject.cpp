@@ -166,6 +166,12 @@ void GameObject::SetName(const char* name)
     ++s_HierarchyVersion;
 }
 
+void GameObject::SetSharedName(const InternedString& name)
+{
+    m_Name.Copy(name);
+    ++s_HierarchyVersion;
+}
+
 void GameObject::SetHideFlags(int flags)
 {
     Super::SetHideFlags(flags);

@@ -72,6 +72,8 @@ public:
     const InternedString& GetInternedName() const { return m_Name; }
     // Shares the other name's text (a clone takes its source's name before its state is read).
     void ShareName(const InternedString& name) { m_Name.Copy(name); }
+    // SetName with a name already made: shares its text.
+    void SetSharedName(const InternedString& name);
     void SetName(const char* name) override;
     // Stores the flags, then passes the full value to every component.
     void SetHideFlags(int flags) override;

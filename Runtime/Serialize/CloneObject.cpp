@@ -20,18 +20,67 @@
 namespace
 {
 constexpr const char* kCloneSuffix = "(Clone)";
+// A name's count has 16 bits: a name shared this widely is copied instead.
+constexpr uint32_t kMostSharedName = 0x4000;
 
 bool PairSourceLess(const TempRemapTable::Pair& pair, int32_t source)
 {
     return pair.first < source;
 }
 
-void AppendCloneSuffix(Object& clone)
+void SetSuffixedName(Object& clone)
 {
     // SetName copies the text, so one buffer per thread serves every clone.
     thread_local std::string name;
     name.assign(clone.GetName()).append(kCloneSuffix);
     clone.SetName(name.c_str());
+}
+
+// The suffixed names made for the last sources' names, each kept with the name it was made
+// from (so that name's text stays where it is): a prefab cloned again shares the name made
+// for its first clone instead of copying the same text once more.
+struct SuffixedName
+{
+    InternedString source;
+    InternedString suffixed;
+};
+constexpr size_t kSuffixedNamesKept = 32;
+
+void AppendCloneSuffix(Object& clone)
+{
+    // The object that holds the name: a component's is its game object's.
+    Object* holder = &clone;
+    if (clone.IsDerivedFromClass(kClassIDComponent))
+        holder = static_cast<Zozez::Component&>(clone).GetGameObjectPtr();
+    const bool isGameObject = holder != nullptr && holder->IsDerivedFromClass(kClassIDGameObject);
+    const bool isNamed = holder != nullptr && holder->IsDerivedFromClass(kClassIDNamedObject);
+    if (!isGameObject && !isNamed)
+    {
+        SetSuffixedName(clone);
+        return;
+    }
+    const InternedString& current = isGameObject ? static_cast<Zozez::GameObject*>(holder)->GetInternedName()
+                                                 : static_cast<NamedObject*>(holder)->GetInternedName();
+    thread_local SuffixedName kept[kSuffixedNamesKept];
+    thread_local size_t next = 0;
+    for (const SuffixedName& entry : kept)
+    {
+        if (entry.source.c_str() != current.c_str() || entry.suffixed.GetReferenceCount() >= kMostSharedName ||
+            entry.suffixed.c_str()[0] == '\0')
+            continue;
+        if (isGameObject)
+            static_cast<Zozez::GameObject*>(holder)->SetSharedName(entry.suffixed);
+        else
+            static_cast<NamedObject*>(holder)->ShareName(entry.suffixed);
+        return;
+    }
+    const InternedString source(current);
+    SetSuffixedName(clone);
+    SuffixedName& entry = kept[next];
+    next = (next + 1) % kSuffixedNamesKept;
+    entry.source = source;
+    entry.suffixed = isGameObject ? static_cast<Zozez::GameObject*>(holder)->GetInternedName()
+                                  : static_cast<NamedObject*>(holder)->GetInternedName();
 }
 
 // The copy stream and the remap transfer of one clone operation, kept per thread (and
@@ -96,9 +145,7 @@ Transform* TransformToPlace(Object& clone)
 }
 
 // A clone's name is its source's text: it shares the source's copy, and the read of the
-// copied state then finds the name already held instead of making another copy. A copy's
-// count has 16 bits, so a name shared that widely is left to the read to copy.
-constexpr uint32_t kMostSharedName = 0x4000;
+// copied state then finds the name already held instead of making another copy.
 
 void ShareSourceName(Object& source, Object& clone)
 {

@@ -151,6 +151,17 @@ TEST_F(CloneObjectTest, NamesGetTheSuffixAndLocalValuesAreCopied)
     ASSERT_NE(nullptr, again);
     EXPECT_STREQ("Cube(Clone)(Clone)", again->GetName());
 
+    // A source cloned again: its clones share one suffixed name, until the source is renamed.
+    Zozez::GameObject* second = Track(CloneObject(*root));
+    ASSERT_NE(nullptr, second);
+    EXPECT_STREQ("Cube(Clone)", second->GetName());
+    EXPECT_EQ(clone->GetName(), second->GetName());
+    root->SetName("Sphere");
+    Zozez::GameObject* renamed = Track(CloneObject(*root));
+    ASSERT_NE(nullptr, renamed);
+    EXPECT_STREQ("Sphere(Clone)", renamed->GetName());
+    EXPECT_STREQ("Cube(Clone)", second->GetName());
+
     // A child cloned alone becomes a root whose world values are the source's local ones.
     Zozez::GameObject* childClone = Track(CloneObject(*child->GetComponentAt(1)));
     ASSERT_NE(nullptr, childClone);
