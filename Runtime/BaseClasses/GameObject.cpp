@@ -146,11 +146,13 @@ GameObject::GameObject(MemoryLabel label)
     , messageMask(0)
 {
     activeNode.owner = this;
+    KeptStorage<Container, kFirstComponentRoom>::Take(m_Component);
 }
 
 GameObject::~GameObject()
 {
     activeNode.Unlink();
+    KeptStorage<Container, kFirstComponentRoom>::Give(m_Component);
 }
 
 void GameObject::Reset()
