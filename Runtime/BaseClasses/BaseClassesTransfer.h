@@ -80,7 +80,8 @@ int32_t TransferObjectReference(TransferFunction& transfer, int32_t instanceID)
 
 // An "m_Name" field held as an interned name. Reading, writing and remapping move the text
 // through a buffer kept per thread (nothing runs between filling and moving it); a read
-// that finds the text already held (a clone shares its source's name) keeps the name.
+// that finds the text already held (a clone shares its source's name) keeps the name, and
+// one that reads a text read just before shares that copy.
 template <class TransferFunction>
 void TransferInternedName(TransferFunction& transfer, InternedString& held, MemoryLabel label, uint32_t metaFlags)
 {
@@ -95,7 +96,7 @@ void TransferInternedName(TransferFunction& transfer, InternedString& held, Memo
         if constexpr (TransferFunction::kIsReading)
         {
             if (std::strcmp(text.c_str(), held.c_str()) != 0)
-                held.Assign(text.c_str(), label);
+                held.AssignShared(text.c_str(), label);
         }
     }
     else
