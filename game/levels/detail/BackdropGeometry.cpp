@@ -192,27 +192,40 @@ Colour Shade(const Colour& c, float factor)
     return {std::min(1.0F, c.r * factor), std::min(1.0F, c.g * factor), std::min(1.0F, c.b * factor), c.a};
 }
 
+constexpr int32_t kEllipseSides = 24;
+
+// The number of points of a piece's outline.
+size_t OutlinePointCount(Form form)
+{
+    switch (form)
+    {
+    case Form::Box:
+    case Form::Diamond: return 4;
+    case Form::Pennant: return 3;
+    case Form::Ellipse: break;
+    }
+    return kEllipseSides;
+}
+
 // The piece's outline as points around its centre (counter-clockwise, unturned), grown by
-// `grow` on every side.
-std::vector<std::pair<float, float>> Outline(const Piece& piece, float grow)
+// `grow` on every side, into points (emptied first).
+void Outline(const Piece& piece, float grow, std::vector<std::pair<float, float>>& points)
 {
     const float hw = 0.5F * piece.width + grow;
     const float hh = 0.5F * piece.height + grow;
+    points.clear();
     switch (piece.form)
     {
-    case Form::Box: return {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    case Form::Pennant: return {{-hw, -hh}, {hw + grow, 0.0F}, {-hw, hh}};
-    case Form::Diamond: return {{0.0F, -hh}, {hw, 0.0F}, {0.0F, hh}, {-hw, 0.0F}};
+    case Form::Box: points.assign({{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}); return;
+    case Form::Pennant: points.assign({{-hw, -hh}, {hw + grow, 0.0F}, {-hw, hh}}); return;
+    case Form::Diamond: points.assign({{0.0F, -hh}, {hw, 0.0F}, {0.0F, hh}, {-hw, 0.0F}}); return;
     case Form::Ellipse: break;
     }
-    constexpr int32_t kSides = 24;
-    std::vector<std::pair<float, float>> points;
-    for (int32_t i = 0; i < kSides; ++i)
+    for (int32_t i = 0; i < kEllipseSides; ++i)
     {
-        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kSides);
+        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kEllipseSides);
         points.emplace_back(hw * std::cos(angle), hh * std::sin(angle));
     }
-    return points;
 }
 
 // A fan over the points, moved by (offsetX, offsetY) in the piece's own frame, turned and
@@ -250,12 +263,30 @@ Shape Pieces(const std::vector<Piece>& pieces, float outline)
 {
     Shape shape;
     outline = std::max(outline, 0.0F);
+    // Room for every fan at once: the outline's, the piece's and the highlight's.
+    size_t vertexCount = 0;
+    size_t triangleCount = 0;
+    for (const Piece& piece : pieces)
+    {
+        const size_t points = OutlinePointCount(piece.form);
+        const size_t fans = (outline > 0.0F ? 2 : 1) + (piece.form == Form::Box || piece.form == Form::Ellipse ? 1 : 0);
+        vertexCount += fans * (points + 1);
+        triangleCount += 3 * fans * points;
+    }
+    shape.vertices.reserve(vertexCount);
+    shape.triangles.reserve(triangleCount);
+    std::vector<std::pair<float, float>> points;
+    points.reserve(kEllipseSides);
     for (const Piece& piece : pieces)
     {
         const Colour edge = Shade(piece.colour, 0.6F);
         if (outline > 0.0F)
-            AddFan(shape, piece, Outline(piece, outline), 0.0F, 0.0F, edge, edge);
-        AddFan(shape, piece, Outline(piece, 0.0F), 0.0F, 0.0F, Shade(piece.colour, 1.12F), Shade(piece.colour, 0.9F));
+        {
+            Outline(piece, outline, points);
+            AddFan(shape, piece, points, 0.0F, 0.0F, edge, edge);
+        }
+        Outline(piece, 0.0F, points);
+        AddFan(shape, piece, points, 0.0F, 0.0F, Shade(piece.colour, 1.12F), Shade(piece.colour, 0.9F));
         if (piece.form != Form::Box && piece.form != Form::Ellipse)
             continue;
         // The highlight: a flat band a sixth of the piece deep just inside the edge that is
@@ -271,8 +302,9 @@ Shape Pieces(const std::vector<Piece>& pieces, float outline)
         Colour light = Blend(piece.colour, Colour{1.0F, 1.0F, 1.0F, piece.colour.a}, 0.55F);
         light.a *= 0.8F;
         const float inset = 0.36F * sign;
-        AddFan(shape, band, Outline(band, 0.0F), alongX ? 0.0F : inset * piece.width,
-               alongX ? inset * piece.height : 0.0F, light, light);
+        Outline(band, 0.0F, points);
+        AddFan(shape, band, points, alongX ? 0.0F : inset * piece.width, alongX ? inset * piece.height : 0.0F, light,
+               light);
     }
     return shape;
 }
