@@ -37,11 +37,15 @@ void AddQuad(Shape& shape, int32_t a, int32_t b, int32_t c, int32_t d)
     shape.triangles.insert(shape.triangles.end(), {a, b, c, c, d, a});
 }
 
+constexpr int32_t kCloudPuffSides = 20;
+// 3 + 3 * a number below 1 (6 should the number reach 1): room for the most.
+constexpr int32_t kMostPuffsInACloud = 6;
+
 // A flat ellipse as a fan around its centre, each corner coloured by `colourAt` its height.
 template <typename ColourAt>
 void AddEllipse(Shape& shape, float cx, float cy, float rx, float ry, const ColourAt& colourAt)
 {
-    constexpr int32_t kSides = 20;
+    const int32_t kSides = kCloudPuffSides;
     const auto first = static_cast<int32_t>(shape.vertices.size());
     shape.vertices.push_back({cx, cy, colourAt(cy)});
     for (int32_t i = 0; i < kSides; ++i)
@@ -80,6 +84,8 @@ Shape Hills(float width, float height, float depth, int32_t segments, uint32_t s
 {
     Shape shape;
     segments = std::max(segments, 1);
+    shape.vertices.reserve(2 * (static_cast<size_t>(segments) + 1));
+    shape.triangles.reserve(6 * static_cast<size_t>(segments));
     Sequence random(seed);
     // Three waves over the width: a broad swell, rolling hills and small bumps.
     struct Wave
@@ -118,6 +124,11 @@ Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed
         float x, y, r;
     };
     std::vector<Puff> puffs;
+    puffs.reserve(kMostPuffsInACloud);
+    // Room for the most puffs the clouds can have.
+    const size_t mostPuffs = static_cast<size_t>(std::max(count, 0)) * kMostPuffsInACloud;
+    shape.vertices.reserve(mostPuffs * (kCloudPuffSides + 1));
+    shape.triangles.reserve(mostPuffs * 3 * kCloudPuffSides);
     for (int32_t i = 0; i < count; ++i)
     {
         const float cx = width * ((static_cast<float>(i) + 0.2F + 0.6F * random.Next()) / static_cast<float>(count) - 0.5F);
