@@ -205,7 +205,7 @@ Colour Shade(const Colour& c, float factor)
 
 constexpr int32_t kEllipseSides = 24;
 
-// The number of points of a piece's outline.
+// The number of points an outline of that form has.
 size_t OutlinePointCount(Form form)
 {
     switch (form)
@@ -274,7 +274,7 @@ Shape Pieces(const std::vector<Piece>& pieces, float outline)
 {
     Shape shape;
     outline = std::max(outline, 0.0F);
-    // Room for every fan at once: the outline's, the piece's and the highlight's.
+    // Room for every fan at once: the edge's, the body's and the highlight's.
     size_t vertexCount = 0;
     size_t triangleCount = 0;
     for (const Piece& piece : pieces)
