@@ -41,6 +41,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -787,6 +788,40 @@ TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
     bumper->Bounce(ball);
     EXPECT_NEAR(-20.0F, BodyOf(ball)->get_velocity().x, 1e-3F);
     EXPECT_NEAR(3.0F, BodyOf(ball)->get_velocity().y, 1e-3F);
+}
+
+// The contact normal a bumper is told points into the bumper. A body that hits its underside
+// (normal along the zone's up axis) is not thrown back; one that lands on its top is.
+TEST_F(ForceZoneTest, ABumperThrowsBackWhatLandsOnItButNotWhatHitsItFromBelow)
+{
+    struct Case
+    {
+        float x, startY, speedY;
+        bool thrown;
+    };
+    const Case cases[] = {{300.0F, 81.5F, -4.0F, true}, {320.0F, 78.5F, 4.0F, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.speedY);
+        GameObject* bumperObject = Make("bumper");
+        bumperObject->get_transform()->set_position(Vector3(c.x, 80.0F, 0.0F));
+        bumperObject->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(6.0F, 1.0F, 2.0F));
+        auto* bumper = bumperObject->AddComponent<ForceZone>();
+        bumper->zoneMode = ForceZone::kBumper;
+        bumper->forceStrength = 12.0F;
+        GameObject* ball = Body(Vector3(c.x, c.startY, 0.0F), 1.0F);
+        BodyOf(ball)->set_velocity(Vector3(0.0F, c.speedY, 0.0F));
+        float fastestAway = 0.0F;
+        for (int i = 0; i < 20; ++i)
+        {
+            RunGameFrame(0.02);
+            fastestAway = std::max(fastestAway, BodyOf(ball)->get_velocity().y * (c.speedY < 0.0F ? 1.0F : -1.0F));
+        }
+        if (c.thrown)
+            EXPECT_GE(fastestAway, 11.99F);
+        else
+            EXPECT_LT(fastestAway, 2.0F) << "stopped against the underside";
+    }
 }
 
 // The modes besides the plain push: 0 divided by the distance (clamped to 1 .. 100), 1 an

@@ -29,6 +29,7 @@
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/services/AchievementManager.h"
 #include "game/services/StartupFlow.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationState.h"
@@ -477,6 +478,45 @@ TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsFo
     EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), record->get_position());
     EXPECT_EQ(nullptr, ScreenUtil::BindingOf(record->get_gameObject())->get_Target()) << "no method, no binding";
 }
+// The achievements button follows the sign-in: forced on it shows, else only a signed-in
+// player may press it; the highlight plays only when the press state changes and the menu
+// asks for it. A sign-in notice of true re-asks the platform rather than forcing the button.
+TEST_F(MainMenuTest, TheAchievementsButtonFollowsTheSignInAndHighlightsOnlyAChange)
+{
+    Make("achievements")->AddComponent<AchievementManager>();
+    GameObject* button = Panel(MainMenu::kAchievementsButton, true);
+    auto* collider = button->AddComponent<BoxCollider>();
+    auto* renderer = button->AddComponent<MeshRenderer>();
+    ZozezEngine::AnimationClip* clip = MakeMoveClip("highlight", m_Made);
+    auto* highlight = Make(MainMenu::kAchievementsHighlight)->AddComponent<Animation>();
+    highlight->AddClip(clip, clip->get_name());
+    highlight->set_clip(clip);
+    highlight->set_playAutomatically(false);
+
+    MainMenu* menu = Open();
+    ASSERT_EQ(button, menu->achievementsButton);
+    EXPECT_FALSE(collider->get_enabled()) << "nobody signed in";
+    EXPECT_FALSE(renderer->get_enabled());
+    EXPECT_FALSE(highlight->get_isPlaying()) << "the menu did not ask for the highlight";
+
+    menu->animateAchievementsChange = true;
+    menu->UpdateAchievementsButton(true);
+    EXPECT_TRUE(button->get_activeSelf()) << "forced on in build variant 0";
+    EXPECT_TRUE(collider->get_enabled());
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_TRUE(highlight->get_isPlaying()) << "the press state changed";
+
+    highlight->Stop();
+    menu->UpdateAchievementsButton(true);
+    EXPECT_FALSE(highlight->get_isPlaying()) << "no change, no highlight";
+
+    menu->OnSignInChanged(true);
+    EXPECT_FALSE(collider->get_enabled()) << "the platform still reports nobody signed in";
+    EXPECT_FALSE(renderer->get_enabled());
+    EXPECT_TRUE(button->get_activeSelf()) << "not forced: the object stays as it was";
+    EXPECT_TRUE(highlight->get_isPlaying());
+}
+
 // A spawn raises where its prefab, its anchor or the title to bind to is missing.
 TEST_F(MainMenuTest, ASpawnWithoutItsPrefabAnchorOrTitleRaises)
 {
