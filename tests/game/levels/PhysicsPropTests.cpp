@@ -9,6 +9,7 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/game/screens/TestAnimationClip.h"
 
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -36,6 +37,7 @@
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/ZoneProps.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
@@ -791,7 +793,8 @@ TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
 }
 
 // The contact normal a bumper is told points into the bumper. A body that hits its underside
-// (normal along the zone's up axis) is not thrown back; one that lands on its top is.
+// (normal along the zone's up axis) is not thrown back; one that lands on its top is, and the
+// bumper plays its animation.
 TEST_F(ForceZoneTest, ABumperThrowsBackWhatLandsOnItButNotWhatHitsItFromBelow)
 {
     struct Case
@@ -809,6 +812,11 @@ TEST_F(ForceZoneTest, ABumperThrowsBackWhatLandsOnItButNotWhatHitsItFromBelow)
         auto* bumper = bumperObject->AddComponent<ForceZone>();
         bumper->zoneMode = ForceZone::kBumper;
         bumper->forceStrength = 12.0F;
+        ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("bump", m_Made);
+        auto* animation = bumperObject->AddComponent<ZozezEngine::Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_clip(clip);
+        animation->set_playAutomatically(false);
         GameObject* ball = Body(Vector3(c.x, c.startY, 0.0F), 1.0F);
         BodyOf(ball)->set_velocity(Vector3(0.0F, c.speedY, 0.0F));
         float fastestAway = 0.0F;
@@ -821,6 +829,7 @@ TEST_F(ForceZoneTest, ABumperThrowsBackWhatLandsOnItButNotWhatHitsItFromBelow)
             EXPECT_GE(fastestAway, 11.99F);
         else
             EXPECT_LT(fastestAway, 2.0F) << "stopped against the underside";
+        EXPECT_EQ(c.thrown, animation->get_isPlaying()) << "the bumper's animation plays with a throw";
     }
 }
 
