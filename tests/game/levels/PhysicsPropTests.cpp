@@ -833,6 +833,27 @@ TEST_F(ForceZoneTest, ABumperThrowsBackWhatLandsOnItButNotWhatHitsItFromBelow)
     }
 }
 
+// The oscillation over game time: kind 0 the sine (no force at time 0), kind 1 the cosine,
+// kinds 2 and 3 the cosine's size, any other kind nothing.
+TEST_F(ForceZoneTest, TheOscillationKindsFollowTheSineTheCosineAndTheCosinesSize)
+{
+    struct Case
+    {
+        double time;
+        float expected[5];
+    };
+    const Case cases[] = {{0.0, {0.0F, 1.0F, 1.0F, 1.0F, 0.0F}},
+                          {2.0, {std::sin(2.0F), std::cos(2.0F), -std::cos(2.0F), -std::cos(2.0F), 0.0F}}};
+    GetTimeManager().ResetTime();
+    for (const Case& c : cases)
+    {
+        GetTimeManager().AdvanceFrameTime(c.time);
+        ASSERT_NEAR(c.time, ZozezEngine::Time::get_time(), 1e-6);
+        for (int32_t kind = 0; kind < 5; ++kind)
+            EXPECT_NEAR(c.expected[kind], ForceZone::Swing(kind), 1e-5F) << "kind " << kind << " at " << c.time;
+    }
+}
+
 // The modes besides the plain push: 0 divided by the distance (clamped to 1 .. 100), 1 an
 // acceleration towards the centre plus its offset, whatever the mass, 2 the push along the
 // angle times the oscillation's factor (|cos t| for kinds 2 and 3, nothing for other kinds).
