@@ -31,6 +31,7 @@
 #include "game/screens/ScreenUtil.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/StartupFlow.h"
+#include "game/services/UrlOpener.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationState.h"
 #include "managed/engine/Application.h"
@@ -38,6 +39,7 @@
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/ManagedException.h"
+#include "platform/uikit/URLOpener.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -515,6 +517,39 @@ TEST_F(MainMenuTest, TheAchievementsButtonFollowsTheSignInAndHighlightsOnlyAChan
     EXPECT_FALSE(renderer->get_enabled());
     EXPECT_TRUE(button->get_activeSelf()) << "not forced: the object stays as it was";
     EXPECT_TRUE(highlight->get_isPlaying());
+}
+
+// The link buttons open their codes through the link table; the store button opens the store
+// link and quits.
+TEST_F(MainMenuTest, TheLinkButtonsOpenTheirCodesAndTheStoreButtonQuits)
+{
+    struct Recorder : UIKit::URLOpener
+    {
+        std::vector<std::string> opened;
+        bool OpenURL(const std::string& url) override
+        {
+            opened.push_back(url);
+            return true;
+        }
+        bool CanOpenURL(const std::string&) const override { return true; }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    UIKit::InstallURLOpener(recorder);
+    MainMenu* menu = Open();
+    const char* handlers[] = {"OpenLink0", "OpenLink1", "OpenLink2", "OpenLink3", "OpenLink4", "OpenLink5"};
+    for (const char* handler : handlers)
+        Managed::InvokeThrowing(Managed::FindMethod(Managed::ClassOf<MainMenu>(), handler, 0, 0), menu, nullptr);
+    std::vector<std::string> expected;
+    for (int32_t code : {1, 3, 4, 0, 5, 2})
+        expected.push_back(Managed::ToUtf8(UrlOpener::GetLink(code)));
+    EXPECT_EQ(expected, recorder->opened);
+    EXPECT_FALSE(GetInputManager().IsQuitRequested());
+
+    recorder->opened.clear();
+    menu->OpenStoreAndQuit();
+    UIKit::InstallURLOpener(nullptr);
+    EXPECT_EQ((std::vector<std::string>{Managed::ToUtf8(UrlOpener::GetLink(16))}), recorder->opened);
+    EXPECT_TRUE(GetInputManager().IsQuitRequested());
 }
 
 // A spawn raises where its prefab, its anchor or the title to bind to is missing.
