@@ -36,6 +36,7 @@
 #include "managed/engine/AnimationState.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/ManagedException.h"
@@ -45,6 +46,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -201,6 +203,72 @@ TEST_F(MainMenuTest, TheDrawerOpensForwardsClosesBackwardsAndIgnoresTogglesWhile
         const float length = played.first->get_Item(Str(played.second))->get_length();
         EXPECT_NEAR(length - 0.5F, time(played), 0.01F) << played.second << ": backwards from the end";
     }
+}
+
+// After the link row is rebuilt the drawer starts closed: its hinge upright, its own and its
+// slide's animations stopped and rewound.
+TEST_F(MainMenuTest, ResettingTheDrawerClosesItAndRewindsItsAnimations)
+{
+    MainMenu* menu = Open();
+    menu->ResetDrawer();
+    EXPECT_FALSE(menu->drawerOpen) << "no drawer: nothing happens";
+
+    menu->drawer = Panel("drawer", true);
+    GameObject* slide = Panel(MainMenu::kDrawerChild, true, menu->drawer);
+    GameObject* hinge = Panel(MainMenu::kDrawerGrandchild, true, slide);
+    hinge->get_transform()->set_localRotation(Quaternion::Euler(0.0F, 0.0F, 40.0F));
+    Animation* animations[2] = {};
+    GameObject* animated[2] = {menu->drawer, slide};
+    for (int i = 0; i < 2; ++i)
+    {
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(i == 0 ? "drawer move" : "slide move", m_Made);
+        animations[i] = animated[i]->AddComponent<Animation>();
+        animations[i]->AddClip(clip, clip->get_name());
+        animations[i]->set_clip(clip);
+        animations[i]->set_playAutomatically(false);
+        animations[i]->Play();
+    }
+    menu->drawerOpen = true;
+    for (int frame = 0; frame < 5; ++frame)
+        RunGameFrame(0.1);
+
+    menu->ResetDrawer();
+    EXPECT_FALSE(menu->drawerOpen);
+    EXPECT_NEAR(1.0F, std::abs(Quaternion::Dot(Quaternion::get_identity(), hinge->get_transform()->get_localRotation())),
+                1e-6F);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(animations[i]->get_isPlaying()) << i;
+        EXPECT_FLOAT_EQ(0.0F, animations[i]->get_Item(animations[i]->get_clip()->get_name())->get_time()) << i;
+    }
+}
+
+// The extra panel and the dialog are for flag D only; the dialog also waits while either of
+// the two busy animations plays, and otherwise takes the main panel away.
+TEST_F(MainMenuTest, TheExtraPanelAndTheDialogOpenOnlyWithFlagDAndTheDialogWaitsForTheBusyAnimations)
+{
+    MainMenu* menu = Open();
+    ZozezEngine::AnimationClip* clip = MakeMoveClip("busy", m_Made);
+    auto* busy = Make(MainMenu::kBusyObjectB)->AddComponent<Animation>();
+    busy->AddClip(clip, clip->get_name());
+    busy->set_clip(clip);
+    busy->set_playAutomatically(false);
+
+    m_Settings->settings->flagD = false;
+    menu->OpenExtra();
+    menu->OpenDialog();
+    EXPECT_EQ("100000", Layers(menu)) << "without flag D nothing opens";
+
+    m_Settings->settings->flagD = true;
+    busy->Play();
+    menu->OpenDialog();
+    EXPECT_EQ("100000", Layers(menu)) << "the dialog waits while the busy animation plays";
+    busy->Stop();
+    menu->OpenDialog();
+    EXPECT_EQ("000000", Layers(menu)) << "the dialog takes the main panel away";
+    menu->ShowMainPanel();
+    menu->OpenExtra();
+    EXPECT_EQ("110001", Layers(menu)) << "the extra panel opens with the information panel";
 }
 
 TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
