@@ -12,6 +12,7 @@
 #include "game/hud/ConfirmPanel.h"
 #include "game/flow/ScreenFade.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
@@ -618,6 +619,29 @@ TEST_F(MainMenuTest, TheLinkButtonsOpenTheirCodesAndTheStoreButtonQuits)
     UIKit::InstallURLOpener(nullptr);
     EXPECT_EQ((std::vector<std::string>{Managed::ToUtf8(UrlOpener::GetLink(16))}), recorder->opened);
     EXPECT_TRUE(GetInputManager().IsQuitRequested());
+}
+
+// The recording button shows where the kit records; the replay button plays the game's last
+// recording when there is one and opens the kit's viewer otherwise.
+TEST_F(MainMenuTest, TheReplayButtonPlaysTheLastRecordingOrOpensTheViewer)
+{
+    auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+    Recorder::InstallRecorder(recorder);
+    MainMenu* menu = Open();
+    menu->recordingButton = Panel("recording button", false);
+    for (bool supported : {true, false})
+    {
+        recorder->supported = supported;
+        menu->UpdateVariantButtons(BuildVariant::get_Current());
+        EXPECT_EQ(supported, menu->recordingButton->get_activeSelf());
+    }
+    recorder->calls.clear();
+    m_Flow->set_HasRecording(false);
+    menu->OnReplay();
+    m_Flow->set_HasRecording(true);
+    menu->OnReplay();
+    Recorder::InstallRecorder(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"viewer", "play last"}), recorder->calls);
 }
 
 // A spawn raises where its prefab, its anchor or the title to bind to is missing.
