@@ -235,6 +235,36 @@ TEST_F(CargoZoneTest, AZoneHoldsTheChallengeInFrontOrKeepsACargoThatIsALevelTrig
     EXPECT_EQ(0, holder->get_transform()->get_childCount()) << "no crate made beside it";
 }
 
+// The face blinks for one frame when its timer runs out, shows the open eyes on every other
+// frame, and draws the next blink 3 to 6 seconds ahead.
+TEST_F(CargoZoneTest, TheFaceBlinksForOneFrameAndDrawsTheNextBlinkThreeToSixSecondsAhead)
+{
+    TriggerZone* zone = Zone(0, nullptr, false);
+    ZozezEngine::Transform* visual = zone->get_transform()->Find(Managed::NewString(LevelNames::kCargoVisual));
+    auto* face = visual->Find(Managed::NewString(LevelNames::kCargoFace))->GetComponent<PrefabCatalog>();
+    for (const char* name : {"Idle", LevelNames::kCargoOpen, LevelNames::kCargoBlink})
+        face->entries->Add(CatalogEntry::New(name));
+    zone->get_gameObject()->SetActive(true);
+    RunGameFrame(0.02);
+    const auto shown = [face] { return Managed::ToUtf8(face->get_Current()->name); };
+
+    float& timer = FieldOf<float>(zone, "blinkTimer");
+    for (int blink = 0; blink < 3; ++blink)
+    {
+        timer = 0.5F;
+        RunGameFrame(0.02);
+        EXPECT_EQ(LevelNames::kCargoOpen, shown());
+        EXPECT_NEAR(0.48F, timer, 1e-4F);
+        timer = 0.01F;
+        RunGameFrame(0.02);
+        EXPECT_EQ(LevelNames::kCargoBlink, shown());
+        EXPECT_GE(timer, 3.0F);
+        EXPECT_LE(timer, 6.0F);
+        RunGameFrame(0.02);
+        EXPECT_EQ(LevelNames::kCargoOpen, shown()) << "the blink lasts one frame";
+    }
+}
+
 TEST_F(CargoZoneTest, AMissingNamedChildFailsTheStepThatUsesIt)
 {
     struct Row

@@ -9,6 +9,7 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/support/LogCapture.h"
 
 #include "Runtime/Meshes/LineRenderer.h"
@@ -38,11 +39,13 @@
 #include "game/levels/ZoneProps.h"
 #include "game/services/DataTable.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -864,6 +867,68 @@ TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
     bumper->Bounce(ball);
     EXPECT_NEAR(-20.0F, BodyOf(ball)->get_velocity().x, 1e-3F);
     EXPECT_NEAR(3.0F, BodyOf(ball)->get_velocity().y, 1e-3F);
+}
+
+// The contact normal a bumper is told points into the bumper. A body that hits its underside
+// (normal along the zone's up axis) is not thrown back; one that lands on its top is, and the
+// bumper plays its animation.
+TEST_F(ForceZoneTest, ABumperThrowsBackWhatLandsOnItButNotWhatHitsItFromBelow)
+{
+    struct Case
+    {
+        float x, startY, speedY;
+        bool thrown;
+    };
+    const Case cases[] = {{300.0F, 81.5F, -4.0F, true}, {320.0F, 78.5F, 4.0F, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.speedY);
+        GameObject* bumperObject = Make("bumper");
+        bumperObject->get_transform()->set_position(Vector3(c.x, 80.0F, 0.0F));
+        bumperObject->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(6.0F, 1.0F, 2.0F));
+        auto* bumper = bumperObject->AddComponent<ForceZone>();
+        bumper->zoneMode = ForceZone::kBumper;
+        bumper->forceStrength = 12.0F;
+        ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("bump", m_Made);
+        auto* animation = bumperObject->AddComponent<ZozezEngine::Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_clip(clip);
+        animation->set_playAutomatically(false);
+        GameObject* ball = Body(Vector3(c.x, c.startY, 0.0F), 1.0F);
+        BodyOf(ball)->set_velocity(Vector3(0.0F, c.speedY, 0.0F));
+        float fastestAway = 0.0F;
+        for (int i = 0; i < 20; ++i)
+        {
+            RunGameFrame(0.02);
+            fastestAway = std::max(fastestAway, BodyOf(ball)->get_velocity().y * (c.speedY < 0.0F ? 1.0F : -1.0F));
+        }
+        if (c.thrown)
+            EXPECT_GE(fastestAway, 11.99F);
+        else
+            EXPECT_LT(fastestAway, 2.0F) << "stopped against the underside";
+        EXPECT_EQ(c.thrown, animation->get_isPlaying()) << "the bumper's animation plays with a throw";
+    }
+}
+
+// The oscillation over game time: kind 0 the sine (no force at time 0), kind 1 the cosine,
+// kinds 2 and 3 the cosine's size, any other kind nothing.
+TEST_F(ForceZoneTest, TheOscillationKindsFollowTheSineTheCosineAndTheCosinesSize)
+{
+    struct Case
+    {
+        double time;
+        float expected[5];
+    };
+    const Case cases[] = {{0.0, {0.0F, 1.0F, 1.0F, 1.0F, 0.0F}},
+                          {2.0, {std::sin(2.0F), std::cos(2.0F), -std::cos(2.0F), -std::cos(2.0F), 0.0F}}};
+    GetTimeManager().ResetTime();
+    for (const Case& c : cases)
+    {
+        GetTimeManager().AdvanceFrameTime(c.time);
+        ASSERT_NEAR(c.time, ZozezEngine::Time::get_time(), 1e-6);
+        for (int32_t kind = 0; kind < 5; ++kind)
+            EXPECT_NEAR(c.expected[kind], ForceZone::Swing(kind), 1e-5F) << "kind " << kind << " at " << c.time;
+    }
 }
 
 // The modes besides the plain push: 0 divided by the distance (clamped to 1 .. 100), 1 an

@@ -569,6 +569,34 @@ TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
     EXPECT_FLOAT_EQ(0.0F, overlay->closeButton->get_transform()->get_position().y);
 }
 
+// The title tells the news host whether its bare screen shows: a layer over the main panel
+// withdraws the permission, the main panel back gives it again.
+TEST_F(CloudScreenTest, TheTitlesPanelSwitchesTellTheNewsHostWhetherTheBareTitleShows)
+{
+    PersistentScreen* screen = MakePersistent();
+    ASSERT_NE(screen->panel, nullptr);
+    ZozezEngine::GameObject* title = Make("menu");
+    title->SetActive(false);
+    auto* menu = title->AddComponent<MainMenu>();
+    menu->mainPanel = Make("main");
+    menu->optionsPanel = Make("options");
+    menu->infoPanel = Make("info");
+    menu->quitPanel = Make("quit");
+    menu->quitPanel->SetActive(false);
+    title->SetActive(true);
+    RunGameFrame(0.02);
+
+    const std::pair<void (MainMenu::*)(), bool> steps[] = {
+        {&MainMenu::OpenInfo, false},     {&MainMenu::CloseInfo, true},     {&MainMenu::OpenInfo, false},
+        {&MainMenu::ShowMainPanel, true}, {&MainMenu::OpenInfo, false},     {&MainMenu::CloseOptions, true},
+        {&MainMenu::OpenInfo, false},     {&MainMenu::OnNoticeDismissed, true}};
+    for (size_t step = 0; step < std::size(steps); ++step)
+    {
+        (menu->*steps[step].first)();
+        EXPECT_EQ(steps[step].second, screen->get_PanelAllowed()) << "step " << step;
+    }
+}
+
 // The screens that let the overlay in: the title only while its probe object is in the
 // interface camera's view, the selection screens and the level result; no others.
 TEST_F(CloudScreenTest, TheOverlayIsAllowedOverTheSelectionScreensAndTheBareTitleOnly)
