@@ -520,6 +520,18 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     EXPECT_NE(Heard::s_Lines[2].find("Signature didn't match"), std::string::npos) << Heard::s_Lines[2];
     EXPECT_TRUE(network->IsSynchronized());
     EXPECT_GE(network->GetTime(), synced) << "the time kept runs on from the last good one";
+
+    // The same through the synchronisation's own entry point: the success handle first, each
+    // result reaching its own delegate.
+    network->Synchronize(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(4));
+    EXPECT_NE(Heard::s_Lines[3].find("Signature didn't match"), std::string::npos) << Heard::s_Lines[3];
+    service->SetTimeKey(kSecret);
+    network->Synchronize(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Heard::s_Lines[4], "time");
 }
 
 TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
