@@ -175,6 +175,8 @@ public:
         s_Lines.push_back("consume failed " + std::to_string(code) + " " + Managed::ToUtf8(text));
     }
     ZZ_METHOD(OnConsumeFailed);
+    static void OnMoveFailed(int32_t code, System::String*) { s_Lines.push_back("move failed " + std::to_string(code)); }
+    ZZ_METHOD(OnMoveFailed);
 };
 
 class ServiceCloud : public ServiceCloudFixture
@@ -696,6 +698,21 @@ TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
         ASSERT_TRUE(Hear(1)) << step.what;
         EXPECT_EQ(Heard::s_Lines[0], step.heard) << step.what;
     }
+
+    // A wallet move from another signed-in account: done through the success slot with a text,
+    // refused by the server through the move's own failure slot.
+    Bml::ServiceIdentity* other = MakeManager()->GetIdentity();
+    LogIn(other);
+    auto* onMoveFailed = Make<Bml::ServicePayment_MoveErrorCallback>("OnMoveFailed", 2);
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0].rfind("token ", 0), 0u) << Heard::s_Lines[0];
+    service->SetSwitch("/wallet/3.0/move", {.status = 500});
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "move failed -9");
 }
 
 } // namespace
