@@ -651,7 +651,8 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
 // the second finds nothing left. A network time the proxy only borrows is never deleted.
 TEST_F(RoundTrip, DisposeDeletesAnOwnedObjectOnceAndABorrowedOneNever)
 {
-    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    bml::Identity identity(
+        bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
     s_TestDeviceDeletes.clear();
     TestDevice* device = TestDevice::New(Identity::Wrap(&identity, false));
     void* native = TestDevice::getCPtr(device);

@@ -175,7 +175,10 @@ public:
         s_Lines.push_back("consume failed " + std::to_string(code) + " " + Managed::ToUtf8(text));
     }
     ZZ_METHOD(OnConsumeFailed);
-    static void OnMoveFailed(int32_t code, System::String*) { s_Lines.push_back("move failed " + std::to_string(code)); }
+    static void OnMoveFailed(int32_t code, System::String*)
+    {
+        s_Lines.push_back("move failed " + std::to_string(code));
+    }
     ZZ_METHOD(OnMoveFailed);
 };
 
@@ -645,7 +648,8 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
 TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
 {
     const std::string accountId = LogIn();
-    service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    service->SetCatalog("Simulator",
+                        R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
     service->AddCode("GOOD", "coins");
     service->AddRewardRule("daily", "coins", 1, 120);
