@@ -59,6 +59,22 @@ extern "C" void __wrap_CSharp_delete_Social_Response(void* self)
     __real_CSharp_delete_Social_Response(self);
 }
 
+// The addresses the test device and network time deletions were given.
+static std::vector<void*> s_TestDeviceDeletes;
+extern "C" void __real_CSharp_delete_TestDevice(void* self);
+extern "C" void __wrap_CSharp_delete_TestDevice(void* self)
+{
+    s_TestDeviceDeletes.push_back(self);
+    __real_CSharp_delete_TestDevice(self);
+}
+static std::vector<void*> s_NetworkTimeDeletes;
+extern "C" void __real_CSharp_delete_NetworkTime(void* self);
+extern "C" void __wrap_CSharp_delete_NetworkTime(void* self)
+{
+    s_NetworkTimeDeletes.push_back(self);
+    __real_CSharp_delete_NetworkTime(self);
+}
+
 // A native answer of 2 for this address alone: a boolean result is any non-zero value.
 static int s_AnswersTwo = 0;
 extern "C" uint32_t __real_CSharp_NetworkTime_isSynchronized(void* self);
@@ -629,6 +645,30 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     // The short device code under the entry point's own name is the same text.
     EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::TestDevice_getShortDeviceId()), name);
     device->Dispose();
+}
+
+// A test device from the public constructor owns its director: the first Dispose deletes it,
+// the second finds nothing left. A network time the proxy only borrows is never deleted.
+TEST_F(RoundTrip, DisposeDeletesAnOwnedObjectOnceAndABorrowedOneNever)
+{
+    bml::Identity identity(
+        bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    s_TestDeviceDeletes.clear();
+    TestDevice* device = TestDevice::New(Identity::Wrap(&identity, false));
+    void* native = TestDevice::getCPtr(device);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(device->swigCMemOwn);
+    device->Dispose();
+    EXPECT_EQ(TestDevice::getCPtr(device), nullptr);
+    device->Dispose();
+    EXPECT_EQ(s_TestDeviceDeletes, std::vector<void*>{native});
+
+    s_NetworkTimeDeletes.clear();
+    NetworkTime* borrowed = NetworkTime::Wrap(&s_AnswersTwo, false);
+    borrowed->Dispose();
+    EXPECT_EQ(NetworkTime::getCPtr(borrowed), nullptr);
+    borrowed->Dispose();
+    EXPECT_TRUE(s_NetworkTimeDeletes.empty());
 }
 
 TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)
