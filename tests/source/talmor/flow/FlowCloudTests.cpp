@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -239,6 +244,40 @@ TEST_F(FlowTest, ASwitchoverToAnUnusableAddressEndsTheSession)
         EXPECT_EQ(router.Acknowledgements(), acknowledged);
         EXPECT_EQ(router.Connections(second), 0u);
     }
+}
+
+TEST_F(FlowTest, ASwitchoverWhoseReconnectFailsEndsClosedWithOneDisconnect)
+{
+    // A port that nothing listens on.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(probe);
+
+    const std::string id = flows->AddFlow({aliceId});
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    alice.Attach(*aliceFlow);
+    aliceFlow->join(id, alice.Done());
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("done 0 "); }));
+    const size_t acknowledged = router.Acknowledgements();
+    router.SwitchOver(0, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 3"); }));
+    PumpFor(100);
+    EXPECT_EQ(router.Acknowledgements(), acknowledged + 1);
+    EXPECT_EQ(alice.Count("state 3"), 1u);
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
+    // Closed, not a failed first attempt: the instance was connected to its flow.
+    aliceFlow->join(id, alice.Done());
+    ASSERT_TRUE(PumpUntil([&] { return alice.Count("done") == 2; }));
+    EXPECT_EQ(alice.Last("done").rfind("done 3 Failed to join flow with ID: " + id +
+                                           ". This instance has already been used to connect to a flow",
+                                       0),
+              0u);
 }
 
 TEST_F(FlowTest, ASwitchoverWhoseOldConnectionStaysOpenEndsAfterEightSeconds)
