@@ -1,6 +1,7 @@
 // The channel from the facade down against the stand-in: configuration, the scripted front
 // end, a video played to its end with cue points and tracking calls, the watch state across
-// a restart, a load finished in the background and a cancelled one, new-item counts, deep
+// a restart, a load finished in the background and a cancelled one, the state saved in the
+// background and a stale content list fetched on return, new-item counts, deep
 // links (an advertisement's bare link among them), single videos, sharing and promotions.
 
 #include "external/Reels/source/channel/Channel.h"
@@ -397,6 +398,33 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
     EXPECT_EQ(std::vector<int>{1}, results);
     EXPECT_EQ(1u, events.Count("Reel_page_cancel"));
     EXPECT_FALSE(channelObject->closeChannelView());
+}
+
+TEST_F(ChannelStandInTest, TheBackgroundSavesTheStateAndAReturnAfterADayRefreshesTheContent)
+{
+    // The stored list is a day old and the fetch at start fails, so the old time stays.
+    channel::saveChannelState(
+        R"({"reelstv":{"contentVideos":{"content":[],"lastGroupContentUpdatedTimestamp":"1000"}}})");
+    channelService->SetAnswer("/channel/1.2/content/videos", 500, "{}");
+    const auto contentCalls = [this] {
+        const auto calls = channelService->Calls();
+        return std::count_if(calls.begin(), calls.end(), [](const ChannelCall& c) { return c.path == "content/videos"; });
+    };
+    Make();
+    ASSERT_TRUE(Until([&] { return contentCalls() == 1; }));
+    Run(100);
+    channelService->SetAnswer("/channel/1.2/content/videos", 200,
+                              R"({"content":[)" + VideoJson("v1") + R"(],"categories":[]})");
+    Core().activate(true);
+    ASSERT_TRUE(Until([&] { return contentCalls() == 2; }));
+    Run(100);
+    // Refreshed just now: the next return asks for nothing.
+    Core().activate(true);
+    Run(100);
+    EXPECT_EQ(contentCalls(), 2);
+    EXPECT_TRUE(SavedVideoIds("reelstv").empty()) << "nothing saved while in the foreground";
+    Core().activate(false);
+    EXPECT_EQ(SavedVideoIds("reelstv"), std::vector<std::string>{"v1"});
 }
 
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
