@@ -392,6 +392,11 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
     channelObject->openChannelView(bml::Channel::Params(),
                                    [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
     ASSERT_TRUE(Until([this] { return channelObject->isChannelViewOpen(); }));
+    // The page's close request while loading is no cancel: only the host cancels a load.
+    Core().onChannelViewCloseRequested();
+    Run(50);
+    EXPECT_TRUE(results.empty());
+    ASSERT_TRUE(channelObject->isChannelViewOpen());
     EXPECT_TRUE(channelObject->closeChannelView());
     EXPECT_FALSE(channelObject->isChannelViewOpen());
     ASSERT_TRUE(Until([this] { return !results.empty(); }));
