@@ -259,6 +259,9 @@ TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
         EXPECT_EQ(e.getMinIndex(), 0);
         EXPECT_EQ(e.getMaxIndex(), 6);
     }
+    util::JSON numberData = record;
+    numberData["receipt"]["data"]["receipt-data"] = 5;
+    EXPECT_THROW(PaymentTransaction(&listener, "k", numberData), util::JSON::BadType);
     util::JSON noReceipt = record;
     noReceipt.getObject().erase("receipt");
     EXPECT_THROW(PaymentTransaction(&listener, "k", noReceipt), util::JSON::KeyNotFound);
