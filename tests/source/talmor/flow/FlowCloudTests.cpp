@@ -6,6 +6,7 @@
 
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/FlowTestRouter.h"
 #include "tests/support/FlowTestService.h"
@@ -200,6 +201,7 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
     PumpFor(50);
     const size_t second = router.AddEndpoint();
     const size_t statesBefore = alice.Count("state") + bob.Count("state");
+    LogRecords log;
     // The new router is named by another host than the one the flow service gave.
     router.SwitchOver(0, "localhost:" + std::to_string(router.Port(second)));
     ASSERT_TRUE(PumpUntil([&] { return router.Acknowledgements() == 2; }));
@@ -214,6 +216,19 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
         });
     }));
     EXPECT_EQ(router.Connections(0), 0u);
+    // One record per session as its old connection closed.
+    size_t switching = 0;
+    for (const lang::log::Record& record : log.records)
+        if (record.message == "Switching over...")
+        {
+            ++switching;
+            EXPECT_EQ(record.tag, "FLOW");
+            EXPECT_EQ(record.level, 3);
+            EXPECT_STREQ(record.file, "source/talmor/flow/Flow");
+            EXPECT_STREQ(record.function, "operator()");
+            EXPECT_EQ(record.line, 398);
+        }
+    EXPECT_EQ(switching, 2u);
     bobFlow->send(Bytes("after"));
     aliceFlow->send(Bytes("again"));
     ASSERT_TRUE(PumpUntil([&] { return alice.Has("data after") && bob.Has("data again"); }));
