@@ -3,6 +3,8 @@
 // keep-alive and handshake limits, and what each service failure reports.
 
 #include "source/talmor/flow/Flow.h"
+#include "source/talmor/flow/FlowControlMessage.pb.h"
+#include "source/talmor/flow/FlowFrame.h"
 
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
@@ -370,6 +372,25 @@ TEST_F(FlowTest, HandshakeRefusalsAndSilenceEndTheAttempt)
                                              0),
                   0u);
     }
+}
+
+TEST_F(FlowTest, ASwitchoverRequestWhileHandshakingIsIgnored)
+{
+    // The router answers the handshake with a move instead: the session acknowledges
+    // nothing and the attempt runs out as an unanswered handshake.
+    com::talmor::ds::flowrouter::message::control::SwitchoverRequestMessage move;
+    move.set_address(router.Address(router.AddEndpoint()));
+    const std::string payload = move.SerializeAsString();
+    router.SetHandshakeAnswer(bml::flow::buildFrame(bml::flow::FrameType::Switchover,
+                                                    std::vector<uint8_t>(payload.begin(), payload.end())));
+    const std::string id = flows->AddFlow({aliceId});
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    alice.Attach(*aliceFlow);
+    aliceFlow->join(id, alice.Done());
+    ASSERT_GE(SecondsUntil([&] { return alice.Has("state 3"); }, 60), 0);
+    EXPECT_EQ(alice.events, (std::vector<std::string>{"state 1", "done 6 Response to handshake was never received.",
+                                                      "state 3"}));
+    EXPECT_EQ(router.Acknowledgements(), 0u);
 }
 
 TEST_F(FlowTest, UnreadableOrOversizedHandshakeAnswersAreRefusals)
