@@ -1,7 +1,8 @@
 // The channel from the facade down against the stand-in: configuration, the scripted front
 // end, a video played to its end with cue points and tracking calls, the watch state across
 // a restart, a load finished in the background and a cancelled one, the state saved in the
-// background and a stale content list fetched on return, new-item counts, deep
+// background and a stale content list fetched on return, new-item counts, an aborted end
+// taking the promotion overlay away, deep
 // links (an advertisement's bare link among them), single videos, sharing and promotions.
 
 #include "external/Reels/source/channel/Channel.h"
@@ -626,6 +627,27 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
     const size_t logged = events.records.size();
     Core().onVideoEnded(video, true, 60.0f, 60.0f, true);
     EXPECT_EQ(logged, events.records.size());
+}
+
+TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
+{
+    channelService->SetConfig({{"channel.promo.ios_enabled", "1"}});
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    const std::string main = R"({"name":"mainView","type":"promotion","milliseconds":100,"metadata":{"name":"mainView",)"
+                             R"("images":[{"id":"medium-res","url":")" + channelService->MediaUrl("main.png") + R"("}]}})";
+    const std::string url = PlayableUrl("https://cdn.example/p1.mp4");
+    media->media[url] = {.duration = 30.0, .loadSeconds = 0.0};
+    const std::string element =
+        R"({"name":"badge","type":"promotion","milliseconds":200,"metadata":{"name":"badge","type":"button",)"
+        R"("images":[{"id":"medium-res","url":")" + channelService->MediaUrl("badge.png") + R"("}],"durationMillis":-1}})";
+    ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
+    Advance(0.6);
+    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    Events events;
+    Core().onVideoEnded(channel::VideoInfo(), true, 10.0f, 30.0f, true);
+    EXPECT_TRUE(Until([] { return ShownOverlay() == nullptr; }));
+    EXPECT_EQ(0u, events.Count("Reel_video_viewed"));
 }
 
 TEST_F(ChannelStandInTest, SharingAndPromotions)
