@@ -2,8 +2,8 @@
 // end, a video played to its end with cue points and tracking calls, the watch state across
 // a restart, a load finished in the background and a cancelled one, the state saved in the
 // background and a stale content list fetched on return, new-item counts, an aborted end
-// taking the promotion overlay away, deep
-// links (an advertisement's bare link among them), single videos, sharing and promotions.
+// taking the promotion overlay away, deep links (an advertisement's bare link among them),
+// single videos, sharing and promotions.
 
 #include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
