@@ -8,6 +8,7 @@
 #include "source/talmor/payment/SimulatorPaymentProvider.h"
 
 #include "Basalt/source/util/JSON.h"
+#include "platform/storekit/StoreKit.h"
 #include "source/talmor/core/Cloud.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/payment/PaymentDoubles.h"
@@ -218,6 +219,44 @@ TEST(ProviderRegistry, FindsProvidersByNameAndCatalogAndMakesOnlyWhatItCan)
     {
         EXPECT_STREQ(e.what(), "Restore not supported for 'Scripted'");
     }
+}
+
+// With the platform store installed an empty name means the store; one store provider per
+// catalog. The provider list is filled by its first call, so this case runs in a process
+// of its own (as CTest runs every case).
+TEST(ProviderRegistry, WithTheStoreInstalledAnEmptyNameMakesOneStoreProviderPerCatalog)
+{
+    class NoStore : public StoreKit::StoreService
+    {
+    public:
+        bool CanMakePayments() const override { return true; }
+        void RequestProducts(const std::vector<std::string>&,
+                             std::function<void(const StoreKit::ProductsResponse*, const StoreKit::Error*)>) override
+        {
+        }
+        void SubmitPayment(const StoreKit::Payment&, TransactionsHandler) override {}
+        void FetchUnfinished(TransactionsHandler) override {}
+        void Restore(TransactionsHandler) override {}
+        void Finish(const std::string&) override {}
+    };
+    StoreKit::InstallStoreService(std::make_shared<NoStore>());
+    EXPECT_EQ(availableProviderNames(), (std::vector<std::string>{"iOSStore", "Simulator"}));
+    IdleCatalog first;
+    IdleCatalog second;
+    lang::Ptr<PaymentProvider> store(createProvider("", &first));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getName(), "iOSStore");
+    EXPECT_EQ(createProvider("", &first), store.get());
+    EXPECT_EQ(createProvider("iOSStore", nullptr), store.get());
+    lang::Ptr<PaymentProvider> other(createProvider("iOSStore", &second));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other.get(), store.get());
+    EXPECT_EQ(createProvider("Elsewhere", &first), nullptr);
+    releaseProvider(store.get());
+    releaseProvider(other.get());
+    store = nullptr;
+    other = nullptr;
+    StoreKit::InstallStoreService(nullptr);
 }
 
 } // namespace

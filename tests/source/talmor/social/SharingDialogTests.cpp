@@ -8,8 +8,10 @@
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/TextMetrics.h"
+#include "platform/uikit/Window.h"
 #include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SharingViewLayout.h"
+#include "source/talmor/social/SocialServiceUtils.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/source/talmor/social/SocialFakes.h"
 #include "tests/support/MainLoopFrames.h"
@@ -412,6 +414,38 @@ TEST_F(SharingDialog, AFailedServiceTheManagerDoesNotKnowIsLeftOutOfTheBanner)
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(TextOf(*banners[0]), "Sorry, there was an error while sharing the video to Facebook. Please try again!");
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"Facebook:2", "Weibo:2"}));
+    UIKit::Application::Destroy();
+}
+
+// Views of the services open over whatever is shown last: the key window's root, or the
+// controller it presents, or the one that one presents in turn.
+TEST(SocialServiceUtils, TheTopControllerIsTheLastOneThePresentedChainShows)
+{
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
+    EXPECT_EQ(bml::SocialServiceUtils::topViewController(), nullptr);
+    {
+        UIKit::Window window;
+        UIKit::View rootView(window.GetBounds());
+        UIKit::View firstView;
+        UIKit::View secondView;
+        UIKit::ViewController root;
+        UIKit::ViewController first;
+        UIKit::ViewController second;
+        root.SetView(&rootView);
+        first.SetView(&firstView);
+        second.SetView(&secondView);
+        window.SetRootViewController(&root);
+        window.MakeKeyAndVisible();
+        EXPECT_EQ(bml::SocialServiceUtils::topViewController(), &root);
+        root.PresentViewController(&first, false);
+        first.PresentViewController(&second, false);
+        EXPECT_EQ(bml::SocialServiceUtils::topViewController(), &second);
+        first.DismissViewController(false);
+        EXPECT_EQ(bml::SocialServiceUtils::topViewController(), &first);
+        root.DismissViewController(false);
+        window.SetRootViewController(nullptr);
+    }
     UIKit::Application::Destroy();
 }
 

@@ -1,4 +1,4 @@
-// The social manager's configuration and request queue, the facade's routing and
+// The social manager's configuration, opened URLs and request queue, the facade's routing and
 // conversions, and the game-network service.
 
 #include "Basalt/source/lang/Event.h"
@@ -38,6 +38,24 @@ TEST_F(SocialTest, ConfigurationCreatesEachServiceOnceAndSwitchesSharingToOthers
     EXPECT_TRUE(manager().isOtherEnabled());
     EXPECT_EQ(manager().getServiceNames(), std::vector<std::string>{"Facebook"});
     EXPECT_EQ(bml::swigSocialInstance()->getServiceNames(), std::vector<bml::Social::Service>{bml::Social::Facebook});
+}
+
+TEST_F(SocialTest, OpenedUrlsReachEveryServiceAndAnUnknownSecretIsLogged)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Facebook, bml::Social::Twitter});
+    bml::Social::AppLinkData data;
+    EXPECT_FALSE(manager().onOpenUrl("app://none", &data, "src"));
+    // The first service takes it; the one after it is still asked.
+    fakes["Facebook"]->takesUrls = true;
+    EXPECT_TRUE(manager().onOpenUrl("app://taken", &data, "src"));
+    for (const char* name : {"Facebook", "Twitter"})
+        EXPECT_EQ(fakes[name]->opened, (std::vector<std::string>{"app://none", "app://taken"})) << name;
+    manager().onActivate(true);
+    EXPECT_EQ(fakes["Twitter"]->activations, std::vector<bool>{true});
+
+    LogRecords log;
+    bml::SocialServiceManager::setClientSecret("secret", "KakaoTalk");
+    EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service KakaoTalk to setClientSecret"));
 }
 
 TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
