@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace UIKit
+{
+class ViewController;
+}
+
 namespace GameKit
 {
 
@@ -131,6 +136,9 @@ public:
     virtual bool IsUnderage() const = 0;
     // The handler runs when sign-in ends; needsLogin asks for the login screen to show.
     virtual void Authenticate(std::function<void(bool needsLogin, const Error* error)> handler) = 0;
+    // The sign-in screen a needsLogin answer asks the caller to present; null from a service
+    // that has none to show (the default).
+    virtual std::shared_ptr<UIKit::ViewController> MakeSignInViewController() { return nullptr; }
     virtual void LoadPhoto(const std::string& playerID, PhotoHandler handler) = 0;
     virtual void LoadFriends(std::function<void(const std::vector<std::string>& ids, const Error* error)> handler) = 0;
     virtual void LoadPlayers(const std::vector<std::string>& ids,

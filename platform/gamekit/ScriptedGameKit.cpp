@@ -119,6 +119,11 @@ size_t ScriptedGameKit::PendingCount() const
 void ScriptedGameKit::Authenticate(std::function<void(bool, const Error*)> handler)
 {
     Complete([this, handler] {
+        if (signInScreen && !authenticated)
+        {
+            handler(true, nullptr);
+            return;
+        }
         if (!refuseSignIn)
             authenticated = true;
         const Error cancelled{2, "The requested operation has been cancelled."};

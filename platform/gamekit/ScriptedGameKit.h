@@ -19,6 +19,8 @@ public:
     bool authenticated = false;
     // Authenticate signs the player in unless this is set.
     bool refuseSignIn = false;
+    // When set, Authenticate of a player not signed in asks for this screen instead.
+    std::shared_ptr<UIKit::ViewController> signInScreen;
     std::string alias = "Player One";
     std::string playerID = "G:1";
     bool underage = false;
@@ -49,6 +51,7 @@ public:
     std::string LocalPlayerID() const override { return authenticated ? playerID : std::string(); }
     bool IsUnderage() const override { return underage; }
     void Authenticate(std::function<void(bool, const Error*)> handler) override;
+    std::shared_ptr<UIKit::ViewController> MakeSignInViewController() override { return signInScreen; }
     void LoadPhoto(const std::string& id, PhotoHandler handler) override;
     void LoadFriends(std::function<void(const std::vector<std::string>&, const Error*)> handler) override;
     void LoadPlayers(const std::vector<std::string>& ids,

@@ -2,6 +2,8 @@
 // e-mail providers, the login interface's network paths, account operations and access
 // tokens. Each operation calls one of its callbacks once, on the pump.
 
+#include "Basalt/source/pf/DeviceID.h"
+#include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
@@ -184,8 +186,10 @@ TEST_F(IdentityLogin, LoginLogCarriesNoSecretOrToken)
 TEST_F(IdentityLogin, GuestLoginRegistersOnlyAfterA401)
 {
     bml::IdentityBase* account = identity->getIdentityBase();
+    LogRecords log;
     std::unique_ptr<bml::Tokens> first(bml::Guest("", "", "", "").login(account));
     EXPECT_FALSE(first->accessToken.empty());
+    EXPECT_TRUE(log.contains("Login as guest failed, registering instead"));
     const auto registered = service->Bodies("/identity/2.0/guest/register");
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(registered[0].at("persistentGuid"), bml::getAccountUuid());
@@ -202,6 +206,13 @@ TEST_F(IdentityLogin, GuestLoginRegistersOnlyAfterA401)
     bml::resetAccountUuid();
     EXPECT_NE(bml::getAccountUuid(), before);
     EXPECT_EQ(bml::getAccountUuid(), bml::getAccountUuid());
+
+    // A stored value that is not a text gives way to the installation id.
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::data()["id"]["accountUUID"] = 7;
+    }
+    EXPECT_EQ(bml::getAccountUuid(), pf::getInstallationID());
 }
 
 TEST_F(IdentityLogin, EmailRegistrationSendsTheProviderFields)

@@ -9,6 +9,7 @@
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/TextMetrics.h"
 #include "platform/uikit/Window.h"
+#include "source/talmor/social/ServiceSelectionView.h"
 #include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SharingViewLayout.h"
 #include "source/talmor/social/SocialServiceUtils.h"
@@ -198,6 +199,41 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     buttons[1]->SendTap();
     EXPECT_EQ(alerts->GetShown().back().title, "Select an Account");
     EXPECT_EQ(alerts->GetShown().back().buttons, std::vector<std::string>{"Cancel"});
+}
+
+TEST_F(SharingDialog, ServiceRowTakesOneAccountAtOnceAndOffersTabletsNoCancel)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Twitter});
+    FakeService& twitter = *fakes["Twitter"];
+    twitter.loggedIn = false;
+    twitter.multipleAccounts = true;
+    bml::SocialServiceSelectionView row(UIKit::MakeRect(0, 0, 300, 37));
+    const auto& buttons = row.serviceButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->GetFrame(), UIKit::MakeRect(0, 0, 37, 37)) << "without Facebook, Twitter comes first";
+
+    // A single account is taken without a sheet.
+    twitter.accounts = {"@solo"};
+    buttons[0]->SendTap();
+    EXPECT_TRUE(alerts->GetWaiting().empty());
+    EXPECT_EQ(twitter.preferred.value_or(""), "@solo");
+    EXPECT_EQ(twitter.logins, 1);
+    EXPECT_TRUE(buttons[0]->IsSelected());
+    buttons[0]->SendTap();
+    EXPECT_FALSE(buttons[0]->IsSelected());
+
+    // On a tablet the sheet has no cancel button, so its first button is the first account.
+    UIKit::ScreenPresenter::Default().traits.idiom = 1;
+    twitter.accounts = {"@one", "@two"};
+    buttons[0]->SendTap();
+    ASSERT_FALSE(alerts->GetWaiting().empty());
+    const std::shared_ptr<UIKit::AlertView> sheet = alerts->GetWaiting().back();
+    EXPECT_EQ(sheet->GetButtonTitles(), (std::vector<std::string>{"@one", "@two"}));
+    EXPECT_EQ(row.selectedServiceName().value_or(""), "Twitter");
+    sheet->DismissWithClickedButtonIndex(0);
+    EXPECT_FALSE(row.selectedServiceName().has_value());
+    EXPECT_EQ(twitter.preferred.value_or(""), "@one");
+    EXPECT_EQ(twitter.logins, 2);
 }
 
 TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)

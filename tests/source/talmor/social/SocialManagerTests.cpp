@@ -3,6 +3,8 @@
 
 #include "Basalt/source/lang/Event.h"
 #include "platform/gamekit/ScriptedGameKit.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/social/GameCenterService.h"
 #include "source/talmor/social/SocialFacade.h"
@@ -308,4 +310,39 @@ TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
     pump();
     EXPECT_EQ(heard.back(), "app 2");
     EXPECT_TRUE(log.contains("GameCenterService - Unknown request type: SocialAppRequest"));
+}
+
+TEST_F(SocialTest, GameCenterSignInScreenIsPresentedWithoutAnsweringTheLogin)
+{
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    UIKit::Application::Create(options, nullptr);
+    UIKit::Window window;
+    UIKit::View rootView(window.GetBounds());
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+
+    static std::shared_ptr<GameKit::ScriptedGameKit> kit;
+    kit = std::make_shared<GameKit::ScriptedGameKit>();
+    UIKit::View screenView;
+    kit->signInScreen = std::make_shared<UIKit::ViewController>();
+    kit->signInScreen->SetView(&screenView);
+    GameKit::SetGameKitFactory([]() -> std::shared_ptr<GameKit::GameKitService> { return kit; });
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Platform});
+
+    int answers = 0;
+    social.login(bml::Social::Platform, [&](bool, const std::string&) { ++answers; });
+    pump();
+    EXPECT_EQ(root.GetPresentedViewController(), kit->signInScreen.get());
+    EXPECT_EQ(screenView.GetSuperview(), &rootView);
+    EXPECT_EQ(answers, 0) << "the sign-in screen's outcome comes later";
+
+    root.DismissViewController(false);
+    window.SetRootViewController(nullptr);
+    social.configure({});
+    kit.reset();
+    GameKit::SetGameKitFactory(nullptr);
+    UIKit::Application::Destroy();
 }

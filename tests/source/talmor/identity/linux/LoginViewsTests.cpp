@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +312,99 @@ TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayout
     EXPECT_EQ(reset.okButton->GetImage(UIKit::kControlStateHighlighted), "quillondata/images/identity/button_ok_down");
     // Centred on the landscape phone screen (480 x 320).
     EXPECT_EQ(reset.GetFrame().origin.x, 20.0F);
+}
+
+TEST_F(LoginViews, FormScreensShowTheirDefaultTextsInTheirFamilies)
+{
+    bml::SSignInView signIn;
+    bml::SRegisterView1 date;
+    bml::SRegisterView2 account;
+    bml::SForgotPasswordView forgot;
+    struct Case
+    {
+        std::string text;
+        std::string font;
+        const char* expectedText;
+        const char* expectedFont;
+    };
+    auto label = [](UIKit::Label* l, const char* text, const char* font)
+    { return Case{l->GetText(), l->GetFontName(), text, font}; };
+    auto field = [](UIKit::TextField* f, const char* text)
+    { return Case{f->GetPlaceholder(), f->GetFontName(), text, "OpenSans"}; };
+    auto button = [](UIKit::Button* b, const char* text)
+    { return Case{b->GetTitle(UIKit::kControlStateNormal), b->GetTitleFontName(), text, "OpenSans-CondensedBold"}; };
+    const Case cases[] = {
+        field(signIn.emailTextField, "Email"),
+        field(signIn.passwordTextField, "Password"),
+        label(signIn.forgotPasswordLabel, "Forgot your password?", "OpenSans"),
+        button(signIn.signInButton, "SIGN IN"),
+        label(signIn.dontHaveAccountLabel, "Don't have an account yet?", "OpenSans"),
+        label(signIn.registerLabel, " Register now!", "OpenSans"),
+        label(date.dobLabel, "Date of Birth", "OpenSans"),
+        Case{date.dayTextField->GetPlaceholder(), "", " Day", ""},
+        Case{date.monthTextField->GetPlaceholder(), "", " Month", ""},
+        Case{date.yearTextField->GetPlaceholder(), "", " Year", ""},
+        label(date.tosLabel, "By registering, you are agreeing to our", "OpenSans"),
+        label(date.andLabel, " and", "OpenSans"),
+        label(date.eulaLabel, "Terms of Service", "OpenSans"),
+        label(date.privacyPolicyLabel, " Privacy Policy.", "OpenSans"),
+        label(date.registerLabel, "REGISTER", "OpenSans-CondensedBold"),
+        button(date.continueButton, "CONTINUE"),
+        button(account.registerButton, "REGISTER"),
+        field(account.emailTextField, "Email"),
+        field(account.passwordTextField, "Password"),
+        label(account.genderLabel, "Gender", "OpenSans"),
+        label(account.maleGenderLabel, "Male", "OpenSans"),
+        label(account.femaleGenderLabel, "Female", "OpenSans"),
+        label(account.RegisterViewlabel, "REGISTER", "OpenSans-CondensedBold"),
+        label(forgot.mainLabel, "REQUEST NEW PASSWORD", "OpenSans-CondensedBold"),
+        label(forgot.enterEmailAddressLabel, "Enter the email address associated with your account.", "OpenSans"),
+        field(forgot.emailTextField, "Email"),
+        button(forgot.sendRequestButton, "SEND REQUEST"),
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.text, c.expectedText);
+        EXPECT_EQ(c.font, c.expectedFont) << c.expectedText;
+    }
+    EXPECT_EQ(bubbleText(account, kEmailBubble), "Please enter your email address");
+    EXPECT_EQ(bubbleText(account, kRegisterHelpBubble), "Password must contain at least 8 characters");
+    EXPECT_EQ(bubbleText(account, kRegisterPasswordBubble), "Please enter a password");
+    EXPECT_EQ(forgot.emailTextField->returnKeyType, 9) << "done";
+}
+
+TEST_F(LoginViews, RegistrationTapsOpenTheBubbleOfTheButtonHitAndTodayOnAnEmptyField)
+{
+    bml::SRegisterView2 account;
+    const UIKit::Rect tip =
+        account.passwordTooltipButton->ConvertRectToView(account.passwordTooltipButton->GetBounds(), &account);
+    account.handleTapGestureRecognizer({tip.origin.x + 2, tip.origin.y + 2});
+    EXPECT_FALSE(bubble(account, kRegisterHelpBubble)->IsHidden());
+    EXPECT_TRUE(bubble(account, kEmailBubble)->IsHidden());
+    EXPECT_TRUE(bubble(account, kRegisterPasswordBubble)->IsHidden());
+    account.setPasswordErrorVisible(true);
+    EXPECT_TRUE(bubble(account, kRegisterHelpBubble)->IsHidden()) << "the password bubble replaces the rules";
+    EXPECT_FALSE(bubble(account, kRegisterPasswordBubble)->IsHidden());
+
+    bml::SRegisterView1 date;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    date.monthTextFieldpressed();
+    EXPECT_EQ(date.monthFieldPicker->GetSelectedRow(), local.tm_mon);
+    EXPECT_EQ(date.month(), 0) << "nothing chosen yet";
+    date.monthTextFieldpressed();
+    EXPECT_EQ(date.month(), local.tm_mon + 1);
+    EXPECT_EQ(date.monthTextField->GetText(), "   " + SUtils::monthArray()[static_cast<size_t>(local.tm_mon)]);
+
+    // In Russian the box of the terms text has room for two rows.
+    selectLoginLanguage("en");
+    const float englishHeight = bml::SRegisterView1().eulaLabel->GetSuperview()->GetFrame().size.height;
+    selectLoginLanguage("ru");
+    const float russianHeight = bml::SRegisterView1().eulaLabel->GetSuperview()->GetFrame().size.height;
+    selectLoginLanguage("");
+    EXPECT_GT(englishHeight, 0.0F);
+    EXPECT_EQ(russianHeight, 2.0F * englishHeight);
 }
 
 } // namespace
