@@ -486,6 +486,25 @@ TEST_F(WheelTest, AnAirbornePoweredWheelWeighsATenthInItsGroupsPowerFactor)
     }
 }
 
+// In the air a driven wheel's shown speed decays by 2 % a step with its motor off, and is the
+// top speed, signed by the group's switch, with it on.
+template <class Wheel> void ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn(Wheel* wheel, SwitchPart* flip)
+{
+    wheel->contactDirection = Vector3();
+    wheel->SetEnabled(false);
+    wheel->speed = 5.0F;
+    wheel->FixedUpdate();
+    EXPECT_FALSE(wheel->grounded);
+    EXPECT_NEAR(4.9F, wheel->speed, 1e-5F);
+    wheel->SetEnabled(true);
+    flip->switchState = true;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(-wheel->maxSpeed, wheel->speed);
+    flip->switchState = false;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(wheel->maxSpeed, wheel->speed);
+}
+
 // A powered wheel over a free body pushes it back with its drive force along the ground's
 // tangent: all of it at a standstill, fading with the square root towards the top speed and
 // none at it, a quarter to three quarters of it on the spin surface; the group's switch
@@ -547,19 +566,7 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         ZozezEngine::Object::DestroyImmediate(platform);
     }
 
-    wheel->contactDirection = Vector3();
-    wheel->SetEnabled(false);
-    wheel->speed = 5.0F;
-    wheel->FixedUpdate();
-    EXPECT_FALSE(wheel->grounded);
-    EXPECT_NEAR(4.9F, wheel->speed, 1e-5F);
-    wheel->SetEnabled(true);
-    flip->switchState = true;
-    wheel->FixedUpdate();
-    EXPECT_FLOAT_EQ(-wheel->maxSpeed, wheel->speed);
-    flip->switchState = false;
-    wheel->FixedUpdate();
-    EXPECT_FLOAT_EQ(wheel->maxSpeed, wheel->speed);
+    ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn(wheel, flip);
 }
 
 // A motor wheel over a free body pushes it back with its drive force along the ground's
@@ -633,19 +640,7 @@ TEST_F(WheelTest, AMotorWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         ZozezEngine::Object::DestroyImmediate(platform);
     }
 
-    wheel->contactDirection = Vector3();
-    wheel->SetEnabled(false);
-    wheel->speed = 5.0F;
-    wheel->FixedUpdate();
-    EXPECT_FALSE(wheel->grounded);
-    EXPECT_NEAR(4.9F, wheel->speed, 1e-5F);
-    wheel->SetEnabled(true);
-    flip->switchState = true;
-    wheel->FixedUpdate();
-    EXPECT_FLOAT_EQ(-wheel->maxSpeed, wheel->speed);
-    flip->switchState = false;
-    wheel->FixedUpdate();
-    EXPECT_FLOAT_EQ(wheel->maxSpeed, wheel->speed);
+    ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn(wheel, flip);
 }
 
 // On the spin surface with its motor on a powered wheel plays the spin start clip, then the

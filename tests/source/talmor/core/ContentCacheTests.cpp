@@ -66,6 +66,16 @@ protected:
         }
     }
 
+    // The route answers "held-bytes" only once the flag is set.
+    void holdRoute(const std::string& path, std::atomic<bool>& answer)
+    {
+        server.Route(path, [&answer](const HttpTestRequest&, HttpTestResponse& r) {
+            while (!answer)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            r.SetText("held-bytes");
+        });
+    }
+
     size_t requestsTo(const std::string& path)
     {
         size_t n = 0;
@@ -221,11 +231,7 @@ TEST_F(ContentCacheTest, PurgeDeletesTheOldestFilesNoItemUses)
 TEST_F(ContentCacheTest, GetPathBeforeTheJobRanDropsTheReference)
 {
     std::atomic<bool> answer{false};
-    server.Route("/held.png", [&answer](const HttpTestRequest&, HttpTestResponse& r) {
-        while (!answer)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        r.SetText("held-bytes");
-    });
+    holdRoute("/held.png", answer);
     cache->fetch(server.Url("/held.png"), "");
     const std::string url = server.Url("/banner.jpeg");
     cache->fetch(url, "");
@@ -270,11 +276,7 @@ TEST_F(ContentCacheTest, AFailedTouchIsReportedByTheWorker)
     cache->fetch(url, "");
     pumpUntilEvents(1);
     std::atomic<bool> answer{false};
-    server.Route("/held.png", [&answer](const HttpTestRequest&, HttpTestResponse& r) {
-        while (!answer)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        r.SetText("held-bytes");
-    });
+    holdRoute("/held.png", answer);
     cache->fetch(server.Url("/held.png"), "");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (requestsTo("/held.png") == 0 && std::chrono::steady_clock::now() < end)
