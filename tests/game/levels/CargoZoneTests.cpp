@@ -381,6 +381,55 @@ TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceIn
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
 }
 
+// The effect box's own coverage test, case by case: mode 1 by the focus or by the cone from
+// the touching collider towards the box along the effect's up axis; no other mode, no hidden
+// box and no finished level.
+TEST_F(SecretBoxTest, AnEffectBoxCoverageRuleDecidesEachContact)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    struct Row
+    {
+        const char* what;
+        int32_t mode;
+        Vector3 probe; // from the box
+        bool focusOnBox;
+        float cone;
+        bool hidden;
+        int32_t levelState;
+        bool collected;
+    };
+    const Row rows[] = {
+        {"mode 1, the focus on the box", 1, Vector3(3.0F, 0.0F, 0.0F), true, 0.0F, false, 6, true},
+        {"mode 1, the box up the cone", 1, Vector3(0.0F, -3.0F, 0.0F), false, 20.0F, false, 6, true},
+        {"mode 1, the box behind the cone", 1, Vector3(0.0F, 3.0F, 0.0F), false, 20.0F, false, 6, false},
+        {"mode 1, the box beside a narrow cone", 1, Vector3(-2.0F, -3.0F, 0.0F), false, 20.0F, false, 6, false},
+        {"mode 2 is never collected", 2, Vector3(0.0F, -3.0F, 0.0F), true, 20.0F, false, 6, false},
+        {"mode 0 in a finished level", 0, Vector3(0.0F, -3.0F, 0.0F), true, 20.0F, false, 8, false},
+        {"mode 0 on a hidden box", 0, Vector3(0.0F, -3.0F, 0.0F), true, 20.0F, true, 6, false},
+    };
+    float x = 20.0F;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        GameProgress::SetBool(SecretBoxes::FoundKey(true), false, ProgressTarget::Local);
+        const Vector3 at(x, 5.0F, 0.0F);
+        x += 20.0F;
+        auto* box = Box<EffectBonusBox>(at);
+        ASSERT_FALSE(box->get_IsHidden());
+        MeshEffect* effect = Effect(at + row.probe, row.mode, true);
+        effect->coneAngle = row.cone;
+        if (row.focusOnBox)
+            effect->focusPoint = at + Vector3(0.2F, 0.0F, 0.0F);
+        if (row.hidden)
+            box->hidden = true;
+        level->gameState = row.levelState;
+        box->CheckEffect(m_Probe->GetComponent<ZozezEngine::Collider>());
+        level->gameState = 6;
+        EXPECT_EQ(row.collected, box->collected);
+        ZozezEngine::Object::DestroyImmediate(m_Probe);
+    }
+}
+
 // A box that lost its own effect fails as the runtime does on a missing object, hiding after
 // its colliders were switched off and collecting after it was marked collected.
 TEST_F(SecretBoxTest, AnEffectBoxWithoutItsOwnEffectFailsWithTheRuntimesNullReference)
