@@ -443,9 +443,10 @@ TEST_F(SecretBoxTest, AnEffectBoxWithoutItsOwnEffectFailsWithTheRuntimesNullRefe
     EXPECT_TRUE(box->collected);
 }
 
-// Half a second after a find with no reward display, or no main camera, the reward ends with
-// a logged error and shows nothing; the found flag and the tally were stored before.
-TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraLogsAnErrorAndKeepsTheFind)
+// Half a second after a find with no reward display, or no main camera, the reward routine
+// fails with a null reference (the engine logs it) and shows nothing; the found flag and the
+// tally were stored before.
+TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraFailsWithANullReferenceAndKeepsTheFind)
 {
     struct Row
     {
@@ -456,7 +457,7 @@ TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraLogsAnErrorAndKeepsThe
     };
     const Row rows[] = {
         {"a touch box without a display", false, false, "the box has no reward display"},
-        {"an effect box without a main camera", true, true, "no main camera for the reward"},
+        {"an effect box without a main camera", true, true, "the scene has no main camera for the reward"},
     };
     for (const Row& row : rows)
     {
@@ -472,7 +473,8 @@ TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraLogsAnErrorAndKeepsThe
         box->Collect();
         for (int i = 0; i < 10; ++i)
             RunGameFrame(0.1);
-        EXPECT_EQ(1, log.Count(row.error)) << log.Text();
+        EXPECT_EQ(1, log.Count((std::string("NullReferenceException: ") + row.error).c_str())) << log.Text();
+        EXPECT_NE(std::string::npos, log.Text().find("MoveNext")) << "the routine's own failure: " << log.Text();
         EXPECT_EQ(0, SpawnCounter::count);
         EXPECT_TRUE(GameProgress::GetBool(SecretBoxes::FoundKey(row.effectBox), false, ProgressTarget::Local, nullptr));
         EXPECT_EQ(tally + 1, row.effectBox ? GameProgress::GetBoxTallyB() : GameProgress::GetBoxTally());
