@@ -494,8 +494,9 @@ TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheL
     GameObject* object = Make("message");
     object->SetActive(false);
     auto* panel = object->AddComponent<MessagePanel>();
-    auto* listener = Make("listener")->AddComponent<EventListener>();
-    panel->add_Closed(ScreenUtil::MethodDelegate<PanelCallback>(listener, "OnPrimary", 0));
+    // A listener on the panel itself tells whether the panel was hidden when closed arrived.
+    auto* listener = object->AddComponent<EventListener>();
+    panel->add_Closed(ScreenUtil::MethodDelegate<PanelCallback>(listener, "OnActiveState", 0));
     const bool lockedBefore = InputLock::get_IsLocked();
     object->SetActive(true);
     EXPECT_TRUE(InputLock::get_IsLocked()) << "the panel holds the lock while shown";
@@ -504,10 +505,38 @@ TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheL
     SharedEvents::RaiseFirst(27);
     EXPECT_FALSE(object->get_activeSelf());
     EXPECT_EQ(lockedBefore, InputLock::get_IsLocked());
-    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+    EXPECT_EQ((std::vector<std::string>{"active message false"}), Heard()) << "closed comes after the panel hid";
     SharedEvents::RaiseFirst(27);
     EXPECT_EQ(1u, Heard().size()) << "a hidden panel no longer hears the key";
 }
+// A message panel is made once per name in front of the camera; found again, it keeps its
+// text and its first close callback.
+TEST_F(MainMenuTest, MessagePanelsAreMadeOnceAndFoundAgainUnchanged)
+{
+    GameObject* prefab = Make("message prefab");
+    GameObject* label = Make("label");
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(prefab->get_transform());
+    prefab->AddComponent<MessagePanel>()->label = label;
+    GetResourceManager()->AddResource("dialogs/messagepanel", prefab->GetInstanceID());
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    auto action = [listener](const char* method)
+    { return ScreenUtil::MethodDelegate<PanelCallback>(listener, method, 0); };
+    auto shownText = [](GameObject* panel)
+    { return Utf8(panel->GetComponent<MessagePanel>()->label->GetComponent<TextMesh>()->get_text()); };
+
+    GameObject* panel = PromptDialogs::ShowMessage(Str("Message"), Str("FIRST"), action("OnPrimary"));
+    m_Made.push_back(panel->GetInstanceID());
+    EXPECT_EQ("Message", Utf8(panel->get_name()));
+    EXPECT_EQ("FIRST", shownText(panel));
+    EXPECT_FLOAT_EQ(-98.5F, panel->get_transform()->get_position().z) << "1.5 in front of the camera";
+    GameObject* again = PromptDialogs::ShowMessage(Str("Message"), Str("SECOND"), action("OnSecondary"));
+    EXPECT_EQ(panel, again);
+    EXPECT_EQ("FIRST", shownText(again)) << "a panel found by name is not sent the text";
+    again->GetComponent<MessagePanel>()->Close();
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's callback";
+}
+
 TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsForTheSignIn)
 {
     MainMenu* menu = Open();

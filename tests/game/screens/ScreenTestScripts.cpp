@@ -28,6 +28,11 @@ std::string EventListener::ObjectName()
     return Managed::ToUtf8(get_gameObject()->get_name());
 }
 
+void EventListener::OnActiveState()
+{
+    Heard().push_back("active " + ObjectName() + (get_gameObject()->get_activeSelf() ? " true" : " false"));
+}
+
 void EventListener::OnRewardData(System::String* answer)
 {
     GrubsaveReward::HandleAnswer(answer);

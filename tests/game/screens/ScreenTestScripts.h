@@ -44,6 +44,9 @@ public:
     ZZ_METHOD(OnPrimary);
     void OnSecondary() { Heard().push_back("action secondary"); }
     ZZ_METHOD(OnSecondary);
+    // Whether this object is active when a callback arrives: "active <object> <true|false>".
+    void OnActiveState();
+    ZZ_METHOD(OnActiveState);
     // A press handed on by a button target binder: "pressed <object>".
     void OnButtonPressed() { Heard().push_back("pressed " + ObjectName()); }
     ZZ_METHOD(OnButtonPressed);
