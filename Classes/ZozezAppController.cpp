@@ -38,6 +38,7 @@
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/RunLoop.h"
+#include "source/talmor/core/Cloud.h"
 #include "platform/uikit/URLOpener.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
@@ -363,7 +364,10 @@ void ZozezAppController::DidFailToRegisterForRemoteNotifications(UIKit::Applicat
 
 bool ZozezAppController::OpenURL(UIKit::Application&, const UIKit::OpenURLRequest& request)
 {
-    return DeliverOpenURL(this, request);
+    DeliverOpenURL(this, request);
+    // The cloud SDK hears every opened URL too; the URL counts as handled whatever it does.
+    bml::Cloud::onOpenUrl(request.url, request.sourceApplication.value_or(std::string()));
+    return true;
 }
 
 void ZozezAppController::HardwareKeyChanged(UIKit::Application& app, const char* keyName, bool down)

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,34 @@ int32_t TransferObjectReference(TransferFunction& transfer, int32_t instanceID)
     }
 }
 
+// An "m_Name" field held as an interned name. Reading, writing and remapping move the text
+// through a buffer kept per thread (nothing runs between filling and moving it); a read
+// that finds the text already held (a clone shares its source's name) keeps the name, and
+// one that reads a text read just before shares that copy.
+template <class TransferFunction>
+void TransferInternedName(TransferFunction& transfer, InternedString& held, MemoryLabel label, uint32_t metaFlags)
+{
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting || TransferFunction::kIsRemapping)
+    {
+        thread_local std::string text;
+        if constexpr (TransferFunction::kIsReading)
+            text.clear();
+        else
+            text.assign(held.c_str());
+        transfer.Transfer(text, "m_Name", metaFlags);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            if (std::strcmp(text.c_str(), held.c_str()) != 0)
+                held.AssignShared(text.c_str(), label);
+        }
+    }
+    else
+    {
+        std::string text = held.c_str();
+        transfer.Transfer(text, "m_Name", metaFlags);
+    }
+}
+
 template <class T>
 template <class TransferFunction>
 void PPtr<T>::Transfer(TransferFunction& transfer)
@@ -103,13 +132,8 @@ template <class TransferFunction>
 void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    std::string name;
-    if constexpr (!TransferFunction::kIsReading)
-        name = m_Name.c_str();
-    transfer.Transfer(name, "m_Name", kMetaFlagStored1);
+    TransferInternedName(transfer, m_Name, GetMemoryLabel(), kMetaFlagStored1);
     transfer.Align();
-    if constexpr (TransferFunction::kIsReading)
-        m_Name.Assign(name.c_str(), GetMemoryLabel());
 }
 
 namespace Zozez
@@ -129,13 +153,8 @@ void GameObject::Transfer(TransferFunction& transfer)
     if ((transfer.GetFlags() & kCopyWithinMemory) == 0)
         transfer.Transfer(m_Component, "m_Component", kMetaFlagsOwnershipReference);
     transfer.Transfer(m_Layer, "m_Layer");
-    std::string name;
-    if constexpr (!TransferFunction::kIsReading)
-        name = m_Name.c_str();
-    transfer.Transfer(name, "m_Name");
+    TransferInternedName(transfer, m_Name, GetMemoryLabel(), 0);
     transfer.Align();
-    if constexpr (TransferFunction::kIsReading)
-        m_Name.Assign(name.c_str(), GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");
     TransferByteAsBool(transfer, m_IsActive, "m_IsActive");
 }

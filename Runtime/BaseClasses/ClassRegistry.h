@@ -85,11 +85,17 @@ void RunClassCleanupCallbacks();  // also frees the callback table
 void InitializeClassRegistry();
 void CleanupClassRegistry();
 
+// A block that a destroyed object of that size and label left on this thread's lists (see
+// DestroyObjectMemory), or null when none waits; at least 16-byte aligned.
+void* TakeKeptObjectBlock(size_t size, MemoryLabel label);
+
 // Factories and the register callback that classes declared with ZZ_OBJECT_CLASS use.
 template <class T>
 Object* ProduceObjectOfClass(MemoryLabel label, ObjectCreationMode)
 {
-    void* memory = NewWithLabel(sizeof(T), label, true, alignof(T) > 16 ? alignof(T) : 16, __FILE__, __LINE__);
+    void* memory = alignof(T) <= 16 ? TakeKeptObjectBlock(sizeof(T), label) : nullptr;
+    if (memory == nullptr)
+        memory = NewWithLabel(sizeof(T), label, true, alignof(T) > 16 ? alignof(T) : 16, __FILE__, __LINE__);
     try
     {
         return new (memory) T(label);

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "foundation/Logging/LogAssert.h"
@@ -612,12 +613,13 @@ Component* AddComponent(GameObject& gameObject, int32_t classID, void* scriptCla
         SetComponentError(error, kOwnerDestroyingText, ClassIDToString(classID), gameObject.GetName());
         return nullptr;
     }
-    std::vector<ComponentToAdd> addList;
-    std::vector<ComponentToAdd> pending;
-    if (!CollectComponentsToAdd(gameObject, classID, scriptClass, addList, pending, error))
+    // Kept per thread and nesting depth (an added component's awake may add more).
+    KeptWork<std::vector<ComponentToAdd>> addList;
+    KeptWork<std::vector<ComponentToAdd>> pending;
+    if (!CollectComponentsToAdd(gameObject, classID, scriptClass, *addList, *pending, error))
         return nullptr;
     Component* last = nullptr;
-    for (const ComponentToAdd& entry : addList)
+    for (const ComponentToAdd& entry : *addList)
     {
         std::string entryError;
         last = AddComponentUnchecked(gameObject, entry.classID, entry.scriptClass, error ? &entryError : nullptr);

@@ -13,6 +13,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -145,11 +146,13 @@ GameObject::GameObject(MemoryLabel label)
     , messageMask(0)
 {
     activeNode.owner = this;
+    KeptStorage<Container, kFirstComponentRoom>::Take(m_Component);
 }
 
 GameObject::~GameObject()
 {
     activeNode.Unlink();
+    KeptStorage<Container, kFirstComponentRoom>::Give(m_Component);
 }
 
 void GameObject::Reset()
@@ -162,6 +165,12 @@ void GameObject::Reset()
 void GameObject::SetName(const char* name)
 {
     m_Name.Assign(name, GetMemoryLabel());
+    ++s_HierarchyVersion;
+}
+
+void GameObject::SetSharedName(const InternedString& name)
+{
+    m_Name.Copy(name);
     ++s_HierarchyVersion;
 }
 
@@ -434,6 +443,11 @@ void GameObject::AppendComponentEntry(Component& component)
     m_Component.push_back(entry);
     component.m_GameObject = this;
     ComponentStateVersion::Bump();
+}
+
+void GameObject::ReserveComponents(size_t count)
+{
+    m_Component.reserve(std::max(count, kFirstComponentRoom));
 }
 
 void GameObject::DetachComponentAt(int index)

@@ -69,6 +69,11 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     const char* GetName() const override { return m_Name.c_str(); }
+    const InternedString& GetInternedName() const { return m_Name; }
+    // Shares the other name's text (a clone takes its source's name before its state is read).
+    void ShareName(const InternedString& name) { m_Name.Copy(name); }
+    // SetName with a name already made: shares its text.
+    void SetSharedName(const InternedString& name);
     void SetName(const char* name) override;
     // Stores the flags, then passes the full value to every component.
     void SetHideFlags(int flags) override;
@@ -119,6 +124,9 @@ public:
     void AttachComponentEntry(Component& component);
     // Appends and sets the owner; nothing else.
     void AppendComponentEntry(Component& component);
+    // Room for that many entries (at least the first entry's room of four): a clone takes
+    // its source's count before it appends them.
+    void ReserveComponents(size_t count);
     void AddComponentInternal(Component& component) { AppendComponentEntry(component); }
     // Components of exactly the class here, then in the children in order, inactive ones
     // included (GameObjectQueries.cpp).

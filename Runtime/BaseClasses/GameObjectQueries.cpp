@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -10,8 +11,8 @@
 #include "foundation/Allocator/DynamicArray.h"
 #include "foundation/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <set>
 
 using Zozez::Component;
 using Zozez::GameObject;
@@ -198,13 +199,17 @@ Component* FindComponentOfClassOrScript(GameObject& gameObject, int32_t classID,
 
 void BroadcastToActiveGameObjects(const MessageIdentifier& message, MessageData& data)
 {
-    std::vector<Object*> gameObjects;
-    Object::FindAllDerivedObjects(kClassIDGameObject, &gameObjects, false);
-    std::set<int32_t> activeIDs;
-    for (Object* object : gameObjects)
+    // Kept per thread and nesting depth: a handler may broadcast again.
+    KeptWork<std::vector<Object*>> gameObjects;
+    Object::FindAllDerivedObjects(kClassIDGameObject, &*gameObjects, false);
+    // The active ones' identifiers, ascending (each object is listed once).
+    KeptWork<std::vector<int32_t>> activeIDs;
+    for (Object* object : *gameObjects)
         if (static_cast<GameObject*>(object)->IsActive())
-            activeIDs.insert(object->GetInstanceID());
-    for (int32_t instanceID : activeIDs)
+            activeIDs->push_back(object->GetInstanceID());
+    std::sort(activeIDs->begin(), activeIDs->end());
+    activeIDs->erase(std::unique(activeIDs->begin(), activeIDs->end()), activeIDs->end());
+    for (int32_t instanceID : *activeIDs)
     {
         Object* object = Object::IDToPointer(instanceID);
         if (object == nullptr || !object->IsDerivedFromClass(kClassIDGameObject))

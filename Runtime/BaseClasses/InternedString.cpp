@@ -3,6 +3,7 @@
 #include "foundation/Allocator/MemoryManager.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -12,6 +13,33 @@ InternedString::ConstantLookup s_ConstantLookup = nullptr;
 // of their address is free for the mark).
 constexpr size_t kCopyHeader = 4;
 constexpr uint32_t kCountMask = 0xFFFFu;
+// A copy shared this widely is not shared further by AssignShared (the count has 16 bits).
+constexpr uint32_t kMostSharedCount = 0x4000u;
+constexpr size_t kRecentNameSlots = 256;
+
+// The copies AssignShared made last on this thread, one per slot of the text's hash.
+struct RecentNames
+{
+    InternedString slots[kRecentNameSlots];
+    ~RecentNames() { s_Gone = true; }
+    static inline thread_local bool s_Gone = false;
+};
+
+RecentNames* ThreadRecentNames()
+{
+    if (RecentNames::s_Gone)
+        return nullptr;
+    thread_local RecentNames names;
+    return &names;
+}
+
+size_t RecentNameSlot(const char* text)
+{
+    uint32_t hash = 2166136261u;
+    for (const char* c = text; *c != '\0'; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    return hash % kRecentNameSlots;
+}
 } // namespace
 
 void InternedString::SetConstantLookup(ConstantLookup lookup)
@@ -88,4 +116,23 @@ void InternedString::Assign(const char* text, MemoryLabel label)
     *reinterpret_cast<uint32_t*>(block) = (static_cast<uint32_t>(label) << 16) | 1u;
     std::memcpy(block + kCopyHeader, text, length + 1);
     m_Word = reinterpret_cast<uintptr_t>(block + kCopyHeader) | 1u;
+}
+
+void InternedString::AssignShared(const char* text, MemoryLabel label)
+{
+    RecentNames* recent = text != nullptr && text[0] != '\0' ? ThreadRecentNames() : nullptr;
+    if (recent == nullptr)
+    {
+        Assign(text, label);
+        return;
+    }
+    InternedString& slot = recent->slots[RecentNameSlot(text)];
+    if (slot.IsHeapCopy() && slot.GetReferenceCount() < kMostSharedCount && std::strcmp(slot.c_str(), text) == 0)
+    {
+        Copy(slot);
+        return;
+    }
+    Assign(text, label);
+    if (IsHeapCopy())
+        slot.Copy(*this);
 }

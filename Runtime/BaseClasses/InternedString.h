@@ -28,6 +28,9 @@ public:
     void Assign(const char* text, MemoryLabel label);
     // Releases the old value and shares the other name (a copy's count goes up).
     void Copy(const InternedString& other);
+    // Assign, except that a copy of the same text made recently by AssignShared on this
+    // thread is shared (names read from data repeat: every level load reads its prefabs').
+    void AssignShared(const char* text, MemoryLabel label);
     // Drops this reference (a copy is freed with its last one); the name becomes empty.
     void Release();
     const char* c_str() const { return reinterpret_cast<const char*>(m_Word & ~uintptr_t(1)); }

@@ -2,8 +2,11 @@
 // Work lists that a call fills and empties again (the objects of a destruction, the awake
 // queue of an activation), kept per thread for the next call instead of going back to the
 // heap. A call made from inside another one (a message that destroys or activates more)
-// takes a list of its own. Work is any type with clear(), such as a std::vector.
+// takes a list of its own. Work is any movable type with clear(), such as a std::vector; a
+// kept one is moved in, so a type whose default constructor reserves pays for that only once.
 
+#include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,21 +18,23 @@ public:
     {
         if (FreeLists* free = Free(); free != nullptr && !free->lists.empty())
         {
-            m_Work = std::move(free->lists.back());
+            m_Work.emplace(std::move(free->lists.back()));
             free->lists.pop_back();
         }
+        else
+            m_Work.emplace();
     }
     ~KeptWork()
     {
-        m_Work.clear();
+        m_Work->clear();
         if (FreeLists* free = Free())
-            free->lists.push_back(std::move(m_Work));
+            free->lists.push_back(std::move(*m_Work));
     }
     KeptWork(const KeptWork&) = delete;
     KeptWork& operator=(const KeptWork&) = delete;
 
-    Work& operator*() { return m_Work; }
-    Work* operator->() { return &m_Work; }
+    Work& operator*() { return *m_Work; }
+    Work* operator->() { return &*m_Work; }
 
 private:
     struct FreeLists
@@ -47,5 +52,48 @@ private:
     }
     static inline thread_local bool s_Gone = false;
 
-    Work m_Work;
+    std::optional<Work> m_Work;
+};
+
+// Emptied containers of destroyed objects (a game object's component list, a renderer's
+// material list), kept per thread for the next object of the kind made on that thread to
+// take with their room. Containers with less room than kLeastRoom are let go; at most kMost
+// wait.
+template <typename Container, size_t kLeastRoom = 1, size_t kMost = 2048>
+class KeptStorage
+{
+public:
+    // Gives an empty container the room a kept one has (none when none waits).
+    static void Take(Container& container)
+    {
+        Lists* lists = Get();
+        if (lists == nullptr || lists->kept.empty() || container.capacity() != 0)
+            return;
+        container = std::move(lists->kept.back());
+        lists->kept.pop_back();
+    }
+    // Empties the container and keeps its room for the next Take.
+    static void Give(Container& container)
+    {
+        container.clear();
+        Lists* lists = Get();
+        if (lists == nullptr || container.capacity() < kLeastRoom || lists->kept.size() >= kMost)
+            return;
+        lists->kept.push_back(std::move(container));
+    }
+
+private:
+    struct Lists
+    {
+        std::vector<Container> kept;
+        ~Lists() { s_Gone = true; }
+    };
+    static Lists* Get()
+    {
+        if (s_Gone)
+            return nullptr;
+        thread_local Lists lists;
+        return &lists;
+    }
+    static inline thread_local bool s_Gone = false;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -194,17 +195,17 @@ void DestroyLevelManagers()
 
 void ResetManagerContextFromLoaded(const int32_t* loadedManagerInstanceIDs, size_t count)
 {
-    std::vector<int32_t> awaken(loadedManagerInstanceIDs, loadedManagerInstanceIDs + count);
-    std::sort(awaken.begin(), awaken.end());
-    for (int32_t instanceID : awaken)
+    // Work lists kept per thread and nesting depth (an awake may reset the context again).
+    KeptWork<std::vector<int32_t>> awaken;
+    awaken->assign(loadedManagerInstanceIDs, loadedManagerInstanceIDs + count);
+    std::sort(awaken->begin(), awaken->end());
+    for (int32_t instanceID : *awaken)
         if (Object* manager = PPtrToObject(instanceID))
             manager->AwakeFromLoad(kAwakeLoadedThreaded);
 
-    std::vector<Object*> live;
-    Object::FindAllDerivedObjects(kClassIDGameManager, &live, false);
-    std::map<int32_t, std::vector<Object*>> byClass;
-    for (Object* manager : live)
-        byClass[manager->GetClassID()].push_back(manager);
+    // The managers live before any slot is filled; a slot takes the lowest-addressed of its class.
+    KeptWork<std::vector<Object*>> live;
+    Object::FindAllDerivedObjects(kClassIDGameManager, &*live, false);
 
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
     {
@@ -212,16 +213,25 @@ void ResetManagerContextFromLoaded(const int32_t* loadedManagerInstanceIDs, size
         const int32_t classID = s_ManagerContext.m_ManagerClassIDs[slot];
         if (classID == -1)
             continue;
-        auto it = byClass.find(classID);
-        if (it == byClass.end() || it->second.empty())
+        Object* chosen = nullptr;
+        size_t found = 0;
+        for (Object* manager : *live)
+        {
+            if (manager->GetClassID() != classID)
+                continue;
+            ++found;
+            if (chosen == nullptr || std::less<Object*>()(manager, chosen))
+                chosen = manager;
+        }
+        if (found == 0)
         {
             s_ManagerContext.m_Managers[slot] = CreateManagerFromCode(classID);
             continue;
         }
-        if (it->second.size() > 1)
+        if (found > 1)
         {
             LogFormatted(kLogError, __LINE__, 0, "Multiple managers are loaded of type: %s", ClassIDToString(classID));
         }
-        s_ManagerContext.m_Managers[slot] = *std::min_element(it->second.begin(), it->second.end(), std::less<Object*>());
+        s_ManagerContext.m_Managers[slot] = chosen;
     }
 }

@@ -18,6 +18,8 @@ public:
     // Same text: nothing; otherwise the name is assigned under the object's memory label.
     void SetName(const char* name) override;
     const InternedString& GetInternedName() const { return m_Name; }
+    // Shares the other name's text (a clone takes its source's name before its state is read).
+    void ShareName(const InternedString& name) { m_Name.Copy(name); }
 
     ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Name" (string, meta flags 1), then alignment.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -274,7 +275,10 @@ size_t CollectDerived(int32_t classID, std::vector<Output>* output, bool sorted,
     if (output == nullptr && classID == kClassIDObject)
         return s_IDToObject->Size();
     size_t count = 0;
-    std::vector<std::pair<int32_t, Object*>> found;
+    // Filled and emptied under the registry lock, calling nothing that collects again: one
+    // buffer per thread keeps its room from call to call.
+    thread_local std::vector<std::pair<int32_t, Object*>> found;
+    found.clear();
     s_IDToObject->ForEach([&](int32_t id, Object* object) {
         if (!IsDerivedFrom(object->GetClassID(), classID))
             return;
@@ -286,8 +290,10 @@ size_t CollectDerived(int32_t classID, std::vector<Output>* output, bool sorted,
     {
         if (sorted)
             std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        output->reserve(output->size() + found.size());
         for (const auto& entry : found)
             output->push_back(make(entry));
+        found.clear();
     }
     return count;
 }
@@ -316,11 +322,111 @@ void UnregisterFromRegistry(Object* object)
     object->m_InstanceID = 0;
 }
 
+namespace
+{
+// A level change destroys thousands of objects and makes as many of the same classes again:
+// a destroyed object's block waits on a list of its thread, by its class's size and its
+// label, for the next object of that size and label. Bounded per kind and per thread;
+// what does not fit goes back to the heap. Address sanitizer builds free every block, so
+// that a use after destruction is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepObjectBlocks = false;
+#else
+constexpr bool kKeepObjectBlocks = true;
+#endif
+constexpr size_t kMostKeptBlocksOfAKind = 2048;
+constexpr size_t kFirstKeptBlocksOfAKind = 256;
+constexpr size_t kMostKeptObjectBytes = 8u << 20;
+constexpr size_t kMostKeptBlockKinds = 64;
+
+struct KeptObjectBlocks
+{
+    struct Kind
+    {
+        size_t size;
+        MemoryLabel label;
+        std::vector<void*> blocks;
+    };
+    std::vector<Kind> kinds;
+    size_t bytes = 0;
+
+    Kind* Find(size_t size, MemoryLabel label)
+    {
+        for (Kind& kind : kinds)
+            if (kind.size == size && kind.label == label)
+                return &kind;
+        return nullptr;
+    }
+    ~KeptObjectBlocks()
+    {
+        s_Gone = true;
+        for (Kind& kind : kinds)
+            for (void* block : kind.blocks)
+                DeleteWithLabel(block, kind.label);
+    }
+    static inline thread_local bool s_Gone = false;
+};
+
+// Null once the thread's lists are gone (the thread ends).
+KeptObjectBlocks* ThreadObjectBlocks()
+{
+    if (KeptObjectBlocks::s_Gone)
+        return nullptr;
+    thread_local KeptObjectBlocks kept;
+    return &kept;
+}
+
+bool KeepObjectBlock(void* block, size_t size, MemoryLabel label)
+{
+    if (!kKeepObjectBlocks || size == 0 || label == kMemTempAlloc)
+        return false;
+    KeptObjectBlocks* kept = ThreadObjectBlocks();
+    if (kept == nullptr || kept->bytes + size > kMostKeptObjectBytes)
+        return false;
+    KeptObjectBlocks::Kind* kind = kept->Find(size, label);
+    if (kind == nullptr)
+    {
+        if (kept->kinds.size() >= kMostKeptBlockKinds)
+            return false;
+        if (kept->kinds.empty())
+            kept->kinds.reserve(kMostKeptBlockKinds);
+        kept->kinds.push_back(KeptObjectBlocks::Kind{size, label, {}});
+        kind = &kept->kinds.back();
+        kind->blocks.reserve(kFirstKeptBlocksOfAKind);
+    }
+    if (kind->blocks.size() >= kMostKeptBlocksOfAKind)
+        return false;
+    kind->blocks.push_back(block);
+    kept->bytes += size;
+    return true;
+}
+} // namespace
+
+void* TakeKeptObjectBlock(size_t size, MemoryLabel label)
+{
+    if (!kKeepObjectBlocks)
+        return nullptr;
+    KeptObjectBlocks* kept = ThreadObjectBlocks();
+    if (kept == nullptr)
+        return nullptr;
+    KeptObjectBlocks::Kind* kind = kept->Find(size, label);
+    if (kind == nullptr || kind->blocks.empty())
+        return nullptr;
+    void* block = kind->blocks.back();
+    kind->blocks.pop_back();
+    kept->bytes -= size;
+    return block;
+}
+
 void DestroyObjectMemory(Object* object)
 {
     const MemoryLabel label = object->GetMemoryLabel();
+    // The block is at least the size of the object's class: its class's record holds it.
+    const RTTI* record = FindClassRTTI(object->GetClassID());
+    const size_t size = record != nullptr && record->factory != nullptr ? record->size : 0;
     object->~Object();
-    DeleteWithLabel(object, label);
+    if (!KeepObjectBlock(object, size, label))
+        DeleteWithLabel(object, label);
 }
 
 void DeleteObjectUnlocked(Object* object)

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -109,9 +110,13 @@ Transform::Transform(MemoryLabel label)
     , m_LocalScaleType(0)
     , m_HasChangeMessage(0)
 {
+    KeptStorage<ChildContainer>::Take(m_Children);
 }
 
-Transform::~Transform() = default;
+Transform::~Transform()
+{
+    KeptStorage<ChildContainer>::Give(m_Children);
+}
 
 void Transform::InitializeClass()
 {

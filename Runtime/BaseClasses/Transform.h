@@ -91,6 +91,8 @@ public:
     // The child at the index, resolved; null for an index out of range or a lost child.
     Transform* GetChild(int index) const;
     const ChildContainer& GetChildrenInternal() const { return m_Children; }
+    // Room for that many children (a clone takes its source's count before it links them).
+    void ReserveChildren(size_t count) { m_Children.reserve(count); }
 
     // Re-parents (see TransformSetParentFlags); false when refused, with nothing changed.
     bool SetParent(Transform* newParent, int flags = kWorldPositionStays);

@@ -34,11 +34,13 @@ IndexFreeList& GetMeshIDPool()
 
 // The submesh lists and index buffers of meshes destroyed on this thread, emptied, for the
 // next meshes made on it: hidden text meshes are made and destroyed every frame while a clock
-// runs. Up to four of each, index buffers of at most 16 KiB; kept until the thread ends.
+// runs, and a level change destroys the last level's meshes before the next makes its own.
+// Up to 256 submesh lists and 64 index buffers of at most 16 KiB; kept until the thread ends.
 class SpareMeshLists
 {
 public:
-    static constexpr int kSlots = 4;
+    static constexpr int kSubMeshSlots = 256;
+    static constexpr int kIndexSlots = 64;
     static constexpr size_t kLargestIndexBytes = size_t(16) << 10;
 
     SpareMeshLists() = default;
@@ -64,12 +66,12 @@ public:
         if (t_Ended)
             return;
         SpareMeshLists& spare = ThisThread();
-        if (spare.m_SubMeshCount < kSlots && subMeshes.capacity() != 0 && subMeshes.capacity() <= 16)
+        if (spare.m_SubMeshCount < kSubMeshSlots && subMeshes.capacity() != 0 && subMeshes.capacity() <= 16)
         {
             subMeshes.clear();
             spare.m_SubMeshes[spare.m_SubMeshCount++].swap(subMeshes);
         }
-        if (spare.m_IndexCount < kSlots && indices.capacity() != 0 && indices.capacity() <= kLargestIndexBytes)
+        if (spare.m_IndexCount < kIndexSlots && indices.capacity() != 0 && indices.capacity() <= kLargestIndexBytes)
         {
             indices.clear();
             spare.m_Indices[spare.m_IndexCount++].swap(indices);
@@ -84,8 +86,8 @@ private:
     }
 
     static thread_local bool t_Ended;
-    std::vector<SubMesh> m_SubMeshes[kSlots];
-    std::vector<uint8_t> m_Indices[kSlots];
+    std::vector<SubMesh> m_SubMeshes[kSubMeshSlots];
+    std::vector<uint8_t> m_Indices[kIndexSlots];
     int m_SubMeshCount = 0;
     int m_IndexCount = 0;
 };

@@ -48,14 +48,15 @@ const ChannelsLayout kChannelsLayouts[3] = {
 // blocks made: a mesh that goes back and forth between two layouts (a scaled copy made again
 // with its source's channels, then given default colours again by its next upload), or hidden
 // text meshes made and destroyed every frame for a running clock, take nothing from the heap.
-// Up to four blocks of at most 64 KiB each, a block handed out only to requests of at least
-// half its size; past four, the oldest goes back to the heap, and all of them do when their
+// A level change destroys the last level's meshes before the next level makes its own.
+// Up to 64 blocks of at most 64 KiB each, a block handed out only to requests of at least
+// half its size; past 64, the oldest goes back to the heap, and all of them do when their
 // thread ends.
 class SpareVertexBlock
 {
 public:
     static constexpr size_t kLargest = size_t(64) << 10;
-    static constexpr int kSlots = 4;
+    static constexpr int kSlots = 64;
 
     SpareVertexBlock() = default;
     SpareVertexBlock(const SpareVertexBlock&) = delete;

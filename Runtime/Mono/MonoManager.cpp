@@ -47,6 +47,7 @@ ScriptingManager::~ScriptingManager()
         entry.second->registered = false;
         ::ReleaseScriptCache(entry.second);
     }
+    ReleaseSpareScriptCacheStorage();
 }
 
 ScriptingClassPtr ScriptingManager::FindScriptingClass(const char*, const char* nameSpace, const char* name) const

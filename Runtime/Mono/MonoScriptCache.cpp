@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <mutex>
 
 namespace
 {
@@ -243,13 +244,87 @@ bool CheckEngineMessageMethod(const BuildContext& context, const MessageIdentifi
     return false;
 }
 
+// A level change frees the records of the classes it unloads and the next level builds them
+// again: a freed record, with its method table's room, and its name map's nodes, with their
+// names' room, wait here for the next records built. Records are built on the main and the
+// loading thread and freed on either, so the lists take a lock.
+using ScriptCacheMethodNode = decltype(MonoScriptCache::methodsByName)::node_type;
+constexpr size_t kMostSpareRecords = 256;
+constexpr size_t kMostSpareNodes = 16384;
+
+struct ScriptCacheSpares
+{
+    std::mutex lock;
+    std::vector<MonoScriptCache*> records;
+    std::vector<ScriptCacheMethodNode> nodes;
+};
+
+// Never destroyed: records may still be released while the program's statics go.
+ScriptCacheSpares& SpareScriptCacheStorage()
+{
+    static ScriptCacheSpares* spares = new ScriptCacheSpares();
+    return *spares;
+}
+
+MonoScriptCache* NewScriptCacheRecord()
+{
+    ScriptCacheSpares& spares = SpareScriptCacheStorage();
+    {
+        std::lock_guard<std::mutex> guard(spares.lock);
+        if (!spares.records.empty())
+        {
+            MonoScriptCache* record = spares.records.back();
+            spares.records.pop_back();
+            return record;
+        }
+    }
+    return new MonoScriptCache();
+}
+
+// Enters the method under its name unless the name is there, in a spare node when one waits.
+void InsertScriptCacheMethod(MonoScriptCache& cache, const ScriptingMethod& method, std::vector<ScriptCacheMethodNode>& nodes)
+{
+    const std::string& name = method.monoMethod->m_Name;
+    if (nodes.empty())
+    {
+        cache.methodsByName.emplace(name, method);
+        return;
+    }
+    ScriptCacheMethodNode node = std::move(nodes.back());
+    nodes.pop_back();
+    node.key().assign(name);
+    node.mapped() = method;
+    auto inserted = cache.methodsByName.insert(std::move(node));
+    if (!inserted.inserted)
+        nodes.push_back(std::move(inserted.node));
+}
+
 void FillMethodTable(const BuildContext& context)
 {
     MonoScriptCache& cache = *context.cache;
-    std::vector<ScriptingMethod> methods;
+    thread_local std::vector<ScriptingMethod> methods;
+    methods.clear();
     CollectScriptingMethods(cache.klass, methods, kScriptingMethodFilterNoStatic);
+    thread_local std::vector<ScriptCacheMethodNode> nodes;
+    {
+        ScriptCacheSpares& spares = SpareScriptCacheStorage();
+        std::lock_guard<std::mutex> guard(spares.lock);
+        while (nodes.size() < methods.size() && !spares.nodes.empty())
+        {
+            nodes.push_back(std::move(spares.nodes.back()));
+            spares.nodes.pop_back();
+        }
+    }
     for (const ScriptingMethod& method : methods)
-        cache.methodsByName.emplace(method.monoMethod->m_Name, method);
+        InsertScriptCacheMethod(cache, method, nodes);
+    if (!nodes.empty())
+    {
+        ScriptCacheSpares& spares = SpareScriptCacheStorage();
+        std::lock_guard<std::mutex> guard(spares.lock);
+        for (ScriptCacheMethodNode& node : nodes)
+            spares.nodes.push_back(std::move(node));
+        nodes.clear();
+    }
 
     const MessageRegistry* registry = GetMessageRegistryPtr();
     const int32_t messageCount = registry != nullptr ? registry->GetMessageCount() : 0;
@@ -276,7 +351,24 @@ void FillMethodTable(const BuildContext& context)
 void DestroyScriptCache(MonoScriptCache* cache)
 {
     FreeScriptFieldCommandCache(cache->fieldCommandCache);
-    delete cache;
+    cache->fieldCommandCache = nullptr;
+    ScriptCacheSpares& spares = SpareScriptCacheStorage();
+    std::lock_guard<std::mutex> guard(spares.lock);
+    while (!cache->methodsByName.empty() && spares.nodes.size() < kMostSpareNodes)
+        spares.nodes.push_back(cache->methodsByName.extract(cache->methodsByName.begin()));
+    if (spares.records.size() >= kMostSpareRecords)
+    {
+        delete cache;
+        return;
+    }
+    cache->methodsByName.clear();
+    cache->methods.clear();
+    cache->refCount.store(1);
+    cache->klass = nullptr;
+    cache->scriptType = kScriptTypeNotInitialized;
+    cache->key = 0;
+    cache->registered = false;
+    spares.records.push_back(cache);
 }
 } // namespace
 
@@ -358,7 +450,7 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool, int32_t con
         if (MonoScriptCache* existing = manager->FindScriptCache(key, klass))
             return existing;
     }
-    auto* cache = new MonoScriptCache();
+    MonoScriptCache* cache = NewScriptCacheRecord();
     cache->klass = klass;
     cache->key = key;
     if (klass == nullptr)
@@ -395,6 +487,16 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool, int32_t con
     BuildContext context{manager, cache, klass->m_Name, contextInstanceID, manager->GetInstanceID()};
     FillMethodTable(context);
     return cache;
+}
+
+void ReleaseSpareScriptCacheStorage()
+{
+    ScriptCacheSpares& spares = SpareScriptCacheStorage();
+    std::lock_guard<std::mutex> guard(spares.lock);
+    for (MonoScriptCache* record : spares.records)
+        delete record;
+    spares.records.clear();
+    spares.nodes.clear();
 }
 
 void AcquireScriptCache(MonoScriptCache* cache)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,8 +72,8 @@ struct MonoScriptCache
     ScriptingClassPtr klass = nullptr;
     // kCommonScriptMessageCount + one entry per registered engine message; absent = null.
     std::vector<ScriptingMethod> methods;
-    // Method name -> the most derived class's first declared overload.
-    std::map<std::string, ScriptingMethod> methodsByName;
+    // Method name -> the most derived class's first declared overload; searched by any text.
+    std::map<std::string, ScriptingMethod, std::less<>> methodsByName;
     int32_t scriptType = kScriptTypeNotInitialized;
     uint32_t key = 0;
     // The managed-field serialization's per-class command cache; this record keeps it zero.
@@ -102,3 +103,5 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool isEditorScri
 void AcquireScriptCache(MonoScriptCache* cache);
 // One user less; a record that only the map still holds leaves the map and is freed.
 void ReleaseScriptCache(MonoScriptCache* cache);
+// Frees the freed records' storage that waits for the next records built.
+void ReleaseSpareScriptCacheStorage();

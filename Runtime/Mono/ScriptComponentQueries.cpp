@@ -13,6 +13,8 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "platform/runtime/Class.h"
 
+#include <string_view>
+
 namespace
 {
 constexpr const char* kNullTypeText = "Type cannot be null.";
@@ -204,6 +206,29 @@ void GetComponentsIntoList(Zozez::GameObject& gameObject, ScriptingObjectPtr typ
     ++*reinterpret_cast<int32_t*>(listBytes + scripting_field_get_offset(versionField));
 }
 
+namespace
+{
+// Whether "namespace.class" (or the class alone without a namespace) is the text.
+bool IsQualifiedName(const std::string& nameSpace, const std::string& className, const char* text)
+{
+    std::string_view wanted(text);
+    if (nameSpace.empty())
+        return wanted == className;
+    return wanted.size() == nameSpace.size() + 1 + className.size() && wanted.starts_with(nameSpace) &&
+           wanted[nameSpace.size()] == '.' && wanted.ends_with(className);
+}
+
+// GetScriptClassNameForBehaviour() == text, without making the name.
+bool ScriptClassNameIs(MonoBehaviour& behaviour, const char* text)
+{
+    if (MonoScript* script = behaviour.GetScriptAsset())
+        return IsQualifiedName(script->GetNameSpace(), script->GetScriptClassName(), text);
+    if (ScriptingClassPtr klass = behaviour.GetClass())
+        return IsQualifiedName(klass->m_Namespace, klass->m_Name, text);
+    return text[0] == '\0';
+}
+} // namespace
+
 ScriptingObjectPtr GetComponentByName(Zozez::GameObject& gameObject, const char* name)
 {
     const int32_t classID = ClassNameToID(name);
@@ -222,7 +247,7 @@ ScriptingObjectPtr GetComponentByName(Zozez::GameObject& gameObject, const char*
             if (component != nullptr && component->IsDerivedFromClass(kClassIDMonoBehaviour))
             {
                 auto& behaviour = static_cast<MonoBehaviour&>(*component);
-                if (behaviour.GetScriptClassNameForBehaviour() == name)
+                if (ScriptClassNameIs(behaviour, name))
                     scriptClass = behaviour.GetClass();
             }
         }

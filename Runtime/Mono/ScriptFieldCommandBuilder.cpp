@@ -2,6 +2,7 @@
 // class record, and running them.
 #include "Runtime/Mono/ScriptFieldSerialization.h"
 
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -272,7 +273,8 @@ void EmitNestedClassCommand(const ScriptFieldInfo& info, ScriptingClassPtr rootC
 {
     if (!IsSerializableNestedClass(info))
         return;
-    ScriptFieldCommandList sub;
+    KeptWork<ScriptFieldCommandList> kept;
+    ScriptFieldCommandList& sub = *kept;
     sub.depthLimitReported = list.depthLimitReported;
     BuildScriptFieldCommands({info.klass, rootClass, info.common, info.depth + 1, info.key}, sub, false);
     if (info.key.referencesOnly && sub.commands.Empty())
@@ -291,7 +293,8 @@ void EmitNestedClassArrayCommand(const ScriptFieldInfo& info, const ScriptFieldI
     if (!IsSerializableNestedClass(element))
         return;
     // This list starts unreported and its flag is not carried back.
-    ScriptFieldCommandList sub;
+    KeptWork<ScriptFieldCommandList> kept;
+    ScriptFieldCommandList& sub = *kept;
     BuildScriptFieldCommands({element.klass, rootClass, info.common, element.depth, info.key}, sub, false);
     if (info.key.referencesOnly && sub.commands.Empty())
         return;
@@ -401,7 +404,9 @@ ScriptFieldCommandCache* BuildCommandCache(ScriptingClassPtr klass, bool& report
                                       {ScriptTransferKind::Remap, 1}};
     for (const ScriptTransferKey& key : keys)
     {
-        ScriptFieldCommandList list;
+        // Built in a list kept per thread and copied out at its size.
+        KeptWork<ScriptFieldCommandList> kept;
+        ScriptFieldCommandList& list = *kept;
         list.depthLimitReported = reported;
         BuildScriptFieldCommands({klass, klass, &ScriptFieldCommonClasses(), 0, key}, list, false);
         reported = reported || list.depthLimitReported;
@@ -521,9 +526,10 @@ void BuildScriptFieldCommands(const ScriptFieldBuildContext& context, ScriptFiel
         parentContext.currentClass = parent;
         BuildScriptFieldCommands(parentContext, list, true);
     }
-    std::vector<ScriptingFieldPtr> fields;
-    scripting_class_get_fields(klass, fields);
-    for (ScriptingFieldPtr field : fields)
+    // Kept per thread and nesting depth: a field of a nested type builds its own list.
+    KeptWork<std::vector<ScriptingFieldPtr>> fields;
+    scripting_class_get_fields(klass, *fields);
+    for (ScriptingFieldPtr field : *fields)
     {
         ScriptFieldInfo info;
         info.field = field;

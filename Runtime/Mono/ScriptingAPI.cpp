@@ -414,7 +414,9 @@ void CollectScriptingMethods(ScriptingClassPtr klass, std::vector<ScriptingMetho
 {
     if (klass == nullptr)
         return;
-    std::vector<const Managed::Method*> methods;
+    // Kept per thread: collecting calls nothing that collects again.
+    thread_local std::vector<const Managed::Method*> methods;
+    methods.clear();
     Managed::CollectMethods(klass, methods, filter);
     for (const Managed::Method* method : methods)
         out.push_back(ScriptingMethod{method});

@@ -1,5 +1,7 @@
 #include "Runtime/Rendering/Renderer.h"
 
+#include "Runtime/BaseClasses/KeptWork.h"
+
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -64,6 +66,7 @@ Transform* IdentityTransform()
 Renderer::Renderer(RendererType type, MemoryLabel label)
     : Zozez::Component(label), BaseRenderer(type), m_UpdateListNode(this)
 {
+    KeptStorage<std::vector<PPtr<Material>>>::Take(m_Materials);
 }
 
 Renderer::~Renderer()
@@ -72,6 +75,7 @@ Renderer::~Renderer()
     ClearPropertyBlock();
     if (m_LODGroup != nullptr)
         m_LODGroup->ForgetRenderer(*this);
+    KeptStorage<std::vector<PPtr<Material>>>::Give(m_Materials);
 }
 
 void Renderer::InitializeClass()

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/KeptWork.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -12,21 +14,120 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace
 {
 constexpr const char* kCloneSuffix = "(Clone)";
+// A name's count has 16 bits: a name shared this widely is copied instead.
+constexpr uint32_t kMostSharedName = 0x4000;
 
 bool PairSourceLess(const TempRemapTable::Pair& pair, int32_t source)
 {
     return pair.first < source;
 }
 
+void SetSuffixedName(Object& clone)
+{
+    // SetName copies the text, so one buffer per thread serves every clone.
+    thread_local std::string name;
+    name.assign(clone.GetName()).append(kCloneSuffix);
+    clone.SetName(name.c_str());
+}
+
+// The suffixed names made for the last sources' names, each kept with the name it was made
+// from (so that name's text stays where it is): a prefab cloned again shares the name made
+// for its first clone instead of copying the same text once more.
+struct SuffixedName
+{
+    InternedString source;
+    InternedString suffixed;
+};
+constexpr size_t kSuffixedNamesKept = 32;
+
 void AppendCloneSuffix(Object& clone)
 {
-    const std::string name = std::string(clone.GetName()) + kCloneSuffix;
-    clone.SetName(name.c_str());
+    // The object that holds the name: a component's is its game object's.
+    Object* holder = &clone;
+    if (clone.IsDerivedFromClass(kClassIDComponent))
+        holder = static_cast<Zozez::Component&>(clone).GetGameObjectPtr();
+    const bool isGameObject = holder != nullptr && holder->IsDerivedFromClass(kClassIDGameObject);
+    const bool isNamed = holder != nullptr && holder->IsDerivedFromClass(kClassIDNamedObject);
+    if (!isGameObject && !isNamed)
+    {
+        SetSuffixedName(clone);
+        return;
+    }
+    const InternedString& current = isGameObject ? static_cast<Zozez::GameObject*>(holder)->GetInternedName()
+                                                 : static_cast<NamedObject*>(holder)->GetInternedName();
+    thread_local SuffixedName kept[kSuffixedNamesKept];
+    thread_local size_t next = 0;
+    for (const SuffixedName& entry : kept)
+    {
+        if (entry.source.c_str() != current.c_str() || entry.suffixed.GetReferenceCount() >= kMostSharedName ||
+            entry.suffixed.c_str()[0] == '\0')
+            continue;
+        if (isGameObject)
+            static_cast<Zozez::GameObject*>(holder)->SetSharedName(entry.suffixed);
+        else
+            static_cast<NamedObject*>(holder)->ShareName(entry.suffixed);
+        return;
+    }
+    const InternedString source(current);
+    SetSuffixedName(clone);
+    SuffixedName& entry = kept[next];
+    next = (next + 1) % kSuffixedNamesKept;
+    entry.source = source;
+    entry.suffixed = isGameObject ? static_cast<Zozez::GameObject*>(holder)->GetInternedName()
+                                  : static_cast<NamedObject*>(holder)->GetInternedName();
+}
+
+// The copy stream and the remap transfer of one clone operation, kept per thread (and
+// nesting depth) for the next one: every clone starts from empty blocks and a fresh
+// meta-flag stack all the same.
+struct CloneStreams
+{
+    std::unique_ptr<BlockMemoryCacheWriter> blocks;
+    std::unique_ptr<RemapPPtrTransfer> remap;
+    void clear() {}
+};
+
+// The awake queue of one clone operation, emptied after use with its buckets' room kept.
+struct CloneAwakeQueue
+{
+    std::unique_ptr<AwakeFromLoadQueue> queue;
+    void clear()
+    {
+        if (queue)
+            queue->Empty();
+    }
+};
+
+// Stable merge sort of the pairs by source (equal sources keep their order) through a
+// buffer kept per thread; the library's stable sort takes a fresh buffer every time.
+void StableSortBySource(TempRemapTable::Storage& pairs)
+{
+    const size_t count = pairs.size();
+    if (count < 2)
+        return;
+    thread_local std::vector<TempRemapTable::Pair> scratch;
+    scratch.resize(count);
+    auto less = [](const TempRemapTable::Pair& a, const TempRemapTable::Pair& b) { return a.first < b.first; };
+    TempRemapTable::Pair* from = pairs.data();
+    TempRemapTable::Pair* to = scratch.data();
+    for (size_t width = 1; width < count; width *= 2)
+    {
+        for (size_t start = 0; start < count; start += 2 * width)
+        {
+            const size_t middle = std::min(start + width, count);
+            const size_t end = std::min(start + 2 * width, count);
+            std::merge(from + start, from + middle, from + middle, from + end, to + start, less);
+        }
+        std::swap(from, to);
+    }
+    if (from != pairs.data())
+        std::copy(from, from + count, pairs.data());
 }
 
 // The transform a placed clone moves: its game object's for a component or a game object.
@@ -43,9 +144,30 @@ Transform* TransformToPlace(Object& clone)
     return transform != nullptr ? static_cast<Transform*>(transform) : nullptr;
 }
 
+// A clone's name is its source's text: it shares the source's copy, and the read of the
+// copied state then finds the name already held instead of making another copy.
+
+void ShareSourceName(Object& source, Object& clone)
+{
+    if (source.GetClassID() != clone.GetClassID())
+        return;
+    const InternedString* name = nullptr;
+    if (source.IsDerivedFromClass(kClassIDGameObject))
+        name = &static_cast<Zozez::GameObject&>(source).GetInternedName();
+    else if (source.IsDerivedFromClass(kClassIDNamedObject))
+        name = &static_cast<NamedObject&>(source).GetInternedName();
+    if (name == nullptr || name->GetReferenceCount() >= kMostSharedName)
+        return;
+    if (clone.IsDerivedFromClass(kClassIDGameObject))
+        static_cast<Zozez::GameObject&>(clone).ShareName(*name);
+    else
+        static_cast<NamedObject&>(clone).ShareName(*name);
+}
+
 // Writes the source's state into the block stream and reads it into the clone.
 void CopyStateThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWriter& blocks)
 {
+    ShareSourceName(source, clone);
     StreamedBinaryWrite write(kCopyWithinMemory);
     write.SetTargetPlatform(StreamedBinaryWrite::kTargetRunningProgram);
     CachedWriter& writer = write.Init(blocks);
@@ -72,8 +194,7 @@ void TempRemapTable::Insert(int32_t source, int32_t clone)
 // In source order, the first pair of each source kept.
 void TempRemapTable::Order() const
 {
-    std::stable_sort(m_Pairs.begin(), m_Pairs.end(),
-                     [](const Pair& a, const Pair& b) { return a.first < b.first; });
+    StableSortBySource(m_Pairs);
     m_Pairs.erase(std::unique(m_Pairs.begin(), m_Pairs.end(),
                               [](const Pair& a, const Pair& b) { return a.first == b.first; }),
                   m_Pairs.end());
@@ -129,6 +250,7 @@ Transform* ProduceGameObjectHierarchyClones(Zozez::GameObject& gameObject, Trans
     if (copy == nullptr)
         return nullptr;
     table.Insert(gameObject.GetInstanceID(), copy->GetInstanceID());
+    copy->ReserveComponents(static_cast<size_t>(gameObject.GetComponentCount()));
 
     // A component that no longer resolves, or whose class cannot be produced, is left out.
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -149,6 +271,7 @@ Transform* ProduceGameObjectHierarchyClones(Zozez::GameObject& gameObject, Trans
     if (copyTransformComponent == nullptr)
         return nullptr;
     auto* copyTransform = static_cast<Transform*>(copyTransformComponent);
+    copyTransform->ReserveChildren(static_cast<size_t>(transform->GetChildrenCount()));
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
     {
         Transform* child = transform->GetChild(i);
@@ -187,9 +310,15 @@ Object* CloneObjectUnawakened(Object& object, TempRemapTable& table)
 {
     ProduceClonesForObject(object, table);
 
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    KeptWork<CloneStreams> streams;
+    if (!streams->blocks)
+        streams->blocks = std::make_unique<BlockMemoryCacheWriter>(kMemTempAlloc);
+    // A transfer left with meta flags pushed (none is) is made afresh.
+    if (!streams->remap || streams->remap->GetMetaFlags() != 0)
+        streams->remap = std::make_unique<RemapPPtrTransfer>(kCopyWithinMemory, true);
+    BlockMemoryCacheWriter& blocks = *streams->blocks;
+    RemapPPtrTransfer& remap = *streams->remap;
     RemapFunctorTempRemapTable functor(table);
-    RemapPPtrTransfer remap(kCopyWithinMemory, true);
     remap.SetGenerateIDFunctor(&functor);
     for (const TempRemapTable::Pair& pair : table.GetPairs())
     {
@@ -200,6 +329,7 @@ Object* CloneObjectUnawakened(Object& object, TempRemapTable& table)
         CopyStateThroughBlocks(*source, *clone, blocks);
         clone->RemapPPtrs(remap);
     }
+    remap.SetGenerateIDFunctor(nullptr);
     return PPtrToObject(table.Find(object.GetInstanceID()));
 }
 
@@ -223,7 +353,10 @@ Object* CloneObjectAtUnawakened(Object& object, const Vector3f& position, const 
 
 void AwakeClonedObjects(const TempRemapTable& table)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    KeptWork<CloneAwakeQueue> kept;
+    if (!kept->queue)
+        kept->queue = std::make_unique<AwakeFromLoadQueue>(kMemTempAlloc);
+    AwakeFromLoadQueue& queue = *kept->queue;
     queue.Reserve(table.Size());
     for (const TempRemapTable::Pair& pair : table.GetPairs())
     {
@@ -238,7 +371,8 @@ void AwakeClonedObjects(const TempRemapTable& table)
 
 Object* CloneObject(Object& object)
 {
-    TempRemapTable table;
+    KeptWork<TempRemapTable> kept;
+    TempRemapTable& table = *kept;
     Object* clone = CloneObjectUnawakened(object, table);
     if (clone != nullptr)
         AppendCloneSuffix(*clone);
@@ -248,7 +382,8 @@ Object* CloneObject(Object& object)
 
 Object* CloneObjectAt(Object& object, const Vector3f& position, const Quaternionf& rotation)
 {
-    TempRemapTable table;
+    KeptWork<TempRemapTable> kept;
+    TempRemapTable& table = *kept;
     Object* clone = CloneObjectAtUnawakened(object, position, rotation, table);
     AwakeClonedObjects(table);
     return clone;

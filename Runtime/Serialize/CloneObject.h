@@ -40,6 +40,12 @@ public:
     int32_t Find(int32_t source) const;
     void Sort();
     void Reserve(size_t count) { m_Pairs.reserve(count); }
+    // No pairs; the storage stays for the next clone.
+    void clear()
+    {
+        m_Pairs.clear();
+        m_Ordered = true;
+    }
     size_t Size() const { return GetPairs().size(); }
     const Storage& GetPairs() const
     {

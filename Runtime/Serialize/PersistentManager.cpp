@@ -31,9 +31,28 @@ constexpr int kThreadLoadedBubbleSize = 0x4000;
 // The loading thread looks for the end of integration this often.
 constexpr auto kIntegrationPollInterval = std::chrono::milliseconds(100);
 
+char FoldPathCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// ToLower(a) < ToLower(b) (bytes compared unsigned, then lengths), without the copies.
+bool PathTextLessNoCase(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(FoldPathCase(x)) < static_cast<unsigned char>(FoldPathCase(y));
+    });
+}
+
+bool PathEqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldPathCase(x) == FoldPathCase(y); });
+}
+
 bool PathLessNoCase(const std::pair<std::string, std::string>& entry, const std::string& path)
 {
-    return ToLower(entry.first) < ToLower(path);
+    return PathTextLessNoCase(entry.first, path);
 }
 
 void DestroyResourceImages(ResourceImageGroup& images)
@@ -176,7 +195,7 @@ void PersistentManager::CloseSlot(int32_t index)
 std::string PersistentManager::ResolvePath(const std::string& path) const
 {
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
-    if (it != m_RemappedPaths.end() && ToLower(it->first) == ToLower(path))
+    if (it != m_RemappedPaths.end() && PathEqualNoCase(it->first, path))
         return it->second;
     return ResolveFilePath(path);
 }
@@ -186,7 +205,7 @@ void PersistentManager::RemapPathName(const std::string& path, const std::string
     LockGuard lock(m_Mutex);
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
     const bool found =
-        it != m_RemappedPaths.end() && ToLower(it->first) == ToLower(path);
+        it != m_RemappedPaths.end() && PathEqualNoCase(it->first, path);
     if (replacement.empty())
     {
         if (found)

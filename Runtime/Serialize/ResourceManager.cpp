@@ -56,7 +56,13 @@ void ResourceManager::SortDependentAssets()
 
 ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) const
 {
-    return m_Container.equal_range(ToLower(path));
+    // The lowered key is only read by the search: one buffer per thread serves every call.
+    thread_local std::string key;
+    key.assign(path);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    return m_Container.equal_range(key);
 }
 
 void ResourceManager::PreloadDependencies(int32_t instanceID)

@@ -54,7 +54,10 @@ ScriptingStringPtr Object_Get_Custom_PropName(ScriptingObjectPtr self)
 void Object_Set_Custom_PropName(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     Object& object = ScriptingObjectToObjectChecked(self);
-    object.SetName(MonoStringToCpp(value).c_str());
+    // SetName copies the text: one buffer per thread serves every call.
+    thread_local std::string name;
+    Managed::ToUtf8(value, name);
+    object.SetName(name.c_str());
 }
 
 void Object_CUSTOM_DontDestroyOnLoad(ScriptingObjectPtr target)

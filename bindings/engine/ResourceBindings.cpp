@@ -36,12 +36,18 @@ ScriptingClassPtr ClassOfType(ScriptingObjectPtr type)
     return scripting_class_from_system_type(type);
 }
 
-std::string LowerPath(ScriptingStringPtr path)
+void LowerPath(ScriptingStringPtr path, std::string& text)
 {
-    std::string text = MonoStringToCpp(path);
+    Managed::ToUtf8(path, text);
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
+}
+
+std::string LowerPath(ScriptingStringPtr path)
+{
+    std::string text;
+    LowerPath(path, text);
     return text;
 }
 
@@ -65,7 +71,10 @@ ScriptingObjectPtr Resources_CUSTOM_Load(ScriptingStringPtr path, ScriptingObjec
     ResourceManager* manager = GetResourceManager();
     if (manager == nullptr)
         return nullptr;
-    const ResourceManager::Range range = manager->GetPathRange(LowerPath(path));
+    // The key is only read to find the range, so one buffer per thread serves every call.
+    thread_local std::string key;
+    LowerPath(path, key);
+    const ResourceManager::Range range = manager->GetPathRange(key);
     for (auto entry = range.first; entry != range.second; ++entry)
     {
         Object* object = entry->second.Get();

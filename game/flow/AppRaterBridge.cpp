@@ -5,6 +5,7 @@
 #include "game/hud/PlatformInfo.h"
 #include "game/savedata/Localization.h"
 #include "game/services/AppRater.h"
+#include "game/services/UrlOpener.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/ManagedException.h"
@@ -93,7 +94,7 @@ void AppRaterBridge::Awake()
 void AppRaterBridge::OnButtonPressed(System::String* answer)
 {
     if (Managed::StringEqualsUtf8(answer, kRateAnswer))
-        HudEvents::Raise(ServiceAction, kRateActionCode);
+        UrlOpener::OpenLink(kRateActionCode);
     GameProgress::SetBool(Managed::NewString(ProgressKeys::kRatingNeverAsk), true, ProgressTarget::Local);
 }
 

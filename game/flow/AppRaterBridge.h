@@ -4,11 +4,10 @@
 // starts the prompt routine at every 15th launch; the routine waits a second, fetches the
 // prompt's four texts in the player's language and shows them through the rating plugin,
 // which sends the pressed button back to the bridge's object ("OnButtonPressed"). Any
-// answer stops further prompts; the rate button also requests the store's rating page
-// (ServiceAction with kRateActionCode). Main thread.
+// answer stops further prompts; the rate button first hands kRateActionCode to the link
+// service, which opens the store's rating page. Main thread.
 
 #include "game/core/Singleton.h"
-#include "game/hud/HudDelegates.h"
 #include "game/savedata/Localization.h"
 #include "platform/runtime/GenericCollections.h"
 #include "platform/runtime/Objects.h"
@@ -70,9 +69,8 @@ public:
     // The prompt comes at the launch after this many counted ones.
     static constexpr int32_t kLaunchesBeforePrompt = 14;
     static constexpr const char* kRateAnswer = "0";
+    // The link service's code of the store's rating page.
     static constexpr int32_t kRateActionCode = 23;
-
-    ZZ_STATIC_FIELD(IntCodeHandler*, ServiceAction);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -85,10 +83,4 @@ public:
     void ShowPrompt(System::String* title, System::String* message, System::String* rateButton,
                     System::String* declineButton);
     ZZ_METHOD(ShowPrompt);
-
-    // Actions for the service manager (kRateActionCode: open the store's rating page).
-    static void add_ServiceAction(IntCodeHandler* handler) { HudEvents::Add(ServiceAction, handler); }
-    ZZ_METHOD(add_ServiceAction);
-    static void remove_ServiceAction(IntCodeHandler* handler) { HudEvents::Remove(ServiceAction, handler); }
-    ZZ_METHOD(remove_ServiceAction);
 };

@@ -1,6 +1,10 @@
 #include "game/hud/SharedEvents.h"
 
+#include "game/hud/InputLock.h"
 #include "managed/engine/Input.h"
+#include "managed/engine/Time.h"
+
+#include <cmath>
 
 namespace
 {
@@ -78,4 +82,34 @@ void SharedEvents::Update()
         if (ZozezEngine::Input::GetKeyInt(key))
             HudEvents::Raise(KeyEventB, static_cast<ZozezEngine::KeyCode>(key));
     }
+    TrackSwipe();
+}
+
+void SharedEvents::TrackSwipe()
+{
+    const float scroll = ZozezEngine::Input::get_mouseScrollDelta().x;
+    const float now = ZozezEngine::Time::get_realtimeSinceStartup();
+    if (scroll == 0.0F)
+    {
+        if (now - gestureLastScroll >= kSwipeQuietSeconds)
+        {
+            gestureScroll = 0.0F;
+            gestureSwiped = false;
+        }
+        return;
+    }
+    gestureLastScroll = now;
+    if (InputLock::get_IsLocked())
+    {
+        // Scroll behind a pop-up swipes nothing, now or when the pop-up closes mid-gesture.
+        gestureSwiped = true;
+        return;
+    }
+    gestureScroll += scroll;
+    if (gestureSwiped || std::fabs(gestureScroll) < kSwipeScrollSteps)
+        return;
+    gestureSwiped = true;
+    const float distance = -gestureScroll * kSwipePixelsPerStep;
+    HudEvents::Raise(Third, distance);
+    SwipeNotification::Raise(distance);
 }

@@ -4,7 +4,9 @@
 // which reaches only the top listener's handler while the stack is not empty; a held key
 // raises KeyEventB every frame. Third carries swipes. The static events SwipeNotification
 // (the input layer's swipes), FlowEvent and CodeEvent are the interface's other shared
-// notifications. Main thread.
+// notifications. The desktop's swipe is a horizontal scroll (a touchpad's two-finger swipe,
+// a tilted wheel): the manager raises one swipe, on Third and SwipeNotification, per such
+// gesture. Main thread.
 
 #include "game/core/Singleton.h"
 #include "game/hud/HudDelegates.h"
@@ -26,6 +28,18 @@ public:
     // Newest last; the last entry is the top listener.
     ZZ_STATIC_FIELD(ListenerList*, listeners);
     ZZ_STATIC_FIELD(int32_t, subscriberCount);
+
+    // Horizontal scroll of one gesture that makes a swipe, in scroll steps; the gesture ends
+    // after this much real time without horizontal scroll; a step counts as this many pixels
+    // of swipe distance (scrolling right is a swipe to the left: a negative distance).
+    static constexpr float kSwipeScrollSteps = 1.0F;
+    static constexpr float kSwipeQuietSeconds = 0.3F;
+    static constexpr float kSwipePixelsPerStep = 64.0F;
+    // The horizontal scroll of the current gesture, whether it has swiped, and when it last
+    // scrolled (real time).
+    ZZ_PRIVATE_FIELD(float, gestureScroll);
+    ZZ_PRIVATE_FIELD(bool, gestureSwiped);
+    ZZ_PRIVATE_FIELD(float, gestureLastScroll);
 
     static void add_First(IntCodeHandler* h) { HudEvents::Add(First, h); }
     ZZ_METHOD(add_First);
@@ -65,8 +79,13 @@ public:
     static void RaiseThird(float distance) { HudEvents::Raise(Third, distance); }
     ZZ_METHOD(RaiseThird);
 
+    // The watched keys, then the horizontal scroll: while the input lock is free, a gesture
+    // whose scroll reaches kSwipeScrollSteps raises its one swipe.
     void Update();
     ZZ_METHOD(Update);
+
+private:
+    void TrackSwipe();
 };
 
 // The input layer's swipe notification: a horizontal swipe distance.

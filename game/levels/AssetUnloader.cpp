@@ -9,6 +9,7 @@
 #include "managed/engine/Texture.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Heap.h"
+#include "platform/runtime/ManagedException.h"
 
 namespace
 {
@@ -40,12 +41,14 @@ void AssetUnloader::Unload()
 {
     Managed::Collect();
     ZozezEngine::Resources::UnloadUnusedAssets();
+    // An empty reference or a destroyed material fails the step, and the object stays.
     if (textures != nullptr)
         textures->ForEach(
             [](ZozezEngine::Material* material, AssetReference* reference)
             {
-                if (ZozezEngine::IsAlive(material) && reference != nullptr)
-                    material->set_mainTexture(reference->Load<ZozezEngine::Texture>());
+                if (reference == nullptr || !ZozezEngine::IsAlive(material))
+                    Managed::RaiseNullReference();
+                material->set_mainTexture(reference->Load<ZozezEngine::Texture>());
             });
     ZozezEngine::Object::Destroy(get_gameObject());
 }

@@ -330,7 +330,7 @@ int32_t DescriptionLoader::ReadObject(DescriptionReader& reader, GameObject* obj
     return reader.AtEnd() ? 0 : reader.GetDepth();
 }
 
-void DescriptionLoader::ReadParticleSystem(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
+int32_t DescriptionLoader::ReadParticleSystem(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
                                            int32_t depth)
 {
     while (NextAt(reader, depth))
@@ -342,9 +342,10 @@ void DescriptionLoader::ReadParticleSystem(DescriptionReader& reader, ZozezEngin
             line.Name == Keywords::kShapeModule)
             ReadParticleModule(reader, system, line.Name, depth + 1);
     }
+    return reader.AtEnd() ? 0 : reader.GetDepth();
 }
 
-void DescriptionLoader::ReadParticleModule(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
+int32_t DescriptionLoader::ReadParticleModule(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
                                            std::string_view module, int32_t depth)
 {
     while (NextAt(reader, depth))
@@ -368,6 +369,7 @@ void DescriptionLoader::ReadParticleModule(DescriptionReader& reader, ZozezEngin
         else
             system->set_emissionRate(value);
     }
+    return reader.AtEnd() ? 0 : reader.GetDepth();
 }
 
 bool DescriptionLoader::IsSettable(Managed::Class* owner, std::string_view member)

@@ -29,8 +29,8 @@ public:
 
     // Each reading function returns when the next line's depth is not its own.
     static int32_t ReadObject(DescriptionReader& reader, ZozezEngine::GameObject* object, int32_t depth);
-    static void ReadParticleSystem(DescriptionReader& reader, ZozezEngine::ParticleSystem* system, int32_t depth);
-    static void ReadParticleModule(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
+    static int32_t ReadParticleSystem(DescriptionReader& reader, ZozezEngine::ParticleSystem* system, int32_t depth);
+    static int32_t ReadParticleModule(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
                                    std::string_view module, int32_t depth);
     static void ReadMemberLines(DescriptionReader& reader, System::Object* target, int32_t depth);
     static void ReadMembers(DescriptionReader& reader, System::Object* target, int32_t depth);

@@ -5,6 +5,7 @@
 #include "game/flow/GameFlow.h"
 #include "managed/engine/GameObject.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/ManagedException.h"
 
 void JointBreakEvent::OnJointBreak(float)
 {
@@ -16,12 +17,11 @@ void JointBreakEvent::OnJointBreak(float)
 
 void GameStateAnnouncer::Announce()
 {
+    // Without a scene-flow manager the read fails and the object stays.
     GameFlow* flow = GameFlow::get_Instance();
-    if (ZozezEngine::IsAlive(flow))
-    {
-        const int32_t state = flow->get_GameState();
-        EventDispatcher<GameStateEvent>::Send(GameStateEvent(0, state));
-    }
+    if (!ZozezEngine::IsAlive(flow))
+        Managed::RaiseNullReference();
+    EventDispatcher<GameStateEvent>::Send(GameStateEvent(0, flow->get_GameState()));
     ZozezEngine::Object::Destroy(get_gameObject());
 }
 

@@ -11,7 +11,6 @@
 #include "game/meshes/effects/MeshEffect.h"
 #include "game/services/AchievementManager.h"
 #include "managed/engine/Camera.h"
-#include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Time.h"
@@ -32,8 +31,8 @@ namespace
 {
 constexpr float kRewardDelay = 0.5F;
 constexpr float kRewardDistance = 50.0F;
-constexpr const char* kNoRewardDisplay = "Secret box: NullReferenceException: the box has no reward display";
-constexpr const char* kNoRewardCamera = "Secret box: NullReferenceException: the scene has no main camera for the reward";
+constexpr const char* kNoRewardDisplay = "the box has no reward display";
+constexpr const char* kNoRewardCamera = "the scene has no main camera for the reward";
 
 // The threshold delegate over one operation of a tally predicate.
 template <class P> ThresholdTest* TallyTest(P* predicate, const char* operation)
@@ -67,19 +66,13 @@ System::String* FoundKey(bool effectBox)
 
 void ShowReward(ZozezEngine::Component* rewardDisplay)
 {
-    // Without the display or the camera the reward ends with an error; the found flag and the
-    // tally are stored already. Logged, not raised: a raise here would end the player.
+    // Without the display or the camera the reward routine fails (the engine logs it and ends
+    // the routine); the found flag and the tally are stored already.
     if (!IsAlive(rewardDisplay))
-    {
-        ZozezEngine::Debug::LogError(Managed::NewString(kNoRewardDisplay));
-        return;
-    }
+        Managed::RaiseNullReference(kNoRewardDisplay);
     ZozezEngine::Camera* camera = ZozezEngine::Camera::get_main();
     if (!IsAlive(camera))
-    {
-        ZozezEngine::Debug::LogError(Managed::NewString(kNoRewardCamera));
-        return;
-    }
+        Managed::RaiseNullReference(kNoRewardCamera);
     const Vector3 at = camera->get_transform()->get_position() + Vector3(0.0F, 0.0F, 1.0F) * kRewardDistance;
     ZozezEngine::Object::Instantiate(rewardDisplay->get_gameObject(), at, ZozezEngine::Quaternion::get_identity());
 }

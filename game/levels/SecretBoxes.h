@@ -104,7 +104,7 @@ namespace SecretBoxes
 {
 // The found flag's key of the current level, with the effect box's suffix when asked.
 System::String* FoundKey(bool effectBox);
-// The reward display's object instantiated 50 units in front of the main camera; an error is
-// logged instead when the display or the camera is missing.
+// The reward display's object instantiated 50 units in front of the main camera; a missing
+// display or camera raises NullReferenceException.
 void ShowReward(ZozezEngine::Component* rewardDisplay);
 } // namespace SecretBoxes

@@ -5,13 +5,12 @@
 #include "game/levels/LevelAnalytics.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/Localization.h"
+#include "game/screens/PersistentScreen.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Class.h"
-#include "platform/runtime/Image.h"
-#include "platform/runtime/Invoke.h"
 
 namespace ScreenUtil
 {
@@ -127,17 +126,9 @@ void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstB
 
 void ForwardShowPermission(int32_t permission)
 {
-    // The persistent screen lives in another part of the game, found by its class name.
-    for (Managed::Image* image : Managed::GetImages())
-        if (Managed::Class* klass = Managed::FindClass(image, "", "PersistentScreen"))
-            if (const Managed::Method* forward = Managed::FindMethod(klass, "ForwardState", 1, 0))
-            {
-                if (!forward->IsStatic())
-                    return;
-                void* args[] = {&permission};
-                Managed::InvokeThrowing(forward, nullptr, args);
-                return;
-            }
+    PersistentScreen* persistent = PersistentScreen::get_Instance();
+    if (ZozezEngine::IsAlive(persistent))
+        persistent->ForwardState(permission);
 }
 
 void ShowFrontPanel()

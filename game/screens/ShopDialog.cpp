@@ -170,14 +170,16 @@ void ShopDialog::Awake()
         scroller = get_gameObject()->GetComponent<PageScroller>();
     if (ZozezEngine::IsAlive(scroller))
     {
-        scroller->set_PageCount(pages != nullptr && pages->m_Length > 0 ? pages->m_Length : 1);
+        if (pages == nullptr)
+            Managed::RaiseNullReference("ShopDialog: no pages");
+        scroller->set_PageCount(pages->m_Length);
         scroller->add_PageChanged(PageScroller::MakeHandler(this, "OnPageChanged"));
         if (scroller->content == nullptr)
             scroller->content = get_transform();
         if (!ZozezEngine::IsAlive(scroller->viewCamera))
             scroller->viewCamera = CameraUtil::FindTaggedCamera();
-        if (ZozezEngine::IsAlive(scroller->viewCamera))
-            scroller->GoToPage(GameProgress::GetInt(Text(ShopNames::kLastPageKey), 0, ProgressTarget::Local, nullptr));
+        // Without a camera the page is chosen but the content stays where it is.
+        scroller->GoToPage(GameProgress::GetInt(Text(ShopNames::kLastPageKey), 0, ProgressTarget::Local, nullptr));
     }
     if (!ZozezEngine::IsAlive(popup) && ZozezEngine::IsAlive(popupTemplate))
     {
@@ -572,7 +574,7 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
         return;
     Transform* anchor = TransformUtil::FindDescendant(button->get_transform(), Text(kMarkerAnchor));
     if (anchor == nullptr || !ZozezEngine::IsAlive(anchor))
-        anchor = button->get_transform();
+        Managed::RaiseNullReference("ShopDialog: a product button has no marker anchor");
     const int32_t id = button->productId;
     const Vector3 shift = UiManager::IsPricedInCurrency(id) ? Vector3::get_right() * -anchor->get_localPosition().x
                                                             : Vector3();

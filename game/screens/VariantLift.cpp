@@ -213,7 +213,7 @@ void FoldingPanel::Start()
 {
     SetDirection(isOpen);
     if (ZozezEngine::IsAlive(partner))
-        if (Transform* hinge = TransformUtil::FindDescendant(partner->get_transform(), Managed::NewString(kPartnerChild)))
+        if (Transform* hinge = partner->get_transform()->Find(Managed::NewString(kPartnerChild)); ZozezEngine::IsAlive(hinge))
             hinge->set_localRotation(ZozezEngine::Quaternion::get_identity());
     VariantLift::SetVisible(get_gameObject(), isOpen);
     for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
@@ -321,7 +321,8 @@ void VariantLift::Start()
         Transform* variant = TransformUtil::FindDescendant(get_transform(), Managed::NewString(name.c_str()));
         if (variant == nullptr || !ZozezEngine::IsAlive(variant))
             continue;
-        Transform* look = TransformUtil::FindDescendant(variant, Managed::NewString(kVariantLook));
+        // The variant's own child: a look further down belongs to something else.
+        Transform* look = variant->Find(Managed::NewString(kVariantLook));
         if (look == nullptr || !ZozezEngine::IsAlive(look))
             continue;
         ZozezEngine::Renderer* renderer = look->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
@@ -338,7 +339,7 @@ void VariantLift::Start()
 void VariantLift::Prepare()
 {
     if (ZozezEngine::IsAlive(partnerObject))
-        if (Transform* hinge = TransformUtil::FindDescendant(partnerObject->get_transform(), Managed::NewString(kPartnerChild)))
+        if (Transform* hinge = partnerObject->get_transform()->Find(Managed::NewString(kPartnerChild)); ZozezEngine::IsAlive(hinge))
             hinge->set_localRotation(ZozezEngine::Quaternion::get_identity());
     isOpen = false;
     wasPlaying = false;

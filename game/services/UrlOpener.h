@@ -17,12 +17,13 @@ public:
         const char* address;
     };
     // 0 to 5: the game's pages (news, two social pages, support, privacy, regional news);
-    // 16: the store page of the full game.
+    // 16: the store page of the full game; 23: the store's rating page (the rating prompt's
+    // rate button).
     static constexpr Link kLinks[] = {
         {0, "https://zozez.example/news"},    {1, "https://zozez.example/social/a"},
         {2, "https://zozez.example/social/b"}, {3, "https://zozez.example/support"},
         {4, "https://zozez.example/privacy"}, {5, "https://zozez.example/news/regional"},
-        {16, "https://zozez.example/store"},
+        {16, "https://zozez.example/store"},  {23, "https://zozez.example/store/rate"},
     };
 
     // The address of the code, or null.

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace UIKit
+{
+class ViewController;
+}
+
 namespace GameKit
 {
 
@@ -100,6 +105,24 @@ public:
     virtual bool IsLoading() const = 0;
 };
 
+class LeaderboardViewController;
+class AchievementViewController;
+
+// Told when the player is done with a screen; dismissing it is the delegate's work.
+class LeaderboardViewControllerDelegate
+{
+public:
+    virtual ~LeaderboardViewControllerDelegate() = default;
+    virtual void leaderboardViewControllerDidFinish(LeaderboardViewController* screen) = 0;
+};
+
+class AchievementViewControllerDelegate
+{
+public:
+    virtual ~AchievementViewControllerDelegate() = default;
+    virtual void achievementViewControllerDidFinish(AchievementViewController* screen) = 0;
+};
+
 class GameKitService
 {
 public:
@@ -113,6 +136,9 @@ public:
     virtual bool IsUnderage() const = 0;
     // The handler runs when sign-in ends; needsLogin asks for the login screen to show.
     virtual void Authenticate(std::function<void(bool needsLogin, const Error* error)> handler) = 0;
+    // The sign-in screen a needsLogin answer asks the caller to present; null from a service
+    // that has none to show (the default).
+    virtual std::shared_ptr<UIKit::ViewController> MakeSignInViewController() { return nullptr; }
     virtual void LoadPhoto(const std::string& playerID, PhotoHandler handler) = 0;
     virtual void LoadFriends(std::function<void(const std::vector<std::string>& ids, const Error* error)> handler) = 0;
     virtual void LoadPlayers(const std::vector<std::string>& ids,
@@ -131,16 +157,10 @@ public:
     // The system's screens; this host has none to show, so they only count.
     virtual void ShowAchievementsScreen() = 0;
     virtual void ShowLeaderboardScreen(const std::string& category, int32_t timeScope) = 0;
-    // The screens as view controllers that tell when the player closed them: the
-    // leaderboard with the category and time scope it was left on. A service that makes
-    // no such screens (the default) presents nothing and answers false.
-    virtual bool MakesScreens() const { return false; }
-    virtual bool PresentLeaderboardScreen(const std::string& /*category*/, int32_t /*timeScope*/,
-                                          std::function<void(const std::string& category, int32_t timeScope)>)
-    {
-        return false;
-    }
-    virtual bool PresentAchievementsScreen(std::function<void()>) { return false; }
+    // The screens as view controllers (GameCenterScreens.h) for the caller to present; null
+    // from a service that makes none (the default).
+    virtual std::shared_ptr<LeaderboardViewController> MakeLeaderboardViewController() { return nullptr; }
+    virtual std::shared_ptr<AchievementViewController> MakeAchievementViewController() { return nullptr; }
 };
 
 // Where the service comes from: the factory returns null when Game Center is absent (the

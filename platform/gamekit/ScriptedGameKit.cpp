@@ -49,40 +49,46 @@ void ScriptedGameKit::Complete(std::function<void()> completion)
     m_Pending.push_back(std::move(completion));
 }
 
-bool ScriptedGameKit::PresentLeaderboardScreen(const std::string& category, int32_t timeScope,
-                                               std::function<void(const std::string&, int32_t)> closed)
+std::shared_ptr<LeaderboardViewController> ScriptedGameKit::MakeLeaderboardViewController()
 {
-    ++leaderboardScreens;
-    shownCategory = category;
-    shownTimeScope = timeScope;
-    m_LeaderboardClosed = std::move(closed);
-    return true;
+    leaderboardViews.push_back(std::make_shared<LeaderboardViewController>());
+    return leaderboardViews.back();
 }
 
-bool ScriptedGameKit::PresentAchievementsScreen(std::function<void()> closed)
+std::shared_ptr<AchievementViewController> ScriptedGameKit::MakeAchievementViewController()
 {
-    ++achievementScreens;
-    m_AchievementsClosed = std::move(closed);
-    return true;
+    achievementViews.push_back(std::make_shared<AchievementViewController>());
+    return achievementViews.back();
 }
+
+namespace
+{
+template <class Screen> Screen* NewestShown(const std::vector<std::shared_ptr<Screen>>& screens)
+{
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        if ((*it)->GetPresentingViewController() != nullptr)
+            return it->get();
+    return nullptr;
+}
+} // namespace
 
 bool ScriptedGameKit::CloseLeaderboard(const std::string& category, int32_t timeScope)
 {
-    if (!m_LeaderboardClosed)
+    LeaderboardViewController* screen = NewestShown(leaderboardViews);
+    if (screen == nullptr)
         return false;
-    auto closed = std::move(m_LeaderboardClosed);
-    m_LeaderboardClosed = nullptr;
-    closed(category, timeScope);
+    screen->SetCategory(category);
+    screen->SetTimeScope(timeScope);
+    screen->Finish();
     return true;
 }
 
 bool ScriptedGameKit::CloseAchievements()
 {
-    if (!m_AchievementsClosed)
+    AchievementViewController* screen = NewestShown(achievementViews);
+    if (screen == nullptr)
         return false;
-    auto closed = std::move(m_AchievementsClosed);
-    m_AchievementsClosed = nullptr;
-    closed();
+    screen->Finish();
     return true;
 }
 
@@ -113,6 +119,11 @@ size_t ScriptedGameKit::PendingCount() const
 void ScriptedGameKit::Authenticate(std::function<void(bool, const Error*)> handler)
 {
     Complete([this, handler] {
+        if (signInScreen && !authenticated)
+        {
+            handler(true, nullptr);
+            return;
+        }
         if (!refuseSignIn)
             authenticated = true;
         const Error cancelled{2, "The requested operation has been cancelled."};

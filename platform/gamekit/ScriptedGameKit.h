@@ -3,6 +3,7 @@
 // run at once on the calling thread, or, with deferCompletions, wait until the test runs
 // them (on its thread or a thread of its own). Records what was reported.
 
+#include "platform/gamekit/GameCenterScreens.h"
 #include "platform/gamekit/GameKit.h"
 
 #include <map>
@@ -18,6 +19,8 @@ public:
     bool authenticated = false;
     // Authenticate signs the player in unless this is set.
     bool refuseSignIn = false;
+    // When set, Authenticate of a player not signed in asks for this screen instead.
+    std::shared_ptr<UIKit::ViewController> signInScreen;
     std::string alias = "Player One";
     std::string playerID = "G:1";
     bool underage = false;
@@ -48,6 +51,7 @@ public:
     std::string LocalPlayerID() const override { return authenticated ? playerID : std::string(); }
     bool IsUnderage() const override { return underage; }
     void Authenticate(std::function<void(bool, const Error*)> handler) override;
+    std::shared_ptr<UIKit::ViewController> MakeSignInViewController() override { return signInScreen; }
     void LoadPhoto(const std::string& id, PhotoHandler handler) override;
     void LoadFriends(std::function<void(const std::vector<std::string>&, const Error*)> handler) override;
     void LoadPlayers(const std::vector<std::string>& ids,
@@ -62,24 +66,20 @@ public:
     std::unique_ptr<Leaderboard> MakeLeaderboard() override;
     void ShowAchievementsScreen() override { ++achievementScreens; }
     void ShowLeaderboardScreen(const std::string&, int32_t) override { ++leaderboardScreens; }
-    bool MakesScreens() const override { return true; }
-    bool PresentLeaderboardScreen(const std::string& category, int32_t timeScope,
-                                  std::function<void(const std::string&, int32_t)> closed) override;
-    bool PresentAchievementsScreen(std::function<void()> closed) override;
-    // The player closes the open screen (on the leaderboard, at this category and scope).
-    // False when none of that kind is open.
+    std::shared_ptr<LeaderboardViewController> MakeLeaderboardViewController() override;
+    std::shared_ptr<AchievementViewController> MakeAchievementViewController() override;
+    // The screens made, oldest first; kept alive here as the system keeps its own.
+    std::vector<std::shared_ptr<LeaderboardViewController>> leaderboardViews;
+    std::vector<std::shared_ptr<AchievementViewController>> achievementViews;
+    // The player finishes the newest screen of that kind that is shown, the leaderboard
+    // after switching it to this category and scope. False when none is shown.
     bool CloseLeaderboard(const std::string& category, int32_t timeScope);
     bool CloseAchievements();
-    // What the open leaderboard was opened with.
-    std::string shownCategory;
-    int32_t shownTimeScope = -1;
 
     // Queues or runs one completion as the settings say.
     void Complete(std::function<void()> completion);
 
 private:
-    std::function<void(const std::string&, int32_t)> m_LeaderboardClosed;
-    std::function<void()> m_AchievementsClosed;
     mutable std::mutex m_Lock;
     std::vector<std::function<void()>> m_Pending;
 };

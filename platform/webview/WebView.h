@@ -14,13 +14,18 @@
 namespace UIKit
 {
 
+// The domain of the errors of URL loading (the failures this layer and page engines report
+// for requests); a page engine may report others under its own domain.
+constexpr const char* kURLErrorDomain = "NSURLErrorDomain";
+
 struct WebError
 {
     int code = 0;
     std::string localizedDescription;
+    std::string domain = kURLErrorDomain;
 };
 
-// The error code of a load stopped by a newer one.
+// The error code of a load stopped by a newer one (in the URL-loading domain).
 constexpr int kWebErrorCancelled = -999;
 
 enum class NavigationType : int

@@ -1,7 +1,7 @@
 // Hardware keys, notifications and opened URLs in the headless host: keys mapped the way
 // the windowed host maps SDL keys reach the input manager's per-frame key states through
 // the application controller; notifications and URLs are posted for observers and
-// notifications land in the engine's store.
+// notifications land in the engine's store; opened URLs also reach the cloud SDK.
 
 #include "Classes/AppSystemEvents.h"
 #include "Classes/ZozezAppController.h"
@@ -14,6 +14,8 @@
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/SdlKeyNames.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Social.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/platform/uikit/SdlKeyCases.h"
 
@@ -181,6 +183,30 @@ TEST_F(SystemEventsTest, OpenedURLsArePostedWithWhatCameWithThem)
     // URLs reach no engine store.
     EXPECT_TRUE(GetLocalNotificationQueue().empty());
     EXPECT_TRUE(GetRemoteNotificationQueue().empty());
+}
+
+TEST_F(SystemEventsTest, OpenedURLsReachTheCloudSdkAsHandled)
+{
+    struct RecordingSocial : bml::Social
+    {
+        bool onOpenUrl(const std::string& url, AppLinkData*, const std::string& source) override
+        {
+            seen.push_back(url + "|" + source);
+            return false;
+        }
+        std::vector<std::string> seen;
+    } social;
+    bml::setSocialInstance(&social);
+    std::vector<std::string> heard;
+    auto link = lang::event::listen(bml::Cloud::urlOpenedEvent, [&](const std::string& url) { heard.push_back(url); });
+    UIKit::OpenURLRequest request{"talmor://shop", "com.example.mail", std::nullopt};
+    const bool handled = m_Controller->OpenURL(*m_App, request);
+    request = {"talmor://level/2", std::nullopt, std::nullopt};
+    m_Controller->OpenURL(*m_App, request);
+    bml::setSocialInstance(nullptr);
+    EXPECT_TRUE(handled) << "though no social network took it";
+    EXPECT_EQ(social.seen, (std::vector<std::string>{"talmor://shop|com.example.mail", "talmor://level/2|"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"talmor://shop", "talmor://level/2"}));
 }
 
 TEST_F(SystemEventsTest, ShutdownsInputResetEndsTheDevicesOrientationNotifications)

@@ -1,6 +1,7 @@
 #include "tests/support/RecordingGfxDevice.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -16,11 +17,37 @@ std::string Format(const char* name, std::initializer_list<double> values)
     return line;
 }
 
-// Logs DrawVBO / DrawCustomIndexed with the counts the caller asked for.
+// Logs DrawVBO / DrawCustomIndexed with the counts the caller asked for, and keeps the
+// positions and first texture coordinates of the last vertex upload.
 class RecordingVBO : public MemoryVBO
 {
 public:
     explicit RecordingVBO(RecordingGfxDevice& device) : m_Device(device) {}
+    void UpdateVertexData(const VertexBufferData& data) override
+    {
+        MemoryVBO::UpdateVertexData(data);
+        uploadedPositions.clear();
+        uploadedUvs.clear();
+        int positionStride = 0;
+        int uvStride = 0;
+        const auto* positions = static_cast<const uint8_t*>(GetChannelPointer(kShaderChannelVertex, positionStride));
+        const auto* uvs = static_cast<const uint8_t*>(GetChannelPointer(kShaderChannelTexCoord0, uvStride));
+        for (int i = 0; i < GetVertexCount(); ++i)
+        {
+            if (positions != nullptr)
+            {
+                std::array<float, 3> corner{};
+                std::memcpy(corner.data(), positions + i * positionStride, sizeof(corner));
+                uploadedPositions.push_back(corner);
+            }
+            if (uvs != nullptr)
+            {
+                std::array<float, 2> uv{};
+                std::memcpy(uv.data(), uvs + i * uvStride, sizeof(uv));
+                uploadedUvs.push_back(uv);
+            }
+        }
+    }
     void DrawVBO(const ChannelAssigns&, uint32_t firstIndexByte, uint32_t indexCount, int topology,
                  uint32_t firstVertex, uint32_t vertexCount) override
     {
@@ -35,6 +62,9 @@ public:
             m_Device.Log(Format("DrawCustomIndexed", {double(indexCount), double(topology), double(begin), double(end),
                                                       double(drawVertexCount)}));
     }
+
+    std::vector<std::array<float, 3>> uploadedPositions;
+    std::vector<std::array<float, 2>> uploadedUvs;
 
 private:
     RecordingGfxDevice& m_Device;
@@ -55,6 +85,17 @@ private:
     RecordingGfxDevice& m_Device;
 };
 } // namespace
+
+bool RecordingGfxDevice::UploadedVertices(const VBO* vbo, std::vector<std::array<float, 3>>& positions,
+                                          std::vector<std::array<float, 2>>& uvs) const
+{
+    const auto* recording = dynamic_cast<const RecordingVBO*>(vbo);
+    if (recording == nullptr)
+        return false;
+    positions = recording->uploadedPositions;
+    uvs = recording->uploadedUvs;
+    return true;
+}
 
 int RecordingGfxDevice::CountCalls(const std::string& prefix) const
 {

@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ public:
     void ClearCalls() { m_Calls.clear(); }
     // Number of logged calls whose text starts with prefix.
     int CountCalls(const std::string& prefix) const;
+    // The positions and first texture coordinates of a buffer's last vertex upload, which
+    // outlive the buffer's own copy (dropped for a mesh marked no longer readable); false for
+    // a buffer of another device.
+    bool UploadedVertices(const VBO* vbo, std::vector<std::array<float, 3>>& positions,
+                          std::vector<std::array<float, 2>>& uvs) const;
     MemoryDynamicVBO& GetMemoryDynamicVBO() { return static_cast<MemoryDynamicVBO&>(GetDynamicVBO()); }
     // Set: the device answers as one whose back buffer, the target, is not drawn.
     bool skipsDrawing = false;

@@ -2260,10 +2260,23 @@ def emit_tests(desc, native, out):
     write(os.path.join(out, "BmlRowTests.cpp"), row_tests(desc, native))
 
 
+def default_constructor(native, proxy):
+    """The constructor and destructor entry points of a proxy whose object can be made without
+    arguments, or None."""
+    delete = f"CSharp_delete_{proxy}"
+    if delete not in native.entries:
+        return None
+    for name, (_, params, _) in native.entries.items():
+        if re.fullmatch(rf"CSharp_new_{re.escape(proxy)}(__SWIG_\d+)?", name) and not params:
+            return name, delete
+    return None
+
+
 def row_tests(desc, native):
     out = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: every checked argument of",
-           "// every row given null, through the stub class, reports the text the tests write for its",
-           "// type (tests/bindings/managed/NullArgumentTexts.h) and nothing else; every field setter given",
+           "// every row given null (those before it valid, the texts and references after it null too),",
+           "// through the stub class, reports the text the tests write for its type",
+           "// (tests/bindings/managed/NullArgumentTexts.h) and nothing else; every field setter given",
            "// no object stores and reports nothing; every overload passes its declared defaults.",
            '#include "BmlProxies.h"', "",
            '#include "bindings/native/BindingRuntime.h"', '#include "tests/bindings/managed/BindingFixture.h"',
@@ -2285,26 +2298,40 @@ def row_tests(desc, native):
     by_class = {}
     for entry, checks in native.nullables.items():
         result, params, _ = native.entries[entry]
+        # The checked references of the row, by argument: the proxy each one takes.
+        refs = {i: k.split(" ", 1)[0] for _, i, k in checks if not k.startswith("handle<") and k != "string"}
         for klass, index, key in checks:
-            # Arguments before the null one are valid; a reference or a callback taken by value
-            # before it cannot be faked.
+            # Arguments before the null one are valid: a reference before it is a new object of
+            # its proxy, made and deleted around the call (a row whose proxy has no constructor
+            # without arguments is left out); a callback taken by value before it cannot be faked.
             value_handles = native.value_handles.get(entry, set())
-            if any(t == "void*" and n.startswith("arg_") for t, n in params[:index]) or \
-                    any(i in value_handles for i in range(index)):
+            if any(i in value_handles for i in range(index)):
+                continue
+            made = {}
+            for i, (t, n) in enumerate(params[:index]):
+                if t == "void*" and n.startswith("arg_") and i in refs:
+                    made[i] = default_constructor(native, refs[i])
+            if None in made.values():
                 continue
             args = []
             for i, (t, n) in enumerate(params):
-                if i == index and t == "intptr_t":
+                if i in made:
+                    args.append(f"a{i}")
+                elif i == index and t == "intptr_t":
                     args.append("0")
-                elif i == index or t == "void*":
+                elif i >= index and t in ("void*", "const char*") or t == "void*":
+                    # Later texts and references are null too: the first failing one decides
+                    # and the rest are never looked at.
                     args.append("nullptr")
                 elif t == "const char*":
                     args.append('S("x")')
                 else:
                     args.append(f"{t}{{}}")
-            call = f"Bml::BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
+            body = "".join(f"void* a{i} = Bml::BmlPINVOKE::{stub_name(c)}(); " for i, (c, _) in made.items())
+            body += f"Bml::BmlPINVOKE::{stub_name(entry)}({', '.join(args)}); "
+            body += "".join(f"Bml::BmlPINVOKE::{stub_name(d)}(a{i}); " for i, (_, d) in made.items())
             by_class.setdefault(klass, []).append(
-                f'        {{"{entry}", {index}, [] {{ {call}; }}, {cpp_string(key)}}},')
+                f'        {{"{entry}", {index}, [] {{ {body}}}, {cpp_string(key)}}},')
     for klass, cases in by_class.items():
         out += [f"TEST_F(GeneratedRows, {klass}ReportsEveryNullArgument)", "{",
                 "    RunNullCases({"] + cases + ["    });", "}", ""]

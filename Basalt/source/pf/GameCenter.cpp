@@ -1,6 +1,8 @@
 #include "Basalt/source/pf/GameCenter.h"
 
-#include "platform/gamekit/GameKit.h"
+#include "platform/gamekit/GameCenterScreens.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
 
 namespace pf
 {
@@ -8,53 +10,78 @@ GameCenterDelegate::GameCenterDelegate(GameCenterListener* listener) : m_listene
 
 GameCenterDelegate::~GameCenterDelegate()
 {
-    *m_alive = false;
+    if (!m_shown)
+        return;
+    if (auto* leaderboard = dynamic_cast<GameKit::LeaderboardViewController*>(m_shown.get()))
+        leaderboard->SetLeaderboardDelegate(nullptr);
+    if (auto* achievements = dynamic_cast<GameKit::AchievementViewController*>(m_shown.get()))
+        achievements->SetAchievementDelegate(nullptr);
+    m_shown->DismissViewController(false);
 }
 
 void GameCenterDelegate::showLeaderboard()
 {
     std::shared_ptr<GameKit::GameKitService> service = GameKit::LoadGameKit();
-    if (!service || !service->MakesScreens())
+    std::shared_ptr<GameKit::LeaderboardViewController> screen =
+        service ? service->MakeLeaderboardViewController() : nullptr;
+    if (!screen)
         return;
     if (m_listener != nullptr)
         m_listener->onGameCenterViewWillShow();
-    std::shared_ptr<bool> alive = m_alive;
-    service->PresentLeaderboardScreen(m_category, m_timeScope,
-                                      [this, alive](const std::string& category, int32_t timeScope)
-                                      {
-                                          if (*alive)
-                                              leaderboardViewControllerDidFinish(category, timeScope);
-                                      });
+    screen->SetCategory(m_category);
+    screen->SetTimeScope(m_timeScope);
+    screen->SetLeaderboardDelegate(this);
+    m_shown = screen;
+    presentGameCenterViewController(screen.get());
 }
 
 void GameCenterDelegate::showAchievements()
 {
     std::shared_ptr<GameKit::GameKitService> service = GameKit::LoadGameKit();
-    if (!service || !service->MakesScreens())
+    std::shared_ptr<GameKit::AchievementViewController> screen =
+        service ? service->MakeAchievementViewController() : nullptr;
+    if (!screen)
         return;
     if (m_listener != nullptr)
         m_listener->onGameCenterViewWillShow();
-    std::shared_ptr<bool> alive = m_alive;
-    service->PresentAchievementsScreen(
-        [this, alive]
-        {
-            if (*alive)
-                achievementViewControllerDidFinish();
-        });
+    screen->SetAchievementDelegate(this);
+    m_shown = screen;
+    presentGameCenterViewController(screen.get());
 }
 
-void GameCenterDelegate::leaderboardViewControllerDidFinish(const std::string& category, int32_t timeScope)
+void GameCenterDelegate::leaderboardViewControllerDidFinish(GameKit::LeaderboardViewController* screen)
 {
-    m_category = category;
-    m_timeScope = timeScope;
+    dismissGameCenterViewController(screen);
+    m_category = screen->GetCategory();
+    m_timeScope = screen->GetTimeScope();
     if (m_listener != nullptr)
         m_listener->onGameCenterViewClosed();
 }
 
-void GameCenterDelegate::achievementViewControllerDidFinish()
+void GameCenterDelegate::achievementViewControllerDidFinish(GameKit::AchievementViewController* screen)
 {
+    dismissGameCenterViewController(screen);
     if (m_listener != nullptr)
         m_listener->onGameCenterViewClosed();
+}
+
+void GameCenterDelegate::presentGameCenterViewController(UIKit::ViewController* screen)
+{
+    if (UIKit::ViewController* app = appViewController())
+        app->PresentViewController(screen, true);
+}
+
+void GameCenterDelegate::dismissGameCenterViewController(UIKit::ViewController*)
+{
+    if (UIKit::ViewController* app = appViewController())
+        app->DismissViewController(true);
+}
+
+UIKit::ViewController* GameCenterDelegate::appViewController() const
+{
+    UIKit::Application* app = UIKit::Application::Shared();
+    UIKit::Window* window = app != nullptr ? app->GetKeyWindow() : nullptr;
+    return window != nullptr ? window->GetRootViewController() : nullptr;
 }
 
 namespace

@@ -40,8 +40,8 @@ struct ParseNode
     ParseNodeKind kind;
 };
 
-// Nodes come from blocks of 128 KiB that are freed together; every allocation is rounded
-// up to the nodes' alignment.
+// Nodes come from blocks of 128 KiB that are freed together. Every request is one node, and
+// a node's size is a multiple of its alignment, so no rounding is needed.
 class ParseArena
 {
 public:
@@ -50,7 +50,6 @@ public:
 
     void* allocate(size_t bytes)
     {
-        bytes = (bytes + alignof(ParseNode) - 1) & ~(alignof(ParseNode) - 1);
         if (m_Newest == nullptr || m_Newest->used + bytes > m_Newest->capacity)
         {
             const size_t capacity = std::max(kBlockSize, bytes + sizeof(Block));

@@ -153,7 +153,17 @@ RegistryAccessor::RegistryAccessor() : m_Lock(&state().lock)
     m_Lock->lock();
     RegistryState& s = state();
     if (s.accessors++ == 0)
-        load(s);
+    {
+        // Nothing escapes: the lock and the count stay for the destructor to release.
+        try
+        {
+            load(s);
+        }
+        catch (const std::exception&)
+        {
+            s.registry = JSON::Members();
+        }
+    }
 }
 
 RegistryAccessor::~RegistryAccessor()

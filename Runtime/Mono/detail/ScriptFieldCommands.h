@@ -122,6 +122,13 @@ struct ScriptFieldCommandList
 {
     DynamicArray<ScriptFieldCommand> commands{kMemDynamicArray};
     bool depthLimitReported = false;
+
+    // Empty and unreported, its room kept (a list kept for the next build).
+    void clear()
+    {
+        commands.ResizeUninitialized(0);
+        depthLimitReported = false;
+    }
 };
 
 // One more command slot at the end of the list, for the caller to fill; null when no memory

@@ -231,9 +231,11 @@ void MotorWheelPart::UpdateSound()
             StartMotorSound();
         if (!ZozezEngine::IsAlive(motorSound))
             return;
-        // Without a top speed the pitch keeps its base value (the division would give NaN).
-        if (maxSpeed > 0.0F)
-            motorSound->set_pitch(ZozezEngine::Mathf::Clamp(SpeedAlong(driveDirection) * 0.9F / maxSpeed, 0.1F, 1.0F));
+        // Without a top speed the ratio is infinite and clamps to an end; only a standstill
+        // gives NaN, and then the pitch is left as it was.
+        const float ratio = SpeedAlong(driveDirection) * 0.9F / maxSpeed;
+        if (!std::isnan(ratio))
+            motorSound->set_pitch(ZozezEngine::Mathf::Clamp(ratio, 0.1F, 1.0F));
         motorSound->set_volume(grounded ? (std::fabs(speed) - 1.0F) * 0.15F : 0.0F);
     }
     else if (ZozezEngine::IsAlive(motorSound))

@@ -37,11 +37,15 @@ void AddQuad(Shape& shape, int32_t a, int32_t b, int32_t c, int32_t d)
     shape.triangles.insert(shape.triangles.end(), {a, b, c, c, d, a});
 }
 
+constexpr int32_t kCloudPuffSides = 20;
+// 3 + 3 * a number below 1 (6 should the number reach 1): room for the most.
+constexpr int32_t kMostPuffsInACloud = 6;
+
 // A flat ellipse as a fan around its centre, each corner coloured by `colourAt` its height.
 template <typename ColourAt>
 void AddEllipse(Shape& shape, float cx, float cy, float rx, float ry, const ColourAt& colourAt)
 {
-    constexpr int32_t kSides = 20;
+    const int32_t kSides = kCloudPuffSides;
     const auto first = static_cast<int32_t>(shape.vertices.size());
     shape.vertices.push_back({cx, cy, colourAt(cy)});
     for (int32_t i = 0; i < kSides; ++i)
@@ -80,6 +84,8 @@ Shape Hills(float width, float height, float depth, int32_t segments, uint32_t s
 {
     Shape shape;
     segments = std::max(segments, 1);
+    shape.vertices.reserve(2 * (static_cast<size_t>(segments) + 1));
+    shape.triangles.reserve(6 * static_cast<size_t>(segments));
     Sequence random(seed);
     // Three waves over the width: a broad swell, rolling hills and small bumps.
     struct Wave
@@ -118,6 +124,11 @@ Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed
         float x, y, r;
     };
     std::vector<Puff> puffs;
+    puffs.reserve(kMostPuffsInACloud);
+    // Room for the most puffs the clouds can have.
+    const size_t mostPuffs = static_cast<size_t>(std::max(count, 0)) * kMostPuffsInACloud;
+    shape.vertices.reserve(mostPuffs * (kCloudPuffSides + 1));
+    shape.triangles.reserve(mostPuffs * 3 * kCloudPuffSides);
     for (int32_t i = 0; i < count; ++i)
     {
         const float cx = width * ((static_cast<float>(i) + 0.2F + 0.6F * random.Next()) / static_cast<float>(count) - 0.5F);
@@ -192,27 +203,40 @@ Colour Shade(const Colour& c, float factor)
     return {std::min(1.0F, c.r * factor), std::min(1.0F, c.g * factor), std::min(1.0F, c.b * factor), c.a};
 }
 
+constexpr int32_t kEllipseSides = 24;
+
+// The number of points an outline of that form has.
+size_t OutlinePointCount(Form form)
+{
+    switch (form)
+    {
+    case Form::Box:
+    case Form::Diamond: return 4;
+    case Form::Pennant: return 3;
+    case Form::Ellipse: break;
+    }
+    return kEllipseSides;
+}
+
 // The piece's outline as points around its centre (counter-clockwise, unturned), grown by
-// `grow` on every side.
-std::vector<std::pair<float, float>> Outline(const Piece& piece, float grow)
+// `grow` on every side, into points (emptied first).
+void Outline(const Piece& piece, float grow, std::vector<std::pair<float, float>>& points)
 {
     const float hw = 0.5F * piece.width + grow;
     const float hh = 0.5F * piece.height + grow;
+    points.clear();
     switch (piece.form)
     {
-    case Form::Box: return {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    case Form::Pennant: return {{-hw, -hh}, {hw + grow, 0.0F}, {-hw, hh}};
-    case Form::Diamond: return {{0.0F, -hh}, {hw, 0.0F}, {0.0F, hh}, {-hw, 0.0F}};
+    case Form::Box: points.assign({{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}); return;
+    case Form::Pennant: points.assign({{-hw, -hh}, {hw + grow, 0.0F}, {-hw, hh}}); return;
+    case Form::Diamond: points.assign({{0.0F, -hh}, {hw, 0.0F}, {0.0F, hh}, {-hw, 0.0F}}); return;
     case Form::Ellipse: break;
     }
-    constexpr int32_t kSides = 24;
-    std::vector<std::pair<float, float>> points;
-    for (int32_t i = 0; i < kSides; ++i)
+    for (int32_t i = 0; i < kEllipseSides; ++i)
     {
-        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kSides);
+        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kEllipseSides);
         points.emplace_back(hw * std::cos(angle), hh * std::sin(angle));
     }
-    return points;
 }
 
 // A fan over the points, moved by (offsetX, offsetY) in the piece's own frame, turned and
@@ -250,12 +274,30 @@ Shape Pieces(const std::vector<Piece>& pieces, float outline)
 {
     Shape shape;
     outline = std::max(outline, 0.0F);
+    // Room for every fan at once: the edge's, the body's and the highlight's.
+    size_t vertexCount = 0;
+    size_t triangleCount = 0;
+    for (const Piece& piece : pieces)
+    {
+        const size_t points = OutlinePointCount(piece.form);
+        const size_t fans = (outline > 0.0F ? 2 : 1) + (piece.form == Form::Box || piece.form == Form::Ellipse ? 1 : 0);
+        vertexCount += fans * (points + 1);
+        triangleCount += 3 * fans * points;
+    }
+    shape.vertices.reserve(vertexCount);
+    shape.triangles.reserve(triangleCount);
+    std::vector<std::pair<float, float>> points;
+    points.reserve(kEllipseSides);
     for (const Piece& piece : pieces)
     {
         const Colour edge = Shade(piece.colour, 0.6F);
         if (outline > 0.0F)
-            AddFan(shape, piece, Outline(piece, outline), 0.0F, 0.0F, edge, edge);
-        AddFan(shape, piece, Outline(piece, 0.0F), 0.0F, 0.0F, Shade(piece.colour, 1.12F), Shade(piece.colour, 0.9F));
+        {
+            Outline(piece, outline, points);
+            AddFan(shape, piece, points, 0.0F, 0.0F, edge, edge);
+        }
+        Outline(piece, 0.0F, points);
+        AddFan(shape, piece, points, 0.0F, 0.0F, Shade(piece.colour, 1.12F), Shade(piece.colour, 0.9F));
         if (piece.form != Form::Box && piece.form != Form::Ellipse)
             continue;
         // The highlight: a flat band a sixth of the piece deep just inside the edge that is
@@ -271,8 +313,9 @@ Shape Pieces(const std::vector<Piece>& pieces, float outline)
         Colour light = Blend(piece.colour, Colour{1.0F, 1.0F, 1.0F, piece.colour.a}, 0.55F);
         light.a *= 0.8F;
         const float inset = 0.36F * sign;
-        AddFan(shape, band, Outline(band, 0.0F), alongX ? 0.0F : inset * piece.width,
-               alongX ? inset * piece.height : 0.0F, light, light);
+        Outline(band, 0.0F, points);
+        AddFan(shape, band, points, alongX ? 0.0F : inset * piece.width, alongX ? inset * piece.height : 0.0F, light,
+               light);
     }
     return shape;
 }

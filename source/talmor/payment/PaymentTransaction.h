@@ -73,7 +73,7 @@ public:
 
 protected:
     // Throws statemap::TransitionUndefinedException; nothing changes.
-    [[noreturn]] void handleUndefined(PaymentTransactionFSM& fsm) const;
+    [[noreturn]] virtual void handleUndefined(PaymentTransactionFSM& fsm) const;
 };
 
 // The base of the seven states; every event it does not override is undefined.

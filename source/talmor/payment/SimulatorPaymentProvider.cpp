@@ -14,31 +14,46 @@ namespace bml
 namespace payment
 {
 
-class SimulatorPaymentProvider::Answers : public pf::AlertBoxListener
-{
-public:
-    explicit Answers(SimulatorPaymentProvider* provider) : provider(provider) {}
-    void onAlertBoxButtonClicked(pf::AlertBox* box, int result) override
-    {
-        if (provider != nullptr)
-            provider->onAlertBoxButtonClicked(box, result);
-    }
-    SimulatorPaymentProvider* provider;
-};
-
 namespace
 {
-// Shared by every simulator provider; kept to the end of the process.
-pf::AlertBox& purchaseAlert()
+// An alert shared by every simulator provider, and the provider whose question it shows.
+// A box goes with the provider that asked: its open alert then falls silent.
+struct SharedAlert
 {
-    static lang::Ptr<pf::AlertBox>* box = new lang::Ptr<pf::AlertBox>(new pf::AlertBox);
-    return **box;
+    pf::AlertBox& box()
+    {
+        if (!current)
+            current = new pf::AlertBox;
+        return *current;
+    }
+    void show(const std::string& text, SimulatorPaymentProvider* provider)
+    {
+        asker = provider;
+        box().show(SimulatorPaymentProvider::kAlertTitle, text, pf::AlertBox::TYPE_OK_CANCEL, provider);
+    }
+    void forget(const SimulatorPaymentProvider* provider)
+    {
+        if (asker != provider)
+            return;
+        asker = nullptr;
+        current = nullptr;
+    }
+
+    lang::Ptr<pf::AlertBox> current;
+    const SimulatorPaymentProvider* asker = nullptr;
+};
+
+// Kept to the end of the process.
+SharedAlert& purchaseAlert()
+{
+    static SharedAlert* alert = new SharedAlert;
+    return *alert;
 }
 
-pf::AlertBox& restoreAlert()
+SharedAlert& restoreAlert()
 {
-    static lang::Ptr<pf::AlertBox>* box = new lang::Ptr<pf::AlertBox>(new pf::AlertBox);
-    return **box;
+    static SharedAlert* alert = new SharedAlert;
+    return *alert;
 }
 
 // The product of the purchase waiting for its answer, and the provider that asked.
@@ -52,8 +67,7 @@ void clearPending()
 }
 } // namespace
 
-SimulatorPaymentProvider::SimulatorPaymentProvider(CatalogService* catalog)
-    : PaymentProvider(catalog), m_Answers(new Answers(this))
+SimulatorPaymentProvider::SimulatorPaymentProvider(CatalogService* catalog) : PaymentProvider(catalog)
 {
     confirmLink = lang::event::listen(confirmEvent, [this](const std::string& text) { showConfirmation(text); });
 }
@@ -62,7 +76,8 @@ SimulatorPaymentProvider::~SimulatorPaymentProvider()
 {
     confirmLink->disconnect();
     confirmLink = nullptr;
-    m_Answers->provider = nullptr;
+    purchaseAlert().forget(this);
+    restoreAlert().forget(this);
     if (pendingOwner == this)
         clearPending();
 }
@@ -124,7 +139,7 @@ std::string SimulatorPaymentProvider::startPurchase(PaymentTransaction* transact
 
 void SimulatorPaymentProvider::showConfirmation(const std::string& text)
 {
-    purchaseAlert().show(kAlertTitle, text, pf::AlertBox::TYPE_OK_CANCEL, m_Answers.get());
+    purchaseAlert().show(text, this);
 }
 
 void SimulatorPaymentProvider::confirmPurchase()
@@ -136,12 +151,12 @@ void SimulatorPaymentProvider::confirmPurchase()
 
 void SimulatorPaymentProvider::restorePurchases()
 {
-    restoreAlert().show(kAlertTitle, "Restore non-consumable items", pf::AlertBox::TYPE_OK_CANCEL, m_Answers.get());
+    restoreAlert().show("Restore non-consumable items", this);
 }
 
 void SimulatorPaymentProvider::onAlertBoxButtonClicked(pf::AlertBox* box, int result)
 {
-    if (box == &purchaseAlert())
+    if (box == purchaseAlert().current.get())
     {
         if (result == pf::AlertBox::BUTTON_OK)
         {

@@ -5,25 +5,27 @@
 // shared by every simulator provider. Main thread only.
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/pf/AlertBox.h"
 #include "source/talmor/payment/PaymentProvider.h"
 
 #include <string>
-
-namespace pf
-{
-class AlertBox;
-}
 
 namespace bml
 {
 namespace payment
 {
 
-class SimulatorPaymentProvider : public PaymentProvider
+// It answers its own alerts. Its count is the provider's: the listener base is never held
+// by a counted pointer.
+class SimulatorPaymentProvider : public PaymentProvider, public pf::AlertBoxListener
 {
 public:
+    void addReference() const { static_cast<const PaymentProvider*>(this)->addReference(); }
+    void releaseReference() const { static_cast<const PaymentProvider*>(this)->releaseReference(); }
+    lang::WeakBlock* acquireWeakBlock() const { return static_cast<const PaymentProvider*>(this)->acquireWeakBlock(); }
+
     explicit SimulatorPaymentProvider(CatalogService* catalog);
-    // A confirmation text still on its way is not shown; an open alert's answer reaches
+    // A confirmation text still on its way is not shown; an alert it left open answers
     // nobody, and a purchase this provider left open is dropped.
     ~SimulatorPaymentProvider() override;
 
@@ -36,7 +38,7 @@ public:
     bool supportsFeature(int feature) override { return feature == 0; }
     bool isTransactionValid(PaymentTransaction*) override { return true; }
 
-    void onAlertBoxButtonClicked(pf::AlertBox* box, int result);
+    void onAlertBoxButtonClicked(pf::AlertBox* box, int result) override;
 
     static constexpr const char* kAlertTitle = "Payment Simulator";
 
@@ -45,17 +47,12 @@ protected:
     void initializeProducts() override;
 
 private:
-    // Answers the alerts for the provider (which cannot also be a lang::Object listener);
-    // detached by the destructor.
-    class Answers;
-
     void showConfirmation(const std::string& text);
     // The pending purchase succeeded: no purchase id, the store product id as data.
     void confirmPurchase();
 
     lang::event::Event<void(const std::string&)> confirmEvent;
     lang::Ptr<lang::event::Link> confirmLink;
-    lang::Ptr<Answers> m_Answers;
 };
 
 } // namespace payment

@@ -2,7 +2,9 @@
 
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/pf/GameCenter.h"
+#include "platform/uikit/ViewController.h"
 #include "source/talmor/core/Callbacks.h"
+#include "source/talmor/social/SocialServiceUtils.h"
 
 namespace bml
 {
@@ -63,10 +65,23 @@ void GameCenterService::loginWithParams(const Parameters&, const LoginHandler& h
                          {
                              // The platform's sign-in screen takes over; its outcome comes as a later run.
                              if (needsLogin)
+                             {
+                                 presentSignInScreen();
                                  return;
+                             }
                              onLoginHandler(handler);
                          });
         });
+}
+
+void GameCenterService::presentSignInScreen()
+{
+    std::shared_ptr<UIKit::ViewController> screen = m_GameKit->MakeSignInViewController();
+    UIKit::ViewController* top = SocialServiceUtils::topViewController();
+    if (!screen || top == nullptr)
+        return;
+    m_SignInScreen = std::move(screen);
+    top->PresentViewController(m_SignInScreen.get(), true);
 }
 
 void GameCenterService::startRequest(const std::shared_ptr<SocialServiceRequest>& request,

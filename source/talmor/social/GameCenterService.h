@@ -41,6 +41,8 @@ public:
 
 private:
     void onLoginHandler(const LoginHandler& handler);
+    // Shows the platform's sign-in screen, animated, on the top view controller.
+    void presentSignInScreen();
     void getUserProfile(SocialServiceResponse response, const ResponseHandler& handler);
     void getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
     void onGetFriendsError(SocialServiceResponse response, const ResponseHandler& handler);
@@ -52,6 +54,8 @@ private:
     std::shared_ptr<GameKit::GameKitService> m_GameKit;
     std::string m_ServiceName;
     std::optional<std::string> m_PreferredAccount;
+    // The sign-in screen last presented; kept alive while it may be on screen.
+    std::shared_ptr<UIKit::ViewController> m_SignInScreen;
 };
 
 } // namespace bml

@@ -1,6 +1,7 @@
 #include "source/talmor/social/SocialServiceUtils.h"
 
 #include "platform/uikit/Application.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "source/talmor/social/SocialServiceManager.h"
 
@@ -191,7 +192,11 @@ UIKit::ViewController* SocialServiceUtils::topViewController()
     UIKit::Window* window = application->GetKeyWindow();
     if (window == nullptr && !application->GetWindows().empty())
         window = application->GetWindows().back();
-    return window != nullptr ? window->GetRootViewController() : nullptr;
+    UIKit::ViewController* top = window != nullptr ? window->GetRootViewController() : nullptr;
+    // Down the chain of presented controllers to the one shown last.
+    while (top != nullptr && top->GetPresentedViewController() != nullptr)
+        top = top->GetPresentedViewController();
+    return top;
 }
 
 } // namespace bml

@@ -37,8 +37,8 @@ struct SocialServiceUtils
     static UIKit::Color borderGray() { return UIKit::Color::FromRGB255(113, 113, 113); }
     static std::string getImagePath(const std::string& name) { return "quillondata/images/socialnetwork/" + name; }
 
-    // The key window's (else the last window's) root controller; this layer presents no
-    // controllers over another, so the root is the top. Null without windows.
+    // The key window's (else the last window's) root controller, or the last controller of
+    // the chain it presents. Null without windows.
     static UIKit::ViewController* topViewController();
     // "a=1&b&c=x%20y": pieces with exactly one "=" whose value decodes; a later key wins.
     static std::map<std::string, std::string> parseURLQueryString(const std::string& query);

@@ -622,3 +622,30 @@ TEST(GameObjectTransfer, FieldsInOrderAndTheListLeftOutOfCopies)
     EXPECT_EQ(target->GetLayer(), 4u);
     EXPECT_EQ(reader.position, copy.bytes.size());
 }
+
+TEST(GameObject, ObjectsMadeAfterOthersAreDestroyedStartWithEmptyListsThatKeepTheirRoom)
+{
+    ObjectScope scope;
+    GameObject* parent = scope.MakeGameObject("Parent");
+    for (int i = 0; i < 3; ++i)
+        scope.MakeChild("Child", parent);
+    AddRecorder(scope, parent);
+    ASSERT_EQ(parent->GetComponentCount(), 2);
+    ASSERT_EQ(TransformOf(parent)->GetChildrenCount(), 3);
+    DestroyObjectHighLevel(parent);
+
+    // New objects on this thread take the destroyed ones' lists: empty, with room.
+    std::vector<GameObject*> made;
+    bool roomTaken = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* fresh = scope.MakeGameObject("Fresh");
+        made.push_back(fresh);
+        ASSERT_EQ(fresh->GetComponentCount(), 1) << "only its own transform";
+        EXPECT_EQ(fresh->GetComponentAt(0), fresh->GetTransform());
+        EXPECT_EQ(TransformOf(fresh)->GetChildrenCount(), 0);
+        EXPECT_EQ(TransformOf(fresh)->GetParent(), nullptr);
+        roomTaken = roomTaken || TransformOf(fresh)->GetChildrenInternal().capacity() >= 3;
+    }
+    EXPECT_TRUE(roomTaken) << "a destroyed parent's child list serves a new transform";
+}

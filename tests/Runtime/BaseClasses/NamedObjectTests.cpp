@@ -43,6 +43,40 @@ TEST(InternedString, CopiesAreCountedAndTableNamesAreShared)
     InternedString::SetConstantLookup(nullptr);
 }
 
+TEST(InternedString, SharedAssignmentsOfOneTextShareTheRecentCopy)
+{
+    InternedString first;
+    InternedString second;
+    InternedString other;
+    first.AssignShared("Read from data", kMemTexture);
+    second.AssignShared("Read from data", kMemBaseObject);
+    other.AssignShared("Read from more data", kMemTexture);
+    EXPECT_STREQ(second.c_str(), "Read from data");
+    EXPECT_EQ(first.c_str(), second.c_str());
+    EXPECT_EQ(first.GetReferenceCount(), 3u) << "both names and the thread's recent copy";
+    EXPECT_STREQ(other.c_str(), "Read from more data");
+    EXPECT_NE(other.c_str(), first.c_str());
+
+    // A plain assignment still makes its own copy; an empty text is the empty name.
+    InternedString plain;
+    plain.Assign("Read from data", kMemTexture);
+    EXPECT_NE(plain.c_str(), first.c_str());
+    EXPECT_EQ(plain.GetReferenceCount(), 1u);
+    InternedString empty;
+    empty.AssignShared("", kMemTexture);
+    EXPECT_FALSE(empty.IsHeapCopy());
+    EXPECT_STREQ(empty.c_str(), "");
+
+    // A text of the constant table stays the table's entry.
+    alignas(2) static const char mainTex[] = "_MainTex";
+    InternedString::SetConstantLookup(
+        [](const char* text) -> const char* { return std::strcmp(text, mainTex) == 0 ? mainTex : nullptr; });
+    InternedString constant;
+    constant.AssignShared("_MainTex", kMemTexture);
+    EXPECT_EQ(constant.c_str(), mainTex);
+    InternedString::SetConstantLookup(nullptr);
+}
+
 TEST(InternedString, CountedCopiesMayBeTakenAndDroppedOnAnyThread)
 {
     InternedString name;

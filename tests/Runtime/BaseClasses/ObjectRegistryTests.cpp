@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/PlayerSettings.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
@@ -82,6 +83,33 @@ TEST(ObjectRegistry, DeletedObjectsResolveToNullAndCannotBeLoaded)
     EXPECT_EQ(LoadObjectByInstanceID(0), nullptr);
     EXPECT_EQ(pm.loadCalls, 0) << "negative identifiers never reach the persistent manager";
     FakePersistentManager::Uninstall();
+}
+
+TEST(ObjectRegistry, ADestroyedObjectsBlockServesOnlyTheNextObjectOfItsSizeAndLabel)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds free every block";
+#endif
+    ObjectScope scope;
+    Object* first = Produce(kClassIDEditorExtension, 0, kMemBaseObject, kCreateObjectDefault);
+    const int32_t firstID = first->GetInstanceID();
+    first->SetHideFlags(kHideAll);
+    const void* block = first;
+    DeleteObjectLocked(first);
+
+    ASSERT_NE(FindClassRTTI(kClassIDGameObject)->size, FindClassRTTI(kClassIDEditorExtension)->size);
+    Object* otherSize = scope.Track(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_NE(static_cast<const void*>(otherSize), block) << "a block of another size is not handed out";
+    Object* otherLabel = scope.Track(Produce(kClassIDEditorExtension, 0, kMemManager, kCreateObjectDefault));
+    EXPECT_NE(static_cast<const void*>(otherLabel), block) << "nor one of another label";
+
+    Object* second = scope.Track(Produce(kClassIDEditorExtension, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(static_cast<const void*>(second), block);
+    EXPECT_NE(second->GetInstanceID(), firstID);
+    EXPECT_EQ(Object::IDToPointer(firstID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(second->GetInstanceID()), second);
+    EXPECT_EQ(second->GetHideFlags(), 0) << "the new object starts as any new one";
+    EXPECT_EQ(second->GetMemoryLabel(), kMemBaseObject);
 }
 
 TEST(ObjectRegistry, PositiveIdentifiersLoadThroughThePersistentManagerOnlyWhenInstalled)

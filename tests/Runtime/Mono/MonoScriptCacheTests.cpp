@@ -81,6 +81,35 @@ TEST_F(MonoScriptCacheTest, MessageTableHoldsInstanceMethodsOfTheHierarchy)
     ReleaseScriptCache(cache);
 }
 
+TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
+{
+    MonoScriptCache* first = Acquire("InheritsUpdate");
+    ASSERT_FALSE(first->FindMethod("LateUpdate").IsNull());
+    ReleaseScriptCache(first); // the map's reference goes with the last user's: freed
+
+    LogCapture capture;
+    MonoScriptCache* second = Acquire("CoroutineStart");
+    EXPECT_EQ(second, first) << "the freed record's storage serves the next one built";
+    EXPECT_EQ(second->GetClass(), Class("CoroutineStart"));
+    EXPECT_EQ(second->key, MakeScriptCacheKey(Class("CoroutineStart")));
+    EXPECT_EQ(second->refCount.load(), 2);
+    EXPECT_TRUE(second->registered);
+    EXPECT_EQ(second->fieldCommandCache, nullptr);
+    ASSERT_EQ(second->methods.size(),
+              static_cast<size_t>(kCommonScriptMessageCount + GetMessageRegistry().GetMessageCount()));
+    EXPECT_TRUE(second->FindMethod("LateUpdate").IsNull());
+    EXPECT_TRUE(second->GetMethod(kScriptMessageLateUpdate).IsNull());
+    EXPECT_FALSE(second->GetMethod(kScriptMessageCoroutineStart).IsNull());
+    ASSERT_FALSE(second->methodsByName.empty());
+    for (const auto& [name, method] : second->methodsByName)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name, method.monoMethod->m_Name);
+        EXPECT_TRUE(Managed::IsSubclassOf(Class("CoroutineStart"), method.monoMethod->m_Class));
+    }
+    ReleaseScriptCache(second);
+}
+
 TEST_F(MonoScriptCacheTest, CoroutineStartLeavesOnlyTheCoroutineEntry)
 {
     LogCapture capture;

@@ -102,6 +102,13 @@ TEST_F(ScriptComponentQueriesTest, ComponentsByName)
     EXPECT_EQ(GetComponentByName(*m_Root, "Transform"), ScriptingWrapperFor(m_Root->GetTransform()));
     EXPECT_EQ(GetComponentByName(*m_Root, "ScriptTests.Receiver"), m_RootScript->GetInstance());
     EXPECT_EQ(GetComponentByName(*m_Root, "Nothing"), nullptr);
+    // A script's name is its namespace, a dot and its class, whole.
+    for (const char* nearMiss : {"Receiver", "ScriptTests_Receiver", "ScriptTests.Receive", "ScriptTests.Receivers",
+                                 "ScriptTests.", "criptTests.Receiver", ""})
+    {
+        SCOPED_TRACE(nearMiss);
+        EXPECT_EQ(GetComponentByName(*m_Root, nearMiss), nullptr);
+    }
 }
 
 TEST_F(ScriptComponentQueriesTest, MessagesByNameGoUpAndDown)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@ protected:
     void SetUp() override { AwakeLog().clear(); }
     void TearDown() override
     {
+        BehaviourAwakeHook() = nullptr;
         for (Zozez::GameObject* root : m_Roots)
             if (Object::IDToPointer(root->GetInstanceID()) == root)
                 DestroyGameObjectHierarchy(*root);
@@ -141,11 +143,24 @@ TEST_F(CloneObjectTest, NamesGetTheSuffixAndLocalValuesAreCopied)
     Zozez::GameObject* clone = Track(CloneObject(*root));
     ASSERT_NE(nullptr, clone);
     EXPECT_STREQ("Cube(Clone)", clone->GetName());
-    EXPECT_STREQ("Child", TransformOf(clone)->GetChild(0)->GetGameObjectPtr()->GetName())
-        << "only the cloned object itself is renamed";
+    Zozez::GameObject* cloneChild = TransformOf(clone)->GetChild(0)->GetGameObjectPtr();
+    EXPECT_STREQ("Child", cloneChild->GetName()) << "only the cloned object itself is renamed";
+    EXPECT_EQ(child->GetName(), cloneChild->GetName()) << "the copy shares its source's name";
+    EXPECT_EQ(2u, child->GetInternedName().GetReferenceCount());
     Zozez::GameObject* again = Track(CloneObject(*clone));
     ASSERT_NE(nullptr, again);
     EXPECT_STREQ("Cube(Clone)(Clone)", again->GetName());
+
+    // A source cloned again: its clones share one suffixed name, until the source is renamed.
+    Zozez::GameObject* second = Track(CloneObject(*root));
+    ASSERT_NE(nullptr, second);
+    EXPECT_STREQ("Cube(Clone)", second->GetName());
+    EXPECT_EQ(clone->GetName(), second->GetName());
+    root->SetName("Sphere");
+    Zozez::GameObject* renamed = Track(CloneObject(*root));
+    ASSERT_NE(nullptr, renamed);
+    EXPECT_STREQ("Sphere(Clone)", renamed->GetName());
+    EXPECT_STREQ("Cube(Clone)", second->GetName());
 
     // A child cloned alone becomes a root whose world values are the source's local ones.
     Zozez::GameObject* childClone = Track(CloneObject(*child->GetComponentAt(1)));
@@ -255,6 +270,57 @@ TEST_F(CloneObjectTest, RemapTableKeepsOneSortedPairPerSource)
     EXPECT_EQ(-4, functor.VisitReference(10, 0));
     EXPECT_EQ(25, functor.VisitReference(25, 0));
     EXPECT_EQ(10, table.GetPairs().front().first);
+
+    // A larger table filled out of order, every source twice: sorted, the first pair kept.
+    TempRemapTable large;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 150; ++i)
+        {
+            const int source = (i * 67) % 150 + 1;
+            large.Insert(source, -(source * 10 + round));
+        }
+    ASSERT_EQ(150u, large.Size());
+    for (size_t i = 0; i < large.GetPairs().size(); ++i)
+    {
+        EXPECT_EQ(static_cast<int32_t>(i) + 1, large.GetPairs()[i].first);
+        EXPECT_EQ(-(large.GetPairs()[i].first * 10), large.GetPairs()[i].second);
+    }
+}
+
+TEST_F(CloneObjectTest, ACloneMadeWhileAnotherIsAwakenedLeavesTheOuterOneWhole)
+{
+    Zozez::GameObject* outer = MakeGameObject("Outer", nullptr, {MakeTestObject<TestBehaviour>()});
+    MakeGameObject("OuterChild", TransformOf(outer), {MakeTestObject<TestBehaviour>(), MakeTestObject<TestLink>()});
+    auto* innerLink = MakeTestObject<TestLink>();
+    Zozez::GameObject* inner = MakeGameObject("Inner", nullptr, {innerLink});
+    innerLink->m_Target = inner;
+
+    Zozez::GameObject* innerClone = nullptr;
+    BehaviourAwakeHook() = [&](Object&) {
+        if (innerClone == nullptr)
+            innerClone = Track(CloneObject(*inner));
+    };
+    Zozez::GameObject* outerClone = Track(CloneObject(*outer));
+    BehaviourAwakeHook() = nullptr;
+    ASSERT_NE(nullptr, outerClone);
+    ASSERT_NE(nullptr, innerClone);
+    EXPECT_STREQ("Inner(Clone)", innerClone->GetName());
+    auto* innerCloneLink = dynamic_cast<TestLink*>(innerClone->GetComponentAt(1));
+    ASSERT_NE(nullptr, innerCloneLink);
+    EXPECT_EQ(innerClone->GetInstanceID(), innerCloneLink->m_Target.GetInstanceID());
+
+    // The outer clone's two behaviours and its link, and the inner clone's link, each once.
+    std::vector<int32_t> expected;
+    Zozez::GameObject* outerCloneChild = TransformOf(outerClone)->GetChild(0)->GetGameObjectPtr();
+    for (Zozez::Component* component : {outerClone->GetComponentAt(1), outerCloneChild->GetComponentAt(1),
+                                        outerCloneChild->GetComponentAt(2), innerClone->GetComponentAt(1)})
+        expected.push_back(component->GetInstanceID());
+    std::vector<int32_t> awakened;
+    for (const AwakeRecord& record : AwakeLog())
+        awakened.push_back(record.instanceID);
+    std::sort(expected.begin(), expected.end());
+    std::sort(awakened.begin(), awakened.end());
+    EXPECT_EQ(expected, awakened);
 }
 
 namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <fstream>
 
@@ -206,11 +208,22 @@ TEST_F(PersistentManagerTest, RemappedPathsOpenTheReplacementWithoutTheDataFolde
     writer.AddObject(*node, 1);
     ASSERT_TRUE(writer.WriteToFile(real));
     DestroyMade();
-    GetPersistentManager()->RemapPathName(virtualPath, real);
+    // Remapped names compare without case, among others of either case on both sides.
+    const std::vector<std::string> others = {Name("Zeta.assets"), Name("alpha.assets"), Name("VIRTUAL.assetz"),
+                                             Name("virtual.asset")};
+    for (const std::string& other : others)
+        GetPersistentManager()->RemapPathName(other, real + ".none");
+    std::string upper = virtualPath;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    GetPersistentManager()->RemapPathName(upper, real);
     TestNode* loaded = Load<TestNode>(virtualPath, 1);
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ(5, loaded->m_Value);
     m_Made.push_back(loaded);
+    for (const std::string& other : others)
+        GetPersistentManager()->RemapPathName(other, "");
+    GetPersistentManager()->RemapPathName(virtualPath, "");
 }
 
 TEST_F(PersistentManagerTest, UnloadingOneOrAllFilesKeepsMemoryFilesAndIdentifiers)

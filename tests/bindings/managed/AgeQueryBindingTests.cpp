@@ -33,6 +33,13 @@ public:
         s_Lines.push_back(std::to_string(age) + " " + Managed::ToUtf8(dateOfBirth) + " " + Managed::ToUtf8(gender));
     }
     ZZ_METHOD(OnCompleted);
+    static void OnEarlierCancelled() { s_Lines.push_back("earlier cancelled"); }
+    ZZ_METHOD(OnEarlierCancelled);
+    static void OnEarlierCompleted(int32_t, System::String*, System::String*)
+    {
+        s_Lines.push_back("earlier completed");
+    }
+    ZZ_METHOD(OnEarlierCompleted);
 };
 
 class AgeQueryBinding : public BindingFixture
@@ -83,6 +90,24 @@ TEST_F(AgeQueryBinding, ACancelledQueryReachesTheCancelledDelegate)
         native, Bml::detail::NewCallbackHandle(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3)), 25,
         S("2001-03-05"), S("female"));
     EXPECT_EQ(AgeAnswers::s_Lines.back(), "25 2001-03-05 female");
+
+    // The twins run the query's own empty hooks, and a refused text stops the call: none of
+    // these reaches a delegate of the connected query.
+    AgeAnswers::s_Lines.clear();
+    const auto cancelled = [] {
+        return Bml::detail::NewCallbackHandle(Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
+    };
+    const auto completed = [] {
+        return Bml::detail::NewCallbackHandle(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3));
+    };
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallbackSwigExplicitAgeGenderQuery(native, cancelled());
+    BmlPINVOKE::AgeGenderQuery_callCompletedCallbackSwigExplicitAgeGenderQuery(native, completed(), 25, S("2001-03-05"),
+                                                                               S("male"));
+    BmlPINVOKE::AgeGenderQuery_callCompletedCallback(native, completed(), 25, S("2001-03-05"), nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+    EXPECT_TRUE(AgeAnswers::s_Lines.empty()) << testing::PrintToString(AgeAnswers::s_Lines);
+    BmlPINVOKE::AgeGenderQuery_callCancelledCallback(native, cancelled());
+    EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
     query->Dispose();
 }
 
@@ -154,6 +179,32 @@ TEST_F(AgeQueryBinding, ACompletedQueryReachesTheCompletedDelegate)
         EXPECT_FALSE(AgeGenderQueryFields::OnScreen(c));
         query->Dispose();
     }
+}
+
+// A later Show replaces the delegates of an earlier one: the card answers only the last ones.
+TEST_F(AgeQueryBinding, ASecondShowReplacesTheDelegatesOfTheFirst)
+{
+    AgeGenderQuery* query = AgeGenderQuery::New();
+    bml::SAgeQueryController& c =
+        *AgeGenderQueryFields::Screen(*static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(query)));
+    const auto showTwice = [&]
+    {
+        query->Show(Make<AgeGenderQuery_CompletedCallback>("OnEarlierCompleted", 3),
+                    Make<AgeGenderQuery_CancelledCallback>("OnEarlierCancelled", 0));
+        query->Show(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3),
+                    Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
+    };
+    showTwice();
+    AgeGenderQueryFields::PickDate(c, 5, 3, 2001);
+    AgeGenderQueryFields::Card(c).doneButton()->SendTap();
+    EXPECT_EQ(AgeAnswers::s_Lines,
+              std::vector<std::string>{std::to_string(c.ageFromBirthday(5, 3, 2001)) + " 2001-03-05 "});
+
+    AgeAnswers::s_Lines.clear();
+    showTwice();
+    AgeGenderQueryFields::Card(c).closeButton()->SendTap();
+    EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
+    query->Dispose();
 }
 
 TEST_F(AgeQueryBinding, ColoursAreFourBytesAndNamedColoursAreFreshCopies)

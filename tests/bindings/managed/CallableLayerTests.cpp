@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 using namespace Bml;
@@ -98,6 +100,106 @@ TEST_F(CallableLayer, ContainersReportAsTheEntryPointsDo)
     EXPECT_EQ(Bml_StringList_LastIndexOf(list, "q"), 1);
     EXPECT_EQ(Bml_StringList_size(list), 2u);
     Bml_delete_StringList(list);
+}
+
+// The list operations at the edges of their ranges: the first failing check decides, a refused
+// call changes nothing and answers its zero value, and the value operations compare texts.
+TEST_F(CallableLayer, ListOperationsAtTheEdgesOfTheirRanges)
+{
+    const auto make = [](std::initializer_list<const char*> texts)
+    {
+        void* list = Bml_new_StringList__SWIG_0();
+        for (const char* text : texts)
+            Bml_StringList_Add(list, text);
+        return list;
+    };
+    const auto contents = [](void* list)
+    {
+        std::string out;
+        for (uint32_t i = 0; i < Bml_StringList_size(list); ++i)
+            out += Take(Bml_StringList_getitemcopy(list, static_cast<int32_t>(i)));
+        return out;
+    };
+    // The pending exception a call left: kind, message and parameter name, or "none".
+    const auto failure = []
+    {
+        System::Exception* raised = SWIGPendingException::Retrieve();
+        return raised == nullptr ? std::string("none") : Describe(raised) + " | " + ParamNameOf(raised);
+    };
+    // An out-of-range report has no message of its own: the runtime's default stands.
+    const std::string index = "System.ArgumentOutOfRangeException: Argument is out of range. | index";
+    const std::string invalid = "System.ArgumentException: invalid range | ";
+    void* list = make({"a", "b", "c"});
+    void* empty = Bml_new_StringList__SWIG_0();
+    void* two = make({"x", "y"});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        std::string raised;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no wrap past the end", [&] { EXPECT_EQ(Bml_StringList_GetRange(list, 1, INT32_MAX), nullptr); }, invalid, "abc"},
+        {"range one past the end", [&] { EXPECT_EQ(Bml_StringList_GetRange(list, 4, 0), nullptr); }, invalid, "abc"},
+        {"empty range at the end", [&] { Bml_delete_StringList(Bml_StringList_GetRange(list, 3, 0)); }, "none", "abc"},
+        {"index before count", [&] { Bml_StringList_RemoveRange(list, -1, -1); }, index, "abc"},
+        {"nothing removed at the end", [&] { Bml_StringList_RemoveRange(list, 3, 0); }, "none", "abc"},
+        {"nothing reversed at the end", [&] { Bml_StringList_Reverse__SWIG_1(list, 3, 0); }, "none", "abc"},
+        {"one reversed stays", [&] { Bml_StringList_Reverse__SWIG_1(list, 1, 1); }, "none", "abc"},
+        {"empty source at the end", [&] { Bml_StringList_SetRange(list, 3, empty); }, "none", "abc"},
+        {"empty source past the end", [&] { Bml_StringList_SetRange(list, 4, empty); }, index, "abc"},
+        {"source running past the end", [&] { Bml_StringList_SetRange(list, 2, two); }, index, "abc"},
+        {"read at the end", [&] { EXPECT_EQ(Take(Bml_StringList_getitem(list, 3)), "<null>"); }, index, "abc"},
+        {"write at the end", [&] { Bml_StringList_setitem(list, 3, "z"); }, index, "abc"},
+        {"null text before a bad index", [&] { Bml_StringList_Insert(list, 9, nullptr); },
+         "System.ArgumentNullException: null string | <none>", "abc"},
+        {"insert at the end appends", [&] { Bml_StringList_Insert(list, 3, "d"); }, "none", "abcd"},
+        {"remove at the end", [&] { Bml_StringList_RemoveAt(list, 4); }, index, "abcd"},
+    };
+    for (const Case& c : cases)
+    {
+        c.call();
+        EXPECT_EQ(failure(), c.raised) << c.what;
+        EXPECT_EQ(contents(list), c.after) << c.what;
+    }
+
+    // Texts compare by length and bytes; Remove takes the first equal one only.
+    void* repeated = make({"p", "q", "p"});
+    EXPECT_EQ(Bml_StringList_IndexOf(repeated, "p"), 0);
+    EXPECT_EQ(Bml_StringList_LastIndexOf(repeated, "p"), 2);
+    EXPECT_EQ(Bml_StringList_IndexOf(repeated, "p\0"), 0) << "the text ends at its terminator";
+    EXPECT_EQ(Bml_StringList_IndexOf(empty, "p"), -1);
+    EXPECT_EQ(Bml_StringList_Remove(repeated, "p"), 1u);
+    EXPECT_EQ(contents(repeated), "qp");
+    EXPECT_EQ(Bml_StringList_Remove(repeated, "pp"), 0u);
+    EXPECT_EQ(contents(repeated), "qp");
+    // A null text: "null string" and false, 0, 0, false; never -1.
+    const std::pair<const char*, std::function<int64_t()>> nulls[] = {
+        {"Contains", [&] { return Bml_StringList_Contains(repeated, nullptr); }},
+        {"IndexOf", [&] { return Bml_StringList_IndexOf(repeated, nullptr); }},
+        {"LastIndexOf", [&] { return Bml_StringList_LastIndexOf(repeated, nullptr); }},
+        {"Remove", [&] { return Bml_StringList_Remove(repeated, nullptr); }},
+    };
+    for (const auto& [what, call] : nulls)
+    {
+        EXPECT_EQ(call(), 0) << what;
+        EXPECT_EQ(failure(), "System.ArgumentNullException: null string | <none>") << what;
+    }
+    EXPECT_EQ(contents(repeated), "qp");
+
+    // A record list checks its value before the count, and makes nothing for either.
+    EXPECT_EQ(Bml_Users_Repeat(nullptr, -1), nullptr);
+    EXPECT_EQ(failure(), "System.ArgumentNullException: bml::User const & type is null | <none>");
+    EXPECT_EQ(Bml_new_Users__SWIG_2(-1), nullptr);
+    EXPECT_EQ(failure(), "System.ArgumentOutOfRangeException: Argument is out of range. | capacity");
+    void* users = Bml_new_Users__SWIG_2(0);
+    EXPECT_EQ(Bml_Users_size(users), 0u);
+    Bml_delete_Users(users);
+    Bml_delete_Users(nullptr);
+
+    for (void* made : {list, empty, two, repeated})
+        Bml_delete_StringList(made);
 }
 
 } // namespace

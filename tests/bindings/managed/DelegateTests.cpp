@@ -581,6 +581,8 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
     const std::pair<std::function<void()>, const char*> refused[] = {
         {[&] { Flow_ParticipantCallback::InvokeNative(native, nullptr); }, "Bml.Flow/Participant"},
         {[&] { Flow_CreateCallback::InvokeNative(native, nullptr, S("f")); }, "Bml.Flow/Response"},
+        {[&] { Flow_JoinCallback::InvokeNative(native, nullptr); }, "Bml.Flow/Response"},
+        {[&] { Flow_DataCallback::InvokeNative(native, nullptr); }, "Bml.ByteList"},
         {[&] { ServicePayment_PurchaseErrorCallback::InvokeNative(native, 2, nullptr); }, "Bml.Payment/Info"},
         {[&] { ServiceMessaging_FetchManyCallback::InvokeNative(native, nullptr); }, "Bml.MessagingFetchResponses"},
         {[&] { ServiceMessaging_ActorCreatedCallback::InvokeNative(native, nullptr); }, "Bml.Messaging/ActorHandle"},

@@ -6,9 +6,19 @@
 
 #include "source/talmor/messaging/Messaging.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Counts the deletions of notification service records.
+static std::atomic<int> s_ServiceInfoDeletes{0};
+extern "C" void __real_CSharp_delete_Notifications_ServiceInfo(void* self);
+extern "C" void __wrap_CSharp_delete_Notifications_ServiceInfo(void* self)
+{
+    s_ServiceInfoDeletes += 1;
+    __real_CSharp_delete_Notifications_ServiceInfo(self);
+}
 
 namespace BindingTest
 {
@@ -138,8 +148,12 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
     info->set_Id(S("other"));
     EXPECT_EQ(Managed::ToUtf8(info->get_Id()), "other");
     EXPECT_EQ(Managed::ToUtf8(info->get_Content()), "x");
+    // The record is the caller's: its proxy deletes it once, a second Dispose does nothing.
+    const int deletes = s_ServiceInfoDeletes.load();
     info->Dispose();
+    EXPECT_EQ(s_ServiceInfoDeletes.load(), deletes + 1);
     info->Dispose();
+    EXPECT_EQ(s_ServiceInfoDeletes.load(), deletes + 1);
     Bml::Notifications_ServiceInfo* empty = Bml::Notifications::ServiceInfoFromRemoteNotification(S("not json"));
     EXPECT_EQ(Managed::ToUtf8(empty->get_Id()), "");
     EXPECT_EQ(Managed::ToUtf8(empty->get_Content()), "");

@@ -7,6 +7,7 @@
 
 #include "source/talmor/core/Variant.h"
 #include "source/talmor/notifications/Notifications.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessagingTestService.h"
 #include "tests/support/PushTestService.h"
 
@@ -174,6 +175,22 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     PumpFor(100);
     Bml::Cloud::Update();
     EXPECT_EQ(Lines().size(), 7u);
+
+    // An ask with its sent callback alone: the sent message is heard, and its reply reaches no
+    // hook (a reply bound to a missing handle would be refused and logged where it arrives).
+    {
+        LogCapture log;
+        Bml::Message* sentOnly = Bml::Message::New(S("sent only"));
+        messaging->Ask(own, sentOnly, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1));
+        ASSERT_TRUE(Hear(8));
+        EXPECT_EQ(Lines()[7], "told with id");
+        ASSERT_TRUE(UpdateUntil([&] { return stand->Messages("u-" + me) == 5u; }));
+        PumpFor(100);
+        Bml::Cloud::Update();
+        EXPECT_EQ(Lines().size(), 8u);
+        EXPECT_FALSE(log.Contains("callback handle")) << log.Text();
+        sentOnly->Dispose();
+    }
 
     EXPECT_EQ(Describe(Raised([&] { messaging->Tell(nullptr, static_cast<Bml::Message*>(nullptr)); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");

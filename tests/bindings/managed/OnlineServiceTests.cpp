@@ -281,10 +281,26 @@ TEST_F(OnlineServices, AttributesAreStoredReadAndMatchedOffline)
     ASSERT_EQ(lobbies->MatchBodies().size(), 1u);
     EXPECT_NE(lobbies->MatchBodies()[0].find("\"amount\":20"), std::string::npos) << lobbies->MatchBodies()[0];
 
-    EXPECT_EQ(Describe(Raised([&] { offline->SetAttributes(nullptr, nullptr); })),
+    // Refused calls never reach the service: their delegates are not called.
+    Lines().clear();
+    EXPECT_EQ(Describe(Raised([&] {
+                  offline->SetAttributes(nullptr, On<Bml::ServiceOfflineMatchmaker_SetAttributesCallback>("OnSet", 1));
+              })),
               "System.ArgumentNullException: bml::VariantMap const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { offline->MatchUsers(nullptr, nullptr, nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] {
+                  offline->MatchUsers(S("by car"), nullptr,
+                                      On<Bml::ServiceOfflineMatchmaker_MatchUsersCallback>("OnMatched", 2));
+              })),
+              "System.ArgumentNullException: bml::VariantMap const & type is null");
+    EXPECT_EQ(Describe(Raised([&] {
+                  offline->MatchUsers(nullptr, query,
+                                      On<Bml::ServiceOfflineMatchmaker_MatchUsersCallback>("OnMatched", 2));
+              })),
               "System.ArgumentNullException: null string");
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_TRUE(Lines().empty()) << testing::PrintToString(Lines());
+    EXPECT_EQ(lobbies->MatchBodies().size(), 1u) << "no further match request";
     attributes->Dispose();
     query->Dispose();
 }

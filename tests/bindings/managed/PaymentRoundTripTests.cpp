@@ -46,9 +46,12 @@ public:
     ZZ_METHOD(OnError);
     static void OnStatus(Payment_Info* info)
     {
-        s_Lines.push_back("status " + Managed::ToUtf8(Payment_Info::StatusToString(info->GetStatus())));
+        s_Lines.push_back("status " + Managed::ToUtf8(Payment_Info::StatusToString(info->GetStatus())) + " " +
+                          Managed::ToUtf8(info->GetProductId()));
     }
     ZZ_METHOD(OnStatus);
+    static void OnOwnStatus(Payment_Info*) { s_Lines.push_back("status of this buy"); }
+    ZZ_METHOD(OnOwnStatus);
     static void OnBought(Payment_Info* info)
     {
         s_Lines.push_back("bought " + Managed::ToUtf8(info->GetProductId()) + " " +
@@ -181,27 +184,37 @@ TEST_F(PaymentRoundTrip, PurchaseAnsweredOkReturnsItsIdAndReportsInOrder)
     EXPECT_TRUE(Purchases::s_Lines.empty()) << "nothing arrives inside the call";
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(answered, std::vector<std::string>{"Confirm purchase of sword"});
-    EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_SUCCEEDED", "bought sword " + id}));
+    EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_SUCCEEDED sword", "bought sword " + id}));
 
     // A canceled purchase: its status, then the error with status 2.
     answerOk = false;
     Purchases::s_Lines.clear();
     ASSERT_EQ(Buy(Product("gold"), nullptr), 0);
     ASSERT_TRUE(Hear(2));
-    EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_CANCELED", "not bought 2 gold"}));
+    EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_CANCELED gold", "not bought 2 gold"}));
 }
 
 TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
 {
     Initialize();
-    // A product the provider does not list is refused and reported through the status
-    // callback initialize set.
+    // A product the provider does not list is refused and reported once, failed with its id,
+    // through the status callback initialize set; the delegates of that buy are never called.
     auto* native = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
     const bml::Payment::Product stranger(R"({"productId":"unknown","productType":"CURRENCY"})");
+    Payment_Product* unlisted = Payment_Product::New(S(R"({"productId":"unknown","productType":"CURRENCY"})"));
     Purchases::s_Lines.clear();
-    EXPECT_EQ(native->buy(stranger, [](const bml::Payment::Info&) {}, [](int, const bml::Payment::Info&) {}), -11);
+    EXPECT_EQ(payment->Buy(unlisted, Make<ServicePayment_PurchaseSuccessCallback>("OnBought", 1),
+                           Make<ServicePayment_PurchaseErrorCallback>("OnNotBought", 2),
+                           Make<ServicePayment_PurchaseStatusCallback>("OnOwnStatus", 1)),
+              -11);
     ASSERT_TRUE(Hear(1));
-    EXPECT_EQ(Purchases::s_Lines, std::vector<std::string>{"status PURCHASE_FAILED"});
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        Cloud::Update();
+    }
+    EXPECT_EQ(Purchases::s_Lines, std::vector<std::string>{"status PURCHASE_FAILED unknown"});
+    unlisted->Dispose();
 
     Purchases::s_Lines.clear();
     ASSERT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnText", 1),
@@ -221,6 +234,11 @@ TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
     EXPECT_TRUE(Purchases::s_Lines.empty()) << testing::PrintToString(Purchases::s_Lines);
     EXPECT_EQ(payment->Restore(), 0);
     EXPECT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnText", 1)), -17);
+    // The restore waits for the user's answer: an initialisation meanwhile is refused too.
+    EXPECT_EQ(payment->Initialize(Make<ServicePayment_SuccessCallback>("OnText", 1),
+                                  Make<ServicePayment_ErrorCallback>("OnError", 2),
+                                  Make<ServicePayment_PurchaseStatusCallback>("OnStatus", 1)),
+              -17);
 }
 
 TEST_F(PaymentRoundTrip, RefusedArgumentsReachNoHook)

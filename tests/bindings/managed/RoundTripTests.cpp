@@ -59,12 +59,38 @@ extern "C" void __wrap_CSharp_delete_Social_Response(void* self)
     __real_CSharp_delete_Social_Response(self);
 }
 
+// The addresses the test device and network time deletions were given.
+static std::vector<void*> s_TestDeviceDeletes;
+extern "C" void __real_CSharp_delete_TestDevice(void* self);
+extern "C" void __wrap_CSharp_delete_TestDevice(void* self)
+{
+    s_TestDeviceDeletes.push_back(self);
+    __real_CSharp_delete_TestDevice(self);
+}
+static std::vector<void*> s_NetworkTimeDeletes;
+extern "C" void __real_CSharp_delete_NetworkTime(void* self);
+extern "C" void __wrap_CSharp_delete_NetworkTime(void* self)
+{
+    s_NetworkTimeDeletes.push_back(self);
+    __real_CSharp_delete_NetworkTime(self);
+}
+
 // A native answer of 2 for this address alone: a boolean result is any non-zero value.
 static int s_AnswersTwo = 0;
 extern "C" uint32_t __real_CSharp_NetworkTime_isSynchronized(void* self);
 extern "C" uint32_t __wrap_CSharp_NetworkTime_isSynchronized(void* self)
 {
     return self == &s_AnswersTwo ? 2u : __real_CSharp_NetworkTime_isSynchronized(self);
+}
+
+// Counts the calls that reach an entry point no other test here calls, so its stub's first call
+// is the test's own.
+static std::atomic<int> s_IsSupportedCalls{0};
+extern "C" uint32_t __real_CSharp_Payment_isSupported();
+extern "C" uint32_t __wrap_CSharp_Payment_isSupported()
+{
+    s_IsSupportedCalls += 1;
+    return __real_CSharp_Payment_isSupported();
 }
 
 namespace BindingTest
@@ -352,6 +378,35 @@ TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)
     proxy->Dispose();
 }
 
+TEST_F(RoundTrip, AStubsFirstCallFromTwoThreadsAtOnceReachesTheEntryPointTwice)
+{
+    const int before = s_IsSupportedCalls.load();
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    bool answers[2] = {false, false};
+    std::vector<std::thread> callers;
+    for (bool& answer : answers)
+        callers.emplace_back(
+            [&]
+            {
+                ready += 1;
+                while (!go.load())
+                    std::this_thread::yield();
+                answer = BmlPINVOKE::Payment_isSupported();
+            });
+    while (ready.load() < 2)
+        std::this_thread::yield();
+    go = true;
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(s_IsSupportedCalls.load(), before + 2);
+    EXPECT_TRUE(answers[0]);
+    EXPECT_TRUE(answers[1]);
+    // Later calls go through the address the first ones left.
+    EXPECT_TRUE(BmlPINVOKE::Payment_isSupported());
+    EXPECT_EQ(s_IsSupportedCalls.load(), before + 3);
+}
+
 TEST_F(RoundTrip, TheStringCallbackHandsOutANewBufferOfEveryText)
 {
     // An empty text is a new empty buffer, not null; null stays null; the text keeps its bytes.
@@ -587,7 +642,33 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     const std::string name = Managed::ToUtf8(TestDevice::GetDeviceName());
     EXPECT_EQ(name.size(), 6u);
     EXPECT_EQ(Managed::ToUtf8(TestDevice::GetDeviceName()), name);
+    // The short device code under the entry point's own name is the same text.
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::TestDevice_getShortDeviceId()), name);
     device->Dispose();
+}
+
+// A test device from the public constructor owns its director: the first Dispose deletes it,
+// the second finds nothing left. A network time the proxy only borrows is never deleted.
+TEST_F(RoundTrip, DisposeDeletesAnOwnedObjectOnceAndABorrowedOneNever)
+{
+    bml::Identity identity(
+        bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    s_TestDeviceDeletes.clear();
+    TestDevice* device = TestDevice::New(Identity::Wrap(&identity, false));
+    void* native = TestDevice::getCPtr(device);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(device->swigCMemOwn);
+    device->Dispose();
+    EXPECT_EQ(TestDevice::getCPtr(device), nullptr);
+    device->Dispose();
+    EXPECT_EQ(s_TestDeviceDeletes, std::vector<void*>{native});
+
+    s_NetworkTimeDeletes.clear();
+    NetworkTime* borrowed = NetworkTime::Wrap(&s_AnswersTwo, false);
+    borrowed->Dispose();
+    EXPECT_EQ(NetworkTime::getCPtr(borrowed), nullptr);
+    borrowed->Dispose();
+    EXPECT_TRUE(s_NetworkTimeDeletes.empty());
 }
 
 TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)

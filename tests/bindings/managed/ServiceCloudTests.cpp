@@ -148,6 +148,38 @@ public:
     ZZ_METHOD(OnOwn);
     static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
     ZZ_METHOD(OnTime);
+    // One method per payment result type, each naming the slot it came through.
+    static void OnRedeemed(System::String* code, System::String* voucherId)
+    {
+        s_Lines.push_back("redeemed " + Managed::ToUtf8(code) + " " + (Managed::ToUtf8(voucherId).empty() ? "-" : "v"));
+    }
+    ZZ_METHOD(OnRedeemed);
+    static void OnRedeemFailed(int32_t code, System::String* text)
+    {
+        s_Lines.push_back("redeem failed " + std::to_string(code) + " " + Managed::ToUtf8(text));
+    }
+    ZZ_METHOD(OnRedeemFailed);
+    static void OnRuleVerified(System::String* ruleId, int32_t next)
+    {
+        s_Lines.push_back("rule " + Managed::ToUtf8(ruleId) + " " + std::to_string(next));
+    }
+    ZZ_METHOD(OnRuleVerified);
+    static void OnReported(System::String*) { s_Lines.push_back("reported"); }
+    ZZ_METHOD(OnReported);
+    static void OnDelivered(System::String*) { s_Lines.push_back("delivered"); }
+    ZZ_METHOD(OnDelivered);
+    static void OnConsumed(System::String* voucherId) { s_Lines.push_back("consumed " + Managed::ToUtf8(voucherId)); }
+    ZZ_METHOD(OnConsumed);
+    static void OnConsumeFailed(int32_t code, System::String* text)
+    {
+        s_Lines.push_back("consume failed " + std::to_string(code) + " " + Managed::ToUtf8(text));
+    }
+    ZZ_METHOD(OnConsumeFailed);
+    static void OnMoveFailed(int32_t code, System::String*)
+    {
+        s_Lines.push_back("move failed " + std::to_string(code));
+    }
+    ZZ_METHOD(OnMoveFailed);
 };
 
 class ServiceCloud : public ServiceCloudFixture
@@ -493,6 +525,18 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     EXPECT_NE(Heard::s_Lines[2].find("Signature didn't match"), std::string::npos) << Heard::s_Lines[2];
     EXPECT_TRUE(network->IsSynchronized());
     EXPECT_GE(network->GetTime(), synced) << "the time kept runs on from the last good one";
+
+    // The same through the synchronisation's own entry point: the success handle first, each
+    // result reaching its own delegate.
+    network->Synchronize(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(4));
+    EXPECT_NE(Heard::s_Lines[3].find("Signature didn't match"), std::string::npos) << Heard::s_Lines[3];
+    service->SetTimeKey(kSecret);
+    network->Synchronize(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Heard::s_Lines[4], "time");
 }
 
 TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
@@ -596,6 +640,83 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
               "System.ArgumentNullException: bml::Leaderboard::Score const & type is null");
     none->Dispose();
     ids->Dispose();
+}
+
+// Each code, reward and voucher operation binds its success and failure delegates to the
+// slots of their own types: a delegate bound to another slot would fail its cast and never be
+// heard, and a redeem's failure goes to its own callback, not to the general error callback.
+TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
+{
+    const std::string accountId = LogIn();
+    service->SetCatalog("Simulator",
+                        R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    service->AddCode("GOOD", "coins");
+    service->AddRewardRule("daily", "coins", 1, 120);
+    Bml::ServicePayment* payment = manager->GetPayment(S("Simulator"), S("com.example.game"));
+    auto* onError = Make<Bml::ServicePayment_ErrorCallback>("OnFailure", 2);
+    ASSERT_EQ(payment->Initialize(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError,
+                                  Make<Bml::ServicePayment_PurchaseStatusCallback>("OnStatus", 1)),
+              0);
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(payment->FetchWallet(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError), 0);
+    ASSERT_TRUE(Hear(2));
+    Heard::s_Lines.clear();
+
+    struct Step
+    {
+        const char* what;
+        std::function<int32_t()> start;
+        std::string heard;
+    };
+    auto* onText = Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1);
+    auto* onRedeemed = Make<Bml::ServicePayment_RedeemCallback>("OnRedeemed", 2);
+    auto* onRedeemFailed = Make<Bml::ServicePayment_RedeemErrorCallback>("OnRedeemFailed", 2);
+    auto* onRule = Make<Bml::ServicePayment_RewardRuleVerifiedCallback>("OnRuleVerified", 2);
+    auto* onDelivered = Make<Bml::ServicePayment_RewardRuleDeliveredCallback>("OnDelivered", 1);
+    auto* onReported = Make<Bml::ServicePayment_RewardRuleReportedCallback>("OnReported", 1);
+    auto* onConsumed = Make<Bml::ServicePayment_VoucherConsumedCallback>("OnConsumed", 1);
+    auto* onConsumeFailed = Make<Bml::ServicePayment_ConsumeErrorCallback>("OnConsumeFailed", 2);
+    Bml::Payment_Voucher* voucher = payment->GetVouchers()->get_Item(0);
+    const Step steps[] = {
+        {"code verified", [&] { return payment->VerifyRewardCode(S("GOOD"), onText, onError); }, "token coins"},
+        {"code unknown", [&] { return payment->VerifyRewardCode(S("NONE"), onText, onError); },
+         "fail -31 Can't verify reward code"},
+        {"redeemed", [&] { return payment->Redeem(S("GOOD"), onRedeemed, onRedeemFailed); }, "redeemed GOOD v"},
+        {"redeemed twice", [&] { return payment->Redeem(S("GOOD"), onRedeemed, onRedeemFailed); },
+         "redeem failed -33 GOOD"},
+        {"rule verified", [&] { return payment->VerifyRewardRule(S("daily"), onRule, onError); }, "rule daily 0"},
+        {"rule delivered", [&] { return payment->DeliverRewardRule(S("daily"), onDelivered, onError); }, "delivered"},
+        {"rule delivered over its limit", [&] { return payment->DeliverRewardRule(S("daily"), onDelivered, onError); },
+         "fail -42 Can't deliver reward rule ID"},
+        {"rule reported", [&] { return payment->ReportRewardRule(S("daily"), onReported, onError); }, "reported"},
+        {"voucher consumed", [&] { return payment->ConsumeVoucher(voucher, onConsumed, onConsumeFailed); },
+         "consumed v-1"},
+        {"voucher consumed twice", [&] { return payment->ConsumeVoucher(voucher, onConsumed, onConsumeFailed); },
+         "consume failed -14 v-1"},
+    };
+    for (const Step& step : steps)
+    {
+        Heard::s_Lines.clear();
+        ASSERT_EQ(step.start(), 0) << step.what;
+        ASSERT_TRUE(Hear(1)) << step.what;
+        EXPECT_EQ(Heard::s_Lines[0], step.heard) << step.what;
+    }
+
+    // A wallet move from another signed-in account: done through the success slot with a text,
+    // refused by the server through the move's own failure slot.
+    Bml::ServiceIdentity* other = MakeManager()->GetIdentity();
+    LogIn(other);
+    auto* onMoveFailed = Make<Bml::ServicePayment_MoveErrorCallback>("OnMoveFailed", 2);
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0].rfind("token ", 0), 0u) << Heard::s_Lines[0];
+    service->SetSwitch("/wallet/3.0/move", {.status = 500});
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "move failed -9");
 }
 
 } // namespace

@@ -162,6 +162,7 @@ TEST_F(ServiceLookUp, ServicesStayWithTheManagerWhenTheirWrapperGoes)
     ServiceStorage* second = manager->GetStorage(2);
     bml::Service* firstService = ServiceOf(first);
     ASSERT_NE(firstService, ServiceOf(second));
+    EXPECT_NE(ServiceOf(manager->GetStorage()), firstService) << "the same kind again, a new one";
     EXPECT_EQ(ServiceFields::UseCount(firstService), 1);
     first->Dispose();
     EXPECT_EQ(ServiceStorage::getCPtr(first), nullptr);
@@ -171,6 +172,8 @@ TEST_F(ServiceLookUp, ServicesStayWithTheManagerWhenTheirWrapperGoes)
 
     AppTrack_Params* params = AppTrack_Params::New();
     ServiceAppTrack* tracking = manager->GetAppTrack(params);
+    EXPECT_NE(ServiceAppTrack::getCPtr(manager->GetAppTrack(params)), ServiceAppTrack::getCPtr(tracking))
+        << "the same record again, a new one";
     UserSocialNetworks* networks = UserSocialNetworks::New();
     ServiceFriends* friends = manager->GetFriends(networks);
     const size_t before = ServiceManagerFields::Services(native).size();

@@ -153,6 +153,10 @@ TEST_F(SocialValues, AResultBeforeTheDirectorIsConnectedIsDropped)
     // The shared instance, connected by its wrapper, hands the same result on.
     Bml::BmlPINVOKE::Social_callLoginCallback(Bml::Social::getCPtr(Bml::Social::GetInstance()), handle, 1, S("early"));
     EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"in 'early'"});
+    // The twin runs the service's own empty hook, even on the connected instance.
+    Bml::BmlPINVOKE::Social_callLoginCallbackSwigExplicitSocial(Bml::Social::getCPtr(Bml::Social::GetInstance()), handle, 1,
+                                                               S("again"));
+    EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"in 'early'"});
 }
 
 TEST_F(SocialValues, CallbacksWithARecordCannotBeCalledAsNativeFunctions)

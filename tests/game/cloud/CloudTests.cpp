@@ -853,6 +853,18 @@ TEST_F(CloudTest, RemoteValuesGoThroughTheStorageServiceAndAnswerFromTheSdkPump)
     EXPECT_TRUE(Heard().empty());
     ASSERT_TRUE(PumpUntilHeard(services));
     EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard()) << "the default at once, the stored value later";
+
+    // A remote read without a callback answers at once (an int 0, a bool its default) and
+    // asks the service nothing.
+    const size_t asked = m_StandIn.service->Server().Requests().size();
+    EXPECT_EQ(0, GameProgress::GetInt(Str("int3"), 9, ProgressTarget::Remote, nullptr));
+    EXPECT_TRUE(GameProgress::GetBool(Str("bool0"), true, ProgressTarget::Remote, nullptr));
+    EXPECT_FALSE(GameProgress::GetBool(Str("bool3"), false, 0, nullptr))
+        << "neither bit: the default, not the local true";
+    const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    RunUntil([&] { return std::chrono::steady_clock::now() > quiet; });
+    EXPECT_EQ(asked, m_StandIn.service->Server().Requests().size());
+    EXPECT_TRUE(Heard().empty());
     GameProgress::store = nullptr;
 }
 

@@ -26,6 +26,7 @@
 #include "game/screens/GrubsaveReward.h"
 #include "game/services/AppRater.h"
 #include "game/services/GameSettings.h"
+#include "game/services/UrlOpener.h"
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/GenericCollections.h"
@@ -33,6 +34,7 @@
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Stopwatch.h"
 #include "platform/runtime/Strings.h"
+#include "platform/uikit/URLOpener.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -44,6 +46,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -785,13 +788,15 @@ protected:
                                     prompt.declineButton);
                 return m_Answer;
             });
+        m_Opener = std::make_shared<OpenedLinks>();
+        UIKit::InstallURLOpener(m_Opener);
         Start();
     }
 
     void TearDown() override
     {
         AppRater::SetPresenter(nullptr);
-        AppRaterBridge::ServiceAction = nullptr;
+        UIKit::InstallURLOpener(nullptr);
         AppRaterBridge::instance = nullptr;
         Localization::instance = nullptr;
         GameProgressTest::TearDown();
@@ -805,7 +810,20 @@ protected:
         return GameProgress::GetInt(Str(ProgressKeys::kRatingLaunchCount), -1, kLocal, nullptr);
     }
 
+    // Records the addresses the game opens.
+    struct OpenedLinks : UIKit::URLOpener
+    {
+        std::vector<std::string> opened;
+        bool OpenURL(const std::string& url) override
+        {
+            opened.push_back(url);
+            return true;
+        }
+        bool CanOpenURL(const std::string&) const override { return true; }
+    };
+
     Localization* m_Localization = nullptr;
+    std::shared_ptr<OpenedLinks> m_Opener;
     std::vector<std::string> m_Prompts;
     int32_t m_Answer = -1;
 };
@@ -839,26 +857,26 @@ TEST_F(RatingPromptTest, TheFifteenthLaunchPromptsASecondLaterInThePlayersLangua
 
 TEST_F(RatingPromptTest, AnyAnswerEndsThePromptsAndTheRateButtonAsksForTheRatingPage)
 {
+    const std::string ratingPage = Managed::ToUtf8(UrlOpener::GetLink(AppRaterBridge::kRateActionCode));
+    ASSERT_NE("", ratingPage);
     struct Case
     {
         int32_t answer;
-        std::vector<std::string> heard;
+        std::vector<std::string> opened;
     };
-    for (const Case& c : {Case{AppRaterNames::kRateButton, {"int 23"}}, Case{AppRaterNames::kDeclineButton, {}}})
+    for (const Case& c : {Case{AppRaterNames::kRateButton, {ratingPage}}, Case{AppRaterNames::kDeclineButton, {}}})
     {
         SCOPED_TRACE(c.answer);
         GameProgress::DeleteAll();
         GameProgress::SetInt(Str(ProgressKeys::kRatingLaunchCount), AppRaterBridge::kLaunchesBeforePrompt, kLocal);
         m_Answer = c.answer;
         m_Prompts.clear();
-        TakeHeard();
-        AppRaterBridge::ServiceAction = nullptr;
+        m_Opener->opened.clear();
         Launch();
-        AppRaterBridge::add_ServiceAction(HudEvents::Make<IntCodeHandler>(m_Receiver, "OnInt"));
         for (int i = 0; i < 4; ++i)
             RunGameFrame(0.4);
         ASSERT_EQ(1u, m_Prompts.size());
-        EXPECT_EQ(c.heard, TakeHeard());
+        EXPECT_EQ(c.opened, m_Opener->opened) << "the rate button opens the store's rating page";
         EXPECT_TRUE(GameProgress::GetBool(Str(ProgressKeys::kRatingNeverAsk), false, kLocal, nullptr));
 
         GameProgress::SetInt(Str(ProgressKeys::kRatingLaunchCount), AppRaterBridge::kLaunchesBeforePrompt, kLocal);

@@ -392,6 +392,22 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
     FakeProgress::Bools()[FlowNames::kLevelsOpenFlagA] = true;
     EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 8));
 
+    // Switch C with the stored flag B opens every level the free range leaves unlocked,
+    // whatever came before it; a locked level stays shut.
+    FakeProgress::Bools().clear();
+    FakeProgress::Results().clear();
+    FakeProgress::MarkedB().clear();
+    group->thresholds->Add(8);
+    Switches(false, true, true);
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 7)) << "level 6 is not completed";
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 9)) << "the bonus level has no stars";
+    FakeProgress::Bools()[FlowNames::kLevelsOpenFlagB] = true;
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 7));
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 9));
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 16)) << "past the free range";
+    Switches(false, true, false);
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 7)) << "flag B alone opens nothing";
+
     Switches(false, false);
     LevelRules::OpenUnlockOffer();
     EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
@@ -437,6 +453,48 @@ TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
     At(13);
     FakeProgress::Marked().erase("L15");
     EXPECT_TRUE(LevelRules::IsNextLevelBlocked(nullptr)) << "after level 13 comes 15";
+}
+
+// With a level manager whose special-level switch is on, the next level asked about is the
+// special level after the flow's current one (by its place in the list), or the flow's next
+// index in the special list when there is none after it.
+TEST_F(LevelProgressionTest, TheLevelManagersSpecialSwitchAsksAboutTheNextSpecialLevel)
+{
+    AddGroup(20);
+    for (const char* name : {"Sp0", "Sp1", "Sp2", "Sp3", "Sp4"})
+        m_Data->specialLevels->Add(MakeLevel(Text(name), Text((std::string("levels/") + name + "_x").c_str())));
+    Switches(false, true);
+    // Only the special level Sp3 waits to be bought: its predecessor is completed.
+    FakeProgress::MarkedB().insert("Sp2");
+    ASSERT_TRUE(LevelRules::IsLevelBlocked(-1, 3));
+    ASSERT_FALSE(LevelRules::IsLevelBlocked(-1, 2));
+    ASSERT_FALSE(LevelRules::IsLevelBlocked(0, 2));
+    ASSERT_FALSE(LevelRules::IsLevelBlocked(0, 3));
+
+    auto* manager = Make("level manager")->AddComponent<LevelManager>();
+    struct Case
+    {
+        const char* what;
+        int32_t at;
+        const char* special;
+        bool switchOn, useManager, blocked;
+    };
+    const Case cases[] = {
+        {"the special level after Sp2 is Sp3", 1, "Sp2", true, true, true},
+        {"no special level after the last: the next index in the special list", 2, "Sp4", true, true, true},
+        {"the same, next index 2", 1, "Sp4", true, true, false},
+        {"switch off: the group's next level", 2, "Sp2", false, true, false},
+        {"without a manager: the group's next level", 2, "Sp2", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Flow->SelectGroup(m_Data->groups->Get(0));
+        At(c.at);
+        m_Flow->specialLevelName = Text(c.special);
+        manager->specialLevel = c.switchOn;
+        EXPECT_EQ(c.blocked, LevelRules::IsNextLevelBlocked(c.useManager ? manager : nullptr));
+    }
 }
 
 TEST_F(LevelProgressionTest, CompletionTestsCountLevelsAndEpisodes)
@@ -579,6 +637,52 @@ TEST_F(LevelProgressionTest, TheNextLevelOfTheListIsPreparedAFrameLaterAndHanded
     EXPECT_EQ(prefabs[1], LevelPreloader::Take(path));
     EXPECT_EQ(nullptr, LevelPreloader::Take(path));
     LevelPreloader::Release();
+}
+
+// The current level's prefab path by the level kind: kind 3 by its stored name among the
+// game data's named levels, kind 2 by the selected set's entry of the stored name, any other
+// at the list's index (none past its end); the asset path less the resources folder and the
+// text from its last dot.
+TEST_F(LevelProgressionTest, TheCurrentLevelsPrefabPathIsPickedByTheLevelKind)
+{
+    LevelSet* group = AddGroup(3);
+    group->levels->Get(1)->assetPath = Text("Assets/Resources/Levels/v1.2.prefab");
+    group->levels->Get(2)->assetPath = Text("Assets/Resources/Levels/Third.prefab");
+    m_Flow->SelectGroup(group);
+    m_Data->specialLevels = GameData::ReferenceList::New();
+    auto* named = Managed::New<LevelReference>();
+    named->name = Text("S");
+    named->assetPath = Text("Assets/Resources/Levels/Special.prefab");
+    m_Data->specialLevels->Add(named);
+    m_Flow->levelSet = group;
+    struct Case
+    {
+        int32_t kind;
+        const char* name; // the stored name of kinds 2 and 3
+        int32_t index;
+        const char* path; // null: none
+    };
+    const Case cases[] = {
+        {3, "S", 1, "Levels/Special"}, {3, "L1", 1, nullptr},       {2, "L2", 1, "Levels/Third"}, {2, "S", 2, nullptr},
+        {1, "S", 1, "Levels/v1.2"},    {0, "S", 2, "Levels/Third"}, {1, "S", 3, nullptr},         {1, "S", -1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " " << c.name << " at " << c.index);
+        m_Flow->levelKind = c.kind;
+        m_Flow->specialLevelName = Text(c.name);
+        m_Flow->setLevelName = Text(c.name);
+        m_Flow->levelIndex = c.index;
+        System::String* path = m_Flow->GetCurrentLevelPrefabPath();
+        if (c.path == nullptr)
+            EXPECT_EQ(nullptr, path) << Managed::ToUtf8(path);
+        else
+            EXPECT_EQ(c.path, Managed::ToUtf8(path));
+    }
+    // Past the list's end nothing is loaded.
+    m_Flow->levelKind = 1;
+    m_Flow->levelIndex = 3;
+    EXPECT_EQ(nullptr, m_Flow->LoadCurrentLevelPrefab());
 }
 } // namespace ProgressionCases
 } // namespace GameFlowTests

@@ -69,6 +69,11 @@ void HudListener::OnPause(bool paused)
     HudTests::Heard().push_back(Managed::ToUtf8(m_Name) + " paused " + (paused ? "1" : "0"));
 }
 
+void HudListener::OnSwipe(float distance)
+{
+    HudTests::Heard().push_back(Managed::ToUtf8(m_Name) + " swipe " + std::to_string(static_cast<int>(distance)));
+}
+
 void RecordingReceiver::OnInputEvent(int32_t kind, ZozezEngine::Vector3)
 {
     HudTests::Heard().push_back(Managed::ToUtf8(get_gameObject()->get_name()) + " " + std::to_string(kind));

@@ -61,6 +61,9 @@ public:
     // "<name> paused <0|1>"
     void OnPause(bool paused);
     ZZ_METHOD(OnPause);
+    // "<name> swipe <distance>"
+    void OnSwipe(float distance);
+    ZZ_METHOD(OnSwipe);
 };
 
 // Records every input event it receives as "<object name> <kind>" in HudTests::Heard().

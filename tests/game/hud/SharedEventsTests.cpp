@@ -5,6 +5,7 @@
 
 #include "Runtime/Player/InputManager.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/InputLock.h"
 #include "game/hud/SharedEvents.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Strings.h"
@@ -33,6 +34,8 @@ protected:
         SharedEvents::KeyEventB = nullptr;
         SharedEvents::listeners = nullptr;
         SharedEvents::subscriberCount = 0;
+        SharedEvents::Third = nullptr;
+        SwipeNotification::Swiped = nullptr;
     }
 
     HudListener* MakeListener(const char* name)
@@ -104,6 +107,55 @@ TEST_F(SharedEventsTest, AKeyGoingDownRaisesAAndFirstAndAHeldKeyRaisesBEachFrame
     EXPECT_EQ("", Joined());
 }
 
+// Frames of the given seconds with horizontal scroll (steps, 0 for none).
+TEST_F(SharedEventsTest, AHorizontalScrollGestureSwipesOnceOnBothSwipeEvents)
+{
+    Make("shared events")->AddComponent<SharedEvents>();
+    HudListener* l = MakeListener("l");
+    SharedEvents::add_Third(HudEvents::Make<SwipeHandler>(l, "OnSwipe"));
+    HudListener* input = MakeListener("input");
+    SwipeNotification::add_Swiped(HudEvents::Make<SwipeHandler>(input, "OnSwipe"));
+    struct Frame
+    {
+        double seconds;
+        float scroll;
+        bool locked;
+        const char* heard;
+    };
+    const Frame frames[] = {
+        {0.05, 0.5F, false, ""},                            // below a step
+        {0.05, 0.5F, false, "l swipe -64, input swipe -64"}, // a step to the right: a swipe to the left
+        {0.05, 1.0F, false, ""},                            // the same gesture swipes once
+        {0.20, 0.0F, false, ""},
+        {0.05, 2.0F, false, ""}, // within the quiet time: still that gesture
+        {0.35, 0.0F, false, ""}, // the gesture ends
+        {0.05, -1.0F, false, "l swipe 64, input swipe 64"},
+        {0.35, 0.0F, false, ""},
+        {0.05, 3.0F, true, ""}, // behind a held lock
+        {0.05, 3.0F, false, ""}, // nor when it is released mid-gesture
+        {0.35, 0.0F, false, ""},
+        {0.05, 1.0F, false, "l swipe -64, input swipe -64"},
+    };
+    for (size_t i = 0; i < std::size(frames); ++i)
+    {
+        const Frame& frame = frames[i];
+        SCOPED_TRACE(i);
+        if (frame.locked)
+            InputLock::Acquire(l);
+        GetInputManager().AddMouseScroll(frame.scroll, 0.0F);
+        HudTests::Heard().clear();
+        RunGameFrame(frame.seconds);
+        if (frame.locked)
+            InputLock::Release(l);
+        EXPECT_EQ(frame.heard, Joined());
+    }
+    RunGameFrame(0.35);
+    GetInputManager().AddMouseScroll(0.0F, 5.0F);
+    HudTests::Heard().clear();
+    RunGameFrame(0.05);
+    EXPECT_EQ("", Joined()) << "vertical scroll is no swipe";
+}
+
 TEST_F(SharedEventsTest, PausingSetsTheTimeScaleAndRaisesOneEvent)
 {
     HudListener* l = MakeListener("l");
@@ -120,6 +172,8 @@ TEST_F(SharedEventsTest, PausingSetsTheTimeScaleAndRaisesOneEvent)
     GameTime::stepInGameTime = true;
     EXPECT_EQ(0.0F, GameTime::get_FrameStep());
     GameTime::stepInGameTime = false;
+    RunGameFrame(2.5);
+    EXPECT_FLOAT_EQ(1.0F, GameTime::get_RealDelta()) << "a long frame counts as a second";
 
     GameTime::set_IsPaused(false);
     EXPECT_EQ(1.0F, Time::get_timeScale());

@@ -201,6 +201,8 @@ protected:
         SetScreen(960.0F, 640.0F);
         m_Level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3(2.0F, 4.0F, 0.0F));
         Contraption* running = StartFloatingRun(m_Level, Vector3());
+        // Gone with the test: its still bodies would stand in the way of the next test's run.
+        m_Made.push_back(running->get_gameObject()->GetInstanceID());
         for (ContraptionPart* part : *running->get_Parts())
             static_cast<ZozezEngine::Rigidbody*>(part->get_rigidbody())->set_isKinematic(true);
         RunGameFrame(0.02);
@@ -386,6 +388,42 @@ TEST_F(CameraTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
         object->get_transform()->set_position(c.object);
         EXPECT_NEAR(c.step, FitStep(running, c.r, Vector3(), c.size, c.autoFitZoom, dt), 1e-4F);
     }
+}
+
+// Running and completed, the size stays within 2 to 20; a frame without game time writes
+// nothing while running.
+TEST_F(CameraTest, RunningAndCompletedViewsKeepTheirSizeWithinTwoAndTwentyAndAStillFrameWritesNothing)
+{
+    StartStillRun();
+    ASSERT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
+    struct Case
+    {
+        int32_t state;
+        float size;
+        float expected;
+    };
+    for (const Case& c : {Case{6, 25.0F, 20.0F}, Case{6, 1.0F, 2.0F}, Case{8, 25.0F, 20.0F}, Case{8, 1.0F, 2.0F}})
+    {
+        SCOPED_TRACE(::testing::Message() << "state " << c.state << " size " << c.size);
+        m_Level->gameState = c.state;
+        CameraOf(m_Camera)->set_orthographicSize(c.size);
+        RunGameFrame(0.02);
+        EXPECT_NEAR(c.expected, SizeOf(m_Camera), 1e-4F);
+    }
+
+    m_Level->gameState = 6;
+    RunGameFrame(0.02);
+    m_Camera->get_transform()->set_position(Vector3(3.0F, 4.0F, 1.0F));
+    CameraOf(m_Camera)->set_orthographicSize(25.0F);
+    // Game time stands still (a paused time scale): the frame time is 0.
+    const float scale = ZozezEngine::Time::get_timeScale();
+    ZozezEngine::Time::set_timeScale(0.0F);
+    RunGameFrame(0.02);
+    const float still = ZozezEngine::Time::get_deltaTime();
+    ZozezEngine::Time::set_timeScale(scale);
+    ASSERT_EQ(0.0F, still);
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 1.0F), PositionOf(m_Camera)) << "nothing is written while time stands still";
+    EXPECT_EQ(25.0F, SizeOf(m_Camera));
 }
 
 TEST_F(CameraTest, TheFittedRectangleIsClippedToTheLevelEdgeByEdge)
@@ -704,6 +742,59 @@ TEST_F(CameraTest, ATouchStartsADragOnlyPastThirtyPixels)
     RunGameFrame(0.05);
     RunGameFrame(0.05);
     EXPECT_FALSE(FieldOf<bool>(m_Camera, "dragging"));
+}
+
+// While the overview's zoom-out runs, a spreading pinch does not shrink the view; at a size of
+// 10 or more a pinch does not count toward the way back to building.
+TEST_F(CameraTest, TheOverviewIgnoresZoomInWhileZoomingOutAndPinchesAtTenOrMore)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
+    Pinch(200.0F, -30.0F, 4);
+    ASSERT_EQ(4, m_Level->get_GameState());
+    ASSERT_TRUE(FieldOf<bool>(m_Camera, "zooming"));
+    // Each finger 10 pixels further out a frame: a zoom-in of 20 x 0.05 units a frame, and
+    // far from a quarter of the screen height.
+    InjectGameTouch(0, 1, 400.0F, 384.0F);
+    InjectGameTouch(0, 2, 600.0F, 384.0F);
+    RunGameFrame(0.05);
+    float last = SizeOf(m_Camera);
+    for (int i = 1; i <= 3; ++i)
+    {
+        InjectGameTouch(1, 1, 400.0F - 10.0F * float(i), 384.0F);
+        InjectGameTouch(1, 2, 600.0F + 10.0F * float(i), 384.0F);
+        RunGameFrame(0.05);
+        EXPECT_GE(SizeOf(m_Camera), last) << "frame " << i;
+        last = SizeOf(m_Camera);
+    }
+    EXPECT_TRUE(FieldOf<bool>(m_Camera, "zooming"));
+    EXPECT_EQ(4, m_Level->get_GameState());
+    InjectGameTouch(3, 1, 370.0F, 384.0F);
+    InjectGameTouch(3, 2, 630.0F, 384.0F);
+    RunGameFrame(0.05);
+    SettleOverview();
+
+    // Zoomed out to the largest size, 20.
+    CameraOf(m_Camera)->set_orthographicSize(20.0F);
+    RunGameFrame(0.05);
+    ASSERT_NEAR(20.0F, SizeOf(m_Camera), 1e-3F);
+    // 100 pixels further out per finger per frame: 200 / 768 of the screen height, past a
+    // quarter, and a zoom-in of 10 units a frame.
+    InjectGameTouch(0, 1, 300.0F, 384.0F);
+    InjectGameTouch(0, 2, 700.0F, 384.0F);
+    RunGameFrame(0.05);
+    InjectGameTouch(1, 1, 200.0F, 384.0F);
+    InjectGameTouch(1, 2, 800.0F, 384.0F);
+    RunGameFrame(0.05);
+    EXPECT_NEAR(10.0F, SizeOf(m_Camera), 1e-3F);
+    EXPECT_EQ(4, m_Level->get_GameState()) << "at size 10 the pinch does not count";
+    EXPECT_EQ(0.0F, FieldOf<float>(m_Camera, "pinchSum"));
+    InjectGameTouch(1, 1, 100.0F, 384.0F);
+    InjectGameTouch(1, 2, 900.0F, 384.0F);
+    RunGameFrame(0.05);
+    EXPECT_EQ(1, m_Level->get_GameState()) << "below 10 the same spread returns to building";
+    InjectGameTouch(3, 1, 100.0F, 384.0F);
+    InjectGameTouch(3, 2, 900.0F, 384.0F);
+    RunGameFrame(0.05);
 }
 
 TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)

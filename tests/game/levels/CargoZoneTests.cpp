@@ -235,6 +235,36 @@ TEST_F(CargoZoneTest, AZoneHoldsTheChallengeInFrontOrKeepsACargoThatIsALevelTrig
     EXPECT_EQ(0, holder->get_transform()->get_childCount()) << "no crate made beside it";
 }
 
+// The face blinks for one frame when its timer runs out, shows the open eyes on every other
+// frame, and draws the next blink 3 to 6 seconds ahead.
+TEST_F(CargoZoneTest, TheFaceBlinksForOneFrameAndDrawsTheNextBlinkThreeToSixSecondsAhead)
+{
+    TriggerZone* zone = Zone(0, nullptr, false);
+    ZozezEngine::Transform* visual = zone->get_transform()->Find(Managed::NewString(LevelNames::kCargoVisual));
+    auto* face = visual->Find(Managed::NewString(LevelNames::kCargoFace))->GetComponent<PrefabCatalog>();
+    for (const char* name : {"Idle", LevelNames::kCargoOpen, LevelNames::kCargoBlink})
+        face->entries->Add(CatalogEntry::New(name));
+    zone->get_gameObject()->SetActive(true);
+    RunGameFrame(0.02);
+    const auto shown = [face] { return Managed::ToUtf8(face->get_Current()->name); };
+
+    float& timer = FieldOf<float>(zone, "blinkTimer");
+    for (int blink = 0; blink < 3; ++blink)
+    {
+        timer = 0.5F;
+        RunGameFrame(0.02);
+        EXPECT_EQ(LevelNames::kCargoOpen, shown());
+        EXPECT_NEAR(0.48F, timer, 1e-4F);
+        timer = 0.01F;
+        RunGameFrame(0.02);
+        EXPECT_EQ(LevelNames::kCargoBlink, shown());
+        EXPECT_GE(timer, 3.0F);
+        EXPECT_LE(timer, 6.0F);
+        RunGameFrame(0.02);
+        EXPECT_EQ(LevelNames::kCargoOpen, shown()) << "the blink lasts one frame";
+    }
+}
+
 TEST_F(CargoZoneTest, AMissingNamedChildFailsTheStepThatUsesIt)
 {
     struct Row
@@ -381,6 +411,55 @@ TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceIn
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
 }
 
+// The effect box's own coverage test, case by case: mode 1 by the focus or by the cone from
+// the touching collider towards the box along the effect's up axis; no other mode, no hidden
+// box and no finished level.
+TEST_F(SecretBoxTest, AnEffectBoxCoverageRuleDecidesEachContact)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    struct Row
+    {
+        const char* what;
+        int32_t mode;
+        Vector3 probe; // from the box
+        bool focusOnBox;
+        float cone;
+        bool hidden;
+        int32_t levelState;
+        bool collected;
+    };
+    const Row rows[] = {
+        {"mode 1, the focus on the box", 1, Vector3(3.0F, 0.0F, 0.0F), true, 0.0F, false, 6, true},
+        {"mode 1, the box up the cone", 1, Vector3(0.0F, -3.0F, 0.0F), false, 20.0F, false, 6, true},
+        {"mode 1, the box behind the cone", 1, Vector3(0.0F, 3.0F, 0.0F), false, 20.0F, false, 6, false},
+        {"mode 1, the box beside a narrow cone", 1, Vector3(-2.0F, -3.0F, 0.0F), false, 20.0F, false, 6, false},
+        {"mode 2 is never collected", 2, Vector3(0.0F, -3.0F, 0.0F), true, 20.0F, false, 6, false},
+        {"mode 0 in a finished level", 0, Vector3(0.0F, -3.0F, 0.0F), true, 20.0F, false, 8, false},
+        {"mode 0 on a hidden box", 0, Vector3(0.0F, -3.0F, 0.0F), true, 20.0F, true, 6, false},
+    };
+    float x = 20.0F;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        GameProgress::SetBool(SecretBoxes::FoundKey(true), false, ProgressTarget::Local);
+        const Vector3 at(x, 5.0F, 0.0F);
+        x += 20.0F;
+        auto* box = Box<EffectBonusBox>(at);
+        ASSERT_FALSE(box->get_IsHidden());
+        MeshEffect* effect = Effect(at + row.probe, row.mode, true);
+        effect->coneAngle = row.cone;
+        if (row.focusOnBox)
+            effect->focusPoint = at + Vector3(0.2F, 0.0F, 0.0F);
+        if (row.hidden)
+            box->hidden = true;
+        level->gameState = row.levelState;
+        box->CheckEffect(m_Probe->GetComponent<ZozezEngine::Collider>());
+        level->gameState = 6;
+        EXPECT_EQ(row.collected, box->collected);
+        ZozezEngine::Object::DestroyImmediate(m_Probe);
+    }
+}
+
 // A box that lost its own effect fails as the runtime does on a missing object, hiding after
 // its colliders were switched off and collecting after it was marked collected.
 TEST_F(SecretBoxTest, AnEffectBoxWithoutItsOwnEffectFailsWithTheRuntimesNullReference)
@@ -394,9 +473,10 @@ TEST_F(SecretBoxTest, AnEffectBoxWithoutItsOwnEffectFailsWithTheRuntimesNullRefe
     EXPECT_TRUE(box->collected);
 }
 
-// Half a second after a find with no reward display, or no main camera, the reward ends with
-// a logged error and shows nothing; the found flag and the tally were stored before.
-TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraLogsAnErrorAndKeepsTheFind)
+// Half a second after a find with no reward display, or no main camera, the reward routine
+// fails with a null reference (the engine logs it) and shows nothing; the found flag and the
+// tally were stored before.
+TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraFailsWithANullReferenceAndKeepsTheFind)
 {
     struct Row
     {
@@ -407,7 +487,7 @@ TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraLogsAnErrorAndKeepsThe
     };
     const Row rows[] = {
         {"a touch box without a display", false, false, "the box has no reward display"},
-        {"an effect box without a main camera", true, true, "no main camera for the reward"},
+        {"an effect box without a main camera", true, true, "the scene has no main camera for the reward"},
     };
     for (const Row& row : rows)
     {
@@ -423,7 +503,8 @@ TEST_F(SecretBoxTest, ARewardWithoutItsDisplayOrMainCameraLogsAnErrorAndKeepsThe
         box->Collect();
         for (int i = 0; i < 10; ++i)
             RunGameFrame(0.1);
-        EXPECT_EQ(1, log.Count(row.error)) << log.Text();
+        EXPECT_EQ(1, log.Count((std::string("NullReferenceException: ") + row.error).c_str())) << log.Text();
+        EXPECT_NE(std::string::npos, log.Text().find("MoveNext")) << "the routine's own failure: " << log.Text();
         EXPECT_EQ(0, SpawnCounter::count);
         EXPECT_TRUE(GameProgress::GetBool(SecretBoxes::FoundKey(row.effectBox), false, ProgressTarget::Local, nullptr));
         EXPECT_EQ(tally + 1, row.effectBox ? GameProgress::GetBoxTallyB() : GameProgress::GetBoxTally());

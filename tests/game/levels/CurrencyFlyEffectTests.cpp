@@ -1,7 +1,12 @@
 // The currency fly effect in the headless player: a burst leaves at its rate towards the
-// current counter widget's effect, items arrive one by one and the counter re-reads the
-// stored amount after the last, and a sixth overlapping arrival sound stays silent.
+// current counter widget's effect, a delayed emission from a transform leaves where it has
+// gone, items arrive one by one with five particles each and the counter re-reads the
+// stored amount after the last, a sixth overlapping arrival sound stays silent and a spawn
+// sound follows its item by a tenth of a second.
 #include "game/levels/CurrencyFlyEffect.h"
+
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Particles/ParticleSystem.h"
 
 #include "tests/game/levels/LevelUtilityTestSupport.h"
 
@@ -118,11 +123,30 @@ TEST_F(CurrencyFlyEffectTest, ABurstLeavesAtItsRateTowardsTheCurrentCounter)
     EXPECT_NEAR(later[0], 1.0, 0.011);
     m_Effect->Emit(Vector3(), Vector3(), CurrencyFlyEffect::kImmediateDelay);
     EXPECT_EQ(InFlight(), 3);
+
+    // From a transform: where it is when the item leaves, not where it was asked.
+    ZozezEngine::Transform* source = Make("source")->get_transform();
+    source->set_position(Vector3(-900.0F, 2.0F, 0.0F));
+    m_Effect->EmitFrom(source, Vector3(), 0.5F);
+    EXPECT_EQ(InFlight(), 3);
+    source->set_position(Vector3(-800.0F, 40.0F, 0.0F));
+    const std::vector<double> moved = EmissionTimes(1, 2.0);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_NEAR(moved[0], 0.5, 0.011);
+    const Vector3 left = (*m_Effect->items)[m_Effect->items->Count() - 1]->transform->get_position();
+    EXPECT_NEAR(left.x, -800.0F, 0.1F);
+    EXPECT_NEAR(left.y, 40.0F, 0.1F);
 }
 
 TEST_F(CurrencyFlyEffectTest, ArrivalsCountOneByOneAndTheCounterResynchronises)
 {
     m_Effect->set_CounterWidget(Make("counter")->AddComponent<CounterStandIn>());
+    // Only the arrivals emit: five particles each.
+    m_Effect->particles = m_Icon->get_gameObject()->AddComponent<ZozezEngine::ParticleSystem>();
+    m_Effect->particles->set_enableEmission(false);
+    m_Effect->particles->set_startLifetime(1000.0F);
+    ::ParticleSystem& particles =
+        *ScriptingObjectToNative<::ParticleSystem>(reinterpret_cast<ScriptingObjectPtr>(m_Effect->particles));
     for (int i = 0; i < 3; ++i)
         m_Effect->Emit(Vector3(0.0F, 0.0F, 0.0F), Vector3(0.0F, 20.0F, 0.0F), 0.2F * static_cast<float>(i));
     std::vector<int> arrivalFrames;
@@ -130,13 +154,17 @@ TEST_F(CurrencyFlyEffectTest, ArrivalsCountOneByOneAndTheCounterResynchronises)
     for (int frame = 0; frame < 300 && m_Effect->items != nullptr; ++frame)
     {
         const size_t before = UtilityHeard().size();
+        const size_t emitted = particles.GetParticleCount();
         RunGameFrame(0.02);
+        size_t arrivals = 0;
         for (size_t i = before; i < UtilityHeard().size(); ++i)
             if (UtilityHeard()[i] == "add 1")
             {
+                ++arrivals;
                 arrivalFrames.push_back(frame);
                 jumped = jumped || std::fabs(m_Icon->get_localScale().x - 1.3F) < 1e-5F;
             }
+        EXPECT_EQ(emitted + 5 * arrivals, particles.GetParticleCount()) << "frame " << frame;
     }
     EXPECT_EQ(UtilityHeard(), (std::vector<std::string>{"add 1", "add 1", "add 1", "refresh"}));
     ASSERT_EQ(arrivalFrames.size(), 3u);
@@ -161,5 +189,13 @@ TEST_F(CurrencyFlyEffectTest, ASixthOverlappingArrivalSoundStaysSilent)
     m_Effect->PlayArriveSound();
     EXPECT_EQ(Live(m_Effect->arrivalSounds), 1) << "a finished one makes room";
     EXPECT_EQ(m_Effect->arrivalSounds->Count(), 5);
+
+    // An item's spawn sound follows it by a tenth of a second.
+    m_Effect->Emit(Vector3(-500.0F, 0.0F, 0.0F), Vector3(), 0.0F);
+    EXPECT_EQ(Live(m_Effect->spawnSounds), 0);
+    RunGameFrame(0.05);
+    EXPECT_EQ(Live(m_Effect->spawnSounds), 0);
+    RunGameFrame(0.06);
+    EXPECT_EQ(Live(m_Effect->spawnSounds), 1);
 }
 } // namespace

@@ -336,6 +336,18 @@ TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
     EXPECT_FLOAT_EQ(12.0F, system.m_Emission.rate.scalar) << "nothing after the third module's nested line";
     EXPECT_EQ(4, m_Probe->count);
     EXPECT_EQ(1, log.Count("line not consumed")) << log.Text();
+
+    // Both answer the depth of the line that ended their block, as the object reader does.
+    const std::string block = "\t\tGeneric InitialModule\n\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 2\n"
+                              "\tGameObject Next\n";
+    DescriptionReader systemReader(block);
+    EXPECT_EQ(1, DescriptionLoader::ReadParticleSystem(systemReader, managed, 2));
+    EXPECT_FLOAT_EQ(2.0F, system.m_StartSpeed.scalar);
+    const std::string moduleBlock = block.substr(block.find('\n') + 1);
+    DescriptionReader moduleReader(moduleBlock);
+    EXPECT_EQ(1, DescriptionLoader::ReadParticleModule(moduleReader, managed, DescriptionKeywords::kMainModule, 3));
+    DescriptionReader lastReader("\tGeneric EmissionModule\n");
+    EXPECT_EQ(0, DescriptionLoader::ReadParticleSystem(lastReader, managed, 1)) << "0 at the end of the text";
 }
 
 TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)

@@ -149,6 +149,34 @@ TEST_F(LevelDataBuilderTest, StartBuildsFromTheLevelsTextAssetAndDeactivatesTheB
     EXPECT_EQ(1, log.Count("System.NullReferenceException: the level data asset is missing")) << log.Text();
 }
 
+// The prefab table read the other way: each prefab at its index, which is the one an object
+// node names; emptied, it maps nothing. The data's source is the reference's first text.
+TEST_F(LevelDataBuilderTest, ThePrefabTableMapsEachPrefabToTheIndexItsNodesName)
+{
+    GameObject* second = Make("SecondPrefab");
+    m_Builder->AddPrefab(second);
+    LevelDataBuilder::PrefabIndexMap* map = m_Builder->GetPrefabIndexMap();
+    ASSERT_EQ(2, map->get_Count());
+    int32_t index = -1;
+    ASSERT_TRUE(map->TryGetValue(m_Probe, index));
+    EXPECT_EQ(0, index);
+    ASSERT_TRUE(map->TryGetValue(second, index));
+    EXPECT_EQ(1, index);
+
+    LevelData level;
+    level.roots.push_back(ObjectNode("FromSecond", 1, {0, 0, 0}));
+    ASSERT_TRUE(m_Builder->BuildFromBytes(LevelBytes(level)));
+    GameObject* built = Track("FromSecond");
+    ASSERT_NE(nullptr, built);
+    EXPECT_EQ(nullptr, built->GetComponent<LevelProbe>()) << "a copy of the second prefab, not the first";
+
+    m_Builder->ClearPrefabs();
+    EXPECT_EQ(0, m_Builder->GetPrefabIndexMap()->get_Count());
+
+    m_Builder->levelData = AssetReference::New(Managed::NewString("levels-bundle"), Managed::NewString("levels/one"));
+    EXPECT_EQ("levels-bundle", Managed::ToUtf8(m_Builder->get_DataSourceName()));
+}
+
 // A level of no nodes still makes its base, unloads its data and ends inactive.
 TEST_F(LevelDataBuilderTest, ALevelOfNoNodesStillMakesItsBaseUnloadsItsDataAndEndsInactive)
 {

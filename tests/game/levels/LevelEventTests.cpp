@@ -10,6 +10,7 @@
 #include "game/hud/SharedEvents.h"
 #include "game/levels/LevelItems.h"
 #include "managed/engine/Renderer.h"
+#include "platform/runtime/NativeCallable.h"
 
 namespace LevelManagerTests
 {
@@ -379,6 +380,35 @@ TEST_F(RelayTest, AJointBreakReachesTheHandlerWithItsComponentAndNoHandlerIsQuie
     jointed->SendMessage(Managed::NewString("OnJointBreak"), Managed::Box(Managed::ClassOf<float>(), &force));
     ASSERT_EQ(1U, probe->breaks.size());
     EXPECT_EQ(relay, probe->breaks[0]);
+
+    // The handler cannot become a native function pointer: its argument is a component.
+    EXPECT_EQ("System.NotSupportedException: Cannot marshal type 'JointBreakEvent'.",
+              RaisedBy([relay] { Managed::NativeCallable<void(JointBreakEvent*)>::GetFunctionPointer(relay->handler); }));
+}
+
+TEST_F(RelayTest, AnAnnouncerWithoutTheSceneFlowFailsAndStays)
+{
+    RelayProbe* probe = Make("probe")->AddComponent<RelayProbe>();
+    auto* handler = EventDispatcher<GameStateEvent>::MakeHandler(probe, "OnGameState");
+    EventDispatcher<GameStateEvent>::Subscribe(handler);
+    ZozezEngine::GameObject* announcer = Make("announcer");
+    announcer->SetActive(false);
+    auto* relay = announcer->AddComponent<GameStateAnnouncer>();
+    // The player keeps a scene-flow manager: it is put out of reach for the call.
+    GameFlow* kept = GameFlow::get_Instance();
+    ZozezEngine::GameObject* keptObject = ZozezEngine::IsAlive(kept) ? kept->get_gameObject() : nullptr;
+    if (keptObject != nullptr)
+        keptObject->SetActive(false);
+    GameFlow::instance = nullptr;
+    const std::string raised = RaisedBy([relay] { relay->Announce(); });
+    if (keptObject != nullptr)
+        keptObject->SetActive(true);
+    GameFlow::instance = kept;
+    RunGameFrame();
+    EventDispatcher<GameStateEvent>::Unsubscribe(handler);
+    EXPECT_EQ(0U, raised.rfind("System.NullReferenceException", 0)) << raised;
+    EXPECT_TRUE(probe->states.empty());
+    EXPECT_TRUE(ZozezEngine::IsAlive(announcer)) << "the object is not removed";
 }
 
 TEST_F(RelayTest, TheAnnouncerSendsTheFlowStateOnceAndGoes)

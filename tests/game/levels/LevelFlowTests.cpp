@@ -970,6 +970,54 @@ TEST_F(LevelFlowTest, AddOnAccessoryAndBoostRideWithTheRunOnlyAndABoostWithoutWe
     m_Data->GetPart(10)->GetComponent<ContraptionPart>()->weight = 0.0F;
 }
 
+// Before demonstrations are unlocked, asking for one explains it in the hub's dialog, and
+// only with settings switch D on: the interface hides and game event 19 opens the fixed
+// dialog; closing the explanation shows the interface and sends event 20, and the return to
+// building closes the hint panel that was open when the dialog replaced it.
+TEST_F(LevelFlowTest, ADemonstrationAskedForBeforeTheUnlockIsExplainedInADialog)
+{
+    ZozezEngine::GameObject* explanation = Make(LevelFlowNames::kDemoDialog);
+    auto* shown = explanation->AddComponent<FlowDialogProbe>();
+    m_Hub->dialogs = EventManager::DialogArray::New(2);
+    m_Hub->dialogs->Data()[0] = m_Info->get_gameObject();
+    m_Hub->dialogs->Data()[1] = explanation;
+    LevelManager* level = StartSavedLevel(true, nullptr,
+                                          [this](LevelManager* made)
+                                          {
+                                              ZozezEngine::GameObject* prefab = Make("level interface");
+                                              Make(LevelFlowNames::kHintPanel)
+                                                  ->get_transform()
+                                                  ->set_parent(prefab->get_transform());
+                                              made->hudPrefab = prefab;
+                                          });
+    ZozezEngine::GameObject* hud = FieldOf<ZozezEngine::GameObject*>(level, "hud");
+    ZozezEngine::GameObject* hint =
+        hud->get_transform()->Find(Str(LevelFlowNames::kHintPanel))->get_gameObject();
+    ASSERT_TRUE(hint->get_activeSelf());
+
+    m_Settings->flagD = false;
+    Send(GameEventCode::DemonstrationRequest);
+    EXPECT_TRUE(shown->pages.empty()) << "switch D off: no explanation";
+    EXPECT_TRUE(hud->get_activeSelf());
+
+    m_Settings->flagD = true;
+    m_Probe->events.clear();
+    Send(GameEventCode::DemonstrationRequest);
+    ASSERT_EQ(1U, shown->pages.size());
+    EXPECT_FALSE(hud->get_activeSelf());
+    EXPECT_EQ((std::vector<int32_t>{GameEventCode::DemonstrationRequest, GameEventCode::InfoDialog}), m_Probe->events);
+    EXPECT_EQ(std::vector<std::string>{""}, m_Info->pages) << "event 19's dialog, with no argument";
+    EXPECT_EQ(1, level->get_GameState());
+
+    ASSERT_NE(nullptr, shown->closing);
+    m_Probe->events.clear();
+    Managed::InvokeDelegate(shown->closing, nullptr);
+    EXPECT_TRUE(hud->get_activeSelf());
+    EXPECT_EQ(std::vector<int32_t>{GameEventCode::ReturnToBuilding}, m_Probe->events);
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_FALSE(hint->get_activeSelf()) << "the hint panel the dialog replaced is closed";
+}
+
 TEST_F(LevelFlowTest, TheDelayedEventAsksForTheDemonstrationOnItsSecondStep)
 {
     auto* routine = static_cast<Managed::CoroutineEnumerator*>(LevelManager::DelayedEvent().ZzObject());

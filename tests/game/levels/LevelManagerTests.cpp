@@ -6,6 +6,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -17,6 +18,9 @@
 #include "game/hud/LevelPanels.h"
 #include "game/levels/LevelChallenges.h"
 #include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelFlowNames.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
 #include "game/levels/PartConnectors.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
@@ -229,6 +233,53 @@ TEST_F(LevelManagerTest, AllowancesAddBonusesAndTheGoalNeedsTheMainPartAndOneGoa
             goal->RegisterPartAtGoal(type);
         }
         EXPECT_EQ(row.reached, goal->get_GoalReached()) << "row " << (&row - rows);
+    }
+}
+
+// When the main part reaches the goal, the camera follows the level's goal part still on its
+// way: part 36, or part 42 (the later test wins when the level allows both and neither
+// arrived); not in custom mode, not for another part, not for a goal part already there.
+TEST_F(LevelManagerTest, TheMainPartAtTheGoalTurnsTheCameraToTheGoalPartStillOnItsWay)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<int32_t> allowed;
+        bool custom;
+        std::vector<int32_t> arrived; // before the main part
+        int32_t registered;
+        int32_t followed; // part type of the camera target afterwards, 0 for the one before
+    };
+    const Row rows[] = {
+        {"part 36 allowed", {36}, false, {}, 10, 36},
+        {"part 42 allowed", {42}, false, {}, 10, 42},
+        {"both allowed", {36, 42}, false, {}, 10, 42},
+        {"both allowed, 42 arrived", {36, 42}, false, {42}, 10, 36},
+        {"part 36 arrived", {36}, false, {36}, 10, 0},
+        {"custom mode", {36}, true, {}, 10, 0},
+        {"no goal part", {}, false, {}, 10, 0},
+        {"another part arrives", {36}, false, {}, 5, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        LevelManager* level = MakeLevel(1, 1);
+        level->customMode = row.custom;
+        for (int32_t type : row.allowed)
+            level->SetPartAllowance(type, 1);
+        Contraption* running = MakeContraption("running");
+        running->PlacePart(0, 0, MakePart<ContraptionPart>(10), false);
+        running->PlacePart(1, 0, MakePart<ContraptionPart>(36), false);
+        running->PlacePart(2, 0, MakePart<ContraptionPart>(42), false);
+        level->contraptionRunning = running;
+        ContraptionPart* before = running->FindPartAt(0, 0);
+        running->set_FocusPart(before);
+        for (int32_t type : row.arrived)
+            level->RegisterPartAtGoal(type);
+        level->RegisterPartAtGoal(row.registered);
+        ContraptionPart* expected = row.followed == 0 ? before : running->FindPartOfType(row.followed);
+        ASSERT_NE(nullptr, expected);
+        EXPECT_EQ(expected, running->get_FocusPart());
     }
 }
 
@@ -927,6 +978,69 @@ TEST_F(LevelManagerTest, StartUpPutsTheLevelInterfaceOverTheMainCameraAndGivesTh
     EXPECT_EQ("level interface", Managed::ToUtf8(hud->get_name()));
     EXPECT_EQ(Vector3(3.0F, 5.0F, 7.0F), hud->get_transform()->get_position());
     EXPECT_NE(nullptr, level->GetComponent<ZozezEngine::AudioSource>());
+}
+
+// A further demonstration, the end of a photo snapshot and the session's first collectible
+// report their achievements complete to the signed-in game service; the collectible's once
+// the player's item total is above the achievement's count, which the session remembers.
+TEST_F(LevelManagerTest, ADemonstrationAPhotoAndTheFirstCollectibleReportTheirAchievements)
+{
+    struct GameCenterReset
+    {
+        GameCenterReset() { ScriptedGameCenter::Reset(); }
+        ~GameCenterReset()
+        {
+            ScriptedGameCenter::Reset();
+            LevelManager::firstCollectibleReported = false;
+        }
+    } reset;
+    auto* recorder = Make("sign-in")->AddComponent<StateRecorder>();
+    Make("achievements")->AddComponent<AchievementManager>();
+    auto* table = Make("data table")->AddComponent<DataTable>();
+    std::shared_ptr<GameKit::ScriptedGameKit> service = ScriptedGameCenter::InstallWithEmptyTable(table);
+    ScriptedGameCenter::SignIn(*service, recorder,
+                               Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnSignedIn", 1, 0));
+    ASSERT_TRUE(recorder->signedIn);
+    const auto reported = [&service]
+    {
+        RunGameFrame();
+        return ScriptedGameCenter::TakeReported(*service);
+    };
+    const auto count = [table](int32_t value)
+    {
+        DataRecord record{};
+        record.value = value;
+        record.debugValue = value;
+        table->SetRecord(Managed::NewString(LevelNames::kFirstCollectibleAchievement), record);
+    };
+
+    auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->SetScriptText(ExportedDocument(Design({{0, 0, 10}})));
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->SetPartAllowance(10, 1);
+    level->demoContraptions->Add(static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native)));
+    RunGameFrame();
+    level->FinishIntro();
+    reported();
+
+    level->SetGameState(19);
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelNames::kDemoAchievement) + " 100"}, reported());
+    level->EndSnapshotSequence();
+    EXPECT_EQ(6, level->get_GameState()) << "the snapshot resumes the run";
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelFlowNames::kSnapshotAchievement) + " 100"}, reported());
+
+    LevelManager::firstCollectibleReported = false;
+    auto* gem = Make("gem")->AddComponent<LevelCollectible>();
+    gem->collectibleIdentifier = Managed::NewString("gem");
+    const auto pick = [gem] { EventDispatcher<CollectiblePickedEvent>::Send(CollectiblePickedEvent(gem)); };
+    count(1);
+    pick();
+    EXPECT_TRUE(reported().empty()) << "one item is not above a count of one";
+    EXPECT_FALSE(LevelManager::firstCollectibleReported);
+    pick();
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelNames::kFirstCollectibleAchievement) + " 100"}, reported());
+    EXPECT_TRUE(LevelManager::firstCollectibleReported) << "for the rest of the session";
 }
 
 TEST_F(LevelManagerTest, OnlyTheFirstLevelOfTheFirstGroupIsNotBeyondTheFirstLevel)

@@ -61,7 +61,13 @@ class SpawnCounter : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_STATIC_FIELD(int32_t, count);
-    void Awake() { ++count; }
+    // Where the last one woke.
+    ZZ_STATIC_FIELD(ZozezEngine::Vector3, lastAt);
+    void Awake()
+    {
+        ++count;
+        lastAt = get_transform()->get_position();
+    }
     ZZ_METHOD(Awake);
 };
 

@@ -1,4 +1,4 @@
-// The level props: the switch's presses, delayed releases and releases by the level state,
+// The level props: the switch's presses, delayed releases, sounds and releases by the level state,
 // the breakable object's chain, sounds, parking and restore with its joints, the part-strike
 // breaker, the hideable pickup and the inflating target.
 
@@ -8,8 +8,11 @@
 #include "game/hud/SoundManager.h"
 #include "game/levels/BreakableObject.h"
 #include "game/levels/HideableObject.h"
+#include "game/levels/LevelSoundSet.h"
 #include "game/levels/LevelSwitch.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/ScriptableObject.h"
 #include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
@@ -148,6 +151,60 @@ TEST_F(LevelSwitchTest, StartingARunFromBuildingOrLeavingARunReleasesIt)
     }
 }
 
+// The press sound plays only when a press changes the switch, the release sound only when a
+// release finds it released (the delayed one); a release by the level state while pressed
+// is silent but still announced. Both play on the switch itself.
+TEST_F(LevelSwitchTest, ItsSoundsPlayOnItOnlyWhenThePressOrReleaseFindsItReleased)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    auto* sounds = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(sounds->GetInstanceID());
+    const auto source = [this](const char* name)
+    {
+        auto* made = Make(name)->AddComponent<ZozezEngine::AudioSource>();
+        made->set_playOnAwake(false);
+        made->set_clip(MakeSilentClip(name, 30.0));
+        return made;
+    };
+    sounds->switchPressed = source("switch press");
+    sounds->switchReleased = source("switch release");
+    m_Data->levelSounds = sounds;
+    ObjectEventRecorder* events = Events();
+    LevelSwitch* floorSwitch = MakeSwitch(4);
+    const auto playing = [floorSwitch](ZozezEngine::AudioSource* prefab)
+    {
+        int n = 0;
+        ZozezEngine::Transform* t = floorSwitch->get_transform();
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            if (auto* played = t->GetChild(i)->GetComponent<ZozezEngine::AudioSource>();
+                played != nullptr && played->get_clip() == prefab->get_clip())
+                ++n;
+        return n;
+    };
+    ZozezEngine::Collider* presser = Presser();
+
+    floorSwitch->OnTriggerEnter(presser);
+    EXPECT_EQ(1, playing(sounds->switchPressed));
+    floorSwitch->OnTriggerEnter(presser);
+    EXPECT_EQ(1, playing(sounds->switchPressed)) << "already pressed: silent";
+    EXPECT_EQ(2, Count(events->heard, "pressed 4")) << "but announced again";
+
+    floorSwitch->OnTriggerExit(presser);
+    Frames(3, 0.05);
+    ASSERT_EQ(1, Count(events->heard, "released 4"));
+    EXPECT_EQ(1, playing(sounds->switchReleased));
+
+    floorSwitch->OnTriggerEnter(presser);
+    EXPECT_EQ(2, playing(sounds->switchPressed));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
+    EXPECT_EQ(2, Count(events->heard, "released 4"));
+    EXPECT_FALSE(floorSwitch->pressed);
+    EXPECT_EQ(1, playing(sounds->switchReleased)) << "released by the run's start while pressed: silent";
+    m_Data->levelSounds = nullptr;
+}
+
 class BreakableTest : public LevelObjectTest
 {
 protected:
@@ -222,12 +279,25 @@ TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepL
     auto* hinge = object->AddComponent<ZozezEngine::HingeJoint>();
     hinge->set_axis(Vector3(0.0F, 0.0F, 1.0F));
     hinge->set_useMotor(true);
+    hinge->set_connectedBody(anchorBody);
+    hinge->set_anchor(Vector3(0.0F, 0.5F, 0.0F));
+    ZozezEngine::JointLimits limits{};
+    limits.min = -30.0F;
+    limits.max = 45.0F;
+    hinge->set_limits(limits);
+    hinge->set_useLimits(true);
+    hinge->set_breakTorque(70.0F);
+    GameObject* burst = Make("break burst");
+    burst->get_transform()->set_parent(object->get_transform());
+    auto* particles = burst->AddComponent<ZozezEngine::ParticleSystem>();
     auto* breakable = object->AddComponent<BreakableObject>();
     breakable->breaksByJoint = true;
     breakable->breakThreshold = 50.0F;
+    breakable->breakParticles = particles;
     object->SetActive(true);
     RunGameFrame(0.02);
     EXPECT_EQ(kBreakableJointLayerIndex, object->get_layer());
+    particles->Stop();
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
@@ -236,6 +306,9 @@ TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepL
     breakable->Break(0.0F);
     ASSERT_TRUE(FieldOf<bool>(breakable, "broken")) << "its joint snapped";
     ASSERT_TRUE(Parked(breakable));
+    EXPECT_EQ(nullptr, burst->get_transform()->get_parent()) << "the break's particles stay where it broke";
+    EXPECT_EQ(Vector3(5.0F, 5.0F, 0.0F), burst->get_transform()->get_position()) << "at the object's origin";
+    EXPECT_TRUE(particles->get_isPlaying());
 
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     EXPECT_FALSE(FieldOf<bool>(breakable, "broken"));
@@ -250,6 +323,16 @@ TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepL
     ASSERT_NE(nullptr, restored);
     EXPECT_TRUE(restored->get_useMotor());
     EXPECT_EQ(Vector3(0.0F, 0.0F, 1.0F), restored->get_axis());
+    EXPECT_EQ(anchorBody, restored->get_connectedBody());
+    EXPECT_EQ(Vector3(0.0F, 0.5F, 0.0F), restored->get_anchor());
+    EXPECT_TRUE(restored->get_useLimits());
+    EXPECT_FLOAT_EQ(-30.0F, restored->get_limits().min);
+    EXPECT_FLOAT_EQ(45.0F, restored->get_limits().max);
+    EXPECT_FLOAT_EQ(70.0F, restored->get_breakTorque());
+    // The particles come back to the object with the joints, at its origin and stopped.
+    EXPECT_EQ(object->get_transform(), burst->get_transform()->get_parent());
+    EXPECT_EQ(Vector3(), burst->get_transform()->get_localPosition());
+    EXPECT_FALSE(particles->get_isPlaying());
 }
 
 // A broken object comes back when building or the rewards follow a run, and a run started
@@ -518,6 +601,11 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     child("box")->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
     child("mesh")->AddComponent<ZozezEngine::MeshCollider>();
     child("sensor")->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* capsuleSource = child("capsule")->AddComponent<ZozezEngine::CapsuleCollider>();
+    capsuleSource->set_center(Vector3(0.0F, 0.25F, 0.0F));
+    capsuleSource->set_radius(0.4F);
+    capsuleSource->set_height(1.5F);
+    capsuleSource->set_direction(0);
     auto* breakable = object->AddComponent<BreakableObject>();
     breakable->makesColliderCopies = true;
     object->SetActive(true);
@@ -528,7 +616,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     auto* copies = FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies");
     ASSERT_NE(nullptr, copies);
-    ASSERT_EQ(3, copies->Count()) << "made once; the trigger gets none";
+    ASSERT_EQ(4, copies->Count()) << "made once; the trigger gets none";
     const auto colliderCount = [&](int32_t i)
     {
         ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
@@ -543,7 +631,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     breakable->RefreshColliderCopies();
     RunGameFrame(0.02);
     ASSERT_EQ(copies, (FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies")));
-    ASSERT_EQ(3, copies->Count());
+    ASSERT_EQ(4, copies->Count());
     for (int32_t i = 0; i < copies->Count(); ++i)
     {
         SCOPED_TRACE(i);
@@ -558,6 +646,14 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     auto* box = copies->Get(1)->GetComponent<ZozezEngine::BoxCollider>();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(Vector3(2.0F, 1.0F, 1.0F), box->get_size());
+    auto* capsule = copies->Get(3)->GetComponent<ZozezEngine::CapsuleCollider>();
+    ASSERT_NE(nullptr, capsule);
+    EXPECT_EQ(Vector3(0.0F, 0.25F, 0.0F), capsule->get_center());
+    EXPECT_FLOAT_EQ(0.4F, capsule->get_radius());
+    EXPECT_FLOAT_EQ(1.5F, capsule->get_height());
+    EXPECT_EQ(0, capsule->get_direction());
+    EXPECT_EQ(object->get_transform(), copies->Get(0)->get_parent()) << "under its source";
+    EXPECT_EQ(capsuleSource->get_transform(), copies->Get(3)->get_parent());
 }
 
 class HideableTest : public LevelObjectTest

@@ -314,8 +314,10 @@ TEST_F(LevelResetTest, SpawningPlacesUpToTheWantedCountAtSpawnPointsAndStoresThe
         {false, 0, 2, 0}, // the setting off
         {false, 1, 2, 3}, // the debug key: every point
         {true, 0, 0, 0},
+        {true, 0, -1, 2}, // below 0: the game data's default count
     };
     MakeCollectibles({"a", "b", "c"});
+    m_Data->defaultCollectibleCount = 2;
     LevelManager* level = StartLevel(UniqueName());
     ClearCollectibles();
     for (const Row& row : rows)

@@ -15,6 +15,9 @@
 #include "game/levels/LevelFlowNames.h"
 #include "game/levels/LevelGlue.h"
 #include "game/levels/LevelSoundSet.h"
+#include "game/core/GameTags.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Quaternion.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectivesPanel.h"
@@ -325,6 +328,60 @@ TEST_F(LevelStartupTest, TheNextLevelIsPreparedAtStartUpWithSwitchBAndByNextLeve
     RunGameFrame();
     EXPECT_EQ(prefabs[1], LevelPreloader::get_Prepared()) << "the level gone on to, asked for first";
     LevelPreloader::Release();
+    settings->flagH = false;
+}
+
+// The screens' two hooks: back to building with the interface and its build controls shown,
+// or on to the next level behind the transition effect, made one unit in front of the main
+// camera.
+TEST_F(LevelStartupTest, TheScreensHooksGoBackToBuildingWithTheInterfaceOrOnBehindTheTransitionEffect)
+{
+    Make("loading screen")->AddComponent<LoadingScreen>();
+    LevelSet* group = LevelSet::New(StartupText("effect group"));
+    for (int32_t i = 0; i < 2; ++i)
+        group->levels->Add(LevelEntry::New(StartupText("E" + std::to_string(i)),
+                                           StartupText("Assets/Resources/Levels/Effect" + std::to_string(i) + ".prefab")));
+    m_Data->groups->Add(group);
+    GameSettingsRecord* settings = GameSettings::get_Instance()->settings;
+    settings->flagH = true; // the levels are not gated
+    m_Flow->SelectGroup(group);
+    m_Flow->levelIndex = 0;
+    ZozezEngine::GameObject* camera = Make("main camera");
+    camera->set_tag(Managed::NewString(GameTags::kMainCamera));
+    camera->AddComponent<ZozezEngine::Camera>();
+    camera->get_transform()->set_position(Vector3(3.0F, 5.0F, -10.0F));
+    camera->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(90.0F, Vector3::get_up()));
+    m_Data->transitionEffect = Make("transition effect");
+    m_Data->transitionEffect->get_transform()->set_rotation(
+        ZozezEngine::Quaternion::AngleAxis(45.0F, Vector3::get_forward()));
+
+    LevelManager* level = StartedLevel(
+        [this](LevelManager* made)
+        {
+            ZozezEngine::GameObject* prefab = Make("level interface");
+            Make(LevelFlowNames::kBuildChild)->get_transform()->set_parent(prefab->get_transform());
+            made->hudPrefab = prefab;
+        });
+    ZozezEngine::GameObject* hud = FieldOf<ZozezEngine::GameObject*>(level, "hud");
+    ZozezEngine::GameObject* controls = hud->get_transform()->Find(StartupText(LevelFlowNames::kBuildChild))->get_gameObject();
+    level->SetGameState(6);
+    hud->SetActive(false);
+    controls->SetActive(false);
+    level->ReturnToBuildingShowHud();
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_TRUE(hud->get_activeSelf());
+    EXPECT_TRUE(controls->get_activeSelf());
+
+    level->NextLevelWithEffect();
+    LoadingScreen::get_Instance()->StopAllCoroutines();
+    EXPECT_EQ(1, m_Flow->get_LevelIndex()) << "the flow went on";
+    ZozezEngine::GameObject* made = ZozezEngine::GameObject::Find(StartupText("transition effect(Clone)"));
+    ASSERT_NE(nullptr, made);
+    EXPECT_NEAR(0.0F, Vector3::Distance(Vector3(4.0F, 5.0F, -10.0F), made->get_transform()->get_position()), 1e-5F);
+    EXPECT_NEAR(1.0F, std::fabs(ZozezEngine::Quaternion::Dot(ZozezEngine::Quaternion::get_identity(),
+                                                              made->get_transform()->get_rotation())),
+                1e-6F)
+        << "no rotation";
     settings->flagH = false;
 }
 

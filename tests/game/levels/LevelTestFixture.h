@@ -49,9 +49,12 @@ public:
     ZZ_METHOD(OnTouch);
     void OnCheer(TriggerFlagEvent) { ++cheers; }
     ZZ_METHOD(OnCheer);
+    void OnSignedIn(bool in) { signedIn = in; }
+    ZZ_METHOD(OnSignedIn);
     std::vector<std::pair<int32_t, int32_t>> heard;
     int32_t touches = 0;
     int32_t cheers = 0;
+    bool signedIn = false;
 };
 
 // Receives the level relays: joint breaks, one-shot signals and game states.

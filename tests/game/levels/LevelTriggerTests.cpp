@@ -9,13 +9,16 @@
 
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/levels/LevelGoal.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Time.h"
 #include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace LevelObjectTests
 {
@@ -246,6 +249,10 @@ TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
     ContraptionPart* main = PartOfType(level, 10);
     ContraptionPart* goalPart = PartOfType(level, 36);
     auto* goal = MakeGoal<LevelGoal>(36);
+    auto* effect = goal->get_gameObject()->AddComponent<MeshEffect>();
+    effect->enabled = true;
+    goal->Start();
+    ASSERT_EQ(effect, goal->goalEffect);
     StateRecorder* states = Listen();
     ObjectEventRecorder* events = Events();
 
@@ -262,6 +269,7 @@ TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
     EXPECT_TRUE(goal->get_Finished());
     EXPECT_FALSE(goal->goalParticles->get_isPlaying());
     EXPECT_FALSE(goal->GetComponent<ZozezEngine::Collider>()->get_enabled());
+    EXPECT_FALSE(effect->get_Enabled()) << "its effect switched off";
     goal->OnTriggerEnter(ColliderOf(goalPart));
     goal->OnTriggerEnter(ColliderOf(main));
     EXPECT_EQ(std::vector<std::string>({"item"}), events->heard) << "one signal";
@@ -288,6 +296,34 @@ TEST_F(GoalTest, APartGoalRegistersItsPartOnceAndNeverCompletes)
     EXPECT_TRUE(goal->goalParticles->get_isPlaying()) << "a second arrival does nothing";
     EXPECT_EQ(6, level->get_GameState());
     EXPECT_TRUE(events->heard.empty()) << "no signal from a part goal";
+
+    // A part goal must have its particles: without them the reach fails after registering.
+    level->partsAtGoal->Clear();
+    auto* bare = MakeGoal<PartGoal>(36);
+    bare->goalParticles = nullptr;
+    EXPECT_THROW(bare->OnTriggerEnter(ColliderOf(goalPart)), Managed::ManagedException);
+    EXPECT_TRUE(level->partsAtGoal->ContainsKey(36));
+    EXPECT_FALSE(bare->get_Reached());
+}
+
+// A part goal's fall-back passes for any part of the run, however far; a plain trigger's
+// needs a part of the touching group within 2.5 units of the part sought.
+TEST_F(GoalTest, APartGoalIsReachedByAFarPartOfTheRunThatAPlainTriggerIgnores)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {0, 1, 36}, {2, 0, 5}}, true);
+    ContraptionPart* frame = PartOfType(level, 5);
+    ASSERT_NE(nullptr, frame);
+    PlaceFrom(PartOfType(level, 10), frame, 20.0F);
+    auto* plain = Make("plain trigger")->AddComponent<ReachRecorder>();
+    plain->goalPartType = 36;
+    plain->OnTriggerEnter(ColliderOf(frame));
+    ASSERT_TRUE(plain->reached.empty());
+
+    auto* goal = MakeGoal<PartGoal>(36);
+    goal->OnTriggerEnter(ColliderOf(frame));
+    EXPECT_TRUE(goal->get_Reached());
+    EXPECT_TRUE(level->partsAtGoal->ContainsKey(36));
+    EXPECT_FALSE(level->partsAtGoal->ContainsKey(5)) << "the part sought is registered, not the one touching";
 }
 
 TEST_F(GoalTest, AGoalWithoutItsFlagRegistersThePartButStaysArmed)
@@ -312,16 +348,26 @@ TEST_F(GoalTest, TheFlagScrollsAndWrapsAndTheMarkerBobsAroundItsStart)
     ASSERT_NE(nullptr, goal->flagMaterial);
     float lowest = 10.0F;
     float highest = -10.0F;
+    float previous = goal->flagMaterial->get_mainTextureOffset().y;
+    int wraps = 0;
     for (int i = 0; i < 50; ++i)
     {
         RunGameFrame(0.1);
         const float y = goal->bobObject->get_transform()->get_position().y;
         lowest = std::min(lowest, y);
         highest = std::max(highest, y);
+        // Three radians a second: a period of 2 pi / 3 seconds.
+        EXPECT_NEAR(2.0F + 0.25F * std::sin(3.0F * ZozezEngine::Time::get_time()), y, 1e-3F);
         const float offset = goal->flagMaterial->get_mainTextureOffset().y;
         EXPECT_LE(offset, 0.0F);
         EXPECT_GE(offset, -1.0F);
+        // A quarter unit a second down; past -1 it goes back up by 1.
+        const bool wrapped = offset > previous;
+        wraps += wrapped ? 1 : 0;
+        EXPECT_NEAR(wrapped ? 0.975F : -0.025F, offset - previous, 1e-4F);
+        previous = offset;
     }
+    EXPECT_EQ(1, wraps);
     EXPECT_NEAR(1.75F, lowest, 0.02F);
     EXPECT_NEAR(2.25F, highest, 0.02F);
 }

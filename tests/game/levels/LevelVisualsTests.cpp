@@ -95,6 +95,12 @@ TEST_F(VisualsTest, ASixteenPixelFrameOfA1024By768SheetBuildsTheKnownQuadAndInse
     EXPECT_EQ("SpriteQuad_16x16", Managed::ToUtf8(mesh->get_name()));
     const Vector2 size = quad->GetWorldSize();
     EXPECT_NEAR(16.0F * 20.0F / 768.0F, size.x, 1e-5F);
+    // Scaled by the object's own scale, the height from the mesh height.
+    quad->meshHeight = 32;
+    quad->get_transform()->set_localScale(Vector3(2.0F, 3.0F, 1.0F));
+    const Vector2 scaled = quad->GetWorldSize();
+    EXPECT_NEAR(2.0F * 16.0F * 20.0F / 768.0F, scaled.x, 1e-5F);
+    EXPECT_NEAR(3.0F * 32.0F * 20.0F / 768.0F, scaled.y, 1e-5F);
 
     // A 512-wide sheet gets the same U inset as a 1024-wide one.
     ProceduralMeshProp* narrow = Quad(512, 512);

@@ -7,13 +7,18 @@
 #include "tests/game/levels/LevelObjectTestFixture.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
+#include "game/hud/BoxMaterialCatalog.h"
+#include "game/hud/SoundManager.h"
 #include "game/levels/LevelAnalytics.h"
+#include "game/levels/LevelSoundSet.h"
 #include "game/levels/PickupEffects.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Rigidbody.h"
+#include "managed/engine/ScriptableObject.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <fstream>
@@ -75,6 +80,7 @@ TEST_F(PartBoxTest, ACurrencyBoxPaysItsRewardOnceDoubledByTheBoostWithOneEffectA
     EXPECT_EQ(before + 10, GameProgress::GetCurrency());
     EXPECT_EQ(2, GameProgress::GetTieredMark(Level(), Text(name)));
     EXPECT_EQ(1, SpawnCounter::count) << "the first effect at once";
+    EXPECT_EQ(Vector3(1.0F, 2.0F, -1.0F), SpawnCounter::lastAt) << "one unit in front of the box";
     for (int i = 0; i < 85; ++i)
         RunGameFrame(0.1);
     EXPECT_EQ(9, SpawnCounter::count) << "one a second";
@@ -246,6 +252,36 @@ TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
     EXPECT_EQ(currency, GameProgress::GetCurrency());
     EXPECT_FALSE(again->hintPending);
     EXPECT_EQ(std::vector<std::string>({"item", "box"}), events->heard);
+
+    // A box opened for the first time whose part's hint was offered already arms nothing.
+    auto* other = MakeBox<CollectiblePickup>(UniqueName(), LevelNames::kPartBoxGroup);
+    other->partType = 5;
+    other->hintSubject = box->hintSubject;
+    ASSERT_FALSE(other->foundBefore);
+    other->Collect();
+    EXPECT_FALSE(other->hintPending);
+    events->heard.clear();
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(std::vector<std::string>({"event 1"}), events->heard);
+}
+
+// The boxes' events take handlers of their own delegate kinds only: another kind is refused
+// (by the runtime's cast error on an empty event) and leaves the event as it was.
+TEST_F(PartBoxTest, AHandlerOfAnotherDelegateKindIsRefused)
+{
+    ObjectEventRecorder* events = Events();
+    auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+    auto* wrongNotice = reinterpret_cast<CurrencyBoxNotice*>(RecorderDelegate<PickupNotice>("OnPickup", 0));
+    EXPECT_EQ(0u, RaisedBy([&] { box->add_Collected(wrongNotice); }).find("System.InvalidCastException"));
+    EXPECT_EQ(0u, RaisedBy([&] { CurrencyBox::add_AnyCollected(wrongNotice); }).find("System.InvalidCastException"));
+    EXPECT_EQ(nullptr, CurrencyBox::AnyCollected);
+    auto* pickup = MakeBox<CollectiblePickup>(UniqueName(), LevelNames::kPartBoxGroup);
+    auto* wrongHandler = reinterpret_cast<PartBoxHandler*>(RecorderDelegate<PickupNotice>("OnPickup", 0));
+    EXPECT_EQ(0u, RaisedBy([&] { pickup->add_Collected(wrongHandler); }).find("System.InvalidCastException"));
+    box->add_Collected(RecorderDelegate<CurrencyBoxNotice>("OnPickup", 0));
+    EXPECT_NE("", RaisedBy([&] { box->add_Collected(wrongNotice); })) << "refused next to a handler too";
+    box->Collect();
+    EXPECT_EQ(std::vector<std::string>({"item", "pickup"}), events->heard) << "the handler of its own kind only";
 }
 
 TEST_F(PartBoxTest, APartBoxRevealsTheLastVisualOfItsTypeInFrontOfItselfOnItsFirstOpening)
@@ -321,6 +357,55 @@ TEST_F(PartBoxTest, BackInBuildingAFoundBoxShowsAgainAndAnUnplacedOneStaysHidden
     EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), found->get_transform()->get_position());
 }
 
+// The found look: a box whose material is a marked box's takes the catalog's second found
+// material, any other box the first; the marker child goes, and a hidden box then shows
+// again with all its children, the marker among them. Without a renderer nothing changes.
+TEST_F(PartBoxTest, TheFoundLookTakesTheCatalogsMaterialForTheBoxKindAndDropsTheMarker)
+{
+    auto* catalog = Make("catalog")->AddComponent<BoxMaterialCatalog>();
+    catalog->foundMaterials = BoxMaterialCatalog::MaterialArray::New(2);
+    (*catalog->foundMaterials)[0] = MakePlainMaterial("found plain");
+    (*catalog->foundMaterials)[1] = MakePlainMaterial("found marked");
+    BoxMaterialCatalog* kept = BoxMaterialCatalog::loaded;
+    BoxMaterialCatalog::loaded = catalog;
+
+    struct Case
+    {
+        std::string material;
+        bool hidden;
+        const char* found;
+    };
+    const Case cases[] = {
+        {std::string(LevelNames::kMarkedBoxMaterialPrefix) + " 2", true, "found marked"},
+        {"Box " + std::string(LevelNames::kMarkedBoxMaterialPrefix), false, "found plain"},
+        {"Crate", true, "found plain"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.material);
+        auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+        auto* renderer = box->GetComponent<ZozezEngine::Renderer>();
+        renderer->set_sharedMaterial(MakePlainMaterial(c.material.c_str()));
+        GameObject* marker = Make(LevelNames::kBoxMarkerChild);
+        marker->get_transform()->set_parent(box->get_transform());
+        box->SetHidden(c.hidden);
+        marker->SetActive(true);
+
+        box->ShowAsFound();
+        EXPECT_EQ(c.found, Managed::ToUtf8(renderer->get_sharedMaterial()->get_name()));
+        EXPECT_EQ(c.hidden, marker->get_activeSelf());
+        EXPECT_FALSE(box->get_IsHidden());
+        EXPECT_TRUE(renderer->get_enabled());
+    }
+
+    auto* bare = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+    ZozezEngine::Object::DestroyImmediate(bare->GetComponent<ZozezEngine::Renderer>());
+    bare->SetHidden(true);
+    bare->ShowAsFound();
+    EXPECT_TRUE(bare->get_IsHidden()) << "no renderer: the found look stops at once";
+    BoxMaterialCatalog::loaded = kept;
+}
+
 TEST_F(PartBoxTest, PlayFreesABreakableBoxsBodyAndRaisesWithoutOne)
 {
     auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
@@ -336,6 +421,23 @@ TEST_F(PartBoxTest, PlayFreesABreakableBoxsBodyAndRaisesWithoutOne)
 
 TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
 {
+    // It sounds with the collectible clip of the level's sound set, not the box clip.
+    Make("sound")->AddComponent<SoundManager>();
+    auto* sounds = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(sounds->GetInstanceID());
+    sounds->boxCollected = MakeSilentClip("box clip", 5.0);
+    sounds->collectibleCollected = MakeSilentClip("collectible clip", 5.0);
+    m_Data->levelSounds = sounds;
+    const auto played = [](ZozezEngine::AudioClip* clip)
+    {
+        int count = 0;
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+            count += static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip ? 1 : 0;
+        return count;
+    };
     ObjectEventRecorder* events = Events();
     GameObject* visual = Make("collectible visual");
     visual->get_transform()->set_localPosition(Vector3(0.0F, 0.5F, 0.0F));
@@ -353,6 +455,9 @@ TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
     collectible->Collect();
     collectible->Collect();
     EXPECT_EQ(std::vector<std::string>({"item", "picked"}), events->heard);
+    EXPECT_EQ(1, played(sounds->collectibleCollected));
+    EXPECT_EQ(0, played(sounds->boxCollected));
+    m_Data->levelSounds = nullptr;
 }
 
 TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnalyticsOn)

@@ -9,6 +9,8 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/game/screens/TestAnimationClip.h"
+#include "tests/support/LogCapture.h"
 
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -35,12 +37,15 @@
 #include "game/levels/PartBox.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/ZoneProps.h"
+#include "game/services/DataTable.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -326,6 +331,49 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
     EXPECT_TRUE(FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
 }
 
+// A snap while building is not heard and still unhooks the chain; once the achievement's
+// record is done, a run's chain hooks no snaps at all.
+TEST_F(HingedChainTest, ASnapOutsideARunIsSilentAndADoneAchievementHooksNothing)
+{
+    const auto snap = [this](HingedChain* chain, int32_t k)
+    {
+        ZozezEngine::Transform* link = FieldOf<HingedChain::TransformList*>(chain, "links")->Get(k);
+        link->GetComponent<Rigidbody>()->AddForce(Vector3(0.0F, -5000.0F, 0.0F), ZozezEngine::ForceMode::Impulse);
+        for (int i = 0; i < 10 && IsAlive(link->GetComponent<ZozezEngine::HingeJoint>()); ++i)
+            RunGameFrame(0.02);
+        return !IsAlive(link->GetComponent<ZozezEngine::HingeJoint>());
+    };
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    level->gameState = 1;
+    HingedChain* building = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    Frames(3);
+    ASSERT_TRUE(snap(building, 2));
+    EXPECT_FALSE(HingedChain::breakReported);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap)) << "not heard while building";
+    // Another link's break message during a run.
+    level->gameState = 6;
+    FieldOf<HingedChain::TransformList*>(building, "links")->Get(0)->GetComponent<JointBreakEvent>()->OnJointBreak(500.0F);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap)) << "the first snap unhooked the chain";
+
+    DataTable* table = nullptr;
+    {
+        LogCapture quiet; // the table has no asset: it starts empty
+        table = Make("data table")->AddComponent<DataTable>();
+        table->Load();
+    }
+    DataRecord done{};
+    done.value = 100.0;
+    done.flag = true;
+    table->SetRecord(Managed::NewString(LevelNames::kChainSnapAchievement), done);
+    HingedChain* running = MakeChain(Vector3(0.0F, 80.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
+    Frames(3);
+    EXPECT_EQ(0, FieldOf<HingedChain::NotifierList*>(running, "breakNotifiers")->Count());
+    ASSERT_TRUE(snap(running, 2));
+    EXPECT_FALSE(HingedChain::breakReported);
+    EXPECT_EQ(0, Played(m_LevelSounds->chainSnap));
+}
+
 TEST_F(HingedChainTest, ALinkPutsBackItsPoseAndASnappedHingeWithEverySavedValueTwiceAlike)
 {
     GameObject* previous = Make("previous link");
@@ -595,6 +643,38 @@ TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkippe
     EXPECT_NO_THROW(Blast::Push(nullptr, centre, 8.0F, 1.0F));
 }
 
+// A hit at the trigger speed leaves the explosive object armed and a faster one sets it off,
+// once: later hits add nothing. An explosive part in the sphere goes off with it, but not one
+// that reaches into the sphere only with a child collider of its own.
+TEST_F(ExplosionPropTest, AnExplosiveObjectGoesOffOnAHardHitAndSetsOffThePartsItsSphereMeets)
+{
+    const Vector3 centre(40.0F, 50.0F, 0.0F);
+    GameObject* object = Make("explosive object");
+    object->get_transform()->set_position(centre);
+    auto* explosive = object->AddComponent<ExplosiveObject>();
+    explosive->blastForce = 8.0F;
+    explosive->blastRadius = 2.0F;
+    explosive->triggerSpeed = 3.0F;
+    auto* inside = MakePart<ExplosivePart>(44);
+    inside->get_transform()->set_position(centre + Vector3(-1.0F, 0.0F, 0.0F));
+    auto* reaching = MakePart<ExplosivePart>(44);
+    reaching->get_transform()->set_position(centre + Vector3(3.5F, 0.0F, 0.0F));
+    GameObject* arm = Child(reaching->get_gameObject(), "arm");
+    arm->get_transform()->set_localPosition(Vector3(-2.0F, 0.0F, 0.0F));
+    arm->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
+    GameObject* body = Body(centre + Vector3(0.0F, 1.0F, 0.0F), 1.0F);
+
+    explosive->OnCollisionEnter(Hit(body, 3.0F));
+    EXPECT_FALSE(explosive->exploded) << "the trigger speed must be exceeded";
+    explosive->OnCollisionEnter(Hit(body, 3.5F));
+    ASSERT_TRUE(explosive->exploded);
+    EXPECT_TRUE(inside->exploded);
+    EXPECT_FALSE(reaching->exploded) << "its child collider carries no explosive part";
+    explosive->OnCollisionEnter(Hit(body, 30.0F));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(8.0F, BodyOf(body)->get_velocity().y, 0.05F) << "one blast, not two";
+}
+
 // With a mesh effect below it the explosive object hides only its own renderer (none when it
 // has none) while the effect plays, switches the effect off after its curve and goes at the
 // effect's end.
@@ -787,6 +867,68 @@ TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
     bumper->Bounce(ball);
     EXPECT_NEAR(-20.0F, BodyOf(ball)->get_velocity().x, 1e-3F);
     EXPECT_NEAR(3.0F, BodyOf(ball)->get_velocity().y, 1e-3F);
+}
+
+// The contact normal a bumper is told points into the bumper. A body that hits its underside
+// (normal along the zone's up axis) is not thrown back; one that lands on its top is, and the
+// bumper plays its animation.
+TEST_F(ForceZoneTest, ABumperThrowsBackWhatLandsOnItButNotWhatHitsItFromBelow)
+{
+    struct Case
+    {
+        float x, startY, speedY;
+        bool thrown;
+    };
+    const Case cases[] = {{300.0F, 81.5F, -4.0F, true}, {320.0F, 78.5F, 4.0F, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.speedY);
+        GameObject* bumperObject = Make("bumper");
+        bumperObject->get_transform()->set_position(Vector3(c.x, 80.0F, 0.0F));
+        bumperObject->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(6.0F, 1.0F, 2.0F));
+        auto* bumper = bumperObject->AddComponent<ForceZone>();
+        bumper->zoneMode = ForceZone::kBumper;
+        bumper->forceStrength = 12.0F;
+        ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("bump", m_Made);
+        auto* animation = bumperObject->AddComponent<ZozezEngine::Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_clip(clip);
+        animation->set_playAutomatically(false);
+        GameObject* ball = Body(Vector3(c.x, c.startY, 0.0F), 1.0F);
+        BodyOf(ball)->set_velocity(Vector3(0.0F, c.speedY, 0.0F));
+        float fastestAway = 0.0F;
+        for (int i = 0; i < 20; ++i)
+        {
+            RunGameFrame(0.02);
+            fastestAway = std::max(fastestAway, BodyOf(ball)->get_velocity().y * (c.speedY < 0.0F ? 1.0F : -1.0F));
+        }
+        if (c.thrown)
+            EXPECT_GE(fastestAway, 11.99F);
+        else
+            EXPECT_LT(fastestAway, 2.0F) << "stopped against the underside";
+        EXPECT_EQ(c.thrown, animation->get_isPlaying()) << "the bumper's animation plays with a throw";
+    }
+}
+
+// The oscillation over game time: kind 0 the sine (no force at time 0), kind 1 the cosine,
+// kinds 2 and 3 the cosine's size, any other kind nothing.
+TEST_F(ForceZoneTest, TheOscillationKindsFollowTheSineTheCosineAndTheCosinesSize)
+{
+    struct Case
+    {
+        double time;
+        float expected[5];
+    };
+    const Case cases[] = {{0.0, {0.0F, 1.0F, 1.0F, 1.0F, 0.0F}},
+                          {2.0, {std::sin(2.0F), std::cos(2.0F), -std::cos(2.0F), -std::cos(2.0F), 0.0F}}};
+    GetTimeManager().ResetTime();
+    for (const Case& c : cases)
+    {
+        GetTimeManager().AdvanceFrameTime(c.time);
+        ASSERT_NEAR(c.time, ZozezEngine::Time::get_time(), 1e-6);
+        for (int32_t kind = 0; kind < 5; ++kind)
+            EXPECT_NEAR(c.expected[kind], ForceZone::Swing(kind), 1e-5F) << "kind " << kind << " at " << c.time;
+    }
 }
 
 // The modes besides the plain push: 0 divided by the distance (clamped to 1 .. 100), 1 an
@@ -1404,6 +1546,57 @@ TEST_F(PhysicsPropTest, ThePouchTurnsUprightByItsPullOnlyWhileLooseAndTheBandsEn
             EXPECT_FLOAT_EQ(z, points[1].z) << name;
         }
     }
+}
+
+// At start the bands are local-space lines 0.25 wide of the band material from their fixed
+// frame anchors, and a line link's line is 0.05 wide and black.
+TEST_F(PhysicsPropTest, TheBandsAndTheLineLinkSetUpTheirLinesAtStart)
+{
+    GameObject* sling = Make("sling");
+    Child(sling, LevelNames::kBandPouch);
+    auto* band = sling->AddComponent<RopeRenderer>();
+    band->bandMaterial = MakePlainMaterial("band");
+    GameObject* own = Make("string top");
+    auto* link = own->AddComponent<LineLink>();
+    link->lineMaterial = MakePlainMaterial("string");
+    link->otherEnd = Make("string end")->get_transform();
+    RunGameFrame(0.02);
+    const auto native = [](ZozezEngine::LineRenderer* renderer)
+    { return ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer)); };
+
+    for (auto [name, anchor] : {std::pair{LevelNames::kBandFirst, Vector3f(0.47F, 2.23F, -0.012F)},
+                                std::pair{LevelNames::kBandSecond, Vector3f(-0.57F, 2.2F, -0.38F)}})
+    {
+        SCOPED_TRACE(name);
+        ZozezEngine::Transform* child = sling->get_transform()->FindChild(Managed::NewString(name));
+        ASSERT_NE(nullptr, child);
+        EXPECT_EQ(Vector3(), child->get_localPosition());
+        auto* renderer = child->GetComponent<ZozezEngine::LineRenderer>();
+        ASSERT_TRUE(IsAlive(renderer));
+        EXPECT_EQ(band->bandMaterial, renderer->get_sharedMaterial());
+        const ::LineRenderer* line = native(renderer);
+        EXPECT_FALSE(line->GetUseWorldSpace());
+        EXPECT_FLOAT_EQ(0.25F, line->GetParameters().startWidth);
+        EXPECT_FLOAT_EQ(0.25F, line->GetParameters().endWidth);
+        ASSERT_EQ(2, line->GetVertexCount());
+        EXPECT_EQ(anchor, line->GetPositions()[0]);
+    }
+
+    auto* renderer = own->GetComponent<ZozezEngine::LineRenderer>();
+    ASSERT_TRUE(IsAlive(renderer));
+    const ::LineRenderer* line = native(renderer);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().startWidth);
+    EXPECT_FLOAT_EQ(0.05F, line->GetParameters().endWidth);
+    for (ColorRGBA32 color : {line->GetParameters().m_StartColor, line->GetParameters().m_EndColor})
+    {
+        EXPECT_EQ(0, color.r);
+        EXPECT_EQ(0, color.g);
+        EXPECT_EQ(0, color.b);
+        EXPECT_EQ(255, color.a);
+    }
+    EXPECT_EQ(2, line->GetVertexCount());
+    ASSERT_NE(nullptr, renderer->get_sharedMaterial());
+    EXPECT_EQ("string", Managed::ToUtf8(renderer->get_sharedMaterial()->get_name()).substr(0, 6));
 }
 
 // A line link draws from its own anchor to the other object's, wherever either moves, and a

@@ -26,6 +26,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,6 +357,36 @@ TEST_F(AssetUnloaderTest, WithTheBundlesReadyItUnloadsAtItsStartAndGivesMaterial
     EXPECT_EQ(nullptr, ::Object::IDToPointer(holderId)) << "it removes itself";
     FrameAndLoadingQueue();
     EXPECT_EQ(nullptr, ::Object::IDToPointer(unusedId));
+}
+
+// A map entry without a texture reference, or with a material that is gone, fails the unload
+// before the object removes itself; an empty map only collects and unloads.
+TEST_F(AssetUnloaderTest, AnEntryThatCannotBeResolvedFailsTheUnloadAndTheObjectStays)
+{
+    BundleCache::started = true;
+    BundleCache::ready = false;
+    AssetUnloader* empty = MakeUnloader(MakeMaterial("plain"), "Scenery/Nothing");
+    empty->textures->Clear();
+    const int32_t emptyId = empty->get_gameObject()->GetInstanceID();
+    empty->Unload();
+    FrameAndLoadingQueue();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(emptyId));
+
+    for (const bool lostMaterial : {false, true})
+    {
+        SCOPED_TRACE(lostMaterial ? "a destroyed material" : "an empty reference");
+        ZozezEngine::Material* material = MakeMaterial("painted");
+        AssetUnloader* unloader = MakeUnloader(material, "Scenery/Nothing");
+        if (lostMaterial)
+            Object::DestroyImmediate(material);
+        else
+            unloader->textures->set_Item(material, nullptr);
+        const int32_t holderId = unloader->get_gameObject()->GetInstanceID();
+        const std::string raised = RaisedBy([unloader] { unloader->Unload(); });
+        FrameAndLoadingQueue();
+        EXPECT_EQ(0U, raised.rfind("System.NullReferenceException", 0)) << raised;
+        EXPECT_NE(nullptr, ::Object::IDToPointer(holderId)) << "it stays";
+    }
 }
 
 TEST_F(AssetUnloaderTest, ItWaitsForTheBundleCacheAndLeavesItsEventWhenDestroyedFirst)

@@ -433,6 +433,17 @@ TEST_F(LocalizedTextTest, WithoutATextMeshTheAwakeRaisesAndADestroyedTextStopsLi
     EXPECT_EQ(0, listening(localized));
 }
 
+TEST_F(LocalizedTextTest, WithoutALocalizationTheStartRaisesAndTheKeyStays)
+{
+    ZozezEngine::TextMesh* mesh = MakeLabel("play");
+    LogCapture log;
+    RunSaveDataFrame();
+    EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
+    EXPECT_EQ("play", Utf8(mesh->get_text()));
+    EXPECT_FLOAT_EQ(2.0F, mesh->get_characterSize());
+    EXPECT_TRUE(Events().empty()) << "no text changed";
+}
+
 TEST_F(LocalizedTextTest, SetSuffixBeforeAnyTextWasAppliedRaises)
 {
     MakeLocalization("fr");

@@ -12,6 +12,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/cloud/CloudServices.h"
+#include "game/core/GameTags.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/levels/OnlineCheck.h"
@@ -21,11 +22,13 @@
 #include "game/screens/AdOverlayController.h"
 #include "game/screens/ChannelPlacement.h"
 #include "game/screens/CloudScreenNames.h"
+#include "game/screens/MainMenu.h"
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "game/services/AnalyticsLogger.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
@@ -439,6 +442,85 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
 }
+// The placement's picture goes on the quad; its impression is reported at once where the
+// screen allows an overlay and waits for a scene signal elsewhere. Another type or bytes
+// that do not decode are refused and change nothing.
+TEST_F(CloudScreenTest, TheOverlayTakesItsPlacementsPictureAndDefersTheImpressionOffItsScreens)
+{
+    static const uint8_t kTwoByTwoPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                           0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+                                           0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                           0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x84, 0x19, 0x60,
+                                           0x0c, 0x00, 0x47, 0xca, 0x07, 0xf9, 0x67, 0x59, 0x6e, 0xb7, 0x00, 0x00, 0x00,
+                                           0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const auto bytes = [](const uint8_t* data, size_t size)
+    {
+        Bml::ByteList* list = Bml::ByteList::New();
+        for (size_t i = 0; i < size; ++i)
+            list->Add(data[i]);
+        return list;
+    };
+    const OverlayParts made = MakeOverlay();
+    auto [object, overlay, picture, pictureRenderer] = made;
+    RunGameFrame(0.02);
+    int32_t& state = FieldOf<int32_t>(m_Flow, "state");
+    System::String* placement = Str(CloudScreenNames::kOverlayPlacement);
+    Bml::ByteList* png = bytes(kTwoByTwoPng, sizeof(kTwoByTwoPng));
+
+    state = 2;
+    ASSERT_TRUE(overlay->OnAdContent(placement, Str("image/png"), png));
+    auto* shown = Managed::As<ZozezEngine::Texture2D>(pictureRenderer->get_sharedMaterial()->get_mainTexture());
+    ASSERT_TRUE(IsAlive(shown));
+    EXPECT_EQ(2, shown->get_width());
+    EXPECT_FALSE(overlay->impressionWaits) << "reported at once";
+
+    const uint8_t garbage[] = {1, 2, 3, 4};
+    EXPECT_FALSE(overlay->OnAdContent(placement, Str("image/png"), bytes(garbage, sizeof garbage)));
+    EXPECT_FALSE(overlay->OnAdContent(placement, Str("text/html"), png));
+    EXPECT_FALSE(overlay->OnAdContent(placement, Str("image/png"), nullptr));
+    EXPECT_EQ(shown, pictureRenderer->get_sharedMaterial()->get_mainTexture()) << "refused content changes nothing";
+
+    state = 4;
+    EXPECT_TRUE(overlay->OnAdContent(placement, Str("image/png"), png));
+    EXPECT_TRUE(overlay->impressionWaits) << "a level allows no overlay";
+    Make("signal")->AddComponent<SceneSignal>();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(overlay->impressionWaits) << "still in the level";
+    state = 3;
+    Make("signal")->AddComponent<SceneSignal>();
+    RunGameFrame(0.02);
+    EXPECT_FALSE(overlay->impressionWaits) << "reported at the first signal where it may show";
+}
+
+// The picture is fitted for the tagged camera at the overlay's first show only.
+TEST_F(CloudScreenTest, TheOverlayFitsItsPictureAtItsFirstShowOnly)
+{
+    const OverlayParts made = MakeOverlay();
+    auto [object, overlay, picture, pictureRenderer] = made;
+    // The screens' interface camera, or one made for the test.
+    ZozezEngine::GameObject* cameraObject =
+        ZozezEngine::GameObject::FindGameObjectWithTag(Str(GameTags::kInterfaceCamera));
+    if (!IsAlive(cameraObject))
+    {
+        cameraObject = Make("interface camera");
+        cameraObject->set_tag(Str(GameTags::kInterfaceCamera));
+        cameraObject->AddComponent<ZozezEngine::Camera>()->set_orthographic(true);
+    }
+    auto* camera = cameraObject->GetComponent<ZozezEngine::Camera>();
+    ASSERT_TRUE(IsAlive(camera));
+    const ScopedScreenSize screenSize(1024, 768);
+    pictureRenderer->get_sharedMaterial()->set_mainTexture(ZozezEngine::Texture2D::New(2048, 1536));
+    RunGameFrame(0.02);
+    auto* panel = object->GetComponent<ModalPanel>();
+    panel->Show();
+    EXPECT_EQ(camera, overlay->overlayCamera);
+    EXPECT_FLOAT_EQ(0.5F, picture->get_transform()->get_localScale().x);
+    panel->Hide();
+    picture->get_transform()->set_localScale(ZozezEngine::Vector3(3.0F, 3.0F, 1.0F));
+    panel->Show();
+    EXPECT_FLOAT_EQ(3.0F, picture->get_transform()->get_localScale().x) << "not fitted again";
+}
+
 // The close button sits at the picture's top-right corner, kept within x 0 to the screen's
 // width less 1.4 and y 0 to 8.6 (world units, the camera 10 units high at the origin).
 TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
@@ -487,9 +569,81 @@ TEST_F(CloudScreenTest, TheOverlaysCloseButtonStaysOnTheScreen)
     EXPECT_FLOAT_EQ(0.0F, overlay->closeButton->get_transform()->get_position().y);
 }
 
+// The title tells the news host whether its bare screen shows: a layer over the main panel
+// withdraws the permission, the main panel back gives it again.
+TEST_F(CloudScreenTest, TheTitlesPanelSwitchesTellTheNewsHostWhetherTheBareTitleShows)
+{
+    PersistentScreen* screen = MakePersistent();
+    ASSERT_NE(screen->panel, nullptr);
+    ZozezEngine::GameObject* title = Make("menu");
+    title->SetActive(false);
+    auto* menu = title->AddComponent<MainMenu>();
+    menu->mainPanel = Make("main");
+    menu->optionsPanel = Make("options");
+    menu->infoPanel = Make("info");
+    menu->quitPanel = Make("quit");
+    menu->quitPanel->SetActive(false);
+    title->SetActive(true);
+    RunGameFrame(0.02);
+
+    const std::pair<void (MainMenu::*)(), bool> steps[] = {
+        {&MainMenu::OpenInfo, false},     {&MainMenu::CloseInfo, true},     {&MainMenu::OpenInfo, false},
+        {&MainMenu::ShowMainPanel, true}, {&MainMenu::OpenInfo, false},     {&MainMenu::CloseOptions, true},
+        {&MainMenu::OpenInfo, false},     {&MainMenu::OnNoticeDismissed, true}};
+    for (size_t step = 0; step < std::size(steps); ++step)
+    {
+        (menu->*steps[step].first)();
+        EXPECT_EQ(steps[step].second, screen->get_PanelAllowed()) << "step " << step;
+    }
+}
+
+// The screens that let the overlay in: the title only while its probe object is in the
+// interface camera's view, the selection screens and the level result; no others.
+TEST_F(CloudScreenTest, TheOverlayIsAllowedOverTheSelectionScreensAndTheBareTitleOnly)
+{
+    int32_t& state = FieldOf<int32_t>(m_Flow, "state");
+    for (int32_t s = 0; s <= 12; ++s)
+    {
+        state = s;
+        EXPECT_EQ(s == 2 || s == 3 || s == 8 || s == 9, AdOverlayController::CanShowOverlay()) << "state " << s;
+    }
+
+    ZozezEngine::GameObject* cameraObject = Make("interface camera");
+    cameraObject->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+    cameraObject->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -10.0F));
+    cameraObject->AddComponent<ZozezEngine::Camera>();
+    Make(MainMenu::kProbeObject)->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::GameObject* title = Make("menu");
+    title->SetActive(false);
+    auto* menu = title->AddComponent<MainMenu>();
+    menu->mainPanel = Make("main");
+    menu->optionsPanel = Make("options");
+    menu->optionsPanel->SetActive(false);
+    menu->quitPanel = Make("quit");
+    menu->quitPanel->SetActive(false);
+    title->SetActive(true);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    state = 1;
+    EXPECT_TRUE(AdOverlayController::CanShowOverlay()) << "the bare title";
+    ZozezEngine::GameObject* popup = Make("pop-up");
+    popup->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -5.0F));
+    popup->AddComponent<ZozezEngine::BoxCollider>()->set_size(ZozezEngine::Vector3(10.0F, 10.0F, 1.0F));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(AdOverlayController::CanShowOverlay()) << "a pop-up covers the probe";
+    ZozezEngine::Object::DestroyImmediate(popup);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(AdOverlayController::CanShowOverlay());
+    menu->mainPanel->SetActive(false);
+    EXPECT_FALSE(AdOverlayController::CanShowOverlay()) << "the title's main panel is away";
+    ZozezEngine::Object::DestroyImmediate(title);
+    EXPECT_FALSE(AdOverlayController::CanShowOverlay()) << "no title menu";
+}
+
 // The service's word drives the overlay: 1 shows it where the screen allows one, with the
-// screen's own object hidden until the overlay goes; a level's scene signal hides it; a word
-// about a named placement is not the overlay's; 0 lets the news panel back and ends it.
+// screen's own object hidden until the overlay goes, which lets its picture go; a level's
+// scene signal hides it; a word about a named placement is not the overlay's; 0 lets the
+// news panel back and ends it.
 TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
 {
     PersistentScreen* persistent = MakePersistent();
@@ -497,6 +651,12 @@ TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
     ZozezEngine::GameObject* object = Make("overlay");
     auto* panel = object->AddComponent<ModalPanel>();
     object->AddComponent<AdOverlayController>();
+    ZozezEngine::GameObject* image = Make(CloudScreenNames::kOverlayImageChild);
+    image->get_transform()->set_parent(object->get_transform());
+    auto* imageRenderer = image->AddComponent<ZozezEngine::MeshRenderer>();
+    imageRenderer->set_sharedMaterial(MakePlainMaterial("overlay picture"));
+    ZozezEngine::Texture2D* picture = ZozezEngine::Texture2D::New(8, 8);
+    imageRenderer->get_sharedMaterial()->set_mainTexture(picture);
     RunGameFrame(0.02);
     object->SetActive(false);
     int32_t& state = FieldOf<int32_t>(m_Flow, "state");
@@ -516,6 +676,7 @@ TEST_F(CloudScreenTest, TheServicesWordShowsTheOverlayOverTheScreenAndEndsIt)
 
     panel->Hide();
     EXPECT_TRUE(groups->get_activeSelf()) << "back with the overlay gone";
+    EXPECT_FALSE(IsAlive(picture)) << "the picture is let go";
     word("", 1);
     EXPECT_FALSE(groups->get_activeSelf());
     state = 4;

@@ -107,10 +107,19 @@ TEST_F(CurrencyCounterTest, ShowAtPlacesAboveBelowOrWhereTheLastPlacementDid)
     CurrencyCounter::ShowAt(anchor->get_transform(), 0, true);
     EXPECT_TRUE(appear->running) << "a counter already shown restarts its appearance";
 
+    // A null anchor keeps the counter where it is, stores the offset and still shows it.
+    const Vector3 before = counter->get_position();
+    CurrencyCounter::ShowAt(nullptr, 2, false);
+    EXPECT_EQ(before, counter->get_position());
+    EXPECT_FLOAT_EQ(-8.0F, CurrencyCounter::PlacementOffset.y);
+    EXPECT_FALSE(m_Counter->plusButton->get_activeSelf());
+    EXPECT_TRUE(m_Counter->get_gameObject()->get_activeSelf());
+
     m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
     CurrencyCounter::ShowAt(other->get_transform(), 1, true);
     EXPECT_FALSE(m_Counter->get_gameObject()->get_activeSelf()) << "never shown without a currency";
     EXPECT_FLOAT_EQ(9.0F, counter->get_position().y) << "but placed";
+    EXPECT_TRUE(m_Counter->plusButton->get_activeSelf()) << "and made interactive";
 }
 
 // Without a counter in the scene ShowAt makes one from the game data's prefab and places

@@ -8,6 +8,7 @@
 
 #include "game/flow/FlowNames.h"
 #include "game/hud/ConfirmPanel.h"
+#include "game/hud/GameTime.h"
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
@@ -121,6 +122,16 @@ TEST_F(EpisodeTest, TheBackKeyGoesBackToTheGroupSelectionWhileTheScreenIsEnabled
     EXPECT_EQ(-1, backState(13)) << "another key";
     screen->get_gameObject()->SetActive(false);
     EXPECT_EQ(-1, backState(27)) << "a disabled screen";
+}
+
+TEST_F(EpisodeTest, ResumingTheScreenUnpausesTheGameTime)
+{
+    EpisodeSelectScreen* screen = MakeScreen(m_Data->get_EpisodeSet());
+    GameTime::set_IsPaused(true);
+    screen->OnResume();
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    screen->OnResume();
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "a running game stays running";
 }
 
 TEST_F(EpisodeTest, AListHolderFindsItsOwnLevelsAndUnlockRecordsByNameFirstInListOrder)

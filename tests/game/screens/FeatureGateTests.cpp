@@ -1,15 +1,18 @@
-// The feature gate's conditions without a level or contraption, its first value and change
-// notifications, and the gated object's renderer, collider and children.
+// The feature gate's conditions with and without a level or contraption, its first value and
+// change notifications, and the gated object's renderer, collider and children.
 
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/levels/LevelManager.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/screens/FeatureGate.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "tests/game/FieldOf.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -22,6 +25,8 @@
 namespace FeatureGateTests
 {
 using namespace ZozezEngine;
+using ScreenTests::Str;
+using ScreenTests::Utf8;
 
 class FeatureGateTest : public ScreenTests::ScreenTest
 {
@@ -137,6 +142,84 @@ TEST_F(FeatureGateTest, TheRunningContraptionCountsWithItsEnginesAndMoreThanOneP
         running->AddPendingCount(c.engines - running->get_PendingCount());
         EXPECT_EQ(c.shown, m_Gate->Evaluate(2)) << c.engines << " engines, " << c.parts << " parts";
     }
+}
+
+// The building contraption's parts, the level's option, target and flag, and the settings:
+// flag D as the table captured it, flags H and G and the text option as they are now.
+TEST_F(FeatureGateTest, TheBuildingContraptionTheLevelsOptionsAndTheSettingsDriveTheirConditions)
+{
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    auto* building = Make("building")->AddComponent<Contraption>();
+    FieldOf<Contraption*>(level, "contraptionProto") = building;
+    building->parts = Contraption::PartList::New();
+    m_Gate->levelManager = nullptr;
+    m_Gate->Refresh();
+    const struct
+    {
+        int32_t parts, prePlaced, state;
+        bool hasParts1, added5, addedNotClosing17;
+    } builds[] = {{0, 0, 5, false, false, false},
+                  {2, 2, 5, true, false, false},
+                  {3, 1, 5, true, true, true},
+                  {3, 1, 14, false, true, false}};
+    for (const auto& b : builds)
+    {
+        building->parts->Clear();
+        for (int32_t i = 0; i < b.parts; ++i)
+            building->parts->Add(nullptr);
+        FieldOf<int32_t>(building, "prePlacedCount") = b.prePlaced;
+        level->gameState = b.state;
+        const std::string name = std::to_string(b.parts) + " parts, " + std::to_string(b.prePlaced) + " placed, state " +
+                                 std::to_string(b.state);
+        EXPECT_EQ(b.hasParts1, m_Gate->Evaluate(1)) << name;
+        EXPECT_EQ(b.added5, m_Gate->Evaluate(5)) << name;
+        EXPECT_EQ(b.addedNotClosing17, m_Gate->Evaluate(17)) << name;
+    }
+
+    System::String* levelFlag =
+        Str(Utf8(m_Flow->get_CurrentLevelName()) + FeatureGate::kLevelFlagSuffix);
+    set->optionFlag = true;
+    set->optionalTarget = levelObject;
+    m_Settings->settings->flagD = true;
+    m_Gate->Refresh();
+    m_Settings->settings->flagD = false;
+    const struct
+    {
+        int32_t state;
+        bool levelFlag, option14, target15, flagOutsideFinish22;
+    } levels[] = {{5, false, true, true, false},  {14, false, false, false, false}, {5, true, false, true, true},
+                  {14, true, false, false, true}, {12, true, false, false, false},  {19, true, false, false, false}};
+    for (const auto& l : levels)
+    {
+        level->gameState = l.state;
+        GameProgress::SetBool(levelFlag, l.levelFlag, 1);
+        const std::string name = "state " + std::to_string(l.state) + (l.levelFlag ? ", level flag" : "");
+        EXPECT_EQ(l.option14, m_Gate->Evaluate(14)) << name;
+        EXPECT_EQ(l.target15, m_Gate->Evaluate(15)) << name;
+        EXPECT_EQ(l.flagOutsideFinish22, m_Gate->Evaluate(22)) << name;
+    }
+    GameProgress::SetBool(levelFlag, false, 1);
+    EXPECT_TRUE(m_Gate->Evaluate(20)) << "flag D as the table captured it";
+    m_Gate->Refresh();
+    EXPECT_FALSE(m_Gate->Evaluate(20));
+    level->gameState = 5;
+    EXPECT_FALSE(m_Gate->Evaluate(14)) << "without flag D";
+
+    GameSettingsRecord* record = m_Settings->settings;
+    for (const bool on : {true, false})
+    {
+        record->flagH = on;
+        record->flagG = !on;
+        record->textOptionA = Str(on ? GameSettings::kTextOptionAValue : "");
+        EXPECT_EQ(on, m_Gate->Evaluate(29)) << on;
+        EXPECT_EQ(!on, m_Gate->Evaluate(30)) << on;
+        EXPECT_EQ(on, m_Gate->Evaluate(31)) << on;
+    }
+    record->textOptionA = nullptr;
+    EXPECT_TRUE(m_Gate->Evaluate(28)) << "variant 0";
+    EXPECT_TRUE(m_Gate->Evaluate(32));
 }
 
 TEST_F(FeatureGateTest, ObjectsHearTheFirstValueAtOnceAndThenOnlyChanges)

@@ -12,6 +12,7 @@
 #include "game/hud/ConfirmPanel.h"
 #include "game/flow/ScreenFade.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
@@ -29,19 +30,24 @@
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/services/AchievementManager.h"
 #include "game/services/StartupFlow.h"
+#include "game/services/UrlOpener.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationState.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/ManagedException.h"
+#include "platform/uikit/URLOpener.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -198,6 +204,72 @@ TEST_F(MainMenuTest, TheDrawerOpensForwardsClosesBackwardsAndIgnoresTogglesWhile
         const float length = played.first->get_Item(Str(played.second))->get_length();
         EXPECT_NEAR(length - 0.5F, time(played), 0.01F) << played.second << ": backwards from the end";
     }
+}
+
+// After the link row is rebuilt the drawer starts closed: its hinge upright, its own and its
+// slide's animations stopped and rewound.
+TEST_F(MainMenuTest, ResettingTheDrawerClosesItAndRewindsItsAnimations)
+{
+    MainMenu* menu = Open();
+    menu->ResetDrawer();
+    EXPECT_FALSE(menu->drawerOpen) << "no drawer: nothing happens";
+
+    menu->drawer = Panel("drawer", true);
+    GameObject* slide = Panel(MainMenu::kDrawerChild, true, menu->drawer);
+    GameObject* hinge = Panel(MainMenu::kDrawerGrandchild, true, slide);
+    hinge->get_transform()->set_localRotation(Quaternion::Euler(0.0F, 0.0F, 40.0F));
+    Animation* animations[2] = {};
+    GameObject* animated[2] = {menu->drawer, slide};
+    for (int i = 0; i < 2; ++i)
+    {
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(i == 0 ? "drawer move" : "slide move", m_Made);
+        animations[i] = animated[i]->AddComponent<Animation>();
+        animations[i]->AddClip(clip, clip->get_name());
+        animations[i]->set_clip(clip);
+        animations[i]->set_playAutomatically(false);
+        animations[i]->Play();
+    }
+    menu->drawerOpen = true;
+    for (int frame = 0; frame < 5; ++frame)
+        RunGameFrame(0.1);
+
+    menu->ResetDrawer();
+    EXPECT_FALSE(menu->drawerOpen);
+    EXPECT_NEAR(1.0F, std::abs(Quaternion::Dot(Quaternion::get_identity(), hinge->get_transform()->get_localRotation())),
+                1e-6F);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(animations[i]->get_isPlaying()) << i;
+        EXPECT_FLOAT_EQ(0.0F, animations[i]->get_Item(animations[i]->get_clip()->get_name())->get_time()) << i;
+    }
+}
+
+// The extra panel and the dialog are for flag D only; the dialog also waits while either of
+// the two busy animations plays, and otherwise takes the main panel away.
+TEST_F(MainMenuTest, TheExtraPanelAndTheDialogOpenOnlyWithFlagDAndTheDialogWaitsForTheBusyAnimations)
+{
+    MainMenu* menu = Open();
+    ZozezEngine::AnimationClip* clip = MakeMoveClip("busy", m_Made);
+    auto* busy = Make(MainMenu::kBusyObjectB)->AddComponent<Animation>();
+    busy->AddClip(clip, clip->get_name());
+    busy->set_clip(clip);
+    busy->set_playAutomatically(false);
+
+    m_Settings->settings->flagD = false;
+    menu->OpenExtra();
+    menu->OpenDialog();
+    EXPECT_EQ("100000", Layers(menu)) << "without flag D nothing opens";
+
+    m_Settings->settings->flagD = true;
+    busy->Play();
+    menu->OpenDialog();
+    EXPECT_EQ("100000", Layers(menu)) << "the dialog waits while the busy animation plays";
+    busy->Stop();
+    menu->OpenDialog();
+    EXPECT_EQ("000000", Layers(menu)) << "the dialog takes the main panel away";
+    menu->ShowMainPanel();
+    menu->OpenExtra();
+    EXPECT_EQ("110001", Layers(menu)) << "the extra panel opens with the information panel";
 }
 
 TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
@@ -422,8 +494,9 @@ TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheL
     GameObject* object = Make("message");
     object->SetActive(false);
     auto* panel = object->AddComponent<MessagePanel>();
-    auto* listener = Make("listener")->AddComponent<EventListener>();
-    panel->add_Closed(ScreenUtil::MethodDelegate<PanelCallback>(listener, "OnPrimary", 0));
+    // A listener on the panel itself tells whether the panel was hidden when closed arrived.
+    auto* listener = object->AddComponent<EventListener>();
+    panel->add_Closed(ScreenUtil::MethodDelegate<PanelCallback>(listener, "OnActiveState", 0));
     const bool lockedBefore = InputLock::get_IsLocked();
     object->SetActive(true);
     EXPECT_TRUE(InputLock::get_IsLocked()) << "the panel holds the lock while shown";
@@ -432,10 +505,38 @@ TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheL
     SharedEvents::RaiseFirst(27);
     EXPECT_FALSE(object->get_activeSelf());
     EXPECT_EQ(lockedBefore, InputLock::get_IsLocked());
-    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+    EXPECT_EQ((std::vector<std::string>{"active message false"}), Heard()) << "closed comes after the panel hid";
     SharedEvents::RaiseFirst(27);
     EXPECT_EQ(1u, Heard().size()) << "a hidden panel no longer hears the key";
 }
+// A message panel is made once per name in front of the camera; found again, it keeps its
+// text and its first close callback.
+TEST_F(MainMenuTest, MessagePanelsAreMadeOnceAndFoundAgainUnchanged)
+{
+    GameObject* prefab = Make("message prefab");
+    GameObject* label = Make("label");
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(prefab->get_transform());
+    prefab->AddComponent<MessagePanel>()->label = label;
+    GetResourceManager()->AddResource("dialogs/messagepanel", prefab->GetInstanceID());
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    auto action = [listener](const char* method)
+    { return ScreenUtil::MethodDelegate<PanelCallback>(listener, method, 0); };
+    auto shownText = [](GameObject* panel)
+    { return Utf8(panel->GetComponent<MessagePanel>()->label->GetComponent<TextMesh>()->get_text()); };
+
+    GameObject* panel = PromptDialogs::ShowMessage(Str("Message"), Str("FIRST"), action("OnPrimary"));
+    m_Made.push_back(panel->GetInstanceID());
+    EXPECT_EQ("Message", Utf8(panel->get_name()));
+    EXPECT_EQ("FIRST", shownText(panel));
+    EXPECT_FLOAT_EQ(-98.5F, panel->get_transform()->get_position().z) << "1.5 in front of the camera";
+    GameObject* again = PromptDialogs::ShowMessage(Str("Message"), Str("SECOND"), action("OnSecondary"));
+    EXPECT_EQ(panel, again);
+    EXPECT_EQ("FIRST", shownText(again)) << "a panel found by name is not sent the text";
+    again->GetComponent<MessagePanel>()->Close();
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's callback";
+}
+
 TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsForTheSignIn)
 {
     MainMenu* menu = Open();
@@ -477,6 +578,101 @@ TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsFo
     EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), record->get_position());
     EXPECT_EQ(nullptr, ScreenUtil::BindingOf(record->get_gameObject())->get_Target()) << "no method, no binding";
 }
+// The achievements button follows the sign-in: forced on it shows, else only a signed-in
+// player may press it; the highlight plays only when the press state changes and the menu
+// asks for it. A sign-in notice of true re-asks the platform rather than forcing the button.
+TEST_F(MainMenuTest, TheAchievementsButtonFollowsTheSignInAndHighlightsOnlyAChange)
+{
+    Make("achievements")->AddComponent<AchievementManager>();
+    GameObject* button = Panel(MainMenu::kAchievementsButton, true);
+    auto* collider = button->AddComponent<BoxCollider>();
+    auto* renderer = button->AddComponent<MeshRenderer>();
+    ZozezEngine::AnimationClip* clip = MakeMoveClip("highlight", m_Made);
+    auto* highlight = Make(MainMenu::kAchievementsHighlight)->AddComponent<Animation>();
+    highlight->AddClip(clip, clip->get_name());
+    highlight->set_clip(clip);
+    highlight->set_playAutomatically(false);
+
+    MainMenu* menu = Open();
+    ASSERT_EQ(button, menu->achievementsButton);
+    EXPECT_FALSE(collider->get_enabled()) << "nobody signed in";
+    EXPECT_FALSE(renderer->get_enabled());
+    EXPECT_FALSE(highlight->get_isPlaying()) << "the menu did not ask for the highlight";
+
+    menu->animateAchievementsChange = true;
+    menu->UpdateAchievementsButton(true);
+    EXPECT_TRUE(button->get_activeSelf()) << "forced on in build variant 0";
+    EXPECT_TRUE(collider->get_enabled());
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_TRUE(highlight->get_isPlaying()) << "the press state changed";
+
+    highlight->Stop();
+    menu->UpdateAchievementsButton(true);
+    EXPECT_FALSE(highlight->get_isPlaying()) << "no change, no highlight";
+
+    menu->OnSignInChanged(true);
+    EXPECT_FALSE(collider->get_enabled()) << "the platform still reports nobody signed in";
+    EXPECT_FALSE(renderer->get_enabled());
+    EXPECT_TRUE(button->get_activeSelf()) << "not forced: the object stays as it was";
+    EXPECT_TRUE(highlight->get_isPlaying());
+}
+
+// The link buttons open their codes through the link table; the store button opens the store
+// link and quits.
+TEST_F(MainMenuTest, TheLinkButtonsOpenTheirCodesAndTheStoreButtonQuits)
+{
+    struct Recorder : UIKit::URLOpener
+    {
+        std::vector<std::string> opened;
+        bool OpenURL(const std::string& url) override
+        {
+            opened.push_back(url);
+            return true;
+        }
+        bool CanOpenURL(const std::string&) const override { return true; }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    UIKit::InstallURLOpener(recorder);
+    MainMenu* menu = Open();
+    const char* handlers[] = {"OpenLink0", "OpenLink1", "OpenLink2", "OpenLink3", "OpenLink4", "OpenLink5"};
+    for (const char* handler : handlers)
+        Managed::InvokeThrowing(Managed::FindMethod(Managed::ClassOf<MainMenu>(), handler, 0, 0), menu, nullptr);
+    std::vector<std::string> expected;
+    for (int32_t code : {1, 3, 4, 0, 5, 2})
+        expected.push_back(Managed::ToUtf8(UrlOpener::GetLink(code)));
+    EXPECT_EQ(expected, recorder->opened);
+    EXPECT_FALSE(GetInputManager().IsQuitRequested());
+
+    recorder->opened.clear();
+    menu->OpenStoreAndQuit();
+    UIKit::InstallURLOpener(nullptr);
+    EXPECT_EQ((std::vector<std::string>{Managed::ToUtf8(UrlOpener::GetLink(16))}), recorder->opened);
+    EXPECT_TRUE(GetInputManager().IsQuitRequested());
+}
+
+// The recording button shows where the kit records; the replay button plays the game's last
+// recording when there is one and opens the kit's viewer otherwise.
+TEST_F(MainMenuTest, TheReplayButtonPlaysTheLastRecordingOrOpensTheViewer)
+{
+    auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+    Recorder::InstallRecorder(recorder);
+    MainMenu* menu = Open();
+    menu->recordingButton = Panel("recording button", false);
+    for (bool supported : {true, false})
+    {
+        recorder->supported = supported;
+        menu->UpdateVariantButtons(BuildVariant::get_Current());
+        EXPECT_EQ(supported, menu->recordingButton->get_activeSelf());
+    }
+    recorder->calls.clear();
+    m_Flow->set_HasRecording(false);
+    menu->OnReplay();
+    m_Flow->set_HasRecording(true);
+    menu->OnReplay();
+    Recorder::InstallRecorder(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"viewer", "play last"}), recorder->calls);
+}
+
 // A spawn raises where its prefab, its anchor or the title to bind to is missing.
 TEST_F(MainMenuTest, ASpawnWithoutItsPrefabAnchorOrTitleRaises)
 {

@@ -308,6 +308,45 @@ TEST_F(CompanionRewardTest, ADisplaySwitchedOffWhileItsClaimPlaysGoes)
     }
 }
 
+// Kinds 0 to 4 add to the counters E, C, D, B and A, and to no other; a display with nothing
+// pending, or without its icons, goes at its start.
+TEST_F(CompanionRewardTest, EachKindAddsToItsOwnCounterAndADisplayWithNothingToShowGoes)
+{
+    const auto counters = []
+    {
+        return std::vector<int32_t>{GameProgress::GetTrackedCountA(), GameProgress::GetTrackedCountB(),
+                                    GameProgress::GetTrackedCountC(), GameProgress::GetTrackedCountD(),
+                                    GameProgress::GetTrackedCountE()};
+    };
+    const auto display = [this](bool icons)
+    {
+        GameObject* object = Make("reward display");
+        object->SetActive(false);
+        auto* shown = object->AddComponent<RewardDisplay>();
+        if (icons)
+            shown->kindIcons = RewardDisplay::IconArray::New(5);
+        object->SetActive(true);
+        RunGameFrame();
+        return shown;
+    };
+    const int32_t counterOfKind[] = {4, 2, 3, 1, 0}; // E, C, D, B, A
+    for (int32_t kind = 0; kind < 5; ++kind)
+    {
+        GrubsaveReward::Store(kind, kind + 2);
+        std::vector<int32_t> expected = counters();
+        expected[counterOfKind[kind]] += kind + 2;
+        RewardDisplay* shown = display(true);
+        ASSERT_TRUE(IsAlive(shown)) << kind;
+        shown->Claim();
+        EXPECT_EQ(expected, counters()) << "kind " << kind;
+    }
+
+    EXPECT_FALSE(IsAlive(display(true))) << "nothing pending";
+    GrubsaveReward::Store(1, 1);
+    EXPECT_FALSE(IsAlive(display(false))) << "no icons";
+    EXPECT_TRUE(GrubsaveReward::IsPending()) << "going leaves the reward stored";
+}
+
 class RecordButtonTest : public ScreenTest
 {
 protected:

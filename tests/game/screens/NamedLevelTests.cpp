@@ -1,5 +1,5 @@
-// The named-level menu's events while it is enabled, the first level it opens on waking, what
-// its start sets up, and its buttons: the best time's text, open and locked looks, the level
+// The named-level menu's events while it is enabled, its back code and level start, the first
+// level it opens on waking, what its start sets up, and its buttons: the best time's text, open and locked looks, the level
 // that opens once the one before it has stars, the reveal that plays only once, and the
 // overlay a button can carry; and the shipped time trials' data.
 
@@ -440,6 +440,40 @@ TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)
         << "revealed on the first visit while open";
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(shown));
 }
+// Code 27 leaves only while no dialog is up; other codes do nothing. A started level is
+// recorded by its name and its asset's short name and loads the level scene in the level
+// state with the preparation step.
+TEST_F(NamedLevelTest, Code27WaitsForAnOpenDialogAndAStartedLevelLoadsTheLevelSceneUnderItsShortName)
+{
+    m_Data->specialLevels->Add(MakeLevel(Str("Long Jump"), Str("Levels/Long_Jump_2")));
+    m_Loading->preparation = Make("preparation");
+    // The state and scene a load asked for, and "+" when it asked for the preparation step.
+    const auto loaded = [this](const std::function<void()>& action)
+    {
+        FieldOf<int32_t>(m_Loading, "targetState") = -1;
+        FieldOf<System::String*>(m_Loading, "sceneName") = nullptr;
+        m_Loading->preparation->SetActive(false);
+        action();
+        m_Loading->StopAllCoroutines();
+        System::String* scene = FieldOf<System::String*>(m_Loading, "sceneName");
+        return std::to_string(FieldOf<int32_t>(m_Loading, "targetState")) + " " + (scene ? Utf8(scene) : "-") +
+               (m_Loading->preparation->get_activeSelf() ? " +" : "");
+    };
+    const std::string back = std::string("2 ") + FlowNames::kGroupSelectionScene + " +";
+    EXPECT_EQ("-1 -", loaded([this] { m_Menu->OnCode27(31); })) << "another code";
+    EXPECT_EQ(back, loaded([this] { m_Menu->OnCode27(27); })) << "no dialog";
+    GameObject* dialog = Make("dialog");
+    dialog->AddComponent<DialogWidget>();
+    EXPECT_EQ("-1 -", loaded([this] { m_Menu->OnCode27(27); })) << "a dialog is up";
+    dialog->SetActive(false);
+    EXPECT_EQ(back, loaded([this] { m_Menu->OnCode27(27); })) << "the dialog is closed";
+
+    EXPECT_EQ(std::string("4 ") + FlowNames::kLevelScene + " +", loaded([this] { m_Menu->StartLevel(Str("Long Jump")); }));
+    EXPECT_EQ("Long Jump", Utf8(m_Flow->get_SpecialLevelName()));
+    EXPECT_EQ("Long_Jump", Utf8(FieldOf<System::String*>(m_Flow, "currentLevelName"))) << "the short name of its asset";
+    m_Loading->preparation = nullptr;
+}
+
 TEST_F(NamedLevelTest, AMenuOpensItsFirstLevelOnWakingSoThatItsButtonStartsItAndTheOthersWait)
 {
     // The shipped settings: the registry locks nothing (flag H off), so only a level before it
@@ -460,7 +494,7 @@ TEST_F(NamedLevelTest, AMenuOpensItsFirstLevelOnWakingSoThatItsButtonStartsItAnd
 
 // At start the menu's scene becomes the flow's named-level group, its platform button follows
 // the sign-in once there is an achievements facade (without one it stays as authored), and
-// the game data's decoration hangs under the menu.
+// the game data's decoration hangs under the menu. Its leaderboards button asks the facade.
 TEST_F(NamedLevelTest, AtStartTheMenuBecomesTheNamedGroupAndItsPlatformButtonFollowsTheSignIn)
 {
     struct GameCenterReset
@@ -493,7 +527,8 @@ TEST_F(NamedLevelTest, AtStartTheMenuBecomesTheNamedGroupAndItsPlatformButtonFol
     Transform* decoration = menu->get_transform()->Find(Str("decoration(Clone)"));
     EXPECT_TRUE(IsAlive(decoration)) << "the decoration's copy under the menu";
 
-    Make("achievements")->AddComponent<AchievementManager>();
+    m_Menu->ShowLeaderboards(); // no facade: nothing to ask
+    auto* achievements = Make("achievements")->AddComponent<AchievementManager>();
     EXPECT_FALSE(buttonShown(start(true))) << "not signed in";
     auto* table = Make("data table")->AddComponent<DataTable>();
     auto* listener = Make("sign-in")->AddComponent<EventListener>();
@@ -502,6 +537,10 @@ TEST_F(NamedLevelTest, AtStartTheMenuBecomesTheNamedGroupAndItsPlatformButtonFol
     ScriptedGameCenter::SignIn(*gameCenter, listener,
                                Managed::FindMethod(Managed::ClassOf<EventListener>(), "OnDone", 1, 0));
     EXPECT_TRUE(buttonShown(start(false))) << "signed in";
+    EXPECT_FALSE(achievements->IsPlatformViewOpen());
+    m_Menu->ShowLeaderboards();
+    EXPECT_TRUE(achievements->IsPlatformViewOpen()) << "the menu's leaderboards button opens the platform's view";
+    achievements->ClosePlatformView();
 }
 
 // The fields of every behaviour of that script in the file, on an object or on its own.

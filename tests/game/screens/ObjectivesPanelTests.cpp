@@ -1,5 +1,7 @@
 // The objective slot's icons, time text and coin marks, and the in-level objectives panel.
 
+#include "Runtime/Serialize/ResourceManager.h"
+
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/levels/LevelManager.h"
@@ -160,6 +162,49 @@ TEST_F(ObjectivesPanelTest, ShowPlacesTheIconsAndWritesATimedLimitAsMinutesAndSe
     empty->Show(noIcons);
     EXPECT_EQ(emptyBefore, empty->get_transform()->get_childCount());
     EXPECT_EQ("unset", TimeText(empty, false)) << "no icons: the time text is left";
+}
+
+// An icon whose shared material's name starts with the shared-icon prefix takes the first
+// loaded material, every other icon the second.
+TEST_F(ObjectivesPanelTest, ShowGivesSharedIconsTheFirstMaterialAndTheOthersTheSecond)
+{
+    const auto lowered = [](std::string path)
+    {
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return path;
+    };
+    const auto material = [this](const char* name)
+    {
+        ZozezEngine::Material* made = MakePlainMaterial(name);
+        m_Made.push_back(made->GetInstanceID());
+        return made;
+    };
+    ZozezEngine::Material* sharedLoaded = material("loaded shared");
+    ZozezEngine::Material* otherLoaded = material("loaded other");
+    GetResourceManager()->AddResource(lowered(ObjectiveSlot::kSharedIconMaterial), sharedLoaded->GetInstanceID());
+    GetResourceManager()->AddResource(lowered(ObjectiveSlot::kIconMaterial), otherLoaded->GetInstanceID());
+
+    auto* objective = Make("objective")->AddComponent<LevelChallenge>();
+    // The prefix at the start, the prefix later in the name, and another name.
+    for (const std::string& name : {std::string(ObjectiveSlot::kSharedIconPrefix) + "Objectives",
+                                    "My" + std::string(ObjectiveSlot::kSharedIconPrefix), std::string("Plain")})
+    {
+        GameObject* prefab = Make("icon prefab");
+        prefab->AddComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterial(material(name.c_str()));
+        objective->get_Icons()->Add(ObjectiveIcon::New(prefab, Vector3(), 1.0F));
+    }
+    ObjectiveSlot* slot = Slot(nullptr, "slot", false);
+    const int32_t before = slot->get_transform()->get_childCount();
+    slot->Show(objective);
+    ASSERT_EQ(before + 3, slot->get_transform()->get_childCount());
+    const ZozezEngine::Material* expected[] = {sharedLoaded, otherLoaded, otherLoaded};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* renderer =
+            static_cast<ZozezEngine::Renderer*>(slot->get_transform()->GetChild(before + i)->get_gameObject()->get_renderer());
+        EXPECT_EQ(expected[i], renderer->get_sharedMaterial()) << "icon " << i;
+    }
 }
 
 TEST_F(ObjectivesPanelTest, AnAchievedSecondObjectiveIsListedFirstAndMissingExtrasLeaveSlotsEmpty)

@@ -345,6 +345,70 @@ TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileM
     EXPECT_EQ(Vector3(4.0F, 0.0F, 0.0F), lift->liftedObjects->get_Item(1)->get_transform()->get_position());
     EXPECT_FALSE(lift->variantObjects->get_Item(0)->get_enabled());
 }
+// A variant's look and a partner's hinge are their own children: a look or a hinge further
+// down is left alone, for the lift and the folding panel alike.
+TEST_F(VariantLiftTest, OnlyAVariantsOwnLookAndAPartnersOwnHingeAreTaken)
+{
+    const Quaternion turned = Quaternion::AngleAxis(40.0F, Vector3::get_forward());
+    // A partner with a hinge of its own and one under a holder, both turned.
+    const auto partner = [&]
+    {
+        GameObject* object = Make("partner");
+        GameObject* holder = Make("holder");
+        holder->get_transform()->set_parent(object->get_transform());
+        for (Transform* parent : {object->get_transform(), holder->get_transform()})
+        {
+            GameObject* hinge = Make(VariantLift::kPartnerChild);
+            hinge->get_transform()->set_parent(parent);
+            hinge->get_transform()->set_localRotation(turned);
+        }
+        return object;
+    };
+    const auto turnedHinges = [&](GameObject* object)
+    {
+        std::vector<bool> turnedNow;
+        for (Transform* hinge : {object->get_transform()->Find(Str(VariantLift::kPartnerChild)),
+                                 object->get_transform()->Find(Str(std::string("holder/") + VariantLift::kPartnerChild))})
+            turnedNow.push_back(Quaternion::Dot(hinge->get_localRotation(), turned) > 0.9999F);
+        return turnedNow;
+    };
+
+    GameObject* object = Make("lift");
+    object->SetActive(false);
+    auto* lift = object->AddComponent<VariantLift>();
+    for (const char* variantName : {"Variant1", "Variant2"})
+    {
+        GameObject* variant = Make(variantName);
+        variant->get_transform()->set_parent(object->get_transform());
+        Transform* parent = variant->get_transform();
+        if (std::string(variantName) == "Variant2")
+        {
+            GameObject* holder = Make("holder");
+            holder->get_transform()->set_parent(parent);
+            parent = holder->get_transform();
+        }
+        GameObject* look = Make(VariantLift::kVariantLook);
+        look->AddComponent<MeshRenderer>();
+        look->get_transform()->set_parent(parent);
+    }
+    lift->partnerObject = partner();
+    object->SetActive(true);
+    RunGameFrame();
+    ASSERT_EQ(1, lift->variantObjects->get_Count()) << "the second variant's look is not its own child";
+    EXPECT_EQ(object->get_transform()->Find(Str(std::string("Variant1/") + VariantLift::kVariantLook))
+                  ->GetComponent<MeshRenderer>(),
+              lift->variantObjects->get_Item(0));
+    EXPECT_EQ((std::vector<bool>{false, true}), turnedHinges(lift->partnerObject));
+
+    GameObject* panelObject = Make("panel");
+    panelObject->SetActive(false);
+    auto* panel = panelObject->AddComponent<FoldingPanel>();
+    panel->partner = partner();
+    panelObject->SetActive(true);
+    RunGameFrame();
+    EXPECT_EQ((std::vector<bool>{false, true}), turnedHinges(panel->partner));
+}
+
 class PricedTileTest : public ScreenTest
 {
 protected:
@@ -468,12 +532,36 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     Make(MainMenu::kDrawerChild)->get_transform()->set_parent(menu->drawer->get_transform());
     title->SetActive(true);
 
-    m_Settings->settings->flagI = true;
-    GameObject* hidden = Make("links off");
-    hidden->AddComponent<LinkButtonGroup>();
-    RunGameFrame();
-    EXPECT_FALSE(hidden->get_activeSelf()) << "flag I hides the group";
-    m_Settings->settings->flagI = false;
+    // Flag I or the third text option hides the group; flag E gives the regional set in any
+    // language.
+    GameSettingsRecord* record = m_Settings->settings;
+    const struct
+    {
+        bool flagI;
+        const char* textC;
+        bool flagE;
+        const char* shown; // "" hidden
+    } starts[] = {{true, "", false, ""},
+                  {false, GameSettings::kTextOptionCValue, false, ""},
+                  {false, "", true, "LinkR1 LinkS"}};
+    for (const auto& c : starts)
+    {
+        record->flagI = c.flagI;
+        record->textOptionC = Str(c.textC);
+        record->flagE = c.flagE;
+        GameObject* links = Make("links at start");
+        links->AddComponent<LinkButtonGroup>();
+        RunGameFrame();
+        std::string shown;
+        if (links->get_activeSelf())
+            for (int32_t i = 0; i < links->get_transform()->get_childCount(); ++i)
+                shown += (shown.empty() ? "" : " ") + Utf8(links->get_transform()->GetChild(i)->get_gameObject()->get_name());
+        EXPECT_EQ(c.shown, shown) << c.flagI << " '" << c.textC << "' " << c.flagE;
+        ZozezEngine::Object::DestroyImmediate(links, false);
+    }
+    record->flagI = false;
+    record->textOptionC = nullptr;
+    record->flagE = false;
 
     GameObject* object = Make("links");
     auto* group = object->AddComponent<LinkButtonGroup>();

@@ -44,6 +44,9 @@ public:
     ZZ_METHOD(OnPrimary);
     void OnSecondary() { Heard().push_back("action secondary"); }
     ZZ_METHOD(OnSecondary);
+    // Whether this object is active when a callback arrives: "active <object> <true|false>".
+    void OnActiveState();
+    ZZ_METHOD(OnActiveState);
     // A press handed on by a button target binder: "pressed <object>".
     void OnButtonPressed() { Heard().push_back("pressed " + ObjectName()); }
     ZZ_METHOD(OnButtonPressed);
@@ -62,6 +65,16 @@ public:
     // A chosen item: "item <name> <title> <count>".
     void OnItemChosen(System::String* name, System::String* title, int32_t count);
     ZZ_METHOD(OnItemChosen);
+    // The same with other parameters: "name <name>", "title <name> <title>",
+    // "detail <name> <title> <detail> <count>" and "five <a> <b> <c> <d> <e>".
+    void OnItemName(System::String* name);
+    ZZ_METHOD(OnItemName);
+    void OnItemTitle(System::String* name, System::String* title);
+    ZZ_METHOD(OnItemTitle);
+    void OnItemDetail(System::String* name, System::String* title, System::String* detail, int32_t count);
+    ZZ_METHOD(OnItemDetail);
+    void OnItemFive(System::String* a, System::String* b, System::String* c, int32_t d, int32_t e);
+    ZZ_METHOD(OnItemFive);
     // An int code of the hub: "code <value>".
     void OnGameEventCode(int32_t code) { Heard().push_back("code " + std::to_string(code)); }
     ZZ_METHOD(OnGameEventCode);

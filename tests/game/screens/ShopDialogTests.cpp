@@ -9,6 +9,7 @@
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/hud/PriceTagWidget.h"
@@ -25,6 +26,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <string>
 #include <vector>
@@ -100,7 +102,8 @@ protected:
 
     static bool MarkerShown(ShopProductButton* button, int m)
     {
-        Transform* marker = button->get_transform()->Find(Str(ShopDialog::kMarkerNames[m]));
+        Transform* anchor = button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor));
+        Transform* marker = anchor->Find(Str(ShopDialog::kMarkerNames[m]));
         return marker != nullptr && marker->get_gameObject()->get_activeSelf();
     }
 
@@ -248,6 +251,10 @@ TEST_F(ShopDialogTest, TheButtonsFirstTwoRenderersCarryThePriceWhateverTheyBelon
     EXPECT_TRUE(look->get_enabled());
     EXPECT_TRUE(price->get_enabled());
     EXPECT_EQ("9", PriceLabel(button)) << "text meshes 0 and 1 take the price";
+
+    ZozezEngine::Object::DestroyImmediate(button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->get_gameObject());
+    EXPECT_EQ("System.NullReferenceException: ShopDialog: a product button has no marker anchor",
+              RaisedBy([&] { dialog->SetUpButton(button, Str("9")); }));
 }
 
 TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
@@ -404,6 +411,15 @@ TEST_F(ShopDialogTest, PagesLieAScreenApartAndTheLastPageShownSurvivesANewShop)
     ShopDialog* fresh = MakeShopDialog({"Currency", "Packs"});
     fresh->get_gameObject()->SetActive(true);
     EXPECT_EQ(1, fresh->scroller->get_CurrentPage()) << "woken on the page shown last";
+
+    ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->get_gameObject()->SetActive(false);
+    ShopDialog* blind = MakeShopDialog({"Currency", "Packs"});
+    blind->get_gameObject()->SetActive(true);
+    EXPECT_EQ(1, blind->scroller->get_CurrentPage()) << "without the interface camera too";
+    blind->get_gameObject()->SetActive(false);
+    camera->get_gameObject()->SetActive(true);
 }
 
 TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)

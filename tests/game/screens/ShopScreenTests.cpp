@@ -10,6 +10,8 @@
 #include "Runtime/Text/Font.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/meshes/sprites/SpriteText.h"
 #include "game/screens/CodeEntryScreen.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/ItemCountButton.h"
@@ -243,6 +245,104 @@ TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
     EXPECT_EQ("item Product7  3", Heard().back()) << "the count argument follows the refresh";
 }
 
+// The texts come from the title and detail children's sprite names; the count child's label
+// shows the prefix and the count, nothing for 0, and for the remote source nothing below 1.
+// The bound method gets what its parameter count asks for; a method of another count keeps
+// the arguments it was bound with.
+TEST_F(ItemCountTest, TheLabelShowsTheCountAndTheBoundMethodGetsWhatItsParametersAsk)
+{
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"Product6": "4"}}]})")));
+    auto* font = Make("digits")->AddComponent<SpriteFont>();
+    font->glyphMap = SpriteFont::GlyphMap::New();
+    for (const char* c : {"x", "0", "1", "2", "3", "4"})
+    {
+        SpriteGlyph* glyph = SpriteGlyph::New(c, c);
+        glyph->atlasSprite = Managed::New<AtlasSprite>();
+        glyph->atlasSprite->width = 8;
+        glyph->atlasSprite->height = 8;
+        font->glyphMap->Add(char16_t(c[0]), glyph);
+    }
+    const auto make = [&](int32_t kind, bool remote, const char* method, System::ObjectArray* bound = nullptr)
+    {
+        GameObject* object = Make("count button");
+        object->SetActive(false);
+        m_Collider = object->AddComponent<BoxCollider>();
+        object->AddComponent<WidgetState>();
+        // Switched off: the quads and the label take no atlas of their own.
+        for (const auto& [child, sprite] : {std::pair{ItemCountButton::kTitleChild, "T"}, {ItemCountButton::kDetailChild, "D"}})
+        {
+            GameObject* quad = Make(child);
+            quad->SetActive(false);
+            quad->AddComponent<MeshFilter>();
+            quad->AddComponent<MeshRenderer>();
+            quad->AddComponent<SpriteQuad>()->spriteName = Str(sprite);
+            quad->get_transform()->set_parent(object->get_transform());
+        }
+        GameObject* count = Make(ItemCountButton::kCountChild);
+        count->SetActive(false);
+        count->AddComponent<MeshFilter>();
+        count->AddComponent<MeshRenderer>();
+        auto* label = count->AddComponent<SpriteText>();
+        label->font = font;
+        label->text = Str("?");
+        count->get_transform()->set_parent(object->get_transform());
+        auto* button = object->AddComponent<ItemCountButton>();
+        button->itemKind = kind;
+        button->useRemoteData = remote;
+        auto* listener = Make("chooser")->AddComponent<EventListener>();
+        MethodBinding* binding = ScreenUtil::BindingOf(object);
+        if (bound != nullptr)
+            binding->Set(listener, Str(method), bound);
+        else
+            binding->Set(listener, Str(method));
+        object->SetActive(true);
+        RunGameFrame();
+        return std::pair{button, label};
+    };
+    const auto heard = [](ItemCountButton* button)
+    {
+        ScreenUtil::BindingOf(button->get_gameObject())->Invoke();
+        return Heard().back();
+    };
+
+    auto [remote, remoteLabel] = make(6, true, "OnItemName");
+    EXPECT_EQ("T", Utf8(remote->titleText));
+    EXPECT_EQ("D", Utf8(remote->detailText));
+    EXPECT_EQ("x4", Utf8(remoteLabel->get_Text()));
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"Product6": "0"}}]})")));
+    remote->Refresh();
+    EXPECT_EQ("", Utf8(remoteLabel->get_Text()));
+    EXPECT_FALSE(m_Collider->get_enabled());
+
+    auto [owned, ownedLabel] = make(7, false, "OnItemName");
+    EXPECT_EQ("", Utf8(ownedLabel->get_Text())) << "none owned";
+    EXPECT_TRUE(m_Collider->get_enabled()) << "the player's items: the collider follows enableWhenOwned";
+    ShopStore::Grant(7, 3);
+    owned->Refresh();
+    EXPECT_EQ("x3", Utf8(ownedLabel->get_Text()));
+
+    auto* preset = System::ObjectArray::New(5);
+    (*preset)[0] = Str("a");
+    (*preset)[1] = Str("b");
+    (*preset)[2] = Str("c");
+    (*preset)[3] = Managed::BoxValue(int32_t(1));
+    (*preset)[4] = Managed::BoxValue(int32_t(2));
+    const struct
+    {
+        const char* method;
+        System::ObjectArray* bound;
+        const char* heard;
+    } cases[] = {{"OnItemName", nullptr, "name Product7"},
+                 {"OnItemTitle", nullptr, "title Product7 T"},
+                 {"OnItemChosen", nullptr, "item Product7 T 3"},
+                 {"OnItemDetail", nullptr, "detail Product7 T D 3"},
+                 {"OnItemFive", preset, "five a b c 1 2"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.heard, heard(make(7, false, c.method, c.bound).first)) << c.method;
+}
+
 TEST_F(ItemCountTest, AValueThatIsNoNumberRaisesAndAMissingEntryShowsNothingButKeepsTheBoundCount)
 {
     ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
@@ -263,6 +363,24 @@ TEST_F(ItemCountTest, AValueThatIsNoNumberRaisesAndAMissingEntryShowsNothingButK
     EXPECT_EQ(4, button->count);
     ScreenUtil::BindingOf(button->get_gameObject())->Invoke();
     EXPECT_EQ("item Product6  4", Heard().back());
+}
+
+// Before the remote data is there the button waits for it and counts once it arrives; a
+// destroyed button no longer listens.
+TEST_F(ItemCountTest, TheRemoteSourceCountsWhenItsDataArrivesAndADestroyedButtonLeavesTheEvent)
+{
+    ASSERT_FALSE(m_Catalog->Parse(Str("{}")));
+    DataCatalog::Loaded = nullptr;
+    ItemCountButton* button = MakeButton(6, true, true);
+    EXPECT_EQ(0, button->count);
+    EXPECT_FALSE(m_Collider->get_enabled());
+    ASSERT_NE(nullptr, DataCatalog::Loaded) << "waiting for the data";
+    m_Catalog->OnText(Str(R"({"entries": [
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"Product6": "4"}}]})"));
+    EXPECT_EQ(4, button->count);
+    EXPECT_TRUE(m_Collider->get_enabled());
+    ZozezEngine::Object::DestroyImmediate(button->get_gameObject(), false);
+    EXPECT_EQ(nullptr, DataCatalog::Loaded);
 }
 
 TEST_F(ItemCountTest, AOneTimeProductCountsItsEntriesNotItsGrants)

@@ -79,7 +79,8 @@ protected:
         }
     }
 
-    // A button of product id named "Product<id>" with a text mesh "?" in each label child.
+    // A button of product id named "Product<id>" with a text mesh "?" in each label child,
+    // then the marker anchor.
     ShopProductButton* AddProductButton(ZozezEngine::GameObject* page, int32_t id,
                                         std::initializer_list<const char*> labels)
     {
@@ -96,6 +97,7 @@ protected:
             label->template AddComponent<ZozezEngine::TextMesh>()->set_text(Str("?"));
             label->get_transform()->set_parent(object->get_transform());
         }
+        this->Make(ShopDialog::kMarkerAnchor)->get_transform()->set_parent(object->get_transform());
         return button;
     }
 };

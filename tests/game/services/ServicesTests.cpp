@@ -128,6 +128,8 @@ TEST_F(ServicesTest, SettingsAnswerFromTheRecordAtEachCallAndWithoutOneFalseOrAN
     EXPECT_FALSE(settings->get_FlagB());
     EXPECT_TRUE(settings->get_FlagH());
     EXPECT_FALSE(settings->get_FlagG());
+    record->flagG = true;
+    EXPECT_TRUE(settings->get_FlagG());
     EXPECT_EQ("2.1", Managed::ToUtf8(settings->get_TextOptionB()));
 
     struct Case

@@ -97,6 +97,7 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
                                          "class A native=a::A director\n"
                                          "  method void f(string name, ref<R> record, int count = 3, string tag = \"t\")\n"
                                          "  method void g(handle<h> done)\n"
+                                         "  method void m(ref<Q> q, string s)\n"
                                          "  static void k(string a, int b = 2)\n"
                                          "  hook h(bool ok, string why) as Done callback=DoneCallback\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
@@ -136,6 +137,18 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
 
     const std::string tests = Read(generated.folder + "/out/BmlRowTests.cpp");
     EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_2\", 2, "), std::string::npos);
+    // A null argument after a reference: the reference is a new record, deleted after the call,
+    // and every text and reference after the null one is null too.
+    EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_0\", 1, [] { Bml::BmlPINVOKE::A_f__SWIG_0(nullptr, nullptr, nullptr, "
+                         "int32_t{}, nullptr); }"),
+              std::string::npos);
+    EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_0\", 4, [] { void* a2 = Bml::BmlPINVOKE::new_R(); "
+                         "Bml::BmlPINVOKE::A_f__SWIG_0(nullptr, S(\"x\"), a2, int32_t{}, nullptr); "
+                         "Bml::BmlPINVOKE::delete_R(a2); }"),
+              std::string::npos);
+    // A reference to a record that cannot be made without arguments leaves the later case out.
+    EXPECT_NE(tests.find("{\"CSharp_A_m\", 1, "), std::string::npos);
+    EXPECT_EQ(tests.find("{\"CSharp_A_m\", 2, "), std::string::npos);
     // Defaults are probed where every argument is a text or a number.
     EXPECT_NE(tests.find("Probe_CSharp_A_k__SWIG_1(const char* arg_a)"), std::string::npos);
     EXPECT_NE(tests.find("ProbeText(std::string(\"a-0\")), ProbeText(2)"), std::string::npos);

@@ -140,12 +140,12 @@ public:
         }
         catch (const std::exception& e)
         {
-            lang::log::log("DeviceID", kSource, "getIdentifierForVendor", 137, lang::log::LEVEL_ERROR,
+            lang::log::log("DeviceID", kSource, "getIdentifierForVendor", __LINE__, lang::log::LEVEL_ERROR,
                            "Error while retrieving identifier for vendor: %s", e.what());
         }
         catch (...)
         {
-            lang::log::log("DeviceID", kSource, "getIdentifierForVendor", 142, lang::log::LEVEL_ERROR,
+            lang::log::log("DeviceID", kSource, "getIdentifierForVendor", __LINE__, lang::log::LEVEL_ERROR,
                            "Catched unknown error while retrieving identifier for vendor");
         }
         return bytesOf(value.empty() ? deviceid::kUnavailable : value);
@@ -166,12 +166,12 @@ public:
         }
         catch (const std::exception& e)
         {
-            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToRegistry", 158, lang::log::LEVEL_WARNING,
+            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToRegistry", __LINE__, lang::log::LEVEL_WARNING,
                            "Failed to cache identifier for vendor. Error: %s", e.what());
         }
         catch (...)
         {
-            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToRegistry", 163, lang::log::LEVEL_WARNING,
+            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToRegistry", __LINE__, lang::log::LEVEL_WARNING,
                            "Failed to cache identifier for vendor. Unknown error.");
         }
     }
@@ -184,12 +184,12 @@ public:
         }
         catch (const std::exception& e)
         {
-            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToKeychain", 176, lang::log::LEVEL_WARNING,
+            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToKeychain", __LINE__, lang::log::LEVEL_WARNING,
                            "Failed to cache identifier for vendor. Error: %s", e.what());
         }
         catch (...)
         {
-            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToKeychain", 181, lang::log::LEVEL_WARNING,
+            lang::log::log("DeviceID", kSource, "cacheVendorIdentifierToKeychain", __LINE__, lang::log::LEVEL_WARNING,
                            "Failed to cache identifier for vendor. Unknown error.");
         }
     }
@@ -211,7 +211,7 @@ public:
         }
         catch (const std::exception& e)
         {
-            lang::log::log("DeviceID", kSource, "getDeviceID", 205, lang::log::LEVEL_ERROR,
+            lang::log::log("DeviceID", kSource, "getDeviceID", __LINE__, lang::log::LEVEL_ERROR,
                            "No identifier for this device: %s", e.what());
             return bytesOf(deviceid::kUnavailable);
         }

@@ -302,7 +302,7 @@ void ZMWebViewController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIK
 {
     if (m_observer == nullptr)
         return;
-    if (error.code == UIKit::kWebErrorCancelled)
+    if (error.domain == UIKit::kURLErrorDomain && error.code == UIKit::kWebErrorCancelled)
         m_observer->onPageLoaded(true, executeJavaScript("document.title"));
     else
         m_observer->onPageLoaded(false, std::string());

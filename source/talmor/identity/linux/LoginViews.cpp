@@ -173,7 +173,7 @@ SErrorPopup::SErrorPopup() : m_Label(std::make_unique<SLabel>())
     m_Label->SetOpaque(false);
     m_Label->SetFont(loginfonts::kRegular, phone ? 12.0F : 18.0F);
     AddSubview(m_Label.get());
-    m_ImageName = SUtils::pathToImage() + "error_popup_one_row";
+    SetImageName(SUtils::pathToImage() + "error_popup_one_row");
     m_CapInsets = phone ? Point{40.0F, 20.0F} : Point{60.0F, 30.0F};
 }
 

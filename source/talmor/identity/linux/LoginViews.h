@@ -116,11 +116,11 @@ public:
     UIKit::Size naturalSize() const;
     void anchorToRect(UIKit::Rect rect);
     void LayoutSubviews() override;
+    // The stretch caps of the bubble image: left cap width (x) and top cap height (y).
+    UIKit::Point capInsets() const { return m_CapInsets; }
 
 private:
     std::unique_ptr<SLabel> m_Label;
-    // The bubble image by name, stretched with these caps (left, top).
-    std::string m_ImageName;
     UIKit::Point m_CapInsets;
 };
 

@@ -60,8 +60,15 @@ TEST(ThreadTest, RunsItsCallAndJoinsOrDetaches)
     std::atomic<int> runs{0};
     lang::Signal finished(false);
     {
-        lang::Thread joined(lang::Functor([&runs] { ++runs; }), true);
-        EXPECT_TRUE(joined.isJoinable());
+        lang::Signal ran(false);
+        lang::Thread joined(lang::Functor([&runs, &ran] {
+                                ++runs;
+                                ran.set();
+                            }),
+                            true);
+        ASSERT_TRUE(ran.wait(5000u));
+        lang::Thread::sleep(20);
+        EXPECT_TRUE(joined.isJoinable()) << "still attached after its call returned";
         joined.join();
         EXPECT_FALSE(joined.isJoinable());
         EXPECT_EQ(1, runs);

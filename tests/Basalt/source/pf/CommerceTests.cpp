@@ -112,6 +112,12 @@ TEST_F(CommerceTest, AProductAnswerRebuildsTheItemsAndFlagsUnknownIdentifiers)
     ASSERT_TRUE(WaitForReports(2));
     EXPECT_EQ(m_Listener.reports[1], Report("", pf::Commerce::STATUS_SUCCESS, pf::Commerce::ERROR_NONE));
     EXPECT_EQ(commerce.getItems().size(), 1u);
+
+    // An empty answer empties the list and is a success.
+    commerce.requestProducts({});
+    ASSERT_TRUE(WaitForReports(3));
+    EXPECT_EQ(m_Listener.reports[2], Report("", pf::Commerce::STATUS_SUCCESS, pf::Commerce::ERROR_NONE));
+    EXPECT_TRUE(commerce.getItems().empty());
 }
 
 TEST_F(CommerceTest, APurchaseIsRecordedAndReportedBeforeItIsFinished)
@@ -138,6 +144,33 @@ TEST_F(CommerceTest, APurchaseIsRecordedAndReportedBeforeItIsFinished)
     const std::string id = OnlyTransactionId();
     ASSERT_TRUE(RunUntil([&] { return m_Store.Finished() == std::vector<std::string>{id}; }));
     EXPECT_TRUE(StoreKit::PaymentQueue::DefaultQueue()->GetTransactions().empty());
+}
+
+// A product bought outside the listed items is reported under its id and changes no item;
+// without a listener the outcome still reaches the items and the transaction is finished.
+TEST_F(CommerceTest, UnlistedProductsAndAMissingListener)
+{
+    {
+        pf::Commerce commerce(&m_Listener);
+        commerce.requestProducts({"coins"});
+        ASSERT_TRUE(WaitForReports(1));
+        commerce.purchase("gems", 2);
+        ASSERT_TRUE(WaitForReports(2));
+        EXPECT_EQ(m_Listener.reports[1], Report("gems", pf::Commerce::STATUS_SUCCESS, pf::Commerce::ERROR_NONE));
+        ASSERT_EQ(commerce.getItems().size(), 1u);
+        EXPECT_EQ(commerce.getItems()[0]->quantity, 0);
+        EXPECT_TRUE(commerce.getItems()[0]->receipt.empty());
+        const std::string unlisted = OnlyTransactionId();
+        ASSERT_TRUE(RunUntil([&] { return m_Store.Finished() == std::vector<std::string>{unlisted}; }));
+    }
+
+    pf::Commerce silent(nullptr);
+    silent.requestProducts({"coins"});
+    ASSERT_TRUE(RunUntil([&] { return silent.getItems().size() == 1; }));
+    silent.purchase("coins", 3);
+    ASSERT_TRUE(RunUntil([&] { return m_Store.Finished().size() == 2; }));
+    EXPECT_EQ(silent.getItems()[0]->quantity, 3);
+    EXPECT_TRUE(m_Store.VerifyReceipt(silent.getItems()[0]->receipt));
 }
 
 TEST_F(CommerceTest, ADeferredPurchaseIsApprovedLaterAndThenRestored)
@@ -200,6 +233,9 @@ TEST_F(CommerceTest, RefusedPurchasesReportTheirErrorAndShowADialogUnlessCancell
         ASSERT_EQ(m_Alerts->GetShown().size(), dialogs + (c.dialog ? 1 : 0));
         if (c.dialog)
         {
+            // Titled with the store's error text, no message.
+            EXPECT_EQ(m_Alerts->GetShown().back().title, "The purchase failed.");
+            EXPECT_EQ(m_Alerts->GetShown().back().message, "");
             EXPECT_EQ(m_Alerts->GetShown().back().buttons, std::vector<std::string>{"OK"});
         }
     }

@@ -4,6 +4,7 @@
 // from a probe run on a host of its own (network and mount namespaces).
 
 #include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Log.h"
 #include "tests/support/ForkedChild.h"
 #include "Basalt/source/pf/AdSupport.h"
 #include "Basalt/source/pf/DeviceID.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/if_link.h>
@@ -222,7 +224,14 @@ TEST_F(DeviceIDTest, TheAdvertisingIdentifierComesFromTheUsersSetting)
         std::filesystem::remove(path);
         if (c.file != nullptr)
             std::ofstream(path) << c.file;
-        const std::map<std::string, std::string> ids = pf::DeviceID().getPlatformIDs();
+        std::map<std::string, std::string> ids;
+    {
+        // Held open so the nested accessors of the query see the array, not a reloaded file.
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry() = util::JSON(util::JSON::Array{});
+        ids = pf::DeviceID().getPlatformIDs();
+        RegistryAccessor::getRegistry() = util::JSON::Members();
+    }
         const auto found = ids.find("IOS_IDFA");
         EXPECT_EQ(found != ids.end() ? found->second : "none", c.identifier ? c.identifier : "none")
             << (c.file ? c.file : "no file");
@@ -308,3 +317,55 @@ TEST_F(DeviceIDTest, InstallationIDIsMadeOnceAndReplacesANonText)
     EXPECT_THROW(pf::getInstallationID(), util::JSON::BadType);
 }
 } // namespace
+
+// A registry that cannot take the cached value: the failure is logged as a warning at the
+// statement that logs it, and the keychain's identifier is still answered.
+TEST(DeviceIDCaching, AFailedRegistryWriteIsLoggedAtItsStatementAndIgnored)
+{
+    SecretServiceSession& session = SecretServiceSession::Shared();
+    ASSERT_TRUE(session.IsRunning()) << session.Error();
+    const std::string folder = MakeTestTempDir("device-id-log");
+    const std::string saved = io::getAppDataPath();
+    io::setAppDataPath(folder);
+    RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x11));
+    KeychainAccess::sharedKeychainBindings().setObject("KEYCHAIN-ID", kVendorKey);
+
+    struct Capture : lang::log::Listener
+    {
+        void onLog(const lang::log::Record& record) override
+        {
+            if (record.tag == "DeviceID")
+                records.push_back(record);
+        }
+        std::vector<lang::log::Record> records;
+    } capture;
+    std::map<std::string, std::string> ids;
+    {
+        // Held open so the nested accessors of the query see the array, not a reloaded file.
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry() = util::JSON(util::JSON::Array{});
+        ids = pf::DeviceID().getPlatformIDs();
+        RegistryAccessor::getRegistry() = util::JSON::Members();
+    }
+
+    Security::DeleteItem({util::keychain::kServiceName, kVendorKey});
+    KeychainAccessController::sharedKeychainBindingsController().values().erase(kVendorKey);
+    RegistryAccessor::resetKey();
+    io::setAppDataPath(saved);
+
+    EXPECT_EQ("KEYCHAIN-ID", ids.at("IOS_IDFV"));
+    ASSERT_FALSE(capture.records.empty());
+    std::vector<std::string> source;
+    std::ifstream in(ZZ_DEVICE_ID_SOURCE);
+    for (std::string line; std::getline(in, line);)
+        source.push_back(line);
+    for (const lang::log::Record& record : capture.records)
+    {
+        EXPECT_STREQ("cacheVendorIdentifierToRegistry", record.function);
+        EXPECT_EQ(lang::log::LEVEL_WARNING, record.level);
+        EXPECT_EQ(0u, record.message.rfind("Failed to cache identifier for vendor. Error: ", 0)) << record.message;
+        ASSERT_GT(record.line, 0);
+        ASSERT_LE(static_cast<size_t>(record.line), source.size());
+        EXPECT_NE(std::string::npos, source[record.line - 1].find("lang::log::log(")) << record.line;
+    }
+}

@@ -264,6 +264,10 @@ TEST_F(WebViewTest, FailedLoadsReportNoTitleAndCancelledOnesSucceed)
     EXPECT_EQ(m_Listener.loads.back(), "failed ");
     Shown().ReportFailLoad(UIKit::WebError{UIKit::kWebErrorCancelled, "cancelled"});
     EXPECT_EQ(m_Listener.loads.back(), "ok Front");
+    // Only a cancelled URL load counts as loaded: the same code from the page engine's own
+    // domain is a failure.
+    Shown().ReportFailLoad(UIKit::WebError{UIKit::kWebErrorCancelled, "interrupted", "WebKitErrorDomain"});
+    EXPECT_EQ(m_Listener.loads.back(), "failed ");
 }
 
 TEST_F(WebViewTest, LocalPagesSplitTheirPathIntoFolderNameAndType)

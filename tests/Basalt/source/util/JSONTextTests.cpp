@@ -34,6 +34,12 @@ TEST(JSONReaderTest, ReadsTheAcceptedDialect)
     }
     EXPECT_EQ(2, parsed("{\"a\":1,\"a\":2}").getInt("a"));
     EXPECT_EQ(1, parsed("{\"a\" 1}").getInt("a"));
+    // A key left without a value is dropped, and a key pending when its object closes goes
+    // to the next value.
+    const JSON pending = parsed("{\"a\":\"b\":\"c\"}");
+    EXPECT_EQ(1u, pending.getObject().size());
+    EXPECT_EQ("b", pending.getString("a"));
+    EXPECT_EQ(5, parsed("{\"o\":{\"k\"},5}").getInt("k"));
     EXPECT_EQ(0, parsed("[-]").getArray()[0].getInt64());
     EXPECT_EQ(7, parsed("[007]").getArray()[0].getInt64());
     EXPECT_EQ(INT64_MIN, parsed("[9223372036854775808]").getArray()[0].getInt64());
@@ -98,6 +104,20 @@ TEST(JSONReaderTest, ErrorsNameTheReasonLineAndInput)
                           "\nInput: \"" + c.input + "\"",
                       e.what());
         }
+    }
+    // A tokenizer error leaves the value as it was.
+    JSON kept = parsed("[3]");
+    EXPECT_THROW(kept.parse("[4"), JSON::ParseError);
+    ASSERT_EQ(1u, kept.getArray().size());
+    EXPECT_EQ(3, kept.getArray()[0].getInt());
+    try
+    {
+        parsed("[{\"o\":{\"k\":1 2}}]");
+        ADD_FAILURE();
+    }
+    catch (const JSON::ParseError& e)
+    {
+        EXPECT_STREQ("Parsing JSON failed!\nReason: Object \"o\" contains value without key", e.what());
     }
     try
     {

@@ -105,6 +105,12 @@ std::vector<AwakeRecord>& AwakeLog()
     return log;
 }
 
+std::function<void(Object&)>& BehaviourAwakeHook()
+{
+    static std::function<void(Object&)> hook;
+    return hook;
+}
+
 template <class TransferFunction>
 void TestAllFields::Transfer(TransferFunction& transfer)
 {
@@ -176,6 +182,8 @@ void TestBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     AwakeLog().push_back({GetInstanceID(), mode});
+    if (BehaviourAwakeHook())
+        BehaviourAwakeHook()(*this);
 }
 
 template <class TransferFunction>

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -42,6 +43,8 @@ struct AwakeRecord
 };
 // Every AwakeFromLoad of the test classes, in call order.
 std::vector<AwakeRecord>& AwakeLog();
+// Called by TestBehaviour's AwakeFromLoad after it is logged, when set.
+std::function<void(Object&)>& BehaviourAwakeHook();
 
 struct TestVector3f
 {

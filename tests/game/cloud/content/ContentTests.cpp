@@ -323,6 +323,11 @@ TEST_F(ContentTest, RewardsPauseWhileConfirmedAndEveryOtherResultUnpauses)
     AdPlacement* controller = Controller();
     CloudServices::OnAdReward(Str("Elsewhere"), 1, Str(""));
     EXPECT_FALSE(GameTime::get_IsPaused()) << "another placement's report changes nothing";
+    GameTime::set_IsPaused(true);
+    CloudServices::OnAdReward(Str("Elsewhere"), 2, Str(""));
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "nor gives the game back";
+    EXPECT_EQ(AdPlacement::kIdle, controller->state);
+    GameTime::set_IsPaused(false);
     CloudServices::OnAdReward(name, 1, Str(""));
     EXPECT_TRUE(GameTime::get_IsPaused());
     EXPECT_EQ(AdPlacement::kRewardPending, controller->state);

@@ -55,6 +55,11 @@ TEST_F(GridTest, CellsKeepTheirOwnKeysAndFarColumnsAreRefused)
     EXPECT_EQ(0, far->gridX) << "a refused cell changes nothing";
     m_Contraption->SetCell(499, 0, far);
     EXPECT_EQ(far, m_Contraption->FindPartAt(499, 0));
+
+    // The lookup goes by key alone: (2003, 0) asks for the key of (3, 2).
+    ContraptionPart* keyed = PlaceNew(3, 2, 5);
+    EXPECT_EQ(keyed, m_Contraption->FindPartAt(2003, 0));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(3, 0)) << "an empty cell";
 }
 
 TEST_F(GridTest, TypeLookupsAnswerThePartAddedFirst)

@@ -5,6 +5,7 @@
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 #include "tests/game/FieldOf.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -522,6 +523,33 @@ TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)
     }
     const uint64_t again = run();
     EXPECT_EQ(hash, again) << std::hex << again;
+}
+
+// Nothing is caught: a contraption without its body, a counted type-1 part that is no tethered
+// part, or a save without the level manager raise the null reference, and the run is left
+// not running.
+TEST_F(RunTest, AMissingBodyTetherOrLevelManagerRaisesTheNullReference)
+{
+    const std::string kNull = "System.NullReferenceException";
+
+    Contraption* bodiless = MakeContraption("bodiless");
+    ZozezEngine::Object::DestroyImmediate(bodiless->get_gameObject()->GetComponent<ZozezEngine::Rigidbody>());
+    bodiless->PlacePart(0, 0, Part(10), false);
+    EXPECT_EQ(0u, RaisedBy([&] { bodiless->CreateDataset(); }).find(kNull));
+    EXPECT_FALSE(bodiless->get_IsRunning());
+
+    Contraption* untethered = MakeContraption("untethered");
+    untethered->PlacePart(0, 0, Part(10), false);
+    untethered->PlacePart(1, 0, Part(ContraptionPart::kTypeTethered), false);
+    untethered->AddAttachCount(ContraptionPart::kTypeTethered, 0, 1);
+    EXPECT_EQ(0u, RaisedBy([&] { untethered->CreateDataset(); }).find(kNull));
+    EXPECT_FALSE(untethered->get_IsRunning());
+
+    Contraption* run = MakeContraption("unsaved");
+    run->PlacePart(0, 0, Part(10), false);
+    run->CreateDataset();
+    ASSERT_TRUE(run->get_IsRunning());
+    EXPECT_EQ(0u, RaisedBy([&] { run->Save(); }).find(kNull)) << "no level manager";
 }
 } // namespace ContraptionRunTests
 

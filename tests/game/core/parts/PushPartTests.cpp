@@ -19,6 +19,7 @@
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
 #include "game/core/parts/TouchDragProp.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
@@ -86,14 +87,30 @@ TEST_F(PushPartTest, TheShotProfileSqueezesToAThirdAndBack)
 
 TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
 {
+    ZozezEngine::AudioSource* fire = m_PartSounds->thrusterFire = LoopPrefab("thruster fire");
+    // Where the firing clip plays.
+    const auto shots = [fire]
+    {
+        std::vector<Vector3> at;
+        auto* sources = ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->m_Length; ++i)
+        {
+            auto* source = static_cast<ZozezEngine::AudioSource*>((*sources)[i]);
+            if (source != fire && source->get_isPlaying() && source->get_clip() == fire->get_clip())
+                at.push_back(source->get_transform()->get_position());
+        }
+        return at;
+    };
     Contraption* run = Pair(Thruster(), Vector3(0.0F, 20.0F, 0.0F));
     auto* thruster = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<ThrusterPart>();
     ASSERT_TRUE(thruster->connected);
     for (ContraptionPart* part : *run->get_Parts())
         part->get_Body()->set_useGravity(false);
 
+    ASSERT_TRUE(shots().empty());
     thruster->Activate();
     EXPECT_EQ(1u, Flames(thruster)) << "one flame particle per shot";
+    EXPECT_EQ(std::vector<Vector3>{thruster->get_transform()->get_position()}, shots()) << "the firing clip, at the part";
     Frames(10, 0.02);
     EXPECT_TRUE(thruster->firing);
     EXPECT_GT(thruster->get_Body()->get_velocity().y, 0.1F) << "pushed along its facing (up)";
@@ -119,9 +136,36 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     Contraption* lone = Run(single);
     auto* loneThruster = lone->get_Parts()->Get(0)->get_gameObject()->GetComponent<ThrusterPart>();
     EXPECT_FALSE(loneThruster->connected);
+    const size_t firedBefore = shots().size();
     loneThruster->Activate();
     EXPECT_FLOAT_EQ(-1000.0F, loneThruster->lastFireTime);
     EXPECT_EQ(0u, Flames(loneThruster));
+    EXPECT_EQ(firedBefore, shots().size()) << "no firing clip";
+}
+
+// A shot pushes along the part's facing with 1 - (1 - 2t)^2 of its force t seconds in:
+// three quarters at 0.25 s, the full force just before 0.5 s and none from 0.5 s on.
+TEST_F(PushPartTest, AShotsPushRisesAlongItsFirstHalfSecondAndStops)
+{
+    Contraption* single = MakeContraption("single");
+    single->PlacePart(0, 0, Thruster(), false);
+    Contraption* run = Run(single);
+    auto* thruster = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<ThrusterPart>();
+    thruster->thrustForce = 40.0F;
+    ZozezEngine::Rigidbody* body = thruster->get_Body();
+    body->set_useGravity(false);
+    body->set_drag(0.0F);
+    const float cases[][2] = {{0.1F, 0.36F}, {0.25F, 0.75F}, {0.45F, 0.99F}, {0.5F, 0.0F}, {0.8F, 0.0F}};
+    for (const auto& c : cases)
+    {
+        body->set_velocity(Vector3());
+        // The run's own steps find the shot long past; only the step below pushes.
+        thruster->lastFireTime = -1000.0F;
+        thruster->StepThrust(-1000.0F + c[0]);
+        Frames(1, 0.02);
+        EXPECT_NEAR(c[1] * 40.0F * 0.02F / body->get_mass(), body->get_velocity().y, 1e-3F) << c[0];
+        EXPECT_NEAR(0.0F, body->get_velocity().x, 1e-4F) << c[0];
+    }
 }
 
 TEST_F(PushPartTest, AThrusterWithoutItsFlameParticlesRaisesOnItsShot)

@@ -1,5 +1,6 @@
-// Sprung links and the punch with real physics: a spring link hangs from its holder on its
-// spring, detaches once on activation, kicking the two apart, and lowers its attach counter
+// Sprung links and the punch with real physics: a spring link hangs from its holder (a support
+// or the central part) on its spring, drawing its black rope to it, shows its run look in a run,
+// detaches once on activation, kicking the two apart, and lowers its attach counter
 // once; a link with nothing above hangs free and uncounted; a stack spawns its links, each
 // on the spring of its count; a strut joins its two ends, its rod turned only off the
 // vertical; the punch cuts the welds of the part in front (in its own group), drives its
@@ -9,11 +10,19 @@
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
 
+#include "Runtime/Meshes/LineRenderer.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
+
 #include "game/core/contraption/JointLock.h"
 #include "game/core/parts/DrivenJointPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/SpringLinkParts.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Shader.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -186,6 +195,85 @@ TEST_F(SpringAndPunchTest, AStackSpawnsItsLinksAndALinkWithoutHolderHangsFree)
     // one lies farther from the centre but is passed over.
     run->ActivateParts(9, loose->GetFacing());
     EXPECT_EQ(2, AttachCount(run, 9, loose->GetFacing())) << "one link of the stack let go";
+}
+
+// A held link draws a black rope 0.05 wide in its rope material from 0.4 along its up axis to
+// its anchor half a unit under the holder, and the release takes rope and spring away. It
+// shows its build look while building and its run look in a run. Only a support or the
+// central part holds a link: under a plain frame it hangs free.
+TEST_F(SpringAndPunchTest, AHeldLinkDrawsItsRopeToItsHolderUntilReleased)
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Rope\" { SubShader { Pass { } } }\n");
+    ZozezEngine::Material* rope = ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
+    const auto makeLink = [this, rope]
+    {
+        ZozezEngine::GameObject* object = InactivePartObject({"run look", "build look"});
+        auto* link = object->AddComponent<SpringLinkPart>();
+        link->partType = 11;
+        link->connectionKind = 0;
+        link->runVisual = object->get_transform()->Find(Managed::NewString("run look"))->get_gameObject();
+        link->buildVisual = object->get_transform()->Find(Managed::NewString("build look"))->get_gameObject();
+        link->runVisual->AddComponent<ZozezEngine::MeshRenderer>();
+        link->buildVisual->AddComponent<ZozezEngine::MeshRenderer>();
+        link->ropeMaterial = rope;
+        object->SetActive(true);
+        return link;
+    };
+    const auto shown = [](ZozezEngine::GameObject* look)
+    { return look->GetComponent<ZozezEngine::Renderer>()->get_enabled(); };
+
+    Contraption* built = MakeContraption("roped");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    SpringLinkPart* link = makeLink();
+    built->PlacePart(0, 0, link, false);
+    built->PlacePart(2, 1, Part(5), false);
+    built->PlacePart(2, 0, makeLink(), false);
+    built->PlacePart(4, 1, MakePart<HolderPart>(5), false);
+    built->PlacePart(4, 0, makeLink(), false);
+    EXPECT_TRUE(shown(link->buildVisual));
+    EXPECT_FALSE(shown(link->runVisual));
+
+    Contraption* run = Run(built);
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    auto* copy = At<SpringLinkPart>(run, 0, 0);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_FALSE(shown(copy->buildVisual));
+    EXPECT_TRUE(shown(copy->runVisual));
+    EXPECT_FALSE(At<SpringLinkPart>(run, 2, 0)->IsLinked()) << "a plain frame holds no link";
+    EXPECT_TRUE(At<SpringLinkPart>(run, 4, 0)->IsLinked()) << "a support holds one";
+    EXPECT_NEAR(0.0F, Vector3::Distance(Vector3(0.0F, -0.5F, 0.0F), copy->ropeAnchor), 1e-5F);
+
+    auto* line = copy->get_gameObject()->GetComponent<ZozezEngine::LineRenderer>();
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(link->ropeMaterial, line->get_sharedMaterial());
+    const auto* drawn = ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(line));
+    EXPECT_FLOAT_EQ(0.05F, drawn->GetParameters().startWidth);
+    EXPECT_FLOAT_EQ(0.05F, drawn->GetParameters().endWidth);
+    EXPECT_EQ(ColorRGBA32(0, 0, 0, 255), drawn->GetParameters().m_StartColor);
+    EXPECT_EQ(ColorRGBA32(0, 0, 0, 255), drawn->GetParameters().m_EndColor);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frames(10, 0.02); // the link swings on its spring
+        ZozezEngine::Transform* own = copy->get_transform();
+        const Vector3 top = own->get_position() + own->get_up() * 0.4F;
+        const Vector3 anchor = run->get_CentralPart()->get_transform()->TransformPoint(copy->ropeAnchor);
+        ASSERT_EQ(2, drawn->GetVertexCount());
+        const auto at = [drawn](int i)
+        {
+            const Vector3f& p = drawn->GetPositions()[static_cast<size_t>(i)];
+            return Vector3(p.x, p.y, p.z);
+        };
+        EXPECT_NEAR(0.0F, Vector3::Distance(top, at(0)), 1e-4F) << frame;
+        EXPECT_NEAR(0.0F, Vector3::Distance(anchor, at(1)), 1e-4F) << frame;
+    }
+
+    copy->Activate();
+    Frames(1, 0.02);
+    EXPECT_EQ(nullptr, copy->get_gameObject()->GetComponent<ZozezEngine::LineRenderer>());
+    EXPECT_EQ(nullptr, copy->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>());
 }
 
 TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)

@@ -23,6 +23,7 @@
 #include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -122,6 +123,36 @@ TEST_F(WheelTest, AFreeWheelRollsDownTurningItsVisualWithItsLoopFollowingTheSpee
     EXPECT_NEAR(airborne * 0.98F, wheel->speed, 1e-5F);
     wheel->UpdateSound();
     EXPECT_EQ(0.0F, wheel->get_RollSound()->get_volume());
+}
+
+TEST_F(WheelTest, TheWheelVisualTurnsBySpeedOverCircumferenceAndTheWobbleRocksWithTwiceTheSpin)
+{
+    Contraption* car = Run(Car<WheelPart>(Vector3(0.0F, 10.0F, 0.0F), false));
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<WheelPart>(car, 0);
+    ASSERT_NE(nullptr, wheel);
+    AddChild(wheel, PartNames::kWobbleVisual);
+    wheel->SetUp();
+    ASSERT_NE(nullptr, wheel->wobbleVisual);
+    ASSERT_EQ(wheel->wheelVisual, wheel->hub) << "the hub is the wheel visual when there is one";
+
+    // The part stands turned by 30 degrees: the visuals take that back out.
+    wheel->get_transform()->set_rotation(WheelPart::TurnZ(30.0F));
+    const float e = WheelPart::WorldAngleZ(wheel->get_transform());
+    ASSERT_NEAR(30.0F, e, 1e-3F);
+    wheel->speed = 2.0F;
+    wheel->spinAngle = 10.0F;
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    ASSERT_GT(dt, 0.0F);
+    wheel->Update();
+    const float spin = 10.0F + 2.0F * -360.0F / (6.2831855F * 0.5F) * dt;
+    EXPECT_NEAR(spin, wheel->spinAngle, 1e-3F);
+    EXPECT_EQ(2.0F, wheel->speed) << "a measured speed is kept until the next ground hit";
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(spin - e), wheel->wheelVisual->get_localRotation()),
+              0.05F);
+    const float rock = 8.0F * std::sin(2.0F * spin * 0.017453292F) - e;
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(WheelPart::TurnZ(rock), wheel->wobbleVisual->get_localRotation()),
+              0.05F);
 }
 
 TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
@@ -276,7 +307,9 @@ TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
     EXPECT_FALSE(std::isnan(left->motorSound->get_pitch()));
 }
 
-TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpeed)
+// Without a top speed the pitch's ratio is infinite and clamps to the end of its sign; at a
+// standstill it would be NaN, and the pitch stays as it was.
+TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndClampsToAnEndWithoutATopSpeed)
 {
     Slippery(MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F), 0.1F);
     Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 0.0F, 0.0F), false));
@@ -290,8 +323,18 @@ TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpee
     wheel->speed = 6.0F;
     wheel->UpdateSound();
     ASSERT_NE(nullptr, wheel->motorSound) << "above 1 unit per second after touching ground";
-    EXPECT_FLOAT_EQ(1.0F, wheel->motorSound->get_pitch()) << "the base pitch, not NaN";
+    EXPECT_FLOAT_EQ(1.0F, wheel->motorSound->get_pitch()) << "forwards: the top end";
     EXPECT_NEAR(5.0F * 0.15F, wheel->motorSound->get_volume(), 1e-5F);
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_Body()->set_velocity(-wheel->driveDirection * 6.0F);
+    wheel->UpdateSound();
+    EXPECT_FLOAT_EQ(0.1F, wheel->motorSound->get_pitch()) << "backwards: the bottom end";
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_Body()->set_velocity(Vector3());
+    wheel->UpdateSound();
+    EXPECT_FLOAT_EQ(0.1F, wheel->motorSound->get_pitch()) << "still: not NaN, left as it was";
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_Body()->set_velocity(wheel->driveDirection * 6.0F);
     wheel->maxSpeed = 15.0F;
     wheel->UpdateSound();
     EXPECT_NEAR(wheel->SpeedAlong(wheel->driveDirection) * 0.9F / 15.0F, wheel->motorSound->get_pitch(), 1e-4F);
@@ -443,6 +486,25 @@ TEST_F(WheelTest, AnAirbornePoweredWheelWeighsATenthInItsGroupsPowerFactor)
     }
 }
 
+// In the air a driven wheel's shown speed decays by 2 % a step with its motor off, and is the
+// top speed, signed by the group's switch, with it on.
+template <class Wheel> void ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn(Wheel* wheel, SwitchPart* flip)
+{
+    wheel->contactDirection = Vector3();
+    wheel->SetEnabled(false);
+    wheel->speed = 5.0F;
+    wheel->FixedUpdate();
+    EXPECT_FALSE(wheel->grounded);
+    EXPECT_NEAR(4.9F, wheel->speed, 1e-5F);
+    wheel->SetEnabled(true);
+    flip->switchState = true;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(-wheel->maxSpeed, wheel->speed);
+    flip->switchState = false;
+    wheel->FixedUpdate();
+    EXPECT_FLOAT_EQ(wheel->maxSpeed, wheel->speed);
+}
+
 // A powered wheel over a free body pushes it back with its drive force along the ground's
 // tangent: all of it at a standstill, fading with the square root towards the top speed and
 // none at it, a quarter to three quarters of it on the spin surface; the group's switch
@@ -504,19 +566,81 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         ZozezEngine::Object::DestroyImmediate(platform);
     }
 
-    wheel->contactDirection = Vector3();
-    wheel->SetEnabled(false);
-    wheel->speed = 5.0F;
-    wheel->FixedUpdate();
-    EXPECT_FALSE(wheel->grounded);
-    EXPECT_NEAR(4.9F, wheel->speed, 1e-5F);
+    ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn(wheel, flip);
+}
+
+// A motor wheel over a free body pushes it back with its drive force along the ground's
+// tangent: all of it at a standstill, fading with the square root towards the top speed and
+// none from the top speed on, either way; the group's switch reverses it, and a collider
+// without a body stands for its parent's body. In the air the shown speed decays by 2 % a
+// step with the motor off and is the top speed, signed by the switch, with it on.
+TEST_F(WheelTest, AMotorWheelPushesTheBodyUnderItBackWithItsShapedDrive)
+{
+    Contraption* built = Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true);
+    built->PlacePart(2, 2, Family<SwitchPart>(37, 2, {"on", "off"}), false);
+    Contraption* car = Run(built);
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    auto* flip = At<SwitchPart>(car, 2, 2);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, flip);
+    ASSERT_TRUE(car->GroupHasSwitch(wheel));
+    ASSERT_GT(wheel->maxSpeed, 0.0F);
     wheel->SetEnabled(true);
-    flip->switchState = true;
-    wheel->FixedUpdate();
-    EXPECT_FLOAT_EQ(-wheel->maxSpeed, wheel->speed);
-    flip->switchState = false;
-    wheel->FixedUpdate();
-    EXPECT_FLOAT_EQ(wheel->maxSpeed, wheel->speed);
+    ZozezEngine::Transform* hub = FieldOf<ZozezEngine::Transform*>(wheel, "wheelVisual");
+    ASSERT_NE(nullptr, hub);
+
+    struct Case
+    {
+        const char* what;
+        float share; // of the top speed, along the ground's tangent
+        bool reversed;
+        bool colliderOnChild;
+        float factor;          // of the drive force
+        float groundShare = 0; // the body's own speed, as a share of the top speed
+    };
+    const Case cases[] = {
+        {"a standstill", 0.0F, false, false, 1.0F},
+        {"half the top speed", 0.5F, false, false, std::sqrt(0.5F)},
+        {"half the top speed backwards", -0.5F, false, false, std::sqrt(0.5F)},
+        {"the switch on", 0.0F, true, false, -1.0F},
+        {"a collider on a child of the body", 0.0F, false, true, 1.0F},
+        // The body under the wheel runs forwards: the wheel runs backwards over it.
+        {"the top speed backwards", 0.0F, false, false, 0.0F, 1.05F},
+        {"the top speed", 1.05F, false, false, 0.0F}, // last: the car leaves the spot
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        flip->switchState = c.reversed;
+        for (ContraptionPart* part : *car->get_Parts())
+            part->get_Body()->set_velocity(Vector3());
+        // A free body just under the wheel, within the ground ray but not touching.
+        ZozezEngine::GameObject* platform = Make("platform");
+        platform->get_transform()->set_position(hub->get_position() - Vector3(0.0F, 0.6F, 0.0F));
+        ZozezEngine::GameObject* shape = c.colliderOnChild ? AddChild(platform->get_transform(), "shape") : platform;
+        shape->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.6F, 0.1F, 2.0F));
+        auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
+        body->set_useGravity(false);
+        body->set_mass(1.0F);
+        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        // The speed over the ground is measured against the body the step before found.
+        Frames(1, 0.02);
+        for (ContraptionPart* part : *car->get_Parts())
+            part->get_Body()->set_velocity(Vector3(c.share * wheel->maxSpeed, 0.0F, 0.0F));
+        const float groundSpeed = c.groundShare * wheel->maxSpeed;
+        body->set_velocity(Vector3(groundSpeed, 0.0F, 0.0F));
+        wheel->rampTime = 1.0F;
+
+        Frames(1, 0.02);
+        EXPECT_TRUE(wheel->grounded);
+        EXPECT_GT(wheel->driveDirection.x, 0.99F) << "along the body's top";
+        EXPECT_NEAR(groundSpeed - c.factor * wheel->driveForce * 0.02F, body->get_velocity().x,
+                    2e-3F * wheel->driveForce);
+        ZozezEngine::Object::DestroyImmediate(platform);
+    }
+
+    ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn(wheel, flip);
 }
 
 // On the spin surface with its motor on a powered wheel plays the spin start clip, then the
@@ -563,6 +687,71 @@ TEST_F(WheelTest, APoweredWheelSpinningPlaysItsStartClipThenItsLoopAndTheSwitchS
     spin();
     ASSERT_TRUE(ZozezEngine::IsAlive(startSound())) << "a new spin";
     EXPECT_NE(first, startSound());
+}
+
+// The wheel's visual turns by the shown speed against the part's own turn, at speed 15
+// with the motor on on the spin surface, where the hub's wobble doubles. The motor loop's
+// volume grows with the speed above 1; a spin's loop, once the spin has lasted 1.4 s, is
+// quieter the faster the car moves along x, the other way round when reversed.
+TEST_F(WheelTest, APoweredWheelTurnsItsVisualAtFullSpeedOnTheSpinSurfaceWithItsWobbleDoubled)
+{
+    m_PartSounds->spinLoop = LoopPrefab("spin loop");
+    const auto [car, wheel, flip] = RunPoweredCar(60.0F);
+    ASSERT_NE(nullptr, wheel);
+    ZozezEngine::Transform* hub = FieldOf<ZozezEngine::Transform*>(wheel, "wheelVisual");
+    ASSERT_NE(nullptr, hub);
+    // The rocking hub, as the prefab has it.
+    ZozezEngine::Transform* rocker = AddChild(wheel, PartNames::kWobbleVisual)->get_transform();
+    wheel->Start();
+    ASSERT_EQ(rocker, FieldOf<ZozezEngine::Transform*>(wheel, "wobbleVisual"));
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    ASSERT_GT(dt, 0.0F);
+    const auto turnedBy = [](ZozezEngine::Transform* visual, float degrees)
+    { return std::fabs(ZozezEngine::Quaternion::Dot(WheelPart::TurnZ(degrees), visual->get_localRotation())); };
+
+    struct Case
+    {
+        bool motor, spin;
+        float shown, wobble;
+    };
+    const Case cases[] = {{false, false, 5.0F, 1.0F}, {true, false, 5.0F, 1.0F}, {false, true, 5.0F, 2.0F},
+                          {true, true, 15.0F, 2.0F}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.motor) + std::to_string(c.spin));
+        wheel->SetEnabled(c.motor);
+        wheel->onSpinSurface = c.spin;
+        wheel->hasTouchedGround = true;
+        wheel->speed = 5.0F;
+        wheel->spinAngle = 10.0F;
+        wheel->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(30.0F, Vector3::get_forward()));
+        const float z = WheelPart::WorldAngleZ(wheel->get_transform());
+        ASSERT_NEAR(30.0F, z, 1e-3F);
+        wheel->Update();
+        const float angle = 10.0F + c.shown * -360.0F / wheel->circumference * dt;
+        EXPECT_NEAR(angle, wheel->spinAngle, 1e-4F);
+        EXPECT_NEAR(1.0F, turnedBy(hub, angle - z), 1e-5F);
+        EXPECT_NEAR(1.0F, turnedBy(rocker, c.wobble * (8.0F * std::sin(2.0F * angle * WheelPart::kDegToRad) - z)),
+                    1e-5F);
+        if (!c.spin)
+        {
+            ASSERT_NE(nullptr, wheel->motorSound);
+            EXPECT_NEAR(4.0F * 0.15F, wheel->motorSound->get_volume(), 1e-5F);
+        }
+    }
+
+    ZozezEngine::Rigidbody* body = wheel->get_Body();
+    for (const bool reversed : {false, true})
+    {
+        wheel->reversed = reversed;
+        wheel->spinStarted = true;
+        wheel->spinTime = 2.0F;
+        body->set_velocity(Vector3(3.0F, 0.0F, 0.0F));
+        wheel->UpdateSound();
+        auto* loop = FieldOf<ZozezEngine::AudioSource*>(wheel, "spinSound");
+        ASSERT_NE(nullptr, loop);
+        EXPECT_NEAR(reversed ? 0.4F : 0.7F * 0.4F, loop->get_volume(), 1e-5F) << reversed;
+    }
 }
 
 TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)

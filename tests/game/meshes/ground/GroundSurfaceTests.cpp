@@ -121,6 +121,15 @@ TEST_F(GroundSurfaceTest, NodeEditsKeepTexturesShiftFollowersAndRespectTheLimit)
     surface->InsertNode(2, Vector2(1.5F, 0.5F));
     EXPECT_EQ(3, surface->nodes->get_Item(2)->textureIndex) << "copied from the node before";
     surface->RemoveNode(2, false);
+    surface->nodes->get_Item(0)->textureIndex = 2;
+    surface->InsertNode(0, Vector2(-1.0F, 0.0F));
+    EXPECT_EQ(2, surface->nodes->get_Item(0)->textureIndex) << "at the start: from the node that was first";
+    surface->RemoveNode(0, false);
+    surface->nodes->get_Item(0)->textureIndex = 0;
+    GroundSurface* empty = MakeSurface({}, Rect(0, 0, 0, 0));
+    empty->InsertNode(0, Vector2(1.0F, 1.0F));
+    ASSERT_EQ(1, empty->nodes->get_Count());
+    EXPECT_EQ(0, empty->nodes->get_Item(0)->textureIndex);
 
     surface->RemoveNode(2, true); // (2, 1), followed by (4, 1): the rest moves back by (2, 0)
     EXPECT_EQ((std::vector<Vector2>{{0, 0}, {1, 0}, {2, 1}, {3, 3}}), Positions(surface));

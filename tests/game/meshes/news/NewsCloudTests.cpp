@@ -3,7 +3,8 @@
 // news document as the placement's content, the panel loads its resources from the stand-in,
 // reports the impression, opens on a tap of its tab, and a tap on an item reports the click
 // with the item's click id and hands the link opener's double the store page's address. The
-// video channel screen pauses the game while the stand-in's channel view is open. The ad
+// video channel screen pauses the game while the stand-in's channel view is open; the channel's
+// placement shows its ad where allowed and its link opens the channel screen. The ad
 // overlay takes the overlay placement's picture, reports its impression once the screen allows
 // it and a tap as the ad's click. The developer scene starts the SDK on its own and its tapped
 // buttons drive a panel. The connection panel is offline while the stand-in refuses the login
@@ -24,15 +25,21 @@
 #include "external/Reels/source/channel/ChannelSettings.h"
 #include "game/cloud/CloudServices.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/CloudTestScene.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
+#include "game/savedata/XmlDataStore.h"
+#include "game/levels/LevelManager.h"
 #include "game/screens/AdOverlayController.h"
+#include "game/screens/ChannelPlacement.h"
+#include "game/screens/CloudScreenNames.h"
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Time.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Strings.h"
@@ -47,6 +54,7 @@
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ChannelFrontPage.h"
 #include "tests/support/ChannelTestService.h"
+#include "tests/support/ScriptedAdNetwork.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -327,5 +335,70 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     EXPECT_FALSE(panel->checking);
     EXPECT_EQ(m_StandIn.service->Count(login), logins);
     ConnectPanelFixture::ForgetOnlineCheck();
+}
+// The channel's placement against the stand-in's ads service (the test adds the placement):
+// while a level is played neither its start nor a placement's ready report shows the ad; in
+// a paused run a ready report does. The ad's "openChannel" link reaches the placement,
+// which opens the channel screen without resuming on close; when the channel view closes the
+// placement shows its next ad, and it hides the ad when it goes.
+TEST_F(NewsCloudTest, TheChannelPlacementShowsItsAdWhereAllowedAndItsLinkOpensTheChannelScreen)
+{
+    ScriptedAdNetwork network("Scripted");
+    System::String* name = S(CloudScreenNames::kChannelPlacement);
+    m_Ads->SetAdFor(CloudScreenNames::kChannelPlacement, 200,
+                    NetworkAd("Scripted", CloudScreenNames::kChannelPlacement, "banner", "", R"(,"adId":"c1")"));
+    // The content placements' state handler keeps their states in the progress.
+    const std::string folder = MakeTestTempDir("channel-placement");
+    fs::remove_all(folder + "/progress.xml");
+    GameProgress::store =
+        XmlDataStore::New(S(folder + "/progress.xml"), false, S("channel placement"));
+    struct StoreReset
+    {
+        ~StoreReset() { GameProgress::store = nullptr; }
+    } storeReset;
+    auto* settings = Make("settings")->AddComponent<GameSettings>();
+    settings->settings->flagA = true;
+    // Switched off: the level itself does not start.
+    auto* level = Make("level manager")->AddComponent<LevelManager>();
+    level->set_enabled(false);
+    level->gameState = 4;
+    Make("cloud services")->AddComponent<CloudServices>();
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
+    Bml::ServiceAds* ads = CloudServices::get_Ads();
+    const auto state = [ads, name] { return ads->GetState(name); };
+
+    ZozezEngine::GameObject* channelObject = Make("channel screen");
+    channelObject->SetActive(false);
+    auto* channel = channelObject->AddComponent<VideoChannelScreen>();
+    channel->resumeOnClose = true;
+    ads->AddPlacement(name);
+    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Ready; }));
+    ZozezEngine::GameObject* object = Make("placement");
+    object->SetActive(false);
+    object->AddComponent<ChannelPlacement>()->channelScreen = channelObject;
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    CloudServices::OnAdStateChanged(S("another placement"), 3);
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(Bml::Ads_State::Ready, state()) << "a level being played: not shown";
+
+    level->gameState = 9;
+    CloudServices::OnAdStateChanged(S("another placement"), 3);
+    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Visible; })) << "a paused run: shown";
+
+    ScriptedAdNetwork::Spot* spot = network.For(CloudScreenNames::kChannelPlacement);
+    ASSERT_NE(spot, nullptr);
+    spot->Open(std::string("talmor://") + CloudScreenNames::kChannelAction);
+    EXPECT_TRUE(channelObject->get_activeSelf()) << "the link opened the channel screen";
+    EXPECT_FALSE(channel->resumeOnClose);
+    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Hidden; }));
+
+    spot->Ready(true);
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewClosed);
+    EXPECT_FALSE(channelObject->get_activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Visible; })) << "shown again once the view closed";
+
+    ZozezEngine::Object::DestroyImmediate(object, false);
+    EXPECT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Hidden; })) << "hidden when the placement goes";
 }
 } // namespace

@@ -8,7 +8,9 @@
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -19,6 +21,7 @@
 #include "game/meshes/news/NewsRules.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Graphics.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/URLOpener.h"
@@ -35,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -801,6 +805,138 @@ TEST_F(NewsPanelTest, AResumeTestsTheInstallsAgainAndTheBadgeCountsWhatIsLeft)
     EXPECT_NE(panel->FindImage(S("appA_new"))->mesh, nullptr) << "the installed picture is placed";
 }
 
+// What a panel mesh handed the device, its own copy being dropped once uploaded: the
+// corners, the texture coordinates and the triangle indices.
+struct Uploaded
+{
+    std::vector<std::array<float, 3>> corners;
+    std::vector<std::array<float, 2>> uvs;
+    std::vector<uint16_t> indices;
+};
+
+Uploaded UploadedOf(ZozezEngine::Mesh* mesh)
+{
+    Uploaded out;
+    auto* native = ZozezEngine::IsAlive(mesh) ? dynamic_cast<::Mesh*>(::Object::IDToPointer(mesh->GetInstanceID()))
+                                              : nullptr;
+    auto* vbo = native != nullptr ? dynamic_cast<MemoryVBO*>(native->GetSharedVBO(0)) : nullptr;
+    if (vbo == nullptr || !NewsDevice().UploadedVertices(vbo, out.corners, out.uvs))
+        return out;
+    out.indices = vbo->GetIndices();
+    return out;
+}
+
+// The layout's meshes: the dimming quad over the screen, each image's quad at its pivot with
+// its atlas rectangle's texture coordinates, the decorations and measures taken from the
+// images, and the count of twelve apps as two glyphs centred on the badge.
+TEST_F(NewsPanelTest, TheLayoutPlacesEachQuadOnItsPivotAndCentresTheCountOnTheBadge)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 12; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezracer", "100000001");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    RunNewsFrame();
+    ASSERT_EQ(panel->pendingCount, 12);
+    EXPECT_EQ(panel->lastPage, 2);
+    EXPECT_EQ(panel->panelWidth, 200.0F);
+    EXPECT_EQ(panel->tabWidth, 20.0F);
+    EXPECT_FLOAT_EQ(panel->tapSlop, 2.0F);
+    EXPECT_EQ(panel->dotSpacing, 16.0F) << "the dot's width times the spacing factor";
+    EXPECT_EQ(panel->panelPivot.x, 0.0F);
+    // The tab and the one numbered decoration share the atlas' material.
+    ASSERT_EQ(panel->decorGroups->get_Count(), 1);
+    int32_t decorations = 0;
+    panel->decorGroups->ForEach([&](ZozezEngine::Material*, NewsPanel::MeshList* meshes)
+                                { decorations += meshes->get_Count(); });
+    EXPECT_EQ(decorations, 2);
+
+    using Corners = std::vector<std::array<float, 3>>;
+    using Uvs = std::vector<std::array<float, 2>>;
+    using Indices = std::vector<uint16_t>;
+    const float w = 1024.0F / 3.84F;
+    const Uploaded dim = UploadedOf(panel->fullScreenMesh);
+    EXPECT_EQ(dim.corners, (Corners{{0, 0, -10}, {w, 0, -10}, {w, 200, -10}, {0, 200, -10}}));
+    EXPECT_EQ(dim.uvs, (Uvs{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    EXPECT_EQ(dim.indices, (Indices{0, 1, 2, 2, 3, 0}));
+
+    // The badge (16 x 16 at (20, 100) of the 256 x 256 atlas, pivot (24, -20)).
+    const Uploaded badge = UploadedOf(panel->badgeImg->mesh);
+    EXPECT_EQ(badge.corners, (Corners{{-24, 20, -0.7F}, {-8, 20, -0.7F}, {-8, 36, -0.7F}, {-24, 36, -0.7F}}));
+    const float left = 20.0F / 256, right = 36.0F / 256, top = 100.0F / 256, bottom = 116.0F / 256;
+    EXPECT_EQ(badge.uvs, (Uvs{{left, 1 - top}, {right, 1 - top}, {right, 1 - bottom}, {left, 1 - bottom}}));
+    EXPECT_EQ(badge.indices, (Indices{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(UploadedOf(panel->dotImg->mesh).corners.at(0), (std::array<float, 3>{0, 90, -1}));
+
+    // "12" is 8 + 1 + 8 = 17 wide: the pen starts at the badge's centre x (-16) minus 8; the
+    // baseline is the centre y (28) plus 10 - (10 + 2) / 2; the glyphs (8 x 12, baseline 10,
+    // at x 8 and 16 of the 128 x 16 font picture) hang 10 above it.
+    const Uploaded digits = UploadedOf(panel->badgeTextMesh);
+    EXPECT_EQ(digits.corners, (Corners{{-24, 22, -0.7F},
+                                       {-16, 22, -0.7F},
+                                       {-16, 34, -0.7F},
+                                       {-24, 34, -0.7F},
+                                       {-15, 22, -0.7F},
+                                       {-7, 22, -0.7F},
+                                       {-7, 34, -0.7F},
+                                       {-15, 34, -0.7F}}));
+    const float one = 8.0F / 128, two = 16.0F / 128, three = 24.0F / 128, glyphBottom = 12.0F / 16;
+    EXPECT_EQ(digits.uvs, (Uvs{{one, 1},
+                               {two, 1},
+                               {two, 1 - glyphBottom},
+                               {one, 1 - glyphBottom},
+                               {two, 1},
+                               {three, 1},
+                               {three, 1 - glyphBottom},
+                               {two, 1 - glyphBottom}}));
+    EXPECT_EQ(digits.indices, (Indices{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+}
+
+// Six 40-wide columns do not fit the 200-wide page: the gap is (200 - 240) / 7, truncated to
+// -5, and neighbouring items overlap.
+TEST_F(NewsPanelTest, ColumnsWiderThanThePageGiveANegativeGapAndOverlappingItems)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezracer", "100000001") + ", " +
+                                         Item("appB", "zozezracer", "100000002"),
+                                     "/news/panel", Config(6, 1))));
+    RunNewsFrame();
+    ASSERT_EQ(panel->items->get_Count(), 2);
+    std::vector<std::pair<float, float>> places;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        NewsImage* image = panel->FindImage(NewsPanel::ItemImageName(panel->items->Get(i)));
+        places.emplace_back(image->rect.x, image->rect.y);
+    }
+    EXPECT_EQ(places, (std::vector<std::pair<float, float>>{{-5, 30}, {30, 30}}));
+    EXPECT_GT(places[0].first + 40.0F, places[1].first);
+}
+
+// The older picture is neither measured nor loaded: an app shown installed needs none, but
+// an app installed without its variant makes the layout fail naming the missing picture.
+TEST_F(NewsPanelTest, AMissingOlderPictureFailsTheLayoutOnlyForTheAppThatShowsIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::string scheme;
+        bool fails;
+    };
+    for (const Case& c : {Case{"installed with its variant", "zozez", false},
+                          Case{"installed without its variant", "zozezcloth", true}})
+    {
+        SCOPED_TRACE(c.what);
+        NewsPanel* panel = MakePanel();
+        LogCapture log;
+        ASSERT_TRUE(Load(panel, Document(Item("appA", c.scheme, "100000001", "nowhere"))));
+        ASSERT_FALSE(panel->get_HasFailed());
+        RunNewsFrame();
+        EXPECT_EQ(c.fails, log.Contains("the layout needs the image 'nowhere'")) << log.Text();
+        EXPECT_EQ(c.fails ? 0 : 1, panel->itemGroups->get_Count());
+        ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
+    }
+}
+
 TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
 {
     NewsPanel* panel = MakePanel();
@@ -1215,6 +1351,32 @@ TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageH
         EXPECT_EQ(device.CountCalls("DrawVBO"), 8) << c.device;
     }
     version = saved;
+}
+
+// Through the clipped viewport every point lands on the pixel it has on the full screen: the
+// rectangle only cuts, it neither moves nor scales what is drawn.
+TEST_F(NewsPanelTest, TheClipViewportKeepsEveryPointOnItsFullScreenPixel)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    panel->SetState(NewsPanel::kOpen);
+    panel->OnRenderObject();
+    const float width = static_cast<float>(ZozezEngine::Screen::get_width());
+    const float height = static_cast<float>(ZozezEngine::Screen::get_height());
+    const ZozezEngine::Rect clip(300.0F, 100.0F, 500.0F, 400.0F);
+    const ZozezEngine::Matrix4x4 clipped = panel->ClipViewport(clip);
+    panel->ClipViewport(ZozezEngine::Rect(0.0F, 0.0F, width, height));
+    using ZozezEngine::Vector3;
+    for (const Vector3 point : {Vector3(0.0F, 0.0F, -1.0F), Vector3(12.5F, 30.0F, -1.0F), Vector3(40.0F, 7.0F, -5.0F)})
+    {
+        const Vector3 full = panel->projection.MultiplyPoint(point);
+        const Vector3 cut = clipped.MultiplyPoint(point);
+        EXPECT_NEAR((full.x + 1.0F) * 0.5F * width, clip.x + (cut.x + 1.0F) * 0.5F * clip.width, 1e-2F)
+            << point.x << " " << point.y;
+        EXPECT_NEAR((full.y + 1.0F) * 0.5F * height, clip.y + (cut.y + 1.0F) * 0.5F * clip.height, 1e-2F)
+            << point.x << " " << point.y;
+        EXPECT_NEAR(full.z, cut.z, 1e-6F) << "depth is left alone";
+    }
 }
 
 TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)

@@ -184,6 +184,7 @@ TEST_F(SpriteAtlasTest, TheIndexIsBuiltAtTheFirstLookupAndKeptForTheAtlasLife)
     InstallTables("panel\t\"P\"\tui\t0\t0\t0\t0\t0\t0\t0\t0\t1\t1\t16\n", "panel\t0\t0\t1\t1\n");
     EXPECT_EQ(panel, atlas->FindSprite("panel")) << "changed tables need a new atlas";
     auto* fresh = Make("fresh atlas")->AddComponent<SpriteAtlas>();
+    EXPECT_EQ(fresh, SpriteAtlas::get_Instance()) << "the latest awake is the singleton";
     EXPECT_EQ(1, fresh->FindSprite("panel")->width);
     InstallFixtureTables();
 }

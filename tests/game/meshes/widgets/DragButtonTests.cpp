@@ -161,6 +161,24 @@ TEST_F(DragButtonTest, TheBoundMethodGetsItsTextOnlyWhenItTakesOne)
     }
 }
 
+// With no interface camera the finger cannot be followed: the ghost stays where it was, and
+// the release still ends the drag with a drop there.
+TEST_F(DragButtonTest, WithoutTheInterfaceCameraTheGhostStaysAndTheReleaseStillDrops)
+{
+    m_Button->pulseOnPress = false;
+    Touch(kBegan, kButtonX, kButtonY);
+    TakeLog();
+    const Vector3 ghostAt = m_Button->ghost->get_transform()->get_position();
+    m_Camera->get_gameObject()->set_tag(Managed::NewString("Untagged"));
+    Touch(kMoved, 500.0F, 200.0F);
+    EXPECT_EQ(ghostAt, m_Button->ghost->get_transform()->get_position());
+    EXPECT_TRUE(m_Button->get_IsDragging());
+    Touch(kEnded, 500.0F, 200.0F);
+    EXPECT_EQ((Log{"dropped 7"}), Heard());
+    EXPECT_FALSE(m_Button->get_IsDragging());
+    EXPECT_EQ(ghostAt, m_Listener->lastDrop);
+}
+
 // A button without a ghost still reports its drag; its pressed look takes over from its own
 // renderer while held or selected, and a release plays the input lock's click.
 TEST_F(DragButtonTest, WithoutAGhostTheDragIsStillToldAndThePressedLookFollowsTheButton)

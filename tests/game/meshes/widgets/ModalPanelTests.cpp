@@ -81,6 +81,24 @@ TEST_F(ModalPanelTest, ShowingAShownPanelNotifiesAgainWithoutASecondHold)
     EXPECT_EQ(0, InputLock::holdCount);
 }
 
+// A second handler runs after the first; both see the change already made: shown active
+// and holding the lock, hidden inactive with the lock given back.
+TEST_F(ModalPanelTest, NotificationsRunInTheirOrderAfterTheChange)
+{
+    ModalPanel* panel = MakePanel("panel");
+    auto* watcher = Make("watcher")->AddComponent<PanelWatcher>();
+    watcher->panel = panel->get_gameObject();
+    const Managed::Method* seen = Managed::FindMethod(Managed::ClassOf<PanelWatcher>(), "Seen", 0, 0);
+    panel->add_Shown(static_cast<ModalPanel::ShownHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<ModalPanel::ShownHandler>(), watcher, seen)));
+    panel->add_Hidden(static_cast<ModalPanel::HiddenHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<ModalPanel::HiddenHandler>(), watcher, seen)));
+    panel->Show();
+    EXPECT_EQ((Log{"panel shown hit", "panel active 1 holds 1"}), TakeLog());
+    SharedEvents::RaiseFirst(ModalPanel::kBackKey);
+    EXPECT_EQ((Log{"panel hidden hit", "panel active 0 holds 0"}), TakeLog());
+}
+
 TEST_F(ModalPanelTest, ARemovedHandlerIsNotCalledAndRemovingAStrangerChangesNothing)
 {
     ModalPanel* panel = MakePanel("panel");

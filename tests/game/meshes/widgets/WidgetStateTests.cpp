@@ -1,6 +1,7 @@
 // The touch widget base: when each flag combination activates and runs the release hook,
-// where the press sound plays, activation from the topmost ancestor widget down, the typed
-// static call before the binding, unresolvable names logged once, and the press scale's swing.
+// where the press sound plays, what its input listeners hear, activation from the topmost
+// ancestor widget down, the typed static call before the binding, unresolvable names logged
+// once, a widget without its action objects failing at awake, and the press scale's swing.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
 
@@ -13,6 +14,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "tests/support/LogCapture.h"
 
 namespace WidgetStateTests
 {
@@ -165,6 +167,46 @@ TEST_F(WidgetStateTest, ThePressSoundPlaysWhereTheWidgetWouldActivate)
         EXPECT_EQ(c.ownPlays, plays(own));
         TakeLog();
         ZozezEngine::Object::DestroyImmediate(object);
+    }
+}
+
+// Every input event, of a known kind or not, reaches the widget's listeners after the widget
+// has changed its own state, with its kind and position, in the order the listeners were
+// added; a removed listener hears no more.
+TEST_F(WidgetStateTest, ListenersHearEveryEventAfterTheWidgetInTheOrderAdded)
+{
+    LoggedWidget* widget = MakeWidget("widget", "target");
+    auto* first = Make("first")->AddComponent<InputListener>();
+    auto* second = Make("second")->AddComponent<InputListener>();
+    first->widget = widget;
+    second->widget = widget;
+    widget->add_InputEvent(first->Handler());
+    widget->add_InputEvent(second->Handler());
+    InputReceiver::SendInputEvent(widget, 0, Vector3(3.0F, 0.0F, 0.0F));
+    InputReceiver::SendInputEvent(widget, 7, Vector3(4.0F, 0.0F, 0.0F));
+    widget->remove_InputEvent(first->Handler());
+    InputReceiver::SendInputEvent(widget, 1, Vector3(5.0F, 0.0F, 0.0F));
+    EXPECT_EQ((Log{"first heard 0 at 3 held 1", "second heard 0 at 3 held 1", "first heard 7 at 4 held 1",
+                   "second heard 7 at 4 held 1", "target hit", "second heard 1 at 5 held 0"}),
+              TakeLog());
+}
+
+TEST_F(WidgetStateTest, AWidgetWithoutItsActionOrItsTypedCallFailsAtAwake)
+{
+    for (const bool noAction : {true, false})
+    {
+        SCOPED_TRACE(noAction ? "no action" : "no typed call");
+        GameObject* object = Make("widget");
+        object->SetActive(false);
+        auto* widget = object->AddComponent<WidgetState>();
+        if (noAction)
+            widget->action = nullptr;
+        else
+            widget->targetCall = nullptr;
+        LogCapture log;
+        object->SetActive(true);
+        EXPECT_EQ(1, log.Count("NullReferenceException: WidgetState: the widget has no action or no target call"))
+            << log.Text();
     }
 }
 

@@ -3,10 +3,12 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "game/core/GameTags.h"
+#include "game/hud/InputLock.h"
 #include "game/savedata/TypeBinding.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 namespace WidgetTests
@@ -30,7 +32,9 @@ void StartWidgetPlayer()
         [](Managed::Image* image)
         {
             Managed::RegisterClass<BoundTarget>(image);
+            Managed::RegisterClass<PanelWatcher>(image);
             Managed::RegisterClass<LoggedWidget>(image);
+            Managed::RegisterClass<InputListener>(image);
             Managed::RegisterClass<DragLog>(image);
             Managed::RegisterClass<TypedCallTarget>(image);
             Managed::RegisterClass<TypedCallRunner>(image);
@@ -72,6 +76,13 @@ std::string NameOf(ZozezEngine::Component* component)
 }
 } // namespace
 
+void PanelWatcher::Seen()
+{
+    WidgetTests::Log().push_back(Managed::ToUtf8(panel->get_name()) + " active " +
+                                 std::to_string(panel->get_activeSelf() ? 1 : 0) + " holds " +
+                                 std::to_string(InputLock::holdCount));
+}
+
 void BoundTarget::Hit()
 {
     WidgetTests::Log().push_back(NameOf(this) + " hit");
@@ -85,6 +96,20 @@ void BoundTarget::HitWith(System::String* text)
 void LoggedWidget::OnReleased()
 {
     WidgetTests::Log().push_back(NameOf(this) + " released");
+}
+
+void InputListener::OnInput(int32_t kind, ZozezEngine::Vector3 position)
+{
+    WidgetTests::Log().push_back(NameOf(this) + " heard " + std::to_string(kind) + " at " +
+                                 std::to_string(static_cast<int>(position.x)) + " held " +
+                                 std::to_string(widget != nullptr && widget->held ? 1 : 0));
+}
+
+InputEventHandler* InputListener::Handler()
+{
+    return static_cast<InputEventHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<InputEventHandler>(), this,
+                                Managed::FindMethod(Managed::ClassOf<InputListener>(), "OnInput", 2, 0)));
 }
 
 void DragLog::OnButtonPressed(InputReceiver*, int32_t tag)

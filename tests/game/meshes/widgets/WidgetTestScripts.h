@@ -1,6 +1,6 @@
 #pragma once
 // Scripts and helpers of the touch widget tests: a bound target that logs its calls, a
-// widget that logs its release hook, a drag listener that logs what it hears, a type with
+// widget that logs its release hook, an input listener, a drag listener that logs what it hears, a type with
 // a made static call, and the interface camera with objects placed under view points.
 
 #include "game/meshes/widgets/DragButton.h"
@@ -39,6 +39,17 @@ public:
     ZZ_METHOD(HitWith);
 };
 
+// Logs "<panel name> active <0|1> holds <input lock holds>": what a panel's notification sees.
+class PanelWatcher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PanelWatcher, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::GameObject*, panel);
+    void Seen();
+    ZZ_METHOD(Seen);
+};
+
 // A widget that logs "<object name> released" from its release hook.
 class LoggedWidget : public WidgetState
 {
@@ -47,6 +58,19 @@ class LoggedWidget : public WidgetState
 public:
     void OnReleased();
     ZZ_METHOD(OnReleased);
+};
+
+// Listens to a widget's input events: logs "<object name> heard <kind> at <x> held <0|1>"
+// with the widget's held flag as the listener finds it.
+class InputListener : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(InputListener, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(WidgetState*, widget);
+    void OnInput(int32_t kind, ZozezEngine::Vector3 position);
+    ZZ_METHOD(OnInput);
+    InputEventHandler* Handler();
 };
 
 // Logs "pressed <tag>", "started <tag>", "cancelled <tag>" and "dropped <tag>".

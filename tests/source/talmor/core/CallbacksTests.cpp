@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,6 +113,24 @@ TEST(FramePump, AFrameAdvancesTheClockByAtMostAFifthOfASecond)
     bml::Cloud::update();
     EXPECT_EQ(ran, std::vector<std::string>{"0.19 s"});
     bml::cancelCallbacks(&owner);
+}
+
+// A fresh process: the pump's clock starts at 0, so the first update with no foreground
+// before it counts the whole uptime, capped at a fifth of a second.
+TEST(FramePumpDeathTest, TheFirstUpdateWithoutForegroundCountsTheCap)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int owner = 0;
+            std::string ran = "ran";
+            bml::postCallback(&owner, 0.19f, [&] { ran += " 0.19"; });
+            bml::postCallback(&owner, 0.21f, [&] { ran += " 0.21"; });
+            bml::Cloud::update();
+            std::fprintf(stderr, "%s end\n", ran.c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "ran 0.19 end");
 }
 
 TEST(FramePump, ForegroundResetsTheClockSoBackgroundTimeIsNotCounted)

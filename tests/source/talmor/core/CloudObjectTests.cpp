@@ -57,11 +57,31 @@ TEST(CloudObject, FirstInitializeSetsTheRootsAndEveryCallLogs)
     std::vector<std::string> lines;
     for (const auto& record : records.records)
         if (record.function != nullptr && std::string(record.function) == "initDefaultPaths")
+        {
             lines.push_back(record.message);
+            EXPECT_EQ(record.tag, "");
+            EXPECT_EQ(record.level, lang::log::LEVEL_INFO);
+        }
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "initDefaultPaths - publisherName :Maker, productName :Game, absolutePath :");
     EXPECT_EQ(lines[1], "initDefaultPaths - publisherName :, productName :, absolutePath :/abs/path");
     EXPECT_EQ(bml::getDefaultDistributionChannel(), "Apple");
+}
+
+// A fresh process, so this first call is the one that sets the roots: a Caches folder that
+// ends in "/" gets no second one, and the Documents folder is taken as it stands.
+TEST(CloudObjectDeathTest, RootsEndingInASlashAreTakenAsTheyStand)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetDocumentsPathOverride("/srv/docs/");
+            SetCachesPathOverride("/srv/caches/");
+            bml::Cloud::initialize(std::string());
+            std::fprintf(stderr, "roots %s %s end\n", io::getAppDataPath().c_str(), io::getCachePath().c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "roots /srv/docs/ /srv/caches/ end");
 }
 
 struct RecordingSocial : bml::Social

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -63,6 +64,16 @@ protected:
             bml::Cloud::update();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    // The route answers "held-bytes" only once the flag is set.
+    void holdRoute(const std::string& path, std::atomic<bool>& answer)
+    {
+        server.Route(path, [&answer](const HttpTestRequest&, HttpTestResponse& r) {
+            while (!answer)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            r.SetText("held-bytes");
+        });
     }
 
     size_t requestsTo(const std::string& path)
@@ -164,24 +175,76 @@ TEST_F(ContentCacheTest, FetchDataHandsTheBytesOverOnce)
 
 TEST_F(ContentCacheTest, PurgeDeletesTheOldestFilesNoItemUses)
 {
-    cache = new bml::ContentCache("ads", 100);
-    listenTo(cache);
-    std::filesystem::create_directories(root + "/ads");
-    const std::pair<const char*, int> files[] = {{"old", 60}, {"mid", 50}, {"new", 40}};
-    long stamp = 1000000;
-    for (const auto& [name, size] : files)
+    // Files of 60, 50 and 40 bytes, oldest first, under a limit of 100. An item's file is
+    // kept whatever its references, so the next oldest goes in its place.
+    struct Case
     {
-        const std::string path = root + "/ads/" + name;
-        std::ofstream(path) << std::string(static_cast<size_t>(size), 'x');
-        const utimbuf times{stamp, stamp};
-        utime(path.c_str(), &times);
-        stamp += 100;
+        bool oldestInUse;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {{false, {"mid", "new"}}, {true, {"new", "old"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.oldestInUse);
+        std::filesystem::remove_all(root + "/ads");
+        std::filesystem::create_directories(root + "/ads");
+        cache = new bml::ContentCache("ads", 100);
+        events.clear();
+        listenTo(cache);
+        const std::string usedUrl = server.Url("/empty?used");
+        const std::string old = c.oldestInUse ? cache->localPath(usedUrl, "") : std::string("ads/old");
+        if (c.oldestInUse)
+        {
+            // An item whose file is the oldest: its own download finds the file and records it.
+            std::ofstream(root + "/" + old) << std::string(60, 'x');
+            cache->fetch(usedUrl, "");
+            pumpUntilEvents(1);
+            ASSERT_EQ(events, (std::vector<std::pair<std::string, bool>>{{usedUrl, true}}));
+        }
+        const std::pair<std::string, int> files[] = {{old, 60}, {"ads/mid", 50}, {"ads/new", 40}};
+        long stamp = 1000000;
+        for (const auto& [name, size] : files)
+        {
+            const std::string path = root + "/" + name;
+            std::ofstream(path) << std::string(static_cast<size_t>(size), 'x');
+            const utimbuf times{stamp, stamp};
+            utime(path.c_str(), &times);
+            stamp += 100;
+        }
+        const size_t before = events.size();
+        cache->fetch(server.Url("/banner.jpeg"), "");
+        pumpUntilEvents(before + 1);
+        std::vector<std::string> left;
+        for (const char* name : {"old", "mid", "new"})
+        {
+            const std::string path = root + "/" + (std::string(name) == "old" ? old : "ads/" + std::string(name));
+            if (std::filesystem::exists(path))
+                left.push_back(name);
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
     }
-    cache->fetch(server.Url("/banner.jpeg"), "");
-    pumpUntilEvents(1);
-    EXPECT_FALSE(std::filesystem::exists(root + "/ads/old"));
-    EXPECT_TRUE(std::filesystem::exists(root + "/ads/mid"));
-    EXPECT_TRUE(std::filesystem::exists(root + "/ads/new"));
+}
+
+// getPath before the download job ran finds no file and drops the reference; the job then
+// makes the entry again, with no reference, so the file is served once it is there.
+TEST_F(ContentCacheTest, GetPathBeforeTheJobRanDropsTheReference)
+{
+    std::atomic<bool> answer{false};
+    holdRoute("/held.png", answer);
+    cache->fetch(server.Url("/held.png"), "");
+    const std::string url = server.Url("/banner.jpeg");
+    cache->fetch(url, "");
+    EXPECT_EQ(cache->getPath(url), "") << "queued behind the held transfer";
+    answer = true;
+    pumpUntilEvents(2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[1].second);
+    const std::string path = cache->getPath(url);
+    EXPECT_EQ(path, io::joinPath(root, cache->localPath(url, "")));
+    // With no reference left a release does not erase the entry.
+    cache->release(url);
+    EXPECT_EQ(cache->getPath(url), path);
 }
 
 } // namespace
@@ -213,11 +276,7 @@ TEST_F(ContentCacheTest, AFailedTouchIsReportedByTheWorker)
     cache->fetch(url, "");
     pumpUntilEvents(1);
     std::atomic<bool> answer{false};
-    server.Route("/held.png", [&answer](const HttpTestRequest&, HttpTestResponse& r) {
-        while (!answer)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        r.SetText("held-bytes");
-    });
+    holdRoute("/held.png", answer);
     cache->fetch(server.Url("/held.png"), "");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (requestsTo("/held.png") == 0 && std::chrono::steady_clock::now() < end)

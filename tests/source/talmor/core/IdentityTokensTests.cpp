@@ -200,4 +200,43 @@ TEST(IdentityTokens, ALogoutDuringALoginIsNotUndoneByIt)
     EXPECT_EQ(identity->getRefreshToken(), "");
 }
 
+class FailingIdentity : public CountingIdentity
+{
+public:
+    std::atomic<int> failures{1};
+    void login() override
+    {
+        if (failures-- > 0)
+            throw bml::Exception("no network");
+        CountingIdentity::login();
+    }
+};
+
+TEST(IdentityTokens, AFailedLoginReachesTheCallerAndFreesTheIdentity)
+{
+    lang::Ptr<FailingIdentity> identity(new FailingIdentity());
+    identity->updateTokens(bml::Tokens("old", "r", now() + 10, "seg"));
+    EXPECT_THROW(identity->acquireAccessToken(0), bml::Exception);
+    EXPECT_EQ(identity->getAccessToken(), "") << "the stale token was dropped before the login";
+    EXPECT_EQ(identity->getRefreshToken(), "r");
+
+    // Another thread takes the identity at once: the failed login left it unlocked.
+    bool taken = false;
+    std::thread other(
+        [&]
+        {
+            taken = identity->getMutex().tryLock();
+            if (taken)
+                identity->getMutex().unlock();
+        });
+    other.join();
+    EXPECT_TRUE(taken);
+
+    // A stale identity logs in for its refresh token as well.
+    EXPECT_EQ(identity->acquireRefreshToken(), "r");
+    EXPECT_EQ(identity->logins.load(), 1);
+    EXPECT_EQ(identity->acquireAccessToken(0), "token-1");
+    EXPECT_EQ(identity->logins.load(), 1);
+}
+
 } // namespace

@@ -125,6 +125,15 @@ TEST(BasaltLogger, FormatsEachRecordAsOneLineAndGrowsOnlyWhenNeeded)
     const size_t before = loggedLines().size();
     logger.onLog(record);
     EXPECT_EQ(loggedLines().size(), before);
+
+    // The process's own listener: silent while the callback is null, heard again once one is set.
+    lang::log::log("T", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "unheard");
+    EXPECT_EQ(loggedLines().size(), before);
+    bml::Cloud::setLogCallback(keepLine);
+    lang::log::log("T", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "heard");
+    bml::Cloud::setLogCallback(nullptr);
+    ASSERT_EQ(loggedLines().size(), before + 1);
+    EXPECT_EQ(loggedLines().back(), "[WARNING] (T): heard\n");
 }
 
 } // namespace

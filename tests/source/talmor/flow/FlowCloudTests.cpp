@@ -3,15 +3,23 @@
 // keep-alive and handshake limits, and what each service failure reports.
 
 #include "source/talmor/flow/Flow.h"
+#include "source/talmor/flow/FlowControlMessage.pb.h"
+#include "source/talmor/flow/FlowFrame.h"
 
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/FlowTestRouter.h"
 #include "tests/support/FlowTestService.h"
 #include "tests/support/PumpClock.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -195,6 +203,7 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
     PumpFor(50);
     const size_t second = router.AddEndpoint();
     const size_t statesBefore = alice.Count("state") + bob.Count("state");
+    LogRecords log;
     // The new router is named by another host than the one the flow service gave.
     router.SwitchOver(0, "localhost:" + std::to_string(router.Port(second)));
     ASSERT_TRUE(PumpUntil([&] { return router.Acknowledgements() == 2; }));
@@ -209,6 +218,19 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
         });
     }));
     EXPECT_EQ(router.Connections(0), 0u);
+    // One record per session as its old connection closed.
+    size_t switching = 0;
+    for (const lang::log::Record& record : log.records)
+        if (record.message == "Switching over...")
+        {
+            ++switching;
+            EXPECT_EQ(record.tag, "FLOW");
+            EXPECT_EQ(record.level, 3);
+            EXPECT_STREQ(record.file, "source/talmor/flow/Flow");
+            EXPECT_STREQ(record.function, "operator()");
+            EXPECT_EQ(record.line, 398);
+        }
+    EXPECT_EQ(switching, 2u);
     bobFlow->send(Bytes("after"));
     aliceFlow->send(Bytes("again"));
     ASSERT_TRUE(PumpUntil([&] { return alice.Has("data after") && bob.Has("data again"); }));
@@ -239,6 +261,40 @@ TEST_F(FlowTest, ASwitchoverToAnUnusableAddressEndsTheSession)
         EXPECT_EQ(router.Acknowledgements(), acknowledged);
         EXPECT_EQ(router.Connections(second), 0u);
     }
+}
+
+TEST_F(FlowTest, ASwitchoverWhoseReconnectFailsEndsClosedWithOneDisconnect)
+{
+    // A port that nothing listens on.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(probe);
+
+    const std::string id = flows->AddFlow({aliceId});
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    alice.Attach(*aliceFlow);
+    aliceFlow->join(id, alice.Done());
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("done 0 "); }));
+    const size_t acknowledged = router.Acknowledgements();
+    router.SwitchOver(0, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 3"); }));
+    PumpFor(100);
+    EXPECT_EQ(router.Acknowledgements(), acknowledged + 1);
+    EXPECT_EQ(alice.Count("state 3"), 1u);
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
+    // Closed, not a failed first attempt: the instance was connected to its flow.
+    aliceFlow->join(id, alice.Done());
+    ASSERT_TRUE(PumpUntil([&] { return alice.Count("done") == 2; }));
+    EXPECT_EQ(alice.Last("done").rfind("done 3 Failed to join flow with ID: " + id +
+                                           ". This instance has already been used to connect to a flow",
+                                       0),
+              0u);
 }
 
 TEST_F(FlowTest, ASwitchoverWhoseOldConnectionStaysOpenEndsAfterEightSeconds)
@@ -316,6 +372,25 @@ TEST_F(FlowTest, HandshakeRefusalsAndSilenceEndTheAttempt)
                                              0),
                   0u);
     }
+}
+
+TEST_F(FlowTest, ASwitchoverRequestWhileHandshakingIsIgnored)
+{
+    // The router answers the handshake with a move instead: the session acknowledges
+    // nothing and the attempt runs out as an unanswered handshake.
+    com::talmor::ds::flowrouter::message::control::SwitchoverRequestMessage move;
+    move.set_address(router.Address(router.AddEndpoint()));
+    const std::string payload = move.SerializeAsString();
+    router.SetHandshakeAnswer(bml::flow::buildFrame(bml::flow::FrameType::Switchover,
+                                                    std::vector<uint8_t>(payload.begin(), payload.end())));
+    const std::string id = flows->AddFlow({aliceId});
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    alice.Attach(*aliceFlow);
+    aliceFlow->join(id, alice.Done());
+    ASSERT_GE(SecondsUntil([&] { return alice.Has("state 3"); }, 60), 0);
+    EXPECT_EQ(alice.events, (std::vector<std::string>{"state 1", "done 6 Response to handshake was never received.",
+                                                      "state 3"}));
+    EXPECT_EQ(router.Acknowledgements(), 0u);
 }
 
 TEST_F(FlowTest, UnreadableOrOversizedHandshakeAnswersAreRefusals)

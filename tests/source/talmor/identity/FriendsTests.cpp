@@ -1,11 +1,13 @@
 // The friends service and cache against the stand-in, with a scripted social manager:
 // connecting a network uploads its friends, the friends list is completed from the
-// profile search, disconnecting unlinks, and the cache keeps both lists per account.
+// profile search, disconnecting unlinks, and the cache keeps both lists per account; over a
+// scripted friends service, how the cache names, completes, refreshes and loads its lists.
 
 #include "source/talmor/core/LocalStorage.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/friends/Friends.h"
 #include "source/talmor/friends/FriendsCache.h"
+#include "source/talmor/identity/SocialNetworkLoginProvider.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
 #include <map>
@@ -23,6 +25,7 @@ public:
         loggedIn[service] = acceptLogin;
         callback(acceptLogin, "");
     }
+    void configure(const std::vector<Service>& services) override { configured.push_back(services); }
     void logout(Service service) override { loggedIn[service] = false; }
     bool isLoggedIn(Service service) override { return loggedIn[service]; }
     void getUserProfile(Service service, const ProfileCallback& callback) override
@@ -36,6 +39,7 @@ public:
     void getFriends(const GetFriendsRequest& request, Service service, const FriendsCallback& callback) override
     {
         friendsTypes.push_back(request.friendsType);
+        friendsQueried.push_back(service);
         GetFriendsResponse response;
         response.service = service;
         response.result = friends.count(service) != 0 ? Response::Success : Response::Error;
@@ -49,6 +53,8 @@ public:
     std::map<Service, GetUserProfileResponse> profiles;
     std::map<Service, std::vector<User>> friends;
     std::vector<int> friendsTypes;
+    std::vector<Service> friendsQueried;
+    std::vector<std::vector<Service>> configured;
 };
 
 class FriendsService : public IdentityStandInTest
@@ -243,6 +249,220 @@ TEST_F(FriendsService, CacheKeepsBothListsPerAccount)
     EXPECT_NE(stored.find("\"pub-buddy\""), std::string::npos) << stored;
 }
 
+// A friends service whose state and answers the test sets; answers come at once.
+class ScriptedFriends : public bml::Friends
+{
+public:
+    explicit ScriptedFriends(bml::Identity* identity) : bml::Friends(identity, {}) {}
+    bool isInitialized() const override { return initialized; }
+    void getFriends(const FriendsCallback& onFriends, const FriendsErrorCallback& onError) override
+    {
+        ++fetches;
+        if (fail)
+            onError(RequestFailed);
+        else
+            onFriends(list);
+    }
+    std::vector<bml::User::SocialNetwork> getSocialNetworks() const override { return networks; }
+
+    bool initialized = true;
+    bool fail = false;
+    int fetches = 0;
+    std::vector<bml::User> list;
+    std::vector<bml::User::SocialNetwork> networks;
+};
+
+bml::User CachedFriend(const std::string& accountId, const std::string& uid, const std::string& name,
+                       const std::string& avatarUrl)
+{
+    bml::User user;
+    user.accountId = accountId;
+    user.socialNetworkProfiles.push_back({bml::User::Facebook, uid, avatarUrl, name});
+    return user;
+}
+
+bml::Social::User NetworkFriend(const std::string& id, const std::string& name, const std::string& userName,
+                                const std::string& image = "")
+{
+    bml::Social::User user;
+    user.userId = id;
+    user.name = name;
+    user.userName = userName;
+    user.profileImageURL = image;
+    return user;
+}
+
+std::vector<std::string> Uids(const std::vector<bml::User::SocialNetworkProfile>& profiles)
+{
+    std::vector<std::string> uids;
+    for (const auto& profile : profiles)
+        uids.push_back(profile.uid);
+    return uids;
+}
+
+class FriendsCacheTest : public FriendsService
+{
+protected:
+    std::string StoreName() const { return "quillon_friends_store_" + identity->getPublicAccountId(); }
+    void Store(const std::string& text) const
+    {
+        bml::LocalStorage storage(StoreName());
+        storage.setContent(text);
+    }
+};
+
+TEST_F(FriendsCacheTest, NetworkFriendsAreNamedCompletedAndListedInUidOrder)
+{
+    ScriptedFriends friends(identity.get());
+    friends.networks = {bml::User::Facebook};
+    friends.list = {CachedFriend("acc-1", "fb-b", "", ""), CachedFriend("acc-2", "fb-a", "Kept", "http://kept")};
+    social.friends[bml::Social::Facebook] = {NetworkFriend("fb-c", "Cee", "cee"), NetworkFriend("fb-b", "", "bee"),
+                                             NetworkFriend("fb-a", "Ay", "ay", "http://a.png")};
+    bml::FriendsCache cache(&friends);
+    int refreshed = 0;
+    cache.initialize([&] { ++refreshed; });
+    EXPECT_EQ(refreshed, 1);
+
+    const auto all = cache.getSocialNetworkFriends(bml::User::Facebook, 0);
+    EXPECT_EQ(Uids(all), (std::vector<std::string>{"fb-a", "fb-b", "fb-c"}));
+    EXPECT_EQ(Uids(cache.getSocialNetworkFriends(bml::User::Facebook, 2)), (std::vector<std::string>{"fb-a", "fb-b"}));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].name, "bee") << "an empty name falls back to the user name";
+    EXPECT_EQ(all[0].avatarUrl, "http://a.png");
+    EXPECT_EQ(all[1].avatarUrl, bml::Friends::getPictureUrl(bml::User::Facebook, "fb-b"));
+
+    // Friends' profiles take what they lack from the network friend of the same uid.
+    const bml::User::SocialNetworkProfile& filled = cache.getFriend("acc-1")->socialNetworkProfiles.at(0);
+    EXPECT_EQ(filled.name, "bee");
+    EXPECT_EQ(filled.avatarUrl, bml::Friends::getPictureUrl(bml::User::Facebook, "fb-b"));
+    const bml::User::SocialNetworkProfile& kept = cache.getFriend("acc-2")->socialNetworkProfiles.at(0);
+    EXPECT_EQ(kept.name, "Kept");
+    EXPECT_EQ(kept.avatarUrl, "http://kept");
+}
+
+TEST_F(FriendsCacheTest, AConnectedNetworkRefreshesOnlyItsOwnEntry)
+{
+    ScriptedFriends friends(identity.get());
+    friends.networks = {bml::User::Facebook, bml::User::Weibo};
+    friends.list = {CachedFriend("acc-1", "fb-1", "One", "")};
+    social.friends[bml::Social::Facebook] = {NetworkFriend("fb-1", "One", "")};
+    social.friends[bml::Social::Weibo] = {NetworkFriend("wb-1", "Old", "")};
+    bml::FriendsCache cache(&friends);
+    int refreshed = 0;
+    cache.initialize([&] { ++refreshed; });
+    ASSERT_EQ(refreshed, 1) << "once, when both networks answered";
+    EXPECT_EQ(social.friendsQueried, (std::vector<bml::Social::Service>{bml::Social::Facebook, bml::Social::Weibo}));
+
+    social.friendsQueried.clear();
+    social.friends[bml::Social::Facebook].clear();
+    social.friends[bml::Social::Weibo] = {NetworkFriend("wb-2", "New", "")};
+    friends.list.push_back(CachedFriend("acc-2", "fb-2", "Two", ""));
+    lang::event::call(bml::friends::onSocialNetworkConnected, bml::User::Weibo);
+    EXPECT_EQ(friends.fetches, 2) << "the friends list is fetched again in full";
+    EXPECT_NE(cache.getFriend("acc-2"), nullptr);
+    EXPECT_EQ(social.friendsQueried, std::vector<bml::Social::Service>{bml::Social::Weibo});
+    EXPECT_EQ(Uids(cache.getSocialNetworkFriends(bml::User::Weibo)), std::vector<std::string>{"wb-2"});
+    EXPECT_EQ(Uids(cache.getSocialNetworkFriends(bml::User::Facebook)), std::vector<std::string>{"fb-1"});
+    EXPECT_EQ(refreshed, 2);
+}
+
+TEST_F(FriendsCacheTest, ARefreshThatCannotEndCallsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool initialized;
+        bool fail;
+        std::vector<bml::User::SocialNetwork> networks;
+        int fetches;
+    };
+    const Case cases[] = {
+        {"service not initialized", false, false, {bml::User::Facebook}, 0},
+        {"friends fetch failed", true, true, {bml::User::Facebook}, 1},
+        {"no network configured", true, false, {}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Store(R"({"friends":[{"accountId":"stored"}],"socialNetworkFriends":[]})");
+        ScriptedFriends friends(identity.get());
+        friends.initialized = c.initialized;
+        friends.fail = c.fail;
+        friends.networks = c.networks;
+        friends.list = {CachedFriend("fetched", "fb-1", "", "")};
+        social.friendsQueried.clear();
+        bml::FriendsCache cache(&friends);
+        int refreshed = 0;
+        cache.initialize([&] { ++refreshed; });
+        EXPECT_EQ(refreshed, 0);
+        EXPECT_EQ(friends.fetches, c.fetches);
+        EXPECT_TRUE(social.friendsQueried.empty());
+        EXPECT_EQ(cache.getFriend("stored") != nullptr, c.fetches == 0 || c.fail);
+    }
+
+    // A network that fails to answer still ends the refresh; its entry stays emptied.
+    Store(R"({"friends":[],"socialNetworkFriends":[{"socialNetwork":2,"uid":"wb-old","avatarUrl":"","name":""}]})");
+    ScriptedFriends friends(identity.get());
+    friends.networks = {bml::User::Facebook, bml::User::Weibo};
+    social.friends.erase(bml::Social::Weibo);
+    bml::FriendsCache cache(&friends);
+    int refreshed = 0;
+    cache.initialize([&] { ++refreshed; });
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(cache.getSocialNetworkFriends(bml::User::Weibo).empty());
+    EXPECT_EQ(cache.getSocialNetworkFriends(bml::User::Facebook).size(), 1u);
+}
+
+TEST_F(FriendsCacheTest, AStoredEmptyObjectEmptiesTheListsAndBadTextChangesNothing)
+{
+    ScriptedFriends friends(identity.get());
+    friends.initialized = false; // the stored lists alone
+    bml::FriendsCache cache(&friends);
+    Store(R"({"friends":[{"accountId":"a"}],)"
+          R"("socialNetworkFriends":[{"socialNetwork":1,"uid":"fb-1","avatarUrl":"","name":"F"}]})");
+    cache.initialize([] {});
+    ASSERT_NE(cache.getFriend("a"), nullptr);
+    ASSERT_EQ(cache.getSocialNetworkFriends(bml::User::Facebook).size(), 1u);
+
+    for (const char* bad : {"{\"friends\":[", "[1", "{\"a\":1}]"})
+    {
+        Store(bad);
+        cache.initialize([] {});
+        EXPECT_NE(cache.getFriend("a"), nullptr) << bad;
+        EXPECT_EQ(cache.getSocialNetworkFriends(bml::User::Facebook).size(), 1u) << bad;
+    }
+    Store("{}");
+    cache.initialize([] {});
+    EXPECT_TRUE(cache.getFriends().empty());
+    EXPECT_TRUE(cache.getSocialNetworkFriends(bml::User::Facebook).empty());
+}
+
+TEST_F(FriendsCacheTest, EachAccountLoadsAndStoresItsOwnLists)
+{
+    ScriptedFriends friends(identity.get());
+    friends.list = {CachedFriend("mine", "fb-1", "", "")};
+    bml::FriendsCache cache(&friends);
+    cache.initialize([] {});
+    const std::string firstStore = StoreName();
+    ASSERT_NE(cache.getFriend("mine"), nullptr);
+
+    identity->logout();
+    std::string otherId;
+    LogInNewAccount("Other", otherId);
+    ASSERT_NE(StoreName(), firstStore);
+    friends.initialized = false; // the stored lists alone: the new account has none
+    cache.initialize([] {});
+    EXPECT_TRUE(cache.getFriends().empty());
+
+    friends.initialized = true;
+    friends.list = {CachedFriend("theirs", "fb-2", "", "")};
+    cache.initialize([] {});
+    EXPECT_NE(bml::LocalStorage(StoreName()).getContent().find("\"theirs\""), std::string::npos);
+    const std::string first = bml::LocalStorage(firstStore).getContent();
+    EXPECT_NE(first.find("\"mine\""), std::string::npos) << first;
+    EXPECT_EQ(first.find("\"theirs\""), std::string::npos) << first;
+}
+
 TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
 {
     CloudAccount facebookOnly;
@@ -277,16 +497,23 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
     EXPECT_EQ(service->Bodies("/identity/2.0/external/disconnect").size(), 1u);
     EXPECT_FALSE(identity->isLoggedIn());
 
-    // A network that refuses the login, a profile the network cannot give, and an exchange
-    // the service refuses, give 5; only the last sends the exchange.
+    // A network that refuses the login, a profile the network cannot give, an exchange the
+    // service refuses, and an account profile that cannot be fetched after the exchange, give
+    // 5; only the last two send the exchange, and only the last one's failure is a login
+    // failure event (with the fetch's status).
     const bml::Social::GetUserProfileResponse profile = social.profiles[bml::Social::Facebook];
     struct Case
     {
         bool acceptLogin;
         bool profileFails;
         CloudEndpointSwitch endpointSwitch;
+        CloudEndpointSwitch profileSwitch;
+        std::vector<int> failures;
     };
-    const Case cases[] = {{false, false, {}}, {true, true, {}}, {true, false, {.status = 500}}};
+    const Case cases[] = {{false, false, {}, {}, {}},
+                          {true, true, {}, {}, {}},
+                          {true, false, {.status = 500}, {}, {}},
+                          {true, false, {}, {.status = 503}, {503}}};
     for (const Case& c : cases)
     {
         social.loggedIn.clear();
@@ -295,14 +522,57 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
         if (!c.profileFails)
             social.profiles[bml::Social::Facebook] = profile;
         service->SetSwitch("/identity/2.0/external/auth", c.endpointSwitch);
+        service->SetSwitch("/identity/3.0/profile/own", c.profileSwitch);
         outcomes.clear();
+        loginFailures.clear();
         identity->login(bml::Identity::Facebook, Success(), Failure());
         ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
         PumpFor(30);
         EXPECT_EQ(outcomes, std::vector<std::string>{"fail 5 Failed to login"});
+        EXPECT_EQ(loginFailures, c.failures);
     }
-    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 2u)
+    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 3u)
         << "a refused network login and a failed profile send nothing";
+}
+
+TEST_F(FriendsService, TheLoginProviderEndsANetworkFailureOnceAndSendsNothing)
+{
+    const std::pair<int, int> methods[] = {{0, 0}, {1, 0}, {2, 6}, {3, 1}, {4, 5}, {5, 2}, {6, 0}};
+    for (const auto& [method, network] : methods)
+        EXPECT_EQ(bml::SocialNetworkLoginProvider::getSocialNetwork(method), network) << method;
+
+    // No exchange is reached, so the provider needs no identity here.
+    bml::SocialNetworkLoginProvider provider(nullptr, &social);
+    struct Case
+    {
+        const char* what;
+        bool loggedIn;
+        bool acceptLogin;
+        int logins;
+    };
+    const Case cases[] = {{"the network login is refused", false, false, 1},
+                          {"the profile cannot be fetched", true, true, 0},
+                          {"the profile fails after a network login", false, true, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        social.loggedIn.clear();
+        social.loggedIn[bml::Social::Weibo] = c.loggedIn;
+        social.acceptLogin = c.acceptLogin;
+        social.profiles.erase(bml::Social::Weibo);
+        social.logins = 0;
+        social.configured.clear();
+        std::vector<std::string> answers;
+        provider.login(bml::Identity::Weibo,
+                       [&](bool ok, const bml::Tokens& tokens)
+                       { answers.push_back((ok ? "ok " : "failed ") + tokens.accessToken + tokens.refreshToken); });
+        PumpFor(30);
+        EXPECT_EQ(answers, std::vector<std::string>{"failed "});
+        EXPECT_EQ(social.logins, c.logins);
+        EXPECT_EQ(social.configured, std::vector<std::vector<bml::Social::Service>>{{bml::Social::Weibo}});
+        provider.login(bml::Identity::Weibo, nullptr); // no callback: silent
+    }
+    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 0u);
 }
 
 TEST_F(FriendsService, ARefusedRenewalReportsToTheLoginsFailureCallbackOnce)

@@ -2,6 +2,8 @@
 // e-mail providers, the login interface's network paths, account operations and access
 // tokens. Each operation calls one of its callbacks once, on the pump.
 
+#include "Basalt/source/pf/DeviceID.h"
+#include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
@@ -124,13 +126,24 @@ TEST_F(IdentityLogin, SessionRefusalsGiveTheirCodesOnce)
     EXPECT_EQ(loggedIn, 0);
 }
 
-TEST_F(IdentityLogin, TheSessionsLogLevelStartsTheServerLogger)
+TEST_F(IdentityLogin, TheSessionsLogLevelSetsTheServerLoggerOnlyWhenGiven)
 {
     service->SetConfig(R"({"device.logLevel":"ERROR"})");
     identity->login(0, Success(), Failure());
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
     EXPECT_TRUE(bml::ServerLogger::getInstance(identity->getIdentityBase()).isRunning());
+
+    // A later session without a level leaves the logger as it was: errors still go up.
+    identity->logout();
+    service->SetConfig(R"({"device.logLevel":""})");
+    outcomes.clear();
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    for (int i = 0; i < 10; ++i)
+        lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "failure %d", i);
+    EXPECT_TRUE(PumpUntil([&] { return !service->UploadedLogs().empty(); }));
 }
 
 TEST_F(IdentityLogin, TimeQueriesAreMadeFromTheFacade)
@@ -173,8 +186,10 @@ TEST_F(IdentityLogin, LoginLogCarriesNoSecretOrToken)
 TEST_F(IdentityLogin, GuestLoginRegistersOnlyAfterA401)
 {
     bml::IdentityBase* account = identity->getIdentityBase();
+    LogRecords log;
     std::unique_ptr<bml::Tokens> first(bml::Guest("", "", "", "").login(account));
     EXPECT_FALSE(first->accessToken.empty());
+    EXPECT_TRUE(log.contains("Login as guest failed, registering instead"));
     const auto registered = service->Bodies("/identity/2.0/guest/register");
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(registered[0].at("persistentGuid"), bml::getAccountUuid());
@@ -191,6 +206,13 @@ TEST_F(IdentityLogin, GuestLoginRegistersOnlyAfterA401)
     bml::resetAccountUuid();
     EXPECT_NE(bml::getAccountUuid(), before);
     EXPECT_EQ(bml::getAccountUuid(), bml::getAccountUuid());
+
+    // A stored value that is not a text gives way to the installation id.
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::data()["id"]["accountUUID"] = 7;
+    }
+    EXPECT_EQ(bml::getAccountUuid(), pf::getInstallationID());
 }
 
 TEST_F(IdentityLogin, EmailRegistrationSendsTheProviderFields)
@@ -263,6 +285,25 @@ TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
     EXPECT_EQ(loggedIn, loginsBefore + 1);
     EXPECT_EQ(identity->getNickName(), "Ann");
     EXPECT_TRUE(identity->isLoggedIn());
+}
+
+// The interface signed the player in but the account's profile cannot be fetched: the
+// failure callback gets the fetch's status, once, and so does the login failure event.
+TEST_F(IdentityLogin, AnInterfaceLoginWhoseProfileCannotBeFetchedFails)
+{
+    CloudAccount record;
+    record.email = "ann@example.com";
+    record.password = "correct-horse";
+    service->AddAccount(record);
+    identity->loginWithUI(1, Success(), Failure());
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    service->SetSwitch("/identity/3.0/profile/own", {.status = 503});
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 503 Unable to fetch user profile"});
+    EXPECT_EQ(loginFailures, std::vector<int>{503});
 }
 
 TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)

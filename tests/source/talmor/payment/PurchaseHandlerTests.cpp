@@ -8,6 +8,8 @@
 #include "source/talmor/payment/SimulatorPaymentProvider.h"
 
 #include "Basalt/source/util/JSON.h"
+#include "platform/storekit/StoreKit.h"
+#include "source/talmor/core/Cloud.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/payment/PaymentDoubles.h"
 
@@ -95,6 +97,78 @@ TEST(CloudPurchaseHandler, AppliesReceiptVoucherAndLimitWhateverTheVerdict)
     EXPECT_EQ(t->getVoucherId(), "v7");
 }
 
+// The limit answer keeps the last known value unless a 200 answer carries a number, and the
+// verdicts report the same limit.
+TEST(CloudPurchaseHandler, TheLimitChangesOnlyThroughAnswersThatCarryIt)
+{
+    struct Case
+    {
+        int code;
+        const char* body;
+        float limit;
+    };
+    const Case cases[] = {
+        {-1, "", 300.0f},
+        {200, R"({"availableLimit":12.5})", 12.5f},
+        {500, R"({"availableLimit":99})", 12.5f},
+        {200, R"({"availableLimit":"7"})", 12.5f},
+        {200, "{}", 12.5f},
+        {200, R"({"availableLimit":0})", 0.0f},
+    };
+    NullListener listener;
+    lang::Ptr<CloudPurchaseHandler> handler(new CloudPurchaseHandler(nullptr));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.body);
+        util::JSON response;
+        response.parse(c.body);
+        std::vector<float> limits;
+        handler->onAvailableLimitResponse(c.code, response, [&](float limit) { limits.push_back(limit); });
+        EXPECT_EQ(limits, std::vector<float>{c.limit});
+    }
+    std::vector<float> reported;
+    handler->onTransactionResponse(404, util::JSON(), MakeTransaction(listener, "iOSStore"),
+                                   [&](lang::Ptr<PaymentTransaction>, int, float limit) { reported.push_back(limit); });
+    EXPECT_EQ(reported, std::vector<float>{0.0f});
+}
+
+// Pending, confirm, fail and the limit are accepted later on the pump, with the limit 300;
+// a handler that is gone first calls nothing.
+TEST(LocalPurchaseHandler, AcceptsTheOtherOperationsOnThePump)
+{
+    NullListener listener;
+    lang::Ptr<PaymentTransaction> t = MakeTransaction(listener, "Nowhere");
+    std::vector<std::string> heard;
+    auto record = [&](const char* operation)
+    {
+        return [&heard, &t, operation](lang::Ptr<PaymentTransaction> held, int verdict, float limit)
+        {
+            EXPECT_EQ(held.get(), t.get());
+            heard.push_back(std::string(operation) + " " + std::to_string(verdict) + " " + std::to_string(limit));
+        };
+    };
+    auto limitOf = [&](float limit) { heard.push_back("limit " + std::to_string(limit)); };
+    for (const bool destroyFirst : {false, true})
+    {
+        SCOPED_TRACE(destroyFirst);
+        heard.clear();
+        lang::Ptr<LocalPurchaseHandler> handler(new LocalPurchaseHandler);
+        handler->pending(*t, record("pending"));
+        handler->confirm(*t, record("confirm"));
+        handler->fail(*t, record("fail"));
+        handler->availableLimit(limitOf);
+        EXPECT_TRUE(heard.empty()) << "posted, not called at once";
+        if (destroyFirst)
+            handler = nullptr;
+        for (int i = 0; i < 3; ++i)
+            bml::Cloud::update();
+        const std::string accepted = " 0 " + std::to_string(300.0f);
+        const std::vector<std::string> expected = {"pending" + accepted, "confirm" + accepted, "fail" + accepted,
+                                                   "limit " + std::to_string(300.0f)};
+        EXPECT_EQ(heard, destroyFirst ? std::vector<std::string>() : expected);
+    }
+}
+
 TEST(LocalPurchaseHandler, AcceptsPurchasesOfProvidersTheServiceCreated)
 {
     IdleCatalog catalog;
@@ -145,6 +219,44 @@ TEST(ProviderRegistry, FindsProvidersByNameAndCatalogAndMakesOnlyWhatItCan)
     {
         EXPECT_STREQ(e.what(), "Restore not supported for 'Scripted'");
     }
+}
+
+// With the platform store installed an empty name means the store; one store provider per
+// catalog. The provider list is filled by its first call, so this case runs in a process
+// of its own (as CTest runs every case).
+TEST(ProviderRegistry, WithTheStoreInstalledAnEmptyNameMakesOneStoreProviderPerCatalog)
+{
+    class NoStore : public StoreKit::StoreService
+    {
+    public:
+        bool CanMakePayments() const override { return true; }
+        void RequestProducts(const std::vector<std::string>&,
+                             std::function<void(const StoreKit::ProductsResponse*, const StoreKit::Error*)>) override
+        {
+        }
+        void SubmitPayment(const StoreKit::Payment&, TransactionsHandler) override {}
+        void FetchUnfinished(TransactionsHandler) override {}
+        void Restore(TransactionsHandler) override {}
+        void Finish(const std::string&) override {}
+    };
+    StoreKit::InstallStoreService(std::make_shared<NoStore>());
+    EXPECT_EQ(availableProviderNames(), (std::vector<std::string>{"iOSStore", "Simulator"}));
+    IdleCatalog first;
+    IdleCatalog second;
+    lang::Ptr<PaymentProvider> store(createProvider("", &first));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getName(), "iOSStore");
+    EXPECT_EQ(createProvider("", &first), store.get());
+    EXPECT_EQ(createProvider("iOSStore", nullptr), store.get());
+    lang::Ptr<PaymentProvider> other(createProvider("iOSStore", &second));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other.get(), store.get());
+    EXPECT_EQ(createProvider("Elsewhere", &first), nullptr);
+    releaseProvider(store.get());
+    releaseProvider(other.get());
+    store = nullptr;
+    other = nullptr;
+    StoreKit::InstallStoreService(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The whole purchase road offline: the payment service over the simulator and a catalog
 // text, with the user's answers scripted on the alerts.
 
+#include "source/talmor/catalog/Catalog.h"
 #include "source/talmor/payment/Payment.h"
 #include "source/talmor/payment/PaymentQueue.h"
 #include "source/talmor/payment/SimulatorPaymentProvider.h"
@@ -254,6 +255,96 @@ TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)
     ASSERT_FALSE(records.records.empty());
     EXPECT_EQ(records.records.front().tag, "VyCatalog");
     EXPECT_EQ(records.records.front().message, "WARNING: please contact Anvilo ops team before taking VyCatalog into use");
+}
+
+// The user answers the purchase and restore alerts only after the service and its provider
+// went: the answers reach nobody, and a new service's purchase asks again.
+TEST_F(SimulatedPaymentTest, AlertsAnsweredAfterTheServiceWentReachNobody)
+{
+    alerts->SetResponder([this](const UIKit::AlertView& alert) {
+        answered.push_back(alert.GetMessage());
+        return -1;
+    });
+    Initialize();
+    ASSERT_EQ(Buy("gold"), 0);
+    ASSERT_EQ(payment->restorePurchases([this](const std::string&) { events.push_back("restored"); },
+                                        [this](int, const std::string&) { events.push_back("restore-error"); }),
+              0);
+    ASSERT_TRUE(PumpUntil([this] { return answered.size() == 2; }));
+    payment.reset();
+    EXPECT_TRUE(alerts->PressWaiting(0));
+    EXPECT_TRUE(alerts->PressWaiting(0));
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        bml::Cloud::update();
+    }
+    EXPECT_TRUE(events.empty()) << testing::PrintToString(events);
+
+    alerts->SetResponder([this](const UIKit::AlertView& alert) {
+        answered.push_back(alert.GetMessage());
+        return 0;
+    });
+    Initialize();
+    ASSERT_EQ(Buy("gold"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return std::count(events.begin(), events.end(), "ok gold") == 1; }));
+}
+
+class SimulatorPurchases : public bml::payment::PaymentProviderPurchaseListener
+{
+public:
+    void onProviderPurchaseUIDismissed(bml::payment::PaymentProvider*, const std::string&) override {}
+    void onProviderPurchase(bml::payment::PaymentProvider*, const bml::payment::ProviderPurchase& purchase) override
+    {
+        std::string text = std::to_string(purchase.getStatus()) + " " + purchase.getProduct().getProductId() + " [" +
+                           purchase.getPurchaseId() + "]";
+        for (const auto& [key, value] : purchase.getData())
+            text += " " + key + "=" + value;
+        heard.push_back(text);
+    }
+    std::vector<std::string> heard;
+};
+
+class SimulatorTransactions : public bml::payment::PaymentTransactionListener
+{
+public:
+    void saveTransaction(bml::payment::PaymentTransaction*) override {}
+    void finishTransaction(bml::payment::PaymentTransaction*) override {}
+    void verifyTransaction(bml::payment::PaymentTransaction*) override {}
+    void checkPendingTransaction(bml::payment::PaymentTransaction*) override {}
+    void closePendingTransaction(bml::payment::PaymentTransaction*) override {}
+    void onTransactionStatusChanged(bml::payment::PaymentTransaction*) override {}
+};
+
+// The provider's own results: a confirmed purchase carries no purchase id and the store
+// product id as its data, a cancelled one nothing, each once.
+TEST_F(SimulatedPaymentTest, TheProviderReportsEachAnswerWithItsData)
+{
+    bml::Catalog catalog(kCatalog);
+    lang::Ptr<bml::payment::SimulatorPaymentProvider> simulator(new bml::payment::SimulatorPaymentProvider(&catalog));
+    std::vector<int> statuses;
+    simulator->initialize(nullptr, [&](bml::payment::PaymentProvider*, int status) { statuses.push_back(status); });
+    ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); }));
+    ASSERT_EQ(statuses, std::vector<int>{0});
+    SimulatorPurchases purchases;
+    simulator->setPurchaseListener(&purchases);
+    SimulatorTransactions listener;
+    for (const bool ok : {true, false})
+    {
+        SCOPED_TRACE(ok);
+        answerOk = ok;
+        purchases.heard.clear();
+        lang::Ptr<bml::payment::PaymentTransaction> transaction(
+            new bml::payment::PaymentTransaction(&listener, "Simulator", simulator->getProducts()[1]));
+        EXPECT_EQ(simulator->startPurchase(transaction.get()).size(), 36u);
+        ASSERT_TRUE(PumpUntil([&] { return !purchases.heard.empty(); }));
+        for (int i = 0; i < 20; ++i)
+        {
+            m_App->GetMainRunLoop().RunOnce(false);
+            bml::Cloud::update();
+        }
+        EXPECT_EQ(purchases.heard, std::vector<std::string>{ok ? "0 sword [] productId=store.sword" : "2 sword []"});
+    }
 }
 
 TEST_F(SimulatedPaymentTest, NoCallbackRunsOnceTheServiceIsGone)

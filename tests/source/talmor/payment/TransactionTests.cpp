@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace
@@ -25,7 +26,12 @@ public:
     void verifyTransaction(PaymentTransaction* t) override { Note("verify", t); }
     void checkPendingTransaction(PaymentTransaction* t) override { Note("check", t); }
     void closePendingTransaction(PaymentTransaction* t) override { Note("closePending", t); }
-    void onTransactionStatusChanged(PaymentTransaction* t) override { Note("status", t); }
+    void onTransactionStatusChanged(PaymentTransaction* t) override
+    {
+        Note("status", t);
+        if (onStatus)
+            onStatus(t);
+    }
 
     void Note(const char* call, PaymentTransaction* t)
     {
@@ -33,6 +39,7 @@ public:
         calls.push_back(std::string(call) + " " + std::to_string(state) + " " + std::to_string(t->getStatus()));
     }
     std::vector<std::string> calls;
+    std::function<void(PaymentTransaction*)> onStatus;
 };
 
 class TransactionTest : public testing::Test
@@ -152,6 +159,58 @@ TEST_F(TransactionTest, WaitingIsReportedOnceAndTheRetryTimerFiresTimeout)
     EXPECT_EQ(listener.calls.size(), 3u);
 }
 
+TEST_F(TransactionTest, ARetryTimerOutlivesLeavingPendingButNotAnAccept)
+{
+    // A result while Pending: the retry timer keeps running into WaitingAccept, whose
+    // timeout checks again; WaitingAccept's close reports nothing.
+    lang::Ptr<PaymentTransaction> waiting = Make();
+    waiting->timeout();
+    waiting->retryLater();
+    waiting->purchaseSucceeded(PURCHASE_SUCCEEDED, "p", {});
+    lang::event::process(5.5f);
+    lang::event::process(5.5f);
+    waiting->close(PURCHASE_FAILED);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 1 1", "check 1 1", "status -1 6", "status -1 0", "save 3 0",
+                                                        "check -1 0", "save 3 0", "finish 6 0"}));
+
+    // accept stops the retry timer: it does not fire later in ClosingPending.
+    listener.calls.clear();
+    lang::Ptr<PaymentTransaction> accepted = Make();
+    accepted->timeout();
+    accepted->retryLater();
+    accepted->accept();
+    accepted->purchaseSucceeded(PURCHASE_SUCCEEDED, "p", {});
+    lang::event::process(5.5f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 1 1", "check 1 1", "status -1 6", "status -1 3", "save 2 3",
+                                                        "save 4 3", "closePending 4 3"}));
+}
+
+TEST_F(TransactionTest, AnEventFromInsideAnActionIsRefusedAndTheTransitionStillEnds)
+{
+    // The listener answers a status report with another event while no state is current.
+    listener.onStatus = [](PaymentTransaction* t) { t->timeout(); };
+    struct Case
+    {
+        bool pending;  // retryLater in Pending (internal) or purchaseFailed in Purchasing
+        int stateAfter; // the target is current although its entry (finish) did not run
+    };
+    for (const Case c : {Case{false, STATE_CLOSED}, Case{true, STATE_PENDING}})
+    {
+        SCOPED_TRACE(c.pending);
+        lang::Ptr<PaymentTransaction> t = Make();
+        if (c.pending)
+            t->timeout();
+        listener.calls.clear();
+        if (c.pending)
+            EXPECT_THROW(t->retryLater(), statemap::StateUndefinedException);
+        else
+            EXPECT_THROW(t->purchaseFailed(PURCHASE_CANCELED, "p", {}), statemap::StateUndefinedException);
+        EXPECT_EQ(t->getStateId(), c.stateAfter);
+        ASSERT_EQ(listener.calls.size(), 1u);
+        EXPECT_EQ(listener.calls[0].substr(0, 9), "status -1");
+    }
+}
+
 TEST_F(TransactionTest, ADismissedPurchaseBecomesPendingWhenTheFirstDelayEnds)
 {
     lang::Ptr<PaymentTransaction> t = Make();
@@ -200,6 +259,9 @@ TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
         EXPECT_EQ(e.getMinIndex(), 0);
         EXPECT_EQ(e.getMaxIndex(), 6);
     }
+    util::JSON numberData = record;
+    numberData["receipt"]["data"]["receipt-data"] = 5;
+    EXPECT_THROW(PaymentTransaction(&listener, "k", numberData), util::JSON::BadType);
     util::JSON noReceipt = record;
     noReceipt.getObject().erase("receipt");
     EXPECT_THROW(PaymentTransaction(&listener, "k", noReceipt), util::JSON::KeyNotFound);

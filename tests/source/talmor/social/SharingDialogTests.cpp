@@ -8,8 +8,11 @@
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/TextMetrics.h"
+#include "platform/uikit/Window.h"
+#include "source/talmor/social/ServiceSelectionView.h"
 #include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SharingViewLayout.h"
+#include "source/talmor/social/SocialServiceUtils.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/source/talmor/social/SocialFakes.h"
 #include "tests/support/MainLoopFrames.h"
@@ -196,6 +199,41 @@ TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
     buttons[1]->SendTap();
     EXPECT_EQ(alerts->GetShown().back().title, "Select an Account");
     EXPECT_EQ(alerts->GetShown().back().buttons, std::vector<std::string>{"Cancel"});
+}
+
+TEST_F(SharingDialog, ServiceRowTakesOneAccountAtOnceAndOffersTabletsNoCancel)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Twitter});
+    FakeService& twitter = *fakes["Twitter"];
+    twitter.loggedIn = false;
+    twitter.multipleAccounts = true;
+    bml::SocialServiceSelectionView row(UIKit::MakeRect(0, 0, 300, 37));
+    const auto& buttons = row.serviceButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->GetFrame(), UIKit::MakeRect(0, 0, 37, 37)) << "without Facebook, Twitter comes first";
+
+    // A single account is taken without a sheet.
+    twitter.accounts = {"@solo"};
+    buttons[0]->SendTap();
+    EXPECT_TRUE(alerts->GetWaiting().empty());
+    EXPECT_EQ(twitter.preferred.value_or(""), "@solo");
+    EXPECT_EQ(twitter.logins, 1);
+    EXPECT_TRUE(buttons[0]->IsSelected());
+    buttons[0]->SendTap();
+    EXPECT_FALSE(buttons[0]->IsSelected());
+
+    // On a tablet the sheet has no cancel button, so its first button is the first account.
+    UIKit::ScreenPresenter::Default().traits.idiom = 1;
+    twitter.accounts = {"@one", "@two"};
+    buttons[0]->SendTap();
+    ASSERT_FALSE(alerts->GetWaiting().empty());
+    const std::shared_ptr<UIKit::AlertView> sheet = alerts->GetWaiting().back();
+    EXPECT_EQ(sheet->GetButtonTitles(), (std::vector<std::string>{"@one", "@two"}));
+    EXPECT_EQ(row.selectedServiceName().value_or(""), "Twitter");
+    sheet->DismissWithClickedButtonIndex(0);
+    EXPECT_FALSE(row.selectedServiceName().has_value());
+    EXPECT_EQ(twitter.preferred.value_or(""), "@one");
+    EXPECT_EQ(twitter.logins, 2);
 }
 
 TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
@@ -412,6 +450,38 @@ TEST_F(SharingDialog, AFailedServiceTheManagerDoesNotKnowIsLeftOutOfTheBanner)
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(TextOf(*banners[0]), "Sorry, there was an error while sharing the video to Facebook. Please try again!");
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"Facebook:2", "Weibo:2"}));
+    UIKit::Application::Destroy();
+}
+
+// Views of the services open over whatever is shown last: the key window's root, or the
+// controller it presents, or the one that one presents in turn.
+TEST(SocialServiceUtils, TheTopControllerIsTheLastOneThePresentedChainShows)
+{
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
+    EXPECT_EQ(bml::SocialServiceUtils::topViewController(), nullptr);
+    {
+        UIKit::Window window;
+        UIKit::View rootView(window.GetBounds());
+        UIKit::View firstView;
+        UIKit::View secondView;
+        UIKit::ViewController root;
+        UIKit::ViewController first;
+        UIKit::ViewController second;
+        root.SetView(&rootView);
+        first.SetView(&firstView);
+        second.SetView(&secondView);
+        window.SetRootViewController(&root);
+        window.MakeKeyAndVisible();
+        EXPECT_EQ(bml::SocialServiceUtils::topViewController(), &root);
+        root.PresentViewController(&first, false);
+        first.PresentViewController(&second, false);
+        EXPECT_EQ(bml::SocialServiceUtils::topViewController(), &second);
+        first.DismissViewController(false);
+        EXPECT_EQ(bml::SocialServiceUtils::topViewController(), &first);
+        root.DismissViewController(false);
+        window.SetRootViewController(nullptr);
+    }
     UIKit::Application::Destroy();
 }
 

@@ -1,8 +1,10 @@
-// The social manager's configuration and request queue, the facade's routing and
+// The social manager's configuration, opened URLs and request queue, the facade's routing and
 // conversions, and the game-network service.
 
 #include "Basalt/source/lang/Event.h"
 #include "platform/gamekit/ScriptedGameKit.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/social/GameCenterService.h"
 #include "source/talmor/social/SocialFacade.h"
@@ -38,6 +40,24 @@ TEST_F(SocialTest, ConfigurationCreatesEachServiceOnceAndSwitchesSharingToOthers
     EXPECT_TRUE(manager().isOtherEnabled());
     EXPECT_EQ(manager().getServiceNames(), std::vector<std::string>{"Facebook"});
     EXPECT_EQ(bml::swigSocialInstance()->getServiceNames(), std::vector<bml::Social::Service>{bml::Social::Facebook});
+}
+
+TEST_F(SocialTest, OpenedUrlsReachEveryServiceAndAnUnknownSecretIsLogged)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Facebook, bml::Social::Twitter});
+    bml::Social::AppLinkData data;
+    EXPECT_FALSE(manager().onOpenUrl("app://none", &data, "src"));
+    // The first service takes it; the one after it is still asked.
+    fakes["Facebook"]->takesUrls = true;
+    EXPECT_TRUE(manager().onOpenUrl("app://taken", &data, "src"));
+    for (const char* name : {"Facebook", "Twitter"})
+        EXPECT_EQ(fakes[name]->opened, (std::vector<std::string>{"app://none", "app://taken"})) << name;
+    manager().onActivate(true);
+    EXPECT_EQ(fakes["Twitter"]->activations, std::vector<bool>{true});
+
+    LogRecords log;
+    bml::SocialServiceManager::setClientSecret("secret", "KakaoTalk");
+    EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service KakaoTalk to setClientSecret"));
 }
 
 TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
@@ -149,6 +169,65 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndPassesServiceAnswersOnAs
     EXPECT_EQ(fakes["Facebook"]->activations, std::vector<bool>{false});
 }
 
+// A configured service's answers: Error exactly when it reports an error, its code and message
+// passed on, and each operation's payload read from the result object when there is one.
+TEST_F(SocialTest, ServiceAnswersCarryTheirCodeMessageAndPayload)
+{
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Facebook});
+    FakeService& facebook = *fakes["Facebook"];
+    auto answer = [&](std::shared_ptr<bml::SocialResult> result, std::optional<bml::SocialError> error, int code,
+                      const std::string& message)
+    {
+        ASSERT_FALSE(facebook.waiting.empty());
+        SocialServiceResponse response;
+        response.serviceName = "Facebook";
+        response.result = std::move(result);
+        response.error = std::move(error);
+        response.socialNetworkReturnCode = code;
+        response.socialNetworkMessage = message;
+        auto handler = facebook.waiting.front();
+        facebook.waiting.pop_front();
+        handler(response);
+    };
+    auto common = [](const bml::Social::Response& r)
+    {
+        return std::to_string(r.result) + " " + std::to_string(r.service) + " " +
+               std::to_string(r.socialNetworkReturnCode) + " [" + r.socialNetworkMessage + "]";
+    };
+    std::vector<std::string> heard;
+    auto onShare = [&](const bml::Social::SharingResponse& r) { heard.push_back(common(r) + " " + r.toString()); };
+
+    auto posted = std::make_shared<bml::SocialSharingResult>();
+    posted->sharedPostId = "post-1";
+    social.share({}, bml::Social::Facebook, onShare);
+    answer(posted, bml::SocialError{"Facebook", 2005, {}}, 190, "refused");
+    social.share({}, bml::Social::Facebook, onShare);
+    answer(posted, std::nullopt, 0, "");
+
+    auto profile = std::make_shared<bml::SocialUserProfile>();
+    profile->userId = "u1";
+    profile->name = "Ann";
+    profile->customParams["k"] = "v";
+    profile->accessToken = "tok";
+    profile->appId = "app";
+    social.getUserProfile(bml::Social::Facebook, [&](const bml::Social::GetUserProfileResponse& r)
+                          { heard.push_back(common(r) + " " + r.toString()); });
+    answer(profile, std::nullopt, 0, "");
+
+    social.getFriends({}, bml::Social::Facebook, [&](const bml::Social::GetFriendsResponse& r)
+                      { heard.push_back(common(r) + " " + r.toString()); });
+    answer(nullptr, std::nullopt, 0, "");
+
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "2 1 190 [refused] sharedPostId: post-1",
+                         "1 1 0 [] sharedPostId: post-1",
+                         "1 1 0 [] userId: u1, userName: , name: Ann, profileImageURL: , customParams: {\"k\":\"v\"}, "
+                         "accessToken: tok, appId: app",
+                         "1 1 0 [] friends: . Next page: ",
+                     }));
+}
+
 TEST(SocialValues, NamesTextsAndQueries)
 {
     EXPECT_EQ(bml::Social::stringToService("facebook"), bml::Social::None);
@@ -231,4 +310,39 @@ TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
     pump();
     EXPECT_EQ(heard.back(), "app 2");
     EXPECT_TRUE(log.contains("GameCenterService - Unknown request type: SocialAppRequest"));
+}
+
+TEST_F(SocialTest, GameCenterSignInScreenIsPresentedWithoutAnsweringTheLogin)
+{
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    UIKit::Application::Create(options, nullptr);
+    UIKit::Window window;
+    UIKit::View rootView(window.GetBounds());
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+
+    static std::shared_ptr<GameKit::ScriptedGameKit> kit;
+    kit = std::make_shared<GameKit::ScriptedGameKit>();
+    UIKit::View screenView;
+    kit->signInScreen = std::make_shared<UIKit::ViewController>();
+    kit->signInScreen->SetView(&screenView);
+    GameKit::SetGameKitFactory([]() -> std::shared_ptr<GameKit::GameKitService> { return kit; });
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Platform});
+
+    int answers = 0;
+    social.login(bml::Social::Platform, [&](bool, const std::string&) { ++answers; });
+    pump();
+    EXPECT_EQ(root.GetPresentedViewController(), kit->signInScreen.get());
+    EXPECT_EQ(screenView.GetSuperview(), &rootView);
+    EXPECT_EQ(answers, 0) << "the sign-in screen's outcome comes later";
+
+    root.DismissViewController(false);
+    window.SetRootViewController(nullptr);
+    social.configure({});
+    kit.reset();
+    GameKit::SetGameKitFactory(nullptr);
+    UIKit::Application::Destroy();
 }

@@ -1,6 +1,7 @@
 // The channel's configuration keys, their defaults and the per-group choice.
 
 #include "external/Reels/source/channel/ChannelConfig.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
 
 #include "source/talmor/core/Configuration.h"
 
@@ -102,6 +103,27 @@ TEST(ChannelConfigTest, GroupsAreMatchedByConfiguredIds)
     configuration.values["channel.ruffle.redirect_enabled"] = "1";
     EXPECT_TRUE(config.isRedirectEnabled(""));
     EXPECT_FALSE(config.isEnabled(""));
+}
+
+// With the default (empty) ids an empty group id is the gaming group before the third one;
+// a group that matches nothing takes the web site, not the main group's address.
+TEST(ChannelConfigTest, EmptyIdsMatchTheGamingGroupFirstAndStrangersTakeTheWebSite)
+{
+    MapConfiguration configuration;
+    configuration.values = {{"channel.gvc.redirect_enabled", "1"},
+                            {"channel.gvc.redirect_url", "https://games"},
+                            {"channel.ruffle.redirect_url", "https://third"},
+                            {"channel.redirect_url", "https://main-site"}};
+    channel::ChannelConfig config(&configuration);
+    EXPECT_TRUE(config.isRedirectEnabled(""));
+    EXPECT_EQ("https://games", config.getRedirectUrl(""));
+    EXPECT_EQ("https://main-site", config.getRedirectUrl("reelstv"));
+    const std::string savedSite = channel::settings::webSiteUrl();
+    const std::string savedHost = channel::settings::webHost();
+    channel::settings::setWebSite("https://site.test/", "site.test");
+    EXPECT_EQ("https://site.test/", config.getRedirectUrl("else"));
+    channel::settings::setWebSite(savedSite, savedHost);
+    EXPECT_FALSE(config.isRedirectEnabled("else"));
 }
 
 TEST(ChannelConfigTest, DeviceQueryEndsWithPlainSizes)

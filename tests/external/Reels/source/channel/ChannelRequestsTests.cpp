@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -240,6 +241,49 @@ TEST_F(ChannelRequestsTest, FrontUrlKeepsTheTokenOutOfTheAddress)
     EXPECT_FALSE(token.empty());
     EXPECT_EQ(std::string::npos, url.find(token));
     EXPECT_EQ(std::string::npos, url.find("accessToken"));
+}
+
+// The configured locale wins; without one the device's first preferred language counts, and
+// without any "en_EN". An empty group id leaves its parameter empty.
+TEST_F(ChannelRequestsTest, FrontUrlLocaleFallsBackToTheDeviceThenToEnglish)
+{
+    configuration.values = {{"channel.front_url", "https://front/page"}};
+    const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::map<std::string, std::string> saved;
+    for (const char* name : variables)
+    {
+        if (const char* value = std::getenv(name))
+            saved[name] = value;
+    }
+    const struct
+    {
+        const char* configured;
+        const char* languages; // LANGUAGE, or null for none at all
+        const char* expected;
+    } cases[] = {
+        {"", nullptr, "&locale=en_EN&"},
+        {"", "fr_FR:de_DE", "&locale=fr_FR&"},
+        {"it_IT", "fr_FR:de_DE", "&locale=it_IT&"},
+    };
+    for (const auto& c : cases)
+    {
+        for (const char* name : variables)
+            unsetenv(name);
+        if (c.languages != nullptr)
+            setenv("LANGUAGE", c.languages, 1);
+        channel::ChannelConfig::Params params = config->getParams();
+        params.locale = c.configured;
+        config->setParams(params);
+        std::string url;
+        requests->getChannelFrontUrl("", [&](const std::string& u) { url = u; }, nullptr);
+        ASSERT_TRUE(Pump([&] { return !url.empty(); }));
+        EXPECT_NE(std::string::npos, url.find(c.expected)) << url;
+        EXPECT_EQ(url.size() - std::string("&groupId=").size(), url.rfind("&groupId=")) << url;
+    }
+    for (const char* name : variables)
+        unsetenv(name);
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(ChannelRequestsTest, TrackingGoesOnlyToTheTrackingService)

@@ -1,7 +1,9 @@
 // The channel from the facade down against the stand-in: configuration, the scripted front
 // end, a video played to its end with cue points and tracking calls, the watch state across
-// a restart, a load finished in the background and a cancelled one, new-item counts, deep
-// links (an advertisement's bare link among them), single videos, sharing and promotions.
+// a restart, a load finished in the background and a cancelled one, the state saved in the
+// background and a stale content list fetched on return, new-item counts, an aborted end
+// taking the promotion overlay away, deep links (an advertisement's bare link among them),
+// single videos, sharing and promotions.
 
 #include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
@@ -391,12 +393,44 @@ TEST_F(ChannelStandInTest, ALoadInTheBackgroundIsShownOnReturnAndOnlyALoadCanBeC
     channelObject->openChannelView(bml::Channel::Params(),
                                    [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
     ASSERT_TRUE(Until([this] { return channelObject->isChannelViewOpen(); }));
+    // The page's close request while loading is no cancel: only the host cancels a load.
+    Core().onChannelViewCloseRequested();
+    Run(50);
+    EXPECT_TRUE(results.empty());
+    ASSERT_TRUE(channelObject->isChannelViewOpen());
     EXPECT_TRUE(channelObject->closeChannelView());
     EXPECT_FALSE(channelObject->isChannelViewOpen());
     ASSERT_TRUE(Until([this] { return !results.empty(); }));
     EXPECT_EQ(std::vector<int>{1}, results);
     EXPECT_EQ(1u, events.Count("Reel_page_cancel"));
     EXPECT_FALSE(channelObject->closeChannelView());
+}
+
+TEST_F(ChannelStandInTest, TheBackgroundSavesTheStateAndAReturnAfterADayRefreshesTheContent)
+{
+    // The stored list is a day old and the fetch at start fails, so the old time stays.
+    channel::saveChannelState(
+        R"({"reelstv":{"contentVideos":{"content":[],"lastGroupContentUpdatedTimestamp":"1000"}}})");
+    channelService->SetAnswer("/channel/1.2/content/videos", 500, "{}");
+    const auto contentCalls = [this] {
+        const auto calls = channelService->Calls();
+        return std::count_if(calls.begin(), calls.end(), [](const ChannelCall& c) { return c.path == "content/videos"; });
+    };
+    Make();
+    ASSERT_TRUE(Until([&] { return contentCalls() == 1; }));
+    Run(100);
+    channelService->SetAnswer("/channel/1.2/content/videos", 200,
+                              R"({"content":[)" + VideoJson("v1") + R"(],"categories":[]})");
+    Core().activate(true);
+    ASSERT_TRUE(Until([&] { return contentCalls() == 2; }));
+    Run(100);
+    // Refreshed just now: the next return asks for nothing.
+    Core().activate(true);
+    Run(100);
+    EXPECT_EQ(contentCalls(), 2);
+    EXPECT_TRUE(SavedVideoIds("reelstv").empty()) << "nothing saved while in the foreground";
+    Core().activate(false);
+    EXPECT_EQ(SavedVideoIds("reelstv"), std::vector<std::string>{"v1"});
 }
 
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
@@ -593,6 +627,27 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
     const size_t logged = events.records.size();
     Core().onVideoEnded(video, true, 60.0f, 60.0f, true);
     EXPECT_EQ(logged, events.records.size());
+}
+
+TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
+{
+    channelService->SetConfig({{"channel.promo.ios_enabled", "1"}});
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    const std::string main = R"({"name":"mainView","type":"promotion","milliseconds":100,"metadata":{"name":"mainView",)"
+                             R"("images":[{"id":"medium-res","url":")" + channelService->MediaUrl("main.png") + R"("}]}})";
+    const std::string url = PlayableUrl("https://cdn.example/p1.mp4");
+    media->media[url] = {.duration = 30.0, .loadSeconds = 0.0};
+    const std::string element =
+        R"({"name":"badge","type":"promotion","milliseconds":200,"metadata":{"name":"badge","type":"button",)"
+        R"("images":[{"id":"medium-res","url":")" + channelService->MediaUrl("badge.png") + R"("}],"durationMillis":-1}})";
+    ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
+    Advance(0.6);
+    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    Events events;
+    Core().onVideoEnded(channel::VideoInfo(), true, 10.0f, 30.0f, true);
+    EXPECT_TRUE(Until([] { return ShownOverlay() == nullptr; }));
+    EXPECT_EQ(0u, events.Count("Reel_video_viewed"));
 }
 
 TEST_F(ChannelStandInTest, SharingAndPromotions)

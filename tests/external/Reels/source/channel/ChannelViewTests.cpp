@@ -130,7 +130,7 @@ public:
     void hide() override {}
     void pause() override {}
     void resume() override {}
-    void close() override {}
+    void close() override { ++closes; }
     int isPaused() override { return 0; }
     void setCuePoints(const std::vector<channel::CuePointInfo>& points) override { cuePoints = points; }
     void clearCuePoints() override { cuePoints.clear(); }
@@ -141,6 +141,7 @@ public:
     std::vector<std::string> buttons;
     std::vector<std::string> layers;
     std::vector<channel::CuePointInfo> cuePoints;
+    int closes = 0;
 };
 
 class TestView : public ChannelView
@@ -532,6 +533,26 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
     lang::event::process(0.06f);
     EXPECT_EQ((std::vector<std::string>{"notice", "close"}), owner.events);
     EXPECT_FALSE(Browsing());
+}
+
+TEST_F(ChannelViewTest, AReloadClosesAPlayingVideoAndAPageCloseEndsEveryView)
+{
+    Browse();
+    view->openVideo(Video("v1"));
+    ASSERT_TRUE(Playing("v1"));
+    view->loadChannelView("", "", "g1", false);
+    EXPECT_EQ(1, Player().closes);
+    view->loadChannelView("", "", "g1", false);
+    EXPECT_EQ(1, Player().closes) << "a loading view has no video to close";
+
+    Owner other;
+    lang::Ptr<TestView> second(new TestView(&other, {}, nullptr, config.get(), model.get(), requests.get(),
+                                            logger.get(), nullptr, false, "client-7", "", "g1"));
+    owner.events.clear();
+    view->onJavaScriptCall("Talmor.Platform.Channel.close()");
+    lang::event::process(0.2f);
+    EXPECT_EQ(std::vector<std::string>{"close"}, owner.events);
+    EXPECT_EQ(std::vector<std::string>{"close"}, other.events) << "every live view closes";
 }
 
 // Both page forms of opening a video, each only while the front end is shown.

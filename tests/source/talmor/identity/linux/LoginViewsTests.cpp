@@ -2,6 +2,7 @@
 // the interface-file rule and the registration page's date pickers.
 
 #include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/TextMetrics.h"
 #include "platform/uikit/URLOpener.h"
 #include "source/talmor/identity/LoginTexts.h"
 #include "source/talmor/identity/linux/LoginFormViews.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +93,7 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(tooWide.at(1).origin.x, tooWide.at(0).origin.x + 150 + 4);
 }
 
-TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
+TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
 {
     for (int idiom : {0, 1})
     {
@@ -104,6 +107,14 @@ TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(frame.origin.y, 62.0F);
         EXPECT_EQ(bubbleLabel(popup)->GetFontSize(), idiom == 0 ? 12.0F : 18.0F);
         EXPECT_FALSE(bubbleLabel(popup)->IsOpaque()) << "the bubble shows through its label";
+        EXPECT_EQ(popup.GetImageName(), "quillondata/images/identity/error_popup_one_row");
+        EXPECT_EQ(popup.capInsets().x, idiom == 0 ? 40.0F : 60.0F);
+        EXPECT_EQ(popup.capInsets().y, idiom == 0 ? 20.0F : 30.0F);
+        // Without text the bubble measures its margin alone.
+        const float margin = idiom == 0 ? 20.0F : 30.0F;
+        const bml::SErrorPopup blank;
+        EXPECT_EQ(blank.naturalSize().width, margin);
+        EXPECT_EQ(blank.naturalSize().height, margin);
         popup.anchorToRect(MakeRect(300, 40, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
     }
@@ -127,6 +138,53 @@ TEST_F(LoginViews, LinkOpensOnlyForATouchEndingOnItIncludingItsEdges)
     root.AddSubview(&empty);
     UIKit::Tap(root, {20, 55});
     EXPECT_EQ(opener->opened.size(), 1u);
+}
+
+TEST_F(LoginViews, InsetLabelHighlightedLinkAndItsUnderline)
+{
+    for (int idiom : {0, 1})
+    {
+        UIKit::ScreenPresenter::Default().traits.idiom = idiom;
+        const float inset = idiom == 0 ? 10.0F : 15.0F;
+        const UIKit::Rect text = bml::SLabel().textRect(MakeRect(4, 6, 100, 40));
+        EXPECT_EQ(text.origin.x, 4.0F);
+        EXPECT_EQ(text.origin.y, 6.0F + inset);
+        EXPECT_EQ(text.size.width, 100.0F);
+        EXPECT_EQ(text.size.height, 40.0F - inset);
+    }
+
+    // Red while a touch is down unless another highlight was set; the colour comes back.
+    bml::SLinkLabel link("https://example.com");
+    link.SetFrame(MakeRect(0, 0, 100, 20));
+    link.SetFont("OpenSans", 12.0F);
+    link.SetTextColor(UIKit::Color::White());
+    link.TapBegan({5, 5});
+    EXPECT_EQ(link.GetTextColor(), (UIKit::Color{1, 0, 0, 1}));
+    link.TapCancelled();
+    EXPECT_EQ(link.GetTextColor(), UIKit::Color::White());
+    link.setHighlightColor(UIKit::Color::Black());
+    link.TapBegan({5, 5});
+    EXPECT_EQ(link.GetTextColor(), UIKit::Color::Black());
+    link.TapCancelled();
+
+    // One point high across the label, lifted above the bottom edge by the descender.
+    const UIKit::Rect line = link.underlineRect();
+    EXPECT_EQ(line.origin.x, 0.0F);
+    EXPECT_EQ(line.size.width, 100.0F);
+    EXPECT_EQ(line.size.height, 1.0F);
+    EXPECT_LT(line.origin.y, 20.0F);
+    EXPECT_FLOAT_EQ(line.origin.y, 20.5F + UIKit::FontDescender(12.0F));
+
+    // A label in a box takes the width of its text, rounded to the nearest point.
+    bml::SHVBox box(MakeRect(0, 0, 300, 30));
+    UIKit::Label label;
+    label.SetFont("OpenSans", 13.0F);
+    label.SetText("Terms of use");
+    label.SetFrame(MakeRect(7, 3, 1, 20));
+    box.AddSubview(&label);
+    EXPECT_EQ(box.computeSize(), static_cast<int>(std::floor(UIKit::TextWidth("Terms of use", 13.0F) + 0.5F)));
+    EXPECT_EQ(label.GetFrame().size.height, 20.0F);
+    label.RemoveFromSuperview();
 }
 
 TEST_F(LoginViews, TheProgressScreenPlaysItsSixDots)
@@ -254,6 +312,99 @@ TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayout
     EXPECT_EQ(reset.okButton->GetImage(UIKit::kControlStateHighlighted), "quillondata/images/identity/button_ok_down");
     // Centred on the landscape phone screen (480 x 320).
     EXPECT_EQ(reset.GetFrame().origin.x, 20.0F);
+}
+
+TEST_F(LoginViews, FormScreensShowTheirDefaultTextsInTheirFamilies)
+{
+    bml::SSignInView signIn;
+    bml::SRegisterView1 date;
+    bml::SRegisterView2 account;
+    bml::SForgotPasswordView forgot;
+    struct Case
+    {
+        std::string text;
+        std::string font;
+        const char* expectedText;
+        const char* expectedFont;
+    };
+    auto label = [](UIKit::Label* l, const char* text, const char* font)
+    { return Case{l->GetText(), l->GetFontName(), text, font}; };
+    auto field = [](UIKit::TextField* f, const char* text)
+    { return Case{f->GetPlaceholder(), f->GetFontName(), text, "OpenSans"}; };
+    auto button = [](UIKit::Button* b, const char* text)
+    { return Case{b->GetTitle(UIKit::kControlStateNormal), b->GetTitleFontName(), text, "OpenSans-CondensedBold"}; };
+    const Case cases[] = {
+        field(signIn.emailTextField, "Email"),
+        field(signIn.passwordTextField, "Password"),
+        label(signIn.forgotPasswordLabel, "Forgot your password?", "OpenSans"),
+        button(signIn.signInButton, "SIGN IN"),
+        label(signIn.dontHaveAccountLabel, "Don't have an account yet?", "OpenSans"),
+        label(signIn.registerLabel, " Register now!", "OpenSans"),
+        label(date.dobLabel, "Date of Birth", "OpenSans"),
+        Case{date.dayTextField->GetPlaceholder(), "", " Day", ""},
+        Case{date.monthTextField->GetPlaceholder(), "", " Month", ""},
+        Case{date.yearTextField->GetPlaceholder(), "", " Year", ""},
+        label(date.tosLabel, "By registering, you are agreeing to our", "OpenSans"),
+        label(date.andLabel, " and", "OpenSans"),
+        label(date.eulaLabel, "Terms of Service", "OpenSans"),
+        label(date.privacyPolicyLabel, " Privacy Policy.", "OpenSans"),
+        label(date.registerLabel, "REGISTER", "OpenSans-CondensedBold"),
+        button(date.continueButton, "CONTINUE"),
+        button(account.registerButton, "REGISTER"),
+        field(account.emailTextField, "Email"),
+        field(account.passwordTextField, "Password"),
+        label(account.genderLabel, "Gender", "OpenSans"),
+        label(account.maleGenderLabel, "Male", "OpenSans"),
+        label(account.femaleGenderLabel, "Female", "OpenSans"),
+        label(account.RegisterViewlabel, "REGISTER", "OpenSans-CondensedBold"),
+        label(forgot.mainLabel, "REQUEST NEW PASSWORD", "OpenSans-CondensedBold"),
+        label(forgot.enterEmailAddressLabel, "Enter the email address associated with your account.", "OpenSans"),
+        field(forgot.emailTextField, "Email"),
+        button(forgot.sendRequestButton, "SEND REQUEST"),
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.text, c.expectedText);
+        EXPECT_EQ(c.font, c.expectedFont) << c.expectedText;
+    }
+    EXPECT_EQ(bubbleText(account, kEmailBubble), "Please enter your email address");
+    EXPECT_EQ(bubbleText(account, kRegisterHelpBubble), "Password must contain at least 8 characters");
+    EXPECT_EQ(bubbleText(account, kRegisterPasswordBubble), "Please enter a password");
+    EXPECT_EQ(forgot.emailTextField->returnKeyType, 9) << "done";
+}
+
+TEST_F(LoginViews, RegistrationTapsOpenTheBubbleOfTheButtonHitAndTodayOnAnEmptyField)
+{
+    bml::SRegisterView2 account;
+    const UIKit::Rect tip =
+        account.passwordTooltipButton->ConvertRectToView(account.passwordTooltipButton->GetBounds(), &account);
+    account.handleTapGestureRecognizer({tip.origin.x + 2, tip.origin.y + 2});
+    EXPECT_FALSE(bubble(account, kRegisterHelpBubble)->IsHidden());
+    EXPECT_TRUE(bubble(account, kEmailBubble)->IsHidden());
+    EXPECT_TRUE(bubble(account, kRegisterPasswordBubble)->IsHidden());
+    account.setPasswordErrorVisible(true);
+    EXPECT_TRUE(bubble(account, kRegisterHelpBubble)->IsHidden()) << "the password bubble replaces the rules";
+    EXPECT_FALSE(bubble(account, kRegisterPasswordBubble)->IsHidden());
+
+    bml::SRegisterView1 date;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    date.monthTextFieldpressed();
+    EXPECT_EQ(date.monthFieldPicker->GetSelectedRow(), local.tm_mon);
+    EXPECT_EQ(date.month(), 0) << "nothing chosen yet";
+    date.monthTextFieldpressed();
+    EXPECT_EQ(date.month(), local.tm_mon + 1);
+    EXPECT_EQ(date.monthTextField->GetText(), "   " + SUtils::monthArray()[static_cast<size_t>(local.tm_mon)]);
+
+    // In Russian the box of the terms text has room for two rows.
+    selectLoginLanguage("en");
+    const float englishHeight = bml::SRegisterView1().eulaLabel->GetSuperview()->GetFrame().size.height;
+    selectLoginLanguage("ru");
+    const float russianHeight = bml::SRegisterView1().eulaLabel->GetSuperview()->GetFrame().size.height;
+    selectLoginLanguage("");
+    EXPECT_GT(englishHeight, 0.0F);
+    EXPECT_EQ(russianHeight, 2.0F * englishHeight);
 }
 
 } // namespace
