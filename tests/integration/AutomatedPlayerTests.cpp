@@ -1379,6 +1379,44 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
     }
 }
 
+// A level prop a run blows up stands again at the next build: l18's solution without its drive
+// wheels springs onto the trapdoor, sets it off and stops short; the solution built next must
+// meet the trapdoor and break it as it does alone, not drop through an open floor.
+TEST(ShippedEpisodeTest, ATrapdoorAFailedRunBlewUpIsBackForTheNextBuild)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const std::string folder = MakeTestTempDir("trapdoor-reset");
+    const std::string solutions = TestSourceDir() + "/data/solutions/l18";
+    const std::string solution = ReadWhole(solutions + ".xml");
+    const std::string presses = ReadWhole(solutions + ".json");
+    std::string wheelless;
+    std::istringstream in(solution);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("partType=\"8\"") == std::string::npos)
+            wheelless += line + "\n";
+    ASSERT_NE(solution.size(), wheelless.size());
+    for (const char* name : {"l18", "wheelless"})
+    {
+        WriteFile(folder + "/" + name + ".xml", std::string(name) == "l18" ? solution : wheelless);
+        WriteFile(folder + "/" + name + ".json", presses);
+    }
+    const auto play = [&](const std::string& list, const char* tag) {
+        WriteFile(folder + "/" + tag + ".txt", list);
+        const std::string save = folder + "/" + tag + "-save";
+        std::filesystem::create_directories(save);
+        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                                 "' -level l18 -build '" + folder + "/" + tag + ".txt'");
+    };
+    const ProgramRun alone = play("l18.xml\n", "alone");
+    const ProgramRun after = play("wheelless.xml\nl18.xml\n", "after");
+    ASSERT_EQ(1U, LinesStarting(after.output, "level=l18 build=wheelless outcome=failed").size()) << after.output;
+    const std::vector<std::string> first = LinesStarting(alone.output, "level=l18 build=l18 ");
+    ASSERT_EQ(1U, first.size()) << alone.output;
+    EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
+    EXPECT_NE(std::string::npos, first[0].find("stars=3")) << first[0];
+    EXPECT_EQ(first, LinesStarting(after.output, "level=l18 build=l18 ")) << after.output;
+}
+
 // The readiness check gates the interface's play button: the shipped solution of l04 with its
 // engine's frame taken away leaves the engine standing in a cell of its own, the button stays
 // off (its disabled look shows) and the build fails without a run; the solution itself, the

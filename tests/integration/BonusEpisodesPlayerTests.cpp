@@ -128,7 +128,7 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
     const Case cases[] = {
         {"l05", 0, ""},  // without its rear frame: it drops into the pit
         {"l09", 0, ""},  // without its rear frame, near the start
-        {"l10", 4, ""},  // without the frame beside the engine: the scaler's bar falls short
+        {"l10", 6, ""},  // without the motor wheel under its middle frame: it noses into the pit
         {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
         {"l24", -1, R"({"tray": [10, 5, 8, 16, 21], "presses": []})"}, // no engine: the blower pushes it in
         {"l25", 5, ""},  // without the frame before the rear wing: it drops into the pit
