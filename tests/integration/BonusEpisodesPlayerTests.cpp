@@ -136,8 +136,8 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         // the motor wheels started late: the hook misses the island
         {"l28", -1, R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 2.0, "category": 27, "facing": 0}, )"
                     R"({"time": 4.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})"},
-        // without the rocket: it drops into the pit
-        {"b01", 6, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
+        // without its rear rocket and the other never fired: it drops into the pit
+        {"b01", 0, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
     };
     for (const Case& c : cases)
     {
@@ -197,8 +197,8 @@ TEST(BonusEpisodesPlayerTest, ACarFallingIntoDuskRoadsPitComesToRestOnTheRubbleH
     const std::string save = folder + "/save";
     fs::create_directories(save);
     std::string units;
-    for (const char* unit : {R"(x="-1" y="1" partType="5")", R"(x="0" y="1" partType="16")", R"(x="1" y="1" partType="5")",
-                             R"(x="0" y="2" partType="10")", R"(x="-1" y="0" partType="23")", R"(x="1" y="0" partType="23")"})
+    for (const char* unit : {R"(x="-1" y="1" partType="5")", R"(x="-1" y="1" partType="16")", R"(x="0" y="1" partType="10")",
+                             R"(x="1" y="1" partType="5")", R"(x="-1" y="0" partType="23")", R"(x="1" y="0" partType="23")"})
         units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
     WriteFile(folder + "/car.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
                                    "  <ContraptionDatasetList>\n" +
