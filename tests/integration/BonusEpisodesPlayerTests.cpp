@@ -130,12 +130,11 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         {"l09", 0, ""},  // without its rear frame, near the start
         {"l10", 6, ""},  // without the motor wheel under its middle frame: it noses into the pit
         {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
-        {"l24", -1, R"({"tray": [10, 5, 8, 16, 21], "presses": []})"}, // no engine: the blower pushes it in
-        {"l25", 5, ""},  // without the frame before the rear wing: it drops into the pit
-        {"l27", 5, ""},  // without a balloon: it stays below the wall, at its foot
-        // the motor wheels started late: the hook misses the island
-        {"l28", -1, R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 2.0, "category": 27, "facing": 0}, )"
-                    R"({"time": 4.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})"},
+        {"l24", 1, ""},  // without the frame between the pilot and the engine: the pilot's half drops in unpowered
+        {"l25", 0, ""},  // without the frame before the rear wing: it drops into the pit
+        {"l27", 6, ""},  // without a balloon: it stays below the wall, at its foot
+        // the hook never fired: the car drops to the pit floor
+        {"l28", -1, R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}]})"},
         // without its rear rocket and the other never fired: it drops into the pit
         {"b01", 0, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
     };
