@@ -969,6 +969,12 @@ TEST_F(Containers, RecordMapValuesAreViewsIntoTheMap)
     stored->set_Size(42);
     auto& native = *static_cast<std::map<std::string, bml::Assets::Info>*>(AssetsInfoDict::getCPtr(infos));
     EXPECT_EQ(native["level-1"].size, 42);
+    // A later write under the key shows through the view it handed out.
+    Assets_Info* replacement = Assets_Info::New();
+    replacement->set_Hash(S("replaced"));
+    infos->set_Item(S("level-1"), replacement);
+    EXPECT_EQ(Managed::ToUtf8(stored->get_Hash()), "replaced");
+    EXPECT_EQ(stored->get_Size(), 0);
     EXPECT_EQ(Managed::GetObjectClass(Raised([&] { infos->Add(S("level-1"), info); }))->m_Name,
               "ArgumentOutOfRangeException");
 }
