@@ -926,7 +926,7 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
     struct NetworkTimeRecorder : bml::ServiceNetworkTime
     {
         NetworkTimeRecorder(bml::Identity* identity, std::vector<std::string>& out)
-            : ServiceNetworkTime(identity->getIdentityBase(), {}, "key"), heard(out)
+            : ServiceNetworkTime(identity, {}, "key"), heard(out)
         {
         }
         std::vector<std::string>& heard;
