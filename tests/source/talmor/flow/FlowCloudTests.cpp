@@ -171,6 +171,10 @@ TEST_F(FlowTest, TwoAccountsShareAFlowInAnyChunkingAndSeeEachOtherComeAndGo)
     EXPECT_EQ(flows->CreatedTtls(), (std::vector<int64_t>{30000}));
     EXPECT_EQ(alice.events.front(), "state 1");
     ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 2") && bob.Has("participant " + aliceId + " 2"); }));
+    // The join's completion runs inside the frame handling; the state report was posted.
+    ASSERT_TRUE(bob.Has("state 2"));
+    EXPECT_LT(std::find(bob.events.begin(), bob.events.end(), "done 0 "),
+              std::find(bob.events.begin(), bob.events.end(), "state 2"));
     ASSERT_EQ(aliceFlow->getParticipants().size(), 1u);
     EXPECT_EQ(aliceFlow->getParticipants()[0].accountId, bobId);
     EXPECT_EQ(aliceFlow->getFlowId(), flowId);
