@@ -194,6 +194,20 @@ TEST_F(FlowTest, TwoAccountsShareAFlowInAnyChunkingAndSeeEachOtherComeAndGo)
     auto chosen = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == 2; });
     ASSERT_NE(chosen, frames.end());
     EXPECT_EQ(chosen->second, (std::vector<uint8_t>{0x08, 0x00}));
+    // Ids of which none is a participant choose nobody: the same bytes as a reset.
+    auto recipientFrames = [&] {
+        std::vector<std::vector<uint8_t>> payloads;
+        for (const auto& frame : router.Received(flowId, 1))
+            if (frame.first == 2)
+                payloads.push_back(frame.second);
+        return payloads;
+    };
+    bobFlow->setRecipients({"nobody", "nobody else"});
+    bobFlow->resetRecipients();
+    ASSERT_TRUE(PumpUntil([&] { return recipientFrames().size() == 3; }));
+    const auto payloads = recipientFrames();
+    EXPECT_EQ(payloads[1], payloads[2]);
+    EXPECT_TRUE(payloads[2].empty());
 
     bobFlow.reset();
     ASSERT_TRUE(PumpUntil([&] { return alice.Has("participant " + bobId + " 3"); }));
