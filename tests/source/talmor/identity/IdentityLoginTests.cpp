@@ -7,7 +7,7 @@
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
-#include "source/talmor/core/NetworkTime.h"
+#include "source/talmor/identity/NetworkTime.h"
 #include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/identity/LoginProviders.h"
 #include "source/talmor/identity/LoginTexts.h"
