@@ -24,6 +24,15 @@
 
 using namespace Bml;
 
+// The key walks begun over integer maps.
+static int s_IntDictWalks = 0;
+extern "C" void* __real_CSharp_IntDict_create_iterator_begin(void* self);
+extern "C" void* __wrap_CSharp_IntDict_create_iterator_begin(void* self)
+{
+    ++s_IntDictWalks;
+    return __real_CSharp_IntDict_create_iterator_begin(self);
+}
+
 // The text lists the native side makes for GetRange and Repeat, and those it deletes.
 static std::vector<void*> s_MadeTextLists;
 static std::vector<void*> s_DeletedTextLists;
@@ -447,7 +456,16 @@ TEST_F(Containers, MapKeysFollowUtf8ByteOrder)
     for (int32_t i = 0; i < keys->get_Count(); ++i)
         order.push_back(Managed::ToUtf8(keys->Get(i)));
     EXPECT_EQ(order, (std::vector<std::string>{"", "B", "a", "b", "é"}));
-    EXPECT_EQ(IntDict::New()->get_Keys()->get_Count(), 0);
+    // An empty map's keys and values begin no walk over the native map.
+    const int walks = s_IntDictWalks;
+    IntDict* empty = IntDict::New();
+    EXPECT_EQ(empty->get_Keys()->get_Count(), 0);
+    EXPECT_EQ(empty->get_Values()->get_Count(), 0);
+    EXPECT_EQ(s_IntDictWalks, walks);
+    map->get_Keys();
+    EXPECT_EQ(s_IntDictWalks, walks + 1);
+    empty->Dispose();
+    map->Dispose();
 }
 
 TEST_F(Containers, MapReportsMissingAndDuplicateKeys)
