@@ -259,6 +259,50 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     EXPECT_FALSE(lone->stroking);
 }
 
+// Step by step, a stroke's push: the down stroke adds flapForce in every physics step of its
+// quarter second (the open panel brakes on top, by the squared speed up to the cap); the up
+// stroke, its panel closed and so without a brake, pulls back with a fifth of that force.
+TEST_F(LiftAndLinkTest, AFlapsStrokesPushWithTheFlapForceEveryStepAndPullBackWithAFifth)
+{
+    constexpr float kStep = 0.02F;
+    constexpr int kStrokeSteps = 13; // the stroke ends in the first step past 0.25 s
+    Contraption* built = MakeContraption("stroker");
+    built->get_transform()->set_position(Vector3(0.0F, 60.0F, 0.0F));
+    FlapPart* flap = Family<FlapPart>(29, 2, {PartNames::kFlapPanel});
+    flap->flapStrength = 400.0F;
+    flap->mass = 2.0F;
+    built->PlacePart(0, 0, flap, false);
+    auto* copy = Run(built)->get_Parts()->Get(0)->get_gameObject()->GetComponent<FlapPart>();
+    ZozezEngine::Rigidbody* body = copy->get_Body();
+    body->set_useGravity(false);
+    body->set_drag(0.0F);
+    ASSERT_FLOAT_EQ(100.0F, copy->flapForce);
+    ASSERT_FLOAT_EQ(2.0F, body->get_mass());
+
+    // Alone in its group the part cannot be activated; the stroke itself runs all the same.
+    copy->SetEnabled(true);
+    float model = 0.0F;
+    for (int step = 0; step < kStrokeSteps; ++step)
+    {
+        const float brake = std::min(model * model, FlapPart::kMaxBrake);
+        model += (copy->flapForce - brake) / 2.0F * kStep;
+        Frames(1, kStep);
+        ASSERT_NEAR(model, body->get_velocity().y, 1e-3F) << "down stroke, step " << step;
+    }
+    ASSERT_FALSE(copy->stroking);
+    ASSERT_FALSE(copy->open);
+
+    const float before = body->get_velocity().y;
+    copy->SetEnabled(true);
+    Frames(kStrokeSteps - 1, kStep);
+    EXPECT_TRUE(copy->stroking);
+    Frames(1, kStep);
+    EXPECT_FALSE(copy->stroking);
+    EXPECT_NEAR(before - copy->flapForce * 0.2F / 2.0F * kStep * kStrokeSteps, body->get_velocity().y, 1e-3F)
+        << "the up stroke pulls with a fifth of the force";
+    EXPECT_NEAR(0.0F, body->get_velocity().x, 1e-4F);
+}
+
 // An open flap falls no faster than where its brake (the squared speed along its up axis)
 // holds its weight, a heavy one whose weight beats the brake's cap keeps gaining speed by
 // the rest, a closed one falls freely; sideways the brake opposes the motion at half strength.
