@@ -228,9 +228,8 @@ void GameFlow::RouteStartup()
         return;
     state = kStateLevel;
     levelKind = 1;
-    // Without game data there are no groups or episodes to find the level in.
     if (gameData == nullptr)
-        return;
+        Managed::RaiseNullReference("GameFlow: no game data");
     if (ReadBoolField(manager, FlowNames::kLevelManagerSpecialField))
     {
         levelKind = 2;

@@ -105,11 +105,12 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
     EXPECT_EQ(2, m_Flow->get_LevelKind());
     EXPECT_EQ("E-Caves", Utf8(m_Flow->setLevelName)) << "the episode whose short name is the level's";
 
-    // Without game data the level is still routed; there is nothing to find it in.
+    // Without game data the level is routed, and then the search for it fails on the missing
+    // asset.
     GameData* data = m_Flow->gameData;
     m_Flow->gameData = nullptr;
     m_Flow->state = 0;
-    m_Flow->RouteStartup();
+    EXPECT_NE(std::string::npos, RaisedBy([&] { m_Flow->RouteStartup(); }).find("NullReferenceException"));
     EXPECT_EQ(4, m_Flow->get_GameState());
     m_Flow->gameData = data;
 }
