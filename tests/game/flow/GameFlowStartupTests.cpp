@@ -137,13 +137,20 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
     m_Flow->SelectGroup(group);
     m_Flow->groupName = group->name;
     At(6);
-    m_Flow->sceneTexts->Add(SceneText::New(Text("Forest_7"), Text("Mind the gap")));
+    m_Flow->sceneTexts->Add(SceneText::New(Text("Forest_6"), Text("Mind the gap")));
     m_Flow->state = 4;
-    EXPECT_EQ("7", Utf8(m_Flow->GetLevelLabel()));
+    // The level's label is the number its level-selection button shows: the block's fifth
+    // levels are not counted and carry labels of their own.
+    EXPECT_EQ("6", Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ(Utf8(LevelSelectScreen::FormatLevelLabel(6)), Utf8(m_Flow->GetLevelLabel()));
     EXPECT_EQ("Forest", Utf8(m_Flow->GetGroupLabel()));
-    EXPECT_EQ("Forest_7", Utf8(m_Flow->GetCurrentSceneKey()));
-    EXPECT_EQ("Forest_7", Utf8(m_Flow->GetStateDescription()));
+    EXPECT_EQ("Forest_6", Utf8(m_Flow->GetCurrentSceneKey()));
+    EXPECT_EQ("Forest_6", Utf8(m_Flow->GetStateDescription()));
     EXPECT_EQ("Mind the gap", Utf8(m_Flow->GetSceneText()));
+    At(4);
+    EXPECT_EQ(LevelSelectScreen::kSpecialLabels[0], Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ(std::string("Forest_") + LevelSelectScreen::kSpecialLabels[0], Utf8(m_Flow->GetCurrentSceneKey()));
+    At(6);
     m_Flow->groupName = Text("elsewhere");
     EXPECT_EQ("-", Utf8(m_Flow->GetGroupLabel())) << "no group of that name";
 
