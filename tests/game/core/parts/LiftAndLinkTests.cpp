@@ -260,8 +260,9 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
 }
 
 // Step by step, a stroke's push: the down stroke adds flapForce in every physics step of its
-// quarter second (the open panel brakes on top, by the squared speed up to the cap); the up
-// stroke, its panel closed and so without a brake, pulls back with a fifth of that force.
+// quarter second (the open panel brakes on top, by the squared speed up to the cap) and ends
+// with the close sound; the up stroke, its panel closed and so without a brake, pulls back with
+// a fifth of that force and ends with the open sound.
 TEST_F(LiftAndLinkTest, AFlapsStrokesPushWithTheFlapForceEveryStepAndPullBackWithAFifth)
 {
     constexpr float kStep = 0.02F;
@@ -278,6 +279,17 @@ TEST_F(LiftAndLinkTest, AFlapsStrokesPushWithTheFlapForceEveryStepAndPullBackWit
     body->set_drag(0.0F);
     ASSERT_FLOAT_EQ(100.0F, copy->flapForce);
     ASSERT_FLOAT_EQ(2.0F, body->get_mass());
+    m_PartSounds->flapClose = LoopPrefab("flap close");
+    m_PartSounds->flapOpen = LoopPrefab("flap open");
+    // The one-shots the sound manager plays at the part, by their prefab's name.
+    const auto playing = [this](const std::string& prefab)
+    {
+        int count = 0;
+        ZozezEngine::Transform* under = m_Sounds->get_transform();
+        for (int32_t i = 0; i < under->get_childCount(); ++i)
+            count += Managed::ToUtf8(under->GetChild(i)->get_gameObject()->get_name()).rfind(prefab, 0) == 0;
+        return count;
+    };
 
     // Alone in its group the part cannot be activated; the stroke itself runs all the same.
     copy->SetEnabled(true);
@@ -291,6 +303,8 @@ TEST_F(LiftAndLinkTest, AFlapsStrokesPushWithTheFlapForceEveryStepAndPullBackWit
     }
     ASSERT_FALSE(copy->stroking);
     ASSERT_FALSE(copy->open);
+    EXPECT_EQ(1, playing("flap close")) << "a down stroke ends with the close sound";
+    EXPECT_EQ(0, playing("flap open"));
 
     const float before = body->get_velocity().y;
     copy->SetEnabled(true);
@@ -300,6 +314,7 @@ TEST_F(LiftAndLinkTest, AFlapsStrokesPushWithTheFlapForceEveryStepAndPullBackWit
     EXPECT_FALSE(copy->stroking);
     EXPECT_NEAR(before - copy->flapForce * 0.2F / 2.0F * kStep * kStrokeSteps, body->get_velocity().y, 1e-3F)
         << "the up stroke pulls with a fifth of the force";
+    EXPECT_EQ(1, playing("flap open")) << "an up stroke ends with the open sound";
     EXPECT_NEAR(0.0F, body->get_velocity().x, 1e-4F);
 }
 
