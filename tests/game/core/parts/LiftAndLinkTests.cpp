@@ -226,6 +226,9 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     EXPECT_TRUE(copy->canFlap);
     EXPECT_FLOAT_EQ(100.0F, copy->flapForce);
     EXPECT_EQ(1, copy->GetFacing());
+    ZozezEngine::Transform* panel = FieldOf<ZozezEngine::GameObject*>(copy, "panel")->get_transform();
+    EXPECT_NEAR(0.0F, panel->get_localPosition().y, 1e-6F) << "a run starts with the panel open, at its rest";
+    EXPECT_NEAR(0.0F, copy->openPose.y, 1e-6F);
     for (ContraptionPart* part : *run->get_Parts())
         part->get_Body()->set_useGravity(false);
 
@@ -237,7 +240,6 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     Frames(8, 0.02);
     EXPECT_FALSE(copy->stroking);
     EXPECT_FALSE(copy->open);
-    ZozezEngine::Transform* panel = FieldOf<ZozezEngine::GameObject*>(copy, "panel")->get_transform();
     EXPECT_NEAR(0.4F, panel->get_localScale().x, 1e-4F);
     EXPECT_NEAR(2.0F, panel->get_localScale().y, 1e-4F);
     EXPECT_NEAR(-0.05F - 0.45F, panel->get_localPosition().y, 1e-3F);
@@ -248,6 +250,7 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     EXPECT_TRUE(copy->open) << "the up stroke opens again";
     EXPECT_NEAR(1.0F, panel->get_localScale().x, 1e-4F);
     EXPECT_NEAR(1.0F, panel->get_localScale().y, 1e-4F);
+    EXPECT_NEAR(0.0F, panel->get_localPosition().y, 1e-4F) << "back at the open pose";
     EXPECT_LT(copy->get_Body()->get_velocity().y, before) << "pulled back with a fifth";
 
     // Alone in its group a flap never starts a stroke.
