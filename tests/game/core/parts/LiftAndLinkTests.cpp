@@ -319,6 +319,22 @@ TEST_F(LiftAndLinkTest, AFlapsStrokesPushWithTheFlapForceEveryStepAndPullBackWit
         << "the up stroke pulls with a fifth of the force";
     EXPECT_EQ(1, playing("flap open")) << "an up stroke ends with the open sound";
     EXPECT_NEAR(0.0F, body->get_velocity().x, 1e-4F);
+
+    // A press during a stroke halts it where it is, even on a part that could not start one;
+    // a press on a halted stroke of such a part does nothing, and the stroke goes on from its
+    // time once enabled again.
+    copy->SetEnabled(true);
+    Frames(3, kStep);
+    const float held = copy->strokeTime;
+    copy->Activate();
+    EXPECT_FALSE(copy->stroking);
+    Frames(2, kStep);
+    EXPECT_FLOAT_EQ(held, copy->strokeTime);
+    copy->Activate();
+    EXPECT_FALSE(copy->stroking) << "alone in its group it cannot go on by a press";
+    copy->SetEnabled(true);
+    Frames(1, kStep);
+    EXPECT_NEAR(held + kStep, copy->strokeTime, 1e-6F);
 }
 
 // An open flap falls no faster than where its brake (the squared speed along its up axis)
