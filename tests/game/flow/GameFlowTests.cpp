@@ -168,6 +168,26 @@ TEST_F(GameFlowTest, TheLastLevelAndWhetherPlayGoesOnDependOnBlocksAndInterludes
     EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "only for a group's levels";
 }
 
+// The flow's companions, each on a fresh object: the per-scene one from its awake and again
+// after every scene load, the state-change one from every requested state.
+TEST_F(GameFlowTest, EveryLoadedSceneAndEveryRequestedStateGetsAFreshCompanion)
+{
+    const auto count = [](System::Type* type) { return ZozezEngine::Object::FindObjectsOfType(type)->Length(); };
+    System::Type* scene = ZozezEngine::TypeOf<SceneCompanion>();
+    System::Type* state = ZozezEngine::TypeOf<StateChangeCompanion>();
+    EXPECT_EQ(1, count(scene)) << "made by the flow's awake";
+    EXPECT_EQ(0, count(state));
+    m_Flow->SetGameState(2);
+    m_Flow->SetGameState(3);
+    EXPECT_EQ(2, count(state));
+    m_Flow->OnSceneLoaded();
+    EXPECT_EQ(2, count(scene));
+    auto* companions = ZozezEngine::Object::FindObjectsOfType(scene);
+    EXPECT_NE(Managed::As<ZozezEngine::Component>((*companions)[0])->get_gameObject(),
+              Managed::As<ZozezEngine::Component>((*companions)[1])->get_gameObject());
+    EXPECT_NE(m_Flow->get_gameObject(), Managed::As<ZozezEngine::Component>((*companions)[0])->get_gameObject());
+}
+
 TEST_F(GameFlowTest, TheRequestedStateBecomesCurrentOnlyOnceTheSceneHasLoaded)
 {
     auto* listener = Make("listener")->AddComponent<FlowTestListener>();
