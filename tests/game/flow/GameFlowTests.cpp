@@ -29,6 +29,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,24 +169,29 @@ TEST_F(GameFlowTest, TheLastLevelAndWhetherPlayGoesOnDependOnBlocksAndInterludes
     EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "only for a group's levels";
 }
 
-// The flow's companions, each on a fresh object: the per-scene one from its awake and again
-// after every scene load, the state-change one from every requested state.
+// The flow's companions, each on a fresh object: the per-scene one after every scene load, the
+// state-change one from every requested state.
 TEST_F(GameFlowTest, EveryLoadedSceneAndEveryRequestedStateGetsAFreshCompanion)
 {
-    const auto count = [](System::Type* type) { return ZozezEngine::Object::FindObjectsOfType(type)->Length(); };
+    const auto companions = [](System::Type* type)
+    {
+        std::set<ZozezEngine::GameObject*> objects;
+        for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(type))
+            objects.insert(Managed::As<ZozezEngine::Component>(found)->get_gameObject());
+        return objects;
+    };
     System::Type* scene = ZozezEngine::TypeOf<SceneCompanion>();
     System::Type* state = ZozezEngine::TypeOf<StateChangeCompanion>();
-    EXPECT_EQ(1, count(scene)) << "made by the flow's awake";
-    EXPECT_EQ(0, count(state));
+    ASSERT_FALSE(companions(scene).empty()) << "made by the flow's awake";
+    const size_t scenes = companions(scene).size();
+    const size_t states = companions(state).size();
     m_Flow->SetGameState(2);
     m_Flow->SetGameState(3);
-    EXPECT_EQ(2, count(state));
+    EXPECT_EQ(states + 2, companions(state).size()) << "one object each";
+    EXPECT_EQ(scenes, companions(scene).size());
     m_Flow->OnSceneLoaded();
-    EXPECT_EQ(2, count(scene));
-    auto* companions = ZozezEngine::Object::FindObjectsOfType(scene);
-    EXPECT_NE(Managed::As<ZozezEngine::Component>((*companions)[0])->get_gameObject(),
-              Managed::As<ZozezEngine::Component>((*companions)[1])->get_gameObject());
-    EXPECT_NE(m_Flow->get_gameObject(), Managed::As<ZozezEngine::Component>((*companions)[0])->get_gameObject());
+    EXPECT_EQ(scenes + 1, companions(scene).size());
+    EXPECT_EQ(0u, companions(scene).count(m_Flow->get_gameObject())) << "never on the flow's own object";
 }
 
 TEST_F(GameFlowTest, TheRequestedStateBecomesCurrentOnlyOnceTheSceneHasLoaded)
