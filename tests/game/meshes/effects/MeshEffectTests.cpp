@@ -23,6 +23,7 @@
 #include "managed/engine/Shader.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 
@@ -427,6 +428,35 @@ TEST_F(MeshEffectTest, ConeSensorReachesItsBaseDiscAndItsOpeningOnly)
         sensor->OnTriggerStay(collider);
         EXPECT_EQ(c.reached ? 1 : 0, receiver->received) << c.what;
     }
+}
+
+// Without animation an effect jumps to its end: a disc switched on shows at full size at once,
+// switched off it is parked and its end is raised in the same call. An effect meant to have
+// trigger spheres that has none says so by name when it switches.
+TEST_F(MeshEffectTest, WithoutAnimationTheEffectJumpsToItsEndAndAMissingSphereIsNamed)
+{
+    MeshEffect* disc = MakeEffect("Quick Disc", MeshEffect::kKindDisc, Vector3(0, 0, 0));
+    disc->animate = false;
+    disc->size = 2.0F;
+    GameObject* shape = Make("Quick Shape");
+    shape->get_transform()->set_localPosition(Vector3(1.0F, 2.0F, MeshEffect::kParkedZ));
+    disc->mainShape = shape->get_transform();
+    EffectWatcher* watcher = disc->get_gameObject()->AddComponent<EffectWatcher>();
+    disc->AddHidden(EndHandler(watcher));
+
+    LogCapture log;
+    disc->set_Enabled(true);
+    ExpectVector(Vector3(2, 2, 0), shape->get_transform()->get_localScale(), "full size at once");
+    ExpectVector(Vector3(1, 2, 0), shape->get_transform()->get_localPosition(), "shown");
+    EXPECT_TRUE(log.Contains(std::string("Quick Disc") + EffectNames::kMissingColliderWarning)) << log.Text();
+    disc->set_Enabled(false);
+    ExpectVector(Vector3(1, 2, MeshEffect::kParkedZ), shape->get_transform()->get_localPosition(), "parked at once");
+    EXPECT_EQ(1, watcher->ended);
+
+    LogCapture quiet;
+    disc->useColliders = false;
+    disc->set_Enabled(true);
+    EXPECT_FALSE(quiet.Contains(EffectNames::kMissingColliderWarning)) << "no spheres meant, none missed";
 }
 
 // Which objects hear an effect: a disc's sensor sends its message up the touching collider's
