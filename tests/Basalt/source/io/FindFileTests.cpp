@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -105,5 +106,21 @@ TEST_F(ListingTest, AnEntryThatCannotBeReadWhileCollectingFoldersIsLoggedAndSkip
     EXPECT_STREQ("listSubDirs", record.function);
     EXPECT_EQ(154, record.line);
     EXPECT_EQ(lang::log::LEVEL_ERROR, record.level);
+}
+
+TEST_F(ListingTest, AFolderTheSearchCannotOpenIsLoggedAndTheSearchGoesOn)
+{
+    std::filesystem::create_symlink("loop", root + "/loop");
+    LogRecords log;
+    lang::log::addListener(&log);
+    io::FindFile find(root + "/loop/*", 0);
+    lang::log::removeListener(&log);
+    EXPECT_FALSE(find.hasNext());
+    ASSERT_EQ(1u, log.records.size());
+    EXPECT_EQ("error_func(" + std::to_string(ELOOP) + "): " + root + "/loop", log.records[0].message);
+    EXPECT_EQ("FindFile", log.records[0].tag);
+    EXPECT_STREQ("error_func", log.records[0].function);
+    EXPECT_EQ(25, log.records[0].line);
+    EXPECT_EQ(lang::log::LEVEL_ERROR, log.records[0].level);
 }
 } // namespace
