@@ -239,8 +239,8 @@ TEST_F(StorePaymentTest, ABoughtProductIsVerifiedByTheBrokerAndFinishedAtTheStor
 }
 
 // A payment the viewer canceled (store error 2) ends as canceled, any other refusal as
-// failed; both without a receipt, and the store's transaction is finished at once.
-TEST_F(StorePaymentTest, RefusedPaymentsAreFinishedAtTheStoreAtOnce)
+// failed; both without a receipt, and the store's transactions are finished.
+TEST_F(StorePaymentTest, RefusedPaymentsEndCanceledOrFailedAndAreFinishedAtTheStore)
 {
     store.AddProduct({{"stop", "Stop", "Canceled", 0.99, "en_US@currency=USD"}, StoreTestService::Policy::kRefuse,
                       StoreKit::kErrorPaymentCancelled});
