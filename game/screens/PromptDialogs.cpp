@@ -108,7 +108,7 @@ void MessagePanel::Ctor()
 void MessagePanel::SetText(System::String* key)
 {
     if (!ZozezEngine::IsAlive(label))
-        return;
+        Managed::RaiseNullReference();
     if (auto* text = label->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(text))
         text->set_text(key);
     auto* localized = label->GetComponent<LocalizedText>();

@@ -535,6 +535,11 @@ TEST_F(MainMenuTest, MessagePanelsAreMadeOnceAndFoundAgainUnchanged)
     EXPECT_EQ("FIRST", shownText(again)) << "a panel found by name is not sent the text";
     again->GetComponent<MessagePanel>()->Close();
     EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's callback";
+
+    ZozezEngine::Object::DestroyImmediate(label);
+    EXPECT_EQ(0u, RaisedBy([&] { prefab->GetComponent<MessagePanel>()->SetText(Str("THIRD")); })
+                      .rfind("System.NullReferenceException", 0))
+        << "a panel whose label is gone cannot take a text";
 }
 
 TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsForTheSignIn)
