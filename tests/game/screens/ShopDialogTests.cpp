@@ -513,7 +513,7 @@ TEST_F(ShopDialogTest, APressFromThePopupWhileTheDialogIsClosedStillHearsThePurc
     EXPECT_FALSE(m_Hub->messageDialog->get_activeSelf());
 }
 
-TEST_F(ShopDialogTest, BothCopiesOfTheCanAffordTestCompareTheSpendableCurrency)
+TEST_F(ShopDialogTest, BothCanAffordTestsCompareTheSpendableCurrencyAndEntriesMatchByIdentifier)
 {
     for (int32_t currency : {99, 100, 101})
     {
@@ -521,6 +521,11 @@ TEST_F(ShopDialogTest, BothCopiesOfTheCanAffordTestCompareTheSpendableCurrency)
         EXPECT_EQ(currency >= 100, ShopDialog::CanAfford(100)) << currency;
         EXPECT_EQ(currency >= 100, ShopDialog::CanAffordB(100)) << currency;
     }
+    // Two product entries are the same product by their identifier text alone.
+    const auto entry = [](const char* id, const char* name, const char* price)
+    { return PurchaseProduct::New(Str(id), Str(name), Str(price), PurchaseProduct::TextDictionary::New(), 0); };
+    EXPECT_TRUE(ShopDialog::SameProduct(entry("pack", "Pack", "1,99 EUR"), entry("pack", "Big pack", "2,99 EUR")));
+    EXPECT_FALSE(ShopDialog::SameProduct(entry("pack", "Pack", "1,99 EUR"), entry("pack2", "Pack", "1,99 EUR")));
 }
 
 TEST_F(ShopDialogTest, AnItemForCurrencyNeverLeavesTheBusyOverlayBehind)
