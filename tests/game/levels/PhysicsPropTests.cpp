@@ -34,6 +34,7 @@
 #include "game/levels/HingedChain.h"
 #include "game/levels/LineProps.h"
 #include "game/levels/MotorizedHinge.h"
+#include "platform/runtime/Delegate.h"
 #include "game/levels/PartBox.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/ZoneProps.h"
@@ -49,6 +50,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace LevelObjectTests
 {
@@ -182,6 +184,20 @@ TEST_F(MotorizedHingeTest, AZeroAngleSnapsAtOnceAndAHingeWithoutItsSwingingChild
     RunGameFrame(0.02);
     EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
     EXPECT_EQ(MotorizedHinge::kClosing, FieldOf<int32_t>(lost, "motion")) << "no handlers without the child";
+}
+
+TEST_F(MotorizedHingeTest, ItsTwoHandlersLiveFromStartToDestruction)
+{
+    const auto listeners = []
+    {
+        return std::make_pair(Managed::GetDelegateCallCount(EventDispatcher<SwitchPressedEvent>::handler),
+                              Managed::GetDelegateCallCount(EventDispatcher<SwitchReleasedEvent>::handler));
+    };
+    const auto before = listeners();
+    MotorizedHinge* hinge = MakeHinge(30.0F, false);
+    EXPECT_EQ(std::make_pair(before.first + 1, before.second + 1), listeners());
+    ZozezEngine::Object::DestroyImmediate(hinge->get_gameObject());
+    EXPECT_EQ(before, listeners()) << "destruction removes both, before any event is sent";
 }
 
 // ---- Hinged chain ----
