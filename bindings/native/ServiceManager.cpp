@@ -25,7 +25,7 @@ ServiceManager::Impl::Impl(const Params& params) : m_Self(this, null_deleter())
     m_Identity = keep(new SwigDirector_ServiceIdentity(identity, listener()));
     m_Analytics = keep(new ServiceAnalytics(m_Identity, listener()));
     m_NetworkTime =
-        keep(new SwigDirector_ServiceNetworkTime(m_Identity->getIdentityBase(), listener(), params.clientSecret));
+        keep(new SwigDirector_ServiceNetworkTime(m_Identity, listener(), params.clientSecret));
 }
 
 void ServiceManager::Impl::onServiceReleased(Service* service)

@@ -7,7 +7,7 @@
 #include "bindings/BmlHookNames.h"
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/native/Service.h"
-#include "source/talmor/core/NetworkTime.h"
+#include "source/talmor/core/Time.h"
 
 #include <functional>
 #include <memory>

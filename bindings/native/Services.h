@@ -14,6 +14,7 @@
 #include "source/talmor/friends/Friends.h"
 #include "source/talmor/friends/FriendsCache.h"
 #include "source/talmor/identity/Identity.h"
+#include "source/talmor/identity/NetworkTime.h"
 #include "source/talmor/leaderboard/Leaderboard.h"
 #include "source/talmor/matchmaking/OfflineMatchmaker.h"
 #include "source/talmor/matchmaking/OnlineMatchmaker.h"
@@ -364,7 +365,7 @@ private:
 class ServiceNetworkTime : public NetworkTime, public Service
 {
 public:
-    ServiceNetworkTime(IdentityBase* identity, const ServiceListenerRef& listener, const std::string& key)
+    ServiceNetworkTime(Identity* identity, const ServiceListenerRef& listener, const std::string& key)
         : NetworkTime(identity, key), Service("ServiceNetworkTime", listener)
     {
     }

@@ -281,7 +281,7 @@ void GameData::LoadPartTable()
 {
     partTable = PartTable::New();
     if (!ZozezEngine::IsAlive(partTableText))
-        return;
+        Managed::RaiseNullReference();
     const std::vector<std::string> lines = SplitAt(Managed::ToUtf8(partTableText->get_text()), '\n');
     for (size_t i = 1; i < lines.size(); ++i)
     {

@@ -33,6 +33,8 @@ inline constexpr const char* kStartSceneRoot = "Game";
 inline constexpr const char* kLevelSelectionObject = "LevelSelection";
 inline constexpr const char* kLevelSelectionClass = "LevelSelectScreen";
 inline constexpr const char* kLevelSelectionPageField = "page";
+// The level-selection screen's static formatting of a group's level number (index -> text).
+inline constexpr const char* kLevelLabelFormatMethod = "FormatLevelLabel";
 // Found by class name in a level scene: the level data builder (its level-name field names
 // the level) and the level manager with its special-level switch (a bool field).
 inline constexpr const char* kLevelDataClass = "LevelDataBuilder";

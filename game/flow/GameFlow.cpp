@@ -80,12 +80,12 @@ ZozezEngine::Object* FindLoadedOfClass(const char* className)
     return nullptr;
 }
 
-// The static method without arguments of a game class of that name, or null.
-const Managed::Method* FindStaticStep(const char* className, const char* method)
+// The static method of a game class of that name taking that many arguments, or null.
+const Managed::Method* FindStaticStep(const char* className, const char* method, int32_t arguments = 0)
 {
     for (Managed::Image* image : Managed::GetImages())
         if (Managed::Class* klass = Managed::FindClass(image, "", className))
-            if (const Managed::Method* found = Managed::FindMethod(klass, method, 0, 0))
+            if (const Managed::Method* found = Managed::FindMethod(klass, method, arguments, 0))
                 if (found->IsStatic())
                     return found;
     return nullptr;
@@ -228,9 +228,8 @@ void GameFlow::RouteStartup()
         return;
     state = kStateLevel;
     levelKind = 1;
-    // Without game data there are no groups or episodes to find the level in.
     if (gameData == nullptr)
-        return;
+        Managed::RaiseNullReference("GameFlow: no game data");
     if (ReadBoolField(manager, FlowNames::kLevelManagerSpecialField))
     {
         levelKind = 2;
@@ -861,7 +860,16 @@ System::String* GameFlow::GetLevelLabel()
     case 2:
         return WithoutFirstTwo(setLevelName);
     case 1:
-        return DecimalText(levelIndex + 1);
+    {
+        // The number the level-selection screen shows on the level's button.
+        const Managed::Method* format =
+            FindStaticStep(FlowNames::kLevelSelectionClass, FlowNames::kLevelLabelFormatMethod, 1);
+        if (format == nullptr)
+            Managed::RaiseNullReference("GameFlow: no level selection screen formats the level number");
+        int32_t index = levelIndex;
+        void* args[] = {&index};
+        return Managed::As<System::String>(Managed::InvokeThrowing(format, nullptr, args));
+    }
     default:
         return Text(FlowNames::kNoLevelLabel);
     }

@@ -22,8 +22,11 @@ namespace
 // Both props' blast: every collider in the sphere still alive has its body's owner pushed by
 // an equal share of its colliders, and explosive parts among them go off; then the effect in
 // front of the centre and the explosion sound.
+// With effectRequired, a level with an effect pool spawns the effect even when the prop has
+// none, which fails there with the null reference before the sound.
 template <class Prop, class Push>
-void Detonate(Prop* prop, ZozezEngine::Vector3 centre, float radius, ZozezEngine::GameObject* effect, Push push)
+void Detonate(Prop* prop, ZozezEngine::Vector3 centre, float radius, ZozezEngine::GameObject* effect, Push push,
+              bool effectRequired)
 {
     Managed::Array<ZozezEngine::Collider*>* hits = ZozezEngine::Physics::OverlapSphere(centre, radius);
     for (int32_t i = 0; hits != nullptr && i < hits->Length(); ++i)
@@ -37,7 +40,8 @@ void Detonate(Prop* prop, ZozezEngine::Vector3 centre, float radius, ZozezEngine
         if (auto* part = hit->get_gameObject()->GetComponent<ExplosivePart>(); ZozezEngine::IsAlive(part))
             part->Explode();
     }
-    if (EffectPool* pool = GameBehaviour::get_EffectPool(); ZozezEngine::IsAlive(pool) && ZozezEngine::IsAlive(effect))
+    if (EffectPool* pool = GameBehaviour::get_EffectPool();
+        ZozezEngine::IsAlive(pool) && (effectRequired || ZozezEngine::IsAlive(effect)))
         pool->Spawn(effect, centre - ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * Blast::kEffectDepth, true);
     PartSounds* sounds = PartSounds::Get();
     if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->explosion != nullptr)
@@ -57,7 +61,7 @@ void Explosion::Explode()
         return;
     hasExploded = true;
     Detonate(this, get_transform()->get_position(), explosionRadius, blastEffectPrefab,
-             [this](ZozezEngine::GameObject* owner, float share) { ApplyImpulse(owner, share); });
+             [this](ZozezEngine::GameObject* owner, float share) { ApplyImpulse(owner, share); }, true);
     CountForAchievements();
     // Without a renderer the prop stays where it was, its effect unplayed.
     ZozezEngine::Renderer* renderer = GetComponent<ZozezEngine::Renderer>();
@@ -133,7 +137,7 @@ void ExplosiveObject::Explode()
         return;
     exploded = true;
     Detonate(this, get_transform()->get_position(), blastRadius, blastEffect,
-             [this](ZozezEngine::GameObject* owner, float share) { ApplyBlast(owner, share); });
+             [this](ZozezEngine::GameObject* owner, float share) { ApplyBlast(owner, share); }, false);
     CountExplosion();
     StartFinish();
 }

@@ -3,7 +3,6 @@
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
-#include "game/savedata/Localization.h"
 #include "game/savedata/LocalizedText.h"
 #include "game/screens/PromptDialog.h"
 #include "managed/engine/Camera.h"
@@ -107,13 +106,18 @@ void MessagePanel::Ctor()
 
 void MessagePanel::SetText(System::String* key)
 {
+    // The label's text mesh and localised text are the panel's own: without either, or
+    // without the label, the panel cannot take a text.
     if (!ZozezEngine::IsAlive(label))
-        return;
-    if (auto* text = label->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(text))
-        text->set_text(key);
+        Managed::RaiseNullReference();
+    auto* text = label->GetComponent<ZozezEngine::TextMesh>();
+    if (!ZozezEngine::IsAlive(text))
+        Managed::RaiseNullReference();
+    text->set_text(key);
     auto* localized = label->GetComponent<LocalizedText>();
-    if (ZozezEngine::IsAlive(localized) && ZozezEngine::IsAlive(Localization::get_Instance()))
-        localized->Localize(nullptr);
+    if (!ZozezEngine::IsAlive(localized))
+        Managed::RaiseNullReference();
+    localized->Localize(nullptr);
 }
 
 void MessagePanel::OnEnable()

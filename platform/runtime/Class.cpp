@@ -74,12 +74,87 @@ std::unordered_set<const void*>& ClassRecords()
     static auto* records = new std::unordered_set<const void*>();
     return *records;
 }
+
+// The class records again, in an open-addressed table that lookups read without the lock:
+// written under the records' lock, a slot once set never changes, and a grown table is
+// published whole while the tables before it stay, linked from it (records are never freed,
+// so neither are these), so a lookup on any table it loaded finds every record entered before it.
+struct RecordTable
+{
+    RecordTable* previous;
+    size_t mask;
+    size_t count;
+    std::atomic<const void*> slots[1];
+};
+std::atomic<RecordTable*> s_RecordTable{nullptr};
+
+size_t RecordSlot(const void* address, size_t mask)
+{
+    uint64_t key = reinterpret_cast<uintptr_t>(address);
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return static_cast<size_t>(key) & mask;
+}
+
+RecordTable* NewRecordTable(size_t slots)
+{
+    void* memory = ::operator new(sizeof(RecordTable) + (slots - 1) * sizeof(std::atomic<const void*>));
+    auto* table = static_cast<RecordTable*>(memory);
+    table->previous = nullptr;
+    table->mask = slots - 1;
+    table->count = 0;
+    for (size_t i = 0; i < slots; ++i)
+        new (&table->slots[i]) std::atomic<const void*>(nullptr);
+    return table;
+}
+
+void PutRecord(RecordTable& table, const void* record)
+{
+    size_t slot = RecordSlot(record, table.mask);
+    while (const void* there = table.slots[slot].load(std::memory_order_relaxed))
+    {
+        if (there == record)
+            return;
+        slot = (slot + 1) & table.mask;
+    }
+    table.slots[slot].store(record, std::memory_order_release);
+    ++table.count;
+}
+
+// Under the records' lock.
+void EnterRecord(const void* record)
+{
+    RecordTable* table = s_RecordTable.load(std::memory_order_relaxed);
+    if (table == nullptr || (table->count + 1) * 2 > table->mask + 1)
+    {
+        RecordTable* grown = NewRecordTable(table == nullptr ? 1024 : (table->mask + 1) * 2);
+        if (table != nullptr)
+            for (size_t i = 0; i <= table->mask; ++i)
+                if (const void* there = table->slots[i].load(std::memory_order_relaxed))
+                    PutRecord(*grown, there);
+        PutRecord(*grown, record);
+        grown->previous = table;
+        s_RecordTable.store(grown, std::memory_order_release);
+        return;
+    }
+    PutRecord(*table, record);
+}
 } // namespace
 
 bool IsClassRecord(const void* address)
 {
-    std::lock_guard<std::mutex> lock(s_ClassRecordsMutex);
-    return ClassRecords().count(address) != 0;
+    const RecordTable* table = s_RecordTable.load(std::memory_order_acquire);
+    if (table == nullptr || address == nullptr)
+        return false;
+    for (size_t slot = RecordSlot(address, table->mask);; slot = (slot + 1) & table->mask)
+    {
+        const void* there = table->slots[slot].load(std::memory_order_acquire);
+        if (there == address)
+            return true;
+        if (there == nullptr)
+            return false;
+    }
 }
 
 uint64_t ClassMembersVersion()
@@ -111,6 +186,7 @@ Class* CreateClass(const ClassDesc& desc)
     {
         std::lock_guard<std::mutex> lock(s_ClassRecordsMutex);
         ClassRecords().insert(klass);
+        EnterRecord(klass);
     }
     BumpClassMembersVersion();
     klass->m_Name = desc.name;

@@ -113,7 +113,8 @@ std::string Assets(bool interfaceScripts)
 std::string GameDataObject(const char* id)
 {
     return std::string(R"({"class": "MonoBehaviour", "id": ")") + id + R"(", "fields": {"m_Enabled": true, "m_Name": "GameData",
-   "m_Script": "GameDataScript", "partPrefabs": ["TestFrame", "TestPilot"], "contraptionPrefab": "ContraptionPrefab",
+   "m_Script": "GameDataScript", "partTableText": "PartTableText", "partPrefabs": ["TestFrame", "TestPilot"],
+   "contraptionPrefab": "ContraptionPrefab",
    "buildUiPrefab": "TestBuildUi", "connectorPrefab": "PartConnectorPrefab"}})";
 }
 

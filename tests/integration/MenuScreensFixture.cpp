@@ -54,7 +54,7 @@ std::string BootScene(const Extras& extras)
         thresholds += std::string(block > 0 ? ", " : "") + "4";
     return R"({"objects": [
   {"class": "MonoBehaviour", "id": "MenuGameData", "fields": {"m_Enabled": true, "m_Name": "GameData",
-   "m_Script": "GameDataScript", "contraptionPrefab": "ContraptionPrefab", "connectorPrefab": "PartConnectorPrefab", "buildUiPrefab": ")" +
+   "m_Script": "GameDataScript", "partTableText": "PartTableText", "contraptionPrefab": "ContraptionPrefab", "connectorPrefab": "PartConnectorPrefab", "buildUiPrefab": ")" +
            extras.buildUiPrefab + R"(",
    "groups": [{"name": "G0", "title": "", "index": 0, "number": 1, "flags": 0,
      "expectedLevelCount": )" +

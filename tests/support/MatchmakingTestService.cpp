@@ -69,6 +69,12 @@ std::vector<std::string> MatchmakingTestService::MatchBodies() const
     return m_MatchBodies;
 }
 
+std::vector<std::string> MatchmakingTestService::AttributeBodies() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_AttributeBodies;
+}
+
 bool MatchmakingTestService::HandleOffline(const HttpTestRequest& request, HttpTestResponse& response,
                                            const std::string& accountId)
 {
@@ -85,6 +91,7 @@ bool MatchmakingTestService::HandleOffline(const HttpTestRequest& request, HttpT
             LobbyAnswer(response, 200, answer.toString());
             return true;
         }
+        m_AttributeBodies.push_back(body);
         try
         {
             util::JSON update;

@@ -39,6 +39,8 @@ public:
     void SetAttributes(const std::string& accountId, const std::string& objectJson);
     // Bodies of the match requests, in order.
     std::vector<std::string> MatchBodies() const;
+    // Bodies of the attribute writes, in order.
+    std::vector<std::string> AttributeBodies() const;
 
 private:
     bool Handle(const HttpTestRequest& request, HttpTestResponse& response, const std::string& accountId);
@@ -66,4 +68,5 @@ private:
     std::vector<int64_t> m_Timeouts;
     std::map<std::string, std::string> m_Attributes; // account -> object text
     std::vector<std::string> m_MatchBodies;
+    std::vector<std::string> m_AttributeBodies;
 };

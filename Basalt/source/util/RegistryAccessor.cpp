@@ -64,13 +64,13 @@ void moveAside(RegistryState& s)
     try
     {
         io::rename(path, aside);
-        lang::log::log("", kRegistrySource, "RegistryAccessor", 118, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
                        "Registry file moved aside to %s", aside.c_str());
     }
     catch (const std::exception& e)
     {
         s.writable = false;
-        lang::log::log("", kRegistrySource, "RegistryAccessor", 124, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
                        "Registry file left in place and not written: %s", e.what());
     }
 }
@@ -89,7 +89,7 @@ void load(RegistryState& s)
     {
         if (!io::appdata::exists(RegistryAccessor::kFileName))
             return; // no registry yet
-        lang::log::log("", kRegistrySource, "RegistryAccessor", 99, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
                        "Registry load failed because the file cannot be read: %s", e.what());
         moveAside(s);
         return;
@@ -116,10 +116,10 @@ void load(RegistryState& s)
         }
     }
     if (parseError.empty())
-        lang::log::log("", kRegistrySource, "RegistryAccessor", 99, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
                        "Registry load failed because the file seems to be corrupted");
     else
-        lang::log::log("", kRegistrySource, "RegistryAccessor", 105, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
                        "Registry load failed because the file seems to be corrupted: %s", parseError.c_str());
     moveAside(s);
 }
@@ -142,7 +142,7 @@ void flush(RegistryState& s)
     }
     catch (const std::exception& e)
     {
-        lang::log::log("", kRegistrySource, "~RegistryAccessor", 139, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "~RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
                        "Registry flush failed: %s", e.what());
     }
 }

@@ -17,49 +17,47 @@ void ListAppend(btDbvtProxy* item, btDbvtProxy*& list)
     list = item;
 }
 
-// The pairs of a proxy entering the trees, offered as Bullet's creation offers them: the
-// other proxy first, the entering one second.
-struct EnterCollider final : btDbvt::ICollide
+// Bullet's walk of a tree with a volume (collideTV): the node on top of the stack is taken
+// first and an internal node's two children are pushed in order, so the leaves that meet the
+// volume reach visit in the order Bullet's walk hands them to its callback. The children's
+// memory is asked for as they are pushed.
+template <typename Visit>
+void WalkTree(const btDbvtNode* root, const btDbvtVolume& volume, Visit&& visit)
 {
-    EnterCollider(btDbvtBroadphase& broadphase, btDbvtProxy* proxy) : broadphase(broadphase), proxy(proxy) {}
-    void Process(const btDbvtNode* a, const btDbvtNode* b) override
+    if (!root)
+        return;
+    // The stack holds at most the tree's depth and one more node.
+    constexpr int kInline = 128;
+    const btDbvtNode* inlineStack[kInline];
+    std::vector<const btDbvtNode*> spill;
+    const btDbvtNode** stack = inlineStack;
+    int capacity = kInline;
+    int size = 0;
+    stack[size++] = root;
+    do
     {
-        if (a == b)
-            return;
-        broadphase.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
-        ++broadphase.m_newpairs;
-    }
-    void Process(const btDbvtNode* leaf) override { Process(leaf, proxy->leaf); }
-
-    btDbvtBroadphase& broadphase;
-    btDbvtProxy* proxy;
-};
-
-// The leaves other than the entering one that meet any of the walks' bounds, in the order a
-// walk of the tree meets them, each with the walks it meets.
-struct WalksCollider final : btDbvt::ICollide
-{
-    WalksCollider(const btDbvtNode* own, const btDbvtVolume* walks, int count, std::vector<std::pair<btDbvtProxy*, uint32_t>>& met)
-        : own(own), walks(walks), count(count), met(met)
-    {
-    }
-    void Process(const btDbvtNode* leaf) override
-    {
-        if (leaf == own)
-            return;
-        uint32_t mask = 0;
-        for (int i = 0; i < count; ++i)
-            if (Intersect(leaf->volume, walks[i]))
-                mask |= 1u << i;
-        if (mask)
-            met.emplace_back(static_cast<btDbvtProxy*>(leaf->data), mask);
-    }
-
-    const btDbvtNode* own;
-    const btDbvtVolume* walks;
-    int count;
-    std::vector<std::pair<btDbvtProxy*, uint32_t>>& met;
-};
+        const btDbvtNode* node = stack[--size];
+        if (!Intersect(node->volume, volume))
+            continue;
+        if (node->isinternal())
+        {
+            if (size + 2 > capacity)
+            {
+                if (spill.empty())
+                    spill.assign(inlineStack, inlineStack + size);
+                spill.resize(static_cast<size_t>(capacity) * 2);
+                stack = spill.data();
+                capacity *= 2;
+            }
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
+            stack[size++] = node->childs[0];
+            stack[size++] = node->childs[1];
+        }
+        else
+            visit(node);
+    } while (size > 0);
+}
 } // namespace
 
 btBroadphaseProxy* DeferredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
@@ -121,7 +119,40 @@ void DeferredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabb
             m_Waiting.store(nullptr, std::memory_order_release);
         }
     }
+    UpdateBounds(static_cast<btDbvtProxy*>(proxy), aabbMin, aabbMax, dispatcher);
+}
+
+// Bullet's update of a proxy's bounds, its two walks made here: a proxy that leaves the fixed
+// set, or whose leaf the update moved (Bullet counts it done), walks the fixed tree and then
+// the dynamic one with its leaf, each pair offered lower unique id first.
+void DeferredBroadphase::UpdateBounds(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                      btDispatcher* dispatcher)
+{
+    if (m_deferedcollide)
+    {
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    const bool leavesFixedSet = proxy->stage == STAGECOUNT;
+    const unsigned done = m_updates_done;
+    m_deferedcollide = true;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
+    if (!leavesFixedSet && m_updates_done == done)
+        return;
+    const btDbvtNode* own = proxy->leaf;
+    const auto offer = [this, proxy, own](const btDbvtNode* leaf) {
+        if (leaf == own)
+            return;
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other->m_uniqueId > proxy->m_uniqueId)
+            m_paircache->addOverlappingPair(proxy, other);
+        else
+            m_paircache->addOverlappingPair(other, proxy);
+        ++m_newpairs;
+    };
+    WalkTree(m_sets[1].m_root, own->volume, offer);
+    WalkTree(m_sets[0].m_root, own->volume, offer);
 }
 
 void DeferredBroadphase::SettleWaiting()
@@ -177,14 +208,21 @@ void DeferredBroadphase::Enter(btDbvtProxy* proxy)
         OfferPairs(proxy, walks, all);
         return;
     }
-    EnterCollider collider(*this, proxy);
-    m_sets[0].collideTV(m_sets[0].m_root, bounds, collider);
-    m_sets[1].collideTV(m_sets[1].m_root, bounds, collider);
+    // The pairs as Bullet's creation offers them: the other proxy first, the entering one
+    // second.
+    const auto offer = [this, proxy](const btDbvtNode* leaf) {
+        if (leaf == proxy->leaf)
+            return;
+        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(leaf->data), proxy);
+        ++m_newpairs;
+    };
+    WalkTree(m_sets[0].m_root, bounds, offer);
+    WalkTree(m_sets[1].m_root, bounds, offer);
     // An update's walk of a tree against the leaf meets the leaves a walk with its bounds does.
     for (int i = 1; i < walks; ++i)
     {
-        m_sets[1].collideTV(m_sets[1].m_root, m_Walks[i], collider);
-        m_sets[0].collideTV(m_sets[0].m_root, m_Walks[i], collider);
+        WalkTree(m_sets[1].m_root, m_Walks[i], offer);
+        WalkTree(m_sets[0].m_root, m_Walks[i], offer);
     }
 }
 
@@ -195,9 +233,20 @@ void DeferredBroadphase::OfferPairs(btDbvtProxy* proxy, int walks, const btDbvtV
 {
     for (int set = 0; set < 2; ++set)
     {
-        m_Met[set].clear();
-        WalksCollider collider(proxy->leaf, m_Walks, walks, m_Met[set]);
-        m_sets[set].collideTV(m_sets[set].m_root, all, collider);
+        // The leaves other than the entering one that meet any of the walks' bounds, each
+        // with the walks it meets.
+        std::vector<std::pair<btDbvtProxy*, uint32_t>>& met = m_Met[set];
+        met.clear();
+        WalkTree(m_sets[set].m_root, all, [&](const btDbvtNode* leaf) {
+            if (leaf == proxy->leaf)
+                return;
+            uint32_t mask = 0;
+            for (int i = 0; i < walks; ++i)
+                if (Intersect(leaf->volume, m_Walks[i]))
+                    mask |= 1u << i;
+            if (mask)
+                met.emplace_back(static_cast<btDbvtProxy*>(leaf->data), mask);
+        });
     }
     for (int walk = 0; walk < walks; ++walk)
     {

@@ -11,7 +11,8 @@
 // anything else happens costs no walk of the trees. A proxy that enters after bound updates
 // that moved its leaf walks each tree once for all of them: the leaves any walk would meet,
 // and their order, do not depend on where the proxy's own leaf sits, and a pair offered again
-// in the same entry changes nothing. Kit-internal.
+// in the same entry changes nothing. The trees are walked here, for an entering proxy and for
+// a bound update that moves a leaf, in the order of Bullet's own walks. Kit-internal.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -68,6 +69,7 @@ private:
     void Enter(btDbvtProxy* proxy);
     void Drop(btDbvtProxy* proxy);
     void OfferPairs(btDbvtProxy* proxy, int walks, const btDbvtVolume& all);
+    void UpdateBounds(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher);
 
     std::atomic<btDbvtProxy*> m_Waiting{nullptr};
     std::mutex m_Mutex;

@@ -443,9 +443,11 @@ void VideoPlayerController::doUpdate()
     const double total = m_Duration;
     if (total > 0.0)
     {
-        const double percent = elapsed / total * 100.0;
-        // Every quartile passed is sent, in order, however far one update jumps.
-        while (m_Quartile < 3 && percent >= 25.0 * (m_Quartile + 1))
+        const float percent = static_cast<float>(elapsed / total * 100.0);
+        // One event per update, and only inside the next quartile's band: a band passed
+        // over between two updates is never sent, nor are the quartiles after it.
+        if (m_Quartile < 3 && percent >= 25.0f * static_cast<float>(m_Quartile + 1) &&
+            percent < 25.0f * static_cast<float>(m_Quartile + 2))
             signalTrackEvent(kQuartiles[m_Quartile++]);
     }
     if (m_Overlay)

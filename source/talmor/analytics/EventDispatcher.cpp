@@ -8,7 +8,7 @@
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
 #include "source/talmor/core/IdentityLevel2.h"
-#include "source/talmor/core/NetworkTime.h"
+#include "source/talmor/core/Time.h"
 #include "source/talmor/core/ServiceRequest.h"
 #include "source/talmor/core/UserProfile.h"
 
@@ -272,7 +272,7 @@ void EventDispatcher::determineClockOffset()
         return;
     try
     {
-        const int64_t server = m_Identity != nullptr ? ServerTimeRequest(m_Identity).fetch() : 0;
+        const int64_t server = m_Identity ? ServerTimeRequest(m_Identity.get()).fetch() : 0;
         if (server <= 0)
             return;
         const int64_t difference = server - pf::wallClockSeconds();
@@ -288,7 +288,7 @@ void EventDispatcher::determineClockOffset()
 void EventDispatcher::drainQueue(StoredLogs& logs)
 {
     lang::Mutex::Lock lock(m_Mutex);
-    const std::string key = currentCredential(m_Identity).key;
+    const std::string key = currentCredential(m_Identity.get()).key;
     EventLog* target = findEventLog(logs, key);
     const bool appended = target == nullptr;
     if (appended)
@@ -392,7 +392,7 @@ bool EventDispatcher::uploadLog(EventLog& log, int timeoutMs)
     lang::Mutex::Lock lock(m_Mutex);
     if (log.events_size() == 0)
         return true;
-    const Credential credential = currentCredential(m_Identity);
+    const Credential credential = currentCredential(m_Identity.get());
     if (credential.token.empty())
         throw Exception("Cannot send analytics events without a valid access token");
     if (log.accesstoken().empty())

@@ -66,7 +66,8 @@ private:
 
     lang::Mutex m_Mutex;
     lang::Signal m_WakeUp;
-    IdentityBase* m_Identity;
+    // Shared: the thread's last save may come after the identity service itself is gone.
+    lang::Ptr<IdentityBase> m_Identity;
     lang::Ptr<lang::Thread> m_Thread;
     EventQueue* m_Queue;
     std::atomic<bool> m_Running{false};

@@ -55,6 +55,7 @@ public:
     using StateCallback = std::function<void(ConnectionStateType)>;
     using DataCallback = std::function<void(const std::vector<unsigned char>&)>;
     using ParticipantCallback = std::function<void(const Participant&)>;
+    using BoolCallback = std::function<void(bool)>;
 
     // Throws bml::Exception "Flow: Identity is null." for a null identity.
     explicit Flow(Identity* identity);
@@ -63,66 +64,64 @@ public:
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
 
-    using BoolCallback = std::function<void(bool)>;
-
     // Hooks for a language binding, which builds its callbacks from them: each takes the
     // binding's handle for the callback (never dereferenced) and the callback's values. They
-    // do nothing here.
-    virtual void callResponseCallback(ResponseCallback* /*handle*/, const Response& /*response*/) {}
-    virtual void callConnectionStateCallback(StateCallback* /*handle*/, ConnectionStateType /*state*/) {}
-    virtual void callCreateResponseCallback(CreateCallback* /*handle*/, const Response& /*response*/,
-                                            const std::string& /*flowId*/) {}
-    virtual void callDataCallback(DataCallback* /*handle*/, const std::vector<unsigned char>& /*data*/) {}
-    virtual void callParticipantCallback(ParticipantCallback* /*handle*/, const Participant& /*participant*/) {}
-    virtual void callBoolCallback(BoolCallback* /*handle*/, bool /*value*/) {}
+    // do nothing here; nothing calls dispatchFlag.
+    virtual void dispatchResponse(ResponseCallback* /*handler*/, const Response& /*response*/) {}
+    virtual void dispatchConnectionState(StateCallback* /*handler*/, ConnectionStateType /*state*/) {}
+    virtual void dispatchCreateResponse(CreateCallback* /*handler*/, const Response& /*response*/,
+                                        const std::string& /*flowId*/) {}
+    virtual void dispatchData(DataCallback* /*handler*/, const std::vector<unsigned char>& /*data*/) {}
+    virtual void dispatchParticipant(ParticipantCallback* /*handler*/, const Participant& /*participant*/) {}
+    virtual void dispatchFlag(BoolCallback* /*handler*/, bool /*flag*/) {}
 
-    // The same six hooks under their older names.
-    void dispatchResponse(ResponseCallback* handler, const Response& response) { callResponseCallback(handler, response); }
-    void dispatchConnectionState(StateCallback* handler, ConnectionStateType state)
+    // The same six hooks under the binding's names.
+    void callResponseCallback(ResponseCallback* handler, const Response& response) { dispatchResponse(handler, response); }
+    void callConnectionStateCallback(StateCallback* handler, ConnectionStateType state)
     {
-        callConnectionStateCallback(handler, state);
+        dispatchConnectionState(handler, state);
     }
-    void dispatchCreateResponse(CreateCallback* handler, const Response& response, const std::string& flowId)
+    void callCreateResponseCallback(CreateCallback* handler, const Response& response, const std::string& flowId)
     {
-        callCreateResponseCallback(handler, response, flowId);
+        dispatchCreateResponse(handler, response, flowId);
     }
-    void dispatchData(DataCallback* handler, const std::vector<unsigned char>& data) { callDataCallback(handler, data); }
-    void dispatchParticipant(ParticipantCallback* handler, const Participant& participant)
+    void callDataCallback(DataCallback* handler, const std::vector<unsigned char>& data) { dispatchData(handler, data); }
+    void callParticipantCallback(ParticipantCallback* handler, const Participant& participant)
     {
-        callParticipantCallback(handler, participant);
+        dispatchParticipant(handler, participant);
     }
-    void dispatchFlag(void* handler, bool flag) { callBoolCallback(static_cast<BoolCallback*>(handler), flag); }
-    void invokeResponse(ResponseCallback* handler, const Response& response) { callResponseCallback(handler, response); }
+    void callBoolCallback(BoolCallback* handler, bool flag) { dispatchFlag(handler, flag); }
+    void invokeResponse(ResponseCallback* handler, const Response& response) { dispatchResponse(handler, response); }
     void invokeConnectionState(StateCallback* handler, ConnectionStateType state)
     {
-        callConnectionStateCallback(handler, state);
+        dispatchConnectionState(handler, state);
     }
     void invokeResponseString(CreateCallback* handler, const Response& response, const std::string& flowId)
     {
-        callCreateResponseCallback(handler, response, flowId);
+        dispatchCreateResponse(handler, response, flowId);
     }
-    void invokeBytes(DataCallback* handler, const std::vector<unsigned char>& data) { callDataCallback(handler, data); }
+    void invokeBytes(DataCallback* handler, const std::vector<unsigned char>& data) { dispatchData(handler, data); }
     void invokeParticipant(ParticipantCallback* handler, const Participant& participant)
     {
-        callParticipantCallback(handler, participant);
+        dispatchParticipant(handler, participant);
     }
-    void invokeBool(void* handler, bool flag) { callBoolCallback(static_cast<BoolCallback*>(handler), flag); }
+    void invokeBool(void* handler, bool flag) { dispatchFlag(static_cast<BoolCallback*>(handler), flag); }
     // The same six hooks under the managed API's names.
-    void joined(ResponseCallback* handler, const Response& response) { callResponseCallback(handler, response); }
+    void joined(ResponseCallback* handler, const Response& response) { dispatchResponse(handler, response); }
     void connectionStateChanged(StateCallback* handler, ConnectionStateType state)
     {
-        callConnectionStateCallback(handler, state);
+        dispatchConnectionState(handler, state);
     }
     void created(CreateCallback* handler, const Response& response, const std::string& flowId)
     {
-        callCreateResponseCallback(handler, response, flowId);
+        dispatchCreateResponse(handler, response, flowId);
     }
-    void dataReceived(DataCallback* handler, const std::vector<unsigned char>& data) { callDataCallback(handler, data); }
+    void dataReceived(DataCallback* handler, const std::vector<unsigned char>& data) { dispatchData(handler, data); }
     void participantChanged(ParticipantCallback* handler, const Participant& participant)
     {
-        callParticipantCallback(handler, participant);
+        dispatchParticipant(handler, participant);
     }
-    void flagReported(BoolCallback* handler, bool flag) { callBoolCallback(handler, flag); }
+    void flagReported(BoolCallback* handler, bool flag) { dispatchFlag(handler, flag); }
 
     void setConnectionStateCallback(const StateCallback& callback);
     void setDataCallback(const DataCallback& callback);

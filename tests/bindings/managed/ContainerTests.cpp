@@ -24,6 +24,15 @@
 
 using namespace Bml;
 
+// The key walks begun over integer maps.
+static int s_IntDictWalks = 0;
+extern "C" void* __real_CSharp_IntDict_create_iterator_begin(void* self);
+extern "C" void* __wrap_CSharp_IntDict_create_iterator_begin(void* self)
+{
+    ++s_IntDictWalks;
+    return __real_CSharp_IntDict_create_iterator_begin(self);
+}
+
 // The text lists the native side makes for GetRange and Repeat, and those it deletes.
 static std::vector<void*> s_MadeTextLists;
 static std::vector<void*> s_DeletedTextLists;
@@ -447,7 +456,16 @@ TEST_F(Containers, MapKeysFollowUtf8ByteOrder)
     for (int32_t i = 0; i < keys->get_Count(); ++i)
         order.push_back(Managed::ToUtf8(keys->Get(i)));
     EXPECT_EQ(order, (std::vector<std::string>{"", "B", "a", "b", "é"}));
-    EXPECT_EQ(IntDict::New()->get_Keys()->get_Count(), 0);
+    // An empty map's keys and values begin no walk over the native map.
+    const int walks = s_IntDictWalks;
+    IntDict* empty = IntDict::New();
+    EXPECT_EQ(empty->get_Keys()->get_Count(), 0);
+    EXPECT_EQ(empty->get_Values()->get_Count(), 0);
+    EXPECT_EQ(s_IntDictWalks, walks);
+    map->get_Keys();
+    EXPECT_EQ(s_IntDictWalks, walks + 1);
+    empty->Dispose();
+    map->Dispose();
 }
 
 TEST_F(Containers, MapReportsMissingAndDuplicateKeys)
@@ -969,6 +987,12 @@ TEST_F(Containers, RecordMapValuesAreViewsIntoTheMap)
     stored->set_Size(42);
     auto& native = *static_cast<std::map<std::string, bml::Assets::Info>*>(AssetsInfoDict::getCPtr(infos));
     EXPECT_EQ(native["level-1"].size, 42);
+    // A later write under the key shows through the view it handed out.
+    Assets_Info* replacement = Assets_Info::New();
+    replacement->set_Hash(S("replaced"));
+    infos->set_Item(S("level-1"), replacement);
+    EXPECT_EQ(Managed::ToUtf8(stored->get_Hash()), "replaced");
+    EXPECT_EQ(stored->get_Size(), 0);
     EXPECT_EQ(Managed::GetObjectClass(Raised([&] { infos->Add(S("level-1"), info); }))->m_Name,
               "ArgumentOutOfRangeException");
 }

@@ -4,11 +4,13 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "bindings/BmlEntryPoints.h"
 #include "source/talmor/flow/Flow.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace BindingTest
 {
@@ -49,6 +51,50 @@ TEST_F(MatchmakingValues, VariantsKeepTheirKindAndRefuseTheOthers)
               "System.ArgumentNullException: null string");
     for (Variant* v : {none, text, flag, small, wide, real})
         v->Dispose();
+}
+
+// The native readers under the SDK's own names answer flags as exactly 0 or 1 and refuse
+// another kind as the managed readers do; a flag given as any non-zero value is stored as 1.
+TEST_F(MatchmakingValues, NativeVariantReadersAnswerTheirKindOnly)
+{
+    void* flag = CSharp_new_Variant__SWIG_2(5);
+    void* small = CSharp_new_Variant__SWIG_3(-1);
+    void* wide = CSharp_new_Variant__SWIG_4(int64_t{1} << 40);
+    void* real = CSharp_new_Variant__SWIG_5(0.25);
+    void* text = CSharp_new_Variant__SWIG_1("red");
+    void* none = CSharp_new_Variant__SWIG_0();
+    EXPECT_EQ(CSharp_Variant_getBool(flag), 1u);
+    EXPECT_EQ(CSharp_Variant_getType(flag), 2);
+    EXPECT_EQ(CSharp_Variant_getInteger(small), -1) << "sign-extended to 64 bits";
+    EXPECT_EQ(CSharp_Variant_getType(small), 3);
+    EXPECT_EQ(CSharp_Variant_getInteger(wide), int64_t{1} << 40);
+    EXPECT_EQ(CSharp_Variant_getDouble(real), 0.25);
+    EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::Variant_getString(text)), "red");
+    EXPECT_EQ(CSharp_Variant_getType(none), 0);
+    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+
+    const std::pair<const char*, std::function<void()>> wrong[] = {
+        {"double of an integer", [&] { CSharp_Variant_getDouble(small); }},
+        {"integer of a flag", [&] { CSharp_Variant_getInteger(flag); }},
+        {"flag of a text", [&] { CSharp_Variant_getBool(text); }},
+        {"text of nothing", [&] { Bml::BmlPINVOKE::Variant_getString(none); }},
+    };
+    for (const auto& [what, read] : wrong)
+    {
+        read();
+        EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), "System.SystemException: Invalid type for Variant")
+            << what;
+    }
+    for (void* v : {flag, small, wide, real, text, none})
+        CSharp_delete_Variant(v);
+
+    Bml::AppTrack_Params* params = Bml::AppTrack_Params::New();
+    void* record = Bml::AppTrack_Params::getCPtr(params);
+    CSharp_AppTrack_Params_debugMode_set(record, 5);
+    EXPECT_EQ(CSharp_AppTrack_Params_debugMode_get(record), 1u);
+    CSharp_AppTrack_Params_debugMode_set(record, 0);
+    EXPECT_EQ(CSharp_AppTrack_Params_debugMode_get(record), 0u);
+    params->Dispose();
 }
 
 TEST_F(MatchmakingValues, NewRecordsHoldTheirDefaults)

@@ -8,6 +8,8 @@
 #include "tests/support/FlowTestService.h"
 #include "tests/support/MatchmakingTestService.h"
 
+#include "Basalt/source/lang/Log.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -270,6 +272,24 @@ TEST_F(OnlineServices, AttributesAreStoredReadAndMatchedOffline)
     offline->SetAttributes(attributes, On<Bml::ServiceOfflineMatchmaker_SetAttributesCallback>("OnSet", 1));
     ASSERT_TRUE(Heard("set 0"));
     EXPECT_EQ(lobbies->Attributes(me), R"({"car":"green","level":3})");
+    ASSERT_EQ(lobbies->AttributeBodies().size(), 1u);
+    // An empty map is logged and answered as done; nothing goes to the service.
+    {
+        Bml::VariantDict* empty = Bml::VariantDict::New();
+        struct Logged : lang::log::Listener
+        {
+            void onLog(const lang::log::Record& record) override { messages.push_back(record.message); }
+            std::vector<std::string> messages;
+        } log;
+        Lines().clear();
+        offline->SetAttributes(empty, On<Bml::ServiceOfflineMatchmaker_SetAttributesCallback>("OnSet", 1));
+        EXPECT_EQ(std::count(log.messages.begin(), log.messages.end(),
+                             "setAttributes() called with zero items in attributes map. Nothing to do."),
+                  1);
+        ASSERT_TRUE(Heard("set 0"));
+        empty->Dispose();
+    }
+    EXPECT_EQ(lobbies->AttributeBodies().size(), 1u) << "no write for an empty map";
     offline->GetAttributes(On<Bml::ServiceOfflineMatchmaker_GetAttributesCallback>("OnAttributes", 2));
     ASSERT_TRUE(Heard("attributes 0 green 3"));
 

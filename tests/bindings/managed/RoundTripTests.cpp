@@ -708,29 +708,29 @@ class HookRecorder : public bml::Flow
 public:
     using Flow::Flow;
     std::vector<std::string> heard;
-    void callResponseCallback(std::function<void(const Response&)>*, const Response& r) override
+    void dispatchResponse(std::function<void(const Response&)>*, const Response& r) override
     {
         heard.push_back("response " + r.message);
     }
-    void callConnectionStateCallback(StateCallback*, ConnectionStateType state) override
+    void dispatchConnectionState(StateCallback*, ConnectionStateType state) override
     {
         heard.push_back("state " + std::to_string(state));
     }
-    void callCreateResponseCallback(std::function<void(const Response&, const std::string&)>*, const Response& r,
-                                    const std::string& id) override
+    void dispatchCreateResponse(std::function<void(const Response&, const std::string&)>*, const Response& r,
+                                const std::string& id) override
     {
         heard.push_back("create " + r.message + " " + id);
     }
-    void callDataCallback(std::function<void(const std::vector<unsigned char>&)>*,
-                          const std::vector<unsigned char>& data) override
+    void dispatchData(std::function<void(const std::vector<unsigned char>&)>*,
+                      const std::vector<unsigned char>& data) override
     {
         heard.push_back("data " + std::to_string(data.size()));
     }
-    void callParticipantCallback(std::function<void(const Participant&)>*, const Participant& p) override
+    void dispatchParticipant(std::function<void(const Participant&)>*, const Participant& p) override
     {
         heard.push_back("participant " + p.accountId);
     }
-    void callBoolCallback(std::function<void(bool)>*, bool value) override
+    void dispatchFlag(std::function<void(bool)>*, bool value) override
     {
         heard.push_back(value ? "bool true" : "bool false");
     }
@@ -750,20 +750,20 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     flow.invokeBytes(nullptr, bytes);
     flow.invokeParticipant(nullptr, participant);
     flow.invokeBool(nullptr, true);
-    // The flow's own names of the six are the same hooks.
-    flow.dispatchResponse(nullptr, bml::Flow::Response{"r2", 0});
-    flow.dispatchConnectionState(nullptr, bml::Flow::Disconnected);
-    flow.dispatchCreateResponse(nullptr, response, "f2");
-    flow.dispatchData(nullptr, {});
-    flow.dispatchParticipant(nullptr, bml::Flow::Participant{"p2", 3});
-    flow.dispatchFlag(nullptr, false);
-    // Called through the flow's own virtuals, the binding's overrides are reached.
-    flow.callResponseCallback(nullptr, bml::Flow::Response{"r3", 0});
-    flow.callConnectionStateCallback(nullptr, bml::Flow::Connecting);
-    flow.callCreateResponseCallback(nullptr, response, "f3");
-    flow.callDataCallback(nullptr, {9});
-    flow.callParticipantCallback(nullptr, bml::Flow::Participant{"p3", 0});
-    flow.callBoolCallback(nullptr, true);
+    // The binding's names of the six reach the flow's own virtuals.
+    flow.callResponseCallback(nullptr, bml::Flow::Response{"r2", 0});
+    flow.callConnectionStateCallback(nullptr, bml::Flow::Disconnected);
+    flow.callCreateResponseCallback(nullptr, response, "f2");
+    flow.callDataCallback(nullptr, {});
+    flow.callParticipantCallback(nullptr, bml::Flow::Participant{"p2", 3});
+    flow.callBoolCallback(nullptr, false);
+    // Called through the flow's own virtuals, the overrides are reached.
+    flow.dispatchResponse(nullptr, bml::Flow::Response{"r3", 0});
+    flow.dispatchConnectionState(nullptr, bml::Flow::Connecting);
+    flow.dispatchCreateResponse(nullptr, response, "f3");
+    flow.dispatchData(nullptr, {9});
+    flow.dispatchParticipant(nullptr, bml::Flow::Participant{"p3", 0});
+    flow.dispatchFlag(nullptr, true);
     EXPECT_EQ(recorder.heard,
               (std::vector<std::string>{"response r1", "state 2", "create r1 f1", "data 3", "participant p1",
                                         "bool true", "response r2", "state 3", "create r1 f2", "data 0",
@@ -786,7 +786,7 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     System::Delegate* callback = Make(Managed::ClassOf<Flow_FlagCallback>(), "OnResult", 1);
     Receiver::s_Results.clear();
     director->invokeBool(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), true);
-    director->dispatchFlag(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), false);
+    director->dispatchFlag(reinterpret_cast<bml::Flow::BoolCallback*>(Bml::detail::NewCallbackHandle(callback)), false);
     director->callBoolCallback(reinterpret_cast<bml::Flow::BoolCallback*>(Bml::detail::NewCallbackHandle(callback)),
                                true);
     // The hook's entry point takes any non-zero value as true; its twin runs the empty body.
@@ -926,7 +926,7 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
     struct NetworkTimeRecorder : bml::ServiceNetworkTime
     {
         NetworkTimeRecorder(bml::Identity* identity, std::vector<std::string>& out)
-            : ServiceNetworkTime(identity->getIdentityBase(), {}, "key"), heard(out)
+            : ServiceNetworkTime(identity, {}, "key"), heard(out)
         {
         }
         std::vector<std::string>& heard;

@@ -1523,4 +1523,25 @@ TEST_F(PurchaseTest, WithoutAVoucherFilterASweepDeliversNothingAndTheVoucherWait
     EXPECT_TRUE(TakeHeard().empty()) << "delivered once";
 }
 
+// A redeemed code whose voucher the wallet already holds is finished at once; one whose voucher
+// is not there yet waits for the wallet fetch it starts, whose sweep delivers it.
+TEST_F(PurchaseTest, ARedeemedVoucherInTheWalletFinishesAtOnceAndAnotherComesThroughTheSweep)
+{
+    m_Vouchers = {CloudVoucher{"v-pack", "pack", false, "purchase", ""}};
+    PurchaseManager* purchases = StartPurchases();
+    purchases->RedeemFinished = Callback<PurchaseIntEvent>("OnInt", 1);
+    TakeHeard();
+
+    purchases->OnRedeemed(Str("CODE1"), Str("v-pack"));
+    EXPECT_EQ(std::vector<std::string>{"int 1"}, TakeHeard());
+    EXPECT_FALSE(purchases->walletPending) << "no fetch for a voucher already there";
+
+    m_StandIn.service->AddVoucher(m_AccountId, CloudVoucher{"v-gift", "gift", false, "purchase", ""});
+    purchases->OnRedeemed(Str("CODE2"), Str("v-gift"));
+    EXPECT_TRUE(purchases->walletPending) << "the fetch that brings the voucher started";
+    ASSERT_TRUE(RunUntil([purchases] { return !purchases->walletPending; }));
+    EXPECT_EQ((std::vector<std::string>{"asked pack", "text pack", "asked gift", "text gift"}), TakeHeard())
+        << "delivered by the sweep, with no redemption result of its own";
+}
+
 } // namespace CloudTests

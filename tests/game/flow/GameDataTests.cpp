@@ -1,6 +1,6 @@
 // The game data's part prefabs found by part type and by the type's name, and the part
 // table read from its text: skipped lines, values in the invariant culture, and the
-// failures of a malformed value or a prefab named twice.
+// failures of a malformed value, a prefab named twice or a missing table text.
 
 #include "tests/game/flow/FlowTestPlayer.h"
 #include "tests/game/FieldOf.h"
@@ -87,8 +87,10 @@ TEST_F(GameDataTest, ThePartTableReadsQualifyingLinesAfterTheHeading)
     m_Table->SetScriptText("name a b\nWheel 1,5 2\nWheel 3 4\n");
     EXPECT_EQ(0u, RaisedBy([&] { m_Data->LoadPartTable(); }).rfind("System.ArgumentException", 0));
     m_Data->partTableText = nullptr;
-    m_Data->LoadPartTable();
-    EXPECT_EQ(0, FieldOf<GameData::PartTable*>(m_Data, "partTable")->get_Count()) << "no text, no table";
+    EXPECT_EQ(0u, RaisedBy([&] { m_Data->LoadPartTable(); }).rfind("System.NullReferenceException", 0))
+        << "without a table text";
+    EXPECT_EQ(0, FieldOf<GameData::PartTable*>(m_Data, "partTable")->get_Count())
+        << "the new empty table is made before the failure";
 }
 } // namespace GameDataCases
 } // namespace GameFlowTests

@@ -105,11 +105,12 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
     EXPECT_EQ(2, m_Flow->get_LevelKind());
     EXPECT_EQ("E-Caves", Utf8(m_Flow->setLevelName)) << "the episode whose short name is the level's";
 
-    // Without game data the level is still routed; there is nothing to find it in.
+    // Without game data the level is routed, and then the search for it fails on the missing
+    // asset.
     GameData* data = m_Flow->gameData;
     m_Flow->gameData = nullptr;
     m_Flow->state = 0;
-    m_Flow->RouteStartup();
+    EXPECT_NE(std::string::npos, RaisedBy([&] { m_Flow->RouteStartup(); }).find("NullReferenceException"));
     EXPECT_EQ(4, m_Flow->get_GameState());
     m_Flow->gameData = data;
 }
@@ -136,13 +137,20 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
     m_Flow->SelectGroup(group);
     m_Flow->groupName = group->name;
     At(6);
-    m_Flow->sceneTexts->Add(SceneText::New(Text("Forest_7"), Text("Mind the gap")));
+    m_Flow->sceneTexts->Add(SceneText::New(Text("Forest_6"), Text("Mind the gap")));
     m_Flow->state = 4;
-    EXPECT_EQ("7", Utf8(m_Flow->GetLevelLabel()));
+    // The level's label is the number its level-selection button shows: the block's fifth
+    // levels are not counted and carry labels of their own.
+    EXPECT_EQ("6", Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ(Utf8(LevelSelectScreen::FormatLevelLabel(6)), Utf8(m_Flow->GetLevelLabel()));
     EXPECT_EQ("Forest", Utf8(m_Flow->GetGroupLabel()));
-    EXPECT_EQ("Forest_7", Utf8(m_Flow->GetCurrentSceneKey()));
-    EXPECT_EQ("Forest_7", Utf8(m_Flow->GetStateDescription()));
+    EXPECT_EQ("Forest_6", Utf8(m_Flow->GetCurrentSceneKey()));
+    EXPECT_EQ("Forest_6", Utf8(m_Flow->GetStateDescription()));
     EXPECT_EQ("Mind the gap", Utf8(m_Flow->GetSceneText()));
+    At(4);
+    EXPECT_EQ(LevelSelectScreen::kSpecialLabels[0], Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ(std::string("Forest_") + LevelSelectScreen::kSpecialLabels[0], Utf8(m_Flow->GetCurrentSceneKey()));
+    At(6);
     m_Flow->groupName = Text("elsewhere");
     EXPECT_EQ("-", Utf8(m_Flow->GetGroupLabel())) << "no group of that name";
 

@@ -29,6 +29,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,31 @@ TEST_F(GameFlowTest, TheLastLevelAndWhetherPlayGoesOnDependOnBlocksAndInterludes
     EXPECT_TRUE(m_Flow->ShowsGroupCutscene());
     m_Flow->SelectSpecialLevels();
     EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "only for a group's levels";
+}
+
+// The flow's companions, each on a fresh object: the per-scene one after every scene load, the
+// state-change one from every requested state.
+TEST_F(GameFlowTest, EveryLoadedSceneAndEveryRequestedStateGetsAFreshCompanion)
+{
+    const auto companions = [](System::Type* type)
+    {
+        std::set<ZozezEngine::GameObject*> objects;
+        for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(type))
+            objects.insert(Managed::As<ZozezEngine::Component>(found)->get_gameObject());
+        return objects;
+    };
+    System::Type* scene = ZozezEngine::TypeOf<SceneCompanion>();
+    System::Type* state = ZozezEngine::TypeOf<StateChangeCompanion>();
+    ASSERT_FALSE(companions(scene).empty()) << "made by the flow's awake";
+    const size_t scenes = companions(scene).size();
+    const size_t states = companions(state).size();
+    m_Flow->SetGameState(2);
+    m_Flow->SetGameState(3);
+    EXPECT_EQ(states + 2, companions(state).size()) << "one object each";
+    EXPECT_EQ(scenes, companions(scene).size());
+    m_Flow->OnSceneLoaded();
+    EXPECT_EQ(scenes + 1, companions(scene).size());
+    EXPECT_EQ(0u, companions(scene).count(m_Flow->get_gameObject())) << "never on the flow's own object";
 }
 
 TEST_F(GameFlowTest, TheRequestedStateBecomesCurrentOnlyOnceTheSceneHasLoaded)

@@ -1313,6 +1313,51 @@ TEST_F(LevelManagerTest, ANeighboursTurnedSideCodeDecidesWhichConnectorsAFrameSh
     }
 }
 
+// A piece stays only while its non-frame neighbour accepts it: the left neighbour's code 5
+// turned a step reads as 6 and loses its piece at the next update, turned back it gets it
+// again. Pieces on the up and down sides stand a quarter turn clockwise, the others unturned.
+TEST_F(LevelManagerTest, AConnectorGoesWhenItsNeighbourTurnsAwayAndComesBackWhenItTurnsBack)
+{
+    ZozezEngine::GameObject* connector = Make("Connector");
+    connector->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    m_Data->connectorPrefab = connector;
+    Contraption* contraption = MakeContraption();
+    ContraptionPart* frame = Part(5);
+    contraption->PlacePart(1, 1, frame, false);
+    ContraptionPart* left = Part(10, 1);
+    left->connectionSides = 5;
+    contraption->PlacePart(0, 1, left, false);
+    ContraptionPart* above = Part(10, 1);
+    above->connectionSides = 6;
+    contraption->PlacePart(1, 2, above, false);
+    const auto shown = [frame]
+    {
+        std::string sides = ConnectorSides(frame);
+        std::sort(sides.begin(), sides.end());
+        return sides;
+    };
+
+    PartConnectors::UpdateAll(contraption);
+    ASSERT_EQ("lu", shown());
+    auto* component = frame->get_gameObject()->GetComponent<PartConnectors>();
+    EXPECT_EQ(PartConnectors::kLeft | PartConnectors::kUp, component->sideMask);
+    ZozezEngine::Transform* transform = frame->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+    {
+        ZozezEngine::Transform* piece = transform->GetChild(i);
+        const bool vertical = piece->get_localPosition().y > 0.25F;
+        EXPECT_NEAR(vertical ? 270.0F : 0.0F, piece->get_eulerAngles().z, 1e-3F) << (vertical ? "up" : "left");
+    }
+
+    left->rotation = 1;
+    PartConnectors::UpdateAll(contraption);
+    EXPECT_EQ("u", shown()) << "turned, the neighbour no longer takes the left piece";
+    EXPECT_EQ(PartConnectors::kUp, component->sideMask);
+    left->rotation = 2;
+    PartConnectors::UpdateAll(contraption);
+    EXPECT_EQ("lu", shown()) << "turned again it does";
+}
+
 // Taking a side away destroys the pieces on that side under the component's own object and
 // keeps the others.
 TEST_F(LevelManagerTest, RemovingAConnectorSideDestroysOnlyThatSidesPieces)

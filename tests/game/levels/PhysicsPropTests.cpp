@@ -34,6 +34,7 @@
 #include "game/levels/HingedChain.h"
 #include "game/levels/LineProps.h"
 #include "game/levels/MotorizedHinge.h"
+#include "platform/runtime/Delegate.h"
 #include "game/levels/PartBox.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/ZoneProps.h"
@@ -49,6 +50,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace LevelObjectTests
 {
@@ -182,6 +184,20 @@ TEST_F(MotorizedHingeTest, AZeroAngleSnapsAtOnceAndAHingeWithoutItsSwingingChild
     RunGameFrame(0.02);
     EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
     EXPECT_EQ(MotorizedHinge::kClosing, FieldOf<int32_t>(lost, "motion")) << "no handlers without the child";
+}
+
+TEST_F(MotorizedHingeTest, ItsTwoHandlersLiveFromStartToDestruction)
+{
+    const auto listeners = []
+    {
+        return std::make_pair(Managed::GetDelegateCallCount(EventDispatcher<SwitchPressedEvent>::handler),
+                              Managed::GetDelegateCallCount(EventDispatcher<SwitchReleasedEvent>::handler));
+    };
+    const auto before = listeners();
+    MotorizedHinge* hinge = MakeHinge(30.0F, false);
+    EXPECT_EQ(std::make_pair(before.first + 1, before.second + 1), listeners());
+    ZozezEngine::Object::DestroyImmediate(hinge->get_gameObject());
+    EXPECT_EQ(before, listeners()) << "destruction removes both, before any event is sent";
 }
 
 // ---- Hinged chain ----
@@ -566,6 +582,24 @@ TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSp
     dud->OnCollisionEnter(Hit(near, 50.0F));
     RunGameFrame(0.02);
     EXPECT_NEAR(pushed.x, BodyOf(near)->get_velocity().x, 0.01F) << "an exploded prop does nothing more";
+
+    // In a level with an effect pool the blast's effect plays 12 units in front of the prop;
+    // a prop without one fails at the spawn, after the pushes, and stays shown.
+    GameObject* poolObject = Make("effect pool");
+    poolObject->AddComponent<EffectPool>();
+    GameObject* effect = Make("blast effect");
+    effect->AddComponent<ZozezEngine::ParticleSystem>();
+    const Vector3 elsewhere(20.0F, 50.0F, 0.0F);
+    Explosion* shown = MakeExplosion(elsewhere);
+    shown->blastEffectPrefab = effect;
+    shown->Explode();
+    ASSERT_EQ(1, poolObject->get_transform()->get_childCount());
+    EXPECT_EQ(elsewhere - Vector3(0.0F, 0.0F, 12.0F), poolObject->get_transform()->GetChild(0)->get_position());
+    Explosion* bare = MakeExplosion(centre);
+    EXPECT_THROW(bare->Explode(), Managed::ManagedException);
+    RunGameFrame(0.02);
+    EXPECT_GT(BodyOf(near)->get_velocity().x, pushed.x + 1.0F) << "the pushes came first";
+    EXPECT_TRUE(bare->GetComponent<ZozezEngine::MeshRenderer>()->get_enabled()) << "the failure ends the blast there";
 }
 
 // A prop with a mesh effect below it hides its own renderer while the effect plays, switches

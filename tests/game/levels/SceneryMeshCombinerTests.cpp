@@ -242,15 +242,18 @@ TEST_F(SceneryMeshCombinerTest, AGroupSplitsAtTheVertexBudgetAndAMeshPastItStays
     ZozezEngine::Material* plain = MakeMaterial("plain");
     GameObject* root = Tagged("Far", LevelNames::kSceneryTag, Vector3(0, 0, 0));
     const char* piece = LevelNames::kSceneryPieceTag;
-    // 30,000 + 30,000 fit; the 10,000 after them would not, although 5,533 more would.
+    // 30,000 + 30,000 fit; the 10,000 after them would not, and the batch closes there
+    // although the 1,000 at the end would still fit it. 10,000 and then 65,533 close the
+    // next two batches the same way.
     Piece(piece, Vector3(0, 0, 0), plain, MakeMesh(30000), root);
     Piece(piece, Vector3(0, 1, 0), plain, MakeMesh(30000), root);
     Piece(piece, Vector3(0, 2, 0), plain, MakeMesh(10000), root);
     GameObject* huge = Piece(piece, Vector3(0, 3, 0), plain, MakeMesh(65534), root);
     Piece(piece, Vector3(0, 4, 0), plain, MakeMesh(65533), root);
+    Piece(piece, Vector3(0, 5, 0), plain, MakeMesh(1000), root);
 
     Combine();
-    EXPECT_EQ((std::vector<int32_t>{10000, 60000, 65533}), CombinedVertexCounts());
+    EXPECT_EQ((std::vector<int32_t>{1000, 10000, 60000, 65533}), CombinedVertexCounts());
     RunGameFrame();
     ASSERT_TRUE(IsAlive(huge));
     EXPECT_TRUE(huge->GetComponent<MeshRenderer>()->get_enabled()) << "a mesh past the budget is left as it was";

@@ -73,6 +73,9 @@ TEST_F(JsonTest, ReadsTheLenientFormsAndFailsAtTheRightPlace)
         {"[1,,2,]", "[1 2]", -1},
         {"{\"a\":1 \"b\":\"x\",,}", "{a:1 b:'x'}", -1},
         {"{\"a\":1,\"a\":2}", "{a:2}", -1},
+        // A member name's opening quote is whatever character stands there.
+        {"{:a\":1 [b\":2}", "{a:1 b:2}", -1},
+        {"{\"a\":1", nullptr, 6},
         {" [ true , false , null ] ", "[true false null]", -1},
         {"\"a\\qc\"", "'ac'", -1},
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "'\"\\/\b\f\n\r\t'", -1},

@@ -19,6 +19,7 @@
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/widgets/ModalPanel.h"
+#include "game/meshes/widgets/WidgetState.h"
 #include "game/screens/AdOverlayController.h"
 #include "game/screens/ChannelPlacement.h"
 #include "game/screens/CloudScreenNames.h"
@@ -245,6 +246,7 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     auto* screen = object->AddComponent<VideoChannelScreen>();
     screen->waitingObject = Make("waiting");
     screen->readyObject = Make("ready");
+    screen->button = Make("channel button")->AddComponent<WidgetState>();
     screen->add_Closed(static_cast<PanelCallback*>(Managed::CreateDelegate(
         Managed::ClassOf<PanelCallback>(), nullptr,
         Managed::FindMethod(Managed::ClassOf<ClosedCounter>(), "OnClosed", 0, 0))));
@@ -262,14 +264,18 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
     EXPECT_TRUE(GameTime::get_IsPaused());
     EXPECT_TRUE(screen->viewOpen);
+    EXPECT_TRUE(screen->button->activationSuppressed) << "the open view takes the button";
     screen->Close();
     screen->OnBackKey(27);
     EXPECT_TRUE(object->get_activeSelf()) << "the open view keeps the screen";
     CloudServices::OnChannelLoaded(VideoChannelScreen::kViewReady);
     EXPECT_FALSE(screen->waitingObject->get_activeSelf());
     EXPECT_TRUE(screen->readyObject->get_activeSelf());
+    EXPECT_FALSE(screen->button->activationSuppressed) << "the ready view gives it back";
 
+    screen->button->set_Flag(true);
     CloudServices::OnChannelLoaded(VideoChannelScreen::kViewClosed);
+    EXPECT_FALSE(screen->button->activationSuppressed) << "and so does the view's end";
     EXPECT_FALSE(GameTime::get_IsPaused());
     EXPECT_FALSE(object->get_activeSelf());
     EXPECT_TRUE(persistent->get_PanelAllowed());

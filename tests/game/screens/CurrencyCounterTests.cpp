@@ -77,6 +77,38 @@ protected:
     TextMesh* m_Label = nullptr;
 };
 
+// At start a counter stands one unit in front of the interface camera, keeping its x and y,
+// and shows the stored amount at once; one woken without the camera stays where it is.
+TEST_F(CurrencyCounterTest, AtStartTheCounterStandsBeforeTheCameraAndShowsTheStoredAmountAtOnce)
+{
+    GameProgress::SetCurrency(37);
+    const auto start = [this](const char* name)
+    {
+        GameObject* object = Make(name);
+        object->SetActive(false);
+        object->get_transform()->set_position(Vector3(2.0F, 3.0F, 50.0F));
+        auto* label = Make("label")->AddComponent<TextMesh>();
+        label->get_transform()->set_parent(object->get_transform());
+        auto* counter = object->AddComponent<CurrencyCounter>();
+        counter->labels = CurrencyCounter::LabelArray::New(1);
+        (*counter->labels)[0] = label;
+        object->SetActive(true);
+        RunGameFrame(0.05);
+        return std::pair{counter, label};
+    };
+    const auto [counter, label] = start("second counter");
+    EXPECT_EQ(Vector3(2.0F, 3.0F, m_Camera->get_transform()->get_position().z + 1.0F),
+              counter->get_transform()->get_position());
+    EXPECT_EQ("37", Utf8(label->get_text()));
+    EXPECT_EQ(37, counter->shownAmount);
+    EXPECT_EQ(counter, CurrencyCounter::Instance) << "the counter woken last";
+
+    m_Camera->get_gameObject()->set_tag(Str("Untagged"));
+    const auto [away, awayLabel] = start("counter without camera");
+    EXPECT_EQ(Vector3(2.0F, 3.0F, 50.0F), away->get_transform()->get_position());
+    EXPECT_EQ(0, away->shownAmount) << "nothing read";
+}
+
 TEST_F(CurrencyCounterTest, ShowAtPlacesAboveBelowOrWhereTheLastPlacementDid)
 {
     GameObject* anchor = Make("anchor");

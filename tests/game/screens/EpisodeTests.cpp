@@ -523,6 +523,92 @@ TEST_F(EpisodeTest, LockedEpisodesShareOneDialogThatEachPressFillsWithItsOwnOffe
     EpisodeButton::sharedPurchaseDialog = nullptr;
 }
 
+// Under flag H the tier-2 episode, not yet bought, opens its own dialog priced from the remote
+// data and buying it sets only the bought mark; without the flag, or once bought, it shares the
+// locked episodes' dialog. Either way the locked display hides the unlocked objects only.
+TEST_F(EpisodeTest, UnderFlagHTheTierTwoEpisodeSellsItsMarkThroughItsOwnPricedDialog)
+{
+    Make("hub")->AddComponent<EventManager>();
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [)"
+                                   R"({"key": "EpisodeTier2", "text": "", "value": "400", "kind": "Offer", "details": {}}]})")));
+    GameObject* own = Make("own episode dialog");
+    own->SetActive(false);
+    own->AddComponent<DialogWidget>();
+    m_Data->ownEpisodeDialogPrefab = own;
+    GameObject* shared = Make("episode dialog");
+    shared->SetActive(false);
+    shared->AddComponent<DialogWidget>();
+    m_Data->episodeDialogPrefab = shared;
+    System::String* tier2 = Str(EpisodeButton::kTier2Episode);
+
+    const struct
+    {
+        const char* name;
+        bool flagH;
+        bool bought;
+        bool ownDialog;
+    } cases[] = {{"flag H, not bought", true, false, true},
+                 {"flag H off", false, false, false},
+                 {"flag H, already bought", true, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Settings->settings->flagH = c.flagH;
+        if (c.bought)
+            GameProgress::MarkName(tier2);
+        EpisodeButton::sharedPurchaseDialog = nullptr;
+        GameObject* button = EpisodeButtonObject({EpisodeButton::kPriceChild, "PriceLabels/Price"});
+        m_Made.push_back(button->GetInstanceID());
+        TextMesh* priceLabel = button->get_transform()->Find(Str("PriceLabels/Price"))->get_gameObject()->AddComponent<TextMesh>();
+        priceLabel->set_text(Str("old"));
+        auto* episode = button->AddComponent<EpisodeButton>();
+        episode->episodeName = tier2;
+        episode->unlockedObjects = EpisodeButton::ObjectArray::New(1);
+        episode->lockedObjects = EpisodeButton::ObjectArray::New(2);
+        (*episode->unlockedObjects)[0] = Make("unlocked look");
+        for (int32_t i = 0; i < 2; ++i)
+            (*episode->lockedObjects)[i] = Make("locked look");
+        button->SetActive(true);
+        RunGameFrame();
+
+        EXPECT_FALSE((*episode->unlockedObjects)[0]->get_activeSelf());
+        EXPECT_TRUE((*episode->lockedObjects)[0]->get_activeSelf());
+        EXPECT_TRUE((*episode->lockedObjects)[1]->get_activeSelf());
+        if (IsAlive(EpisodeButton::sharedPurchaseDialog))
+            m_Made.push_back(EpisodeButton::sharedPurchaseDialog->get_gameObject()->GetInstanceID());
+        DialogWidget* dialog = OpenedDialog(button);
+        if (!c.ownDialog)
+        {
+            EXPECT_EQ(nullptr, dialog);
+            EXPECT_EQ(EpisodeButton::kBuyMethod, Utf8(button->GetComponent<WidgetState>()->action->get_MethodName()));
+            EXPECT_TRUE(IsAlive(EpisodeButton::sharedPurchaseDialog));
+            EXPECT_EQ("", Utf8(priceLabel->get_text())) << "cleared at awake, priced only for the own dialog";
+            continue;
+        }
+        ASSERT_NE(nullptr, dialog);
+        m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+        EXPECT_NE(own, dialog->get_gameObject()) << "a copy of the prefab";
+        EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "hidden until the press";
+        EXPECT_FALSE(IsAlive(EpisodeButton::sharedPurchaseDialog)) << "the shared dialog is not made";
+        EXPECT_EQ("400", Utf8(dialog->priceText));
+        EXPECT_EQ("400", Utf8(priceLabel->get_text()));
+        EXPECT_TRUE(IsAlive(priceLabel->GetComponent<TextIconLabel>())) << "fitted";
+
+        GameProgress::SetCurrency(399);
+        dialog->Confirm();
+        EXPECT_FALSE(GameProgress::IsNameMarked(tier2)) << "one coin short";
+        EXPECT_EQ(399, GameProgress::GetCurrency());
+        GameProgress::SetCurrency(400);
+        dialog->Confirm();
+        m_Loading->StopAllCoroutines();
+        EXPECT_TRUE(GameProgress::IsNameMarked(tier2));
+        EXPECT_FALSE(GameProgress::GetNamedFlag(tier2)) << "only the bought mark";
+        EXPECT_EQ(0, GameProgress::GetCurrency());
+    }
+    EpisodeButton::sharedPurchaseDialog = nullptr;
+}
+
 TEST_F(EpisodeTest, AnOfferWhoseButtonIsGoneStillUnlocksButReportsNothingAndCloses)
 {
     auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();

@@ -514,9 +514,7 @@ TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheL
 TEST_F(MainMenuTest, MessagePanelsAreMadeOnceAndFoundAgainUnchanged)
 {
     GameObject* prefab = Make("message prefab");
-    GameObject* label = Make("label");
-    label->AddComponent<TextMesh>();
-    label->get_transform()->set_parent(prefab->get_transform());
+    GameObject* label = MessageLabel(prefab);
     prefab->AddComponent<MessagePanel>()->label = label;
     GetResourceManager()->AddResource("dialogs/messagepanel", prefab->GetInstanceID());
     auto* listener = Make("listener")->AddComponent<EventListener>();
@@ -535,6 +533,18 @@ TEST_F(MainMenuTest, MessagePanelsAreMadeOnceAndFoundAgainUnchanged)
     EXPECT_EQ("FIRST", shownText(again)) << "a panel found by name is not sent the text";
     again->GetComponent<MessagePanel>()->Close();
     EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's callback";
+
+
+    // A label without its text mesh or its localised text, or none, cannot take a text.
+    GameObject* plain = Make("plain label");
+    plain->AddComponent<TextMesh>();
+    MessagePanel* bare = Make("bare panel")->AddComponent<MessagePanel>();
+    for (GameObject* broken : {Make("empty label"), plain, static_cast<GameObject*>(nullptr)})
+    {
+        bare->label = broken;
+        EXPECT_EQ(0u, RaisedBy([&] { bare->SetText(Str("THIRD")); }).rfind("System.NullReferenceException", 0))
+            << (broken != nullptr ? Utf8(broken->get_name()) : "no label");
+    }
 }
 
 TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsForTheSignIn)

@@ -225,10 +225,7 @@ TEST_F(NamedLevelTest, AnOverlayCoversTheButtonsColliderAndItsPressShowsItsText)
 {
     GameObject* messagePrefab = Make("message prefab");
     messagePrefab->SetActive(false);
-    GameObject* label = Make("label");
-    label->AddComponent<TextMesh>();
-    label->get_transform()->set_parent(messagePrefab->get_transform());
-    messagePrefab->AddComponent<MessagePanel>()->label = label;
+    messagePrefab->AddComponent<MessagePanel>()->label = MessageLabel(messagePrefab);
     GetResourceManager()->AddResource("dialogs/messagepanel", messagePrefab->GetInstanceID());
     GameObject* overlayPrefab = Make("overlay prefab");
     overlayPrefab->AddComponent<BoxCollider>();

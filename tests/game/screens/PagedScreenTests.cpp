@@ -350,6 +350,37 @@ TEST_F(PageScrollerTest, ADragTurnsOnePageAndTheContentGlidesThere)
     EXPECT_NEAR(-kView, scroller->content->get_localPosition().x, 0.01F);
 }
 
+// A held finger that has moved more than one world unit across from where it went down
+// becomes a drag for the input lock (its widget no longer gets the release); a shorter move,
+// or one up the screen, stays a press. 768 pixels are 20 units: 30 pixels 0.78, 100 pixels 2.6.
+TEST_F(PageScrollerTest, AFingerMovedMoreThanAUnitAcrossBecomesADrag)
+{
+    const auto becomesDrag = [](float dx, float dy)
+    {
+        InjectGameTouch(0, 1, 600.0F, 384.0F);
+        RunGameFrame(0.02);
+        InjectGameTouch(1, 1, 600.0F + dx, 384.0F + dy);
+        RunGameFrame(0.02);
+        bool dragging = false;
+        for (int32_t track : *InputLock::touchTracks)
+            dragging = dragging || track == 2;
+        InjectGameTouch(3, 1, 600.0F + dx, 384.0F + dy);
+        RunGameFrame(0.02);
+        return dragging;
+    };
+    PageScroller* scroller = MakeScroller(3);
+    scroller->get_gameObject()->SetActive(false);
+    EXPECT_FALSE(becomesDrag(-100.0F, 0.0F)) << "without the scroller the move stays a press";
+    scroller->get_gameObject()->SetActive(true);
+    const struct
+    {
+        float dx, dy;
+        bool drag;
+    } cases[] = {{-30.0F, 0.0F, false}, {-100.0F, 0.0F, true}, {100.0F, 0.0F, true}, {0.0F, 100.0F, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.drag, becomesDrag(c.dx, c.dy)) << c.dx << ", " << c.dy;
+}
+
 TEST_F(PageScrollerTest, ThePageCountClampsTheCurrentPageAndRefusesZero)
 {
     PageScroller* scroller = MakeScroller(5);

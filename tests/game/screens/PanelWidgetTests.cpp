@@ -414,8 +414,8 @@ class PricedTileTest : public ScreenTest
 protected:
     PricedTile* MakeTile()
     {
+        // An active prefab: the tile's start must hide its copy itself.
         GameObject* tag = Make("price tag");
-        tag->SetActive(false);
         tag->AddComponent<PriceTagWidget>();
         for (const char* name : PricedTile::kPriceLabels)
         {
@@ -448,10 +448,12 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
 {
     PricedTile* tile = MakeTile();
     ASSERT_NE(nullptr, tile->get_PriceTag());
+    PriceTagWidget* tag = tile->get_PriceTag();
+    EXPECT_NE(tile->priceTagPrefab, tag->get_gameObject()) << "a copy of the prefab";
+    EXPECT_FALSE(tag->get_gameObject()->get_activeSelf()) << "hidden until the tile is chosen";
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -95.0F), tag->get_transform()->get_position());
     tile->SetPrice(100);
     // The tag, when shown, looks disabled while the coins do not pay the price.
-    PriceTagWidget* tag = tile->get_PriceTag();
-    const bool shown = tag->get_gameObject()->get_activeSelf();
     Transform* disabled = tag->get_transform()->Find(Str(PriceTagWidget::kDisabledLook));
     ASSERT_NE(nullptr, disabled);
     GameProgress::SetCurrency(99);
@@ -460,8 +462,7 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     GameProgress::SetCurrency(100);
     tag->Show();
     EXPECT_FALSE(disabled->get_gameObject()->get_activeSelf());
-    if (!shown)
-        tag->Hide();
+    tag->Hide();
 
     tile->SetScale(1.0F, 1.0F);
     tile->PlaceCorner();

@@ -18,11 +18,14 @@
 #include "game/flow/GameProgress.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/InputLock.h"
+#include "game/savedata/Localization.h"
+#include "game/savedata/LocalizedText.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/ShopNames.h"
 #include "game/services/TextTable.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -148,6 +151,29 @@ protected:
         SettingsStore::s_Store = nullptr;
         TextTable::Reset();
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
+        Singleton<Localization>::instance = nullptr;
+    }
+
+    // A message panel's label under parent: its text mesh and localised text, over a language
+    // table without texts (every key shows itself), made the first time.
+    ZozezEngine::GameObject* MessageLabel(ZozezEngine::GameObject* parent)
+    {
+        if (!ZozezEngine::IsAlive(Singleton<Localization>::instance))
+        {
+            ZozezEngine::GameObject* holder = Make("localization");
+            holder->SetActive(false);
+            auto* localization = holder->AddComponent<Localization>();
+            Singleton<Localization>::instance = localization;
+            localization->languageCode = Managed::NewString("en");
+            localization->LoadLanguageFrom(
+                Localization::ParseDocument(Managed::NewString("<Localization><Languages><en /></Languages></Localization>")),
+                Managed::NewString("en"));
+        }
+        ZozezEngine::GameObject* label = Make("label");
+        label->AddComponent<ZozezEngine::TextMesh>();
+        label->AddComponent<LocalizedText>();
+        label->get_transform()->set_parent(parent->get_transform());
+        return label;
     }
 
     static void ResetProgress()

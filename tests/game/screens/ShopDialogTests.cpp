@@ -438,12 +438,21 @@ TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
 
     m_Data->specialConfirmPrefab = confirm;
     ShopDialog* dialog = MakeDialog();
+    Transform* screen = Make("screen")->get_transform();
+    dialog->get_transform()->set_parent(screen);
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
+    auto* products = PurchaseEvents::ProductList::New();
+    products->Add(PurchaseProduct::New(ShopStore::ProductKey(42), Str("Special"), Str("4,99 EUR"),
+                                       PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
     dialog->OnProductPressed(Str("Product42"));
     DialogWidget* made = dialog->specialProductDialog;
     ASSERT_NE(nullptr, made);
     EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(screen, made->get_transform()->get_parent()) << "beside the shop, under its parent";
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -8.0F), made->get_transform()->get_localPosition());
+    EXPECT_EQ("4,99 EUR", Utf8(made->priceText)) << "the special product's price";
     EXPECT_EQ(std::string(ShopDialog::kSpecialCountKey) + " 2",
               Utf8(made->get_transform()->GetChild(0)->GetChild(0)->get_gameObject()->GetComponent<TextMesh>()->get_text()))
         << "the count label shows the player's count of the product";
@@ -454,6 +463,7 @@ TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
     made->Confirm();
     EXPECT_FALSE(made->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(dialog->busyOverlay->get_activeSelf()) << "the purchase runs behind the busy overlay";
+    EXPECT_EQ(screen, dialog->busyOverlay->get_transform()->get_parent()) << "the overlay covers the shop from its parent";
 }
 TEST_F(ShopDialogTest, APressFromThePopupWhileTheDialogIsClosedStillHearsThePurchaseEnd)
 {
@@ -503,7 +513,7 @@ TEST_F(ShopDialogTest, APressFromThePopupWhileTheDialogIsClosedStillHearsThePurc
     EXPECT_FALSE(m_Hub->messageDialog->get_activeSelf());
 }
 
-TEST_F(ShopDialogTest, BothCopiesOfTheCanAffordTestCompareTheSpendableCurrency)
+TEST_F(ShopDialogTest, BothCanAffordTestsCompareTheSpendableCurrencyAndEntriesMatchByIdentifier)
 {
     for (int32_t currency : {99, 100, 101})
     {
@@ -511,6 +521,11 @@ TEST_F(ShopDialogTest, BothCopiesOfTheCanAffordTestCompareTheSpendableCurrency)
         EXPECT_EQ(currency >= 100, ShopDialog::CanAfford(100)) << currency;
         EXPECT_EQ(currency >= 100, ShopDialog::CanAffordB(100)) << currency;
     }
+    // Two product entries are the same product by their identifier text alone.
+    const auto entry = [](const char* id, const char* name, const char* price)
+    { return PurchaseProduct::New(Str(id), Str(name), Str(price), PurchaseProduct::TextDictionary::New(), 0); };
+    EXPECT_TRUE(ShopDialog::SameProduct(entry("pack", "Pack", "1,99 EUR"), entry("pack", "Big pack", "2,99 EUR")));
+    EXPECT_FALSE(ShopDialog::SameProduct(entry("pack", "Pack", "1,99 EUR"), entry("pack2", "Pack", "1,99 EUR")));
 }
 
 TEST_F(ShopDialogTest, AnItemForCurrencyNeverLeavesTheBusyOverlayBehind)

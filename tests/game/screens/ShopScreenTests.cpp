@@ -685,10 +685,7 @@ protected:
         ShopTest::SetUp();
         m_Message = Make("message");
         m_Message->SetActive(false);
-        GameObject* label = Make("label");
-        label->AddComponent<TextMesh>();
-        label->get_transform()->set_parent(m_Message->get_transform());
-        m_Message->AddComponent<MessagePanel>()->label = label;
+        m_Message->AddComponent<MessagePanel>()->label = MessageLabel(m_Message);
 
         GameObject* object = Make("code entry");
         object->SetActive(false);

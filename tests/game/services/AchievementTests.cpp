@@ -195,6 +195,23 @@ TEST_F(AchievementTest, ReportIfReachedReportsEachTimeTheTestPassesAndQuietlyRef
         std::string::npos,
         RaisedBy([&] { m_Manager->ReportIfReached(Str("boom"), 100.0, nullptr); }).find("NullReferenceException"));
 }
+
+// Only an identifier missing from the table is answered quietly: without the table itself, or
+// with a manager that has no platform implementation, a report fails with a null reference.
+TEST_F(AchievementTest, AReportWithoutTheTableOrThePlatformFailsWithANullReference)
+{
+    SignIn();
+    s_Count = 5;
+    ZozezEngine::Object::DestroyImmediate(m_Table->get_gameObject());
+    EXPECT_NE(std::string::npos,
+              RaisedBy([&] { m_Manager->ReportIfReached(Str("boom"), 100.0, Test()); }).find("NullReferenceException"));
+    EXPECT_TRUE(s_Thresholds.empty()) << "the test is not asked";
+
+    m_Manager->platform = nullptr;
+    EXPECT_NE(std::string::npos,
+              RaisedBy([&] { m_Manager->ReportProgress(Str("boom"), 100.0); }).find("NullReferenceException"));
+    EXPECT_TRUE(Reported().empty());
+}
 } // namespace AchievementTests
 
 namespace AchievementTests

@@ -455,6 +455,50 @@ TEST(HeapRoots, OnlyTheGraphicsDriversDataIsLeftOutOfTheRoots)
     for (const Case& c : cases)
         EXPECT_EQ(LibraryMayHoldManagedRoots(c.path), c.scanned) << (c.path != nullptr ? c.path : "(null)");
 }
+// The liveness walk tells class records from other blocks without the records' lock: every
+// record made is found, by this thread and by one looking while the records grow, and a
+// string, a root block and a null address are not records.
+TEST_F(HeapTest, ClassRecordsAreFoundWhileMoreAreMadeAndOtherBlocksAreNot)
+{
+    constexpr int kClasses = 3000;
+    static std::vector<std::string> names;
+    names.clear();
+    for (int i = 0; i < kClasses; ++i)
+        names.push_back("RecordProbe" + std::to_string(i));
+    std::vector<Class*> made(kClasses, nullptr);
+    std::atomic<int> published{0};
+    std::atomic<bool> missed{false};
+    std::thread reader([&] {
+        int seen = 0;
+        while (seen < kClasses && !missed.load())
+        {
+            seen = published.load(std::memory_order_acquire);
+            for (int i = 0; i < seen; ++i)
+                if (!IsClassRecord(made[static_cast<size_t>(i)]))
+                    missed.store(true);
+        }
+    });
+    for (int i = 0; i < kClasses; ++i)
+    {
+        ClassDesc desc;
+        desc.name = names[static_cast<size_t>(i)].c_str();
+        desc.nameSpace = "RuntimeTest";
+        desc.parent = ClassOf<System::Object>();
+        desc.size = sizeof(System::Object);
+        made[static_cast<size_t>(i)] = CreateClass(desc);
+        published.store(i + 1, std::memory_order_release);
+    }
+    reader.join();
+    EXPECT_FALSE(missed.load()) << "a record made earlier was not found while more were made";
+    for (Class* klass : made)
+        ASSERT_TRUE(IsClassRecord(klass));
+    EXPECT_TRUE(IsClassRecord(ClassOf<System::Object>()));
+    EXPECT_FALSE(IsClassRecord(NewString("not a class")));
+    EXPECT_FALSE(IsClassRecord(AllocateRoot(sizeof(Class))));
+    EXPECT_FALSE(IsClassRecord(nullptr));
+    EXPECT_FALSE(IsClassRecord(reinterpret_cast<const char*>(made[0]) + sizeof(void*)));
+}
+
 } // namespace
 } // namespace RuntimeTest
 

@@ -98,13 +98,9 @@ SRegistrationFailureView::SRegistrationFailureView() : LoginScreen("SRegistratio
 SNetworkFailureView::SNetworkFailureView() : LoginScreen("SNetworkFailureView")
 {
     backButton = outlet<UIKit::Button>("backButton");
-    // The two labels of its interface layout, with the layout's own texts and fonts.
-    UIKit::Label* titleLabel = outlet<UIKit::Label>("mainLabel");
-    UIKit::Label* messageLabel = outlet<UIKit::Label>("infoLabel");
-    titleLabel->SetText("NO CONNECTION");
-    messageLabel->SetText("Please check your network connection and try again.");
-    titleLabel->SetFont("OpenSans-CondensedBold", fontSizeOf("mainLabel"));
-    messageLabel->SetFont("OpenSans", fontSizeOf("infoLabel"));
+    // Its two labels come with the texts and fonts of its interface layout.
+    outlet<UIKit::Label>("mainLabel");
+    outlet<UIKit::Label>("infoLabel");
     centre();
 }
 

@@ -95,7 +95,13 @@ std::map<std::string, LoginLayout> tableLandscape()
          ok}};
     tableLayouts["SRegistrationFailureView"] = {
         {440, 290}, {heading, O{"cannotRegisterLabel", tableRect(20, 80, 400, 40), 14}, ok}};
-    tableLayouts["SNetworkFailureView"] = {{440, 290}, {O{"backButton", tableRect(10, 8, 30, 30)}, heading, info}};
+    // The network failure's texts and fonts are its layout's own.
+    tableLayouts["SNetworkFailureView"] = {
+        {440, 290},
+        {O{"backButton", tableRect(10, 8, 30, 30)},
+         O{"mainLabel", heading.frame, heading.fontSize, "NO CONNECTION", loginfonts::kBold},
+         O{"infoLabel", info.frame, info.fontSize, "Please check your network connection and try again.",
+           loginfonts::kRegular}}};
     tableLayouts["SInfoView"] = {{440, 290},
                             {O{"imageView", tableRect(120, 20, 200, 150)}, O{"label", tableRect(20, 180, 400, 40), 14},
                              O{"nextButton", tableRect(180, 230, 80, 40)}}};

@@ -229,7 +229,14 @@ void LoginScreen::place(UIKit::View* view, const std::string& name, UIKit::View*
 {
     const LoginOutlet* found = m_Layout != nullptr ? m_Layout->find(name) : nullptr;
     if (found != nullptr)
+    {
         view->SetFrame(found->frame);
+        auto* label = dynamic_cast<UIKit::Label*>(view);
+        if (label != nullptr && !found->text.empty())
+            label->SetText(found->text);
+        if (label != nullptr && !found->fontName.empty())
+            label->SetFont(found->fontName, fontSizeOf(name));
+    }
     (parent != nullptr ? parent : this)->AddSubview(view);
 }
 

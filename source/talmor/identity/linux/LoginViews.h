@@ -124,12 +124,15 @@ private:
     UIKit::Point m_CapInsets;
 };
 
-// An interface layout: outlet frames (and font sizes of texts) by outlet name.
+// An interface layout: outlet frames (and font sizes of texts) by outlet name. A label may
+// carry its own text and font family, set when the screen loads it.
 struct LoginOutlet
 {
     std::string name;
     UIKit::Rect frame;
     float fontSize = 0.0F;
+    std::string text = {};
+    std::string fontName = {};
 };
 struct LoginLayout
 {

@@ -54,6 +54,11 @@ std::string StorePaymentProvider::getName() const { return providernames::kStore
 
 bool StorePaymentProvider::canMakePayments() { return StoreKit::PaymentQueue::CanMakePayments(); }
 
+std::string StorePaymentProvider::localizedPriceOf(const StoreKit::Product& product)
+{
+    return StoreKit::FormatPrice(product.price, product.priceLocale);
+}
+
 std::string StorePaymentProvider::currencyCodeOf(const StoreKit::Product& product)
 {
     const size_t at = product.priceLocale.find("@currency=");
@@ -117,7 +122,7 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
             continue;
         PaymentProduct product = *found;
         product.setProviderInfo(storeProduct.localizedTitle,
-                                StoreKit::FormatPrice(storeProduct.price, storeProduct.priceLocale),
+                                localizedPriceOf(storeProduct),
                                 storeProduct.localizedDescription, priceText(storeProduct.price),
                                 currencyCodeOf(storeProduct), "");
         m_StoreProducts[product.getProductId()] = storeProduct;

@@ -62,6 +62,8 @@ protected:
 private:
     // The receipt as it travels: Base64 (URL-safe alphabet) of its raw bytes.
     static std::string receiptDataOf(const StoreKit::Transaction& transaction);
+    // The store's price as its price locale writes it ("$0.99", "0,99 €").
+    static std::string localizedPriceOf(const StoreKit::Product& product);
     // The ISO code of a store price locale ("USD" when it names none).
     static std::string currencyCodeOf(const StoreKit::Product& product);
 

@@ -4,10 +4,13 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/io/FindFile.h"
 #include "Basalt/source/io/IOException.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -84,5 +87,40 @@ TEST_F(ListingTest, FindFileWalksEveryFolderWhenAsked)
     // The base first, then the subfolders in reverse order of collection: icons/deep, sounds,
     // icons, data.
     EXPECT_EQ((std::vector<std::string>{"b.png", "c.png", "a.png"}), names);
+}
+
+TEST_F(ListingTest, AnEntryThatCannotBeReadWhileCollectingFoldersIsLoggedAndSkipped)
+{
+    std::filesystem::create_symlink(root + "/nowhere", root + "/icons/gone");
+    LogRecords log;
+    lang::log::addListener(&log);
+    std::vector<std::string> names;
+    for (io::FindFile find(root + "/*.png", io::FindFile::MODE_SUBFOLDERS); find.hasNext(); find.next())
+        names.push_back(find.getEntry().path.getFileName());
+    lang::log::removeListener(&log);
+    EXPECT_EQ((std::vector<std::string>{"b.png", "c.png", "a.png"}), names);
+    ASSERT_EQ(1u, log.records.size());
+    const lang::log::Record& record = log.records[0];
+    EXPECT_EQ("stat(\"" + root + "/icons/gone\") failed with No such file or directory", record.message);
+    EXPECT_EQ("FindFile", record.tag);
+    EXPECT_STREQ("listSubDirs", record.function);
+    EXPECT_EQ(154, record.line);
+    EXPECT_EQ(lang::log::LEVEL_ERROR, record.level);
+}
+
+TEST_F(ListingTest, AFolderTheSearchCannotOpenIsLoggedAndTheSearchGoesOn)
+{
+    std::filesystem::create_symlink("loop", root + "/loop");
+    LogRecords log;
+    lang::log::addListener(&log);
+    io::FindFile find(root + "/loop/*", 0);
+    lang::log::removeListener(&log);
+    EXPECT_FALSE(find.hasNext());
+    ASSERT_EQ(1u, log.records.size());
+    EXPECT_EQ("error_func(" + std::to_string(ELOOP) + "): " + root + "/loop", log.records[0].message);
+    EXPECT_EQ("FindFile", log.records[0].tag);
+    EXPECT_STREQ("error_func", log.records[0].function);
+    EXPECT_EQ(25, log.records[0].line);
+    EXPECT_EQ(lang::log::LEVEL_ERROR, log.records[0].level);
 }
 } // namespace

@@ -118,5 +118,9 @@ TEST(StringTest, CaseMappingNumbersAndPrintf)
     out = std::string(100, '#');
     EXPECT_EQ(3, lang::format(out, "%d", 123));
     EXPECT_EQ("123", out);
+    // A character the C locale cannot print makes the C library fail: the text is emptied.
+    out = "kept?";
+    EXPECT_LT(lang::format(out, "%ls", L"\u00e9"), 0);
+    EXPECT_EQ("", out);
 }
 } // namespace

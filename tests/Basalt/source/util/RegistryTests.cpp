@@ -69,6 +69,32 @@ protected:
         aes.encrypt(Bytes(text.begin(), text.end()), cipher);
         return cipher;
     }
+    // Every record the registry logged names the line of its own logging statement, whose
+    // format text starts the record's message.
+    static void expectRecordsAtTheirStatements(const LogRecords& log)
+    {
+        std::vector<std::string> source;
+        std::ifstream in(ZZ_REGISTRY_SOURCE);
+        for (std::string line; std::getline(in, line);)
+            source.push_back(line);
+        int seen = 0;
+        for (const lang::log::Record& record : log.records)
+        {
+            if (record.file == nullptr || std::string(record.file) != "Basalt/source/util/RegistryAccessor")
+                continue;
+            ++seen;
+            ASSERT_GT(record.line, 0) << record.message;
+            ASSERT_LT(static_cast<size_t>(record.line), source.size()) << record.message;
+            const std::string& statement = source[static_cast<size_t>(record.line) - 1];
+            EXPECT_NE(std::string::npos, statement.find("lang::log::log(")) << record.line << ": " << statement;
+            const std::string& format = source[static_cast<size_t>(record.line)];
+            const size_t quote = format.find('"');
+            ASSERT_NE(std::string::npos, quote) << record.line;
+            const std::string start = format.substr(quote + 1, format.find_first_of("%\"", quote + 1) - quote - 1);
+            EXPECT_EQ(0u, record.message.rfind(start, 0)) << record.line << ": " << record.message;
+        }
+        EXPECT_GT(seen, 0);
+    }
     std::vector<std::string> asideFiles() const
     {
         std::vector<std::string> names;
@@ -204,6 +230,7 @@ TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)
         }
         EXPECT_TRUE(log.contains(c.logged)) << c.what;
         EXPECT_TRUE(log.contains("Registry file moved aside to")) << c.what;
+        expectRecordsAtTheirStatements(log);
         const std::vector<std::string> aside = asideFiles();
         ASSERT_EQ(1u, aside.size()) << c.what;
         std::ifstream in(aside[0], std::ios::binary);
@@ -224,6 +251,7 @@ TEST_F(RegistryTest, AFolderAtTheNameIsMovedAside)
     }
     EXPECT_TRUE(log.contains("Registry load failed because the file cannot be read"));
     EXPECT_TRUE(log.contains("Registry file moved aside to"));
+    expectRecordsAtTheirStatements(log);
     EXPECT_EQ(1u, asideFiles().size());
     EXPECT_EQ("{}", decryptedFile());
     for (const std::string& old : asideFiles())
@@ -245,6 +273,7 @@ TEST_F(RegistryTest, BadFileThatCannotBeMovedIsNeverOverwritten)
         RegistryAccessor::getRegistry()["lost"] = true;
     }
     EXPECT_TRUE(log.contains("Registry file left in place and not written"));
+    expectRecordsAtTheirStatements(log);
     EXPECT_EQ(bad, readFile());
 }
 
@@ -261,6 +290,7 @@ TEST_F(RegistryTest, FailedFlushIsLoggedAndLeavesTheFile)
     }
     EXPECT_TRUE(log.contains("Registry flush failed: Failed to open " + file + " for writing, with errno 21 (" +
                              std::strerror(EISDIR) + ")"));
+    expectRecordsAtTheirStatements(log);
     EXPECT_EQ("{\"kept\":1}", decryptedFile());
     std::filesystem::remove_all(file + ".tmp");
 }

@@ -1,7 +1,8 @@
 // The ad placements' registry with the SDK's ads service of a started cloud services object
 // (no server address): stored states, show counters, the placement's picture, and the two
 // scene helpers on game time; the content banner's ready look, time-out, fallback and rewards;
-// and a placement the ads stand-in serves, shown and given back.
+// a placement the ads stand-in serves, shown and given back; and which placements the
+// start-up adds to the SDK, by the settings.
 
 #include "tests/game/GameTestPlayer.h"
 
@@ -53,6 +54,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -867,5 +869,54 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesAndWaitsFo
     Frames(130, 1.0);
     EXPECT_TRUE(GameTime::get_IsPaused()) << "no time-out of its own";
     controller->Dispose();
+}
+// Loads all six placements and gives the names the SDK asked the ads service content for:
+// only the placements the start-up added reach it.
+std::set<std::string> RegisteredPlacements(const AdsTestService& ads, const std::set<std::string>& expected)
+{
+    for (int n = 1; n <= ContentNames::kPlacementCount; ++n)
+        OnlineContentService::Load(OnlineContentService::Placement(n));
+    auto asked = [&ads]
+    {
+        std::set<std::string> names;
+        for (const AdsCall& call : ads.Calls("ad"))
+            names.insert(call.Field("ctx"));
+        return names;
+    };
+    CloudGlueRun::RunUntil([&] { return asked() == expected; }, 10);
+    // A while longer, for a placement that should not be asked for.
+    CloudGlueRun::RunUntil([] { return false; }, 1);
+    return asked();
+}
+
+TEST_F(ShownPlacementTest, WithoutSettingsTheStartUpAddsTheRewardVideoThePictureAndTheResultOffer)
+{
+    const std::set<std::string> expected = {ContentNames::kPlacements[2], ContentNames::kPlacements[3],
+                                            ContentNames::kPlacements[5]};
+    EXPECT_EQ(expected, RegisteredPlacements(*m_Ads, expected));
+}
+
+// Text option A on, flags B and H set: no reward video, the two banners' first and the
+// interstitial added.
+class SetPlacementTest : public ShownPlacementTest
+{
+protected:
+    void BeforeCloudServices() override
+    {
+        auto* settings = Make("settings")->AddComponent<GameSettings>();
+        settings->settings = Managed::New<GameSettingsRecord>();
+        settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+        settings->settings->flagB = true;
+        settings->settings->flagH = true;
+        ShownPlacementTest::BeforeCloudServices();
+    }
+};
+
+TEST_F(SetPlacementTest, TheSettingsChooseWhichPlacementsTheStartUpAdds)
+{
+    ASSERT_TRUE(GameSettings::get_Instance()->IsTextOptionA());
+    const std::set<std::string> expected = {ContentNames::kPlacements[0], ContentNames::kPlacements[3],
+                                            ContentNames::kPlacements[4], ContentNames::kPlacements[5]};
+    EXPECT_EQ(expected, RegisteredPlacements(*m_Ads, expected));
 }
 } // namespace ContentTests

@@ -1,7 +1,7 @@
 // The part-box achievement tracker against the real part boxes, progress store and game
 // service: boxes collected in an earlier play count at once, the others on their collected
 // notice, the achievement is reported once when all are in; a tracker with nothing to count,
-// or whose achievement is complete, goes.
+// or whose achievement is complete, or without the data table, goes.
 
 #include "tests/game/core/contraption/AchievementTestSupport.h"
 
@@ -107,5 +107,12 @@ TEST_F(PartBoxTrackerTest, ATrackerWithNothingToCountOrACompleteAchievementGoes)
     EXPECT_EQ(nullptr, ::Object::IDToPointer(m_TrackerId)) << "the achievement is complete";
     box->Collect();
     EXPECT_TRUE(Reported().empty()) << "its handler went with it";
+
+    // Without the data table there is no record to read: the tracker goes too.
+    Box("TableBox");
+    ZozezEngine::Object::DestroyImmediate(m_Table->get_gameObject());
+    Tracker("TableBox");
+    Frames(1, 0.02);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(m_TrackerId)) << "no data table";
 }
 } // namespace PartBoxTrackerTests

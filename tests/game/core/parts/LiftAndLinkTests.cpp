@@ -226,6 +226,9 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     EXPECT_TRUE(copy->canFlap);
     EXPECT_FLOAT_EQ(100.0F, copy->flapForce);
     EXPECT_EQ(1, copy->GetFacing());
+    ZozezEngine::Transform* panel = FieldOf<ZozezEngine::GameObject*>(copy, "panel")->get_transform();
+    EXPECT_NEAR(0.0F, panel->get_localPosition().y, 1e-6F) << "a run starts with the panel open, at its rest";
+    EXPECT_NEAR(0.0F, copy->openPose.y, 1e-6F);
     for (ContraptionPart* part : *run->get_Parts())
         part->get_Body()->set_useGravity(false);
 
@@ -237,7 +240,6 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     Frames(8, 0.02);
     EXPECT_FALSE(copy->stroking);
     EXPECT_FALSE(copy->open);
-    ZozezEngine::Transform* panel = FieldOf<ZozezEngine::GameObject*>(copy, "panel")->get_transform();
     EXPECT_NEAR(0.4F, panel->get_localScale().x, 1e-4F);
     EXPECT_NEAR(2.0F, panel->get_localScale().y, 1e-4F);
     EXPECT_NEAR(-0.05F - 0.45F, panel->get_localPosition().y, 1e-3F);
@@ -248,6 +250,7 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     EXPECT_TRUE(copy->open) << "the up stroke opens again";
     EXPECT_NEAR(1.0F, panel->get_localScale().x, 1e-4F);
     EXPECT_NEAR(1.0F, panel->get_localScale().y, 1e-4F);
+    EXPECT_NEAR(0.0F, panel->get_localPosition().y, 1e-4F) << "back at the open pose";
     EXPECT_LT(copy->get_Body()->get_velocity().y, before) << "pulled back with a fifth";
 
     // Alone in its group a flap never starts a stroke.
@@ -257,6 +260,81 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     auto* lone = Run(single)->get_Parts()->Get(0)->get_gameObject()->GetComponent<FlapPart>();
     lone->Activate();
     EXPECT_FALSE(lone->stroking);
+}
+
+// Step by step, a stroke's push: the down stroke adds flapForce in every physics step of its
+// quarter second (the open panel brakes on top, by the squared speed up to the cap) and ends
+// with the close sound; the up stroke, its panel closed and so without a brake, pulls back with
+// a fifth of that force and ends with the open sound.
+TEST_F(LiftAndLinkTest, AFlapsStrokesPushWithTheFlapForceEveryStepAndPullBackWithAFifth)
+{
+    constexpr float kStep = 0.02F;
+    constexpr int kStrokeSteps = 13; // the stroke ends in the first step past 0.25 s
+    Contraption* built = MakeContraption("stroker");
+    built->get_transform()->set_position(Vector3(0.0F, 60.0F, 0.0F));
+    FlapPart* flap = Family<FlapPart>(29, 2, {PartNames::kFlapPanel});
+    flap->flapStrength = 400.0F;
+    flap->mass = 2.0F;
+    built->PlacePart(0, 0, flap, false);
+    auto* copy = Run(built)->get_Parts()->Get(0)->get_gameObject()->GetComponent<FlapPart>();
+    ZozezEngine::Rigidbody* body = copy->get_Body();
+    body->set_useGravity(false);
+    body->set_drag(0.0F);
+    ASSERT_FLOAT_EQ(100.0F, copy->flapForce);
+    ASSERT_FLOAT_EQ(2.0F, body->get_mass());
+    m_PartSounds->flapClose = LoopPrefab("flap close");
+    m_PartSounds->flapOpen = LoopPrefab("flap open");
+    // The one-shots the sound manager plays at the part, by their prefab's name.
+    const auto playing = [this](const std::string& prefab)
+    {
+        int count = 0;
+        ZozezEngine::Transform* under = m_Sounds->get_transform();
+        for (int32_t i = 0; i < under->get_childCount(); ++i)
+            count += Managed::ToUtf8(under->GetChild(i)->get_gameObject()->get_name()).rfind(prefab, 0) == 0;
+        return count;
+    };
+
+    // Alone in its group the part cannot be activated; the stroke itself runs all the same.
+    copy->SetEnabled(true);
+    float model = 0.0F;
+    for (int step = 0; step < kStrokeSteps; ++step)
+    {
+        const float brake = std::min(model * model, FlapPart::kMaxBrake);
+        model += (copy->flapForce - brake) / 2.0F * kStep;
+        Frames(1, kStep);
+        ASSERT_NEAR(model, body->get_velocity().y, 1e-3F) << "down stroke, step " << step;
+    }
+    ASSERT_FALSE(copy->stroking);
+    ASSERT_FALSE(copy->open);
+    EXPECT_EQ(1, playing("flap close")) << "a down stroke ends with the close sound";
+    EXPECT_EQ(0, playing("flap open"));
+
+    const float before = body->get_velocity().y;
+    copy->SetEnabled(true);
+    Frames(kStrokeSteps - 1, kStep);
+    EXPECT_TRUE(copy->stroking);
+    Frames(1, kStep);
+    EXPECT_FALSE(copy->stroking);
+    EXPECT_NEAR(before - copy->flapForce * 0.2F / 2.0F * kStep * kStrokeSteps, body->get_velocity().y, 1e-3F)
+        << "the up stroke pulls with a fifth of the force";
+    EXPECT_EQ(1, playing("flap open")) << "an up stroke ends with the open sound";
+    EXPECT_NEAR(0.0F, body->get_velocity().x, 1e-4F);
+
+    // A press during a stroke halts it where it is, even on a part that could not start one;
+    // a press on a halted stroke of such a part does nothing, and the stroke goes on from its
+    // time once enabled again.
+    copy->SetEnabled(true);
+    Frames(3, kStep);
+    const float held = copy->strokeTime;
+    copy->Activate();
+    EXPECT_FALSE(copy->stroking);
+    Frames(2, kStep);
+    EXPECT_FLOAT_EQ(held, copy->strokeTime);
+    copy->Activate();
+    EXPECT_FALSE(copy->stroking) << "alone in its group it cannot go on by a press";
+    copy->SetEnabled(true);
+    Frames(1, kStep);
+    EXPECT_NEAR(held + kStep, copy->strokeTime, 1e-6F);
 }
 
 // An open flap falls no faster than where its brake (the squared speed along its up axis)

@@ -537,4 +537,60 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
     EXPECT_FLOAT_EQ(0.0F, punch->get_Head()->get_transform()->get_localPosition().get_magnitude());
 }
 
+// While building only the mount shows the turn; the run start turns the part and resets the
+// mount. The head's solver iterations grow by 1.6 once, not at every reset, and while the
+// head is out the arm spans the part and the head at its own depth.
+TEST_F(SpringAndPunchTest, TheRunTurnsThePartTheHeadsIterationsGrowOnceAndTheArmSpansTheHead)
+{
+    using ZozezEngine::Quaternion;
+    LevelManager* level = MakeLevel(8, 8);
+    Contraption* built = MakeContraption("puncher");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    DrivenJointPart* punch = PlacePunch(built);
+    // A copy's body starts from the engine's count (it is not copied with the prefab).
+    const int32_t base = Make("probe")->AddComponent<ZozezEngine::Rigidbody>()->get_solverIterationCount();
+    const int32_t grown = static_cast<int32_t>(static_cast<float>(base) * 1.6F);
+    ASSERT_GT(grown, base);
+    ZozezEngine::Transform* mount = FieldOf<ZozezEngine::GameObject*>(punch, "mount")->get_transform();
+    ZozezEngine::Transform* arm = FieldOf<ZozezEngine::GameObject*>(punch, "arm")->get_transform();
+    arm->set_localPosition(Vector3(0.0F, 0.0F, 0.3F));
+    punch->armRestZ = 0.3F;
+    punch->SetRotation(1);
+    const Quaternion turned = Quaternion::AngleAxis(ContraptionPart::RotationAngle(1), Vector3::get_forward());
+    EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(turned, mount->get_localRotation())), 1e-5F);
+    EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(Quaternion::get_identity(), punch->get_transform()->get_localRotation())),
+                1e-5F)
+        << "only the mount turns while building";
+    built->PlacePart(1, 0, Part(5), false);
+    punch->headPrefab->SetActive(false);
+    Contraption* run = RunInLevel(built, level);
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
+    EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(turned, copy->get_transform()->get_localRotation())), 1e-5F);
+    EXPECT_NEAR(1.0F, std::fabs(Quaternion::Dot(Quaternion::get_identity(),
+                                                FieldOf<ZozezEngine::GameObject*>(copy, "mount")->get_transform()->get_localRotation())),
+                1e-5F)
+        << "the run start turns the part instead";
+    ZozezEngine::Rigidbody* head = copy->get_Head()->GetComponent<ZozezEngine::Rigidbody>();
+    EXPECT_EQ(grown, copy->headSolverIterations);
+    EXPECT_EQ(grown, head->get_solverIterationCount());
+
+    copy->Activate();
+    ZozezEngine::Transform* copyArm = FieldOf<ZozezEngine::GameObject*>(copy, "arm")->get_transform();
+    Frames(10, 0.02);
+    ASSERT_EQ(1, copy->punchState);
+    const Vector3 from = copy->get_transform()->get_position();
+    const Vector3 to = copy->get_Head()->get_transform()->get_position();
+    ASSERT_GT(Vector3::Distance(from, to), 0.5F);
+    // The arm is set in the step before the last physics step moved the head: a small lag.
+    EXPECT_NEAR(Vector3::Distance(from, to), copyArm->get_localScale().y, 0.3F) << "stretched to the head";
+    EXPECT_NEAR((from.x + to.x) * 0.5F, copyArm->get_position().x, 0.2F) << "centred between them";
+    EXPECT_FLOAT_EQ(0.3F, copyArm->get_localPosition().z) << "at its own depth";
+
+    for (int i = 0; i < 150 && copy->punchState != 0; ++i)
+        Frames(1, 0.02);
+    ASSERT_EQ(0, copy->punchState);
+    EXPECT_EQ(grown, head->get_solverIterationCount()) << "the factor is applied once, not at every reset";
+}
+
 } // namespace SpringAndPunchTests

@@ -11,16 +11,19 @@
 #include "game/core/parts/Blast.h"
 #include "game/meshes/effects/AreaConeMesh.h"
 #include "game/meshes/effects/ChildRendererSwitch.h"
+#include "game/meshes/effects/EffectNames.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "game/meshes/effects/MeshEffectSensor.h"
 #include "game/meshes/effects/MeshEffectVisuals.h"
 #include "game/meshes/effects/RenderQueueSetter.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Shader.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 
@@ -425,6 +428,128 @@ TEST_F(MeshEffectTest, ConeSensorReachesItsBaseDiscAndItsOpeningOnly)
         sensor->OnTriggerStay(collider);
         EXPECT_EQ(c.reached ? 1 : 0, receiver->received) << c.what;
     }
+}
+
+// Without animation an effect jumps to its end: a disc switched on shows at full size at once,
+// switched off it is parked and its end is raised in the same call. An effect meant to have
+// trigger spheres that has none says so by name when it switches.
+TEST_F(MeshEffectTest, WithoutAnimationTheEffectJumpsToItsEndAndAMissingSphereIsNamed)
+{
+    MeshEffect* disc = MakeEffect("Quick Disc", MeshEffect::kKindDisc, Vector3(0, 0, 0));
+    disc->animate = false;
+    disc->size = 2.0F;
+    GameObject* shape = Make("Quick Shape");
+    shape->get_transform()->set_localPosition(Vector3(1.0F, 2.0F, MeshEffect::kParkedZ));
+    disc->mainShape = shape->get_transform();
+    EffectWatcher* watcher = disc->get_gameObject()->AddComponent<EffectWatcher>();
+    disc->AddHidden(EndHandler(watcher));
+
+    LogCapture log;
+    disc->set_Enabled(true);
+    ExpectVector(Vector3(2, 2, 0), shape->get_transform()->get_localScale(), "full size at once");
+    ExpectVector(Vector3(1, 2, 0), shape->get_transform()->get_localPosition(), "shown");
+    EXPECT_TRUE(log.Contains(std::string("Quick Disc") + EffectNames::kMissingColliderWarning)) << log.Text();
+    disc->set_Enabled(false);
+    ExpectVector(Vector3(1, 2, MeshEffect::kParkedZ), shape->get_transform()->get_localPosition(), "parked at once");
+    EXPECT_EQ(1, watcher->ended);
+
+    LogCapture quiet;
+    disc->useColliders = false;
+    disc->set_Enabled(true);
+    EXPECT_FALSE(quiet.Contains(EffectNames::kMissingColliderWarning)) << "no spheres meant, none missed";
+}
+
+// Which objects hear an effect: a disc's sensor sends its message up the touching collider's
+// hierarchy when the collider enters and to the collider's own object only while it stays;
+// a cone hears nothing on entering; an effect switched off or not affecting objects sends
+// nothing.
+TEST_F(MeshEffectTest, ADiscSensorSendsUpwardsOnEnteringAndToTheColliderOnlyWhileStaying)
+{
+    GameObject* holder = Make("Holder");
+    EffectReceiver* parent = holder->AddComponent<EffectReceiver>();
+    GameObject* limb = Make("Limb");
+    limb->get_transform()->set_parent(holder->get_transform());
+    EffectReceiver* own = limb->AddComponent<EffectReceiver>();
+    auto* collider = limb->AddComponent<SphereCollider>();
+    MeshEffectSensor* sensor = Make("Sensor")->AddComponent<MeshEffectSensor>();
+
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        bool enabled;
+        bool affects;
+        bool enter; // else stay
+        int32_t parentHears;
+        int32_t ownHears;
+    };
+    const Case cases[] = {
+        {"disc, entering", MeshEffect::kKindDisc, true, true, true, 1, 1},
+        {"disc, staying", MeshEffect::kKindDisc, true, true, false, 0, 1},
+        {"cone, entering", MeshEffect::kKindCone, true, true, true, 0, 0},
+        {"disc off, entering", MeshEffect::kKindDisc, false, true, true, 0, 0},
+        {"disc off, staying", MeshEffect::kKindDisc, false, true, false, 0, 0},
+        {"disc not affecting, entering", MeshEffect::kKindDisc, true, false, true, 0, 0},
+        {"disc not affecting, staying", MeshEffect::kKindDisc, true, false, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        MeshEffect* effect = MakeEffect(c.what, c.kind, Vector3(0, 0, 0));
+        effect->enabled = c.enabled;
+        effect->affectsObjects = c.affects;
+        sensor->set_Effect(effect);
+        parent->received = 0;
+        own->received = 0;
+        if (c.enter)
+            sensor->OnTriggerEnter(collider);
+        else
+            sensor->OnTriggerStay(collider);
+        EXPECT_EQ(c.parentHears, parent->received) << c.what;
+        EXPECT_EQ(c.ownHears, own->received) << c.what;
+    }
+}
+
+// The trigger child: named after the effect with the sensor suffix, on the trigger layer, and
+// without a body of its own (the engine reports no object static, and only a static effect's
+// child gets one); a second set-up takes the same child and its spheres and gives them the
+// sizes of the new state, a cone's main sphere on the cap centre.
+TEST_F(MeshEffectTest, SetupMakesTheTriggerChildOnceAndRefreshesItsSpheres)
+{
+    MeshEffect* cone = MakeEffect("Cone", MeshEffect::kKindCone, Vector3(0, 0, 0));
+    cone->get_gameObject()->set_isStatic(true);
+    cone->colliderRadius = 3.0F;
+    cone->colliderCentre = Vector3(0.0F, 2.0F, 0.0F);
+    cone->size = 6.0F;
+    cone->SetupColliders();
+    ASSERT_TRUE(IsAlive(cone->sensor));
+    GameObject* child = cone->sensor->get_gameObject();
+    EXPECT_EQ(cone, cone->sensor->get_Effect());
+    EXPECT_EQ(cone->get_transform(), child->get_transform()->get_parent());
+    EXPECT_EQ(Managed::ToUtf8(cone->get_gameObject()->get_name()) + EffectNames::kSensorSuffix,
+              Managed::ToUtf8(child->get_name()));
+    EXPECT_EQ(ZozezEngine::LayerMask::NameToLayer(Managed::NewString(EffectNames::kTriggerLayer)), child->get_layer());
+    EXPECT_FALSE(IsAlive(child->GetComponent<Rigidbody>()));
+    EXPECT_NEAR(0.2F, cone->middleCollider->get_radius(), 1e-6F) << "off: the idle size";
+    EXPECT_FALSE(cone->middleCollider->get_enabled());
+    ExpectVector(Vector3(0, 2, 0), cone->mainCollider->get_center(), "main centre");
+    ExpectVector(Vector3(0, 3, 0), cone->middleCollider->get_center(), "middle centre");
+    ExpectVector(Vector3(0, 0, 0), cone->baseCollider->get_center(), "base centre");
+
+    SphereCollider* main = cone->mainCollider;
+    cone->enabled = true;
+    cone->colliderCentre = Vector3(0.0F, 5.0F, 0.0F);
+    main->set_isTrigger(false);
+    cone->SetupColliders();
+    EXPECT_EQ(child, cone->sensor->get_gameObject()) << "the same trigger child";
+    EXPECT_EQ(1, cone->get_transform()->get_childCount());
+    EXPECT_EQ(3, child->GetComponents(TypeOf<SphereCollider>())->Length());
+    EXPECT_EQ(main, cone->mainCollider);
+    EXPECT_TRUE(main->get_isTrigger());
+    EXPECT_NEAR(3.0F, main->get_radius(), 1e-6F);
+    EXPECT_NEAR(3.0F, cone->middleCollider->get_radius(), 1e-6F);
+    EXPECT_NEAR(1.0F, cone->baseCollider->get_radius(), 1e-6F);
+    ExpectVector(Vector3(0, 5, 0), main->get_center(), "main centre follows the cap");
+    EXPECT_TRUE(main->get_enabled());
 }
 
 TEST_F(MeshEffectTest, RenderQueueIsWrittenOnceIntoTheSharedMaterial)

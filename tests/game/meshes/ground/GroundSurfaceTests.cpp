@@ -225,11 +225,21 @@ TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfOrHasOneNodeGetsNoFillEdgeOrCol
     EXPECT_FALSE(bounds->CrossesCurve(0, 1, Vector2(6, 3), Vector2(3, 4)));
     EXPECT_FALSE(surface->get_CurveSelfIntersects()) << "the sanitising step's crossing test is off";
 
+    SurfaceEdge* edge = surface->get_EdgeBuilder();
+    ASSERT_GT(edge->controlTextures->get_Count(), 0);
+    Texture2D* control = edge->controlTextures->get_Item(0);
+    Material* material = edge->get_EdgeRenderer()->get_sharedMaterial();
+    ASSERT_TRUE(IsAlive(control));
+    ASSERT_TRUE(IsAlive(material));
+
     surface->curveSelfIntersects = true;
     surface->RebuildMeshes();
     EXPECT_EQ(nullptr, MeshOf(builder->get_FillObject()));
     EXPECT_EQ(nullptr, MeshOf(builder->get_EdgeObject()));
     EXPECT_EQ(nullptr, MeshOf(ColliderChild(surface)));
+    EXPECT_FALSE(IsAlive(control)) << "the edge's control textures go with its mesh";
+    EXPECT_EQ(0, edge->controlTextures->get_Count());
+    EXPECT_FALSE(IsAlive(material)) << "and so do its materials";
 
     // A single node is no curve either.
     surface->curveSelfIntersects = false;

@@ -29,6 +29,7 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/CloudTestScene.h"
+#include "managed/engine/Application.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
 #include "game/savedata/XmlDataStore.h"
@@ -257,8 +258,12 @@ TEST_F(NewsCloudTest, TheCloudTestScenesButtonsAddOnePanelAndSwitchItsPermission
         RegisterIMGUIPlayerServices(services);
         services.createGUIManager();
     }
+    const int32_t frameRate = ZozezEngine::Application::get_targetFrameRate();
+    ZozezEngine::Application::set_targetFrameRate(30);
     auto* scene = Make("cloud test")->AddComponent<CloudTestScene>();
     RunGameFrame();
+    EXPECT_EQ(60, ZozezEngine::Application::get_targetFrameRate()) << "its start asks for 60 frames a second";
+    ZozezEngine::Application::set_targetFrameRate(frameRate);
     ASSERT_NE(scene->serviceManager, nullptr);
     ASSERT_NE(scene->adsService, nullptr);
     const auto tap = [](float y)

@@ -1057,9 +1057,10 @@ int32_t DragTab(NewsPanel* panel, float units, int frames, bool hold)
 TEST_F(NewsPanelTest, ALetGoTabSettlesAtItsNearerEndUnlessFlungAndSlidesStartFast)
 {
     NewsPanel* panel = MakePanel();
-    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"), "/news/panel", Config(2, 2, "#20406080"))));
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
     ASSERT_EQ(panel->openOffset, -200.0F);
+    auto tint = [panel] { return panel->dimMaterial->GetColor(Managed::NewString(NewsNames::kTintProperty)); };
     auto rest = [panel]
     {
         panel->SetState(NewsPanel::kClosed);
@@ -1095,7 +1096,18 @@ TEST_F(NewsPanelTest, ALetGoTabSettlesAtItsNearerEndUnlessFlungAndSlidesStartFas
         RunNewsFrame(0.02);
         EXPECT_NEAR(panel->panelOffset, from + (slide == NewsPanel::kClosing ? 1.0F : -1.0F) * 0.02F * 401.0F, 1e-3F);
         EXPECT_EQ(panel->state, slide);
+        // The dimming follows the panel: the dim colour, its alpha by the share of the way open.
+        const ZozezEngine::Color dim = tint();
+        EXPECT_NEAR(dim.r, 20 / 255.0F, 1e-3F);
+        EXPECT_NEAR(dim.g, 40 / 255.0F, 1e-3F);
+        EXPECT_NEAR(dim.b, 60 / 255.0F, 1e-3F);
+        EXPECT_NEAR(dim.a, 80 / 255.0F * panel->panelOffset / panel->openOffset, 1e-3F);
     }
+    // At rest the dimming is left as the last slide set it.
+    const float lastAlpha = tint().a;
+    rest();
+    RunNewsFrame(0.02);
+    EXPECT_EQ(lastAlpha, tint().a);
 }
 
 // Two pages of items: a press darkens an item only on a resting strip, a drag past 16 units

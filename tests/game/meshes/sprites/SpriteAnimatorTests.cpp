@@ -162,6 +162,34 @@ TEST_F(SpriteAnimatorTest, ALongEngineFrameStillAdvancesOneFrame)
     EXPECT_EQ(a, animator->current);
 }
 
+// The start plays the start clip only when asked to and when it names one.
+TEST_F(SpriteAnimatorTest, TheStartPlaysTheStartClipOnlyWhenAskedAndNamed)
+{
+    struct Case
+    {
+        bool playOnStart;
+        const char* startClip;
+        bool plays;
+    };
+    for (const Case& c : {Case{true, "wave", true}, Case{false, "wave", false}, Case{true, "", false},
+                          Case{true, nullptr, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.playOnStart << " " << (c.startClip != nullptr ? c.startClip : "none"));
+        SpriteAnimationClip* walk = Clip("walk", false, {{"red", 0.125F}});
+        SpriteAnimationClip* wave = Clip("wave", false, {{"green", 0.125F}});
+        SpriteAnimator* animator = MakeAnimator("yellow", {walk, wave});
+        GameObject* object = animator->get_gameObject();
+        object->SetActive(false);
+        animator->playOnStart = c.playOnStart;
+        animator->startClip = c.startClip != nullptr ? Managed::NewString(c.startClip) : nullptr;
+        object->SetActive(true);
+        RunGameFrame(kStep);
+        EXPECT_EQ(c.plays ? wave : nullptr, animator->current);
+        EXPECT_EQ(c.plays ? 0 : -1, ShownFrame(animator, wave));
+        Object::DestroyImmediate(object);
+    }
+}
+
 TEST_F(SpriteAnimatorTest, ALoopingClipRestartsUnlessAClipIsQueued)
 {
     SpriteAnimationClip* loop = Clip("loop", true, {{"red", 0.125F}, {"green", 0.125F}});

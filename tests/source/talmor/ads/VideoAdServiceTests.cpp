@@ -244,8 +244,11 @@ TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
     ASSERT_FALSE(playback->players.empty());
     AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
     media.BecomeReady(clip);
+    // The update a second later is in the first quartile's band.
+    media.currentTime = AVFoundation::MediaTime::Make(8, 1);
+    Advance(1);
     media.currentTime = AVFoundation::MediaTime::Make(30, 1);
-    media.PlayToEnd(); // every quartile at once, then the end card
+    media.PlayToEnd(); // then the end card
     EXPECT_EQ(ads->getState("video"), bml::ads::Visible);
     ASSERT_TRUE(Pump([&] { return Tracked().size() == 3; }));
     EXPECT_EQ(Tracked(), std::vector<std::string>({"start", "q1", "done"}));

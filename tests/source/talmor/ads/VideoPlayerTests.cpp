@@ -1,5 +1,5 @@
 // The ad video player over the scripted playback back end: tracking events in order with
-// every quartile passed, completion against the threshold, skipping, the load time-out,
+// a quartile sent only inside its band, completion against the threshold, skipping, the load time-out,
 // the end card, and the overlay's control rules.
 
 #include "source/talmor/ads/AdsUtils.h"
@@ -232,13 +232,29 @@ TEST_F(VideoPlayerTest, TheSpinnerRunsUntilReadyAndATapOnThePlayerSlidesTheProgr
     EXPECT_FALSE(overlay.shouldShowProgress);
 }
 
-TEST_F(VideoPlayerTest, AJumpOverSeveralQuartilesSendsEachOfThem)
+TEST_F(VideoPlayerTest, AQuartileBandPassedOverIsNeverSentNorAreTheLaterOnes)
 {
+    // 10 % to 51 % in one update jumps the first band: no quartile follows, not even in
+    // the bands reached later.
     AVFoundation::ScriptedMediaPlayer& media = Start();
-    At(media, 31);
-    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "midpoint"}));
-    At(media, 60);
-    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "midpoint", "thirdQuartile"}));
+    for (int second : {6, 31, 50, 59})
+        At(media, second);
+    EXPECT_EQ(events, Events({"Impression", "start"}));
+
+    // A 2-second video updated once a second goes 0, 50, 100 %: no quartile at all.
+    events.clear();
+    player->dismiss();
+    AVFoundation::AssetDescription brief = playback->assets.begin()->second.description;
+    brief.duration = AVFoundation::MediaTime::Make(2, 1);
+    playback->assets["https://media.example/brief.mp4"] = {brief, {}};
+    ASSERT_TRUE(player->load("https://media.example/brief.mp4"));
+    AVFoundation::ScriptedMediaPlayer& second = *playback->players.back();
+    player->present();
+    second.BecomeReady(brief);
+    At(second, 1);
+    second.currentTime = AVFoundation::MediaTime::Make(2, 1);
+    second.PlayToEnd();
+    EXPECT_EQ(events, Events({"Impression", "start", "complete", "ended:ok:100"}));
 }
 
 TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
@@ -264,11 +280,11 @@ TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
     second.currentTime = AVFoundation::MediaTime::Make(36, 1);
     second.FailToEnd("decoder gone");
     EXPECT_TRUE(player->view().IsHidden()) << "the end card is over the player";
-    EXPECT_EQ(events, Events({"endcard:ready", "Impression", "start", "firstQuartile", "midpoint", "Error"}));
+    // Straight from 0 to 60 %: the quartile bands in between are passed over.
+    EXPECT_EQ(events, Events({"endcard:ready", "Impression", "start", "Error"}));
     lang::event::process(1.0f);
     lang::event::process(1.5f);
-    EXPECT_EQ(events,
-              Events({"endcard:ready", "Impression", "start", "firstQuartile", "midpoint", "Error", "ended:ok:100"}));
+    EXPECT_EQ(events, Events({"endcard:ready", "Impression", "start", "Error", "ended:ok:100"}));
 }
 
 TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)

@@ -111,6 +111,35 @@ TEST_F(AnalyticsServiceTest, ShortBackgroundStayKeepsTheSessionLongOneStartsTheN
                                                "App Comes Foreground", "session_started=1"}));
 }
 
+// A short stay leaves the service backgrounded: a second foreground report without a
+// background one between logs the return again and, once the deadline is past, starts the
+// next session.
+TEST_F(AnalyticsServiceTest, ASecondForegroundAfterAShortStayStartsTheNextSessionOnceLate)
+{
+    auto analytics = Start();
+    lang::event::call(bml::Cloud::backgroundEvent);
+    clock->Advance(100);
+    lang::event::call(bml::Cloud::foregroundEvent);
+    clock->Advance(10000);
+    lang::event::call(bml::Cloud::foregroundEvent);
+    lang::event::call(bml::Cloud::foregroundEvent);
+    std::vector<std::string> names = Collected(analytics);
+    std::erase(names, "PlatformIDs");
+    EXPECT_EQ(names, std::vector<std::string>({"session_started=0", "App Comes Foreground", "App Goes Background",
+                                               "App Comes Foreground", "App Comes Foreground", "session_started=1"}));
+}
+
+// Services may be released in any order: the service's last save, made when it ends, still
+// reaches the identity implementation after the identity itself is gone.
+TEST_F(AnalyticsServiceTest, TheLastSaveWorksAfterTheIdentityIsGone)
+{
+    auto analytics = Start();
+    bml::Analytics::log("before the identity went");
+    identity.reset();
+    const std::vector<std::string> names = Collected(analytics);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "before the identity went"), 1) << testing::PrintToString(names);
+}
+
 TEST_F(AnalyticsServiceTest, ANullIdentityIsRefused)
 {
     LogRecords records;

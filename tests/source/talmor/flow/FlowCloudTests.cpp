@@ -171,6 +171,10 @@ TEST_F(FlowTest, TwoAccountsShareAFlowInAnyChunkingAndSeeEachOtherComeAndGo)
     EXPECT_EQ(flows->CreatedTtls(), (std::vector<int64_t>{30000}));
     EXPECT_EQ(alice.events.front(), "state 1");
     ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 2") && bob.Has("participant " + aliceId + " 2"); }));
+    // The join's completion runs inside the frame handling; the state report was posted.
+    ASSERT_TRUE(bob.Has("state 2"));
+    EXPECT_LT(std::find(bob.events.begin(), bob.events.end(), "done 0 "),
+              std::find(bob.events.begin(), bob.events.end(), "state 2"));
     ASSERT_EQ(aliceFlow->getParticipants().size(), 1u);
     EXPECT_EQ(aliceFlow->getParticipants()[0].accountId, bobId);
     EXPECT_EQ(aliceFlow->getFlowId(), flowId);
@@ -190,6 +194,20 @@ TEST_F(FlowTest, TwoAccountsShareAFlowInAnyChunkingAndSeeEachOtherComeAndGo)
     auto chosen = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == 2; });
     ASSERT_NE(chosen, frames.end());
     EXPECT_EQ(chosen->second, (std::vector<uint8_t>{0x08, 0x00}));
+    // Ids of which none is a participant choose nobody: the same bytes as a reset.
+    auto recipientFrames = [&] {
+        std::vector<std::vector<uint8_t>> payloads;
+        for (const auto& frame : router.Received(flowId, 1))
+            if (frame.first == 2)
+                payloads.push_back(frame.second);
+        return payloads;
+    };
+    bobFlow->setRecipients({"nobody", "nobody else"});
+    bobFlow->resetRecipients();
+    ASSERT_TRUE(PumpUntil([&] { return recipientFrames().size() == 3; }));
+    const auto payloads = recipientFrames();
+    EXPECT_EQ(payloads[1], payloads[2]);
+    EXPECT_TRUE(payloads[2].empty());
 
     bobFlow.reset();
     ASSERT_TRUE(PumpUntil([&] { return alice.Has("participant " + bobId + " 3"); }));

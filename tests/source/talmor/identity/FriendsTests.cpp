@@ -213,6 +213,33 @@ TEST_F(FriendsService, DisconnectLogsOutAndUnlinks)
     EXPECT_EQ(results[1], "error");
 }
 
+// Refusals that need no network answer come at once through the error callbacks: network 0,
+// and a network the account has no profile for, whose first profile carries only the network.
+TEST_F(FriendsService, ANetworkOfZeroOrWithoutAProfileIsRefusedAtOnce)
+{
+    bml::Friends friends(identity.get(), {bml::User::Facebook});
+    const auto text = [](const bml::User::SocialNetworkProfile& p)
+    { return std::to_string(p.network) + "/" + p.uid + "/" + p.name + "/" + p.avatarUrl; };
+    std::vector<std::string> heard;
+    friends.connect(
+        bml::User::None, [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile&) { heard.push_back("ok"); },
+        [&](bml::User::SocialNetwork network, bml::Friends::ConnectError e)
+        { heard.push_back("connect " + std::to_string(network) + " " + std::to_string(e)); });
+    for (const bml::User::SocialNetwork network : {bml::User::None, bml::User::Weibo})
+        friends.isConnected(
+            network,
+            [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile&,
+                const bml::User::SocialNetworkProfile&) { heard.push_back("linked"); },
+            [&](bml::User::SocialNetwork n, const bml::User::SocialNetworkProfile& account,
+                const bml::User::SocialNetworkProfile& social, bml::Friends::IsConnectedError e)
+            {
+                heard.push_back("status " + std::to_string(n) + " " + std::to_string(e) + " " + text(account) + " " +
+                                text(social));
+            });
+    EXPECT_EQ(heard, (std::vector<std::string>{"connect 0 1", "status 0 1 0/// 0///", "status 2 2 2/// 2///"}));
+    EXPECT_EQ(social.logins, 0) << "nothing was asked of the social network";
+}
+
 TEST_F(FriendsService, CacheKeepsBothListsPerAccount)
 {
     bml::Friends friends(identity.get(), {bml::User::Facebook});
@@ -364,6 +391,25 @@ TEST_F(FriendsCacheTest, AConnectedNetworkRefreshesOnlyItsOwnEntry)
     EXPECT_EQ(Uids(cache.getSocialNetworkFriends(bml::User::Weibo)), std::vector<std::string>{"wb-2"});
     EXPECT_EQ(Uids(cache.getSocialNetworkFriends(bml::User::Facebook)), std::vector<std::string>{"fb-1"});
     EXPECT_EQ(refreshed, 2);
+}
+
+// Each initialisation replaces the callback: later refreshes tell only the newest one.
+TEST_F(FriendsCacheTest, ALaterCallbackReplacesTheEarlierOne)
+{
+    ScriptedFriends friends(identity.get());
+    friends.networks = {bml::User::Facebook};
+    friends.list = {CachedFriend("acc-1", "fb-1", "One", "")};
+    social.friends[bml::Social::Facebook] = {NetworkFriend("fb-1", "One", "")};
+    bml::FriendsCache cache(&friends);
+    int first = 0;
+    int second = 0;
+    cache.initialize([&] { ++first; });
+    cache.initialize([&] { ++second; });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    lang::event::call(bml::friends::onSocialNetworkConnected, bml::User::Facebook);
+    EXPECT_EQ(first, 1) << "the replaced callback hears nothing more";
+    EXPECT_EQ(second, 2);
 }
 
 TEST_F(FriendsCacheTest, ARefreshThatCannotEndCallsNothing)

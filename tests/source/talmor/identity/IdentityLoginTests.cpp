@@ -7,7 +7,7 @@
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
-#include "source/talmor/core/NetworkTime.h"
+#include "source/talmor/identity/NetworkTime.h"
 #include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/identity/LoginProviders.h"
 #include "source/talmor/identity/LoginTexts.h"
@@ -414,6 +414,18 @@ TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
         service->SetAnswer("/identity/2.0/tpid/validate/email", "{\"code\":" + std::to_string(code) + "}");
         EXPECT_EQ(isEmailValid(device, "a@b.c"), code);
     }
+    // Any other code is invalid; the local rules end at the structure check, so these are
+    // all asked of the service.
+    service->SetAnswer("/identity/2.0/tpid/validate/email", "{\"code\":7}");
+    const size_t asked = service->Count("/identity/2.0/tpid/validate/email");
+    for (const char* email : {"a@b.c", "a@@b.c", "a@.b", "a@b.c."})
+        EXPECT_EQ(isEmailValid(device, email), 1) << email;
+    EXPECT_EQ(service->Count("/identity/2.0/tpid/validate/email"), asked + 4);
+    // An answer without a Number "code" is thrown, not a result.
+    service->SetAnswer("/identity/2.0/tpid/validate/email", "{}");
+    EXPECT_THROW(isEmailValid(device, "a@b.c"), util::JSON::KeyNotFound);
+    service->SetAnswer("/identity/2.0/tpid/validate/email", "{\"code\":\"0\"}");
+    EXPECT_THROW(isEmailValid(device, "a@b.c"), util::JSON::BadType);
     service->SetAnswer("/identity/2.0/tpid/validate/email", "");
     service->SetSwitch("/identity/2.0/tpid/validate/email", {.badJson = true});
     EXPECT_THROW(isEmailValid(device, "a@b.c"), util::JSON::ParseError);

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <tuple>
 
 namespace
 {
@@ -252,6 +254,20 @@ TEST(LoginLanguage, LocaleMapsTheLanguageCodes)
         EXPECT_EQ(getLoginLocale(), locale) << language;
     }
     EXPECT_EQ(localizedLoginText("talmor_id_month_feb", "Feb"), "Feb") << "no table: the default";
+    // The automatic choice is the device's first preferred language.
+    const char* languages = std::getenv("LANGUAGE");
+    const std::string savedLanguages = languages != nullptr ? languages : "";
+    for (const auto& [list, language, locale] :
+         {std::tuple{"pt:en", "", "pt_BR"}, std::tuple{"de:pt", "auto", "de"}, std::tuple{"zh-Hans", "", "zh_CN"}})
+    {
+        setenv("LANGUAGE", list, 1);
+        selectLoginLanguage(language);
+        EXPECT_EQ(getLoginLocale(), locale) << list;
+    }
+    if (languages != nullptr)
+        setenv("LANGUAGE", savedLanguages.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
 
     const std::string savedResources = io::getResourcePath();
     const std::string resources = MakeTestTempDir("login-texts");

@@ -154,6 +154,19 @@ TEST_F(LeaderboardTest, ASuccessWithoutAnErrorCallbackWaitsForTheAcceptedAttempt
     EXPECT_EQ(scores->SubmitRequests(), 1u);
 }
 
+TEST_F(LeaderboardTest, AQueryRefusedForItsArgumentsStillSendsTheQueueFirst)
+{
+    Fail(500);
+    board->submitScore(Points("6", 60), Ok("queued"), {});
+    ASSERT_TRUE(PumpUntil([&] { return service->Count("/leaderboard/1.0/score") == 1; }));
+    service->SetSwitch("/leaderboard/1.0/score", CloudEndpointSwitch());
+    board->fetchTopScores("6", 0, List("zero"), Err("zero"));
+    board->matchmake("", 0, 1, List("nolevel"), Err("nolevel"));
+    ASSERT_TRUE(Events(3));
+    EXPECT_EQ(events, (std::vector<std::string>{"queued ok", "zero error 1", "nolevel error 1"}));
+    EXPECT_EQ(scores->Submissions().size(), 1u);
+}
+
 TEST_F(LeaderboardTest, RefusedSubmissionsEmptyTheQueueButRefusedTokensDoNot)
 {
     struct Case
@@ -248,7 +261,16 @@ TEST_F(LeaderboardTest, AQueueStaysWithItsAccount)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].rfind(bobId + " ", 0), 0u);
     EXPECT_NE(sent[0].find("\"points\":3"), std::string::npos);
-    EXPECT_THROW(Leaderboard(nullptr), bml::Exception);
+    try
+    {
+        Leaderboard board(nullptr);
+        ADD_FAILURE() << "a leaderboard without identity";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Leaderboard::Leaderboard: Invalid 'identity' argument.");
+        EXPECT_EQ(e.getCode(), -1);
+    }
 }
 
 TEST_F(LeaderboardTest, SubmissionsCarryThePointsFirstAndTheQueueBackToBack)

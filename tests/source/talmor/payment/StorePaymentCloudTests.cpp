@@ -238,6 +238,28 @@ TEST_F(StorePaymentTest, ABoughtProductIsVerifiedByTheBrokerAndFinishedAtTheStor
     }));
 }
 
+// A payment the viewer canceled (store error 2) ends as canceled, any other refusal as
+// failed; both without a receipt, and the store's transactions are finished.
+TEST_F(StorePaymentTest, RefusedPaymentsEndCanceledOrFailedAndAreFinishedAtTheStore)
+{
+    store.AddProduct({{"stop", "Stop", "Canceled", 0.99, "en_US@currency=USD"}, StoreTestService::Policy::kRefuse,
+                      StoreKit::kErrorPaymentCancelled});
+    store.AddProduct({{"deny", "Deny", "Not allowed", 0.99, "en_US@currency=USD"}, StoreTestService::Policy::kRefuse,
+                      StoreKit::kErrorPaymentNotAllowed});
+    service->SetCatalog("iOSStore", R"([
+        {"productId":"stop","productType":"CONSUMABLE","productToken":"tok-stop"},
+        {"productId":"deny","productType":"CONSUMABLE","productToken":"tok-deny"}])");
+    Initialize();
+    ASSERT_EQ(Buy("stop"), 0);
+    ASSERT_TRUE(Pump([this] { return store.Finished().size() == 1 && events.size() >= 2; }));
+    ASSERT_EQ(Buy("deny"), 0);
+    ASSERT_TRUE(Pump([this] { return store.Finished().size() == 2 && events.size() >= 4; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"status stop PURCHASE_CANCELED", "error 2 stop",
+                                                "status deny PURCHASE_FAILED", "error 1 deny"}));
+    EXPECT_EQ(service->AcceptedReceipts(), 0u);
+    EXPECT_TRUE(sales.empty());
+}
+
 TEST_F(StorePaymentTest, AReceiptTheBrokerCannotMatchIsRejected)
 {
     service->SetReceiptVerifier([](const std::vector<uint8_t>&) { return false; });

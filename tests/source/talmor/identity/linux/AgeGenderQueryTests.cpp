@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +199,83 @@ TEST_F(AgeQuery, AChildsDateOfBirthReachesOnlyTheCallerAndIsNotStored)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->parameters,
               (std::map<std::string, std::string>{{"dob_gender_birth_date", ""}, {"dob_gender_gender", ""}}));
+}
+
+// A registry that cannot take the answer: the failure is a warning, and the result event and
+// the caller's callback follow as usual.
+TEST_F(AgeQuery, AnAnswerTheRegistryCannotTakeIsLoggedAndStillReported)
+{
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::data()[bml::agequery::kRegistryObject] = "not an object";
+    }
+    struct Warnings : lang::log::Listener
+    {
+        void onLog(const lang::log::Record& record) override
+        {
+            if (record.function != nullptr && std::string(record.function) == "writeToRegistry")
+                records.push_back(record);
+        }
+        std::vector<lang::log::Record> records;
+    } warnings;
+    lang::log::addListener(&warnings);
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    std::vector<std::string> answers;
+    query.show([&](int, const std::string& dob, const std::string& gender) { answers.push_back(dob + " " + gender); },
+               {});
+    pickDate(c, 5, 3, 2001);
+    Card(c).femaleButton()->SendTap();
+    Card(c).doneButton()->SendTap();
+    lang::log::removeListener(&warnings);
+
+    ASSERT_EQ(warnings.records.size(), 1u);
+    EXPECT_EQ(warnings.records[0].level, lang::log::LEVEL_WARNING);
+    EXPECT_EQ(warnings.records[0].tag, "");
+    EXPECT_EQ(warnings.records[0].message.rfind("Failed to write to registry: ", 0), 0u) << warnings.records[0].message;
+    EXPECT_EQ(answers, std::vector<std::string>{"2001-03-05 female"});
+    const lang::analytics::Record* result = event(bml::agequery::kResultEvent);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->parameters.at("dob_gender_birth_date"), "2001-03-05");
+}
+
+// The card's rows from the top: title, date buttons under it side by side, the gender row,
+// done, then the two links; the close button in the top right corner.
+TEST_F(AgeQuery, TheCardIsLaidOutRowByRow)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    query.show({}, {});
+    c.view()->LayoutSubviews();
+    const Card card(c);
+    const float width = c.view()->GetSubviews().at(0)->GetFrame().size.width;
+    const auto bottom = [](const UIKit::View* v) { return v->GetFrame().origin.y + v->GetFrame().size.height; };
+    const UIKit::Rect title = card.title()->GetFrame();
+    EXPECT_EQ(title.origin.y, 114.0F);
+    EXPECT_EQ(title.size.height, 34.0F);
+    EXPECT_EQ(title.size.width, width);
+
+    const UIKit::Rect day = card.dayButton()->GetFrame();
+    const UIKit::Rect month = card.monthButton()->GetFrame();
+    const UIKit::Rect year = card.yearButton()->GetFrame();
+    for (const UIKit::Rect& button : {day, month, year})
+        EXPECT_EQ(button.origin.y, 148.0F);
+    EXPECT_EQ(day.origin.x,
+              std::trunc((width - std::trunc(day.size.width + month.size.width + year.size.width + 12.0F)) * 0.5F));
+    EXPECT_EQ(month.origin.x, std::trunc(day.origin.x + day.size.width + 6.0F));
+    EXPECT_EQ(year.origin.x, std::trunc(month.origin.x + month.size.width + 6.0F));
+
+    const UIKit::Rect gender = card.genderView()->GetFrame();
+    EXPECT_EQ(gender.origin.y, std::trunc(bottom(card.yearButton())) + 8.0F);
+    EXPECT_EQ(gender.size.height, 22.0F);
+    const UIKit::Rect done = card.doneButton()->GetFrame();
+    EXPECT_EQ(done.origin.y, std::trunc(bottom(card.genderView())) + 10.0F);
+    EXPECT_NEAR(done.origin.x, (width - done.size.width) * 0.5F, 1.0F);
+    const UIKit::View* terms = c.view()->GetSubviews().at(0)->GetSubviews().at(6);
+    const UIKit::View* privacy = c.view()->GetSubviews().at(0)->GetSubviews().at(7);
+    EXPECT_EQ(terms->GetFrame().origin.y, std::trunc(bottom(card.doneButton())) + 10.0F);
+    EXPECT_EQ(privacy->GetFrame().origin.y, std::trunc(bottom(terms)) + 6.0F);
+    EXPECT_EQ(card.closeButton()->GetFrame(), UIKit::MakeRect(width - 36.0F, 6.0F, 30.0F, 30.0F));
 }
 
 TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)

@@ -293,6 +293,9 @@ TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayout
         {reset.infoLabel, "Please check your email for password reset information.", "OpenSans", 14},
         {notVerified.mainLabel, "YOU HAVE NOT VERIFIED YOUR ACCOUNT YET!", "OpenSans-CondensedBold", 22},
         {notVerified.verificationEmailSent, "A verification email has been re-sent to:", "OpenSans", 14},
+        {notVerified.PleaseActivateLabel,
+         "Please activate your account by clicking the verification link in the email from Talmor.", "OpenSans", 14},
+        {thanks.emailSentLabel, "A verification email has been sent to:", "OpenSans", 14},
         {thanks.ThanksForRegisteringLabel, "THANKS FOR REGISTERING!", "OpenSans-CondensedBold", 22},
         {thanks.pleaseActivateLabel,
          "Please activate your account by clicking the verification link in the email from Talmor within 48 hours.",
@@ -312,6 +315,16 @@ TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayout
     EXPECT_EQ(reset.okButton->GetImage(UIKit::kControlStateHighlighted), "quillondata/images/identity/button_ok_down");
     // Centred on the landscape phone screen (480 x 320).
     EXPECT_EQ(reset.GetFrame().origin.x, 20.0F);
+
+    // The network failure sets nothing itself: its labels show what its layout gives them.
+    bml::SNetworkFailureView network;
+    std::vector<std::string> shown;
+    for (UIKit::View* view : network.GetSubviews())
+        if (auto* label = dynamic_cast<UIKit::Label*>(view))
+            shown.push_back(label->GetText() + " / " + label->GetFontName() + " " +
+                            std::to_string(static_cast<int>(label->GetFontSize())));
+    EXPECT_EQ(shown, (std::vector<std::string>{"NO CONNECTION / OpenSans-CondensedBold 22",
+                                               "Please check your network connection and try again. / OpenSans 14"}));
 }
 
 TEST_F(LoginViews, FormScreensShowTheirDefaultTextsInTheirFamilies)

@@ -1,9 +1,8 @@
 #pragma once
-// The server's time: bml::NetworkTime asks the session service once for a signed time,
-// checks the signature and then counts on with the monotonic clock; bml::Time asks the
-// identity service each call. Queries run on threads of their own and report through
-// bml::postCallback (inside bml::Cloud::update); destroying the object drops what is still
-// queued. Main thread for everything but fetchTime.
+// The identity service's time: bml::Time asks it once per call, on a thread of its own, and
+// reports through bml::postCallback (inside bml::Cloud::update); destroying the object drops
+// what is still queued. Main thread for everything but fetchTime. The signed, counted-on
+// time of the session service is bml::NetworkTime (identity/NetworkTime.h).
 
 #include "Basalt/source/lang/Object.h"
 
@@ -28,34 +27,11 @@ concept IdentityFacade = requires(Facade* facade) {
 using TimeSuccess = std::function<void(long seconds)>;
 using TimeFailure = std::function<void(int code, const std::string& message)>;
 
-class NetworkTime
-{
-public:
-    // key: the verification key, padded to the shared length when shorter.
-    NetworkTime(IdentityBase* identity, const std::string& key);
-    template <IdentityFacade Facade>
-    NetworkTime(Facade* identity, const std::string& key) : NetworkTime(identity->getIdentityBase(), key)
-    {
-    }
-    virtual ~NetworkTime();
-
-    void sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure);
-    void synchronize(const TimeSuccess& onSuccess, const TimeFailure& onFailure) { sync(onSuccess, onFailure); }
-    // Whole seconds; 0 before the first verified answer.
-    int32_t getTime() const;
-    bool isSynced() const;
-    bool isSynchronized() const { return isSynced(); }
-
-    struct Impl;
-
-private:
-    std::shared_ptr<Impl> m_Impl;
-};
-
 class Time
 {
 public:
     explicit Time(IdentityBase* identity);
+    // The facade's identity base, taken once, here.
     template <IdentityFacade Facade>
     explicit Time(Facade* identity) : Time(identity->getIdentityBase())
     {
@@ -83,5 +59,15 @@ public:
 private:
     IdentityBase* m_Identity;
 };
+
+namespace timequery
+{
+// Posts for an owner that may be destroyed before its query ends: the owner's flag, read on
+// the pump thread, decides, so a late post never re-registers a dead owner.
+void postWhileAlive(void* owner, const std::shared_ptr<bool>& alive, const std::function<void()>& call);
+// Posts a failure, when there is a callback, for whatever a query thread caught.
+void postFailure(void* owner, const std::shared_ptr<bool>& alive, const TimeFailure& onFailure, int code,
+                 const std::string& message);
+} // namespace timequery
 
 } // namespace bml

@@ -1,9 +1,10 @@
-// Network time against the stand-in: the signed time verified and counted on, a wrong key
-// refused, the plain time query, and callbacks dropped once their owner is gone.
+// Network time against the stand-in, made from the identity facade: the signed time verified
+// and counted on, a wrong key refused, the plain time query of a device identity, and callbacks
+// dropped once their owner is gone.
 
 #include "source/talmor/core/Cloud.h"
-#include "source/talmor/core/NetworkTime.h"
-#include "tests/source/talmor/core/CloudStandIn.h"
+#include "source/talmor/identity/NetworkTime.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
 
 #include <chrono>
 #include <ctime>
@@ -12,7 +13,7 @@
 namespace
 {
 
-using NetworkTimeQuery = CloudStandInTest;
+using NetworkTimeQuery = IdentityStandInTest;
 
 constexpr int64_t kServerAhead = 86400 * 365;
 
@@ -33,8 +34,7 @@ TEST_F(NetworkTimeQuery, SignedTimeVerifiesAndCountsOnFromTheServerSecond)
 {
     service->SetTimeKey("shared-key");
     service->SetTimeOffset(kServerAhead);
-    auto device = MakeDevice();
-    bml::NetworkTime time(device.get(), "shared-key");
+    bml::NetworkTime time(identity.get(), "shared-key");
     EXPECT_FALSE(time.isSynced());
     EXPECT_EQ(time.getTime(), 0);
 
@@ -61,7 +61,6 @@ TEST_F(NetworkTimeQuery, SignedTimeVerifiesAndCountsOnFromTheServerSecond)
 TEST_F(NetworkTimeQuery, WrongKeyOrFailedRequestReachesTheFailureCallback)
 {
     service->SetTimeKey("shared-key");
-    auto device = MakeDevice();
     struct Case
     {
         std::string key;
@@ -78,7 +77,7 @@ TEST_F(NetworkTimeQuery, WrongKeyOrFailedRequestReachesTheFailureCallback)
     for (const Case& c : cases)
     {
         service->SetSwitch(path, c.endpointSwitch);
-        bml::NetworkTime time(device.get(), c.key);
+        bml::NetworkTime time(identity.get(), c.key);
         bool succeeded = false;
         int code = 0;
         std::string message;
@@ -124,7 +123,6 @@ TEST_F(NetworkTimeQuery, PlainTimeQueryAndNoCallbackAfterTheOwnerIsGone)
 // to 32 bytes (a longer key is used whole), Base64 with "-" and "_" and no "=".
 TEST_F(NetworkTimeQuery, TheSignatureIsCheckedUnderThePaddedKey)
 {
-    auto device = MakeDevice();
     const std::string path = "/session/1/apps/" + std::string(kClientId) + "/time";
     const std::string longKey(40, 'k');
     const struct
@@ -142,7 +140,7 @@ TEST_F(NetworkTimeQuery, TheSignatureIsCheckedUnderThePaddedKey)
     {
         SCOPED_TRACE(c.key + " " + c.signature);
         service->SetAnswer(path, std::string(R"({"time":1700000000,"signature":")") + c.signature + "\"}");
-        bml::NetworkTime time(device.get(), c.key);
+        bml::NetworkTime time(identity.get(), c.key);
         long synced = 0;
         int code = 0;
         time.sync([&](long seconds) { synced = seconds; }, [&](int k, const std::string&) { code = k; });
