@@ -1333,11 +1333,13 @@ std::string FileBytes(const std::string& path)
 // A retry plays as a first attempt: the level's solution built after a build that failed in
 // the same level (the driver clears the grid and places the parts again) completes in the same
 // time as the solution built alone. The level's kinematic start point, where the contraption
-// starts, must not have crept during the first build.
+// starts, must not have crept during the first build. b02's tray is wider than the screen: the
+// failed build leaves it scrolled to its end, with the pilot's slot off the screen, and the
+// driver drags it back before it places the next build.
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
     const std::string data = TestBuildDir() + "/Data";
-    for (const char* level : {"b01", "l03", "l23"})
+    for (const char* level : {"b01", "b02", "l03", "l23"})
     {
         SCOPED_TRACE(level);
         const std::string folder = MakeTestTempDir((std::string("retry-") + level).c_str());
