@@ -1381,6 +1381,54 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
     }
 }
 
+// A rocket pushes alike in every run of a level: its burn is timed from the moment it was
+// lit, not from the clock's rounded reading, whose steps grow with the time the level has
+// been open. In b02 a car with a loose rocket under its rear wing fires it after 3.5 s; the
+// rocket's fade decides where it strikes the car in the pit. Played after a run of the same
+// car, it came to rest 3 s sooner than alone. (The run's end is still read by frames whose
+// times round differently after a first run: one physics step of slack.)
+TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const std::string folder = MakeTestTempDir("rocket-retry");
+    std::string units;
+    const int cars[][3] = {{-2, 1, 5},  {0, 1, 5},  {0, 1, 16}, {-1, 1, 10}, {-3, 1, 21},
+                           {1, 1, 21},  {-2, 0, 23}, {0, 0, 23}, {-3, 0, 17}};
+    for (const auto& unit : cars)
+        units += "    <ContraptionDatasetUnit x=\"" + std::to_string(unit[0]) + "\" y=\"" + std::to_string(unit[1]) +
+                 "\" partType=\"" + std::to_string(unit[2]) + "\" rot=\"0\" flipped=\"false\" />\n";
+    const std::string record = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                               "  <ContraptionDatasetList>\n" +
+                               units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n";
+    const std::string presses =
+        R"({"tray": [10, 5, 7, 16, 23, 17, 21], "timeBudget": 30.0, "presses": [{"time": 0, "category": 16, )"
+        R"("facing": 0}, {"time": 3.5, "category": 17, "facing": -1}], "taps": [{"x": -3, "y": 0, "taps": 1}]})";
+    for (const char* name : {"first", "again"})
+    {
+        WriteFile(folder + "/" + name + ".xml", record);
+        WriteFile(folder + "/" + name + ".json", presses);
+    }
+    const auto play = [&](const std::string& list, const char* tag) {
+        WriteFile(folder + "/" + tag + ".txt", list);
+        const std::string save = folder + "/" + tag + "-save";
+        std::filesystem::create_directories(save);
+        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                                 "' -level b02 -build '" + folder + "/" + tag + ".txt'");
+    };
+    const ProgramRun alone = play("again.xml\n", "alone");
+    const ProgramRun after = play("first.xml\nagain.xml\n", "after");
+    const auto timeOf = [](const ProgramRun& run) {
+        const std::vector<std::string> lines = LinesStarting(run.output, "level=b02 build=again ");
+        EXPECT_EQ(1U, lines.size()) << run.output;
+        const size_t at = lines.empty() ? std::string::npos : lines[0].find(" time=");
+        return at == std::string::npos ? -1.0 : std::stod(lines[0].substr(at + 6));
+    };
+    ASSERT_EQ(1U, LinesStarting(after.output, "level=b02 build=first outcome=failed").size()) << after.output;
+    const double aloneTime = timeOf(alone);
+    ASSERT_GT(aloneTime, 10.0) << alone.output;
+    EXPECT_NEAR(aloneTime, timeOf(after), 0.025) << after.output;
+}
+
 // A level prop a run blows up stands again at the next build: l18's solution without its drive
 // wheels springs onto the trapdoor, sets it off and stops short; the solution built next must
 // meet the trapdoor and break it as it does alone, not drop through an open floor.
