@@ -542,7 +542,13 @@ bool EpisodeDriver::StoppedShort(double runTime)
         m_StillSince = runTime;
         return false;
     }
-    return runTime - m_StillSince > kStillSeconds;
+    // Counted in physics steps: the physics clock lands on frame times, so a difference of
+    // two of its readings is off in its last bits by how long the player has run, and a
+    // stillness of exactly the limit fell either side of it.
+    const double step = m_View.PhysicsStep();
+    if (step <= 0.0)
+        return runTime - m_StillSince > kStillSeconds;
+    return std::llround((runTime - m_StillSince) / step) > std::llround(kStillSeconds / step);
 }
 
 bool EpisodeDriver::EndEpisode()
