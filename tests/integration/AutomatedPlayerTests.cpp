@@ -1385,8 +1385,8 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 // lit, not from the clock's rounded reading, whose steps grow with the time the level has
 // been open. In b02 a car with a loose rocket under its rear wing fires it after 3.5 s; the
 // rocket's fade decides where it strikes the car in the pit. Played after a run of the same
-// car, it came to rest 3 s sooner than alone. (The run's end is still read by frames whose
-// times round differently after a first run: one physics step of slack.)
+// car, it came to rest 3 s sooner than alone. The car's stop is read alike too: 3 s of
+// stillness are counted in physics steps, whose clock rounds differently after a first run.
 TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
 {
     const std::string data = TestBuildDir() + "/Data";
@@ -1417,16 +1417,10 @@ TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
     };
     const ProgramRun alone = play("again.xml\n", "alone");
     const ProgramRun after = play("first.xml\nagain.xml\n", "after");
-    const auto timeOf = [](const ProgramRun& run) {
-        const std::vector<std::string> lines = LinesStarting(run.output, "level=b02 build=again ");
-        EXPECT_EQ(1U, lines.size()) << run.output;
-        const size_t at = lines.empty() ? std::string::npos : lines[0].find(" time=");
-        return at == std::string::npos ? -1.0 : std::stod(lines[0].substr(at + 6));
-    };
     ASSERT_EQ(1U, LinesStarting(after.output, "level=b02 build=first outcome=failed").size()) << after.output;
-    const double aloneTime = timeOf(alone);
-    ASSERT_GT(aloneTime, 10.0) << alone.output;
-    EXPECT_NEAR(aloneTime, timeOf(after), 0.025) << after.output;
+    const std::vector<std::string> first = LinesStarting(alone.output, "level=b02 build=again ");
+    ASSERT_EQ(1U, first.size()) << alone.output;
+    EXPECT_EQ(first, LinesStarting(after.output, "level=b02 build=again ")) << after.output;
 }
 
 // A level prop a run blows up stands again at the next build: l18's solution without its drive
