@@ -226,6 +226,27 @@ bool EpisodeDriver::TrayReady()
     return true;
 }
 
+bool EpisodeDriver::ScrollTrayBack()
+{
+    // A tray the last build left scrolled has its first slots off the screen on the left: a
+    // player drags it back to the right before picking the first part.
+    if (m_TrayScrolls >= kTrayScrollLimit || m_View.IsShown(DriverNames::kResultScreen) ||
+        !m_View.IsShown(DriverNames::kHudPlay))
+        return false;
+    const std::vector<std::string> slots = m_View.ShownChildren(DriverNames::kTray);
+    if (slots.size() < TrayOrder(Current()).size())
+        return false;
+    float x = 0.0F;
+    float y = 0.0F;
+    const bool allOnScreen =
+        std::all_of(slots.begin(), slots.end(), [&](const std::string& slot) { return m_View.Locate(slot, x, y); });
+    if (allOnScreen || !m_View.LocateOffset(DriverNames::kTrayEnd, -DriverNames::kTrayEndClearance, 0.0F, x, y))
+        return false;
+    ++m_TrayScrolls;
+    ScrollTray(2.0F * kScrollGrip, y, x * 0.6F);
+    return true;
+}
+
 void EpisodeDriver::ScrollTray(float x, float y, float dx)
 {
     m_Gesture.push_back({kIdle, x, y});
@@ -521,7 +542,13 @@ bool EpisodeDriver::StoppedShort(double runTime)
         m_StillSince = runTime;
         return false;
     }
-    return runTime - m_StillSince > kStillSeconds;
+    // Counted in physics steps: the physics clock lands on frame times, so a difference of
+    // two of its readings is off in its last bits by how long the player has run, and a
+    // stillness of exactly the limit fell either side of it.
+    const double step = m_View.PhysicsStep();
+    if (step <= 0.0)
+        return runTime - m_StillSince > kStillSeconds;
+    return std::llround((runTime - m_StillSince) / step) > std::llround(kStillSeconds / step);
 }
 
 bool EpisodeDriver::EndEpisode()
@@ -688,10 +715,11 @@ void EpisodeDriver::Step()
         if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
             m_NextPart = 0;
+            m_TrayScrolls = 0;
             TapShown(DriverNames::kBuildClear);
             Enter(Phase::kPlace);
         }
-        else
+        else if (!ScrollTrayBack())
             WaitedTooLong("the filled build tray");
         return;
     case Phase::kPlace:

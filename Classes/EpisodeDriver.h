@@ -226,6 +226,9 @@ private:
     // A finger drags the tray sideways along the row at height y, from x by dx pixels, and
     // rests before it lifts so that the tray does not coast on.
     void ScrollTray(float x, float y, float dx);
+    // Drags a filled tray with slots off the screen back towards its start; false when no
+    // drag is due.
+    bool ScrollTrayBack();
     // The run controls showed: the run's clocks and counters start.
     void BeginRun();
     // Whether the next frame's game time falls on a physics step (a guess from the last

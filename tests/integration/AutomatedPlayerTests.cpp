@@ -1333,11 +1333,13 @@ std::string FileBytes(const std::string& path)
 // A retry plays as a first attempt: the level's solution built after a build that failed in
 // the same level (the driver clears the grid and places the parts again) completes in the same
 // time as the solution built alone. The level's kinematic start point, where the contraption
-// starts, must not have crept during the first build.
+// starts, must not have crept during the first build. b02's tray is wider than the screen: the
+// failed build leaves it scrolled to its end, with the pilot's slot off the screen, and the
+// driver drags it back before it places the next build.
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
     const std::string data = TestBuildDir() + "/Data";
-    for (const char* level : {"b01", "l03", "l23"})
+    for (const char* level : {"b01", "b02", "l03", "l23"})
     {
         SCOPED_TRACE(level);
         const std::string folder = MakeTestTempDir((std::string("retry-") + level).c_str());
@@ -1377,6 +1379,48 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
         EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
         EXPECT_EQ(first, LinesStarting(retry.output, prefix + level + " ")) << retry.output;
     }
+}
+
+// A rocket pushes alike in every run of a level: its burn is timed from the moment it was
+// lit, not from the clock's rounded reading, whose steps grow with the time the level has
+// been open. In b02 a car with a loose rocket under its rear wing fires it after 3.5 s; the
+// rocket's fade decides where it strikes the car in the pit. Played after a run of the same
+// car, it came to rest 3 s sooner than alone. The car's stop is read alike too: 3 s of
+// stillness are counted in physics steps, whose clock rounds differently after a first run.
+TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const std::string folder = MakeTestTempDir("rocket-retry");
+    std::string units;
+    const int cars[][3] = {{-2, 1, 5},  {0, 1, 5},  {0, 1, 16}, {-1, 1, 10}, {-3, 1, 21},
+                           {1, 1, 21},  {-2, 0, 23}, {0, 0, 23}, {-3, 0, 17}};
+    for (const auto& unit : cars)
+        units += "    <ContraptionDatasetUnit x=\"" + std::to_string(unit[0]) + "\" y=\"" + std::to_string(unit[1]) +
+                 "\" partType=\"" + std::to_string(unit[2]) + "\" rot=\"0\" flipped=\"false\" />\n";
+    const std::string record = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                               "  <ContraptionDatasetList>\n" +
+                               units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n";
+    const std::string presses =
+        R"({"tray": [10, 5, 7, 16, 23, 17, 21], "timeBudget": 30.0, "presses": [{"time": 0, "category": 16, )"
+        R"("facing": 0}, {"time": 3.5, "category": 17, "facing": -1}], "taps": [{"x": -3, "y": 0, "taps": 1}]})";
+    for (const char* name : {"first", "again"})
+    {
+        WriteFile(folder + "/" + name + ".xml", record);
+        WriteFile(folder + "/" + name + ".json", presses);
+    }
+    const auto play = [&](const std::string& list, const char* tag) {
+        WriteFile(folder + "/" + tag + ".txt", list);
+        const std::string save = folder + "/" + tag + "-save";
+        std::filesystem::create_directories(save);
+        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                                 "' -level b02 -build '" + folder + "/" + tag + ".txt'");
+    };
+    const ProgramRun alone = play("again.xml\n", "alone");
+    const ProgramRun after = play("first.xml\nagain.xml\n", "after");
+    ASSERT_EQ(1U, LinesStarting(after.output, "level=b02 build=first outcome=failed").size()) << after.output;
+    const std::vector<std::string> first = LinesStarting(alone.output, "level=b02 build=again ");
+    ASSERT_EQ(1U, first.size()) << alone.output;
+    EXPECT_EQ(first, LinesStarting(after.output, "level=b02 build=again ")) << after.output;
 }
 
 // A level prop a run blows up stands again at the next build: l18's solution without its drive
