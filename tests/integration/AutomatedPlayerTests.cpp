@@ -42,6 +42,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1339,14 +1340,16 @@ std::string FileBytes(const std::string& path)
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
     const std::string data = TestBuildDir() + "/Data";
-    for (const char* level : {"b01", "b02", "l03", "l23"})
+    // The failing build is the solution less its middle unit; l23's leaves out its engine (unit
+    // 2) and fails on the near bank, before the chain bridge.
+    const std::pair<const char*, int> cases[] = {{"b01", -1}, {"b02", -1}, {"l03", -1}, {"l23", 2}};
+    for (const auto& [level, dropped] : cases)
     {
         SCOPED_TRACE(level);
         const std::string folder = MakeTestTempDir((std::string("retry-") + level).c_str());
         const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
         for (const char* suffix : {".xml", ".json"})
             std::filesystem::copy_file(solutions + suffix, folder + "/" + level + suffix);
-        // The failing build: the solution less its middle unit.
         const std::string solution = ReadWhole(solutions + ".xml");
         std::vector<std::string> lines;
         std::istringstream in(solution);
@@ -1359,7 +1362,7 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
         ASSERT_GT(units.size(), 2U);
         std::string failing;
         for (size_t i = 0; i < lines.size(); ++i)
-            if (i != units[units.size() / 2])
+            if (i != units[dropped < 0 ? units.size() / 2 : static_cast<size_t>(dropped)])
                 failing += lines[i] + "\n";
         WriteFile(folder + "/failing.xml", failing);
         WriteFile(folder + "/failing.json", ReadWhole(solutions + ".json"));
