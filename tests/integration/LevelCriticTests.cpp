@@ -127,7 +127,7 @@ TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksThe
     const std::string sources = CopyDataSources("level-critic-unpressed-sources");
     const std::string level = sources + "/levels/l28.json";
     std::string text = ReadWhole(level);
-    const std::string limit = R"("TimedChallenge", "members": {"limit": 2.5,)";
+    const std::string limit = R"("TimedChallenge", "members": {"limit": 2,)";
     ASSERT_NE(std::string::npos, text.find(limit)) << text;
     ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 4,)");
     WriteFile(level, text);
