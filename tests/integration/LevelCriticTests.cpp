@@ -121,7 +121,8 @@ TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
 
 // A car for l28 that carries its hook under the pilot, fired late: the hook lifts the car's
 // front over the kerb as it drives and the car drops onto the island whether or not the hook
-// is fired, so the level no longer asks for the hook it introduces.
+// is fired, so the level no longer asks for the hook it introduces (with the 4 s three-star
+// time the level had then).
 TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksTheUsedPartRule)
 {
     const std::string sources = CopyDataSources("level-critic-unpressed-sources");
