@@ -803,7 +803,7 @@ TEST(EpisodePlayerTest, AReleasePartTurnedByATapIsPressedByTheControlOfItsTurn)
 // harness gives the same solutions' presses to the level manager. Counted from the run's
 // first physics step, each press meets the same physics time in both: a booster's beats,
 // flaps beaten over a pit, a second engine press and a release, parts spent one by one, a
-// hook fired in flight (the control of the part as the player's taps turn it).
+// hook fired from a kerb (the control of the part as the player's taps turn it).
 TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarnessesDo)
 {
     const std::vector<LevelCase> cases = {{"l05", Variant::Solution}, {"l14", Variant::Solution},

@@ -16,6 +16,8 @@ below and exits 1 when a level breaks one:
   build of the library;
 - the parts a level introduces are needed: every build without one of them fails;
 - the solution is lean: each build of it less one part fails or earns fewer stars;
+- the parts a level introduces are used: the solution with the presses of each such part's
+  category taken out (where it presses them) fails or earns fewer stars;
 - the solution earns three stars, the random set's winning builds fewer on average, and some
   winning build of each level fewer than three;
 - outside the first block at most 5 % of the random builds win;
@@ -340,6 +342,26 @@ def one_part_less(solution):
     return builds
 
 
+def unpressed(solution, introduces):
+    """The solution with every press of one category taken out, for each part type the level
+    introduces whose category the solution presses (taps kept): the introduced part must be
+    used, not only carried."""
+    xml, presses_text = solution.raw
+    builds = []
+    for t in introduces:
+        category = PARTS[t][1]
+        if category is None or not any(c == category for _, c, _ in solution.presses):
+            continue
+        doc = json.loads(presses_text)
+        doc["presses"] = [p for p in doc.get("presses", []) if p["category"] != category]
+        presses = [(at, c, f) for at, c, f in solution.presses if c != category]
+        build = Build("unpressed-%s" % PARTS[t][0], "unpressed", list(solution.parts), presses, dict(solution.taps),
+                      raw=(xml, json.dumps(doc)))
+        build.note = "without pressing its %s" % PARTS[t][0]
+        builds.append(build)
+    return builds
+
+
 def one_part_more(level, solution, most=9, per_type=3):
     """The solution with one more part of a type the tray has left, at free cells next to it
     (right, left, above, below of each part in turn; for each type up to three of them, spread
@@ -640,6 +662,10 @@ def judge(level, notes, builds, results, object_results):
         r = res[b.name]
         if r[0] and r[2] >= sol[2]:
             broken.append("the solution %s still earns %d stars" % (b.note, r[2]))
+    for b in by_kind.get("unpressed", []):
+        r = res[b.name]
+        if r[0] and r[2] >= sol[2]:
+            broken.append("the solution %s still earns %d stars" % (b.note, r[2]))
     for t in introduces:
         winners = [b for b in builds if t not in b.types() and res[b.name][0]]
         if winners:
@@ -844,8 +870,9 @@ def main():
         pilot.note = "alone"
         rng = random.Random("%d-%s" % (args.seed, name))
         randoms = [b for b in (random_build(rng, level, i) for i in range(args.random)) if b is not None]
-        builds = ([solution, pilot] + one_part_less(solution) + one_part_more(level, solution) + library(level, solution) +
-                  randoms)
+        builds = ([solution, pilot] + one_part_less(solution) +
+                  unpressed(solution, notes.get(name, {}).get("introduces", [])) + one_part_more(level, solution) +
+                  library(level, solution) + randoms)
         tray = [t for t in order if level.allowances.get(t)]
         folder = os.path.join(workdir, name)
         runner.write(name, builds, tray, folder)
