@@ -1,6 +1,7 @@
 // The payment broker against the stand-in: what each outcome of a request hands its
 // callback (status, parsed answer, failures and unreadable bodies, with their log lines),
-// the path word by identity level, and answers dropped once the broker is gone.
+// the path word by identity level, each call's method and JSON body as sent, and answers
+// dropped once the broker is gone.
 
 #include "source/talmor/payment/PaymentBroker.h"
 
