@@ -1,6 +1,7 @@
 // The level selection screen: the level labels, the page count and the stored page, the
 // swipe that snaps back or turns the page, the swipe notification's gates, the buttons'
-// looks from the progress, the block purchase, and the bonus marker beside the grid.
+// looks from the progress, opening a level (the intro first), the block purchase, and the
+// bonus marker beside the grid.
 
 #include "game/services/Services.h"
 #include "tests/game/FieldOf.h"
