@@ -161,3 +161,25 @@ TEST_F(TextureCellQuadTest, FittingNeedsATexturedMaterial)
     EXPECT_EQ(nullptr, cells->get_Mesh());
 }
 } // namespace TextureCellQuadTests
+
+namespace TextureCellQuadTests
+{
+// A copy of a quad made after its start shares the quad's mesh: the copy's end leaves the
+// picture of the quad it was made from.
+TEST_F(TextureCellQuadTest, ACopyThatGoesLeavesTheMeshItSharesWithItsOriginal)
+{
+    TextureCellQuad* cells = MakeCells(256, 256);
+    RunGameFrame();
+    Mesh* built = cells->get_Mesh();
+    ASSERT_TRUE(IsAlive(built));
+    GameObject* copy = Object::Instantiate(cells->get_gameObject());
+    RunGameFrame();
+    ASSERT_EQ(built, copy->GetComponent<MeshFilter>()->get_sharedMesh());
+    Object::Destroy(copy);
+    RunGameFrame();
+    EXPECT_TRUE(IsAlive(built));
+    EXPECT_EQ(built, cells->GetComponent<MeshFilter>()->get_sharedMesh());
+    cells->SetCell(1, 1, 2, 2);
+    EXPECT_EQ(2, cells->cellWidth);
+}
+} // namespace TextureCellQuadTests
