@@ -2080,6 +2080,69 @@ TEST_F(BlowerTest, NearTheListenerTheStartClipPlaysAndTheHumFadesInAndOut)
     EXPECT_EQ(nullptr, loop(near)) << "stopped after 0.75 s";
 }
 
+// A pause freezes the phase machine and the rotor, a resume lets both go on, and the return to
+// building stops the blower, puts its rotor back upright and holds it until the next play.
+TEST_F(BlowerTest, PausesFreezeTheRotorAndTheReturnToBuildingPutsItBack)
+{
+    Blower* blower = MakeBlower(Vector3(250.0F, 200.0F, 0.0F));
+    ZozezEngine::Transform* rotor = blower->rotor->get_transform();
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    ASSERT_EQ(Blower::kStartDelay, Phase(blower));
+    Frames(3);
+    const float waited = FieldOf<float>(blower, "phaseTimer");
+    EventDispatcher<GameEvent>::Send(GameEvent(8));
+    Frames(5);
+    EXPECT_FLOAT_EQ(waited, FieldOf<float>(blower, "phaseTimer")) << "paused";
+    EventDispatcher<GameEvent>::Send(GameEvent(14));
+    Frames(60);
+    ASSERT_EQ(Blower::kRunning, Phase(blower));
+
+    const Quaternion turning = rotor->get_localRotation();
+    EventDispatcher<GameEvent>::Send(GameEvent(8));
+    Frames(5);
+    EXPECT_LT(DegreesBetween(turning, rotor->get_localRotation()), 0.01F) << "the rotor stands while paused";
+    EXPECT_EQ(Blower::kRunning, Phase(blower));
+    EventDispatcher<GameEvent>::Send(GameEvent(14));
+    RunGameFrame(0.02);
+    EXPECT_GT(DegreesBetween(turning, rotor->get_localRotation()), 1.0F) << "and turns again on resume";
+
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(Blower::kIdle, Phase(blower));
+    EXPECT_FALSE(Active(blower));
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), rotor->get_localRotation()), 0.01F);
+    Frames(40);
+    EXPECT_EQ(Blower::kIdle, Phase(blower)) << "held until the next play";
+    EXPECT_FALSE(Active(blower));
+}
+
+// The force is the direction times the across curve at the distance from the axis, the along
+// curve at the distance from the far end, and the power: on the axis at the far end, across (1)
+// times along (0).
+TEST_F(BlowerTest, TheForceAtTheFarEndOnTheAxisIsAcrossOfOneTimesAlongOfZero)
+{
+    Blower* blower = MakeBlower(Vector3(300.0F, 200.0F, 0.0F));
+    blower->acrossCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 3.0F);
+    blower->alongCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.5F, 1.0F, 1.0F);
+    FieldOf<float>(blower, "power") = 10.0F;
+    const Vector3 force = blower->ForceAt(Vector3(300.0F, 210.0F, 0.0F));
+    EXPECT_NEAR(0.0F, force.x, 1e-4F);
+    EXPECT_NEAR(15.0F, force.y, 1e-4F);
+    const Vector3 side = blower->ForceAt(Vector3(301.0F, 205.0F, 0.0F)); // across 0.5, along 0.5
+    EXPECT_NEAR(1.5F * 0.75F * 10.0F, side.y, 1e-4F);
+}
+
+// A blower whose collider is not a box fails on its stream with the runtime's null reference.
+TEST_F(BlowerTest, WithoutABoxItsStreamFailsWithANullReference)
+{
+    GameObject* object = Make("round blower");
+    object->SetActive(false);
+    object->AddComponent<ZozezEngine::SphereCollider>();
+    auto* blower = object->AddComponent<Blower>();
+    object->SetActive(true);
+    ASSERT_EQ(nullptr, FieldOf<ZozezEngine::BoxCollider*>(blower, "streamBox"));
+    EXPECT_EQ(0u, RaisedBy([&] { blower->AimAt(Vector3(1.0F, 1.0F, 0.0F)); }).find("System.NullReferenceException"));
+}
+
 TEST_F(BlowerTest, PartsAreAdmittedByClassAndPairing)
 {
     auto* balloonPart = MakePart<TetheredPart>(1);
