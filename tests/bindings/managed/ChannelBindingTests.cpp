@@ -286,6 +286,11 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     for (const std::string& sound : Watched::s_Sounds)
         EXPECT_NE(sound, "other sound");
 
+    // A back-key press reaches the shown view's front end.
+    EXPECT_FALSE(front->Sent("onBackKeyUp()"));
+    channel->HandleBackKey();
+    EXPECT_TRUE(Until([this] { return front->Sent("onBackKeyUp()"); }));
+
     // A shown view is the user's to close (result 4).
     ASSERT_TRUE(front->Close());
     ASSERT_TRUE(Heard(2));
