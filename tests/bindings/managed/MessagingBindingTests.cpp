@@ -124,6 +124,28 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     EXPECT_EQ(Managed::ToUtf8(info->GetRelations()->get_Item(S("team"))), "owner-1");
     EXPECT_EQ(Managed::ToUtf8(info->GetProperties()->get_Item(S("colour"))), "red");
     properties->Dispose();
+    // Copies of a description and of permissions are deep; a new description is empty.
+    Bml::Messaging_ActorInfo* infoCopy = Bml::Messaging_ActorInfo::New(info);
+    Bml::Messaging_ActorPermissions* permissionsCopy = Bml::Messaging_ActorPermissions::New(permissions);
+    permissions->SetPermission(S("late"), 1);
+    EXPECT_FALSE(permissionsCopy->GetPermissions()->ContainsKey(S("late")));
+    EXPECT_EQ(permissionsCopy->GetPermissions()->get_Item(S("a")), 2);
+    EXPECT_EQ(Managed::ToUtf8(infoCopy->GetOwnerAccountId()), "owner-1");
+    EXPECT_EQ(Managed::ToUtf8(infoCopy->GetProperties()->get_Item(S("colour"))), "red");
+    EXPECT_EQ(infoCopy->GetEntitySize(), 12);
+    EXPECT_NE(Bml::Messaging_ActorInfo::getCPtr(infoCopy), Bml::Messaging_ActorInfo::getCPtr(info));
+    infoCopy->Dispose();
+    permissionsCopy->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(info->GetMetadata()), "meta") << "the copy's Dispose leaves the source";
+    Bml::Messaging_ActorInfo* blank = Bml::Messaging_ActorInfo::New();
+    EXPECT_EQ(Managed::ToUtf8(blank->GetOwnerAccountId()) + Managed::ToUtf8(blank->GetMetadata()), "");
+    EXPECT_EQ(blank->GetRelations()->get_Count() + blank->GetProperties()->get_Count() +
+                  blank->GetPermissions()->GetPermissions()->get_Count(),
+              0);
+    EXPECT_EQ(blank->GetEntitySize(), 0);
+    blank->Dispose();
+    EXPECT_EQ(Describe(Raised([] { Bml::Messaging_ActorInfo::New(static_cast<Bml::Messaging_ActorInfo*>(nullptr)); })),
+              "System.ArgumentNullException: bml::Messaging::ActorInfo const & type is null");
     // The permissions are the description's own: disposing their proxy leaves them.
     info->GetPermissions()->Dispose();
     EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);
