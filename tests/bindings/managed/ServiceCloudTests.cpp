@@ -384,6 +384,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(Heard::s_Lines[0], "written save");
     EXPECT_EQ(Heard::s_Resolved.load(), 1);
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "save:ours+other");
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/save").encoding, "SDKv1") << "upload mode 1";
 
     // A resolver answering null: the caller's value is kept rather than replaced by an empty
     // one, the refusal is logged where it happened and nothing stays pending on the thread that
