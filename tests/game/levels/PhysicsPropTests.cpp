@@ -1510,6 +1510,63 @@ TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
     EXPECT_TRUE(IsAlive(collected)) << "a currency box is never spent";
 }
 
+// Only building, running and the rewards walk put a let-go balloon back; a balloon without a
+// box never saved its pose and is never put back.
+TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABoxStaysAsItIs)
+{
+    const auto balloonAt = [this](float x, bool withBox)
+    {
+        GameObject* balloonObject = Make("balloon");
+        balloonObject->SetActive(false);
+        balloonObject->get_transform()->set_position(Vector3(x, 160.0F, 0.0F));
+        balloonObject->AddComponent<Rigidbody>();
+        balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_minDistance(0.5F);
+        balloonObject->AddComponent<LineLink>()->otherEnd = balloonObject->get_transform();
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        if (withBox)
+        {
+            GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+            balloon->carriedItem = boxObject->AddComponent<CurrencyBox>();
+        }
+        balloonObject->SetActive(true);
+        return balloon;
+    };
+    FloatingBalloon* balloon = balloonAt(3.0F, true);
+    FloatingBalloon* loose = balloonAt(6.0F, false);
+    RunGameFrame(0.02);
+
+    const struct
+    {
+        int32_t state;
+        bool resets;
+    } cases[] = {{0, false}, {2, false}, {5, false}, {7, false}, {8, false}, {9, false}, {13, false},
+                 {15, false}, {1, true},  {6, true},  {14, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        for (FloatingBalloon* b : {balloon, loose})
+        {
+            b->Pop();
+            b->get_transform()->set_position(Vector3(0.0F, 175.0F, 0.0F));
+        }
+        RunGameFrame(0.02);
+        ASSERT_FALSE(IsAlive(balloon->GetComponent<ZozezEngine::SpringJoint>()));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(c.state, 3));
+        EXPECT_EQ(!c.resets, balloon->popped);
+        EXPECT_EQ(c.resets, balloon->GetComponent<LineLink>()->get_enabled());
+        EXPECT_NEAR(c.resets ? 160.0F : 175.0F, balloon->get_transform()->get_position().y, 0.5F);
+        auto* tether = balloon->GetComponent<ZozezEngine::SpringJoint>();
+        EXPECT_EQ(c.resets, IsAlive(tether));
+        if (c.resets && IsAlive(tether))
+        {
+            EXPECT_FLOAT_EQ(0.5F, tether->get_minDistance());
+        }
+        EXPECT_TRUE(loose->popped) << "no box: never reset";
+        EXPECT_NEAR(175.0F, loose->get_transform()->get_position().y, 0.5F);
+        EXPECT_FALSE(IsAlive(loose->GetComponent<ZozezEngine::SpringJoint>()));
+    }
+}
+
 TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpright)
 {
     GameObject* sling = Make("sling");

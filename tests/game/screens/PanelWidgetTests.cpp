@@ -1022,9 +1022,28 @@ TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
     };
     waitAndTap();
     EXPECT_FALSE(tap->tapped) << "under one second";
+    EXPECT_EQ(nullptr, FieldOf<System::String*>(m_Loading, "sceneName"));
     waitAndTap();
     EXPECT_TRUE(tap->tapped);
     EXPECT_TRUE(tap->continued);
+    System::String*& requested = FieldOf<System::String*>(m_Loading, "sceneName");
+    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(requested)) << "the flow's fixed next scene";
+    m_Loading->StopAllCoroutines();
+    requested = nullptr;
+    tap->tapped = false;
+    waitAndTap();
+    EXPECT_EQ(nullptr, requested) << "only one load is ever asked for";
+
+    GameObject* sound = Make("sound");
+    sound->AddComponent<SoundManager>();
+    m_Data->unlockClip = MakeSilentClip("tap clip", 1.0);
+    tap->PlaySound();
+    int playing = 0;
+    for (ZozezEngine::Component* c : *sound->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>()))
+        if (auto* source = Managed::As<ZozezEngine::AudioSource>(c);
+            source->get_clip() == m_Data->unlockClip && source->get_isPlaying())
+            ++playing;
+    EXPECT_EQ(1, playing) << "the sound set's clip";
 }
 
 TEST_F(ScreenTest, APressedWidgetRestsAfterItsDelayOrItsHoldAndOnlyAnUndelayedOneStopsItsAnimation)
