@@ -1,7 +1,6 @@
 #include "game/screens/NewItemReveal.h"
 
 #include "game/flow/GameProgress.h"
-#include "game/flow/LevelRules.h"
 #include "game/hud/RevealEffect.h"
 #include "game/meshes/widgets/DragButton.h"
 #include "game/screens/DrawerHandle.h"
@@ -69,7 +68,7 @@ void NewItemReveal::Start()
 
 bool NewItemReveal::IsAvailable(System::String* name)
 {
-    return LevelRules::GetGatedFlag() || GameProgress::IsNameMarked(name) ||
+    return GameProgress::GetGatedFlag() || GameProgress::IsNameMarked(name) ||
            (Managed::StringEqualsUtf8(name, kGiftName) && GameProgress::GetNamedFlag(name));
 }
 

@@ -579,6 +579,9 @@ void CloudTestService::HandleBroker(const std::string& word, const std::string& 
                                     const HttpTestRequest& request, HttpTestResponse& response)
 {
     const std::string limit = "\"availableLimit\":" + std::to_string(m_AvailableLimit);
+    m_Bodies[request.path].push_back({{"method", request.method},
+                                      {"content-type", request.Header("Content-type")},
+                                      {"json", std::string(request.body.begin(), request.body.end())}});
     if (word == "availableLimit")
     {
         Reply(response, 200, "{" + limit + "}");

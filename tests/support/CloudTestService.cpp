@@ -273,7 +273,7 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
     {
         response.status = endpointSwitch.status;
         response.reason = "Forced";
-        response.SetText("forced");
+        response.SetText(endpointSwitch.forcedText);
         return;
     }
     if (endpointSwitch.empty200)

@@ -93,7 +93,8 @@ struct CloudBrokerScript
 
 struct CloudEndpointSwitch
 {
-    int status = 0; // answer this status (with the text "forced") when not 0
+    int status = 0; // answer this status (with forcedText as its body) when not 0
+    std::string forcedText = "forced";
     int delayMilliseconds = 0;
     bool empty200 = false; // 200 with no body
     bool badJson = false;  // 200 with a body that is no JSON

@@ -127,12 +127,6 @@ void TextureCellQuad::Start()
     filter = found;
 }
 
-void TextureCellQuad::OnDestroy()
-{
-    InterfaceMeshes::DestroyMesh(mesh);
-    mesh = nullptr;
-}
-
 void TextureCellQuad::EditorRefresh()
 {
     if (!InterfaceMeshes::IsEditMode())

@@ -2,8 +2,9 @@
 // TextureCellQuad: shows a block of cells of its material's main texture, seen as a grid of
 // gridSize × gridSize cells, on a four-vertex mesh sized from the texture's real pixels;
 // no atlas tables. UVs keep a half-texel margin and the inset, both measured against a
-// 1024-pixel texture. A rebuild makes a fresh mesh and leaves the one it replaces; the
-// last one goes with the component. Main thread.
+// 1024-pixel texture. A rebuild makes a fresh mesh and leaves the one it replaces; no mesh
+// goes with the component (a copy shares it), the unused-asset collection takes them. Main
+// thread.
 
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
@@ -68,8 +69,6 @@ public:
 
     void Start();
     ZZ_METHOD(Start);
-    void OnDestroy();
-    ZZ_METHOD(OnDestroy);
     // Edit mode only, with a textured material: sizes without the inset where unset, and
     // builds when the filter has no mesh yet.
     void EditorRefresh();

@@ -142,7 +142,6 @@ struct ConversionState
 {
     int state = 0;
     lang::Ptr<lang::Thread> thread;
-    lang::Ptr<lang::event::Link> runLink;
 };
 
 ConversionState& conversion()

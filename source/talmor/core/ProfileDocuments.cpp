@@ -164,6 +164,7 @@ std::vector<User> parseUserSearchResults(const std::string& text)
             user.avatarAssets = readAvatarAssets(personal);
             if (document.hasArray("socialNetworks"))
                 user.socialNetworkProfiles = readSocialNetworkProfiles(document.getArray("socialNetworks"));
+            // A blank line parses as Null, and a JSON line need not be an object: no user.
             if (!document.isObject())
                 continue;
             users.push_back(user);

@@ -39,6 +39,8 @@ public:
     static inline std::vector<std::string> s_Sounds;
     static void OnResult(int32_t result) { s_Lines.push_back("result " + std::to_string(result)); }
     ZZ_METHOD(OnResult);
+    static void OnOtherResult(int32_t result) { s_Lines.push_back("other result " + std::to_string(result)); }
+    ZZ_METHOD(OnOtherResult);
     static void OnSound(int32_t action, System::String* path, System::String* name)
     {
         s_Sounds.push_back("sound " + std::to_string(action) + " [" + Managed::ToUtf8(path) + "] " +
@@ -284,12 +286,41 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     for (const std::string& sound : Watched::s_Sounds)
         EXPECT_NE(sound, "other sound");
 
+    // A back-key press reaches the shown view's front end.
+    EXPECT_FALSE(front->Sent("onBackKeyUp()"));
+    channel->HandleBackKey();
+    EXPECT_TRUE(Until([this] { return front->Sent("onBackKeyUp()"); }));
+
     // A shown view is the user's to close (result 4).
     ASSERT_TRUE(front->Close());
     ASSERT_TRUE(Heard(2));
     EXPECT_EQ(Watched::s_Lines[1], "result 4");
     EXPECT_TRUE(Until([this] { return !channel->IsChannelViewOpen(); }));
     EXPECT_FALSE(channel->CloseChannelView());
+}
+
+// A load without a record is refused whole: no view is opened and the result handler of the
+// load before it stays the one that hears the outcome.
+TEST_F(ChannelBinding, ALoadWithoutARecordOpensNothingAndKeepsTheResultHandler)
+{
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity);
+    const std::string refused = "System.ArgumentNullException: bml::Channel::Params const & type is null";
+    EXPECT_EQ(Describe(Raised([&] { channel->Load(nullptr, Make<Bml::Channel_LoadCallback>("OnOtherResult", 1)); })),
+              refused);
+    Run(50);
+    EXPECT_FALSE(channel->IsChannelViewOpen());
+    EXPECT_FALSE(front->Loaded());
+    EXPECT_TRUE(Watched::s_Lines.empty());
+
+    Load();
+    ASSERT_TRUE(Until([this] { return front->Loaded(); }));
+    EXPECT_EQ(Describe(Raised([&] { channel->Load(nullptr, Make<Bml::Channel_LoadCallback>("OnOtherResult", 1)); })),
+              refused);
+    EXPECT_TRUE(channel->CloseChannelView());
+    ASSERT_TRUE(Heard(1));
+    Run(50);
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 1"});
 }
 
 TEST_F(ChannelBinding, TheHookEntryPointsReachTheOverriddenHooksAndTheirTwinsTheEmptyBodies)

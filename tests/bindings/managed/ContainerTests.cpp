@@ -993,6 +993,9 @@ TEST_F(Containers, RecordMapValuesAreViewsIntoTheMap)
     infos->set_Item(S("level-1"), replacement);
     EXPECT_EQ(Managed::ToUtf8(stored->get_Hash()), "replaced");
     EXPECT_EQ(stored->get_Size(), 0);
+    // The hash property is the native record's hash, not one of its other texts.
+    EXPECT_EQ("replaced", native["level-1"].hash);
+    EXPECT_EQ("", native["level-1"].url);
     EXPECT_EQ(Managed::GetObjectClass(Raised([&] { infos->Add(S("level-1"), info); }))->m_Name,
               "ArgumentOutOfRangeException");
 }

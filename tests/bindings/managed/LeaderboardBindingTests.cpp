@@ -111,6 +111,14 @@ TEST_F(LeaderboardScores, PropertiesResultsAndJson)
     EXPECT_EQ(back->GetPoints(), 12);
     EXPECT_EQ(Managed::ToUtf8(back->GetAccountId()), "a");
     EXPECT_EQ(Managed::ToUtf8(back->GetProperty(S("car"))), "blue");
+    // A text written elsewhere, under the four keys.
+    Leaderboard_Score* parsed = Leaderboard_Score::FromJson(
+        S(R"({"accountId":"acct-9","level":"4","points":4294967301,"properties":{"car":"green"}})"));
+    EXPECT_EQ(Managed::ToUtf8(parsed->GetAccountId()), "acct-9");
+    EXPECT_EQ(Managed::ToUtf8(parsed->GetLevel()), "4");
+    EXPECT_EQ(parsed->GetPoints(), 4294967301);
+    EXPECT_EQ(Managed::ToUtf8(parsed->GetProperty(S("car"))), "green");
+    parsed->Dispose();
     // A malformed text or a key of the wrong type is a managed exception.
     for (const char* json : {"{not json", R"({"points":"many"})"})
     {

@@ -84,6 +84,7 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     EXPECT_EQ(Managed::ToUtf8(request->GetActor()->GetId()), "") << "the request keeps its own handle";
     EXPECT_EQ(static_cast<int32_t>(request->GetDirection()), 2) << "kept as given";
     EXPECT_EQ(request->GetAmount(), 10u);
+    EXPECT_EQ(Managed::ToUtf8(request->GetCursor()), "c1");
     EXPECT_EQ(Describe(Raised([] { Bml::Messaging_FetchRequest::New(nullptr, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
 
@@ -109,11 +110,42 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
 
     Bml::StringDict* relations = Bml::StringDict::New();
     relations->Add(S("team"), S("owner-1"));
+    Bml::StringDict* properties = Bml::StringDict::New();
+    properties->Add(S("colour"), S("red"));
     Bml::Messaging_ActorInfo* info =
-        Bml::Messaging_ActorInfo::New(S("owner-1"), relations, relations, permissions, S("meta"), 12);
+        Bml::Messaging_ActorInfo::New(S("owner-1"), relations, properties, permissions, S("meta"), 12);
     EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);
-    EXPECT_EQ(Managed::ToUtf8(info->GetRelations()->get_Item(S("team"))), "owner-1");
+    EXPECT_EQ(Managed::ToUtf8(info->GetOwnerAccountId()), "owner-1");
+    EXPECT_EQ(Managed::ToUtf8(info->GetMetadata()), "meta");
     EXPECT_EQ(info->GetEntitySize(), 12);
+    // Relations and properties are two maps, each read through its own member.
+    ASSERT_EQ(info->GetRelations()->get_Count(), 1);
+    ASSERT_EQ(info->GetProperties()->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(info->GetRelations()->get_Item(S("team"))), "owner-1");
+    EXPECT_EQ(Managed::ToUtf8(info->GetProperties()->get_Item(S("colour"))), "red");
+    properties->Dispose();
+    // Copies of a description and of permissions are deep; a new description is empty.
+    Bml::Messaging_ActorInfo* infoCopy = Bml::Messaging_ActorInfo::New(info);
+    Bml::Messaging_ActorPermissions* permissionsCopy = Bml::Messaging_ActorPermissions::New(permissions);
+    permissions->SetPermission(S("late"), 1);
+    EXPECT_FALSE(permissionsCopy->GetPermissions()->ContainsKey(S("late")));
+    EXPECT_EQ(permissionsCopy->GetPermissions()->get_Item(S("a")), 2);
+    EXPECT_EQ(Managed::ToUtf8(infoCopy->GetOwnerAccountId()), "owner-1");
+    EXPECT_EQ(Managed::ToUtf8(infoCopy->GetProperties()->get_Item(S("colour"))), "red");
+    EXPECT_EQ(infoCopy->GetEntitySize(), 12);
+    EXPECT_NE(Bml::Messaging_ActorInfo::getCPtr(infoCopy), Bml::Messaging_ActorInfo::getCPtr(info));
+    infoCopy->Dispose();
+    permissionsCopy->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(info->GetMetadata()), "meta") << "the copy's Dispose leaves the source";
+    Bml::Messaging_ActorInfo* blank = Bml::Messaging_ActorInfo::New();
+    EXPECT_EQ(Managed::ToUtf8(blank->GetOwnerAccountId()) + Managed::ToUtf8(blank->GetMetadata()), "");
+    EXPECT_EQ(blank->GetRelations()->get_Count() + blank->GetProperties()->get_Count() +
+                  blank->GetPermissions()->GetPermissions()->get_Count(),
+              0);
+    EXPECT_EQ(blank->GetEntitySize(), 0);
+    blank->Dispose();
+    EXPECT_EQ(Describe(Raised([] { Bml::Messaging_ActorInfo::New(static_cast<Bml::Messaging_ActorInfo*>(nullptr)); })),
+              "System.ArgumentNullException: bml::Messaging::ActorInfo const & type is null");
     // The permissions are the description's own: disposing their proxy leaves them.
     info->GetPermissions()->Dispose();
     EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);

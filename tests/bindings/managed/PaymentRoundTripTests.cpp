@@ -434,7 +434,29 @@ TEST_F(PaymentValues, TheNameFunctionsMapEveryValue)
                                                        {3, "codes"},    {4, "other"},  {-1, "other"}};
     for (const auto& [source, name] : sources)
         EXPECT_EQ(Managed::ToUtf8(Payment_Voucher::SourceTypeToString(source)), name) << source;
-    EXPECT_EQ(Managed::ToUtf8(Payment_Info::StatusToString(42)), "PURCHASE_UNDEFINED");
+    const std::pair<int32_t, const char*> statuses[] = {
+        {0, "PURCHASE_SUCCEEDED"}, {1, "PURCHASE_FAILED"},     {2, "PURCHASE_CANCELED"},
+        {3, "PURCHASE_PENDING"},   {4, "PURCHASE_REFUNDED"},   {5, "PURCHASE_RESTORED"},
+        {6, "PURCHASE_WAITING"},   {7, "PURCHASE_DELIVERING"}, {8, "PURCHASE_VERIFIED"},
+        {9, "PURCHASE_UNDEFINED"}, {-1, "PURCHASE_UNDEFINED"}, {100, "PURCHASE_UNDEFINED"}};
+    for (const auto& [status, name] : statuses)
+        EXPECT_EQ(Managed::ToUtf8(Payment_Info::StatusToString(status)), name) << status;
+}
+
+// A purchase update lent to a callback: each reader gives its own member of the record.
+TEST_F(PaymentValues, APurchaseUpdateReadsEachMemberOfItsRecord)
+{
+    lang::Ptr<bml::payment::Purchase> purchase(
+        new bml::payment::Purchase(bml::payment::PURCHASE_DELIVERING, "gold", "t-1", "r-1", "p-1", "v-1"));
+    bml::Payment::Info native(*purchase);
+    Payment_Info* info = Payment_Info::Wrap(&native, false);
+    EXPECT_EQ(info->GetStatus(), 7);
+    EXPECT_EQ((std::vector<std::string>{Managed::ToUtf8(info->GetTransactionId()), Managed::ToUtf8(info->GetProductId()),
+                                        Managed::ToUtf8(info->GetReceiptId()), Managed::ToUtf8(info->GetPurchaseId()),
+                                        Managed::ToUtf8(info->GetVoucherId())}),
+              (std::vector<std::string>{"t-1", "gold", "r-1", "p-1", "v-1"}));
+    info->Dispose();
+    EXPECT_EQ(native.getProductId(), "gold") << "the borrowed proxy deleted nothing";
 }
 
 TEST_F(PaymentValues, AVoucherLendsItsClientDataAndReadsItsSource)

@@ -70,6 +70,11 @@ public:
         s_Lines.push_back("failed " + Managed::ToUtf8(key) + " " + std::to_string(code));
     }
     ZZ_METHOD(OnStorageError);
+    static void OnSetFailed(System::String* key, int32_t code)
+    {
+        s_Lines.push_back("set failed " + Managed::ToUtf8(key) + " " + std::to_string(code));
+    }
+    ZZ_METHOD(OnSetFailed);
     static void OnRefused(System::String* key, int32_t code, System::String* local, System::String* server)
     {
         s_Lines.push_back("refused " + Managed::ToUtf8(key) + " " + std::to_string(code) + " " +
@@ -379,6 +384,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(Heard::s_Lines[0], "written save");
     EXPECT_EQ(Heard::s_Resolved.load(), 1);
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "save:ours+other");
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/save").encoding, "SDKv1") << "upload mode 1";
 
     // A resolver answering null: the caller's value is kept rather than replaced by an empty
     // one, the refusal is logged where it happened and nothing stays pending on the thread that
@@ -407,6 +413,40 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallbackSwigExplicitServiceStorage(
                   Bml::ServiceStorage::getCPtr(storage), 0, S("k"), S("a"), S("b"))),
               "");
+    storage->Dispose();
+}
+
+// Each storage failure reaches the failure delegate of the call that made it: both reads through
+// the read-failure type, a write with a resolver through the write-failure type, one without
+// through the conflict type. A delegate bound to another slot fails that slot's cast, unheard.
+TEST_F(ServiceCloud, StorageFailuresReachTheFailureDelegateOfTheirCall)
+{
+    const std::string accountId = LogIn();
+    Bml::ServiceStorage* storage = manager->GetStorage();
+    auto* written = Make<Bml::ServiceStorage_SetSuccessCallback>("OnWritten", 1);
+    auto* readFailed = Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2);
+
+    storage->GetValue(S("missing"), Make<Bml::ServiceStorage_GetSuccessCallback>("OnRead", 2), readFailed);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "failed missing 2") << "no such key on the server";
+
+    // An empty key is refused before anything is sent.
+    Bml::StringList* accounts = Bml::StringList::New();
+    accounts->Add(S(accountId.c_str()));
+    storage->GetFromAccounts(accounts, S(""), Make<Bml::ServiceStorage_GetFromAccountsCallback>("OnValues", 2),
+                             readFailed);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "failed  1");
+    accounts->Dispose();
+
+    service->SetSwitch("/storage/1.0/state", {.status = 500});
+    storage->SetValue(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnSetFailed", 2),
+                      Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "set failed save 4");
+    storage->SetValue(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3], "refused save 4 mine | ");
     storage->Dispose();
 }
 

@@ -426,6 +426,77 @@ TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
     profile->Dispose();
 }
 
+// A new avatar record and a new profile are empty; each text property writes and reads its own
+// member of the native record, and a refused null text leaves that member as it was.
+TEST_F(UserRecords, EachRecordPropertyReachesItsOwnMember)
+{
+    User_AvatarAsset* asset = User_AvatarAsset::New();
+    auto* nativeAsset = static_cast<bml::User::AvatarAsset*>(User_AvatarAsset::getCPtr(asset));
+    EXPECT_EQ(Managed::ToUtf8(asset->get_AvatarId()) + Managed::ToUtf8(asset->get_Url()) +
+                  Managed::ToUtf8(asset->get_Hash()),
+              "");
+    EXPECT_EQ(asset->get_Size(), 0);
+    EXPECT_EQ(asset->get_Dimension(), 0);
+    using AssetText = std::string bml::User::AvatarAsset::*;
+    struct AssetRow
+    {
+        void (User_AvatarAsset::*set)(System::String*);
+        System::String* (User_AvatarAsset::*get)();
+        AssetText member;
+    };
+    const AssetRow assetRows[] = {{&User_AvatarAsset::set_AvatarId, &User_AvatarAsset::get_AvatarId, &bml::User::AvatarAsset::avatarId},
+                                  {&User_AvatarAsset::set_Id, &User_AvatarAsset::get_Id, &bml::User::AvatarAsset::avatarId},
+                                  {&User_AvatarAsset::set_Url, &User_AvatarAsset::get_Url, &bml::User::AvatarAsset::url},
+                                  {&User_AvatarAsset::set_Hash, &User_AvatarAsset::get_Hash, &bml::User::AvatarAsset::hash}};
+    for (const AssetRow& row : assetRows)
+    {
+        *nativeAsset = {};
+        (asset->*row.set)(S("v-1"));
+        EXPECT_EQ(nativeAsset->*row.member, "v-1");
+        EXPECT_EQ(nativeAsset->avatarId.size() + nativeAsset->url.size() + nativeAsset->hash.size(), 3u)
+            << "only one member written";
+        EXPECT_EQ(Managed::ToUtf8((asset->*row.get)()), "v-1");
+        EXPECT_EQ(Describe(Raised([&] { (asset->*row.set)(nullptr); })), "System.ArgumentNullException: null string");
+        EXPECT_EQ(nativeAsset->*row.member, "v-1");
+    }
+    asset->set_Size(2048);
+    asset->set_Dimension(128);
+    EXPECT_EQ(nativeAsset->size, 2048);
+    EXPECT_EQ(nativeAsset->dimension, 128);
+    EXPECT_EQ(asset->get_Size(), 2048);
+    EXPECT_EQ(asset->get_Dimension(), 128);
+    asset->Dispose();
+
+    User_SocialNetworkProfile* profile = User_SocialNetworkProfile::New();
+    auto* nativeProfile = static_cast<bml::User::SocialNetworkProfile*>(User_SocialNetworkProfile::getCPtr(profile));
+    using ProfileText = std::string bml::User::SocialNetworkProfile::*;
+    struct ProfileRow
+    {
+        void (User_SocialNetworkProfile::*set)(System::String*);
+        System::String* (User_SocialNetworkProfile::*get)();
+        ProfileText member;
+    };
+    const ProfileRow profileRows[] = {
+        {&User_SocialNetworkProfile::set_Uid, &User_SocialNetworkProfile::get_Uid, &bml::User::SocialNetworkProfile::uid},
+        {&User_SocialNetworkProfile::set_AvatarUrl, &User_SocialNetworkProfile::get_AvatarUrl,
+         &bml::User::SocialNetworkProfile::avatarUrl},
+        {&User_SocialNetworkProfile::set_Name, &User_SocialNetworkProfile::get_Name, &bml::User::SocialNetworkProfile::name}};
+    for (const ProfileRow& row : profileRows)
+        EXPECT_EQ(Managed::ToUtf8((profile->*row.get)()), "") << "empty in a new record";
+    for (const ProfileRow& row : profileRows)
+    {
+        *nativeProfile = {};
+        (profile->*row.set)(S("v-2"));
+        EXPECT_EQ(nativeProfile->*row.member, "v-2");
+        EXPECT_EQ(nativeProfile->uid.size() + nativeProfile->avatarUrl.size() + nativeProfile->name.size(), 3u)
+            << "only one member written";
+        EXPECT_EQ(Managed::ToUtf8((profile->*row.get)()), "v-2");
+        EXPECT_EQ(Describe(Raised([&] { (profile->*row.set)(nullptr); })), "System.ArgumentNullException: null string");
+        EXPECT_EQ(nativeProfile->*row.member, "v-2");
+    }
+    profile->Dispose();
+}
+
 TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
 {
     bml::UserProfile native("acct-1", "pub-1", {{"email", "a@example.com"}}, {}, {{"id", "fb-7"}}, {}, {}, {});

@@ -355,6 +355,57 @@ TEST_F(LevelDataBuilderTest, TerrainPiecesRebuildTheirSurfaceFromTheRecord)
     EXPECT_FALSE(IsAlive(removed)) << "the collider flag off removes the collider child";
 }
 
+// The record writes its edge entries over the piece's first ones, appending what is missing;
+// entries beyond the record's count keep their settings, and a count of 0 changes none.
+TEST_F(LevelDataBuilderTest, TerrainEdgeEntriesOverwriteTheFirstOnesAndLeaveTheRest)
+{
+    GroundSurface* prefabSurface = MakeGroundPrefab()->GetComponent<GroundSurface>();
+    Texture2D* own = Texture2D::New(2, 2);
+    for (float width : {0.1F, 0.2F})
+    {
+        SurfaceTexture* entry = SurfaceTexture::New(own);
+        entry->param = width;
+        prefabSurface->Textures()->Add(entry);
+    }
+    Texture2D* edgeTexture = Texture2D::New(2, 2);
+    m_Builder->references->Add(Texture2D::New(2, 2));
+    m_Builder->references->Add(edgeTexture);
+
+    // The piece starts with its own default entry (0.3 wide) and the two added here.
+    LevelData level;
+    const struct
+    {
+        const char* name;
+        size_t edges;
+        std::vector<float> widths;
+    } cases[] = {{"No Edges", 0, {0.3F, 0.1F, 0.2F}},
+                 {"One Edge", 1, {0.7F, 0.1F, 0.2F}},
+                 {"Four Edges", 4, {0.7F, 0.7F, 0.7F, 0.7F}}};
+    for (const auto& c : cases)
+    {
+        LevelNode node = ObjectNode(c.name, 1);
+        node.recordKind = 1;
+        node.terrain = SquarePiece();
+        node.terrain.edges.assign(c.edges, SquarePiece().edges[0]);
+        level.roots.push_back(node);
+    }
+    ASSERT_TRUE(m_Builder->BuildFromBytes(LevelBytes(level)));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* piece = Track(c.name);
+        ASSERT_NE(nullptr, piece);
+        GroundSurface::TextureList* textures = piece->GetComponent<GroundSurface>()->Textures();
+        EXPECT_EQ(static_cast<int32_t>(c.widths.size()), textures->get_Count());
+        for (int32_t i = 0; i < textures->get_Count() && i < static_cast<int32_t>(c.widths.size()); ++i)
+        {
+            EXPECT_FLOAT_EQ(c.widths[static_cast<size_t>(i)], textures->Get(i)->param) << i;
+            const bool fromRecord = static_cast<size_t>(i) < c.edges;
+            EXPECT_EQ(fromRecord, textures->Get(i)->texture == edgeTexture) << i;
+        }
+    }
+}
+
 TEST_F(LevelDataBuilderTest, ATerrainImageBecomesTheEdgeControlTexture)
 {
     MakeGroundPrefab();

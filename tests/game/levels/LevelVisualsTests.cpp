@@ -35,11 +35,14 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace LevelObjectTests
 {
@@ -862,6 +865,70 @@ TEST_F(GlowOverlayTest, AnEvenGridShiftsItsGlowHalfACellAndTwoTogglesBringBackTh
     level->SetGameState(1);
     EXPECT_FALSE(controller->get_IsOn()) << "started off, it stays off";
     EXPECT_EQ(off, overlay->get_sharedMaterial());
+}
+
+// A shape prefab without its shape component stops the set-up after the overlay, with no
+// grid glow, and a toggle still switches the companion and the material; a glow prefab
+// without a mesh effect still gives a named grid glow object over the grid.
+TEST_F(GlowOverlayTest, ASetUpWithoutItsShapeOrGlowEffectStillEndsAndPlacesWhatItHas)
+{
+    LevelManager* level = BeginRunOverGround();
+    const auto prefab = [](const char* path)
+    {
+        return Managed::As<GameObject>(ZozezEngine::Resources::Load(Managed::NewString(path)));
+    };
+    ZozezEngine::Component* shapeComponent = prefab(LevelNames::kGlowShapeResource)->GetComponent<OverlayShape>();
+    ZozezEngine::Object::DestroyImmediate(shapeComponent);
+    const auto glowCount = []
+    {
+        int count = 0;
+        for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<MeshEffect>()))
+            count += Managed::As<MeshEffect>(found) != nullptr ? 1 : 0;
+        return count;
+    };
+    auto* controller = Make("power-up B")->AddComponent<GlowOverlayController>();
+    RunGameFrame(0.02);
+    const int glowsBefore = glowCount();
+    controller->Setup(level);
+    EXPECT_TRUE(FieldOf<bool>(controller, "setupDone"));
+    EXPECT_EQ(nullptr, FieldOf<MeshEffect*>(controller, "gridGlow"));
+    EXPECT_EQ(glowsBefore, glowCount()) << "no grid glow made";
+    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::MonoBehaviour*>(controller, "overlayShape"));
+    GameObject* overlay = FieldOf<GameObject*>(controller, "overlay");
+    ASSERT_TRUE(IsAlive(overlay));
+    EXPECT_NEAR(2.5F, overlay->get_transform()->get_localPosition().z, 1e-5F) << "in front of the camera";
+    ZozezEngine::Material* on = MakePlainMaterial("overlay on");
+    controller->overlayOnMaterial = on;
+    controller->Toggle();
+    EXPECT_TRUE(controller->get_IsOn());
+    EXPECT_TRUE(FieldOf<GameObject*>(controller, "companion")->get_activeSelf());
+    EXPECT_EQ(on, overlay->GetComponent<ZozezEngine::Renderer>()->get_sharedMaterial());
+
+    prefab(LevelNames::kGlowShapeResource)->AddComponent<OverlayShape>();
+    ZozezEngine::Object::DestroyImmediate(prefab(LevelNames::kGlowResource)->GetComponent<MeshEffect>());
+    // Objects of earlier tests may still carry the grid glow's name: only a new one counts.
+    const auto gridGlows = []
+    {
+        std::vector<GameObject*> named;
+        for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::Transform>()))
+            if (auto* t = Managed::As<ZozezEngine::Transform>(found);
+                IsAlive(t) && Managed::ToUtf8(t->get_gameObject()->get_name()) == LevelNames::kGridGlowName)
+                named.push_back(t->get_gameObject());
+        return named;
+    };
+    const std::vector<GameObject*> before = gridGlows();
+    controller = Make("power-up B")->AddComponent<GlowOverlayController>();
+    RunGameFrame(0.02);
+    controller->Setup(level);
+    EXPECT_TRUE(FieldOf<bool>(controller, "setupDone"));
+    EXPECT_EQ(nullptr, FieldOf<MeshEffect*>(controller, "gridGlow"));
+    GameObject* grid = nullptr;
+    for (GameObject* found : gridGlows())
+        if (std::find(before.begin(), before.end(), found) == before.end())
+            grid = found;
+    ASSERT_TRUE(IsAlive(grid)) << "named without its effect";
+    const Vector3 start = LevelManager::FindStartTransform()->get_position();
+    EXPECT_NEAR(start.y + 1.5F, grid->get_transform()->get_position().y, 1e-5F) << "and placed over the grid";
 }
 
 // ---- Snapshot ----

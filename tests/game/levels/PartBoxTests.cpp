@@ -523,6 +523,64 @@ TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnaly
     settings->settings->analyticsEnabled = false;
 }
 
+// An item change carries the caller's texts under the item label; a progress event carries the
+// caller's entries as they stand. Each is followed by one counters event with the seven values
+// in their order.
+TEST_F(PartBoxTest, ItemAndProgressEventsAreEachFollowedByOneCountersEventInOrder)
+{
+    const std::string folder = MakeTestTempDir("level-analytics-events");
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    GameSettings::get_Instance()->settings->analyticsEnabled = true;
+    const auto logged = [&](const char* name, const std::function<void()>& report)
+    {
+        const std::string file = folder + "/" + name + ".jsonl";
+        logger->logPath = Text(file);
+        report();
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    const auto expectCounters = [](const std::string& line)
+    {
+        EXPECT_NE(std::string::npos, line.find(LevelAnalytics::kCountersEvent)) << line;
+        size_t at = 0;
+        for (const char* key : LevelAnalytics::kCounterKeys)
+        {
+            const size_t next = line.find(std::string("\"") + key + "\"");
+            ASSERT_NE(std::string::npos, next) << key;
+            EXPECT_LT(at, next) << key << " follows the one before";
+            at = next;
+        }
+    };
+
+    const std::vector<std::string> item =
+        logged("item", [] { LevelAnalytics::ReportResourceChange(Text("magnet"), Text("shop"), 3); });
+    ASSERT_EQ(2U, item.size());
+    EXPECT_NE(std::string::npos, item[0].find(LevelAnalytics::kResourceEvent));
+    for (const char* entry : {"\"label1\":\"magnet\"", "\"label2\":\"item\"", "\"amount\":\"3\"",
+                              "\"text\":\"shop\"", "\"level\":\"none\""})
+        EXPECT_NE(std::string::npos, item[0].find(entry)) << entry << " in " << item[0];
+    EXPECT_EQ(std::string::npos, item[0].find("\"boost\"")) << "only currency changes tell the boost";
+    expectCounters(item[1]);
+
+    const std::vector<std::string> progress = logged("progress",
+                                                     []
+                                                     {
+                                                         auto* parameters = LevelAnalytics::Parameters::New(10);
+                                                         parameters->Add(Text("screen"), Text("offer"));
+                                                         LevelAnalytics::LogProgressEvent(parameters);
+                                                     });
+    ASSERT_EQ(2U, progress.size());
+    EXPECT_NE(std::string::npos, progress[0].find(LevelAnalytics::kProgressEvent));
+    EXPECT_NE(std::string::npos, progress[0].find("\"screen\":\"offer\"")) << progress[0];
+    expectCounters(progress[1]);
+
+    GameSettings::get_Instance()->settings->analyticsEnabled = false;
+    EXPECT_TRUE(logged("off", [] { LevelAnalytics::LogCounters(); }).empty());
+}
+
 TEST_F(PartBoxTest, PickupEffectsSpawnAtOnceOrLaterAndAPopupRisesFourUnitsInTwoSeconds)
 {
     PickupEffectSpawner::Spawn(0.0F, 0.0F, 0.0F, 0.01F);

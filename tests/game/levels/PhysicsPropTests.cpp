@@ -1510,6 +1510,63 @@ TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
     EXPECT_TRUE(IsAlive(collected)) << "a currency box is never spent";
 }
 
+// Only building, running and the rewards walk put a let-go balloon back; a balloon without a
+// box never saved its pose and is never put back.
+TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABoxStaysAsItIs)
+{
+    const auto balloonAt = [this](float x, bool withBox)
+    {
+        GameObject* balloonObject = Make("balloon");
+        balloonObject->SetActive(false);
+        balloonObject->get_transform()->set_position(Vector3(x, 160.0F, 0.0F));
+        balloonObject->AddComponent<Rigidbody>();
+        balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_minDistance(0.5F);
+        balloonObject->AddComponent<LineLink>()->otherEnd = balloonObject->get_transform();
+        auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+        if (withBox)
+        {
+            GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+            balloon->carriedItem = boxObject->AddComponent<CurrencyBox>();
+        }
+        balloonObject->SetActive(true);
+        return balloon;
+    };
+    FloatingBalloon* balloon = balloonAt(3.0F, true);
+    FloatingBalloon* loose = balloonAt(6.0F, false);
+    RunGameFrame(0.02);
+
+    const struct
+    {
+        int32_t state;
+        bool resets;
+    } cases[] = {{0, false}, {2, false}, {5, false}, {7, false}, {8, false}, {9, false}, {13, false},
+                 {15, false}, {1, true},  {6, true},  {14, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        for (FloatingBalloon* b : {balloon, loose})
+        {
+            b->Pop();
+            b->get_transform()->set_position(Vector3(0.0F, 175.0F, 0.0F));
+        }
+        RunGameFrame(0.02);
+        ASSERT_FALSE(IsAlive(balloon->GetComponent<ZozezEngine::SpringJoint>()));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(c.state, 3));
+        EXPECT_EQ(!c.resets, balloon->popped);
+        EXPECT_EQ(c.resets, balloon->GetComponent<LineLink>()->get_enabled());
+        EXPECT_NEAR(c.resets ? 160.0F : 175.0F, balloon->get_transform()->get_position().y, 0.5F);
+        auto* tether = balloon->GetComponent<ZozezEngine::SpringJoint>();
+        EXPECT_EQ(c.resets, IsAlive(tether));
+        if (c.resets && IsAlive(tether))
+        {
+            EXPECT_FLOAT_EQ(0.5F, tether->get_minDistance());
+        }
+        EXPECT_TRUE(loose->popped) << "no box: never reset";
+        EXPECT_NEAR(175.0F, loose->get_transform()->get_position().y, 0.5F);
+        EXPECT_FALSE(IsAlive(loose->GetComponent<ZozezEngine::SpringJoint>()));
+    }
+}
+
 TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpright)
 {
     GameObject* sling = Make("sling");
@@ -2078,6 +2135,69 @@ TEST_F(BlowerTest, NearTheListenerTheStartClipPlaysAndTheHumFadesInAndOut)
     EXPECT_LT(loop(near)->GetComponent<ZozezEngine::AudioSource>()->get_volume(), 0.8F) << "fading out";
     Frames(40);
     EXPECT_EQ(nullptr, loop(near)) << "stopped after 0.75 s";
+}
+
+// A pause freezes the phase machine and the rotor, a resume lets both go on, and the return to
+// building stops the blower, puts its rotor back upright and holds it until the next play.
+TEST_F(BlowerTest, PausesFreezeTheRotorAndTheReturnToBuildingPutsItBack)
+{
+    Blower* blower = MakeBlower(Vector3(250.0F, 200.0F, 0.0F));
+    ZozezEngine::Transform* rotor = blower->rotor->get_transform();
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    ASSERT_EQ(Blower::kStartDelay, Phase(blower));
+    Frames(3);
+    const float waited = FieldOf<float>(blower, "phaseTimer");
+    EventDispatcher<GameEvent>::Send(GameEvent(8));
+    Frames(5);
+    EXPECT_FLOAT_EQ(waited, FieldOf<float>(blower, "phaseTimer")) << "paused";
+    EventDispatcher<GameEvent>::Send(GameEvent(14));
+    Frames(60);
+    ASSERT_EQ(Blower::kRunning, Phase(blower));
+
+    const Quaternion turning = rotor->get_localRotation();
+    EventDispatcher<GameEvent>::Send(GameEvent(8));
+    Frames(5);
+    EXPECT_LT(DegreesBetween(turning, rotor->get_localRotation()), 0.01F) << "the rotor stands while paused";
+    EXPECT_EQ(Blower::kRunning, Phase(blower));
+    EventDispatcher<GameEvent>::Send(GameEvent(14));
+    RunGameFrame(0.02);
+    EXPECT_GT(DegreesBetween(turning, rotor->get_localRotation()), 1.0F) << "and turns again on resume";
+
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(Blower::kIdle, Phase(blower));
+    EXPECT_FALSE(Active(blower));
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), rotor->get_localRotation()), 0.01F);
+    Frames(40);
+    EXPECT_EQ(Blower::kIdle, Phase(blower)) << "held until the next play";
+    EXPECT_FALSE(Active(blower));
+}
+
+// The force is the direction times the across curve at the distance from the axis, the along
+// curve at the distance from the far end, and the power: on the axis at the far end, across (1)
+// times along (0).
+TEST_F(BlowerTest, TheForceAtTheFarEndOnTheAxisIsAcrossOfOneTimesAlongOfZero)
+{
+    Blower* blower = MakeBlower(Vector3(300.0F, 200.0F, 0.0F));
+    blower->acrossCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 3.0F);
+    blower->alongCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.5F, 1.0F, 1.0F);
+    FieldOf<float>(blower, "power") = 10.0F;
+    const Vector3 force = blower->ForceAt(Vector3(300.0F, 210.0F, 0.0F));
+    EXPECT_NEAR(0.0F, force.x, 1e-4F);
+    EXPECT_NEAR(15.0F, force.y, 1e-4F);
+    const Vector3 side = blower->ForceAt(Vector3(301.0F, 205.0F, 0.0F)); // across 0.5, along 0.5
+    EXPECT_NEAR(1.5F * 0.75F * 10.0F, side.y, 1e-4F);
+}
+
+// A blower whose collider is not a box fails on its stream with the runtime's null reference.
+TEST_F(BlowerTest, WithoutABoxItsStreamFailsWithANullReference)
+{
+    GameObject* object = Make("round blower");
+    object->SetActive(false);
+    object->AddComponent<ZozezEngine::SphereCollider>();
+    auto* blower = object->AddComponent<Blower>();
+    object->SetActive(true);
+    ASSERT_EQ(nullptr, FieldOf<ZozezEngine::BoxCollider*>(blower, "streamBox"));
+    EXPECT_EQ(0u, RaisedBy([&] { blower->AimAt(Vector3(1.0F, 1.0F, 0.0F)); }).find("System.NullReferenceException"));
 }
 
 TEST_F(BlowerTest, PartsAreAdmittedByClassAndPairing)

@@ -3,6 +3,7 @@
 // a failed save that reaches no caller, and the backup loaded when the settings file is
 // damaged.
 
+#include "Runtime/Player/LevelLoading.h"
 #include "game/savedata/SaveFile.h"
 #include "game/savedata/SettingsStore.h"
 #include "platform/runtime/Strings.h"
@@ -10,9 +11,11 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace SaveDataTest
 {
@@ -37,7 +40,12 @@ protected:
     }
 
     // A settings component waking on a new object: the start of a run.
-    void Start() { Make("Settings")->AddComponent<SettingsStore>(); }
+    ZozezEngine::GameObject* Start()
+    {
+        ZozezEngine::GameObject* object = Make("Settings");
+        object->AddComponent<SettingsStore>();
+        return object;
+    }
     std::string SettingsFile() const { return m_Documents + "/" + SettingsStore::kFileName; }
 
     std::string m_Documents;
@@ -53,7 +61,10 @@ TEST_F(SettingsStoreTest, OperationsBeforeAnyAwakeMeetNoStore)
 
 TEST_F(SettingsStoreTest, FirstStartGivesDefaultsAndEverySetWritesTheFile)
 {
-    Start();
+    const int32_t settings = Start()->GetInstanceID();
+    const std::vector<int32_t>& kept = GetLevelRecord().keptObjects;
+    EXPECT_NE(kept.end(), std::find(kept.begin(), kept.end(), settings))
+        << "the awake keeps its object across scene loads";
     EXPECT_EQ(m_Documents, Managed::ToUtf8(SettingsStore::GetDataPath()));
     EXPECT_EQ(4, SettingsStore::GetInt(Str("quality"), 4));
     EXPECT_EQ(0.5F, SettingsStore::GetFloat(Str("volume"), 0.5F));

@@ -237,6 +237,32 @@ TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
     EXPECT_TRUE(bare->get_IsStarting());
 }
 
+// The screen's end leaves the cloud start-up's event and takes its panel along; a duplicate's
+// end touches neither the first copy's subscription nor its panel.
+TEST_F(CloudScreenTest, TheScreensEndLeavesTheCloudEventAndTakesItsPanelAlong)
+{
+    CloudServices::Initialized = nullptr;
+    PersistentScreen* waiting = Make("waiting persistent")->AddComponent<PersistentScreen>();
+    RunGameFrame(0.02);
+    ASSERT_NE(CloudServices::Initialized, nullptr) << "not ready: subscribed";
+    ZozezEngine::GameObject* second = Make("second persistent");
+    second->AddComponent<PersistentScreen>();
+    ZozezEngine::Object::DestroyImmediate(second);
+    EXPECT_NE(CloudServices::Initialized, nullptr) << "the duplicate's end keeps the first's handler";
+    ZozezEngine::Object::DestroyImmediate(waiting->get_gameObject());
+    EXPECT_EQ(CloudServices::Initialized, nullptr);
+
+    PersistentScreen* screen = MakePersistent();
+    NewsPanel* panel = screen->panel;
+    ASSERT_TRUE(ZozezEngine::IsAlive(panel));
+    ASSERT_NE(panel->StateChanged, nullptr);
+    ZozezEngine::Object::DestroyImmediate(screen);
+    EXPECT_EQ(panel->StateChanged, nullptr) << "its handler is off the panel";
+    RunGameFrame(0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(panel));
+    EXPECT_EQ(PersistentScreen::get_Instance(), nullptr);
+}
+
 TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItEnds)
 {
     PersistentScreen* persistent = MakePersistent();

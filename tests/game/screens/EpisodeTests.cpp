@@ -459,6 +459,7 @@ TEST_F(EpisodeTest, UnderTheTextVariantALockedButtonRunsItsAlternativeAction)
             button->AddComponent<CollectionUnlockButton>()->episodeName = Str("Caves");
         else
             (episode = button->AddComponent<EpisodeButton>())->episodeName = Str("Meadow");
+        button->GetComponent<WidgetState>()->activationSuppressed = true;
         button->SetActive(true);
         RunGameFrame();
         MethodBinding* binding = button->GetComponent<WidgetState>()->action;
@@ -469,6 +470,10 @@ TEST_F(EpisodeTest, UnderTheTextVariantALockedButtonRunsItsAlternativeAction)
         if (episode != nullptr)
         {
             EXPECT_EQ(button->GetComponent<WidgetState>(), episode->buttonWidget) << "kept to be released";
+        }
+        else
+        {
+            EXPECT_FALSE(button->GetComponent<WidgetState>()->activationSuppressed) << "the widget's flag is cleared";
         }
     }
 }
@@ -708,6 +713,43 @@ TEST_F(EpisodeTest, ACollectionButtonOpensOnceEnoughSecretBoxesOfItsKindAreFound
                           Utf8(unlock->progressLabel->get_text()));
             }
         }
+    }
+}
+
+TEST_F(EpisodeTest, AnOpenCollectionButtonOfANewEpisodeIsHighlightedOnce)
+{
+    const struct
+    {
+        const char* what;
+        bool unlocked;
+        int32_t state;
+        bool preset;
+        bool highlighted;
+    } cases[] = {
+        {"open and new", true, 0, false, true},
+        {"open, already seen", true, 1, false, false},
+        {"closed and new", false, 0, false, false},
+        {"open and new with its own highlight", true, 0, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        System::String* name = Str((std::string("Marsh ") + c.what).c_str());
+        GameProgress::SetNamedFlag(name, c.unlocked);
+        GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(name), c.state);
+        GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kLockChild, CollectionUnlockButton::kPriceChild});
+        m_Made.push_back(button->GetInstanceID());
+        if (c.preset)
+            button->AddComponent<EpisodeHighlight>();
+        auto* unlock = button->AddComponent<CollectionUnlockButton>();
+        unlock->collectionKind = 0;
+        unlock->episodeName = name;
+        unlock->progressLabel = Make("progress")->AddComponent<TextMesh>();
+        button->SetActive(true);
+        RunGameFrame();
+        const int32_t highlights = button->GetComponents(TypeOf<EpisodeHighlight>())->Length();
+        EXPECT_EQ(c.highlighted || c.preset ? 1 : 0, highlights);
+        EXPECT_EQ(c.unlocked, unlock->lockChild->get_gameObject()->get_activeSelf());
     }
 }
 

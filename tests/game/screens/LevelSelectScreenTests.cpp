@@ -1,6 +1,7 @@
 // The level selection screen: the level labels, the page count and the stored page, the
 // swipe that snaps back or turns the page, the swipe notification's gates, the buttons'
-// looks from the progress, the block purchase, and the bonus marker beside the grid.
+// looks from the progress, opening a level (the intro first), the block purchase, and the
+// bonus marker beside the grid.
 
 #include "game/services/Services.h"
 #include "tests/game/FieldOf.h"
@@ -596,6 +597,43 @@ TEST_F(LevelSelectScreenTest, OpeningAndBuyingAreLoggedWhileAnalyticsAreOn)
     EXPECT_NE(std::string::npos, lines[1].find(std::string("\"") + ScreenUtil::kPurchaseGroupKey + "\":\"0\""));
     EXPECT_NE(std::string::npos, lines[2].find(LevelSelectScreen::kLevelEvent));
     EXPECT_NE(std::string::npos, lines[2].find("\"4\""));
+}
+
+// An unseen intro plays before the first level opened and is marked seen; a normal level
+// opens only on the first press, a special one on every press.
+TEST_F(LevelSelectScreenTest, TheIntroPlaysOnceAndOnlyTheFirstNormalPressOpensALevel)
+{
+    LevelSelectScreen* screen = Open(15,
+                                     [](LevelSelectScreen* s)
+                                     {
+                                         s->introScene = Managed::New<IntroScene>();
+                                         s->introScene->hasIntro = true;
+                                         s->introScene->scene = Str("Intro");
+                                         s->introScene->seenKey = Str("intro_seen");
+                                     });
+    const auto loaded = [this]
+    {
+        const bool loading = m_Loading->get_IsLoading();
+        const std::string scene = loading ? Utf8(FieldOf<System::String*>(m_Loading, "sceneName")) : "";
+        const int32_t mode = m_Loading->targetState;
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        return std::make_pair(scene, loading ? mode : -1);
+    };
+    screen->OnLevelPressed(Str("0"));
+    EXPECT_EQ(std::make_pair(std::string("Intro"), 5), loaded());
+    EXPECT_TRUE(GameProgress::GetBool(Str("intro_seen"), false, kLocal, nullptr));
+    screen->OnLevelPressed(Str("1"));
+    EXPECT_EQ(-1, loaded().second) << "every press after the first is ignored";
+
+    for (int press = 0; press < 2; ++press)
+    {
+        SCOPED_TRACE(press);
+        screen->OnSpecialLevelPressed(Str("4"));
+        const auto [scene, mode] = loaded();
+        EXPECT_NE(-1, mode) << "the special level opens on every press";
+        EXPECT_NE("Intro", scene) << "the intro was seen";
+    }
 }
 
 TEST_F(LevelSelectScreenTest, TheBonusMarkerLinesUpWithTheGridAndOffersTheUnlockOnceTheLevelIsDone)

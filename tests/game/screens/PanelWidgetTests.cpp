@@ -1022,9 +1022,28 @@ TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
     };
     waitAndTap();
     EXPECT_FALSE(tap->tapped) << "under one second";
+    EXPECT_EQ(nullptr, FieldOf<System::String*>(m_Loading, "sceneName"));
     waitAndTap();
     EXPECT_TRUE(tap->tapped);
     EXPECT_TRUE(tap->continued);
+    System::String*& requested = FieldOf<System::String*>(m_Loading, "sceneName");
+    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(requested)) << "the flow's fixed next scene";
+    m_Loading->StopAllCoroutines();
+    requested = nullptr;
+    tap->tapped = false;
+    waitAndTap();
+    EXPECT_EQ(nullptr, requested) << "only one load is ever asked for";
+
+    GameObject* sound = Make("sound");
+    sound->AddComponent<SoundManager>();
+    m_Data->unlockClip = MakeSilentClip("tap clip", 1.0);
+    tap->PlaySound();
+    int playing = 0;
+    for (ZozezEngine::Component* c : *sound->GetComponents(ZozezEngine::TypeOf<ZozezEngine::AudioSource>()))
+        if (auto* source = Managed::As<ZozezEngine::AudioSource>(c);
+            source->get_clip() == m_Data->unlockClip && source->get_isPlaying())
+            ++playing;
+    EXPECT_EQ(1, playing) << "the sound set's clip";
 }
 
 TEST_F(ScreenTest, APressedWidgetRestsAfterItsDelayOrItsHoldAndOnlyAnUndelayedOneStopsItsAnimation)
@@ -1428,6 +1447,77 @@ TEST_F(SpeechBubbleTest, ABubbleOpensOnlyWithATextAndAReleaseClosesAndDestroysIt
             RunGameFrame(0.02);
         EXPECT_FALSE(ZozezEngine::IsAlive(object));
     }
+}
+
+// A bubble wakes shrunk, shows its wrapped text with the open animation, and slides back
+// from the edge only while neither the open nor the close animation plays.
+TEST_F(SpeechBubbleTest, TheOpenAndCloseAnimationsHoldTheSlideAndTheTextIsWrapped)
+{
+    const float edge = m_Camera->get_orthographicSize() * float(Screen::get_width()) /
+                       float(std::max(Screen::get_height(), 1));
+    GameObject* object = Make("bubble");
+    object->SetActive(false);
+    auto* animation = object->AddComponent<ZozezEngine::Animation>();
+    for (const char* name : {SpeechBubble::kOpenAnimation, SpeechBubble::kCloseAnimation})
+        animation->AddClip(MakeMoveClip(name, m_Made), Str(name));
+    GameObject* body = Make(SpeechBubble::kBodyChild);
+    body->get_transform()->set_parent(object->get_transform());
+    auto* vertices = Managed::Array<Vector3>::New(3);
+    // Wide enough to stand past the edge wherever the clips move the bubble.
+    (*vertices)[0] = Vector3(-8.0F, 0.0F, 0.0F);
+    (*vertices)[1] = Vector3(8.0F, 0.0F, 0.0F);
+    (*vertices)[2] = Vector3(0.0F, 1.0F, 0.0F);
+    Mesh* mesh = Mesh::New();
+    mesh->set_vertices(vertices);
+    body->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+    body->AddComponent<MeshRenderer>();
+    GameObject* text = Make(SpeechBubble::kTextChild);
+    text->get_transform()->set_parent(body->get_transform());
+    text->AddComponent<TextMesh>();
+    auto* bubble = object->AddComponent<SpeechBubble>();
+    bubble->set_PendingText(Str("aaaa bbbb cccc dddd eeee ffff"));
+    object->SetActive(true);
+    EXPECT_FLOAT_EQ(0.001F, object->get_transform()->get_localScale().x) << "shrunk until it opens";
+    Transform* target = Make("target")->get_transform();
+    target->set_position(Vector3(edge + 10.0F - 16.0F, 0.0F, 0.0F)); // 10 past the edge
+    bubble->set_Target(target);
+    const float rest = body->get_transform()->get_localPosition().x;
+    const auto slid = [&] { return body->get_transform()->get_localPosition().x - rest; };
+
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(bubble->textShown);
+    const std::string shown = Utf8(bubble->textLabel->get_text());
+    ASSERT_NE(std::string::npos, shown.find('\n')) << shown;
+    const size_t firstLine = shown.find('\n');
+    EXPECT_GT(firstLine, 13u) << "wrapped at 24 characters outside Chinese and Japanese: " << shown;
+    EXPECT_LE(firstLine, 24u) << shown;
+    EXPECT_TRUE(animation->IsPlaying(Str(SpeechBubble::kOpenAnimation)));
+    object->get_transform()->set_localScale(Vector3::get_one()); // as opened
+    body->get_transform()->set_localPosition(Vector3(rest, 0.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(0.0F, slid()) << "held while the open animation plays";
+
+    for (int frame = 0; frame < 30 && animation->get_isPlaying(); ++frame)
+        RunGameFrame(0.1);
+    ASSERT_FALSE(animation->get_isPlaying());
+    RunGameFrame(0.02); // the first frame still sees where the clip left the bubble
+    RunGameFrame(0.02);
+    EXPECT_NEAR(-10.0F, slid(), 1e-3F) << "slides once it has opened";
+
+    InjectGameTouch(0, 1, 600.0F, 384.0F);
+    RunGameFrame(0.02);
+    InjectGameTouch(3, 1, 600.0F, 384.0F);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(bubble->closing);
+    EXPECT_TRUE(animation->IsPlaying(Str(SpeechBubble::kCloseAnimation)));
+    body->get_transform()->set_localPosition(Vector3(rest, 0.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(0.0F, slid()) << "held while the close animation plays";
+    EXPECT_TRUE(ZozezEngine::IsAlive(object)) << "kept until the close animation ends";
+    for (int frame = 0; frame < 30 && ZozezEngine::IsAlive(object); ++frame)
+        RunGameFrame(0.1);
+    EXPECT_FALSE(ZozezEngine::IsAlive(object));
 }
 
 TEST_F(SpeechBubbleTest, OnAScreenWithoutHeightTheEdgeIsUnboundedAndNothingSlides)

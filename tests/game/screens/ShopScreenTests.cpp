@@ -1220,5 +1220,34 @@ TEST_F(TextIconTest, ATextWithoutTokensAndAHiddenLabelStayAsTheyWere)
     TextIconLabel::ApplyTo(bare);
     EXPECT_EQ("[coin] 5", Utf8(bare->get_text()));
 }
+// The catalog answers the first entry of a token and none for an empty one, lists its tokens
+// once in entry order, and keeps the tag it made last; a token met three times becomes
+// that tag three times.
+TEST_F(TextIconTest, TheCatalogAnswersTheFirstEntryAndKeepsTheTagItMade)
+{
+    TextIconCatalog* catalog = TextIconCatalog::get_Instance();
+    ASSERT_TRUE(IsAlive(catalog));
+    std::vector<std::string> tokens;
+    for (System::String* token : *catalog->GetTokens())
+        tokens.push_back(Utf8(token));
+    EXPECT_EQ((std::vector<std::string>{"[coin]", "[star]", "[gem]", "[bolt]"}), tokens);
+    auto* later = Managed::New<TextIconEntry>();
+    later->token = Str("[coin]");
+    later->spriteName = Str("star");
+    later->material = m_Shared;
+    catalog->entries->Add(later);
+    EXPECT_EQ(4, catalog->GetTokens()->get_Count()) << "filled once";
+    EXPECT_EQ(catalog->entries->get_Item(0), catalog->FindEntry(Str("[coin]"))) << "the first of two";
+    for (System::String* token : {static_cast<System::String*>(nullptr), Str(""), Str("[none]")})
+        EXPECT_EQ(nullptr, catalog->FindEntry(token));
+
+    TextMesh* label = MakeLabel("[star][star] x [star]");
+    TextIconLabel::ApplyTo(label);
+    const std::string star = "<quad size=15 x=0.5 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    EXPECT_EQ(star + star + " x " + star, Utf8(label->get_text()));
+    EXPECT_EQ(star, Utf8(catalog->FindEntry(Str("[star]"))->cachedTag));
+    EXPECT_EQ(nullptr, catalog->FindEntry(Str("[gem]"))->cachedTag) << "a missing sprite makes no tag";
+    EXPECT_EQ("[star][star] x [star]", Utf8(label->GetComponent<TextIconLabel>()->sourceText));
+}
 } // namespace Shop
 } // namespace ScreenTests

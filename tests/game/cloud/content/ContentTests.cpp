@@ -682,6 +682,48 @@ TEST_F(ContentTest, TheFallbacksTapAsksTheBannerForItsContentAgain)
     EXPECT_TRUE(banner->fallbackActive) << "no content came: the fallback stays";
     EXPECT_TRUE(fallback->get_activeSelf());
 }
+// A second wait while one runs restarts its time-out from that moment; a show request for
+// ready content that the services cannot show gives the fallback look without keeping it, so
+// the next ready report brings the ready look back.
+TEST_F(ContentTest, ARunningWaitRestartsItsTimeOutAndARefusedShowFallsBackOnlyUntilTheNextReport)
+{
+    Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    GameSettings::instance->settings->flagH = true;
+    ZozezEngine::GameObject* object = MakeBannerObject();
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    banner->Refresh(true);
+    ASSERT_TRUE(banner->waiting);
+    Frames(8, 1.0);
+    banner->Refresh(true);
+    EXPECT_EQ(ZozezEngine::Time::get_realtimeSinceStartup(), banner->waitStart);
+    Frames(8, 1.0);
+    EXPECT_FALSE(banner->fallbackActive) << "16 s after the first wait began, 8 after the second";
+    EXPECT_TRUE(banner->waiting);
+    Frames(3, 1.0);
+    EXPECT_TRUE(banner->fallbackActive) << "the restarted time-out ran out";
+
+    object->SetActive(false);
+    object->SetActive(true);
+    ASSERT_FALSE(banner->fallbackActive);
+    String* first = OnlineContentService::Placement(1);
+    CloudServices::OnAdStateChanged(first, 3);
+    ASSERT_TRUE(banner->readyRenderer->get_enabled());
+    RecentCheck(true);
+    OnlineContent::showingInstanceId = -1;
+    EventDispatcher<GameEvent>::Send(GameEvent(ContentNames::kShowContentEvent));
+    RunGameFrame(0.02);
+    EXPECT_TRUE(banner->fallbackDisplay->get_gameObject()->get_activeSelf()) << "the show was refused";
+    EXPECT_FALSE(banner->readyRenderer->get_enabled());
+    EXPECT_FALSE(banner->fallbackActive);
+    EXPECT_NE(banner->GetInstanceID(), OnlineContent::showingInstanceId);
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    CloudServices::OnAdStateChanged(first, 3);
+    EXPECT_TRUE(banner->readyRenderer->get_enabled()) << "the next report replaces the fallback view";
+    EXPECT_FALSE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
+    CloudServices::OnAdStateChanged(first, 4);
+}
+
 TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALevelIsPlayed)
 {
     EXPECT_EQ("03.45", Managed::ToUtf8(RewardCountdown::FormatTime(3.456F))) << "456 thousandths give 45 hundredths";

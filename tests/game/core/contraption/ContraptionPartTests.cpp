@@ -232,6 +232,40 @@ TEST_F(PartTest, ColliderCopiesTakeTheSourceShapesAndAFrameJoinedToAFrameGetsSph
     EXPECT_EQ(0, copied->get_direction());
     EXPECT_FLOAT_EQ(0.1F, copied->get_center().x);
 }
+TEST_F(PartTest, CopiesAreSkippedForEnclosedPartsAndWhenTheLevelTurnsThemOffButNeverForTheAlwaysCopiedType)
+{
+    ContraptionPart* enclosure = Part(8);
+    struct Case
+    {
+        const char* what;
+        int32_t type;
+        bool enclosed;
+        int level; // 0: no level manager, 1: copies on, 2: copies off
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"a free part without a level", 8, false, 0, false},
+        {"an enclosed part without a level", 8, true, 0, true},
+        {"a free part, copies on", 8, false, 1, false},
+        {"an enclosed part, copies on", 8, true, 1, true},
+        {"a free part, copies off", 8, false, 2, true},
+        {"the always-copied type, enclosed and copies off", ContraptionPart::kTypeAlwaysCopied, true, 2, false},
+    };
+    LevelManager* level = nullptr;
+    for (const Case& c : cases)
+    {
+        if (c.level != 0 && level == nullptr)
+            level = MakeLevel(3, 5);
+        if (level != nullptr)
+            level->useColliderCopies = c.level == 1;
+        ContraptionPart* part = Part(c.type);
+        part->set_EnclosingPart(c.enclosed ? enclosure : nullptr);
+        EXPECT_EQ(c.skipped, part->SkipColliderCopies()) << c.what;
+        part->BuildColliderCopies(false);
+        EXPECT_EQ(c.skipped, part->get_ColliderCopies() == nullptr) << c.what;
+    }
+}
+
 TEST_F(PartTest, BrokenOffDebrisIsTheFramesOrTheOthersEffectTurnedAboutTheViewAxisWithinThirtyDegrees)
 {
     using namespace ZozezEngine;

@@ -362,6 +362,8 @@ TEST_F(RopeTest, ARopeLinksTheGroupsAtItsEndsUntilItIsCut)
     EXPECT_EQ((std::vector<int32_t>{home, away}), linked());
     EXPECT_TRUE(run->IsLinkedToCentral(far, nullptr));
     EXPECT_TRUE(run->AreGroupsLinked(far, central));
+    ASSERT_EQ(far, rope->get_EndB());
+    ASSERT_EQ(home, rope->get_EndA()->get_GroupIndex());
 
     rope->Activate();
     ASSERT_TRUE(rope->get_IsCut());
@@ -370,6 +372,19 @@ TEST_F(RopeTest, ARopeLinksTheGroupsAtItsEndsUntilItIsCut)
     EXPECT_FALSE(run->IsLinkedToCentral(far, nullptr));
     EXPECT_FALSE(run->AreGroupsLinked(far, central));
     EXPECT_TRUE(run->IsLinkedToCentral(central, nullptr));
+
+    // A cut rope's own test starts from the end whose piece the touched collider belongs to.
+    const int32_t cutAt = FieldOf<int32_t>(rope, "cutIndex");
+    RopePart::SegmentList* segments = rope->get_Segments();
+    ASSERT_GT(cutAt, 0);
+    ASSERT_LT(cutAt, segments->Count());
+    auto* first = segments->Get(0)->GetComponent<ZozezEngine::Collider>();
+    auto* last = segments->Get(segments->Count() - 1)->GetComponent<ZozezEngine::Collider>();
+    EXPECT_TRUE(run->IsLinkedToCentral(rope, first)) << "end A's piece";
+    EXPECT_FALSE(run->IsLinkedToCentral(rope, last)) << "end B's piece";
+    EXPECT_FALSE(run->IsLinkedToPart(rope, first, far));
+    EXPECT_TRUE(run->IsLinkedToPart(rope, last, far));
+    EXPECT_FALSE(run->IsLinkedToPart(rope, last, nullptr)) << "no target";
 }
 
 TEST_F(RopeTest, AnOverstretchedLinkSnapsTheRope)

@@ -302,6 +302,35 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
     EXPECT_EQ(visuals, MeshEffectVisuals::get_Instance());
 }
 
+// A rebuild keeps the root and the skin object, lets the earlier shape objects go and draws
+// the effects the scene holds now.
+TEST_F(MeshEffectTest, ARebuildReplacesTheShapesUnderTheSameRootAndSkin)
+{
+    MakeEffect("First Disc", MeshEffect::kKindDisc, Vector3(-3, 0, 0));
+    MeshEffectVisuals* visuals = MakeVisuals();
+    RunGameFrame();
+    GameObject* root = visuals->shapeRoot;
+    GameObject* skinObject = visuals->skinObject;
+    ASSERT_TRUE(IsAlive(root));
+    EXPECT_EQ(2, root->get_transform()->get_childCount()) << "a disc and its outline";
+    Transform* earlier = root->get_transform()->GetChild(0);
+
+    MeshEffect* second = MakeEffect("Second Disc", MeshEffect::kKindDisc, Vector3(3, 0, 0));
+    visuals->Rebuild();
+    RunGameFrame();
+    EXPECT_EQ(root, visuals->shapeRoot);
+    EXPECT_EQ(skinObject, visuals->skinObject);
+    EXPECT_FALSE(IsAlive(earlier)) << "the earlier shapes are destroyed";
+    EXPECT_EQ(4, root->get_transform()->get_childCount()) << "two discs and their outlines";
+    EXPECT_EQ(2, visuals->shapes->get_Count());
+    ASSERT_TRUE(IsAlive(second->mainShape));
+    EXPECT_EQ(root->get_transform(), second->mainShape->get_parent());
+    auto* skin =
+        NativeOf<::SkinnedMeshRenderer>(FieldOf<ZozezEngine::SkinnedMeshRenderer*>(visuals, "skinnedRenderer"));
+    ASSERT_NE(nullptr, skin);
+    EXPECT_EQ(4U, skin->GetBones().size());
+}
+
 TEST_F(MeshEffectTest, SwitchingAConeGrowsItsShapesAndSpheresAlongTheCurves)
 {
     MeshEffect* cone = MakeEffect("Cone Effect", MeshEffect::kKindCone, Vector3(0, 0, 0));

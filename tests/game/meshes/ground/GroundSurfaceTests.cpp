@@ -11,6 +11,7 @@
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
 #include "tests/support/LogCapture.h"
@@ -304,6 +305,36 @@ TEST_F(GroundSurfaceTest, EdgeTexturesComeInGroupsOfFourPerControlTextureAndMate
     EXPECT_FALSE(IsAlive(second)) << "the old texture is destroyed";
     EXPECT_EQ(edge->controlTextures->get_Item(1), last->GetTexture(Managed::NewString("_Control")))
         << "the last material follows its recreated texture";
+}
+
+// A surface without edge textures is drawn with the default one, every node on it; a repaint
+// writes the nodes' pixels only and leaves the rest of the width as it was.
+TEST_F(GroundSurfaceTest, WithoutEdgeTexturesTheDefaultOneComesFirstAndRepaintsLeaveThePixelsPastTheNodes)
+{
+    GroundSurface* surface = MakeSurface({{1, 3}, {2, 3}, {3, 3}}, Rect(0, 0, 6, 5));
+    SurfaceEdge* edge = surface->get_EdgeBuilder();
+    edge->RebuildMaterials();
+    ASSERT_EQ(1, surface->textures->get_Count());
+    SurfaceTexture* entry = surface->textures->get_Item(0);
+    EXPECT_EQ(ZozezEngine::Resources::Load<Texture>(SurfaceDefaults::edgeTexturePath), entry->texture);
+    EXPECT_EQ(Vector2(1.0F, 1.0F), entry->size);
+    EXPECT_FALSE(entry->flag);
+    EXPECT_FLOAT_EQ(0.3F, entry->param);
+    Managed::Array<Material*>* materials = edge->get_EdgeRenderer()->get_sharedMaterials();
+    ASSERT_EQ(1, materials->m_Length);
+    EXPECT_EQ(Vector4(1.0F, 1.0F, 0.0F, 0.3F), (Vector4)(*materials)[0]->GetColor(Managed::NewString("_EdgeParams0")));
+    ASSERT_EQ(1, edge->controlTextures->get_Count());
+    Texture2D* control = edge->controlTextures->get_Item(0);
+    ASSERT_EQ(4, control->get_width());
+    for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(control, x)) << "pixel " << x;
+
+    surface->nodes->get_Item(0)->textureIndex = 1;
+    edge->RebuildControlTextures(false);
+    ASSERT_EQ(control, edge->controlTextures->get_Item(0)) << "the width still fits: kept";
+    EXPECT_EQ(Vector4(0, 1, 0, 0), (Vector4)PixelOf(control, 0));
+    EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(control, 1));
+    EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(control, 3)) << "past the nodes: not written";
 }
 
 TEST_F(GroundSurfaceTest, RemovingAnEdgeTextureRenumbersTheNodes)

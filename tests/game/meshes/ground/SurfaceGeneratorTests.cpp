@@ -208,6 +208,38 @@ TEST_F(SurfaceGeneratorTest, PeakProfilesGradeValleysByGapAndReadBackByMode)
     }
 }
 
+// In the linear mode the shape lowers every valley up to one half and past it lifts only the
+// inner valleys towards their lower peak; a point left of an inner valley climbs back to the
+// peak before it.
+TEST_F(SurfaceGeneratorTest, LinearPeakValleysFollowTheShape)
+{
+    // Unshaped depths: ends 2/3 and 0, the inner valley at 0.3 halfway between 0.5 and its lower peak 0.6.
+    struct Case
+    {
+        float shape;
+        float first, inner, last;
+        float leftOfInner, rightOfInner; // at t 0.25 and 0.35
+    };
+    const Case cases[] = {
+        {0.5F, 2.0F / 3.0F, 0.5F, 0.0F, 0.75F, 0.55F},
+        {0.25F, 1.0F / 3.0F, 0.25F, 0.0F, 0.625F, 0.425F},
+        {0.75F, 2.0F / 3.0F, 0.55F, 0.0F, 0.775F, 0.575F},
+        {1.0F, 2.0F / 3.0F, 0.6F, 0.0F, 0.8F, 0.6F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        PeakProfile* profile = PeakProfile::New(PointsOf({{0.4F, 0.6F}, {0.2F, 1.0F}}), PeakProfile::kLinear, c.shape);
+        ASSERT_EQ(3, profile->valleys->get_Count());
+        EXPECT_NEAR(c.first, profile->valleys->get_Item(0).y, 1e-5F);
+        EXPECT_NEAR(c.inner, profile->valleys->get_Item(1).y, 1e-5F);
+        EXPECT_NEAR(c.last, profile->valleys->get_Item(2).y, 1e-5F);
+        EXPECT_NEAR(c.leftOfInner, profile->Evaluate(0.25F), 1e-5F);
+        EXPECT_NEAR(c.rightOfInner, profile->Evaluate(0.35F), 1e-5F);
+        EXPECT_NEAR(0.3F, profile->Evaluate(0.7F), 1e-5F) << "past the last peak: down to the last valley";
+    }
+}
+
 TEST_F(SurfaceGeneratorTest, NormalisingAndTheWalkKeepTheirRanges)
 {
     Managed::Array<float>* constant = Floats({0.5F, 0.5F, 0.5F});

@@ -388,6 +388,9 @@ TEST(SurfaceGeometry, SegmentTestsHonourTheAxisToleranceAndParallels)
         << "within 0.01 of an axis segment's end";
     EXPECT_FALSE(SurfaceGeometry::SegmentsIntersect(Vector2(0, 0), Vector2(1, 1), Vector2(1.5F, 1.5F), Vector2(3, 0)))
         << "slanted segments miss past the end";
+    EXPECT_TRUE(SurfaceGeometry::SegmentsIntersect(Vector2(0, 0), Vector2(1, 1), Vector2(1, 1), Vector2(2, 0), hit))
+        << "slanted segments touching at an end, the hit inside both boxes";
+    EXPECT_EQ(Vector2(1, 1), hit);
     EXPECT_FALSE(SurfaceGeometry::SegmentsIntersect(Vector2(0, 0), Vector2(1, 1), Vector2(0, 1), Vector2(1, 2), hit));
     EXPECT_EQ(Vector2(0, 0), hit) << "parallel: no hit";
 

@@ -159,6 +159,16 @@ TEST_F(SpriteTextTest, FailuresKeepTheShownMesh)
     m_Font->glyphs->Add(SpriteGlyph::New("x", "no such sprite"));
     m_Font->Prepare(m_Atlas);
     EXPECT_EQ(nullptr, m_Font->GetGlyph(u'x')->atlasSprite);
+    EXPECT_EQ(nullptr, m_Font->GetGlyph(u'x')->uvCorners) << "no record, no corners";
+    const SpriteGlyph* one = m_Font->GetGlyph(u'1');
+    ASSERT_NE(nullptr, one->uvCorners);
+    const Rect cell = one->atlasSprite->uvRect;
+    const Vector2 corners[] = {{cell.x, cell.y},
+                               {cell.x, cell.y + cell.height},
+                               {cell.x + cell.width, cell.y + cell.height},
+                               {cell.x + cell.width, cell.y}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(corners[i], (*one->uvCorners)[i]) << i;
     EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(Managed::NewString("x")); }).find("System.NullReferenceException"));
     EXPECT_EQ(mesh, Shown(text)) << "a glyph without a sprite";
     EXPECT_EQ(4, m_Font->glyphMap->get_Count()) << "the glyph without an id is left out";

@@ -161,3 +161,60 @@ TEST_F(TextureCellQuadTest, FittingNeedsATexturedMaterial)
     EXPECT_EQ(nullptr, cells->get_Mesh());
 }
 } // namespace TextureCellQuadTests
+
+namespace TextureCellQuadTests
+{
+// The world size follows the local scale; a rebuild with fitCollider fits the box collider to
+// the quad (z size kept); UVs set from outside go to the filter's own copy of a shared mesh.
+TEST_F(TextureCellQuadTest, TheWorldSizeTheFittedColliderAndUvsOnAnOwnCopy)
+{
+    TextureCellQuad* cells = MakeCells(256, 128);
+    cells->get_transform()->set_localScale(Vector3(2.0F, 0.5F, 1.0F));
+    auto* box = cells->get_gameObject()->AddComponent<ZozezEngine::BoxCollider>();
+    box->set_size(Vector3(1.0F, 1.0F, 7.0F));
+    box->set_center(Vector3(3.0F, 3.0F, 0.0F));
+    cells->fitCollider = true;
+    cells->FitToTexture();
+    const Vector2 size = cells->GetWorldSize();
+    EXPECT_FLOAT_EQ(2.0F * 256.0F * 20.0F / 768.0F, size.x);
+    EXPECT_FLOAT_EQ(0.5F * 128.0F * 20.0F / 768.0F, size.y);
+    EXPECT_NEAR(256.0F * 20.0F / 768.0F, box->get_size().x, 1e-5F);
+    EXPECT_NEAR(128.0F * 20.0F / 768.0F, box->get_size().y, 1e-5F);
+    EXPECT_FLOAT_EQ(7.0F, box->get_size().z);
+    EXPECT_NEAR(0.0F, box->get_center().x, 1e-6F);
+    EXPECT_NEAR(0.0F, box->get_center().y, 1e-6F);
+
+    Mesh* built = cells->get_Mesh();
+    GameObject* other = MakeDrawable("sharer", 256, 128);
+    other->GetComponent<MeshFilter>()->set_sharedMesh(built);
+    RunGameFrame();
+    auto* uvs = Managed::Array<Vector2>::New(4);
+    for (int i = 0; i < 4; ++i)
+        (*uvs)[i] = Vector2(0.125F * float(i), 0.5F);
+    cells->SetUvs(uvs);
+    Mesh* own = cells->GetComponent<MeshFilter>()->get_sharedMesh();
+    ASSERT_NE(built, own) << "the filter's own copy";
+    EXPECT_EQ(built, other->GetComponent<MeshFilter>()->get_sharedMesh());
+    EXPECT_FLOAT_EQ(0.375F, (*own->get_uv())[3].x);
+    EXPECT_FLOAT_EQ(1.0F - kMargin, (*built->get_uv())[3].x) << "the shared mesh keeps its UVs";
+}
+
+// A copy of a quad made after its start shares the quad's mesh: the copy's end leaves the
+// picture of the quad it was made from.
+TEST_F(TextureCellQuadTest, ACopyThatGoesLeavesTheMeshItSharesWithItsOriginal)
+{
+    TextureCellQuad* cells = MakeCells(256, 256);
+    RunGameFrame();
+    Mesh* built = cells->get_Mesh();
+    ASSERT_TRUE(IsAlive(built));
+    GameObject* copy = Object::Instantiate(cells->get_gameObject());
+    RunGameFrame();
+    ASSERT_EQ(built, copy->GetComponent<MeshFilter>()->get_sharedMesh());
+    Object::Destroy(copy);
+    RunGameFrame();
+    EXPECT_TRUE(IsAlive(built));
+    EXPECT_EQ(built, cells->GetComponent<MeshFilter>()->get_sharedMesh());
+    cells->SetCell(1, 1, 2, 2);
+    EXPECT_EQ(2, cells->cellWidth);
+}
+} // namespace TextureCellQuadTests

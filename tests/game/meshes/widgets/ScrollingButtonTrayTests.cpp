@@ -1,7 +1,8 @@
 // The scrolling button tray on the 1024 x 768 test screen (visible width 80/3): when the
 // arrows show, rows and columns of the layout, a sideways fling that coasts and decays,
 // an upward drag that leaves the tray still, paging either way and onto either end, adopted,
-// removed and selected buttons, forwarded button notifications, and the required item template.
+// removed and selected buttons, forwarded button notifications, the margin, the view measured
+// between the arrows, and the required item template.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
 
@@ -91,6 +92,7 @@ protected:
         itemTemplate->SetActive(false);
         tray->itemTemplate = itemTemplate;
         tray->spacing = spacing;
+        tray->margin = m_Margin;
         tray->set_RowsWanted(rowsWanted);
         tray->set_Listener(Make("listener")->AddComponent<DragLog>());
         for (int i = 0; i < count; ++i)
@@ -131,6 +133,8 @@ protected:
         InjectGameTouch(phase, 1, x, y);
         RunGameFrame(kFrame);
     }
+
+    float m_Margin = 0.0F;
 };
 
 TEST_F(ScrollingButtonTrayTest, ATrayThatFitsHidesBothArrowsAndDoesNotScroll)
@@ -364,6 +368,66 @@ TEST_F(ScrollingButtonTrayTest, ButtonsAreAdoptedRemovedAndSelectedByTag)
     RunGameFrame(kFrame);
     EXPECT_FALSE(IsAlive(first));
     EXPECT_FALSE(IsAlive(stranger)) << "destroyed though never listed";
+}
+
+// The margin comes off the left of the view: a tray too long for the rest moves right by
+// half of it, its content too, and the arrows sit at the edges of what is left.
+TEST_F(ScrollingButtonTrayTest, AMarginNarrowsTheViewAndMovesALongTrayRightByHalfOfIt)
+{
+    m_Margin = 4.0F;
+    ScrollingButtonTray* tray = MakeTray(10, Vector2(6.0F, 6.0F));
+    const float visible = 80.0F / 3.0F - 4.0F;
+    EXPECT_NEAR(visible, tray->get_VisibleWidth(), 0.02F);
+    EXPECT_FLOAT_EQ(2.0F, tray->get_transform()->get_localPosition().x);
+    EXPECT_FLOAT_EQ(2.0F, tray->content->get_transform()->get_localPosition().x);
+    EXPECT_NEAR(1.25F - visible / 2.0F, tray->leftArrow->get_transform()->get_localPosition().x, 0.02F);
+    EXPECT_NEAR(visible / 2.0F - 1.25F, tray->rightArrow->get_transform()->get_localPosition().x, 0.02F);
+
+    m_Margin = 4.0F;
+    ScrollingButtonTray* fitting = MakeTray(2, Vector2(6.0F, 6.0F));
+    EXPECT_FLOAT_EQ(0.0F, fitting->get_transform()->get_localPosition().x) << "a tray that fits stays put";
+}
+
+// Not fitted to the screen, the view spans the arrows' hit boxes, measured once; resetting
+// the arrows measures again and hides them until the refresh shows those not at an end.
+TEST_F(ScrollingButtonTrayTest, AnUnfittedTrayMeasuresItsViewBetweenTheArrowsOnceUntilTheArrowsAreReset)
+{
+    ScrollingButtonTray* tray = MakeTray(10, Vector2(6.0F, 6.0F));
+    tray->fitToScreen = false;
+    tray->cachedVisibleWidth = -1.0F;
+    const auto place = [&](float left, float right)
+    {
+        tray->leftArrow->get_transform()->set_localPosition(Vector3(left, 0.0F, 0.0F));
+        tray->rightArrow->get_transform()->set_localPosition(Vector3(right, 0.0F, 0.0F));
+    };
+    const auto hitBox = [](GameObject* arrow)
+    {
+        return arrow->get_transform()->Find(Managed::NewString(ScrollingButtonTray::kHitBoxName))->GetComponent<BoxCollider>()->get_bounds();
+    };
+    place(-9.0F, 9.0F);
+    const float measured = std::fabs(hitBox(tray->leftArrow).get_min().x - hitBox(tray->rightArrow).get_max().x);
+    ASSERT_GT(measured, 18.0F);
+    EXPECT_FLOAT_EQ(measured, tray->get_VisibleWidth());
+    place(-5.0F, 5.0F);
+    EXPECT_FLOAT_EQ(measured, tray->get_VisibleWidth()) << "kept once measured";
+
+    tray->scroll = 0.0F; // between the ends
+    tray->atStart = tray->atEnd = false;
+    const float remeasured = std::fabs(hitBox(tray->leftArrow).get_min().x - hitBox(tray->rightArrow).get_max().x);
+    tray->ResetArrows();
+    EXPECT_FLOAT_EQ(remeasured, tray->cachedVisibleWidth);
+    EXPECT_TRUE(tray->leftArrowShown);
+    EXPECT_TRUE(tray->rightArrowShown);
+
+    tray->atStart = true;
+    tray->ResetArrows();
+    EXPECT_FALSE(tray->leftArrowShown) << "at the start the left arrow stays hidden";
+    EXPECT_FALSE(tray->leftArrow->get_transform()
+                     ->Find(Managed::NewString(ScrollingButtonTray::kHitBoxName))
+                     ->GetComponent<BoxCollider>()
+                     ->get_enabled())
+        << "its collider off";
+    EXPECT_TRUE(tray->rightArrowShown);
 }
 
 TEST_F(ScrollingButtonTrayTest, ATrayWithoutAnItemTemplateFailsAtStartWithAClearError)

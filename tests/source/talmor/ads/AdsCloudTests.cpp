@@ -8,6 +8,7 @@
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/RendererView.h"
 #include "source/talmor/ads/TrackingEventSender.h"
+#include "source/talmor/core/Exception.h"
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
@@ -442,7 +443,18 @@ TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFail
 // A process started after the ping succeeded finds the registry key and sends nothing.
 TEST_F(AdsCloudTest, ALaterProcessFindsTheConversionInTheRegistry)
 {
-    EXPECT_THROW(bml::ads::ConversionTracker::track(static_cast<bml::Identity*>(nullptr)), std::exception);
+    // Without an identity the ping is refused, logged as an error, and not counted as started.
+    RecordingLog log;
+    try
+    {
+        bml::ads::ConversionTracker::track(static_cast<bml::Identity*>(nullptr));
+        ADD_FAILURE() << "a null identity is refused";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Identity parameter cannot be null");
+    }
+    EXPECT_EQ(log.Count("Ads/ConversionTracker: Identity parameter cannot be null"), 1u);
     {
         util::RegistryAccessor registry;
         util::RegistryAccessor::getRoot()["ads"]["conversionTracked"] = true;

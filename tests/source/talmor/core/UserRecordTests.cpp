@@ -227,6 +227,8 @@ TEST(ProfileDocuments, SearchAnswerSkipsLinesThatAreNotUsers)
     const std::string text =
         "{\"publicAccountId\":\"p1\",\"personal\":{\"nickName\":\"One\"}}\n"
         "garbage\n"
+        "\n"      // reads as Null: no user
+        "[1, 2]\n" // JSON, but no user object
         "{\"publicAccountId\":\"p3\",\"socialNetworks\":[{\"provider\":\"kakaotalk\",\"id\":\"k\"}]}";
     const std::vector<User> users = bml::parseUserSearchResults(text);
     ASSERT_EQ(users.size(), 2u);

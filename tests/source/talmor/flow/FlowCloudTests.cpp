@@ -526,18 +526,37 @@ TEST_F(FlowTest, ServiceFailuresReportTheirStatusAndKeepOrSpendTheInstance)
     ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 4; }));
     EXPECT_EQ(record.Last("done").rfind("done 7 fetchFlowInfo: An error occurred while parsing the JSON: {not json", 0),
               0u);
+    // A lookup answer with a mistyped or missing member fails as a whole: nothing of it is kept.
+    service->SetSwitch("/flowrouter/1.0/flow/" + id, CloudEndpointSwitch());
+    const std::string lookups[] = {R"({"address":"127.0.0.1:9","ttl":"30","participants":[{"accountId":"x"}]})",
+                                   R"({"address":"127.0.0.1:9","ttl":30,"participants":[{"accountId":"x"},{}]})"};
+    for (const std::string& answer : lookups)
+    {
+        service->SetAnswer("/flowrouter/1.0/flow/" + id, answer);
+        const size_t done = record.Count("done") + 1;
+        aliceFlow->join(id, record.Done());
+        ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == done; })) << answer;
+        EXPECT_EQ(record.Last("done").rfind("done 7 fetchFlowInfo: An error occurred while parsing the JSON: " + answer +
+                                                " | Error was: ",
+                                            0),
+                  0u)
+            << record.Last("done");
+        EXPECT_TRUE(aliceFlow->getParticipants().empty()) << answer << record.Last("done");
+        EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::NotConnected);
+    }
+    service->SetAnswer("/flowrouter/1.0/flow/" + id, "");
     CloudEndpointSwitch failing;
     failing.status = 500;
     service->SetSwitch("/flowrouter/1.0/flow/" + id, failing);
     aliceFlow->join(id, record.Done());
-    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 5; }));
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 7; }));
     EXPECT_EQ(record.Last("done"), "done 7 forced");
     service->SetSwitch("/flowrouter/1.0/flow/" + id, CloudEndpointSwitch());
 
     // Not a participant: the session lookup is forbidden and the instance is spent.
     const std::string foreign = flows->AddFlow({bobId});
     aliceFlow->join(foreign, record.Done());
-    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 6; }));
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 8; }));
     EXPECT_EQ(record.Last("done"), "done 4 not a participant of this flow");
     EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
     aliceFlow->create({aliceId}, 5, [&](const bml::Flow::Response& response, const std::string& created) {

@@ -338,6 +338,69 @@ TEST_F(MessagingTest, ShortAndLongAnswersEndTheJobAndServiceRefusalsAreReported)
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(MessagingTest, UnexpectedSuccessesAndUnreadableRepliesFailAndABatchIsSentOnce)
+{
+    const Messaging::ActorHandle own("u");
+    const std::string path = "/messaging/1.0/actor/u/message";
+    auto sent = [this](std::vector<bml::Message>& ms) {
+        std::string text = "sent";
+        for (const bml::Message& m : ms)
+            text += m.getId().empty() ? " -" : " " + m.getId();
+        events.push_back(text);
+    };
+    auto replied = [this](const std::vector<bml::Message>& replies) {
+        std::string text = "replies";
+        for (const bml::Message& m : replies)
+            text += " " + m.getContent();
+        events.push_back(text);
+    };
+
+    // A tell answered 200 instead of 202 fails and the message keeps no id; an ask whose answer
+    // has an id but no readable reply reports the sent message, then the failure.
+    service->SetAnswer(path, R"({"id":"m-200"})");
+    bml::Message told("t");
+    messaging->tell(own, &told, [this](bml::Message&) { events.push_back("told"); }, Err("tell"));
+    bml::Message asked("a");
+    messaging->ask(own, &asked, [this](bml::Message& m) { events.push_back("sent " + m.getId()); },
+                   [this](const bml::Message&) { events.push_back("reply"); }, Err("ask"));
+    ASSERT_TRUE(Events(3));
+    EXPECT_EQ(events, (std::vector<std::string>{"tell error 3", "sent m-200", "ask error 3"}));
+    EXPECT_TRUE(told.getId().empty());
+
+    // Braces inside string values do not cut an answer object short; a line break between two
+    // objects is read with the second.
+    events.clear();
+    service->SetAnswer(path, "{\"id\":\"a1\",\"response\":{\"class\":\"c\",\"id\":\"r1\",\"from\":\"f\",\"content\":\"x}y\"}}\n"
+                             "{\"id\":\"a2\",\"response\":{\"class\":\"c\",\"id\":\"r2\",\"from\":\"f\",\"content\":\"{z\"}}");
+    std::vector<bml::Message> pair{bml::Message("1"), bml::Message("2")};
+    messaging->ask(own, &pair, sent, replied, Err("pair"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"sent a1 a2", "replies x}y {z"}));
+
+    // An empty answer leaves the messages as they were and brings no replies.
+    events.clear();
+    service->SetAnswer(path, "");
+    service->SetSwitch(path, CloudEndpointSwitch{.empty200 = true});
+    std::vector<bml::Message> quiet{bml::Message("3")};
+    messaging->ask(own, &quiet, sent, replied, Err("quiet"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"sent -", "replies"}));
+    service->SetSwitch(path, CloudEndpointSwitch());
+
+    // A batch answered 410 is not followed, though the answer names a node: one request, then
+    // the failure.
+    events.clear();
+    const std::string batch = "/messaging/1.0/batch/message";
+    service->SetSwitch(batch, CloudEndpointSwitch{.status = 410, .forcedText = R"({"node":"elsewhere"})"});
+    messaging->fetchMany({Messaging::FetchRequest(own, "", Messaging::FetchForward, 0)},
+                         [this](const std::vector<Messaging::FetchResponse>&) { events.push_back("batch"); },
+                         Err("batch"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"batch error 3"}));
+    EXPECT_EQ(service->Count(batch), 1u);
+    service->SetSwitch(batch, CloudEndpointSwitch());
+}
+
 TEST_F(MessagingTest, ConstructionRefusesAMissingIdentityFirstThenAnEmptyName)
 {
     struct Case

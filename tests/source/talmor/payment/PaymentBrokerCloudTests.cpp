@@ -1,6 +1,7 @@
 // The payment broker against the stand-in: what each outcome of a request hands its
 // callback (status, parsed answer, failures and unreadable bodies, with their log lines),
-// the path word by identity level, and answers dropped once the broker is gone.
+// the path word by identity level, each call's method and JSON body as sent, and answers
+// dropped once the broker is gone.
 
 #include "source/talmor/payment/PaymentBroker.h"
 
@@ -130,6 +131,83 @@ TEST_F(PaymentBrokerTest, EachOutcomeReachesTheCallbackAsCodeAndAnswer)
     EXPECT_EQ(200, pending.code);
     EXPECT_TRUE(pending.response.isNull());
     EXPECT_EQ(0u, service->Count(prefix + "pending"));
+}
+
+TEST_F(PaymentBrokerTest, AnyStatusOfTheSuccessRangeIsHandedOnWithItsParsedBody)
+{
+    const std::string prefix = "/wallet/3.0/paymentBroker/";
+    CloudEndpointSwitch created;
+    created.status = 201;
+    created.forcedText = "{\"receipt\":{\"receiptId\":\"r-9\"}}";
+    CloudEndpointSwitch noContent;
+    noContent.status = 204;
+    noContent.forcedText = "";
+    service->SetSwitch(prefix + "confirm", created);
+    service->SetSwitch(prefix + "failPending", noContent);
+
+    PaymentBroker broker(device.get());
+    Answer confirm, failPending;
+    broker.confirm("iOSStore", "r-9", {}, Into(confirm));
+    broker.failPending("iOSStore", "r-9", Into(failPending));
+    ASSERT_TRUE(PumpUntil([&] { return confirm.called && failPending.called; }));
+    EXPECT_EQ(201, confirm.code);
+    ASSERT_TRUE(confirm.response.hasObject("receipt"));
+    EXPECT_EQ("r-9", confirm.response.get("receipt").getString("receiptId"));
+    EXPECT_EQ(204, failPending.code);
+    EXPECT_TRUE(failPending.response.isNull());
+    EXPECT_EQ(0u, Logged(lang::log::LEVEL_WARNING, "payment broker request failed"));
+    EXPECT_EQ(0u, Logged(lang::log::LEVEL_ERROR, "response JSON parsing failed"));
+}
+
+TEST_F(PaymentBrokerTest, EachCallSendsItsMembersAsJsonInKeyOrder)
+{
+    CloudAccount record;
+    record.nickName = "Buyer";
+    const std::string id = service->AddAccount(record);
+    account = new TestAccount(device.get());
+    account->store(service->IssueRefreshToken(id));
+    account->login();
+
+    PaymentBroker onDevice(device.get());
+    PaymentBroker onAccount(account.get());
+    Answer limit, verify, purchase, pending, confirm, failPending;
+    onDevice.availableLimit(Into(limit));
+    onDevice.verify("iOSStore", "token-1", {{"receipt-data", "AAAA"}, {"bundle", "b"}}, Into(verify));
+    onAccount.verify("iOSStore", "token-1", {{"receipt-data", "AAAA"}, {"bundle", "b"}}, Into(purchase));
+    onAccount.pending("iOSStore", "token-2", Into(pending));
+    onDevice.confirm("iOSStore", "r-1", {}, Into(confirm));
+    onDevice.failPending("iOSStore", "r-2", Into(failPending));
+    ASSERT_TRUE(PumpUntil([&] {
+        return limit.called && verify.called && purchase.called && pending.called && confirm.called &&
+               failPending.called;
+    }));
+
+    const std::string prefix = "/wallet/3.0/paymentBroker/";
+    const std::string receipt = R"("providerReceipt":{"bundle":"b","receipt-data":"AAAA"})";
+    const struct
+    {
+        const char* word;
+        const char* method;
+        std::string json;
+    } cases[] = {
+        {"availableLimit", "GET", ""},
+        {"verify", "POST", R"({"productToken":"token-1","provider":"iOSStore",)" + receipt + "}"},
+        {"purchase", "POST", R"({"productToken":"token-1","provider":"iOSStore",)" + receipt + "}"},
+        {"pending", "POST", R"({"productToken":"token-2","provider":"iOSStore"})"},
+        {"confirm", "POST", R"({"provider":"iOSStore","providerReceipt":{},"receiptId":"r-1"})"},
+        {"failPending", "POST", R"({"provider":"iOSStore","receiptId":"r-2"})"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto bodies = service->Bodies(prefix + c.word);
+        ASSERT_EQ(1u, bodies.size()) << c.word;
+        EXPECT_EQ(c.method, bodies[0].at("method")) << c.word;
+        EXPECT_EQ(c.json, bodies[0].at("json")) << c.word;
+        if (!c.json.empty())
+        {
+            EXPECT_EQ("application/json", bodies[0].at("content-type")) << c.word;
+        }
+    }
 }
 
 TEST_F(PaymentBrokerTest, AnAccountVerifiesAsAPurchaseAndReportsPending)

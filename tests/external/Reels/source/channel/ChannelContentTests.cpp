@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace
 {
 using channel::VideoInfo;
@@ -93,6 +96,49 @@ TEST(ChannelUtilsTest, TextHelpers)
     EXPECT_EQ(-12, channel::parseInt("  -12x"));
     EXPECT_EQ(0, channel::parseLong("x"));
     EXPECT_EQ("1350747588", channel::formatLong(1350747588L));
+}
+
+TEST(ChannelUtilsTest, LocalDaysFollowTheDevicesZone)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved != nullptr ? saved : "";
+    const std::time_t lateOn20th = 1350775800; // 2012-10-20 23:30 UTC
+    const std::time_t earlyOn21st = lateOn20th + 3600;
+    const std::time_t yearLater = lateOn20th + 365 * 24 * 3600 - 3600; // 2013-10-20 22:30 UTC
+    const struct
+    {
+        const char* zone;
+        std::time_t a, b;
+        bool same;
+    } cases[] = {
+        {"UTC0", lateOn20th, earlyOn21st, false},
+        {"XST5", lateOn20th, earlyOn21st, true},   // five hours behind: both on the 20th
+        {"YST-2", lateOn20th, earlyOn21st, true},  // two hours ahead: both on the 21st
+        {"UTC0", lateOn20th, yearLater, false},    // same day and month, another year
+        {"UTC0", lateOn20th, lateOn20th - 82800, true},
+    };
+    for (const auto& c : cases)
+    {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(c.same, channel::isSameLocalDay(c.a, c.b)) << c.zone << " " << c.a << " " << c.b;
+    }
+    if (saved != nullptr)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(ChannelUtilsTest, TheDefaultSharingAddressNamesTheVideoAndItsGroup)
+{
+    const std::string savedBase = channel::getSharingBase();
+    channel::setSharingBase("https://share.example/s/");
+    VideoInfo video;
+    video.id = "v1";
+    video.groupId = "other";
+    EXPECT_EQ("https://share.example/s/reelstv/video/v1/group/g1", channel::makeDefaultSharingUrl("g1", video));
+    channel::setSharingBase(savedBase);
 }
 
 TEST(ChannelUtilsTest, QueriesAndContentUrls)

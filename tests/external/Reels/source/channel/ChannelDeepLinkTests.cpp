@@ -34,6 +34,8 @@ public:
 TEST(ChannelDeepLinkTest, VideoLinkForms)
 {
     channel::settings::setWebSite("https://reels.example", "reels.example");
+    const std::string savedCloudHost = channel::settings::cloudHost();
+    channel::settings::setCloudHost("https://cloud.example");
     struct Case
     {
         const char* url;
@@ -47,6 +49,8 @@ TEST(ChannelDeepLinkTest, VideoLinkForms)
         {"reels://group/g1/reelstv/video/v1", "v1", ""},
         {"reels://reelstv/channels/v9", "v9", ""},
         {"https://reels.example/channels/a/b/v7", "v7", ""},
+        {"https://cloud.example/channel/v8", "v8", ""},
+        {"https://cloud.example/channel/1.2/x/v6", "v6", ""},
         {"https://elsewhere/x", "keep", "keep"},
     };
     for (const auto& c : cases)
@@ -57,6 +61,7 @@ TEST(ChannelDeepLinkTest, VideoLinkForms)
         EXPECT_EQ(c.video, video) << c.url;
         EXPECT_EQ(c.group, group) << c.url;
     }
+    channel::settings::setCloudHost(savedCloudHost);
 }
 
 TEST(ChannelDeepLinkTest, ResolvesAgainstTheCachedContent)
