@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -50,6 +51,16 @@ protected:
                 text += " " + m.getContent();
             events.push_back(text);
             last = list;
+        };
+    }
+    // "sent" and each message's id ("-" for none) as the ask's sent callback sees them.
+    std::function<void(std::vector<bml::Message>&)> SentIds()
+    {
+        return [this](std::vector<bml::Message>& ms) {
+            std::string text = "sent";
+            for (const bml::Message& m : ms)
+                text += m.getId().empty() ? " -" : " " + m.getId();
+            events.push_back(text);
         };
     }
     bool Events(size_t count) { return PumpUntil([&] { return events.size() >= count; }); }
@@ -264,12 +275,7 @@ TEST_F(MessagingTest, ShortAndLongAnswersEndTheJobAndServiceRefusalsAreReported)
     EXPECT_FALSE(three[1].getId().empty());
     EXPECT_TRUE(three[2].getId().empty());
     // Asked, the same short answer gives the first message its id and one reply.
-    auto sent = [this](std::vector<bml::Message>& ms) {
-        std::string text = "sent";
-        for (const bml::Message& m : ms)
-            text += m.getId().empty() ? " -" : " " + m.getId();
-        events.push_back(text);
-    };
+    auto sent = SentIds();
     auto replied = [this](const std::vector<bml::Message>& replies) {
         events.push_back("replies " + std::to_string(replies.size()));
     };
@@ -342,12 +348,7 @@ TEST_F(MessagingTest, UnexpectedSuccessesAndUnreadableRepliesFailAndABatchIsSent
 {
     const Messaging::ActorHandle own("u");
     const std::string path = "/messaging/1.0/actor/u/message";
-    auto sent = [this](std::vector<bml::Message>& ms) {
-        std::string text = "sent";
-        for (const bml::Message& m : ms)
-            text += m.getId().empty() ? " -" : " " + m.getId();
-        events.push_back(text);
-    };
+    auto sent = SentIds();
     auto replied = [this](const std::vector<bml::Message>& replies) {
         std::string text = "replies";
         for (const bml::Message& m : replies)

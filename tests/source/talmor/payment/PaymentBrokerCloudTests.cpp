@@ -58,6 +58,16 @@ protected:
         device = nullptr;
         CloudStandInTest::TearDown();
     }
+    // A stand-in account, "Buyer", logged in as `account`.
+    void LogInBuyer()
+    {
+        CloudAccount record;
+        record.nickName = "Buyer";
+        const std::string id = service->AddAccount(record);
+        account = new TestAccount(device.get());
+        account->store(service->IssueRefreshToken(id));
+        account->login();
+    }
     PaymentBroker::ResponseCallback Into(Answer& answer)
     {
         return [&answer](int code, const util::JSON& response) {
@@ -161,12 +171,7 @@ TEST_F(PaymentBrokerTest, AnyStatusOfTheSuccessRangeIsHandedOnWithItsParsedBody)
 
 TEST_F(PaymentBrokerTest, EachCallSendsItsMembersAsJsonInKeyOrder)
 {
-    CloudAccount record;
-    record.nickName = "Buyer";
-    const std::string id = service->AddAccount(record);
-    account = new TestAccount(device.get());
-    account->store(service->IssueRefreshToken(id));
-    account->login();
+    LogInBuyer();
 
     PaymentBroker onDevice(device.get());
     PaymentBroker onAccount(account.get());
@@ -212,12 +217,7 @@ TEST_F(PaymentBrokerTest, EachCallSendsItsMembersAsJsonInKeyOrder)
 
 TEST_F(PaymentBrokerTest, AnAccountVerifiesAsAPurchaseAndReportsPending)
 {
-    CloudAccount record;
-    record.nickName = "Buyer";
-    const std::string id = service->AddAccount(record);
-    account = new TestAccount(device.get());
-    account->store(service->IssueRefreshToken(id));
-    account->login();
+    LogInBuyer();
 
     PaymentBroker broker(account.get());
     Answer verify, pending;
