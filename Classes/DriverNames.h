@@ -25,6 +25,8 @@ constexpr int kBackKey = 27;
 constexpr const char* kStartPoint = "Start";
 constexpr const char* kHudPlay = "PlayButton";
 constexpr const char* kHudBuild = "BuildButton";
+// The play button's look while it is off: the game refuses to run the build as it stands.
+constexpr const char* kHudPlayOff = "PlayButton/Disabled";
 // The hint panel's close button (the offer a level makes after a few returns to building).
 constexpr const char* kHintClose = "CloseButton";
 // The build interface's clear button: a build kept from an earlier run is cleared first.

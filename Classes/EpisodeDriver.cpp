@@ -226,6 +226,27 @@ bool EpisodeDriver::TrayReady()
     return true;
 }
 
+bool EpisodeDriver::ScrollTrayBack()
+{
+    // A tray the last build left scrolled has its first slots off the screen on the left: a
+    // player drags it back to the right before picking the first part.
+    if (m_TrayScrolls >= kTrayScrollLimit || m_View.IsShown(DriverNames::kResultScreen) ||
+        !m_View.IsShown(DriverNames::kHudPlay))
+        return false;
+    const std::vector<std::string> slots = m_View.ShownChildren(DriverNames::kTray);
+    if (slots.size() < TrayOrder(Current()).size())
+        return false;
+    float x = 0.0F;
+    float y = 0.0F;
+    const bool allOnScreen =
+        std::all_of(slots.begin(), slots.end(), [&](const std::string& slot) { return m_View.Locate(slot, x, y); });
+    if (allOnScreen || !m_View.LocateOffset(DriverNames::kTrayEnd, -DriverNames::kTrayEndClearance, 0.0F, x, y))
+        return false;
+    ++m_TrayScrolls;
+    ScrollTray(2.0F * kScrollGrip, y, x * 0.6F);
+    return true;
+}
+
 void EpisodeDriver::ScrollTray(float x, float y, float dx)
 {
     m_Gesture.push_back({kIdle, x, y});
@@ -481,6 +502,31 @@ void EpisodeDriver::NextBuild()
     Enter(Phase::kBuild);
 }
 
+bool EpisodeDriver::Refused()
+{
+    if (!m_View.IsShown(DriverNames::kHudPlayOff))
+    {
+        m_RefusedLooks = 0;
+        return false;
+    }
+    // Placing the last part turns the button on in a later frame than the drop.
+    if (++m_RefusedLooks < kSettledLooks)
+        return true;
+    m_RefusedLooks = 0;
+    m_RunTime = 0.0;
+    m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, ShotName()));
+    if (m_Mode == DriverMode::kBuilds)
+    {
+        m_View.Print("automated: the play button stays off: the game refuses build " + Current().build);
+        FinishLevel(false, 0);
+        m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+        NextBuild();
+        return true;
+    }
+    Fail("the play button stays off: the game refuses the shipped solution");
+    return true;
+}
+
 bool EpisodeDriver::StoppedShort(double runTime)
 {
     if (m_NextPress < m_Presses.size() || m_FingerDown)
@@ -496,7 +542,13 @@ bool EpisodeDriver::StoppedShort(double runTime)
         m_StillSince = runTime;
         return false;
     }
-    return runTime - m_StillSince > kStillSeconds;
+    // Counted in physics steps: the physics clock lands on frame times, so a difference of
+    // two of its readings is off in its last bits by how long the player has run, and a
+    // stillness of exactly the limit fell either side of it.
+    const double step = m_View.PhysicsStep();
+    if (step <= 0.0)
+        return runTime - m_StillSince > kStillSeconds;
+    return std::llround((runTime - m_StillSince) / step) > std::llround(kStillSeconds / step);
 }
 
 bool EpisodeDriver::EndEpisode()
@@ -663,10 +715,11 @@ void EpisodeDriver::Step()
         if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
             m_NextPart = 0;
+            m_TrayScrolls = 0;
             TapShown(DriverNames::kBuildClear);
             Enter(Phase::kPlace);
         }
-        else
+        else if (!ScrollTrayBack())
             WaitedTooLong("the filled build tray");
         return;
     case Phase::kPlace:
@@ -675,7 +728,9 @@ void EpisodeDriver::Step()
             PlaceNextPart();
             return;
         }
-        if (m_View.Locate(DriverNames::kHudPlay, x, y))
+        if (Refused())
+            return;
+        if (m_View.Locate(DriverNames::kHudPlay, x, y) && m_RefusedLooks == 0)
         {
             m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, ShotName()));
             // Each run draws the same random numbers, whatever the screens before it drew.
@@ -688,7 +743,9 @@ void EpisodeDriver::Step()
             WaitedTooLong("the play button");
         return;
     case Phase::kStartRun:
-        WaitedTooLong("the run controls");
+        // A tap that came before the button went off.
+        if (!Refused())
+            WaitedTooLong("the run controls");
         return;
     case Phase::kRun:
     {

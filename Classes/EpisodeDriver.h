@@ -204,6 +204,8 @@ private:
     float m_SettlingX = 0.0F;
     float m_SettlingY = 0.0F;
     int m_SettledLooks = 0;
+    // Looks in a row that saw the play button off once the build was placed.
+    int m_RefusedLooks = 0;
     bool m_FromAnyScreen = false;
     // Clock time of the last step on the way back (a screen gets time to change).
     double m_WayBackTry = -1.0;
@@ -224,6 +226,9 @@ private:
     // A finger drags the tray sideways along the row at height y, from x by dx pixels, and
     // rests before it lifts so that the tray does not coast on.
     void ScrollTray(float x, float y, float dx);
+    // Drags a filled tray with slots off the screen back towards its start; false when no
+    // drag is due.
+    bool ScrollTrayBack();
     // The run controls showed: the run's clocks and counters start.
     void BeginRun();
     // Whether the next frame's game time falls on a physics step (a guess from the last
@@ -245,6 +250,10 @@ private:
     std::string ShotName() const;
     // The next build once the last ended (builds mode): to building, or the end.
     void NextBuild();
+    // The play button has stayed off for a few looks: the build is refused. A build of a
+    // list fails (time 0, no stars) and the next one follows; an episode's solution fails
+    // the episode. False while the button is on or has not been off long enough.
+    bool Refused();
     // Whether the running pilot has stood still past the wait after the last press.
     bool StoppedShort(double runTime);
     // The presses of the wildcard press due next, put in its place; false when none is shown.

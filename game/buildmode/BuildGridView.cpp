@@ -102,6 +102,8 @@ void BuildGridView::RefreshWarnings(BuildModeUi* ui)
     marked = contraption;
     if (!IsAlive(contraption))
         return;
+    // The readiness check sets every part's placement flag.
+    contraption->IsReadyToRun();
     for (ContraptionPart* part : *contraption->get_Parts())
     {
         if (!IsAlive(part))
@@ -113,7 +115,8 @@ void BuildGridView::RefreshWarnings(BuildModeUi* ui)
             ++jointCount;
         if (Contraption::CanJoin(part, below, 3) && JointPlate::Place(part, below, joints->get_transform()) != nullptr)
             ++jointCount;
-        if (IsAlive(refuseMark) && GameLinks::HasLevelManager() && ui->IsCellInGround(part->gridX, part->gridY))
+        const bool inGround = GameLinks::HasLevelManager() && ui->IsCellInGround(part->gridX, part->gridY);
+        if (IsAlive(refuseMark) && (inGround || !part->get_PlacementValid()))
         {
             AddCopy(refuseMark, warnings, ui->GridCellToWorld(part->gridX, part->gridY), kMarkLift);
             ++warningCount;

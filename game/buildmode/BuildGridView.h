@@ -4,8 +4,9 @@
 // from the "GridCell" template child, laid over the building contraption's cells; while a
 // part is carried, the cell under it shows the "GridHover" mark when the part may land there
 // and the "GridRefuse" mark when it may not; a refused drop leaves the refusal shown for a
-// moment. A placed part whose cell lies in the ground (a saved design on a changed level)
-// keeps a refusal mark on its cell until it is moved. Neighbours the run will join show the
+// moment. A placed part whose cell lies in the ground (a saved design on a changed level), or
+// that fails the contraption's readiness check (an engine or switch no frame holds), keeps a
+// refusal mark on its cell until it is moved or mended. Neighbours the run will join show the
 // run's joint plate across their seam; the part's marks and plates show only while the
 // contraption does. The templates are children of the
 // view's object; the cells and marks are children of the view's object too, so they show
@@ -55,7 +56,8 @@ public:
     // a contraption) and the warnings; the carried part's marks are hidden.
     void Rebuild(BuildModeUi* ui);
     ZZ_METHOD(Rebuild);
-    // A refusal mark on the cell of every placed part that lies in the ground, none elsewhere;
+    // A refusal mark on the cell of every placed part that lies in the ground or fails the
+    // readiness check, none elsewhere;
     // a joint plate across every seam the run will join.
     void RefreshWarnings(BuildModeUi* ui);
     ZZ_METHOD(RefreshWarnings);

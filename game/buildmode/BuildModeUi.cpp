@@ -454,10 +454,19 @@ bool BuildModeUi::CanDropAt(PartEntry* entry, int32_t x, int32_t y)
     if (entry->get_CountLeft() <= 0 || !IsCellOpen(x, y))
         return false;
     ContraptionPart* occupant = contraption->FindPartAt(x, y);
-    if (IsAlive(occupant) &&
-        !(occupant->CanHoldPart() && !IsAlive(occupant->enclosedPart) && entry->part->CanBeHeld()))
+    if (IsAlive(occupant) && !CanJoinCell(occupant, entry->part))
         return false;
     return contraption->CanPlaceAt(x, y, entry->part);
+}
+
+bool BuildModeUi::CanJoinCell(ContraptionPart* occupant, ContraptionPart* part)
+{
+    // A holder that holds nothing takes the part in; a holder put on a part that a holder may
+    // take in (an engine standing on its own) takes that part in.
+    if (occupant->CanHoldPart() && !IsAlive(occupant->enclosedPart) && part->CanBeHeld())
+        return true;
+    return occupant->CanBeHeld() && !IsAlive(occupant->enclosingPart) && part->CanHoldPart() &&
+           !IsAlive(part->enclosedPart);
 }
 
 bool BuildModeUi::CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fromY, int32_t x, int32_t y)
@@ -469,8 +478,7 @@ bool BuildModeUi::CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fr
     if (IsCellInGround(x, y))
         return false;
     ContraptionPart* occupant = contraption->FindPartAt(x, y);
-    const bool free = !IsAlive(occupant) || (occupant->CanHoldPart() && !IsAlive(occupant->enclosedPart) &&
-                                             occupant != part && part->CanBeHeld());
+    const bool free = !IsAlive(occupant) || (occupant != part && CanJoinCell(occupant, part));
     return free && contraption->CanPlaceAt(x, y, part);
 }
 
@@ -548,7 +556,7 @@ void BuildModeUi::OnReturnToBuilding()
 
 // ---- Buttons ----
 
-void BuildModeUi::SetButtonShown(GameObject* button, bool shown, bool on)
+void BuildModeUi::SetButtonShown(GameObject* button, bool shown, bool on, bool offShown)
 {
     if (!IsAlive(button))
         return;
@@ -556,15 +564,30 @@ void BuildModeUi::SetButtonShown(GameObject* button, bool shown, bool on)
     if (IsAlive(collider))
         collider->set_enabled(shown && on);
     ZozezEngine::Transform* look = button->get_transform()->Find(Managed::NewString(BuildModeNames::kDisabledLook));
-    if (IsAlive(look))
-        SetTreeShown(look->get_gameObject(), shown && !on, false);
+    if (!IsAlive(look))
+        return;
+    // Active only while it shows, so what looks at the screen sees the button is off.
+    const bool off = shown && offShown && !on;
+    SetTreeShown(look->get_gameObject(), off, false);
+    if (look->get_gameObject()->get_activeSelf() != off)
+        look->get_gameObject()->SetActive(off);
 }
 
 void BuildModeUi::RefreshPlayButton()
 {
     playEnabled = interactive && visible && !IsBusy() && IsAlive(contraption) && contraption->IsReadyToRun();
-    SetButtonShown(playButton, visible, playEnabled);
+    // Off while the level shows the build without letting the player build (its intro, the
+    // overview), play looks as usual: its off look says the build is not ready or a part is held.
+    SetButtonShown(playButton, visible, playEnabled, interactive);
     SetButtonShown(clearButton, visible, interactive && !IsBusy());
+}
+
+void BuildModeUi::BindPlayButton(GameObject* button)
+{
+    if (IsAlive(playButton) || !IsAlive(button))
+        return;
+    playButton = button;
+    RefreshPlayButton();
 }
 
 void BuildModeUi::OnClearPressed()

@@ -5,7 +5,8 @@
 // into building: a part dragged from the tray follows the finger as a ghost and lands on
 // release at the nearest cell; a placed part can be dragged to another cell or off the grid
 // (which gives its count back), and a tap turns it. It also drives the four shift arrows,
-// the play button (on only while the contraption is ready to run and no part is held) and
+// the play button (its own or the level interface's, on only while the contraption is ready
+// to run and no part is held: off, it takes no touch and shows its "Disabled" look) and
 // the clear button. Counts change only through the inventory, and every change raises
 // PartCountChanged with the pieces left. Main thread.
 
@@ -215,11 +216,13 @@ public:
     int32_t LiftClearOfGround(int32_t maxLift);
     ZZ_METHOD(LiftClearOfGround);
     // Where a part of the entry may land: an open cell, a piece left, an empty cell (or a
-    // holder that can take it) and the contraption's consent.
+    // holder that can take it, or for a holder a loose part it can take in) and the
+    // contraption's consent.
     bool CanDropAt(PartEntry* entry, int32_t x, int32_t y);
     ZZ_METHOD(CanDropAt);
     // Where a placed part being dragged may land: its own cell, or an open cell that is
-    // empty (or a holder that can take it) with the contraption's consent.
+    // empty (or a holder that can take it, or a loose part it can take in) with the
+    // contraption's consent.
     bool CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fromY, int32_t x, int32_t y);
     ZZ_METHOD(CanMovePartTo);
     // Measures the ground in the grid's cells and lays the cells again (after the
@@ -277,6 +280,12 @@ public:
     // The play button's state from the contraption's readiness and the hold.
     void RefreshPlayButton();
     ZZ_METHOD(RefreshPlayButton);
+    // The start control the level's interface shows in place of one of the prefab's own:
+    // taken only when the prefab has no play button, then kept in step like it.
+    void BindPlayButton(ZozezEngine::GameObject* button);
+    ZZ_METHOD(BindPlayButton);
+    ZozezEngine::GameObject* get_PlayButton() { return playButton; }
+    ZZ_METHOD(get_PlayButton);
 
     // ---- The tray's handlers ----
     void OnTrayPartPressed(PartEntry* entry);
@@ -292,6 +301,8 @@ public:
     void HandleInput();
 
 private:
+    // The part may join the occupied cell: one of the two holds the other.
+    static bool CanJoinCell(ContraptionPart* occupant, ContraptionPart* part);
     bool CanShift(int32_t direction);
     ZZ_METHOD(CanShift);
     void FindChildren();
@@ -309,5 +320,7 @@ private:
     void AfterGridChange();
     // Calls the tray's method of that name with the argument (none when argumentCount is 0).
     void SendTray(const char* method, System::Object* argument, int argumentCount = 1);
-    static void SetButtonShown(ZozezEngine::GameObject* button, bool shown, bool on);
+    // The button takes touches while shown and on; its "Disabled" look shows while it is
+    // shown, off and offShown.
+    static void SetButtonShown(ZozezEngine::GameObject* button, bool shown, bool on, bool offShown = true);
 };

@@ -16,6 +16,9 @@ constexpr const char* kControlPanel = "ControlPanel";
 // the panel, so the picture leaves the button out.
 constexpr const char* kCameraButton = "CameraButton";
 constexpr const char* kBuildControls = "BuildControls";
+// The build controls' start button: the build interface turns it off while the contraption
+// is not ready to run.
+constexpr const char* kBuildPlayButton = "BuildControls/PlayButton";
 constexpr const char* kRunControls = "RunControls";
 constexpr const char* kAfterRunControls = "AfterRunControls";
 constexpr const char* kPauseMenu = "PauseMenu";

@@ -94,6 +94,7 @@ constexpr const char* kDemoDialog = "DemoInfoDialog";
 constexpr const char* kHintPanel = HudNames::kHintPanel;
 constexpr const char* kControlPanel = HudNames::kControlPanel;
 constexpr const char* kBuildChild = HudNames::kBuildControls;
+constexpr const char* kBuildPlay = HudNames::kBuildPlayButton;
 constexpr const char* kDemoPanel = HudNames::kDemoPanel;
 // The demonstration panel's buttons: the unlock button (event 37) with item A's count and its
 // shadow, and the play button (event 38) that replaces it, with the demonstration's letter.

@@ -2,6 +2,7 @@
 
 #include "game/levels/LevelManager.h"
 
+#include "game/buildmode/BuildModeUi.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
 #include "game/core/GameTags.h"
@@ -12,6 +13,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
 #include "game/levels/GlowOverlayController.h"
+#include "game/levels/LevelFlowNames.h"
 #include "game/levels/LevelItems.h"
 #include "game/levels/LevelNames.h"
 #include "game/savedata/ContraptionDataset.h"
@@ -140,6 +142,11 @@ void LevelManager::Initialize()
         return;
     }
     buildUi->BindContraption(contraptionProto);
+    // The interface's start button is the build interface's to turn on and off.
+    if (ZozezEngine::IsAlive(hud))
+        if (ZozezEngine::Transform* play = hud->get_transform()->Find(Managed::NewString(LevelFlowNames::kBuildPlay));
+            ZozezEngine::IsAlive(play))
+            buildUi->BindPlayButton(play->get_gameObject());
     if (ZozezEngine::IsAlive(presetContraption))
         PlacePresetParts(LevelDataLoader::LoadContraptionDatasetAsset(presetContraption));
     else

@@ -11,6 +11,11 @@ float Time::get_time()
     return Calls::Time_get_time();
 }
 
+double Time::get_timeAsDouble()
+{
+    return Calls::Time_get_timeAsDouble();
+}
+
 float Time::get_deltaTime()
 {
     return Calls::Time_get_deltaTime();

@@ -14,6 +14,10 @@ class Time : public System::Object
 public:
     static float get_time();
     ZZ_METHOD(get_time);
+    // The same clock unrounded: differences of two readings do not depend on how long the
+    // player has run.
+    static double get_timeAsDouble();
+    ZZ_METHOD(get_timeAsDouble);
     static float get_deltaTime();
     ZZ_METHOD(get_deltaTime);
     static float get_unscaledTime();

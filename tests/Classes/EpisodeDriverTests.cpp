@@ -85,6 +85,9 @@ public:
     int backKeys = 0;
     // The random seeds the driver set. The pilot of a wrong build stands still.
     std::vector<int> seeds;
+    // A part placed in this column is one the game refuses to run: the play button is off
+    // (its disabled look shows, a tap does nothing) and the clear button takes the build away.
+    int refusedColumn = -100;
     // Frames a scene change stays darkened with the next screen's objects already there (the
     // screen fade), and the touches that began meanwhile.
     int fadeFrames = 0;
@@ -287,6 +290,11 @@ private:
         m_LoadingFrames = loadingFrames;
         m_FramesOnScreen = 0;
     }
+    bool Refused() const
+    {
+        return std::any_of(placed.begin(), placed.end(),
+                           [this](const auto& part) { return std::get<0>(part) == refusedColumn; });
+    }
     bool PlacedCorrectly() const
     {
         return placed == std::set<std::tuple<int, int, int>>{{0, 0, 5}, {1, 0, 27}};
@@ -311,6 +319,10 @@ private:
         case Screen::kBuild:
             objects["Start"] = {kStartX, kStartY};
             objects["PlayButton"] = {900, 700};
+            if (Refused())
+                objects["PlayButton/Disabled"] = {900, 700};
+            if (refusedColumn != -100)
+                objects["ClearButton"] = {100, 50};
             if (!neverShowTray)
             {
                 objects["Tray"] = {250, 700};
@@ -378,7 +390,9 @@ private:
             levelIndex = std::stoi(object.substr(5));
             Show(Screen::kBuild, 120);
         }
-        else if (object == "PlayButton")
+        else if (object == "ClearButton")
+            placed.clear();
+        else if (object == "PlayButton" && !Refused())
         {
             Show(Screen::kRun, 10);
             m_RunStart = m_Time + 10 * kFrame;
@@ -800,5 +814,47 @@ TEST(EpisodeDriverTest, BuildsArePlayedOneAfterTheOtherInTheOpenedLevel)
         << "each build's press of its motor wheels, and none for a thruster the third lacks";
     EXPECT_EQ(2, std::count(game.taps.begin(), game.taps.end(), "BuildButton")) << "back to building after each failure";
     EXPECT_EQ(0, game.misses);
+}
+
+// A build the game refuses keeps the play button off: in a list it fails at once with no
+// time and no stars and the next build is played; in an episode it stops the episode.
+TEST(EpisodeDriverTest, ARefusedBuildFailsWithoutARunAndTheNextBuildPlays)
+{
+    SimulatedGame game;
+    game.refusedColumn = 2;
+    game.StartOn(SimulatedGame::Screen::kBuild, 0);
+    EpisodeSolution builds = Episode(2);
+    builds.levels[0].parts.push_back({2, 0, 5, 0, 0, false});
+    for (size_t i = 0; i < builds.levels.size(); ++i)
+    {
+        builds.levels[i].level = "l07";
+        builds.levels[i].build = "b" + std::to_string(i + 1);
+    }
+    EpisodeDriver driver(builds, game, DriverMode::kBuilds);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(1, driver.ExitStatus()) << "one build failed";
+    ASSERT_EQ(3U, game.lines.size());
+    EXPECT_EQ("automated: the play button stays off: the game refuses build b1", game.lines[0]);
+    EXPECT_EQ("level=l07 build=b1 outcome=failed time=0.00 stars=0", game.lines[1]);
+    EXPECT_EQ(0U, game.lines[2].rfind("level=l07 build=b2 outcome=completed time=2.0", 0)) << game.lines[2];
+    EXPECT_EQ(1, std::count(game.taps.begin(), game.taps.end(), "PlayButton")) << "the off button was never tapped";
+    EXPECT_EQ("l07-b1-built.png", game.shots.front());
+
+    SimulatedGame episodeGame;
+    episodeGame.refusedColumn = 2;
+    EpisodeSolution episode = Episode(3);
+    episode.levels[1].parts.push_back({2, 0, 5, 0, 0, false});
+    EpisodeDriver episodeDriver(episode, episodeGame);
+    PlayThrough(episodeDriver, episodeGame);
+    ASSERT_TRUE(episodeDriver.IsFinished());
+    EXPECT_EQ(1, episodeDriver.ExitStatus());
+    ASSERT_GE(episodeGame.lines.size(), 3U);
+    const size_t n = episodeGame.lines.size();
+    EXPECT_EQ("automated: the play button stays off: the game refuses the shipped solution (level l02)",
+              episodeGame.lines[n - 3]);
+    EXPECT_EQ("level=l02 outcome=failed time=0.00 stars=0", episodeGame.lines[n - 2]);
+    EXPECT_EQ("episode=e1 completed=1/3", episodeGame.lines[n - 1]);
+    EXPECT_EQ(1, episodeGame.levelIndex) << "the third level never opened";
 }
 } // namespace

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -747,10 +749,11 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         // Each level's goal frame shows the goal's flag, wherever the camera left it (l20's glow
         // overlay tints only the backdrop and the ground, which lie behind it; l27's wider view
         // of its flight and l30's, which keeps its wide grid's build view, show it smaller; l29's
-        // blast lands on the goal before the follow view brings it in, and l23's train reaches it
-        // at the window's edge: their goal frames are the result screen's first; l26's goal,
-        // behind its start, comes into view under the corner buttons).
-        const std::set<std::string> flagHidden = {"l23", "l26", "l27", "l29", "l30"};
+        // blast lands on the goal before the follow view brings it in, l23's train reaches it
+        // at the window's edge and l28's hook reaches it from the kerb where the car stays:
+        // their goal frames are the result screen's first; l26's goal, behind its start, comes
+        // into view under the corner buttons).
+        const std::set<std::string> flagHidden = {"l23", "l26", "l27", "l28", "l29", "l30"};
         for (const std::string& level : kShippedLevels)
             if (flagHidden.count(level) == 0)
             {
@@ -806,8 +809,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
                                     kWheellessLevels.count(level) == 0 && kWheelsBehindLevels.count(level) == 0);
             if (kOverhangLevels.count(level) == 0)
                 ExpectSkyGradient(frame, shot);
-            // The goal frames of l23 and l29 are their result screens' first.
-            if (level != "l23" && level != "l29")
+            // The goal frames of l23, l28 and l29 are their result screens' first.
+            if (level != "l23" && level != "l28" && level != "l29")
             {
                 Picture goal;
                 const std::string goalShot = shots + "/" + level + "-goal.png";
@@ -1332,18 +1335,22 @@ std::string FileBytes(const std::string& path)
 // A retry plays as a first attempt: the level's solution built after a build that failed in
 // the same level (the driver clears the grid and places the parts again) completes in the same
 // time as the solution built alone. The level's kinematic start point, where the contraption
-// starts, must not have crept during the first build.
+// starts, must not have crept during the first build. b02's tray is wider than the screen: the
+// failed build leaves it scrolled to its end, with the pilot's slot off the screen, and the
+// driver drags it back before it places the next build.
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
     const std::string data = TestBuildDir() + "/Data";
-    for (const char* level : {"b01", "l03", "l23"})
+    // The failing build is the solution less its middle unit; l23's leaves out its engine (unit
+    // 2) and fails on the near bank, before the chain bridge.
+    const std::pair<const char*, int> cases[] = {{"b01", -1}, {"b02", -1}, {"l03", -1}, {"l23", 2}};
+    for (const auto& [level, dropped] : cases)
     {
         SCOPED_TRACE(level);
         const std::string folder = MakeTestTempDir((std::string("retry-") + level).c_str());
         const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
         for (const char* suffix : {".xml", ".json"})
             std::filesystem::copy_file(solutions + suffix, folder + "/" + level + suffix);
-        // The failing build: the solution less its middle unit.
         const std::string solution = ReadWhole(solutions + ".xml");
         std::vector<std::string> lines;
         std::istringstream in(solution);
@@ -1356,7 +1363,7 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
         ASSERT_GT(units.size(), 2U);
         std::string failing;
         for (size_t i = 0; i < lines.size(); ++i)
-            if (i != units[units.size() / 2])
+            if (i != units[dropped < 0 ? units.size() / 2 : static_cast<size_t>(dropped)])
                 failing += lines[i] + "\n";
         WriteFile(folder + "/failing.xml", failing);
         WriteFile(folder + "/failing.json", ReadWhole(solutions + ".json"));
@@ -1376,6 +1383,149 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
         EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
         EXPECT_EQ(first, LinesStarting(retry.output, prefix + level + " ")) << retry.output;
     }
+}
+
+// A rocket pushes alike in every run of a level: its burn is timed from the moment it was
+// lit, not from the clock's rounded reading, whose steps grow with the time the level has
+// been open. In b02 a car with a loose rocket under its rear wing fires it after 3.5 s; the
+// rocket's fade decides where it strikes the car in the pit. Played after a run of the same
+// car, it came to rest 3 s sooner than alone. The car's stop is read alike too: 3 s of
+// stillness are counted in physics steps, whose clock rounds differently after a first run.
+TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const std::string folder = MakeTestTempDir("rocket-retry");
+    std::string units;
+    const int cars[][3] = {{-2, 1, 5},  {0, 1, 5},  {0, 1, 16}, {-1, 1, 10}, {-3, 1, 21},
+                           {1, 1, 21},  {-2, 0, 23}, {0, 0, 23}, {-3, 0, 17}};
+    for (const auto& unit : cars)
+        units += "    <ContraptionDatasetUnit x=\"" + std::to_string(unit[0]) + "\" y=\"" + std::to_string(unit[1]) +
+                 "\" partType=\"" + std::to_string(unit[2]) + "\" rot=\"0\" flipped=\"false\" />\n";
+    const std::string record = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                               "  <ContraptionDatasetList>\n" +
+                               units + "  </ContraptionDatasetList>\n</ContraptionDataset>\n";
+    const std::string presses =
+        R"({"tray": [10, 5, 7, 16, 23, 17, 21], "timeBudget": 30.0, "presses": [{"time": 0, "category": 16, )"
+        R"("facing": 0}, {"time": 3.5, "category": 17, "facing": -1}], "taps": [{"x": -3, "y": 0, "taps": 1}]})";
+    for (const char* name : {"first", "again"})
+    {
+        WriteFile(folder + "/" + name + ".xml", record);
+        WriteFile(folder + "/" + name + ".json", presses);
+    }
+    const auto play = [&](const std::string& list, const char* tag) {
+        WriteFile(folder + "/" + tag + ".txt", list);
+        const std::string save = folder + "/" + tag + "-save";
+        std::filesystem::create_directories(save);
+        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                                 "' -level b02 -build '" + folder + "/" + tag + ".txt'");
+    };
+    const ProgramRun alone = play("again.xml\n", "alone");
+    const ProgramRun after = play("first.xml\nagain.xml\n", "after");
+    ASSERT_EQ(1U, LinesStarting(after.output, "level=b02 build=first outcome=failed").size()) << after.output;
+    const std::vector<std::string> first = LinesStarting(alone.output, "level=b02 build=again ");
+    ASSERT_EQ(1U, first.size()) << alone.output;
+    EXPECT_EQ(first, LinesStarting(after.output, "level=b02 build=again ")) << after.output;
+}
+
+// A level prop a run blows up stands again at the next build: l18's solution without its drive
+// wheels springs onto the trapdoor, sets it off and stops short; the solution built next must
+// meet the trapdoor and break it as it does alone, not drop through an open floor.
+TEST(ShippedEpisodeTest, ATrapdoorAFailedRunBlewUpIsBackForTheNextBuild)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const std::string folder = MakeTestTempDir("trapdoor-reset");
+    const std::string solutions = TestSourceDir() + "/data/solutions/l18";
+    const std::string solution = ReadWhole(solutions + ".xml");
+    const std::string presses = ReadWhole(solutions + ".json");
+    std::string wheelless;
+    std::istringstream in(solution);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("partType=\"8\"") == std::string::npos)
+            wheelless += line + "\n";
+    ASSERT_NE(solution.size(), wheelless.size());
+    for (const char* name : {"l18", "wheelless"})
+    {
+        WriteFile(folder + "/" + name + ".xml", std::string(name) == "l18" ? solution : wheelless);
+        WriteFile(folder + "/" + name + ".json", presses);
+    }
+    const auto play = [&](const std::string& list, const char* tag) {
+        WriteFile(folder + "/" + tag + ".txt", list);
+        const std::string save = folder + "/" + tag + "-save";
+        std::filesystem::create_directories(save);
+        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                                 "' -level l18 -build '" + folder + "/" + tag + ".txt'");
+    };
+    const ProgramRun alone = play("l18.xml\n", "alone");
+    const ProgramRun after = play("wheelless.xml\nl18.xml\n", "after");
+    ASSERT_EQ(1U, LinesStarting(after.output, "level=l18 build=wheelless outcome=failed").size()) << after.output;
+    const std::vector<std::string> first = LinesStarting(alone.output, "level=l18 build=l18 ");
+    ASSERT_EQ(1U, first.size()) << alone.output;
+    EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
+    EXPECT_NE(std::string::npos, first[0].find("stars=3")) << first[0];
+    EXPECT_EQ(first, LinesStarting(after.output, "level=l18 build=l18 ")) << after.output;
+}
+
+// The readiness check gates the interface's play button: the shipped solution of l04 with its
+// engine's frame taken away leaves the engine standing in a cell of its own, the button stays
+// off (its disabled look shows) and the build fails without a run; the solution itself, the
+// engine held in its frame and welded there, drives the wheels to the goal.
+TEST(ShippedEpisodeTest, AnEngineOutsideAFrameKeepsThePlayButtonOffAndInsideOneItDrivesTheWheels)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const std::string folder = MakeTestTempDir("refused-engine");
+    const std::string solutions = TestSourceDir() + "/data/solutions/l04";
+    for (const char* suffix : {".xml", ".json"})
+        std::filesystem::copy_file(solutions + suffix, folder + "/l04" + suffix);
+    const std::string solution = ReadWhole(solutions + ".xml");
+    const auto engineAt = solution.find("partType=\"16\"");
+    ASSERT_NE(std::string::npos, engineAt);
+    const auto engineLine = solution.rfind("<ContraptionDatasetUnit", engineAt);
+    const std::string cell = solution.substr(solution.find("x=", engineLine), solution.find(" partType", engineLine) -
+                                                                                 solution.find("x=", engineLine));
+    std::string alone;
+    int framesTaken = 0;
+    std::istringstream in(solution);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.find(cell + " partType=\"5\"") != std::string::npos)
+        {
+            ++framesTaken;
+            continue;
+        }
+        alone += line + "\n";
+    }
+    ASSERT_EQ(1, framesTaken) << "the engine sits in a frame: " << cell;
+    WriteFile(folder + "/alone.xml", alone);
+    WriteFile(folder + "/alone.json", ReadWhole(solutions + ".json"));
+    WriteFile(folder + "/builds.txt", "alone.xml\nl04.xml\n");
+    const std::string shots = folder + "/shots";
+    std::filesystem::create_directories(shots);
+    const std::string save = folder + "/save";
+    std::filesystem::create_directories(save);
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                                             save + "' -screenshot '" + shots + "' -level l04 -build '" +
+                                                             folder + "/builds.txt'");
+    EXPECT_EQ(1U, LinesStarting(run.output, "automated: the play button stays off: the game refuses build alone").size())
+        << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=l04 ");
+    ASSERT_EQ(2U, levels.size()) << run.output;
+    EXPECT_EQ("level=l04 build=alone outcome=failed time=0.00 stars=0", levels[0]);
+    EXPECT_EQ(0U, levels[1].rfind("level=l04 build=l04 outcome=completed ", 0)) << levels[1];
+    EXPECT_NE(std::string::npos, levels[1].find(" stars=3")) << levels[1];
+    EXPECT_EQ(1U, LinesStarting(run.output, "press control 16/0 ").size()) << "only the held engine's run pressed it";
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    // The play button's disc at the bottom right of the build view: grey while off, green on.
+    const auto disc = [&](const char* shot) {
+        Picture picture;
+        EXPECT_TRUE(ReadPngPicture(shots + "/" + shot, picture)) << shot;
+        return picture.width > 0 ? MeanColour(picture, 905, 925, 675, 695) : std::array<double, 3>{};
+    };
+    const std::array<double, 3> off = disc("l04-alone-built.png");
+    const std::array<double, 3> on = disc("l04-l04-built.png");
+    EXPECT_LT(std::fabs(off[1] - off[0]), 30.0) << "grey: " << off[0] << " " << off[1] << " " << off[2];
+    EXPECT_GT(on[1] - on[0], 60.0) << "green: " << on[0] << " " << on[1] << " " << on[2];
 }
 
 // Two runs of the episode play it identically: one draws only the frames it captures, the

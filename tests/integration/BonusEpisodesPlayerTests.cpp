@@ -128,16 +128,18 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
     const Case cases[] = {
         {"l05", 0, ""},  // without its rear frame: it drops into the pit
         {"l09", 0, ""},  // without its rear frame, near the start
-        {"l10", 4, ""},  // without the frame beside the engine: the scaler's bar falls short
+        {"l10", 6, ""},  // without the motor wheel under its middle frame: it noses into the pit
         {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
-        {"l24", -1, R"({"tray": [10, 5, 8, 16, 21], "presses": []})"}, // no engine: the blower pushes it in
-        {"l25", 5, ""},  // without the frame before the rear wing: it drops into the pit
-        {"l27", 5, ""},  // without a balloon: it stays below the wall, at its foot
-        // the motor wheels started late: the hook misses the island
-        {"l28", -1, R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 2.0, "category": 27, "facing": 0}, )"
-                    R"({"time": 4.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})"},
-        // without the rocket: it drops into the pit
-        {"b01", 6, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
+        {"l24", 1, ""},  // without the frame between the pilot and the engine: the pilot's half drops in unpowered
+        {"l25", 0, ""},  // without the frame before the rear wing: it drops into the pit
+        {"l27", 6, ""},  // without a balloon: it stays below the wall, at its foot
+        // the hook fired a moment too soon from the kerb: it misses the goal, pulls the car off
+        // the ledge and the car drops to the pit floor short of the island
+        {"l28", -1,
+         R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}, )"
+         R"({"time": 2.35, "category": 31, "facing": 7}], "taps": [{"x": 4, "y": 1, "taps": 1}]})"},
+        // without its rear rocket and the other never fired: it drops into the pit
+        {"b01", 0, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
     };
     for (const Case& c : cases)
     {
@@ -197,8 +199,8 @@ TEST(BonusEpisodesPlayerTest, ACarFallingIntoDuskRoadsPitComesToRestOnTheRubbleH
     const std::string save = folder + "/save";
     fs::create_directories(save);
     std::string units;
-    for (const char* unit : {R"(x="-1" y="1" partType="5")", R"(x="0" y="1" partType="16")", R"(x="1" y="1" partType="5")",
-                             R"(x="0" y="2" partType="10")", R"(x="-1" y="0" partType="23")", R"(x="1" y="0" partType="23")"})
+    for (const char* unit : {R"(x="-1" y="1" partType="5")", R"(x="-1" y="1" partType="16")", R"(x="0" y="1" partType="10")",
+                             R"(x="1" y="1" partType="5")", R"(x="-1" y="0" partType="23")", R"(x="1" y="0" partType="23")"})
         units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
     WriteFile(folder + "/car.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
                                    "  <ContraptionDatasetList>\n" +

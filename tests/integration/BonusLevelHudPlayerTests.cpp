@@ -116,12 +116,12 @@ ProgramRun PlaySecondBonusLevel(const std::string& data, const std::string& fold
 }
 
 // The shipped build of the second bonus level (its tray scrolled to each slot the driver
-// takes): at frame 658 the run has 7.76 s of its 11.5 s left. With the limit lowered to 5 s
-// the same run goes on past it, the countdown reddish with a minus sign (-4.06 s at frame
-// 818), and still wins: a limit fails no run.
+// takes): at frame 658 the run has 5.90 s of its 11.5 s left. With the limit lowered to 5 s
+// the same run goes on past it, the countdown reddish with a minus sign (-1.33 s at frame
+// 680), and still wins: a limit fails no run.
 TEST(BonusLevelHudPlayerTest, TheSecondBonusLevelCountsItsTimeLimitDownInPlaceOfTheRunningTime)
 {
-    const std::string won = "level=b02 build=b02 outcome=completed time=10.93 stars=3";
+    const std::string won = "level=b02 build=b02 outcome=completed time=7.29 stars=3";
     const std::string shipped = MakeTestTempDir("countdown-run");
     const ProgramRun run = PlaySecondBonusLevel(TestBuildDir() + "/Data", shipped, 658);
     ASSERT_EQ(0, run.status) << run.output;
@@ -136,9 +136,9 @@ TEST(BonusLevelHudPlayerTest, TheSecondBonusLevelCountsItsTimeLimitDownInPlaceOf
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     ASSERT_EQ(0, build.status) << build.output;
     const std::string lowered = MakeTestTempDir("countdown-past-limit");
-    const ProgramRun late = PlaySecondBonusLevel(data, lowered, 818);
+    const ProgramRun late = PlaySecondBonusLevel(data, lowered, 680);
     ASSERT_EQ(0, late.status) << late.output;
     EXPECT_NE(std::string::npos, late.output.find(won)) << late.output;
-    ExpectPictureInShot(Shot(lowered + "/shots", 818), "countdown-past-limit.png");
+    ExpectPictureInShot(Shot(lowered + "/shots", 680), "countdown-past-limit.png");
 }
 } // namespace BonusLevelHudRun

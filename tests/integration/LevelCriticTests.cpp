@@ -1,7 +1,8 @@
 // The level critic (tools/LevelCritic) on data built from the repository's sources: the
 // levels it has judged (the groups' and the bonus episodes') keep its rules with a small
 // random set, a level whose time limit is loosened until a weaker build earns the
-// solution's stars is named for it, and so is one with an object standing on its build grid.
+// solution's stars is named for it, and so are one with an object standing on its build grid
+// and one whose solution wins as well without pressing the part the level introduces.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
@@ -17,8 +18,8 @@ namespace
 // builds; those whose builds that win with fewer than three stars all lie past the first 40
 // random ones, l16, whose rear-wheel car that climbed its kerb lay past them, and l24, whose
 // short winged car that jumped its gap at three stars lay past them, are judged over all 300.
-const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l10,l17,l18,l19,l20";
-const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l12,l16,l22,l24,l28";
+const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l17,l18,l19,l20";
+const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l10,l12,l16,l22,l24,l28";
 const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l25,l26,l27,l29,l30";
 // The bonus episodes' levels, judged as later levels (no first-block leniency).
 const char* const kJudgedBonus = "b01,b02";
@@ -86,7 +87,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     const std::string sources = CopyDataSources("level-critic-loose-sources");
     const std::string level = sources + "/levels/l03.json";
     std::string text = ReadWhole(level);
-    const std::string limit = R"("TimedChallenge", "members": {"limit": 8,)";
+    const std::string limit = R"("TimedChallenge", "members": {"limit": 7.5,)";
     ASSERT_NE(std::string::npos, text.find(limit)) << text;
     ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 20,)");
     WriteFile(level, text);
@@ -94,7 +95,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
     EXPECT_EQ(1, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 0,1 still earns 3 stars"))
+    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 1,1 still earns 3 stars"))
         << run.output;
 }
 
@@ -115,5 +116,42 @@ TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
     EXPECT_EQ(1, run.status) << run.output;
     EXPECT_NE(std::string::npos,
               run.output.find("l25: the level's Slingshot/Creature (SlingshotCreaturePrefab) stands on the build cell -2,0"))
+        << run.output;
+}
+
+// A car for l28 that carries its hook under the pilot, fired late: the hook lifts the car's
+// front over the kerb as it drives and the car drops onto the island whether or not the hook
+// is fired, so the level no longer asks for the hook it introduces (with the 4 s three-star
+// time the level had then).
+TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksTheUsedPartRule)
+{
+    const std::string sources = CopyDataSources("level-critic-unpressed-sources");
+    const std::string level = sources + "/levels/l28.json";
+    std::string text = ReadWhole(level);
+    const std::string limit = R"("TimedChallenge", "members": {"limit": 2,)";
+    ASSERT_NE(std::string::npos, text.find(limit)) << text;
+    ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 4,)");
+    WriteFile(level, text);
+    WriteFile(sources + "/solutions/l28.xml",
+              R"(<?xml version="1.0" encoding="utf-8"?>
+<ContraptionDataset>
+  <ContraptionDatasetList>
+    <ContraptionDatasetUnit x="0" y="1" partType="5" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="1" y="1" partType="10" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="0" y="1" partType="16" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="-1" y="1" partType="27" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="1" y="0" partType="31" rot="3" flipped="false" />
+  </ContraptionDatasetList>
+</ContraptionDataset>
+)");
+    WriteFile(sources + "/solutions/l28.json",
+              R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}, )"
+              R"({"time": 2.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})");
+    const std::string data = BuildData(sources, "level-critic-unpressed-data");
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l28");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("| l28 | e2 3 | won 3.46 s 3* (5 parts) |")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("l28: the solution without pressing its Hook still earns 3 stars"))
         << run.output;
 }

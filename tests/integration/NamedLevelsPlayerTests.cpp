@@ -160,15 +160,15 @@ TEST(NamedLevelsPlayerTest, TheFirstTrialShowsItsTargetTimeInTheReachableTiersCo
     ExpectSmallReference(shots + "/s01-s01-run.png", "named-s01-run.png");
 }
 // The second trial's tray offers the rotor and the fan after the engine: a build holds the rotor
-// turned once (pushing ahead) on top of its frame and the fan turned once under it (blowing
-// down), both in the look of the parts beside them, their icons in the tray.
+// turned once (pushing ahead) on top of its frame, the engine inside it, and the fan turned once
+// under it (blowing down), both in the look of the parts beside them, their icons in the tray.
 TEST(NamedLevelsPlayerTest, TheSecondTrialsTrayOffersTheRotorAndTheFan)
 {
     const auto build = [](const std::string& folder)
     {
         std::string units;
         for (const char* unit : {R"(x="0" y="1" partType="5")", R"(x="-1" y="1" partType="10")",
-                                 R"(x="1" y="1" partType="16")", R"(x="0" y="2" partType="22")",
+                                 R"(x="0" y="1" partType="16")", R"(x="0" y="2" partType="22")",
                                  R"(x="0" y="0" partType="41")"})
             units += std::string("    <ContraptionDatasetUnit ") + unit + " rot=\"0\" flipped=\"false\" />\n";
         WriteFile(folder + "/rotors.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
@@ -263,12 +263,14 @@ TEST(NamedLevelsPlayerTest, TheTrialsResultKeepsItsTimeLineAndTitleClearOfTheBut
         ++clear;
     EXPECT_LT(y, -6.2F) << "the next button's ring";
     EXPECT_GE(clear, 12) << "pixel rows between the time line and the next button";
-    // The target time's line, 7.2 to 7.8 units up: no pixel of the dark title plate there.
+    // The target time's line, 7.2 to 7.8 units up: no pixel of the title plate (its dark brown
+    // or its gold rim, red well above green) there. The goal's coin may show through behind the
+    // time plate: its olive has red and green nearly level.
     for (float x = -1.5F; x <= 1.5F; x += 0.5F)
         for (float band = 7.2F; band <= 7.8F; band += step)
         {
             const uint8_t* p = result.At(x, band);
-            ASSERT_GE(int(p[3]), int(p[1])) << "the plate's brown at " << x << ", " << band;
+            ASSERT_LE(int(p[1]) - int(p[2]), 12) << "the plate's brown at " << x << ", " << band;
         }
 }
 } // namespace NamedLevelsRun
@@ -291,7 +293,7 @@ TEST(NamedLevelsPlayerTest, TheSameTimeAgainIsNoNewRecordAndTheBestLineClearsThe
                                                                  "/Data' -savefolder '" + folder +
                                                                  "/save' -level s01 -screenshot '" + shots + "'");
         ASSERT_EQ(0, run.status) << run.output;
-        ASSERT_EQ(1U, LinesStarting(run.output, "level=s01 build=s01 outcome=completed time=4.89 ").size())
+        ASSERT_EQ(1U, LinesStarting(run.output, "level=s01 build=s01 outcome=completed time=5.69 ").size())
             << run.output;
         ASSERT_TRUE(LoadPNGFile(shots + "/s01-s01-result.png", results[i].image)) << run.output;
     }

@@ -40,9 +40,10 @@ struct Screen
     std::vector<Probe> probes;
 };
 
-// The build view's controls, gone during the run.
-const std::vector<Probe> kBuildControls = {{900, 660, {76, 184, 78}, "the play button"},
-                                           {934, 720, {44, 147, 52}, "the play button's lower edge"},
+// The build view's controls, gone during the run; the play button shows its off look while
+// the build is not ready to run (nothing built yet).
+const std::vector<Probe> kBuildControls = {{900, 660, {138, 144, 138}, "the play button, off"},
+                                           {934, 720, {112, 118, 112}, "the play button's lower edge, off"},
                                            {290, 630, {246, 235, 208}, "the tray"}};
 
 // What each screen shows at a few points of the 1024 x 768 window.

@@ -16,6 +16,8 @@ below and exits 1 when a level breaks one:
   build of the library;
 - the parts a level introduces are needed: every build without one of them fails;
 - the solution is lean: each build of it less one part fails or earns fewer stars;
+- the parts a level introduces are used: the solution with the presses of each such part's
+  category taken out (where it presses them) fails or earns fewer stars;
 - the solution earns three stars, the random set's winning builds fewer on average, and some
   winning build of each level fewer than three;
 - outside the first block at most 5 % of the random builds win;
@@ -81,6 +83,10 @@ PARTS = {
     47: ("EffectSwitch", 47, "toggle", False),
 }
 PILOT, FRAME, LINK, ENGINE, MOTOR_WHEEL = 10, 5, 39, 16, 27
+# Parts that run only held inside a holder (the game refuses a build with one in a cell of its
+# own), and the holders: the frames and the link.
+HELD_PARTS = (16, 25, 26, 37, 43)
+HOLDERS = (5, 18, 39)
 WHEELS = (7, 8, 19, 23, 27)
 
 # What the level table says of each level for the rules: the part types it introduces (each
@@ -336,6 +342,26 @@ def one_part_less(solution):
     return builds
 
 
+def unpressed(solution, introduces):
+    """The solution with every press of one category taken out, for each part type the level
+    introduces whose category the solution presses (taps kept): the introduced part must be
+    used, not only carried."""
+    xml, presses_text = solution.raw
+    builds = []
+    for t in introduces:
+        category = PARTS[t][1]
+        if category is None or not any(c == category for _, c, _ in solution.presses):
+            continue
+        doc = json.loads(presses_text)
+        doc["presses"] = [p for p in doc.get("presses", []) if p["category"] != category]
+        presses = [(at, c, f) for at, c, f in solution.presses if c != category]
+        build = Build("unpressed-%s" % PARTS[t][0], "unpressed", list(solution.parts), presses, dict(solution.taps),
+                      raw=(xml, json.dumps(doc)))
+        build.note = "without pressing its %s" % PARTS[t][0]
+        builds.append(build)
+    return builds
+
+
 def one_part_more(level, solution, most=9, per_type=3):
     """The solution with one more part of a type the tray has left, at free cells next to it
     (right, left, above, below of each part in turn; for each type up to three of them, spread
@@ -351,12 +377,16 @@ def one_part_more(level, solution, most=9, per_type=3):
             c = (x + dx, y + dy)
             if c in free and c not in taken and c not in cells:
                 cells.append(c)
+    # A part that must be held goes into a holder of the solution that holds nothing.
+    holding = {(x, y) for x, y, t in solution.parts if t in HELD_PARTS}
+    holders = [(x, y) for x, y, t in solution.parts if t in HOLDERS and (x, y) not in holding]
     builds = []
     for t in sorted(level.allowances):
-        if level.allowances[t] - used.get(t, 0) <= 0 or t == PILOT or not cells:
+        spots = holders if t in HELD_PARTS else cells
+        if level.allowances[t] - used.get(t, 0) <= 0 or t == PILOT or not spots:
             continue
-        count = min(per_type, len(cells))
-        for cell in [cells[(i * len(cells)) // count] for i in range(count)]:
+        count = min(per_type, len(spots))
+        for cell in [spots[(i * len(spots)) // count] for i in range(count)]:
             build = Build("more-%s-%d-%d" % (PARTS[t][0], cell[0], cell[1]), "more",
                           solution.parts + [(cell[0], cell[1], t)], wildcard(solution.presses), dict(solution.taps))
             build.note = "with a %s at %d,%d" % (PARTS[t][0], cell[0], cell[1])
@@ -367,7 +397,7 @@ def one_part_more(level, solution, most=9, per_type=3):
 
 
 # The library: shapes drawn bottom row last; P pilot, F frame (a link where the tray has no
-# frames), E engine, W a wheel of the kind.
+# frames), E an engine held in a frame, W a wheel of the kind.
 LIBRARY_SHAPES = [
     ("box", ["FPF", "W.W"]),
     ("long-box", ["FPFFF", "W...W"]),
@@ -385,9 +415,14 @@ def shape_parts(rows, wheel, frame):
     for r, row in enumerate(rows):
         y = height - 1 - r
         for x, c in enumerate(row):
-            t = {"P": PILOT, "F": frame, "E": ENGINE, "W": wheel}.get(c)
+            t = {"P": PILOT, "F": frame, "E": frame, "W": wheel}.get(c)
             if t is not None:
                 parts.append((x, y, t))
+    # The held engines after every holder: a part dropped on a holder goes inside it.
+    for r, row in enumerate(rows):
+        for x, c in enumerate(row):
+            if c == "E":
+                parts.append((x, height - 1 - r, ENGINE))
     return parts
 
 
@@ -470,7 +505,15 @@ def random_build(rng, level, index):
     parts = [(pilot_cell[0], pilot_cell[1], PILOT)]
     taken = {pilot_cell}
     freeset = set(free)
-    for t in pool[:total]:
+    chosen = pool[:total]
+    # Parts that must be held come after the holders, each into one that holds nothing yet.
+    chosen.sort(key=lambda t: t in HELD_PARTS)
+    empty_holders = []
+    for t in chosen:
+        if t in HELD_PARTS and empty_holders:
+            cell = empty_holders.pop(rng.randrange(len(empty_holders)))
+            parts.append((cell[0], cell[1], t))
+            continue
         frontier = sorted({(x + dx, y + dy) for x, y in taken for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
                            if (x + dx, y + dy) in freeset and (x + dx, y + dy) not in taken})
         if not frontier:
@@ -478,6 +521,8 @@ def random_build(rng, level, index):
         cell = rng.choice(frontier)
         taken.add(cell)
         parts.append((cell[0], cell[1], t))
+        if t in HOLDERS:
+            empty_holders.append(cell)
     taps = {(x, y): rng.randint(0, 3) for x, y, t in parts if PARTS[t][3]}
     types = [t for _, _, t in parts]
     build = Build("rand-%03d" % index, "random", parts, random_presses(rng, types), taps)
@@ -614,6 +659,10 @@ def judge(level, notes, builds, results, object_results):
         if res[b.name][0] and later:
             broken.append("the library's %s completes it (%d stars)" % (b.note, res[b.name][2]))
     for b in by_kind.get("less", []):
+        r = res[b.name]
+        if r[0] and r[2] >= sol[2]:
+            broken.append("the solution %s still earns %d stars" % (b.note, r[2]))
+    for b in by_kind.get("unpressed", []):
         r = res[b.name]
         if r[0] and r[2] >= sol[2]:
             broken.append("the solution %s still earns %d stars" % (b.note, r[2]))
@@ -821,8 +870,9 @@ def main():
         pilot.note = "alone"
         rng = random.Random("%d-%s" % (args.seed, name))
         randoms = [b for b in (random_build(rng, level, i) for i in range(args.random)) if b is not None]
-        builds = ([solution, pilot] + one_part_less(solution) + one_part_more(level, solution) + library(level, solution) +
-                  randoms)
+        builds = ([solution, pilot] + one_part_less(solution) +
+                  unpressed(solution, notes.get(name, {}).get("introduces", [])) + one_part_more(level, solution) +
+                  library(level, solution) + randoms)
         tray = [t for t in order if level.allowances.get(t)]
         folder = os.path.join(workdir, name)
         runner.write(name, builds, tray, folder)

@@ -98,7 +98,12 @@ void BurstThrusterPart::Awake()
 
 bool BurstThrusterPart::IsEnabled()
 {
-    return ZozezEngine::Time::get_time() - fireTime < fuseTime + burnTime + fadeTime;
+    return SinceFire() < fuseTime + burnTime + fadeTime;
+}
+
+float BurstThrusterPart::SinceFire()
+{
+    return static_cast<float>(ZozezEngine::Time::get_timeAsDouble() - static_cast<double>(fireTime) - fireTimeRounding);
 }
 
 void BurstThrusterPart::OrientationHook()
@@ -131,7 +136,9 @@ void BurstThrusterPart::Ignite()
         return;
     burning = true;
     Required(fuseParticles)->Play();
-    fireTime = ZozezEngine::Time::get_time();
+    const double now = ZozezEngine::Time::get_timeAsDouble();
+    fireTime = static_cast<float>(now);
+    fireTimeRounding = now - static_cast<double>(fireTime);
     fired = true;
     if (contraption == nullptr)
         Managed::RaiseNullReference();
@@ -154,7 +161,7 @@ Managed::Enumerator BurstThrusterPart::FlameSequence()
 
 void BurstThrusterPart::Update()
 {
-    const float c = ZozezEngine::Time::get_time() - fireTime;
+    const float c = SinceFire();
     const float dt = ZozezEngine::Time::get_deltaTime();
     if (fired && IsAlive(unlitRenderer) && unlitFade > 0.0F)
     {
@@ -185,7 +192,7 @@ void BurstThrusterPart::FixedUpdate()
     using namespace ZozezEngine;
     if (!burning)
         return;
-    const float c = Time::get_time() - fireTime;
+    const float c = SinceFire();
     const float total = fuseTime + burnTime + fadeTime;
     if (c < fuseTime)
     {

@@ -42,6 +42,20 @@ public:
     ZZ_METHOD(OnPlaced);
 };
 
+// Runs only held inside a holder, as an engine does.
+class MustBeHeldPart : public ContraptionPart
+{
+    ZZ_CLASS(MustBeHeldPart, ContraptionPart);
+
+public:
+    void Ctor() { ContraptionPart::Ctor(); }
+    ZZ_CONSTRUCTOR(Ctor);
+    bool CanBeHeld() { return true; }
+    ZZ_METHOD(CanBeHeld);
+    bool HasSupport() { return enclosingPart != nullptr; }
+    ZZ_METHOD(HasSupport);
+};
+
 // Hears the count notices and the game events.
 class BuildModeRecorder : public ZozezEngine::MonoBehaviour
 {
@@ -82,6 +96,7 @@ protected:
                 Managed::RegisterClass<BuildModeRecorder>(image);
                 Managed::RegisterClass<HolderPart>(image);
                 Managed::RegisterClass<HeldPart>(image);
+                Managed::RegisterClass<MustBeHeldPart>(image);
             });
         ContraptionTest::SetUp();
         // A grid of 3 rows, columns -2 to 2.
@@ -506,6 +521,62 @@ TEST_F(BuildModeUiTest, TheGroundClosesTheCellsItReachesIntoAndTheRunRisesClearO
     EXPECT_EQ(1, FieldOf<int32_t>(FieldOf<BuildGridView*>(ui, "gridView"), "warningCount"));
     EXPECT_EQ(2, ui->LiftClearOfGround(6));
     EXPECT_EQ(1, ui->LiftClearOfGround(1)) << "no further than asked";
+}
+
+// A part that runs only held keeps play off and its cell marked while it stands on its own: a
+// holder dropped on it takes it in; dragged out onto a cell of its own it is refused again,
+// dragged back onto the holder it is held, and dragged off the grid only it goes back to the
+// tray, the holder staying.
+TEST_F(BuildModeUiTest, APartThatMustBeHeldKeepsPlayOffAndItsCellMarkedUntilAHolderTakesItIn)
+{
+    MakeCamera();
+    m_Level->SetPartAllowance(18, 1);
+    m_Level->SetPartAllowance(16, 1);
+    Prefab<HolderPart>(18);
+    Prefab<MustBeHeldPart>(16);
+    BuildModeUi* ui = MakeUi(true);
+    m_Level->buildUi = ui;
+    auto* view = FieldOf<BuildGridView*>(ui, "gridView");
+    ASSERT_TRUE(IsAlive(view));
+    ui->PlacePrefabAt(m_Main->get_gameObject(), 0, 1);
+    ASSERT_TRUE(ui->get_PlayEnabled());
+    const auto expectState = [&](bool ready, const char* when) {
+        RunGameFrame();
+        EXPECT_EQ(ready, ui->get_PlayEnabled()) << when;
+        EXPECT_EQ(ready, Touchable(ui, BuildModeNames::kPlayButton)) << when;
+        EXPECT_EQ(ready ? 0 : 1, FieldOf<int32_t>(view, "warningCount")) << when;
+    };
+
+    DropFromTray(ui, 16, Vector3(1.0F, 1.0F, 0.0F));
+    ContraptionPart* engine = m_Contraption->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, engine);
+    expectState(false, "standing on its own");
+
+    DropFromTray(ui, 18, Vector3(1.0F, 1.0F, 0.0F));
+    ContraptionPart* holder = m_Contraption->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, holder);
+    EXPECT_NE(engine, holder);
+    EXPECT_EQ(engine, holder->get_EnclosedPart()) << "the holder dropped on it took it in";
+    EXPECT_EQ(3, m_Contraption->get_Parts()->Count());
+    expectState(true, "held");
+
+    Drag(Vector3(1.0F, 1.0F, 0.0F), Vector3(2.0F, 1.0F, 0.0F));
+    EXPECT_EQ(engine, m_Contraption->FindPartAt(2, 1)) << "the held part is the one that moves";
+    EXPECT_EQ(nullptr, holder->get_EnclosedPart());
+    EXPECT_EQ(holder, m_Contraption->FindPartAt(1, 1));
+    expectState(false, "dragged out");
+
+    Drag(Vector3(2.0F, 1.0F, 0.0F), Vector3(1.0F, 1.0F, 0.0F));
+    EXPECT_EQ(engine, holder->get_EnclosedPart()) << "dragged back in";
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(2, 1));
+    expectState(true, "held again");
+
+    Drag(Vector3(1.0F, 1.0F, 0.0F), Vector3(4.0F, 1.0F, 0.0F));
+    EXPECT_EQ(1, ui->GetPartCount(16)) << "the held part went back to the tray";
+    EXPECT_EQ(0, ui->GetPartCount(18));
+    EXPECT_EQ(holder, m_Contraption->FindPartAt(1, 1));
+    EXPECT_EQ(2, m_Contraption->get_Parts()->Count());
+    expectState(true, "nothing left that must be held");
 }
 
 // A placed part carried by the finger shows the mark of the cell below; wherever it is let go

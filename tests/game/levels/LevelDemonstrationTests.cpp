@@ -7,7 +7,11 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "game/core/GameBehaviour.h"
+#include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/LinkParts.h"
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/ShakingPart.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "managed/engine/Camera.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -391,12 +395,26 @@ TEST_P(ShippedDemonstrationTest, TheLevelsDemonstrationBuildsItsDesignInItsGridF
         allowed[std::stoi((*it)[1])] = std::stoi((*it)[2]);
     for (const auto& [type, count] : allowed)
     {
-        if (m_Data->GetPart(type) == nullptr)
+        // The frames and the link hold an engine, a switch or a mood character in their own
+        // cell, as the shipped parts do (an engine stands in for the mood character: both are
+        // held); the fixture's plain frame gives way to a holding one, and its plain pilot to a
+        // character, which a link may hold as the shipped pilot is.
+        const bool holder = type == 5 || type == 18 || type == 39;
+        const bool held = type == 16 || type == 25 || type == 26 || type == 43;
+        ZozezEngine::GameObject* existing = m_Data->GetPart(type);
+        if (existing != nullptr && ((holder && !existing->GetComponent<ContraptionPart>()->CanHoldPart()) ||
+                                    (type == 10 && !existing->GetComponent<ContraptionPart>()->CanBeHeld())))
         {
-            // The link holds a switch in its own cell, as the shipped parts do.
-            ContraptionPart* part = type == 39   ? MakePart<LinkPart>(type)
-                                    : type == 37 ? MakePart<SwitchPart>(type)
-                                                 : Part(type);
+            m_Data->partPrefabs->Remove(existing);
+            existing = nullptr;
+        }
+        if (existing == nullptr)
+        {
+            ContraptionPart* part = holder         ? MakePart<LinkPart>(type)
+                                    : type == 37   ? MakePart<SwitchPart>(type)
+                                    : held         ? MakePart<ShakingPart>(type)
+                                    : type == 10   ? MakePart<CharacterPart>(type)
+                                                   : Part(type);
             part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
             m_Data->partPrefabs->Add(part->get_gameObject());
         }

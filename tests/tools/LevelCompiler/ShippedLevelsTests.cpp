@@ -24,7 +24,9 @@ namespace
 // Part families (their part script) and level-object kinds (their script) not yet offered or
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
-const std::set<std::string> kFamiliesStillToShip = {};
+// The plain part family's one prefab is the cargo crate (type 36), which no level offers yet; the
+// frames it once carried hold parts now.
+const std::set<std::string> kFamiliesStillToShip = {"ContraptionPartScript"};
 const std::set<std::string> kObjectKindsStillToShip = {};
 // The script files of the level objects: each of their scripts is a level-object kind, which
 // a prefab of data/assets/levels must carry and a shipped level must place.
