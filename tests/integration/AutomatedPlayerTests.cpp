@@ -1332,6 +1332,29 @@ std::string FileBytes(const std::string& path)
     return bytes;
 }
 
+// Plays `failing` and then `again` (builds in `folder`, named without ".xml") in one player
+// process of `level`, and `again` alone in another, each with a fresh save folder: the failing
+// build must fail and `again` must print the line it prints alone, which is returned.
+std::string ExpectAPlayAfterAFailureAsAlone(const std::string& folder, const std::string& level,
+                                            const std::string& failing, const std::string& again)
+{
+    const auto play = [&](const std::string& list, const char* tag) {
+        WriteFile(folder + "/" + tag + ".txt", list);
+        const std::string save = folder + "/" + tag + "-save";
+        std::filesystem::create_directories(save);
+        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + TestBuildDir() + "/Data' -savefolder '" +
+                                                 save + "' -level " + level + " -build '" + folder + "/" + tag + ".txt'");
+    };
+    const ProgramRun alone = play(again + ".xml\n", "alone");
+    const ProgramRun after = play(failing + ".xml\n" + again + ".xml\n", "after");
+    const std::string prefix = "level=" + level + " build=";
+    EXPECT_EQ(1U, LinesStarting(after.output, prefix + failing + " outcome=failed").size()) << after.output;
+    const std::vector<std::string> first = LinesStarting(alone.output, prefix + again + " ");
+    EXPECT_EQ(1U, first.size()) << alone.output;
+    EXPECT_EQ(first, LinesStarting(after.output, prefix + again + " ")) << after.output;
+    return first.empty() ? std::string() : first[0];
+}
+
 // A retry plays as a first attempt: the level's solution built after a build that failed in
 // the same level (the driver clears the grid and places the parts again) completes in the same
 // time as the solution built alone. The level's kinematic start point, where the contraption
@@ -1340,7 +1363,6 @@ std::string FileBytes(const std::string& path)
 // driver drags it back before it places the next build.
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
-    const std::string data = TestBuildDir() + "/Data";
     // The failing build is the solution less its middle unit; l23's leaves out its engine (unit
     // 2) and fails on the near bank, before the chain bridge.
     const std::pair<const char*, int> cases[] = {{"b01", -1}, {"b02", -1}, {"l03", -1}, {"l23", 2}};
@@ -1367,21 +1389,8 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
                 failing += lines[i] + "\n";
         WriteFile(folder + "/failing.xml", failing);
         WriteFile(folder + "/failing.json", ReadWhole(solutions + ".json"));
-        const auto play = [&](const std::string& list, const char* tag) {
-            WriteFile(folder + "/" + tag + ".txt", list);
-            const std::string save = folder + "/" + tag + "-save";
-            std::filesystem::create_directories(save);
-            return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
-                                                     "' -level " + level + " -build '" + folder + "/" + tag + ".txt'");
-        };
-        const ProgramRun alone = play(std::string(level) + ".xml\n", "alone");
-        const ProgramRun retry = play("failing.xml\n" + std::string(level) + ".xml\n", "retry");
-        const std::string prefix = "level=" + std::string(level) + " build=";
-        ASSERT_EQ(1U, LinesStarting(retry.output, prefix + "failing outcome=failed").size()) << retry.output;
-        const std::vector<std::string> first = LinesStarting(alone.output, prefix + level + " ");
-        ASSERT_EQ(1U, first.size()) << alone.output;
-        EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
-        EXPECT_EQ(first, LinesStarting(retry.output, prefix + level + " ")) << retry.output;
+        const std::string alone = ExpectAPlayAfterAFailureAsAlone(folder, level, "failing", level);
+        EXPECT_NE(std::string::npos, alone.find("outcome=completed")) << alone;
     }
 }
 
@@ -1393,7 +1402,6 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 // stillness are counted in physics steps, whose clock rounds differently after a first run.
 TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
 {
-    const std::string data = TestBuildDir() + "/Data";
     const std::string folder = MakeTestTempDir("rocket-retry");
     std::string units;
     const int cars[][3] = {{-2, 1, 5},  {0, 1, 5},  {0, 1, 16}, {-1, 1, 10}, {-3, 1, 21},
@@ -1412,19 +1420,7 @@ TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
         WriteFile(folder + "/" + name + ".xml", record);
         WriteFile(folder + "/" + name + ".json", presses);
     }
-    const auto play = [&](const std::string& list, const char* tag) {
-        WriteFile(folder + "/" + tag + ".txt", list);
-        const std::string save = folder + "/" + tag + "-save";
-        std::filesystem::create_directories(save);
-        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
-                                                 "' -level b02 -build '" + folder + "/" + tag + ".txt'");
-    };
-    const ProgramRun alone = play("again.xml\n", "alone");
-    const ProgramRun after = play("first.xml\nagain.xml\n", "after");
-    ASSERT_EQ(1U, LinesStarting(after.output, "level=b02 build=first outcome=failed").size()) << after.output;
-    const std::vector<std::string> first = LinesStarting(alone.output, "level=b02 build=again ");
-    ASSERT_EQ(1U, first.size()) << alone.output;
-    EXPECT_EQ(first, LinesStarting(after.output, "level=b02 build=again ")) << after.output;
+    ExpectAPlayAfterAFailureAsAlone(folder, "b02", "first", "again");
 }
 
 // A level prop a run blows up stands again at the next build: l18's solution without its drive
@@ -1432,7 +1428,6 @@ TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
 // meet the trapdoor and break it as it does alone, not drop through an open floor.
 TEST(ShippedEpisodeTest, ATrapdoorAFailedRunBlewUpIsBackForTheNextBuild)
 {
-    const std::string data = TestBuildDir() + "/Data";
     const std::string folder = MakeTestTempDir("trapdoor-reset");
     const std::string solutions = TestSourceDir() + "/data/solutions/l18";
     const std::string solution = ReadWhole(solutions + ".xml");
@@ -1448,21 +1443,9 @@ TEST(ShippedEpisodeTest, ATrapdoorAFailedRunBlewUpIsBackForTheNextBuild)
         WriteFile(folder + "/" + name + ".xml", std::string(name) == "l18" ? solution : wheelless);
         WriteFile(folder + "/" + name + ".json", presses);
     }
-    const auto play = [&](const std::string& list, const char* tag) {
-        WriteFile(folder + "/" + tag + ".txt", list);
-        const std::string save = folder + "/" + tag + "-save";
-        std::filesystem::create_directories(save);
-        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
-                                                 "' -level l18 -build '" + folder + "/" + tag + ".txt'");
-    };
-    const ProgramRun alone = play("l18.xml\n", "alone");
-    const ProgramRun after = play("wheelless.xml\nl18.xml\n", "after");
-    ASSERT_EQ(1U, LinesStarting(after.output, "level=l18 build=wheelless outcome=failed").size()) << after.output;
-    const std::vector<std::string> first = LinesStarting(alone.output, "level=l18 build=l18 ");
-    ASSERT_EQ(1U, first.size()) << alone.output;
-    EXPECT_NE(std::string::npos, first[0].find("outcome=completed")) << first[0];
-    EXPECT_NE(std::string::npos, first[0].find("stars=3")) << first[0];
-    EXPECT_EQ(first, LinesStarting(after.output, "level=l18 build=l18 ")) << after.output;
+    const std::string alone = ExpectAPlayAfterAFailureAsAlone(folder, "l18", "wheelless", "l18");
+    EXPECT_NE(std::string::npos, alone.find("outcome=completed")) << alone;
+    EXPECT_NE(std::string::npos, alone.find("stars=3")) << alone;
 }
 
 // The readiness check gates the interface's play button: the shipped solution of l04 with its

@@ -53,6 +53,19 @@ void ExpectRulesKept(const char* levels, const char* tag, const std::string& sum
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find(summaryRow)) << run.output;
 }
+
+// A copy of the data sources whose level file has `from` (which must be there) replaced by `to`.
+std::string SourcesWithLevelEdit(const char* tag, const std::string& level, const std::string& from,
+                                 const std::string& to)
+{
+    const std::string sources = CopyDataSources(tag);
+    const std::string path = sources + "/levels/" + level + ".json";
+    std::string text = ReadWhole(path);
+    EXPECT_NE(std::string::npos, text.find(from)) << text;
+    ReplaceAll(text, from, to);
+    WriteFile(path, text);
+    return sources;
+}
 } // namespace
 
 TEST(LevelCriticTest, TheFirstEpisodesJudgedLevelsKeepEveryRule)
@@ -84,13 +97,9 @@ TEST(LevelCriticTest, TheNamedLevelsKeepEveryRule)
 // the limit raised that build earns three stars too and the solution is no longer lean.
 TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
 {
-    const std::string sources = CopyDataSources("level-critic-loose-sources");
-    const std::string level = sources + "/levels/l03.json";
-    std::string text = ReadWhole(level);
-    const std::string limit = R"("TimedChallenge", "members": {"limit": 7.5,)";
-    ASSERT_NE(std::string::npos, text.find(limit)) << text;
-    ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 20,)");
-    WriteFile(level, text);
+    const std::string sources = SourcesWithLevelEdit("level-critic-loose-sources", "l03",
+                                                     R"("TimedChallenge", "members": {"limit": 7.5,)",
+                                                     R"("TimedChallenge", "members": {"limit": 20,)");
     const std::string data = BuildData(sources, "level-critic-loose-data");
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
@@ -103,13 +112,10 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
 // of the pilot (drawn over the parts placed there, and met by the car as the run starts).
 TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
 {
-    const std::string sources = CopyDataSources("level-critic-grid-sources");
-    const std::string level = sources + "/levels/l25.json";
-    std::string text = ReadWhole(level);
-    const std::string creature = R"("name": "Creature", "prefab": "SlingshotCreaturePrefab", "position": [-31.7, 9, 0])";
-    ASSERT_NE(std::string::npos, text.find(creature)) << text;
-    ReplaceAll(text, creature, R"("name": "Creature", "prefab": "SlingshotCreaturePrefab", "position": [-28.2, 9, 0])");
-    WriteFile(level, text);
+    const std::string sources = SourcesWithLevelEdit(
+        "level-critic-grid-sources", "l25",
+        R"("name": "Creature", "prefab": "SlingshotCreaturePrefab", "position": [-31.7, 9, 0])",
+        R"("name": "Creature", "prefab": "SlingshotCreaturePrefab", "position": [-28.2, 9, 0])");
     const std::string data = BuildData(sources, "level-critic-grid-data");
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l25");
@@ -125,13 +131,9 @@ TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
 // time the level had then).
 TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksTheUsedPartRule)
 {
-    const std::string sources = CopyDataSources("level-critic-unpressed-sources");
-    const std::string level = sources + "/levels/l28.json";
-    std::string text = ReadWhole(level);
-    const std::string limit = R"("TimedChallenge", "members": {"limit": 2,)";
-    ASSERT_NE(std::string::npos, text.find(limit)) << text;
-    ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 4,)");
-    WriteFile(level, text);
+    const std::string sources = SourcesWithLevelEdit("level-critic-unpressed-sources", "l28",
+                                                     R"("TimedChallenge", "members": {"limit": 2,)",
+                                                     R"("TimedChallenge", "members": {"limit": 4,)");
     WriteFile(sources + "/solutions/l28.xml",
               R"(<?xml version="1.0" encoding="utf-8"?>
 <ContraptionDataset>
