@@ -392,9 +392,7 @@ void LevelManager::Update()
     case LevelState::Running:
         if (runFailure == 0 && !levelCompleted)
             WatchRun(delta);
-        // A failed run's time stands where it failed.
-        if (runFailure != 0)
-            break;
+        // A failed run's time runs on: a run that reaches the goal after all is timed in full.
         if (contraptionMoved)
         {
             runTime += delta;

@@ -238,8 +238,8 @@ public:
     ZZ_FIELD(System::String*, levelName);
     // The build tray locks parts until their unlock stars are collected.
     ZZ_FIELD(bool, progressiveUnlock);
-    // Why the current run failed (a RunEnd::Reason); 0 while it goes on. The run's timer
-    // stops there; the run itself goes on until the player retries or builds.
+    // Why the current run failed (a RunEnd::Reason); 0 while it goes on. The run and its
+    // timer go on until the player retries or builds (the goal still completes the level).
     ZZ_PRIVATE_FIELD(int32_t, runFailure);
     // Seconds the contraption has been held at the goal.
     ZZ_PRIVATE_FIELD(float, holdTime);

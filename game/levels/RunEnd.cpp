@@ -15,9 +15,11 @@ float Budget(float largestLimit)
 Reason Watch::Step(const Sample& sample, float budget)
 {
     elapsed += sample.step;
+    if (sample.awaitingPlayer)
+        waited += sample.step;
     if (!sample.insideBounds)
         return Reason::kLeftLevel;
-    if (elapsed > budget)
+    if (elapsed - waited > budget || waited > budget)
         return Reason::kOutOfTime;
     if (sample.awaitingPlayer || !anchored || std::hypot(sample.x - anchorX, sample.y - anchorY) > kStillReach)
     {

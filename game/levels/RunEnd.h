@@ -34,7 +34,9 @@ inline constexpr float kDrivenStillSeconds = 10.0F;
 // How far past the level's bounds the central part may go.
 inline constexpr float kBoundsMargin = 2.0F;
 // The time budget: twice the level's largest time limit, at least the limit and 15 s; a
-// level without a limit gets kDefaultBudget.
+// level without a limit gets kDefaultBudget. It counts from the player's first control: the
+// time a build waits for it is not spent, though waiting longer than the budget ends the run
+// too.
 inline constexpr float kBudgetFactor = 2.0F;
 inline constexpr float kBudgetExtra = 15.0F;
 inline constexpr float kDefaultBudget = 60.0F;
@@ -60,6 +62,8 @@ struct Sample
 struct Watch
 {
     float elapsed = 0.0F;
+    // Of elapsed, the time the build waited for the player's first control.
+    float waited = 0.0F;
     float still = 0.0F;
     float anchorX = 0.0F, anchorY = 0.0F;
     bool anchored = false;

@@ -479,7 +479,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_FALSE(FieldOf<bool>(equal, "newBestScore"));
 }
 // A run that falls onto the ground and lies there fails four seconds later, its time
-// standing where it failed; a completed run is held at the goal; leaving it for building or
+// running on (a late completion is timed in full); a completed run is held at the goal; leaving it for building or
 // a new run clears it, so the level completes again.
 TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelCompletesAgain)
 {
@@ -493,14 +493,17 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelC
     const float failedAt = level->get_RunTime();
     EXPECT_GT(failedAt, RunEnd::kStillSeconds);
     RunGameFrame(0.02);
-    EXPECT_EQ(failedAt, level->get_RunTime()) << "the time stands where the run failed";
+    EXPECT_GT(level->get_RunTime(), failedAt) << "the time runs on after the failure";
     EXPECT_EQ(6, level->get_GameState()) << "the run goes on until the player leaves it";
 
-    // A completed run left for building: the running contraption goes, and the next run
-    // starts without a failure and can complete.
+    // Reaching the goal after all completes the level with the whole run's time. Left for
+    // building, the running contraption goes, and the next run starts without a failure
+    // and can complete.
     level->RegisterPartAtGoal(10);
+    const float reachedAt = level->get_RunTime();
     level->CompleteLevel();
     ASSERT_EQ(8, level->get_GameState());
+    EXPECT_FLOAT_EQ(reachedAt, level->get_FinishTime());
     // Held at the goal: the contraption's drag grows to the hold's over its time.
     ZozezEngine::Rigidbody* body = level->get_ContraptionRunning()->FindPartOfType10()->get_Body();
     ASSERT_TRUE(ZozezEngine::IsAlive(body));

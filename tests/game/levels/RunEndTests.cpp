@@ -72,6 +72,10 @@ TEST(RunEndTest, ARunEndsWhenItStandsStillLeavesTheLevelOrSpendsItsBudget)
         {"still from the player's first touch", {{50, 0.0F, true, false, false, true}, {40, 0.0F}}, 60.0F, 82,
          Reason::kStuck},
         {"waiting ends with the budget", {{100, 0.0F, true, false, false, true}}, 5.0F, 41, Reason::kOutOfTime},
+        // The budget counts from the player's first control: 30 frames of waiting, then 41
+        // frames of driving spend a budget of 5 s.
+        {"the budget counts from the first control", {{30, 0.0F, true, false, false, true}, {50, 0.2F}}, 5.0F, 71,
+         Reason::kOutOfTime},
     };
     for (const Case& c : cases)
     {
