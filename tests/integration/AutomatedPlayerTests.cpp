@@ -1362,12 +1362,14 @@ std::string ExpectAPlayAfterAFailureAsAlone(const std::string& folder, const std
 // failed build leaves it scrolled to its end, with the pilot's slot off the screen, and the
 // driver drags it back before it places the next build. A run that drives across l23's chain
 // bridge leaves the links swung and settled elsewhere: the bridge the next build meets must be
-// the one laid out at the start, its joints solved in the same order.
+// the one laid out at the start, its joints solved in the same order. l17's stack of stones,
+// knocked over by a run that ends short of the goal, stands again where the level placed it.
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
     // The failing build is the solution less its middle unit (kMiddle) or less the unit given;
     // l23's less its engine (unit 2) fails on the near bank, before the chain bridge. With all
-    // its units (kNone) it is the solution with a time budget that runs out after the bridge.
+    // its units (kNone) it is the solution with a time budget that runs out late in the run:
+    // after l23's bridge, after l17's stones.
     constexpr int kMiddle = -1;
     constexpr int kNone = -2;
     struct Case
@@ -1377,10 +1379,11 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
         float budget;
     };
     const Case cases[] = {{"b01", kMiddle, 0.0F}, {"b02", kMiddle, 0.0F}, {"l03", kMiddle, 0.0F},
-                          {"l23", 2, 0.0F},       {"l23", kNone, 15.0F}};
+                          {"l23", 2, 0.0F},       {"l23", kNone, 15.0F},  {"l17", kNone, 7.0F}};
     for (const auto& [level, dropped, budget] : cases)
     {
-        SCOPED_TRACE(std::string(level) + " less unit " + std::to_string(dropped));
+        SCOPED_TRACE(std::string(level) + (dropped == kNone ? " with a budget of " + std::to_string(budget)
+                                                            : " less unit " + std::to_string(dropped)));
         const std::string folder =
             MakeTestTempDir((std::string("retry-") + level + "-" + std::to_string(-dropped)).c_str());
         const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
