@@ -1360,16 +1360,32 @@ std::string ExpectAPlayAfterAFailureAsAlone(const std::string& folder, const std
 // time as the solution built alone. The level's kinematic start point, where the contraption
 // starts, must not have crept during the first build. b02's tray is wider than the screen: the
 // failed build leaves it scrolled to its end, with the pilot's slot off the screen, and the
-// driver drags it back before it places the next build.
+// driver drags it back before it places the next build. A run that drives across l23's chain
+// bridge leaves the links swung and settled elsewhere: the bridge the next build meets must be
+// the one laid out at the start, its joints solved in the same order. l17's stack of stones,
+// knocked over by a run that ends short of the goal, stands again where the level placed it.
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
-    // The failing build is the solution less its middle unit; l23's leaves out its engine (unit
-    // 2) and fails on the near bank, before the chain bridge.
-    const std::pair<const char*, int> cases[] = {{"b01", -1}, {"b02", -1}, {"l03", -1}, {"l23", 2}};
-    for (const auto& [level, dropped] : cases)
+    // The failing build is the solution less its middle unit (kMiddle) or less the unit given;
+    // l23's less its engine (unit 2) fails on the near bank, before the chain bridge. With all
+    // its units (kNone) it is the solution with a time budget that runs out late in the run:
+    // after l23's bridge, after l17's stones.
+    constexpr int kMiddle = -1;
+    constexpr int kNone = -2;
+    struct Case
     {
-        SCOPED_TRACE(level);
-        const std::string folder = MakeTestTempDir((std::string("retry-") + level).c_str());
+        const char* level;
+        int dropped;
+        float budget;
+    };
+    const Case cases[] = {{"b01", kMiddle, 0.0F}, {"b02", kMiddle, 0.0F}, {"l03", kMiddle, 0.0F},
+                          {"l23", 2, 0.0F},       {"l23", kNone, 15.0F},  {"l17", kNone, 7.0F}};
+    for (const auto& [level, dropped, budget] : cases)
+    {
+        SCOPED_TRACE(std::string(level) + (dropped == kNone ? " with a budget of " + std::to_string(budget)
+                                                            : " less unit " + std::to_string(dropped)));
+        const std::string folder =
+            MakeTestTempDir((std::string("retry-") + level + "-" + std::to_string(-dropped)).c_str());
         const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
         for (const char* suffix : {".xml", ".json"})
             std::filesystem::copy_file(solutions + suffix, folder + "/" + level + suffix);
@@ -1383,14 +1399,28 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
             if (lines[i].find("<ContraptionDatasetUnit") != std::string::npos)
                 units.push_back(i);
         ASSERT_GT(units.size(), 2U);
+        const size_t skipped = dropped == kNone     ? lines.size()
+                               : dropped == kMiddle ? units[units.size() / 2]
+                                                    : units[static_cast<size_t>(dropped)];
         std::string failing;
         for (size_t i = 0; i < lines.size(); ++i)
-            if (i != units[dropped < 0 ? units.size() / 2 : static_cast<size_t>(dropped)])
+            if (i != skipped)
                 failing += lines[i] + "\n";
         WriteFile(folder + "/failing.xml", failing);
-        WriteFile(folder + "/failing.json", ReadWhole(solutions + ".json"));
+        std::string presses = ReadWhole(solutions + ".json");
+        if (budget > 0.0F)
+        {
+            ASSERT_EQ(std::string::npos, presses.find("\"timeBudget\"")) << presses;
+            ASSERT_EQ('{', presses.front()) << presses;
+            presses.insert(1, "\"timeBudget\": " + std::to_string(budget) + ", ");
+        }
+        WriteFile(folder + "/failing.json", presses);
         const std::string alone = ExpectAPlayAfterAFailureAsAlone(folder, level, "failing", level);
         EXPECT_NE(std::string::npos, alone.find("outcome=completed")) << alone;
+        if (budget > 0.0F && alone.find(" time=") != std::string::npos)
+        {
+            EXPECT_LT(budget, std::stof(alone.substr(alone.find(" time=") + 6))) << alone;
+        }
     }
 }
 
