@@ -131,7 +131,7 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         {"l10", 6, ""},  // without the motor wheel under its middle frame: it noses into the pit
         {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
         {"l24", 1, ""},  // without the frame between the pilot and the engine: the pilot's half drops in unpowered
-        {"l25", 0, ""},  // without the frame before the rear wing: it drops into the pit
+        {"l25", 8, ""},  // without its rear wing: it falls short of the far side, into the pit
         {"l27", 6, ""},  // without a balloon: it stays below the wall, at its foot
         // the hook fired a moment too soon from the kerb: it misses the goal, pulls the car off
         // the ledge and the car drops to the pit floor short of the island
