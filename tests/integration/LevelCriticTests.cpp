@@ -125,6 +125,35 @@ TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
         << run.output;
 }
 
+// l02's car as it stood at the front of the grid, its engine pressed at once: it clears the
+// gap only when the engine is already on as it drops onto the ground, so a player who presses
+// a moment after the play tap falls into the gap.
+TEST(LevelCriticTest, ASolutionThatWinsOnlyPressedAtOnceBreaksThePlayersTimingRule)
+{
+    const std::string sources = CopyDataSources("level-critic-timing-sources");
+    WriteFile(sources + "/solutions/l02.xml",
+              R"(<?xml version="1.0" encoding="utf-8"?>
+<ContraptionDataset>
+  <ContraptionDatasetList>
+    <ContraptionDatasetUnit x="0" y="1" partType="5" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="2" y="1" partType="5" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="1" y="1" partType="10" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="0" y="0" partType="8" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="2" y="0" partType="8" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="2" y="1" partType="16" rot="0" flipped="false" />
+  </ContraptionDatasetList>
+</ContraptionDataset>
+)");
+    WriteFile(sources + "/solutions/l02.json",
+              R"({"tray": [10, 5, 8, 16], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
+    const std::string data = BuildData(sources, "level-critic-timing-data");
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l02");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("| l02 | e1 1 | won 5.46 s 3* (6 parts) |")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("l02: the solution with its presses 0.2 s later fails")) << run.output;
+}
+
 // A car for l28 that carries its hook under the pilot, fired late: the hook lifts the car's
 // front over the kerb as it drives and the car drops onto the island whether or not the hook
 // is fired, so the level no longer asks for the hook it introduces (with the 4 s three-star
