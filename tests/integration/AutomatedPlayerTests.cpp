@@ -445,11 +445,8 @@ const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l0
                                                  "l16", "l17", "l18", "l19", "l20", "l11", "l12", "l13", "l14", "l15",
                                                  "l21", "l22", "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30"};
 // Levels whose builds go without wheels (the thruster sleds of l08 and l19, l09's rocket
-// sled, l11's expanders, l27's balloons and propeller).
-const std::set<std::string> kWheellessLevels = {"l08", "l09", "l11", "l19", "l27"};
-// Levels whose run frame shows the wheels left behind, below the middle of the frame (l14's
-// pilot and crate have sprung off their wheel at the start of the slope).
-const std::set<std::string> kWheelsBehindLevels = {"l14"};
+// sled, l11's expanders, l14's flapping crates, l27's balloons and propeller).
+const std::set<std::string> kWheellessLevels = {"l08", "l09", "l11", "l14", "l19", "l27"};
 // Levels whose run starts under an overhang that fills the top of the frame (l07's shelf).
 const std::set<std::string> kOverhangLevels = {"l07"};
 const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=15/15"};
@@ -805,8 +802,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             Picture frame;
             const std::string shot = shots + "/" + level + "-run.png";
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
-            ExpectContraptionInView(frame, shot,
-                                    kWheellessLevels.count(level) == 0 && kWheelsBehindLevels.count(level) == 0);
+            ExpectContraptionInView(frame, shot, kWheellessLevels.count(level) == 0);
             if (kOverhangLevels.count(level) == 0)
                 ExpectSkyGradient(frame, shot);
             // The goal frames of l23, l28 and l29 are their result screens' first.

@@ -129,7 +129,7 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         {"l05", 0, ""},  // without its rear frame: it drops into the pit
         {"l09", 0, ""},  // without its rear frame, near the start
         {"l10", 6, ""},  // without the motor wheel under its middle frame: it noses into the pit
-        {"l14", 1, ""},  // without its frame: it drops into the pit before the ledge
+        {"l14", 1, ""},  // without its lower frame: it drops into the pit before the ledge
         {"l24", 1, ""},  // without the frame between the pilot and the engine: the pilot's half drops in unpowered
         {"l25", 8, ""},  // without its rear wing: it falls short of the far side, into the pit
         {"l27", 6, ""},  // without a balloon: it stays below the wall, at its foot

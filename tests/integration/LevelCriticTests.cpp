@@ -16,10 +16,10 @@ namespace
 {
 // The levels reworked until the critic's rules hold for them, by episode, judged with 40 random
 // builds; those whose builds that win with fewer than three stars all lie past the first 40
-// random ones, l16, whose rear-wheel car that climbed its kerb lay past them, and l24, whose
-// short winged car that jumped its gap at three stars lay past them, are judged over all 300.
-const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l17,l18,l19,l20";
-const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l10,l12,l16,l22,l24,l28";
+// random ones, and l24, whose short winged car that jumped its gap at three stars lay past
+// them, are judged over all 300.
+const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l16,l17,l18,l19,l20";
+const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l10,l12,l22,l24,l28";
 const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l25,l26,l27,l29,l30";
 // The bonus episodes' levels, judged as later levels (no first-block leniency).
 const char* const kJudgedBonus = "b01,b02";
