@@ -93,8 +93,8 @@ TEST(LevelCriticTest, TheNamedLevelsKeepEveryRule)
     ExpectRulesKept(kJudgedNamed, "level-critic-named", "| s03 | named 1 | won ", 300);
 }
 
-// l03's solution less its rear drive wheel still climbs, slower than the time limit allows:
-// with the limit raised that build earns three stars too and the solution is no longer lean.
+// l03's solution less its rear frame still climbs, slower than the time limit allows: with
+// the limit raised that build earns three stars too and the solution is no longer lean.
 TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
 {
     const std::string sources = SourcesWithLevelEdit("level-critic-loose-sources", "l03",
@@ -104,7 +104,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
     EXPECT_EQ(1, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the DriveWheel at 0,0 still earns 3 stars"))
+    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 2,1 still earns 3 stars"))
         << run.output;
 }
 
