@@ -444,9 +444,9 @@ std::string BuildShippedData(const std::string& tag)
 const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10",
                                                  "l16", "l17", "l18", "l19", "l20", "l11", "l12", "l13", "l14", "l15",
                                                  "l21", "l22", "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30"};
-// Levels whose builds go without wheels (the thruster sleds of l08 and l19, l09's rocket
-// sled, l11's expanders, l27's balloons and propeller).
-const std::set<std::string> kWheellessLevels = {"l08", "l09", "l11", "l19", "l27"};
+// Levels whose builds go without wheels (the thruster sleds of l08 and l19, l11's expanders,
+// l27's balloons and propeller).
+const std::set<std::string> kWheellessLevels = {"l08", "l11", "l19", "l27"};
 // Levels whose run frame shows the wheels left behind, below the middle of the frame (l14's
 // pilot and crate have sprung off their wheel at the start of the slope).
 const std::set<std::string> kWheelsBehindLevels = {"l14"};
