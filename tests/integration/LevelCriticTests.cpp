@@ -104,7 +104,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
     EXPECT_EQ(1, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 1,1 still earns 3 stars"))
+    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 2,1 still earns 3 stars"))
         << run.output;
 }
 
