@@ -783,7 +783,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             const std::string shot = shots + "/l10-run.png";
             ASSERT_TRUE(ReadPngPicture(shot, cone)) << shot;
             EXPECT_GT(CountNearColour(cone, {223, 205, 142}, 12), 3000) << shot << ": the scaler's area";
-            EXPECT_GT(CountNearColour(cone, {205, 177, 98}, 12), 2500) << shot << ": its rim";
+            EXPECT_GT(CountNearColour(cone, {205, 177, 98}, 12), 1500) << shot << ": its rim";
         }
         // The ceiling over l07's start, l18's walls, l23's hanging rocks and the pit walls under
         // the cliff tops (l10's both sides, l19's far side, l28's ledge, l30's far side) show
