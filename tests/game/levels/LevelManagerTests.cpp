@@ -677,23 +677,28 @@ protected:
 
 TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnceWithoutBundleWork)
 {
+    // Started services are ready whatever their login does: a login still in flight is
+    // neither waited for nor given up (without settings switch B nothing pauses for it).
     struct Row
     {
         int32_t services;
         bool bundlesStarted;
         bool bundlesReady;
         bool atOnce;
+        bool loginInFlight = false;
     };
     const Row rows[] = {
         {CloudServices::kStateLoggingIn, false, false, true}, {CloudServices::kStateOnline, true, true, true},
         {CloudServices::kStateOffline, true, true, true},     {CloudServices::kStateOnline, true, false, false},
-        {CloudServices::kStateLoggingIn, true, true, false},
+        {CloudServices::kStateLoggingIn, true, true, true},   {CloudServices::kStateLoggingIn, true, true, true, true},
+        {CloudServices::kStateLoggingIn, true, false, false, true},
     };
     RunGameFrame(); // the game flow's start asks the cache once
     for (const Row& row : rows)
     {
         SCOPED_TRACE(&row - rows);
         CloudServices::s_State = row.services;
+        CloudServices::loginInFlight = row.loginInFlight;
         BundleCache::started = row.bundlesStarted;
         BundleCache::ready = row.bundlesReady;
         const std::string wait = "wait " + std::to_string(&row - rows);
@@ -705,6 +710,7 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
         if (row.atOnce)
         {
             EXPECT_EQ(2, level->get_GameState());
+            EXPECT_EQ(row.services, CloudServices::get_State()) << "the login is left to the services";
             continue;
         }
         RunGameFrame();
