@@ -443,8 +443,12 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     ASSERT_TRUE(ZozezEngine::IsAlive(level->get_ContraptionProto()));
     EXPECT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count());
 
-    // The goal and the completion.
+    // The goal and the completion, which switches the run's powered parts off.
     level->SetGameState(6);
+    auto* engine = MakePart<SwitchablePart>(23);
+    engine->powered = true;
+    engine->on = true;
+    level->get_ContraptionRunning()->PlacePart(3, 0, engine, false);
     level->RegisterPartAtGoal(10);
     ASSERT_TRUE(level->get_GoalReached());
     level->set_RunTime(7.5F);
@@ -455,6 +459,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EventDispatcher<TriggerFlagEvent>::Unsubscribe(cheerHandler);
     EXPECT_EQ(1, cheers->cheers) << "the riders hear the goal once";
     EXPECT_EQ(8, level->get_GameState());
+    EXPECT_FALSE(engine->on) << "the run's engine stops at the goal";
     EXPECT_TRUE(level->get_LevelCompleted());
     EXPECT_FLOAT_EQ(7.5F, level->get_FinishTime());
     EXPECT_EQ(1500, level->get_Score());
