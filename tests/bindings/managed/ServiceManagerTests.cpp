@@ -410,6 +410,12 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
     EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 512)).rfind("https://graph.facebook.com/fb-1/picture", 0), 0u)
         << "no asset large enough: the networks' picture";
     EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(3, 64)), "");
+    // No profile with a picture: the networks first still end at the assets.
+    bml::User bare("acct-2", "", {}, {{"only", "https://a/64", "h3", 30, 64}});
+    User* bareUser = User::Wrap(&bare, false);
+    EXPECT_EQ(Managed::ToUtf8(bareUser->GetAvatarUrl(1, 50)), "https://a/64");
+    EXPECT_EQ(Managed::ToUtf8(bareUser->GetAvatarUrl(1, 65)), "") << "no asset large enough either";
+    bareUser->Dispose();
 
     // Lists come back as copies the caller owns, a new one on each call.
     UserAvatarAssets* assets = user->GetAvatarAssets();
