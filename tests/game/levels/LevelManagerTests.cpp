@@ -26,6 +26,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Shader.h"
+#include "managed/engine/Time.h"
 #include "platform/runtime/Delegate.h"
 #include "tests/support/LogCapture.h"
 
@@ -79,9 +80,11 @@ TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange
         proto->SetHierarchyActive(true);
         GameTime::set_IsPaused(row.pausedBefore);
         level->gameState = 0;
+        FieldOf<float>(level, "stateChangeTime") = -1.0F;
         recorder->heard.clear();
         level->SetGameState(row.state);
         EXPECT_EQ(row.stored, level->get_GameState());
+        EXPECT_EQ(ZozezEngine::Time::get_time(), FieldOf<float>(level, "stateChangeTime")) << "stamped";
         ASSERT_EQ(1U, recorder->heard.size());
         EXPECT_EQ(std::make_pair(row.stored, 0), recorder->heard[0]);
         EXPECT_EQ(row.pausedAfter, GameTime::get_IsPaused());
