@@ -4,7 +4,6 @@
 #include "Basalt/source/io/AppDataOutputStream.h"
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
-#include "Basalt/source/util/SHA1.h"
 #include "source/talmor/core/ClientSignature.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
@@ -40,10 +39,12 @@ struct AvatarDownload
     }
 };
 
-// An avatar image's file name in "avatarAssets": the digest of its url.
+// An avatar image's file name in "avatarAssets": the url's part after its last "/" (empty
+// without one). The name holds no "/", so it names an entry of that folder only.
 std::string avatarFileName(const std::string& url)
 {
-    return util::sha1Hex(url);
+    const size_t slash = url.rfind('/');
+    return slash == std::string::npos ? std::string() : url.substr(slash + 1);
 }
 
 } // namespace
