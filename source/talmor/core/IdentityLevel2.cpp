@@ -20,6 +20,7 @@ namespace
 {
 
 constexpr const char* kAvatarFolder = "avatarAssets";
+constexpr const char* kSource = "source/talmor/core/IdentityLevel2";
 
 std::string lowerCaseText(std::string text)
 {
@@ -285,7 +286,7 @@ void IdentityLevel2::fetchAvatarAssets()
             }
             catch (const lang::Exception& e)
             {
-                lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
+                lang::log::log("", kSource, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
                                "Unable to open local file while it was supposed to exist: Failed to open file %s : %s ",
                                fullPath.c_str(), e.what());
             }
@@ -300,7 +301,7 @@ void IdentityLevel2::fetchAvatarAssets()
         }
         catch (const lang::Exception& e)
         {
-            lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
+            lang::log::log("", kSource, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
                            "Unable to save file to device: %s", e.what());
             throw Exception("Unable to save file to device");
         }
@@ -316,7 +317,7 @@ void IdentityLevel2::fetchAvatarAssets()
         }
         catch (const lang::Exception& e)
         {
-            lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
+            lang::log::log("", kSource, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
                            "Unable to save file to device: %s", e.what());
             throw Exception("Unable to save file to device");
         }
