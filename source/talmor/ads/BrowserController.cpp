@@ -49,8 +49,12 @@ BrowserController::BrowserController(const std::function<void()>& onHidden) : m_
 {
     m_View = std::make_unique<UIKit::View>(UIKit::Rect{});
     m_Toolbar = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_Toolbar->SetBackgroundColor(UIKit::Color::Black());
+    m_Toolbar->SetAutoresizingMask(UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleRightMargin);
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
+    m_WebView->SetAutoresizingMask(UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight);
     m_WebView->SetScalesPageToFit(true);
+    m_WebView->SetDetectsPhoneNumbers(true);
     m_WebView->SetDelegate(this);
     m_Spinner = std::make_unique<UIKit::ActivityIndicatorView>(kSpinnerStyleWhite);
     m_Spinner->SetHidden(true);

@@ -154,6 +154,11 @@ UIKit::Rect WebViewController::closeButtonFrame(int gravity, UIKit::Size bounds,
     return UIKit::Rect{{x, y}, {size, size}};
 }
 
+UIKit::EdgeInsets WebViewController::closeButtonImageInsets(bool ipad)
+{
+    return ipad ? UIKit::EdgeInsets{23.0f, 7.0f, 1.0f, 17.0f} : UIKit::EdgeInsets{15.0f, 15.0f, 11.0f, 11.0f};
+}
+
 WebViewController::IntRect WebViewController::clampToScreenBounds(IntRect rect, UIKit::Size screen)
 {
     const int width = static_cast<int>(screen.width);
@@ -238,6 +243,10 @@ void WebViewController::setRichMediaStandard(const std::string& name)
     m_Standard = name == "mraid"    ? RichMediaStandard::Mraid
                  : name == "talmor" ? RichMediaStandard::Talmor
                                     : RichMediaStandard::None;
+    // MRAID pages may play their media inline and without a tap.
+    const bool mraid = m_Standard == RichMediaStandard::Mraid;
+    m_WebView->SetAllowsInlineMediaPlayback(mraid);
+    m_WebView->SetMediaPlaybackRequiresUserAction(!mraid);
 }
 
 void WebViewController::executeJavaScript(const std::string& script, bool async)
@@ -300,8 +309,9 @@ void WebViewController::layoutCloseButton()
 {
     if (!m_CloseButton)
         return;
-    m_CloseButton->SetFrame(
-        closeButtonFrame(m_Mraid.closeGravity, m_View->GetBounds().size, AdsUtils::interfaceIdiomIsIpad()));
+    const bool ipad = AdsUtils::interfaceIdiomIsIpad();
+    m_CloseButton->imageInsets = closeButtonImageInsets(ipad);
+    m_CloseButton->SetFrame(closeButtonFrame(m_Mraid.closeGravity, m_View->GetBounds().size, ipad));
 }
 
 void WebViewController::showCloseButton(bool animated)

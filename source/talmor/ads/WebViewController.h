@@ -6,6 +6,7 @@
 
 #include "source/talmor/core/Timer.h"
 
+#include "platform/uikit/Control.h"
 #include "platform/uikit/Geometry.h"
 #include "platform/uikit/ViewAnimation.h"
 #include "platform/webview/WebView.h"
@@ -112,6 +113,8 @@ public:
     static int closeGravityFromString(const std::string& text);
     // The close button's frame in a view of that size.
     static UIKit::Rect closeButtonFrame(int gravity, UIKit::Size bounds, bool ipad);
+    // Where the close image sits inside that frame.
+    static UIKit::EdgeInsets closeButtonImageInsets(bool ipad);
     struct IntRect
     {
         int x = 0;

@@ -579,6 +579,43 @@ TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
     EXPECT_EQ(clamped.y, 300);
 }
 
+// The close image sits inset in its button, by device; on the phone's interstitial too.
+TEST_F(AdWebViewTest, TheCloseImageIsInsetInItsButton)
+{
+    const auto insets = [](const UIKit::EdgeInsets& e)
+    { return std::vector<float>{e.top, e.left, e.bottom, e.right}; };
+    EXPECT_EQ(insets(WebViewController::closeButtonImageInsets(false)), (std::vector<float>{15, 15, 11, 11}));
+    EXPECT_EQ(insets(WebViewController::closeButtonImageInsets(true)), (std::vector<float>{23, 7, 1, 17}));
+    auto view = Load({{"type", "ad"},
+                      {"adType", "interstitial"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"}});
+    ASSERT_TRUE(view->show());
+    ASSERT_NE(NewestAd().CloseButton(), nullptr);
+    EXPECT_EQ(insets(NewestAd().CloseButton()->imageInsets), (std::vector<float>{15, 15, 11, 11}));
+}
+
+// Only an MRAID page may play its media inline and without a tap; another standard takes
+// both back.
+TEST_F(AdWebViewTest, OnlyMraidPagesPlayMediaInlineAndUntapped)
+{
+    WebViewController controller;
+    auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
+    ASSERT_NE(web, nullptr);
+    const struct
+    {
+        const char* standard;
+        bool inlinePlayback;
+        bool needsTap;
+    } cases[] = {{"mraid", true, false}, {"talmor", false, true}, {"mraid", true, false}, {"other", false, true}};
+    for (const auto& c : cases)
+    {
+        controller.setRichMediaStandard(c.standard);
+        EXPECT_EQ(web->AllowsInlineMediaPlayback(), c.inlinePlayback) << c.standard;
+        EXPECT_EQ(web->MediaPlaybackRequiresUserAction(), c.needsTap) << c.standard;
+    }
+}
+
 TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
 {
     const std::string markup = "<script src=\"mraid.js\"></script><div>creative</div>";
@@ -886,6 +923,15 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     UIKit::WebButton& back = button(3);
     UIKit::WebButton& forward = button(4);
     UIKit::WebButton& action = button(5);
+    // A black bar that spans the browser's width; a page that fills the rest and finds
+    // phone numbers.
+    EXPECT_EQ(toolbar->GetBackgroundColor(), UIKit::Color::Black());
+    EXPECT_EQ(toolbar->GetAutoresizingMask(),
+              uint32_t{UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleRightMargin});
+    EXPECT_EQ(webView->GetAutoresizingMask(),
+              uint32_t{UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight});
+    EXPECT_TRUE(webView->ScalesPageToFit());
+    EXPECT_TRUE(webView->DetectsPhoneNumbers());
     EXPECT_EQ(spinner->GetStyle(), 1); // white
     EXPECT_EQ(spinner->GetFrame().origin.x, button(2).GetFrame().origin.x - 40.0f);
     EXPECT_FALSE(spinner->IsAnimating());
