@@ -87,6 +87,9 @@ WebViewController::WebViewController()
     };
     m_View = std::make_unique<UIKit::View>(UIKit::Rect{});
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
+    // Transparent: what is behind a page shows where the page draws nothing.
+    m_WebView->SetOpaque(false);
+    m_WebView->SetBackgroundColor(UIKit::Color::Clear());
     m_WebView->SetDelegate(this);
     m_View->AddSubview(m_WebView.get());
     auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); });

@@ -595,13 +595,15 @@ TEST_F(AdWebViewTest, TheCloseImageIsInsetInItsButton)
     EXPECT_EQ(insets(NewestAd().CloseButton()->imageInsets), (std::vector<float>{15, 15, 11, 11}));
 }
 
-// Only an MRAID page may play its media inline and without a tap; another standard takes
-// both back.
-TEST_F(AdWebViewTest, OnlyMraidPagesPlayMediaInlineAndUntapped)
+// The page is transparent. Only an MRAID page may play its media inline and without a
+// tap; another standard takes both back.
+TEST_F(AdWebViewTest, ThePageIsTransparentAndOnlyMraidPagesPlayMediaInlineAndUntapped)
 {
     WebViewController controller;
     auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
     ASSERT_NE(web, nullptr);
+    EXPECT_FALSE(web->IsOpaque());
+    EXPECT_EQ(web->GetBackgroundColor(), UIKit::Color::Clear());
     const struct
     {
         const char* standard;
