@@ -15,7 +15,6 @@ namespace bml
 
 namespace
 {
-
 void twitterNote(const char* format, const std::string& value)
 {
     lang::log::log("Social/Twitter", __FILE__, "TwitterService", __LINE__, lang::log::LEVEL_INFO, format, value.c_str());
