@@ -827,6 +827,44 @@ TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
     EXPECT_EQ(listener.events, std::vector<std::string>());
 }
 
+// The page's requests as the controller takes them: with the talmor bridge a track
+// request reports its type as sent and its id percent-decoded, other bridge requests are
+// dropped; without a bridge the same text is a navigation, and a clicked link opens.
+TEST_F(AdWebViewTest, PageRequestsByBridge)
+{
+    WebViewController controller;
+    std::vector<std::string> heard;
+    WebViewController::Delegate calls;
+    calls.trackEvent = [&](const std::string& type, const std::string& id) { heard.push_back(type + "|" + id); };
+    calls.linkClicked = [&](const std::string& url) { heard.push_back("link " + url); };
+    controller.setDelegate(calls);
+    auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
+    ASSERT_NE(web, nullptr);
+    const struct
+    {
+        const char* standard;
+        const char* url;
+        UIKit::NavigationType navigation;
+        bool loads;
+        const char* heard;
+    } cases[] = {
+        {"talmor", "js-call:track?type=click&id=a%20b", UIKit::NavigationType::kOther, false, "click|a b"},
+        {"talmor", "js-call:track?type=cl%69ck&id=x", UIKit::NavigationType::kOther, false, "cl%69ck|x"},
+        {"talmor", "js-call:visible?id=1", UIKit::NavigationType::kOther, false, ""},
+        {"", "js-call:track?type=click&id=a%20b", UIKit::NavigationType::kOther, true, ""},
+        {"", "js-call:track?type=click&id=a%20b", UIKit::NavigationType::kLinkClicked, false,
+         "link js-call:track?type=click&id=a%20b"},
+        {"talmor", "https://land.example/", UIKit::NavigationType::kLinkClicked, false, "link https://land.example/"},
+    };
+    for (const auto& c : cases)
+    {
+        controller.setRichMediaStandard(c.standard);
+        heard.clear();
+        EXPECT_EQ(web->PageRequests({c.url, std::string(), c.navigation}), c.loads) << c.url;
+        EXPECT_EQ(heard, *c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>()) << c.url;
+    }
+}
+
 TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
 {
     Page page;
