@@ -735,6 +735,49 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     EXPECT_EQ(HeardState(web), "hidden");
 }
 
+// MRAID commands outside their state or placement are dropped: no expand or resize on an
+// interstitial, no second expand or a resize while expanded, no close while loading.
+TEST_F(AdWebViewTest, MraidCommandsOutsideTheirStateOrPlacementAreDropped)
+{
+    auto interstitial = Load({{"type", "ad"},
+                              {"adType", "interstitial"},
+                              {"contentType", "rich-media"},
+                              {"content", "https://ads.example/rich"},
+                              {"richMediaStandard", "mraid"}});
+    const AdWebView full = NewestAd();
+    ASSERT_TRUE(interstitial->show());
+    listener.events.clear();
+    full.Scripted().CallNativeFunction("expand?url=");
+    full.Scripted().CallNativeFunction("resize?width=100&height=100&offsetX=0&offsetY=0");
+    EXPECT_EQ(HeardState(full), "default");
+    EXPECT_EQ(listener.events, std::vector<std::string>());
+
+    const AdMap banner{{"type", "ad"},
+                       {"adType", "banner"},
+                       {"contentType", "rich-media"},
+                       {"content", "https://ads.example/rich"},
+                       {"richMediaStandard", "mraid"}};
+    auto view = Load(banner, 0, 0, 320, 50);
+    const AdWebView web = NewestAd();
+    ASSERT_TRUE(view->show());
+    listener.events.clear();
+    web.Scripted().CallNativeFunction("expand?url=");
+    const UIKit::Rect expanded = web.AdView().GetFrame();
+    web.Scripted().CallNativeFunction("expand?url=");
+    web.Scripted().CallNativeFunction("resize?width=100&height=100&offsetX=0&offsetY=0");
+    EXPECT_EQ(HeardState(web), "expanded");
+    EXPECT_EQ(web.AdView().GetFrame(), expanded);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state2"}));
+
+    // A new page is loading: its close waits for nothing and does nothing.
+    view->load(banner);
+    ASSERT_EQ(HeardState(web), "loading");
+    web.Scripted().CallNativeFunction("close");
+    EXPECT_EQ(HeardState(web), "loading");
+    Spin();
+    EXPECT_EQ(HeardState(web), "default");
+}
+
 TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
 {
     auto playback = std::make_shared<AVFoundation::ScriptedPlayback>();
