@@ -416,7 +416,7 @@ void WebViewController::dismiss(bool animated)
     if (!m_Visible)
     {
         if (!m_VisibilityChangeExpected)
-            notifyDelegate(m_Delegate.hidden);
+            notifyDelegate(m_Delegate.onWebViewHidden);
         return;
     }
     // A view already on its way out ends as that dismissal says.
@@ -525,7 +525,7 @@ void WebViewController::viewDidDisappear()
     m_HideTimer.stop();
     fireViewableChange(false);
     // The listener may release this controller here.
-    notifyDelegate(m_Delegate.hidden);
+    notifyDelegate(m_Delegate.onWebViewHidden);
 }
 
 void WebViewController::onCloseClicked()
@@ -551,14 +551,14 @@ bool WebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::Web
         else if (startsWith(command, "track"))
         {
             const auto arguments = webArgumentsOf(command);
-            notifyDelegate(m_Delegate.trackEvent, webArgument(arguments, "type"),
+            notifyDelegate(m_Delegate.onTalmorTrackEvent, webArgument(arguments, "type"),
                            percentDecode(webArgument(arguments, "id")));
         }
         return false;
     }
     if (request.navigationType != UIKit::NavigationType::kLinkClicked)
         return true;
-    notifyDelegate(m_Delegate.linkClicked, url);
+    notifyDelegate(m_Delegate.onWebViewLinkClicked, url);
     return false;
 }
 
@@ -575,7 +575,7 @@ void WebViewController::WebViewDidFinishLoad(UIKit::WebView&)
     if (!m_Loaded)
     {
         m_Loaded = true;
-        notifyDelegate(m_Delegate.pageLoaded, true);
+        notifyDelegate(m_Delegate.onWebViewPageLoaded, true);
     }
 }
 
@@ -586,7 +586,7 @@ void WebViewController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIKit
     lang::log::log(names::kTagWebView, "source/talmor/ads/WebViewController", "didFailLoadWithError", __LINE__,
                    lang::log::LEVEL_ERROR, "webView didFailLoadWithError: %s", error.localizedDescription.c_str());
     if (!m_Loaded)
-        notifyDelegate(m_Delegate.pageLoaded, false);
+        notifyDelegate(m_Delegate.onWebViewPageLoaded, false);
 }
 
 void WebViewController::fireViewableChange(bool viewable)
@@ -690,7 +690,7 @@ void WebViewController::mraidCollapse(bool stateFirst)
     removeCloseButton();
     if (!stateFirst)
         mraidFireStateChange(MraidState::Default);
-    notifyDelegate(m_Delegate.collapsed);
+    notifyDelegate(m_Delegate.onWebViewCollapsed);
 }
 
 void WebViewController::mraidHandleExpand(const std::string& command)
@@ -722,7 +722,7 @@ void WebViewController::mraidHandleExpand(const std::string& command)
         doLayout();
         showCloseButton(false);
     }
-    notifyDelegate(m_Delegate.expanded);
+    notifyDelegate(m_Delegate.onWebViewExpanded);
 }
 
 void WebViewController::mraidLoadSecondPart(const std::string& url, WebViewController* firstPart, bool customClose)
@@ -743,7 +743,7 @@ void WebViewController::mraidSecondPartClosed()
     // The second part is still on the stack of its own close; it goes on the next pass.
     std::shared_ptr<WebViewController> gone(m_SecondPart.release());
     lang::event::post(lang::event::getRunEvent(), std::function<void()>([gone] { (void)gone; }));
-    notifyDelegate(m_Delegate.collapsed);
+    notifyDelegate(m_Delegate.onWebViewCollapsed);
 }
 
 void WebViewController::mraidHandleResize(const std::string& command)
@@ -781,7 +781,7 @@ void WebViewController::mraidHandleOpen(const std::string& command)
 {
     const std::string url = percentDecode(webArgument(webArgumentsOf(command), "url"));
     if (!url.empty())
-        notifyDelegate(m_Delegate.linkClicked, url);
+        notifyDelegate(m_Delegate.onWebViewLinkClicked, url);
 }
 
 void WebViewController::mraidHandlePlayVideo(const std::string& command)

@@ -71,12 +71,12 @@ public:
     // What the controller reports; the WebView face turns these into listener calls.
     struct Delegate
     {
-        std::function<void(bool)> pageLoaded;
-        std::function<void(const std::string&)> linkClicked;
-        std::function<void(const std::string&, const std::string&)> trackEvent;
-        std::function<void()> expanded;
-        std::function<void()> collapsed;
-        std::function<void()> hidden;
+        std::function<void()> onWebViewHidden;
+        std::function<void()> onWebViewExpanded;
+        std::function<void()> onWebViewCollapsed;
+        std::function<void(const std::string& url)> onWebViewLinkClicked;
+        std::function<void(const std::string& type, const std::string& eventId)> onTalmorTrackEvent;
+        std::function<void(bool success)> onWebViewPageLoaded;
     };
 
     WebViewController();
@@ -199,6 +199,9 @@ private:
     UIKit::ViewAnimation m_CloseButtonAnimation;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
+
+using QLNWebViewController = WebViewController;
+using QLNWebViewControllerDelegate = WebViewController::Delegate;
 
 } // namespace ads
 } // namespace bml

@@ -405,7 +405,7 @@ TEST_F(AdWebViewTest, AnAutoHideTimerEndsWithTheShowingItBelongsTo)
     WebViewController controller;
     int hidden = 0;
     WebViewController::Delegate delegate;
-    delegate.hidden = [&] { ++hidden; };
+    delegate.onWebViewHidden = [&] { ++hidden; };
     controller.setDelegate(delegate);
     controller.setUIProperties(R"({"autoHideSeconds":10})");
     controller.presentIn(nullptr);
@@ -430,7 +430,7 @@ TEST_F(AdWebViewTest, AFullScreenViewClosedWhileItFadesInLeavesOnceByItsFadeOut)
     WebViewController controller;
     int hidden = 0;
     WebViewController::Delegate delegate;
-    delegate.hidden = [&] { ++hidden; };
+    delegate.onWebViewHidden = [&] { ++hidden; };
     controller.setDelegate(delegate);
     controller.presentIn(nullptr);
     Play(0.1);
@@ -481,7 +481,7 @@ TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
         WebViewController controller;
         int hidden = 0;
         WebViewController::Delegate delegate;
-        delegate.hidden = [&hidden] { ++hidden; };
+        delegate.onWebViewHidden = [&hidden] { ++hidden; };
         controller.setDelegate(delegate);
         controller.setFrame(20, 40, 320, 50);
         controller.setUIProperties(c.properties);
@@ -878,8 +878,8 @@ TEST_F(AdWebViewTest, PageRequestsByBridge)
     WebViewController controller;
     std::vector<std::string> heard;
     WebViewController::Delegate calls;
-    calls.trackEvent = [&](const std::string& type, const std::string& id) { heard.push_back(type + "|" + id); };
-    calls.linkClicked = [&](const std::string& url) { heard.push_back("link " + url); };
+    calls.onTalmorTrackEvent = [&](const std::string& type, const std::string& id) { heard.push_back(type + "|" + id); };
+    calls.onWebViewLinkClicked = [&](const std::string& url) { heard.push_back("link " + url); };
     controller.setDelegate(calls);
     auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
     ASSERT_NE(web, nullptr);
