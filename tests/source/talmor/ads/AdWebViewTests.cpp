@@ -1141,10 +1141,20 @@ TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
     EXPECT_EQ(hidden, 1);
     EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
 
-    // Shown again, a close once it is in fades it straight out.
+    // Shown again, it follows a change of the screen's size and lays its bar out anew.
     browser->present();
     Play(0.35);
     EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+    const UIKit::Rect screenFrame = rootView.GetFrame();
+    rootView.SetFrame(UIKit::MakeRect(0, 0, screenFrame.size.width + 88, screenFrame.size.height));
+    Spin();
+    EXPECT_EQ(view.GetFrame().size.width, screenFrame.size.width + 88);
+    UIKit::View& bar = *view.GetSubviews().at(0);
+    EXPECT_EQ(bar.GetFrame().size.width, screenFrame.size.width + 88);
+    EXPECT_EQ(bar.GetSubviews().back()->GetFrame().origin.x, screenFrame.size.width + 88 - 45) << "the action button";
+    rootView.SetFrame(screenFrame);
+    Spin();
+    // A close once it is in fades it straight out.
     close.SendAction();
     Play(0.35);
     EXPECT_EQ(view.GetSuperview(), nullptr);
