@@ -61,6 +61,21 @@ template <class F, class... A> void notifyDelegate(F handler, A&&... arguments)
         handler(std::forward<A>(arguments)...);
 }
 
+// The controller's own view: lays the page out again whenever its size changed.
+class WebRootView : public UIKit::View
+{
+public:
+    explicit WebRootView(std::function<void()> onLayout) : m_OnLayout(std::move(onLayout)) {}
+    void LayoutSubviews() override
+    {
+        if (m_OnLayout)
+            m_OnLayout();
+    }
+
+private:
+    std::function<void()> m_OnLayout;
+};
+
 std::string webFormat(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string webFormat(const char* pattern, ...)
 {
@@ -85,7 +100,7 @@ WebViewController::WebViewController()
             std::swap(size.width, size.height);
         return size;
     };
-    m_View = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_View = std::make_unique<WebRootView>([this] { doLayout(); });
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
     // Transparent: what is behind a page shows where the page draws nothing.
     m_WebView->SetOpaque(false);
@@ -371,6 +386,9 @@ void WebViewController::presentIn(UIKit::View* parent)
         return;
     viewDidLoad();
     m_VisibilityChangeExpected = true;
+    // Full screen it follows the size of the view it is shown over; a banner keeps its place.
+    m_View->SetAutoresizingMask(m_FullScreen ? UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight
+                                             : UIKit::kAutoresizingNone);
     if (m_FullScreen)
     {
         const UIKit::Size screen = mainScreenSize();

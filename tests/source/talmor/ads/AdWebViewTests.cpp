@@ -595,6 +595,37 @@ TEST_F(AdWebViewTest, TheCloseImageIsInsetInItsButton)
     EXPECT_EQ(insets(NewestAd().CloseButton()->imageInsets), (std::vector<float>{15, 15, 11, 11}));
 }
 
+// A full-screen ad follows the size of the screen it covers and lays its page and close
+// button out again; a banner keeps its place.
+TEST_F(AdWebViewTest, AFullScreenAdFollowsTheScreenItCovers)
+{
+    ShownScreen screen;
+    auto interstitial = Load({{"type", "ad"},
+                              {"adType", "interstitial"},
+                              {"contentType", "rich-media"},
+                              {"content", "https://ads.example/rich"}});
+    const AdWebView full = NewestAd();
+    auto banner = Load({{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"},
+                        {"content", "https://ads.example/rich"}},
+                       0, 0, 320, 50);
+    const AdWebView strip = NewestAd();
+    ASSERT_TRUE(interstitial->show());
+    ASSERT_TRUE(banner->show());
+    Play(0.8);
+    ASSERT_EQ(full.AdView().GetSuperview(), &screen.rootView);
+    ASSERT_EQ(strip.AdView().GetSuperview(), &screen.rootView);
+    const UIKit::Rect before = screen.rootView.GetFrame();
+    screen.rootView.SetFrame(UIKit::MakeRect(0, 0, before.size.width + 100, before.size.height));
+    Spin();
+    EXPECT_EQ(full.AdView().GetFrame().size.width, before.size.width + 100);
+    EXPECT_EQ(full.PageView().GetFrame().size.width, before.size.width + 100);
+    ASSERT_NE(full.CloseButton(), nullptr);
+    EXPECT_EQ(full.CloseButton()->GetFrame().origin.x, before.size.width + 100 - 50);
+    EXPECT_EQ(strip.AdView().GetFrame(), UIKit::MakeRect(0, 0, 320, 50));
+    screen.rootView.SetFrame(before);
+    Spin();
+}
+
 // The page is transparent. Only an MRAID page may play its media inline and without a
 // tap; another standard takes both back.
 TEST_F(AdWebViewTest, ThePageIsTransparentAndOnlyMraidPagesPlayMediaInlineAndUntapped)
