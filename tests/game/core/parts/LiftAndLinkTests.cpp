@@ -2,10 +2,11 @@
 // chord, the lift parts' bodies and support rule, a wing at an angle of attack lifts and never
 // by more than 100, a wing fits its brackets and box to its joins, the flap beats one
 // quarter-second stroke per press, brakes while open and shows its surface only while open, a
-// link part welds the part it holds and stops meeting its active colliders, a switch flips its
-// visuals and reports its achievement once and needs a holder, a drag part scrapes on the
-// ground; the side-flag conversions; the contact achievement, reported once when the character
-// part meets the object, and the shipped object that carries it.
+// link part welds the part it holds and stops meeting its active colliders, a switch clicks
+// and flips its visuals, reports its achievement once (or wakes reported when the data table
+// holds it) and needs a holder, a drag part scrapes on the ground; the side-flag conversions;
+// the contact achievement, reported once when the character part meets the object, and the
+// shipped object that carries it.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 

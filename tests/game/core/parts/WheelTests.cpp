@@ -3,7 +3,8 @@
 // a slope that a free car rolls back down, ramping up over a second and no faster than
 // their top speed; a powered wheel pushes the body under it back with its shaped drive and
 // plays its spin sounds on the spin surface; the engines of other groups are untouched by a
-// group's power, and an engine runs only held inside another part.
+// group's power, an engine runs only held inside another part and each engine type loops
+// its own clip.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
