@@ -887,6 +887,42 @@ TEST_F(ForceZoneTest, AnEntryPassingTheFilterForSeveralNamesIsRecordedOnceAndLea
     EXPECT_EQ(0, zone->bodiesInside->Count()) << "no body, no record";
 }
 
+// The filter by component names: mode 0 takes an object carrying a listed type, mode 1 one
+// lacking a listed type; without names every body is taken in either mode.
+TEST_F(ForceZoneTest, TheFilterTakesCarriersOrLackersOfAListedType)
+{
+    struct Case
+    {
+        std::vector<const char*> names;
+        int32_t filterMode;
+        int32_t recorded;
+    };
+    const Case cases[] = {
+        {{}, 0, 1},
+        {{}, 1, 1},
+        {{"HingeJoint"}, 0, 0},
+        {{"HingeJoint"}, 1, 1},
+        {{"Rigidbody"}, 0, 1},
+        {{"Rigidbody"}, 1, 0},
+        {{"HingeJoint", "Rigidbody"}, 0, 1},
+        {{"Rigidbody", "HingeJoint"}, 1, 1},
+    };
+    ForceZone* zone = MakeZone(Vector3(0.0F, -300.0F, 0.0F), 0.0F);
+    GameObject* body = Body(Vector3(0.0F, 300.0F, 0.0F), 1.0F);
+    auto* collider = body->GetComponent<ZozezEngine::Collider>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.names.size() << " names, mode " << c.filterMode);
+        zone->componentNames->Clear();
+        for (const char* name : c.names)
+            zone->componentNames->Add(Managed::NewString(name));
+        zone->filterMode = c.filterMode;
+        zone->bodiesInside->Clear();
+        zone->OnTriggerEnter(collider);
+        EXPECT_EQ(c.recorded, zone->bodiesInside->Count());
+    }
+}
+
 // One record per entering collider: a body with two colliders is recorded twice, and one
 // of them leaving keeps it pushed until the other has left too.
 TEST_F(ForceZoneTest, ABodyWithTwoCollidersStaysUntilBothHaveLeft)
