@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utime.h>
 
 namespace
 {
@@ -87,6 +88,14 @@ TEST_F(FileOperationsTest, FoldersTouchAndStatus)
     const auto modified = static_cast<int64_t>(io::getModificationTime(touched));
     EXPECT_GE(modified, before - 1);
     EXPECT_LE(modified, static_cast<int64_t>(time(nullptr)) + 1);
+    // An existing file keeps its bytes and is stamped now: the content cache's least recently
+    // used order rests on this.
+    write(touched, "kept");
+    const utimbuf old{1000000, 1000000};
+    ASSERT_EQ(0, ::utime(touched.c_str(), &old));
+    io::touch(touched);
+    EXPECT_EQ(4, io::getFileSize(touched));
+    EXPECT_GE(io::getModificationTime(touched), before - 1);
 
     io::createParentDirectories(root + "/m/n/file");
     EXPECT_TRUE(io::isDirectory(root + "/m/n"));
