@@ -149,5 +149,14 @@ TEST_F(FileOperationsTest, CacheFolderDefaultsBelowAppDataAndKeepsNamesInside)
     EXPECT_TRUE(io::appdata::exists("/Basalt-Cache"));
     io::appdata::createDirectory("sub/dir", 1);
     EXPECT_TRUE(io::appdata::isDirectory("sub/dir"));
+
+    // On a fresh install the cache folder and its ancestors are not there yet: a one-level
+    // folder or a file straight below it still comes into being.
+    io::setCachePath(root + "/fresh/caches");
+    io::cache::createDirectory("ads", 0);
+    EXPECT_TRUE(io::isDirectory(root + "/fresh/caches/ads"));
+    io::setCachePath(root + "/other/caches");
+    io::cache::openOutput("file.bin", 0)->write("b", 1);
+    EXPECT_EQ(1, io::getFileSize(root + "/other/caches/file.bin"));
 }
 } // namespace
