@@ -175,10 +175,20 @@ void AudioManager::UnscheduleSource(AudioSource& source)
 
 void AudioManager::StartScheduled()
 {
+    if (m_Scheduled.empty())
+        return;
+    // Sources scheduled while these start go to the next frame's list.
     std::vector<Scheduled> due;
     due.swap(m_Scheduled);
+    m_Scheduled.swap(m_SpareScheduled);
     for (const Scheduled& entry : due)
         entry.source->StartScheduled(entry.startTime, m_IsPaused);
+    due.clear();
+    // The next frame's schedule grows into the larger room.
+    if (m_Scheduled.empty() && due.capacity() > m_Scheduled.capacity())
+        m_Scheduled.swap(due);
+    if (due.capacity() > m_SpareScheduled.capacity())
+        m_SpareScheduled.swap(due);
 }
 
 void AudioManager::Update()

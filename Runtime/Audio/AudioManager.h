@@ -98,6 +98,8 @@ private:
         double startTime;
     };
     std::vector<Scheduled> m_Scheduled;
+    // The room of the list last started, for the next frame's schedule.
+    std::vector<Scheduled> m_SpareScheduled;
     // Game time the mixer clock starts at (0, or where time was reset), and the frames
     // handed since.
     double m_MixStartTime = 0.0;

@@ -164,7 +164,8 @@ void GameObject::Reset()
 
 void GameObject::SetName(const char* name)
 {
-    m_Name.Assign(name, GetMemoryLabel());
+    // Scripts and clones set the same names again and again: a recent copy is shared.
+    m_Name.AssignShared(name, GetMemoryLabel());
     ++s_HierarchyVersion;
 }
 

@@ -15,5 +15,7 @@ void NamedObject::SetName(const char* name)
         name = "";
     if (std::strcmp(name, m_Name.c_str()) == 0)
         return;
-    m_Name.Assign(name, GetMemoryLabel());
+    // Made objects are named alike (meshes by their size, clones by their source): a
+    // recent copy of the text is shared.
+    m_Name.AssignShared(name, GetMemoryLabel());
 }

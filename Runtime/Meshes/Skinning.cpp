@@ -10,11 +10,79 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace
 {
 constexpr size_t kSkinBlockAlignment = 64;
+
+// A frame skins the renderers the frame before skinned: the blocks of finished runs wait
+// for the next runs instead of going back to the heap. Each block's room (a multiple of
+// kSkinBlockRoomStep) sits in the line before it.
+constexpr size_t kSkinBlockRoomStep = 1024;
+constexpr size_t kMostSpareSkinBlocks = 32;
+
+struct SpareSkinBlocks
+{
+    std::mutex mutex;
+    void* blocks[kMostSpareSkinBlocks] = {};
+    size_t count = 0;
+};
+
+SpareSkinBlocks& GetSpareSkinBlocks()
+{
+    alignas(SpareSkinBlocks) static unsigned char storage[sizeof(SpareSkinBlocks)];
+    static SpareSkinBlocks* spare = new (storage) SpareSkinBlocks();
+    return *spare;
+}
+
+size_t& SkinBlockRoom(void* block)
+{
+    return reinterpret_cast<size_t*>(block)[-1];
+}
+
+void* TakeSkinBlock(size_t bytes)
+{
+    SpareSkinBlocks& spare = GetSpareSkinBlocks();
+    {
+        std::lock_guard<std::mutex> lock(spare.mutex);
+        size_t best = spare.count;
+        for (size_t i = 0; i < spare.count; ++i)
+            if (SkinBlockRoom(spare.blocks[i]) >= bytes &&
+                (best == spare.count || SkinBlockRoom(spare.blocks[i]) < SkinBlockRoom(spare.blocks[best])))
+                best = i;
+        if (best != spare.count)
+        {
+            void* block = spare.blocks[best];
+            spare.blocks[best] = spare.blocks[--spare.count];
+            return block;
+        }
+    }
+    const size_t room = (bytes + kSkinBlockRoomStep - 1) / kSkinBlockRoomStep * kSkinBlockRoomStep;
+    auto* raw = static_cast<uint8_t*>(MallocWithLabel(room + kSkinBlockAlignment, kSkinBlockAlignment,
+                                                      kMemDynamicGeometry, 0, __FILE__, __LINE__));
+    if (raw == nullptr)
+        return nullptr;
+    void* block = raw + kSkinBlockAlignment;
+    SkinBlockRoom(block) = room;
+    return block;
+}
+
+void GiveBackSkinBlock(void* block)
+{
+    SpareSkinBlocks& spare = GetSpareSkinBlocks();
+    {
+        std::lock_guard<std::mutex> lock(spare.mutex);
+        if (spare.count < kMostSpareSkinBlocks)
+        {
+            spare.blocks[spare.count++] = block;
+            return;
+        }
+    }
+    FreeWithLabel(static_cast<uint8_t*>(block) - kSkinBlockAlignment, kMemDynamicGeometry);
+}
 
 int32_t BoneIndexAt(const SkinMeshParams& p, int32_t vertex, int slot)
 {
@@ -107,7 +175,7 @@ bool SkinMeshParams::Allocate()
     const size_t weightBytes = size_t(std::max(blendShapeCount, 0)) * sizeof(float);
     if (matrixBytes + weightBytes == 0)
         return true;
-    block = MallocWithLabel(matrixBytes + weightBytes, kSkinBlockAlignment, kMemTempAlloc, 0, __FILE__, __LINE__);
+    block = TakeSkinBlock(matrixBytes + weightBytes);
     if (block == nullptr)
         return false;
     boneMatrices = matrixBytes != 0 ? static_cast<Matrix4x4f*>(block) : nullptr;
@@ -119,7 +187,7 @@ bool SkinMeshParams::Allocate()
 void SkinMeshParams::Release()
 {
     if (block != nullptr)
-        FreeWithLabel(block, kMemTempAlloc);
+        GiveBackSkinBlock(block);
     block = nullptr;
     boneMatrices = nullptr;
     blendShapeWeights = nullptr;

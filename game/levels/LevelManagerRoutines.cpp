@@ -40,15 +40,11 @@ Managed::Enumerator LevelManager::ServicesWait()
 {
     for (;;)
     {
-        // The bundle cache works once started and has finished once ready.
+        // The bundle cache works once started and has finished once ready. The services
+        // count as ready once started: a login they are still working on is not waited for.
         const bool working = BundleCache::started;
         const bool finished = BundleCache::ready;
-        // Ready: started and no longer logging in. A login the SDK is still working on is
-        // not waited for (a server that never answers would hold the level): the level plays
-        // offline meanwhile, as it does without a server.
-        const bool servicesReady =
-            CloudServices::get_IsReady() && (CloudServices::get_State() != CloudServices::kStateLoggingIn ||
-                                              (finished && CloudServices::StopWaitingForLogin()));
+        const bool servicesReady = CloudServices::get_IsReady();
         if ((servicesReady && finished) || !working)
         {
             waitingForServices = false;

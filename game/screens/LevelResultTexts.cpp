@@ -36,7 +36,7 @@ void SetText(ZozezEngine::GameObject* owner, const char* child, const std::strin
 std::string LimitOf(LevelChallenge* objective)
 {
     if (auto* timed = Managed::As<TimedChallenge>(objective))
-        return Managed::ToUtf8(LevelTimeDisplay::FormatTime(float(int(timed->get_TimeLimit()))));
+        return Managed::ToUtf8(LevelTimeDisplay::FormatTime(timed->get_TimeLimit()));
     if (auto* build = Managed::As<BuildChallenge>(objective))
         if (build->kind != BuildChallenge::kKindAllAttached && build->limit > 0)
             return std::to_string(build->limit);

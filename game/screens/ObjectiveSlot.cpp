@@ -1,6 +1,7 @@
 #include "game/screens/ObjectiveSlot.h"
 
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/TimeTexts.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Resources.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -108,15 +110,19 @@ void ObjectiveSlot::Show(LevelChallenge* objective)
         if (timed == nullptr)
             continue;
         // The limit as a time span: seconds to whole milliseconds, rounded half away from
-        // zero, so 74.9996 s is 01:15. The span's minutes and seconds are written as the run
-        // timer writes times, with no hundredths (an hour or more keeps only its minutes
-        // within the hour).
+        // zero, so 74.9996 s is 01:15. The span's minutes and its seconds to the hundredth
+        // (truncated, as the run timer cuts them) go through the two-argument pattern, the
+        // seconds' decimal mark written as the timer's separator: a limit of 7.5 s reads
+        // 00:07:50, as the timer would show it. An hour or more keeps only its minutes within
+        // the hour.
         const double limit = static_cast<double>(timed->get_TimeLimit()) * 1000.0;
         const auto millis = static_cast<int64_t>(limit + (limit >= 0.0 ? 0.5 : -0.5));
         const auto minutes = static_cast<int32_t>((millis / 60000) % 60);
-        const auto seconds = static_cast<int32_t>((millis / 1000) % 60);
+        const double seconds = static_cast<double>((millis % 60000) / 10) / 100.0;
         char text[32];
-        std::snprintf(text, sizeof text, "%02d:%02d:00", minutes, seconds);
+        std::snprintf(text, sizeof text, kTimePattern, minutes, seconds);
+        if (char* mark = std::strpbrk(text, ".,")) // the decimal mark of any locale
+            *mark = TimeTexts::kSeparator[0];
         ZozezEngine::Transform* time = get_transform()->Find(Managed::NewString(kTimeTextName));
         if (!ZozezEngine::IsAlive(time))
             continue;

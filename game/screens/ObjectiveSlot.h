@@ -19,6 +19,8 @@ public:
     static constexpr float kPulseSeconds = 0.2F;
     static constexpr const char* kTimeTextName = "TimeText";
     static constexpr const char* kTimeShadowName = "Shadow";
+    // A timed objective's limit: its minutes and its seconds to the hundredth.
+    static constexpr const char* kTimePattern = "%02d:%05.2f";
     static constexpr const char* kCoinGroupName = "CoinMarks";
     // Mark n is named this prefix and n, 1 to 5.
     static constexpr const char* kCoinMarkPrefix = "Coin";

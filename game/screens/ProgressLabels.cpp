@@ -76,10 +76,12 @@ void FormattedLocalizedLabel::Refresh()
         localizer = get_gameObject()->GetComponentInChildren<LocalizedText>();
     if (ZozezEngine::IsAlive(localizer))
         localizer->set_enabled(false);
-    std::string text = textKey != nullptr ? Managed::ToUtf8(textKey) : std::string();
-    if (Localization* localization = Localization::get_Instance(); ZozezEngine::IsAlive(localization))
-        if (LocalizedEntry* entry = localization->GetEntry(textKey, nullptr); entry != nullptr && entry->text != nullptr)
-            text = Managed::ToUtf8(entry->text);
+    // The entry comes from the localisation singleton; without one the refresh raises.
+    Localization* localization = Localization::get_Instance();
+    if (!ZozezEngine::IsAlive(localization))
+        Managed::RaiseNullReference("FormattedLocalizedLabel: no Localization");
+    LocalizedEntry* entry = localization->GetEntry(textKey, nullptr);
+    const std::string text = entry != nullptr && entry->text != nullptr ? Managed::ToUtf8(entry->text) : std::string();
     const std::string value = (*values)[0] != nullptr ? Managed::ToUtf8((*values)[0]) : std::string();
     const std::string pattern = format != nullptr ? Managed::ToUtf8(format) : std::string();
     label->set_text(Managed::NewString(Compose(pattern, value, text).c_str()));

@@ -61,6 +61,12 @@ void LoopMeInterstitial::LoadAd()
         else
             self->m_Delegate->loopMeDidFailToLoadAd(error);
     };
+    callbacks.expired = [weak]
+    {
+        std::shared_ptr<LoopMeInterstitial> self = weak.lock();
+        if (self && self->m_Delegate != nullptr)
+            self->m_Delegate->loopMeDidExpire();
+    };
     callbacks.shown = [weak]
     {
         std::shared_ptr<LoopMeInterstitial> self = weak.lock();

@@ -101,6 +101,7 @@ void NetworkAd::Load()
     if (m_Loading)
         return;
     m_Ready = false;
+    ++m_Loads;
     const std::string base = GetServer();
     std::weak_ptr<NetworkAd> weak = weak_from_this();
     if (base.empty())
@@ -111,7 +112,7 @@ void NetworkAd::Load()
                 if (std::shared_ptr<NetworkAd> self = weak.lock())
                 {
                     self->m_ErrorCode = kErrorNoFill;
-                    self->Finish(false, 0, 0, std::string(), "No ad network configured");
+                    self->Finish(false, 0, 0, std::string(), "No ad network configured", 0);
                 }
             });
         return;
@@ -134,6 +135,7 @@ void NetworkAd::Load()
             std::string click;
             std::string error = result.description;
             int code = kErrorNetwork;
+            int expires = 0;
             if (result.failure == Foundation::SyncFailure::None && response.status == 200)
             {
                 try
@@ -145,6 +147,7 @@ void NetworkAd::Load()
                     height = answer.hasKey("height") ? answer.getInt("height") : 0;
                     click = answer.hasKey("click") ? answer.getString("click") : std::string();
                     code = answer.hasKey("code") ? answer.getInt("code") : kErrorNoFill;
+                    expires = answer.hasKey("expiresSeconds") ? answer.getInt("expiresSeconds") : 0;
                     if (!available)
                         error = "No fill";
                 }
@@ -160,28 +163,50 @@ void NetworkAd::Load()
                 code = kErrorServer;
             }
             PostToMain(
-                [weak, available, width, height, click, error, code]
+                [weak, available, width, height, click, error, code, expires]
                 {
                     if (std::shared_ptr<NetworkAd> self = weak.lock())
                     {
                         self->m_ErrorCode = available ? 0 : code;
-                        self->Finish(available, width, height, click, error);
+                        self->Finish(available, width, height, click, error, expires);
                     }
                 });
         })
         .detach();
 }
 
-void NetworkAd::Finish(bool available, int width, int height, const std::string& clickUrl, const std::string& error)
+void NetworkAd::Finish(bool available, int width, int height, const std::string& clickUrl, const std::string& error,
+                       int expiresSeconds)
 {
     m_Loading = false;
     m_Ready = available;
     m_Width = width;
     m_Height = height;
     m_ClickUrl = clickUrl;
+    if (available && expiresSeconds > 0)
+    {
+        std::weak_ptr<NetworkAd> weak = weak_from_this();
+        const int load = m_Loads;
+        lang::event::detail::enqueue(static_cast<float>(expiresSeconds),
+                                     [weak, load]
+                                     {
+                                         if (std::shared_ptr<NetworkAd> self = weak.lock())
+                                             self->Expire(load);
+                                     });
+    }
     const auto loaded = m_Callbacks.loaded;
     if (loaded)
         loaded(available, available ? std::string() : error);
+}
+
+void NetworkAd::Expire(int load)
+{
+    if (load != m_Loads || !m_Ready || m_Shown)
+        return;
+    m_Ready = false;
+    const auto expired = m_Callbacks.expired;
+    if (expired)
+        expired();
 }
 
 bool NetworkAd::Present()

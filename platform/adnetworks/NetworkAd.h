@@ -1,7 +1,8 @@
 #pragma once
 // One ad of an outside ad network, served by the stand-in ad network of ours: fetched over
 // HTTPS from "<server>/<network>/ad" with the account, zone and kind, then presented and
-// dismissed, reporting ready, shown, hidden, click and size changes. With no server set
+// dismissed, reporting ready, shown, hidden, click, size changes and the expiry of a ready
+// ad left unshown. With no server set
 // every ad reports that none is available. The fetch runs on a thread of its own; every
 // report reaches the main thread through lang::event processing. The viewer's taps and
 // closes come from the host (tests drive them). Main thread only, except the fetch.
@@ -38,6 +39,8 @@ public:
         std::function<void(bool)> hidden;
         std::function<void()> clicked;
         std::function<void(int, int)> sizeChanged;
+        // A ready ad withdrawn before it was shown: its answer's "expiresSeconds" passed.
+        std::function<void()> expired;
     };
 
     static std::shared_ptr<NetworkAd> Make(const std::string& network, AdKind kind, const std::string& account,
@@ -79,7 +82,9 @@ public:
 
 private:
     NetworkAd(std::string network, AdKind kind, std::string account, std::string zone);
-    void Finish(bool available, int width, int height, const std::string& clickUrl, const std::string& error);
+    void Finish(bool available, int width, int height, const std::string& clickUrl, const std::string& error,
+                int expiresSeconds);
+    void Expire(int load);
 
     std::string m_Network;
     AdKind m_Kind;
@@ -89,6 +94,8 @@ private:
     bool m_Loading = false;
     bool m_Ready = false;
     bool m_Shown = false;
+    // Counts the fetches, so that the expiry of an earlier ad passes by a later one.
+    int m_Loads = 0;
     int m_ErrorCode = 0;
     int m_Width = 0;
     int m_Height = 0;

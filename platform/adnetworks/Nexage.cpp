@@ -11,10 +11,11 @@ NexageManager& NexageManager::SharedInstance()
     return manager;
 }
 
-void NexageManager::Start(NexageManagerDelegate* delegate, const std::string&, const std::string& channel,
+void NexageManager::Start(NexageManagerDelegate* delegate, const std::string& serverUrl, const std::string& channel,
                           const std::vector<std::string>& features)
 {
     m_Delegate = delegate;
+    m_ServerUrl = serverUrl;
     m_Channel = channel;
     m_Features = features;
 }
@@ -22,6 +23,20 @@ void NexageManager::Start(NexageManagerDelegate* delegate, const std::string&, c
 void NexageManager::Reset()
 {
     *this = NexageManager();
+}
+
+void NexageManager::AddMediationSettings(NetworkAd& ad) const
+{
+    if (m_Delegate == nullptr)
+        return;
+    std::map<std::string, std::string> millennial;
+    m_Delegate->millennialMediaSettings(millennial);
+    for (const auto& [key, value] : millennial)
+        ad.SetParameter("millennial." + key, value);
+    std::map<std::string, std::string> chartboost;
+    m_Delegate->chartboostLocation(chartboost);
+    for (const auto& [key, value] : chartboost)
+        ad.SetParameter("chartboost." + key, value);
 }
 
 std::shared_ptr<NexageBannerView> NexageBannerView::Make(const std::string& position, int refreshSeconds)
@@ -55,6 +70,7 @@ void NexageBannerView::RollOver()
     m_Ad = NetworkAd::Make("Nexage", AdKind::kBanner, manager.Channel(), m_Position);
     for (const std::string& feature : manager.Features())
         m_Ad->SetParameter("feature", feature);
+    manager.AddMediationSettings(*m_Ad);
     std::weak_ptr<NexageBannerView> weak = weak_from_this();
     NetworkAd::Callbacks callbacks;
     callbacks.loaded = [weak](bool available, const std::string&)
@@ -88,6 +104,7 @@ void NexageInterstitial::GetAd()
         m_Ad->ClearCallbacks();
     NexageManager& manager = NexageManager::SharedInstance();
     m_Ad = NetworkAd::Make("Nexage", AdKind::kInterstitial, manager.Channel(), m_Position);
+    manager.AddMediationSettings(*m_Ad);
     std::weak_ptr<NexageInterstitial> weak = weak_from_this();
     NetworkAd::Callbacks callbacks;
     callbacks.loaded = [weak](bool available, const std::string&)

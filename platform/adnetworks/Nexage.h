@@ -30,6 +30,10 @@ public:
     virtual ~NexageManagerDelegate() = default;
     virtual void adReceived(NexageBannerView& view, const std::string& position) = 0;
     virtual void adFailedToReceive(const std::string& position) = 0;
+    // Settings of the networks the manager mediates, asked for before every fetch; by
+    // default none.
+    virtual void millennialMediaSettings(std::map<std::string, std::string>&) {}
+    virtual void chartboostLocation(std::map<std::string, std::string>&) {}
 };
 
 class NexageManager
@@ -42,12 +46,16 @@ public:
     NexageManagerDelegate* Delegate() const { return m_Delegate; }
     const std::string& Channel() const { return m_Channel; }
     const std::vector<std::string>& Features() const { return m_Features; }
+    const std::string& ServerUrl() const { return m_ServerUrl; }
+    // Adds the mediated networks' settings that the delegate gives to a fetch.
+    void AddMediationSettings(NetworkAd& ad) const;
     void SetCurrentViewController(const void* controller) { m_Controller = controller; }
     // Forgets the start (tests).
     void Reset();
 
 private:
     NexageManagerDelegate* m_Delegate = nullptr;
+    std::string m_ServerUrl;
     std::string m_Channel;
     std::vector<std::string> m_Features;
     const void* m_Controller = nullptr;

@@ -118,7 +118,10 @@ struct ReadyBlocks
     size_t upToClassSize;
     uint32_t count;
 };
-constexpr ReadyBlocks kReadyBlocks[] = {{16, 256}, {32, 128}, {64, 128}, {256, 32}, {512, 16}, {1024, 4}, {2048, 8}};
+// The counts cover the shipped levels' busiest steps: 16-byte manifold, child-algorithm and
+// pair-table arrays, compound algorithms and their pair caches (up to 256 bytes), and joint
+// constraints (2 KiB).
+constexpr ReadyBlocks kReadyBlocks[] = {{16, 1024}, {32, 256}, {64, 128}, {256, 64}, {512, 16}, {1024, 4}, {2048, 32}};
 
 // The class of a request of size bytes, or kUncached.
 uintptr_t BlockClassOf(size_t size)

@@ -295,15 +295,18 @@ ChannelHandle Mixer::Play(std::shared_ptr<const Sound> sound, GroupHandle group,
     }
     Channel& channel = *m_Channels[index];
     const uint32_t generation = channel.generation;
+    // The window keeps its room from the channel's earlier sounds.
+    std::vector<int16_t> window = std::move(channel.window);
     channel = Channel{};
     channel.generation = generation;
+    channel.window = std::move(window);
     channel.used = true;
     channel.decoder = std::move(decoder);
     channel.sourceChannels = sound->GetChannels();
     channel.length = sound->GetFrames();
     channel.paused = paused;
     channel.group = groupIndex;
-    channel.window.resize(size_t(kWindowFrames) * channel.sourceChannels);
+    channel.window.assign(size_t(kWindowFrames) * channel.sourceChannels, 0);
     channel.frequency = float(sound->GetFrequency());
     channel.step = double(channel.frequency) / double(kOutputRate);
     channel.sound = std::move(sound);

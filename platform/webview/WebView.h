@@ -4,6 +4,7 @@
 // offline device reports it, HTML given as text is kept as the view's content, and no
 // script runs. Main thread only.
 
+#include "platform/uikit/Control.h"
 #include "platform/uikit/View.h"
 
 #include <functional>
@@ -94,6 +95,15 @@ public:
     // Whether the page scrolls under a drag (the engine's scroll view); on by default.
     void SetScrollEnabled(bool enabled) { m_ScrollEnabled = enabled; }
     bool IsScrollEnabled() const { return m_ScrollEnabled; }
+    // Media settings for the page engine: whether video plays inside the page rather than
+    // full screen (off by default), and whether media waits for a tap (on by default).
+    void SetAllowsInlineMediaPlayback(bool allows) { m_AllowsInlineMediaPlayback = allows; }
+    bool AllowsInlineMediaPlayback() const { return m_AllowsInlineMediaPlayback; }
+    void SetMediaPlaybackRequiresUserAction(bool needsTap) { m_MediaPlaybackRequiresUserAction = needsTap; }
+    bool MediaPlaybackRequiresUserAction() const { return m_MediaPlaybackRequiresUserAction; }
+    // Whether the page engine turns phone numbers in the page into links (off by default).
+    void SetDetectsPhoneNumbers(bool detects) { m_DetectsPhoneNumbers = detects; }
+    bool DetectsPhoneNumbers() const { return m_DetectsPhoneNumbers; }
     // Starts loading the URL; the outcome reaches the delegate later.
     void LoadRequest(const std::string& url);
     // Shows the HTML text (at once without a page engine, where no base URL is used).
@@ -117,6 +127,9 @@ private:
     WebViewDelegate* m_Delegate = nullptr;
     bool m_ScalesPageToFit = false;
     bool m_ScrollEnabled = true;
+    bool m_AllowsInlineMediaPlayback = false;
+    bool m_MediaPlaybackRequiresUserAction = true;
+    bool m_DetectsPhoneNumbers = false;
     std::string m_URL;
     std::string m_HTML;
     std::unique_ptr<WebPage> m_Page;
@@ -136,6 +149,8 @@ public:
     // Image paths for the normal and the highlighted (pressed) state; "" for none.
     void SetImage(std::string path, bool highlighted) { (highlighted ? m_HighlightedImage : m_Image) = std::move(path); }
     const std::string& GetImage(bool highlighted) const { return highlighted ? m_HighlightedImage : m_Image; }
+    // Where the image sits inside the button's frame.
+    EdgeInsets imageInsets;
     void SetAction(std::function<void()> action) { m_Action = std::move(action); }
     void TouchesEnded(const TouchSet& touches, const TouchEvent& event) override;
     // What a lifted finger does.

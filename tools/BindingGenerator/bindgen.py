@@ -878,8 +878,10 @@ class NativeWriter:
 
     def write_constant(self, c):
         result = native_result_type(c.kind)
+        # A text constant is the object module_texts builds at start-up; a number is its expression.
+        expr = f"Swig::ModuleText::{c.name}" if c.kind == "string" else c.expr
         self.entry(result, f"CSharp_{c.name}_get", [],
-                   self.guarded(result, [self.result_statement(c.kind, None, c.expr)]))
+                   self.guarded(result, [self.result_statement(c.kind, None, expr)]))
 
     def argument_lines(self, k, m, count, zero, lines):
         """Checks and converts the given arguments, then supplies the defaults of the others."""
@@ -1238,6 +1240,19 @@ def delete_body(native, name, held):
     return (f"    Swig::DeleteUnlessHeld({name}, [](void* object) {{ delete static_cast<{native}*>(object); }});\n")
 
 
+def module_texts(desc):
+    """The text constants as objects every entry-point source shares: built in table order at
+    start-up, before any entry point runs, and destroyed at process exit."""
+    texts = [c for c in desc.constants if c.kind == "string"]
+    if not texts:
+        return []
+    lines = ["// The module's text constants, built in this order at start-up and destroyed at exit;",
+             "// their getters hand them out through the string callback.", "namespace Swig::ModuleText", "{"]
+    lines += [f"inline const std::string {c.name} = {c.expr};" for c in texts]
+    lines += ["} // namespace Swig::ModuleText", ""]
+    return lines
+
+
 def desc_record(desc, c):
     return desc.klass(c.args[-1]).native
 
@@ -1284,8 +1299,9 @@ def emit_native(desc, out):
             '#include "bindings/native/CloudLog.h"', '#include "bindings/native/Containers.h"', "",
             "#include <functional>", "#include <map>", "#include <memory>", "#include <string>",
             "#include <vector>", "",
-            '#pragma GCC diagnostic ignored "-Wunused-variable"', "",
-            'extern "C"', "{"]
+            '#pragma GCC diagnostic ignored "-Wunused-variable"', ""]
+    head += module_texts(desc)
+    head += ['extern "C"', "{"]
     write_parts(out, "BmlEntryPoints", head, w.defs, ["}", ""])
     return w
 

@@ -8,6 +8,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Renderer.h"
 
+#include <cstdio>
 #include <string>
 
 namespace InterfaceMeshes
@@ -20,8 +21,13 @@ bool IsEditMode()
 ZozezEngine::Mesh* NewNamedMesh(const char* prefix, int32_t width, int32_t height, bool markUnsaved)
 {
     ZozezEngine::Mesh* mesh = ZozezEngine::Mesh::New();
-    const std::string name =
-        prefix + std::to_string(width) + InterfaceLayout::kMeshSizeSeparator + std::to_string(height);
+    // One buffer per thread makes every name (the mesh copies it).
+    thread_local std::string name;
+    char number[16];
+    name.assign(prefix);
+    name.append(number, size_t(std::snprintf(number, sizeof(number), "%d", int(width))));
+    name.append(InterfaceLayout::kMeshSizeSeparator);
+    name.append(number, size_t(std::snprintf(number, sizeof(number), "%d", int(height))));
     mesh->set_name(Managed::NewString(name.c_str()));
     if (markUnsaved && IsEditMode())
         mesh->set_hideFlags(InterfaceLayout::kEditModeMeshFlags);

@@ -1,6 +1,7 @@
 #include "platform/physicskit/detail/IndexedPairCache.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace PhysicsKit::detail
 {
@@ -15,6 +16,45 @@ size_t HashOf(const btBroadphaseProxy* proxy, size_t mask)
     return static_cast<size_t>(key >> 32) & mask;
 }
 } // namespace
+
+// The buffers of the destroyed cache with the most room, emptied.
+struct IndexedPairCache::Kept
+{
+    std::mutex mutex;
+    std::vector<Links> links;
+    std::vector<Head> heads;
+    std::vector<int> found;
+};
+
+IndexedPairCache::Kept& IndexedPairCache::GetKept()
+{
+    static Kept* kept = new Kept();
+    return *kept;
+}
+
+IndexedPairCache::IndexedPairCache()
+{
+    Kept& kept = GetKept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    m_Links.swap(kept.links);
+    m_Heads.swap(kept.heads);
+    m_Found.swap(kept.found);
+}
+
+IndexedPairCache::~IndexedPairCache()
+{
+    Kept& kept = GetKept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.links.capacity() + kept.heads.capacity() + kept.found.capacity() >=
+        m_Links.capacity() + m_Heads.capacity() + m_Found.capacity())
+        return;
+    m_Links.clear();
+    m_Heads.assign(m_Heads.size(), Head{nullptr, kNone});
+    m_Found.clear();
+    m_Links.swap(kept.links);
+    m_Heads.swap(kept.heads);
+    m_Found.swap(kept.found);
+}
 
 btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1)
 {

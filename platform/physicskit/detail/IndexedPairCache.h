@@ -7,7 +7,8 @@
 // order (Bullet's sort of the pairs removes and adds them again through these calls). Each
 // pair's links into its two proxies' lists sit beside the array, at the pair's
 // index; the lists' heads are in a flat table keyed by the proxy. Nothing is taken from the
-// heap once the table and the buffers have grown. Kit-internal.
+// heap once the table and the buffers have grown, in this scene or an earlier one.
+// Kit-internal.
 
 #include <btBulletCollisionCommon.h>
 
@@ -21,6 +22,13 @@ class IndexedPairCache : public btHashedOverlappingPairCache
 {
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    // A new cache takes the emptied buffers a destroyed one left, so a new scene's pairs
+    // grow into the room an earlier scene's pairs made.
+    IndexedPairCache();
+    ~IndexedPairCache() override;
+    IndexedPairCache(const IndexedPairCache&) = delete;
+    IndexedPairCache& operator=(const IndexedPairCache&) = delete;
 
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
     void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
@@ -48,6 +56,9 @@ private:
     {
         return getOverlappingPairArray()[pair].m_pProxy0 == proxy ? 0 : 1;
     }
+    struct Kept;
+    static Kept& GetKept();
+
     void Link(int pair);
     void Unlink(int pair);
     void Moved(int from, int to);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 namespace SoundKit::detail
 {
@@ -70,9 +72,51 @@ private:
     uint64_t m_Cursor = 0;
 };
 
+// A sound decoded on load gets a new decoder at every play: a freed decoder's block waits
+// for the next one (up to kMostSpareDecoders).
+constexpr size_t kMostSpareDecoders = 64;
+
+struct SpareDecoderBlocks
+{
+    std::mutex mutex;
+    void* blocks[kMostSpareDecoders] = {};
+    size_t count = 0;
+};
+
+SpareDecoderBlocks& GetSpareDecoderBlocks()
+{
+    alignas(SpareDecoderBlocks) static unsigned char storage[sizeof(SpareDecoderBlocks)];
+    static SpareDecoderBlocks* spare = new (storage) SpareDecoderBlocks();
+    return *spare;
+}
+
 class PcmDecoder final : public Decoder
 {
 public:
+    static void* operator new(size_t size)
+    {
+        SpareDecoderBlocks& spare = GetSpareDecoderBlocks();
+        {
+            std::lock_guard<std::mutex> lock(spare.mutex);
+            if (spare.count > 0)
+                return spare.blocks[--spare.count];
+        }
+        return ::operator new(size);
+    }
+    static void operator delete(void* block)
+    {
+        SpareDecoderBlocks& spare = GetSpareDecoderBlocks();
+        {
+            std::lock_guard<std::mutex> lock(spare.mutex);
+            if (spare.count < kMostSpareDecoders)
+            {
+                spare.blocks[spare.count++] = block;
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
     PcmDecoder(std::shared_ptr<const std::vector<int16_t>> samples, uint32_t channels)
         : m_Samples(std::move(samples)), m_Channels(channels), m_Frames(m_Samples->size() / channels)
     {

@@ -32,6 +32,20 @@ const char* const kButtonImages[][2] = {{"ads_browser_back", "ads_browser_back_d
                                         {"ads_browser_backward", "ads_browser_backward_down"},
                                         {"ads_browser_forward", "ads_browser_forward_down"},
                                         {"ads_browser_open_in_browser", "ads_browser_open_in_browser_down"}};
+// The browser's own view: lays the browser out again whenever its size changed.
+class BrowserRootView : public UIKit::View
+{
+public:
+    explicit BrowserRootView(std::function<void()> onLayout) : m_OnLayout(std::move(onLayout)) {}
+    void LayoutSubviews() override
+    {
+        if (m_OnLayout)
+            m_OnLayout();
+    }
+
+private:
+    std::function<void()> m_OnLayout;
+};
 } // namespace
 
 struct BrowserController::AlertForwarder : UIKit::AlertViewDelegate
@@ -47,10 +61,16 @@ struct BrowserController::AlertForwarder : UIKit::AlertViewDelegate
 
 BrowserController::BrowserController(const std::function<void()>& onHidden) : m_OnHidden(onHidden)
 {
-    m_View = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_View = std::make_unique<BrowserRootView>([this] { doLayout(); });
+    // Full screen: it follows the size of the view it is shown over.
+    m_View->SetAutoresizingMask(UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight);
     m_Toolbar = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_Toolbar->SetBackgroundColor(UIKit::Color::Black());
+    m_Toolbar->SetAutoresizingMask(UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleRightMargin);
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
+    m_WebView->SetAutoresizingMask(UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight);
     m_WebView->SetScalesPageToFit(true);
+    m_WebView->SetDetectsPhoneNumbers(true);
     m_WebView->SetDelegate(this);
     m_Spinner = std::make_unique<UIKit::ActivityIndicatorView>(kSpinnerStyleWhite);
     m_Spinner->SetHidden(true);

@@ -102,5 +102,7 @@ private:
     UIKit::ViewAnimation m_Transition;
 };
 
+using QLNBrowserController = BrowserController;
+
 } // namespace ads
 } // namespace bml

@@ -527,20 +527,20 @@ void VideoPlayerController::loadEndCard(const std::string& content, const std::s
     m_EndCard = std::make_unique<WebViewController>();
     m_EndCard->setEndCard(true);
     WebViewController::Delegate delegate;
-    delegate.pageLoaded = [this](bool loaded)
+    delegate.onWebViewPageLoaded = [this](bool loaded)
     {
         m_ShowEndCard = loaded;
         notifyPlayer(m_Delegate.endCardReady, loaded);
     };
-    delegate.linkClicked = [this](const std::string& url)
+    delegate.onWebViewLinkClicked = [this](const std::string& url)
     {
         const std::string decoded = percentDecode(url);
         if (!decoded.empty())
             notifyPlayer(m_Delegate.endCardClick, decoded);
     };
-    delegate.trackEvent = [this](const std::string& type, const std::string& id)
+    delegate.onTalmorTrackEvent = [this](const std::string& type, const std::string& id)
     { notifyPlayer(m_Delegate.endCardTrackEvent, type, id); };
-    delegate.hidden = [this] { endCardGone(); };
+    delegate.onWebViewHidden = [this] { endCardGone(); };
     m_EndCard->setDelegate(delegate);
     m_EndCard->setRichMediaStandard(standard);
     if (standard == "mraid")

@@ -17,13 +17,13 @@ public:
         controller = std::make_unique<WebViewController>();
         AdsWebViewDelegate* target = delegate.get();
         WebViewController::Delegate calls;
-        calls.pageLoaded = [target](bool success) { target->onWebViewPageLoaded(success); };
-        calls.linkClicked = [target](const std::string& url) { target->onWebViewLinkClicked(url); };
-        calls.trackEvent = [target](const std::string& type, const std::string& id)
+        calls.onWebViewPageLoaded = [target](bool success) { target->onWebViewPageLoaded(success); };
+        calls.onWebViewLinkClicked = [target](const std::string& url) { target->onWebViewLinkClicked(url); };
+        calls.onTalmorTrackEvent = [target](const std::string& type, const std::string& id)
         { target->onTalmorTrackEvent(type, id); };
-        calls.expanded = [target] { target->onWebViewExpanded(); };
-        calls.collapsed = [target] { target->onWebViewCollapsed(); };
-        calls.hidden = [target] { target->onWebViewHidden(); };
+        calls.onWebViewExpanded = [target] { target->onWebViewExpanded(); };
+        calls.onWebViewCollapsed = [target] { target->onWebViewCollapsed(); };
+        calls.onWebViewHidden = [target] { target->onWebViewHidden(); };
         controller->setDelegate(calls);
     }
 

@@ -61,6 +61,21 @@ template <class F, class... A> void notifyDelegate(F handler, A&&... arguments)
         handler(std::forward<A>(arguments)...);
 }
 
+// The controller's own view: lays the page out again whenever its size changed.
+class WebRootView : public UIKit::View
+{
+public:
+    explicit WebRootView(std::function<void()> onLayout) : m_OnLayout(std::move(onLayout)) {}
+    void LayoutSubviews() override
+    {
+        if (m_OnLayout)
+            m_OnLayout();
+    }
+
+private:
+    std::function<void()> m_OnLayout;
+};
+
 std::string webFormat(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string webFormat(const char* pattern, ...)
 {
@@ -85,8 +100,11 @@ WebViewController::WebViewController()
             std::swap(size.width, size.height);
         return size;
     };
-    m_View = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_View = std::make_unique<WebRootView>([this] { doLayout(); });
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
+    // Transparent: what is behind a page shows where the page draws nothing.
+    m_WebView->SetOpaque(false);
+    m_WebView->SetBackgroundColor(UIKit::Color::Clear());
     m_WebView->SetDelegate(this);
     m_View->AddSubview(m_WebView.get());
     auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); });
@@ -152,6 +170,11 @@ UIKit::Rect WebViewController::closeButtonFrame(int gravity, UIKit::Size bounds,
     else if (gravity & kGravityBottom)
         y = std::trunc(bounds.height - size);
     return UIKit::Rect{{x, y}, {size, size}};
+}
+
+UIKit::EdgeInsets WebViewController::closeButtonImageInsets(bool ipad)
+{
+    return ipad ? UIKit::EdgeInsets{23.0f, 7.0f, 1.0f, 17.0f} : UIKit::EdgeInsets{15.0f, 15.0f, 11.0f, 11.0f};
 }
 
 WebViewController::IntRect WebViewController::clampToScreenBounds(IntRect rect, UIKit::Size screen)
@@ -238,6 +261,10 @@ void WebViewController::setRichMediaStandard(const std::string& name)
     m_Standard = name == "mraid"    ? RichMediaStandard::Mraid
                  : name == "talmor" ? RichMediaStandard::Talmor
                                     : RichMediaStandard::None;
+    // MRAID pages may play their media inline and without a tap.
+    const bool mraid = m_Standard == RichMediaStandard::Mraid;
+    m_WebView->SetAllowsInlineMediaPlayback(mraid);
+    m_WebView->SetMediaPlaybackRequiresUserAction(!mraid);
 }
 
 void WebViewController::executeJavaScript(const std::string& script, bool async)
@@ -300,8 +327,9 @@ void WebViewController::layoutCloseButton()
 {
     if (!m_CloseButton)
         return;
-    m_CloseButton->SetFrame(
-        closeButtonFrame(m_Mraid.closeGravity, m_View->GetBounds().size, AdsUtils::interfaceIdiomIsIpad()));
+    const bool ipad = AdsUtils::interfaceIdiomIsIpad();
+    m_CloseButton->imageInsets = closeButtonImageInsets(ipad);
+    m_CloseButton->SetFrame(closeButtonFrame(m_Mraid.closeGravity, m_View->GetBounds().size, ipad));
 }
 
 void WebViewController::showCloseButton(bool animated)
@@ -358,6 +386,9 @@ void WebViewController::presentIn(UIKit::View* parent)
         return;
     viewDidLoad();
     m_VisibilityChangeExpected = true;
+    // Full screen it follows the size of the view it is shown over; a banner keeps its place.
+    m_View->SetAutoresizingMask(m_FullScreen ? UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight
+                                             : UIKit::kAutoresizingNone);
     if (m_FullScreen)
     {
         const UIKit::Size screen = mainScreenSize();
@@ -403,7 +434,7 @@ void WebViewController::dismiss(bool animated)
     if (!m_Visible)
     {
         if (!m_VisibilityChangeExpected)
-            notifyDelegate(m_Delegate.hidden);
+            notifyDelegate(m_Delegate.onWebViewHidden);
         return;
     }
     // A view already on its way out ends as that dismissal says.
@@ -512,7 +543,7 @@ void WebViewController::viewDidDisappear()
     m_HideTimer.stop();
     fireViewableChange(false);
     // The listener may release this controller here.
-    notifyDelegate(m_Delegate.hidden);
+    notifyDelegate(m_Delegate.onWebViewHidden);
 }
 
 void WebViewController::onCloseClicked()
@@ -538,14 +569,14 @@ bool WebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::Web
         else if (startsWith(command, "track"))
         {
             const auto arguments = webArgumentsOf(command);
-            notifyDelegate(m_Delegate.trackEvent, webArgument(arguments, "type"),
+            notifyDelegate(m_Delegate.onTalmorTrackEvent, webArgument(arguments, "type"),
                            percentDecode(webArgument(arguments, "id")));
         }
         return false;
     }
     if (request.navigationType != UIKit::NavigationType::kLinkClicked)
         return true;
-    notifyDelegate(m_Delegate.linkClicked, url);
+    notifyDelegate(m_Delegate.onWebViewLinkClicked, url);
     return false;
 }
 
@@ -562,7 +593,7 @@ void WebViewController::WebViewDidFinishLoad(UIKit::WebView&)
     if (!m_Loaded)
     {
         m_Loaded = true;
-        notifyDelegate(m_Delegate.pageLoaded, true);
+        notifyDelegate(m_Delegate.onWebViewPageLoaded, true);
     }
 }
 
@@ -573,7 +604,7 @@ void WebViewController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIKit
     lang::log::log(names::kTagWebView, "source/talmor/ads/WebViewController", "didFailLoadWithError", __LINE__,
                    lang::log::LEVEL_ERROR, "webView didFailLoadWithError: %s", error.localizedDescription.c_str());
     if (!m_Loaded)
-        notifyDelegate(m_Delegate.pageLoaded, false);
+        notifyDelegate(m_Delegate.onWebViewPageLoaded, false);
 }
 
 void WebViewController::fireViewableChange(bool viewable)
@@ -677,7 +708,7 @@ void WebViewController::mraidCollapse(bool stateFirst)
     removeCloseButton();
     if (!stateFirst)
         mraidFireStateChange(MraidState::Default);
-    notifyDelegate(m_Delegate.collapsed);
+    notifyDelegate(m_Delegate.onWebViewCollapsed);
 }
 
 void WebViewController::mraidHandleExpand(const std::string& command)
@@ -709,7 +740,7 @@ void WebViewController::mraidHandleExpand(const std::string& command)
         doLayout();
         showCloseButton(false);
     }
-    notifyDelegate(m_Delegate.expanded);
+    notifyDelegate(m_Delegate.onWebViewExpanded);
 }
 
 void WebViewController::mraidLoadSecondPart(const std::string& url, WebViewController* firstPart, bool customClose)
@@ -730,7 +761,7 @@ void WebViewController::mraidSecondPartClosed()
     // The second part is still on the stack of its own close; it goes on the next pass.
     std::shared_ptr<WebViewController> gone(m_SecondPart.release());
     lang::event::post(lang::event::getRunEvent(), std::function<void()>([gone] { (void)gone; }));
-    notifyDelegate(m_Delegate.collapsed);
+    notifyDelegate(m_Delegate.onWebViewCollapsed);
 }
 
 void WebViewController::mraidHandleResize(const std::string& command)
@@ -768,7 +799,7 @@ void WebViewController::mraidHandleOpen(const std::string& command)
 {
     const std::string url = percentDecode(webArgument(webArgumentsOf(command), "url"));
     if (!url.empty())
-        notifyDelegate(m_Delegate.linkClicked, url);
+        notifyDelegate(m_Delegate.onWebViewLinkClicked, url);
 }
 
 void WebViewController::mraidHandlePlayVideo(const std::string& command)

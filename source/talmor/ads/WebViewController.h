@@ -6,6 +6,7 @@
 
 #include "source/talmor/core/Timer.h"
 
+#include "platform/uikit/Control.h"
 #include "platform/uikit/Geometry.h"
 #include "platform/uikit/ViewAnimation.h"
 #include "platform/webview/WebView.h"
@@ -70,12 +71,12 @@ public:
     // What the controller reports; the WebView face turns these into listener calls.
     struct Delegate
     {
-        std::function<void(bool)> pageLoaded;
-        std::function<void(const std::string&)> linkClicked;
-        std::function<void(const std::string&, const std::string&)> trackEvent;
-        std::function<void()> expanded;
-        std::function<void()> collapsed;
-        std::function<void()> hidden;
+        std::function<void()> onWebViewHidden;
+        std::function<void()> onWebViewExpanded;
+        std::function<void()> onWebViewCollapsed;
+        std::function<void(const std::string& url)> onWebViewLinkClicked;
+        std::function<void(const std::string& type, const std::string& eventId)> onTalmorTrackEvent;
+        std::function<void(bool success)> onWebViewPageLoaded;
     };
 
     WebViewController();
@@ -112,6 +113,8 @@ public:
     static int closeGravityFromString(const std::string& text);
     // The close button's frame in a view of that size.
     static UIKit::Rect closeButtonFrame(int gravity, UIKit::Size bounds, bool ipad);
+    // Where the close image sits inside that frame.
+    static UIKit::EdgeInsets closeButtonImageInsets(bool ipad);
     struct IntRect
     {
         int x = 0;
@@ -196,6 +199,9 @@ private:
     UIKit::ViewAnimation m_CloseButtonAnimation;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
+
+using QLNWebViewController = WebViewController;
+using QLNWebViewControllerDelegate = WebViewController::Delegate;
 
 } // namespace ads
 } // namespace bml

@@ -4,7 +4,6 @@
 #include "Basalt/source/io/AppDataOutputStream.h"
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Log.h"
-#include "Basalt/source/util/SHA1.h"
 #include "source/talmor/core/ClientSignature.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
@@ -21,6 +20,7 @@ namespace
 {
 
 constexpr const char* kAvatarFolder = "avatarAssets";
+constexpr const char* kSource = "source/talmor/core/IdentityLevel2";
 
 std::string lowerCaseText(std::string text)
 {
@@ -40,10 +40,12 @@ struct AvatarDownload
     }
 };
 
-// An avatar image's file name in "avatarAssets": the digest of its url.
+// An avatar image's file name in "avatarAssets": the url's part after its last "/" (empty
+// without one). The name holds no "/", so it names an entry of that folder only.
 std::string avatarFileName(const std::string& url)
 {
-    return util::sha1Hex(url);
+    const size_t slash = url.rfind('/');
+    return slash == std::string::npos ? std::string() : url.substr(slash + 1);
 }
 
 } // namespace
@@ -284,7 +286,7 @@ void IdentityLevel2::fetchAvatarAssets()
             }
             catch (const lang::Exception& e)
             {
-                lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
+                lang::log::log("", kSource, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
                                "Unable to open local file while it was supposed to exist: Failed to open file %s : %s ",
                                fullPath.c_str(), e.what());
             }
@@ -299,7 +301,7 @@ void IdentityLevel2::fetchAvatarAssets()
         }
         catch (const lang::Exception& e)
         {
-            lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
+            lang::log::log("", kSource, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
                            "Unable to save file to device: %s", e.what());
             throw Exception("Unable to save file to device");
         }
@@ -315,7 +317,7 @@ void IdentityLevel2::fetchAvatarAssets()
         }
         catch (const lang::Exception& e)
         {
-            lang::log::log("", __FILE__, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
+            lang::log::log("", kSource, "fetchAvatarAssets", __LINE__, lang::log::LEVEL_WARNING,
                            "Unable to save file to device: %s", e.what());
             throw Exception("Unable to save file to device");
         }

@@ -47,23 +47,25 @@ public:
     // Stores the tokens and the refresh token.
     void updateTokens(const Tokens& tokens) override;
 
+    // The account's own operations, in the order of their slots.
     // Valid until the profile is next replaced; main thread.
     virtual const UserProfile& getUserProfile();
-    UserProfile getUserProfileCopy();
-    // The held profile's downloaded avatar for that size (copies do not know them).
-    std::string getAvatarPath(int size);
     virtual void updateUserProfile(const UserProfile& profile);
     virtual void refreshUserProfile();
     virtual void setProfileKey(const std::string& key);
     virtual std::string getProfileKey();
     virtual std::string getRefreshTokenKey() = 0;
-    virtual Tokens refreshTokens(const std::string& refreshToken);
-    virtual void fetchUserProfile(const std::string& accessToken);
-    [[noreturn]] virtual void throwLoginRequired() = 0;
-    virtual IdentityLevel1* getLevel1Identity();
     virtual std::string loadCachedUserProfile();
-    virtual void clearUserProfile();
+    virtual IdentityLevel1* getLevel1Identity();
+    [[noreturn]] virtual void throwLoginRequired() = 0;
+    virtual void fetchUserProfile(const std::string& accessToken);
     virtual void fetchAvatarAssets();
+    virtual void clearUserProfile();
+    virtual Tokens refreshTokens(const std::string& refreshToken);
+
+    UserProfile getUserProfileCopy();
+    // The held profile's downloaded avatar for that size (copies do not know them).
+    std::string getAvatarPath(int size);
 
     IdentityBase* getDeviceIdentity() const { return m_Device; }
     // The session's user record, kept with the profile (ids, nick name, networks, avatars);

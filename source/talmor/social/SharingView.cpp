@@ -3,7 +3,9 @@
 #include "Basalt/source/lang/Log.h"
 #include "platform/foundation/SyncRequest.h"
 #include "platform/social/Accounts.h"
+#include "platform/uikit/ActivityView.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/NamedImages.h"
@@ -27,6 +29,11 @@ std::string sharingImage(const char* name)
 
 constexpr const char* kSharingFont = SharingViewLayout::kTextFont;
 constexpr const char* kSharingActivitySheet = "com.apple.UIKit.activity";
+// The sheet's activities the dialog's own service row already covers, or that do not fit.
+const char* const kSharingExcludedActivities[] = {
+    UIKit::kActivityTypePostToFacebook, UIKit::kActivityTypePostToTwitter,     UIKit::kActivityTypePostToWeibo,
+    UIKit::kActivityTypePrint,          UIKit::kActivityTypeAssignToContact, UIKit::kActivityTypeSaveToCameraRoll,
+};
 } // namespace
 
 void registerSharingImages()
@@ -138,6 +145,11 @@ SharingView::~SharingView()
 {
     lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "SharingView - dealloc");
     *m_Alive = false;
+    if (m_PopOver)
+    {
+        m_PopOver->SetDelegate(nullptr);
+        m_PopOver.reset();
+    }
     UIKit::NotificationCenter::Default().RemoveObserversOf(this);
     // Children before their parents.
     m_CancelButton.reset();
@@ -312,8 +324,41 @@ void SharingView::onControlPressed(UIKit::Control& sender)
     }
     else if (&sender == m_BackgroundView.get())
         m_Text->EndEditing();
-    // The share-to-other button offers the system's sharing sheet, which this platform does
-    // not have: its press does nothing here.
+    else if (m_ShareToOther && &sender == m_ShareToOther.get() &&
+             SocialKit::IsSharingSheetAvailable(kSharingActivitySheet))
+        shareToOther();
+}
+
+void SharingView::shareToOther()
+{
+    std::vector<UIKit::ActivityItem> items;
+    const std::string text = m_Text->GetText();
+    if (!text.empty())
+        items.push_back({UIKit::ActivityItem::Kind::kText, text, nullptr});
+    if (m_Request->url)
+        items.push_back({UIKit::ActivityItem::Kind::kURL, *m_Request->url, nullptr});
+    if (m_Image->GetImage())
+        items.push_back({UIKit::ActivityItem::Kind::kImage, std::string(), m_Image->GetImage()});
+    std::shared_ptr<UIKit::ActivityViewController> sheet = UIKit::ActivityViewController::Make(std::move(items));
+    sheet->SetExcludedActivityTypes(
+        std::vector<std::string>(std::begin(kSharingExcludedActivities), std::end(kSharingExcludedActivities)));
+    // Tablets show it next to the button; phones over the whole screen. The sheet keeps
+    // itself while it is shown.
+    if (SharingViewLayout::multiplier() == 2)
+    {
+        m_PopOver = std::make_shared<UIKit::PopoverController>(sheet);
+        m_PopOver->SetDelegate(this);
+        m_PopOver->PresentPopoverFromRect(m_ShareToOther->GetBounds(), m_ShareToOther.get(),
+                                          UIKit::kPopoverArrowDirectionAny, true);
+    }
+    else if (UIKit::ViewController* top = SocialServiceUtils::topViewController())
+        top->PresentViewController(sheet.get(), true);
+}
+
+void SharingView::popoverControllerDidDismissPopover(UIKit::PopoverController& popover)
+{
+    if (&popover == m_PopOver.get())
+        m_PopOver.reset();
 }
 
 void SharingView::socialServiceLoggedInDidChange()

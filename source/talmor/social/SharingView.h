@@ -5,6 +5,7 @@
 // delegate and sends the share to the social service manager itself; the Share button is
 // there exactly while a service of the row is logged in. Main thread only.
 
+#include "platform/uikit/ActivityView.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
@@ -53,7 +54,7 @@ private:
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
-class SharingView : public UIKit::View
+class SharingView : public UIKit::View, public UIKit::PopoverControllerDelegate
 {
 public:
     SharingView(UIKit::Rect frame, std::shared_ptr<SocialSharingRequest> request);
@@ -73,14 +74,24 @@ public:
     UIKit::Button* shareToOtherButton() const { return m_ShareToOther.get(); }
     UIKit::Button* shareButton() const { return m_ShareButton.get(); }
     UIKit::Button* cancelButton() const { return m_CancelButton.get(); }
+    // The share-to-other sheet's popover on tablets, while it is shown.
+    UIKit::PopoverController* popOver() const { return m_PopOver.get(); }
 
     void onControlPressed(UIKit::Control& sender);
     void socialServiceLoggedInDidChange();
     // Touches on the bare pictures or the content go to the background control.
     UIKit::View* HitTest(UIKit::Point point) override;
+    // Forgets its own popover once the system has dismissed it.
+    void popoverControllerDidDismissPopover(UIKit::PopoverController& popover);
+    void PopoverControllerDidDismissPopover(UIKit::PopoverController& popover) override
+    {
+        popoverControllerDidDismissPopover(popover);
+    }
 
 private:
     void createSharingContentView();
+    // Offers the text, the URL and the preview image to the system's sharing sheet.
+    void shareToOther();
     std::unique_ptr<UIKit::Button> createControlButtonFromImage(const std::string& image, const std::string& pressed);
     std::unique_ptr<UIKit::Button> createButtonFromImage(const std::string& image, const std::string& pressed,
                                                          const std::string& title);
@@ -100,6 +111,7 @@ private:
     std::unique_ptr<UIKit::Button> m_ShareToOther;
     std::unique_ptr<UIKit::Button> m_ShareButton;
     std::unique_ptr<UIKit::Button> m_CancelButton;
+    std::shared_ptr<UIKit::PopoverController> m_PopOver;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

@@ -15,8 +15,6 @@ namespace bml
 
 namespace
 {
-using SocialKit::kTwitterAccountType;
-
 void twitterNote(const char* format, const std::string& value)
 {
     lang::log::log("Social/Twitter", __FILE__, "TwitterService", __LINE__, lang::log::LEVEL_INFO, format, value.c_str());
@@ -91,7 +89,7 @@ std::string TwitterService::friendsAPI() const
 
 bool TwitterService::isAccountAvailable()
 {
-    return SocialKit::AccountStore::Default().HasAccounts(kTwitterAccountType);
+    return accountStore().HasAccounts(accountType());
 }
 
 void TwitterService::updatePreferredAccount(const std::vector<SocialKit::SocialAccount>& accounts)
@@ -107,15 +105,15 @@ void TwitterService::updatePreferredAccount(const std::vector<SocialKit::SocialA
 
 void TwitterService::loginWithParams(const Parameters&, const LoginHandler& handler)
 {
-    SocialKit::AccountStore::Default().RequestAccess(
-        kTwitterAccountType,
+    accountStore().RequestAccess(
+        accountType(),
         [this, handler](bool granted, const std::string& systemError)
         {
             onMain(
                 [this, handler, granted, systemError]
                 {
                     const std::vector<SocialKit::SocialAccount> accounts =
-                        granted ? SocialKit::AccountStore::Default().Accounts(kTwitterAccountType)
+                        granted ? accountStore().Accounts(accountType())
                                 : std::vector<SocialKit::SocialAccount>{};
                     std::optional<SocialError> error;
                     if (!systemError.empty())
@@ -154,13 +152,13 @@ void TwitterService::logout()
 
 void TwitterService::accessAccountWithCompletionHandler(const AccountsHandler& handler)
 {
-    SocialKit::AccountStore::Default().RequestAccess(
-        kTwitterAccountType,
+    accountStore().RequestAccess(
+        accountType(),
         [this, handler](bool granted, const std::string& systemError)
         {
             std::vector<std::string> names;
             if (granted)
-                for (const SocialKit::SocialAccount& account : SocialKit::AccountStore::Default().Accounts(kTwitterAccountType))
+                for (const SocialKit::SocialAccount& account : accountStore().Accounts(accountType()))
                     names.push_back(account.accountDescription);
             onMain(
                 [this, handler, granted, names, systemError]
@@ -188,15 +186,15 @@ void TwitterService::startRequest(const std::shared_ptr<SocialServiceRequest>& r
         }
         return;
     }
-    SocialKit::AccountStore::Default().RequestAccess(
-        kTwitterAccountType,
+    accountStore().RequestAccess(
+        accountType(),
         [this, request, handler, response](bool granted, const std::string&)
         {
             onMain(
                 [this, request, handler, response, granted]
                 {
                     const std::vector<SocialKit::SocialAccount> accounts =
-                        granted ? SocialKit::AccountStore::Default().Accounts(kTwitterAccountType)
+                        granted ? accountStore().Accounts(accountType())
                                 : std::vector<SocialKit::SocialAccount>{};
                     const SocialKit::SocialAccount* chosen = nullptr;
                     for (const SocialKit::SocialAccount& account : accounts)

@@ -50,6 +50,12 @@ public:
     // Writes the log-in state and the preferred account (removed when there is none).
     void updateUserDefaults();
 
+    // The system's request type its requests go out under, and the account store with its
+    // account type for this network.
+    static constexpr const char* kRequestServiceType = "com.apple.social.twitter";
+    std::optional<std::string> requestServiceType() const { return std::string(kRequestServiceType); }
+    static SocialKit::AccountStore& accountStore() { return SocialKit::AccountStore::Default(); }
+    static std::string accountType() { return SocialKit::kTwitterAccountType; }
     std::string keyLoggedIn() const { return kKeyLoggedIn; }
     std::string keyPreferredAccount() const { return kKeyPreferredAccount; }
     // The endpoints on the network's API host (the microblog settings' base address).

@@ -5,6 +5,7 @@
 
 #include "Runtime/Player/LevelLoading.h"
 #include "platform/soundkit/SoundSystem.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundClips.h"
 
@@ -77,6 +78,25 @@ TEST_F(AudioSourceTest, PitchDelayAndLoopChangeWhenItEnds)
         }
         source->Stop(true);
     }
+}
+
+// A part's impact sound plays again and again in a run: once its first play has ended, the
+// next one is started and mixed without a block from the heap.
+TEST_F(AudioSourceTest, ReplayingAClipTakesNothingFromTheHeapOnceItsFirstPlayEnded)
+{
+    AudioSource* source = MakeSource("impact", MakeSineClip(2205));
+    source->Play();
+    MixUntil(0.1);
+    ASSERT_FALSE(source->IsPlaying());
+    const long long before = CountedAllocations();
+    source->Play(0.1);
+    MixUntil(0.11);
+    EXPECT_TRUE(source->IsPlaying());
+    MixUntil(0.2);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_FALSE(source->IsPlaying());
+    const std::vector<int16_t> samples = OutputSamples();
+    EXPECT_NEAR(LeftRms(samples, size_t(0.1 * kRate), size_t(0.15 * kRate)), 1.0 / std::sqrt(2.0), 0.01);
 }
 
 TEST_F(AudioSourceTest, ListenerPauseHoldsEverySourceAndResumes)

@@ -116,6 +116,29 @@ TEST(NamedObject, SettingTheSameNameKeepsTheCopy)
     EXPECT_STREQ(asset->GetName(), "Wheel");
 }
 
+// Scripts name what they make alike (meshes by their size, sound objects by their clip): a
+// name set again shares the copy made for the last one, and renaming one leaves the others.
+TEST(NamedObject, NamesSetAlikeShareOneCopy)
+{
+    ObjectScope scope;
+    TestAsset* first = scope.Make<TestAsset>();
+    TestAsset* second = scope.Make<TestAsset>();
+    Zozez::GameObject* one = scope.MakeGameObject("");
+    Zozez::GameObject* two = scope.MakeGameObject("");
+    first->SetName("panel-120x40");
+    second->SetName("panel-120x40");
+    EXPECT_EQ(first->GetName(), second->GetName());
+    one->SetName("engine loop");
+    two->SetName("engine loop");
+    EXPECT_EQ(one->GetName(), two->GetName());
+    second->SetName("panel-80x40");
+    two->SetName("wheel loop");
+    EXPECT_STREQ(first->GetName(), "panel-120x40");
+    EXPECT_STREQ(second->GetName(), "panel-80x40");
+    EXPECT_STREQ(one->GetName(), "engine loop");
+    EXPECT_STREQ(two->GetName(), "wheel loop");
+}
+
 TEST(NamedObject, NameIsLengthPrefixedAndPaddedToFourBytes)
 {
     ObjectScope scope;

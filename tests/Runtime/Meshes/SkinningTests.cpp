@@ -5,6 +5,7 @@
 #include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +251,35 @@ TEST(Skinning, ParamsBlockHoldsMatricesThenWeights)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(p.blendShapeWeights), static_cast<uint8_t*>(p.block) + 3 * 64);
     p.Release();
     EXPECT_EQ(p.block, nullptr);
+}
+
+// Each frame skins the renderers the frame before skinned: a finished run's block serves the
+// next run of its size or smaller, and a larger run gets a block with room for all it holds.
+TEST(Skinning, ParamsBlockOfAFinishedRunServesTheNextRun)
+{
+    SkinMeshParams first;
+    first.boneCount = 12;
+    ASSERT_TRUE(first.Allocate());
+    void* const block = first.block;
+    first.Release();
+
+    const long long before = CountedAllocations();
+    SkinMeshParams next;
+    next.boneCount = 9;
+    next.blendShapeCount = 4;
+    ASSERT_TRUE(next.Allocate());
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(next.block, block);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(next.blendShapeWeights), static_cast<uint8_t*>(next.block) + 9 * 64);
+
+    SkinMeshParams larger;
+    larger.boneCount = 40;
+    ASSERT_TRUE(larger.Allocate());
+    EXPECT_NE(larger.block, next.block);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(larger.block) % 64, 0u);
+    for (int i = 0; i < 40; ++i)
+        larger.boneMatrices[i].SetIdentity();
+    EXPECT_EQ(larger.boneMatrices[39].Get(3, 3), 1.0F);
+    next.Release();
+    larger.Release();
 }

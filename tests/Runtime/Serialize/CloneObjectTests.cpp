@@ -146,7 +146,7 @@ TEST_F(CloneObjectTest, NamesGetTheSuffixAndLocalValuesAreCopied)
     Zozez::GameObject* cloneChild = TransformOf(clone)->GetChild(0)->GetGameObjectPtr();
     EXPECT_STREQ("Child", cloneChild->GetName()) << "only the cloned object itself is renamed";
     EXPECT_EQ(child->GetName(), cloneChild->GetName()) << "the copy shares its source's name";
-    EXPECT_EQ(2u, child->GetInternedName().GetReferenceCount());
+    EXPECT_EQ(3u, child->GetInternedName().GetReferenceCount()) << "the source, its copy and the thread's recent copy";
     Zozez::GameObject* again = Track(CloneObject(*clone));
     ASSERT_NE(nullptr, again);
     EXPECT_STREQ("Cube(Clone)(Clone)", again->GetName());

@@ -9,6 +9,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/native/BindingRuntime.h"
+#include "source/talmor/core/Social.h"
 
 #include "platform/runtime/AsyncCall.h"
 #include "platform/runtime/GCHandle.h"
@@ -102,6 +103,22 @@ public:
     ZZ_METHOD(NumberTexts);
     static void TextNumbers(System::String*, int32_t, int32_t) { ++s_Calls; }
     ZZ_METHOD(TextNumbers);
+    static void RecordText(System::Object*, System::String*) { ++s_Calls; }
+    ZZ_METHOD(RecordText);
+    static void TextText(System::String*, System::String*) { ++s_Calls; }
+    ZZ_METHOD(TextText);
+    static void TextNumber(System::String*, int32_t) { ++s_Calls; }
+    ZZ_METHOD(TextNumber);
+    static void TextRecord(System::String*, System::Object*) { ++s_Calls; }
+    ZZ_METHOD(TextRecord);
+    static void TextNumberTexts(System::String*, int32_t, System::String*, System::String*) { ++s_Calls; }
+    ZZ_METHOD(TextNumberTexts);
+    static System::String* Answer(System::String*, System::String*, System::String*)
+    {
+        ++s_Calls;
+        return nullptr;
+    }
+    ZZ_METHOD(Answer);
     static inline System::Object* s_Record = nullptr;
     static void KeepRecord(System::Object* record) { s_Record = record; }
     ZZ_METHOD(KeepRecord);
@@ -356,6 +373,14 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     ByteList* bytes = ByteList::New();
     StringList* accounts = StringList::New();
     LeaderboardResults* results = LeaderboardResults::New();
+    Flow_Response* flowResponse = Flow_Response::New();
+    Flow_Participant* participant = Flow_Participant::New();
+    Social_Response* socialResponse = Social_Response::New();
+    bml::Social::GetFriendsResponse friendsResponse;
+    bml::Social::SharingResponse sharingResponse;
+    std::vector<bml::Social::SharingResponse> sharingResponses;
+    bml::Social::GetUserProfileResponse profileResponse;
+    StringDict* values = StringDict::New();
     struct Case
     {
         const char* guard;
@@ -415,6 +440,78 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
          [&] { Flow::InvokeFlagReported(make((Flow_FlagCallback*)nullptr, "Flag", 1), true); }},
         {"InvokeDataReceived", true,
          [&] { Flow::InvokeDataReceived(make((Flow_DataCallback*)nullptr, "Record", 1), bytes); }},
+        {"InvokeJoined", true,
+         [&] { Flow::InvokeJoined(make((Flow_JoinCallback*)nullptr, "Record", 1), flowResponse); }},
+        {"InvokeCreated", true,
+         [&] { Flow::InvokeCreated(make((Flow_CreateCallback*)nullptr, "RecordText", 2), flowResponse, S("f-1")); }},
+        {"InvokeParticipantChanged", true,
+         [&] { Flow::InvokeParticipantChanged(make((Flow_ParticipantCallback*)nullptr, "Record", 1), participant); }},
+        {"InvokeLoginCallback", true,
+         [&] { Social::InvokeLoginCallback(make((Social_LoginCallback*)nullptr, "FlagText", 2), true, S("in")); }},
+        {"InvokeResponseCallback", true,
+         [&] { Social::InvokeResponseCallback(make((Social_ResponseCallback*)nullptr, "Record", 1), socialResponse); }},
+        {"InvokeVoidCallback", false,
+         [&] { Social::InvokeVoidCallback(make((Social_VoidCallback*)nullptr, "None", 0)); }},
+        {"InvokeGetFriendsCallback", true,
+         [&]
+         {
+             Social::InvokeGetFriendsCallback(make((Social_GetFriendsCallback*)nullptr, "Record", 1),
+                                              Social_GetFriendsResponse::Wrap(&friendsResponse, false));
+         }},
+        {"InvokeShareCallback", true,
+         [&]
+         {
+             Social::InvokeShareCallback(make((Social_ShareCallback*)nullptr, "Record", 1),
+                                         Social_SharingResponse::Wrap(&sharingResponse, false));
+         }},
+        {"InvokeSharingResponsesCallback", true,
+         [&]
+         {
+             Social::InvokeSharingResponsesCallback(make((Social_SharingResponsesCallback*)nullptr, "Record", 1),
+                                                    SocialSharingResponses::Wrap(&sharingResponses, false));
+         }},
+        {"InvokeGetUserProfileCallback", true,
+         [&]
+         {
+             Social::InvokeGetUserProfileCallback(make((Social_GetUserProfileCallback*)nullptr, "Record", 1),
+                                                  Social_GetUserProfileResponse::Wrap(&profileResponse, false));
+         }},
+        {"InvokeGetFailed", true,
+         [&]
+         {
+             ServiceStorage::InvokeGetFailed(make((ServiceStorage_GetErrorCallback*)nullptr, "TextNumber", 2), S("k"),
+                                             Storage_ErrorCode::NotFound);
+         }},
+        {"InvokeAccountValuesReceived", true,
+         [&]
+         {
+             ServiceStorage::InvokeAccountValuesReceived(
+                 make((ServiceStorage_GetFromAccountsCallback*)nullptr, "TextRecord", 2), S("k"), values);
+         }},
+        {"InvokeResolveConflict", true,
+         [&]
+         {
+             ServiceStorage::InvokeResolveConflict(make((ServiceStorage_ConflictCallback*)nullptr, "Answer", 3), S("k"),
+                                                   S("a"), S("b"));
+         }},
+        {"InvokeValueReceived", true,
+         [&]
+         {
+             ServiceStorage::InvokeValueReceived(make((ServiceStorage_GetSuccessCallback*)nullptr, "TextText", 2), S("k"),
+                                                 S("v"));
+         }},
+        {"InvokeSetFailed", true,
+         [&]
+         {
+             ServiceStorage::InvokeSetFailed(make((ServiceStorage_SetErrorCallback*)nullptr, "TextNumber", 2), S("k"),
+                                             Storage_ErrorCode::NotFound);
+         }},
+        {"InvokeSetConflict", true,
+         [&]
+         {
+             ServiceStorage::InvokeSetConflict(make((ServiceStorage_SetConflictCallback*)nullptr, "TextNumberTexts", 4),
+                                               S("k"), Storage_ErrorCode::NotFound, S("a"), S("b"));
+         }},
         {"InvokeAttributesSet", false,
          [&]
          {
@@ -513,6 +610,10 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     bytes->Dispose();
     accounts->Dispose();
     results->Dispose();
+    flowResponse->Dispose();
+    participant->Dispose();
+    socialResponse->Dispose();
+    values->Dispose();
 }
 
 // Callback types with the same parameters stay distinct: a slot's callback method refuses a

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <chrono>
 #include <thread>
@@ -307,6 +308,38 @@ TEST_F(RoundTrip, TheWrappersRoutinesRaiseTheKindTheyAreGiven)
     System::Exception* raised = SWIGPendingException::Retrieve();
     EXPECT_EQ(Describe(raised).rfind("System.ArgumentOutOfRangeException: too far", 0), 0u) << Describe(raised);
     EXPECT_EQ(ParamNameOf(raised), "count");
+}
+
+// Every registered position raises its own kind, the general ones with the message, the
+// argument ones with the message and the parameter name.
+TEST_F(RoundTrip, EachRegisteredPositionRaisesItsOwnKind)
+{
+    const char* const general[] = {"System.ApplicationException",      "System.ArithmeticException",
+                                   "System.DivideByZeroException",     "System.IndexOutOfRangeException",
+                                   "System.InvalidCastException",      "System.InvalidOperationException",
+                                   "System.IO.IOException",            "System.NullReferenceException",
+                                   "System.OutOfMemoryException",      "System.OverflowException",
+                                   "System.SystemException"};
+    static_assert(std::size(general) == static_cast<size_t>(Swig::ExceptionCode::Count));
+    for (int32_t code = 0; code < static_cast<int32_t>(Swig::ExceptionCode::Count); ++code)
+    {
+        Swig::SetPendingException(static_cast<Swig::ExceptionCode>(code), "went wrong");
+        System::Exception* raised = SWIGPendingException::Retrieve();
+        EXPECT_EQ(Describe(raised), std::string(general[code]) + ": went wrong") << code;
+        EXPECT_EQ(Managed::GetInnerException(raised), nullptr) << code;
+    }
+    const char* const argument[] = {"System.ArgumentException", "System.ArgumentNullException",
+                                    "System.ArgumentOutOfRangeException"};
+    static_assert(std::size(argument) == static_cast<size_t>(Swig::ArgumentExceptionCode::Count));
+    for (int32_t code = 0; code < static_cast<int32_t>(Swig::ArgumentExceptionCode::Count); ++code)
+    {
+        Swig::SetPendingExceptionArgument(static_cast<Swig::ArgumentExceptionCode>(code), "went wrong", "what");
+        System::Exception* raised = SWIGPendingException::Retrieve();
+        EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(raised)), argument[code]) << code;
+        EXPECT_EQ(Describe(raised).rfind(std::string(argument[code]) + ": went wrong", 0), 0u) << Describe(raised);
+        EXPECT_EQ(ParamNameOf(raised), "what") << code;
+    }
+    EXPECT_EQ(SWIGPendingException::count, 0);
 }
 
 TEST_F(RoundTrip, CallbackHandleIsFreedWithTheLastFunctionObjectHoldingIt)

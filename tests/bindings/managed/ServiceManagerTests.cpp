@@ -100,6 +100,32 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     EXPECT_FALSE(identity->IsLoggedIn());
 }
 
+// Each service the manager makes carries its class's name without the namespace.
+TEST_F(ServiceLookUp, EveryServiceIsNamedAfterItsClass)
+{
+    const size_t start = ServiceManagerFields::Services(native).size();
+    const std::pair<std::function<void*()>, const char*> cases[] = {
+        {[&] { return BmlPINVOKE::ServiceManager_getMessaging__SWIG_0(native, S("messaging")); }, "ServiceMessaging"},
+        {[&] { return BmlPINVOKE::ServiceManager_getNotifications(native, S("token")); }, "ServiceNotifications"},
+        {[&] { return BmlPINVOKE::ServiceManager_getOfflineMatchmaker(native); }, "ServiceOfflineMatchmaker"},
+        {[&] { return BmlPINVOKE::ServiceManager_getOnlineMatchmaker(native); }, "ServiceOnlineMatchmaker"},
+        {[&] { return BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 2); }, "ServicePayment"},
+        {[&] { return BmlPINVOKE::ServiceManager_getStorage__SWIG_1(native); }, "ServiceStorage"},
+        {[&] { return BmlPINVOKE::ServiceManager_getTime(native); }, "ServiceTime"},
+        {[&] { return BmlPINVOKE::ServiceManager_getAds(native); }, "ServiceAds"},
+        {[&] { return BmlPINVOKE::ServiceManager_getAssets(native); }, "ServiceAssets"},
+        {[&] { return BmlPINVOKE::ServiceManager_getLeaderboard(native); }, "ServiceLeaderboard"},
+        {[&] { return BmlPINVOKE::ServiceManager_getMailbox(native); }, "ServiceMailbox"},
+    };
+    for (const auto& [make, name] : cases)
+    {
+        ASSERT_NE(make(), nullptr) << name;
+        const auto services = ServiceManagerFields::Services(native);
+        ASSERT_GT(services.size(), start) << name;
+        EXPECT_EQ(ServiceFields::Name(services.back()), name);
+    }
+}
+
 TEST_F(ServiceLookUp, TheSocialServicesAndTheLoginScreensAreInstalled)
 {
     bml::Social* social = bml::swigSocialInstance();
@@ -370,6 +396,9 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
     };
     for (const Case& c : {Case{0, "Nick"}, Case{1, "Weibo name"}, Case{7, ""}})
         EXPECT_EQ(Managed::ToUtf8(user->GetName(c.preference)), c.name) << c.preference;
+    native.socialNetworkProfiles[1].name.clear();
+    EXPECT_EQ(Managed::ToUtf8(user->GetName(1)), "Nick") << "no named profile: the nick name";
+    native.socialNetworkProfiles[1].name = "Weibo name";
     native.nickName.clear();
     EXPECT_EQ(Managed::ToUtf8(user->GetName(0)), "Weibo name") << "no nick name: the first social name";
 
@@ -381,10 +410,21 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
     EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 512)).rfind("https://graph.facebook.com/fb-1/picture", 0), 0u)
         << "no asset large enough: the networks' picture";
     EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(3, 64)), "");
+    // No profile with a picture: the networks first still end at the assets.
+    bml::User bare("acct-2", "", {}, {{"only", "https://a/64", "h3", 30, 64}});
+    User* bareUser = User::Wrap(&bare, false);
+    EXPECT_EQ(Managed::ToUtf8(bareUser->GetAvatarUrl(1, 50)), "https://a/64");
+    EXPECT_EQ(Managed::ToUtf8(bareUser->GetAvatarUrl(1, 65)), "") << "no asset large enough either";
+    bareUser->Dispose();
 
-    // Lists come back as copies the caller owns.
+    // Lists come back as copies the caller owns, a new one on each call.
     UserAvatarAssets* assets = user->GetAvatarAssets();
     ASSERT_EQ(assets->get_Count(), 2);
+    UserAvatarAssets* again = user->GetAvatarAssets();
+    EXPECT_TRUE(again->swigCMemOwn);
+    EXPECT_NE(UserAvatarAssets::getCPtr(again), UserAvatarAssets::getCPtr(assets));
+    EXPECT_NE(UserAvatarAssets::getCPtr(again), static_cast<void*>(&native.avatarAssets));
+    again->Dispose();
     assets->RemoveAt(0);
     EXPECT_EQ(native.avatarAssets.size(), 2u);
     user->SetAvatarAssets(assets);

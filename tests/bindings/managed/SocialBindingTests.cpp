@@ -45,6 +45,19 @@ public:
     ZZ_METHOD(OnProfile);
     static void OnShared(Bml::Social_SharingResponse*) { s_Lines.push_back("shared"); }
     ZZ_METHOD(OnShared);
+    static void OnResponse(Bml::Social_Response* response)
+    {
+        s_Lines.push_back("response " + Answer(response) + (response->swigCMemOwn ? " owned" : " lent"));
+    }
+    ZZ_METHOD(OnResponse);
+    static void OnSharedMany(Bml::SocialSharingResponses* responses)
+    {
+        std::string line = "shared many";
+        for (int32_t i = 0; i < responses->get_Count(); ++i)
+            line += " " + Managed::ToUtf8(responses->get_Item(i)->get_SharedPostId());
+        s_Lines.push_back(line + (responses->swigCMemOwn ? " owned" : " lent"));
+    }
+    ZZ_METHOD(OnSharedMany);
     // Result, service and the network's return code of a response.
     static std::string Answer(Bml::Social_Response* response)
     {
@@ -99,6 +112,17 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
     page->Dispose();
     second->GetUserProfile(Bml::Social_Service::KakaoTalk, Bound<Bml::Social_GetUserProfileCallback>("OnProfile", 1));
     EXPECT_EQ(Answers::s_Lines, (std::vector<std::string>{"refused ''", "friends 2 3 -32767 0 ''", "profile 2 6 -32767 ''"}));
+    // Application requests and invitations come back through the response slot, each lent
+    // for the call and naming the service asked for.
+    Answers::s_Lines.clear();
+    Bml::Social_AppRequest* appRequest = Bml::Social_AppRequest::New();
+    second->SendAppRequest(appRequest, Bml::Social_Service::Facebook, Bound<Bml::Social_ResponseCallback>("OnResponse", 1));
+    appRequest->Dispose();
+    Bml::Social_AppInviteRequest* invitation = Bml::Social_AppInviteRequest::New();
+    second->SendAppInviteRequest(invitation, Bml::Social_Service::KakaoTalk,
+                                 Bound<Bml::Social_ResponseCallback>("OnResponse", 1));
+    invitation->Dispose();
+    EXPECT_EQ(Answers::s_Lines, (std::vector<std::string>{"response 2 1 -32767 lent", "response 2 6 -32767 lent"}));
     // The response lent to the callback belongs to the caller: its wrapper deletes nothing.
     ASSERT_NE(Answers::s_Friends, nullptr);
     EXPECT_FALSE(Answers::s_Friends->swigCMemOwn);
@@ -130,6 +154,16 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
     bml::swigSocialInstance()->callPlainCallback(
         reinterpret_cast<bml::Social::PlainCallback*>(Bml::detail::NewCallbackHandle(onVoid)));
     EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"void"});
+    // So does its list of sharing responses, lent for the call.
+    std::vector<bml::Social::SharingResponse> responses(2);
+    responses[0].sharedPostId = "post-1";
+    responses[1].sharedPostId = "post-2";
+    Answers::s_Lines.clear();
+    bml::swigSocialInstance()->callSharingResponsesCallback(
+        reinterpret_cast<bml::Social::SharingResponsesCallback*>(
+            Bml::detail::NewCallbackHandle(Bound<Bml::Social_SharingResponsesCallback>("OnSharedMany", 1))),
+        responses);
+    EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"shared many post-1 post-2 lent"});
     shared->Dispose();
 }
 

@@ -26,6 +26,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Shader.h"
+#include "managed/engine/Time.h"
 #include "platform/runtime/Delegate.h"
 #include "tests/support/LogCapture.h"
 
@@ -79,9 +80,11 @@ TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange
         proto->SetHierarchyActive(true);
         GameTime::set_IsPaused(row.pausedBefore);
         level->gameState = 0;
+        FieldOf<float>(level, "stateChangeTime") = -1.0F;
         recorder->heard.clear();
         level->SetGameState(row.state);
         EXPECT_EQ(row.stored, level->get_GameState());
+        EXPECT_EQ(ZozezEngine::Time::get_time(), FieldOf<float>(level, "stateChangeTime")) << "stamped";
         ASSERT_EQ(1U, recorder->heard.size());
         EXPECT_EQ(std::make_pair(row.stored, 0), recorder->heard[0]);
         EXPECT_EQ(row.pausedAfter, GameTime::get_IsPaused());
@@ -443,8 +446,12 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     ASSERT_TRUE(ZozezEngine::IsAlive(level->get_ContraptionProto()));
     EXPECT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count());
 
-    // The goal and the completion.
+    // The goal and the completion, which switches the run's powered parts off.
     level->SetGameState(6);
+    auto* engine = MakePart<SwitchablePart>(23);
+    engine->powered = true;
+    engine->on = true;
+    level->get_ContraptionRunning()->PlacePart(3, 0, engine, false);
     level->RegisterPartAtGoal(10);
     ASSERT_TRUE(level->get_GoalReached());
     level->set_RunTime(7.5F);
@@ -455,6 +462,7 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EventDispatcher<TriggerFlagEvent>::Unsubscribe(cheerHandler);
     EXPECT_EQ(1, cheers->cheers) << "the riders hear the goal once";
     EXPECT_EQ(8, level->get_GameState());
+    EXPECT_FALSE(engine->on) << "the run's engine stops at the goal";
     EXPECT_TRUE(level->get_LevelCompleted());
     EXPECT_FLOAT_EQ(7.5F, level->get_FinishTime());
     EXPECT_EQ(1500, level->get_Score());
@@ -680,23 +688,28 @@ protected:
 
 TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnceWithoutBundleWork)
 {
+    // Started services are ready whatever their login does: a login still in flight is
+    // neither waited for nor given up (without settings switch B nothing pauses for it).
     struct Row
     {
         int32_t services;
         bool bundlesStarted;
         bool bundlesReady;
         bool atOnce;
+        bool loginInFlight = false;
     };
     const Row rows[] = {
         {CloudServices::kStateLoggingIn, false, false, true}, {CloudServices::kStateOnline, true, true, true},
         {CloudServices::kStateOffline, true, true, true},     {CloudServices::kStateOnline, true, false, false},
-        {CloudServices::kStateLoggingIn, true, true, false},
+        {CloudServices::kStateLoggingIn, true, true, true},   {CloudServices::kStateLoggingIn, true, true, true, true},
+        {CloudServices::kStateLoggingIn, true, false, false, true},
     };
     RunGameFrame(); // the game flow's start asks the cache once
     for (const Row& row : rows)
     {
         SCOPED_TRACE(&row - rows);
         CloudServices::s_State = row.services;
+        CloudServices::loginInFlight = row.loginInFlight;
         BundleCache::started = row.bundlesStarted;
         BundleCache::ready = row.bundlesReady;
         const std::string wait = "wait " + std::to_string(&row - rows);
@@ -708,6 +721,7 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
         if (row.atOnce)
         {
             EXPECT_EQ(2, level->get_GameState());
+            EXPECT_EQ(row.services, CloudServices::get_State()) << "the login is left to the services";
             continue;
         }
         RunGameFrame();

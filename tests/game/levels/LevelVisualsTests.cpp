@@ -404,13 +404,21 @@ TEST_F(VisualsTest, ImpactEffectsRespectTheirIntervalSpeedAndLayers)
     EXPECT_EQ(1, SpawnCounter::count) << "not above the speed";
     hit(2.5F, {countedCollider});
     EXPECT_EQ(2, SpawnCounter::count);
+    hit(3.0F, {countedCollider});
+    EXPECT_EQ(2, SpawnCounter::count) << "within the interval again";
+    impacts->SetEffectsEnabled(false);
+    hit(3.0F, {countedCollider});
+    EXPECT_EQ(2, SpawnCounter::count) << "switched off";
+    impacts->SetEffectsEnabled(true);
+    hit(3.0F, {countedCollider});
+    EXPECT_EQ(3, SpawnCounter::count) << "switching forgets the last effect's time";
     impacts->allContacts = true;
     impacts->minInterval = 0.0F;
     hit(3.0F, {countedCollider, countedCollider});
-    EXPECT_EQ(4, SpawnCounter::count) << "every contact with allContacts";
+    EXPECT_EQ(5, SpawnCounter::count) << "every contact with allContacts";
     impacts->messageKind = 2;
     hit(3.0F, {countedCollider});
-    EXPECT_EQ(4, SpawnCounter::count) << "only the exit message reacts now";
+    EXPECT_EQ(5, SpawnCounter::count) << "only the exit message reacts now";
 }
 
 TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFrames)
@@ -441,6 +449,13 @@ TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFr
     EXPECT_FALSE(lid->get_activeSelf());
     RunGameFrame(0.35);
     EXPECT_TRUE(lid->get_activeSelf()) << "the pass loops";
+    // A stop takes effect when the pass over all frames ends: the second frame still shows.
+    animator->Stop();
+    RunGameFrame(0.35);
+    EXPECT_FALSE(lid->get_activeSelf()) << "the stopped pass goes on to its last frame";
+    RunGameFrame(0.35);
+    RunGameFrame(0.35);
+    EXPECT_FALSE(lid->get_activeSelf()) << "and no new pass starts";
 
     GameObject* empty = Make("empty animator");
     auto* idle = empty->AddComponent<FrameAnimator>();

@@ -123,10 +123,11 @@ TEST_F(OnlineCheckTest, TheStandInAddressAnswersOnlineAndRecentResultsAnswerAtOn
     EXPECT_EQ(Managed::ToUtf8(check->resolvedAddress), "127.0.0.1");
     EXPECT_EQ(s_PingsStarted, 1);
 
-    // An old result pings again; staying online tells the status handler nothing.
+    // An old result pings again; staying online tells the status handler nothing. (A
+    // loopback ping may be done before the check first looks, so the answer can come inside
+    // the request.)
     AdvanceGameClock(11.0);
     check->RequestCheck(Bind("OnB"));
-    EXPECT_TRUE(UtilityHeard().empty());
     ASSERT_TRUE(FramesUntilHeard(1));
     EXPECT_EQ(TakeHeard(), std::vector<std::string>{"B on"});
     EXPECT_EQ(s_PingsStarted, 2);

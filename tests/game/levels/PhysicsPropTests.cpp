@@ -721,6 +721,40 @@ TEST_F(ExplosionPropTest, AnExplosiveObjectGoesOffOnAHardHitAndSetsOffThePartsIt
     EXPECT_NEAR(8.0F, BodyOf(body)->get_velocity().y, 0.05F) << "one blast, not two";
 }
 
+// In a level with an effect pool the explosive object's effect plays 12 units in front of
+// it; one without an effect still ends its explosion (unlike the prop, which fails there):
+// the null prefab would stop it before its sound, its count and its removal.
+TEST_F(ExplosionPropTest, AnExplosiveObjectPlaysItsEffectInFrontAndWithoutOneStillGoes)
+{
+    GameObject* poolObject = Make("effect pool");
+    poolObject->AddComponent<EffectPool>();
+    GameObject* effect = Make("blast effect");
+    effect->AddComponent<ZozezEngine::ParticleSystem>();
+    const auto make = [this](Vector3 at, GameObject* blast)
+    {
+        GameObject* object = Make("explosive object");
+        object->get_transform()->set_position(at);
+        auto* explosive = object->AddComponent<ExplosiveObject>();
+        explosive->blastRadius = 1.0F;
+        explosive->blastEffect = blast;
+        return explosive;
+    };
+    const Vector3 shownAt(60.0F, 50.0F, 0.0F);
+    ExplosiveObject* shown = make(shownAt, effect);
+    shown->Explode();
+    ASSERT_EQ(1, poolObject->get_transform()->get_childCount());
+    EXPECT_EQ(shownAt - Vector3(0.0F, 0.0F, 12.0F), poolObject->get_transform()->GetChild(0)->get_position());
+
+    ExplosiveObject* bare = make(Vector3(80.0F, 50.0F, 0.0F), nullptr);
+    GameObject* bareObject = bare->get_gameObject();
+    EXPECT_NO_THROW(bare->Explode());
+    EXPECT_TRUE(bare->exploded);
+    EXPECT_EQ(1, poolObject->get_transform()->get_childCount()) << "nothing spawned";
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(bareObject)) << "no mesh effect: gone at once, as the shown one";
+    EXPECT_FALSE(IsAlive(shown));
+}
+
 // With a mesh effect below it the explosive object hides only its own renderer (none when it
 // has none) while the effect plays, switches the effect off after its curve and goes at the
 // effect's end.
@@ -863,6 +897,42 @@ TEST_F(ForceZoneTest, AnEntryPassingTheFilterForSeveralNamesIsRecordedOnceAndLea
     EXPECT_EQ(0, zone->bodiesInside->Count()) << "it carries every listed type";
     zone->OnTriggerEnter(Make("static")->AddComponent<ZozezEngine::BoxCollider>());
     EXPECT_EQ(0, zone->bodiesInside->Count()) << "no body, no record";
+}
+
+// The filter by component names: mode 0 takes an object carrying a listed type, mode 1 one
+// lacking a listed type; without names every body is taken in either mode.
+TEST_F(ForceZoneTest, TheFilterTakesCarriersOrLackersOfAListedType)
+{
+    struct Case
+    {
+        std::vector<const char*> names;
+        int32_t filterMode;
+        int32_t recorded;
+    };
+    const Case cases[] = {
+        {{}, 0, 1},
+        {{}, 1, 1},
+        {{"HingeJoint"}, 0, 0},
+        {{"HingeJoint"}, 1, 1},
+        {{"Rigidbody"}, 0, 1},
+        {{"Rigidbody"}, 1, 0},
+        {{"HingeJoint", "Rigidbody"}, 0, 1},
+        {{"Rigidbody", "HingeJoint"}, 1, 1},
+    };
+    ForceZone* zone = MakeZone(Vector3(0.0F, -300.0F, 0.0F), 0.0F);
+    GameObject* body = Body(Vector3(0.0F, 300.0F, 0.0F), 1.0F);
+    auto* collider = body->GetComponent<ZozezEngine::Collider>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.names.size() << " names, mode " << c.filterMode);
+        zone->componentNames->Clear();
+        for (const char* name : c.names)
+            zone->componentNames->Add(Managed::NewString(name));
+        zone->filterMode = c.filterMode;
+        zone->bodiesInside->Clear();
+        zone->OnTriggerEnter(collider);
+        EXPECT_EQ(c.recorded, zone->bodiesInside->Count());
+    }
 }
 
 // One record per entering collider: a body with two colliders is recorded twice, and one

@@ -291,6 +291,12 @@ TEST_F(LevelTimeDisplayTest, TheCountdownRunsFromTheLevelLimitAndRefreshesAtMost
     CountdownDisplay* hidden = Countdown();
     RunGameFrame(0.1);
     EXPECT_FALSE(hidden->root->get_activeSelf()) << "no limit: hidden";
+
+    set->timeLimit = 10.0F;
+    set->timeChallenge = true;
+    CountdownDisplay* challenged = Countdown();
+    RunGameFrame(0.1);
+    EXPECT_FALSE(challenged->root->get_activeSelf()) << "a limit under time goals: hidden";
 }
 
 TEST_F(LevelTimeDisplayTest, AnActiveTimerObjectDrivesItsOwnDisplayInsteadOfTheCountdown)

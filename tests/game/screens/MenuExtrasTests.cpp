@@ -243,6 +243,57 @@ TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)
     EXPECT_EQ(-1, GrubsaveReward::GetAmount());
 }
 
+// Each kind adds to its own counter and to no other.
+TEST_F(CompanionRewardTest, EachKindIsClaimedIntoItsOwnCounter)
+{
+    using Counter = int32_t (*)();
+    const Counter counters[] = {&GameProgress::GetTrackedCountE, &GameProgress::GetTrackedCountC,
+                                &GameProgress::GetTrackedCountD, &GameProgress::GetTrackedCountB,
+                                &GameProgress::GetTrackedCountA};
+    for (int32_t kind = 0; kind < GrubsaveReward::kKinds; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        int32_t before[5];
+        for (int i = 0; i < 5; ++i)
+            before[i] = counters[i]();
+        GameObject* object = Make("reward display");
+        object->SetActive(false);
+        auto* display = object->AddComponent<RewardDisplay>();
+        display->kindIcons = RewardDisplay::IconArray::New(5);
+        GrubsaveReward::Store(kind, 3);
+        object->SetActive(true);
+        RunGameFrame();
+        display->Claim();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(before[i] + (i == kind ? 3 : 0), counters[i]()) << "counter of kind " << i;
+    }
+}
+
+// The display goes at its start without its icons or without a pending reward.
+TEST_F(CompanionRewardTest, TheDisplayStaysOnlyWithItsIconsAndAPendingReward)
+{
+    const struct
+    {
+        bool icons;
+        int32_t kind, amount;
+        bool stays;
+    } cases[] = {{true, 2, 1, true}, {false, 2, 1, false}, {true, -1, 1, false}, {true, 2, -1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.icons << " " << c.kind << "," << c.amount);
+        GameObject* object = Make("reward display");
+        object->SetActive(false);
+        auto* display = object->AddComponent<RewardDisplay>();
+        if (c.icons)
+            display->kindIcons = RewardDisplay::IconArray::New(5);
+        GrubsaveReward::Store(c.kind, c.amount);
+        object->SetActive(true);
+        RunGameFrame();
+        RunGameFrame();
+        EXPECT_EQ(c.stays, IsAlive(object));
+    }
+}
+
 // The claim plays the claim child's animation with the label's placeholder replaced; a
 // display missing the label child goes at once, unanimated.
 TEST_F(CompanionRewardTest, TheClaimAnimatesOnlyWithBothChildrenAndDoesNotSaveTheProgress)

@@ -146,8 +146,10 @@ TEST_F(ObjectivesPanelTest, ShowPlacesTheIconsAndWritesATimedLimitAsMinutesAndSe
         const char* text;
     } limits[] = {{3675.0F, "01:15:00"},  // an hour and more: the minutes within the hour
                   {74.9996F, "01:15:00"}, // the span rounds to whole milliseconds
-                  {74.9994F, "01:14:00"},
-                  {59.4F, "00:59:00"}};
+                  {74.9994F, "01:14:99"}, // and the hundredths are cut, as the timer cuts them
+                  {7.5F, "00:07:50"},
+                  {6.75F, "00:06:75"},
+                  {59.4F, "00:59:40"}};
     for (const auto& c : limits)
     {
         timed->limit = c.limit;

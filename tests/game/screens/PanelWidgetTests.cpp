@@ -958,8 +958,12 @@ TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
     EXPECT_EQ("as designed", Utf8(object->GetComponent<TextMesh>()->get_text()));
     auto* values = Managed::Array<System::String*>::New(1);
     (*values)[0] = Str("3");
+    EXPECT_THROW(label->SetText(Str("{0} {1}"), Str("KEY"), values), Managed::ManagedException)
+        << "without a localisation there is no entry to take";
+    EXPECT_EQ("as designed", Utf8(object->GetComponent<TextMesh>()->get_text()));
+    UseKeysAsTexts();
     label->SetText(Str("{0} {1}"), Str("KEY"), values);
-    EXPECT_EQ("3 KEY", Utf8(object->GetComponent<TextMesh>()->get_text())) << "no localization: the key itself";
+    EXPECT_EQ("3 KEY", Utf8(object->GetComponent<TextMesh>()->get_text())) << "a key without a text shows itself";
 
     // A localised text below the label is found and kept off, so it cannot overwrite the text.
     GameObject* child = Make("localised");

@@ -158,6 +158,18 @@ protected:
     // table without texts (every key shows itself), made the first time.
     ZozezEngine::GameObject* MessageLabel(ZozezEngine::GameObject* parent)
     {
+        UseKeysAsTexts();
+        ZozezEngine::GameObject* label = Make("label");
+        label->AddComponent<ZozezEngine::TextMesh>();
+        label->AddComponent<LocalizedText>();
+        label->get_transform()->set_parent(parent->get_transform());
+        return label;
+    }
+
+    // A localisation over a language table without texts (every key shows itself), made the
+    // first time.
+    void UseKeysAsTexts()
+    {
         if (!ZozezEngine::IsAlive(Singleton<Localization>::instance))
         {
             ZozezEngine::GameObject* holder = Make("localization");
@@ -169,11 +181,6 @@ protected:
                 Localization::ParseDocument(Managed::NewString("<Localization><Languages><en /></Languages></Localization>")),
                 Managed::NewString("en"));
         }
-        ZozezEngine::GameObject* label = Make("label");
-        label->AddComponent<ZozezEngine::TextMesh>();
-        label->AddComponent<LocalizedText>();
-        label->get_transform()->set_parent(parent->get_transform());
-        return label;
     }
 
     static void ResetProgress()

@@ -28,7 +28,8 @@ class ScreenWidgetTest : public GameTest
 protected:
     void SetUp() override { StartScreensTestPlayer(); }
 
-    // A grid with `visible` children that have an enabled renderer, plus one without.
+    // A grid with `visible` children that have an enabled renderer (the first one on a
+    // child of its own), plus one whose renderer is off and one that is inactive.
     ChildGrid* MakeGrid(int visible, int32_t arrangement, bool balanceRows, std::vector<GameObject*>& children)
     {
         GameObject* object = Make("grid");
@@ -38,13 +39,21 @@ protected:
         grid->cellWidth = 2.0F;
         grid->cellHeight = 3.0F;
         grid->balanceRows = balanceRows;
-        for (int i = 0; i < visible + 1; ++i)
+        for (int i = 0; i < visible + 2; ++i)
         {
             GameObject* child = Make("cell");
             child->get_transform()->set_parent(object->get_transform());
-            auto* renderer = child->AddComponent<MeshRenderer>();
+            GameObject* drawn = child;
+            if (i == 0)
+            {
+                drawn = Make("picture");
+                drawn->get_transform()->set_parent(child->get_transform());
+            }
+            auto* renderer = drawn->AddComponent<MeshRenderer>();
             if (i == 1)
                 renderer->set_enabled(false); // takes no cell
+            else if (i == 2)
+                child->SetActive(false); // nor does an inactive child
             else
                 children.push_back(child);
         }
@@ -90,6 +99,7 @@ TEST_F(ScreenWidgetTest, TheChildGridPlacesOnlyVisibleChildren)
          4,
          2,
          {{-3, 1.5F}, {-1, 1.5F}, {1, 1.5F}, {3, 1.5F}, {-1, -1.5F}, {1, -1.5F}}},
+        {"another arrangement keeps one cell's size as the position", 2, 7, false, 4, 1, {{2, 3}, {2, 3}}},
     };
     for (const Case& c : cases)
     {

@@ -424,6 +424,7 @@ TEST_F(ShopDialogTest, PagesLieAScreenApartAndTheLastPageShownSurvivesANewShop)
 
 TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
 {
+    UseKeysAsTexts();
     // Active, as a prefab is: its copy wakes while it is made, before the shop fills its labels.
     GameObject* confirm = Make("special confirm");
     confirm->AddComponent<DialogWidget>();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physicskit/detail/IndexedPairCache.h"
+#include "tests/support/AllocationCount.h"
 
 namespace
 {
@@ -195,6 +196,48 @@ TEST(PairCache, HubDroppedAmongManyPairsLeavesBulletsOrder)
     EXPECT_EQ(PairsOf(plain), PairsOf(indexed));
     EXPECT_EQ(plainSide.dispatcher.freed, indexedSide.dispatcher.freed);
     EXPECT_EQ(0, indexed.PairCountOf(proxies[150].get()));
+}
+
+// Each level's scene makes a new cache: it grows into the room the last destroyed cache's
+// pairs made, and finds its own pairs only.
+TEST(PairCache, ANewCacheTakesTheRoomADestroyedOneLeft)
+{
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    std::vector<std::unique_ptr<btBroadphaseProxy>> proxies;
+    for (int i = 0; i < 300; ++i)
+    {
+        proxies.push_back(std::make_unique<btBroadphaseProxy>(btVector3(0, 0, 0), btVector3(1, 1, 1), nullptr, 1, -1));
+        proxies.back()->m_uniqueId = i + 1;
+    }
+    // A hub paired with every other proxy, and a chain through them.
+    const auto fill = [&](PhysicsKit::detail::IndexedPairCache& cache, size_t from)
+    {
+        for (size_t i = from; i < proxies.size(); ++i)
+        {
+            cache.addOverlappingPair(proxies[0].get(), proxies[i].get());
+            if (i + 1 < proxies.size())
+                cache.addOverlappingPair(proxies[i].get(), proxies[i + 1].get());
+        }
+    };
+    {
+        PhysicsKit::detail::IndexedPairCache first;
+        fill(first, 1);
+        first.removeOverlappingPairsContainingProxy(proxies[0].get(), &dispatcher);
+    }
+    PhysicsKit::detail::IndexedPairCache second;
+    EXPECT_EQ(0, second.PairCountOf(proxies[0].get()));
+    const long long before = CountedAllocations();
+    fill(second, 150);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(150, second.PairCountOf(proxies[0].get()));
+    EXPECT_EQ(0, second.PairCountOf(proxies[100].get()));
+    EXPECT_EQ(3, second.PairCountOf(proxies[200].get()));
+    second.removeOverlappingPairsContainingProxy(proxies[0].get(), &dispatcher);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(0, second.PairCountOf(proxies[0].get()));
+    EXPECT_EQ(2, second.PairCountOf(proxies[200].get()));
+    EXPECT_EQ(149, second.getNumOverlappingPairs());
 }
 
 constexpr Mix kMixes[] = {

@@ -229,6 +229,7 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
 {
     const Generated generated = Generate("constant string NAME = \"n\"\n"
                                          "constant int CODE = -7\n"
+                                         "constant string LATER = a::later()\n"
                                          "class R native=a::R\n"
                                          "  delete\n"
                                          "delegate RCallback(ref<R> record)\n"
@@ -248,6 +249,15 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_EQ(header.find("CSharp_T_retain"), std::string::npos) << "only service rows are use-counted";
 
     const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
+    // Text constants are objects built at start-up in the table's order, before any entry point
+    // runs; their getters hand those out.
+    const std::string first = Read(generated.folder + "/out/BmlEntryPoints.cpp");
+    const size_t name = first.find("inline const std::string NAME = \"n\";");
+    ASSERT_NE(name, std::string::npos);
+    EXPECT_LT(name, first.find("inline const std::string LATER = a::later();"));
+    EXPECT_LT(first.find("inline const std::string LATER"), first.find("extern \"C\""));
+    EXPECT_NE(source.find("return Swig::StringResult(Swig::ModuleText::LATER);"), std::string::npos);
+    EXPECT_EQ(source.find("return Swig::StringResult(a::later());"), std::string::npos) << "not made anew on each call";
     EXPECT_NE(source.find("[target = static_cast<a::S*>(self), callback_handle](int a0) { return target->done("),
               std::string::npos)
         << "a callback of the object binds the hook of the service containing it";

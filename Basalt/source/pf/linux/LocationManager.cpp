@@ -10,6 +10,7 @@ namespace pf
 namespace
 {
 const char* const kLocationTag = "Location";
+const char kLocationSource[] = "Basalt/source/pf/linux/LocationManager";
 } // namespace
 
 Location::LocationImpl::~LocationImpl()
@@ -99,7 +100,7 @@ void LocationManager::startMonitoringForRegions(const std::vector<Region>& regio
 {
     for (const Region& region : regions)
         m_manager->StartMonitoringForRegion(toCLRegion(region), CoreLocation::kLocationAccuracyHundredMeters);
-    lang::log::log(kLocationTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG,
+    lang::log::log(kLocationTag, kLocationSource, __func__, __LINE__, lang::log::LEVEL_DEBUG,
                    "startMonitoringForRegions: number of regions to monitor: %zu", regions.size());
 }
 
@@ -108,7 +109,7 @@ void LocationManager::stopMonitoringAllRegions()
     for (const CoreLocation::CircularRegion& region :
          std::vector<CoreLocation::CircularRegion>(m_manager->GetMonitoredRegions()))
         m_manager->StopMonitoringForRegion(region.identifier);
-    lang::log::log(kLocationTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "stopMonitoringAllRegions");
+    lang::log::log(kLocationTag, kLocationSource, __func__, __LINE__, lang::log::LEVEL_DEBUG, "stopMonitoringAllRegions");
 }
 
 int LocationManager::numOfMonitoredRegions() const
@@ -132,7 +133,7 @@ void LocationManager::DidUpdateToLocation(CoreLocation::LocationManager&, const 
 void LocationManager::DidFailWithError(CoreLocation::LocationManager&, const CoreLocation::Error& error)
 {
     m_status = 0;
-    lang::log::log(kLocationTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "Error: %s",
+    lang::log::log(kLocationTag, kLocationSource, __func__, __LINE__, lang::log::LEVEL_ERROR, "Error: %s",
                    error.localizedDescription.c_str());
     if (error.code != CoreLocation::ErrorCode::kDenied)
         return;
@@ -164,7 +165,7 @@ void LocationManager::DidExitRegion(CoreLocation::LocationManager&, const CoreLo
 void LocationManager::MonitoringDidFailForRegion(CoreLocation::LocationManager&,
                                                  const CoreLocation::CircularRegion& region, const CoreLocation::Error&)
 {
-    lang::log::log(kLocationTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
+    lang::log::log(kLocationTag, kLocationSource, __func__, __LINE__, lang::log::LEVEL_WARNING,
                    "monitoringDidFailForRegion: %s", region.identifier.c_str());
 }
 } // namespace pf

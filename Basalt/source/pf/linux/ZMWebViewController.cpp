@@ -19,6 +19,7 @@ namespace
 {
 // The view fades in over half a second when shown.
 constexpr double kShowSeconds = 0.5;
+const char kWebViewSource[] = "Basalt/source/pf/linux/ZMWebViewController";
 } // namespace
 
 namespace bridge
@@ -321,7 +322,7 @@ bool ZMWebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::W
     {
         if (!bridgeAllowed(request.documentURL))
         {
-            lang::log::log("WebView", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
+            lang::log::log("WebView", kWebViewSource, __func__, __LINE__, lang::log::LEVEL_WARNING,
                            "Bridge request from a page of another origin ignored");
             return false;
         }
@@ -334,7 +335,7 @@ bool ZMWebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::W
         if (bridgeAllowed(request.documentURL))
             dispatchCallFromJavaScript(url.substr(8));
         else
-            lang::log::log("WebView", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
+            lang::log::log("WebView", kWebViewSource, __func__, __LINE__, lang::log::LEVEL_WARNING,
                            "Bridge request from a page of another origin ignored");
         return false;
     }

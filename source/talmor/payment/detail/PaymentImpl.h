@@ -64,7 +64,6 @@ public:
     void onPurchaseStatusChanged(const payment::Purchase& purchase);
     std::string buy(const std::string& productId);
     void cacheProducts();
-    void fetchWalletWith(const SuccessCallback& onSuccess, const ErrorCallback& onError, int code);
 
     bool initialized = false;
     bool busy = false;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utime.h>
 
 namespace
 {
@@ -87,6 +88,14 @@ TEST_F(FileOperationsTest, FoldersTouchAndStatus)
     const auto modified = static_cast<int64_t>(io::getModificationTime(touched));
     EXPECT_GE(modified, before - 1);
     EXPECT_LE(modified, static_cast<int64_t>(time(nullptr)) + 1);
+    // An existing file keeps its bytes and is stamped now: the content cache's least recently
+    // used order rests on this.
+    write(touched, "kept");
+    const utimbuf old{1000000, 1000000};
+    ASSERT_EQ(0, ::utime(touched.c_str(), &old));
+    io::touch(touched);
+    EXPECT_EQ(4, io::getFileSize(touched));
+    EXPECT_GE(io::getModificationTime(touched), before - 1);
 
     io::createParentDirectories(root + "/m/n/file");
     EXPECT_TRUE(io::isDirectory(root + "/m/n"));
@@ -140,5 +149,14 @@ TEST_F(FileOperationsTest, CacheFolderDefaultsBelowAppDataAndKeepsNamesInside)
     EXPECT_TRUE(io::appdata::exists("/Basalt-Cache"));
     io::appdata::createDirectory("sub/dir", 1);
     EXPECT_TRUE(io::appdata::isDirectory("sub/dir"));
+
+    // On a fresh install the cache folder and its ancestors are not there yet: a one-level
+    // folder or a file straight below it still comes into being.
+    io::setCachePath(root + "/fresh/caches");
+    io::cache::createDirectory("ads", 0);
+    EXPECT_TRUE(io::isDirectory(root + "/fresh/caches/ads"));
+    io::setCachePath(root + "/other/caches");
+    io::cache::openOutput("file.bin", 0)->write("b", 1);
+    EXPECT_EQ(1, io::getFileSize(root + "/other/caches/file.bin"));
 }
 } // namespace

@@ -158,6 +158,13 @@ TEST_F(LocationTest, RegionsAreEnteredAndLeftAsThePositionMoves)
     location.stopMonitoringAllRegions();
     EXPECT_EQ(location.numOfMonitoredRegions(), 0);
     EXPECT_TRUE(m_Log.contains("stopMonitoringAllRegions"));
+    // Each record names the source file as the framework's path and the operation.
+    for (const lang::log::Record& record : m_Log.records)
+    {
+        EXPECT_STREQ(record.file, "Basalt/source/pf/linux/LocationManager") << record.message;
+        EXPECT_EQ(record.tag, "Location");
+        EXPECT_EQ(std::string(record.function), record.message.substr(0, record.message.find(':')));
+    }
     m_Provider->SendLocation(Fix(48.0, 11.0));
     EXPECT_EQ(m_Calls.size(), 2u);
 }

@@ -96,6 +96,39 @@ TEST_F(PartTest, TurningTowardASideAndTheRotateStepFollowTheirTables)
     EXPECT_NEAR(-1.0F, part->get_transform()->get_right().x, 1e-5F);
 }
 
+// After a turn or flip a part whose joining sides face no joinable neighbour is turned towards
+// one; a part that joins everywhere or nowhere keeps its rotation. The hook runs either way,
+// and once more after the contraption's turn, which ends in the same check.
+TEST_F(PartTest, AnOrientationChangeTurnsAPartWhoseSidesFaceNoNeighbourAndRunsTheHook)
+{
+    struct Case
+    {
+        int32_t sides;
+        int32_t rotation; // after the change, from a quarter turn
+        int32_t hooks;
+    };
+    const Case cases[] = {
+        {0, 1, 1}, // every side
+        {7, 1, 1}, // no side
+        {2, 1, 1}, // up, turned to the left: faces the frame
+        {1, 2, 2}, // right, turned up: faces nothing, turned to the frame on the left
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sides);
+        Contraption* contraption = MakeContraption();
+        contraption->PlacePart(-1, 0, Part(5), false);
+        auto* part = MakePart<SwitchablePart>(16, 2);
+        part->connectionSides = c.sides;
+        part->autoOrient = 1;
+        contraption->PlacePart(0, 0, part, false);
+        part->SetRotation(1);
+        static_cast<ContraptionPart*>(part)->AfterOrientationChanged();
+        EXPECT_EQ(c.rotation, part->rotation);
+        EXPECT_EQ(c.hooks, part->orientationHooks);
+    }
+}
+
 TEST_F(PartTest, TheHitTestIgnoresThePartsDepthButNotThePointsDepth)
 {
     ContraptionPart* part = Part(5);

@@ -26,6 +26,7 @@ public:
     ZZ_FIELD(int32_t, activations);
     ZZ_FIELD(int32_t, switches);
     ZZ_FIELD(int32_t, detaches);
+    ZZ_FIELD(int32_t, orientationHooks);
     // Switching a part with power updates its group's power (as driven parts do).
     ZZ_FIELD(bool, drivesGroup);
     // Answers that it cannot be enabled.
@@ -49,6 +50,8 @@ public:
     ZZ_METHOD(OnActivated);
     void OnDetached() { ++detaches; }
     ZZ_METHOD(OnDetached);
+    void OrientationHook() { ++orientationHooks; }
+    ZZ_METHOD(OrientationHook);
 };
 
 // Holds another part inside it.

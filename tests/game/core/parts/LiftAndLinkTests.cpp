@@ -2,10 +2,11 @@
 // chord, the lift parts' bodies and support rule, a wing at an angle of attack lifts and never
 // by more than 100, a wing fits its brackets and box to its joins, the flap beats one
 // quarter-second stroke per press, brakes while open and shows its surface only while open, a
-// link part welds the part it holds and stops meeting its active colliders, a switch flips its
-// visuals and reports its achievement once and needs a holder, a drag part scrapes on the
-// ground; the side-flag conversions; the contact achievement, reported once when the character
-// part meets the object, and the shipped object that carries it.
+// link part welds the part it holds and stops meeting its active colliders, a switch clicks
+// and flips its visuals, reports its achievement once (or wakes reported when the data table
+// holds it) and needs a holder, a drag part scrapes on the ground; the side-flag conversions;
+// the contact achievement, reported once when the character part meets the object, and the
+// shipped object that carries it.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -528,20 +529,37 @@ TEST_F(LiftAndLinkTest, ASwitchFlipsItsVisualsAndNeedsAHolder)
     built->PlacePartAndNotify(1, 0, Family<LinkPart>(39, 1));
     EXPECT_TRUE(built->IsReadyToRun()) << "held by a link part";
 
+    m_PartSounds->switchFlip = LoopPrefab("switch click");
+    // The clicks the sound manager plays, each where the switch was.
+    const auto clicks = [this]
+    {
+        std::vector<Vector3> at;
+        ZozezEngine::Transform* under = m_Sounds->get_transform();
+        for (int32_t i = 0; i < under->get_childCount(); ++i)
+            if (Managed::ToUtf8(under->GetChild(i)->get_gameObject()->get_name()).rfind("switch click", 0) == 0)
+                at.push_back(under->GetChild(i)->get_position());
+        return at;
+    };
     SwitchPart* flip = Family<SwitchPart>(37, 2, {"on", "off"});
+    flip->get_transform()->set_position(Vector3(4.0F, -2.0F, 0.0F));
     flip->onVisual = flip->get_transform()->GetChild(0)->get_gameObject();
     flip->offVisual = flip->get_transform()->GetChild(1)->get_gameObject();
     flip->Awake();
     EXPECT_FALSE(flip->onVisual->get_activeSelf());
     EXPECT_TRUE(flip->offVisual->get_activeSelf());
+    EXPECT_TRUE(clicks().empty());
     flip->Activate();
     EXPECT_TRUE(flip->switchState);
     EXPECT_TRUE(flip->onVisual->get_activeSelf());
     EXPECT_FALSE(flip->offVisual->get_activeSelf());
     EXPECT_TRUE(flip->reported);
+    EXPECT_EQ((std::vector<Vector3>{Vector3(4.0F, -2.0F, 0.0F)}), clicks());
+    flip->get_transform()->set_position(Vector3(-1.0F, 3.0F, 0.0F));
     flip->Activate();
     EXPECT_FALSE(flip->switchState);
     EXPECT_TRUE(flip->offVisual->get_activeSelf());
+    EXPECT_EQ((std::vector<Vector3>{Vector3(4.0F, -2.0F, 0.0F), Vector3(-1.0F, 3.0F, 0.0F)}), clicks())
+        << "every flip clicks";
 }
 
 TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
@@ -554,6 +572,7 @@ TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
     auto* drag = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<DragPart>();
     ZozezEngine::Rigidbody* body = drag->get_Body();
     EXPECT_FLOAT_EQ(0.5F, body->get_drag());
+    EXPECT_FLOAT_EQ(1.0F, static_cast<::Rigidbody*>(::Object::IDToPointer(body->GetInstanceID()))->GetAngularDrag());
     ASSERT_NE(nullptr, drag->get_DragSound());
     EXPECT_EQ(0.0F, drag->get_DragSound()->get_volume());
     Frames(25, 0.02);
@@ -671,6 +690,15 @@ TEST_F(LinkFamilyAchievementTest, ASwitchReportsItsFirstFlipAndKeepsAReportedMar
     fresh->BeginActivation();
     EXPECT_EQ((std::vector<std::string>{std::string(PartNames::kSwitchAchievement) + " 100"}), Reported())
         << "the second flip reports nothing";
+
+    // A switch that wakes once the data table holds the achievement's flag counts it as reported.
+    DataRecord done;
+    done.flag = true;
+    m_Table->SetRecord(Managed::NewString(PartNames::kSwitchAchievement), done);
+    SwitchPart* later = makeSwitch(false);
+    EXPECT_TRUE(later->reported) << "flag set in the data table";
+    later->BeginActivation();
+    EXPECT_TRUE(Reported().empty());
 }
 
 // The shipped push ball of the later levels is the object that reports the contact.

@@ -85,6 +85,29 @@ TEST_F(PushPartTest, TheShotProfileSqueezesToAThirdAndBack)
     EXPECT_GT(ThrusterPart::ShotProfile(1.099F), 0.99F);
 }
 
+// What the contraption's controls ask a thruster, through the part base: it faces its
+// rotation's quarter (a diagonal counts as the quarter before it), may be switched only when
+// connected, has no on/off state and is on while a shot runs.
+TEST_F(PushPartTest, AThrusterAnswersTheControlsQueriesFromItsRotationGroupAndShot)
+{
+    ThrusterPart* thruster = Thruster();
+    ContraptionPart* part = thruster;
+    const int32_t facings[8] = {0, 1, 2, 3, 0, 1, 2, 3};
+    for (int32_t rotation = 0; rotation < 8; ++rotation)
+    {
+        thruster->rotation = rotation;
+        EXPECT_EQ(facings[rotation], part->GetFacing()) << rotation;
+    }
+    for (bool on : {false, true})
+    {
+        thruster->connected = on;
+        thruster->firing = !on;
+        EXPECT_EQ(on, part->CanBeEnabled());
+        EXPECT_EQ(!on, part->IsEnabled());
+        EXPECT_FALSE(part->HasOnOffState());
+    }
+}
+
 TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
 {
     ZozezEngine::AudioSource* fire = m_PartSounds->thrusterFire = LoopPrefab("thruster fire");

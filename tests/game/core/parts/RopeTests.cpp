@@ -184,6 +184,35 @@ TEST_F(RopeTest, TheTensionFollowsTheChainsStretch)
     }
 }
 
+// Every segment's drag eases as the faster of the two end segments speeds up:
+// 0.5 + 6 / (1 + 4 m^2); the speed of an inner segment does not count.
+TEST_F(RopeTest, TheSegmentsDragEasesWithTheFasterEndSegment)
+{
+    struct Case
+    {
+        Vector3 first, middle, last;
+        float drag;
+    };
+    const Case cases[] = {
+        {Vector3(), Vector3(), Vector3(), 6.5F},
+        {Vector3(2.0F, 0.0F, 0.0F), Vector3(), Vector3(0.0F, 1.0F, 0.0F), 0.5F + 6.0F / 17.0F},
+        {Vector3(1.0F, 0.0F, 0.0F), Vector3(5.0F, 0.0F, 0.0F), Vector3(0.0F, -3.0F, 0.0F), 0.5F + 6.0F / 37.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.drag);
+        RopePart* rope = LaidOut(std::vector<float>(7, 0.45F));
+        auto body = [rope](int32_t i) { return rope->get_Segments()->Get(i)->GetComponent<ZozezEngine::Rigidbody>(); };
+        body(0)->set_velocity(c.first);
+        body(3)->set_velocity(c.middle);
+        body(7)->set_velocity(c.last);
+        rope->FixedUpdate();
+        for (int32_t i = 0; i < 8; ++i)
+            EXPECT_NEAR(c.drag, body(i)->get_drag(), 1e-5F) << i;
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
 // A stretched chain pulls its end segments inwards by 750 x the tension (at most 300), by 0.7
 // of that while the tension eases; one that is not longer than its rest pulls nothing. Each
 // end pulls only with a part at it: here parts far off, not welded, and the end links lie
@@ -276,6 +305,26 @@ TEST_F(RopeTest, ARopeContinuesTheRopeBesideItOnlyAtTheSameRotation)
         EXPECT_EQ(same ? static_cast<ContraptionPart*>(second) : nullptr, first->get_EndB());
         EXPECT_EQ(same ? static_cast<ContraptionPart*>(first) : nullptr, second->get_EndA());
         EXPECT_EQ(nullptr, second->get_EndB());
+        // The first rope's last segment is welded onto the second's first.
+        auto* weld = first->LastSegment()->GetComponent<ZozezEngine::FixedJoint>();
+        if (!same)
+        {
+            EXPECT_EQ(nullptr, weld);
+            continue;
+        }
+        ASSERT_NE(nullptr, weld);
+        ZozezEngine::Rigidbody* nextBody = second->FirstSegment()->GetComponent<ZozezEngine::Rigidbody>();
+        EXPECT_EQ(nextBody, weld->get_connectedBody());
+
+        // Each step puts the second rope's first segment back on the first's last one when
+        // they are more than 0.1 apart.
+        ZozezEngine::Rigidbody* lastBody = first->LastSegment()->GetComponent<ZozezEngine::Rigidbody>();
+        nextBody->set_position(lastBody->get_position() + Vector3(0.05F, 0.0F, 0.0F));
+        first->FixedUpdate();
+        EXPECT_NEAR(0.05F, Vector3::Distance(lastBody->get_position(), nextBody->get_position()), 1e-4F) << "close enough";
+        nextBody->set_position(lastBody->get_position() + Vector3(0.0F, 0.5F, 0.0F));
+        first->FixedUpdate();
+        EXPECT_NEAR(0.0F, Vector3::Distance(lastBody->get_position(), nextBody->get_position()), 1e-4F);
     }
 }
 

@@ -3,7 +3,8 @@
 // a slope that a free car rolls back down, ramping up over a second and no faster than
 // their top speed; a powered wheel pushes the body under it back with its shaped drive and
 // plays its spin sounds on the spin surface; the engines of other groups are untouched by a
-// group's power, and an engine runs only held inside another part.
+// group's power, an engine runs only held inside another part and each engine type loops
+// its own clip.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -848,6 +849,22 @@ TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
     EXPECT_FALSE(engine->engineOn) << "detached for good";
     EXPECT_FALSE(particles->get_isPlaying());
 }
+// Each engine type loops its own clip of the part sounds; any other type has none.
+TEST_F(WheelTest, EachEngineTypeLoopsItsOwnClip)
+{
+    m_PartSounds->engineSmall = LoopPrefab("engine small");
+    m_PartSounds->engineLarge = LoopPrefab("engine large");
+    const std::pair<int32_t, ZozezEngine::AudioSource*> cases[] = {
+        {16, m_PartSounds->engine}, {25, m_PartSounds->engineSmall}, {26, m_PartSounds->engineLarge}, {7, nullptr}};
+    for (const auto& [type, clip] : cases)
+    {
+        SCOPED_TRACE(type);
+        ShakingPart* engine = Family<ShakingPart>(type, 2, {"shaker"});
+        RunGameFrame(0.02); // the start message
+        EXPECT_EQ(clip, FieldOf<ZozezEngine::AudioSource*>(engine, "engineClip"));
+    }
+}
+
 // A JSON number of either kind.
 double Number(const JsonKit::Value& value)
 {

@@ -405,7 +405,7 @@ TEST_F(AdWebViewTest, AnAutoHideTimerEndsWithTheShowingItBelongsTo)
     WebViewController controller;
     int hidden = 0;
     WebViewController::Delegate delegate;
-    delegate.hidden = [&] { ++hidden; };
+    delegate.onWebViewHidden = [&] { ++hidden; };
     controller.setDelegate(delegate);
     controller.setUIProperties(R"({"autoHideSeconds":10})");
     controller.presentIn(nullptr);
@@ -430,7 +430,7 @@ TEST_F(AdWebViewTest, AFullScreenViewClosedWhileItFadesInLeavesOnceByItsFadeOut)
     WebViewController controller;
     int hidden = 0;
     WebViewController::Delegate delegate;
-    delegate.hidden = [&] { ++hidden; };
+    delegate.onWebViewHidden = [&] { ++hidden; };
     controller.setDelegate(delegate);
     controller.presentIn(nullptr);
     Play(0.1);
@@ -481,7 +481,7 @@ TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
         WebViewController controller;
         int hidden = 0;
         WebViewController::Delegate delegate;
-        delegate.hidden = [&hidden] { ++hidden; };
+        delegate.onWebViewHidden = [&hidden] { ++hidden; };
         controller.setDelegate(delegate);
         controller.setFrame(20, 40, 320, 50);
         controller.setUIProperties(c.properties);
@@ -577,6 +577,76 @@ TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
     EXPECT_EQ(clamped.width, 480);
     EXPECT_EQ(clamped.height, 1);
     EXPECT_EQ(clamped.y, 300);
+}
+
+// The close image sits inset in its button, by device; on the phone's interstitial too.
+TEST_F(AdWebViewTest, TheCloseImageIsInsetInItsButton)
+{
+    const auto insets = [](const UIKit::EdgeInsets& e)
+    { return std::vector<float>{e.top, e.left, e.bottom, e.right}; };
+    EXPECT_EQ(insets(WebViewController::closeButtonImageInsets(false)), (std::vector<float>{15, 15, 11, 11}));
+    EXPECT_EQ(insets(WebViewController::closeButtonImageInsets(true)), (std::vector<float>{23, 7, 1, 17}));
+    auto view = Load({{"type", "ad"},
+                      {"adType", "interstitial"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"}});
+    ASSERT_TRUE(view->show());
+    ASSERT_NE(NewestAd().CloseButton(), nullptr);
+    EXPECT_EQ(insets(NewestAd().CloseButton()->imageInsets), (std::vector<float>{15, 15, 11, 11}));
+}
+
+// A full-screen ad follows the size of the screen it covers and lays its page and close
+// button out again; a banner keeps its place.
+TEST_F(AdWebViewTest, AFullScreenAdFollowsTheScreenItCovers)
+{
+    ShownScreen screen;
+    auto interstitial = Load({{"type", "ad"},
+                              {"adType", "interstitial"},
+                              {"contentType", "rich-media"},
+                              {"content", "https://ads.example/rich"}});
+    const AdWebView full = NewestAd();
+    auto banner = Load({{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"},
+                        {"content", "https://ads.example/rich"}},
+                       0, 0, 320, 50);
+    const AdWebView strip = NewestAd();
+    ASSERT_TRUE(interstitial->show());
+    ASSERT_TRUE(banner->show());
+    Play(0.8);
+    ASSERT_EQ(full.AdView().GetSuperview(), &screen.rootView);
+    ASSERT_EQ(strip.AdView().GetSuperview(), &screen.rootView);
+    const UIKit::Rect before = screen.rootView.GetFrame();
+    screen.rootView.SetFrame(UIKit::MakeRect(0, 0, before.size.width + 100, before.size.height));
+    Spin();
+    EXPECT_EQ(full.AdView().GetFrame().size.width, before.size.width + 100);
+    EXPECT_EQ(full.PageView().GetFrame().size.width, before.size.width + 100);
+    ASSERT_NE(full.CloseButton(), nullptr);
+    EXPECT_EQ(full.CloseButton()->GetFrame().origin.x, before.size.width + 100 - 50);
+    EXPECT_EQ(strip.AdView().GetFrame(), UIKit::MakeRect(0, 0, 320, 50));
+    screen.rootView.SetFrame(before);
+    Spin();
+}
+
+// The page is transparent. Only an MRAID page may play its media inline and without a
+// tap; another standard takes both back.
+TEST_F(AdWebViewTest, ThePageIsTransparentAndOnlyMraidPagesPlayMediaInlineAndUntapped)
+{
+    WebViewController controller;
+    auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
+    ASSERT_NE(web, nullptr);
+    EXPECT_FALSE(web->IsOpaque());
+    EXPECT_EQ(web->GetBackgroundColor(), UIKit::Color::Clear());
+    const struct
+    {
+        const char* standard;
+        bool inlinePlayback;
+        bool needsTap;
+    } cases[] = {{"mraid", true, false}, {"talmor", false, true}, {"mraid", true, false}, {"other", false, true}};
+    for (const auto& c : cases)
+    {
+        controller.setRichMediaStandard(c.standard);
+        EXPECT_EQ(web->AllowsInlineMediaPlayback(), c.inlinePlayback) << c.standard;
+        EXPECT_EQ(web->MediaPlaybackRequiresUserAction(), c.needsTap) << c.standard;
+    }
 }
 
 TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
@@ -696,6 +766,49 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     EXPECT_EQ(HeardState(web), "hidden");
 }
 
+// MRAID commands outside their state or placement are dropped: no expand or resize on an
+// interstitial, no second expand or a resize while expanded, no close while loading.
+TEST_F(AdWebViewTest, MraidCommandsOutsideTheirStateOrPlacementAreDropped)
+{
+    auto interstitial = Load({{"type", "ad"},
+                              {"adType", "interstitial"},
+                              {"contentType", "rich-media"},
+                              {"content", "https://ads.example/rich"},
+                              {"richMediaStandard", "mraid"}});
+    const AdWebView full = NewestAd();
+    ASSERT_TRUE(interstitial->show());
+    listener.events.clear();
+    full.Scripted().CallNativeFunction("expand?url=");
+    full.Scripted().CallNativeFunction("resize?width=100&height=100&offsetX=0&offsetY=0");
+    EXPECT_EQ(HeardState(full), "default");
+    EXPECT_EQ(listener.events, std::vector<std::string>());
+
+    const AdMap banner{{"type", "ad"},
+                       {"adType", "banner"},
+                       {"contentType", "rich-media"},
+                       {"content", "https://ads.example/rich"},
+                       {"richMediaStandard", "mraid"}};
+    auto view = Load(banner, 0, 0, 320, 50);
+    const AdWebView web = NewestAd();
+    ASSERT_TRUE(view->show());
+    listener.events.clear();
+    web.Scripted().CallNativeFunction("expand?url=");
+    const UIKit::Rect expanded = web.AdView().GetFrame();
+    web.Scripted().CallNativeFunction("expand?url=");
+    web.Scripted().CallNativeFunction("resize?width=100&height=100&offsetX=0&offsetY=0");
+    EXPECT_EQ(HeardState(web), "expanded");
+    EXPECT_EQ(web.AdView().GetFrame(), expanded);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state2"}));
+
+    // A new page is loading: its close waits for nothing and does nothing.
+    view->load(banner);
+    ASSERT_EQ(HeardState(web), "loading");
+    web.Scripted().CallNativeFunction("close");
+    EXPECT_EQ(HeardState(web), "loading");
+    Spin();
+    EXPECT_EQ(HeardState(web), "default");
+}
+
 TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
 {
     auto playback = std::make_shared<AVFoundation::ScriptedPlayback>();
@@ -786,6 +899,44 @@ TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
     listener.events.clear();
     EXPECT_TRUE(scripted.CallNativeFunction("track?type=click&id=a b"));
     EXPECT_EQ(listener.events, std::vector<std::string>());
+}
+
+// The page's requests as the controller takes them: with the talmor bridge a track
+// request reports its type as sent and its id percent-decoded, other bridge requests are
+// dropped; without a bridge the same text is a navigation, and a clicked link opens.
+TEST_F(AdWebViewTest, PageRequestsByBridge)
+{
+    WebViewController controller;
+    std::vector<std::string> heard;
+    WebViewController::Delegate calls;
+    calls.onTalmorTrackEvent = [&](const std::string& type, const std::string& id) { heard.push_back(type + "|" + id); };
+    calls.onWebViewLinkClicked = [&](const std::string& url) { heard.push_back("link " + url); };
+    controller.setDelegate(calls);
+    auto* web = dynamic_cast<UIKit::WebView*>(controller.view().GetSubviews().at(0));
+    ASSERT_NE(web, nullptr);
+    const struct
+    {
+        const char* standard;
+        const char* url;
+        UIKit::NavigationType navigation;
+        bool loads;
+        const char* heard;
+    } cases[] = {
+        {"talmor", "js-call:track?type=click&id=a%20b", UIKit::NavigationType::kOther, false, "click|a b"},
+        {"talmor", "js-call:track?type=cl%69ck&id=x", UIKit::NavigationType::kOther, false, "cl%69ck|x"},
+        {"talmor", "js-call:visible?id=1", UIKit::NavigationType::kOther, false, ""},
+        {"", "js-call:track?type=click&id=a%20b", UIKit::NavigationType::kOther, true, ""},
+        {"", "js-call:track?type=click&id=a%20b", UIKit::NavigationType::kLinkClicked, false,
+         "link js-call:track?type=click&id=a%20b"},
+        {"talmor", "https://land.example/", UIKit::NavigationType::kLinkClicked, false, "link https://land.example/"},
+    };
+    for (const auto& c : cases)
+    {
+        controller.setRichMediaStandard(c.standard);
+        heard.clear();
+        EXPECT_EQ(web->PageRequests({c.url, std::string(), c.navigation}), c.loads) << c.url;
+        EXPECT_EQ(heard, *c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>()) << c.url;
+    }
 }
 
 TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
@@ -886,6 +1037,15 @@ TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGive
     UIKit::WebButton& back = button(3);
     UIKit::WebButton& forward = button(4);
     UIKit::WebButton& action = button(5);
+    // A black bar that spans the browser's width; a page that fills the rest and finds
+    // phone numbers.
+    EXPECT_EQ(toolbar->GetBackgroundColor(), UIKit::Color::Black());
+    EXPECT_EQ(toolbar->GetAutoresizingMask(),
+              uint32_t{UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleRightMargin});
+    EXPECT_EQ(webView->GetAutoresizingMask(),
+              uint32_t{UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight});
+    EXPECT_TRUE(webView->ScalesPageToFit());
+    EXPECT_TRUE(webView->DetectsPhoneNumbers());
     EXPECT_EQ(spinner->GetStyle(), 1); // white
     EXPECT_EQ(spinner->GetFrame().origin.x, button(2).GetFrame().origin.x - 40.0f);
     EXPECT_FALSE(spinner->IsAnimating());
@@ -1012,10 +1172,20 @@ TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
     EXPECT_EQ(hidden, 1);
     EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
 
-    // Shown again, a close once it is in fades it straight out.
+    // Shown again, it follows a change of the screen's size and lays its bar out anew.
     browser->present();
     Play(0.35);
     EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+    const UIKit::Rect screenFrame = rootView.GetFrame();
+    rootView.SetFrame(UIKit::MakeRect(0, 0, screenFrame.size.width + 88, screenFrame.size.height));
+    Spin();
+    EXPECT_EQ(view.GetFrame().size.width, screenFrame.size.width + 88);
+    UIKit::View& bar = *view.GetSubviews().at(0);
+    EXPECT_EQ(bar.GetFrame().size.width, screenFrame.size.width + 88);
+    EXPECT_EQ(bar.GetSubviews().back()->GetFrame().origin.x, screenFrame.size.width + 88 - 45) << "the action button";
+    rootView.SetFrame(screenFrame);
+    Spin();
+    // A close once it is in fades it straight out.
     close.SendAction();
     Play(0.35);
     EXPECT_EQ(view.GetSuperview(), nullptr);

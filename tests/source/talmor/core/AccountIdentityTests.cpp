@@ -186,12 +186,16 @@ TEST_F(AccountIdentity, AvatarImagesAreDownloadedSizeCheckedAndReused)
     identity->store(service->IssueRefreshToken(id));
     identity->login();
     const std::string small = identity->getUserProfile().getAvatarPath(10);
-    // Kept under the url's digest: no part of the url reaches the path.
-    const std::string folder = io::getAppDataPath() + "/avatarAssets/";
-    ASSERT_EQ(small.rfind(folder, 0), 0u) << small;
-    const std::string name = small.substr(folder.size());
-    EXPECT_EQ(name.size(), 40u) << name;
-    EXPECT_EQ(name.find_first_not_of("0123456789abcdefABCDEF"), std::string::npos) << name;
+    // Kept under the url's last part, its hash under that name in the registry.
+    const std::string name = id + "-64.png";
+    EXPECT_EQ(url.substr(url.rfind('/') + 1), name);
+    EXPECT_EQ(small, io::getAppDataPath() + "/avatarAssets/" + name);
+    std::string hash;
+    for (const bml::User::AvatarAsset& asset : identity->getUserProfile().getAvatarAssets())
+        if (asset.url == url)
+            hash = asset.hash;
+    EXPECT_FALSE(hash.empty());
+    EXPECT_EQ(bml::CloudRegistry::getValue("avatarAsset#" + name), hash);
     EXPECT_EQ(io::getFileSize(small), 300);
     EXPECT_NE(identity->getUserProfile().getAvatarPath(100), small);
     EXPECT_EQ(service->Count("/avatars/" + id + "-64.png"), 1u);
@@ -361,6 +365,7 @@ TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
     EXPECT_EQ(users[1].nickName, "One");
     EXPECT_EQ(service->Bodies("/identity/2.0/profile/search").back().at("publicAccountId"), "pub-2,missing,pub-1");
     EXPECT_TRUE(search.searchUsers({}).empty());
+    EXPECT_TRUE(service->Bodies("/identity/2.0/profile/search").back().empty()) << "no ids: an empty form";
 
     // A 204 carries no body: its message is empty.
     for (const auto& [status, message] : {std::pair<int, const char*>{404, "forced"}, {204, ""}})

@@ -82,8 +82,44 @@ TEST_F(DeviceIdentity, EachLoginUsesANewSaltAndTheSameInstallationId)
     EXPECT_NE(requests[0].at("clientSalt"), requests[1].at("clientSalt"));
     EXPECT_NE(requests[0].at("clientSignature"), requests[1].at("clientSignature"));
     EXPECT_EQ(requests[0].at("installationId"), requests[1].at("installationId"));
+    // Both identifiers were made and written: the account's is the framework's installation id.
     util::RegistryAccessor accessor;
     EXPECT_EQ(util::RegistryAccessor::data()["id"].getString("accountUUID"), requests[0].at("installationId"));
+    EXPECT_EQ(util::RegistryAccessor::data()["basalt"].getString("installationID"), requests[0].at("installationId"));
+}
+
+// The form's fields in their order: the first eleven always (an empty client version too),
+// the last five only when not empty.
+TEST_F(DeviceIdentity, CredentialsComeInOrderAndOnlyEmptyOptionalOnesAreLeftOut)
+{
+    const std::vector<std::string> always{"clientId",   "clientSignature", "clientSalt", "clientVersion",
+                                          "persistentGuid", "installationId", "deviceType", "os",
+                                          "osVersion",  "sdkVersion",      "basaltVersion"};
+    const auto namesOf = [](const bml::NameValueList& parameters)
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : parameters)
+            names.push_back(name);
+        return names;
+    };
+
+    bml::TalmorDeviceIdentity bare(service->BaseAddress(), kClientId, "", kSecret, "", "", "", "");
+    bml::NameValueList parameters;
+    bare.appendCredentials(parameters);
+    std::vector<std::string> expected = always;
+    expected.insert(expected.end(), {"distributionChannel", "utcOffset"});
+    EXPECT_EQ(namesOf(parameters), expected);
+    EXPECT_EQ(parameters[3].second, "");
+    EXPECT_EQ(parameters[11].second, "Apple");
+
+    bml::TalmorDeviceIdentity full(service->BaseAddress(), kClientId, "1.0", kSecret, "de_DE", "Store", "def", "b7");
+    parameters.clear();
+    full.appendCredentials(parameters);
+    expected = always;
+    expected.insert(expected.end(), {"distributionChannel", "locale", "utcOffset", "definition", "buildId"});
+    EXPECT_EQ(namesOf(parameters), expected);
+    EXPECT_EQ(parameters[12].second, "de_DE");
+    EXPECT_EQ(parameters[14].second, "def");
 }
 
 TEST_F(DeviceIdentity, FailedLoginsReportStatusOrAnswerAndLeaveNoToken)

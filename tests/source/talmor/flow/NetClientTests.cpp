@@ -1,7 +1,7 @@
 // The flow's TCP transport against a plain local peer: frames written whole and in order
 // (also those queued while unconnected), chunks handed over, the end of a connection
-// reported on the pumping thread (never closing a later connection), and a write that
-// times out tried again.
+// reported on the pumping thread (never closing a later connection), a write that times
+// out tried again, and a frame cut off by a lost connection sent whole on the next one.
 
 #include "source/talmor/flow/NetClient.h"
 
@@ -264,6 +264,28 @@ TEST_F(NetClientTest, AWriteThatTimesOutIsTriedAgainOnTheSameConnection)
     EXPECT_TRUE(slow.Read(frame.size()) == frame);
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(states, (std::vector<NetClient::ConnectionState>{NetClient::Connected}));
+}
+
+// A frame cut off by a lost connection goes out whole, from its start, on the next one:
+// the rest alone would break the next connection's framing.
+TEST_F(NetClientTest, AFrameCutOffByALostConnectionGoesWholeOnTheNext)
+{
+    Peer slow(4096);
+    NetClient client;
+    NetClient::ConnectResult result;
+    std::thread worker([&] { result = client.connect("127.0.0.1", slow.Port(), 200, States(), Data()); });
+    slow.Accept();
+    worker.join();
+    ASSERT_EQ(result.status, 1);
+    Bytes frame(4 << 20);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint8_t>(i * 13 + i / 4096);
+    client.send(frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // part of it is out
+    slow.Close();
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 3; }));
+    ASSERT_EQ(Connect(client, peer.Port()).status, 1);
+    EXPECT_TRUE(peer.Read(frame.size()) == frame);
 }
 
 } // namespace

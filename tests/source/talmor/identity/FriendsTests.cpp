@@ -1,8 +1,12 @@
 // The friends service and cache against the stand-in, with a scripted social manager:
-// connecting a network uploads its friends, the friends list is completed from the
-// profile search, disconnecting unlinks, and the cache keeps both lists per account; over a
-// scripted friends service, how the cache names, completes, refreshes and loads its lists.
+// connecting a network uploads its friends, linked networks are connected again at start,
+// login and return to the foreground, failed connects free the network, the friends list is
+// completed from the profile search, disconnecting unlinks, and the cache keeps both lists per
+// account; over a scripted friends service, how the cache names, completes, refreshes and
+// loads its lists.
 
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
 #include "source/talmor/core/LocalStorage.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/friends/Friends.h"
@@ -151,10 +155,23 @@ TEST_F(FriendsService, ConnectLinksTheNetworkAndUploadsItsFriends)
 
 TEST_F(FriendsService, FriendsListIsCompletedFromTheProfileSearch)
 {
-    service->AddFriend(myId, "pub-buddy");
     bml::Friends friends(identity.get(), {bml::User::Facebook});
     std::vector<bml::User> list;
     int errors = 0;
+    // No friends: an empty list, and no profile search.
+    bool answered = false;
+    friends.getFriends(
+        [&](const std::vector<bml::User>& users)
+        {
+            answered = true;
+            list = users;
+        },
+        [&](bml::Friends::GetFriendsError) { ++errors; });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(service->Count("/identity/2.0/profile/search"), 0u);
+
+    service->AddFriend(myId, "pub-buddy");
     friends.getFriends([&](const std::vector<bml::User>& users) { list = users; },
                        [&](bml::Friends::GetFriendsError) { ++errors; });
     ASSERT_TRUE(PumpUntil([&] { return !list.empty(); }));
@@ -206,11 +223,13 @@ TEST_F(FriendsService, DisconnectLogsOutAndUnlinks)
     EXPECT_EQ(service->Account(myId).networks.count("facebook"), 0u);
 
     service->SetSwitch("/identity/2.0/external/disconnect", {.status = 201});
+    const size_t profileFetches = service->Count("/identity/3.0/profile/own");
     friends.disconnect(
         bml::User::Facebook, [&](bml::User::SocialNetwork) { results.push_back("done"); },
         [&](bml::User::SocialNetwork) { results.push_back("error"); });
     ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results[1], "error");
+    EXPECT_EQ(service->Count("/identity/3.0/profile/own"), profileFetches) << "no profile refresh after a 201";
 }
 
 // Refusals that need no network answer come at once through the error callbacks: network 0,
@@ -238,6 +257,199 @@ TEST_F(FriendsService, ANetworkOfZeroOrWithoutAProfileIsRefusedAtOnce)
             });
     EXPECT_EQ(heard, (std::vector<std::string>{"connect 0 1", "status 0 1 0/// 0///", "status 2 2 2/// 2///"}));
     EXPECT_EQ(social.logins, 0) << "nothing was asked of the social network";
+}
+
+TEST_F(FriendsService, ConstructionRefusesAMissingIdentityOrSocialManager)
+{
+    const auto failure = [](const std::function<void()>& make) -> std::string
+    {
+        try
+        {
+            make();
+        }
+        catch (const bml::Exception& e)
+        {
+            return std::string(e.what()) + " / " + std::to_string(e.getCode());
+        }
+        return "made";
+    };
+    EXPECT_EQ(failure([] { bml::Friends friends(nullptr, {bml::User::Facebook}); }),
+              "QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'identity' argument. / -1");
+    bml::setSocialInstance(nullptr);
+    bml::setSocialInstanceMaker([]() -> bml::Social* { return nullptr; });
+    const std::string withoutSocial = failure([this] { bml::Friends friends(identity.get(), {bml::User::Facebook}); });
+    bml::setSocialInstanceMaker(nullptr);
+    bml::setSocialInstance(&social);
+    EXPECT_EQ(withoutSocial, "QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'socialManager' argument. / -1");
+}
+
+// A network the account has linked and whose user is logged in on the device is connected
+// again, with its server requests, at start-up, at each account login and on return to the
+// foreground; the service is initialized once every network's first check has ended.
+TEST_F(FriendsService, ALinkedNetworkIsConnectedAgainAtStartLoginAndForeground)
+{
+    {
+        bml::Friends first(identity.get(), {bml::User::Facebook});
+        bool connected = false;
+        first.connect(
+            bml::User::Facebook, [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile&) { connected = true; },
+            nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return connected; }));
+    }
+    PumpFor(50);
+    const auto connects = [this] { return service->Bodies("/identity/2.0/external/connect").size(); };
+    size_t connected = 0;
+    auto link = lang::event::listen(bml::friends::onSocialNetworkConnected,
+                                    [&](bml::User::SocialNetwork) { ++connected; });
+    const size_t before = connects();
+    bml::Friends friends(identity.get(), {bml::User::Weibo, bml::User::Facebook});
+    EXPECT_EQ(social.configured.back(), (std::vector<bml::Social::Service>{bml::Social::Weibo, bml::Social::Facebook}));
+    EXPECT_FALSE(friends.isInitialized()) << "the linked network's connect is still under way";
+    ASSERT_TRUE(PumpUntil([&] { return friends.isInitialized() && connected == 1; }));
+    EXPECT_EQ(connects(), before + 1);
+
+    lang::event::post(bml::Cloud::foregroundEvent);
+    ASSERT_TRUE(PumpUntil([&] { return connected == 2; }));
+    lang::event::post(bml::identity::onLoggedIn);
+    ASSERT_TRUE(PumpUntil([&] { return connected == 3; }));
+    EXPECT_EQ(connects(), before + 3);
+
+    // Logged out of the network on the device: the check ends without a connect.
+    social.loggedIn[bml::Social::Facebook] = false;
+    lang::event::post(bml::Cloud::foregroundEvent);
+    PumpFor(300);
+    EXPECT_EQ(connects(), before + 3);
+    EXPECT_EQ(connected, 3u);
+    EXPECT_TRUE(friends.isInitialized());
+}
+
+// Once linked, a network is not connected while its device login is gone (3) or belongs to
+// another user (4); both errors carry the account's profile, the second the network's too.
+TEST_F(FriendsService, IsConnectedTellsALoggedOutOrOtherNetworkUser)
+{
+    bml::Friends friends(identity.get(), {bml::User::Facebook});
+    bool connected = false;
+    friends.connect(
+        bml::User::Facebook, [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile&) { connected = true; },
+        nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return connected; }));
+    std::vector<std::string> heard;
+    const auto check = [&]
+    {
+        friends.isConnected(
+            bml::User::Facebook,
+            [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile& account,
+                const bml::User::SocialNetworkProfile& network)
+            { heard.push_back("linked " + account.uid + "/" + network.uid); },
+            [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile& account,
+                const bml::User::SocialNetworkProfile& network, bml::Friends::IsConnectedError e)
+            { heard.push_back(std::to_string(e) + " " + account.uid + "/" + network.uid + "/" + network.name); });
+    };
+    social.loggedIn[bml::Social::Facebook] = false;
+    check();
+    social.loggedIn[bml::Social::Facebook] = true;
+    social.profiles[bml::Social::Facebook].user.userId = "fb-9";
+    social.profiles[bml::Social::Facebook].user.name = "Other";
+    check();
+    social.profiles[bml::Social::Facebook].user.userId = "fb-1";
+    check();
+    EXPECT_EQ(heard, (std::vector<std::string>{"3 fb-1//", "4 fb-1/fb-9/Other", "linked fb-1/fb-1"}));
+}
+
+// Each failing step of a connect ends in ConnectFailed for the network; the network is then
+// free for a new connect, which succeeds once the step works again.
+TEST_F(FriendsService, AFailedConnectEndsInConnectFailedAndFreesTheNetwork)
+{
+    bml::Friends friends(identity.get(), {bml::User::Facebook});
+    std::vector<std::string> results;
+    const auto connect = [&]
+    {
+        friends.connect(
+            bml::User::Facebook,
+            [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile& p) { results.push_back("ok " + p.uid); },
+            [&](bml::User::SocialNetwork network, bml::Friends::ConnectError e)
+            { results.push_back("error " + std::to_string(network) + " " + std::to_string(e)); });
+    };
+    const bml::Social::GetUserProfileResponse profile = social.profiles[bml::Social::Facebook];
+    const std::vector<bml::Social::User> networkFriends = social.friends[bml::Social::Facebook];
+    const std::string connectPath = "/identity/2.0/external/connect";
+    struct Case
+    {
+        const char* step;
+        std::function<void()> fail;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"network login",
+         [&]
+         {
+             social.loggedIn[bml::Social::Facebook] = false;
+             social.acceptLogin = false;
+         },
+         [&] { social.acceptLogin = true; }},
+        {"network profile", [&] { social.profiles.erase(bml::Social::Facebook); },
+         [&] { social.profiles[bml::Social::Facebook] = profile; }},
+        {"network friends", [&] { social.friends.erase(bml::Social::Facebook); },
+         [&] { social.friends[bml::Social::Facebook] = networkFriends; }},
+        {"server", [&] { service->SetSwitch(connectPath, {.status = 500}); },
+         [&] { service->SetSwitch(connectPath, CloudEndpointSwitch{}); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        results.clear();
+        c.fail();
+        connect();
+        ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+        c.mend();
+        connect();
+        ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
+        EXPECT_EQ(results, (std::vector<std::string>{"error 1 3", "ok fb-1"}));
+    }
+}
+
+// The friends upload lists every network friend's id in order and is left out when the
+// network has no friends; a connect user sends only its attributes that are not empty.
+TEST_F(FriendsService, TheUploadListsEveryNetworkFriendAndIsLeftOutWithoutFriends)
+{
+    bml::Friends friends(identity.get(), {bml::User::Facebook});
+    const auto uploads = [this]
+    {
+        std::vector<std::map<std::string, std::string>> found;
+        for (const auto& body : service->Bodies("/identity/2.0/friends"))
+            if (body.count("networkProvider") != 0)
+                found.push_back(body);
+        return found;
+    };
+    const auto connectOnce = [&]
+    {
+        bool done = false;
+        friends.connect(
+            bml::User::Facebook, [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile&) { done = true; },
+            [&](bml::User::SocialNetwork, bml::Friends::ConnectError) { ADD_FAILURE() << "connect failed"; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+    };
+    social.friends[bml::Social::Facebook] = {};
+    connectOnce();
+    EXPECT_EQ(service->Bodies("/identity/2.0/external/connect").size(), 1u);
+    EXPECT_TRUE(uploads().empty());
+
+    social.friends[bml::Social::Facebook].resize(3);
+    for (int i = 0; i < 3; ++i)
+        social.friends[bml::Social::Facebook][i].userId = std::string(1, static_cast<char>('a' + i));
+    connectOnce();
+    ASSERT_EQ(uploads().size(), 1u);
+    EXPECT_EQ(uploads()[0].at("networkId"), "a,b,c");
+    EXPECT_EQ(uploads()[0].at("networkProvider"), "facebook");
+    EXPECT_EQ(social.friendsTypes, (std::vector<int>{bml::Social::TypeIDOnly, bml::Social::TypeIDOnly}));
+
+    bml::Social::GetUserProfileResponse answer;
+    answer.user.userId = "w-1";
+    answer.user.profileImageURL = "https://w/p.png";
+    const bml::SocialNetworkConnectUser user(bml::User::Weibo, answer);
+    EXPECT_EQ(user.getAttributes(), (std::list<std::pair<std::string, std::string>>{{"userId", "w-1"},
+                                                                                   {"avatarUrl", "https://w/p.png"}}));
+    EXPECT_EQ(user.getProvider(), "sinaweibo");
 }
 
 TEST_F(FriendsService, CacheKeepsBothListsPerAccount)

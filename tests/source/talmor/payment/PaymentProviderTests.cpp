@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -121,10 +123,27 @@ TEST(PaymentProvider, AnswersArePostedHandedOverOrDroppedWithTheProvider)
     // A restore the provider cannot run still keeps its callbacks for later reports.
     heard.clear();
     lang::Ptr<RestoringProvider> other(new RestoringProvider(&catalog, "Other"));
-    EXPECT_THROW(other->restore([&](PaymentProvider*, const std::vector<std::string>& ids)
-                                { heard.push_back("restored " + std::to_string(ids.size())); },
-                                [&](PaymentProvider*) { heard.push_back("restore failed"); }),
-                 lang::Exception);
+    const auto refusal = [](const std::function<void()>& call) -> std::string
+    {
+        try
+        {
+            call();
+        }
+        catch (const lang::Exception& e)
+        {
+            return e.what();
+        }
+        return "no exception";
+    };
+    EXPECT_EQ(refusal(
+                  [&]
+                  {
+                      other->restore([&](PaymentProvider*, const std::vector<std::string>& ids)
+                                     { heard.push_back("restored " + std::to_string(ids.size())); },
+                                     [&](PaymentProvider*) { heard.push_back("restore failed"); });
+                  }),
+              "Restore not supported for 'Other'");
+    EXPECT_EQ(refusal([&] { other->PaymentProvider::isRestoreManual(); }), "Restore not supported for 'Other'");
     other->Restored({"t1", "t2"});
     Deliver();
     EXPECT_EQ(heard, std::vector<std::string>({"restored 2"}));

@@ -120,7 +120,12 @@ TEST_F(SimulatedPaymentTest, InitializesWithTheCatalogsNamesAndPrices)
     // Local form: nothing of the server's.
     EXPECT_EQ(payment->reloadCatalog(), -19);
     EXPECT_EQ(payment->fetchWallet(), -19);
+    EXPECT_EQ(payment->consumeVoucher(bml::Payment::Voucher("v1", "gold", true, "", bml::Payment::Voucher::SOURCE_PURCHASE, "")),
+              -19);
+    EXPECT_EQ(payment->moveWallet(nullptr), -19);
     EXPECT_TRUE(payment->getVouchers().empty());
+    EXPECT_TRUE(payment->getBalances().empty());
+    EXPECT_TRUE(bml::Payment::getCachedProducts("local", "NoSuchProvider").empty());
     EXPECT_EQ(payment->verifyRewardCode("X", [](const std::string&) {}, [](int, const std::string&) {}), -19);
     EXPECT_EQ(payment->redeem("X", [](const std::string&, const std::string&) {}, [](int, const std::string&) {}), -19);
     EXPECT_EQ(payment->sendToAnotherAccount("rule", "someone"), -19);

@@ -2,12 +2,16 @@
 // with the responses and banners, and deleting the handle at any point.
 
 #include "platform/social/Accounts.h"
+#include "platform/uikit/ActivityView.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/TextMetrics.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "source/talmor/social/ServiceSelectionView.h"
 #include "source/talmor/social/SharingView.h"
@@ -139,6 +143,84 @@ TEST_F(SharingDialog, LayoutFollowsTheMetricsAndDoublesOnTablets)
         EXPECT_EQ(view.shareToOtherButton()->GetFrame().origin.y, idiom == 0 ? 167.0F : 334.0F);
         EXPECT_EQ(labels[0]->GetText(), "Share");
     }
+}
+
+// The share-to-other button hands the text, the URL and the preview image, each where
+// present, to the system's sheet without the activities the dialog covers: over the
+// screen on a phone, in a popover the view forgets once it is dismissed on a tablet.
+TEST_F(SharingDialog, ShareToOtherOffersTheItemsToTheSystemSheet)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Others, bml::Social::Facebook});
+    SocialKit::SetSharingSheetAvailable("com.apple.UIKit.activity", true);
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
+    {
+        UIKit::Window window;
+        UIKit::View rootView(window.GetBounds());
+        UIKit::ViewController root;
+        root.SetView(&rootView);
+        window.SetRootViewController(&root);
+        window.MakeKeyAndVisible();
+        const auto kinds = [](const UIKit::ActivityViewController& sheet)
+        {
+            std::string line;
+            for (const UIKit::ActivityItem& item : sheet.GetActivityItems())
+                line += (item.kind == UIKit::ActivityItem::Kind::kImage ? std::string("[image]") : item.text) + ";";
+            return line;
+        };
+        const std::vector<std::string> excluded = {
+            "com.apple.UIKit.activity.PostToFacebook", "com.apple.UIKit.activity.PostToTwitter",
+            "com.apple.UIKit.activity.PostToWeibo",    "com.apple.UIKit.activity.Print",
+            "com.apple.UIKit.activity.AssignToContact", "com.apple.UIKit.activity.SaveToCameraRoll"};
+
+        // A phone, a request without a URL and a loaded preview: the text and the image.
+        UIKit::ScreenPresenter::Default().traits.idiom = 0;
+        auto request = std::make_shared<bml::SocialSharingRequest>();
+        request->text = "My best run";
+        {
+            bml::SharingView view(UIKit::MakeRect(0, 0, 480, 320), request);
+            rootView.AddSubview(&view);
+            const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x30\0\0\0\x20\x08\x06\0\0\0", 29);
+            view.imageView()->SetImage(UIKit::Image::FromData(png, 1.0F));
+            ASSERT_NE(view.shareToOtherButton(), nullptr);
+            view.onControlPressed(*view.shareToOtherButton());
+            EXPECT_EQ(view.popOver(), nullptr);
+            auto* sheet = dynamic_cast<UIKit::ActivityViewController*>(root.GetPresentedViewController());
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(kinds(*sheet), "My best run;[image];");
+            EXPECT_EQ(sheet->GetExcludedActivityTypes(), excluded);
+            // The sheet outlives the press; copying takes the text and closes it.
+            ASSERT_TRUE(sheet->Perform(UIKit::kActivityTypeCopyToPasteboard));
+            EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "My best run");
+            EXPECT_EQ(root.GetPresentedViewController(), nullptr);
+        }
+
+        // A tablet and a URL: the text and the URL in a popover from the button.
+        UIKit::ScreenPresenter::Default().traits.idiom = 1;
+        request->url = "https://example.com/level/3";
+        bml::SharingView view(UIKit::MakeRect(0, 0, 1024, 768), request);
+        rootView.AddSubview(&view);
+        view.onControlPressed(*view.shareToOtherButton());
+        EXPECT_EQ(root.GetPresentedViewController(), nullptr);
+        UIKit::PopoverController* popover = view.popOver();
+        ASSERT_NE(popover, nullptr);
+        EXPECT_TRUE(popover->IsPopoverVisible());
+        EXPECT_EQ(popover->GetAnchorView(), view.shareToOtherButton());
+        EXPECT_EQ(popover->GetAnchorRect(), view.shareToOtherButton()->GetBounds());
+        EXPECT_EQ(popover->GetArrowDirections(), UIKit::kPopoverArrowDirectionAny);
+        auto* sheet = dynamic_cast<UIKit::ActivityViewController*>(popover->GetContentViewController());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(kinds(*sheet), "My best run;https://example.com/level/3;");
+        EXPECT_EQ(sheet->GetExcludedActivityTypes(), excluded);
+        // Another popover's dismissal leaves it; its own is forgotten.
+        auto other = std::make_shared<UIKit::PopoverController>(UIKit::ActivityViewController::Make({}));
+        view.popoverControllerDidDismissPopover(*other);
+        EXPECT_EQ(view.popOver(), popover);
+        popover->DismissByUser();
+        EXPECT_EQ(view.popOver(), nullptr);
+        window.SetRootViewController(nullptr);
+    }
+    UIKit::Application::Destroy();
 }
 
 TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)

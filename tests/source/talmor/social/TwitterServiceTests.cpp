@@ -158,6 +158,46 @@ TEST_F(Microblog, PostsAreSignedAndAnswerTheirIdAsTextOrADuplicate)
     EXPECT_EQ(codes[2], bml::socialerrors::kPublishFailed);
 }
 
+// The status joins the text, the URL and the mention under "Twitter" with one blank
+// each, leaving out what is absent.
+TEST_F(Microblog, TheStatusJoinsWhatThePostHas)
+{
+    // Logged out, a request is refused inside the call, without a reason.
+    social().configure({bml::Social::Twitter});
+    bml::BaseSocialService* twitter = bml::SocialServiceManager::sharedInstance().socialServiceForName("Twitter");
+    ASSERT_NE(twitter, nullptr);
+    std::optional<bml::SocialServiceResponse> refused;
+    twitter->startRequest(std::make_shared<bml::SocialSharingRequest>(),
+                          [&](const bml::SocialServiceResponse& r) { refused = r; });
+    ASSERT_TRUE(refused.has_value());
+    ASSERT_TRUE(refused->error.has_value());
+    EXPECT_EQ(refused->error->code, bml::socialerrors::kNotLoggedIn);
+    EXPECT_TRUE(refused->error->userInfo.empty());
+
+    ASSERT_TRUE(login());
+    const struct
+    {
+        const char* text;
+        const char* url;
+        const char* mention;
+    } posts[] = {{"Run one", "", "@maker"}, {"", "https://example.com/level/4", ""}, {"Run three", "", ""}};
+    for (const auto& post : posts)
+    {
+        bml::Social::SharingRequest request;
+        if (*post.text != 0)
+            request.text = post.text;
+        if (*post.url != 0)
+            request.url = post.url;
+        if (*post.mention != 0)
+            request.twitterMention = post.mention;
+        bool answered = false;
+        social().share(request, bml::Social::Twitter, [&](const bml::Social::SharingResponse&) { answered = true; });
+        ASSERT_TRUE(pumpUntil([&] { return answered; })) << post.text;
+    }
+    EXPECT_EQ(service->Statuses(),
+              (std::vector<std::string>{"Run one @maker", "https://example.com/level/4", "Run three"}));
+}
+
 TEST_F(Microblog, FriendPagesFollowTheNextCursor)
 {
     ObjC::UserDefaults::Standard().SetString(bml::TwitterService::kKeyPreferredAccount, "@second");

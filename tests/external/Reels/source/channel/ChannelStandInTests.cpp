@@ -311,7 +311,9 @@ TEST_F(ChannelStandInTest, DisabledRedirectedAndUnreachable)
     channelObject.reset();
     results.clear();
     channelService->SetConfig({{"channel.enabled", "0"}, {"channel.redirect_enabled", "1"},
-                               {"channel.redirect_url", "https://site.example/reels"}});
+                               {"channel.redirect_url", "https://site.example/reels"},
+                               {"channel.gvc.groupId", "games"}, {"channel.gvc.redirect_enabled", "1"},
+                               {"channel.gvc.redirect_url", "https://site.example/games"}});
     Make();
     int counted = -1;
     channelObject->checkNewContent([&counted](int count) { counted = count; }, "reelstv");
@@ -329,6 +331,13 @@ TEST_F(ChannelStandInTest, DisabledRedirectedAndUnreachable)
                                    [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
     ASSERT_TRUE(Until([this] { return results.size() == 2; }));
     EXPECT_EQ("https://site.example/reels/channels/c1/v9", opener->opened.back());
+    // One of another group goes to that group's bare address.
+    single.groupId = "games";
+    channelObject->openChannelView(single,
+                                   [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return results.size() == 3; }));
+    EXPECT_EQ("https://site.example/games", opener->opened.back());
+    EXPECT_EQ(3u, opener->opened.size());
 }
 
 TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTheNextOpening)

@@ -128,10 +128,18 @@ public:
     }
     void show() override {}
     void hide() override {}
-    void pause() override {}
-    void resume() override {}
+    void pause() override
+    {
+        ++pauses;
+        paused = true;
+    }
+    void resume() override
+    {
+        ++resumes;
+        paused = false;
+    }
     void close() override { ++closes; }
-    int isPaused() override { return 0; }
+    int isPaused() override { return paused ? 1 : 0; }
     void setCuePoints(const std::vector<channel::CuePointInfo>& points) override { cuePoints = points; }
     void clearCuePoints() override { cuePoints.clear(); }
 
@@ -142,6 +150,9 @@ public:
     std::vector<std::string> layers;
     std::vector<channel::CuePointInfo> cuePoints;
     int closes = 0;
+    int pauses = 0;
+    int resumes = 0;
+    bool paused = false;
 };
 
 class TestView : public ChannelView
@@ -742,6 +753,43 @@ TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
     EXPECT_EQ("v6", view->getVideo().id);
 }
 
+// Sharing pauses a playing video; the end of the share resumes it, and resumes a video the
+// player had paused before only while it is still paused.
+TEST_F(ChannelViewTest, SharingPausesThePlayerAndItsEndResumesWhatSharingStopped)
+{
+    Browse();
+    view->openVideo(Video("v1"));
+    ASSERT_TRUE(Playing("v1"));
+    RecordingPlayer& player = Player();
+    const struct
+    {
+        bool pausedBefore;
+        bool resumedDuringShare;
+        int pauses;
+        int resumes;
+    } cases[] = {{false, false, 1, 1}, {true, false, 0, 1}, {true, true, 0, 0}, {false, false, 1, 1}};
+    for (const auto& c : cases)
+    {
+        player.pauses = player.resumes = 0;
+        player.paused = c.pausedBefore;
+        Heard().onPlayerShareClicked();
+        EXPECT_EQ("share v1", owner.events.back());
+        EXPECT_TRUE(player.paused);
+        if (c.resumedDuringShare)
+            player.paused = false; // the player's own play button
+        view->resumeAfterShare();
+        EXPECT_EQ(c.pauses, player.pauses) << c.pausedBefore << c.resumedDuringShare;
+        EXPECT_EQ(c.resumes, player.resumes) << c.pausedBefore << c.resumedDuringShare;
+        EXPECT_FALSE(player.paused);
+    }
+    // Back on the front end the end of a share resumes nothing.
+    Heard().onPlayerShareClicked();
+    Heard().onPlayerCloseClicked();
+    player.resumes = 0;
+    view->resumeAfterShare();
+    EXPECT_EQ(0, player.resumes);
+}
+
 TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
 {
     configuration.values["channel.videoAgeRating"] = "1";
@@ -772,7 +820,10 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     EXPECT_EQ((std::vector<std::string>{"loaded", "restart v1", "started v1", "promotion badge", "Q25"}), owner.events);
     EXPECT_EQ("refresh ChannelMidroll", view->adsLog.back());
 
-    // A mid-roll ad at its cue point closes the player; its close resumes the video there.
+    // With no mid-roll ad ready its cue point leaves the video playing; a mid-roll ad at
+    // its cue point closes the player, and its close resumes the video there.
+    ReachCuePoint("break");
+    EXPECT_EQ(0, player.closes);
     view->ads->available = true;
     ReachCuePoint("break");
     EXPECT_EQ("show ChannelMidroll", view->adsLog.back());

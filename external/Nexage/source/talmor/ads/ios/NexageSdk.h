@@ -67,6 +67,11 @@ public:
 
     void adReceived(AdNetworks::NexageBannerView& view, const std::string& position) override;
     void adFailedToReceive(const std::string& position) override;
+    void millennialMediaSettings(std::map<std::string, std::string>& settings) override
+    {
+        fillMillennialDictionary(settings);
+    }
+    void chartboostLocation(std::map<std::string, std::string>& location) override { fillChartboostLocation(location); }
     // The mediated networks' settings.
     static void fillMillennialDictionary(std::map<std::string, std::string>& dictionary);
     static void fillChartboostLocation(std::map<std::string, std::string>& dictionary);

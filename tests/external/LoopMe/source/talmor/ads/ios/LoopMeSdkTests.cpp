@@ -1,5 +1,6 @@
 // The LoopMe adapter against the stand-in network: the demo key, a video watched to its
-// end or cut short, taps, load failures and refused settings.
+// end or cut short, taps, an ad that expires before it is shown, load failures and refused
+// settings.
 
 #include "external/LoopMe/source/talmor/ads/ios/LoopMeSdk.h"
 #include "tests/source/talmor/ads/AdsFixture.h"
@@ -53,9 +54,9 @@ TEST_F(LoopMeTest, InterstitialsReportTheirVideoEnd)
               request.end());
     // Taken from the client's keeping, video allowed without Wi-Fi.
     EXPECT_FALSE(AdNetworks::LoopMeInterstitial::IsKept(bml::ads::LoopMeSdk::kTestAppKey));
-    EXPECT_NE(std::find(request.begin(), request.end(),
-                        std::make_pair(std::string("videoWithoutWifi"), std::string("true"))),
-              request.end());
+    EXPECT_NE(
+        std::find(request.begin(), request.end(), std::make_pair(std::string("videoWithoutWifi"), std::string("true"))),
+        request.end());
 
     adapter->present();
     AdNetworks::NetworkAd::Presented().front()->UserClicked();
@@ -65,6 +66,38 @@ TEST_F(LoopMeTest, InterstitialsReportTheirVideoEnd)
     recorder.events.clear();
     adapter->present(); // nothing ready
     EXPECT_EQ(recorder.events, std::vector<std::string>({"hidden"}));
+}
+
+// A loaded ad that the network withdraws before it is shown is no longer ready; one shown
+// before its time is up stays on screen.
+TEST_F(LoopMeTest, AnExpiredAdIsReportedNotReady)
+{
+    stand->SetNetworkAd("LoopMe", "", R"({"available":true,"expiresSeconds":30})");
+    bml::ads::LoopMeSdk factory;
+    Recorder recorder;
+    auto adapter = factory.createSdk(false);
+    adapter->setDelegate(&recorder);
+    adapter->load({{"appId", "key-3"}});
+    ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
+    Advance(29);
+    adapter->poke();
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"ready", "ready"}));
+    Advance(2);
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"ready", "ready", "not-ready"}));
+    adapter->present();
+    EXPECT_EQ(recorder.events.back(), "hidden");
+    EXPECT_TRUE(AdNetworks::NetworkAd::Presented().empty());
+
+    stand->SetNetworkAd("LoopMe", "", R"({"available":true,"expiresSeconds":10})");
+    recorder.events.clear();
+    auto next = factory.createSdk(false);
+    next->setDelegate(&recorder);
+    next->load({{"appId", "key-4"}});
+    ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
+    next->present();
+    Advance(11); // shown before it expired: nothing is withdrawn
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"ready", "shown"}));
+    ASSERT_EQ(AdNetworks::NetworkAd::Presented().size(), 1u);
 }
 
 TEST_F(LoopMeTest, FailuresAndMissingKeys)

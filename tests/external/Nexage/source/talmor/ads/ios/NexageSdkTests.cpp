@@ -1,5 +1,6 @@
 // The Nexage adapters against the stand-in network: one start per process, banner sizes by
-// position and "HD", and an interstitial position shared by two adapters.
+// position and "HD", an interstitial position shared by two adapters, and the settings of
+// the mediated networks sent with every fetch.
 
 #include "external/Nexage/source/talmor/ads/ios/NexageSdk.h"
 #include "tests/source/talmor/ads/AdsFixture.h"
@@ -111,6 +112,24 @@ TEST_F(NexageTest, ASharedInterstitialInvalidatesTheOthersWhenItCloses)
     std::map<std::string, std::string> chartboost;
     bml::ads::NexageGlobalDelegate::fillChartboostLocation(chartboost);
     EXPECT_EQ(chartboost.begin()->second, "Game Screen");
+
+    // Every fetch carries what the shared delegate gives the mediated networks: the twelve
+    // Millennial Media names under their own texts and the Chartboost location.
+    for (const auto& request : stand->NetworkRequests())
+    {
+        size_t millennial = 0;
+        std::string location;
+        for (const auto& [name, value] : request)
+        {
+            if (name.rfind("millennial.", 0) == 0)
+                millennial += name.substr(11) == value ? 1 : 0;
+            if (name == "chartboost.ChartboostLocationiOS")
+                location = value;
+        }
+        EXPECT_EQ(millennial, 12u);
+        EXPECT_EQ(location, "Game Screen");
+    }
+    EXPECT_FALSE(stand->NetworkRequests().empty());
 }
 
 } // namespace
