@@ -748,11 +748,12 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         ExpectPictureInShot(shots + "/l01-run.png", "joined-parts-run.png");
         // Each level's goal frame shows the goal's flag, wherever the camera left it (l20's glow
         // overlay tints only the backdrop and the ground, which lie behind it; l27's wider view
-        // of its flight and l30's, which keeps its wide grid's build view, show it smaller; l23's
-        // train reaches it at the window's edge and l28's car, slung by its hook, crosses it in
-        // flight: their goal frames are the result screen's first; l26's goal, behind its start,
-        // comes into view under the corner buttons).
-        const std::set<std::string> flagHidden = {"l23", "l26", "l27", "l28", "l30"};
+        // of its flight and l30's, which keeps its wide grid's build view, show it smaller; l29's
+        // blast lands on the goal before the follow view brings it in, l23's train reaches it
+        // at the window's edge and l28's hook reaches it from the kerb where the car stays:
+        // their goal frames are the result screen's first; l26's goal, behind its start, comes
+        // into view under the corner buttons).
+        const std::set<std::string> flagHidden = {"l23", "l26", "l27", "l28", "l29", "l30"};
         for (const std::string& level : kShippedLevels)
             if (flagHidden.count(level) == 0)
             {
@@ -808,8 +809,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
                                     kWheellessLevels.count(level) == 0 && kWheelsBehindLevels.count(level) == 0);
             if (kOverhangLevels.count(level) == 0)
                 ExpectSkyGradient(frame, shot);
-            // The goal frames of l23 and l28 are their result screens' first.
-            if (level != "l23" && level != "l28")
+            // The goal frames of l23, l28 and l29 are their result screens' first.
+            if (level != "l23" && level != "l28" && level != "l29")
             {
                 Picture goal;
                 const std::string goalShot = shots + "/" + level + "-goal.png";

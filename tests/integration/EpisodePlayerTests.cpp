@@ -803,8 +803,7 @@ TEST(EpisodePlayerTest, AReleasePartTurnedByATapIsPressedByTheControlOfItsTurn)
 // harness gives the same solutions' presses to the level manager. Counted from the run's
 // first physics step, each press meets the same physics time in both: a booster's beats,
 // flaps beaten over a pit, a second engine press and a release, parts spent one by one, a
-// hook fired from a standing car, its only press (the control of the part as the player's
-// taps turn it).
+// hook fired from a kerb (the control of the part as the player's taps turn it).
 TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarnessesDo)
 {
     const std::vector<LevelCase> cases = {{"l05", Variant::Solution}, {"l14", Variant::Solution},
@@ -841,7 +840,7 @@ TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarn
         SCOPED_TRACE(cases[i].level);
         ASSERT_TRUE(results[i].error.empty()) << results[i].error;
         const std::vector<std::string> presses = LinesAfter(results[i].run.output, "LevelCheck: control ");
-        EXPECT_GE(presses.size(), cases[i].level == std::string("l28") ? 1U : 2U) << results[i].run.output;
+        EXPECT_GE(presses.size(), 2U) << results[i].run.output;
         EXPECT_EQ(presses, driverPresses[cases[i].level]) << player.output;
     }
 }

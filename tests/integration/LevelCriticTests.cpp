@@ -132,7 +132,7 @@ TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
 TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksTheUsedPartRule)
 {
     const std::string sources = SourcesWithLevelEdit("level-critic-unpressed-sources", "l28",
-                                                     R"("TimedChallenge", "members": {"limit": 2.5,)",
+                                                     R"("TimedChallenge", "members": {"limit": 2,)",
                                                      R"("TimedChallenge", "members": {"limit": 4,)");
     WriteFile(sources + "/solutions/l28.xml",
               R"(<?xml version="1.0" encoding="utf-8"?>
