@@ -448,8 +448,9 @@ const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l0
 // sled, l11's expanders, l27's balloons and propeller).
 const std::set<std::string> kWheellessLevels = {"l08", "l09", "l11", "l19", "l27"};
 // Levels whose run frame shows the wheels left behind, below the middle of the frame (l14's
-// pilot and crate have sprung off their wheel at the start of the slope).
-const std::set<std::string> kWheelsBehindLevels = {"l14"};
+// pilot and crate have sprung off their wheel at the start of the slope, l29's blast has
+// thrown them off theirs).
+const std::set<std::string> kWheelsBehindLevels = {"l14", "l29"};
 // Levels whose run starts under an overhang that fills the top of the frame (l07's shelf).
 const std::set<std::string> kOverhangLevels = {"l07"};
 const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=15/15"};
