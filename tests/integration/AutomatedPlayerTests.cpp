@@ -444,9 +444,10 @@ std::string BuildShippedData(const std::string& tag)
 const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10",
                                                  "l16", "l17", "l18", "l19", "l20", "l11", "l12", "l13", "l14", "l15",
                                                  "l21", "l22", "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30"};
-// Levels whose builds go without wheels (the thruster sleds of l08 and l19, l11's expanders,
-// l14's flapping crates, l27's balloons and propeller).
-const std::set<std::string> kWheellessLevels = {"l08", "l11", "l14", "l19", "l27"};
+// Levels whose run frame shows no wheel by the contraption's follow point: builds without
+// wheels (the thruster sleds of l08 and l19, l11's expanders, l14's flapping crates, l27's
+// balloons and propeller) and l29's, whose blast throws the car off its wheel.
+const std::set<std::string> kWheellessLevels = {"l08", "l11", "l14", "l19", "l27", "l29"};
 // Levels whose run starts under an overhang that fills the top of the frame (l07's shelf).
 const std::set<std::string> kOverhangLevels = {"l07"};
 const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=15/15"};
