@@ -20,7 +20,8 @@ below and exits 1 when a level breaks one:
   category taken out (where it presses them) fails or earns fewer stars;
 - the solution holds for a player's timing: with all its presses later by each of 0.2 to 1.6 s
   (a player's first press comes some moments after the play tap) it still completes the
-  level, and up to 0.6 s later with three stars;
+  level, and up to 0.6 s later with three stars (a level whose notes hold this open, with
+  "timingOpen" saying why, has these runs printed as open instead);
 - the solution earns three stars, the random set's winning builds fewer on average, and some
   winning build of each level fewer than three;
 - outside the first block at most 5 % of the random builds win;
@@ -666,6 +667,7 @@ def stars_text(results):
 def judge(level, notes, builds, results, object_results):
     """The level's figures and the rules it breaks."""
     broken = []
+    open_rules = []
     by_kind = {}
     for b in builds:
         by_kind.setdefault(b.kind, []).append(b)
@@ -692,12 +694,15 @@ def judge(level, notes, builds, results, object_results):
         r = res[b.name]
         if r[0] and r[2] >= sol[2]:
             broken.append("the solution %s still earns %d stars" % (b.note, r[2]))
+    # A level whose notes hold its timing open ("timingOpen": why) has its late runs reported,
+    # not counted as broken.
+    timing = open_rules if notes.get("timingOpen") else broken
     for b in by_kind.get("late", []):
         r = res[b.name]
         if not r[0]:
-            broken.append("the solution %s fails" % b.note)
+            timing.append("the solution %s fails" % b.note)
         elif b.delay <= LATE_STAR_DELAY and r[2] < 3:
-            broken.append("the solution %s earns %d stars" % (b.note, r[2]))
+            timing.append("the solution %s earns %d stars" % (b.note, r[2]))
     for t in introduces:
         winners = [b for b in builds if t not in b.types() and res[b.name][0]]
         if winners:
@@ -739,6 +744,8 @@ def judge(level, notes, builds, results, object_results):
         "pilot": res[pilot.name],
         "less": stars_text([res[b.name] for b in by_kind.get("less", [])]),
         "late": stars_text([res[b.name] for b in by_kind.get("late", [])]),
+        "open": open_rules,
+        "timing_open": notes.get("timingOpen", ""),
         "library": {b.note: res[b.name] for b in by_kind.get("library", [])},
         "library_wins": sum(1 for b in by_kind.get("library", []) if res[b.name][0]),
         "library_count": len(by_kind.get("library", [])),
@@ -947,6 +954,9 @@ def main():
     print("critic: %d levels, %d runs in %d processes, %.1f s with %d jobs" % (len(levels), runs, len(tasks), elapsed,
                                                                             args.jobs))
     failing = {n: b for n, b in broken.items() if b}
+    for name, f in figures.items():
+        for rule in f["open"]:
+            print("%s: open (%s): %s" % (name, f["timing_open"], rule))
     for name, rules in failing.items():
         for rule in rules:
             print("%s: %s" % (name, rule))
