@@ -87,6 +87,13 @@ bool MessagingTestService::HasActor(const std::string& actorKey) const
     return m_Actors.count(actorKey) != 0;
 }
 
+std::string MessagingTestService::Lifetimes(const std::string& actorKey) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto found = m_Actors.find(actorKey);
+    return found != m_Actors.end() ? found->second.lifetimes : std::string();
+}
+
 std::string MessagingTestService::MessagesJson(const std::vector<const StoredMessage*>& messages) const
 {
     util::JSON::Array list;
@@ -199,6 +206,9 @@ bool MessagingTestService::Handle(const HttpTestRequest& request, HttpTestRespon
         create.parse(body.empty() ? "{}" : body);
         actor.metadata = create.hasString("metadata") ? create.getString("metadata") : "";
         actor.permissionsJson = create.get("permissions").toString();
+        for (const char* name : {"ttl", "timeToWrite"})
+            actor.lifetimes += std::string(actor.lifetimes.empty() ? "" : " ") + name + "=" +
+                               (create.hasKey(name) ? create.get(name).toString() : "-");
         MessagingAnswer(response, 201, "{\"id\":\"" + id + "\"}");
         return true;
     }

@@ -39,6 +39,9 @@ public:
     std::vector<std::string> NodeKeys() const;
     size_t Messages(const std::string& actorKey) const;
     bool HasActor(const std::string& actorKey) const;
+    // The "ttl" and "timeToWrite" an actor was created with, "-" for one the request left out:
+    // "ttl=600 timeToWrite=-".
+    std::string Lifetimes(const std::string& actorKey) const;
 
 private:
     bool Handle(const HttpTestRequest& request, HttpTestResponse& response, const std::string& accountId);
@@ -57,6 +60,7 @@ private:
         std::string node;
         std::string metadata;
         std::string permissionsJson = "[]";
+        std::string lifetimes;
         std::vector<StoredMessage> messages;
         std::map<std::string, size_t> unread; // reader -> messages already returned
     };

@@ -387,6 +387,14 @@ TEST_F(Containers, EnumerationNoticesAChangedCountOnly)
     list->Add(S("c"));
     EXPECT_FALSE(changed->MoveNext());
     EXPECT_EQ(Describe(Raised([&] { changed->Reset(); })), modified);
+    // The size seen at the start is kept: refused while the size differs, usable again once
+    // it is back.
+    EXPECT_FALSE(changed->MoveNext());
+    EXPECT_EQ(Describe(Raised([&] { changed->Reset(); })), modified);
+    list->RemoveAt(2);
+    EXPECT_EQ(Describe(Raised([&] { changed->Reset(); })), "");
+    ASSERT_TRUE(changed->MoveNext());
+    EXPECT_EQ(Managed::ToUtf8(changed->get_Current()), "a");
     StringListEnumerator* empty = StringList::New()->GetEnumerator();
     EXPECT_FALSE(empty->MoveNext());
     EXPECT_EQ(Describe(Raised([&] { empty->get_Current(); })),

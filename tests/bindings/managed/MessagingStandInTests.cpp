@@ -224,6 +224,9 @@ TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
     ASSERT_NE(Mail::s_Created, nullptr);
     Bml::Messaging_ActorHandle* created = Mail::s_Created;
     EXPECT_TRUE(stand->HasActor("g-" + Managed::ToUtf8(created->GetId())));
+    // The managed 64-bit times reach the SDK's 32-bit ones as their low half, each in its
+    // place; a time below 1 is left out of the request.
+    EXPECT_EQ(stand->Lifetimes("g-" + Managed::ToUtf8(created->GetId())), "ttl=600 timeToWrite=-");
 
     messaging->QueryActor(created, On<Bml::ServiceMessaging_ActorInfoCallback>("OnActorInfo", 1), onError);
     ASSERT_TRUE(Hear(3));
