@@ -290,6 +290,10 @@ void EpisodeDriver::PlaceNextPart()
         return;
     }
     m_TrayScrolls = 0;
+    // The parts' own draws while the build stands (a pilot's blinks) decide where the run's
+    // draws start: they begin alike too, from the first part on.
+    if (m_NextPart == 0)
+        m_View.SeedRandom(kRunSeed);
     Drag(x0, y0, x1, y1);
     for (int turn = 0; turn < part.taps; ++turn)
         Tap(x1, y1);

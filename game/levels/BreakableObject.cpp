@@ -5,6 +5,7 @@
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/flow/GameFlow.h"
 #include "game/hud/SoundManager.h"
+#include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/SlingshotCreature.h"
@@ -109,6 +110,7 @@ void BreakableObject::OnEnable()
         get_gameObject()->set_layer(BreakableLayer(LevelNames::kBreakableJointLayer));
     savedLocalPosition = cachedTransform->get_localPosition();
     savedLocalRotation = cachedTransform->get_localRotation();
+    poseAtFirstStep = LevelDataBuilder::get_IsBuilding();
     if (ZozezEngine::IsAlive(body))
         initialKinematic = body->get_isKinematic();
     if (ZozezEngine::IsAlive(hinge))
@@ -116,6 +118,18 @@ void BreakableObject::OnEnable()
     StartRestore();
     if (ZozezEngine::IsAlive(body))
         body->set_isKinematic(startKinematic);
+}
+
+void BreakableObject::FixedUpdate()
+{
+    // The level data builder places an instance after its first enable, where the pose was
+    // saved: the pose to keep is the one it has at its first physics step, before the body
+    // has moved.
+    if (!poseAtFirstStep)
+        return;
+    poseAtFirstStep = false;
+    savedLocalPosition = cachedTransform->get_localPosition();
+    savedLocalRotation = cachedTransform->get_localRotation();
 }
 
 void BreakableObject::OnDestroy()

@@ -92,6 +92,8 @@ public:
     ZZ_FIELD(bool, broken);
     ZZ_FIELD(bool, makesColliderCopies);
     ZZ_PRIVATE_FIELD(int32_t, lastLevelState);
+    // Made by the level data builder: the pose is saved again at the first physics step.
+    ZZ_PRIVATE_FIELD(bool, poseAtFirstStep);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -99,6 +101,8 @@ public:
     ZZ_METHOD(Awake);
     void OnEnable();
     ZZ_METHOD(OnEnable);
+    void FixedUpdate();
+    ZZ_METHOD(FixedUpdate);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
     void OnCollisionEnter(ZozezEngine::Collision* collision);

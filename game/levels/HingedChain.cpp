@@ -87,6 +87,25 @@ Managed::Enumerator ChainLink::RestoreRoutine()
     Settle();
 }
 
+void ChainLink::ReturnToPose()
+{
+    StartCoroutine(ReturnRoutine());
+}
+
+// The restore routine without the hinge: a whole hinge stays as it is, in its place among the
+// scene's joints, which rewriting its settings would move to the end and so change the order
+// the solver takes the chain's joints in.
+Managed::Enumerator ChainLink::ReturnRoutine()
+{
+    if (!IsAlive(body))
+        co_return;
+    body->set_isKinematic(true);
+    co_yield ZozezEngine::WaitForFixedUpdate::New();
+    RestorePose();
+    co_yield ZozezEngine::WaitForFixedUpdate::New();
+    Settle();
+}
+
 void ChainLink::RestorePose()
 {
     if (!IsAlive(cachedTransform))
@@ -332,7 +351,10 @@ void HingedChain::OnLevelStateChanged(GameStateChanged e)
         RestoreLinks();
     else if ((e.newState == LevelState::Building || e.newState == LevelState::NewItems) &&
              (e.oldState == LevelState::Running || e.oldState == LevelState::RunPaused) && !hasWeakLink)
+    {
         RestoreLinks();
+        ReturnLinks();
+    }
 }
 
 void HingedChain::RestoreAllLinks()
@@ -344,14 +366,31 @@ void HingedChain::RestoreAllLinks()
         anchorLink->Restore();
 }
 
+bool HingedChain::IsWhole()
+{
+    if (!IsAlive(endAnchor) || !IsAlive(HingeOf(endAnchor)))
+        return false;
+    for (Transform* link : *links)
+        if (IsAlive(link) && !IsAlive(HingeOf(link)))
+            return false;
+    return true;
+}
+
+void HingedChain::ReturnLinks()
+{
+    // A chain with a snapped hinge is the restore's.
+    if (!IsWhole())
+        return;
+    for (Transform* link : *links)
+        if (auto* chainLink = IsAlive(link) ? link->GetComponent<ChainLink>() : nullptr; IsAlive(chainLink))
+            chainLink->ReturnToPose();
+    if (auto* anchorLink = endAnchor->GetComponent<ChainLink>(); IsAlive(anchorLink))
+        anchorLink->ReturnToPose();
+}
+
 void HingedChain::RestoreLinks()
 {
-    if (!IsAlive(endAnchor))
-        return;
-    bool whole = IsAlive(HingeOf(endAnchor));
-    for (Transform* link : *links)
-        whole = whole && (!IsAlive(link) || IsAlive(HingeOf(link)));
-    if (!whole)
+    if (IsAlive(endAnchor) && !IsWhole())
         RestoreAllLinks();
 }
 

@@ -3,13 +3,15 @@
 // as fit between its start and end anchors, joins each link to the one before, hangs the end
 // anchor on the last link and draws a connector across every gap. Links snap under load
 // (their hinges' break forces); the first snap of a run reports an achievement and plays the
-// snap clip; the links are restored on the way back to building (not when a saved break
-// force marks a weak link, which only the intro restores). The regenerate hook builds, the
-// clearing hook resets the anchor and clears.
+// snap clip; on the way back to building from a run (not when a saved break force marks a
+// weak link, which only the intro restores) a chain with a snapped hinge is restored, and a
+// whole one has its links put back where they were laid out, at rest, so that every run
+// meets the chain as the first did. The regenerate hook builds, the clearing hook resets the
+// anchor and clears.
 //
 // ChainLink: the BreakableObject on each link and on the end anchor that saves the link's
-// pose and hinge and puts both back (re-adding a snapped hinge) over two physics steps; it
-// listens to nothing itself. Main thread.
+// pose and hinge and puts both back (re-adding a snapped hinge) over two physics steps, or
+// the pose alone; it listens to nothing itself. Main thread.
 
 #include "game/core/GameEvents.h"
 #include "game/levels/BreakableObject.h"
@@ -40,6 +42,11 @@ public:
     ZZ_METHOD(Restore);
     Managed::Enumerator RestoreRoutine();
     ZZ_METHOD(RestoreRoutine);
+    // The pose alone back over the same two steps, the hinge left as it is.
+    void ReturnToPose();
+    ZZ_METHOD(ReturnToPose);
+    Managed::Enumerator ReturnRoutine();
+    ZZ_METHOD(ReturnRoutine);
     void RestorePose();
     ZZ_METHOD(RestorePose);
     void RestoreHinge();
@@ -98,6 +105,12 @@ public:
     void RestoreLinks();
     void RestoreAllLinks();
     ZZ_METHOD(RestoreLinks);
+    // Every link and the end anchor still hinged.
+    bool IsWhole();
+    ZZ_METHOD(IsWhole);
+    // A whole chain's links back at their saved poses (ChainLink::ReturnToPose).
+    void ReturnLinks();
+    ZZ_METHOD(ReturnLinks);
     void HookJointBreaks();
     ZZ_METHOD(HookJointBreaks);
     void OnLinkBroken(JointBreakEvent* source);

@@ -83,8 +83,10 @@ public:
     // level selection; with ignoreBackKey the key does nothing (a screen that cannot be left).
     bool ignoreBackKey = false;
     int backKeys = 0;
-    // The random seeds the driver set. The pilot of a wrong build stands still.
+    // The random seeds the driver set, and how many parts stood on the grid at each. The
+    // pilot of a wrong build stands still.
     std::vector<int> seeds;
+    std::vector<size_t> seedParts;
     // A part placed in this column is one the game refuses to run: the play button is off
     // (its disabled look shows, a tap does nothing) and the clear button takes the build away.
     int refusedColumn = -100;
@@ -258,7 +260,11 @@ public:
         y = 0.0F;
         return true;
     }
-    void SeedRandom(int seed) override { seeds.push_back(seed); }
+    void SeedRandom(int seed) override
+    {
+        seeds.push_back(seed);
+        seedParts.push_back(placed.size());
+    }
 
 private:
     Screen m_Screen = Screen::kTitle;
@@ -781,7 +787,8 @@ TEST(EpisodeDriverTest, ALevelTimeIsReportedInTheHundredthsItsTextsShow)
 // last press ends within seconds, not at the budget. A press for any facing of a category
 // presses the control of that category that shows, and none of a category without one. A
 // completed build ends the play (its level would need opening afresh), naming the builds
-// left. Each build's play tap seeds the random numbers alike.
+// left. The random numbers are seeded alike before each build's first part is placed (a
+// pilot's blinks while the build stands draw from them) and at its play tap.
 TEST(EpisodeDriverTest, BuildsArePlayedOneAfterTheOtherInTheOpenedLevel)
 {
     SimulatedGame game;
@@ -809,7 +816,11 @@ TEST(EpisodeDriverTest, BuildsArePlayedOneAfterTheOtherInTheOpenedLevel)
     EXPECT_EQ("automated: 1 builds left unplayed: each build after a completed one needs the level opened afresh",
               game.lines[3]);
     EXPECT_LT(frames, 60 * 20) << "the stopped builds did not wait for the budget";
-    EXPECT_EQ((std::vector<int>{1, 1, 1}), game.seeds);
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1}), game.seeds);
+    std::vector<size_t> parts;
+    for (size_t i = 0; i < 3; ++i)
+        parts.insert(parts.end(), {0, builds.levels[i].parts.size()});
+    EXPECT_EQ(parts, game.seedParts) << "an empty grid, then the whole build";
     EXPECT_EQ(3, std::count(game.taps.begin(), game.taps.end(), "Control 27/0"))
         << "each build's press of its motor wheels, and none for a thruster the third lacks";
     EXPECT_EQ(2, std::count(game.taps.begin(), game.taps.end(), "BuildButton")) << "back to building after each failure";

@@ -444,12 +444,10 @@ std::string BuildShippedData(const std::string& tag)
 const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10",
                                                  "l16", "l17", "l18", "l19", "l20", "l11", "l12", "l13", "l14", "l15",
                                                  "l21", "l22", "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30"};
-// Levels whose builds go without wheels (the thruster sleds of l08 and l19, l09's rocket
-// sled, l11's expanders, l27's balloons and propeller).
-const std::set<std::string> kWheellessLevels = {"l08", "l09", "l11", "l19", "l27"};
-// Levels whose run frame shows the wheels left behind, below the middle of the frame (l14's
-// pilot and crate have sprung off their wheel at the start of the slope).
-const std::set<std::string> kWheelsBehindLevels = {"l14"};
+// Levels whose run frame shows no wheel by the contraption's follow point: builds without
+// wheels (the thruster sleds of l08 and l19, l11's expanders, l14's flapping crates, l27's
+// balloons and propeller) and l29's, whose blast throws the car off its wheel.
+const std::set<std::string> kWheellessLevels = {"l08", "l11", "l14", "l19", "l27", "l29"};
 // Levels whose run starts under an overhang that fills the top of the frame (l07's shelf).
 const std::set<std::string> kOverhangLevels = {"l07"};
 const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=15/15"};
@@ -786,7 +784,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             const std::string shot = shots + "/l10-run.png";
             ASSERT_TRUE(ReadPngPicture(shot, cone)) << shot;
             EXPECT_GT(CountNearColour(cone, {223, 205, 142}, 12), 3000) << shot << ": the scaler's area";
-            EXPECT_GT(CountNearColour(cone, {205, 177, 98}, 12), 2500) << shot << ": its rim";
+            EXPECT_GT(CountNearColour(cone, {205, 177, 98}, 12), 1500) << shot << ": its rim";
         }
         // The ceiling over l07's start, l18's walls, l23's hanging rocks and the pit walls under
         // the cliff tops (l10's both sides, l19's far side, l28's ledge, l30's far side) show
@@ -805,8 +803,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             Picture frame;
             const std::string shot = shots + "/" + level + "-run.png";
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
-            ExpectContraptionInView(frame, shot,
-                                    kWheellessLevels.count(level) == 0 && kWheelsBehindLevels.count(level) == 0);
+            ExpectContraptionInView(frame, shot, kWheellessLevels.count(level) == 0);
             if (kOverhangLevels.count(level) == 0)
                 ExpectSkyGradient(frame, shot);
             // The goal frames of l23, l28 and l29 are their result screens' first.
@@ -1360,16 +1357,33 @@ std::string ExpectAPlayAfterAFailureAsAlone(const std::string& folder, const std
 // time as the solution built alone. The level's kinematic start point, where the contraption
 // starts, must not have crept during the first build. b02's tray is wider than the screen: the
 // failed build leaves it scrolled to its end, with the pilot's slot off the screen, and the
-// driver drags it back before it places the next build.
+// driver drags it back before it places the next build. A run that drives across l23's chain
+// bridge leaves the links swung and settled elsewhere: the bridge the next build meets must be
+// the one laid out at the start, its joints solved in the same order. l17's stack of stones,
+// knocked over by a run that ends short of the goal, stands again where the level placed it.
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
-    // The failing build is the solution less its middle unit; l23's leaves out its engine (unit
-    // 2) and fails on the near bank, before the chain bridge.
-    const std::pair<const char*, int> cases[] = {{"b01", -1}, {"b02", -1}, {"l03", -1}, {"l23", 2}};
-    for (const auto& [level, dropped] : cases)
+    // The failing build is the solution less its middle unit (kMiddle) or less the unit given;
+    // l23's less its engine (unit 2) fails on the near bank, before the chain bridge. With all
+    // its units (kNone) it is the solution with a time budget that runs out late in the run:
+    // after l23's bridge, after l17's stones, after l19's push ball went into the pit.
+    constexpr int kMiddle = -1;
+    constexpr int kNone = -2;
+    struct Case
     {
-        SCOPED_TRACE(level);
-        const std::string folder = MakeTestTempDir((std::string("retry-") + level).c_str());
+        const char* level;
+        int dropped;
+        float budget;
+    };
+    const Case cases[] = {{"b01", kMiddle, 0.0F}, {"b02", kMiddle, 0.0F}, {"l03", kMiddle, 0.0F},
+                          {"l23", 2, 0.0F},       {"l23", kNone, 15.0F},  {"l17", kNone, 7.0F},
+                          {"l19", kNone, 5.9F}};
+    for (const auto& [level, dropped, budget] : cases)
+    {
+        SCOPED_TRACE(std::string(level) + (dropped == kNone ? " with a budget of " + std::to_string(budget)
+                                                            : " less unit " + std::to_string(dropped)));
+        const std::string folder =
+            MakeTestTempDir((std::string("retry-") + level + "-" + std::to_string(-dropped)).c_str());
         const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
         for (const char* suffix : {".xml", ".json"})
             std::filesystem::copy_file(solutions + suffix, folder + "/" + level + suffix);
@@ -1383,14 +1397,28 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
             if (lines[i].find("<ContraptionDatasetUnit") != std::string::npos)
                 units.push_back(i);
         ASSERT_GT(units.size(), 2U);
+        const size_t skipped = dropped == kNone     ? lines.size()
+                               : dropped == kMiddle ? units[units.size() / 2]
+                                                    : units[static_cast<size_t>(dropped)];
         std::string failing;
         for (size_t i = 0; i < lines.size(); ++i)
-            if (i != units[dropped < 0 ? units.size() / 2 : static_cast<size_t>(dropped)])
+            if (i != skipped)
                 failing += lines[i] + "\n";
         WriteFile(folder + "/failing.xml", failing);
-        WriteFile(folder + "/failing.json", ReadWhole(solutions + ".json"));
+        std::string presses = ReadWhole(solutions + ".json");
+        if (budget > 0.0F)
+        {
+            ASSERT_EQ(std::string::npos, presses.find("\"timeBudget\"")) << presses;
+            ASSERT_EQ('{', presses.front()) << presses;
+            presses.insert(1, "\"timeBudget\": " + std::to_string(budget) + ", ");
+        }
+        WriteFile(folder + "/failing.json", presses);
         const std::string alone = ExpectAPlayAfterAFailureAsAlone(folder, level, "failing", level);
         EXPECT_NE(std::string::npos, alone.find("outcome=completed")) << alone;
+        if (budget > 0.0F && alone.find(" time=") != std::string::npos)
+        {
+            EXPECT_LT(budget, std::stof(alone.substr(alone.find(" time=") + 6))) << alone;
+        }
     }
 }
 

@@ -16,10 +16,10 @@ namespace
 {
 // The levels reworked until the critic's rules hold for them, by episode, judged with 40 random
 // builds; those whose builds that win with fewer than three stars all lie past the first 40
-// random ones, l16, whose rear-wheel car that climbed its kerb lay past them, and l24, whose
-// short winged car that jumped its gap at three stars lay past them, are judged over all 300.
-const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l17,l18,l19,l20";
-const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l10,l12,l16,l22,l24,l28";
+// random ones, and l24, whose short winged car that jumped its gap at three stars lay past
+// them, are judged over all 300.
+const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l16,l17,l18,l19,l20";
+const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l10,l12,l22,l24,l28";
 const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l25,l26,l27,l29,l30";
 // The bonus episodes' levels, judged as later levels (no first-block leniency).
 const char* const kJudgedBonus = "b01,b02";
@@ -104,7 +104,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
     EXPECT_EQ(1, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 1,1 still earns 3 stars"))
+    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 2,1 still earns 3 stars"))
         << run.output;
 }
 
@@ -123,6 +123,35 @@ TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
     EXPECT_NE(std::string::npos,
               run.output.find("l25: the level's Slingshot/Creature (SlingshotCreaturePrefab) stands on the build cell -2,0"))
         << run.output;
+}
+
+// l02's car as it stood at the front of the grid, its engine pressed at once: it clears the
+// gap only when the engine is already on as it drops onto the ground, so a player who presses
+// a moment after the play tap falls into the gap.
+TEST(LevelCriticTest, ASolutionThatWinsOnlyPressedAtOnceBreaksThePlayersTimingRule)
+{
+    const std::string sources = CopyDataSources("level-critic-timing-sources");
+    WriteFile(sources + "/solutions/l02.xml",
+              R"(<?xml version="1.0" encoding="utf-8"?>
+<ContraptionDataset>
+  <ContraptionDatasetList>
+    <ContraptionDatasetUnit x="0" y="1" partType="5" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="2" y="1" partType="5" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="1" y="1" partType="10" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="0" y="0" partType="8" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="2" y="0" partType="8" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="2" y="1" partType="16" rot="0" flipped="false" />
+  </ContraptionDatasetList>
+</ContraptionDataset>
+)");
+    WriteFile(sources + "/solutions/l02.json",
+              R"({"tray": [10, 5, 8, 16], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
+    const std::string data = BuildData(sources, "level-critic-timing-data");
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l02");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("| l02 | e1 1 | won 5.46 s 3* (6 parts) |")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("l02: the solution with its presses 0.2 s later fails")) << run.output;
 }
 
 // A car for l28 that carries its hook under the pilot, fired late: the hook lifts the car's

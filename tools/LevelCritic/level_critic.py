@@ -18,6 +18,10 @@ below and exits 1 when a level breaks one:
 - the solution is lean: each build of it less one part fails or earns fewer stars;
 - the parts a level introduces are used: the solution with the presses of each such part's
   category taken out (where it presses them) fails or earns fewer stars;
+- the solution holds for a player's timing: with all its presses later by each of 0.2 to 1.6 s
+  (a player's first press comes some moments after the play tap) it still completes the
+  level, and up to 0.6 s later with three stars (a level whose notes hold this open, with
+  "timingOpen" saying why, has these runs printed as open instead);
 - the solution earns three stars, the random set's winning builds fewer on average, and some
   winning build of each level fewer than three;
 - outside the first block at most 5 % of the random builds win;
@@ -102,6 +106,10 @@ BOUNDS = {"left": -40.0, "right": 100.0, "bottom": -20.0}
 
 # The rules' thresholds.
 RANDOM_WIN_SHARE = 0.05
+# The delays of the solution's presses a player's timing may add (seconds), and the longest
+# that must still earn three stars.
+LATE_DELAYS = (0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6)
+LATE_STAR_DELAY = 0.6
 STRUCTURE_SEEDS = 1
 
 LINE = re.compile(r"^level=(\S+) build=(\S+) outcome=(completed|failed) time=([0-9.]+) stars=([0-3])$")
@@ -282,7 +290,7 @@ def read_special_levels(sources):
 class Build:
     def __init__(self, name, kind, parts, presses, taps=None, raw=None):
         self.name = name
-        self.kind = kind  # solution, pilot, less, library, random
+        self.kind = kind  # solution, pilot, less, unpressed, late, more, library, random
         self.parts = parts  # [(x, y, type)]
         self.presses = presses  # [(time, category, facing)]
         self.taps = taps or {}  # (x, y) -> taps
@@ -358,6 +366,25 @@ def unpressed(solution, introduces):
         build = Build("unpressed-%s" % PARTS[t][0], "unpressed", list(solution.parts), presses, dict(solution.taps),
                       raw=(xml, json.dumps(doc)))
         build.note = "without pressing its %s" % PARTS[t][0]
+        builds.append(build)
+    return builds
+
+
+def late(solution):
+    """The solution with all its presses later by each of LATE_DELAYS (taps kept), as a player
+    presses after the play tap; none for a solution that presses nothing."""
+    if not solution.presses:
+        return []
+    xml, presses_text = solution.raw
+    builds = []
+    for delay in LATE_DELAYS:
+        doc = json.loads(presses_text)
+        doc["presses"] = [dict(p, time=round(p["time"] + delay, 3)) for p in doc.get("presses", [])]
+        presses = [(round(at + delay, 3), c, f) for at, c, f in solution.presses]
+        build = Build("late-%d" % round(delay * 1000), "late", list(solution.parts), presses, dict(solution.taps),
+                      raw=(xml, json.dumps(doc)))
+        build.note = "with its presses %.1f s later" % delay
+        build.delay = delay
         builds.append(build)
     return builds
 
@@ -640,6 +667,7 @@ def stars_text(results):
 def judge(level, notes, builds, results, object_results):
     """The level's figures and the rules it breaks."""
     broken = []
+    open_rules = []
     by_kind = {}
     for b in builds:
         by_kind.setdefault(b.kind, []).append(b)
@@ -666,6 +694,15 @@ def judge(level, notes, builds, results, object_results):
         r = res[b.name]
         if r[0] and r[2] >= sol[2]:
             broken.append("the solution %s still earns %d stars" % (b.note, r[2]))
+    # A level whose notes hold its timing open ("timingOpen": why) has its late runs reported,
+    # not counted as broken.
+    timing = open_rules if notes.get("timingOpen") else broken
+    for b in by_kind.get("late", []):
+        r = res[b.name]
+        if not r[0]:
+            timing.append("the solution %s fails" % b.note)
+        elif b.delay <= LATE_STAR_DELAY and r[2] < 3:
+            timing.append("the solution %s earns %d stars" % (b.note, r[2]))
     for t in introduces:
         winners = [b for b in builds if t not in b.types() and res[b.name][0]]
         if winners:
@@ -679,7 +716,7 @@ def judge(level, notes, builds, results, object_results):
         broken.append("%.1f %% of the random builds win (at most %.0f %%)" % (share * 100, RANDOM_WIN_SHARE * 100))
     if wins and sum(res[b.name][2] for b in wins) / len(wins) >= sol[2]:
         broken.append("the random set's winning builds earn as many stars as the solution on average")
-    winners = [b for b in builds if b.kind != "solution" and res[b.name][0]]
+    winners = [b for b in builds if b.kind not in ("solution", "late") and res[b.name][0]]
     if not any(res[b.name][2] < 3 for b in winners):
         broken.append("no winning build earns fewer than three stars")
     for node, (prefab, without) in object_results.items():
@@ -706,6 +743,9 @@ def judge(level, notes, builds, results, object_results):
         "solution": {"completed": sol[0], "time": sol[1], "stars": sol[2], "parts": len(solution.parts)},
         "pilot": res[pilot.name],
         "less": stars_text([res[b.name] for b in by_kind.get("less", [])]),
+        "late": stars_text([res[b.name] for b in by_kind.get("late", [])]),
+        "open": open_rules,
+        "timing_open": notes.get("timingOpen", ""),
         "library": {b.note: res[b.name] for b in by_kind.get("library", [])},
         "library_wins": sum(1 for b in by_kind.get("library", []) if res[b.name][0]),
         "library_count": len(by_kind.get("library", [])),
@@ -794,15 +834,15 @@ def level_table(level, builds, results, figures, broken):
 
 
 def summary_table(levels, figures, broken):
-    lines = ["| level | block | solution | pilot | less one part | library won | random won | mean stars | smallest win | broken |",
-             "|---|---|---|---|---|---|---|---|---|---|"]
+    lines = ["| level | block | solution | pilot | less one part | pressed later | library won | random won | mean stars | smallest win | broken |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
     for name, level in levels.items():
         f = figures[name]
         s = f["solution"]
         small = f["smallest"]
-        lines.append("| %s | %s %d | %s %.2f s %d* (%d parts) | %s | %s | %d/%d | %d/%d (%.1f %%) | %s | %s | %d |" % (
+        lines.append("| %s | %s %d | %s %.2f s %d* (%d parts) | %s | %s | %s | %d/%d | %d/%d (%.1f %%) | %s | %s | %d |" % (
             name, level.episode, level.block + 1, "won" if s["completed"] else "failed", s["time"], s["stars"], s["parts"],
-            "won" if f["pilot"][0] else "failed", f["less"] or "-", f["library_wins"], f["library_count"],
+            "won" if f["pilot"][0] else "failed", f["less"] or "-", f["late"] or "-", f["library_wins"], f["library_count"],
             f["random_wins"], f["random"], f["random_share"] * 100,
             "%.2f" % f["random_mean_stars"] if f["random_mean_stars"] is not None else "-",
             "-" if small is None else "%d parts (%s)" % (small["parts"], small["kind"]), len(broken[name])))
@@ -871,7 +911,8 @@ def main():
         rng = random.Random("%d-%s" % (args.seed, name))
         randoms = [b for b in (random_build(rng, level, i) for i in range(args.random)) if b is not None]
         builds = ([solution, pilot] + one_part_less(solution) +
-                  unpressed(solution, notes.get(name, {}).get("introduces", [])) + one_part_more(level, solution) +
+                  unpressed(solution, notes.get(name, {}).get("introduces", [])) + late(solution) +
+                  one_part_more(level, solution) +
                   library(level, solution) + randoms)
         tray = [t for t in order if level.allowances.get(t)]
         folder = os.path.join(workdir, name)
@@ -913,6 +954,9 @@ def main():
     print("critic: %d levels, %d runs in %d processes, %.1f s with %d jobs" % (len(levels), runs, len(tasks), elapsed,
                                                                             args.jobs))
     failing = {n: b for n, b in broken.items() if b}
+    for name, f in figures.items():
+        for rule in f["open"]:
+            print("%s: open (%s): %s" % (name, f["timing_open"], rule))
     for name, rules in failing.items():
         for rule in rules:
             print("%s: %s" % (name, rule))

@@ -7,6 +7,7 @@
 
 #include "game/hud/SoundManager.h"
 #include "game/levels/BreakableObject.h"
+#include "game/levels/LevelDataBuilder.h"
 #include "game/levels/HideableObject.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/LevelSwitch.h"
@@ -365,6 +366,32 @@ TEST_F(BreakableTest, OnlyTheLevelStatesAfterARunRestoreItAndARunFromBuildingSet
         EXPECT_EQ(!step.settles, body->get_isKinematic()) << "a settled body takes its first mode back";
         ZozezEngine::Object::DestroyImmediate(breakable->get_gameObject());
     }
+}
+
+// The level data builder makes an instance and places it afterwards: a stone of a stack,
+// first enabled where its prefab stands, comes back after a run to where the level put it, as
+// it stood before its first physics step (it falls from there), not to the prefab's place.
+TEST_F(BreakableTest, AnObjectTheLevelDataPlacedComesBackWhereItWasPlaced)
+{
+    GameObject* object = Make("stone");
+    object->SetActive(false);
+    object->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+    object->AddComponent<ZozezEngine::BoxCollider>();
+    object->AddComponent<ZozezEngine::Rigidbody>();
+    auto* breakable = object->AddComponent<BreakableObject>();
+    breakable->startKinematic = false;
+    LevelDataBuilder::building = true;
+    object->SetActive(true);
+    const Vector3 placed(3.0F, 25.0F, 0.0F);
+    object->get_transform()->set_position(placed);
+    LevelDataBuilder::building = false;
+    RunGameFrame(0.02);
+    ASSERT_LT(object->get_transform()->get_position().y, placed.y) << "it fell in the first steps";
+
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
+    object->get_transform()->set_position(Vector3(9.0F, 2.0F, 0.0F)); // knocked off by the run
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
+    EXPECT_EQ(placed, object->get_transform()->get_position());
 }
 
 TEST_F(BreakableTest, APartOfType45StrikingThePropSendsItBelowWithoutBreakingIt)

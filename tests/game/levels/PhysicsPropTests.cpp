@@ -477,9 +477,11 @@ TEST_F(HingedChainTest, ALinkPutsBackItsPoseAndASnappedHingeWithEverySavedValueT
     EXPECT_FALSE(IsAlive(loose->GetComponent<ZozezEngine::HingeJoint>()));
 }
 
-// Only a chain with a snapped hinge is put back: a whole one keeps the pose it hangs in into a
-// run, back to building and through the intro's restore.
-TEST_F(HingedChainTest, AWholeChainKeepsThePoseItHangsInThroughRunsAndReturns)
+// A whole chain keeps the pose it hangs in into a run and through the intro's restore; back
+// in building after a run its links are where they were laid out again, free to hang, with
+// their hinges left as they are: a rewrite, as the restore of a snapped hinge makes it, would
+// put back the saved break force of 200.
+TEST_F(HingedChainTest, AWholeChainGoesBackToItsLaidOutPoseOnlyAfterARunAndKeepsItsHinges)
 {
     HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
     Frames(3);
@@ -490,13 +492,23 @@ TEST_F(HingedChainTest, AWholeChainKeepsThePoseItHangsInThroughRunsAndReturns)
     link->GetComponent<Rigidbody>()->set_isKinematic(true);
     link->set_localPosition(Vector3(1.8F, -0.5F, 0.0F));
 
-    for (const GameStateChanged change : {GameStateChanged(6, 1), GameStateChanged(1, 6), GameStateChanged(3, 2)})
+    for (const GameStateChanged change : {GameStateChanged(6, 1), GameStateChanged(3, 2)})
     {
         EventDispatcher<GameStateChanged>::Send(change);
         Frames(3);
         EXPECT_NEAR(-0.5F, link->get_localPosition().y, 1e-4F) << change.newState << " after " << change.oldState;
         EXPECT_TRUE(link->GetComponent<Rigidbody>()->get_isKinematic());
     }
+
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
+    Frames(3);
+    EXPECT_NEAR(1.8F, link->get_localPosition().x, 1e-3F);
+    EXPECT_NEAR(0.0F, link->get_localPosition().y, 0.02F);
+    EXPECT_FALSE(link->GetComponent<Rigidbody>()->get_isKinematic());
+    EXPECT_TRUE(FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->GetComponent<Rigidbody>()->get_isKinematic());
+    for (ZozezEngine::Transform* each : *FieldOf<HingedChain::TransformList*>(chain, "links"))
+        EXPECT_EQ(std::numeric_limits<float>::infinity(),
+                  each->GetComponent<ZozezEngine::HingeJoint>()->get_breakForce());
 }
 
 TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBuilding)
