@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Skinning.h"
 
 #include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Allocator/SpareBlocks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/VertexKernels.h"
@@ -24,19 +25,7 @@ constexpr size_t kSkinBlockAlignment = 64;
 constexpr size_t kSkinBlockRoomStep = 1024;
 constexpr size_t kMostSpareSkinBlocks = 32;
 
-struct SpareSkinBlocks
-{
-    std::mutex mutex;
-    void* blocks[kMostSpareSkinBlocks] = {};
-    size_t count = 0;
-};
-
-SpareSkinBlocks& GetSpareSkinBlocks()
-{
-    alignas(SpareSkinBlocks) static unsigned char storage[sizeof(SpareSkinBlocks)];
-    static SpareSkinBlocks* spare = new (storage) SpareSkinBlocks();
-    return *spare;
-}
+using SpareSkinBlocks = SpareBlocks<struct SkinBlockTag, kMostSpareSkinBlocks>;
 
 size_t& SkinBlockRoom(void* block)
 {
@@ -45,21 +34,10 @@ size_t& SkinBlockRoom(void* block)
 
 void* TakeSkinBlock(size_t bytes)
 {
-    SpareSkinBlocks& spare = GetSpareSkinBlocks();
-    {
-        std::lock_guard<std::mutex> lock(spare.mutex);
-        size_t best = spare.count;
-        for (size_t i = 0; i < spare.count; ++i)
-            if (SkinBlockRoom(spare.blocks[i]) >= bytes &&
-                (best == spare.count || SkinBlockRoom(spare.blocks[i]) < SkinBlockRoom(spare.blocks[best])))
-                best = i;
-        if (best != spare.count)
-        {
-            void* block = spare.blocks[best];
-            spare.blocks[best] = spare.blocks[--spare.count];
-            return block;
-        }
-    }
+    // The smallest kept block with room enough.
+    if (void* block = SpareSkinBlocks::Get().TakeBest([bytes](void* b) { return SkinBlockRoom(b) >= bytes; },
+                                                     [](void* a, void* b) { return SkinBlockRoom(a) < SkinBlockRoom(b); }))
+        return block;
     const size_t room = (bytes + kSkinBlockRoomStep - 1) / kSkinBlockRoomStep * kSkinBlockRoomStep;
     auto* raw = static_cast<uint8_t*>(MallocWithLabel(room + kSkinBlockAlignment, kSkinBlockAlignment,
                                                       kMemDynamicGeometry, 0, __FILE__, __LINE__));
@@ -72,15 +50,8 @@ void* TakeSkinBlock(size_t bytes)
 
 void GiveBackSkinBlock(void* block)
 {
-    SpareSkinBlocks& spare = GetSpareSkinBlocks();
-    {
-        std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.count < kMostSpareSkinBlocks)
-        {
-            spare.blocks[spare.count++] = block;
-            return;
-        }
-    }
+    if (SpareSkinBlocks::Get().Keep(block))
+        return;
     FreeWithLabel(static_cast<uint8_t*>(block) - kSkinBlockAlignment, kMemDynamicGeometry);
 }
 

@@ -1,11 +1,12 @@
 #include "platform/soundkit/detail/Decoder.h"
 
+#include "foundation/Allocator/SpareBlocks.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 namespace SoundKit::detail
@@ -76,45 +77,21 @@ private:
 // for the next one (up to kMostSpareDecoders).
 constexpr size_t kMostSpareDecoders = 64;
 
-struct SpareDecoderBlocks
-{
-    std::mutex mutex;
-    void* blocks[kMostSpareDecoders] = {};
-    size_t count = 0;
-};
-
-SpareDecoderBlocks& GetSpareDecoderBlocks()
-{
-    alignas(SpareDecoderBlocks) static unsigned char storage[sizeof(SpareDecoderBlocks)];
-    static SpareDecoderBlocks* spare = new (storage) SpareDecoderBlocks();
-    return *spare;
-}
+using SpareDecoderBlocks = SpareBlocks<struct DecoderBlockTag, kMostSpareDecoders>;
 
 class PcmDecoder final : public Decoder
 {
 public:
     static void* operator new(size_t size)
     {
-        SpareDecoderBlocks& spare = GetSpareDecoderBlocks();
-        {
-            std::lock_guard<std::mutex> lock(spare.mutex);
-            if (spare.count > 0)
-                return spare.blocks[--spare.count];
-        }
+        if (void* block = SpareDecoderBlocks::Get().TakeLast())
+            return block;
         return ::operator new(size);
     }
     static void operator delete(void* block)
     {
-        SpareDecoderBlocks& spare = GetSpareDecoderBlocks();
-        {
-            std::lock_guard<std::mutex> lock(spare.mutex);
-            if (spare.count < kMostSpareDecoders)
-            {
-                spare.blocks[spare.count++] = block;
-                return;
-            }
-        }
-        ::operator delete(block);
+        if (!SpareDecoderBlocks::Get().Keep(block))
+            ::operator delete(block);
     }
 
     PcmDecoder(std::shared_ptr<const std::vector<int16_t>> samples, uint32_t channels)
