@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -65,6 +66,24 @@ std::string SourcesWithLevelEdit(const char* tag, const std::string& level, cons
     ReplaceAll(text, from, to);
     WriteFile(path, text);
     return sources;
+}
+// A shipped solution in a copy of the data sources: its units (x, y, part type, turn) and its
+// presses file.
+struct Unit
+{
+    int x, y, type, rot;
+};
+void WriteSolution(const std::string& sources, const std::string& level, std::initializer_list<Unit> units,
+                   const std::string& presses)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n  <ContraptionDatasetList>\n";
+    for (const Unit& u : units)
+        xml += "    <ContraptionDatasetUnit x=\"" + std::to_string(u.x) + "\" y=\"" + std::to_string(u.y) +
+               "\" partType=\"" + std::to_string(u.type) + "\" rot=\"" + std::to_string(u.rot) +
+               "\" flipped=\"false\" />\n";
+    xml += "  </ContraptionDatasetList>\n</ContraptionDataset>\n";
+    WriteFile(sources + "/solutions/" + level + ".xml", xml);
+    WriteFile(sources + "/solutions/" + level + ".json", presses);
 }
 } // namespace
 
@@ -131,21 +150,8 @@ TEST(LevelCriticTest, AnObjectStandingOnTheBuildGridBreaksTheClearBuildAreaRule)
 TEST(LevelCriticTest, ASolutionThatWinsOnlyPressedAtOnceBreaksThePlayersTimingRule)
 {
     const std::string sources = CopyDataSources("level-critic-timing-sources");
-    WriteFile(sources + "/solutions/l02.xml",
-              R"(<?xml version="1.0" encoding="utf-8"?>
-<ContraptionDataset>
-  <ContraptionDatasetList>
-    <ContraptionDatasetUnit x="0" y="1" partType="5" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="2" y="1" partType="5" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="1" y="1" partType="10" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="0" y="0" partType="8" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="2" y="0" partType="8" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="2" y="1" partType="16" rot="0" flipped="false" />
-  </ContraptionDatasetList>
-</ContraptionDataset>
-)");
-    WriteFile(sources + "/solutions/l02.json",
-              R"({"tray": [10, 5, 8, 16], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
+    WriteSolution(sources, "l02", {{0, 1, 5, 0}, {2, 1, 5, 0}, {1, 1, 10, 0}, {0, 0, 8, 0}, {2, 0, 8, 0}, {2, 1, 16, 0}},
+                  R"({"tray": [10, 5, 8, 16], "presses": [{"time": 0, "category": 16, "facing": 0}]})");
     const std::string data = BuildData(sources, "level-critic-timing-data");
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l02");
@@ -163,21 +169,9 @@ TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksThe
     const std::string sources = SourcesWithLevelEdit("level-critic-unpressed-sources", "l28",
                                                      R"("TimedChallenge", "members": {"limit": 2,)",
                                                      R"("TimedChallenge", "members": {"limit": 4,)");
-    WriteFile(sources + "/solutions/l28.xml",
-              R"(<?xml version="1.0" encoding="utf-8"?>
-<ContraptionDataset>
-  <ContraptionDatasetList>
-    <ContraptionDatasetUnit x="0" y="1" partType="5" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="1" y="1" partType="10" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="0" y="1" partType="16" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="-1" y="1" partType="27" rot="0" flipped="false" />
-    <ContraptionDatasetUnit x="1" y="0" partType="31" rot="3" flipped="false" />
-  </ContraptionDatasetList>
-</ContraptionDataset>
-)");
-    WriteFile(sources + "/solutions/l28.json",
-              R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}, )"
-              R"({"time": 2.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})");
+    WriteSolution(sources, "l28", {{0, 1, 5, 0}, {1, 1, 10, 0}, {0, 1, 16, 0}, {-1, 1, 27, 0}, {1, 0, 31, 3}},
+                  R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}, )"
+                  R"({"time": 2.5, "category": 31, "facing": 3}], "taps": [{"x": 1, "y": 0, "taps": 2}]})");
     const std::string data = BuildData(sources, "level-critic-unpressed-data");
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l28");
