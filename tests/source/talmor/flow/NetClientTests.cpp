@@ -116,9 +116,13 @@ protected:
     }
     NetClient::ConnectResult Connect(NetClient& client, int port, int timeoutMs = 10000)
     {
+        return Connect(client, peer, port, timeoutMs);
+    }
+    NetClient::ConnectResult Connect(NetClient& client, Peer& to, int port, int timeoutMs)
+    {
         NetClient::ConnectResult result;
         std::thread worker([&] { result = client.connect("127.0.0.1", port, timeoutMs, States(), Data()); });
-        peer.Accept();
+        to.Accept();
         worker.join();
         return result;
     }
@@ -248,11 +252,7 @@ TEST_F(NetClientTest, AWriteThatTimesOutIsTriedAgainOnTheSameConnection)
     // frame goes on from where it stopped once the peer reads.
     Peer slow(4096);
     NetClient client;
-    NetClient::ConnectResult result;
-    std::thread worker([&] { result = client.connect("127.0.0.1", slow.Port(), 200, States(), Data()); });
-    slow.Accept();
-    worker.join();
-    ASSERT_EQ(result.status, 1);
+    ASSERT_EQ(Connect(client, slow, slow.Port(), 200).status, 1);
     Bytes frame(8 << 20);
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<uint8_t>(i * 7 + i / 4096);
@@ -272,11 +272,7 @@ TEST_F(NetClientTest, AFrameCutOffByALostConnectionGoesWholeOnTheNext)
 {
     Peer slow(4096);
     NetClient client;
-    NetClient::ConnectResult result;
-    std::thread worker([&] { result = client.connect("127.0.0.1", slow.Port(), 200, States(), Data()); });
-    slow.Accept();
-    worker.join();
-    ASSERT_EQ(result.status, 1);
+    ASSERT_EQ(Connect(client, slow, slow.Port(), 200).status, 1);
     Bytes frame(4 << 20);
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<uint8_t>(i * 13 + i / 4096);
