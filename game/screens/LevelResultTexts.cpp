@@ -31,12 +31,12 @@ void SetText(ZozezEngine::GameObject* owner, const char* child, const std::strin
         mesh->set_text(Managed::NewString(text.c_str()));
 }
 
-// The value an objective asks for: a time limit as the run timer writes times, a part limit
-// as its number.
+// The value an objective asks for: a time limit as its slot writes it, a part limit as its
+// number.
 std::string LimitOf(LevelChallenge* objective)
 {
     if (auto* timed = Managed::As<TimedChallenge>(objective))
-        return Managed::ToUtf8(LevelTimeDisplay::FormatTime(timed->get_TimeLimit()));
+        return ObjectiveSlot::LimitText(timed->get_TimeLimit());
     if (auto* build = Managed::As<BuildChallenge>(objective))
         if (build->kind != BuildChallenge::kKindAllAttached && build->limit > 0)
             return std::to_string(build->limit);

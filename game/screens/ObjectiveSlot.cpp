@@ -85,6 +85,24 @@ void ObjectiveSlot::Update()
     pulseTimer -= dt;
 }
 
+std::string ObjectiveSlot::LimitText(float seconds)
+{
+    // The limit as a time span: seconds to whole milliseconds, rounded half away from zero,
+    // so 74.9996 s is 01:15 and 7.6 s (7.5999999 as a float) 00:07:60. The span's minutes and
+    // its seconds to the hundredth (truncated, as the run timer cuts them) go through the
+    // two-argument pattern, the seconds' decimal mark written as the timer's separator. An
+    // hour or more keeps only its minutes within the hour.
+    const double limit = static_cast<double>(seconds) * 1000.0;
+    const auto millis = static_cast<int64_t>(limit + (limit >= 0.0 ? 0.5 : -0.5));
+    const auto minutes = static_cast<int32_t>((millis / 60000) % 60);
+    const double wholeSeconds = static_cast<double>((millis % 60000) / 10) / 100.0;
+    char text[32];
+    std::snprintf(text, sizeof text, kTimePattern, minutes, wholeSeconds);
+    if (char* mark = std::strpbrk(text, ".,")) // the decimal mark of any locale
+        *mark = TimeTexts::kSeparator[0];
+    return text;
+}
+
 void ObjectiveSlot::Show(LevelChallenge* objective)
 {
     LevelChallenge::IconList* icons = objective->get_Icons();
@@ -109,29 +127,16 @@ void ObjectiveSlot::Show(LevelChallenge* objective)
         icon->get_transform()->set_localScale(ZozezEngine::Vector3(entry->scale, entry->scale, 1.0F));
         if (timed == nullptr)
             continue;
-        // The limit as a time span: seconds to whole milliseconds, rounded half away from
-        // zero, so 74.9996 s is 01:15. The span's minutes and its seconds to the hundredth
-        // (truncated, as the run timer cuts them) go through the two-argument pattern, the
-        // seconds' decimal mark written as the timer's separator: a limit of 7.5 s reads
-        // 00:07:50, as the timer would show it. An hour or more keeps only its minutes within
-        // the hour.
-        const double limit = static_cast<double>(timed->get_TimeLimit()) * 1000.0;
-        const auto millis = static_cast<int64_t>(limit + (limit >= 0.0 ? 0.5 : -0.5));
-        const auto minutes = static_cast<int32_t>((millis / 60000) % 60);
-        const double seconds = static_cast<double>((millis % 60000) / 10) / 100.0;
-        char text[32];
-        std::snprintf(text, sizeof text, kTimePattern, minutes, seconds);
-        if (char* mark = std::strpbrk(text, ".,")) // the decimal mark of any locale
-            *mark = TimeTexts::kSeparator[0];
+        const std::string text = LimitText(timed->get_TimeLimit());
         ZozezEngine::Transform* time = get_transform()->Find(Managed::NewString(kTimeTextName));
         if (!ZozezEngine::IsAlive(time))
             continue;
         if (auto* label = time->get_gameObject()->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(label))
-            label->set_text(Managed::NewString(text));
+            label->set_text(Managed::NewString(text.c_str()));
         ZozezEngine::Transform* shadow = time->Find(Managed::NewString(kTimeShadowName));
         auto* shadowLabel = ZozezEngine::IsAlive(shadow) ? shadow->get_gameObject()->GetComponent<ZozezEngine::TextMesh>() : nullptr;
         if (ZozezEngine::IsAlive(shadowLabel))
-            shadowLabel->set_text(Managed::NewString(text));
+            shadowLabel->set_text(Managed::NewString(text.c_str()));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "game/screens/LevelResultNames.h"
 #include "managed/engine/MonoBehaviour.h"
 
+#include <string>
+
 class LevelChallenge;
 
 class ObjectiveSlot : public ZozezEngine::MonoBehaviour
@@ -49,6 +51,9 @@ public:
     ZZ_METHOD(Show);
     void ShowCoins(bool shown, int32_t amount, bool detach);
     ZZ_METHOD(ShowCoins);
+    // A timed objective's limit as the slot and the result text show it: minutes and seconds
+    // to the hundredth through kTimePattern ("00:07:50" for 7.5 s).
+    static std::string LimitText(float seconds);
     // The look of an objective's kind (a timed objective's for any timed one); null for a
     // kind without one.
     static const LevelResultNames::ObjectiveLook* KindLook(LevelChallenge* objective);

@@ -480,7 +480,8 @@ TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndShowsItsIcons)
         Child(slot->get_gameObject(), Names::kObjectiveText)->AddComponent<TextMesh>();
     auto* timed = Make("timed")->AddComponent<TimedChallenge>();
     timed->id = 1;
-    timed->limit = 67.5F;
+    // 67.6 s is 67.5999985 as a float: the text shows the limit as its slot does, not cut to 59.
+    timed->limit = 67.6F;
     auto* parts = Make("parts")->AddComponent<BuildChallenge>();
     parts->id = 2;
     parts->kind = BuildChallenge::kKindPartCount;
@@ -503,7 +504,7 @@ TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndShowsItsIcons)
     {
         const char* text;
         bool ownIcon;
-    } expected[] = {{"OBJECTIVE_COMPLETE", false}, {"OBJECTIVE_TIME\n(01:07:50)", false},
+    } expected[] = {{"OBJECTIVE_COMPLETE", false}, {"OBJECTIVE_TIME\n(01:07:60)", false},
                     {"OBJECTIVE_PART_COUNT\n(5)", true}};
     for (int i = 0; i < 3; ++i)
     {
