@@ -24,6 +24,7 @@
 #include "platform/uikit/URLOpener.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/support/ShownScreen.h"
 #include "platform/video/ScriptedPlayback.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/ScriptedWebPage.h"
@@ -102,21 +103,6 @@ struct RecordingListener : bml::ads::ViewListener
         events.push_back("open:" + url + (embedded ? " embedded" : ""));
     }
     std::vector<std::string> events;
-};
-
-// The game's screen: a key window whose root controller's view the browser comes up over.
-struct ShownScreen
-{
-    UIKit::Window window;
-    UIKit::View rootView{window.GetBounds()};
-    UIKit::ViewController root;
-
-    ShownScreen()
-    {
-        root.SetView(&rootView);
-        window.SetRootViewController(&root);
-        window.MakeKeyAndVisible();
-    }
 };
 
 class AdWebViewTest : public testing::Test

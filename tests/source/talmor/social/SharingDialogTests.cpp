@@ -13,6 +13,7 @@
 #include "platform/uikit/TextMetrics.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/support/ShownScreen.h"
 #include "source/talmor/social/ServiceSelectionView.h"
 #include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SharingViewLayout.h"
@@ -155,12 +156,10 @@ TEST_F(SharingDialog, ShareToOtherOffersTheItemsToTheSystemSheet)
     UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
     ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
     {
-        UIKit::Window window;
-        UIKit::View rootView(window.GetBounds());
-        UIKit::ViewController root;
-        root.SetView(&rootView);
-        window.SetRootViewController(&root);
-        window.MakeKeyAndVisible();
+        ShownScreen screen;
+        UIKit::ViewController& root = screen.root;
+        UIKit::View& rootView = screen.rootView;
+        UIKit::Window& window = screen.window;
         const auto kinds = [](const UIKit::ActivityViewController& sheet)
         {
             std::string line;

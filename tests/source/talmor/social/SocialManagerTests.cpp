@@ -5,6 +5,7 @@
 #include "platform/gamekit/ScriptedGameKit.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
+#include "tests/support/ShownScreen.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/social/GameCenterService.h"
 #include "source/talmor/social/SocialFacade.h"
@@ -316,12 +317,10 @@ TEST_F(SocialTest, GameCenterSignInScreenIsPresentedWithoutAnsweringTheLogin)
 {
     UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
     UIKit::Application::Create(options, nullptr);
-    UIKit::Window window;
-    UIKit::View rootView(window.GetBounds());
-    UIKit::ViewController root;
-    root.SetView(&rootView);
-    window.SetRootViewController(&root);
-    window.MakeKeyAndVisible();
+    ShownScreen screen;
+    UIKit::ViewController& root = screen.root;
+    UIKit::View& rootView = screen.rootView;
+    UIKit::Window& window = screen.window;
 
     static std::shared_ptr<GameKit::ScriptedGameKit> kit;
     kit = std::make_shared<GameKit::ScriptedGameKit>();
