@@ -170,7 +170,8 @@ void EventManager::ShowFrontPanel()
     ZozezEngine::Vector3 point;
     if (HubPointBeforeCamera(kFrontPanelDistance, point))
         frontPanel->get_transform()->set_position(point);
-    frontPanel->SetActive(true);
+    // On only while the hub itself is enabled.
+    frontPanel->SetActive(get_enabled());
     frontPanel->SendMessage(Managed::NewString(kOpenMethod), nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
 }
 

@@ -177,8 +177,8 @@ public:
     // be null) runs when it closes. A null name does nothing.
     void ShowDialog(PanelCallback* closed, System::String* name);
     ZZ_METHOD(ShowDialog);
-    // Puts the front panel 5 units in front of the tagged camera, switches it on and sends
-    // it "Open" (no receiver needed).
+    // Puts the front panel 5 units in front of the tagged camera, switches it on (off while the
+    // hub is disabled) and sends it "Open" (no receiver needed).
     void ShowFrontPanel();
     ZZ_METHOD(ShowFrontPanel);
     // Closes the service view when it is open, else raises ServiceOverlayRequested with 0.

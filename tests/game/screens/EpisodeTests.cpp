@@ -964,6 +964,11 @@ TEST_F(EpisodeTest, TheSpecialEpisodeButtonOpensWithoutFlagDOrWithItsFlagAndOnAn
     EXPECT_EQ(EpisodeButton::kStartMethod, bound(closed)) << "a screen event opens it all the same";
     EXPECT_FALSE(locked(closed));
 
+    System::String* textOption = m_Settings->settings->textOptionA;
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    EXPECT_EQ(EpisodeButton::kStartMethod, bound(make())) << "the text variant opens it";
+    m_Settings->settings->textOptionA = textOption;
+
     GameProgress::SetNamedFlag(notice, true);
     EXPECT_EQ(EpisodeButton::kStartMethod, bound(make())) << "the notice episode's flag opens it";
     m_Settings->settings->flagD = false;

@@ -306,37 +306,47 @@ TEST_F(NamedLevelTest, AsManyFirstStarsAsPaidRewardsShowThePaidMark)
     GameProgress::SetIndexedEntryState(Str("Race"), 0, true, false); // achieved, not paid
     GameProgress::SetIndexedEntryState(Str("Race"), 1, false, false);
     GameProgress::SetIndexedEntryState(Str("Race"), 2, true, true); // paid: one paid reward
-    NamedLevelButton* button = Button("Race", 5,
-                                      [this](GameObject* object)
-                                      {
-                                          GameObject* paid = Make(NamedLevelButton::kPaidMarkGroup);
-                                          paid->get_transform()->set_parent(object->get_transform());
-                                          Transform* unpaid = object->get_transform()->Find(Str(NamedLevelButton::kMarkGroup));
-                                          for (int i = 0; i < 3; ++i)
+    // Under the text variant every earned star has the paid look.
+    for (const bool variant : {false, true})
+    {
+        SCOPED_TRACE(variant ? "text variant" : "plain");
+        m_Settings->settings->textOptionA = variant ? Str(GameSettings::kTextOptionAValue) : nullptr;
+        NamedLevelButton* button = Button("Race", 5,
+                                          [this](GameObject* object)
                                           {
-                                              Make((NamedLevelButton::kStarPrefix + std::to_string(i)).c_str())
-                                                  ->get_transform()
-                                                  ->set_parent(unpaid);
-                                              Make((NamedLevelButton::kPaidStarPrefix + std::to_string(i)).c_str())
-                                                  ->get_transform()
-                                                  ->set_parent(paid->get_transform());
-                                          }
-                                      });
-    const auto shown = [button](const char* group, const char* prefix, int i)
-    {
-        return button->get_transform()
-            ->Find(Str(group))
-            ->Find(Str(prefix + std::to_string(i)))
-            ->get_gameObject()
-            ->get_activeSelf();
-    };
-    const bool unpaid[3] = {false, true, false};
-    const bool paid[3] = {true, false, false};
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(unpaid[i], shown(NamedLevelButton::kMarkGroup, NamedLevelButton::kStarPrefix, i)) << "star " << i;
-        EXPECT_EQ(paid[i], shown(NamedLevelButton::kPaidMarkGroup, NamedLevelButton::kPaidStarPrefix, i)) << "star " << i;
+                                              GameObject* paid = Make(NamedLevelButton::kPaidMarkGroup);
+                                              paid->get_transform()->set_parent(object->get_transform());
+                                              Transform* unpaid =
+                                                  object->get_transform()->Find(Str(NamedLevelButton::kMarkGroup));
+                                              for (int i = 0; i < 3; ++i)
+                                              {
+                                                  Make((NamedLevelButton::kStarPrefix + std::to_string(i)).c_str())
+                                                      ->get_transform()
+                                                      ->set_parent(unpaid);
+                                                  Make((NamedLevelButton::kPaidStarPrefix + std::to_string(i)).c_str())
+                                                      ->get_transform()
+                                                      ->set_parent(paid->get_transform());
+                                              }
+                                          });
+        const auto shown = [button](const char* group, const char* prefix, int i)
+        {
+            return button->get_transform()
+                ->Find(Str(group))
+                ->Find(Str(prefix + std::to_string(i)))
+                ->get_gameObject()
+                ->get_activeSelf();
+        };
+        const bool unpaid[2][3] = {{false, true, false}, {false, false, false}};
+        const bool paid[2][3] = {{true, false, false}, {true, true, false}};
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(unpaid[variant][i], shown(NamedLevelButton::kMarkGroup, NamedLevelButton::kStarPrefix, i))
+                << "star " << i;
+            EXPECT_EQ(paid[variant][i], shown(NamedLevelButton::kPaidMarkGroup, NamedLevelButton::kPaidStarPrefix, i))
+                << "star " << i;
+        }
     }
+    m_Settings->settings->textOptionA = nullptr;
 }
 
 // A closed level after an open one is offered for the configured price: the price tag over the
@@ -367,6 +377,9 @@ TEST_F(NamedLevelTest, ALevelAfterAnOpenOneIsForSaleAndBuyingItOpensItAndReveals
     NamedLevelButton* first = Button("Race", 0, dressed);
     EXPECT_EQ(nullptr, first->dialog) << "the first level has no level before it to open it";
     GameProgress::SetLevelOpen(Str("Race"), true);
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    EXPECT_EQ(nullptr, Button("Jump", 1, dressed)->dialog) << "nothing is for sale under the text variant";
+    m_Settings->settings->textOptionA = nullptr;
     GameProgress::SetCurrency(30);
     GameProgress::SetNamedState(Str(std::string(NamedLevelButton::kRevealPrefix) + "Jump"), 2);
     NamedLevelButton* button = Button("Jump", 1, dressed);

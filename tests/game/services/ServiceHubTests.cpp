@@ -299,6 +299,11 @@ TEST_F(ServiceHubTest, TheFrontPanelAndTheHubComeToTheCameraAndTheServiceViewTog
     m_Hub->ToggleServiceOverlay();
     EXPECT_FALSE(view->get_activeSelf()) << "a closed view is requested, not opened";
     EXPECT_EQ("front open, request 0", Joined());
+    // The panel follows the hub's own switch: a disabled hub puts it away.
+    m_Hub->set_enabled(false);
+    m_Hub->ShowFrontPanel();
+    EXPECT_FALSE(front->get_activeSelf()) << "off while the hub is disabled";
+    m_Hub->set_enabled(true);
     EXPECT_FALSE(UiManager::IsPricedInCurrency(23));
     EXPECT_TRUE(UiManager::IsPricedInCurrency(24));
 }

@@ -4,6 +4,7 @@
 // pressed look and click of a button without a ghost.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/hud/InputLock.h"
 #include "game/hud/SoundManager.h"
@@ -159,6 +160,12 @@ TEST_F(DragButtonTest, TheBoundMethodGetsItsTextOnlyWhenItTakesOne)
         }
         EXPECT_EQ(c.heard != nullptr ? Log{c.heard} : Log{}, hits);
     }
+
+    // A first parameter of another type gets no argument: the call goes out bare, which the
+    // runtime refuses for a method that needs one (and the text is never offered as a number).
+    m_Button->set_MethodName(Managed::NewString("HitTimes"));
+    EXPECT_NE(std::string::npos, RaisedBy([this] { m_Button->InvokeBinding(); }).find("Parameter count mismatch"));
+    EXPECT_EQ(Log{}, TakeLog());
 }
 
 // With no interface camera the finger cannot be followed: the ghost stays where it was, and

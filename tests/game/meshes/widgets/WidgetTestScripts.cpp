@@ -93,6 +93,11 @@ void BoundTarget::HitWith(System::String* text)
     WidgetTests::Log().push_back(NameOf(this) + " hit " + Managed::ToUtf8(text));
 }
 
+void BoundTarget::HitTimes(int32_t times)
+{
+    WidgetTests::Log().push_back(NameOf(this) + " hit " + std::to_string(times) + " times");
+}
+
 void LoggedWidget::OnReleased()
 {
     WidgetTests::Log().push_back(NameOf(this) + " released");

@@ -27,7 +27,7 @@ ZozezEngine::Vector3 WorldUnder(ZozezEngine::Camera* camera, float viewX, float 
 void MakeTouchable(ZozezEngine::GameObject* object);
 } // namespace WidgetTests
 
-// Logs "<object name> hit" and "<object name> hit <text>".
+// Logs "<object name> hit", "<object name> hit <text>" and "<object name> hit <n> times".
 class BoundTarget : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(BoundTarget, ZozezEngine::MonoBehaviour);
@@ -37,6 +37,8 @@ public:
     ZZ_METHOD(Hit);
     void HitWith(System::String* text);
     ZZ_METHOD(HitWith);
+    void HitTimes(int32_t times);
+    ZZ_METHOD(HitTimes);
 };
 
 // Logs "<panel name> active <0|1> holds <input lock holds>": what a panel's notification sees.
