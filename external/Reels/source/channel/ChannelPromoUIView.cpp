@@ -75,6 +75,7 @@ ChannelPromoImage::ChannelPromoImage(const std::string& url, const std::string& 
         return;
     Foundation::URLRequest request;
     request.url = url;
+    request.cachePolicy = 2; // cached data when there is some, else load
     request.timeoutSeconds = 10.0;
     m_Connection = Foundation::URLConnection::Start(request, *this, *loop);
 }

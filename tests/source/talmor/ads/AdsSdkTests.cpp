@@ -209,6 +209,19 @@ TEST_F(AdsSdkTest, ARewardedInterstitialReportsItsCompletion)
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "click:l1", "open:https://example.com/",
                                                          "progress100:a1", "state0"}));
     EXPECT_EQ(journal, std::vector<std::string>({"setDelegate", "load", "present"}));
+
+    // Closed before its end: no reward, and still no impression.
+    listener.events.clear();
+    view->load({{"type", "otherSDK"},
+                {"adType", "interstitial"},
+                {"rewardable", "true"},
+                {"sdkConfig", R"([{"sdk":"FakeNet","config":{},"adId":"a2"}])"}});
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    FakeAdapter::last->delegate->onAdReady(true);
+    ASSERT_TRUE(view->show());
+    FakeAdapter::last->delegate->onAdShown();
+    FakeAdapter::last->delegate->onAdHidden(false);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "progress0:a2", "state0"}));
 }
 
 TEST_F(AdsSdkTest, BannersImpressionsAndFailures)

@@ -1,6 +1,7 @@
 // The cloud storage service against the stand-in: values stored as "SDKv2" (checked with
-// liblzma), hashes carried from answer to write, conflicts reported or resolved, queries of
-// other accounts, and nothing delivered once the service is gone.
+// liblzma) and read back with or without an encoding, hashes carried from answer to write,
+// conflicts reported or resolved, queries of other accounts, failures mapped to their codes,
+// and nothing delivered once the service is gone.
 
 #include "source/talmor/storage/Storage.h"
 #include "source/talmor/storage/detail/StorageImpl.h"
@@ -109,6 +110,15 @@ TEST_F(StorageTest, AValueIsStoredCompressedAndReadBack)
     ASSERT_TRUE(Next());
     EXPECT_EQ(service->State(accountId, "[my]/[client]/plain").value, "text");
     EXPECT_EQ(service->State(accountId, "[my]/[client]/plain").encoding, "SDKv1");
+
+    // An answer without an encoding holds a compressed value.
+    service->PutState(accountId, "[my]/[client]/bare", bml::Storage::Impl::encodeValue("packed", "SDKv2"), "");
+    storage->get("bare", [this](const std::string& key, const std::string& v) { events.push_back(key + "=" + v); },
+                 Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "written plain");
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "bare=packed");
 }
 
 TEST_F(StorageTest, EachWriteCarriesTheHashOfTheLastAnswer)
@@ -135,6 +145,12 @@ TEST_F(StorageTest, AConflictIsReportedWithTheServersValue)
     storage->set("save", "mine", Written(), Refused());
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "written save");
+
+    // Gone from the server: the stale hash draws the conflict, and the follow-up read finds nothing.
+    service->RemoveState(accountId, "[my]/[client]/save");
+    storage->set("save", "again", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "refused save 2 again | ");
 }
 
 TEST_F(StorageTest, AConflictReachesTheResolverAndItsMergeIsForced)
@@ -275,6 +291,11 @@ TEST_F(StorageTest, FailuresMapToTheirCodes)
     storage->get("k", nullptr, Failed());
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "failed k 1");
+    // No server at all: no status to map.
+    service->Server().Stop();
+    storage->get("k", nullptr, Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed k 5");
 }
 
 TEST_F(StorageTest, NothingIsDeliveredOnceTheServiceIsGone)

@@ -1,11 +1,16 @@
-// The storage service's keys and wire readers: escaping per byte, and the answers the
+// The storage service's keys, its hash cache files and wire readers: escaping per byte, the
+// cache's rules for members it does not own and texts that are no JSON, and the answers the
 // parser refuses (always code -2).
 
 #include "source/talmor/storage/Storage.h"
 #include "source/talmor/storage/StorageJsonParser.h"
 #include "source/talmor/storage/detail/StorageImpl.h"
 
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/LocalStorage.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,50 @@ TEST(StorageJsonParser, RefusesMalformedAnswersWithCodeMinusTwo)
     EXPECT_EQ(values.at("b").encodingName, "");
     EXPECT_TRUE(bml::StorageJsonParser::toAccountValues(R"({"result":[]})").empty());
     EXPECT_THROW(bml::StorageJsonParser::toAccountValues(R"({"result":[{"accountId":"a","states":[]}]})"), bml::Exception);
+}
+
+// Only "hashes" belongs to the cache: other members stay, a "hashes" of another type is
+// replaced, an entry that is no text reads empty, and a file that is no JSON is left alone.
+TEST(StorageHashCache, ChangesOnlyItsOwnMembers)
+{
+    using Impl = bml::Storage::Impl;
+    const std::string saved = io::getAppDataPath();
+    io::setAppDataPath(MakeTestTempDir("storage-hashes"));
+    const auto content = [](const std::string& name) { return bml::LocalStorage(name).getContent(); };
+    const auto store = [](const std::string& name, const std::string& text) {
+        bml::LocalStorage file(name);
+        file.setContent(text);
+        file.save();
+    };
+    const std::string name = "quillon_storage_hashes_acct";
+
+    EXPECT_EQ("", Impl::readCachedHash(name, "k")) << "no file yet";
+    Impl::writeCachedHash(name, "k", "h1");
+    EXPECT_EQ(R"({"hashes":{"k":"h1"}})", content(name));
+
+    store(name, R"({"other":{"x":1},"hashes":{"j":"h0"}})");
+    Impl::writeCachedHash(name, "k", "h2");
+    Impl::writeCachedHash(name, "j", "h3");
+    EXPECT_EQ("h2", Impl::readCachedHash(name, "k"));
+    Impl::removeCachedHash(name, "k");
+    EXPECT_EQ("", Impl::readCachedHash(name, "k"));
+    EXPECT_EQ(R"({"hashes":{"j":"h3"},"other":{"x":1}})", content(name));
+
+    store(name, R"({"hashes":"old","keep":true})");
+    Impl::removeCachedHash(name, "k");
+    EXPECT_EQ(R"({"hashes":"old","keep":true})", content(name)) << "nothing to remove";
+    Impl::writeCachedHash(name, "k", "h4");
+    EXPECT_EQ(R"({"hashes":{"k":"h4"},"keep":true})", content(name));
+
+    store(name, R"({"hashes":{"k":5}})");
+    EXPECT_EQ("", Impl::readCachedHash(name, "k"));
+
+    store(name, "not json");
+    Impl::writeCachedHash(name, "k", "h5");
+    Impl::removeCachedHash(name, "k");
+    EXPECT_EQ("not json", content(name));
+    EXPECT_EQ("", Impl::readCachedHash(name, "k"));
+    io::setAppDataPath(saved);
 }
 
 } // namespace

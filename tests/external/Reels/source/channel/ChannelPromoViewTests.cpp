@@ -1,8 +1,14 @@
-// The promotion overlay view: reports of taps in order, images from web addresses only, the element's
-// timer from the arrival of its image, pressed frames and the appear and dismiss animations.
+// The promotion overlay view: reports of taps in order, images from web addresses only and how
+// they are asked for and put on their buttons, the element's timer from the arrival of its image,
+// pressed frames, the appear and dismiss animations, and an element replaced under its name.
 
 #include "external/Reels/source/channel/ChannelPromoUIView.h"
 
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "platform/foundation/URLProtocol.h"
+#include "platform/uikit/Control.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Touch.h"
 #include "platform/uikit/Window.h"
@@ -10,6 +16,8 @@
 #include "tests/support/ScriptedLauncher.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -212,6 +220,128 @@ TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)
     m_Host->AdvanceTime(2.0);
     Pump(2);
     EXPECT_NE(nullptr, view->getElement("late")->GetSuperview());
+}
+
+
+// Answers requests for "https://images.test/" from a table of bodies and keeps what was asked.
+class ImageServer
+{
+public:
+    static constexpr const char* kName = "PromoImagesForTest";
+    ImageServer()
+    {
+        Foundation::URLProtocolClass images;
+        images.canInitWithRequest = [this](const Foundation::URLRequest& request) {
+            if (request.url.rfind("https://images.test/", 0) != 0)
+                return false;
+            requests.push_back(request);
+            return true;
+        };
+        images.make = [this](const Foundation::URLRequest& request, Foundation::URLProtocolClient& client,
+                             UIKit::RunLoop& loop) -> std::unique_ptr<Foundation::URLProtocol> {
+            return std::make_unique<Answer>(request, client, loop, bodies[request.url]);
+        };
+        Foundation::RegisterURLProtocolClass(kName, images);
+    }
+    ~ImageServer() { Foundation::UnregisterURLProtocolClass(kName); }
+
+    std::map<std::string, std::string> bodies;
+    std::vector<Foundation::URLRequest> requests;
+
+private:
+    class Answer : public Foundation::URLProtocol
+    {
+    public:
+        Answer(const Foundation::URLRequest& request, Foundation::URLProtocolClient& client, UIKit::RunLoop& loop,
+               std::string body)
+            : Foundation::URLProtocol(request, client, loop), m_Body(std::move(body))
+        {
+        }
+        void StartLoading() override
+        {
+            Foundation::URLResponse response;
+            response.isHTTP = true;
+            response.statusCode = 200;
+            response.url = GetRequest().url;
+            GetClient().DidReceiveResponse(response, Foundation::URLCacheStoragePolicy::kAllowed);
+            GetClient().DidLoadData(reinterpret_cast<const uint8_t*>(m_Body.data()), m_Body.size());
+            GetClient().DidFinishLoading();
+        }
+        void StopLoading() override {}
+
+    private:
+        std::string m_Body;
+    };
+};
+
+std::string Png(int width, int height)
+{
+    Image image(width, height, RGBA32);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ConvertImageToPNGBuffer(image, bytes));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The image is asked for from the cache first with a 10 s time-out; once decoded it becomes the
+// button's picture and the element is shown. An answer that is no picture shows nothing.
+TEST_F(ChannelPromoUIViewTest, AnArrivedPictureShowsItsElementAndAnAnswerThatIsNoPictureNothing)
+{
+    ImageServer server;
+    server.bodies["https://images.test/badge.png"] = Png(8, 4);
+    server.bodies["https://images.test/broken.png"] = "<html>Not Found</html>";
+    channel::ChannelPromoViewParams badge = Element("badge", 0.0f, "");
+    badge.imageUrl = "https://images.test/badge.png";
+    channel::ChannelPromoViewParams broken = Element("broken", 3.0f, "");
+    broken.imageUrl = "https://images.test/broken.png";
+    view->addPromoSubview(badge);
+    view->addPromoSubview(broken);
+    for (int i = 0; i < 200 && reports.calls.empty(); ++i)
+        Pump();
+    Pump(20);
+    EXPECT_EQ(std::vector<std::string>{"shown badge"}, reports.calls);
+    ASSERT_EQ(2u, server.requests.size());
+    for (const Foundation::URLRequest& request : server.requests)
+    {
+        EXPECT_EQ(2, request.cachePolicy) << request.url;
+        EXPECT_EQ(10.0, request.timeoutSeconds) << request.url;
+    }
+    auto* button = dynamic_cast<UIKit::Button*>(view->getElement("badge"));
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("https://images.test/badge.png", button->GetBackgroundImage(UIKit::kControlStateNormal));
+    auto* unshown = dynamic_cast<UIKit::Button*>(view->getElement("broken"));
+    ASSERT_NE(nullptr, unshown);
+    EXPECT_EQ("", unshown->GetBackgroundImage(UIKit::kControlStateNormal));
+    EXPECT_FALSE(view->hasTimer("broken"));
+}
+
+// A second element of the same name takes the first one's place in the tables; the first
+// button stays on screen but is no element any more, so a tap on it only closes.
+TEST_F(ChannelPromoUIViewTest, AnElementOfTheSameNameReplacesTheFirst)
+{
+    view->addPromoSubview(Element("badge", 0.0f, ""));
+    UIKit::View* first = view->getElement("badge");
+    channel::ChannelPromoImage* firstImage = view->getImage("badge");
+    channel::ChannelPromoViewParams second = Element("badge", 0.0f, "");
+    second.rect = {10.0f, 20.0f, 30.0f, 40.0f};
+    second.actionUrl = "https://shop.example/second";
+    view->addPromoSubview(second);
+    UIKit::View* replaced = view->getElement("badge");
+    ASSERT_NE(nullptr, replaced);
+    EXPECT_NE(first, replaced);
+    EXPECT_NE(firstImage, view->getImage("badge"));
+    EXPECT_EQ(view->getPromoContentView(), first->GetSuperview());
+    EXPECT_EQ(view->getPromoContentView(), replaced->GetSuperview());
+    EXPECT_FLOAT_EQ(30.0f, replaced->GetFrame().size.width);
+
+    view->controlTouchDown(first);
+    EXPECT_FLOAT_EQ(50.0f, first->GetFrame().size.width) << "no element's pressed frame";
+    view->controlClicked(first);
+    EXPECT_EQ(std::vector<std::string>{"close"}, reports.calls);
+    EXPECT_TRUE(opener->opened.empty());
+    reports.calls.clear();
+    view->controlClicked(replaced);
+    EXPECT_EQ((std::vector<std::string>{"log badge https://shop.example/second", "clicked badge", "close"}),
+              reports.calls);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // a restart, a load finished in the background and a cancelled one, the state saved in the
 // background and a stale content list fetched on return, new-item counts, an aborted end
 // taking the promotion overlay away, deep links (an advertisement's bare link among them),
-// single videos, sharing and promotions.
+// single videos, sharing and promotions, load results going to the latest opening's callback,
+// and the back button that only a back label gives the page.
 
 #include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
@@ -338,6 +339,43 @@ TEST_F(ChannelStandInTest, DisabledRedirectedAndUnreachable)
     ASSERT_TRUE(Until([this] { return results.size() == 3; }));
     EXPECT_EQ("https://site.example/games", opener->opened.back());
     EXPECT_EQ(3u, opener->opened.size());
+}
+
+// Every result goes to the callback of the latest opening, also the result of an earlier one.
+TEST_F(ChannelStandInTest, ResultsGoToTheCallbackOfTheLatestOpening)
+{
+    channelService->SetConfig({{"channel.enabled", "0"}});
+    Make();
+    std::vector<int> first;
+    channelObject->openChannelView({}, [&first](const bml::Channel::LoadResult& r) { first.push_back(r.code); });
+    channelObject->openChannelView({}, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return !results.empty(); }));
+    Run(200);
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(std::vector<int>(results.size(), 3), results);
+}
+
+// Of the two trailing texts of openVideo only a non-empty back label reaches the page, as its
+// back button.
+TEST_F(ChannelStandInTest, OnlyABackLabelGivesTheOpenedPageItsBackButton)
+{
+    Make();
+    const std::string link = "https://reels.example//reelstv/group/reelstv/channel/c2";
+    const std::string show = "Talmor.Front.Channel.API.show()";
+    const std::string back = "Talmor.Front.Channel.API.showBackButton()";
+    channelObject->openVideo(link, 0, 0, "en_EN", "", "", false, "ignored", "");
+    ASSERT_TRUE(Until([this] { return front->Loaded(); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(Until([&] { return front->Sent(show); }));
+    EXPECT_FALSE(front->Sent(back));
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
+
+    channelObject->openVideo(link, 0, 0, "en_EN", "", "", false, "", "Back");
+    ASSERT_TRUE(Until([&] { return channelObject->isChannelViewOpen() && front->Loaded() && !front->Sent(show); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(Until([&] { return front->Sent(show); }));
+    EXPECT_EQ(1u, front->Count(back));
 }
 
 TEST_F(ChannelStandInTest, AnUnreachableConfigurationIsLoggedAndFetchedAgainOnTheNextOpening)
