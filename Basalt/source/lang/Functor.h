@@ -137,6 +137,12 @@ template <class F> struct Stored<F>
 {
     using type = Func<F>;
 };
+
+// The free trampoline of a callable object bound alone: Func1<void, void (*)(L&), L>.
+template <class L> void callStored(L& callable)
+{
+    callable();
+}
 } // namespace detail
 
 class Functor
@@ -145,9 +151,7 @@ public:
     Functor() = default;
     template <class F, class... A,
               class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Functor>>>
-    explicit Functor(F&& function, A&&... values)
-        : m_Call(new typename detail::Stored<std::decay_t<F>, A&&...>::type(std::forward<F>(function),
-                                                                             std::forward<A>(values)...))
+    explicit Functor(F&& function, A&&... values) : m_Call(make(std::forward<F>(function), std::forward<A>(values)...))
     {
     }
     Functor(const Functor& other) : m_Call(other.m_Call ? other.m_Call->clone() : nullptr) {}
@@ -167,6 +171,18 @@ public:
     }
 
 private:
+    // A callable object alone is held with a trampoline; functions, members and bound
+    // arguments as the target's parameters say.
+    template <class F, class... A> static FuncBase* make(F&& function, A&&... values)
+    {
+        using Target = std::decay_t<F>;
+        if constexpr (sizeof...(A) == 0 && std::is_class_v<Target>)
+            return new Func1<void, void (*)(Target&), Target>(&detail::callStored<Target>, std::forward<F>(function));
+        else
+            return new typename detail::Stored<Target, A&&...>::type(std::forward<F>(function),
+                                                                     std::forward<A>(values)...);
+    }
+
     std::unique_ptr<FuncBase> m_Call;
 };
 } // namespace lang

@@ -11,10 +11,6 @@
 #include "source/talmor/core/Variant.h"
 #include "source/talmor/core/Worker.h"
 
-#include <cinttypes>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -23,24 +19,9 @@ namespace bml
 namespace
 {
 
-std::string numberText(const util::JSON& value)
-{
-    const double number = value.getDouble();
-    const int64_t integer = value.getInt64();
-    if (static_cast<double>(integer) == number || !std::isfinite(number))
-        return std::to_string(integer);
-    char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision)
-    {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, number);
-        if (std::strtod(buffer, nullptr) == number)
-            break;
-    }
-    return buffer;
-}
-
-// The text stored for one JSON member: booleans "true"/"false", numbers in decimal, texts
-// as they are. Null, arrays and objects have none (false).
+// The text stored for one JSON member: booleans "true"/"false", numbers as the unsigned
+// decimal of their integer view (-1 is 18446744073709551615, 0.5 is 0), texts as they are.
+// Null, arrays and objects have none (false).
 bool valueText(const util::JSON& value, std::string& text)
 {
     switch (value.getType())
@@ -49,7 +30,7 @@ bool valueText(const util::JSON& value, std::string& text)
         text = bml::toString(value.getBool());
         return true;
     case util::JSON::TYPE_NUMBER:
-        text = numberText(value);
+        text = bml::toString(static_cast<uint64_t>(value.getInt64()));
         return true;
     case util::JSON::TYPE_STRING:
         text = value.getString();

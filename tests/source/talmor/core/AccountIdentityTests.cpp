@@ -285,8 +285,9 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
     EXPECT_EQ(configuration.fetch("a"), "true");
     EXPECT_EQ(configuration.fetch("b"), "42");
     EXPECT_EQ(configuration.get("c"), "x");
-    EXPECT_EQ(configuration.get("n"), "-1");
-    EXPECT_EQ(configuration.get("h"), "0.5");
+    // A number is stored as the unsigned decimal of its integer view.
+    EXPECT_EQ(configuration.get("n"), "18446744073709551615");
+    EXPECT_EQ(configuration.get("h"), "0");
     EXPECT_EQ(configuration.get("d"), "");
     EXPECT_EQ(service->Count("/configuration/1.0/sessions/my"), 1u);
 
@@ -319,6 +320,23 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
         EXPECT_EQ(third.get("k"), "v") << odd;
         EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})") << odd;
     }
+
+    // An answer without a "config" object stands for no settings: values emptied, answer cached.
+    service->SetSwitch("/configuration/1.0/sessions/my", {});
+    service->SetConfig("5");
+    third.fetchConfiguration();
+    EXPECT_EQ(third.get("k"), "");
+    EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":5})");
+    // An empty cache empties the values; a damaged one leaves them.
+    next.loadConfigrationFromCache();
+    EXPECT_EQ(next.get("k"), "");
+    next.readConfiguration(values);
+    bml::CloudRegistry::setValue("session_configuration", "{damaged");
+    next.loadConfigrationFromCache();
+    EXPECT_EQ(next.get("k"), "v");
+    bml::CloudRegistry::setValue("session_configuration", "");
+    next.loadConfigrationFromCache();
+    EXPECT_EQ(next.get("k"), "");
 }
 
 TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)

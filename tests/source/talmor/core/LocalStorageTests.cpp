@@ -1,4 +1,5 @@
-// The cloud registry's texts in the registry's "cloud" object, and local storage files: the enciphered layout (checked with OpenSSL), unreadable files moved
+// The cloud registry's texts in the registry's "cloud" object, and local storage files: the enciphered
+// layout (checked with OpenSSL: random pad bytes, a chain from a zero vector), unreadable files moved
 // aside instead of overwritten, saves (explicit or at destruction) that report failure, the
 // key setting, and the built-in key, which reads files of earlier builds and stands nowhere
 // in the program.
@@ -6,6 +7,7 @@
 #include "source/talmor/core/LocalStorage.h"
 
 #include "Basalt/source/io/File.h"
+#include "Basalt/source/util/AES.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
@@ -100,6 +102,35 @@ TEST_F(LocalStorageTest, WritesTheContentEncipheredWithItsPadCountLast)
         }
         EXPECT_EQ(bml::LocalStorage("state.data").getContent(), text);
     }
+
+    // The pad bytes before the count are random (0 to 254), not copies of the count; the
+    // chain starts from a zero vector, so two saves differ in the last block alone.
+    std::string files[2];
+    for (std::string& file : files)
+    {
+        {
+            bml::LocalStorage storage("state.data");
+            storage.setContent(std::string(17, 'x'));
+        }
+        file = Bytes("state.data");
+    }
+    ASSERT_EQ(files[0].size(), 32u);
+    EXPECT_EQ(files[0].substr(0, 16), files[1].substr(0, 16));
+    const std::string pads = Decipher(files[0]).substr(17, 14) + Decipher(files[1]).substr(17, 14);
+    EXPECT_NE(pads, std::string(pads.size(), '\x0f'));
+    EXPECT_TRUE(std::none_of(pads.begin(), pads.end(), [](char c) { return static_cast<unsigned char>(c) == 255; }));
+}
+
+TEST_F(LocalStorageTest, ASavedObjectWritesAgainAtItsEnd)
+{
+    {
+        bml::LocalStorage storage("state.data");
+        storage.setContent("text");
+        storage.save();
+        EXPECT_EQ(bml::LocalStorage("state.data").getContent(), "text");
+        io::remove(Path("state.data"));
+    }
+    EXPECT_EQ(bml::LocalStorage("state.data").getContent(), "text");
 }
 
 TEST_F(LocalStorageTest, TheBuiltInKeyReadsEarlierFilesAndIsNoTextOfTheProgram)
@@ -148,6 +179,14 @@ TEST_F(LocalStorageTest, AnUnreadableFileReadsEmptyAndIsMovedAsideNotOverwritten
     EXPECT_TRUE(records.contains("unreadable file cache.data moved to cache.data.unreadable"));
     EXPECT_EQ(Bytes("cache.data.unreadable"), damaged);
     EXPECT_EQ(bml::LocalStorage("cache.data").getContent(), "fresh");
+
+    // Whole blocks whose last byte counts more than a block are unreadable too.
+    std::vector<unsigned char> cipher;
+    util::AES(BuiltInKey(), util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_NOPAD)
+        .encrypt(std::vector<unsigned char>(16, 17), cipher);
+    Write("count.data", std::string(cipher.begin(), cipher.end()));
+    EXPECT_EQ(bml::LocalStorage("count.data").getContent(), "");
+    EXPECT_EQ(Bytes("count.data.unreadable").size(), 16u);
 
     // Another key does not read the content. (The padding carries no check: one time in
     // sixteen a wrong key decodes to bytes that pass as text, so only the content is compared.)

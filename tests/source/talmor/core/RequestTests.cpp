@@ -120,4 +120,20 @@ TEST(ServiceRequestTimeout, NegativeLeavesZeroAndOthersAreCopied)
     EXPECT_EQ(request.toRequest(identity.get()).getTimeout(), 5000);
 }
 
+TEST(ServiceRequestAddress, TheSentRequestCarriesWhatWasCollectedAndAVersionSetLater)
+{
+    lang::Ptr<AddressOnlyIdentity> identity(new AddressOnlyIdentity());
+    bml::ServiceRequest request("identity", "2.0", "refresh");
+    request.addParameter({"a", "1"});
+    request.addHeader("Node-Key: n");
+    request.setBody(bml::FormDataBody(bml::NameValueList{{"f", "v"}}));
+    request.setVersion("3.0");
+    const bml::Request sent = request.toRequest(identity.get());
+    EXPECT_EQ(sent.getUrl(), "https://S/identity/3.0/refresh?a=1");
+    EXPECT_EQ(sent.getHeaders(),
+              (std::set<std::string>{"Content-type: application/x-www-form-urlencoded", "Node-Key: n"}));
+    EXPECT_EQ(sent.getBody(), "f=v");
+    EXPECT_EQ(request.getVersion(), "3.0");
+}
+
 } // namespace
