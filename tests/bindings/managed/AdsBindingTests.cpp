@@ -1,6 +1,6 @@
-// The ads service through the managed proxy: placements of every frame overload, unknown
-// placements, refused arguments, the renderer hook and the callback setters of a module
-// outside any service. Frames on the wire and the standing callbacks heard from a network's
+// The ads service through the managed proxy: placements of every frame overload with the
+// frames they keep, a name used twice, unknown placements, refused arguments, the renderer
+// hook and the callback setters of a module outside any service. Frames on the wire and the standing callbacks heard from a network's
 // reports are in AdsStandInTests.
 
 #include "tests/bindings/managed/BindingFixture.h"
@@ -9,6 +9,7 @@
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/AdsFields.h"
 #include "tests/support/ServiceManagerFields.h"
 
 #include <functional>
@@ -99,9 +100,25 @@ TEST_F(AdsBinding, PlacementsOfEveryFrameAndRefusedArguments)
     ads->AddPlacement(S("corner"), 0.5f, 0.25f);
     ads->AddPlacement(S("pixels"), 10, 20, 320, 50);
     ads->AddPlacement(S("point"), 7, 9);
+    // A name already in use keeps its placement as it was made.
+    ads->AddPlacement(S("pixels"), 1, 2, 3, 4);
+    ads->AddPlacement(S("banner"), 0.5f, 0.5f, 0.25f, 0.25f);
     for (const char* placement : {"banner", "corner", "pixels", "point"})
         EXPECT_EQ(ads->GetState(S(placement)), Bml::Ads_State::Unavailable) << placement << ": made, no ad yet";
     EXPECT_EQ(ads->GetState(S("nowhere")), Bml::Ads_State::Unavailable);
+    // Fractions become whole pixels, x and width of the screen's width, y and height of its
+    // height: 113.6 + 0.5 floors to 114. The two-value overloads leave the size 0.
+    const std::pair<const char*, std::vector<int>> frames[] = {{"banner", {160, 0, 320, 114}},
+                                                                {"corner", {320, 284, 0, 0}},
+                                                                {"pixels", {10, 20, 320, 50}},
+                                                                {"point", {7, 9, 0, 0}}};
+    for (const auto& [placement, frame] : frames)
+    {
+        const bml::ads::Ad* made = AdsFields::Placement(*native, placement);
+        ASSERT_NE(made, nullptr) << placement;
+        EXPECT_EQ((std::vector<int>{made->x, made->y, made->width, made->height}), frame) << placement;
+    }
+    EXPECT_EQ(AdsFields::Placement(*native, "nowhere"), nullptr) << "asking for a state makes no placement";
     EXPECT_FALSE(ads->Show(S("nowhere")));
     EXPECT_EQ(Describe(Raised([&] { ads->AddPlacement(nullptr, 1, 2); })), "System.ArgumentNullException: null string");
     EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParams(nullptr); })),
