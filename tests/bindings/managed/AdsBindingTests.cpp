@@ -1,6 +1,7 @@
 // The ads service through the managed proxy: placements of every frame overload with the
-// frames they keep, a name used twice, unknown placements, refused arguments, the renderer
-// hook and the callback setters of a module outside any service. Frames on the wire and the standing callbacks heard from a network's
+// frames they keep, a name used twice, unknown placements, request parameters for every
+// placement or one, refused arguments, the renderer hook and the callback setters of a module
+// outside any service. Frames on the wire and the standing callbacks heard from a network's
 // reports are in AdsStandInTests.
 
 #include "tests/bindings/managed/BindingFixture.h"
@@ -13,6 +14,7 @@
 #include "tests/support/ServiceManagerFields.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +126,61 @@ TEST_F(AdsBinding, PlacementsOfEveryFrameAndRefusedArguments)
     EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParams(nullptr); })),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
               "is null");
+}
+
+// Parameters for every placement's requests and for one placement's, under both entry points'
+// names: the context goes as JSON text under "cs", a placement's own keys with it.
+TEST_F(AdsBinding, ParametersReachTheRequestsOfEveryPlacementOrOfOne)
+{
+    ads->AddPlacement(S("banner"));
+    ads->AddPlacement(S("corner"));
+    bml::ads::Config& config = AdsFields::Configuration(*native);
+    const auto context = [&](const char* placement)
+    {
+        for (const auto& [name, value] : config.getRequestParameters(placement))
+        {
+            if (name == "cs")
+                return value;
+        }
+        return std::string("<none>");
+    };
+    const auto has = [&](const char* placement, const char* pair)
+    { return context(placement).find(pair) != std::string::npos; };
+    const auto dict = [](std::initializer_list<std::pair<const char*, const char*>> entries)
+    {
+        StringDict* made = StringDict::New();
+        for (const auto& [key, value] : entries)
+            made->Add(S(key), S(value));
+        return made;
+    };
+    StringDict* everyone = dict({{"age", "9"}});
+    StringDict* mine = dict({{"slot", "top"}});
+    StringDict* none = dict({});
+    StringDict* older = dict({{"age", "10"}, {"tier", "gold"}});
+    ads->SetCustomParams(everyone);
+    ads->SetPlacementParams(S("banner"), mine);
+    EXPECT_TRUE(has("banner", R"("age":"9")") && has("banner", R"("slot":"top")")) << context("banner");
+    EXPECT_TRUE(has("corner", R"("age":"9")")) << context("corner");
+    EXPECT_FALSE(has("corner", R"("slot")")) << context("corner");
+    // The parameters of a placement's ad requests are its requester's, not the configuration's.
+    ads->SetPlacementRequestParams(S("corner"), mine);
+    EXPECT_FALSE(has("corner", R"("slot")")) << context("corner");
+    // An empty map removes a placement's parameters; keys already there keep their values.
+    ads->SetPlacementParams(S("banner"), none);
+    EXPECT_FALSE(has("banner", R"("slot")")) << context("banner");
+    ads->SetCustomParams(older);
+    EXPECT_TRUE(has("banner", R"("age":"9")") && has("banner", R"("tier":"gold")")) << context("banner");
+    // The native layer's own names reach the same operations.
+    auto* module = static_cast<bml::Ads*>(native);
+    BmlPINVOKE::Ads_setPlacementParameters(module, S("corner"), StringDict::getCPtr(mine));
+    EXPECT_TRUE(has("corner", R"("slot":"top")")) << context("corner");
+    BmlPINVOKE::Ads_setPlacementParameters(module, S("corner"), StringDict::getCPtr(none));
+    EXPECT_FALSE(has("corner", R"("slot")")) << context("corner");
+    StringDict* language = dict({{"lang", "fi"}});
+    BmlPINVOKE::Ads_setCustomParameters(module, StringDict::getCPtr(language));
+    EXPECT_TRUE(has("corner", R"("lang":"fi")")) << context("corner");
+    for (StringDict* made : {everyone, mine, none, older, language})
+        made->Dispose();
 }
 
 TEST_F(AdsBinding, TheRendererAnswersThroughItsHook)
