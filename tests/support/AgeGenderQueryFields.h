@@ -42,6 +42,7 @@ public:
     UIKit::Button* yearButton() const { return at<UIKit::Button>(3); }
     UIKit::Button* doneButton() const { return at<UIKit::Button>(4); }
     bml::SGenderView* genderView() const { return at<bml::SGenderView>(5); }
+    bml::SLinkLabel* termsLink() const { return at<bml::SLinkLabel>(6); }
     UIKit::Button* maleButton() const { return genderButton(1); }
     UIKit::Button* femaleButton() const { return genderButton(2); }
     UIKit::Button* closeButton() const { return at<UIKit::Button>(8); }

@@ -1,5 +1,6 @@
-// The ads service through the managed proxy: placements of every frame overload, unknown
-// placements, refused arguments, the renderer hook and the callback setters of a module
+// The ads service through the managed proxy: placements of every frame overload with the
+// frames they keep, a name used twice, unknown placements, request parameters for every
+// placement or one, refused arguments, the renderer hook and the callback setters of a module
 // outside any service. Frames on the wire and the standing callbacks heard from a network's
 // reports are in AdsStandInTests.
 
@@ -9,9 +10,11 @@
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/AdsFields.h"
 #include "tests/support/ServiceManagerFields.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,14 +102,85 @@ TEST_F(AdsBinding, PlacementsOfEveryFrameAndRefusedArguments)
     ads->AddPlacement(S("corner"), 0.5f, 0.25f);
     ads->AddPlacement(S("pixels"), 10, 20, 320, 50);
     ads->AddPlacement(S("point"), 7, 9);
+    // A name already in use keeps its placement as it was made.
+    ads->AddPlacement(S("pixels"), 1, 2, 3, 4);
+    ads->AddPlacement(S("banner"), 0.5f, 0.5f, 0.25f, 0.25f);
     for (const char* placement : {"banner", "corner", "pixels", "point"})
         EXPECT_EQ(ads->GetState(S(placement)), Bml::Ads_State::Unavailable) << placement << ": made, no ad yet";
     EXPECT_EQ(ads->GetState(S("nowhere")), Bml::Ads_State::Unavailable);
+    // Fractions become whole pixels, x and width of the screen's width, y and height of its
+    // height: 113.6 + 0.5 floors to 114. The two-value overloads leave the size 0.
+    const std::pair<const char*, std::vector<int>> frames[] = {{"banner", {160, 0, 320, 114}},
+                                                                {"corner", {320, 284, 0, 0}},
+                                                                {"pixels", {10, 20, 320, 50}},
+                                                                {"point", {7, 9, 0, 0}}};
+    for (const auto& [placement, frame] : frames)
+    {
+        const bml::ads::Ad* made = AdsFields::Placement(*native, placement);
+        ASSERT_NE(made, nullptr) << placement;
+        EXPECT_EQ((std::vector<int>{made->x, made->y, made->width, made->height}), frame) << placement;
+    }
+    EXPECT_EQ(AdsFields::Placement(*native, "nowhere"), nullptr) << "asking for a state makes no placement";
     EXPECT_FALSE(ads->Show(S("nowhere")));
     EXPECT_EQ(Describe(Raised([&] { ads->AddPlacement(nullptr, 1, 2); })), "System.ArgumentNullException: null string");
     EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParams(nullptr); })),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
               "is null");
+}
+
+// Parameters for every placement's requests and for one placement's, under both entry points'
+// names: the context goes as JSON text under "cs", a placement's own keys with it.
+TEST_F(AdsBinding, ParametersReachTheRequestsOfEveryPlacementOrOfOne)
+{
+    ads->AddPlacement(S("banner"));
+    ads->AddPlacement(S("corner"));
+    bml::ads::Config& config = AdsFields::Configuration(*native);
+    const auto context = [&](const char* placement)
+    {
+        for (const auto& [name, value] : config.getRequestParameters(placement))
+        {
+            if (name == "cs")
+                return value;
+        }
+        return std::string("<none>");
+    };
+    const auto has = [&](const char* placement, const char* pair)
+    { return context(placement).find(pair) != std::string::npos; };
+    const auto dict = [](std::initializer_list<std::pair<const char*, const char*>> entries)
+    {
+        StringDict* made = StringDict::New();
+        for (const auto& [key, value] : entries)
+            made->Add(S(key), S(value));
+        return made;
+    };
+    StringDict* everyone = dict({{"age", "9"}});
+    StringDict* mine = dict({{"slot", "top"}});
+    StringDict* none = dict({});
+    StringDict* older = dict({{"age", "10"}, {"tier", "gold"}});
+    ads->SetCustomParams(everyone);
+    ads->SetPlacementParams(S("banner"), mine);
+    EXPECT_TRUE(has("banner", R"("age":"9")") && has("banner", R"("slot":"top")")) << context("banner");
+    EXPECT_TRUE(has("corner", R"("age":"9")")) << context("corner");
+    EXPECT_FALSE(has("corner", R"("slot")")) << context("corner");
+    // The parameters of a placement's ad requests are its requester's, not the configuration's.
+    ads->SetPlacementRequestParams(S("corner"), mine);
+    EXPECT_FALSE(has("corner", R"("slot")")) << context("corner");
+    // An empty map removes a placement's parameters; keys already there keep their values.
+    ads->SetPlacementParams(S("banner"), none);
+    EXPECT_FALSE(has("banner", R"("slot")")) << context("banner");
+    ads->SetCustomParams(older);
+    EXPECT_TRUE(has("banner", R"("age":"9")") && has("banner", R"("tier":"gold")")) << context("banner");
+    // The native layer's own names reach the same operations.
+    auto* module = static_cast<bml::Ads*>(native);
+    BmlPINVOKE::Ads_setPlacementParameters(module, S("corner"), StringDict::getCPtr(mine));
+    EXPECT_TRUE(has("corner", R"("slot":"top")")) << context("corner");
+    BmlPINVOKE::Ads_setPlacementParameters(module, S("corner"), StringDict::getCPtr(none));
+    EXPECT_FALSE(has("corner", R"("slot")")) << context("corner");
+    StringDict* language = dict({{"lang", "fi"}});
+    BmlPINVOKE::Ads_setCustomParameters(module, StringDict::getCPtr(language));
+    EXPECT_TRUE(has("corner", R"("lang":"fi")")) << context("corner");
+    for (StringDict* made : {everyone, mine, none, older, language})
+        made->Dispose();
 }
 
 TEST_F(AdsBinding, TheRendererAnswersThroughItsHook)

@@ -1,6 +1,6 @@
 // The age gate through the managed proxy: each constructor's values or defaults reach the card;
 // a query is a director whose results reach the delegates given to Show; colours are four
-// bytes, and each named colour is a new copy.
+// bytes, each named colour is a new copy, and each colour setter colours its part of the card.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
@@ -243,11 +243,35 @@ TEST_F(AgeQueryBinding, ColoursAreFourBytesAndNamedColoursAreFreshCopies)
     EXPECT_EQ(third->get_B(), 0);
     third->Dispose();
 
+    // Each colour reaches its part of the card, every component divided by 255; a null colour
+    // changes nothing.
     AgeGenderQuery* query = AgeGenderQuery::New();
-    query->SetTextColor(colour);
+    const AgeGenderQueryFields::Card card(
+        *AgeGenderQueryFields::Screen(*static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(query))));
+    AgeGenderQuery_Color* translucent = AgeGenderQuery_Color::New(10, 20, 30, 51);
+    AgeGenderQuery_Color* red = AgeGenderQuery_Color::Red();
+    AgeGenderQuery_Color* blue = AgeGenderQuery_Color::Blue();
+    query->SetTextColor(translucent);
+    query->SetButtonTextColor(red);
+    query->SetHighlightColor(blue);
+    const UIKit::Color text{10.0F / 255.0F, 20.0F / 255.0F, 30.0F / 255.0F, 0.2F};
+    EXPECT_EQ(card.title()->GetTextColor(), text);
+    EXPECT_EQ(card.termsLink()->GetTextColor(), text);
+    EXPECT_EQ(card.doneButton()->GetTitleColor(UIKit::kControlStateNormal), (UIKit::Color{1, 0, 0, 1}));
+    EXPECT_EQ(card.dayButton()->GetTitleColor(UIKit::kControlStateNormal), (UIKit::Color{1, 0, 0, 1}));
     EXPECT_EQ(Describe(Raised([&] { query->SetHighlightColor(nullptr); })),
               "System.ArgumentNullException: bml::AgeGenderQuery::Color const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { query->SetTextColor(nullptr); })),
+              "System.ArgumentNullException: bml::AgeGenderQuery::Color const & type is null");
+    EXPECT_EQ(card.title()->GetTextColor(), text);
+    // The highlight shows while the link is pressed.
+    card.termsLink()->TapBegan({1.0F, 1.0F});
+    EXPECT_EQ(card.termsLink()->GetTextColor(), (UIKit::Color{0, 0, 1, 1}));
+    card.termsLink()->TapCancelled();
+    EXPECT_EQ(card.termsLink()->GetTextColor(), text);
     query->Dispose();
+    for (AgeGenderQuery_Color* made : {translucent, red, blue})
+        made->Dispose();
     colour->Dispose();
     first->Dispose();
     second->Dispose();

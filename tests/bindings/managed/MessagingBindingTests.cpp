@@ -200,6 +200,19 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
     for (auto read : {+[] { Bml::Notifications::ServiceIdFromRemoteNotification(nullptr); },
                       +[] { Bml::Notifications::ServiceInfoFromRemoteNotification(nullptr); }})
         EXPECT_EQ(Describe(Raised(read)), "System.ArgumentNullException: null string");
+
+    // A record made by a script starts with two empty texts and belongs to its proxy; a null
+    // text is refused and leaves the member as it was.
+    Bml::Notifications_ServiceInfo* made = Bml::Notifications_ServiceInfo::New();
+    EXPECT_TRUE(made->swigCMemOwn);
+    EXPECT_EQ(Managed::ToUtf8(made->get_Id()) + "|" + Managed::ToUtf8(made->get_Content()), "|");
+    made->set_Content(S("body"));
+    EXPECT_EQ(Describe(Raised([&] { made->set_Content(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { made->set_Id(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(made->get_Id()) + "|" + Managed::ToUtf8(made->get_Content()), "|body");
+    const int beforeMade = s_ServiceInfoDeletes.load();
+    made->Dispose();
+    EXPECT_EQ(s_ServiceInfoDeletes.load(), beforeMade + 1);
 }
 
 TEST_F(MessagingValues, AnIntegerAndTextRecordKeepsARefusedTextUnchanged)

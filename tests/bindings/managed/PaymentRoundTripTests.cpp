@@ -52,6 +52,12 @@ public:
     ZZ_METHOD(OnStatus);
     static void OnOwnStatus(Payment_Info*) { s_Lines.push_back("status of this buy"); }
     ZZ_METHOD(OnOwnStatus);
+    static void OnRefusedText(System::String*) { s_Lines.push_back("refused call's success"); }
+    ZZ_METHOD(OnRefusedText);
+    static void OnRefusedError(int32_t, System::String*) { s_Lines.push_back("refused call's error"); }
+    ZZ_METHOD(OnRefusedError);
+    static void OnRefusedStatus(Payment_Info*) { s_Lines.push_back("refused call's status"); }
+    ZZ_METHOD(OnRefusedStatus);
     static void OnBought(Payment_Info* info)
     {
         s_Lines.push_back("bought " + Managed::ToUtf8(info->GetProductId()) + " " +
@@ -239,6 +245,34 @@ TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
                                   Make<ServicePayment_ErrorCallback>("OnError", 2),
                                   Make<ServicePayment_PurchaseStatusCallback>("OnStatus", 1)),
               -17);
+}
+
+// One initialisation at a time: a second while the first runs is refused and its delegates are
+// never called; once the first has finished, another starts anew from uninitialised.
+TEST_F(PaymentRoundTrip, AnInitializationWhileOneRunsIsRefusedAndOneAfterItStartsAnew)
+{
+    const auto initialize = [&](const char* success, const char* error, const char* status)
+    {
+        return payment->Initialize(Make<ServicePayment_SuccessCallback>(success, 1),
+                                   Make<ServicePayment_ErrorCallback>(error, 2),
+                                   Make<ServicePayment_PurchaseStatusCallback>(status, 1));
+    };
+    ASSERT_EQ(initialize("OnText", "OnError", "OnStatus"), 0);
+    EXPECT_EQ(initialize("OnRefusedText", "OnRefusedError", "OnRefusedStatus"), -17);
+    ASSERT_TRUE(Hear(1));
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        Cloud::Update();
+    }
+    EXPECT_EQ(Purchases::s_Lines, std::vector<std::string>{"ok Simulator"});
+    ASSERT_TRUE(payment->IsInitialized());
+
+    ASSERT_EQ(initialize("OnText", "OnError", "OnStatus"), 0);
+    EXPECT_FALSE(payment->IsInitialized()) << "a new initialisation starts from uninitialised";
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"ok Simulator", "ok Simulator"}));
+    EXPECT_TRUE(payment->IsInitialized());
 }
 
 TEST_F(PaymentRoundTrip, RefusedArgumentsReachNoHook)

@@ -207,10 +207,18 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"login"});
     EXPECT_TRUE(identity->IsLoggedIn());
     EXPECT_EQ(service->Count(kSessionPath), 1u);
-    // The profile is the identity's own, lent to each proxy.
+    // The profile is the identity's own, lent to each proxy: a new one per call, and disposing
+    // them leaves the profile.
     Bml::UserProfile* profile = identity->GetUserProfile();
     EXPECT_EQ(Managed::ToUtf8(profile->GetPublicAccountId()), Managed::ToUtf8(identity->GetPublicAccountId()));
-    EXPECT_EQ(Bml::UserProfile::getCPtr(identity->GetUserProfile()), Bml::UserProfile::getCPtr(profile));
+    Bml::UserProfile* again = identity->GetUserProfile();
+    EXPECT_NE(again, profile);
+    EXPECT_EQ(Bml::UserProfile::getCPtr(again), Bml::UserProfile::getCPtr(profile));
+    EXPECT_FALSE(again->swigCMemOwn);
+    const std::string accountId = Managed::ToUtf8(identity->GetPublicAccountId());
+    profile->Dispose();
+    again->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(identity->GetUserProfile()->GetPublicAccountId()), accountId);
     EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), service->BaseAddress());
 
     // Other players' profiles arrive as a list of users.
@@ -224,8 +232,13 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
                               Make<Bml::ServiceIdentity_GetUserProfilesErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "users Friendly");
+    const std::string searchPath = "/identity/2.0/profile/search";
+    ASSERT_EQ(service->Count(searchPath), 1u);
     EXPECT_EQ(Describe(Raised([&] { identity->GetUserProfiles(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    PumpFor(300);
+    Bml::Cloud::Update();
+    EXPECT_EQ(service->Count(searchPath), 1u) << "a refused list sends no request";
     EXPECT_EQ(Describe(Raised([&] { identity->ValidateNickName(nullptr, true, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
     ids->Dispose();
