@@ -1128,6 +1128,9 @@ TEST_F(LevelManagerTest, StatesWithoutTheirRequiredObjectsRaiseAndKeepTheState)
         EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(row.state); }).rfind(missing, 0));
         EXPECT_EQ(17, bare->get_GameState());
     }
+    EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(19); }).rfind("System.ArgumentOutOfRangeException", 0))
+        << "a further demonstration the level does not have";
+    EXPECT_EQ(17, bare->get_GameState());
     EXPECT_TRUE(recorder->heard.empty()) << "no change announced";
 
     bare->contraptionProto = MakeContraption("design");
