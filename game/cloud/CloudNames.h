@@ -33,8 +33,8 @@ inline constexpr const char* kNoIdentityMessage = "no identity service";
 inline constexpr const char* kLoginFailedReason = "login failed: ";
 // How long the level's view of the login waits for its answer (seconds of the player's
 // clock, which a batch run keeps in game frames) before it goes offline, as without a
-// server; a level that starts meanwhile does not wait at all. The login goes on, and its
-// success still brings the services online.
+// server; a level paused for the login (settings switch B) plays on then. The login goes on,
+// and its success still brings the services online.
 inline constexpr float kLoginPatienceSeconds = 10.0F;
 inline constexpr const char* kLoginUnansweredMessage = "the server did not answer the login";
 

@@ -183,9 +183,9 @@ public:
     // with the SDK's answer. Asked again meanwhile, the same login is waited for anew.
     static void Login();
     ZZ_METHOD(Login);
-    // The level's view stops waiting for the login the SDK is working on (a level never waits
-    // for one): offline at once, WentOffline with kLoginUnansweredMessage, while the login goes
-    // on. False, and nothing changes, when no login is in flight.
+    // The level's view stops waiting for the login the SDK is working on (a level paused for
+    // it plays on): offline at once, WentOffline with kLoginUnansweredMessage, while the login
+    // goes on. False, and nothing changes, when no login is in flight.
     static bool StopWaitingForLogin();
     // Asks the manager for the payment service and starts it; -101 before the start-up,
     // else the SDK's result (0: started).

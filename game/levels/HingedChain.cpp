@@ -428,9 +428,11 @@ void HingedChain::DrawGizmos()
     const ZozezEngine::Color even(0.0F, 1.0F, 0.0F, 1.0F);
     const ZozezEngine::Color odd(1.0F, 0.0F, 0.0F, 1.0F);
     auto half = [this](Transform* t) { return t->get_right() * (linkLength * 0.5F); };
-    Vector3 from = get_transform()->get_position();
     const int32_t count = links->Count();
-    for (int32_t i = 0; i < count; ++i)
+    if (count == 0 || !IsAlive(links->Get(0)))
+        return;
+    Vector3 from = links->Get(0)->get_position() + half(links->Get(0));
+    for (int32_t i = 1; i < count; ++i)
     {
         Transform* link = links->Get(i);
         if (!IsAlive(link))
@@ -439,8 +441,6 @@ void HingedChain::DrawGizmos()
         ZozezEngine::Gizmos::DrawLine(from, link->get_position() - half(link));
         from = link->get_position() + half(link);
     }
-    if (count == 0)
-        return;
     ZozezEngine::Gizmos::set_color(count % 2 == 0 ? even : odd);
     ZozezEngine::Gizmos::DrawLine(from, endAnchor->get_position());
 }

@@ -116,8 +116,8 @@ public:
     void OnLinkBroken(JointBreakEvent* source);
     ZZ_METHOD(OnLinkBroken);
     void UpdateConnectors();
-    // Editor drawing: the gap before each link in green or red by the link's index, then the
-    // gap to the end anchor in the other colour.
+    // Editor drawing: each gap between two links in green or red by the later link's index,
+    // then the gap from the last link to the end anchor in the other colour.
     void DrawGizmos();
     ZZ_METHOD(DrawGizmos);
     void OnDrawGizmos() { DrawGizmos(); }

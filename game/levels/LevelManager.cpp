@@ -251,11 +251,8 @@ void LevelManager::SetGameState(int32_t state)
         BeginRewards();
         break;
     case LevelState::DemonstrationEntry:
-        if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
-            StartDemo(demoContraptions->Get(demoIndex));
-        else
-            ZozezEngine::Debug::LogError(Managed::NewString(
-                ("Level " + Managed::ToUtf8(LevelName()) + ": no demonstration " + std::to_string(demoIndex)).c_str()));
+        // An index past the list raises before the state is stored or the achievement reported.
+        StartDemo(demoContraptions->Get(demoIndex));
         if (AchievementManager::get_IsInstantiated())
             AchievementManager::get_Instance()->ReportProgress(Managed::NewString(LevelNames::kDemoAchievement), 100.0);
         break;

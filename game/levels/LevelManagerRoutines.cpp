@@ -62,10 +62,9 @@ void LevelManager::PauseForServices()
         skipServicesPause = false;
         return;
     }
+    // A login in flight is waited for: its answer, or the services giving up on it after
+    // their patience (they go offline), ends the pause.
     if (!CloudServices::get_IsInstantiated() || CloudServices::get_State() != kServicesBlockingState)
-        return;
-    // The login in flight is not waited for: the level plays offline meanwhile.
-    if (CloudServices::StopWaitingForLogin())
         return;
     pausedForServices = true;
     CloudServices::add_LoggedIn(Handler<CloudServicesEvent>(this, "OnServicesLoggedIn", 0));

@@ -22,6 +22,7 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/InputReceiver.h"
 #include "game/hud/LevelPanels.h"
+#include "game/hud/SharedEvents.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelAnalytics.h"
@@ -708,6 +709,31 @@ TEST_F(LevelFlowTest, KeysAreBlockedWhileAModalDialogIsOpenAndDebugKeysActOnlyIn
     level->OnKeyPressed(53);
     level->OnKeyPressed(LevelManager::kKeyReturn);
     EXPECT_EQ(1, level->get_GameState()) << "Return goes back to building";
+}
+
+// While disabled the level hears nothing: disabling lets go of its game, flagged-event and
+// collectible handlers and of its key handler; enabling takes the three events up again, while
+// the key handler is taken up only by a start-up.
+TEST_F(LevelFlowTest, DisablingTheLevelLetsGoOfItsEventsAndItsKeys)
+{
+    LevelManager* level = StartedLevel();
+    const auto listeners = []
+    {
+        return std::vector<int>{Managed::GetDelegateCallCount(EventDispatcher<GameEvent>::handler),
+                                Managed::GetDelegateCallCount(EventDispatcher<FlaggedGameEvent>::handler),
+                                Managed::GetDelegateCallCount(EventDispatcher<CollectiblePickedEvent>::handler),
+                                Managed::GetDelegateCallCount(SharedEvents::First)};
+    };
+    const std::vector<int> enabled = listeners();
+    level->get_gameObject()->SetActive(false);
+    EXPECT_EQ((std::vector<int>{enabled[0] - 1, enabled[1] - 1, enabled[2] - 1, enabled[3] - 1}), listeners());
+    Send(8);
+    EXPECT_EQ(1, level->get_GameState()) << "a disabled level hears no event";
+
+    level->get_gameObject()->SetActive(true);
+    EXPECT_EQ((std::vector<int>{enabled[0], enabled[1], enabled[2], enabled[3] - 1}), listeners());
+    Send(8);
+    EXPECT_EQ(10, level->get_GameState());
 }
 
 TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLoggedWithAnalyticsOff)

@@ -790,9 +790,10 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
 }
 
 // A login the SDK is still working on (a server that accepts the connection and never
-// answers) holds no level: started through the services wait or at once, the level plays in
-// the same frame, unpaused, and the level's view of the services goes offline.
-TEST_F(LevelServicesTest, ALoginStillInFlightHoldsNoLevelTheLevelPlaysOffline)
+// answers): the level starts, through the services wait or at once, and with switch B waits
+// paused for it, the login left to the services; their patience giving up on it (the level's
+// view goes offline) lets the level play on while the login goes on.
+TEST_F(LevelServicesTest, ALoginStillInFlightPausesTheLevelUntilTheServicesGiveUpOnIt)
 {
     // Settings switch B has a started level wait for the login.
     GameSettings::get_Instance()->settings->flagB = true;
@@ -810,10 +811,18 @@ TEST_F(LevelServicesTest, ALoginStillInFlightHoldsNoLevelTheLevelPlaysOffline)
         LevelManager* level = MakeLevelManager(UniqueName());
         RunGameFrame();
         EXPECT_EQ(2, level->get_GameState());
+        EXPECT_TRUE(FieldOf<bool>(level, "pausedForServices"));
+        EXPECT_TRUE(GameTime::get_IsPaused());
+        EXPECT_EQ(CloudServices::kStateLoggingIn, CloudServices::get_State()) << "the start-up gives nothing up";
+        RunGameFrame();
+        EXPECT_TRUE(GameTime::get_IsPaused()) << "still waiting";
+
+        ASSERT_TRUE(CloudServices::StopWaitingForLogin()); // as the services' patience does
         EXPECT_FALSE(FieldOf<bool>(level, "pausedForServices"));
         EXPECT_FALSE(GameTime::get_IsPaused());
         EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
         EXPECT_TRUE(CloudServices::loginInFlight) << "the login goes on";
+        EXPECT_EQ(nullptr, CloudServices::s_WentOffline) << "the level's handlers are removed";
     }
     GameSettings::get_Instance()->settings->flagB = false;
 }
@@ -1119,6 +1128,9 @@ TEST_F(LevelManagerTest, StatesWithoutTheirRequiredObjectsRaiseAndKeepTheState)
         EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(row.state); }).rfind(missing, 0));
         EXPECT_EQ(17, bare->get_GameState());
     }
+    EXPECT_EQ(0u, RaisedBy([&] { bare->SetGameState(19); }).rfind("System.ArgumentOutOfRangeException", 0))
+        << "a further demonstration the level does not have";
+    EXPECT_EQ(17, bare->get_GameState());
     EXPECT_TRUE(recorder->heard.empty()) << "no change announced";
 
     bare->contraptionProto = MakeContraption("design");

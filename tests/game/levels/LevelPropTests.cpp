@@ -11,6 +11,7 @@
 #include "game/levels/HideableObject.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/LevelSwitch.h"
+#include "game/levels/SlingshotCreature.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/ScriptableObject.h"
@@ -515,16 +516,36 @@ TEST_F(BreakableTest, AHitBreaksByItsLargestImpactAlongAContactNormalUnlessItBre
         EXPECT_EQ(c.breaks, FieldOf<bool>(breakable, "broken"));
     }
 
-    BreakableObject* byContact = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 0.5F, false);
-    byContact->breaksOnKindA = true;
-    byContact->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), {Vector3(0.0F, -1.0F, 0.0F)}));
-    EXPECT_FALSE(FieldOf<bool>(byContact, "broken")) << "objects that break by contact ignore impacts";
-    byContact->OnTriggerEnter(Make("plain")->AddComponent<ZozezEngine::BoxCollider>());
-    EXPECT_FALSE(FieldOf<bool>(byContact, "broken"));
+    // Objects that break by contact ignore impacts and break, with impact 1 above their
+    // threshold, when their kind touches them: kind A a breaker, kind B a slingshot creature.
+    GameObject* plain = Make("plain");
     GameObject* breaker = Make("breaker");
     breaker->AddComponent<ObjectBreaker>();
-    byContact->OnTriggerEnter(breaker->AddComponent<ZozezEngine::BoxCollider>());
-    EXPECT_TRUE(FieldOf<bool>(byContact, "broken")) << "touched by a breaker, with impact 1 above its threshold";
+    GameObject* creature = Make("creature");
+    creature->SetActive(false); // asleep: only its kind counts
+    creature->AddComponent<SlingshotCreature>();
+    const struct
+    {
+        const char* what;
+        GameObject* object;
+        bool breaksKindA, breaksKindB;
+    } touchers[] = {{"a plain object", plain, false, false},
+                    {"a breaker", breaker, true, false},
+                    {"a slingshot creature", creature, false, true}};
+    for (const bool kindA : {true, false})
+        for (const auto& toucher : touchers)
+        {
+            SCOPED_TRACE(std::string(kindA ? "kind A, " : "kind B, ") + toucher.what);
+            BreakableObject* byContact = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 0.5F, false);
+            (kindA ? byContact->breaksOnKindA : byContact->breaksOnKindB) = true;
+            byContact->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), {Vector3(0.0F, -1.0F, 0.0F)}));
+            EXPECT_FALSE(FieldOf<bool>(byContact, "broken")) << "objects that break by contact ignore impacts";
+            auto* collider = toucher.object->GetComponent<ZozezEngine::BoxCollider>();
+            if (!ZozezEngine::IsAlive(collider))
+                collider = toucher.object->AddComponent<ZozezEngine::BoxCollider>();
+            byContact->OnTriggerEnter(collider);
+            EXPECT_EQ(kindA ? toucher.breaksKindA : toucher.breaksKindB, FieldOf<bool>(byContact, "broken"));
+        }
 }
 
 TEST_F(BreakableTest, HitsSoundLightOrHeavyAtMostEveryQuarterSecondAndABreakSoundsWhereTheObjectWas)

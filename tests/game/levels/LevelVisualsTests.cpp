@@ -88,6 +88,19 @@ TEST_F(VisualsTest, ASixteenPixelFrameOfA1024By768SheetBuildsTheKnownQuadAndInse
     EXPECT_NEAR(-9.5833F, (*v)[2].y, 1e-3F);
     EXPECT_FLOAT_EQ((*v)[0].x, (*v)[1].x) << "corner 1 is the top left";
     EXPECT_FLOAT_EQ((*v)[2].y, (*v)[1].y);
+    // Two triangles over the whole quad, clockwise as the camera looking along +z sees them
+    // (its front faces): each turns the negative way about z.
+    Managed::Array<int32_t>* triangles = mesh->get_triangles();
+    ASSERT_EQ(6, triangles->Length());
+    float area = 0.0F;
+    for (int32_t t = 0; t < 2; ++t)
+    {
+        const Vector3 a = (*v)[(*triangles)[3 * t]];
+        const Vector3 turn = Vector3::Cross((*v)[(*triangles)[3 * t + 1]] - a, (*v)[(*triangles)[3 * t + 2]] - a);
+        EXPECT_LT(turn.z, 0.0F) << "triangle " << t;
+        area -= turn.z / 2.0F;
+    }
+    EXPECT_NEAR(((*v)[2].x - (*v)[0].x) * ((*v)[2].y - (*v)[0].y), area, 1e-5F);
     Managed::Array<Vector2>* uv = mesh->get_uv();
     ASSERT_EQ(4, uv->Length());
     EXPECT_NEAR(0.000488F, (*uv)[0].x, 1e-6F);
