@@ -45,6 +45,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -486,6 +487,10 @@ TEST_F(GameProgressTest, CurrencyAndItemsNeverGoBelowWhatThereIs)
     EXPECT_EQ(4, GameProgress::GetCurrency());
     GameProgress::AddCurrency(-10);
     EXPECT_EQ(-6, GameProgress::GetCurrency()) << "an added amount is not clamped";
+    GameProgress::SetCurrency(std::numeric_limits<int32_t>::max());
+    GameProgress::AddCurrency(2);
+    EXPECT_EQ(std::numeric_limits<int32_t>::min() + 1, GameProgress::GetCurrency()) << "nor held at the int range";
+    GameProgress::SetCurrency(-6);
     m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
     GameProgress::AddCurrency(4);
     EXPECT_EQ(-6, GameProgress::GetCurrency()) << "text option A: no currency";
