@@ -36,7 +36,10 @@
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/screens/PartTray.h"
+#include "game/services/AnalyticsLogger.h"
 #include "game/services/GameSettings.h"
+#include "game/levels/LevelAnalytics.h"
+#include "game/screens/ScreenUtil.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationState.h"
@@ -417,6 +420,18 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
     ASSERT_TRUE(catalog->Parse(Managed::NewString(
         R"({"entries": [{"key": "PartStar", "text": "Star", "value": "10", "kind": "Offer", "details": {}}]})")));
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string logPath = MakeTestTempDir("part-tray-analytics") + "/events.jsonl";
+    logger->logPath = Managed::NewString(logPath.c_str());
+    m_Settings->settings->analyticsEnabled = true;
+    const auto logged = [&logPath]
+    {
+        std::ifstream in(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
     PartTray* tray = MakeTray();
     RunGameFrame();
     tray->SetParts(Entries());
@@ -438,6 +453,17 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     EXPECT_EQ(70, GameProgress::GetCurrency());
     EXPECT_FALSE(Locked(tray, 1));
     EXPECT_FALSE(Locked(tray, 2)) << "every part of the same requirement opens";
+    const std::vector<std::string> lines = logged();
+    ASSERT_EQ(1u, lines.size()) << "the purchase is logged";
+    const auto has = [&lines](const char* key, const std::string& value)
+    { return lines[0].find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+    EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseItemKey, PartTray::kPurchaseKind)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchasePriceKey, "30")) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseSourceKey, PartTray::kPurchaseSource)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchasePlacementKey, PartTray::kPurchasePlacement)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseSceneKey, Managed::ToUtf8(m_SceneKey))) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseAmountKey, "3")) << "the stars bought: " << lines[0];
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
 
@@ -452,6 +478,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     panel->Confirm();
     EXPECT_EQ(4, GameProgress::GetPurchasedStars());
     EXPECT_EQ(70, GameProgress::GetCurrency());
+    EXPECT_EQ(1u, logged().size()) << "nothing bought, nothing logged";
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
