@@ -230,7 +230,8 @@ void ProgressBoolRequest::OnError(System::String*, int32_t)
 
 void ProgressFlagRequest::OnText(System::String*, System::String* text)
 {
-    Call(callback, text != nullptr && !Managed::StringEqualsUtf8(text, Keys::kDeletedMarker));
+    // Any text but the marker, none included, is a stored value.
+    Call(callback, text == nullptr || !Managed::StringEqualsUtf8(text, Keys::kDeletedMarker));
 }
 
 void ProgressFlagRequest::OnError(System::String*, int32_t)
