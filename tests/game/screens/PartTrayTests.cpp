@@ -432,6 +432,10 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
             lines.push_back(line);
         return lines;
     };
+    GameObject* mainCamera = Make("main camera");
+    mainCamera->set_tag(Managed::NewString(GameTags::kMainCamera));
+    mainCamera->AddComponent<ZozezEngine::Camera>();
+    mainCamera->get_transform()->set_position(Vector3(3.0F, 4.0F, -10.0F));
     PartTray* tray = MakeTray();
     RunGameFrame();
     tray->SetParts(Entries());
@@ -441,6 +445,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     PopupDialog* panel = tray->lockedInfoPanel;
     ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "made hidden";
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 0.0F), panel->get_transform()->get_position()) << "10 units before the main camera";
 
     // A press on the locked button opens the offer; the interface is suspended meanwhile.
     tray->OnButtonPressed(nullptr, 1);
