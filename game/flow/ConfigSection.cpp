@@ -17,21 +17,28 @@ void ConfigSection::Ctor(System::String* name)
     sectionValues = TextList::New();
 }
 
-ConfigSection* ConfigSection::FromDictionary(System::String* name, JsonTable* table)
+void ConfigSection::RaiseNullTable()
 {
-    if (table == nullptr)
-        Managed::RaiseNullReference();
-    ConfigSection* section = Create(name);
-    table->ForEach(
-        [section](System::String* key, System::Object* value)
-        {
-            auto* text = Managed::As<System::String>(value);
-            if (value != nullptr && text == nullptr)
-                Managed::RaiseInvalidCast();
-            section->sectionKeys->Add(key);
-            section->sectionValues->Add(text);
-        });
-    return section;
+    Managed::RaiseNullReference();
+}
+
+void ConfigSection::RaiseNotText()
+{
+    Managed::RaiseInvalidCast();
+}
+
+System::String* ConfigSection::TextOf(System::Object* value)
+{
+    auto* text = Managed::As<System::String>(value);
+    if (value != nullptr && text == nullptr)
+        RaiseNotText();
+    return text;
+}
+
+void ConfigSection::Append(System::String* key, System::String* value)
+{
+    sectionKeys->Add(key);
+    sectionValues->Add(value);
 }
 
 int32_t ConfigSection::get_Count()

@@ -27,9 +27,18 @@ public:
     static ConfigSection* Create(System::String* name);
     void Ctor(System::String* name);
     ZZ_CONSTRUCTOR(Ctor);
-    // The table's pairs in its enumeration order; InvalidCastException for a value that is
-    // not a text (an absent value stays absent).
-    static ConfigSection* FromDictionary(System::String* name, JsonTable* table);
+    // Any dictionary's pairs in its enumeration order; InvalidCastException for a key or a
+    // value that is not a text (an absent value stays absent).
+    template <class K, class V>
+    static ConfigSection* FromDictionary(System::String* name, System::Collections::Generic::Dictionary<K, V>* table)
+    {
+        if (table == nullptr)
+            RaiseNullTable();
+        ConfigSection* section = Create(name);
+        table->ForEach([section](const K& key, const V& value)
+                       { section->Append(TextOf(key), TextOf(value)); });
+        return section;
+    }
 
     System::String* get_Name() { return sectionName; }
     ZZ_METHOD(get_Name);
@@ -64,4 +73,12 @@ public:
 
 private:
     int32_t IndexOfPresent(System::String* key);
+    void Append(System::String* key, System::String* value);
+    [[noreturn]] static void RaiseNullTable();
+    [[noreturn]] static void RaiseNotText();
+    // A dictionary's key or value as a text, as the runtime's cast to text takes it.
+    static System::String* TextOf(System::String* text) { return text; }
+    static System::String* TextOf(System::Object* value);
+    template <class T> static System::String* TextOf(T* value) { return TextOf(static_cast<System::Object*>(value)); }
+    template <class T> static System::String* TextOf(const T&) { RaiseNotText(); }
 };

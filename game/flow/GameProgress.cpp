@@ -91,7 +91,7 @@ template <class Request> void RequestRemote(String* key, Request* request)
 
 void SendRemote(String* key, String* text)
 {
-    RemoteValueRequest::FetchValue(key, text, nullptr, nullptr, 0);
+    RemoteValueRequest::StoreValue(key, text, nullptr, nullptr, 0);
 }
 
 // Local shorthands of the families.
@@ -230,7 +230,8 @@ void ProgressBoolRequest::OnError(System::String*, int32_t)
 
 void ProgressFlagRequest::OnText(System::String*, System::String* text)
 {
-    Call(callback, text != nullptr && !Managed::StringEqualsUtf8(text, Keys::kDeletedMarker));
+    // Any text but the marker, none included, is a stored value.
+    Call(callback, text == nullptr || !Managed::StringEqualsUtf8(text, Keys::kDeletedMarker));
 }
 
 void ProgressFlagRequest::OnError(System::String*, int32_t)
@@ -738,7 +739,8 @@ void GameProgress::AddCurrency(int32_t amount)
 {
     if (TextOptionA())
         return;
-    SetCurrency(GetCurrency() + amount);
+    // Unclamped: past the int range the sum wraps, as the runtime's unchecked sum does.
+    SetCurrency(static_cast<int32_t>(static_cast<uint32_t>(GetCurrency()) + static_cast<uint32_t>(amount)));
 }
 
 bool GameProgress::SpendCurrency(int32_t amount)

@@ -103,7 +103,8 @@ public:
     ZZ_METHOD(OnError);
 };
 
-// Whether a value is stored: true unless the text is the deletion marker; false on an error.
+// Whether a value is stored: true unless the text is the deletion marker (no text is not the
+// marker); false on an error.
 class ProgressFlagRequest : public System::Object
 {
     ZZ_CLASS(ProgressFlagRequest, System::Object);

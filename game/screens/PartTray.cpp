@@ -164,8 +164,7 @@ void PartTray::SetUpOnce()
         else
         {
             found->SetItemScale(1.5F);
-            ZozezEngine::Transform* transform = found->get_transform();
-            transform->set_localPosition(transform->get_localPosition() + Vector3(0.0F, 0.5F, 0.0F));
+            found->get_transform()->Translate(0.0F, 0.5F, 0.0F);
         }
     }
     BuildPartOrder();

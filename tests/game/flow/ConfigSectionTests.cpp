@@ -5,6 +5,8 @@
 #include "tests/game/flow/FlowTestPlayer.h"
 
 #include "game/flow/ConfigSection.h"
+#include "platform/runtime/Dictionary.h"
+#include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -48,6 +50,26 @@ TEST_F(ConfigSectionTest, ADictionaryKeepsItsOrderAndOnlyTextsAreTaken)
         EXPECT_EQ(0u, RaisedBy([&] { ConfigSection::FromDictionary(Text("s"), Json::DecodeTable(Text(json))); })
                           .find("System.InvalidCastException"))
             << json;
+
+    // Any dictionary of texts: a section's own table reads back in the same order.
+    ConfigSection* copy = ConfigSection::FromDictionary(Text("Copy"), section->ToDictionary());
+    EXPECT_EQ("b=2;a=1;c=3;", Pairs(copy));
+    // A key that is not a text is refused as a value is.
+    using ObjectTable = System::Collections::Generic::Dictionary<System::Object*, System::Object*>;
+    ObjectTable* objects = ObjectTable::New();
+    objects->Add(Text("k"), Text("v"));
+    EXPECT_EQ("k=v;", Pairs(ConfigSection::FromDictionary(Text("o"), objects)));
+    const int32_t seven = 7;
+    objects->Add(Managed::Box(Managed::ClassOf<int32_t>(), &seven), Text("seven"));
+    using NumberTable = System::Collections::Generic::Dictionary<int32_t, System::String*>;
+    NumberTable* numbers = NumberTable::New();
+    numbers->Add(1, Text("one"));
+    const std::function<void()> refused[] = {
+        [&] { ConfigSection::FromDictionary(Text("o"), objects); },
+        [&] { ConfigSection::FromDictionary(Text("n"), numbers); },
+    };
+    for (const auto& read : refused)
+        EXPECT_EQ(0u, RaisedBy(read).find("System.InvalidCastException"));
 }
 
 TEST_F(ConfigSectionTest, ChangesKeepKeysAndValuesAlignedAndKeysExact)

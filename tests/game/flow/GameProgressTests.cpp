@@ -45,6 +45,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -438,6 +439,77 @@ TEST_F(GameProgressTest, WithoutAStorageServiceRemoteCallsDoNothing)
     EXPECT_FALSE(GameProgress::HasKey(Str("i"), kLocal, nullptr));
 }
 
+// Each remote read's record turns the service's answer into its callback's value: the text
+// parsed by its family's rule, or the reader's default on an error (false for the flag).
+TEST_F(GameProgressTest, RemoteAnswersReachTheCallbackParsedByTheirRecord)
+{
+    Start();
+    const auto intRequest = [this](int32_t fallback)
+    {
+        auto* request = Managed::New<ProgressIntRequest>();
+        request->defaultValue = fallback;
+        request->callback = Callback<ProgressIntCallback>("OnInt");
+        return request;
+    };
+    const auto boolRequest = [this](bool fallback)
+    {
+        auto* request = Managed::New<ProgressBoolRequest>();
+        request->defaultValue = fallback;
+        request->callback = Callback<ProgressBoolCallback>("OnBool");
+        return request;
+    };
+    const auto floatRequest = [this](float fallback)
+    {
+        auto* request = Managed::New<ProgressFloatRequest>();
+        request->defaultValue = fallback;
+        request->callback = Callback<ProgressFloatCallback>("OnFloat");
+        return request;
+    };
+    const auto textRequest = [this](const char* fallback)
+    {
+        auto* request = Managed::New<ProgressStringRequest>();
+        request->defaultValue = Str(fallback);
+        request->callback = Callback<ProgressTextCallback>("OnText");
+        return request;
+    };
+    const auto flagRequest = [this]
+    {
+        auto* request = Managed::New<ProgressFlagRequest>();
+        request->callback = Callback<ProgressBoolCallback>("OnBool");
+        return request;
+    };
+    String* key = Str("k");
+    struct Row
+    {
+        std::function<void()> answer;
+        const char* heard;
+    };
+    const Row rows[] = {
+        {[&] { intRequest(9)->OnText(key, Str("12")); }, "int 12"},
+        {[&] { intRequest(9)->OnText(key, Str(" -7 ")); }, "int -7"},
+        {[&] { intRequest(9)->OnText(key, Str("12a")); }, "int 0"},
+        {[&] { intRequest(9)->OnError(key, 1); }, "int 9"},
+        {[&] { boolRequest(true)->OnText(key, Str(" true ")); }, "bool True"},
+        {[&] { boolRequest(true)->OnText(key, Str("FALSE")); }, "bool False"},
+        {[&] { boolRequest(true)->OnText(key, Str("yes")); }, "bool False"},
+        {[&] { boolRequest(true)->OnError(key, 1); }, "bool True"},
+        {[&] { floatRequest(1.5F)->OnText(key, Str("2.25")); }, "float 2.25"},
+        {[&] { floatRequest(1.5F)->OnText(key, Str("abc")); }, "float 0"},
+        {[&] { floatRequest(1.5F)->OnError(key, 1); }, "float 1.5"},
+        {[&] { textRequest("d")->OnText(key, Str(" as sent ")); }, "text  as sent "},
+        {[&] { textRequest("d")->OnError(key, 1); }, "text d"},
+        {[&] { flagRequest()->OnText(key, Str(ProgressKeys::kDeletedMarker)); }, "bool False"},
+        {[&] { flagRequest()->OnText(key, Str("stored")); }, "bool True"},
+        {[&] { flagRequest()->OnText(key, nullptr); }, "bool True"},
+        {[&] { flagRequest()->OnError(key, 1); }, "bool False"},
+    };
+    for (const Row& row : rows)
+    {
+        row.answer();
+        EXPECT_EQ(std::vector<std::string>{row.heard}, TakeHeard());
+    }
+}
+
 TEST_F(GameProgressTest, ReadersOfNeverStoredKeysGiveTheirFamiliesDefaults)
 {
     Start();
@@ -486,6 +558,10 @@ TEST_F(GameProgressTest, CurrencyAndItemsNeverGoBelowWhatThereIs)
     EXPECT_EQ(4, GameProgress::GetCurrency());
     GameProgress::AddCurrency(-10);
     EXPECT_EQ(-6, GameProgress::GetCurrency()) << "an added amount is not clamped";
+    GameProgress::SetCurrency(std::numeric_limits<int32_t>::max());
+    GameProgress::AddCurrency(2);
+    EXPECT_EQ(std::numeric_limits<int32_t>::min() + 1, GameProgress::GetCurrency()) << "nor held at the int range";
+    GameProgress::SetCurrency(-6);
     m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
     GameProgress::AddCurrency(4);
     EXPECT_EQ(-6, GameProgress::GetCurrency()) << "text option A: no currency";

@@ -617,6 +617,17 @@ TEST_F(VisualsTest, AFollowingPropLooksAtTheTouchInItsOwnSpaceAndIgnoresSupplied
         InjectGameTouch(3, 1, viewX, viewY);
         RunGameFrame(0.02);
     }
+
+    // Without a world camera the main camera converts the touch.
+    cameraObject->set_tag(Managed::NewString(GameTags::kMainCamera));
+    object->get_transform()->set_rotation(ZozezEngine::Quaternion::get_identity());
+    InjectGameTouch(0, 1, 512.0F + 38.4F * 3.0F, 384.0F - 38.4F * 2.0F);
+    RunGameFrame(0.02);
+    const Vector3 look = FieldOf<Vector3>(prop, "lookOffset");
+    EXPECT_NEAR(0.3F, look.x, 1e-3F) << "the main camera's touch";
+    EXPECT_NEAR(0.3F, look.y, 1e-3F) << "the main camera's touch";
+    InjectGameTouch(3, 1, 512.0F + 38.4F * 3.0F, 384.0F - 38.4F * 2.0F);
+    RunGameFrame(0.02);
     renderManager.SetWindowRect(window);
 }
 

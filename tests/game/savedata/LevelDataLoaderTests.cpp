@@ -142,6 +142,10 @@ TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackIn
     EXPECT_EQ(std::vector<std::string>{fs::path(path).filename().string()}, files);
 
     LevelDataLoader::SaveContraptionDataset(Str("empty"), ContraptionDataset::New());
+    const std::string emptyXml = Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))
+                                          ->Decrypt(Bytes(ReadFileBytes(SavedPath("empty"))), 0));
+    EXPECT_NE(std::string::npos, emptyXml.find("<ContraptionDataset>\n  <ContraptionDatasetList />\n</ContraptionDataset>"))
+        << "the list element without children: " << emptyXml;
     ContraptionDataset* empty = LevelDataLoader::LoadContraptionDatasetFile(Str("empty"));
     ASSERT_NE(nullptr, empty->get_Units());
     EXPECT_EQ(0, empty->get_Units()->get_Count());

@@ -488,6 +488,25 @@ TEST_F(MainMenuTest, PromptDialogsAreMadeOnceAndFoundAgainByName)
     again->GetComponent<PromptDialog>()->OnPrimary();
     again->GetComponent<PromptDialog>()->OnSecondary();
     EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's actions";
+
+    // Each kind on a new dialog: 2 switches to the second labels, 3 also hides the second
+    // button, any other kind does neither.
+    const struct
+    {
+        int32_t kind;
+        bool secondLabels;
+        bool secondButton;
+    } kinds[] = {{0, false, true}, {1, false, true}, {2, true, true}, {3, true, false}, {4, false, true}};
+    for (const auto& k : kinds)
+    {
+        GameObject* made = PromptDialogs::ShowNotice(k.kind, Str(("Kind " + std::to_string(k.kind)).c_str()),
+                                                     Str("TEXT"), nullptr, nullptr);
+        m_Made.push_back(made->GetInstanceID());
+        EXPECT_EQ(k.secondLabels, made->GetComponent<PromptDialog>()->get_UsesSecondLabels()) << k.kind;
+        EXPECT_EQ(k.secondButton,
+                  made->get_transform()->Find(Str(PromptDialogs::kSecondButton))->get_gameObject()->get_activeSelf())
+            << k.kind;
+    }
 }
 TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheLockGiven)
 {

@@ -36,7 +36,10 @@
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/screens/PartTray.h"
+#include "game/services/AnalyticsLogger.h"
 #include "game/services/GameSettings.h"
+#include "game/levels/LevelAnalytics.h"
+#include "game/screens/ScreenUtil.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationState.h"
@@ -417,6 +420,22 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
     ASSERT_TRUE(catalog->Parse(Managed::NewString(
         R"({"entries": [{"key": "PartStar", "text": "Star", "value": "10", "kind": "Offer", "details": {}}]})")));
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string logPath = MakeTestTempDir("part-tray-analytics") + "/events.jsonl";
+    logger->logPath = Managed::NewString(logPath.c_str());
+    m_Settings->settings->analyticsEnabled = true;
+    const auto logged = [&logPath]
+    {
+        std::ifstream in(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    GameObject* mainCamera = Make("main camera");
+    mainCamera->set_tag(Managed::NewString(GameTags::kMainCamera));
+    mainCamera->AddComponent<ZozezEngine::Camera>();
+    mainCamera->get_transform()->set_position(Vector3(3.0F, 4.0F, -10.0F));
     PartTray* tray = MakeTray();
     RunGameFrame();
     tray->SetParts(Entries());
@@ -426,6 +445,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     PopupDialog* panel = tray->lockedInfoPanel;
     ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "made hidden";
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 0.0F), panel->get_transform()->get_position()) << "10 units before the main camera";
 
     // A press on the locked button opens the offer; the interface is suspended meanwhile.
     tray->OnButtonPressed(nullptr, 1);
@@ -438,6 +458,17 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     EXPECT_EQ(70, GameProgress::GetCurrency());
     EXPECT_FALSE(Locked(tray, 1));
     EXPECT_FALSE(Locked(tray, 2)) << "every part of the same requirement opens";
+    const std::vector<std::string> lines = logged();
+    ASSERT_EQ(1u, lines.size()) << "the purchase is logged";
+    const auto has = [&lines](const char* key, const std::string& value)
+    { return lines[0].find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+    EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseItemKey, PartTray::kPurchaseKind)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchasePriceKey, "30")) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseSourceKey, PartTray::kPurchaseSource)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchasePlacementKey, PartTray::kPurchasePlacement)) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseSceneKey, Managed::ToUtf8(m_SceneKey))) << lines[0];
+    EXPECT_TRUE(has(ScreenUtil::kPurchaseAmountKey, "3")) << "the stars bought: " << lines[0];
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
 
@@ -452,6 +483,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     panel->Confirm();
     EXPECT_EQ(4, GameProgress::GetPurchasedStars());
     EXPECT_EQ(70, GameProgress::GetCurrency());
+    EXPECT_EQ(1u, logged().size()) << "nothing bought, nothing logged";
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
@@ -461,6 +493,67 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     tray->Fill(false);
     EXPECT_TRUE(Locked(tray, frameTag));
     EXPECT_EQ(-1, OfferPrice(tray, frameTag));
+}
+
+// Flag G asks the tray for two rows; without it the buttons are 1.5 times as large and the
+// tray moves up half a unit in its own space (its parent's scale does not count).
+TEST_F(PartTrayTest, TheStartUpChoosesTwoRowsOrLargerButtonsRaisedHalfAUnit)
+{
+    for (bool flagG : {true, false})
+    {
+        SCOPED_TRACE(flagG);
+        m_Settings->settings->flagG = flagG;
+        PartTray* tray = MakeTray();
+        tray->get_transform()->set_localScale(Vector3(2.0F, 2.0F, 1.0F));
+        RunGameFrame();
+        auto* scroller = tray->get_transform()->Find(Managed::NewString(PartTray::kTrayChild))->GetComponent<ScrollingButtonTray>();
+        EXPECT_EQ(flagG ? 2 : 1, scroller->rowsWanted);
+        EXPECT_FLOAT_EQ(flagG ? 1.0F : 1.5F, scroller->itemScale);
+        const Vector3 raised = scroller->get_transform()->get_position() - tray->get_transform()->get_position();
+        EXPECT_NEAR(flagG ? 0.0F : 0.5F, raised.y, 1e-5F);
+    }
+}
+
+// A button carries its part's icon at 1.75 times, just in front, and a new part's badge above
+// it; the button and its count draw in queue 3001.
+TEST_F(PartTrayTest, ButtonsHoldTheIconAndTheBadgeInPlaceAndDrawInQueue3001)
+{
+    Level(false);
+    Require(5, 0);
+    PartTray* tray = MakeTray();
+    const auto countOf = [](GameObject* button)
+    { return button->get_transform()->Find(Managed::NewString(PartTray::kCountChild))->get_gameObject(); };
+    for (GameObject* object : {tray->unlockedButtonPrefab, countOf(tray->unlockedButtonPrefab)})
+    {
+        auto* renderer = object->GetComponent<ZozezEngine::MeshRenderer>();
+        if (!IsAlive(renderer))
+            renderer = object->AddComponent<ZozezEngine::MeshRenderer>();
+        renderer->set_sharedMaterial(MakeMaterial());
+        ASSERT_NE(3001, renderer->get_sharedMaterial()->get_renderQueue());
+    }
+    RunGameFrame();
+    tray->SetParts(Entries());
+    GameObject* button = tray->FindButtonForPart(5);
+    ASSERT_NE(nullptr, button);
+    auto* icon = Managed::As<GameObject>(button->GetComponent<DragButton>()->get_Payload());
+    ASSERT_TRUE(IsAlive(icon));
+    EXPECT_EQ(button->get_transform(), icon->get_transform()->get_parent());
+    EXPECT_EQ(Vector3(1.75F, 1.75F, 1.0F), icon->get_transform()->get_localScale());
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -0.1F), icon->get_transform()->get_localPosition());
+    const auto queueOf = [](GameObject* object)
+    { return static_cast<ZozezEngine::Renderer*>(object->get_renderer())->get_sharedMaterial()->get_renderQueue(); };
+    EXPECT_EQ(3001, queueOf(button));
+    EXPECT_EQ(3001, queueOf(countOf(button)));
+    int32_t badges = 0;
+    for (int32_t i = 0; i < button->get_transform()->get_childCount(); ++i)
+    {
+        ZozezEngine::Transform* child = button->get_transform()->GetChild(i);
+        if (Managed::ToUtf8(child->get_gameObject()->get_name()).rfind("badge", 0) != 0)
+            continue;
+        ++badges;
+        EXPECT_EQ(Vector3(0.0F, 0.6F, -1.0F), child->get_localPosition());
+    }
+    EXPECT_EQ(1, badges) << "the frame is new in this level";
 }
 
 TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
@@ -478,12 +571,27 @@ TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
     tray->OnDragCancelled(nullptr, 1);
     EXPECT_FALSE(m_Ui->IsHoldingPart());
 
+    // In the two demonstration states nothing reaches the interface; in state 12 a selection
+    // by tag is refused too.
+    const int32_t chosen = FieldOf<int32_t>(m_Ui, "currentChoice");
     for (int32_t state : {12, 19})
     {
         level->gameState = state;
         tray->OnDragStarted(nullptr, 0);
         EXPECT_FALSE(m_Ui->IsHoldingPart()) << state;
+        tray->OnButtonPressed(nullptr, 0);
+        EXPECT_EQ(chosen, FieldOf<int32_t>(m_Ui, "currentChoice")) << state;
     }
+    auto* scroller =
+        tray->get_transform()->Find(Managed::NewString(PartTray::kTrayChild))->GetComponent<ScrollingButtonTray>();
+    const auto selected = [scroller] { return FieldOf<DragButton*>(scroller, "selected"); };
+    tray->DeselectAll();
+    level->gameState = 12;
+    tray->SelectByTag(2);
+    EXPECT_EQ(nullptr, selected()) << "no selection in state 12";
+    level->gameState = 19;
+    tray->SelectByTag(2);
+    EXPECT_EQ(tray->FindButtonObject(2), selected()->get_gameObject()) << "state 19 selects";
 }
 
 // Showing the interface switches on every renderer under it; the tray's buttons then show
