@@ -402,7 +402,10 @@ TEST_F(CloudScreenTest, TheLastEnabledPlacementHearsTheActionUntilItIsItselfDisa
         return std::pair{object, channelObject};
     };
     const auto action = []
-    { return ChannelPlacement::RouteAdAction(Str(CloudScreenNames::kChannelPlacement), Str(CloudScreenNames::kChannelAction)); };
+    {
+        return ChannelPlacement::RouteAdAction(Str(CloudScreenNames::kChannelPlacement),
+                                               Str(CloudScreenNames::kChannelAction));
+    };
     const auto [first, firstScreen] = placement("first placement");
     const auto [second, secondScreen] = placement("second placement");
 
