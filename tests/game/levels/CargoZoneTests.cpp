@@ -197,6 +197,53 @@ TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTra
     EXPECT_GT(FieldOf<ZozezEngine::GameObject*>(zone, "eyes")->get_transform()->get_localPosition().get_magnitude(), 0.03F);
 }
 
+// A release sounds only while the zone's face shows, and counts towards the achievement only
+// in a level with the achievement manager; the cargo falls and the particles play either way.
+TEST_F(CargoZoneTest, AReleaseSoundsOnlyFromAShownFaceAndCountsOnlyInALevelWithAchievements)
+{
+    struct Row
+    {
+        const char* what;
+        bool faceShown, inLevel, achievements;
+        bool sounds, counts;
+    };
+    const Row rows[] = {
+        {"shown, in a level", true, true, true, true, true},
+        {"a hidden face", false, true, true, false, true},
+        {"outside a level", true, false, true, true, false},
+        {"no achievement manager", true, true, false, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        TriggerZone* zone = Zone();
+        RunGameFrame(0.02);
+        zone->ReloadCargo();
+        RunGameFrame(0.02);
+        GameObject* cargo = FieldOf<GameObject*>(zone, "cargo");
+        ASSERT_TRUE(IsAlive(cargo));
+        ASSERT_TRUE(cargo->GetComponent<Rigidbody>()->get_isKinematic());
+        FieldOf<GameObject*>(zone, "visual")->SetActive(row.faceShown);
+        m_Flow->state = row.inLevel ? GameFlow::kStateLevel : GameFlow::kStateLevel + 1;
+        if (!row.achievements)
+            ZozezEngine::Object::DestroyImmediate(AchievementManager::get_Instance()->get_gameObject());
+        const int sounded = Played(m_LevelSounds->cargoRelease);
+        const int32_t counted = Releases();
+
+        zone->Release();
+        EXPECT_EQ(row.sounds ? sounded + 1 : sounded, Played(m_LevelSounds->cargoRelease));
+        EXPECT_EQ(row.counts ? counted + 1 : counted, Releases());
+        EXPECT_TRUE(FieldOf<bool>(zone, "released"));
+        EXPECT_FALSE(cargo->GetComponent<Rigidbody>()->get_isKinematic());
+        EXPECT_TRUE(FieldOf<ZozezEngine::ParticleSystem*>(zone, "releaseParticles")->get_isPlaying());
+
+        m_Flow->state = GameFlow::kStateLevel;
+        if (!row.achievements)
+            Make("achievements")->AddComponent<AchievementManager>();
+        ZozezEngine::Object::DestroyImmediate(zone->get_gameObject());
+    }
+}
+
 // Without a prefab the zone holds the challenge found in front of it, kinematic, its top at
 // the zone's centre; a cargo that is a level trigger stays through reloads and no prefab copy
 // joins it.

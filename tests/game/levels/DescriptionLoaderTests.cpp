@@ -11,6 +11,7 @@
 #include "game/levels/DescriptionLoader.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Rect.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
@@ -222,11 +223,17 @@ TEST_F(DescriptionLoaderTest, EngineMembersAreSetByHandFromTheirStartValues)
     Camera* camera = m_Target->AddComponent<Camera>();
     auto* box = m_Target->AddComponent<BoxCollider>();
     box->set_size(Vector3(2.0F, 3.0F, 4.0F));
-    m_Target->get_transform()->set_localPosition(Vector3(5.0F, 6.0F, 7.0F));
+    box->set_center(Vector3(1.0F, 2.0F, 3.0F));
+    Transform* transform = m_Target->get_transform();
+    transform->set_localPosition(Vector3(5.0F, 6.0F, 7.0F));
+    transform->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+    transform->set_localRotation(Quaternion::Euler(0.0F, 0.0F, 90.0F));
     Apply("GameObject Target\n\tComponent ZozezEngine.Camera\n\t\tColor backgroundColor\n\t\t\tfloat g = 1\n"
           "\t\tfloat orthographicSize = 12\n"
-          "\tComponent BoxCollider\n\t\tVector3 size\n\t\t\tfloat x = 9\n"
-          "\tComponent Transform\n\t\tVector3 localPosition\n\t\t\tfloat y = -1\n");
+          "\tComponent BoxCollider\n\t\tVector3 size\n\t\t\tfloat x = 9\n\t\tVector3 center\n\t\t\tfloat z = 8\n"
+          "\tComponent Transform\n\t\tVector3 localPosition\n\t\t\tfloat y = -1\n"
+          "\t\tVector3 localScale\n\t\t\tfloat x = 3\n"
+          "\t\tQuaternion localRotation\n\t\t\tfloat w = 0.70710677\n");
     const ColorRGBAf background =
         ScriptingObjectToNative<::Camera>(reinterpret_cast<ScriptingObjectPtr>(camera))->GetBackgroundColor();
     EXPECT_FLOAT_EQ(0.0F, background.r) << "from transparent black";
@@ -236,9 +243,14 @@ TEST_F(DescriptionLoaderTest, EngineMembersAreSetByHandFromTheirStartValues)
     EXPECT_FLOAT_EQ(9.0F, box->get_size().x);
     EXPECT_FLOAT_EQ(3.0F, box->get_size().y) << "unnamed components keep their values";
     EXPECT_FLOAT_EQ(4.0F, box->get_size().z);
-    const Vector3 position = m_Target->get_transform()->get_localPosition();
+    const Vector3 center = box->get_center();
+    EXPECT_EQ((std::vector<float>{1.0F, 2.0F, 8.0F}), (std::vector<float>{center.x, center.y, center.z}));
+    const Vector3 position = transform->get_localPosition();
     EXPECT_FLOAT_EQ(5.0F, position.x);
     EXPECT_FLOAT_EQ(-1.0F, position.y);
+    const Vector3 scale = transform->get_localScale();
+    EXPECT_EQ((std::vector<float>{3.0F, 2.0F, 2.0F}), (std::vector<float>{scale.x, scale.y, scale.z}));
+    EXPECT_NEAR(0.70710677F, transform->get_localRotation().z, 1e-5F) << "the rotation starts from its own";
 }
 
 TEST_F(DescriptionLoaderTest, HeadersChooseTheObjectAndTheComponent)

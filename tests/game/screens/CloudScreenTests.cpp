@@ -382,6 +382,45 @@ TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionW
     CloudServices::instance = nullptr;
 }
 
+// The ads service has one action listener: the placement enabled last. Another placement
+// going away leaves it listening; only its own disabling silences it.
+TEST_F(CloudScreenTest, TheLastEnabledPlacementHearsTheActionUntilItIsItselfDisabled)
+{
+    ZozezEngine::GameObject* services = Make("cloud services");
+    services->SetActive(false);
+    CloudServices::instance = services->AddComponent<CloudServices>();
+    CloudServices::ready = true;
+    const auto placement = [this](const char* name)
+    {
+        ZozezEngine::GameObject* channelObject = Make("channel screen");
+        channelObject->SetActive(false);
+        channelObject->AddComponent<VideoChannelScreen>();
+        ZozezEngine::GameObject* object = Make(name);
+        object->SetActive(false);
+        object->AddComponent<ChannelPlacement>()->channelScreen = channelObject;
+        object->SetActive(true);
+        return std::pair{object, channelObject};
+    };
+    const auto action = []
+    {
+        return ChannelPlacement::RouteAdAction(Str(CloudScreenNames::kChannelPlacement),
+                                               Str(CloudScreenNames::kChannelAction));
+    };
+    const auto [first, firstScreen] = placement("first placement");
+    const auto [second, secondScreen] = placement("second placement");
+
+    first->SetActive(false);
+    EXPECT_TRUE(action());
+    EXPECT_FALSE(firstScreen->get_activeSelf());
+    EXPECT_TRUE(secondScreen->get_activeSelf()) << "the last enabled still listens";
+    secondScreen->GetComponent<VideoChannelScreen>()->Close();
+
+    second->SetActive(false);
+    EXPECT_FALSE(action());
+    EXPECT_FALSE(secondScreen->get_activeSelf());
+    CloudServices::instance = nullptr;
+}
+
 // The placement's analytics give the event one parameter, the value under the scene key,
 // only while analytics are on; a replay logs the current scene's key and plays the last
 // recording.

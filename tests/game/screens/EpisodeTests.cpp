@@ -248,18 +248,30 @@ TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
     label->AddComponent<TextMesh>();
     label->get_transform()->set_parent(look->get_transform());
     hub->messageDialogPrefab = look;
-    GameObject* object = MakeScreen(m_Data->get_EpisodeSet())->get_gameObject();
-    RunGameFrame();
+    const auto shownLabel = [hub]
+    {
+        return hub->messageDialog->get_transform()
+            ->Find(Str(EventManager::kMessageLabel))
+            ->get_gameObject()
+            ->GetComponent<TextMesh>();
+    };
+    const auto shownText = [&shownLabel] { return Utf8(shownLabel()->get_text()); };
 
+    // With no episode screen in the scene the notice shows all the same.
     EpisodeSelectScreen::ShowNoticeDialog();
     ASSERT_TRUE(IsAlive(hub->messageDialog));
     m_Made.push_back(hub->messageDialog->GetInstanceID());
     EXPECT_TRUE(hub->messageDialog->get_activeSelf());
-    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey, Utf8(hub->messageDialog->get_transform()
-                                                            ->Find(Str(EventManager::kMessageLabel))
-                                                            ->get_gameObject()
-                                                            ->GetComponent<TextMesh>()
-                                                            ->get_text()));
+    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey, shownText());
+    hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
+    shownLabel()->set_text(Str(""));
+
+    GameObject* object = MakeScreen(m_Data->get_EpisodeSet())->get_gameObject();
+    RunGameFrame();
+    EpisodeSelectScreen::ShowNoticeDialog();
+    ASSERT_TRUE(IsAlive(hub->messageDialog));
+    EXPECT_TRUE(hub->messageDialog->get_activeSelf());
+    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey, shownText());
     EXPECT_FALSE(object->get_activeSelf()) << "the screen hides behind the notice";
     hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
     EXPECT_TRUE(object->get_activeSelf()) << "and comes back when it closes";

@@ -344,7 +344,8 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
 // The channel's placement against the stand-in's ads service (the test adds the placement):
 // while a level is played neither its start nor a placement's ready report shows the ad; in
 // a paused run a ready report does. The ad's "openChannel" link reaches the placement,
-// which opens the channel screen without resuming on close; when the channel view closes the
+// which opens the channel screen without resuming on close; while that screen is open a
+// ready report does not show the ad; when the channel view closes the
 // placement shows its next ad, and it hides the ad when it goes.
 TEST_F(NewsCloudTest, TheChannelPlacementShowsItsAdWhereAllowedAndItsLinkOpensTheChannelScreen)
 {
@@ -399,6 +400,9 @@ TEST_F(NewsCloudTest, TheChannelPlacementShowsItsAdWhereAllowedAndItsLinkOpensTh
     ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Hidden; }));
 
     spot->Ready(true);
+    CloudServices::OnAdStateChanged(S("another placement"), 3);
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(Bml::Ads_State::Ready, state()) << "the channel screen is open: a ready report does not show it";
     CloudServices::OnChannelLoaded(VideoChannelScreen::kViewClosed);
     EXPECT_FALSE(channelObject->get_activeSelf());
     ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Visible; })) << "shown again once the view closed";
