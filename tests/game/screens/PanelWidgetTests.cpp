@@ -219,6 +219,27 @@ TEST_F(DrawerTest, TheFlipSoundMarksAFlickAndStateChangesOfADragAtMostOncePerThi
     EXPECT_EQ(3, played()) << "no crossing, no sound";
 }
 
+// The dispatcher sends a drag's release to no receiver: the handle ends the drag itself when
+// the pointer lifts, and the slider then eases to the state's position.
+TEST_F(DrawerTest, APointerLiftedDuringADragEndsItFromTheFrameStep)
+{
+    m_Handle->OnTouch(0, Vector3(400.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(400.0F + 5.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    ASSERT_TRUE(m_Controller->get_IsOpen());
+    InjectGameTouch(0, 1, 700.0F, 300.0F);
+    RunGameFrame(0.016);
+    EXPECT_TRUE(m_Handle->dragging) << "held: the drag goes on";
+    InjectGameTouch(3, 1, 700.0F, 300.0F);
+    RunGameFrame(0.016);
+    EXPECT_FALSE(m_Handle->dragging);
+    EXPECT_FALSE(m_Controller->dragging);
+    EXPECT_TRUE(m_Controller->get_IsOpen()) << "the drag opened it: no flick to toggle back";
+    m_Handle->slider->set_localPosition(Vector3(1.0F, 1.0F, 0.0F));
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.016);
+    EXPECT_NEAR(3.0F, SliderX(), 1e-3) << "eased to the open position";
+}
+
 TEST_F(DrawerTest, ALockedDrawerIgnoresTouches)
 {
     m_Controller->locked = true;
