@@ -1332,6 +1332,50 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
     EXPECT_EQ(draws(), 0);
 }
 
+// Three pages draw three dots, the current page's with the current dot image (given a mesh
+// of two quads here, so its draw call tells it apart).
+TEST_F(NewsPanelTest, ThreePagesDrawThreeDotsAndTheCurrentPagesDotIsTheCurrentImage)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 9; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_EQ(panel->lastPage, 2);
+    ASSERT_NE(panel->dotImg, panel->currentDotImg);
+    panel->SetState(NewsPanel::kOpen);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    ZozezEngine::Mesh* quad = panel->currentDotImg->mesh;
+    ZozezEngine::Mesh* twoQuads = panel->activeFont->BuildTextMesh(u"12", 0.0F, 0.0F, 0.0F);
+    panel->currentDotImg->mesh = twoQuads;
+    RecordingGfxDevice& device = NewsDevice();
+    for (int page = 0; page <= 2; ++page)
+    {
+        SCOPED_TRACE(page);
+        panel->pageOffset = panel->shownPageOffset = panel->openOffset * static_cast<float>(page);
+        ASSERT_EQ(page, panel->CurrentPage());
+        panel->OnRenderObject();
+        device.ClearCalls();
+        panel->DrawPageDots();
+        std::vector<std::string> draws;
+        for (const std::string& call : device.Calls())
+            if (call.rfind("DrawVBO", 0) == 0)
+                draws.push_back(call);
+        ASSERT_EQ(draws.size(), 3u);
+        for (int c = 0; c <= 2; ++c)
+            for (int other = 0; other <= 2; ++other)
+            {
+                if (other == c)
+                    continue;
+                EXPECT_EQ(draws[size_t(c)] == draws[size_t(other)], c != page && other != page)
+                    << "dot " << c << " and dot " << other;
+            }
+    }
+    panel->currentDotImg->mesh = quad;
+    ZozezEngine::Object::DestroyImmediate(twoQuads, false);
+}
+
 TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageHasNoDots)
 {
     NewsPanel* panel = MakePanel();
