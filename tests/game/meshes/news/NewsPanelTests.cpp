@@ -1376,6 +1376,39 @@ TEST_F(NewsPanelTest, ThreePagesDrawThreeDotsAndTheCurrentPagesDotIsTheCurrentIm
     ZozezEngine::Object::DestroyImmediate(twoQuads, false);
 }
 
+// An item quad carrying the press mark is drawn with the grey tint, an unmarked one white.
+TEST_F(NewsPanelTest, AMarkedItemIsDrawnWithTheGreyTint)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    panel->SetState(NewsPanel::kOpen);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    panel->OnRenderObject();
+    for (const bool marked : {true, false})
+    {
+        SCOPED_TRACE(marked ? "marked" : "unmarked");
+        std::vector<ZozezEngine::Material*> materials;
+        panel->itemGroups->ForEach(
+            [&](ZozezEngine::Material* material, NewsPanel::MeshList* meshes)
+            {
+                materials.push_back(material);
+                for (int32_t i = 0; i < meshes->get_Count(); ++i)
+                    meshes->Get(i)->set_hideFlags(static_cast<ZozezEngine::HideFlags>(marked ? 4 : 0));
+            });
+        ASSERT_FALSE(materials.empty());
+        NewsDevice().ClearCalls();
+        panel->DrawMeshGroupsClipped(panel->itemGroups, panel->panelView, panel->panelMatrix * panel->pageMatrix, 0.0F);
+        ASSERT_GT(NewsDevice().CountCalls("DrawVBO"), 0) << "the item is in view";
+        const float grey = marked ? 0.5F : 1.0F;
+        for (ZozezEngine::Material* material : materials)
+        {
+            const ZozezEngine::Color tint = material->GetColor(S(NewsNames::kTintProperty));
+            EXPECT_EQ((std::array<float, 4>{grey, grey, grey, 1.0F}), (std::array<float, 4>{tint.r, tint.g, tint.b, tint.a}));
+        }
+    }
+}
+
 TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageHasNoDots)
 {
     NewsPanel* panel = MakePanel();
