@@ -22,6 +22,7 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/Time.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/URLOpener.h"
@@ -1374,6 +1375,32 @@ TEST_F(NewsPanelTest, ThreePagesDrawThreeDotsAndTheCurrentPagesDotIsTheCurrentIm
     }
     panel->currentDotImg->mesh = quad;
     ZozezEngine::Object::DestroyImmediate(twoQuads, false);
+}
+
+// The drawn offsets ease towards the logical ones by 100 x the frame time, at most all the way.
+TEST_F(NewsPanelTest, TheDrawnOffsetsEaseByAHundredTimesTheFrameTime)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    panel->SetState(NewsPanel::kOpen);
+    struct Case
+    {
+        double frame;
+        float part;
+    };
+    for (const Case c : {Case{0.004, 0.4F}, Case{0.01, 1.0F}, Case{0.05, 1.0F}})
+    {
+        SCOPED_TRACE(c.frame);
+        RunGameFrame(c.frame);
+        ASSERT_NEAR(c.frame, ZozezEngine::Time::get_deltaTime(), 1e-6);
+        panel->shownPanelOffset = 0.0F;
+        panel->panelOffset = -100.0F;
+        panel->shownPageOffset = -50.0F;
+        panel->pageOffset = 50.0F;
+        panel->OnRenderObject();
+        EXPECT_NEAR(-100.0F * c.part, panel->shownPanelOffset, 1e-3F);
+        EXPECT_NEAR(-50.0F + 100.0F * c.part, panel->shownPageOffset, 1e-3F);
+    }
 }
 
 // An item quad carrying the press mark is drawn with the grey tint, an unmarked one white.
