@@ -1431,7 +1431,8 @@ TEST_F(NewsPanelTest, AMarkedItemIsDrawnWithTheGreyTint)
         for (ZozezEngine::Material* material : materials)
         {
             const ZozezEngine::Color tint = material->GetColor(S(NewsNames::kTintProperty));
-            EXPECT_EQ((std::array<float, 4>{grey, grey, grey, 1.0F}), (std::array<float, 4>{tint.r, tint.g, tint.b, tint.a}));
+            EXPECT_EQ((std::array<float, 4>{grey, grey, grey, 1.0F}),
+                      (std::array<float, 4>{tint.r, tint.g, tint.b, tint.a}));
         }
     }
 }
