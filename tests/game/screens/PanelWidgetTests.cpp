@@ -219,6 +219,27 @@ TEST_F(DrawerTest, TheFlipSoundMarksAFlickAndStateChangesOfADragAtMostOncePerThi
     EXPECT_EQ(3, played()) << "no crossing, no sound";
 }
 
+// The dispatcher sends a drag's release to no receiver: the handle ends the drag itself when
+// the pointer lifts, and the slider then eases to the state's position.
+TEST_F(DrawerTest, APointerLiftedDuringADragEndsItFromTheFrameStep)
+{
+    m_Handle->OnTouch(0, Vector3(400.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(400.0F + 5.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    ASSERT_TRUE(m_Controller->get_IsOpen());
+    InjectGameTouch(0, 1, 700.0F, 300.0F);
+    RunGameFrame(0.016);
+    EXPECT_TRUE(m_Handle->dragging) << "held: the drag goes on";
+    InjectGameTouch(3, 1, 700.0F, 300.0F);
+    RunGameFrame(0.016);
+    EXPECT_FALSE(m_Handle->dragging);
+    EXPECT_FALSE(m_Controller->dragging);
+    EXPECT_TRUE(m_Controller->get_IsOpen()) << "the drag opened it: no flick to toggle back";
+    m_Handle->slider->set_localPosition(Vector3(1.0F, 1.0F, 0.0F));
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.016);
+    EXPECT_NEAR(3.0F, SliderX(), 1e-3) << "eased to the open position";
+}
+
 TEST_F(DrawerTest, ALockedDrawerIgnoresTouches)
 {
     m_Controller->locked = true;
@@ -345,6 +366,63 @@ TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileM
     EXPECT_EQ(Vector3(4.0F, 0.0F, 0.0F), lift->liftedObjects->get_Item(1)->get_transform()->get_position());
     EXPECT_FALSE(lift->variantObjects->get_Item(0)->get_enabled());
 }
+// A toggle shows the lift with only its stored variant and plays both animations forwards to
+// open, backwards from their end to close; it is dropped while the lift's own animation plays,
+// and a closed lift shows its lifted objects again once the animation has played out.
+TEST_F(VariantLiftTest, ATogglePlaysForwardsToOpenBackwardsToCloseAndShowsTheObjectsOnceClosed)
+{
+    VariantLift* lift = MakeLift();
+    const auto animated = [this](GameObject* object, const char* state)
+    {
+        auto* animation = object->GetComponent<Animation>();
+        if (!IsAlive(animation))
+            animation = object->AddComponent<Animation>();
+        ZozezEngine::AnimationClip* clip = MakeMoveClip(state, m_Made);
+        animation->AddClip(clip, clip->get_name());
+        animation->set_playAutomatically(false);
+        return animation;
+    };
+    Animation* own = animated(lift->get_gameObject(), VariantLift::kOwnState);
+    lift->partnerObject = Make("partner");
+    Animation* partner = animated(lift->partnerObject, VariantLift::kPartnerState);
+    const auto time = [](Animation* animation, const char* name) { return animation->get_Item(Str(name))->get_time(); };
+    GameProgress::SetInt(VariantLift::GetVariantKey(), 2, ProgressTarget::Local);
+    ASSERT_EQ(-1, ShownVariant(lift));
+
+    lift->Toggle();
+    ASSERT_TRUE(lift->isOpen);
+    EXPECT_EQ(2, ShownVariant(lift)) << "only the stored variant";
+    ASSERT_TRUE(own->get_isPlaying());
+    EXPECT_TRUE(partner->get_isPlaying());
+    RunGameFrame(0.25);
+    EXPECT_NEAR(0.25F, time(own, VariantLift::kOwnState), 1e-3F) << "forwards from the start";
+    EXPECT_NEAR(0.25F, time(partner, VariantLift::kPartnerState), 1e-3F);
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.1);
+    ASSERT_FALSE(lift->isMoving);
+    ASSERT_TRUE(own->get_isPlaying());
+    lift->Toggle();
+    EXPECT_TRUE(lift->isOpen) << "dropped while the animation plays";
+    for (int i = 0; i < 10 && own->get_isPlaying(); ++i)
+        RunGameFrame(0.5);
+    ASSERT_FALSE(own->get_isPlaying());
+
+    GameObject* lifted = lift->liftedObjects->get_Item(0);
+    lifted->SetActive(false);
+    RunGameFrame(0.1);
+    EXPECT_FALSE(lifted->get_activeSelf()) << "open: not shown when the animation ends";
+    lift->Toggle();
+    ASSERT_FALSE(lift->isOpen);
+    RunGameFrame(0.25);
+    EXPECT_NEAR(1.75F, time(own, VariantLift::kOwnState), 1e-3F) << "backwards from the end";
+    EXPECT_NEAR(1.75F, time(partner, VariantLift::kPartnerState), 1e-3F);
+    EXPECT_FALSE(lifted->get_activeSelf()) << "not before the animation has played";
+    for (int i = 0; i < 10 && own->get_isPlaying(); ++i)
+        RunGameFrame(0.5);
+    RunGameFrame(0.1);
+    EXPECT_TRUE(lifted->get_activeSelf());
+}
+
 // A variant's look and a partner's hinge are their own children: a look or a hinge further
 // down is left alone, for the lift and the folding panel alike.
 TEST_F(VariantLiftTest, OnlyAVariantsOwnLookAndAPartnersOwnHingeAreTaken)

@@ -262,6 +262,48 @@ TEST_F(ContentTest, APlacementPreparesToReadyOrUnavailableAndCancelsOnce)
     cancelled->Dispose();
 }
 
+// The SDK's state reports for its placement: ready once, any other state unavailable once;
+// another placement's reports and an idle controller's are ignored.
+TEST_F(ContentTest, TheSdksStateReportsMoveALoadingControllerEachStateOnce)
+{
+    String* name = OnlineContentService::Placement(3);
+    RecentCheck(true);
+    AdPlacement* controller = Controller();
+    controller->Prepare();
+    ASSERT_EQ(std::vector<std::string>{"loading"}, TakeHeard());
+    CloudServices::OnAdStateChanged(Str("Elsewhere"), OnlineContentService::kStateReady);
+    EXPECT_EQ(AdPlacement::kLoading, controller->state) << "another placement";
+    struct Step
+    {
+        int32_t adState;
+        int32_t state;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        {OnlineContentService::kStateReady, AdPlacement::kReady, {"ready"}},
+        {OnlineContentService::kStateReady, AdPlacement::kReady, {}},
+        {OnlineContentService::kStateShown, AdPlacement::kUnavailable, {"unavailable"}},
+        {OnlineContentService::kStateNotReady, AdPlacement::kUnavailable, {}},
+        {OnlineContentService::kStateReady, AdPlacement::kReady, {"ready"}},
+    };
+    for (const Step& step : steps)
+    {
+        CloudServices::OnAdStateChanged(name, step.adState);
+        EXPECT_EQ(step.state, controller->state) << step.adState;
+        EXPECT_EQ(step.heard, TakeHeard()) << step.adState;
+    }
+    Frames(30, 0.5);
+    EXPECT_TRUE(TakeHeard().empty()) << "the wait found the content ready";
+    controller->Cancel();
+    EXPECT_EQ(std::vector<std::string>{"unavailable"}, TakeHeard());
+    for (int32_t adState : {OnlineContentService::kStateNotReady, OnlineContentService::kStateReady})
+        CloudServices::OnAdStateChanged(name, adState);
+    EXPECT_EQ(AdPlacement::kIdle, controller->state) << "idle ignores the reports";
+    EXPECT_TRUE(TakeHeard().empty());
+    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateNotReady);
+    controller->Dispose();
+}
+
 TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndStillReportsAfterDispose)
 {
     RecentCheck(true);

@@ -22,6 +22,7 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/Time.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/URLOpener.h"
@@ -1330,6 +1331,110 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
     // Without permission nothing is drawn.
     panel->set_ShowAllowed(false);
     EXPECT_EQ(draws(), 0);
+}
+
+// Three pages draw three dots, the current page's with the current dot image (given a mesh
+// of two quads here, so its draw call tells it apart).
+TEST_F(NewsPanelTest, ThreePagesDrawThreeDotsAndTheCurrentPagesDotIsTheCurrentImage)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 9; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_EQ(panel->lastPage, 2);
+    ASSERT_NE(panel->dotImg, panel->currentDotImg);
+    panel->SetState(NewsPanel::kOpen);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    ZozezEngine::Mesh* quad = panel->currentDotImg->mesh;
+    ZozezEngine::Mesh* twoQuads = panel->activeFont->BuildTextMesh(u"12", 0.0F, 0.0F, 0.0F);
+    panel->currentDotImg->mesh = twoQuads;
+    RecordingGfxDevice& device = NewsDevice();
+    for (int page = 0; page <= 2; ++page)
+    {
+        SCOPED_TRACE(page);
+        panel->pageOffset = panel->shownPageOffset = panel->openOffset * static_cast<float>(page);
+        ASSERT_EQ(page, panel->CurrentPage());
+        panel->OnRenderObject();
+        device.ClearCalls();
+        panel->DrawPageDots();
+        std::vector<std::string> draws;
+        for (const std::string& call : device.Calls())
+            if (call.rfind("DrawVBO", 0) == 0)
+                draws.push_back(call);
+        ASSERT_EQ(draws.size(), 3u);
+        for (int c = 0; c <= 2; ++c)
+            for (int other = 0; other <= 2; ++other)
+            {
+                if (other == c)
+                    continue;
+                EXPECT_EQ(draws[size_t(c)] == draws[size_t(other)], c != page && other != page)
+                    << "dot " << c << " and dot " << other;
+            }
+    }
+    panel->currentDotImg->mesh = quad;
+    ZozezEngine::Object::DestroyImmediate(twoQuads, false);
+}
+
+// The drawn offsets ease towards the logical ones by 100 x the frame time, at most all the way.
+TEST_F(NewsPanelTest, TheDrawnOffsetsEaseByAHundredTimesTheFrameTime)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(LoadFiveItemsAndClose(panel));
+    panel->SetState(NewsPanel::kOpen);
+    struct Case
+    {
+        double frame;
+        float part;
+    };
+    for (const Case c : {Case{0.004, 0.4F}, Case{0.01, 1.0F}, Case{0.05, 1.0F}})
+    {
+        SCOPED_TRACE(c.frame);
+        RunGameFrame(c.frame);
+        ASSERT_NEAR(c.frame, ZozezEngine::Time::get_deltaTime(), 1e-6);
+        panel->shownPanelOffset = 0.0F;
+        panel->panelOffset = -100.0F;
+        panel->shownPageOffset = -50.0F;
+        panel->pageOffset = 50.0F;
+        panel->OnRenderObject();
+        EXPECT_NEAR(-100.0F * c.part, panel->shownPanelOffset, 1e-3F);
+        EXPECT_NEAR(-50.0F + 100.0F * c.part, panel->shownPageOffset, 1e-3F);
+    }
+}
+
+// An item quad carrying the press mark is drawn with the grey tint, an unmarked one white.
+TEST_F(NewsPanelTest, AMarkedItemIsDrawnWithTheGreyTint)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    panel->SetState(NewsPanel::kOpen);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    panel->OnRenderObject();
+    for (const bool marked : {true, false})
+    {
+        SCOPED_TRACE(marked ? "marked" : "unmarked");
+        std::vector<ZozezEngine::Material*> materials;
+        panel->itemGroups->ForEach(
+            [&](ZozezEngine::Material* material, NewsPanel::MeshList* meshes)
+            {
+                materials.push_back(material);
+                for (int32_t i = 0; i < meshes->get_Count(); ++i)
+                    meshes->Get(i)->set_hideFlags(static_cast<ZozezEngine::HideFlags>(marked ? 4 : 0));
+            });
+        ASSERT_FALSE(materials.empty());
+        NewsDevice().ClearCalls();
+        panel->DrawMeshGroupsClipped(panel->itemGroups, panel->panelView, panel->panelMatrix * panel->pageMatrix, 0.0F);
+        ASSERT_GT(NewsDevice().CountCalls("DrawVBO"), 0) << "the item is in view";
+        const float grey = marked ? 0.5F : 1.0F;
+        for (ZozezEngine::Material* material : materials)
+        {
+            const ZozezEngine::Color tint = material->GetColor(S(NewsNames::kTintProperty));
+            EXPECT_EQ((std::array<float, 4>{grey, grey, grey, 1.0F}),
+                      (std::array<float, 4>{tint.r, tint.g, tint.b, tint.a}));
+        }
+    }
 }
 
 TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageHasNoDots)
