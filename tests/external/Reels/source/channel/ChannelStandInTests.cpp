@@ -263,6 +263,7 @@ TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
                                         "video/progress?v=v1&event=Q75", "video/start?v=v1"}),
               TrackingPaths());
     EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.onVideoWatched(\"v1\", 1)"));
+    EXPECT_EQ(1u, events.Count("Reel_video_first_time_started"));
     EXPECT_EQ(1u, events.Count("Reel_video_first_time_completed"));
     EXPECT_EQ(1u, events.Count("Reel_video_ad_skipped"));
     // The list ended: the front end is shown again.
@@ -632,10 +633,63 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
         Core().onVideoEnded(video, false, position, 60.0f, false);
         EXPECT_EQ(seconds, events.records.back().parameters.at("watched_length_sec")) << position;
     }
+    // Only an end that is the first view of the day logs the daily view.
+    EXPECT_EQ(0u, events.Count("Reel_video_viewed_daily"));
+    Core().onVideoEnded(video, false, 30.0f, 60.0f, true);
+    EXPECT_EQ(1u, events.Count("Reel_video_viewed_daily"));
     // An aborted end logs and tracks nothing.
     const size_t logged = events.records.size();
     Core().onVideoEnded(video, true, 60.0f, 60.0f, true);
     EXPECT_EQ(logged, events.records.size());
+}
+
+// The dialog's answers become events by their outcome: cancelled only when no service got
+// past Canceled; otherwise started with every service, then complete and error with theirs.
+TEST_F(ChannelStandInTest, SharingOutcomesAreLoggedByTheirServices)
+{
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    using Response = bml::Social::Response;
+    const auto answer = [](bml::Social::Service service, Response::Result result)
+    {
+        bml::Social::SharingResponse response;
+        response.service = service;
+        response.result = result;
+        return response;
+    };
+    using Logged = std::vector<std::pair<std::string, std::vector<std::string>>>; // event, its services
+    const struct
+    {
+        std::vector<bml::Social::SharingResponse> responses;
+        Logged logged;
+    } cases[] = {
+        {{}, {{"Reel_sharing_view_cancelled", {}}}},
+        {{answer(bml::Social::Facebook, Response::Canceled), answer(bml::Social::Weibo, Response::Canceled)},
+         {{"Reel_sharing_view_cancelled", {}}}},
+        {{answer(bml::Social::Facebook, Response::Error), answer(bml::Social::Weibo, Response::Canceled)},
+         {{"Reel_sharing_started", {"Facebook", "Weibo"}}, {"Reel_sharing_error", {"Facebook"}}}},
+        {{answer(bml::Social::KakaoTalk, Response::Success), answer(bml::Social::Platform, Response::Error),
+          answer(bml::Social::Twitter, Response::Success)},
+         {{"Reel_sharing_started", {"KakaoTalk", "Platform", "Twitter"}},
+          {"Reel_sharing_complete", {"KakaoTalk", "Twitter"}},
+          {"Reel_sharing_error", {"Platform"}}}},
+    };
+    for (const auto& c : cases)
+    {
+        Events events;
+        Core().onSharingFinished(c.responses);
+        Logged logged;
+        for (const auto& record : events.records)
+        {
+            EXPECT_EQ("videoplayer", record.parameters.at("entry_point")) << record.name;
+            std::vector<std::string> services;
+            for (const auto& [name, value] : record.parameters)
+                if (value == "true")
+                    services.push_back(name);
+            logged.emplace_back(record.name, services);
+        }
+        EXPECT_EQ(c.logged, logged) << c.responses.size();
+    }
 }
 
 TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
