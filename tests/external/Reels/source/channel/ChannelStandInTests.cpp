@@ -443,6 +443,28 @@ TEST_F(ChannelStandInTest, TheBackgroundSavesTheStateAndAReturnAfterADayRefreshe
     EXPECT_EQ(SavedVideoIds("reelstv"), std::vector<std::string>{"v1"});
 }
 
+// The referrer goes with one load only; the page's view data keeps a non-empty text time
+// stamp of the last opening in the group's stored state.
+TEST_F(ChannelStandInTest, TheReferrerLastsOneLoadAndTheViewDataKeepsTheLastOpening)
+{
+    Make();
+    bml::Channel::Params params;
+    params.referrer = "menu";
+    EXPECT_EQ(std::vector<int>{0}, OpenShown(params));
+    EXPECT_TRUE(front->Sent("\"opening\":\"menu\"")) << testing::PrintToString(front->Scripts());
+    EXPECT_EQ("", Core().getConfig()->getParams().referrer);
+
+    for (const char* ignored : {R"({"lastOpenedTimestamp":""})", R"({"lastOpenedTimestamp":1400000000})", R"([1])"})
+        ASSERT_TRUE(front->SetViewData(ignored)) << ignored;
+    Core().activate(false);
+    EXPECT_EQ(std::string::npos, channel::loadChannelState().find("lastOpenedTimestamp")) << channel::loadChannelState();
+    ASSERT_TRUE(front->SetViewData(R"({"lastOpenedTimestamp":"1400000000"})"));
+    Core().activate(false);
+    util::JSON state;
+    state.parse(channel::loadChannelState());
+    EXPECT_EQ("1400000000", state.get("reelstv").get("newVideos").getString("lastOpenedTimestamp"));
+}
+
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
 {
     // A second group the channel may open.
