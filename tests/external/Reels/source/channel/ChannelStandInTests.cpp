@@ -516,6 +516,12 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
         }
     }
     EXPECT_TRUE(Until([&counted] { return counted == 7; }));
+
+    // A load of the group's page counts its new items as seen.
+    results.clear();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown(kids));
+    EXPECT_EQ(0, channelObject->getNewContentCount("kids"));
+    EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
 }
 
 TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
