@@ -741,6 +741,36 @@ TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
     EXPECT_EQ(0u, events.Count("Reel_video_viewed"));
 }
 
+// No overlay without the main view's parameters; a cue point shows only the element of its
+// own name.
+TEST_F(ChannelStandInTest, APromotionNeedsItsMainViewAndShowsTheElementItNames)
+{
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    channel::PromoViewParams main;
+    main.name = "mainView";
+    main.imageUrlMediumRes = channelService->MediaUrl("main.png");
+    channel::PromoViewParams badge;
+    badge.name = "badge";
+    badge.type = "button";
+    badge.imageUrlMediumRes = channelService->MediaUrl("badge.png");
+    channel::VideoInfo video;
+    video.id = "p1";
+    const channel::CuePointInfo badgeCue{"badge", "promotion", 0.5f};
+
+    Core().onPromotion(badgeCue, {{"badge", badge}}, video, "Name p1", "reelstv");
+    Run(100);
+    EXPECT_EQ(nullptr, ShownOverlay());
+
+    const std::map<std::string, channel::PromoViewParams> both = {{"mainView", main}, {"badge", badge}};
+    Core().onPromotion({"other", "promotion", 1.0f}, both, video, "Name p1", "reelstv");
+    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    Run(300);
+    EXPECT_EQ(nullptr, ShownOverlay()->getElement("badge"));
+    Core().onPromotion(badgeCue, both, video, "Name p1", "reelstv");
+    EXPECT_TRUE(Until([] { return ShownOverlay()->getElement("badge") != nullptr; }));
+}
+
 TEST_F(ChannelStandInTest, SharingAndPromotions)
 {
     channelService->SetConfig({{"channel.promo.ios_enabled", "1"}});
