@@ -25,6 +25,7 @@
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
@@ -789,6 +790,18 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     };
     ASSERT_TRUE(front->Share(VideoJson("s1")));
     ASSERT_TRUE(sharingShown());
+    // A video share: the marketing name, the prompt, the thumbnail and the sharing address.
+    const bml::SharingView* dialog = nullptr;
+    for (UIKit::View* view : UIKit::ScreenPresenter::Default().RootView().GetSubviews())
+        if (auto* shown = dynamic_cast<bml::SharingView*>(view))
+            dialog = shown;
+    ASSERT_NE(nullptr, dialog);
+    const bml::SocialSharingRequest& offered = *dialog->sharingRequest();
+    EXPECT_EQ(bml::Social::Video, offered.sharingType);
+    EXPECT_EQ("Name s1", offered.title.value_or(""));
+    EXPECT_EQ("Say something about this...", offered.text.value_or(""));
+    EXPECT_EQ("https://cdn.example/s1.jpg", offered.imageURL.value_or(""));
+    EXPECT_EQ("https://share.example/s1", offered.url.value_or(""));
     ASSERT_TRUE(front->Share(VideoJson("s2")));
     EXPECT_TRUE(sharingShown());
     EXPECT_EQ(1, sharingOpenings());
