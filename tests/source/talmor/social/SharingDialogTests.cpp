@@ -19,6 +19,7 @@
 #include "source/talmor/social/SharingViewLayout.h"
 #include "source/talmor/social/SocialServiceUtils.h"
 #include "source/talmor/social/SocialSharingView.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/social/SocialFakes.h"
 #include "tests/support/MainLoopFrames.h"
 
@@ -336,7 +337,11 @@ TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
     events.clear();
     auto shown = open();
     ASSERT_EQ(OnScreen<bml::SharingView>().size(), 1u);
+    LogRecords logged;
+    lang::log::addListener(&logged);
     shown.reset();
+    lang::log::removeListener(&logged);
+    EXPECT_TRUE(logged.contains("SharingViewController - dealloc"));
     EXPECT_TRUE(OnScreen<bml::SharingView>().empty());
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_TRUE(events.empty());
