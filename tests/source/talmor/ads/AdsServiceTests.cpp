@@ -189,6 +189,7 @@ TEST_F(AdsServiceTest, TheFactoryPlacesRichMediaBannersByThePlacementAndTheAd)
     struct Screen
     {
         float width, height, scale;
+        const char* adWidth;
         std::vector<Case> cases;
     };
     const Screen screens[] = {
@@ -196,6 +197,7 @@ TEST_F(AdsServiceTest, TheFactoryPlacesRichMediaBannersByThePlacementAndTheAd)
         {1024.0f,
          768.0f,
          1.0f,
+         "320",
          {
              {0, 0, 0, 0, {{704, 0}, {320, 50}}, 1.0f},       // no rectangle: the top right corner
              {400, 300, 0, 0, {{240, 275}, {320, 50}}, 1.0f}, // a point: the banner's centre
@@ -205,17 +207,33 @@ TEST_F(AdsServiceTest, TheFactoryPlacesRichMediaBannersByThePlacementAndTheAd)
         {568.0f,
          320.0f,
          2.0f,
+         "320",
          {
              {0, 0, 0, 0, {{248, 0}, {320, 50}}, 1.0f},       // pixels 496, 0, 640 x 100
              {400, 300, 0, 0, {{40, 125}, {320, 50}}, 1.0f},  // pixels 80, 250, 640 x 100
              {0, 0, 640, 200, {{0, 0}, {320, 100}}, 1.0f},    // scale 2 at a screen scale of 2
          }},
+        // 1536 pixels wide at scale 1.5: 321 x 50 becomes 482 x 75 (481.5 rounds up), and the
+        // centre's half height 37 rounds toward zero; points hold the pixels (origin down,
+        // far edges up).
+        {1024.0f,
+         768.0f,
+         1.5f,
+         "321",
+         {
+             {0, 0, 0, 0, {{702, 0}, {322, 50}}, 1.0f},       // pixels 1054, 0, 482 x 75
+             {400, 300, 0, 0, {{106, 175}, {322, 51}}, 1.0f}, // pixels 159, 263, 482 x 75
+         }},
     };
-    const bml::ads::AdMap banner = {{"type", "ad"},           {"adType", "banner"}, {"contentType", "rich-media"},
-                                    {"content", "https://ads.example/rich"}, {"width", "320"}, {"height", "50"}};
     for (const Screen& screen : screens)
     {
         SCOPED_TRACE(screen.scale);
+        const bml::ads::AdMap banner = {{"type", "ad"},
+                                        {"adType", "banner"},
+                                        {"contentType", "rich-media"},
+                                        {"content", "https://ads.example/rich"},
+                                        {"width", screen.adWidth},
+                                        {"height", "50"}};
         UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless,
                                    .screenWidth = screen.width,
                                    .screenHeight = screen.height,
