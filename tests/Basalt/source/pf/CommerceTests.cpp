@@ -215,6 +215,7 @@ TEST_F(CommerceTest, RefusedPurchasesReportTheirErrorAndShowADialogUnlessCancell
     const Case cases[] = {
         {StoreKit::kErrorPaymentCancelled, pf::Commerce::ERROR_PAYMENT_CANCELLED, false},
         {StoreKit::kErrorClientInvalid, pf::Commerce::ERROR_CLIENT_INVALID, true},
+        {StoreKit::kErrorPaymentInvalid, pf::Commerce::ERROR_PAYMENT_INVALID, true},
         {StoreKit::kErrorPaymentNotAllowed, pf::Commerce::ERROR_PAYMENT_NOT_ALLOWED, true},
         {StoreKit::kErrorUnknown, pf::Commerce::ERROR_OTHER, true},
         {StoreKit::kErrorStoreProductNotAvailable, pf::Commerce::ERROR_OTHER, true},

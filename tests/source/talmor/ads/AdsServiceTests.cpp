@@ -178,49 +178,95 @@ TEST_F(AdsServiceTest, TheFactoryPicksTheFirstViewKindThatTakesTheAd)
 
 TEST_F(AdsServiceTest, TheFactoryPlacesRichMediaBannersByThePlacementAndTheAd)
 {
-    // 1024 x 768 at scale 1; Linux reports a density of 160, a display scale of 1.
-    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
-    ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
-    auto engine = std::make_shared<ScriptedPageEngine>();
-    engine->sites["https://ads.example/rich"] = {"Rich", true};
-    const auto previousEngine = UIKit::InstallPageEngine(engine);
+    // The factory works in pixels; the page's frame is in points (pixels / screen scale),
+    // its zoom the factory's scale over the screen's.
+    struct Case
     {
-        RecordingViewListener listener;
-        bml::ads::Config config(identity.get());
-        lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("factoryFrameCache", 1048576));
-        const bml::ads::AdMap banner = {{"type", "ad"},           {"adType", "banner"}, {"contentType", "rich-media"},
-                                        {"content", "https://ads.example/rich"}, {"width", "320"}, {"height", "50"}};
-        struct Case
+        int x, y, w, h;
+        UIKit::Rect frame;
+        float zoom;
+    };
+    struct Screen
+    {
+        float width, height, scale;
+        const char* adWidth;
+        std::vector<Case> cases;
+    };
+    const Screen screens[] = {
+        // 1024 x 768 at scale 1: a density of 160, a display scale of 1.
+        {1024.0f,
+         768.0f,
+         1.0f,
+         "320",
+         {
+             {0, 0, 0, 0, {{704, 0}, {320, 50}}, 1.0f},       // no rectangle: the top right corner
+             {400, 300, 0, 0, {{240, 275}, {320, 50}}, 1.0f}, // a point: the banner's centre
+             {0, 0, 640, 200, {{0, 0}, {640, 200}}, 2.0f},    // a size: the smaller of 640/320 and 200/50
+         }},
+        // 1136 pixels wide at scale 2: a density of 320, the ad's size doubled.
+        {568.0f,
+         320.0f,
+         2.0f,
+         "320",
+         {
+             {0, 0, 0, 0, {{248, 0}, {320, 50}}, 1.0f},       // pixels 496, 0, 640 x 100
+             {400, 300, 0, 0, {{40, 125}, {320, 50}}, 1.0f},  // pixels 80, 250, 640 x 100
+             {0, 0, 640, 200, {{0, 0}, {320, 100}}, 1.0f},    // scale 2 at a screen scale of 2
+         }},
+        // 1536 pixels wide at scale 1.5: 321 x 50 becomes 482 x 75 (481.5 rounds up), and the
+        // centre's half height 37 rounds toward zero; points hold the pixels (origin down,
+        // far edges up).
+        {1024.0f,
+         768.0f,
+         1.5f,
+         "321",
+         {
+             {0, 0, 0, 0, {{702, 0}, {322, 50}}, 1.0f},       // pixels 1054, 0, 482 x 75
+             {400, 300, 0, 0, {{106, 175}, {322, 51}}, 1.0f}, // pixels 159, 263, 482 x 75
+         }},
+    };
+    for (const Screen& screen : screens)
+    {
+        SCOPED_TRACE(screen.scale);
+        const bml::ads::AdMap banner = {{"type", "ad"},
+                                        {"adType", "banner"},
+                                        {"contentType", "rich-media"},
+                                        {"content", "https://ads.example/rich"},
+                                        {"width", screen.adWidth},
+                                        {"height", "50"}};
+        UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless,
+                                   .screenWidth = screen.width,
+                                   .screenHeight = screen.height,
+                                   .screenScale = screen.scale};
+        ASSERT_NE(UIKit::Application::Create(options, nullptr), nullptr);
+        auto engine = std::make_shared<ScriptedPageEngine>();
+        engine->sites["https://ads.example/rich"] = {"Rich", true};
+        const auto previousEngine = UIKit::InstallPageEngine(engine);
         {
-            int x, y, w, h;
-            UIKit::Rect frame;
-            float scale;
-        };
-        const Case cases[] = {
-            {0, 0, 0, 0, {{704, 0}, {320, 50}}, 1.0f},       // no rectangle: the top right corner
-            {400, 300, 0, 0, {{240, 275}, {320, 50}}, 1.0f}, // a point: the banner's centre
-            {0, 0, 640, 200, {{0, 0}, {640, 200}}, 2.0f},    // a size: the smaller of 640/320 and 200/50
-        };
-        for (const Case& c : cases)
-        {
-            bml::ads::Ad record;
-            record.ad = banner;
-            record.x = c.x;
-            record.y = c.y;
-            record.width = c.w;
-            record.height = c.h;
-            lang::Ptr<bml::ads::View> view(
-                bml::ads::ViewFactory::createView("p8", &listener, record, config, cache.get()));
-            ASSERT_NE(dynamic_cast<bml::ads::RichMediaView*>(view.get()), nullptr);
-            view->load(banner);
-            ASSERT_FALSE(engine->pages.empty());
-            const UIKit::WebView& page = engine->pages.back()->View();
-            EXPECT_EQ(page.GetSuperview()->GetFrame(), c.frame) << c.x << "," << c.y << " " << c.w << "x" << c.h;
-            EXPECT_EQ(page.GetTransformScale(), (UIKit::Point{c.scale, c.scale}));
+            RecordingViewListener listener;
+            bml::ads::Config config(identity.get());
+            lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("factoryFrameCache", 1048576));
+            for (const Case& c : screen.cases)
+            {
+                bml::ads::Ad record;
+                record.ad = banner;
+                record.x = c.x;
+                record.y = c.y;
+                record.width = c.w;
+                record.height = c.h;
+                lang::Ptr<bml::ads::View> view(
+                    bml::ads::ViewFactory::createView("p8", &listener, record, config, cache.get()));
+                ASSERT_NE(dynamic_cast<bml::ads::RichMediaView*>(view.get()), nullptr);
+                view->load(banner);
+                ASSERT_FALSE(engine->pages.empty());
+                const UIKit::WebView& page = engine->pages.back()->View();
+                EXPECT_EQ(page.GetSuperview()->GetFrame(), c.frame) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+                EXPECT_EQ(page.GetTransformScale(), (UIKit::Point{c.zoom, c.zoom}));
+            }
         }
+        UIKit::InstallPageEngine(previousEngine);
+        UIKit::Application::Destroy();
     }
-    UIKit::InstallPageEngine(previousEngine);
-    UIKit::Application::Destroy();
 }
 
 TEST_F(AdsServiceTest, FractionsOfTheScreenBecomePixelsOnTheWire)

@@ -19,6 +19,7 @@
 #include "source/talmor/social/SharingViewLayout.h"
 #include "source/talmor/social/SocialServiceUtils.h"
 #include "source/talmor/social/SocialSharingView.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/social/SocialFakes.h"
 #include "tests/support/MainLoopFrames.h"
 
@@ -55,8 +56,9 @@ protected:
                            {
                                std::string line = "result";
                                for (const auto& r : responses)
-                                   line +=
-                                       " " + bml::Social::serviceToString(r.service) + ":" + std::to_string(r.result);
+                                   line += " " + bml::Social::serviceToString(r.service) + ":" +
+                                           std::to_string(r.result) +
+                                           (r.sharedPostId.empty() ? "" : "#" + r.sharedPostId);
                                events.push_back(line);
                            });
         return view;
@@ -335,7 +337,11 @@ TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
     events.clear();
     auto shown = open();
     ASSERT_EQ(OnScreen<bml::SharingView>().size(), 1u);
+    LogRecords logged;
+    lang::log::addListener(&logged);
     shown.reset();
+    lang::log::removeListener(&logged);
+    EXPECT_TRUE(logged.contains("SharingViewController - dealloc"));
     EXPECT_TRUE(OnScreen<bml::SharingView>().empty());
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_TRUE(events.empty());
@@ -364,7 +370,7 @@ TEST_F(SharingDialog, ShareReportsPerServiceAndNamesTheFailuresInTheBanner)
     posted->sharedPostId = "1234567890123456789";
     fakes["Facebook"]->answer(posted);
     fakes["Twitter"]->answer(nullptr, bml::socialError("Twitter", bml::socialerrors::kDuplicatePost));
-    EXPECT_EQ(events.back(), "result Facebook:1 Twitter:2");
+    EXPECT_EQ(events.back(), "result Facebook:1#1234567890123456789 Twitter:2");
     auto banners = OnScreen<bml::SharingBannerView>();
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(TextOf(*banners[0]), "Sharing was successful!") << "a duplicate alone is no failure";
@@ -385,6 +391,7 @@ TEST_F(SharingDialog, ShareReportsPerServiceAndNamesTheFailuresInTheBanner)
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(TextOf(*banners[0]),
               "Sorry, there was an error while sharing the video to Facebook and Twitter. Please try again!");
+    EXPECT_EQ(banners[0]->GetBackgroundColor(), UIKit::Color::FromRGB255(188, 0, 0));
     // Two lines at 12 points: twice the line height, plus 30 less the font size.
     const UIKit::Size text = UIKit::MeasureText(TextOf(*banners[0]), 12.0F, 480.0F, 1000.0F);
     EXPECT_EQ(banners[0]->GetFrame().size.height, text.height + 18.0F);

@@ -83,10 +83,32 @@ protected:
     lang::Ptr<channel::ChannelRequests> requests;
 };
 
+// The configuration is checked before the identity.
 TEST_F(ChannelRequestsTest, NullArgumentsAreRefused)
 {
-    EXPECT_THROW((void)new channel::ChannelRequests(nullptr, identity.get()), bml::Exception);
-    EXPECT_THROW((void)new channel::ChannelRequests(config.get(), nullptr), bml::Exception);
+    const struct
+    {
+        channel::ChannelConfig* config;
+        bml::IdentityBase* identity;
+        const char* message;
+    } cases[] = {
+        {nullptr, identity.get(), "ChannelRequests::ChannelRequests: Invalid 'config' argument."},
+        {nullptr, nullptr, "ChannelRequests::ChannelRequests: Invalid 'config' argument."},
+        {config.get(), nullptr, "ChannelRequests::ChannelRequests: Invalid 'identity' in config."},
+    };
+    for (const auto& c : cases)
+    {
+        try
+        {
+            lang::Ptr<channel::ChannelRequests> made(new channel::ChannelRequests(c.config, c.identity));
+            ADD_FAILURE() << c.message;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(c.message, e.what());
+            EXPECT_EQ(-1, e.getCode());
+        }
+    }
 }
 
 TEST_F(ChannelRequestsTest, VideoListsReachTheGroupsPath)
@@ -241,6 +263,21 @@ TEST_F(ChannelRequestsTest, FrontUrlKeepsTheTokenOutOfTheAddress)
     EXPECT_FALSE(token.empty());
     EXPECT_EQ(std::string::npos, url.find(token));
     EXPECT_EQ(std::string::npos, url.find("accessToken"));
+}
+
+// No address without a valid access token: an identity the service refuses ends the request
+// in its failure callback.
+TEST_F(ChannelRequestsTest, FrontUrlFailsWithoutAValidToken)
+{
+    configuration.values = {{"channel.front_url", "https://front/page"}};
+    lang::Ptr<bml::TalmorDeviceIdentity> refused = MakeDevice("not-the-secret");
+    lang::Ptr<channel::ChannelRequests> refusedRequests(new channel::ChannelRequests(config.get(), refused.get()));
+    std::string url;
+    bool failed = false;
+    refusedRequests->getChannelFrontUrl("g1", [&](const std::string& u) { url = u; }, [&] { failed = true; });
+    ASSERT_TRUE(Pump([&] { return failed; }));
+    Pump([] { return false; }, 100);
+    EXPECT_EQ("", url);
 }
 
 // The configured locale wins; without one the device's first preferred language counts, and

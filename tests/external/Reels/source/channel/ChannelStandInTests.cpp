@@ -26,6 +26,7 @@
 #include "source/talmor/ads/AdsPlatform.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/social/SharingView.h"
 #include "source/talmor/social/SocialSharingView.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
@@ -264,6 +265,7 @@ TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
                                         "video/progress?v=v1&event=Q75", "video/start?v=v1"}),
               TrackingPaths());
     EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.onVideoWatched(\"v1\", 1)"));
+    EXPECT_EQ(1u, events.Count("Reel_video_first_time_started"));
     EXPECT_EQ(1u, events.Count("Reel_video_first_time_completed"));
     EXPECT_EQ(1u, events.Count("Reel_video_ad_skipped"));
     // The list ended: the front end is shown again.
@@ -480,6 +482,28 @@ TEST_F(ChannelStandInTest, TheBackgroundSavesTheStateAndAReturnAfterADayRefreshe
     EXPECT_EQ(SavedVideoIds("reelstv"), std::vector<std::string>{"v1"});
 }
 
+// The referrer goes with one load only; the page's view data keeps a non-empty text time
+// stamp of the last opening in the group's stored state.
+TEST_F(ChannelStandInTest, TheReferrerLastsOneLoadAndTheViewDataKeepsTheLastOpening)
+{
+    Make();
+    bml::Channel::Params params;
+    params.referrer = "menu";
+    EXPECT_EQ(std::vector<int>{0}, OpenShown(params));
+    EXPECT_TRUE(front->Sent("\"opening\":\"menu\"")) << testing::PrintToString(front->Scripts());
+    EXPECT_EQ("", Core().getConfig()->getParams().referrer);
+
+    for (const char* ignored : {R"({"lastOpenedTimestamp":""})", R"({"lastOpenedTimestamp":1400000000})", R"([1])"})
+        ASSERT_TRUE(front->SetViewData(ignored)) << ignored;
+    Core().activate(false);
+    EXPECT_EQ(std::string::npos, channel::loadChannelState().find("lastOpenedTimestamp")) << channel::loadChannelState();
+    ASSERT_TRUE(front->SetViewData(R"({"lastOpenedTimestamp":"1400000000"})"));
+    Core().activate(false);
+    util::JSON state;
+    state.parse(channel::loadChannelState());
+    EXPECT_EQ("1400000000", state.get("reelstv").get("newVideos").getString("lastOpenedTimestamp"));
+}
+
 TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
 {
     // A second group the channel may open.
@@ -531,6 +555,12 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
         }
     }
     EXPECT_TRUE(Until([&counted] { return counted == 7; }));
+
+    // A load of the group's page counts its new items as seen.
+    results.clear();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown(kids));
+    EXPECT_EQ(0, channelObject->getNewContentCount("kids"));
+    EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
 }
 
 TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
@@ -670,10 +700,63 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
         Core().onVideoEnded(video, false, position, 60.0f, false);
         EXPECT_EQ(seconds, events.records.back().parameters.at("watched_length_sec")) << position;
     }
+    // Only an end that is the first view of the day logs the daily view.
+    EXPECT_EQ(0u, events.Count("Reel_video_viewed_daily"));
+    Core().onVideoEnded(video, false, 30.0f, 60.0f, true);
+    EXPECT_EQ(1u, events.Count("Reel_video_viewed_daily"));
     // An aborted end logs and tracks nothing.
     const size_t logged = events.records.size();
     Core().onVideoEnded(video, true, 60.0f, 60.0f, true);
     EXPECT_EQ(logged, events.records.size());
+}
+
+// The dialog's answers become events by their outcome: cancelled only when no service got
+// past Canceled; otherwise started with every service, then complete and error with theirs.
+TEST_F(ChannelStandInTest, SharingOutcomesAreLoggedByTheirServices)
+{
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    using Response = bml::Social::Response;
+    const auto answer = [](bml::Social::Service service, Response::Result result)
+    {
+        bml::Social::SharingResponse response;
+        response.service = service;
+        response.result = result;
+        return response;
+    };
+    using Logged = std::vector<std::pair<std::string, std::vector<std::string>>>; // event, its services
+    const struct
+    {
+        std::vector<bml::Social::SharingResponse> responses;
+        Logged logged;
+    } cases[] = {
+        {{}, {{"Reel_sharing_view_cancelled", {}}}},
+        {{answer(bml::Social::Facebook, Response::Canceled), answer(bml::Social::Weibo, Response::Canceled)},
+         {{"Reel_sharing_view_cancelled", {}}}},
+        {{answer(bml::Social::Facebook, Response::Error), answer(bml::Social::Weibo, Response::Canceled)},
+         {{"Reel_sharing_started", {"Facebook", "Weibo"}}, {"Reel_sharing_error", {"Facebook"}}}},
+        {{answer(bml::Social::KakaoTalk, Response::Success), answer(bml::Social::Platform, Response::Error),
+          answer(bml::Social::Twitter, Response::Success)},
+         {{"Reel_sharing_started", {"KakaoTalk", "Platform", "Twitter"}},
+          {"Reel_sharing_complete", {"KakaoTalk", "Twitter"}},
+          {"Reel_sharing_error", {"Platform"}}}},
+    };
+    for (const auto& c : cases)
+    {
+        Events events;
+        Core().onSharingFinished(c.responses);
+        Logged logged;
+        for (const auto& record : events.records)
+        {
+            EXPECT_EQ("videoplayer", record.parameters.at("entry_point")) << record.name;
+            std::vector<std::string> services;
+            for (const auto& [name, value] : record.parameters)
+                if (value == "true")
+                    services.push_back(name);
+            logged.emplace_back(record.name, services);
+        }
+        EXPECT_EQ(c.logged, logged) << c.responses.size();
+    }
 }
 
 TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
@@ -697,6 +780,36 @@ TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
     EXPECT_EQ(0u, events.Count("Reel_video_viewed"));
 }
 
+// No overlay without the main view's parameters; a cue point shows only the element of its
+// own name.
+TEST_F(ChannelStandInTest, APromotionNeedsItsMainViewAndShowsTheElementItNames)
+{
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    channel::PromoViewParams main;
+    main.name = "mainView";
+    main.imageUrlMediumRes = channelService->MediaUrl("main.png");
+    channel::PromoViewParams badge;
+    badge.name = "badge";
+    badge.type = "button";
+    badge.imageUrlMediumRes = channelService->MediaUrl("badge.png");
+    channel::VideoInfo video;
+    video.id = "p1";
+    const channel::CuePointInfo badgeCue{"badge", "promotion", 0.5f};
+
+    Core().onPromotion(badgeCue, {{"badge", badge}}, video, "Name p1", "reelstv");
+    Run(100);
+    EXPECT_EQ(nullptr, ShownOverlay());
+
+    const std::map<std::string, channel::PromoViewParams> both = {{"mainView", main}, {"badge", badge}};
+    Core().onPromotion({"other", "promotion", 1.0f}, both, video, "Name p1", "reelstv");
+    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    Run(300);
+    EXPECT_EQ(nullptr, ShownOverlay()->getElement("badge"));
+    Core().onPromotion(badgeCue, both, video, "Name p1", "reelstv");
+    EXPECT_TRUE(Until([] { return ShownOverlay()->getElement("badge") != nullptr; }));
+}
+
 TEST_F(ChannelStandInTest, SharingAndPromotions)
 {
     channelService->SetConfig({{"channel.promo.ios_enabled", "1"}});
@@ -715,6 +828,18 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     };
     ASSERT_TRUE(front->Share(VideoJson("s1")));
     ASSERT_TRUE(sharingShown());
+    // A video share: the marketing name, the prompt, the thumbnail and the sharing address.
+    const bml::SharingView* dialog = nullptr;
+    for (UIKit::View* view : UIKit::ScreenPresenter::Default().RootView().GetSubviews())
+        if (auto* shown = dynamic_cast<bml::SharingView*>(view))
+            dialog = shown;
+    ASSERT_NE(nullptr, dialog);
+    const bml::SocialSharingRequest& offered = *dialog->sharingRequest();
+    EXPECT_EQ(bml::Social::Video, offered.sharingType);
+    EXPECT_EQ("Name s1", offered.title.value_or(""));
+    EXPECT_EQ("Say something about this...", offered.text.value_or(""));
+    EXPECT_EQ("https://cdn.example/s1.jpg", offered.imageURL.value_or(""));
+    EXPECT_EQ("https://share.example/s1", offered.url.value_or(""));
     ASSERT_TRUE(front->Share(VideoJson("s2")));
     EXPECT_TRUE(sharingShown());
     EXPECT_EQ(1, sharingOpenings());
