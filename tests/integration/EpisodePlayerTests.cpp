@@ -699,12 +699,14 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
     // Each slot's objective text, its own time text (for a timed objective's limit), its missed
     // mark, then the icons of the objective's entries: for the completion the pilot, an arrow and
-    // the goal; the level data's clock for the timed objective and crate for the part count.
+    // the goal; the level data's clock for the timed objective and crate for the part count. The
+    // panel's slots have a time text each too, as any of them may show a timed objective.
     EXPECT_EQ((std::vector<std::string>{
                   "[ObjectiveText,TimeText,Missed,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] "
                   "slot2 [ObjectiveText,TimeText,Missed,TimeIcon(Clone)] "
                   "slot3 [ObjectiveText,TimeText,Missed,PartsIcon(Clone)] "
-                  "objectives hidden [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] [TimeIcon(Clone)] [PartsIcon(Clone)] "
+                  "objectives hidden [TimeText,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] [TimeText,TimeIcon(Clone)] "
+                  "[TimeText,PartsIcon(Clone)] "
                   "background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;

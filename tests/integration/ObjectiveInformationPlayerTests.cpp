@@ -3,9 +3,12 @@
 // objective in turn, closing the information with its back button after each. Each opened
 // information (the objective's icons and its text with the level's own limit, on the
 // interface panel over the dimmed level, in English) and the build view after closing match
-// small reference pictures.
+// small reference pictures. The build view's panel writes the time objective's limit under its
+// clock.
 
 #include "tests/integration/PlayerRunSupport.h"
+
+#include "Runtime/Image/Image.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,23 @@ constexpr int kLastFrame = 860;
 std::string Tap(int frame, const float (&at)[2])
 {
     return TapLines(frame, at[0], at[1], kPixelsPerUnit);
+}
+
+// The pixels of the frame in the box (in pixels from the top left, ends excluded) that `like`
+// accepts by their red, green and blue.
+int PixelsIn(const std::string& file, int x0, int y0, int x1, int y1, bool (*like)(int r, int g, int b))
+{
+    Image frame;
+    if (!LoadPNGFile(file, frame))
+        return -1;
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t* p = frame.GetRowPtr(frame.GetHeight() - 1 - y) + x * 4; // ARGB, bottom row first
+            count += like(p[1], p[2], p[3]) ? 1 : 0;
+        }
+    return count;
 }
 
 std::string Shot(const std::string& shots, int frame)
@@ -68,6 +88,11 @@ TEST(ObjectiveInformationPlayerTest, TappedObjectivesExplainThemselvesWithTheLev
     // Back closes it: the build view as it was before the tap.
     ExpectSmallReference(Shot(shots, kBeforeShot), "objective-info-build-view.png");
     ExpectSmallReference(Shot(shots, kClosedShot), "objective-info-build-view.png");
+    // Under the clock the limit in white letters ("00:16:00", over the dark ground).
+    const int slotX = int(512.0F + kTimeSlot[0] * kPixelsPerUnit);
+    const int slotY = int(384.0F - kTimeSlot[1] * kPixelsPerUnit);
+    auto white = [](int r, int g, int b) { return r > 210 && g > 210 && b > 210; };
+    EXPECT_GT(PixelsIn(Shot(shots, kBeforeShot), slotX - 45, slotY + 20, slotX + 45, slotY + 45, white), 50);
     // The extra objectives with l01's limits: 16 seconds, 5 parts.
     ExpectSmallReference(Shot(shots, kTimeShot), "objective-info-time.png");
     ExpectSmallReference(Shot(shots, kPartsShot), "objective-info-parts.png");

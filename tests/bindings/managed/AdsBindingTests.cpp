@@ -132,8 +132,8 @@ TEST_F(AdsBinding, PlacementsOfEveryFrameAndRefusedArguments)
 // names: the context goes as JSON text under "cs", a placement's own keys with it.
 TEST_F(AdsBinding, ParametersReachTheRequestsOfEveryPlacementOrOfOne)
 {
-    ads->AddPlacement(S("banner"));
-    ads->AddPlacement(S("corner"));
+    // No placement is added: an added one fetches on a worker, whose first request merges the
+    // advertising parameters into the context at a moment of its own.
     bml::ads::Config& config = AdsFields::Configuration(*native);
     const auto context = [&](const char* placement)
     {
