@@ -170,6 +170,58 @@ TEST_F(MoodCharacterTest, PlacedAndRemovedPartsMoveTheMoodsByThePartTable)
     EXPECT_FALSE(mood->chatterArmed) << "outside building the chatter stops";
 }
 
+// A face's sound is the entry of its face, played on the part only while a level is played
+// and the level is not building; the current face again plays nothing.
+TEST_F(MoodCharacterTest, FaceSoundsPlayOnlyInALevelThatIsNotBuilding)
+{
+    MoodCharacterPart* mood = Mood();
+    mood->faceSounds = MoodCharacterPart::FaceClipArray::New(8);
+    for (int32_t face = 0; face < 8; ++face)
+    {
+        auto* entry = Managed::New<FaceClips>();
+        entry->clips = Managed::Array<ZozezEngine::AudioSource*>::New(1);
+        (*entry->clips)[0] = LoopPrefab(("face " + std::to_string(face)).c_str());
+        (*mood->faceSounds)[face] = entry;
+    }
+    ZozezEngine::GameObject* levelObject = Make("level");
+    levelObject->SetActive(false);
+    auto* level = levelObject->AddComponent<LevelManager>();
+    level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
+    levelObject->SetActive(true);
+    GameBehaviour::levelManager = nullptr;
+
+    struct Case
+    {
+        const char* what;
+        bool inLevel;
+        int32_t levelState;
+        int32_t face;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"outside a level", false, 6, MoodCharacterPart::kFaceHappy, false},
+        {"building", true, 1, MoodCharacterPart::kFaceModerate, false},
+        {"running", true, 6, MoodCharacterPart::kFaceFast, true},
+        {"the same face again", true, 6, MoodCharacterPart::kFaceFast, false},
+        {"paused", true, 9, MoodCharacterPart::kFaceHurt, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Flow->state = c.inLevel ? GameFlow::kStateLevel : 10;
+        level->gameState = c.levelState;
+        ZozezEngine::AudioSource* before = mood->faceSound;
+        mood->SetFace(c.face);
+        EXPECT_EQ(c.face, mood->currentFace);
+        ASSERT_EQ(c.sounds, mood->faceSound != before);
+        if (!c.sounds)
+            continue;
+        ASSERT_TRUE(ZozezEngine::IsAlive(mood->faceSound));
+        EXPECT_EQ("face " + std::to_string(c.face), Managed::ToUtf8(mood->faceSound->get_clip()->get_name()));
+        EXPECT_EQ(mood->get_transform(), mood->faceSound->get_transform()->get_parent());
+    }
+}
+
 TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)
 {
     const std::string folder = MakeTestTempDir("mood-character");
