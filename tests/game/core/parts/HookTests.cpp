@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "game/core/parts/PartNames.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
@@ -247,6 +248,32 @@ TEST_F(HookTest, ACableStretchedPastItsLimitTearsOff)
     hookBody->set_position(hookBody->get_position() + Vector3(10.0F, 0.0F, 0.0F));
     EXPECT_TRUE(Until(hook, GrapplingHookPart::kReturning, 3)) << "torn off at the next physics step";
 }
+// A returning hook is reset at the next step once it is within 1 unit of the part or has
+// been returning for its return time (4 s); otherwise it is still pulled home.
+TEST_F(HookTest, AReturningHookIsResetNearThePartOrAfterItsReturnTime)
+{
+    struct Case
+    {
+        float distance, returningFor;
+        bool reset;
+    };
+    const Case cases[] = {{0.9F, 0.0F, true}, {1.0F, 0.0F, true}, {3.0F, 4.05F, true}, {3.0F, 3.9F, false},
+                          {1.1F, 0.0F, false}};
+    float height = 20.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.distance << " away, returning for " << c.returningFor << " s");
+        auto* hook = At<GrapplingHookPart>(Rigged(Vector3(0.0F, height += 20.0F, 0.0F)), 0, 0);
+        hook->Activate();
+        ASSERT_EQ(GrapplingHookPart::kFlying, hook->hookState);
+        hook->hookState = GrapplingHookPart::kReturning;
+        hook->returnStartTime = ZozezEngine::Time::get_time() - c.returningFor;
+        hook->hookObject->get_transform()->set_localPosition(Vector3(c.distance, 0.0F, 0.0F));
+        hook->FixedUpdate();
+        EXPECT_EQ(c.reset ? GrapplingHookPart::kResetting : GrapplingHookPart::kReturning, hook->hookState);
+    }
+}
+
 // Each step of a shot sounds its own clip: the shot and the call-back at the part, the catch,
 // the tear-off and the ready-again at the hook; the rest marker hides for the shot and shows
 // again with the ready clip once the refire delay is over.
