@@ -218,7 +218,7 @@ TEST_F(XmlDataStoreTest, ReaderSkipsValuesThatDoNotParseAndIgnoresOtherElements)
                             "<Boolean key=\"lower\" value=\"true\"/><Boolean key=\"upper\" value=\"  TRUE \"/>"
                             "<Boolean key=\"word\" value=\"yes\"/><Single key=\"thousands\" value=\"1,000.5\"/>"
                             "<Single key=\"exp\" value=\"-2.5e3\"/><Double key=\"other\" value=\"1\"/>"
-                            "<String key=\"text\" value=\"\"/><Other/>text</data>");
+                            "<String key=\"text\" value=\"\"/><Other/><Int32 value=\"no number\"/>text</data>");
     XmlDataStore* store = Loaded(false);
     EXPECT_EQ(6, store->get_Count());
     EXPECT_FALSE(store->HasKey(Str("bad")));
@@ -287,6 +287,8 @@ TEST_F(XmlDataStoreTest, DamagedStoreFileIsKeptAsideAndTheBackupLoadsAndStaysThe
         {"another root element", false, [](std::string) { return std::string("<store/>"); }},
         {"an entry without a value", false,
          [](std::string) { return std::string("<data><Int32 key=\"round\" value=\"9\"/><Int32 key=\"x\"/></data>"); }},
+        {"an accepted entry without a key", false,
+         [](std::string) { return std::string("<data><Int32 key=\"round\" value=\"9\"/><Int32 value=\"4\"/></data>"); }},
     };
     for (const Case& c : cases)
     {

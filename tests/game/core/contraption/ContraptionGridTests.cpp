@@ -1,4 +1,4 @@
-// The contraption's grid while building: cell keys, holding pairs on placement and removal,
+// The contraption's grid while building: cell keys, neighbour queries, holding pairs on placement and removal,
 // placement rules, moving, turning and flipping, the readiness check with its cache, the
 // fingerprint and bounds; the accessory and the add-on of the central part, and the shipped
 // pilot's item that the accessory replaces.
@@ -71,6 +71,49 @@ TEST_F(GridTest, TypeLookupsAnswerThePartAddedFirst)
     ContraptionPart* main = PlaceNew(0, 0, ContraptionPart::kTypeCentral);
     PlaceNew(1, 1, ContraptionPart::kTypeCentral);
     EXPECT_EQ(main, m_Contraption->FindPartOfType10());
+}
+
+// The neighbour queries: by direction 0 right, 1 up, 2 left, 3 down (none outside 0 to 3), the
+// list in the order left, right, below, above, a cell's type and rotation, and the side codes
+// of a joinable neighbour (0 any, 1 to 4 one direction, 5 left or right, 6 up or down).
+TEST_F(GridTest, NeighbourQueriesFollowTheirDirectionsAndSideCodes)
+{
+    ContraptionPart* centre = PlaceNew(0, 0, 5);
+    ContraptionPart* right = PlaceNew(1, 0, 5);
+    ContraptionPart* up = PlaceNew(0, 1, 7);
+    ContraptionPart* left = PlaceNew(-1, 0, 5);
+    ContraptionPart* down = PlaceNew(0, -1, 5);
+    up->rotation = 3;
+    const ContraptionPart* byDirection[] = {right, up, left, down};
+    for (int32_t d = 0; d < 4; ++d)
+        EXPECT_EQ(byDirection[d], m_Contraption->GetNeighbour(centre, d)) << d;
+    EXPECT_EQ(nullptr, m_Contraption->GetNeighbour(centre, 4));
+    EXPECT_EQ(nullptr, m_Contraption->GetNeighbour(centre, -1));
+    Contraption::PartList* around = m_Contraption->GetNeighbourParts(0, 0);
+    ASSERT_EQ(4, around->Count());
+    EXPECT_EQ(left, around->Get(0));
+    EXPECT_EQ(right, around->Get(1));
+    EXPECT_EQ(down, around->Get(2));
+    EXPECT_EQ(up, around->Get(3));
+    EXPECT_EQ(1, m_Contraption->GetNeighbourParts(0, 2)->Count()) << "empty cells are left out";
+    EXPECT_TRUE(m_Contraption->IsPartAt(0, 1, 7, 3));
+    EXPECT_FALSE(m_Contraption->IsPartAt(0, 1, 7, 0)) << "another rotation";
+    EXPECT_FALSE(m_Contraption->IsPartAt(0, 1, 5, 3)) << "another type";
+
+    // A part alone with one neighbour above, then one to its left.
+    Contraption* pair = MakeContraption("pair");
+    ContraptionPart* lone = Part(5);
+    pair->PlacePart(5, 5, lone, false);
+    ContraptionPart* other = Part(5);
+    pair->PlacePart(5, 6, other, false);
+    const bool above[] = {true, false, true, false, false, false, true}; // side codes 0 to 6
+    for (int32_t code = 0; code <= 6; ++code)
+        EXPECT_EQ(above[code], pair->HasJoinableNeighbour(lone, code)) << "above, code " << code;
+    pair->RemovePartAt(5, 6);
+    pair->PlacePart(4, 5, other, false);
+    const bool toTheLeft[] = {true, false, false, true, false, true, false};
+    for (int32_t code = 0; code <= 6; ++code)
+        EXPECT_EQ(toTheLeft[code], pair->HasJoinableNeighbour(lone, code)) << "left, code " << code;
 }
 
 TEST_F(GridTest, PlacingResolvesHoldingPairs)
@@ -180,6 +223,19 @@ TEST_F(GridTest, ReadinessNeedsTheCentralPartSupportedPartsAndTheRequiredGoals)
     EXPECT_FALSE(frame->get_PlacementValid());
     m_Contraption->RemovePartAt(2, 2);
     EXPECT_TRUE(m_Contraption->IsReadyToRun());
+}
+
+// Turning a part tells its neighbours but keeps the readiness cache; a cell change clears it.
+TEST_F(GridTest, ATurnKeepsTheCachedReadinessAndACellChangeDoesNot)
+{
+    MakeLevel(3, 5);
+    m_Contraption->PlacePartAndNotify(0, 0, Part(ContraptionPart::kTypeCentral));
+    ASSERT_TRUE(m_Contraption->IsReadyToRun());
+    m_Contraption->PlacePart(1, 0, MakePart<UnsupportedPart>(16), false);
+    m_Contraption->OnPartTurned(1, 0);
+    EXPECT_TRUE(m_Contraption->IsReadyToRun()) << "cached through the turn";
+    m_Contraption->OnCellChanged(1, 0);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun());
 }
 
 TEST_F(GridTest, TheFingerprintIgnoresRotationButNotOrder)

@@ -181,6 +181,40 @@ TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
     EXPECT_FLOAT_EQ(-0.0002F, character->eyes->layers->Get(0)->restPosition.z) << "the one-time eye adjustment";
 }
 
+// Face 3 plays one of the fast clips and face 5 one of the hurt clips on a source under the
+// part, stopping the one before; other faces, and the current face again, play nothing.
+TEST_F(CharacterTest, TheFastAndHurtFacesPlayTheirClipsOnThePart)
+{
+    CharacterPart* character = Character();
+    const auto clips = [this](const char* name)
+    {
+        auto* list = CharacterPart::SourceArray::New(1);
+        (*list)[0] = LoopPrefab(name);
+        return list;
+    };
+    const auto clipOf = [](ZozezEngine::AudioSource* source)
+    { return Managed::ToUtf8(source->get_clip()->get_name()); };
+    character->fastFaceClips = clips("fast face");
+    character->hurtFaceClips = clips("hurt face");
+
+    character->SetFace(CharacterPart::kFaceHappy);
+    EXPECT_EQ(nullptr, character->faceSound) << "the happy face is silent";
+    character->SetFace(CharacterPart::kFaceFast);
+    ZozezEngine::AudioSource* fast = character->faceSound;
+    ASSERT_TRUE(ZozezEngine::IsAlive(fast));
+    EXPECT_EQ("fast face", clipOf(fast));
+    EXPECT_EQ(character->get_transform(), fast->get_transform()->get_parent());
+    EXPECT_TRUE(fast->get_isPlaying());
+    character->SetFace(CharacterPart::kFaceFast);
+    EXPECT_EQ(fast, character->faceSound) << "the current face again plays nothing";
+
+    character->SetFace(CharacterPart::kFaceHurt);
+    ASSERT_TRUE(ZozezEngine::IsAlive(character->faceSound));
+    EXPECT_NE(fast, character->faceSound);
+    EXPECT_EQ("hurt face", clipOf(character->faceSound));
+    EXPECT_FALSE(ZozezEngine::IsAlive(fast) && fast->get_isPlaying()) << "the fast face's sound stopped";
+}
+
 TEST_F(CharacterTest, AHardHitHurtsAndTheTriggerMakesItSmile)
 {
     GameObject* ground = MakeGround(Vector3(0.0F, -10.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);

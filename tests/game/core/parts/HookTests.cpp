@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "game/core/parts/PartNames.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
@@ -55,12 +56,14 @@ protected:
         // A layer that meets the ground but not the parts' collider copies.
         m_Hook->set_layer(ContraptionTests::kNoTouchLayer);
     }
-    GrapplingHookPart* Hook()
+    GrapplingHookPart* Hook(bool withRestMarker = false)
     {
         GameObject* object = InactivePartObject({});
         for (const char* name : PartNames::kArmIndicators)
             AddChild(object->get_transform(), name);
         AddChild(object->get_transform(), PartNames::kHookCable);
+        if (withRestMarker)
+            AddChild(object->get_transform(), PartNames::kHookRest);
         auto* part = object->AddComponent<GrapplingHookPart>();
         part->partType = 31;
         part->connectionKind = 1;
@@ -72,12 +75,12 @@ protected:
         object->SetActive(true);
         return part;
     }
-    Contraption* Rigged(Vector3 at)
+    Contraption* Rigged(Vector3 at, bool withRestMarker = false)
     {
         Contraption* built = MakeContraption("hooker");
         built->get_transform()->set_position(at);
         built->PlacePart(0, 1, Part(10), false);
-        built->PlacePart(0, 0, Hook(), false);
+        built->PlacePart(0, 0, Hook(withRestMarker), false);
         Contraption* run = Run(built);
         for (ContraptionPart* p : *run->get_Parts())
             p->get_Body()->set_useGravity(false);
@@ -89,6 +92,16 @@ protected:
         for (int i = 0; i < limit && hook->hookState != state; ++i)
             Frames(1, 0.02);
         return hook->hookState == state;
+    }
+
+    // The one-shot of the sound manager that plays the clip of that name, or null.
+    ZozezEngine::AudioSource* Playing(const char* clip)
+    {
+        for (ZozezEngine::AudioSource* source : *m_Sounds->playingSources)
+            if (IsAlive(source) && IsAlive(source->get_clip()) &&
+                Managed::ToUtf8(source->get_clip()->get_name()) == clip && source->get_isPlaying())
+                return source;
+        return nullptr;
     }
 
     GameObject* m_Hook = nullptr;
@@ -235,6 +248,84 @@ TEST_F(HookTest, ACableStretchedPastItsLimitTearsOff)
     hookBody->set_position(hookBody->get_position() + Vector3(10.0F, 0.0F, 0.0F));
     EXPECT_TRUE(Until(hook, GrapplingHookPart::kReturning, 3)) << "torn off at the next physics step";
 }
+// A returning hook is reset at the next step once it is within 1 unit of the part or has
+// been returning for its return time (4 s); otherwise it is still pulled home.
+TEST_F(HookTest, AReturningHookIsResetNearThePartOrAfterItsReturnTime)
+{
+    struct Case
+    {
+        float distance, returningFor;
+        bool reset;
+    };
+    const Case cases[] = {{0.9F, 0.0F, true}, {1.0F, 0.0F, true}, {3.0F, 4.05F, true}, {3.0F, 3.9F, false},
+                          {1.1F, 0.0F, false}};
+    float height = 20.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.distance << " away, returning for " << c.returningFor << " s");
+        auto* hook = At<GrapplingHookPart>(Rigged(Vector3(0.0F, height += 20.0F, 0.0F)), 0, 0);
+        hook->Activate();
+        ASSERT_EQ(GrapplingHookPart::kFlying, hook->hookState);
+        hook->hookState = GrapplingHookPart::kReturning;
+        hook->returnStartTime = ZozezEngine::Time::get_time() - c.returningFor;
+        hook->hookObject->get_transform()->set_localPosition(Vector3(c.distance, 0.0F, 0.0F));
+        hook->FixedUpdate();
+        EXPECT_EQ(c.reset ? GrapplingHookPart::kResetting : GrapplingHookPart::kReturning, hook->hookState);
+    }
+}
+
+// Each step of a shot sounds its own clip: the shot and the call-back at the part, the catch,
+// the tear-off and the ready-again at the hook; the rest marker hides for the shot and shows
+// again with the ready clip once the refire delay is over.
+TEST_F(HookTest, EachStepOfAShotPlaysItsOwnClipWhereItHappens)
+{
+    m_PartSounds->hookFire = LoopPrefab("fire");
+    m_PartSounds->hookReady = LoopPrefab("ready");
+    m_PartSounds->hookCatch = LoopPrefab("catch");
+    m_PartSounds->hookTearOff = LoopPrefab("tear-off");
+    m_PartSounds->hookRelease = LoopPrefab("release");
+    MakeGround(Vector3(5.0F, 20.0F, 0.0F), Vector3(4.0F, 10.0F, 4.0F), 0.0F);
+    Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F), true);
+    auto* hook = At<GrapplingHookPart>(run, 0, 0);
+    ASSERT_TRUE(IsAlive(hook->restMarker));
+    const auto at = [](ZozezEngine::AudioSource* source) { return source->get_transform()->get_position().x; };
+    const float partX = hook->get_transform()->get_position().x;
+
+    hook->Activate();
+    ASSERT_NE(nullptr, Playing("fire"));
+    EXPECT_NEAR(partX, at(Playing("fire")), 0.1F) << "at the part";
+    EXPECT_FALSE(hook->restMarker->get_activeSelf()) << "the hook leaves its rest";
+    ASSERT_TRUE(Until(hook, GrapplingHookPart::kHooked, 100));
+    ASSERT_NE(nullptr, Playing("catch"));
+    EXPECT_GT(at(Playing("catch")), partX + 2.0F) << "at the hook, on the wall";
+
+    // Torn off: the tear-off at the hook, not the call-back clip.
+    ZozezEngine::Rigidbody* hookBody = hook->hookObject->GetComponent<ZozezEngine::Rigidbody>();
+    hookBody->set_position(hookBody->get_position() + Vector3(10.0F, 0.0F, 0.0F));
+    ASSERT_TRUE(Until(hook, GrapplingHookPart::kReturning, 3));
+    ASSERT_NE(nullptr, Playing("tear-off"));
+    EXPECT_GT(at(Playing("tear-off")), partX + 10.0F);
+    EXPECT_EQ(nullptr, Playing("release"));
+
+    ASSERT_TRUE(Until(hook, GrapplingHookPart::kReady, 300));
+    EXPECT_FALSE(hook->restMarker->get_activeSelf()) << "within the refire delay";
+    EXPECT_EQ(nullptr, Playing("ready"));
+    for (int i = 0; i < 10 && !hook->restMarker->get_activeSelf(); ++i)
+        Frames(1, 0.02);
+    EXPECT_TRUE(hook->restMarker->get_activeSelf());
+    ASSERT_NE(nullptr, Playing("ready"));
+    EXPECT_NEAR(hook->get_transform()->get_position().x, at(Playing("ready")), 0.1F) << "at the parked hook";
+
+    // Called back in flight: the call-back clip at the part.
+    hook->Activate();
+    ASSERT_EQ(GrapplingHookPart::kFlying, hook->hookState);
+    Frames(2, 0.02);
+    hook->Activate();
+    EXPECT_EQ(GrapplingHookPart::kReturning, hook->hookState);
+    ASSERT_NE(nullptr, Playing("release"));
+    EXPECT_NEAR(hook->get_transform()->get_position().x, at(Playing("release")), 0.1F);
+}
+
 // What the hook does to a level object in its way by the object's tag, with the hook flying
 // 100 units a second (2 units a physics step): a rock of another layer holds it frozen, a hook
 // point stops it even when thinner than a step, without freezing it, a pass-through object

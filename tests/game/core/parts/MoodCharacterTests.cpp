@@ -6,6 +6,8 @@
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
 #include "game/core/parts/MoodCharacterPart.h"
@@ -16,6 +18,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/levels/LevelBounds.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/support/TestEnvironment.h"
@@ -170,6 +173,58 @@ TEST_F(MoodCharacterTest, PlacedAndRemovedPartsMoveTheMoodsByThePartTable)
     EXPECT_FALSE(mood->chatterArmed) << "outside building the chatter stops";
 }
 
+// A face's sound is the entry of its face, played on the part only while a level is played
+// and the level is not building; the current face again plays nothing.
+TEST_F(MoodCharacterTest, FaceSoundsPlayOnlyInALevelThatIsNotBuilding)
+{
+    MoodCharacterPart* mood = Mood();
+    mood->faceSounds = MoodCharacterPart::FaceClipArray::New(8);
+    for (int32_t face = 0; face < 8; ++face)
+    {
+        auto* entry = Managed::New<FaceClips>();
+        entry->clips = Managed::Array<ZozezEngine::AudioSource*>::New(1);
+        (*entry->clips)[0] = LoopPrefab(("face " + std::to_string(face)).c_str());
+        (*mood->faceSounds)[face] = entry;
+    }
+    ZozezEngine::GameObject* levelObject = Make("level");
+    levelObject->SetActive(false);
+    auto* level = levelObject->AddComponent<LevelManager>();
+    level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
+    levelObject->SetActive(true);
+    GameBehaviour::levelManager = nullptr;
+
+    struct Case
+    {
+        const char* what;
+        bool inLevel;
+        int32_t levelState;
+        int32_t face;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"outside a level", false, 6, MoodCharacterPart::kFaceHappy, false},
+        {"building", true, 1, MoodCharacterPart::kFaceModerate, false},
+        {"running", true, 6, MoodCharacterPart::kFaceFast, true},
+        {"the same face again", true, 6, MoodCharacterPart::kFaceFast, false},
+        {"paused", true, 9, MoodCharacterPart::kFaceHurt, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Flow->state = c.inLevel ? GameFlow::kStateLevel : 10;
+        level->gameState = c.levelState;
+        ZozezEngine::AudioSource* before = mood->faceSound;
+        mood->SetFace(c.face);
+        EXPECT_EQ(c.face, mood->currentFace);
+        ASSERT_EQ(c.sounds, mood->faceSound != before);
+        if (!c.sounds)
+            continue;
+        ASSERT_TRUE(ZozezEngine::IsAlive(mood->faceSound));
+        EXPECT_EQ("face " + std::to_string(c.face), Managed::ToUtf8(mood->faceSound->get_clip()->get_name()));
+        EXPECT_EQ(mood->get_transform(), mood->faceSound->get_transform()->get_parent());
+    }
+}
+
 TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)
 {
     const std::string folder = MakeTestTempDir("mood-character");
@@ -223,6 +278,58 @@ TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)
     mood->CheckStuckAndBounds();
     EXPECT_EQ(1, level->get_GameState()) << "back to building";
     GameProgress::store = nullptr;
+}
+
+// In a run a slow character gets heavy drag ((1 - s) x 2.5 + 0.2) that falls to the plain 0.2
+// and 0.05 from 1 unit a second; a jump of more than 5 in its speed hurts and sweats; the way
+// it travels counts as its distance alone while no part holds it.
+TEST_F(MoodCharacterTest, InARunSlowSpeedsDragAndASuddenChangeOfSpeedHurts)
+{
+    Contraption* built = MakeContraption("jolted");
+    built->get_transform()->set_position(Vector3(0.0F, 40.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(1, 0, Mood(), false);
+    auto* mood = At<MoodCharacterPart>(Run(built), 1, 0);
+    ASSERT_NE(nullptr, mood);
+    Frames(2, 0.02);
+    ZozezEngine::Rigidbody* body = mood->get_Body();
+    struct DragCase
+    {
+        float speed, drag, angularDrag;
+    };
+    for (const DragCase& c : {DragCase{0.0F, 2.7F, 2.7F}, DragCase{0.5F, 1.45F, 1.45F}, DragCase{1.0F, 0.2F, 0.05F},
+                              DragCase{3.0F, 0.2F, 0.05F}})
+    {
+        body->set_velocity(Vector3(0.0F, -c.speed, 0.0F));
+        mood->FixedUpdate();
+        EXPECT_NEAR(c.drag, body->get_drag(), 1e-5F) << c.speed;
+        EXPECT_NEAR(c.angularDrag, static_cast<::Rigidbody*>(::Object::IDToPointer(body->GetInstanceID()))->GetAngularDrag(), 1e-5F) << c.speed;
+    }
+
+    struct JumpCase
+    {
+        float from, to;
+        bool hurts;
+    };
+    for (const JumpCase& c : {JumpCase{1.0F, 6.0F, false}, JumpCase{1.0F, 6.5F, true}, JumpCase{7.0F, 1.0F, true}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
+        mood->faceLocked = false;
+        mood->currentFace = MoodCharacterPart::kFaceNeutral;
+        mood->faceTime = ZozezEngine::Time::get_time(); // the speed face holds its face
+        mood->emissionTimer = 0.0F;
+        mood->sweatParticles->Stop();
+        mood->lastSpeed = c.from;
+        body->set_velocity(Vector3(c.to, 0.0F, 0.0F));
+        const float alone = mood->distanceAlone;
+        mood->Update();
+        EXPECT_FLOAT_EQ(c.to, mood->lastSpeed);
+        EXPECT_EQ(c.hurts ? MoodCharacterPart::kFaceHurt : MoodCharacterPart::kFaceNeutral, mood->currentFace);
+        EXPECT_EQ(c.hurts, mood->faceLocked);
+        EXPECT_EQ(c.hurts, mood->sweatParticles->get_isPlaying());
+        EXPECT_FLOAT_EQ(c.hurts ? 4.0F : 0.0F, mood->emissionTimer);
+        EXPECT_NEAR(alone + c.to * ZozezEngine::Time::get_deltaTime(), mood->distanceAlone, 1e-4F);
+    }
 }
 
 TEST_F(MoodCharacterTest, ImpactsAndEffortPlayTheirParticlesAndAMissingSystemRaises)
