@@ -9,6 +9,7 @@
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/identity/linux/AgeGenderQuery.h"
 #include "tests/support/AgeGenderQueryFields.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <string>
@@ -204,6 +205,34 @@ TEST_F(AgeQueryBinding, ASecondShowReplacesTheDelegatesOfTheFirst)
     showTwice();
     AgeGenderQueryFields::Card(c).closeButton()->SendTap();
     EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
+    query->Dispose();
+}
+
+// Show takes a missing delegate as it is; only an answer meant for it fails, in its guard, and
+// the other delegate still hears its own answer.
+TEST_F(AgeQueryBinding, AMissingDelegateFailsOnlyWhenItsAnswerComes)
+{
+    AgeGenderQuery* query = AgeGenderQuery::New();
+    bml::SAgeQueryController& c =
+        *AgeGenderQueryFields::Screen(*static_cast<bml::AgeGenderQuery*>(AgeGenderQuery::getCPtr(query)));
+    query->Show(nullptr, Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
+    AgeGenderQueryFields::Card(c).closeButton()->SendTap();
+    EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
+    {
+        LogCapture log;
+        query->Show(nullptr, Make<AgeGenderQuery_CancelledCallback>("OnCancelled", 0));
+        AgeGenderQueryFields::PickDate(c, 5, 3, 2001);
+        AgeGenderQueryFields::Card(c).doneButton()->SendTap();
+        EXPECT_EQ(log.Count("A delegate called from native code threw"), 1) << log.Text();
+    }
+    {
+        LogCapture log;
+        query->Show(Make<AgeGenderQuery_CompletedCallback>("OnCompleted", 3), nullptr);
+        AgeGenderQueryFields::Card(c).closeButton()->SendTap();
+        EXPECT_EQ(log.Count("A delegate called from native code threw"), 1) << log.Text();
+    }
+    EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
+    EXPECT_FALSE(SWIGPendingException::Pending());
     query->Dispose();
 }
 

@@ -5,6 +5,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "Basalt/source/util/JSON.h"
+#include "bindings/BmlDirectors.h"
 #include "bindings/managed/BindingRuntime.h"
 #include "external/Reels/source/channel/Channel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
@@ -76,6 +77,19 @@ public:
 
 private:
     static std::string Led(const void* handle) { return std::to_string(reinterpret_cast<intptr_t>(handle)) + " "; }
+};
+
+// The binding's director, noting each load result that reaches it before it hands it on.
+class ResultCounter : public SwigDirector_Channel
+{
+public:
+    using SwigDirector_Channel::SwigDirector_Channel;
+    int reached = 0;
+    void invokeLoadResult(LoadResultCallback* handle, const LoadResult& result) override
+    {
+        ++reached;
+        SwigDirector_Channel::invokeLoadResult(handle, result);
+    }
 };
 
 class ChannelBinding : public IdentityStandInTest
@@ -351,6 +365,28 @@ TEST_F(ChannelBinding, TheHookEntryPointsReachTheOverriddenHooksAndTheirTwinsThe
     ASSERT_TRUE(Until([&] { return !recorder.heard.empty(); }));
     EXPECT_EQ(recorder.heard, std::vector<std::string>{std::to_string(handle) + " result 3"});
     EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{}) << "the delegate is reached only through the hook";
+}
+
+// A result that reaches the director before it is connected is dropped; once connected it
+// hands the next one on.
+TEST_F(ChannelBinding, ALoadResultBeforeTheDirectorIsConnectedIsDropped)
+{
+    ResultCounter director(identity.get());
+    void* self = static_cast<bml::Channel*>(&director);
+    bml::Channel::Params params;
+    const intptr_t handle = Bml::detail::NewCallbackHandle(Make<Bml::Channel_LoadCallback>("OnResult", 1));
+    Bml::BmlPINVOKE::Channel_openChannelView(self, &params, handle);
+    ASSERT_TRUE(Until([&] { return director.reached == 1; }));
+    Run(20);
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{});
+
+    Bml::Channel* connected = Bml::Channel::Wrap(self, false);
+    Bml::BmlPINVOKE::Channel_openChannelView(
+        self, &params, Bml::detail::NewCallbackHandle(Make<Bml::Channel_LoadCallback>("OnResult", 1)));
+    ASSERT_TRUE(Heard(1));
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 3"});
+    EXPECT_EQ(director.reached, 2);
+    connected->Dispose();
 }
 
 TEST_F(ChannelBinding, AChannelDisposedWithItsViewOpenReportsNothingMore)

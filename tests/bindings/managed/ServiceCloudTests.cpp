@@ -504,8 +504,17 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     assets->Load(names, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Heard::s_Lines[2], "assets failed -1 2 missing.png");
-    EXPECT_EQ(Describe(Raised([&] { assets->Load(nullptr, nullptr, nullptr); })),
+    // A refused list starts nothing: neither of the given delegates ever hears of it.
+    EXPECT_EQ(Describe(Raised([&] {
+                  assets->Load(nullptr, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError,
+                               Make<Bml::ServiceAssets_ProgressCallback>("OnProgress", 4));
+              })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { assets->FetchInfo(nullptr, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    PumpFor(300);
+    Bml::Cloud::Update();
+    EXPECT_EQ(Heard::s_Lines.size(), 3u);
     names->Dispose();
 
     // Without names the information of every asset is fetched.
