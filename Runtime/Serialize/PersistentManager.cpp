@@ -233,9 +233,14 @@ PersistentManager::FileSlot* PersistentManager::GetFileSlot(int32_t index)
         return &slot;
 
     ResourceImageGroup images;
+    std::string imagePath;
+    imagePath.reserve(resolved.size() + 8);
+    imagePath.append(resolved).append(".");
+    const size_t extensionAt = imagePath.size();
     for (int kind = 0; kind < kResourceImageKindCount; ++kind)
     {
-        const std::string imagePath = resolved + "." + SerializedFileFormat::kResourceImageExtensions[kind];
+        imagePath.resize(extensionAt);
+        imagePath += SerializedFileFormat::kResourceImageExtensions[kind];
         if (IsFileCreated(imagePath))
             images.images[kind] = new ResourceImage(imagePath, kind == kResourceImageStreamed);
     }
