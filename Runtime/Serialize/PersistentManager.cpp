@@ -263,6 +263,8 @@ void PersistentManager::SetupFileIdentifiers(int32_t index)
 {
     SerializedFileReader& reader = *m_Files[index].stream;
     m_Files[index].highestLocalID = std::max(m_Files[index].highestLocalID, reader.GetHighestLocalID());
+    m_GlobalToLocal[index].reserve(reader.GetExternalCount() + 1);
+    m_LocalToGlobal[index].reserve(reader.GetExternalCount() + 1);
     for (size_t i = 0; i < reader.GetExternalCount(); ++i)
     {
         const std::string& externalPath = reader.GetExternal(i).path;
