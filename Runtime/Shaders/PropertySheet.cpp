@@ -581,8 +581,19 @@ void InitializeShaderLangGlobals()
     GetGrabTextureNameID();
 }
 
+namespace
+{
+uint32_t g_GlobalsGeneration = 0;
+}
+
+uint32_t GetShaderLangGlobalsGeneration()
+{
+    return g_GlobalsGeneration;
+}
+
 void CleanupShaderLangGlobals()
 {
+    ++g_GlobalsGeneration;
     ShaderLangGlobals& globals = Globals();
     ResetGrabTextures();
     PropertySheet* sheet = globals.globalSheet;

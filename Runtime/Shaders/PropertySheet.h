@@ -155,6 +155,8 @@ private:
 // environments mirroring the device's built-in textures.
 void InitializeShaderLangGlobals();
 void CleanupShaderLangGlobals();
+// Counts the clean-ups: what was parsed before one (tag ids, keyword indices) is stale after it.
+uint32_t GetShaderLangGlobalsGeneration();
 PropertySheet* GetGlobalProperties();
 // The default environment of a dimension code (0 to 5): no texture.
 const TexEnv& GetDefaultTexEnv(int dimension);
