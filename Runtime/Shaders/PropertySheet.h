@@ -73,6 +73,9 @@ public:
     PropertySheet(const PropertySheet& other);
     PropertySheet& operator=(const PropertySheet&) = delete;
     ~PropertySheet() override;
+    // Every material makes a sheet: a dropped sheet's block serves the next one.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     // Writing: a missing entry is created. SetTexture answers the entry it wrote.
     void SetFloat(int name, float value);

@@ -42,6 +42,32 @@ template <size_t Size> struct List
     }
     static inline thread_local bool s_Gone = false;
 };
+
+// A kept block of Size bytes, or null.
+template <size_t Size> void* Take()
+{
+    List<Size>* list = List<Size>::OfThread();
+    if (list == nullptr || list->head == nullptr)
+        return nullptr;
+    void* node = list->head;
+    list->head = *static_cast<void**>(node);
+    --list->count;
+    return node;
+}
+
+// Keeps a block of Size bytes (at least a pointer's) for the next Take; false when the list
+// is full or gone (the caller frees it).
+template <size_t Size> bool Give(void* block)
+{
+    static_assert(Size >= sizeof(void*));
+    List<Size>* list = List<Size>::OfThread();
+    if (list == nullptr || list->count >= kMostKeptNodes)
+        return false;
+    *static_cast<void**>(block) = list->head;
+    list->head = block;
+    ++list->count;
+    return true;
+}
 } // namespace KeptNodes
 
 template <class T> class KeptNodeAllocator
@@ -54,14 +80,10 @@ public:
 
     T* allocate(size_t count)
     {
-        if (count == 1 && kKept)
-            if (List* list = List::OfThread(); list != nullptr && list->head != nullptr)
-            {
-                void* node = list->head;
-                list->head = *static_cast<void**>(node);
-                --list->count;
-                return static_cast<T*>(node);
-            }
+        if constexpr (kKept)
+            if (count == 1)
+                if (void* node = KeptNodes::Take<sizeof(T)>())
+                    return static_cast<T*>(node);
         if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
             return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t(alignof(T))));
         else
@@ -69,14 +91,9 @@ public:
     }
     void deallocate(T* block, size_t count) noexcept
     {
-        if (count == 1 && kKept)
-            if (List* list = List::OfThread(); list != nullptr && list->count < KeptNodes::kMostKeptNodes)
-            {
-                *reinterpret_cast<void**>(block) = list->head;
-                list->head = block;
-                ++list->count;
+        if constexpr (kKept)
+            if (count == 1 && KeptNodes::Give<sizeof(T)>(block))
                 return;
-            }
         if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
             ::operator delete(block, count * sizeof(T), std::align_val_t(alignof(T)));
         else
@@ -87,5 +104,4 @@ public:
 
 private:
     static constexpr bool kKept = sizeof(T) >= sizeof(void*) && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    using List = KeptNodes::List<sizeof(T)>;
 };
