@@ -92,6 +92,38 @@ KeptParse TakeKeptParse(const std::string& text, int renderer)
     return {};
 }
 
+// Texts parsed once, by hash: a parse is kept only for a text read a second time (the
+// built-in shaders, parsed once at start-up, are not kept).
+struct SeenText
+{
+    uint64_t hash;
+    size_t size;
+    int renderer;
+};
+constexpr size_t kMostSeenTexts = 64;
+
+uint64_t TextHash(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// True when the text was parsed before; else it is remembered.
+bool SeenBefore(const std::string& text, int renderer)
+{
+    static auto* seen = new std::vector<SeenText>();
+    const SeenText entry{TextHash(text), text.size(), renderer};
+    for (const SeenText& earlier : *seen)
+        if (earlier.hash == entry.hash && earlier.size == entry.size && earlier.renderer == entry.renderer)
+            return true;
+    if (seen->size() >= kMostSeenTexts)
+        seen->erase(seen->begin());
+    seen->push_back(entry);
+    return false;
+}
+
 void KeepParse(KeptParse&& parse)
 {
     std::vector<KeptParse>& kept = KeptParses();
@@ -206,7 +238,7 @@ void Shader::Parse(const std::string& text)
     {
         std::unique_ptr<ShaderLang::ParserShader> parsed;
         built = ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
-        if (parsed && errors.Empty() && Thread::CurrentThreadIsMainThread())
+        if (parsed && errors.Empty() && Thread::CurrentThreadIsMainThread() && SeenBefore(text, renderer))
         {
             parse.text = text;
             parse.renderer = renderer;
