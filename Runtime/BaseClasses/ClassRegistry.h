@@ -85,8 +85,9 @@ void RunClassCleanupCallbacks();  // also frees the callback table
 void InitializeClassRegistry();
 void CleanupClassRegistry();
 
-// A block that a destroyed object of that size and label left on this thread's lists (see
-// DestroyObjectMemory), or null when none waits; at least 16-byte aligned.
+// A block that a destroyed object of that size and label left on this thread's lists or the
+// lists shared by the threads (see DestroyObjectMemory), or null when none waits; at least
+// 16-byte aligned.
 void* TakeKeptObjectBlock(size_t size, MemoryLabel label);
 
 // Factories and the register callback that classes declared with ZZ_OBJECT_CLASS use.

@@ -15,7 +15,7 @@ constexpr size_t kCopyHeader = 4;
 constexpr uint32_t kCountMask = 0xFFFFu;
 // A copy shared this widely is not shared further by AssignShared (the count has 16 bits).
 constexpr uint32_t kMostSharedCount = 0x4000u;
-constexpr size_t kRecentNameSlots = 256;
+constexpr size_t kRecentNameSlots = 4096;
 
 // The copies AssignShared made last on this thread, one per slot of the text's hash.
 struct RecentNames

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -326,8 +327,9 @@ namespace
 {
 // A level change destroys thousands of objects and makes as many of the same classes again:
 // a destroyed object's block waits on a list of its thread, by its class's size and its
-// label, for the next object of that size and label. Bounded per kind and per thread;
-// what does not fit goes back to the heap. Address sanitizer builds free every block, so
+// label, for the next object of that size and label; past 256 of a kind, on a list shared by
+// the threads. Bounded per kind, per thread and for the shared list; what does not fit goes
+// back to the heap. Address sanitizer builds free every block, so
 // that a use after destruction is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kKeepObjectBlocks = false;
@@ -357,12 +359,50 @@ struct KeptObjectBlocks
                 return &kind;
         return nullptr;
     }
-    ~KeptObjectBlocks()
+    // Keeps the block while its kind holds fewer than mostOfAKind; false when it does not fit.
+    bool Keep(void* block, size_t size, MemoryLabel label, size_t mostOfAKind)
     {
-        s_Gone = true;
+        if (bytes + size > kMostKeptObjectBytes)
+            return false;
+        Kind* kind = Find(size, label);
+        if (kind == nullptr)
+        {
+            if (kinds.size() >= kMostKeptBlockKinds)
+                return false;
+            if (kinds.empty())
+                kinds.reserve(kMostKeptBlockKinds);
+            kinds.push_back(Kind{size, label, {}});
+            kind = &kinds.back();
+            kind->blocks.reserve(kFirstKeptBlocksOfAKind);
+        }
+        if (kind->blocks.size() >= mostOfAKind)
+            return false;
+        kind->blocks.push_back(block);
+        bytes += size;
+        return true;
+    }
+    void* Take(size_t size, MemoryLabel label)
+    {
+        Kind* kind = Find(size, label);
+        if (kind == nullptr || kind->blocks.empty())
+            return nullptr;
+        void* block = kind->blocks.back();
+        kind->blocks.pop_back();
+        bytes -= size;
+        return block;
+    }
+    void Release()
+    {
         for (Kind& kind : kinds)
             for (void* block : kind.blocks)
                 DeleteWithLabel(block, kind.label);
+        kinds.clear();
+        bytes = 0;
+    }
+    ~KeptObjectBlocks()
+    {
+        s_Gone = true;
+        Release();
     }
     static inline thread_local bool s_Gone = false;
 };
@@ -376,29 +416,33 @@ KeptObjectBlocks* ThreadObjectBlocks()
     return &kept;
 }
 
+// Blocks past what a thread keeps of a kind, for any thread: the loading thread makes the
+// objects of a level whose predecessor's objects the main thread destroyed. Left to the
+// process's end.
+struct SharedObjectBlocks
+{
+    std::mutex mutex;
+    KeptObjectBlocks blocks;
+};
+
+SharedObjectBlocks& GetSharedObjectBlocks()
+{
+    static auto* shared = new SharedObjectBlocks();
+    return *shared;
+}
+
 bool KeepObjectBlock(void* block, size_t size, MemoryLabel label)
 {
     if (!kKeepObjectBlocks || size == 0 || label == kMemTempAlloc)
         return false;
     KeptObjectBlocks* kept = ThreadObjectBlocks();
-    if (kept == nullptr || kept->bytes + size > kMostKeptObjectBytes)
+    if (kept == nullptr)
         return false;
-    KeptObjectBlocks::Kind* kind = kept->Find(size, label);
-    if (kind == nullptr)
-    {
-        if (kept->kinds.size() >= kMostKeptBlockKinds)
-            return false;
-        if (kept->kinds.empty())
-            kept->kinds.reserve(kMostKeptBlockKinds);
-        kept->kinds.push_back(KeptObjectBlocks::Kind{size, label, {}});
-        kind = &kept->kinds.back();
-        kind->blocks.reserve(kFirstKeptBlocksOfAKind);
-    }
-    if (kind->blocks.size() >= kMostKeptBlocksOfAKind)
-        return false;
-    kind->blocks.push_back(block);
-    kept->bytes += size;
-    return true;
+    if (kept->Keep(block, size, label, kFirstKeptBlocksOfAKind))
+        return true;
+    SharedObjectBlocks& shared = GetSharedObjectBlocks();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.blocks.Keep(block, size, label, kMostKeptBlocksOfAKind);
 }
 } // namespace
 
@@ -409,13 +453,11 @@ void* TakeKeptObjectBlock(size_t size, MemoryLabel label)
     KeptObjectBlocks* kept = ThreadObjectBlocks();
     if (kept == nullptr)
         return nullptr;
-    KeptObjectBlocks::Kind* kind = kept->Find(size, label);
-    if (kind == nullptr || kind->blocks.empty())
-        return nullptr;
-    void* block = kind->blocks.back();
-    kind->blocks.pop_back();
-    kept->bytes -= size;
-    return block;
+    if (void* block = kept->Take(size, label))
+        return block;
+    SharedObjectBlocks& shared = GetSharedObjectBlocks();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.blocks.Take(size, label);
 }
 
 void DestroyObjectMemory(Object* object)

@@ -29,7 +29,8 @@ FILE* OpenFile(const std::string& path, FilePermission permission)
     const char* mode = FileModeFor(permission);
     if (mode == nullptr)
         return nullptr;
-    return std::fopen(ResolveFilePath(path).c_str(), mode);
+    std::string scratch;
+    return std::fopen(ResolveFilePath(path, scratch).c_str(), mode);
 }
 
 File::~File()

@@ -32,7 +32,8 @@ bool IsPathTooLong(const std::string& path)
 
 bool StatResolved(const std::string& path, struct stat& info)
 {
-    const std::string resolved = ResolveFilePath(path);
+    std::string scratch;
+    const std::string& resolved = ResolveFilePath(path, scratch);
     if (IsPathTooLong(resolved))
         return false;
     return ::stat(resolved.c_str(), &info) == 0;
@@ -147,9 +148,16 @@ std::string GetCurrentDirectory()
 
 std::string ResolveFilePath(const std::string& path)
 {
+    std::string scratch;
+    return ResolveFilePath(path, scratch);
+}
+
+const std::string& ResolveFilePath(const std::string& path, std::string& scratch)
+{
     if (!path.empty() && path.front() == '/')
         return path;
-    return AppendPathName(GetCurrentDirectory(), path);
+    scratch = AppendPathName(GetCurrentDirectory(), path);
+    return scratch;
 }
 
 bool ReadFileToBuffer(const std::string& path, void* buffer, size_t length)

@@ -14,6 +14,9 @@ void ClearCurrentDirectory();
 std::string GetCurrentDirectory();
 
 std::string ResolveFilePath(const std::string& path);
+// The same without a copy of an absolute path: path itself, else the resolved path written
+// into scratch.
+const std::string& ResolveFilePath(const std::string& path, std::string& scratch);
 
 // True only when the file holds at least `length` bytes and they were read.
 bool ReadFileToBuffer(const std::string& path, void* buffer, size_t length);

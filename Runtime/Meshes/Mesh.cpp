@@ -35,12 +35,12 @@ IndexFreeList& GetMeshIDPool()
 // The submesh lists and index buffers of meshes destroyed on this thread, emptied, for the
 // next meshes made on it: hidden text meshes are made and destroyed every frame while a clock
 // runs, and a level change destroys the last level's meshes before the next makes its own.
-// Up to 256 submesh lists and 64 index buffers of at most 16 KiB; kept until the thread ends.
+// Up to 256 submesh lists and 256 index buffers of at most 16 KiB; kept until the thread ends.
 class SpareMeshLists
 {
 public:
     static constexpr int kSubMeshSlots = 256;
-    static constexpr int kIndexSlots = 64;
+    static constexpr int kIndexSlots = 256;
     static constexpr size_t kLargestIndexBytes = size_t(16) << 10;
 
     SpareMeshLists() = default;

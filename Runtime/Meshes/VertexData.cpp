@@ -49,14 +49,15 @@ const ChannelsLayout kChannelsLayouts[3] = {
 // with its source's channels, then given default colours again by its next upload), or hidden
 // text meshes made and destroyed every frame for a running clock, take nothing from the heap.
 // A level change destroys the last level's meshes before the next level makes its own.
-// Up to 64 blocks of at most 64 KiB each, a block handed out only to requests of at least
-// half its size; past 64, the oldest goes back to the heap, and all of them do when their
-// thread ends.
+// Up to 256 blocks of at most 64 KiB each and 4 MiB in all, a block handed out only to
+// requests of at least half its size; past that, the oldest go back to the heap, and all of
+// them do when their thread ends.
 class SpareVertexBlock
 {
 public:
     static constexpr size_t kLargest = size_t(64) << 10;
-    static constexpr int kSlots = 64;
+    static constexpr int kSlots = 256;
+    static constexpr size_t kMostKeptBytes = size_t(4) << 20;
 
     SpareVertexBlock() = default;
     SpareVertexBlock(const SpareVertexBlock&) = delete;
@@ -82,6 +83,7 @@ public:
                 continue;
             std::copy(spare.m_Blocks + i + 1, spare.m_Blocks + spare.m_Count, spare.m_Blocks + i);
             --spare.m_Count;
+            spare.m_Bytes -= kept.bytes;
             return kept.block;
         }
         return nullptr;
@@ -97,13 +99,15 @@ public:
             return;
         }
         SpareVertexBlock& spare = ThisThread();
-        if (spare.m_Count == kSlots)
+        while (spare.m_Count > 0 && (spare.m_Count == kSlots || spare.m_Bytes + bytes > kMostKeptBytes))
         {
             FreeWithLabel(spare.m_Blocks[0].block, kMemVertexData);
-            std::copy(spare.m_Blocks + 1, spare.m_Blocks + kSlots, spare.m_Blocks);
+            spare.m_Bytes -= spare.m_Blocks[0].bytes;
+            std::copy(spare.m_Blocks + 1, spare.m_Blocks + spare.m_Count, spare.m_Blocks);
             --spare.m_Count;
         }
         spare.m_Blocks[spare.m_Count++] = Kept{block, bytes};
+        spare.m_Bytes += bytes;
     }
 
 private:
@@ -122,6 +126,7 @@ private:
     static thread_local bool t_Ended;
     Kept m_Blocks[kSlots];
     int m_Count = 0;
+    size_t m_Bytes = 0;
 };
 
 thread_local bool SpareVertexBlock::t_Ended = false;

@@ -61,18 +61,20 @@ bool ConsumeResourceImageArray(StreamedBinaryRead& transfer, size_t elementSize)
     return true;
 }
 
-std::string ReadStringText(StreamedBinaryRead& transfer)
+constexpr size_t kMostKeptTextBytes = 64 * 1024;
+
+// The stored text into text (emptied first).
+void ReadStringText(StreamedBinaryRead& transfer, std::string& text)
 {
     CachedReader& reader = transfer.GetCachedReader();
     int32_t length = 0;
-    std::string text;
+    text.clear();
     if (ReadCount(reader, 1, length))
     {
         text.resize(static_cast<size_t>(length));
         reader.ReadLarge(text.data(), text.size());
     }
     transfer.Align();
-    return text;
 }
 
 void ReadMatrix(CachedReader& reader, void* destination)
@@ -97,8 +99,12 @@ template <Kind K> void ReadFieldCommand(const ScriptFieldCommand& command, Scrip
     void* address = ScriptFieldAddress(data, context);
     if constexpr (K == Kind::String)
     {
-        const std::string text = ReadStringText(transfer);
+        // The text only passes through on its way to the managed string: one buffer a thread.
+        thread_local std::string text;
+        ReadStringText(transfer, text);
         StoreObject(address, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(text.c_str())));
+        if (text.capacity() > kMostKeptTextBytes)
+            std::string().swap(text);
     }
     else if constexpr (K == Kind::ObjectReference)
     {
@@ -159,7 +165,7 @@ void ReadNativeArray(StreamedBinaryRead& transfer, TempNativeArray<std::string>&
     if (!ReadCount(transfer.GetCachedReader(), 4, count) || !vector.Resize(static_cast<size_t>(count)))
         return;
     for (size_t i = 0; i < vector.Size(); ++i)
-        vector[i] = ReadStringText(transfer);
+        ReadStringText(transfer, vector[i]);
 }
 
 void ReadNativeArray(StreamedBinaryRead& transfer, TempNativeArray<NativeReferenceEntry>& vector)

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/detail/ScriptFieldCommands.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "platform/runtime/Strings.h"
 
 #include <cstring>
 #include <string>
@@ -23,17 +24,6 @@ void WriteStringValue(CachedWriter& writer, const std::string& text)
 {
     writer.WriteValue(static_cast<int32_t>(text.size()));
     writer.Write(text.data(), text.size());
-}
-
-// The managed string's UTF-8 text cut at its first zero character (null: empty).
-std::string StringText(const void* address)
-{
-    ScriptingStringPtr value = nullptr;
-    if (address != nullptr)
-        std::memcpy(&value, address, sizeof(value));
-    std::string text = MonoStringToCpp(value);
-    text.resize(std::strlen(text.c_str()));
-    return text;
 }
 
 void WriteMatrix(CachedWriter& writer, const void* source)
@@ -57,7 +47,17 @@ template <Kind K> void WriteFieldCommand(const ScriptFieldCommand& command, Scri
     const void* address = ScriptFieldAddress(command.data, context);
     if constexpr (K == Kind::String)
     {
-        WriteStringValue(writer, StringText(address));
+        // The managed string's UTF-8 text cut at its first zero character (null: empty); it
+        // only passes through on its way to the stream: one buffer a thread.
+        thread_local std::string text;
+        ScriptingStringPtr value = nullptr;
+        if (address != nullptr)
+            std::memcpy(&value, address, sizeof(value));
+        Managed::ToUtf8(value, text);
+        text.resize(std::strlen(text.c_str()));
+        WriteStringValue(writer, text);
+        if (text.capacity() > 64 * 1024)
+            std::string().swap(text);
         transfer.Align();
     }
     else if constexpr (K == Kind::ObjectReference)

@@ -117,8 +117,57 @@ void ParticleSystem::LevelChanged()
 // ---------------------------------------------------------------------------------------
 // Particle arrays
 
+namespace
+{
+// The particle arrays of destroyed systems (emptied, with their room) for the next systems
+// made: each level makes and drops its effects' systems again. One list a thread.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMostSpareParticleArrays = 0;
+#else
+constexpr size_t kMostSpareParticleArrays = 64;
+#endif
+
+struct SpareParticleArrays
+{
+    std::vector<ParticleArrays> arrays;
+    ~SpareParticleArrays() { s_Gone = true; }
+    static inline thread_local bool s_Gone = false;
+};
+
+SpareParticleArrays* ThreadSpareParticleArrays()
+{
+    if (SpareParticleArrays::s_Gone)
+        return nullptr;
+    thread_local SpareParticleArrays spares;
+    return &spares;
+}
+
+void KeepParticleArrays(ParticleArrays& particles)
+{
+    if (particles.position.capacity() == 0)
+        return;
+    SpareParticleArrays* spares = ThreadSpareParticleArrays();
+    if (spares == nullptr || spares->arrays.size() >= kMostSpareParticleArrays)
+        return;
+    if (spares->arrays.capacity() == 0)
+        spares->arrays.reserve(kMostSpareParticleArrays);
+    particles.Clear();
+    spares->arrays.push_back(std::move(particles));
+}
+} // namespace
+
 void ParticleArrays::Reserve(size_t count)
 {
+    if (position.capacity() == 0 && count > 0)
+        if (SpareParticleArrays* spares = ThreadSpareParticleArrays())
+            for (size_t i = 0; i < spares->arrays.size(); ++i)
+                if (spares->arrays[i].position.capacity() >= count)
+                {
+                    *this = std::move(spares->arrays[i]);
+                    spares->arrays[i] = std::move(spares->arrays.back());
+                    spares->arrays.pop_back();
+                    break;
+                }
     position.reserve(count);
     velocity.reserve(count);
     lifetime.reserve(count);
@@ -175,6 +224,7 @@ ParticleSystem::ParticleSystem(MemoryLabel label) : Component(label)
 ParticleSystem::~ParticleSystem()
 {
     RemoveFromActiveList();
+    KeepParticleArrays(m_Particles);
 }
 
 void ParticleSystem::Reset()

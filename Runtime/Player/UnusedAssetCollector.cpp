@@ -29,14 +29,90 @@ constexpr uint32_t kMarkedBit = 1u << 29;
 constexpr uint32_t kPersistentEntryBit = 1u << 30;
 constexpr int kKeptHideFlag = 4;
 
+struct CollectorEntry
+{
+    Object* object;
+    uint32_t bits;
+};
+
+struct CollectorHashSlot
+{
+    int32_t id;
+    int index;
+};
+
+// A pass's lists, kept from one pass to the next (a pass is made after every level load)
+// so each starts with the room the last one grew.
+struct CollectorBuffers
+{
+    template <typename T>
+    using KeptVector = std::vector<T, LabelAllocator<T, kMemGarbageCollector>>;
+    std::vector<Object*> objects;
+    KeptVector<CollectorEntry> table;
+    KeptVector<CollectorEntry> kept;
+    KeptVector<size_t> roots;
+    KeptVector<int> stack;
+    KeptVector<int> directMap;
+    KeptVector<CollectorHashSlot> hashSlots;
+    KeptVector<int32_t> unmarked;
+    bool inUse = false;
+
+    void Clear()
+    {
+        objects.clear();
+        table.clear();
+        kept.clear();
+        roots.clear();
+        stack.clear();
+        directMap.clear();
+        hashSlots.clear();
+        unmarked.clear();
+    }
+};
+
+// The kept buffers while no pass holds them, else fresh ones for a pass inside a pass.
+class BorrowedBuffers
+{
+public:
+    BorrowedBuffers()
+    {
+        static CollectorBuffers kept;
+        if (!kept.inUse)
+        {
+            kept.inUse = true;
+            m_Buffers = &kept;
+        }
+        else
+        {
+            m_Own.emplace();
+            m_Buffers = &*m_Own;
+        }
+    }
+    ~BorrowedBuffers()
+    {
+        m_Buffers->Clear();
+        m_Buffers->inUse = false;
+    }
+    BorrowedBuffers(const BorrowedBuffers&) = delete;
+    BorrowedBuffers& operator=(const BorrowedBuffers&) = delete;
+    CollectorBuffers& operator*() { return *m_Buffers; }
+
+private:
+    std::optional<CollectorBuffers> m_Own;
+    CollectorBuffers* m_Buffers = nullptr;
+};
+
 class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
 public:
-    struct Entry
+    using Entry = CollectorEntry;
+
+    explicit GenericSlowGarbageCollector(CollectorBuffers& buffers)
+        : m_Objects(buffers.objects), m_Table(buffers.table), m_Kept(buffers.kept), m_Roots(buffers.roots),
+          m_Stack(buffers.stack), m_DirectMap(buffers.directMap), m_HashSlots(buffers.hashSlots),
+          m_Unmarked(buffers.unmarked)
     {
-        Object* object;
-        uint32_t bits;
-    };
+    }
 
     int32_t VisitReference(int32_t instanceID, uint32_t) override
     {
@@ -46,10 +122,9 @@ public:
 
     void FindLiveObjects()
     {
-        std::vector<Object*> objects;
-        m_RegisteredAtStart = Object::FindAllDerivedObjects(kClassIDObject, &objects, false);
-        m_Table.reserve(objects.size());
-        for (Object* object : objects)
+        m_RegisteredAtStart = Object::FindAllDerivedObjects(kClassIDObject, &m_Objects, false);
+        m_Table.reserve(m_Objects.size());
+        for (Object* object : m_Objects)
         {
             uint32_t bits = static_cast<uint32_t>(object->GetClassID()) & kClassBits;
             if (object->IsPersistent())
@@ -62,9 +137,9 @@ public:
     // rest of the roots are marked.
     void ChooseRoots()
     {
-        TempVector<Entry> kept;
+        auto& kept = m_Kept;
         kept.reserve(m_Table.size());
-        std::vector<size_t> roots;
+        auto& roots = m_Roots;
         for (const Entry& entry : m_Table)
         {
             const int32_t classID = static_cast<int32_t>(entry.bits & kClassBits);
@@ -193,7 +268,7 @@ public:
     // Destroys every unmarked object; returns how many.
     int DeleteUnmarked()
     {
-        std::vector<int32_t> unmarked;
+        auto& unmarked = m_Unmarked;
         const PlayerServices& services = GetPlayerServices();
         for (const Entry& entry : m_Table)
         {
@@ -244,11 +319,7 @@ private:
             MarkIndex(index);
     }
 
-    struct HashSlot
-    {
-        int32_t id;
-        int index;
-    };
+    using HashSlot = CollectorHashSlot;
 
     // The slot of a non-zero identifier, or the free slot where it would go.
     HashSlot* FindSlot(int32_t instanceID)
@@ -260,13 +331,16 @@ private:
         return &m_HashSlots[at];
     }
 
-    // All of one pass's state is short-lived work memory.
     template <typename T>
-    using TempVector = std::vector<T, LabelAllocator<T, kMemTempAlloc>>;
-    TempVector<Entry> m_Table;
-    TempVector<int> m_Stack;
-    TempVector<int> m_DirectMap;
-    TempVector<HashSlot> m_HashSlots;
+    using KeptVector = CollectorBuffers::KeptVector<T>;
+    std::vector<Object*>& m_Objects;
+    KeptVector<Entry>& m_Table;
+    KeptVector<Entry>& m_Kept;
+    KeptVector<size_t>& m_Roots;
+    KeptVector<int>& m_Stack;
+    KeptVector<int>& m_DirectMap;
+    KeptVector<HashSlot>& m_HashSlots;
+    KeptVector<int32_t>& m_Unmarked;
     size_t m_RegisteredAtStart = 0;
     bool m_Direct = true;
     bool m_Mapped = false;
@@ -289,7 +363,8 @@ bool IsUnusedAssetLeafClass(int32_t classID)
 int GarbageCollectSharedAssets(bool includeManagedReferences)
 {
     const double start = GetTimeSinceStartup();
-    GenericSlowGarbageCollector collector;
+    BorrowedBuffers buffers;
+    GenericSlowGarbageCollector collector(*buffers);
     collector.FindLiveObjects();
     collector.ChooseRoots();
     const double findLive = MillisecondsSince(start);

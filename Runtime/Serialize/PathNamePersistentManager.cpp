@@ -10,7 +10,12 @@ int32_t PathNamePersistentManager::FileIndexForPath(const EngineString& path, bo
 
 int32_t PathNamePersistentManager::FileIndexForPath(const std::string& path, bool create)
 {
-    const std::string key = ToLower(path);
+    // Every file slot and reference asks: the folded key is made in one buffer a thread.
+    thread_local std::string key;
+    key.assign(path);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
     auto it = m_PathToIndex.find(key);
     if (it != m_PathToIndex.end())
         return it->second;

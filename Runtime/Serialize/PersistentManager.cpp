@@ -233,9 +233,14 @@ PersistentManager::FileSlot* PersistentManager::GetFileSlot(int32_t index)
         return &slot;
 
     ResourceImageGroup images;
+    std::string imagePath;
+    imagePath.reserve(resolved.size() + 8);
+    imagePath.append(resolved).append(".");
+    const size_t extensionAt = imagePath.size();
     for (int kind = 0; kind < kResourceImageKindCount; ++kind)
     {
-        const std::string imagePath = resolved + "." + SerializedFileFormat::kResourceImageExtensions[kind];
+        imagePath.resize(extensionAt);
+        imagePath += SerializedFileFormat::kResourceImageExtensions[kind];
         if (IsFileCreated(imagePath))
             images.images[kind] = new ResourceImage(imagePath, kind == kResourceImageStreamed);
     }
@@ -258,6 +263,8 @@ void PersistentManager::SetupFileIdentifiers(int32_t index)
 {
     SerializedFileReader& reader = *m_Files[index].stream;
     m_Files[index].highestLocalID = std::max(m_Files[index].highestLocalID, reader.GetHighestLocalID());
+    m_GlobalToLocal[index].reserve(reader.GetExternalCount() + 1);
+    m_LocalToGlobal[index].reserve(reader.GetExternalCount() + 1);
     for (size_t i = 0; i < reader.GetExternalCount(); ++i)
     {
         const std::string& externalPath = reader.GetExternal(i).path;

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/detail/PoolNodeAllocator.h"
 #include "Runtime/Utilities/PoolAllocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -205,8 +206,39 @@ private:
 
     // Deques: opening a file can add slots (for its externals) while a slot is in use.
     std::deque<FileSlot> m_Files;
-    std::deque<std::map<int32_t, int32_t>> m_GlobalToLocal;
-    std::deque<std::map<int32_t, int32_t>> m_LocalToGlobal;
+    // One file's file indices to its file identifiers or back: a few entries, kept sorted;
+    // emptied when the file closes, it keeps its room for the next file in the slot.
+    class FileIdentifierMap
+    {
+    public:
+        using Entry = std::pair<int32_t, int32_t>;
+        using iterator = std::vector<Entry>::iterator;
+        iterator find(int32_t key)
+        {
+            const iterator at = LowerBound(key);
+            return at != m_Entries.end() && at->first == key ? at : m_Entries.end();
+        }
+        iterator end() { return m_Entries.end(); }
+        int32_t& operator[](int32_t key)
+        {
+            iterator at = LowerBound(key);
+            if (at == m_Entries.end() || at->first != key)
+                at = m_Entries.insert(at, Entry{key, 0});
+            return at->second;
+        }
+        void clear() { m_Entries.clear(); }
+        void reserve(size_t count) { m_Entries.reserve(count); }
+
+    private:
+        iterator LowerBound(int32_t key)
+        {
+            return std::lower_bound(m_Entries.begin(), m_Entries.end(), key,
+                                    [](const Entry& entry, int32_t wanted) { return entry.first < wanted; });
+        }
+        std::vector<Entry> m_Entries;
+    };
+    std::deque<FileIdentifierMap> m_GlobalToLocal;
+    std::deque<FileIdentifierMap> m_LocalToGlobal;
     std::unique_ptr<Remapper> m_Remapper;
     std::vector<std::pair<std::string, std::string>> m_RemappedPaths;
     int m_CacheBlockLimit;

@@ -377,7 +377,9 @@ std::string Material::GetTag(const std::string& tagName, bool currentSubShaderOn
 
 void Material::AddShaderDefaultsToSaved(const PropertySheet& defaults)
 {
-    std::vector<const Vector4f*> companions;
+    // Called for every material a level makes: the list keeps its room, one a thread.
+    thread_local std::vector<const Vector4f*> companions;
+    companions.clear();
     for (const auto& entry : defaults.GetTexturesMap())
     {
         companions.push_back(entry.second.scaleOffset);
@@ -414,7 +416,24 @@ void Material::BuildProperties()
     if (const PropertySheet* defaults = shader->GetRuntimeShader()->GetDefaultProperties())
         AddShaderDefaultsToSaved(*defaults);
     PropertySheet& sheet = *m_Properties;
-    std::vector<int> names;
+    // The names of one table at a time; the list keeps its room, one a thread (a material
+    // built meanwhile, as a texture loads, takes a list of its own).
+    thread_local std::vector<int> keptNames;
+    thread_local bool keptInUse = false;
+    std::vector<int> ownNames;
+    const bool useKept = !keptInUse;
+    std::vector<int>& names = useKept ? keptNames : ownNames;
+    struct KeptRelease
+    {
+        bool active;
+        ~KeptRelease()
+        {
+            if (active)
+                keptInUse = false;
+        }
+    } release{useKept};
+    keptInUse = true;
+    names.clear();
     for (const auto& entry : sheet.GetFloatsMap())
         names.push_back(entry.first);
     for (int name : names)

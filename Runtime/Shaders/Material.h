@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/KeptNodeAllocator.h"
 
 #include <cstdint>
 #include <map>
@@ -35,9 +36,10 @@ struct ZozezTexEnv
 // The values a material was saved with, by property name id.
 struct SavedProperties
 {
-    std::map<int, ZozezTexEnv> texEnvs;
-    std::map<int, float> floats;
-    std::map<int, ColorRGBAf> colors;
+    template <class V> using KeptMap = std::map<int, V, std::less<int>, KeptNodeAllocator<std::pair<const int, V>>>;
+    KeptMap<ZozezTexEnv> texEnvs;
+    KeptMap<float> floats;
+    KeptMap<ColorRGBAf> colors;
 };
 
 // Display lists cached for a material: those of the entries, then two more. The material

@@ -85,6 +85,21 @@ BuiltinShaderValues& GetBuiltinShaderValuesForSheets()
 
 PropertySheet::PropertySheet() = default;
 
+void* PropertySheet::operator new(size_t size)
+{
+    if (size == sizeof(PropertySheet))
+        if (void* block = KeptNodes::Take<sizeof(PropertySheet)>())
+            return block;
+    return ::operator new(size);
+}
+
+void PropertySheet::operator delete(void* block, size_t size) noexcept
+{
+    if (size == sizeof(PropertySheet) && KeptNodes::Give<sizeof(PropertySheet)>(block))
+        return;
+    ::operator delete(block, size);
+}
+
 PropertySheet::PropertySheet(const PropertySheet& other)
     : ThreadSharedObject(other), GfxPropertySource(other), m_Floats(other.m_Floats), m_Vectors(other.m_Vectors),
       m_FloatArrays(other.m_FloatArrays), m_ValueBuffer(other.m_ValueBuffer),
@@ -146,9 +161,13 @@ void PropertySheet::SetFloatArray(int name, int count, const float* values)
 
 void PropertySheet::ResolveCompanions(int name, TextureProperty& property)
 {
-    const std::string base = PropertyNameIDToString(name);
-    auto resolve = [this, &base](const char* suffix, const Vector4f& initial) {
-        const std::string companion = base + suffix;
+    // The companions' names are made in one buffer a thread.
+    thread_local std::string companion;
+    companion.assign(PropertyNameIDToString(name));
+    const size_t baseLength = companion.size();
+    auto resolve = [this, baseLength](const char* suffix, const Vector4f& initial) {
+        companion.resize(baseLength);
+        companion.append(suffix);
         int builtinIndex = -1;
         if (GetBuiltinVectorParamIndex(companion.c_str(), builtinIndex))
             return BuiltinVectorAsVector4(builtinIndex);
@@ -581,8 +600,19 @@ void InitializeShaderLangGlobals()
     GetGrabTextureNameID();
 }
 
+namespace
+{
+uint32_t g_GlobalsGeneration = 0;
+}
+
+uint32_t GetShaderLangGlobalsGeneration()
+{
+    return g_GlobalsGeneration;
+}
+
 void CleanupShaderLangGlobals()
 {
+    ++g_GlobalsGeneration;
     ShaderLangGlobals& globals = Globals();
     ResetGrabTextures();
     PropertySheet* sheet = globals.globalSheet;

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/KeptNodeAllocator.h"
 
 #include <cstdint>
 #include <map>
@@ -58,17 +59,23 @@ public:
         int32_t offset = 0; // in floats, into the value buffer
         int32_t count = 0;
     };
-    using FloatMap = std::map<int, float>;
-    using VectorMap = std::map<int, Vector4f>;
-    using FloatArrayMap = std::map<int, FloatArraySpan>;
-    using TextureMap = std::map<int, TextureProperty>;
-    using IntMap = std::map<int, int32_t>;
+    // Every material makes its own tables: their nodes come back to the next ones.
+    template <class V> using KeptMap = std::map<int, V, std::less<int>, KeptNodeAllocator<std::pair<const int, V>>>;
+    using FloatMap = KeptMap<float>;
+    using VectorMap = KeptMap<Vector4f>;
+    using FloatArrayMap = KeptMap<FloatArraySpan>;
+    using TextureMap = KeptMap<TextureProperty>;
+    using IntMap = KeptMap<int32_t>;
+    using NameSet = std::set<int, std::less<int>, KeptNodeAllocator<int>>;
 
     PropertySheet();
     // A deep copy with no owner; texture environments are copied and re-attached.
     PropertySheet(const PropertySheet& other);
     PropertySheet& operator=(const PropertySheet&) = delete;
     ~PropertySheet() override;
+    // Every material makes a sheet: a dropped sheet's block serves the next one.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     // Writing: a missing entry is created. SetTexture answers the entry it wrote.
     void SetFloat(int name, float value);
@@ -120,7 +127,7 @@ public:
     const FloatArrayMap& GetFloatArraysMap() const { return m_FloatArrays; }
     const std::vector<float>& GetValueBuffer() const { return m_ValueBuffer; }
     const TextureMap& GetTexturesMap() const { return m_Textures; }
-    const std::set<int>& GetColorProperties() const { return m_ColorProperties; }
+    const NameSet& GetColorProperties() const { return m_ColorProperties; }
     const IntMap& GetIntsMap() const { return m_Ints; }
 
     // GfxPropertySource: this sheet as the material sheet of a draw.
@@ -141,7 +148,7 @@ private:
     FloatArrayMap m_FloatArrays;
     std::vector<float> m_ValueBuffer;
     TextureMap m_Textures;
-    std::set<int> m_ColorProperties;
+    NameSet m_ColorProperties;
     IntMap m_Ints;
     PropertySheetOwner* m_Owner = nullptr;
 };
@@ -151,6 +158,8 @@ private:
 // environments mirroring the device's built-in textures.
 void InitializeShaderLangGlobals();
 void CleanupShaderLangGlobals();
+// Counts the clean-ups: what was parsed before one (tag ids, keyword indices) is stale after it.
+uint32_t GetShaderLangGlobalsGeneration();
 PropertySheet* GetGlobalProperties();
 // The default environment of a dimension code (0 to 5): no texture.
 const TexEnv& GetDefaultTexEnv(int dimension);

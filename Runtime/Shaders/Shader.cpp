@@ -17,9 +17,13 @@
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Shader, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(Shader)
@@ -51,6 +55,81 @@ void ConnectShaderLookups()
 {
     ShaderLang::SetShaderByNameLookup(&LookupForBuild, nullptr);
     ShaderLang::SetMarkShaderBrokenCallback(&MarkBrokenFromPass);
+}
+
+// Parses that gave no message, kept by text and renderer: a level change unloads the game's
+// shaders and the next level reads the same texts again. Main thread only, as parsing is.
+struct KeptParse
+{
+    std::string text;
+    int renderer = 0;
+    uint32_t generation = 0;
+    std::string name;
+    std::unique_ptr<ShaderLang::ParserShader> parsed;
+};
+constexpr size_t kMostKeptParses = 32;
+
+std::vector<KeptParse>& KeptParses()
+{
+    // Left to the process's end: the parses are dropped with the shader layer's clean-up.
+    static auto* kept = new std::vector<KeptParse>();
+    return *kept;
+}
+
+// The kept parse of the text, taken out of the list (it goes back when its build is done:
+// a build may parse other shaders), or an empty one.
+KeptParse TakeKeptParse(const std::string& text, int renderer)
+{
+    std::vector<KeptParse>& kept = KeptParses();
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].renderer == renderer && kept[i].generation == ShaderLang::GetShaderLangGlobalsGeneration() &&
+            kept[i].text == text)
+        {
+            KeptParse found = std::move(kept[i]);
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+            return found;
+        }
+    return {};
+}
+
+// Texts parsed once, by hash: a parse is kept only for a text read a second time (the
+// built-in shaders, parsed once at start-up, are not kept).
+struct SeenText
+{
+    uint64_t hash;
+    size_t size;
+    int renderer;
+};
+constexpr size_t kMostSeenTexts = 64;
+
+uint64_t TextHash(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// True when the text was parsed before; else it is remembered.
+bool SeenBefore(const std::string& text, int renderer)
+{
+    static auto* seen = new std::vector<SeenText>();
+    const SeenText entry{TextHash(text), text.size(), renderer};
+    for (const SeenText& earlier : *seen)
+        if (earlier.hash == entry.hash && earlier.size == entry.size && earlier.renderer == entry.renderer)
+            return true;
+    if (seen->size() >= kMostSeenTexts)
+        seen->erase(seen->begin());
+    seen->push_back(entry);
+    return false;
+}
+
+void KeepParse(KeptParse&& parse)
+{
+    std::vector<KeptParse>& kept = KeptParses();
+    if (kept.size() >= kMostKeptParses)
+        kept.erase(kept.begin());
+    kept.push_back(std::move(parse));
 }
 
 void ClearAllMaterialDisplayLists()
@@ -139,16 +218,37 @@ void Shader::Parse(const std::string& text)
     ConnectShaderLookups();
 
     ShaderErrors errors;
-    std::unique_ptr<ShaderLang::ParserShader> parsed;
     const int renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : 0;
     Shader* outerShader = g_ShaderBeingBuilt;
     g_ShaderBeingBuilt = this;
     if (!m_ShaderIsBaked)
         m_Dependencies.clear();
-    std::unique_ptr<ShaderLang::RuntimeShader> built =
-        ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
+    std::unique_ptr<ShaderLang::RuntimeShader> built;
+    KeptParse parse;
+    if (Thread::CurrentThreadIsMainThread())
+        parse = TakeKeptParse(text, renderer);
+    if (parse.parsed)
+    {
+        // The same text parsed as before: its name, no message, the same records.
+        ShaderLang::SetCurrentShaderName(parse.name);
+        built = ShaderLang::BuildParsedShader(*parse.parsed, errors);
+        KeepParse(std::move(parse));
+    }
+    else
+    {
+        std::unique_ptr<ShaderLang::ParserShader> parsed;
+        built = ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
+        if (parsed && errors.Empty() && Thread::CurrentThreadIsMainThread() && SeenBefore(text, renderer))
+        {
+            parse.text = text;
+            parse.renderer = renderer;
+            parse.generation = ShaderLang::GetShaderLangGlobalsGeneration();
+            parse.name = parsed->name;
+            parse.parsed = std::move(parsed);
+            KeepParse(std::move(parse));
+        }
+    }
     g_ShaderBeingBuilt = outerShader;
-    parsed.reset();
 
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
     m_ShaderName = ShaderLang::GetCurrentShaderName();
@@ -432,5 +532,6 @@ void CleanupShaders()
     ShaderLang::SetDefaultRuntimeShader(nullptr);
     ShaderLang::SetShaderByNameLookup(nullptr, nullptr);
     ShaderLang::SetMarkShaderBrokenCallback(nullptr);
+    KeptParses().clear();
     ShaderLang::CleanupShaderLangGlobals();
 }

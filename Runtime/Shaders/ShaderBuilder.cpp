@@ -297,10 +297,15 @@ std::unique_ptr<RuntimeShader> ParseAndBuildShader(const char* text, size_t leng
     outParsed = ParseShaderText(text, length, graphicsApi, errors);
     if (!outParsed || errors.HasErrors())
         return nullptr;
-    std::unique_ptr<RuntimeShader> shader = BuildRuntimeShader(*outParsed, errors);
+    return BuildParsedShader(*outParsed, errors);
+}
+
+std::unique_ptr<RuntimeShader> BuildParsedShader(const ParserShader& parsed, ShaderErrors& errors)
+{
+    std::unique_ptr<RuntimeShader> shader = BuildRuntimeShader(parsed, errors);
     if (shader->GetSubShaderCount() > 0)
         return shader;
-    if (!outParsed->fallbackOff)
+    if (!parsed.fallbackOff)
         errors.AddShaderError("No subshaders can run on this graphics card", -1, true);
     return nullptr;
 }

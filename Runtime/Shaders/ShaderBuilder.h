@@ -29,6 +29,8 @@ class SubShader;
 // shader is handed out whenever the parse produced one.
 std::unique_ptr<RuntimeShader> ParseAndBuildShader(const char* text, size_t length, int graphicsApi,
                                                    ShaderErrors& errors, std::unique_ptr<ParserShader>& outParsed);
+// The second half of ParseAndBuildShader: the runtime shader of a parse without errors, or null.
+std::unique_ptr<RuntimeShader> BuildParsedShader(const ParserShader& parsed, ShaderErrors& errors);
 std::unique_ptr<RuntimeShader> BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& errors);
 // Null when the subshader must be dropped (a UsePass that found nothing).
 SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors);

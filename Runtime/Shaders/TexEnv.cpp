@@ -5,6 +5,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLang/ParserProperty.h"
+#include "Runtime/Utilities/KeptNodeAllocator.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <cmath>
@@ -40,6 +41,21 @@ void SetDefaultTextureForDimension(int dimension, TextureID textureID)
 TextureID GetDefaultTextureForDimension(int dimension)
 {
     return dimension >= 0 && dimension < 6 ? g_DefaultTextures[dimension] : 0;
+}
+
+void* TexEnv::operator new(size_t size)
+{
+    if (size == sizeof(TexEnv))
+        if (void* block = KeptNodes::Take<sizeof(TexEnv)>())
+            return block;
+    return ::operator new(size);
+}
+
+void TexEnv::operator delete(void* block, size_t size) noexcept
+{
+    if (size == sizeof(TexEnv) && KeptNodes::Give<sizeof(TexEnv)>(block))
+        return;
+    ::operator delete(block, size);
 }
 
 TexEnv::TexEnv() = default;

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ShaderLang
@@ -32,6 +33,10 @@ public:
     TexEnv(const TexEnv& other);
     TexEnv& operator=(const TexEnv&) = delete;
     ~TexEnv() override;
+    // Every material's sheet makes its textures' environments: a dropped one's block serves
+    // the next one.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     void AssignTexture(TextureID textureID, int dimension, Texture* texture, Vector4f* scaleOffsetTarget);
     void SetTextureIDDirect(TextureID textureID, float uvScaleX, float uvScaleY);

@@ -411,7 +411,7 @@ void DescriptionLoader::ReadMemberLines(DescriptionReader& reader, System::Objec
         case Kind::Text:
         {
             SetMember(target, line.Name, TextOf(reader, line));
-            reader.ReadLine();
+            reader.SkipLine();
             break;
         }
         case Kind::Bounds:
@@ -422,7 +422,7 @@ void DescriptionLoader::ReadMemberLines(DescriptionReader& reader, System::Objec
             ZozezEngine::Object* entry = reader.GetReference(IntOf(reader, line));
             SetMember(target, line.Name, ZozezEngine::IsAlive(entry) ? entry : nullptr);
             for (int32_t i = 0; i < 2 && !reader.AtEnd() && reader.GetDepth() == depth + 1; ++i)
-                reader.ReadLine();
+                reader.SkipLine();
             break;
         }
         case Kind::List:
@@ -510,9 +510,9 @@ System::Object* DescriptionLoader::ReadValue(DescriptionReader& reader, int32_t 
 ZozezEngine::Bounds DescriptionLoader::ReadBounds(DescriptionReader& reader, int32_t depth)
 {
     ZozezEngine::Bounds bounds;
-    reader.ReadLine();
+    reader.SkipLine();
     bounds.center = ReadVector3Lines(reader, depth + 1);
-    reader.ReadLine();
+    reader.SkipLine();
     bounds.extents = ReadVector3Lines(reader, depth + 1);
     return bounds;
 }
@@ -621,7 +621,7 @@ void DescriptionLoader::ReadArrayProperty(DescriptionReader& reader, System::Obj
     const std::string arrayName(Keywords::kArrayProperty);
     while (NextAt(reader, depth))
     {
-        reader.ReadLine();
+        reader.SkipLine();
         Managed::Class* holderClass = MemberAccess::ClassOf(holder);
         const Managed::Method* getter = MemberAccess::FindPropertyGetter(holderClass, arrayName);
         const Managed::Method* setter = MemberAccess::FindPropertySetter(holderClass, arrayName);

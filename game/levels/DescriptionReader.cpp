@@ -19,29 +19,51 @@ std::string_view TrimNumber(std::string_view text)
     return text;
 }
 
-std::vector<std::string_view> SplitAtSpaces(std::string_view line)
+// The tokens of a line between its spaces; the first few are kept in place.
+class SpaceTokens
 {
-    std::vector<std::string_view> tokens;
-    size_t start = 0;
-    for (;;)
+public:
+    explicit SpaceTokens(std::string_view line)
     {
-        const size_t space = line.find(' ', start);
-        if (space == std::string_view::npos)
+        size_t start = 0;
+        for (;;)
         {
-            tokens.push_back(line.substr(start));
-            return tokens;
+            const size_t space = line.find(' ', start);
+            if (space == std::string_view::npos)
+            {
+                Add(line.substr(start));
+                return;
+            }
+            Add(line.substr(start, space - start));
+            start = space + 1;
         }
-        tokens.push_back(line.substr(start, space - start));
-        start = space + 1;
     }
-}
+    size_t size() const { return m_Count; }
+    std::string_view operator[](size_t index) const { return index < kKept ? m_Kept[index] : m_More[index - kKept]; }
+    std::string_view back() const { return (*this)[m_Count - 1]; }
+
+private:
+    void Add(std::string_view token)
+    {
+        if (m_Count < kKept)
+            m_Kept[m_Count] = token;
+        else
+            m_More.push_back(token);
+        ++m_Count;
+    }
+
+    static constexpr size_t kKept = 8;
+    std::string_view m_Kept[kKept];
+    std::vector<std::string_view> m_More;
+    size_t m_Count = 0;
+};
 
 // A member line split at its spaces: two tokens are kind and name, four with the assignment
 // add the value; from five on, the tokens up to the assignment join the name and the last
 // one is the value.
 std::optional<DescriptionLine> SplitMemberLine(std::string_view line)
 {
-    const auto tokens = SplitAtSpaces(line);
+    const SpaceTokens tokens(line);
     DescriptionLine result;
     if (tokens.size() == 2)
     {
@@ -140,13 +162,21 @@ int32_t DescriptionReader::GetDepth()
 
 std::optional<std::string> DescriptionReader::ReadLine()
 {
+    const auto line = ReadLineView();
+    if (!line)
+        return std::nullopt;
+    return std::string(*line);
+}
+
+std::optional<std::string_view> DescriptionReader::ReadLineView()
+{
     m_Cached = false;
     if (AtEnd())
         return std::nullopt;
     size_t end = m_Text.find_first_of("\r\n", m_Position);
     if (end == std::string_view::npos)
         end = m_Text.size();
-    std::string line(m_Text.substr(m_Position, end - m_Position));
+    const std::string_view line = m_Text.substr(m_Position, end - m_Position);
     m_Position = end;
     if (m_Position < m_Text.size() && m_Text[m_Position] == '\r')
         ++m_Position;
@@ -161,7 +191,7 @@ int32_t DescriptionReader::SkipDeeperThan(int32_t depth)
     int32_t skipped = 0;
     while (!AtEnd() && GetDepth() > depth)
     {
-        ReadLine();
+        ReadLineView();
         ++skipped;
     }
     return skipped;
@@ -169,11 +199,11 @@ int32_t DescriptionReader::SkipDeeperThan(int32_t depth)
 
 std::optional<DescriptionLine> DescriptionReader::ReadHeader()
 {
-    const auto line = ReadLine();
+    const auto line = ReadLineView();
     if (!line)
         return std::nullopt;
     const size_t space = line->find(' ');
-    if (space == std::string::npos)
+    if (space == std::string_view::npos)
         return std::nullopt;
     DescriptionLine header;
     header.Kind = line->substr(0, space);
@@ -183,7 +213,7 @@ std::optional<DescriptionLine> DescriptionReader::ReadHeader()
 
 std::optional<DescriptionLine> DescriptionReader::ReadMemberLine()
 {
-    const auto line = ReadLine();
+    const auto line = ReadLineView();
     if (!line)
         return std::nullopt;
     return SplitMemberLine(*line);

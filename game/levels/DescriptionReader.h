@@ -49,6 +49,8 @@ public:
     int32_t GetDepth();
     // The rest of the current line; none at the end of the text.
     std::optional<std::string> ReadLine();
+    // Reads past the current line.
+    void SkipLine() { ReadLineView(); }
     // Kind and name split at the first space; none unless the line splits in two.
     std::optional<DescriptionLine> ReadHeader();
     std::optional<DescriptionLine> ReadMemberLine();
@@ -73,6 +75,9 @@ public:
     static std::string_view ShortTypeName(std::string_view typeName);
 
 private:
+    // ReadLine without the copy: a view of the text.
+    std::optional<std::string_view> ReadLineView();
+
     std::string_view m_Text;
     size_t m_Position = 0;
     int32_t m_Depth = 0;

@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "foundation/Logging/LogAssert.h"
+#include "platform/physicskit/detail/KeptBlocks.h"
 #include "platform/physicskit/CcdSkeleton.h"
 #include "platform/physicskit/ConvexMesh.h"
 #include "platform/physicskit/Joint.h"
@@ -125,6 +126,16 @@ btMatrix3x3 ActorSub(const btMatrix3x3& a, const btMatrix3x3& b)
 }
 
 } // namespace
+
+void* Actor::operator new(size_t size)
+{
+    return detail::TakeRecordBlock(size);
+}
+
+void Actor::operator delete(void* block, size_t size) noexcept
+{
+    detail::GiveRecordBlock(block, size);
+}
 
 Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
     : m_Scene(&scene), m_Id(id), m_UserData(desc.userData), m_IsDynamic(desc.body != nullptr), m_Group(desc.group),

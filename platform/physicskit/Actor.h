@@ -6,6 +6,7 @@
 // actor are ignored and body getters answer zero.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -139,6 +140,9 @@ private:
     friend class Cloth;
     Actor(Scene& scene, const ActorDesc& desc, uint32_t id);
     ~Actor();
+    // Released actors' blocks serve the next actors made.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
 

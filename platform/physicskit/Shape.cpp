@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "foundation/Logging/LogAssert.h"
+#include "platform/physicskit/detail/KeptBlocks.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/CcdSkeleton.h"
 #include "platform/physicskit/ConvexMesh.h"
@@ -52,6 +53,16 @@ bool ShapeResized(btCollisionShape* shape, const T& resized)
 }
 
 } // namespace
+
+void* Shape::operator new(size_t size)
+{
+    return detail::TakeRecordBlock(size);
+}
+
+void Shape::operator delete(void* block, size_t size) noexcept
+{
+    detail::GiveRecordBlock(block, size);
+}
 
 Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id)
     : m_Actor(&actor), m_Id(id), m_Type(desc.type), m_LocalPose{desc.localPose.p, detail::Normalized(desc.localPose.q)},

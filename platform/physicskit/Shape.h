@@ -4,6 +4,7 @@
 // material index and flags. Created and released through its Actor; main thread.
 // Wheels (WheelShape) never collide, are never triggers and are not seen by queries.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/physicskit/KitTypes.h"
@@ -89,6 +90,9 @@ protected:
     friend class Cloth;
     Shape(Actor& actor, const ShapeDesc& desc, uint32_t id);
     virtual ~Shape();
+    // Released shapes' blocks serve the next shapes made.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
 

@@ -89,11 +89,11 @@ void SyncFile(const std::string& path)
 // Puts the folder's entries on the disk after a rename; folders that refuse fsync are fine.
 void SyncParentFolder(const std::string& path)
 {
+    if (InjectedFileFault(FileStep::SyncFolder) != 0 || !Managed::SyncsToStorage())
+        return;
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
         folder = ".";
-    if (InjectedFileFault(FileStep::SyncFolder) != 0 || !Managed::SyncsToStorage())
-        return;
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;

@@ -81,6 +81,43 @@ void CollectFields(Class* klass, std::vector<Field*>& out)
     }
 }
 
+// The field list of the members being written or read at one depth, kept from call to call
+// (a list in use, past the kept depths, is the caller's own).
+class DepthFieldList
+{
+public:
+    explicit DepthFieldList(int depth)
+    {
+        thread_local Slot slots[kKeptDepths];
+        if (depth >= 0 && depth < kKeptDepths && !slots[depth].inUse)
+        {
+            m_Slot = &slots[depth];
+            m_Slot->inUse = true;
+            m_Slot->fields.clear();
+            m_Fields = &m_Slot->fields;
+        }
+    }
+    ~DepthFieldList()
+    {
+        if (m_Slot != nullptr)
+            m_Slot->inUse = false;
+    }
+    DepthFieldList(const DepthFieldList&) = delete;
+    DepthFieldList& operator=(const DepthFieldList&) = delete;
+    std::vector<Field*>& Fields() { return *m_Fields; }
+
+private:
+    static constexpr int kKeptDepths = 16;
+    struct Slot
+    {
+        std::vector<Field*> fields;
+        bool inUse = false;
+    };
+    Slot* m_Slot = nullptr;
+    std::vector<Field*> m_Own;
+    std::vector<Field*>* m_Fields = &m_Own;
+};
+
 FieldKind KindOf(Field* field)
 {
     const Class* klass = field->m_Type->m_Class;
@@ -254,7 +291,8 @@ void WriteList(XmlWriter* writer, Field* field, Object* list, int depth)
 
 void WriteMembers(XmlWriter* writer, Object* object, int depth)
 {
-    std::vector<Field*> fields;
+    DepthFieldList list(depth);
+    std::vector<Field*>& fields = list.Fields();
     CollectFields(object->m_Class, fields);
     // Attributes first: they belong to the start tag.
     for (Field* field : fields)
@@ -382,7 +420,8 @@ void ReadMembers(XmlElement* element, Object* object, int depth)
 {
     if (depth > 64)
         Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "The document nests too deeply.");
-    std::vector<Field*> fields;
+    DepthFieldList list(depth);
+    std::vector<Field*>& fields = list.Fields();
     CollectFields(object->m_Class, fields);
     for (Field* field : fields)
     {

@@ -303,14 +303,17 @@ public:
     TempNativeArray& operator=(const TempNativeArray&) = delete;
     ~TempNativeArray() { Release(); }
 
-    // Exactly count default elements (none for 0); false when no memory is left.
+    // Exactly count default elements (none for 0); false when no memory is left. Short
+    // arrays live in the object itself.
     bool Resize(size_t count)
     {
         Release();
         if (count == 0)
             return true;
-        void* memory = MallocWithLabel(count * sizeof(T), 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory,
-                                       __FILE__, __LINE__);
+        void* memory = m_Inline;
+        if (count > kInlineBytes / sizeof(T))
+            memory = MallocWithLabel(count * sizeof(T), 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory,
+                                     __FILE__, __LINE__);
         if (memory == nullptr)
             return false;
         m_Data = static_cast<T*>(memory);
@@ -329,12 +332,14 @@ private:
     {
         for (size_t i = m_Count; i > 0; --i)
             m_Data[i - 1].~T();
-        if (m_Data != nullptr)
+        if (m_Data != nullptr && static_cast<void*>(m_Data) != static_cast<void*>(m_Inline))
             FreeWithLabel(m_Data, kMemTempAlloc);
         m_Data = nullptr;
         m_Count = 0;
     }
 
+    static constexpr size_t kInlineBytes = 256;
+    alignas(16) unsigned char m_Inline[kInlineBytes];
     T* m_Data = nullptr;
     size_t m_Count = 0;
 };

@@ -8,6 +8,61 @@
 #include <cstring>
 #include <limits>
 
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMostSpareBlocks = 0;
+#else
+constexpr size_t kMostSpareBlocks = 8;
+#endif
+
+// Block memory of closed files, by size, for the next files this thread opens.
+struct SpareBlocks
+{
+    struct Block
+    {
+        uint8_t* data;
+        uint32_t size;
+    };
+    Block blocks[kMostSpareBlocks > 0 ? kMostSpareBlocks : 1];
+    size_t count = 0;
+
+    uint8_t* Take(uint32_t size)
+    {
+        for (size_t i = count; i > 0; --i)
+            if (blocks[i - 1].size == size)
+            {
+                uint8_t* data = blocks[i - 1].data;
+                blocks[i - 1] = blocks[--count];
+                return data;
+            }
+        return nullptr;
+    }
+    bool Give(uint8_t* data, uint32_t size)
+    {
+        if (count >= kMostSpareBlocks)
+            return false;
+        blocks[count++] = Block{data, size};
+        return true;
+    }
+    ~SpareBlocks()
+    {
+        s_Gone = true;
+        while (count > 0)
+            FreeWithLabel(blocks[--count].data, kMemFile);
+    }
+    static inline thread_local bool s_Gone = false;
+};
+
+SpareBlocks* ThreadSpareBlocks()
+{
+    if (SpareBlocks::s_Gone)
+        return nullptr;
+    thread_local SpareBlocks spare;
+    return &spare;
+}
+} // namespace
+
 FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint32_t blockLimit)
     : m_BlockSize(blockSize == 0 ? 1 : blockSize), m_BlockLimit(blockLimit), m_Path(ResolveFilePath(path))
 {
@@ -18,14 +73,30 @@ FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint
         ZZ_LOG_ERROR("Could not open file %s for read", m_Path.c_str());
         m_FileLength = 0;
     }
+    m_Cache.reserve(std::min<uint32_t>(m_BlockLimit, 64) + 1);
 }
 
 FileCacherRead::~FileCacherRead()
 {
-    for (auto& entry : m_Cache)
-        FreeWithLabel(entry.second.data, kMemFile);
+    for (CacheEntry& entry : m_Cache)
+        DropBlockMemory(entry.data);
     m_Cache.clear();
     m_File.Close();
+}
+
+uint8_t* FileCacherRead::NewBlockMemory()
+{
+    if (SpareBlocks* spare = ThreadSpareBlocks())
+        if (uint8_t* data = spare->Take(m_BlockSize))
+            return data;
+    return static_cast<uint8_t*>(MallocWithLabel(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
+}
+
+void FileCacherRead::DropBlockMemory(uint8_t* data)
+{
+    SpareBlocks* spare = ThreadSpareBlocks();
+    if (spare == nullptr || !spare->Give(data, m_BlockSize))
+        FreeWithLabel(data, kMemFile);
 }
 
 uint32_t FileCacherRead::ValidBytesOfBlock(int32_t block) const
@@ -34,31 +105,52 @@ uint32_t FileCacherRead::ValidBytesOfBlock(int32_t block) const
     return base >= m_FileLength ? 0 : static_cast<uint32_t>(std::min<uint64_t>(m_BlockSize, m_FileLength - base));
 }
 
+FileCacherRead::CacheEntry* FileCacherRead::Find(int32_t block)
+{
+    for (CacheEntry& entry : m_Cache)
+        if (entry.block == block)
+            return &entry;
+    return nullptr;
+}
+
+FileCacherRead::CacheEntry* FileCacherRead::FindVictim()
+{
+    CacheEntry* victim = nullptr;
+    for (CacheEntry& entry : m_Cache)
+    {
+        if (entry.lockCount != 0)
+            continue;
+        if (victim == nullptr || entry.stamp < victim->stamp)
+            victim = &entry;
+    }
+    return victim;
+}
+
 void FileCacherRead::EvictOne()
 {
-    auto victim = m_Cache.end();
-    for (auto it = m_Cache.begin(); it != m_Cache.end(); ++it)
-    {
-        if (it->second.lockCount != 0)
-            continue;
-        if (victim == m_Cache.end() || it->second.stamp < victim->second.stamp)
-            victim = it;
-    }
-    if (victim == m_Cache.end())
+    CacheEntry* victim = FindVictim();
+    if (victim == nullptr)
         return;
-    FreeWithLabel(victim->second.data, kMemFile);
-    m_Cache.erase(victim);
+    DropBlockMemory(victim->data);
+    m_Cache.erase(m_Cache.begin() + (victim - m_Cache.data()));
 }
 
 void FileCacherRead::LockBlock(int32_t block, uint8_t** start, uint8_t** end)
 {
-    auto it = m_Cache.find(block);
+    CacheEntry* found = Find(block);
     const uint32_t valid = ValidBytesOfBlock(block);
-    if (it == m_Cache.end())
+    if (found == nullptr)
     {
+        uint8_t* data = nullptr;
         if (m_Cache.size() >= m_BlockLimit)
-            EvictOne();
-        uint8_t* data = static_cast<uint8_t*>(MallocWithLabel(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
+            if (CacheEntry* victim = FindVictim())
+            {
+                // The evicted block's memory takes the new block.
+                data = victim->data;
+                m_Cache.erase(m_Cache.begin() + (victim - m_Cache.data()));
+            }
+        if (data == nullptr)
+            data = NewBlockMemory();
         if (valid > 0)
         {
             const size_t got = m_File.IsOpen() ? m_File.Read(int64_t(block) * m_BlockSize, data, valid) : 0;
@@ -66,21 +158,23 @@ void FileCacherRead::LockBlock(int32_t block, uint8_t** start, uint8_t** end)
             if (got < valid)
                 std::memset(data + got, 0, valid - got);
         }
-        it = m_Cache.emplace(block, CacheEntry{data, block, 0, 0}).first;
+        auto at = std::lower_bound(m_Cache.begin(), m_Cache.end(), block,
+                                   [](const CacheEntry& entry, int32_t wanted) { return entry.block < wanted; });
+        found = &*m_Cache.insert(at, CacheEntry{data, block, 0, 0});
     }
     ++m_AccessCounter;
-    it->second.stamp = m_AccessCounter;
-    ++it->second.lockCount;
-    *start = it->second.data;
-    *end = it->second.data + valid;
+    found->stamp = m_AccessCounter;
+    ++found->lockCount;
+    *start = found->data;
+    *end = found->data + valid;
 }
 
 void FileCacherRead::UnlockBlock(int32_t block)
 {
-    auto it = m_Cache.find(block);
-    if (it == m_Cache.end())
+    CacheEntry* found = Find(block);
+    if (found == nullptr)
         return;
-    if (--it->second.lockCount == 0 && m_Cache.size() > m_BlockLimit)
+    if (--found->lockCount == 0 && m_Cache.size() > m_BlockLimit)
         EvictOne();
 }
 
@@ -96,7 +190,7 @@ void FileCacherRead::ReadUncached(void* destination, uint32_t position, uint32_t
 std::vector<int32_t> FileCacherRead::GetCachedBlocks() const
 {
     std::vector<int32_t> blocks;
-    for (const auto& entry : m_Cache)
-        blocks.push_back(entry.first);
+    for (const CacheEntry& entry : m_Cache)
+        blocks.push_back(entry.block);
     return blocks;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // A file on disk as a CacheReaderBase: blocks are read on demand and a few are kept,
 // the least recently used unlocked one evicted first. Lives as long as its serialized
-// file reader; one thread at a time.
+// file reader; one thread at a time. An evicted block's memory holds the next block read,
+// and a closed file's blocks wait on a short list of the thread for the next file's.
 
 #include "Runtime/Files/File.h"
 #include "Runtime/Serialize/TransferFunctions/CacheReaderBase.h"
 
-#include <map>
 #include <vector>
 
 class FileCacherRead : public CacheReaderBase
@@ -37,10 +37,16 @@ private:
         int32_t lockCount;
         uint32_t stamp;
     };
+    // The least recently used unlocked entry, or null.
+    CacheEntry* FindVictim();
+    CacheEntry* Find(int32_t block);
     void EvictOne();
     uint32_t ValidBytesOfBlock(int32_t block) const;
+    uint8_t* NewBlockMemory();
+    void DropBlockMemory(uint8_t* data);
 
-    std::map<int32_t, CacheEntry> m_Cache;
+    // Ascending by block.
+    std::vector<CacheEntry> m_Cache;
     uint32_t m_BlockSize;
     uint32_t m_BlockLimit;
     uint32_t m_FileLength = 0;

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
+#include <vector>
 
 TEST(InstanceIDs, RunTimeIdentifiersCountDownFromMinus12AndSkipTheStartupRange)
 {
@@ -110,6 +112,36 @@ TEST(ObjectRegistry, ADestroyedObjectsBlockServesOnlyTheNextObjectOfItsSizeAndLa
     EXPECT_EQ(Object::IDToPointer(second->GetInstanceID()), second);
     EXPECT_EQ(second->GetHideFlags(), 0) << "the new object starts as any new one";
     EXPECT_EQ(second->GetMemoryLabel(), kMemBaseObject);
+}
+
+// A level change destroys its objects on the main thread; the loading thread makes the next
+// level's: the blocks past what a thread keeps of a kind serve it.
+TEST(ObjectRegistry, BlocksPastAThreadsOwnServeObjectsMadeOnAnotherThread)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds free every block";
+#endif
+    ObjectScope scope;
+    std::vector<Object*> made;
+    for (int i = 0; i < 400; ++i)
+        made.push_back(Produce(kClassIDEditorExtension, 0, kMemBaseObject, kCreateObjectDefault));
+    std::set<const void*> blocks(made.begin(), made.end());
+    for (Object* object : made)
+        DeleteObjectLocked(object);
+
+    std::vector<Object*> elsewhere;
+    std::thread([&elsewhere] {
+        for (int i = 0; i < 20; ++i)
+            elsewhere.push_back(Produce(kClassIDEditorExtension, 0, kMemBaseObject, kCreateObjectDefault));
+    }).join();
+    int reused = 0;
+    for (Object* object : elsewhere)
+    {
+        reused += blocks.count(object) != 0 ? 1 : 0;
+        EXPECT_EQ(Object::IDToPointer(object->GetInstanceID()), object);
+        scope.Track(object);
+    }
+    EXPECT_EQ(reused, 20);
 }
 
 TEST(ObjectRegistry, PositiveIdentifiersLoadThroughThePersistentManagerOnlyWhenInstalled)

@@ -37,6 +37,13 @@ TEST(FileResolve, RelativePathsJoinTheCurrentDirectory)
     EXPECT_EQ(ResolveFilePath("a/b"), "/data/dir/a/b");
     EXPECT_EQ(ResolveFilePath(""), "/data/dir");
     EXPECT_EQ(ResolveFilePath("/a/b"), "/a/b");
+    // Without a copy: an absolute path is answered as it is, a relative one in the scratch.
+    std::string scratch;
+    const std::string absolute = "/a/b";
+    EXPECT_EQ(&ResolveFilePath(absolute, scratch), &absolute);
+    const std::string& relative = ResolveFilePath("a/b", scratch);
+    EXPECT_EQ(&relative, &scratch);
+    EXPECT_EQ(relative, "/data/dir/a/b");
     ClearCurrentDirectory();
     EXPECT_EQ(ResolveFilePath("a/b"), "a/b");
 }

@@ -220,6 +220,27 @@ TEST_F(ScriptFieldSerializationTest, ReadRestoresWrittenValuesAndKeepsBooleanByt
     EXPECT_EQ(Write(target), bytes);
 }
 
+// Short arrays pass through room inside the native array, long ones through the heap.
+TEST_F(ScriptFieldSerializationTest, ArraysOfEveryLengthRoundTrip)
+{
+    for (int count : {1, 63, 64, 65, 300})
+    {
+        FieldTests::Layout* source = NewLayout();
+        source->m_Ints = FieldTests::IntArray::New(count);
+        for (int i = 0; i < count; ++i)
+            source->m_Ints->Data()[i] = i * 7 - 3;
+        const std::vector<uint8_t> bytes = Write(source);
+
+        FieldTests::Layout* target = NewLayout();
+        Read(target, bytes);
+        ASSERT_NE(target->m_Ints, nullptr) << count;
+        ASSERT_EQ(target->m_Ints->Length(), count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(target->m_Ints->Data()[i], i * 7 - 3) << count << " at " << i;
+        EXPECT_EQ(Write(target), bytes) << count;
+    }
+}
+
 TEST_F(ScriptFieldSerializationTest, CountsBeyondTheDataReadAsEmpty)
 {
     FieldTests::Layout* source = NewLayout();

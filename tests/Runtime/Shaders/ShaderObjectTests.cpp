@@ -122,6 +122,26 @@ TEST_F(ShaderObjectTest, ShaderBuildsOrFallsBackToTheDefault)
     EXPECT_EQ(copy->GetScript(), good->GetScript());
 }
 
+// A text read again (each level reads the game's shaders again) builds a runtime shader of its
+// own, as the first; a text that differs in anything is a shader of its own.
+TEST_F(ShaderObjectTest, TheSameTextBuildsTheSameShaderAgainAndAnotherTextItsOwn)
+{
+    Shader* first = MakeShader(kColorShader);
+    Shader* again = MakeShader(kColorShader);
+    ASSERT_NE(again->GetRuntimeShader(), nullptr);
+    EXPECT_NE(again->GetRuntimeShader(), first->GetRuntimeShader());
+    EXPECT_STREQ(again->GetName(), "Test/Color");
+    EXPECT_EQ(again->GetRuntimeShader()->m_Queue, 2450);
+    EXPECT_EQ(again->GetRuntimeShader()->GetSubShaderCount(), first->GetRuntimeShader()->GetSubShaderCount());
+
+    std::string other = kColorShader;
+    other.replace(other.find("AlphaTest"), std::strlen("AlphaTest"), "Geometry");
+    Shader* changed = MakeShader(other.c_str());
+    EXPECT_STREQ(changed->GetName(), "Test/Color");
+    EXPECT_EQ(changed->GetRuntimeShader()->m_Queue, 2000);
+    EXPECT_EQ(MakeShader(kColorShader)->GetRuntimeShader()->m_Queue, 2450);
+}
+
 TEST_F(ShaderObjectTest, ScriptMapperFindsByNameAliasAndSkipsHiddenDuplicates)
 {
     auto* mapper = Make<ScriptMapper>();

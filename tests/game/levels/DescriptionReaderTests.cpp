@@ -68,6 +68,7 @@ TEST(DescriptionReader, SplitsMemberLines)
         {"float my long name = 1.5", DescriptionLine{"float", "my long name", "1.5"}},
         {"string label = \"two words\"", DescriptionLine{"string", "label", "words\""}},
         {"int a b c d", DescriptionLine{"int", "a b c d", "d"}},
+        {"float a b c d e f g h i = 2", DescriptionLine{"float", "a b c d e f g h i", "2"}},
         {"int  x = 1", DescriptionLine{"int", " x", "1"}},
     };
     for (const Case& c : cases)

@@ -1,7 +1,7 @@
 // The same scene made again in one process plays the same, bit for bit, whatever came
 // before it: a heap whose blocks come back in another order, an earlier scene of the kit,
 // an earlier scene of the same kit (a level loaded again) or the same bodies and joints made,
-// stepped and released in the same scene before (a retry).
+// stepped and released in the same scene before (a retry); and the blocks released records leave.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "platform/physicskit/D6Joint.h"
 #include "platform/physicskit/RevoluteJoint.h"
+#include "platform/physicskit/detail/KeptBlocks.h"
 #include "tests/platform/physicskit/KitFixture.h"
 
 namespace
@@ -237,6 +238,33 @@ TEST(KitRepeat, TheSameScenePlaysBitForBitAlikeWhateverCameBefore)
         for (const Past& past : pasts)
             EXPECT_EQ(fresh, Play(build, past, 150)) << "after " << past.name;
     }
+}
+
+
+// A released record's block serves the next record of its size only; a scene's actors and
+// shapes released and made again take the same blocks.
+TEST(KitRecordBlocks, ReleasedBlocksServeTheNextRecordsOfTheirSize)
+{
+    void* first = PhysicsKit::detail::TakeRecordBlock(200);
+    PhysicsKit::detail::GiveRecordBlock(first, 200);
+    void* other = PhysicsKit::detail::TakeRecordBlock(208);
+    EXPECT_NE(other, first) << "a block of another size";
+    void* again = PhysicsKit::detail::TakeRecordBlock(200);
+    EXPECT_EQ(again, first);
+    PhysicsKit::detail::GiveRecordBlock(other, 208);
+    PhysicsKit::detail::GiveRecordBlock(again, 200);
+
+    KitWorld world;
+    Actor* box = world.AddBox({0.0f, 1.0f, 0.0f});
+    ASSERT_NE(box, nullptr);
+    const Shape* shape = box->GetShape(0);
+    world.scene->ReleaseActor(*box);
+    Actor* next = world.AddBox({0.0f, 1.0f, 0.0f});
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next, box);
+    EXPECT_EQ(next->GetShape(0), shape);
+    world.Step(0.02f, 5);
+    EXPECT_LT(next->GetGlobalPosition().y, 1.0f) << "the remade box falls";
 }
 
 } // namespace

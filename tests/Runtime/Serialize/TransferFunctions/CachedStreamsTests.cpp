@@ -232,6 +232,38 @@ TEST(FileCacherRead, EvictsTheLeastRecentlyUsedUnlockedBlock)
     }
 }
 
+// Evicted blocks and a closed file's blocks hold the next blocks read: each read shows its
+// own file's bytes.
+TEST(FileCacherRead, ReusedBlockMemoryHoldsOnlyTheNewBlock)
+{
+    const std::string dir = MakeTestTempDir("filecacher");
+    std::vector<uint8_t> first = Sequence(450);
+    std::vector<uint8_t> second(130, 0xEE);
+    ASSERT_TRUE(WriteBytesToFile(first.data(), first.size(), dir + "/first.bin"));
+    ASSERT_TRUE(WriteBytesToFile(second.data(), second.size(), dir + "/second.bin"));
+    uint8_t* start = nullptr;
+    uint8_t* end = nullptr;
+    for (int round = 0; round < 2; ++round)
+    {
+        {
+            FileCacherRead file(dir + "/first.bin", 100, 2);
+            for (int block : {0, 1, 2, 3, 4, 0})
+            {
+                file.LockBlock(block, &start, &end);
+                ASSERT_EQ(std::vector<uint8_t>(start, end),
+                          std::vector<uint8_t>(first.begin() + 100 * block,
+                                               first.begin() + std::min<size_t>(first.size(), 100 * block + 100)))
+                    << "block " << block;
+                file.UnlockBlock(block);
+            }
+        }
+        FileCacherRead file(dir + "/second.bin", 100, 2);
+        file.LockBlock(1, &start, &end);
+        EXPECT_EQ(std::vector<uint8_t>(start, end), std::vector<uint8_t>(30, 0xEE));
+        file.UnlockBlock(1);
+    }
+}
+
 TEST(FileCacherRead, MissingFileIsReportedAndReadsNothing)
 {
     LogCapture log;

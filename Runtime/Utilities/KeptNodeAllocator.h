@@ -1,0 +1,107 @@
+#pragma once
+// A standard allocator for node containers (map, set) whose freed single nodes wait on a list
+// of the freeing thread, by node size, for the next node of that size: containers filled and
+// dropped again and again (the property tables of every material a level makes) then take
+// few blocks from the heap. At most kMostKeptNodes nodes of a size a thread; address
+// sanitizer builds keep none. Any thread; a node may be freed on another thread than the one
+// that made it.
+
+#include <cstddef>
+#include <new>
+
+namespace KeptNodes
+{
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t kMostKeptNodes = 0;
+#else
+inline constexpr size_t kMostKeptNodes = 4096;
+#endif
+
+// The freed nodes of one size on one thread; each kept node starts with the next one's address.
+template <size_t Size> struct List
+{
+    void* head = nullptr;
+    size_t count = 0;
+
+    ~List()
+    {
+        s_Gone = true;
+        while (void* node = head)
+        {
+            head = *static_cast<void**>(node);
+            ::operator delete(node, Size);
+        }
+    }
+    // Null once the thread's list is gone (the thread ends).
+    static List* OfThread()
+    {
+        if (s_Gone)
+            return nullptr;
+        thread_local List list;
+        return &list;
+    }
+    static inline thread_local bool s_Gone = false;
+};
+
+// A kept block of Size bytes, or null.
+template <size_t Size> void* Take()
+{
+    List<Size>* list = List<Size>::OfThread();
+    if (list == nullptr || list->head == nullptr)
+        return nullptr;
+    void* node = list->head;
+    list->head = *static_cast<void**>(node);
+    --list->count;
+    return node;
+}
+
+// Keeps a block of Size bytes (at least a pointer's) for the next Take; false when the list
+// is full or gone (the caller frees it).
+template <size_t Size> bool Give(void* block)
+{
+    static_assert(Size >= sizeof(void*));
+    List<Size>* list = List<Size>::OfThread();
+    if (list == nullptr || list->count >= kMostKeptNodes)
+        return false;
+    *static_cast<void**>(block) = list->head;
+    list->head = block;
+    ++list->count;
+    return true;
+}
+} // namespace KeptNodes
+
+template <class T> class KeptNodeAllocator
+{
+public:
+    using value_type = T;
+
+    KeptNodeAllocator() noexcept = default;
+    template <class U> KeptNodeAllocator(const KeptNodeAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count)
+    {
+        if constexpr (kKept)
+            if (count == 1)
+                if (void* node = KeptNodes::Take<sizeof(T)>())
+                    return static_cast<T*>(node);
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t(alignof(T))));
+        else
+            return static_cast<T*>(::operator new(count * sizeof(T)));
+    }
+    void deallocate(T* block, size_t count) noexcept
+    {
+        if constexpr (kKept)
+            if (count == 1 && KeptNodes::Give<sizeof(T)>(block))
+                return;
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            ::operator delete(block, count * sizeof(T), std::align_val_t(alignof(T)));
+        else
+            ::operator delete(block, count * sizeof(T));
+    }
+
+    template <class U> bool operator==(const KeptNodeAllocator<U>&) const noexcept { return true; }
+
+private:
+    static constexpr bool kKept = sizeof(T) >= sizeof(void*) && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+};
