@@ -116,16 +116,18 @@ std::vector<std::pair<const char*, const char*>> LinkButtonGroup::ButtonsOf(bool
 
 GameObject* LinkButtonGroup::AddButton(const char* name, const char* method)
 {
+    // A button the resources lack fails the instantiation, as a title without its menu
+    // object fails the binding.
     auto* prefab = ZozezEngine::Resources::Load<GameObject>((std::string(kResourceFolder) + name).c_str());
-    if (!ZozezEngine::IsAlive(prefab))
-        return nullptr;
     GameObject* copy = ZozezEngine::Object::Instantiate(prefab);
     copy->get_transform()->set_parent(get_transform());
     copy->set_name(Managed::NewString(name));
     copy->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 3.0F));
     GameObject* menuObject = GameObject::Find(Managed::NewString(kMenuObject));
-    MainMenu* menu = ZozezEngine::IsAlive(menuObject) ? menuObject->GetComponent<MainMenu>() : nullptr;
-    if (MethodBinding* binding = ScreenUtil::BindingOf(copy); binding != nullptr && ZozezEngine::IsAlive(menu))
+    if (menuObject == nullptr)
+        Managed::RaiseNullReference("LinkButtonGroup: no menu object to bind the button to");
+    MainMenu* menu = menuObject->GetComponent<MainMenu>();
+    if (MethodBinding* binding = ScreenUtil::BindingOf(copy); binding != nullptr)
         binding->Set(menu, Managed::NewString(method));
     return copy;
 }

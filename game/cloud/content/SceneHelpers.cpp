@@ -24,9 +24,10 @@ void PrefabSpawner::Start()
     if (ZozezEngine::IsNull(prefab))
         return;
     ZozezEngine::Transform* here = get_transform();
-    auto* copy = Managed::As<ZozezEngine::GameObject>(
+    // The copy must be a game object: a copy of anything else is made, then refused.
+    auto* copy = Managed::Cast<ZozezEngine::GameObject>(
         ZozezEngine::Object::Instantiate(prefab, here->get_position(), here->get_rotation()));
-    if (parentToSpawner && ZozezEngine::IsAlive(copy))
+    if (parentToSpawner)
         copy->get_transform()->set_parent(here);
 }
 

@@ -8,6 +8,7 @@
 #include "tests/game/screens/ScreenSize.h"
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/FieldOf.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/flow/FlowNames.h"
 
@@ -680,6 +681,11 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink4"}), row())
         << "the link buttons go, other children stay; the regional news button has its own handler";
     EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
+    // A button the resources lack, or a title without its menu object, is an error.
+    EXPECT_EQ(0u, RaisedBy([&] { group->AddButton("LinkNone", "OpenLink0"); }).find("System.ArgumentException"));
+    title->set_name(Str("not the menu"));
+    EXPECT_EQ(0u, RaisedBy([&] { group->AddButton("LinkP", "OpenLink0"); }).find("System.NullReferenceException"));
+    title->set_name(Str(LinkButtonGroup::kMenuObject));
 
     // The shipped data: the title scene holds its menu on the object of that name, and the
     // resource folder has a prefab of each button's name, a widget drawn from the atlas.

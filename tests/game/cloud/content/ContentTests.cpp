@@ -559,6 +559,13 @@ TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsP
         EXPECT_EQ(ZozezEngine::Vector3(3.0F, -2.0F, 1.0F), copy->get_position());
         EXPECT_NEAR(30.0F, copy->get_eulerAngles().z, 0.01F);
     }
+    // A prefab that is not a game object is copied and then refused as the wrong kind.
+    ZozezEngine::GameObject* idle = Make("component spawner");
+    idle->SetActive(false); // started by hand only
+    auto* wrongKind = idle->AddComponent<PrefabSpawner>();
+    wrongKind->prefab = Make("component prefab")->get_transform();
+    EXPECT_EQ(0u, RaisedBy([&] { wrongKind->Start(); }).find("System.InvalidCastException"));
+    EXPECT_EQ(0, wrongKind->get_transform()->get_childCount());
 
     // A flash on an object without a renderer raises every frame and is never removed.
     ZozezEngine::GameObject* bare = Make("bare flash");
@@ -798,6 +805,52 @@ TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALev
     EXPECT_FALSE(countdown->running);
     EventDispatcher<GameEvent>::Send(GameEvent(6));
     EXPECT_TRUE(countdown->running) << "armed by the restart, started by event 6";
+}
+
+// The first showing pops the panel in from nothing while the badge slides down to -0.88 and
+// widens to 1.8, each part of the way by the share of the quarter second played; a display
+// that was never shown hides itself on request, a shown one stays.
+TEST_F(ContentTest, TheCountdownPopsInItsPanelAndBadgeAndHidesOnlyUntilShown)
+{
+    ZozezEngine::GameObject* holder = Make("countdown");
+    ZozezEngine::GameObject* panel = Make("panel");
+    panel->AddComponent<ZozezEngine::TextMesh>();
+    panel->get_transform()->set_localScale(ZozezEngine::Vector3(2.0F, 2.0F, 1.0F));
+    ZozezEngine::GameObject* badge = Make("badge");
+    badge->get_transform()->set_localPosition(ZozezEngine::Vector3(0.3F, 0.5F, -1.0F));
+    badge->get_transform()->set_localScale(ZozezEngine::Vector3(1.0F, 0.7F, 1.0F));
+    RewardCountdown* countdown = holder->AddComponent<RewardCountdown>();
+    countdown->panel = panel;
+    countdown->badge = badge;
+    RunGameFrame(0.05);
+
+    countdown->HideUnlessStarted();
+    EXPECT_FALSE(holder->get_activeSelf()) << "never shown: hidden";
+
+    RewardTimer::Duration = 5.0F;
+    ASSERT_TRUE(countdown->Show(true));
+    EXPECT_TRUE(holder->get_activeSelf());
+    EXPECT_EQ(ZozezEngine::Vector3(0.0F, 0.0F, 0.0F), panel->get_transform()->get_localScale());
+    RunGameFrame(0.05); // plays the start of the pop-in
+    RunGameFrame(0.05); // a fifth of the way
+    const ZozezEngine::Vector3 at = badge->get_transform()->get_localPosition();
+    EXPECT_NEAR(0.5F + (-0.88F - 0.5F) * 0.2F, at.y, 1e-4F);
+    EXPECT_EQ(0.3F, at.x);
+    EXPECT_EQ(-1.0F, at.z);
+    const ZozezEngine::Vector3 wide = badge->get_transform()->get_localScale();
+    EXPECT_NEAR(1.0F + 0.8F * 0.2F, wide.x, 1e-4F);
+    EXPECT_EQ(0.7F, wide.y) << "only the width grows";
+    EXPECT_NEAR(0.4F, panel->get_transform()->get_localScale().x, 1e-4F);
+    EXPECT_TRUE(countdown->animating);
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.05);
+    EXPECT_FALSE(countdown->animating);
+    EXPECT_NEAR(-0.88F, badge->get_transform()->get_localPosition().y, 1e-5F);
+    EXPECT_NEAR(1.8F, badge->get_transform()->get_localScale().x, 1e-5F);
+    EXPECT_EQ(ZozezEngine::Vector3(2.0F, 2.0F, 1.0F), panel->get_transform()->get_localScale());
+
+    countdown->HideUnlessStarted();
+    EXPECT_TRUE(holder->get_activeSelf()) << "shown and started: it stays";
 }
 
 // The count runs on game time only while the level's run has moved, and at zero the panel

@@ -214,6 +214,45 @@ TEST_F(GroundSurfaceTest, RebuildMakesTheThreeChildrenFromTheOutline)
     EXPECT_EQ(0, surface->get_transform()->get_childCount());
 }
 
+// The fill renderer holds exactly one material: a mesh rebuild keeps it, a material rebuild
+// replaces it (with the surface's own texture, the default one only while there is none),
+// and destroying the mesh destroys it, so the next rebuild makes a new one.
+TEST_F(GroundSurfaceTest, TheFillMaterialIsKeptByRebuildsAndGoesWithTheMesh)
+{
+    GroundSurface* surface = MakeSurface({{2, 1}, {8, 1}}, Rect(0, 0, 10, 5));
+    Rebuild(surface);
+    SurfaceFill* fill = surface->get_FillBuilder();
+    auto fillMaterials = [fill] { return fill->get_FillRenderer()->get_sharedMaterials(); };
+    Material* first = fill->get_FillRenderer()->get_sharedMaterial();
+    ASSERT_TRUE(IsAlive(first));
+    surface->RebuildMeshes();
+    EXPECT_EQ(first, fill->get_FillRenderer()->get_sharedMaterial()) << "a mesh rebuild keeps the material";
+
+    Texture2D* own = Texture2D::New(2, 2);
+    surface->fillTexture = own;
+    fill->RebuildMaterial();
+    EXPECT_FALSE(IsAlive(first)) << "the old material is destroyed";
+    ASSERT_EQ(1, fillMaterials()->m_Length);
+    EXPECT_EQ(own, (*fillMaterials())[0]->get_mainTexture()) << "the surface's texture stays";
+
+    surface->fillTexture = nullptr;
+    fill->RebuildMaterial();
+    ASSERT_TRUE(IsAlive(surface->fillTexture)) << "loaded from the resources while there is none";
+    EXPECT_NE(static_cast<Texture*>(own), surface->fillTexture);
+    Material* second = fill->get_FillRenderer()->get_sharedMaterial();
+    EXPECT_EQ(surface->fillTexture, second->get_mainTexture());
+
+    fill->DestroyMesh();
+    EXPECT_FALSE(IsAlive(second)) << "the material goes with the mesh";
+    EXPECT_TRUE(fill->HasNoMaterial());
+    EXPECT_FALSE(fill->HasMesh());
+    surface->RebuildMeshes();
+    Material* third = fill->get_FillRenderer()->get_sharedMaterial();
+    ASSERT_TRUE(IsAlive(third)) << "a rebuild without a material makes one";
+    EXPECT_EQ(surface->fillTexture, third->get_mainTexture());
+    EXPECT_TRUE(fill->HasMesh());
+}
+
 TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfOrHasOneNodeGetsNoFillEdgeOrCollider)
 {
     GroundSurface* surface = MakeSurface({{1, 1}, {5, 1}, {6, 3}, {3, 4}, {3, 0.5F}, {8, 0.5F}}, Rect(0, 0, 10, 5));
