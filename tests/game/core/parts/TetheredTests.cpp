@@ -321,6 +321,39 @@ TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
     EXPECT_EQ(0, AttachCount(run, 1, 0)) << "a released balloon bursting is not counted off again";
 }
 
+// An anchor that goes: the balloon's next physics step takes down its rope line, the
+// rope and the tether, and counts it off once; it keeps lifting, free.
+TEST_F(TetheredTest, ABalloonWhoseAnchorGoesDropsItsRopeAndTetherAndFloatsFree)
+{
+    Contraption* built = MakeContraption("orphaned");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 1, Balloon(), false);
+    Contraption* run = Run(built);
+    auto* balloon = At<TetheredPart>(run, 0, 1);
+    ASSERT_NE(nullptr, balloon);
+    Frames(1, 0.02);
+    ASSERT_TRUE(balloon->IsTied());
+    RopeLine* rope = FieldOf<RopeLine*>(balloon, "rope");
+    ASSERT_TRUE(IsAlive(rope));
+    ZozezEngine::LineRenderer* line = rope->line;
+    ASSERT_TRUE(IsAlive(line));
+    ZozezEngine::SpringJoint* tether = FieldOf<ZozezEngine::SpringJoint*>(balloon, "tether");
+    ASSERT_EQ(1, AttachCount(run, 1, 0));
+
+    ZozezEngine::Object::Destroy(run->get_CentralPart()->get_gameObject());
+    Frames(2, 0.02);
+    EXPECT_FALSE(IsAlive(rope));
+    EXPECT_FALSE(IsAlive(line));
+    EXPECT_FALSE(IsAlive(tether));
+    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::SpringJoint*>(balloon, "tether"));
+    EXPECT_EQ(0, AttachCount(run, 1, 0));
+    const float y = balloon->get_transform()->get_position().y;
+    Frames(20, 0.02);
+    EXPECT_EQ(0, AttachCount(run, 1, 0)) << "counted off once";
+    EXPECT_GT(balloon->get_transform()->get_position().y, y) << "it lifts on its own";
+}
+
 TEST_F(TetheredTest, ABalloonBurstsOnGroundSurfacesAndSharpThingsOnly)
 {
     // The burst tag at its place in the shipped tag table.
