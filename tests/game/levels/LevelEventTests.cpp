@@ -1,6 +1,6 @@
 // Game events and keys reaching a started level: the state each code leads to from each
-// state, ignored codes, Escape per state, the hint offer and its return, demonstrations,
-// and the hint prompt armed on returns to building.
+// state, ignored codes, the codes that trigger a run's parts, Escape per state, the hint
+// offer and its return, demonstrations, and the hint prompt armed on returns to building.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"

@@ -3,7 +3,7 @@
 // that do not support, and a pole is one that does; the tie sets up the balloon's body, its
 // spring, the anchor's joint and the rope; the lift weakens above the rise limit; a
 // burst or a cut lowers the counter once, and the anchor's joint goes with its last user;
-// ground, surfaces and sharp things burst a balloon; the build and run looks; each burst
+// a balloon whose anchor goes loses its rope and tether and floats free; ground, surfaces and sharp things burst a balloon; the build and run looks; each burst
 // counts towards the popped-parts achievements.
 
 #include "tests/game/FieldOf.h"
