@@ -98,6 +98,22 @@ TEST_F(ControlsTest, APressReachesTheDevicesThatAreOffUntilAllAreOn)
     EXPECT_FALSE(m_Contraption->IsControlEnabled(17, 1)) << "all on: the press reached them all";
 }
 
+// A press works on a copy of the part list: devices that leave the list when activated are
+// all reached, and the ones after them too.
+TEST_F(ControlsTest, APressReachesEveryDeviceEvenWhenActivatedDevicesLeaveThePartList)
+{
+    std::vector<SwitchablePart*> devices;
+    for (int32_t x = 0; x < 4; ++x)
+    {
+        devices.push_back(Device(x, 17, 1, false, false));
+        devices.back()->leavesWhenActivated = x < 3;
+    }
+    m_Contraption->ActivateParts(17, 1);
+    for (SwitchablePart* device : devices)
+        EXPECT_EQ(1, device->activations);
+    EXPECT_EQ(1, m_Contraption->get_Parts()->Count()) << "the three that left";
+}
+
 // A device that cannot be enabled counts for no control and is never switched, yet a press of
 // its control reaches it while another device of that control is off.
 TEST_F(ControlsTest, ADeviceThatCannotBeEnabledIsLeftOutOfCountsAndSwitchingButNotOutOfPresses)
