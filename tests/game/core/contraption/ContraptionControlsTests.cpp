@@ -189,6 +189,22 @@ TEST_F(ControlsTest, TheFarthestPartFromTheCentralGroupWinsAndTiesGoToTheEarlier
     EXPECT_EQ(0, near->activations);
     EXPECT_EQ(1, first->activations);
     EXPECT_EQ(0, second->activations);
+
+    // A part exactly at the centre is never chosen.
+    for (SwitchablePart* device : {near, first, second})
+        device->get_transform()->set_position(central->get_transform()->get_position());
+    m_Contraption->ActivateParts(1, 0);
+    EXPECT_EQ(0, near->activations + second->activations);
+    EXPECT_EQ(1, first->activations);
+}
+
+TEST_F(ControlsTest, TheFarthestPartWithoutACentralPartRaisesOnceAnAlivePartIsMet)
+{
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->ActivateFarthest(1); }).size()) << "no part: nothing to meet";
+    SwitchablePart* device = Device(3, 1, 0, false, false);
+    ASSERT_EQ(nullptr, m_Contraption->get_CentralPart());
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->ActivateParts(1, 0); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0, device->activations);
 }
 
 TEST_F(ControlsTest, GroupPowerIsNotReenteredAndLeavesOtherGroupsAlone)
