@@ -6,6 +6,7 @@
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -269,6 +270,27 @@ TEST_F(ControlsTest, TheBoostReportsOnceAndGivesEachPoweredPartOneEffect)
     EXPECT_FALSE(m_Contraption->IsBoosted());
     EXPECT_EQ(0, engine->get_transform()->get_childCount());
 }
+// The boost effect is an instance of the game data's effect prefab, named like it, at the
+// object's world position without rotation, under its transform; without the prefab adding
+// one raises the null reference.
+TEST_F(ControlsTest, TheBoostEffectIsANamedChildAtTheObjectAndNeedsTheEffectPrefab)
+{
+    ZozezEngine::GameObject* holder = Make("holder");
+    holder->get_transform()->set_position(Vector3(3.0F, -2.0F, 1.0F));
+    holder->get_transform()->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, 40.0F));
+    m_Contraption->AddBoostEffect(holder);
+    m_Contraption->AddBoostEffect(holder);
+    ASSERT_EQ(1, holder->get_transform()->get_childCount());
+    ZozezEngine::Transform* effect = holder->get_transform()->GetChild(0);
+    EXPECT_EQ(Managed::ToUtf8(m_Data->effectPrefab->get_name()), Managed::ToUtf8(effect->get_gameObject()->get_name()));
+    EXPECT_EQ(Vector3(3.0F, -2.0F, 1.0F), effect->get_position());
+    EXPECT_NEAR(0.0F, ZozezEngine::Quaternion::Angle(effect->get_rotation(), ZozezEngine::Quaternion::get_identity()),
+                1e-3F);
+
+    m_Data->effectPrefab = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->AddBoostEffect(Make("other")); }).find("System.NullReferenceException"));
+}
+
 // The boost with the real achievement manager and sound manager: the first boost reports its
 // achievement and plays the game data's clip; a second one, already at the multiplier, plays
 // nothing (the game service would not hear a second complete report anyway).
