@@ -683,6 +683,13 @@ public:
     void OnContraptionChanged(ContraptionChangedEvent e);
     ZZ_METHOD(OnContraptionChanged);
     void HandleGameEvent(int32_t code);
+    // Event 11: every explosive part among the running contraption's children goes off.
+    void TriggerParts();
+    // Event 12: the first burst thruster among the running contraption's children, or its
+    // central part when it has none.
+    void TriggerOnePart();
+    // A run's part is activated, then given a zero push; nothing outside state 6.
+    void TriggerPart(ContraptionPart* part);
     // Escape acts per state; the other keys only in debug builds.
     void OnKeyPressed(int32_t key);
     ZZ_METHOD(OnKeyPressed);

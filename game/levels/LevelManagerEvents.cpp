@@ -5,6 +5,8 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/LevelCodes.h"
+#include "game/core/parts/BurstParts.h"
+#include "game/core/parts/ExplosivePart.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/InputReceiver.h"
@@ -212,6 +214,12 @@ void LevelManager::HandleGameEvent(int32_t code)
     case GameEventCode::ReloadLevel:
         ReloadLevel();
         break;
+    case GameEventCode::TriggerParts:
+        TriggerParts();
+        break;
+    case GameEventCode::TriggerPart:
+        TriggerOnePart();
+        break;
     case GameEventCode::CloseOverview:
         SetGameState(state == LevelState::RunOverview ? LevelState::Resume : LevelState::Building);
         break;
@@ -303,6 +311,32 @@ void LevelManager::HandleGameEvent(int32_t code)
     default:
         break;
     }
+}
+
+void LevelManager::TriggerParts()
+{
+    if (!ZozezEngine::IsAlive(contraptionRunning))
+        return;
+    auto* found = System::Collections::Generic::List<ExplosivePart*>::New();
+    contraptionRunning->GetComponentsInChildren<ExplosivePart>(false, found);
+    for (ExplosivePart* part : *found)
+        TriggerPart(part);
+}
+
+void LevelManager::TriggerOnePart()
+{
+    if (!ZozezEngine::IsAlive(contraptionRunning))
+        return;
+    ContraptionPart* part = contraptionRunning->GetComponentInChildren<BurstThrusterPart>();
+    TriggerPart(ZozezEngine::IsAlive(part) ? part : contraptionRunning->get_CentralPart());
+}
+
+void LevelManager::TriggerPart(ContraptionPart* part)
+{
+    if (!ZozezEngine::IsAlive(part) || gameState != LevelState::Running)
+        return;
+    part->Activate();
+    part->set_ZoneForce(ZozezEngine::Vector3::get_zero());
 }
 
 void LevelManager::OnKeyPressed(int32_t key)

@@ -1,13 +1,17 @@
 // Game events and keys reaching a started level: the state each code leads to from each
-// state, ignored codes, Escape per state, the hint offer and its return, demonstrations,
-// and the hint prompt armed on returns to building.
+// state, ignored codes, the codes that trigger a run's parts, Escape per state, the hint
+// offer and its return, demonstrations, and the hint prompt armed on returns to building.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include "game/core/parts/BurstParts.h"
+#include "game/core/parts/ExplosivePart.h"
+#include "game/core/parts/PartNames.h"
 #include "game/hud/LevelPanels.h"
 #include "game/hud/SharedEvents.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "game/levels/LevelItems.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/NativeCallable.h"
@@ -91,6 +95,77 @@ TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartRestartMakesAFreshRu
     Send(7);
     EXPECT_EQ(0, proto->get_Parts()->Count()) << "clear empties the design";
     EXPECT_EQ(1, level->get_GameState());
+}
+
+// Code 11 sets off every explosive part of the run, code 12 fires the run's first burst
+// thruster, or touches its central part when it carries none; each triggered part is given a
+// zero push. Outside a run neither code does anything.
+TEST_F(LevelEventTest, TriggerCodesFireTheRunsExplosivesOrItsFirstThrusterOnlyWhileRunning)
+{
+    LevelManager* level = StartedLevel();
+    Send(2);
+    ASSERT_EQ(6, level->get_GameState());
+    Contraption* run = level->get_ContraptionRunning();
+    ASSERT_NE(nullptr, run);
+    const auto child = [&](const char* name, float x)
+    {
+        ZozezEngine::GameObject* object = Make(name);
+        object->get_transform()->set_parent(run->get_transform());
+        object->get_transform()->set_position(Vector3(x, 30.0F, 0.0F));
+        return object;
+    };
+    std::vector<ExplosivePart*> explosives;
+    for (float x : {-20.0F, 20.0F})
+        explosives.push_back(child("explosive", x)->AddComponent<ExplosivePart>());
+    const auto thruster = [&](float x)
+    {
+        ZozezEngine::GameObject* object = child("thruster", x);
+        object->SetActive(false);
+        const auto add = [&](const char* name)
+        {
+            ZozezEngine::GameObject* made = Make(name);
+            made->get_transform()->set_parent(object->get_transform());
+            return made;
+        };
+        for (const char* arm : PartNames::kArmIndicators)
+            add(arm);
+        auto* part = object->AddComponent<BurstThrusterPart>();
+        part->fuseParticles = add("fuse")->AddComponent<ZozezEngine::ParticleSystem>();
+        FieldOf<Contraption*>(part, "contraption") = run;
+        object->SetActive(true);
+        part->set_ZoneForce(Vector3(1.0F, 0.0F, 0.0F));
+        return part;
+    };
+    BurstThrusterPart* first = thruster(-10.0F);
+    BurstThrusterPart* second = thruster(10.0F);
+    ContraptionPart* central = run->get_CentralPart();
+    ASSERT_NE(nullptr, central);
+
+    Send(8);
+    ASSERT_EQ(9, level->get_GameState());
+    Send(11);
+    Send(12);
+    for (ExplosivePart* part : explosives)
+        EXPECT_FALSE(part->exploded) << "paused";
+    EXPECT_FALSE(first->fired) << "paused";
+    Send(14);
+    ASSERT_EQ(6, level->get_GameState());
+
+    Send(11);
+    for (ExplosivePart* part : explosives)
+        EXPECT_TRUE(part->exploded) << "every explosive";
+    EXPECT_FALSE(first->fired) << "code 11 fires no thruster";
+    Send(12);
+    EXPECT_TRUE(first->fired);
+    EXPECT_EQ(Vector3(), first->get_StoredVector()) << "pushed with nothing";
+    EXPECT_FALSE(second->fired) << "the first thruster only";
+
+    ZozezEngine::Object::DestroyImmediate(first->get_gameObject());
+    ZozezEngine::Object::DestroyImmediate(second->get_gameObject());
+    central->set_ZoneForce(Vector3(1.0F, 0.0F, 0.0F));
+    Send(12);
+    EXPECT_EQ(Vector3(), central->get_StoredVector()) << "without a thruster the central part";
+    EXPECT_EQ(6, level->get_GameState());
 }
 
 TEST_F(LevelEventTest, TheHintOfferReturnsToTheStateBeforeIt)

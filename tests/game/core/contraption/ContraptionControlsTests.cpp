@@ -6,6 +6,7 @@
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 #include "tests/managed/engine/RaisedBy.h"
 
@@ -98,6 +99,22 @@ TEST_F(ControlsTest, APressReachesTheDevicesThatAreOffUntilAllAreOn)
     EXPECT_FALSE(m_Contraption->IsControlEnabled(17, 1)) << "all on: the press reached them all";
 }
 
+// A press works on a copy of the part list: devices that leave the list when activated are
+// all reached, and the ones after them too.
+TEST_F(ControlsTest, APressReachesEveryDeviceEvenWhenActivatedDevicesLeaveThePartList)
+{
+    std::vector<SwitchablePart*> devices;
+    for (int32_t x = 0; x < 4; ++x)
+    {
+        devices.push_back(Device(x, 17, 1, false, false));
+        devices.back()->leavesWhenActivated = x < 3;
+    }
+    m_Contraption->ActivateParts(17, 1);
+    for (SwitchablePart* device : devices)
+        EXPECT_EQ(1, device->activations);
+    EXPECT_EQ(1, m_Contraption->get_Parts()->Count()) << "the three that left";
+}
+
 // A device that cannot be enabled counts for no control and is never switched, yet a press of
 // its control reaches it while another device of that control is off.
 TEST_F(ControlsTest, ADeviceThatCannotBeEnabledIsLeftOutOfCountsAndSwitchingButNotOutOfPresses)
@@ -173,6 +190,22 @@ TEST_F(ControlsTest, TheFarthestPartFromTheCentralGroupWinsAndTiesGoToTheEarlier
     EXPECT_EQ(0, near->activations);
     EXPECT_EQ(1, first->activations);
     EXPECT_EQ(0, second->activations);
+
+    // A part exactly at the centre is never chosen.
+    for (SwitchablePart* device : {near, first, second})
+        device->get_transform()->set_position(central->get_transform()->get_position());
+    m_Contraption->ActivateParts(1, 0);
+    EXPECT_EQ(0, near->activations + second->activations);
+    EXPECT_EQ(1, first->activations);
+}
+
+TEST_F(ControlsTest, TheFarthestPartWithoutACentralPartRaisesOnceAnAlivePartIsMet)
+{
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->ActivateFarthest(1); }).size()) << "no part: nothing to meet";
+    SwitchablePart* device = Device(3, 1, 0, false, false);
+    ASSERT_EQ(nullptr, m_Contraption->get_CentralPart());
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->ActivateParts(1, 0); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0, device->activations);
 }
 
 TEST_F(ControlsTest, GroupPowerIsNotReenteredAndLeavesOtherGroupsAlone)
@@ -237,6 +270,27 @@ TEST_F(ControlsTest, TheBoostReportsOnceAndGivesEachPoweredPartOneEffect)
     EXPECT_FALSE(m_Contraption->IsBoosted());
     EXPECT_EQ(0, engine->get_transform()->get_childCount());
 }
+// The boost effect is an instance of the game data's effect prefab, named like it, at the
+// object's world position without rotation, under its transform; without the prefab adding
+// one raises the null reference.
+TEST_F(ControlsTest, TheBoostEffectIsANamedChildAtTheObjectAndNeedsTheEffectPrefab)
+{
+    ZozezEngine::GameObject* holder = Make("holder");
+    holder->get_transform()->set_position(Vector3(3.0F, -2.0F, 1.0F));
+    holder->get_transform()->set_rotation(ZozezEngine::Quaternion::Euler(0.0F, 0.0F, 40.0F));
+    m_Contraption->AddBoostEffect(holder);
+    m_Contraption->AddBoostEffect(holder);
+    ASSERT_EQ(1, holder->get_transform()->get_childCount());
+    ZozezEngine::Transform* effect = holder->get_transform()->GetChild(0);
+    EXPECT_EQ(Managed::ToUtf8(m_Data->effectPrefab->get_name()), Managed::ToUtf8(effect->get_gameObject()->get_name()));
+    EXPECT_EQ(Vector3(3.0F, -2.0F, 1.0F), effect->get_position());
+    EXPECT_NEAR(0.0F, ZozezEngine::Quaternion::Angle(effect->get_rotation(), ZozezEngine::Quaternion::get_identity()),
+                1e-3F);
+
+    m_Data->effectPrefab = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->AddBoostEffect(Make("other")); }).find("System.NullReferenceException"));
+}
+
 // The boost with the real achievement manager and sound manager: the first boost reports its
 // achievement and plays the game data's clip; a second one, already at the multiplier, plays
 // nothing (the game service would not hear a second complete report anyway).

@@ -28,6 +28,8 @@ void SwitchablePart::OnActivated(bool, ZozezEngine::Vector3)
     ++activations;
     if (onOff)
         SetEnabled(!on);
+    if (leavesWhenActivated && get_Contraption() != nullptr)
+        get_Contraption()->RemovePart(this);
 }
 
 ZozezEngine::Joint* HingedPart::CreateCustomJoint(ContraptionPart* other)

@@ -31,6 +31,8 @@ public:
     ZZ_FIELD(bool, drivesGroup);
     // Answers that it cannot be enabled.
     ZZ_FIELD(bool, locked);
+    // Its activation takes it out of its contraption's part list (as a spent part does).
+    ZZ_FIELD(bool, leavesWhenActivated);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

@@ -3,7 +3,7 @@
 // that do not support, and a pole is one that does; the tie sets up the balloon's body, its
 // spring, the anchor's joint and the rope; the lift weakens above the rise limit; a
 // burst or a cut lowers the counter once, and the anchor's joint goes with its last user;
-// ground, surfaces and sharp things burst a balloon; the build and run looks; each burst
+// a balloon whose anchor goes loses its rope and tether and floats free; ground, surfaces and sharp things burst a balloon; the build and run looks; each burst
 // counts towards the popped-parts achievements.
 
 #include "tests/game/FieldOf.h"
@@ -319,6 +319,39 @@ TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
         balloon->Pop();
     }
     EXPECT_EQ(0, AttachCount(run, 1, 0)) << "a released balloon bursting is not counted off again";
+}
+
+// An anchor that goes: the balloon's next physics step takes down its rope line, the
+// rope and the tether, and counts it off once; it keeps lifting, free.
+TEST_F(TetheredTest, ABalloonWhoseAnchorGoesDropsItsRopeAndTetherAndFloatsFree)
+{
+    Contraption* built = MakeContraption("orphaned");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 1, Balloon(), false);
+    Contraption* run = Run(built);
+    auto* balloon = At<TetheredPart>(run, 0, 1);
+    ASSERT_NE(nullptr, balloon);
+    Frames(1, 0.02);
+    ASSERT_TRUE(balloon->IsTied());
+    RopeLine* rope = FieldOf<RopeLine*>(balloon, "rope");
+    ASSERT_TRUE(IsAlive(rope));
+    ZozezEngine::LineRenderer* line = rope->line;
+    ASSERT_TRUE(IsAlive(line));
+    ZozezEngine::SpringJoint* tether = FieldOf<ZozezEngine::SpringJoint*>(balloon, "tether");
+    ASSERT_EQ(1, AttachCount(run, 1, 0));
+
+    ZozezEngine::Object::Destroy(run->get_CentralPart()->get_gameObject());
+    Frames(2, 0.02);
+    EXPECT_FALSE(IsAlive(rope));
+    EXPECT_FALSE(IsAlive(line));
+    EXPECT_FALSE(IsAlive(tether));
+    EXPECT_EQ(nullptr, FieldOf<ZozezEngine::SpringJoint*>(balloon, "tether"));
+    EXPECT_EQ(0, AttachCount(run, 1, 0));
+    const float y = balloon->get_transform()->get_position().y;
+    Frames(20, 0.02);
+    EXPECT_EQ(0, AttachCount(run, 1, 0)) << "counted off once";
+    EXPECT_GT(balloon->get_transform()->get_position().y, y) << "it lifts on its own";
 }
 
 TEST_F(TetheredTest, ABalloonBurstsOnGroundSurfacesAndSharpThingsOnly)

@@ -412,6 +412,51 @@ TEST_F(WheelTest, AnAttachedMotorWheelPressesOntoStaticGroundAndPushesBackOnlyAF
     EXPECT_LT(staticFall, bodyFall - 0.3F) << "the press acts only without a body under the wheel";
 }
 
+// The rolling resistance pulls the wheel against its speed over the ground with the motor
+// off, and at the top speed, where the drive adds nothing, it still acts.
+TEST_F(WheelTest, AMotorWheelsRollingResistanceActsWithTheMotorOffAndAtTheTopSpeed)
+{
+    Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 40.0F, 0.0F), true));
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    ASSERT_GT(wheel->maxSpeed, 0.0F);
+    ZozezEngine::Transform* hub = FieldOf<ZozezEngine::Transform*>(wheel, "wheelVisual");
+    // The wheel's loss of speed along x in one step over static ground just under it.
+    const auto loss = [&](float damping, bool motor, float speed)
+    {
+        wheel->SetEnabled(motor);
+        wheel->rollingDamping = damping;
+        wheel->attached = false; // no press-down
+        for (ContraptionPart* part : *car->get_Parts())
+            part->get_Body()->set_velocity(Vector3(speed, 0.0F, 0.0F));
+        ZozezEngine::GameObject* surface = Make("surface");
+        surface->set_layer(ContraptionTests::kGroundLayer);
+        surface->get_transform()->set_position(hub->get_position() - Vector3(0.0F, 0.6F, 0.0F));
+        surface->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(30.0F, 0.1F, 2.0F));
+        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        wheel->rampTime = 1.0F;
+        Frames(1, 0.02);
+        EXPECT_TRUE(wheel->grounded);
+        const float lost = speed - wheel->get_Body()->get_velocity().x;
+        ZozezEngine::Object::DestroyImmediate(surface);
+        return lost;
+    };
+    const float top = wheel->maxSpeed * 1.05F;
+    struct Case
+    {
+        const char* what;
+        bool motor;
+        float speed;
+    };
+    for (const Case& c : {Case{"motor off", false, 6.0F}, Case{"at the top speed", true, top}})
+    {
+        SCOPED_TRACE(c.what);
+        const float free = loss(0.0F, c.motor, c.speed);
+        const float damped = loss(20.0F, c.motor, c.speed);
+        EXPECT_GT(damped, free + 0.2F) << free;
+    }
+}
+
 // Grounded and upside down (100 to 260 degrees) for more than three seconds reports the
 // achievement once; a frame off the ground starts the count again; without an achievement
 // manager nothing is counted.
