@@ -573,8 +573,9 @@ public:
     ZZ_METHOD(AddBoostEffect);
 
     // ---- Run start and the running contraption (ContraptionRun.cpp) ----
-    // Puts the source's parts in cell order first, so that the copy does not depend on the
-    // order the parts were placed in.
+    // Puts the source's parts in cell order first and makes the copy inactive, so that
+    // neither the copy's hierarchy nor the order its objects wake in depends on the order
+    // the parts were placed in.
     Contraption* Clone();
     ZZ_METHOD(Clone);
     // Moves the part children of the contraption's transform to the front in cell order: row

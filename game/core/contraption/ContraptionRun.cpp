@@ -70,12 +70,19 @@ void Contraption::OrderPartsByCell()
 Contraption* Contraption::Clone()
 {
     OrderPartsByCell();
-    ZozezEngine::Object* made = ZozezEngine::Object::Instantiate(get_gameObject());
+    // The engine wakes a copy's objects in the order their sources were made, the order the
+    // parts were placed in; a copy made inactive wakes when CopyActiveStates activates it,
+    // in the order of its hierarchy.
+    ZozezEngine::GameObject* source = get_gameObject();
+    const bool sourceActive = source->get_activeSelf();
+    source->SetActive(false);
+    ZozezEngine::Object* made = ZozezEngine::Object::Instantiate(source);
+    source->SetActive(sourceActive);
     auto* copy = Managed::IsInstance<ZozezEngine::GameObject>(made) ? static_cast<ZozezEngine::GameObject*>(made)
                                                                      : nullptr;
     if (copy == nullptr)
         Managed::RaiseNullReference();
-    CopyActiveStates(get_gameObject(), copy);
+    CopyActiveStates(source, copy);
     return copy->GetComponent<Contraption>();
 }
 
