@@ -782,7 +782,7 @@ TEST(EpisodePlayerTest, AReleasePartTurnedByATapIsPressedByTheControlOfItsTurn)
     ReplaceAll(text, R"("category": 34, "facing": 0})", R"("category": 34, "facing": 3})");
     const size_t end = text.rfind('}');
     ASSERT_NE(std::string::npos, end);
-    text.insert(end, R"(, "taps": [{"x": 4, "y": 1, "taps": 1}])");
+    text.insert(end, R"(, "taps": [{"x": 2, "y": 0, "taps": 1}])");
     WriteFile(solution, text);
     const std::string data = MakeTestTempDir("episode-turned-release-data") + "/Data";
     ProgramRun player = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
