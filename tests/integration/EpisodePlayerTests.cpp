@@ -912,7 +912,7 @@ TEST(EpisodePlayerTest, ALevelPlaysAlikeAfterTheLevelsBeforeItAndOpenedAfresh)
 // A build plays the same whatever order its parts were placed in: a solution's record with
 // its units reversed, and interleaved (every second unit first), gives the shipped order's
 // line (outcome, time, stars). While the running copy kept the order of placing, l15 lost its
-// level reversed and l28 interleaved, and the others' times moved.
+// level reversed, and l01's, l05's and l09's times moved in both other orders.
 TEST(EpisodePlayerTest, ASolutionPlaysAlikeWhateverOrderItsPartsArePlacedIn)
 {
     const std::string data = TestBuildDir() + "/Data";
