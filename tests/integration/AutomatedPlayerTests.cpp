@@ -1377,7 +1377,7 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
     };
     const Case cases[] = {{"b01", kMiddle, 0.0F}, {"b02", kMiddle, 0.0F}, {"l03", kMiddle, 0.0F},
                           {"l23", 2, 0.0F},       {"l23", kNone, 15.0F},  {"l17", kNone, 7.0F},
-                          {"l19", kNone, 5.9F}};
+                          {"l19", kNone, 5.5F}};
     for (const auto& [level, dropped, budget] : cases)
     {
         SCOPED_TRACE(std::string(level) + (dropped == kNone ? " with a budget of " + std::to_string(budget)
