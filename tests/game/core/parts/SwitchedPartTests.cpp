@@ -1,8 +1,8 @@
 // Release, effect switch and scaling parts: the release part's rotation picks its visual
 // without turning it, and its first activation in a running level drops the joints that
 // hold it, once, with one release clip; the effect switch flips its visuals and effect and
-// fails without a visual; the scaling part grows its
-// child threefold and shrinks it to 0.001, and its indicators show its joinable neighbours.
+// fails without a visual; the scaling part grows its child threefold and shrinks it to
+// 0.001, and its indicators show its joinable neighbours.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
