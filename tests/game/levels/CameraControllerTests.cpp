@@ -1,8 +1,8 @@
 // The level camera in the player: its sizes, the clamp to the level, the free view's
-// momentum, the automatic fit and its rectangle clipped to the level, and with real physics
-// the tour it builds and the intro it ends, the build view, following a running contraption
-// inside the level's bounds, and the touch, wheel and keypad gestures with the level-state
-// switches they make.
+// momentum and the drag samples it averages, the automatic fit, the notices that turn it on
+// and its rectangle clipped to the level, and with real physics the tour it builds and the
+// intro it ends, the build view, following a running contraption inside the level's bounds,
+// and the touch, wheel and keypad gestures with the level-state switches they make.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
