@@ -112,7 +112,8 @@ TEST_F(LayoutTest, AFittedRowClosesItsGapsThenSqueezesToTheScreen)
     }
 }
 
-TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameWithoutACall)
+// Arranged on its first frame without a call, and again whenever the R key goes down.
+TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameAndOnTheRKey)
 {
     auto* row = Make("row")->AddComponent<FittedRow>();
     row->itemSize = Vector2(4.0F, 4.0F);
@@ -123,6 +124,15 @@ TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameWithoutACall)
     RunGameFrame();
     EXPECT_EQ(0.0F, icon->get_transform()->get_position().x);
     EXPECT_EQ(1024.0F, row->lastScreenWidth);
+
+    icon->get_transform()->set_position(Vector3(50.0F, 0.0F, 0.0F));
+    RunGameFrame();
+    EXPECT_EQ(50.0F, icon->get_transform()->get_position().x) << "the same screen: left alone";
+    InjectGameKey("r", true);
+    RunGameFrame();
+    InjectGameKey("r", false);
+    RunGameFrame();
+    EXPECT_EQ(0.0F, icon->get_transform()->get_position().x) << "the R key arranges again";
 }
 // Measured once from its first icon for the reference screen, sorted by name, and arranged
 // again by itself when the screen's size changes.
