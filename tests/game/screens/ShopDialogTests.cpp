@@ -229,6 +229,41 @@ TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
     (void)dialog;
 }
 
+// The markers hang under the button's anchor: an item for currency has them moved back by
+// the anchor's x, a store product's sit on it. An owned product also hides its badge child.
+TEST_F(ShopDialogTest, MarkersSitOnTheAnchorAndAnOwnedProductHidesItsBadge)
+{
+    GameProgress::SetBool(Str(std::string(ShopNames::kOwnedPrefix) + "2"), true, ProgressTarget::Local);
+    ShopDialog* dialog = MakeDialog();
+    ShopProductButton* item = m_Buttons[1];  // for currency, no price: the unavailable marker
+    ShopProductButton* store = m_Buttons[2]; // a store product without a list: unavailable
+    ShopProductButton* owned = m_Buttons[3];
+    for (ShopProductButton* button : {item, store})
+    {
+        button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->set_localPosition(Vector3(3.0F, 1.0F, 0.0F));
+    }
+    GameObject* badge = Make(ShopDialog::kHiddenWhenOwned);
+    badge->get_transform()->set_parent(owned->get_transform());
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+
+    const auto marker = [](ShopProductButton* button, int m)
+    { return button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->Find(Str(ShopDialog::kMarkerNames[m])); };
+    ASSERT_TRUE(MarkerShown(item, 1));
+    ASSERT_TRUE(MarkerShown(store, 1));
+    for (int m = 0; m < 3; ++m)
+    {
+        SCOPED_TRACE(m);
+        const Vector3 itemAnchor = item->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->get_position();
+        const Vector3 storeAnchor = store->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->get_position();
+        EXPECT_EQ(itemAnchor - Vector3(3.0F, 0.0F, 0.0F), marker(item, m)->get_position()) << "moved back by the anchor's x";
+        EXPECT_EQ(storeAnchor, marker(store, m)->get_position()) << "on the anchor";
+    }
+    EXPECT_TRUE(MarkerShown(owned, 2));
+    EXPECT_FALSE(badge->get_activeSelf()) << "the owned product's badge child is hidden";
+    (void)dialog;
+}
+
 TEST_F(ShopDialogTest, TheButtonsFirstTwoRenderersCarryThePriceWhateverTheyBelongTo)
 {
     ShopDialog* dialog = MakeDialog();
@@ -237,7 +272,7 @@ TEST_F(ShopDialogTest, TheButtonsFirstTwoRenderersCarryThePriceWhateverTheyBelon
     // A button with a look of its own: the look and the price label are renderers 0 and 1,
     // the shadow label is renderer 2.
     ShopProductButton* button = m_Buttons[1];
-    auto* look = button->get_gameObject()->AddComponent<MeshRenderer>();
+    auto* look = button->get_gameObject()->AddComponent<ZozezEngine::MeshRenderer>();
     ZozezEngine::Renderer* price = button->get_transform()->GetChild(0)->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
     ZozezEngine::Renderer* shadow = button->get_transform()->GetChild(1)->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
     price->set_enabled(true);
