@@ -3,12 +3,14 @@
 // the store-problem message for a press that waits for the product list or when purchasing
 // goes away, opening by page and pop-up name, the pages' layout and the page kept between
 // shops, the back key behind the busy overlay, presses made while the dialog is closed, the
-// status widget and the information panel.
+// status widget, the information panel, the markers' place on the anchor, and the open
+// button and pop-up with their close callbacks.
 
 #include "tests/game/screens/ShopTestSupport.h"
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
+#include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -423,6 +425,39 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
     dialog->popup->OnBackKey(27);
     EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
 }
+// The open button hides its object while the shop is open and shows it again when the shop
+// closes; the pop-up holds the input lock while it is open and raises its callback once
+// when back closes it.
+TEST_F(ShopDialogTest, TheOpenButtonsObjectComesBackWhenTheShopOrItsPopupCloses)
+{
+    GameObject* popupLook = Make("Specials");
+    popupLook->SetActive(false);
+    popupLook->AddComponent<ShopProductPopup>();
+    ShopDialog* dialog = MakeDialog(popupLook);
+    auto* opener = Make("open shop")->AddComponent<ShopOpenButton>();
+    opener->hideWhileOpen = Make("title panel");
+    opener->OnPressed();
+    RunGameFrame();
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(opener->hideWhileOpen->get_activeSelf()) << "hidden while the shop is open";
+    dialog->OnBackKey(27);
+    EXPECT_TRUE(opener->hideWhileOpen->get_activeSelf()) << "back with the shop closed";
+    opener->hideWhileOpen->SetActive(false);
+    dialog->Close();
+    EXPECT_FALSE(opener->hideWhileOpen->get_activeSelf()) << "the callback was raised once and cleared";
+
+    const int32_t held = InputLock::holdCount;
+    dialog->popup->Open(ScreenUtil::MethodDelegate<PanelCallback>(opener, "OnShopClosed", 0));
+    EXPECT_TRUE(dialog->popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(held + 1, InputLock::holdCount) << "the pop-up takes the input lock";
+    dialog->popup->OnBackKey(13);
+    EXPECT_TRUE(dialog->popup->get_gameObject()->get_activeSelf()) << "only back closes it";
+    dialog->popup->OnBackKey(27);
+    EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(held, InputLock::holdCount);
+    EXPECT_TRUE(opener->hideWhileOpen->get_activeSelf()) << "its callback was raised";
+}
+
 // Each page lies one screen width further right, and the page shown last is where a shop
 // made afresh (the scene loaded again) wakes.
 TEST_F(ShopDialogTest, PagesLieAScreenApartAndTheLastPageShownSurvivesANewShop)
