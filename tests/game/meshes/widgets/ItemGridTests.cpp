@@ -71,12 +71,13 @@ TEST_F(LayoutTest, AFittedRowClosesItsGapsThenSqueezesToTheScreen)
         {"fits with a quarter gap", 5, -1, 1.0F, 5.25F},
         {"squeezed", 6, -1, squeeze, 5.25F * squeeze},
         {"a hidden icon takes no slot", 4, 1, 1.0F, 6.0F},
+        {"one icon wider than the screen stays whole", 1, -1, 1.0F, 0.0F},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         auto* row = Make("row")->AddComponent<FittedRow>();
-        row->itemSize = Vector2(5.0F, 5.0F);
+        row->itemSize = Vector2(c.count == 1 ? 30.0F : 5.0F, 5.0F);
         std::vector<GameObject*> icons;
         for (int i = 0; i < c.count; ++i)
         {
