@@ -122,7 +122,9 @@ void FittedRow::Arrange(float width, float height)
     {
         step = itemSize.x + gap * 0.25F;
         offset = float(n - 1) * step * 0.5F;
-        if (-offset < step * 0.5F - half)
+        // A single icon has no gap to squeeze (the ratio would divide by zero): it stays
+        // centred at full size.
+        if (-offset < step * 0.5F - half && offset > 0.0F)
             scale = (step * 0.5F - half) / -offset;
     }
     own->set_localScale(ZozezEngine::Vector3(scale, 1.0F, 1.0F));

@@ -101,7 +101,13 @@ public:
     void request(const std::function<void()>& work, const ActorHandle& actor, const ErrorCallback& onError);
     ServiceRequest makeRequest(const std::string& path) const { return ServiceRequest(serviceName, "1.0", path); }
 
-    // The message operations; the facade's members of the same names forward to them.
+    // The operations; the facade's members of the same names forward to them.
+    void createActor(const std::string& type, const ActorPermissions& permissions, const std::string& metadata,
+                     long ttl, long timeToWrite, const ActorCallback& onSuccess, const ErrorCallback& onError);
+    void deleteActor(const ActorHandle& actor, const ActorCallback& onSuccess, const ErrorCallback& onError);
+    void queryActor(const ActorHandle& actor, const InfoCallback& onSuccess, const ErrorCallback& onError);
+    void modifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions,
+                                const std::string& cursor, const DoneCallback& onSuccess, const ErrorCallback& onError);
     void tell(const ActorHandle& actor, Message* message, const MessageCallback& onSuccess,
               const ErrorCallback& onError);
     void tell(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSuccess,
@@ -218,13 +224,14 @@ std::string Messaging::getServiceName() const { return m_Impl->serviceName; }
 void Messaging::createActor(const std::string& type, const ActorPermissions& permissions, const std::string& metadata,
                             const ActorCallback& onSuccess, const ErrorCallback& onError)
 {
-    createActor(type, permissions, metadata, 0, 0, onSuccess, onError);
+    m_Impl->createActor(type, permissions, metadata, 0, 0, onSuccess, onError);
 }
 
-void Messaging::createActor(const std::string& type, const ActorPermissions& permissions, const std::string& metadata,
-                            long ttl, long timeToWrite, const ActorCallback& onSuccess, const ErrorCallback& onError)
+void Messaging::Impl::createActor(const std::string& type, const ActorPermissions& permissions,
+                                  const std::string& metadata, long ttl, long timeToWrite,
+                                  const ActorCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (type.empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -254,9 +261,10 @@ void Messaging::createActor(const std::string& type, const ActorPermissions& per
     });
 }
 
-void Messaging::deleteActor(const ActorHandle& actor, const ActorCallback& onSuccess, const ErrorCallback& onError)
+void Messaging::Impl::deleteActor(const ActorHandle& actor, const ActorCallback& onSuccess,
+                                  const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty() || actor.getId().empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -278,9 +286,9 @@ void Messaging::deleteActor(const ActorHandle& actor, const ActorCallback& onSuc
     });
 }
 
-void Messaging::queryActor(const ActorHandle& actor, const InfoCallback& onSuccess, const ErrorCallback& onError)
+void Messaging::Impl::queryActor(const ActorHandle& actor, const InfoCallback& onSuccess, const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -307,11 +315,11 @@ void Messaging::queryActor(const ActorHandle& actor, const InfoCallback& onSucce
     });
 }
 
-void Messaging::modifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions,
-                                       const std::string& cursor, const DoneCallback& onSuccess,
-                                       const ErrorCallback& onError)
+void Messaging::Impl::modifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions,
+                                             const std::string& cursor, const DoneCallback& onSuccess,
+                                             const ErrorCallback& onError)
 {
-    Impl* impl = m_Impl;
+    Impl* impl = this;
     if (actor.getType().empty())
     {
         impl->postError(onError, ErrorInvalidArgument);
@@ -637,6 +645,29 @@ void Messaging::Impl::deleteMessage(const ActorHandle& actor, const std::string&
             },
             actor, onError);
     });
+}
+
+void Messaging::createActor(const std::string& type, const ActorPermissions& permissions, const std::string& metadata,
+                            long ttl, long timeToWrite, const ActorCallback& onSuccess, const ErrorCallback& onError)
+{
+    m_Impl->createActor(type, permissions, metadata, ttl, timeToWrite, onSuccess, onError);
+}
+
+void Messaging::deleteActor(const ActorHandle& actor, const ActorCallback& onSuccess, const ErrorCallback& onError)
+{
+    m_Impl->deleteActor(actor, onSuccess, onError);
+}
+
+void Messaging::queryActor(const ActorHandle& actor, const InfoCallback& onSuccess, const ErrorCallback& onError)
+{
+    m_Impl->queryActor(actor, onSuccess, onError);
+}
+
+void Messaging::modifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions,
+                                       const std::string& cursor, const DoneCallback& onSuccess,
+                                       const ErrorCallback& onError)
+{
+    m_Impl->modifyActorPermissions(actor, permissions, cursor, onSuccess, onError);
 }
 
 void Messaging::tell(const ActorHandle& actor, Message* message, const MessageCallback& onSuccess,

@@ -1,8 +1,8 @@
 // The level camera in the player: its sizes, the clamp to the level, the free view's
-// momentum, the automatic fit and its rectangle clipped to the level, and with real physics
-// the tour it builds and the intro it ends, the build view, following a running contraption
-// inside the level's bounds, and the touch, wheel and keypad gestures with the level-state
-// switches they make.
+// momentum and the drag samples it averages, the automatic fit, the notices that turn it on
+// and its rectangle clipped to the level, and with real physics the tour it builds and the
+// intro it ends, the build view, following a running contraption inside the level's bounds,
+// and the touch, wheel and keypad gestures with the level-state switches they make.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
@@ -652,6 +652,45 @@ TEST_F(CameraTest, ARetryStartsTheFollowStateOver)
     EXPECT_TRUE(FieldOf<bool>(m_Camera, "autoFitOn"));
 }
 
+
+// A jointed object's notice (or a creature's alert) turns the automatic fit back on unless
+// the player has moved the followed part off the view; a disabled camera hears neither.
+TEST_F(CameraTest, ANoticeTurnsTheFitOnUnlessTheViewIsOffTheContraptionAndOnlyWhileEnabled)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F), Vector3(2.0F, 4.0F, 0.0F));
+    ASSERT_EQ(CameraController::kModeBuild, m_Camera->get_Mode()) << "the build view leaves both flags alone";
+    struct Case
+    {
+        bool offScreen;
+        bool enabled;
+        bool creature;
+        bool fitOn;
+    };
+    const Case cases[] = {
+        {false, true, false, true},
+        {true, true, false, false},
+        {false, true, true, true},
+        {true, true, true, false},
+        {false, false, false, false},
+        {false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "off-screen " << c.offScreen << " enabled " << c.enabled << " creature "
+                                          << c.creature);
+        FieldOf<bool>(m_Camera, "offScreen") = c.offScreen;
+        FieldOf<bool>(m_Camera, "autoFitOn") = false;
+        m_Camera->set_enabled(c.enabled);
+        if (c.creature)
+            EventDispatcher<CreatureAlertEvent>::Send(CreatureAlertEvent(nullptr));
+        else
+            EventDispatcher<CameraNoticeEvent>::Send(CameraNoticeEvent(m_Camera));
+        RunGameFrame(0.05);
+        RunGameFrame(0.05);
+        EXPECT_EQ(c.fitOn, FieldOf<bool>(m_Camera, "autoFitOn"));
+        m_Camera->set_enabled(true);
+    }
+}
 TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlidesBackFaster)
 {
     LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
@@ -742,6 +781,33 @@ TEST_F(CameraTest, ATouchStartsADragOnlyPastThirtyPixels)
     RunGameFrame(0.05);
     RunGameFrame(0.05);
     EXPECT_FALSE(FieldOf<bool>(m_Camera, "dragging"));
+}
+
+// The momentum is the sum of the drag's moves of the last 0.1 s over the time they span:
+// with a steady drag in 0.04 s frames three samples are kept, so it is 3 moves / 0.08 s.
+TEST_F(CameraTest, TheMomentumAveragesOnlyTheLastTenthOfASecondOfTheDrag)
+{
+    m_Level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3());
+    m_Level->SetGameState(4);
+    RunGameFrame();
+    SettleOverview();
+    ASSERT_EQ(CameraController::kModeFree, m_Camera->get_Mode());
+    InjectGameTouch(0, 6, 300.0F, 384.0F);
+    RunGameFrame(0.04);
+    float move = 0.0F;
+    for (int i = 1; i <= 12; ++i)
+    {
+        InjectGameTouch(1, 6, 300.0F + 20.0F * float(i), 384.0F);
+        const float x = PositionOf(m_Camera).x;
+        RunGameFrame(0.04);
+        move = x - PositionOf(m_Camera).x;
+    }
+    ASSERT_TRUE(FieldOf<bool>(m_Camera, "dragging"));
+    ASSERT_GT(move, 0.1F) << "the view follows the finger";
+    EXPECT_EQ(3, FieldOf<CameraController::SampleList*>(m_Camera, "dragSamples")->Count());
+    EXPECT_NEAR(3.0F * move / 0.08F, FieldOf<float>(m_Camera, "momentumSpeed"), 0.01F * move / 0.04F);
+    InjectGameTouch(3, 6, 540.0F, 384.0F);
+    RunGameFrame(0.04);
 }
 
 // While the overview's zoom-out runs, a spreading pinch does not shrink the view; at a size of

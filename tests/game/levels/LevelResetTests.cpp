@@ -6,14 +6,17 @@
 #include "tests/game/FieldOf.h"
 
 #include "Runtime/Player/BuildSettings.h"
+#include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelGoal.h"
 #include "game/levels/LevelMatches.h"
 #include "game/levels/LevelResettables.h"
 #include "game/levels/PartBoxes.h"
+#include "game/services/AnalyticsLogger.h"
 #include "managed/engine/Random.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -492,6 +495,10 @@ TEST_F(LevelResetTest, PickingCollectiblesCountsThemAndTheLastStoresTheEmptyText
             pickups.push_back(c);
     ASSERT_EQ(2U, pickups.size());
     const int32_t xBefore = GameProgress::GetItemCount(Text("x"));
+    // Each pickup is reported as an item change from the level's collectibles.
+    const std::string analytics = MakeTestTempDir("collectible-analytics") + "/events.jsonl";
+    Make("analytics")->AddComponent<AnalyticsLogger>()->logPath = Text(analytics);
+    GameSettings::get_Instance()->settings->analyticsEnabled = true;
     for (LevelCollectible* pickup : pickups)
     {
         const std::string identifier = Managed::ToUtf8(pickup->collectibleIdentifier);
@@ -504,6 +511,18 @@ TEST_F(LevelResetTest, PickingCollectiblesCountsThemAndTheLastStoresTheEmptyText
     }
     EXPECT_EQ(2, level->get_CollectedCount());
     EXPECT_EQ(xBefore + 1, GameProgress::GetItemCount(Text("x")));
+    GameSettings::get_Instance()->settings->analyticsEnabled = false;
+    std::vector<std::string> reported;
+    std::ifstream events(analytics);
+    for (std::string line; std::getline(events, line);)
+        if (line.find(LevelAnalytics::kResourceEvent) != std::string::npos)
+            reported.push_back(line);
+    ASSERT_EQ(2U, reported.size());
+    for (const std::string& line : reported)
+        for (const std::string& entry : {std::string("\"amount\":\"1\""),
+                                        std::string("\"text\":\"") + LevelNames::kCollectibleSource + "\""})
+            EXPECT_NE(std::string::npos, line.find(entry)) << entry << " in " << line;
+    EXPECT_NE(std::string::npos, reported[0].find("\"label1\":\"" + Managed::ToUtf8(pickups[0]->collectibleIdentifier)));
     EXPECT_EQ("", Stored(level)) << "everything picked";
 
     // The empty text is not restored: the next start places a fresh random set.

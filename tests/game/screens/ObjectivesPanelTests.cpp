@@ -116,6 +116,17 @@ TEST_F(ObjectivesPanelTest, ShowCoinsShowsMarksUpToTheAmountAndCanDetachTheGroup
     EXPECT_FALSE(group->get_gameObject()->get_activeSelf());
     EXPECT_EQ("11111", Marks(group)) << "hidden: the marks are left";
 
+    // A missing mark is skipped; the others still follow the amount.
+    slot->ShowCoins(true, 0, false);
+    Transform* third = group->Find(Managed::NewString((ObjectiveSlot::kCoinMarkPrefix + std::string("3")).c_str()));
+    ZozezEngine::Object::DestroyImmediate(third->get_gameObject());
+    slot->ShowCoins(true, 5, false);
+    for (int n : {1, 2, 4, 5})
+        EXPECT_TRUE(group->Find(Managed::NewString((ObjectiveSlot::kCoinMarkPrefix + std::to_string(n)).c_str()))
+                        ->get_gameObject()
+                        ->get_activeSelf())
+            << n;
+
     slot->ShowCoins(true, 1, true);
     EXPECT_EQ(holder->get_transform(), group->get_parent()) << "detached to the slot's parent";
 

@@ -3,12 +3,14 @@
 // the store-problem message for a press that waits for the product list or when purchasing
 // goes away, opening by page and pop-up name, the pages' layout and the page kept between
 // shops, the back key behind the busy overlay, presses made while the dialog is closed, the
-// status widget and the information panel.
+// status widget, the information panel, the markers' place on the anchor, and the open
+// button and pop-up with their close callbacks.
 
 #include "tests/game/screens/ShopTestSupport.h"
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
+#include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -229,6 +231,41 @@ TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
     (void)dialog;
 }
 
+// The markers hang under the button's anchor: an item for currency has them moved back by
+// the anchor's x, a store product's sit on it. An owned product also hides its badge child.
+TEST_F(ShopDialogTest, MarkersSitOnTheAnchorAndAnOwnedProductHidesItsBadge)
+{
+    GameProgress::SetBool(Str(std::string(ShopNames::kOwnedPrefix) + "2"), true, ProgressTarget::Local);
+    ShopDialog* dialog = MakeDialog();
+    ShopProductButton* item = m_Buttons[1];  // for currency, no price: the unavailable marker
+    ShopProductButton* store = m_Buttons[2]; // a store product without a list: unavailable
+    ShopProductButton* owned = m_Buttons[3];
+    for (ShopProductButton* button : {item, store})
+    {
+        button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->set_localPosition(Vector3(3.0F, 1.0F, 0.0F));
+    }
+    GameObject* badge = Make(ShopDialog::kHiddenWhenOwned);
+    badge->get_transform()->set_parent(owned->get_transform());
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+
+    const auto marker = [](ShopProductButton* button, int m)
+    { return button->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->Find(Str(ShopDialog::kMarkerNames[m])); };
+    ASSERT_TRUE(MarkerShown(item, 1));
+    ASSERT_TRUE(MarkerShown(store, 1));
+    for (int m = 0; m < 3; ++m)
+    {
+        SCOPED_TRACE(m);
+        const Vector3 itemAnchor = item->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->get_position();
+        const Vector3 storeAnchor = store->get_transform()->Find(Str(ShopDialog::kMarkerAnchor))->get_position();
+        EXPECT_EQ(itemAnchor - Vector3(3.0F, 0.0F, 0.0F), marker(item, m)->get_position()) << "moved back by the anchor's x";
+        EXPECT_EQ(storeAnchor, marker(store, m)->get_position()) << "on the anchor";
+    }
+    EXPECT_TRUE(MarkerShown(owned, 2));
+    EXPECT_FALSE(badge->get_activeSelf()) << "the owned product's badge child is hidden";
+    (void)dialog;
+}
+
 TEST_F(ShopDialogTest, TheButtonsFirstTwoRenderersCarryThePriceWhateverTheyBelongTo)
 {
     ShopDialog* dialog = MakeDialog();
@@ -237,7 +274,7 @@ TEST_F(ShopDialogTest, TheButtonsFirstTwoRenderersCarryThePriceWhateverTheyBelon
     // A button with a look of its own: the look and the price label are renderers 0 and 1,
     // the shadow label is renderer 2.
     ShopProductButton* button = m_Buttons[1];
-    auto* look = button->get_gameObject()->AddComponent<MeshRenderer>();
+    auto* look = button->get_gameObject()->AddComponent<ZozezEngine::MeshRenderer>();
     ZozezEngine::Renderer* price = button->get_transform()->GetChild(0)->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
     ZozezEngine::Renderer* shadow = button->get_transform()->GetChild(1)->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
     price->set_enabled(true);
@@ -388,6 +425,39 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
     dialog->popup->OnBackKey(27);
     EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
 }
+// The open button hides its object while the shop is open and shows it again when the shop
+// closes; the pop-up holds the input lock while it is open and raises its callback once
+// when back closes it.
+TEST_F(ShopDialogTest, TheOpenButtonsObjectComesBackWhenTheShopOrItsPopupCloses)
+{
+    GameObject* popupLook = Make("Specials");
+    popupLook->SetActive(false);
+    popupLook->AddComponent<ShopProductPopup>();
+    ShopDialog* dialog = MakeDialog(popupLook);
+    auto* opener = Make("open shop")->AddComponent<ShopOpenButton>();
+    opener->hideWhileOpen = Make("title panel");
+    opener->OnPressed();
+    RunGameFrame();
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(opener->hideWhileOpen->get_activeSelf()) << "hidden while the shop is open";
+    dialog->OnBackKey(27);
+    EXPECT_TRUE(opener->hideWhileOpen->get_activeSelf()) << "back with the shop closed";
+    opener->hideWhileOpen->SetActive(false);
+    dialog->Close();
+    EXPECT_FALSE(opener->hideWhileOpen->get_activeSelf()) << "the callback was raised once and cleared";
+
+    const int32_t held = InputLock::holdCount;
+    dialog->popup->Open(ScreenUtil::MethodDelegate<PanelCallback>(opener, "OnShopClosed", 0));
+    EXPECT_TRUE(dialog->popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(held + 1, InputLock::holdCount) << "the pop-up takes the input lock";
+    dialog->popup->OnBackKey(13);
+    EXPECT_TRUE(dialog->popup->get_gameObject()->get_activeSelf()) << "only back closes it";
+    dialog->popup->OnBackKey(27);
+    EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(held, InputLock::holdCount);
+    EXPECT_TRUE(opener->hideWhileOpen->get_activeSelf()) << "its callback was raised";
+}
+
 // Each page lies one screen width further right, and the page shown last is where a shop
 // made afresh (the scene loaded again) wakes.
 TEST_F(ShopDialogTest, PagesLieAScreenApartAndTheLastPageShownSurvivesANewShop)

@@ -12,6 +12,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <functional>
 #include <string>
@@ -71,6 +72,15 @@ TEST_F(GridTest, TypeLookupsAnswerThePartAddedFirst)
     ContraptionPart* main = PlaceNew(0, 0, ContraptionPart::kTypeCentral);
     PlaceNew(1, 1, ContraptionPart::kTypeCentral);
     EXPECT_EQ(main, m_Contraption->FindPartOfType10());
+
+    // An empty entry met on the walk is a null reference; one after the answer is never met.
+    Contraption::PartList* parts = m_Contraption->get_Parts();
+    parts->Insert(1, nullptr);
+    EXPECT_EQ(first, m_Contraption->FindPartOfType(5));
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->FindPartOfType10(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->FindPartOfType(7); }).find("System.NullReferenceException"));
+    parts->RemoveAt(1);
+    EXPECT_EQ(nullptr, m_Contraption->FindPartOfType(7));
 }
 
 // The neighbour queries: by direction 0 right, 1 up, 2 left, 3 down (none outside 0 to 3), the

@@ -1,20 +1,27 @@
 // The explosive part with real physics: the impulse falls off with distance from 1 unit out,
 // is shared among a body's colliders and scaled down for light bodies; explosives in the
-// radius go off with it, each once; a hard enough hit sets it off; it leaves the contraption.
+// radius go off with it, each once; a hard enough hit sets it off; it sounds and shows its
+// effect at itself, leaves the contraption and fades out through its mesh effect.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
 #include "tests/game/core/contraption/AchievementTestSupport.h"
 
+#include "game/core/EffectPool.h"
 #include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -22,6 +29,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ExplosiveTests
 {
@@ -108,6 +116,58 @@ TEST_F(ExplosiveTest, TheBlastPushesBodiesAroundAndTheExplosiveLeaves)
     EXPECT_NEAR(-10.0F / std::pow(2.5F, 1.5F) / 3.0F, velocity(tall).y, 0.05F);
     EXPECT_FLOAT_EQ(0.0F, velocity(far).get_magnitude()) << "outside the blast";
     EXPECT_FALSE(ZozezEngine::IsAlive(bomb)) << "no mesh effect to fade through: destroyed at once";
+}
+
+// The blast sounds at the part and shows its effect 12 units towards the camera; the part
+// then hides its first mesh renderer while its mesh effect plays, switches the effect off
+// after the curve's last key and goes once the effect has hidden.
+TEST_F(ExplosiveTest, TheBlastSoundsAndShowsAtThePartAndThePartFadesThroughItsEffect)
+{
+    m_PartSounds->explosion = LoopPrefab("boom");
+    GameObject* poolObject = Make("effect pool");
+    poolObject->AddComponent<EffectPool>();
+    GameObject* effectPrefab = Make("blast effect");
+    effectPrefab->AddComponent<ZozezEngine::ParticleSystem>();
+
+    const Vector3 at(5.0F, 30.0F, 0.0F);
+    ExplosivePart* bomb = Explosive();
+    bomb->blastEffect = effectPrefab;
+    bomb->get_transform()->set_position(at);
+    GameObject* look = Make("look");
+    look->get_transform()->set_parent(bomb->get_transform());
+    look->get_transform()->set_localPosition(Vector3::get_zero());
+    auto* lookRenderer = look->AddComponent<ZozezEngine::MeshRenderer>();
+    GameObject* blast = Make("blast");
+    blast->get_transform()->set_parent(bomb->get_transform());
+    auto* effect = blast->AddComponent<MeshEffect>();
+    effect->useColliders = false;
+    auto* keys = Managed::Array<ZozezEngine::Keyframe>::New(2);
+    (*keys)[0] = ZozezEngine::Keyframe(0.0F, 0.0F);
+    (*keys)[1] = ZozezEngine::Keyframe(0.5F, 1.0F);
+    effect->showCurve = ZozezEngine::AnimationCurve::New();
+    effect->showCurve->set_keys(keys);
+
+    bomb->Explode();
+    std::vector<Vector3> booms;
+    ZozezEngine::Transform* sounds = m_Sounds->get_transform();
+    for (int32_t i = 0; i < sounds->get_childCount(); ++i)
+        if (Managed::ToUtf8(sounds->GetChild(i)->get_gameObject()->get_name()).rfind("boom", 0) == 0)
+            booms.push_back(sounds->GetChild(i)->get_position());
+    EXPECT_EQ(std::vector<Vector3>{at}, booms) << "one explosion clip, at the part";
+    ASSERT_EQ(1, poolObject->get_transform()->get_childCount());
+    EXPECT_EQ(at - Vector3(0.0F, 0.0F, 12.0F), poolObject->get_transform()->GetChild(0)->get_position());
+
+    Frames(1, 0.05);
+    EXPECT_FALSE(lookRenderer->get_enabled()) << "the part's look hides while the effect plays";
+    EXPECT_TRUE(effect->get_Enabled());
+    Frames(10, 0.05);
+    EXPECT_FALSE(effect->get_Enabled()) << "switched off after its curve's last key";
+    ASSERT_TRUE(ZozezEngine::IsAlive(bomb));
+    // This bare effect has no shapes to hide; its end notification is raised by hand.
+    ASSERT_NE(nullptr, effect->hidden);
+    Managed::InvokeDelegate(effect->hidden, nullptr);
+    Frames(1, 0.05);
+    EXPECT_FALSE(ZozezEngine::IsAlive(bomb)) << "gone once its effect has hidden";
 }
 
 TEST_F(ExplosiveTest, ExplosivesInTheRadiusGoOffTogetherEachOnce)

@@ -1,7 +1,8 @@
 // Release, effect switch and scaling parts: the release part's rotation picks its visual
 // without turning it, and its first activation in a running level drops the joints that
-// hold it, once; the effect switch flips its visuals and effect; the scaling part grows its
-// child threefold and shrinks it to 0.001, and its indicators show its joinable neighbours.
+// hold it, once, with one release clip; the effect switch flips its visuals and effect and
+// fails without a visual; the scaling part grows its child threefold and shrinks it to
+// 0.001, and its indicators show its joinable neighbours.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -14,6 +15,8 @@
 #include "managed/engine/Transform.h"
 #include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
+
+#include <vector>
 
 namespace SwitchedPartTests
 {
@@ -75,11 +78,23 @@ TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
     EXPECT_EQ(nullptr, (*Joints(release))[2]) << "its two welds, then the end marker";
     EXPECT_EQ(1, AttachCount(run, 34, 0));
 
+    m_PartSounds->release = LoopPrefab("let go");
+    const auto letGoSounds = [this]
+    {
+        std::vector<Vector3> at;
+        ZozezEngine::Transform* under = m_Sounds->get_transform();
+        for (int32_t i = 0; i < under->get_childCount(); ++i)
+            if (Managed::ToUtf8(under->GetChild(i)->get_gameObject()->get_name()).rfind("let go", 0) == 0)
+                at.push_back(under->GetChild(i)->get_position());
+        return at;
+    };
+    const Vector3 releasedAt = release->get_transform()->get_position();
     release->Activate();
     EXPECT_TRUE(release->released);
     EXPECT_EQ(0, AttachCount(run, 34, 0));
     release->Activate();
     EXPECT_EQ(0, AttachCount(run, 34, 0)) << "released once";
+    EXPECT_EQ(std::vector<Vector3>{releasedAt}, letGoSounds()) << "one release clip, at the part";
     Frames(30, 0.02);
     for (const JointRecord& record : *run->get_Joints())
         EXPECT_TRUE(record.partA != release && record.partB != release);
@@ -125,6 +140,10 @@ TEST_F(SwitchedPartTest, TheEffectSwitchFlipsItsVisualsAndEffect)
     EXPECT_FALSE(on->get_activeSelf());
     EXPECT_TRUE(off->get_activeSelf());
     EXPECT_FALSE(effect->get_Enabled());
+
+    // The prefab provides both visuals: a flip without one fails.
+    part->offVisual = nullptr;
+    EXPECT_EQ(0U, RaisedBy([&] { part->Activate(); }).rfind("System.NullReferenceException", 0));
 }
 
 TEST_F(SwitchedPartTest, ScalingIndicatorsShowTheJoinableNeighbours)

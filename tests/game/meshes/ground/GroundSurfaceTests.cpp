@@ -214,6 +214,59 @@ TEST_F(GroundSurfaceTest, RebuildMakesTheThreeChildrenFromTheOutline)
     EXPECT_EQ(0, surface->get_transform()->get_childCount());
 }
 
+// The children come on demand with one of each component, however often they are ensured;
+// each builder puts them back in place; a surface without children still loses all three.
+TEST_F(GroundSurfaceTest, SurfaceChildrenAreEnsuredOnceResetAndDestroyedFromNothing)
+{
+    GroundSurface* surface = MakeSurface({{2, 1}, {8, 1}}, Rect(0, 0, 10, 5));
+    SurfacePart* builder = surface->get_ColliderBuilder();
+    builder->DestroyChildren();
+    ASSERT_EQ(0, surface->get_transform()->get_childCount());
+    builder->DestroyChildren();
+    EXPECT_EQ(0, surface->get_transform()->get_childCount()) << "made and destroyed again";
+
+    builder->EnsureChildren();
+    builder->EnsureChildren();
+    ASSERT_EQ(3, surface->get_transform()->get_childCount());
+    const auto count = [](GameObject* child, System::Type* type) { return child->GetComponents(type)->m_Length; };
+    for (GameObject* child : {builder->get_FillObject(), builder->get_EdgeObject()})
+    {
+        EXPECT_EQ(1, count(child, TypeOf<MeshFilter>()));
+        EXPECT_EQ(1, count(child, TypeOf<MeshRenderer>()));
+        EXPECT_NE(nullptr, MeshOf(child));
+    }
+    GameObject* colliderChild = builder->get_ColliderObject();
+    EXPECT_EQ(1, count(colliderChild, TypeOf<MeshCollider>()));
+    Mesh* band = MeshOf(colliderChild);
+    ASSERT_NE(nullptr, band);
+
+    builder->BuildCollider();
+    EXPECT_EQ(band, MeshOf(colliderChild)) << "the band is refilled in place";
+    EXPECT_EQ(8, band->get_vertexCount());
+    builder->DestroyColliderMesh();
+    EXPECT_FALSE(IsAlive(band));
+    EXPECT_TRUE(IsAlive(colliderChild)) << "the child stays";
+    builder->BuildCollider();
+    ASSERT_NE(nullptr, MeshOf(colliderChild)) << "a new mesh for the band";
+    EXPECT_EQ(8, MeshOf(colliderChild)->get_vertexCount());
+
+    for (GameObject* child : {builder->get_FillObject(), builder->get_EdgeObject(), colliderChild})
+    {
+        child->get_transform()->set_localPosition(Vector3(1, 2, 3));
+        child->get_transform()->set_localRotation(Quaternion::Euler(0, 0, 30));
+        child->get_transform()->set_localScale(Vector3(2, 2, 2));
+    }
+    builder->ClearColliderMesh();
+    EXPECT_EQ(0, MeshOf(colliderChild)->get_vertexCount());
+    for (GameObject* child : {builder->get_FillObject(), builder->get_EdgeObject(), colliderChild})
+    {
+        Transform* t = child->get_transform();
+        EXPECT_EQ(Vector3(0, 0, 0), t->get_localPosition());
+        EXPECT_TRUE(Quaternion::op_Equality(Quaternion::get_identity(), t->get_localRotation()));
+        EXPECT_EQ(Vector3(1, 1, 1), t->get_localScale());
+    }
+}
+
 // The fill renderer holds exactly one material: a mesh rebuild keeps it, a material rebuild
 // replaces it (with the surface's own texture, the default one only while there is none),
 // and destroying the mesh destroys it, so the next rebuild makes a new one.

@@ -71,12 +71,13 @@ TEST_F(LayoutTest, AFittedRowClosesItsGapsThenSqueezesToTheScreen)
         {"fits with a quarter gap", 5, -1, 1.0F, 5.25F},
         {"squeezed", 6, -1, squeeze, 5.25F * squeeze},
         {"a hidden icon takes no slot", 4, 1, 1.0F, 6.0F},
+        {"one icon wider than the screen stays whole", 1, -1, 1.0F, 0.0F},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         auto* row = Make("row")->AddComponent<FittedRow>();
-        row->itemSize = Vector2(5.0F, 5.0F);
+        row->itemSize = Vector2(c.count == 1 ? 30.0F : 5.0F, 5.0F);
         std::vector<GameObject*> icons;
         for (int i = 0; i < c.count; ++i)
         {
@@ -112,7 +113,8 @@ TEST_F(LayoutTest, AFittedRowClosesItsGapsThenSqueezesToTheScreen)
     }
 }
 
-TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameWithoutACall)
+// Arranged on its first frame without a call, and again whenever the R key goes down.
+TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameAndOnTheRKey)
 {
     auto* row = Make("row")->AddComponent<FittedRow>();
     row->itemSize = Vector2(4.0F, 4.0F);
@@ -123,6 +125,15 @@ TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameWithoutACall)
     RunGameFrame();
     EXPECT_EQ(0.0F, icon->get_transform()->get_position().x);
     EXPECT_EQ(1024.0F, row->lastScreenWidth);
+
+    icon->get_transform()->set_position(Vector3(50.0F, 0.0F, 0.0F));
+    RunGameFrame();
+    EXPECT_EQ(50.0F, icon->get_transform()->get_position().x) << "the same screen: left alone";
+    InjectGameKey("r", true);
+    RunGameFrame();
+    InjectGameKey("r", false);
+    RunGameFrame();
+    EXPECT_EQ(0.0F, icon->get_transform()->get_position().x) << "the R key arranges again";
 }
 // Measured once from its first icon for the reference screen, sorted by name, and arranged
 // again by itself when the screen's size changes.

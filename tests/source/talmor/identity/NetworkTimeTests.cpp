@@ -56,6 +56,17 @@ TEST_F(NetworkTimeQuery, SignedTimeVerifiesAndCountsOnFromTheServerSecond)
     const auto waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt).count();
     EXPECT_GE(counted, synced + 1);
     EXPECT_LE(counted, synced + static_cast<long>(waited) + 1);
+
+    // A later sync that fails keeps the time it had.
+    service->SetTimeKey("changed-key");
+    int code = 0;
+    time.sync([&](long seconds) { synced = seconds; }, [&](int k, const std::string&) { code = k; });
+    ASSERT_TRUE(pumpUntil([&] { return code != 0; }));
+    EXPECT_EQ(code, 400);
+    EXPECT_TRUE(time.isSynced());
+    const auto since = std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt).count();
+    EXPECT_GE(time.getTime(), counted);
+    EXPECT_LE(time.getTime(), synced + static_cast<long>(since) + 1);
 }
 
 TEST_F(NetworkTimeQuery, WrongKeyOrFailedRequestReachesTheFailureCallback)

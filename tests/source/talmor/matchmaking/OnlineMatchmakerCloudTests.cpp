@@ -6,6 +6,7 @@
 #include "source/talmor/matchmaking/OnlineMatchmaker.h"
 #include "source/talmor/matchmaking/OfflineMatchmaker.h"
 
+#include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/flow/Flow.h"
 #include "tests/Basalt/source/LogRecords.h"
@@ -397,6 +398,52 @@ TEST_F(MatchmakerTest, ADestroyedOfflineMatchmakerDeliversNothing)
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(service->Count("/matchmaking/1.0/attributes"), 1u);
     EXPECT_THROW(Offline(nullptr), bml::Exception);
+}
+
+// No answer at all is "not connected" for every call; an attributes answer that is no JSON
+// fails; account ids keep the answer's order, duplicates included.
+TEST_F(MatchmakerTest, OfflineTransportFailuresUnreadableAttributesAndAccountOrder)
+{
+    Offline offline(identity.get());
+    auto record = [this](const std::string& tag) {
+        return [this, tag](Offline::ResultCode code, const std::vector<std::string>& ids) {
+            events.push_back(tag + " " + std::to_string(code) + " [" + Join(ids) + "]");
+        };
+    };
+    service->SetAnswer("/matchmaking/1.0/attributes", "not json");
+    service->SetAnswer("/matchmaking/1.0/match/order", R"({"accounts":[{"id":"b"},{"id":"a"},{"id":"b"}]})");
+    service->SetAnswer("/matchmaking/1.0/match/none", R"({"accounts":[]})");
+    offline.getAttributes([this](Offline::ResultCode code, const bml::VariantMap& attributes) {
+        events.push_back("get " + std::to_string(code) + " " + std::to_string(attributes.size()));
+    });
+    offline.matchUsers("order", {}, record("order"));
+    offline.matchUsers("none", {}, record("none"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"get 2 0", "order 0 [b,a,b]", "none 0 []"}));
+    service->SetAnswer("/matchmaking/1.0/attributes", "");
+
+    const int savedTimeout = bml::Cloud::getDefaultTimeout();
+    bml::Cloud::setDefaultTimeout(300);
+    service->SetSwitch("/matchmaking/1.0/attributes", {.delayMilliseconds = 1500});
+    service->SetSwitch("/matchmaking/1.0/match/late", {.delayMilliseconds = 1500});
+    events.clear();
+    LogRecords records;
+    lang::log::addListener(&records);
+    offline.getAttributes([this](Offline::ResultCode code, const bml::VariantMap&) {
+        events.push_back("get " + std::to_string(code));
+    });
+    offline.setAttributes({{"x", bml::Variant(true)}},
+                          [this](Offline::ResultCode code) { events.push_back("set " + std::to_string(code)); });
+    offline.matchUsers("late", {}, record("late"));
+    const bool done = PumpUntil([&] { return events.size() == 3; });
+    lang::log::removeListener(&records);
+    bml::Cloud::setDefaultTimeout(savedTimeout > 0 ? savedTimeout : 60000);
+    service->SetSwitch("/matchmaking/1.0/attributes", {});
+    service->SetSwitch("/matchmaking/1.0/match/late", {});
+    ASSERT_TRUE(done);
+    EXPECT_EQ(events, (std::vector<std::string>{"get 1", "set 1", "late 1 []"}));
+    EXPECT_TRUE(records.contains("setAttributes() error: "));
+    EXPECT_TRUE(records.contains("matchUsers() error: "));
 }
 
 } // namespace

@@ -112,6 +112,53 @@ TEST_F(MessagingTest, ActorsAreCreatedQueriedChangedAndDeleted)
     EXPECT_EQ(keys.size(), 5u);
 }
 
+// Each actor operation succeeds on its own status only: any other success status fails, and
+// the status it expects brings the result it reads.
+TEST_F(MessagingTest, ActorOperationsSucceedOnTheirOwnStatusOnly)
+{
+    const Messaging::ActorHandle seven("g", "7");
+    const Messaging::ActorPermissions none;
+    auto done = [this](const std::string& tag) { return [this, tag] { events.push_back(tag + " done"); }; };
+    auto handle = [this](const std::string& tag) {
+        return [this, tag](const Messaging::ActorHandle& h) { events.push_back(tag + " " + h.toActorId()); };
+    };
+    const struct
+    {
+        const char* path;
+        int status;
+        const char* body;
+        std::function<void()> call;
+        std::string expected;
+    } cases[] = {
+        {"/messaging/1.0/actor/g", 200, R"({"id":"7"})",
+         [&] { messaging->createActor("g", none, "", handle("create"), Err("create")); }, "create error 3"},
+        {"/messaging/1.0/actor/g", 201, R"({"id":"7"})",
+         [&] { messaging->createActor("g", none, "", handle("create"), Err("create")); }, "create g-7"},
+        {"/messaging/1.0/actor/g-7", 200, "",
+         [&] { messaging->deleteActor(seven, handle("delete"), Err("delete")); }, "delete error 3"},
+        {"/messaging/1.0/actor/g-7", 205, "",
+         [&] { messaging->deleteActor(seven, handle("delete"), Err("delete")); }, "delete g-7"},
+        {"/messaging/1.0/actor/g-7", 201, "{}",
+         [&] {
+             messaging->queryActor(seven, [this](const Messaging::ActorInfo&) { events.push_back("query done"); },
+                                   Err("query"));
+         },
+         "query error 3"},
+        {"/messaging/1.0/actor/g-7/modify", 205, "",
+         [&] { messaging->modifyActorPermissions(seven, none, "", done("modify"), Err("modify")); },
+         "modify error 3"},
+    };
+    for (const auto& c : cases)
+    {
+        service->SetSwitch(c.path, CloudEndpointSwitch{.status = c.status, .forcedText = c.body});
+        events.clear();
+        c.call();
+        ASSERT_TRUE(Events(1)) << c.expected;
+        EXPECT_EQ(events, std::vector<std::string>{c.expected});
+        service->SetSwitch(c.path, CloudEndpointSwitch());
+    }
+}
+
 TEST_F(MessagingTest, MessagesAreToldAskedFetchedAndDeleted)
 {
     const Messaging::ActorHandle own("u");
