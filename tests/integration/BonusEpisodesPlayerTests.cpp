@@ -131,7 +131,7 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         // never gets under way
         {"l09", -1,
          R"({"tray": [10, 5, 7, 17], "presses": [{"time": 0, "category": 17, "facing": -1}], "taps": [{"x": 2, "y": 0, "taps": 0}]})"},
-        {"l10", 6, ""},  // without the motor wheel under its middle frame: it noses into the pit
+        {"l10", 1, ""},  // without the frame behind the pilot's: its front half, shorter than the gap, drops into the pit
         {"l14", 1, ""},  // without its lower frame: it drops into the pit before the ledge
         {"l24", 1, ""},  // without the frame between the pilot and the engine: the pilot's half drops in unpowered
         {"l25", 8, ""},  // without its rear wing: it falls short of the far side, into the pit
