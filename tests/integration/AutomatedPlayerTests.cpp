@@ -1377,7 +1377,7 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
     };
     const Case cases[] = {{"b01", kMiddle, 0.0F}, {"b02", kMiddle, 0.0F}, {"l03", kMiddle, 0.0F},
                           {"l23", 2, 0.0F},       {"l23", kNone, 15.0F},  {"l17", kNone, 7.0F},
-                          {"l19", kNone, 5.9F}};
+                          {"l19", kNone, 5.5F}};
     for (const auto& [level, dropped, budget] : cases)
     {
         SCOPED_TRACE(std::string(level) + (dropped == kNone ? " with a budget of " + std::to_string(budget)
@@ -1424,8 +1424,9 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 
 // A rocket pushes alike in every run of a level: its burn is timed from the moment it was
 // lit, not from the clock's rounded reading, whose steps grow with the time the level has
-// been open. In b02 a car with a loose rocket under its rear wing fires it after 3.5 s; the
-// rocket's fade decides where it strikes the car in the pit. Played after a run of the same
+// been open. In b02 a car with a loose rocket under its rear wing (and a plain wheel at the
+// rear, so that it drops into the pit) fires it after 3.5 s; the rocket's fade decides where
+// it strikes the car in the pit (unlit, the car rests 6 s sooner). Played after a run of the same
 // car, it came to rest 3 s sooner than alone. The car's stop is read alike too: 3 s of
 // stillness are counted in physics steps, whose clock rounds differently after a first run.
 TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
@@ -1433,7 +1434,7 @@ TEST(ShippedEpisodeTest, ARocketBurnsAlikeInARunAfterAnotherRunOfTheLevel)
     const std::string folder = MakeTestTempDir("rocket-retry");
     std::string units;
     const int cars[][3] = {{-2, 1, 5},  {0, 1, 5},  {0, 1, 16}, {-1, 1, 10}, {-3, 1, 21},
-                           {1, 1, 21},  {-2, 0, 23}, {0, 0, 23}, {-3, 0, 17}};
+                           {1, 1, 21},  {-2, 0, 7},  {0, 0, 23}, {-3, 0, 17}};
     for (const auto& unit : cars)
         units += "    <ContraptionDatasetUnit x=\"" + std::to_string(unit[0]) + "\" y=\"" + std::to_string(unit[1]) +
                  "\" partType=\"" + std::to_string(unit[2]) + "\" rot=\"0\" flipped=\"false\" />\n";

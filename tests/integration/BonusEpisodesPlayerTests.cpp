@@ -126,14 +126,16 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         const char* presses; // the failing build's presses file, empty for the solution's
     };
     const Case cases[] = {
-        {"l05", 0, ""},  // without its rear frame: it drops into the pit
+        {"l05", 4, ""},  // without its rear wheel: it drops into the pit
         // its rocket never turned, nose up: it lifts the car's tail into the box and the car
         // never gets under way
         {"l09", -1,
          R"({"tray": [10, 5, 7, 17], "presses": [{"time": 0, "category": 17, "facing": -1}], "taps": [{"x": 2, "y": 0, "taps": 0}]})"},
-        {"l10", 6, ""},  // without the motor wheel under its middle frame: it noses into the pit
+        {"l10", 1, ""},  // without the frame behind the pilot's: its front half, shorter than the gap, drops into the pit
         {"l14", 1, ""},  // without its lower frame: it drops into the pit before the ledge
-        {"l24", 1, ""},  // without the frame between the pilot and the engine: the pilot's half drops in unpowered
+        // without the frame between the pilot and the engine, the engine started late: the
+        // pilot's half drops in unpowered
+        {"l24", 1, R"({"tray": [10, 5, 8, 16, 21], "presses": [{"time": 1.8, "category": 16, "facing": 0}]})"},
         {"l25", 8, ""},  // without its rear wing: it falls short of the far side, into the pit
         {"l27", 6, ""},  // without a balloon: it stays below the wall, at its foot
         // the hook fired a moment too soon from the kerb: it misses the goal, pulls the car off

@@ -121,7 +121,7 @@ ProgramRun PlaySecondBonusLevel(const std::string& data, const std::string& fold
 // 680), and still wins: a limit fails no run.
 TEST(BonusLevelHudPlayerTest, TheSecondBonusLevelCountsItsTimeLimitDownInPlaceOfTheRunningTime)
 {
-    const std::string won = "level=b02 build=b02 outcome=completed time=7.29 stars=3";
+    const std::string won = "level=b02 build=b02 outcome=completed time=7.36 stars=3";
     const std::string shipped = MakeTestTempDir("countdown-run");
     const ProgramRun run = PlaySecondBonusLevel(TestBuildDir() + "/Data", shipped, 658);
     ASSERT_EQ(0, run.status) << run.output;

@@ -782,7 +782,7 @@ TEST(EpisodePlayerTest, AReleasePartTurnedByATapIsPressedByTheControlOfItsTurn)
     ReplaceAll(text, R"("category": 34, "facing": 0})", R"("category": 34, "facing": 3})");
     const size_t end = text.rfind('}');
     ASSERT_NE(std::string::npos, end);
-    text.insert(end, R"(, "taps": [{"x": 4, "y": 1, "taps": 1}])");
+    text.insert(end, R"(, "taps": [{"x": 2, "y": 0, "taps": 1}])");
     WriteFile(solution, text);
     const std::string data = MakeTestTempDir("episode-turned-release-data") + "/Data";
     ProgramRun player = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
@@ -906,5 +906,71 @@ TEST(EpisodePlayerTest, ALevelPlaysAlikeAfterTheLevelsBeforeItAndOpenedAfresh)
         const ProgramRun wide = shaped[i].get();
         ASSERT_EQ(0, wide.status) << wide.output;
         EXPECT_EQ(lineOf(episode.output, levels.back()), lineOf(wide.output, levels.back())) << wide.output;
+    }
+}
+
+// A build plays the same whatever order its parts were placed in: a solution's record with
+// its units reversed, and interleaved (every second unit first), gives the shipped order's
+// line (outcome, time, stars). While the running copy kept the order of placing, l15 lost its
+// level reversed, and l01's, l05's and l09's times moved in both other orders.
+TEST(EpisodePlayerTest, ASolutionPlaysAlikeWhateverOrderItsPartsArePlacedIn)
+{
+    const std::string data = TestBuildDir() + "/Data";
+    const auto lineOf = [](const std::string& output, const std::string& level) {
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("level=" + level + " ", 0) == 0)
+            {
+                const size_t build = line.find(" build=");
+                if (build != std::string::npos)
+                    line.erase(build, line.find(' ', build + 1) - build);
+                return line;
+            }
+        return std::string();
+    };
+    for (const std::string level : {"l01", "l05", "l09", "l15", "l28"})
+    {
+        SCOPED_TRACE(level);
+        const std::string solutions = TestSourceDir() + "/data/solutions/" + level;
+        const std::string record = ReadWhole(fs::path(solutions + ".xml"));
+        std::vector<std::string> units;
+        std::istringstream lines(record);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("<ContraptionDatasetUnit ") != std::string::npos)
+                units.push_back(line);
+        ASSERT_GE(units.size(), 3U) << record;
+        const size_t head = record.find(units.front());
+        const size_t tail = record.find(units.back()) + units.back().size();
+        std::vector<std::string> interleaved;
+        for (size_t start : {1U, 0U})
+            for (size_t i = start; i < units.size(); i += 2)
+                interleaved.push_back(units[i]);
+        const std::vector<std::pair<std::string, std::vector<std::string>>> orders = {
+            {"shipped", units}, {"reversed", {units.rbegin(), units.rend()}}, {"interleaved", interleaved}};
+        const std::string folder = MakeTestTempDir(("build-order-" + level).c_str());
+        std::string shipped;
+        for (const auto& [name, order] : orders)
+        {
+            std::string text = record.substr(0, head);
+            for (size_t i = 0; i < order.size(); ++i)
+                text += (i > 0 ? "\n" : "") + order[i];
+            text += record.substr(tail);
+            WriteFile(folder + "/" + name + ".xml", text);
+            WriteFile(folder + "/" + name + ".json", ReadWhole(fs::path(solutions + ".json")));
+            WriteFile(folder + "/" + name + ".txt", name + ".xml\n");
+            const std::string save = folder + "/save-" + name;
+            fs::create_directories(save);
+            const ProgramRun run =
+                RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
+                                                  "' -level " + level + " -build '" + folder + "/" + name + ".txt'");
+            ASSERT_EQ(0, run.status) << run.output;
+            const std::string line = lineOf(run.output, level);
+            if (name == "shipped")
+            {
+                ASSERT_NE(std::string::npos, line.find(" outcome=completed ")) << run.output;
+                shipped = line;
+            }
+            EXPECT_EQ(shipped, line) << name;
+        }
     }
 }

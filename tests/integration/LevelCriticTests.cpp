@@ -112,8 +112,8 @@ TEST(LevelCriticTest, TheNamedLevelsKeepEveryRule)
     ExpectRulesKept(kJudgedNamed, "level-critic-named", "| s03 | named 1 | won ", 300);
 }
 
-// l03's solution less its rear frame still climbs, slower than the time limit allows: with
-// the limit raised that build earns three stars too and the solution is no longer lean.
+// l03's solution less its rear drive wheel still climbs, slower than the time limit allows:
+// with the limit raised that build earns three stars too and the solution is no longer lean.
 TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
 {
     const std::string sources = SourcesWithLevelEdit("level-critic-loose-sources", "l03",
@@ -123,7 +123,7 @@ TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
     EXPECT_EQ(1, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 2,1 still earns 3 stars"))
+    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the DriveWheel at 2,0 still earns 3 stars"))
         << run.output;
 }
 
@@ -156,8 +156,8 @@ TEST(LevelCriticTest, ASolutionThatWinsOnlyPressedAtOnceBreaksThePlayersTimingRu
     ASSERT_FALSE(data.empty());
     const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l02");
     EXPECT_EQ(1, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("| l02 | e1 1 | won 5.46 s 3* (6 parts) |")) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("l02: the solution with its presses 0.2 s later fails")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("| l02 | e1 1 | won 5.59 s 3* (6 parts) |")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("l02: the solution with its presses 0.4 s later fails")) << run.output;
 }
 
 // A car for l28 that carries its hook under the pilot, fired late: the hook lifts the car's

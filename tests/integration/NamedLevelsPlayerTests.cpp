@@ -293,7 +293,7 @@ TEST(NamedLevelsPlayerTest, TheSameTimeAgainIsNoNewRecordAndTheBestLineClearsThe
                                                                  "/Data' -savefolder '" + folder +
                                                                  "/save' -level s01 -screenshot '" + shots + "'");
         ASSERT_EQ(0, run.status) << run.output;
-        ASSERT_EQ(1U, LinesStarting(run.output, "level=s01 build=s01 outcome=completed time=5.69 ").size())
+        ASSERT_EQ(1U, LinesStarting(run.output, "level=s01 build=s01 outcome=completed time=4.99 ").size())
             << run.output;
         ASSERT_TRUE(LoadPNGFile(shots + "/s01-s01-result.png", results[i].image)) << run.output;
     }

@@ -573,8 +573,16 @@ public:
     ZZ_METHOD(AddBoostEffect);
 
     // ---- Run start and the running contraption (ContraptionRun.cpp) ----
+    // Puts the source's parts in cell order first and makes the copy inactive, so that
+    // neither the copy's hierarchy nor the order its objects wake in depends on the order
+    // the parts were placed in.
     Contraption* Clone();
     ZZ_METHOD(Clone);
+    // Moves the part children of the contraption's transform to the front in cell order: row
+    // (y) then column (x) of the rounded local position, then part type, rotation and flip.
+    // The other children follow in their own order. The part list is left as it is.
+    void OrderPartsByCell();
+    ZZ_METHOD(OrderPartsByCell);
     static void CopyActiveStates(ZozezEngine::GameObject* source, ZozezEngine::GameObject* copy);
     ZZ_METHOD(CopyActiveStates);
     void SetHierarchyActive(bool active);

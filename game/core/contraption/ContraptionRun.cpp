@@ -27,14 +27,62 @@ template <class T> Managed::Array<ZozezEngine::Component*>* InHierarchy(ZozezEng
 }
 } // namespace
 
+namespace
+{
+struct CellOrderKey
+{
+    int32_t y;
+    int32_t x;
+    int32_t partType;
+    int32_t rotation;
+    bool flipped;
+    auto operator<=>(const CellOrderKey&) const = default;
+};
+
+CellOrderKey CellOrderOf(ContraptionPart* part)
+{
+    const Vector3 local = part->get_transform()->get_localPosition();
+    return {static_cast<int32_t>(ZozezEngine::Mathf::Round(local.y)),
+            static_cast<int32_t>(ZozezEngine::Mathf::Round(local.x)), part->partType, part->rotation, part->flipped};
+}
+} // namespace
+
+void Contraption::OrderPartsByCell()
+{
+    ZozezEngine::Transform* root = get_transform();
+    PartList* sorted = PartList::New(root->get_childCount());
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+    {
+        auto* part = root->GetChild(i)->GetComponent<ContraptionPart>();
+        if (!IsAlive(part))
+            continue;
+        // Insertion keeps parts of equal keys in their sibling order.
+        const CellOrderKey key = CellOrderOf(part);
+        int32_t at = sorted->Count();
+        while (at > 0 && key < CellOrderOf(sorted->Get(at - 1)))
+            --at;
+        sorted->Insert(at, part);
+    }
+    for (int32_t i = sorted->Count() - 1; i >= 0; --i)
+        sorted->Get(i)->get_transform()->SetAsFirstSibling();
+}
+
 Contraption* Contraption::Clone()
 {
-    ZozezEngine::Object* made = ZozezEngine::Object::Instantiate(get_gameObject());
+    OrderPartsByCell();
+    // The engine wakes a copy's objects in the order their sources were made, the order the
+    // parts were placed in; a copy made inactive wakes when CopyActiveStates activates it,
+    // in the order of its hierarchy.
+    ZozezEngine::GameObject* source = get_gameObject();
+    const bool sourceActive = source->get_activeSelf();
+    source->SetActive(false);
+    ZozezEngine::Object* made = ZozezEngine::Object::Instantiate(source);
+    source->SetActive(sourceActive);
     auto* copy = Managed::IsInstance<ZozezEngine::GameObject>(made) ? static_cast<ZozezEngine::GameObject*>(made)
                                                                      : nullptr;
     if (copy == nullptr)
         Managed::RaiseNullReference();
-    CopyActiveStates(get_gameObject(), copy);
+    CopyActiveStates(source, copy);
     return copy->GetComponent<Contraption>();
 }
 
@@ -100,6 +148,8 @@ void Contraption::CreateDataset()
     root->set_interpolation(RigidbodyInterpolation::Interpolate);
     stillTime = 0.0F;
 
+    // A contraption set going without a copy is put in cell order here.
+    OrderPartsByCell();
     Managed::Array<Component*>* found = InHierarchy<ContraptionPart>(get_gameObject());
     parts = PartList::New(found != nullptr ? found->Length() : 0);
     for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)

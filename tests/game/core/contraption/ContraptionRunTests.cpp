@@ -25,7 +25,10 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace ContraptionRunTests
 {
@@ -45,13 +48,21 @@ protected:
 
     // A car: a row of frames with the central part on top and two wheels (spheres on their
     // own hinges).
-    Contraption* BuildCar(Vector3 at, int32_t length = 3)
+    // Placed frames first, then the central part and the wheels, or in the reverse order.
+    Contraption* BuildCar(Vector3 at, int32_t length = 3, bool reversed = false)
     {
         Contraption* car = MakeContraption("car");
         car->get_transform()->set_position(at);
+        struct Placing
+        {
+            int32_t x;
+            int32_t y;
+            ContraptionPart* part;
+        };
+        std::vector<Placing> placings;
         for (int32_t x = 0; x < length; ++x)
-            car->PlacePart(x, 1, Part(5), false);
-        car->PlacePart(1, 2, Part(10), false);
+            placings.push_back({x, 1, Part(5)});
+        placings.push_back({1, 2, Part(10)});
         for (int32_t x : {0, length - 1})
         {
             ContraptionPart* wheel = MakePart<HingedPart>(7);
@@ -59,8 +70,12 @@ protected:
             ZozezEngine::GameObject* object = wheel->get_gameObject();
             ZozezEngine::Object::DestroyImmediate(object->GetComponent<ZozezEngine::BoxCollider>());
             object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
-            car->PlacePart(x, 0, wheel, false);
+            placings.push_back({x, 0, wheel});
         }
+        if (reversed)
+            std::reverse(placings.begin(), placings.end());
+        for (const Placing& placing : placings)
+            car->PlacePart(placing.x, placing.y, placing.part, false);
         return car;
     }
 
@@ -97,10 +112,15 @@ protected:
     // The simulated poses of the parts' bodies. Their transforms are not hashed: running
     // parts interpolate, and the factor follows how far fixed time has drifted from frame
     // time since the process started, so the shown poses differ from run to run by rounding.
+    // Taken in cell order, so that two lists of the same parts hash alike.
     uint64_t PoseHash(Contraption* contraption)
     {
+        std::vector<ContraptionPart*> byCell(contraption->get_Parts()->begin(), contraption->get_Parts()->end());
+        std::sort(byCell.begin(), byCell.end(), [](ContraptionPart* a, ContraptionPart* b) {
+            return std::tie(a->gridY, a->gridX, a->partType) < std::tie(b->gridY, b->gridX, b->partType);
+        });
         uint64_t hash = 1469598103934665603ull;
-        for (ContraptionPart* part : *contraption->get_Parts())
+        for (ContraptionPart* part : byCell)
         {
             auto* body = static_cast<::Rigidbody*>(::Object::IDToPointer(part->get_Body()->GetInstanceID()));
             const Vector3f p = body->GetPosition();
@@ -160,7 +180,11 @@ TEST_F(RunTest, TheCloneKeepsActiveStatesAndHoldingPairsAndStartsEmpty)
         EXPECT_EQ(from->GetChild(i)->get_gameObject()->get_activeSelf(), to->GetChild(i)->get_gameObject()->get_activeSelf());
     EXPECT_EQ(0, copy->get_Parts()->Count()) << "its own lists";
     EXPECT_FLOAT_EQ(3.0F, copy->powerMultiplier);
-    ContraptionPart* copiedHolder = to->GetChild(from->get_childCount() - 2)->GetComponent<ContraptionPart>();
+    ContraptionPart* copiedHolder = nullptr;
+    for (int32_t i = 0; i < to->get_childCount(); ++i)
+        if (from->GetChild(i)->GetComponent<ContraptionPart>() == holder)
+            copiedHolder = to->GetChild(i)->GetComponent<ContraptionPart>();
+    ASSERT_NE(nullptr, copiedHolder);
     ASSERT_NE(nullptr, copiedHolder->enclosedPart);
     EXPECT_EQ(copy->get_transform(), copiedHolder->enclosedPart->get_transform()->get_parent())
         << "the copy's holder holds the copy's part";
@@ -202,7 +226,11 @@ TEST_F(RunTest, ShowingTheHierarchyAgainKeepsHiddenChildrenHidden)
         expectBuildLooks(when);
         Contraption* copy = built->Clone();
         m_Made.push_back(copy->get_gameObject()->GetInstanceID());
-        ZozezEngine::Transform* copied = copy->get_transform()->GetChild(0);
+        ZozezEngine::Transform* copied = nullptr;
+        for (int32_t i = 0; i < built->get_transform()->get_childCount(); ++i)
+            if (built->get_transform()->GetChild(i) == part)
+                copied = copy->get_transform()->GetChild(i);
+        ASSERT_NE(nullptr, copied) << when;
         EXPECT_FALSE(copied->GetChild(1)->get_gameObject()->get_activeSelf()) << when << ": the copy's hidden child";
         EXPECT_TRUE(copied->GetChild(0)->get_gameObject()->get_activeSelf()) << when;
         built->SetHierarchyActive(false);
@@ -490,10 +518,10 @@ TEST_F(RunTest, ATouchActivatesTheFirstHitPartOnly)
 
 TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)
 {
-    auto run = [&]
+    auto run = [&](bool reversed = false)
     {
         ZozezEngine::GameObject* ground = MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(60.0F, 1.0F, 4.0F), -10.0F);
-        Contraption* built = BuildCar(Vector3(-3.0F, 0.5F, 0.0F), 4);
+        Contraption* built = BuildCar(Vector3(-3.0F, 0.5F, 0.0F), 4, reversed);
         Contraption* car = built->Clone();
         built->SetHierarchyActive(false);
         car->CreateDataset();
@@ -508,7 +536,7 @@ TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)
     };
     // The stored value of this run, the same for debug and optimised builds.
     const uint64_t hash = run();
-    EXPECT_EQ(0x305c7fdd053b05bcull, hash) << std::hex << hash;
+    EXPECT_EQ(0xb865ae1c13199e50ull, hash) << std::hex << hash;
     // What the physics world went through before (bodies made and destroyed, others still
     // about far away) does not change the run.
     for (int i = 0; i < 6; ++i)
@@ -523,6 +551,9 @@ TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)
     }
     const uint64_t again = run();
     EXPECT_EQ(hash, again) << std::hex << again;
+    // Nor does the order the parts were placed in: the copy lists them by cell.
+    const uint64_t reversed = run(true);
+    EXPECT_EQ(hash, reversed) << std::hex << reversed;
 }
 
 // Nothing is caught: a contraption without its body, a counted type-1 part that is no tethered
