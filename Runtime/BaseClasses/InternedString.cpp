@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/InternedString.h"
+#include "foundation/Allocator/ThreadKept.h"
 
 #include "foundation/Allocator/MemoryManager.h"
 
@@ -21,16 +22,11 @@ constexpr size_t kRecentNameSlots = 4096;
 struct RecentNames
 {
     InternedString slots[kRecentNameSlots];
-    ~RecentNames() { s_Gone = true; }
-    static inline thread_local bool s_Gone = false;
 };
 
 RecentNames* ThreadRecentNames()
 {
-    if (RecentNames::s_Gone)
-        return nullptr;
-    thread_local RecentNames names;
-    return &names;
+    return ThreadKept<RecentNames>();
 }
 
 size_t RecentNameSlot(const char* text)

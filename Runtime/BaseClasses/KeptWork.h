@@ -5,6 +5,8 @@
 // takes a list of its own. Work is any movable type with clear(), such as a std::vector; a
 // kept one is moved in, so a type whose default constructor reserves pays for that only once.
 
+#include "foundation/Allocator/ThreadKept.h"
+
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -40,17 +42,12 @@ private:
     struct FreeLists
     {
         std::vector<Work> lists;
-        ~FreeLists() { s_Gone = true; }
     };
     // Null once the thread's lists are gone (the thread ends): work then just goes.
     static FreeLists* Free()
     {
-        if (s_Gone)
-            return nullptr;
-        thread_local FreeLists free;
-        return &free;
+        return ThreadKept<FreeLists>();
     }
-    static inline thread_local bool s_Gone = false;
 
     std::optional<Work> m_Work;
 };
@@ -86,14 +83,9 @@ private:
     struct Lists
     {
         std::vector<Container> kept;
-        ~Lists() { s_Gone = true; }
     };
     static Lists* Get()
     {
-        if (s_Gone)
-            return nullptr;
-        thread_local Lists lists;
-        return &lists;
+        return ThreadKept<Lists>();
     }
-    static inline thread_local bool s_Gone = false;
 };

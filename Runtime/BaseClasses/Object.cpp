@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Object.h"
+#include "foundation/Allocator/ThreadKept.h"
 
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -401,19 +402,14 @@ struct KeptObjectBlocks
     }
     ~KeptObjectBlocks()
     {
-        s_Gone = true;
         Release();
     }
-    static inline thread_local bool s_Gone = false;
 };
 
 // Null once the thread's lists are gone (the thread ends).
 KeptObjectBlocks* ThreadObjectBlocks()
 {
-    if (KeptObjectBlocks::s_Gone)
-        return nullptr;
-    thread_local KeptObjectBlocks kept;
-    return &kept;
+    return ThreadKept<KeptObjectBlocks>();
 }
 
 // Blocks past what a thread keeps of a kind, for any thread: the loading thread makes the

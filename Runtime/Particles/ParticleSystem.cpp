@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleSystem.h"
+#include "foundation/Allocator/ThreadKept.h"
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -130,16 +131,11 @@ constexpr size_t kMostSpareParticleArrays = 64;
 struct SpareParticleArrays
 {
     std::vector<ParticleArrays> arrays;
-    ~SpareParticleArrays() { s_Gone = true; }
-    static inline thread_local bool s_Gone = false;
 };
 
 SpareParticleArrays* ThreadSpareParticleArrays()
 {
-    if (SpareParticleArrays::s_Gone)
-        return nullptr;
-    thread_local SpareParticleArrays spares;
-    return &spares;
+    return ThreadKept<SpareParticleArrays>();
 }
 
 void KeepParticleArrays(ParticleArrays& particles)

@@ -6,6 +6,8 @@
 // sanitizer builds keep none. Any thread; a node may be freed on another thread than the one
 // that made it.
 
+#include "foundation/Allocator/ThreadKept.h"
+
 #include <cstddef>
 #include <new>
 
@@ -25,7 +27,6 @@ template <size_t Size> struct List
 
     ~List()
     {
-        s_Gone = true;
         while (void* node = head)
         {
             head = *static_cast<void**>(node);
@@ -35,12 +36,8 @@ template <size_t Size> struct List
     // Null once the thread's list is gone (the thread ends).
     static List* OfThread()
     {
-        if (s_Gone)
-            return nullptr;
-        thread_local List list;
-        return &list;
+        return ThreadKept<List>();
     }
-    static inline thread_local bool s_Gone = false;
 };
 
 // A kept block of Size bytes, or null.

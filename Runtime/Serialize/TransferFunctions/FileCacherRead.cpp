@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/TransferFunctions/FileCacherRead.h"
+#include "foundation/Allocator/ThreadKept.h"
 
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -47,19 +48,14 @@ struct SpareBlocks
     }
     ~SpareBlocks()
     {
-        s_Gone = true;
         while (count > 0)
             FreeWithLabel(blocks[--count].data, kMemFile);
     }
-    static inline thread_local bool s_Gone = false;
 };
 
 SpareBlocks* ThreadSpareBlocks()
 {
-    if (SpareBlocks::s_Gone)
-        return nullptr;
-    thread_local SpareBlocks spare;
-    return &spare;
+    return ThreadKept<SpareBlocks>();
 }
 } // namespace
 

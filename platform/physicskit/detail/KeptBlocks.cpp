@@ -1,4 +1,5 @@
 #include "platform/physicskit/detail/KeptBlocks.h"
+#include "foundation/Allocator/ThreadKept.h"
 
 #include <new>
 
@@ -42,7 +43,6 @@ struct KeptRecordBlocks
     }
     ~KeptRecordBlocks()
     {
-        s_Gone = true;
         for (List& list : lists)
             while (void* block = list.head)
             {
@@ -50,15 +50,11 @@ struct KeptRecordBlocks
                 ::operator delete(block, list.size);
             }
     }
-    static inline thread_local bool s_Gone = false;
 };
 
 KeptRecordBlocks* ThreadBlocks()
 {
-    if (KeptRecordBlocks::s_Gone)
-        return nullptr;
-    thread_local KeptRecordBlocks kept;
-    return &kept;
+    return ThreadKept<KeptRecordBlocks>();
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 // on another thread never shares the list; given back to the heap when the thread ends.
 // Blocks come from ::operator new, aligned to kAlign.
 
+#include "foundation/Allocator/ThreadKept.h"
+
 #include <cstddef>
 #include <new>
 
@@ -58,18 +60,13 @@ private:
                 first = *static_cast<void**>(memory);
                 Free(memory);
             }
-            s_Gone = true;
         }
     };
 
     // Null once the thread's list is gone (the thread ends).
     static List* ThisThread()
     {
-        if (s_Gone)
-            return nullptr;
-        thread_local List list;
-        return &list;
+        return ThreadKept<List>();
     }
 
-    static inline thread_local bool s_Gone = false;
 };
