@@ -768,6 +768,21 @@ TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
         EXPECT_TRUE(stored.states[id] == 1 || stored.states[id] == 2) << "objective " << id << ": " << keys;
     EXPECT_NEAR(time, stored.bestTime, 0.05) << keys;
 }
+// The first line of the level in a run's output, without the build name a single-level run
+// adds; empty when there is none.
+std::string LevelLine(const std::string& output, const std::string& level)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("level=" + level + " ", 0) == 0)
+        {
+            const size_t build = line.find(" build=");
+            if (build != std::string::npos)
+                line.erase(build, line.find(' ', build + 1) - build);
+            return line;
+        }
+    return std::string();
+}
 } // namespace
 
 // A tap in the build view turns l16's release part to its next visual, and the run's control
@@ -878,34 +893,21 @@ TEST(EpisodePlayerTest, ALevelPlaysAlikeAfterTheLevelsBeforeItAndOpenedAfresh)
     const ProgramRun episode = play("", "");
     ASSERT_EQ(0, episode.status) << episode.output;
 
-    // The level's line without the build name the single-level run adds.
-    const auto lineOf = [](const std::string& output, const std::string& level) {
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("level=" + level + " ", 0) == 0)
-            {
-                const size_t build = line.find(" build=");
-                if (build != std::string::npos)
-                    line.erase(build, line.find(' ', build + 1) - build);
-                return line;
-            }
-        return std::string();
-    };
     for (size_t i = 0; i < levels.size(); ++i)
     {
         SCOPED_TRACE(levels[i]);
         const ProgramRun alone = afresh[i].get();
         ASSERT_EQ(0, alone.status) << alone.output;
-        const std::string line = lineOf(episode.output, levels[i]);
+        const std::string line = LevelLine(episode.output, levels[i]);
         ASSERT_NE(std::string::npos, line.find(" outcome=completed ")) << episode.output;
-        EXPECT_EQ(line, lineOf(alone.output, levels[i])) << alone.output;
+        EXPECT_EQ(line, LevelLine(alone.output, levels[i])) << alone.output;
     }
     for (size_t i = 0; i < shapes.size(); ++i)
     {
         SCOPED_TRACE(shapes[i]);
         const ProgramRun wide = shaped[i].get();
         ASSERT_EQ(0, wide.status) << wide.output;
-        EXPECT_EQ(lineOf(episode.output, levels.back()), lineOf(wide.output, levels.back())) << wide.output;
+        EXPECT_EQ(LevelLine(episode.output, levels.back()), LevelLine(wide.output, levels.back())) << wide.output;
     }
 }
 
@@ -916,18 +918,6 @@ TEST(EpisodePlayerTest, ALevelPlaysAlikeAfterTheLevelsBeforeItAndOpenedAfresh)
 TEST(EpisodePlayerTest, ASolutionPlaysAlikeWhateverOrderItsPartsArePlacedIn)
 {
     const std::string data = TestBuildDir() + "/Data";
-    const auto lineOf = [](const std::string& output, const std::string& level) {
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("level=" + level + " ", 0) == 0)
-            {
-                const size_t build = line.find(" build=");
-                if (build != std::string::npos)
-                    line.erase(build, line.find(' ', build + 1) - build);
-                return line;
-            }
-        return std::string();
-    };
     for (const std::string level : {"l01", "l05", "l09", "l15", "l28"})
     {
         SCOPED_TRACE(level);
@@ -964,7 +954,7 @@ TEST(EpisodePlayerTest, ASolutionPlaysAlikeWhateverOrderItsPartsArePlacedIn)
                 RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
                                                   "' -level " + level + " -build '" + folder + "/" + name + ".txt'");
             ASSERT_EQ(0, run.status) << run.output;
-            const std::string line = lineOf(run.output, level);
+            const std::string line = LevelLine(run.output, level);
             if (name == "shipped")
             {
                 ASSERT_NE(std::string::npos, line.find(" outcome=completed ")) << run.output;

@@ -66,6 +66,17 @@ protected:
             particles->Stop();
         return part;
     }
+    // A level manager with its set-up, woken with it; the parts find it themselves.
+    LevelManager* Level()
+    {
+        GameObject* levelObject = Make("level");
+        levelObject->SetActive(false);
+        auto* level = levelObject->AddComponent<LevelManager>();
+        level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
+        levelObject->SetActive(true);
+        GameBehaviour::levelManager = nullptr;
+        return level;
+    }
     // A part prefab of the type in the game data, with its part-table values.
     void TableEntry(int32_t type, float joy, float fear)
     {
@@ -186,12 +197,7 @@ TEST_F(MoodCharacterTest, FaceSoundsPlayOnlyInALevelThatIsNotBuilding)
         (*entry->clips)[0] = LoopPrefab(("face " + std::to_string(face)).c_str());
         (*mood->faceSounds)[face] = entry;
     }
-    ZozezEngine::GameObject* levelObject = Make("level");
-    levelObject->SetActive(false);
-    auto* level = levelObject->AddComponent<LevelManager>();
-    level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
-    levelObject->SetActive(true);
-    GameBehaviour::levelManager = nullptr;
+    LevelManager* level = Level();
 
     struct Case
     {
@@ -233,12 +239,7 @@ TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)
                                             Managed::NewString("mood character"));
     GameProgress::SetFloat(Managed::NewString(PartNames::kDistanceHeldKey), 2.5F, ProgressTarget::Local);
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 5.0F), 0.0F);
-    ZozezEngine::GameObject* levelObject = Make("level");
-    levelObject->SetActive(false);
-    auto* level = levelObject->AddComponent<LevelManager>();
-    level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
-    levelObject->SetActive(true);
-    GameBehaviour::levelManager = nullptr;
+    LevelManager* level = Level();
     level->levelBounds = LevelBounds::New(-20.0F, 30.0F, 40.0F, 40.0F);
     level->gameState = 6;
     m_Flow->state = GameFlow::kStateLevel;
