@@ -332,11 +332,7 @@ namespace
 // the threads. Bounded per kind, per thread and for the shared list; what does not fit goes
 // back to the heap. Address sanitizer builds free every block, so
 // that a use after destruction is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepObjectBlocks = false;
-#else
-constexpr bool kKeepObjectBlocks = true;
-#endif
+constexpr bool kKeepObjectBlocks = kKeepFreedBlocks;
 constexpr size_t kMostKeptBlocksOfAKind = 2048;
 constexpr size_t kFirstKeptBlocksOfAKind = 256;
 constexpr size_t kMostKeptObjectBytes = 8u << 20;

@@ -122,11 +122,7 @@ namespace
 {
 // The particle arrays of destroyed systems (emptied, with their room) for the next systems
 // made: each level makes and drops its effects' systems again. One list a thread.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kMostSpareParticleArrays = 0;
-#else
-constexpr size_t kMostSpareParticleArrays = 64;
-#endif
+constexpr size_t kMostSpareParticleArrays = kKeepFreedBlocks ? 64 : 0;
 
 struct SpareParticleArrays
 {

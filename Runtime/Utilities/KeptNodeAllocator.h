@@ -6,6 +6,7 @@
 // sanitizer builds keep none. Any thread; a node may be freed on another thread than the one
 // that made it.
 
+#include "foundation/Allocator/KeptFreeList.h"
 #include "foundation/Allocator/ThreadKept.h"
 
 #include <cstddef>
@@ -13,43 +14,21 @@
 
 namespace KeptNodes
 {
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr size_t kMostKeptNodes = 0;
-#else
-inline constexpr size_t kMostKeptNodes = 4096;
-#endif
+inline constexpr size_t kMostKeptNodes = kKeepFreedBlocks ? 4096 : 0;
 
-// The freed nodes of one size on one thread; each kept node starts with the next one's address.
-template <size_t Size> struct List
+// The freed nodes of one size on one thread.
+template <size_t Size> struct List : KeptFreeList
 {
-    void* head = nullptr;
-    size_t count = 0;
-
-    ~List()
-    {
-        while (void* node = head)
-        {
-            head = *static_cast<void**>(node);
-            ::operator delete(node, Size);
-        }
-    }
+    ~List() { ReleaseAll(Size); }
     // Null once the thread's list is gone (the thread ends).
-    static List* OfThread()
-    {
-        return ThreadKept<List>();
-    }
+    static List* OfThread() { return ThreadKept<List>(); }
 };
 
 // A kept block of Size bytes, or null.
 template <size_t Size> void* Take()
 {
     List<Size>* list = List<Size>::OfThread();
-    if (list == nullptr || list->head == nullptr)
-        return nullptr;
-    void* node = list->head;
-    list->head = *static_cast<void**>(node);
-    --list->count;
-    return node;
+    return list != nullptr ? list->Pop() : nullptr;
 }
 
 // Keeps a block of Size bytes (at least a pointer's) for the next Take; false when the list
@@ -58,12 +37,7 @@ template <size_t Size> bool Give(void* block)
 {
     static_assert(Size >= sizeof(void*));
     List<Size>* list = List<Size>::OfThread();
-    if (list == nullptr || list->count >= kMostKeptNodes)
-        return false;
-    *static_cast<void**>(block) = list->head;
-    list->head = block;
-    ++list->count;
-    return true;
+    return list != nullptr && list->Push(block, kMostKeptNodes);
 }
 } // namespace KeptNodes
 

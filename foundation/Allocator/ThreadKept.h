@@ -3,6 +3,14 @@
 // the thread's first use, or null once the thread's objects are being destroyed: what a
 // late free on that thread would have kept then goes straight back to the heap.
 
+// Whether freed blocks may be kept for reuse: address sanitizer builds free every block, so
+// that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeepFreedBlocks = false;
+#else
+inline constexpr bool kKeepFreedBlocks = true;
+#endif
+
 namespace detail
 {
 template <class T> struct ThreadKeptHolder

@@ -11,11 +11,7 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kMostSpareBlocks = 0;
-#else
-constexpr size_t kMostSpareBlocks = 8;
-#endif
+constexpr size_t kMostSpareBlocks = kKeepFreedBlocks ? 8 : 0;
 
 // Block memory of closed files, by size, for the next files this thread opens.
 struct SpareBlocks

@@ -1,4 +1,5 @@
 #include "platform/physicskit/detail/KeptBlocks.h"
+#include "foundation/Allocator/KeptFreeList.h"
 #include "foundation/Allocator/ThreadKept.h"
 
 #include <new>
@@ -7,21 +8,15 @@ namespace PhysicsKit::detail
 {
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
+constexpr bool kKeepBlocks = kKeepFreedBlocks;
 constexpr size_t kMostSizes = 8;
 constexpr size_t kMostBlocksOfASize = 4096;
 
 struct KeptRecordBlocks
 {
-    struct List
+    struct List : KeptFreeList
     {
         size_t size = 0;
-        size_t count = 0;
-        void* head = nullptr; // each kept block starts with the next one's address
     };
     List lists[kMostSizes];
 
@@ -44,11 +39,7 @@ struct KeptRecordBlocks
     ~KeptRecordBlocks()
     {
         for (List& list : lists)
-            while (void* block = list.head)
-            {
-                list.head = *static_cast<void**>(block);
-                ::operator delete(block, list.size);
-            }
+            list.ReleaseAll(list.size);
     }
 };
 
@@ -62,13 +53,9 @@ void* TakeRecordBlock(size_t size)
 {
     if (kKeepBlocks && size >= sizeof(void*))
         if (KeptRecordBlocks* kept = ThreadBlocks())
-            if (KeptRecordBlocks::List* list = kept->Find(size, false); list != nullptr && list->head != nullptr)
-            {
-                void* block = list->head;
-                list->head = *static_cast<void**>(block);
-                --list->count;
-                return block;
-            }
+            if (KeptRecordBlocks::List* list = kept->Find(size, false))
+                if (void* block = list->Pop())
+                    return block;
     return ::operator new(size);
 }
 
@@ -78,13 +65,9 @@ void GiveRecordBlock(void* block, size_t size) noexcept
         return;
     if (kKeepBlocks && size >= sizeof(void*))
         if (KeptRecordBlocks* kept = ThreadBlocks())
-            if (KeptRecordBlocks::List* list = kept->Find(size, true); list != nullptr && list->count < kMostBlocksOfASize)
-            {
-                *static_cast<void**>(block) = list->head;
-                list->head = block;
-                ++list->count;
-                return;
-            }
+            if (KeptRecordBlocks::List* list = kept->Find(size, true))
+                if (list->Push(block, kMostBlocksOfASize))
+                    return;
     ::operator delete(block, size);
 }
 } // namespace PhysicsKit::detail
