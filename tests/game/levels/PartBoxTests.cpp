@@ -8,6 +8,7 @@
 #include "tests/game/screens/TestAnimationClip.h"
 
 #include "game/hud/BoxMaterialCatalog.h"
+#include "game/flow/FlowNames.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelSoundSet.h"
@@ -488,6 +489,9 @@ TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnaly
     EXPECT_NE(std::string::npos, lines[0].find("\"amount\":\"5\"")) << lines[0];
     EXPECT_NE(std::string::npos, lines[0].find(LevelNames::kCurrencyBoxSource));
     EXPECT_NE(std::string::npos, lines[0].find("\"level\":\"none\"")) << "outside a level: " << lines[0];
+    EXPECT_NE(std::string::npos,
+              lines[0].find(std::string("\"game_state\":\"") + FlowNames::kStateNames[m_Flow->get_GameState()] + "\""))
+        << lines[0];
     EXPECT_NE(std::string::npos, lines[0].find("\"boost\":\"off\""));
     EXPECT_NE(std::string::npos, lines[1].find(LevelAnalytics::kCountersEvent));
     EXPECT_NE(std::string::npos,
@@ -516,7 +520,16 @@ TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnaly
         const std::vector<std::string> level = logLines(file);
         ASSERT_EQ(2U, level.size()) << c.entry;
         EXPECT_NE(std::string::npos, level[0].find(c.entry)) << level[0];
+        EXPECT_NE(std::string::npos, level[0].find("\"game_state\":\"Level\"")) << level[0];
     }
+    // The running boost that doubles collected currency is told as on.
+    Cooldown::get_Instance()->Begin(1000.0F);
+    logger->logPath = Text(folder + "/boost.jsonl");
+    LevelAnalytics::ReportCurrencyChange(Text("test"), 2);
+    Cooldown::get_Instance()->endTime = 0.0F;
+    const std::vector<std::string> boosted = logLines(folder + "/boost.jsonl");
+    ASSERT_EQ(2U, boosted.size());
+    EXPECT_NE(std::string::npos, boosted[0].find("\"boost\":\"on\"")) << boosted[0];
     state = oldState;
     kind = oldKind;
     special = nullptr;
@@ -596,8 +609,21 @@ TEST_F(PartBoxTest, PickupEffectsSpawnAtOnceOrLaterAndAPopupRisesFourUnitsInTwoS
     PickupEffectSpawner::Spawn(0.0F, 0.0F, 0.0F, 0.0F);
     EXPECT_EQ(2, SpawnCounter::count) << "without a prefab nothing spawns";
 
+    // It arrives with one of the level's currency arrival clips.
+    auto* manager = Make("sound")->AddComponent<SoundManager>();
+    auto* sounds = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(sounds->GetInstanceID());
+    GameObject* arrivalObject = Make("arrival source");
+    auto* arrival = arrivalObject->AddComponent<ZozezEngine::AudioSource>();
+    arrival->set_clip(MakeSilentClip("arrival clip", 5.0));
+    sounds->currencyArrival = LevelSoundSet::SourceArray::New(1);
+    (*sounds->currencyArrival)[0] = arrival;
+    m_Data->levelSounds = sounds;
     GameObject* popupObject = Make("popup");
+    popupObject->get_transform()->set_position(Vector3(4.0F, 0.0F, 0.0F));
     auto* popup = popupObject->AddComponent<PickupPopup>();
+
     const int32_t id = popupObject->GetInstanceID();
     float lastY = 0.0F;
     int frames = 0;
@@ -613,5 +639,10 @@ TEST_F(PartBoxTest, PickupEffectsSpawnAtOnceOrLaterAndAPopupRisesFourUnitsInTwoS
     EXPECT_EQ(nullptr, ::Object::IDToPointer(id));
     EXPECT_EQ(20, frames) << "gone in the frame that ends its two seconds";
     EXPECT_NEAR(3.8F, lastY, 0.01F) << "two units a second: 3.8 units before that last frame";
+    ASSERT_EQ(1, manager->playingSources->get_Count()) << "the arrival sound, still playing";
+    EXPECT_EQ(arrival->get_clip(), manager->playingSources->get_Item(0)->get_clip());
+    EXPECT_EQ(Vector3(), manager->playingSources->get_Item(0)->get_transform()->get_position())
+        << "at the zero position";
+    m_Data->levelSounds = nullptr;
 }
 } // namespace LevelObjectTests

@@ -184,6 +184,24 @@ TEST_F(MotorizedHingeTest, AZeroAngleSnapsAtOnceAndAHingeWithoutItsSwingingChild
     RunGameFrame(0.02);
     EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
     EXPECT_EQ(MotorizedHinge::kClosing, FieldOf<int32_t>(lost, "motion")) << "no handlers without the child";
+
+    // A swinging child without a hinge joint listens, but its steps do nothing: the body is
+    // left as it is, kinematic, and not driven.
+    GameObject* bare = Make("hinge without a joint");
+    bare->SetActive(false);
+    auto* bareBody = Child(bare, LevelNames::kHingeSwingChild)->AddComponent<Rigidbody>();
+    bareBody->set_isKinematic(true);
+    auto* unjointed = bare->AddComponent<MotorizedHinge>();
+    unjointed->switchId = 3;
+    unjointed->openAngle = 45.0F;
+    bare->SetActive(true);
+    RunGameFrame(0.02);
+    EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
+    EXPECT_EQ(MotorizedHinge::kOpening, FieldOf<int32_t>(unjointed, "motion"));
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(MotorizedHinge::kOpening, FieldOf<int32_t>(unjointed, "motion")) << "never arrives";
+    EXPECT_TRUE(bareBody->get_isKinematic());
 }
 
 TEST_F(MotorizedHingeTest, ItsTwoHandlersLiveFromStartToDestruction)

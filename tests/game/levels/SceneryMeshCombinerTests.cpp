@@ -263,15 +263,25 @@ TEST_F(SceneryMeshCombinerTest, BandObjectsCombineInBandsBelowEachDepthKey)
 {
     ZozezEngine::Material* plain = MakeMaterial("plain");
     const char* band = LevelNames::kSceneryBandTag;
-    // Depth keys 0 and 100 (from a scenery object at z 1): the band below 0 holds z -0.5 and
-    // -0.2, the band below 100 holds z 0.3; z 1.5 is below no key and stays.
+    // Depth keys 0 and 100 (from a scenery object at z 1): the band below 0 holds z -0.8, -0.5
+    // and -0.2, the band below 100 holds z 0.3; z 1.5 is below no key and stays.
     Tagged("Marker", LevelNames::kSceneryTag, Vector3(0, 0, 1.0F));
     Piece(band, Vector3(0, 0, -0.5F), plain, MakeMesh(3));
+    Piece(band, Vector3(0, 0, -0.8F), plain, MakeMesh(3));
     Piece(band, Vector3(0, 0, -0.2F), plain, MakeMesh(6));
     Piece(band, Vector3(0, 0, 0.3F), plain, MakeMesh(9));
     GameObject* behind = Piece(band, Vector3(0, 0, 1.5F), plain, MakeMesh(12));
     SceneryMeshCombiner* combiner = Combine();
-    EXPECT_EQ((std::vector<int32_t>{9, 9}), CombinedVertexCounts());
+    EXPECT_EQ((std::vector<int32_t>{9, 12}), CombinedVertexCounts());
+    // A combined object stands at the running pairwise mean of its members' depths, taken in
+    // band order (-0.2, -0.5, -0.8): ((-0.2 - 0.5) / 2 - 0.8) / 2.
+    std::vector<float> depths;
+    for (GameObject* combined : Combined())
+        depths.push_back(combined->get_transform()->get_position().z);
+    std::sort(depths.begin(), depths.end());
+    ASSERT_EQ(2U, depths.size());
+    EXPECT_NEAR(-0.575F, depths[0], 1e-5F);
+    EXPECT_NEAR(0.3F, depths[1], 1e-5F);
     RunGameFrame();
     ASSERT_TRUE(IsAlive(behind));
     EXPECT_TRUE(behind->GetComponent<MeshRenderer>()->get_enabled());

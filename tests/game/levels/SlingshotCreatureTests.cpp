@@ -1,5 +1,6 @@
-// The slingshot creature: its aim search against a moving target, the alarm's rates, and a
-// whole run with Bullet from the noise that wakes it to its landing on the target.
+// The slingshot creature: its aim search against a moving target, its start-up and state
+// answers, the alarm's rates, and a whole run with Bullet from the noise that wakes it to its
+// landing on the target.
 
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/FieldOf.h"
@@ -186,6 +187,18 @@ protected:
         return controller;
     }
 
+    // Whether a source of the clip is playing.
+    static bool PlayingClip(ZozezEngine::AudioClip* clip)
+    {
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+            if (auto* source = static_cast<ZozezEngine::AudioSource*>((*sources)[i]);
+                source->get_clip() == clip && source->get_isPlaying())
+                return true;
+        return false;
+    }
+
     bool Playing(SlingshotCreature* creature, const char* stateName)
     {
         EffectState* state = creature->GetComponent<EffectStateSwitcher>()->currentState;
@@ -238,6 +251,63 @@ TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsF
         level->set_RunTime(c.runTime);
         EXPECT_NEAR(c.to, creature->get_ActivityLevel(), 0.02F);
     }
+}
+
+// Start takes the nearest band (not the first found), raises the launch origin above it,
+// scales the spring by the launch power and the body's mass, reads the sphere's radius, rests
+// the creature kinematic at its depth, looks idle and hides the marker.
+TEST_F(SlingshotCreatureTest, StartTakesTheNearestBandAndScalesTheSpringByPowerAndMass)
+{
+    RopeRenderer* far = Band(Vector3(-6.0F, 0.5F, 0.0F));
+    RopeRenderer* near = Band(Vector3(-12.0F, -1.5F, 0.0F));
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    creature->launchPower = 1.5F;
+    creature->GetComponent<ZozezEngine::Rigidbody>()->set_mass(2.0F);
+    RunGameFrame(0.02);
+    ASSERT_NE(far, FieldOf<RopeRenderer*>(creature, "band"));
+    EXPECT_EQ(near, FieldOf<RopeRenderer*>(creature, "band"));
+    EXPECT_FLOAT_EQ(2.0F, FieldOf<float>(creature, "bandDistance"));
+    EXPECT_EQ(Vector3(-12.0F, 0.75F, 0.0F), FieldOf<Vector3>(creature, "launchOrigin"));
+    EXPECT_FLOAT_EQ(1.5F * 300.0F * 2.0F * 0.25F, creature->launchForce);
+    EXPECT_FLOAT_EQ(0.5F, creature->get_BaseRadius()) << "the sphere's radius";
+    EXPECT_EQ(Vector3(-12.0F, 0.5F, SlingshotCreature::kRestZ), creature->get_transform()->get_position());
+    EXPECT_TRUE(creature->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic());
+    EXPECT_TRUE(Playing(creature, LevelNames::kCreatureIdle));
+    ZozezEngine::Transform* marker =
+        creature->get_transform()->FindChild(Managed::NewString(LevelNames::kCreatureMarker));
+    EXPECT_FALSE(marker->get_gameObject()->get_activeSelf());
+}
+
+// The read-only answers by state and alarm.
+TEST_F(SlingshotCreatureTest, ItsStateAnswersFollowTheStateAndTheAlarm)
+{
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    const struct
+    {
+        int32_t state;
+        float alarm;
+        bool listening, active, busy, airborne;
+    } cases[] = {
+        {0, 0.5F, true, false, false, false}, {0, 1.0F, true, true, false, false},
+        {1, 0.0F, false, true, true, false},  {2, 0.0F, false, true, true, true},
+        {5, 0.0F, false, true, true, true},   {6, 3.0F, false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(c.alarm);
+        creature->set_State(c.state);
+        creature->set_ActivityLevel(c.alarm);
+        EXPECT_EQ(c.listening, creature->get_IsListening());
+        EXPECT_EQ(c.active, creature->get_IsActive());
+        EXPECT_EQ(c.busy, creature->get_IsBusy());
+        EXPECT_EQ(c.airborne, creature->get_IsAirborne());
+    }
+    // (alarm / 2.5) to the power 0.75.
+    creature->set_ActivityLevel(2.5F);
+    EXPECT_FLOAT_EQ(1.0F, creature->get_AlarmLevel());
+    creature->set_ActivityLevel(0.3125F);
+    EXPECT_NEAR(0.2102241F, creature->get_AlarmLevel(), 1e-5F);
 }
 
 TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSendsTwoEvents)
@@ -300,6 +370,7 @@ TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThreshol
         GameObject* marker =
             creature->get_transform()->FindChild(Managed::NewString(LevelNames::kCreatureMarker))->get_gameObject();
         EXPECT_TRUE(marker->get_activeSelf()) << "shown on waking";
+        EXPECT_TRUE(PlayingClip(m_LevelSounds->creatureWake)) << "the wake-up clip";
         // Clear for 0.1 s, blocked for 0.4 s, then clear until it grabs the band.
         float clear = 0.0F;
         float awake = 0.0F;
