@@ -366,8 +366,13 @@ def check(desc):
             if c.args[0] == "record" and desc.klass(c.args[1]) is None:
                 raise DescriptionError(f"{c.line}: unknown element class {c.args[1]}")
         else:
-            if len(c.args) < 2 or c.args[0] not in ("text", "enum") or c.args[1] not in ("text", "int", "record"):
+            if len(c.args) < 2 or c.args[0] not in ("text", "enum") or c.args[1] not in ("text", "int", "record", "enum"):
                 raise DescriptionError(f"{c.line}: map rows are 'map <Name> <key kind> <value kind> [<record>]'")
+            # An enumeration on one side names its type last; the key and the value cannot both be one.
+            if c.args[1] in ("record", "enum") and (len(c.args) != 3 or c.args[0] == "enum"):
+                raise DescriptionError(f"{c.line}: a map of {c.args[1]} values is 'map <Name> text {c.args[1]} <type>'")
+            if c.args[1] == "record" and desc.klass(c.args[2]) is None:
+                raise DescriptionError(f"{c.line}: unknown value class {c.args[2]}")
 
 
 def handle_target(desc, klass, p):
@@ -535,10 +540,16 @@ def container_native_type(desc, c):
     if c.kind == "vector":
         return f"std::vector<{vector_element_native(desc, c)}>"
     key = "std::string" if c.args[0] == "text" else c.args[2] if len(c.args) > 2 else "int32_t"
-    value = {"text": "std::string", "int": "int"}.get(c.args[1])
+    return f"std::map<{key},{map_value_native(desc, c)}>"
+
+
+def map_value_native(desc, c):
+    """A map's native value type: an enumeration value names its type last, as a record does its class."""
     if c.args[1] == "record":
-        value = desc.klass(c.args[-1]).native
-    return f"std::map<{key},{value}>"
+        return desc.klass(c.args[-1]).native
+    if c.args[1] == "enum":
+        return c.args[-1]
+    return {"text": "std::string", "int": "int"}[c.args[1]]
 
 
 def spelled(native):
@@ -552,8 +563,10 @@ def container_null_text(desc, c):
         return f"std::vector< {spelled(vector_element_native(desc, c))} > const & type is null"
     # A map keyed by an enumeration names that enumeration, spelled as an enum type.
     key = "std::string" if c.args[0] == "text" else f"enum {c.args[2]}" if len(c.args) > 2 else "int32_t"
-    value = {"text": "std::string", "int": "int"}.get(c.args[1], desc.klass(c.args[-1]).native
-                                                      if c.args[1] == "record" else "")
+    # An enumeration value is spelled as the key's is.
+    value = map_value_native(desc, c)
+    if c.args[1] == "enum":
+        value = f"enum {value}"
     return f"std::map< {key},{value},std::less< {key} > > const & type is null"
 
 
@@ -1156,13 +1169,14 @@ class NativeWriter:
         native = container_native_type(self.desc, c)
         key_kind, value_kind = c.args[0], c.args[1]
         key_native = "std::string" if key_kind == "text" else c.args[2]
-        value_native = {"text": "std::string", "int": "int"}.get(value_kind) or desc_record(self.desc, c)
+        value_native = map_value_native(self.desc, c)
         ops = f"Swig::MapOps<{key_native}, {value_native}>"
         n = c.name
         selfline = f"auto& self = *static_cast<{native}*>(jself);"
         key_type = "const char*" if key_kind == "text" else "int32_t"
-        value_type = {"text": "const char*", "int": "int32_t", "record": "void*"}[value_kind]
-        value_result = {"text": "char*", "int": "int32_t", "record": "void*"}[value_kind]
+        # An enumeration value crosses as its 32-bit number, as an int value does.
+        value_type = {"text": "const char*", "int": "int32_t", "enum": "int32_t", "record": "void*"}[value_kind]
+        value_result = {"text": "char*", "int": "int32_t", "enum": "int32_t", "record": "void*"}[value_kind]
         key_result = "char*" if key_kind == "text" else "int32_t"
 
         def key(lines, zero):
@@ -1178,6 +1192,8 @@ class NativeWriter:
                 lines.append("const std::string value(arg_value);")
             elif value_kind == "int":
                 lines.append("const int value = arg_value;")
+            elif value_kind == "enum":
+                lines.append(f"const auto value = static_cast<{value_native}>(arg_value);")
             else:
                 text = cpp_string(f"std::map< std::string,{value_native} >::mapped_type const & type is null")
                 lines.append(f"if (arg_value == nullptr)\n{{\n    Swig::NullArgument({text});\n    return;\n}}")
@@ -1188,6 +1204,8 @@ class NativeWriter:
                 return f"return Swig::StringResult({expr});"
             if value_kind == "int":
                 return f"return {expr};"
+            if value_kind == "enum":
+                return f"return static_cast<int32_t>({expr});"
             return f"return static_cast<void*>(&{expr});"
 
         def op(result, name, params, lines, boolean=False):
@@ -1251,10 +1269,6 @@ def module_texts(desc):
     lines += [f"inline const std::string {c.name} = {c.expr};" for c in texts]
     lines += ["} // namespace Swig::ModuleText", ""]
     return lines
-
-
-def desc_record(desc, c):
-    return desc.klass(c.args[-1]).native
 
 
 def emit_native(desc, out):
@@ -2025,8 +2039,14 @@ class ManagedWriter:
         if key_enum is not None:
             kt = key_enum.name
         kin = "static_cast<int32_t>(key)" if key_enum is not None else "key"
-        vt = {"text": "System::String*", "int": "int32_t"}.get(value_kind) or f"{c.args[-1]}*"
+        vt = {"text": "System::String*", "int": "int32_t", "enum": "int32_t"}.get(value_kind) or f"{c.args[-1]}*"
         vin = f"{c.args[-1]}::getCPtr(value)" if value_kind == "record" else "value"
+        # An enumeration value with a managed mirror is typed as that enumeration, and crosses
+        # as its 32-bit value like an enumeration key.
+        value_enum = self.desc.managed_enum(c.args[-1]) if value_kind == "enum" else None
+        if value_enum is not None:
+            vt = value_enum.name
+            vin = "static_cast<int32_t>(value)"
         d = self.proxy_common(n)
         defs = [self.proxy_common_defs(n, f"CSharp_delete_{n}")]
 
@@ -2049,6 +2069,8 @@ class ManagedWriter:
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
                         + constructed(n, test))
         wrapv = (lambda e: f"{c.args[-1]}::Wrap({e}, false)") if value_kind == "record" else (lambda e: e)
+        if value_enum is not None:
+            wrapv = lambda e: f"static_cast<{vt}>({e})"
         # Size, emptiness, clearing and the key walk cannot fail, nor can an enumeration key be
         # refused: those members do not test.
         by_value_key = key_kind == "enum"

@@ -82,7 +82,7 @@ Message readFetchedElement(const util::JSON& element)
     return readMessageObject(element.get("message"), cursor, false);
 }
 
-const char* attributesOf(int permission)
+const char* attributesOf(messaging::PermissionType permission)
 {
     switch (permission)
     {

@@ -36,7 +36,7 @@ public:
     Purchase(const Purchase& other) = default;
     ~Purchase() override;
 
-    int getStatus() const { return m_Status; }
+    TransactionStatus getStatus() const { return m_Status; }
     const std::string& getTransactionId() const { return m_TransactionId; }
     const std::string& getProductId() const { return m_ProductId; }
     const std::string& getReceiptId() const { return m_ReceiptId; }

@@ -2,8 +2,6 @@
 
 #include "Basalt/source/util/JSON.h"
 
-#include <cctype>
-
 namespace bml
 {
 
@@ -81,9 +79,13 @@ std::string PaymentVoucher::sourceTypeToString(SourceType type)
 
 PaymentVoucher::SourceType PaymentVoucher::sourceTypeFromString(const std::string& text)
 {
+    // ASCII letters only, whatever the process's locale.
     std::string lower = text;
     for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
     for (SourceType type : {SOURCE_PURCHASE, SOURCE_REWARD, SOURCE_DONATION, SOURCE_CODES})
     {
         if (lower == sourceTypeToString(type))

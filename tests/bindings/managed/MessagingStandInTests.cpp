@@ -75,7 +75,7 @@ public:
     static void OnActorInfo(Bml::Messaging_ActorInfo* info)
     {
         HeardLines().push_back("info " + Managed::ToUtf8(info->GetMetadata()) + " " +
-                               std::to_string(info->GetPermissions()->GetPermissions()->get_Item(S("bob"))));
+                               std::to_string(static_cast<int32_t>(info->GetPermissions()->GetPermissions()->get_Item(S("bob")))));
     }
     ZZ_METHOD(OnActorInfo);
     static void OnActorDeleted(Bml::Messaging_ActorHandle* actor)

@@ -65,6 +65,11 @@ TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
         {"twice", "class A native=a::A\nclass A native=a::B\n", "Test.bindings:2: A is described twice"},
         {"member outside a class", "  delete\n", "Test.bindings:1: member outside a class"},
         {"bad container", "vector V list std::string\n", "Test.bindings:1: vector rows are"},
+        {"map of enumeration keys and values", "map M enum enum a::E\n",
+         "Test.bindings:1: a map of enum values is 'map <Name> text enum <type>'"},
+        {"map of enumeration values without their type", "map M text enum\n",
+         "Test.bindings:1: a map of enum values is"},
+        {"map of an undescribed record", "map M text record R\n", "Test.bindings:1: unknown value class R"},
         {"handle to another class's missing hook", "class A native=a::A director\n  method void f(handle<A.g> c)\n",
          "Test.bindings:2: A has no hook A.g"},
         {"base that is not described", "class A native=a::A base=Z\n", "Test.bindings:1: A derives from unknown class Z"},
@@ -369,6 +374,30 @@ TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
     ASSERT_NE(stub, std::string::npos);
     EXPECT_NE(bodies.find("return slot(jself) != 0;", stub), std::string::npos);
     EXPECT_LT(bodies.find("return slot(jself) != 0;", stub), bodies.find("\n}\n", stub));
+}
+
+// A map of enumeration values holds the native enumeration, crosses as 32-bit numbers and is
+// typed, on the managed side, as the enumeration's mirror where it has one.
+TEST(BindingGeneratorTest, MapsOfEnumerationValuesHoldTheEnumerationAndShowItsMirror)
+{
+    const Generated generated = Generate("enum A_Level native=a::Level\n"
+                                         "  Low = 0\n"
+                                         "map L text enum a::Level\n"
+                                         "map U text enum a::Plain\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
+    EXPECT_NE(source.find("return new std::map<std::string,a::Level>();"), std::string::npos);
+    EXPECT_NE(source.find("return static_cast<int32_t>(Swig::MapOps<std::string, a::Level>::GetItem(self, key));"),
+              std::string::npos);
+    EXPECT_NE(source.find("const auto value = static_cast<a::Level>(arg_value);"), std::string::npos);
+    EXPECT_NE(source.find("std::map< std::string,enum a::Level,std::less< std::string > > const & type is null"),
+              std::string::npos);
+    const std::string proxies = Read(generated.folder + "/out/BmlProxies.h");
+    EXPECT_NE(proxies.find("IDictionary<System::String*, A_Level>"), std::string::npos);
+    EXPECT_NE(proxies.find("IDictionary<System::String*, int32_t>"), std::string::npos) << "no mirror: the number";
+    const std::string bodies = ReadParts(generated.folder + "/out", "BmlProxies");
+    EXPECT_NE(bodies.find("static_cast<A_Level>(BmlPINVOKE::L_getitem(swigCPtr, key))"), std::string::npos);
+    EXPECT_NE(bodies.find("BmlPINVOKE::L_setitem(swigCPtr, key, static_cast<int32_t>(value))"), std::string::npos);
 }
 
 // The body of one generated member, from its signature to its closing brace.

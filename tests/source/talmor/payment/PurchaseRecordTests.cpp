@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace
 {
 
@@ -12,6 +15,8 @@ using bml::payment::Purchase;
 
 TEST(PurchaseRecordTest, FieldsComeFromTheirOwnArguments)
 {
+    static_assert(std::is_same_v<decltype(std::declval<const Purchase&>().getStatus()), bml::payment::TransactionStatus>,
+                  "the status reads as a TransactionStatus");
     const Purchase full(bml::payment::PURCHASE_RESTORED, "product", "transaction", "receipt", "purchase", "voucher");
     EXPECT_EQ(full.getStatus(), bml::payment::PURCHASE_RESTORED);
     EXPECT_EQ(full.getProductId(), "product");

@@ -234,7 +234,18 @@ TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)
               -4);
     EXPECT_EQ(idle.initialize({}, [](int, const std::string&) {}, [](const bml::Payment::Info&) {}), -16);
     EXPECT_EQ(idle.restorePurchases(), -4);
-    EXPECT_EQ(idle.verifyRewardRule("r", [](const std::string&, int) {}, [](int, const std::string&) {}), -4);
+    // Codes and rules check the provider and the cloud form in their own order: before the
+    // provider is there, the wallet's operations and the gift name the missing cloud form first.
+    const std::pair<int, int> order[] = {
+        {idle.verifyRewardCode("c", [](const std::string&) {}, [](int, const std::string&) {}), -4},
+        {idle.redeem("c", [](const std::string&, const std::string&) {}, [](int, const std::string&) {}), -19},
+        {idle.verifyRewardRule("r", [](const std::string&, int) {}, [](int, const std::string&) {}), -4},
+        {idle.reportRewardRule("r"), -4},
+        {idle.deliverRewardRule("r"), -4},
+        {idle.sendToAnotherAccount("r", "friend"), -19},
+    };
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_EQ(order[i].first, order[i].second) << "operation " << i;
     bml::Payment nowhere(kCatalog, "NoSuchProvider");
     std::vector<std::string> errors;
     ASSERT_EQ(nowhere.initialize([](const std::string&) {},

@@ -193,6 +193,29 @@ TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainEveryThirtySecondsUntilDeci
     lang::event::process(30.0f);
     PumpFor(100);
     EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 5u);
+
+    // 406 is the last decided refusal; 407 and an unreadable answer are sent again.
+    struct Case
+    {
+        CloudEndpointSwitch answer;
+        bool decided;
+    };
+    const Case cases[] = {{{.status = 406}, true}, {{.status = 407}, false}, {{.badJson = true}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer.status);
+        wallet = std::make_unique<bml::Wallet>(identity.get(), "iOSStore");
+        service->SetSwitch("/wallet/3.0/consume", c.answer);
+        outcomes.clear();
+        const size_t sent = RequestsTo("/wallet/3.0/consume");
+        wallet->consume("v-2", {}, [&](int code, const std::string& id) { outcomes.push_back(std::to_string(code) + " " + id); });
+        ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/wallet/3.0/consume") == sent + 1; }));
+        PumpFor(100);
+        lang::event::process(30.0f);
+        PumpFor(200);
+        EXPECT_EQ(outcomes, c.decided ? std::vector<std::string>{"406 v-2"} : std::vector<std::string>());
+        EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), sent + (c.decided ? 1 : 2));
+    }
 }
 
 TEST_F(WalletTest, NothingReachesTheCallerOnceTheWalletIsGone)
