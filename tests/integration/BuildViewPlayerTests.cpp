@@ -1,7 +1,8 @@
 // The build view and the run as a player meets them, in the real headless player with the
 // shipped data (the second time trial, seven part kinds): every tray slot can be brought
-// clear of the play button, a drag under a failed run's panel leaves the world still, and
-// the run's time is not shown once the player is back to building.
+// clear of the play button, a drag under a failed run's panel leaves the world still, the
+// run's time is not shown once the player is back to building, and the shift arrows move the
+// design a cell.
 
 #include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -217,5 +218,58 @@ TEST(BuildViewPlayerTest, OnAWideScreenTheSlotLiftStaysAboveThePlayButton)
     // Open: the row's second slot (an orange number) 3.2 units left of the handle, 5 units up.
     const std::array<double, 3> slot = MeanColour(open, 1143, 1163, 351, 371);
     EXPECT_GT(slot[0], slot[2] + 80.0) << "the raised row beside the handle";
+}
+
+// The pilot alone on the bottom row's middle cell: the arrows that can move it (left, right,
+// up) show at the top right, the one that cannot (down) does not; a tap on the left arrow
+// moves the pilot one cell left, and the same three show.
+TEST(BuildViewPlayerTest, TheShiftArrowsShowWhereTheDesignCanGoAndMoveItACell)
+{
+    constexpr int kPlacedShot = 360;
+    constexpr int kShiftedShot = 460;
+    // Arrow centres in pixels of the 1024 x 768 screen, and their tap points in units.
+    constexpr int kUp[2] = {874, 50};
+    constexpr int kLeft[2] = {807, 105};
+    constexpr int kRight[2] = {940, 105};
+    constexpr int kDown[2] = {874, 160};
+    const float leftTap[2] = {float(kLeft[0] - 512) / kPixelsPerUnit, float(384 - kLeft[1]) / kPixelsPerUnit};
+    const std::string shots =
+        PlaySecondTrial("shift-arrows", "1024x768", Tap(30, kSkipIntro) + Drag(320, kPilotCard, kBottomCell) +
+                                                        Tap(400, leftTap),
+                        kShiftedShot, std::to_string(kPlacedShot) + "," + std::to_string(kShiftedShot));
+    Frame placed;
+    Frame shifted;
+    ASSERT_TRUE(ReadFrame(Shot(shots, kPlacedShot), placed));
+    ASSERT_TRUE(ReadFrame(Shot(shots, kShiftedShot), shifted));
+    // A button: its white arrow through the centre, its blue (darker than the sky) on the
+    // diagonals, which no arrow's shape reaches in any of the four turns.
+    const auto button = [](Frame& frame, const int (&at)[2]) {
+        const std::array<double, 3> centre = MeanColour(frame, at[0] - 3, at[0] + 3, at[1] - 3, at[1] + 3);
+        bool blue = centre[0] > 215.0 && centre[1] > 215.0 && centre[2] > 215.0;
+        for (const int dx : {-16, 16})
+            for (const int dy : {-16, 16})
+            {
+                const std::array<double, 3> c =
+                    MeanColour(frame, at[0] + dx - 2, at[0] + dx + 2, at[1] + dy - 2, at[1] + dy + 2);
+                blue = blue && c[0] < 100.0 && c[2] > 150.0;
+            }
+        return blue;
+    };
+    for (const int(*at)[2] : {&kUp, &kLeft, &kRight})
+    {
+        EXPECT_TRUE(button(placed, *at)) << "an arrow at " << (*at)[0] << ", " << (*at)[1];
+        EXPECT_TRUE(button(shifted, *at)) << "an arrow at " << (*at)[0] << ", " << (*at)[1];
+    }
+    EXPECT_FALSE(button(placed, kDown)) << "no arrow down from the bottom row";
+    EXPECT_FALSE(button(shifted, kDown)) << "no arrow down from the bottom row";
+    // The pilot's cell, and the cell left of it: the pilot moved, the picture with it.
+    const int cell = int(std::lround(1.45F * kPixelsPerUnit));
+    const int x = 512;
+    const int y = int(std::lround(384.0F - kBottomCell[1] * kPixelsPerUnit));
+    const std::array<double, 3> pilotBefore = MeanColour(placed, x - 14, x + 14, y - 14, y + 14);
+    const std::array<double, 3> pilotAfter = MeanColour(shifted, x - cell - 14, x - cell + 14, y - 14, y + 14);
+    EXPECT_LT(Difference(pilotBefore, pilotAfter), 12.0) << "the pilot one cell left";
+    EXPECT_GT(Difference(pilotBefore, MeanColour(shifted, x - 14, x + 14, y - 14, y + 14)), 60.0)
+        << "its old cell empty";
 }
 } // namespace BuildViewRun
