@@ -533,7 +533,7 @@ void CollectionUnlockButton::Start()
         lockChild->get_gameObject()->SetActive(false);
     if (ZozezEngine::IsAlive(progressLabel))
     {
-        const std::string label = known ? kKindLabels[collectionKind] : "";
+        const std::string label = known ? ScreenUtil::Translated(Text(kKindLabels[collectionKind])) : "";
         progressLabel->set_text(Text(
             (label + " " + std::to_string(have) + EpisodeButton::kSeparator + std::to_string(requiredCount)).c_str()));
         progressLabel->SendMessage(Text(kRefreshMessage), nullptr,

@@ -243,7 +243,8 @@ public:
     static constexpr const char* kPriceChild = "PriceLabels";
     // The message the progress label gets after its text changed.
     static constexpr const char* kRefreshMessage = "Refresh";
-    static constexpr const char* kKindLabels[2] = {"Secrets", "Beam secrets"};
+    // Text keys of the kinds' labels, translated when the label is written.
+    static constexpr const char* kKindLabels[2] = {"COLLECTION_SECRETS", "COLLECTION_BEAM_SECRETS"};
     static constexpr const char* kUnitPriceKeys[2] = {"CollectionUnitA", "CollectionUnitB"};
     static constexpr int32_t kDefaultUnitPrice = 50;
     // The items of its kind that open the episode (1 in a debug build).

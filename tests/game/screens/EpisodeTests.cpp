@@ -17,6 +17,7 @@
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/TextIconLabel.h"
+#include "game/savedata/Localization.h"
 #include "game/services/Services.h"
 #include "managed/engine/Application.h"
 #include "tests/game/screens/ScreenTestScripts.h"
@@ -726,6 +727,41 @@ TEST_F(EpisodeTest, ACollectionButtonOpensOnceEnoughSecretBoxesOfItsKindAreFound
             }
         }
     }
+}
+
+// A closed collection button names its kind in the player's language, from the shipped texts.
+TEST_F(EpisodeTest, AClosedCollectionButtonNamesItsKindInThePlayersLanguage)
+{
+    const std::string document = ScreenTests::ReadShippedText("assets/texts/Texts.xml");
+    GameObject* screen = MakeScreen(m_Data->get_EpisodeSet())->get_gameObject();
+    m_Made.push_back(screen->GetInstanceID());
+    const struct
+    {
+        const char* language;
+        int32_t kind;
+        const char* label;
+    } cases[] = {{"en", 0, "Secrets"}, {"de", 0, "Kisten"}, {"de", 1, "Strahlkisten"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.kind));
+        GameObject* holder = Make("localization");
+        holder->SetActive(false);
+        auto* localization = holder->AddComponent<Localization>();
+        Singleton<Localization>::instance = localization;
+        localization->languageCode = Str(c.language);
+        localization->LoadLanguageFrom(Localization::ParseDocument(Str(document.c_str())), Str(c.language));
+        GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kLockChild, CollectionUnlockButton::kPriceChild});
+        button->get_transform()->set_parent(screen->get_transform());
+        auto* unlock = button->AddComponent<CollectionUnlockButton>();
+        unlock->collectionKind = c.kind;
+        unlock->episodeName = Str("Lake");
+        unlock->progressLabel = Make("progress")->AddComponent<TextMesh>();
+        button->SetActive(true);
+        RunGameFrame();
+        const std::string text = Utf8(unlock->progressLabel->get_text());
+        EXPECT_EQ(0U, text.find(std::string(c.label) + " 0")) << text;
+    }
+    Singleton<Localization>::instance = nullptr;
 }
 
 TEST_F(EpisodeTest, AnOpenCollectionButtonOfANewEpisodeIsHighlightedOnce)
