@@ -1593,16 +1593,18 @@ TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
 }
 
 // Only building, running and the rewards walk put a let-go balloon back; a balloon without a
-// box never saved its pose and is never put back.
+// box never saved its pose and is never put back, and one that started without a tether is
+// put back without one.
 TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABoxStaysAsItIs)
 {
-    const auto balloonAt = [this](float x, bool withBox)
+    const auto balloonAt = [this](float x, bool withBox, bool tethered = true)
     {
         GameObject* balloonObject = Make("balloon");
         balloonObject->SetActive(false);
         balloonObject->get_transform()->set_position(Vector3(x, 160.0F, 0.0F));
         balloonObject->AddComponent<Rigidbody>();
-        balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_minDistance(0.5F);
+        if (tethered)
+            balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_minDistance(0.5F);
         balloonObject->AddComponent<LineLink>()->otherEnd = balloonObject->get_transform();
         auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
         if (withBox)
@@ -1615,6 +1617,7 @@ TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABo
     };
     FloatingBalloon* balloon = balloonAt(3.0F, true);
     FloatingBalloon* loose = balloonAt(6.0F, false);
+    FloatingBalloon* untethered = balloonAt(9.0F, true, false);
     RunGameFrame(0.02);
 
     const struct
@@ -1626,7 +1629,7 @@ TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABo
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.state);
-        for (FloatingBalloon* b : {balloon, loose})
+        for (FloatingBalloon* b : {balloon, loose, untethered})
         {
             b->Pop();
             b->get_transform()->set_position(Vector3(0.0F, 175.0F, 0.0F));
@@ -1643,6 +1646,8 @@ TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABo
         {
             EXPECT_FLOAT_EQ(0.5F, tether->get_minDistance());
         }
+        EXPECT_NEAR(c.resets ? 160.0F : 175.0F, untethered->get_transform()->get_position().y, 0.5F);
+        EXPECT_FALSE(IsAlive(untethered->GetComponent<ZozezEngine::SpringJoint>())) << "it had no tether to put back";
         EXPECT_TRUE(loose->popped) << "no box: never reset";
         EXPECT_NEAR(175.0F, loose->get_transform()->get_position().y, 0.5F);
         EXPECT_FALSE(IsAlive(loose->GetComponent<ZozezEngine::SpringJoint>()));
