@@ -461,6 +461,32 @@ TEST_F(LevelSelectScreenTest, UnreachedScenesTakeTheirFirstButtonsAndTheSideButt
     }
 }
 
+// Past the first group, the first row of the first page stands 10 units further back while
+// the levels are gated; the other rows, and every row once all levels are open, stand at 20.
+TEST_F(LevelSelectScreenTest, ALaterGroupsFirstRowStandsBackWhileTheLevelsAreGated)
+{
+    m_Settings->settings->flagH = true;
+    AddGroup(15);
+    const int32_t later = AddGroup(15, 8, "G1")->index;
+    const float cameraZ = m_Camera->get_transform()->get_position().z;
+    for (const bool allOpen : {false, true})
+    {
+        SCOPED_TRACE(allOpen);
+        GameProgress::SetBool(Str(FlowNames::kOpenAllLevelsKey), allOpen, kLocal);
+        for (const int32_t group : {0, later})
+        {
+            LevelSelectScreen* screen = Open(15, [group](LevelSelectScreen* s) { s->groupIndex = group; });
+            ItemGrid::ItemList* buttons = screen->pageContainer->get_Items();
+            const float back = group > 0 && !allOpen ? 10.0F : 0.0F;
+            for (const int32_t i : {0, 4, 5, 14})
+                EXPECT_NEAR(cameraZ + 20.0F - (i <= 4 ? back : 0.0F),
+                            buttons->get_Item(i)->get_transform()->get_position().z, 1e-4F)
+                    << "group " << group << " button " << i;
+            ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+        }
+    }
+}
+
 TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
 {
     m_Settings->settings->flagH = true; // levels past 14 of the first group stay locked
