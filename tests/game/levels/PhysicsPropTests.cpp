@@ -1403,6 +1403,91 @@ TEST_F(PhysicsPropTest, AFreezerThatMayRefreezeFollowsItsTargetInAndOutOfRange)
     }
 }
 
+// ---- Hideable object and inflating target ----
+
+// A hideable's pickup plays the sound set's pickup clip where it stands and makes its effect
+// there with the prefab's own rotation. An inflating target's burst plays its start clip as
+// it begins, and once it has swollen makes the burst effect where the target stands; the
+// effect goes with the target 1.5 seconds later.
+TEST_F(PhysicsPropTest, AHideablesPickupAndATargetsBurstSoundAndShowWhereTheyStand)
+{
+    m_LevelSounds->hideablePickup = MakeSilentClip("hideable pickup", 2.0);
+    m_LevelSounds->burstStart = MakeSilentClip("burst start", 5.0);
+    const auto sourceAt = [](ZozezEngine::AudioClip* clip) -> GameObject*
+    {
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+            if (auto* source = static_cast<ZozezEngine::AudioSource*>((*sources)[i]); source->get_clip() == clip)
+                return source->get_gameObject();
+        return nullptr;
+    };
+
+    GameObject* effect = Make("pickup effect");
+    effect->get_transform()->set_position(Vector3(0.0F, -600.0F, 0.0F));
+    const Quaternion turned = Quaternion::Euler(0.0F, 0.0F, 30.0F);
+    effect->get_transform()->set_rotation(turned);
+    effect->AddComponent<SpawnCounter>();
+    SpawnCounter::count = 0;
+    GameObject* hideableObject = Make("hideable");
+    const Vector3 stands(7.0F, 120.0F, 0.0F);
+    hideableObject->get_transform()->set_position(stands);
+    hideableObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* hideable = hideableObject->AddComponent<HideableObject>();
+    hideable->pickupEffect = effect;
+    hideable->OnTriggerEnter(Make("anything")->AddComponent<ZozezEngine::BoxCollider>());
+    ASSERT_EQ(1, SpawnCounter::count);
+    EXPECT_EQ(stands, SpawnCounter::lastAt);
+    for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<SpawnCounter>()))
+    {
+        auto* copy = static_cast<SpawnCounter*>(found);
+        if (copy->get_gameObject() != effect)
+        {
+            EXPECT_LT(Quaternion::Angle(turned, copy->get_transform()->get_rotation()), 0.01F);
+        }
+    }
+    GameObject* pickupSound = sourceAt(m_LevelSounds->hideablePickup);
+    ASSERT_NE(nullptr, pickupSound);
+    EXPECT_EQ(stands, pickupSound->get_transform()->get_position());
+
+    GameObject* burst = Make("burst effect");
+    burst->get_transform()->set_position(Vector3(0.0F, -600.0F, 0.0F));
+    m_LevelSounds->burstEffect = burst;
+    GameObject* targetObject = Make("target");
+    targetObject->get_transform()->set_position(Vector3(-7.0F, 120.0F, 0.0F));
+    auto* target = targetObject->AddComponent<InflatingTarget>();
+    const int32_t targetId = targetObject->GetInstanceID();
+    const auto burstCopies = [burst]
+    {
+        std::vector<GameObject*> copies;
+        for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::Transform>()))
+            if (auto* t = static_cast<ZozezEngine::Transform*>(found);
+                t->get_gameObject() != burst && Managed::ToUtf8(t->get_gameObject()->get_name()).rfind("burst effect", 0) == 0)
+                copies.push_back(t->get_gameObject());
+        return copies;
+    };
+    target->StartCoroutine(target->BurstRoutine());
+    EXPECT_NE(nullptr, sourceAt(m_LevelSounds->burstStart)) << "the start clip, at once";
+    EXPECT_TRUE(burstCopies().empty()) << "no effect while it swells";
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 200 && copies.empty(); ++i)
+    {
+        RunGameFrame(0.02);
+        copies = burstCopies();
+    }
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ(targetObject->get_transform()->get_position(), copies[0]->get_transform()->get_position())
+        << "where the swollen target stands";
+    EXPECT_GT(targetObject->get_transform()->get_position().y, 120.0F);
+    for (int i = 0; i < 70; ++i)
+        RunGameFrame(0.02);
+    EXPECT_NE(nullptr, ::Object::IDToPointer(targetId)) << "1.5 s after the burst, not before";
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(targetId));
+    EXPECT_FALSE(IsAlive(copies[0])) << "the effect goes with it";
+}
+
 // ---- Floating balloon and lines ----
 
 TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTether)
