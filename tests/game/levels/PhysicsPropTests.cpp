@@ -1435,17 +1435,26 @@ TEST_F(PhysicsPropTest, AHideablesPickupAndATargetsBurstSoundAndShowWhereTheySta
     hideableObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
     auto* hideable = hideableObject->AddComponent<HideableObject>();
     hideable->pickupEffect = effect;
+    const auto counters = []
+    {
+        std::vector<ZozezEngine::Object*> found;
+        for (ZozezEngine::Object* counter : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<SpawnCounter>()))
+            found.push_back(counter);
+        return found;
+    };
+    const std::vector<ZozezEngine::Object*> before = counters();
     hideable->OnTriggerEnter(Make("anything")->AddComponent<ZozezEngine::BoxCollider>());
     ASSERT_EQ(1, SpawnCounter::count);
     EXPECT_EQ(stands, SpawnCounter::lastAt);
-    for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<SpawnCounter>()))
+    int made = 0;
+    for (ZozezEngine::Object* found : counters())
     {
-        auto* copy = static_cast<SpawnCounter*>(found);
-        if (copy->get_gameObject() != effect)
-        {
-            EXPECT_LT(Quaternion::Angle(turned, copy->get_transform()->get_rotation()), 0.01F);
-        }
+        if (std::find(before.begin(), before.end(), found) != before.end())
+            continue;
+        ++made;
+        EXPECT_LT(Quaternion::Angle(turned, static_cast<SpawnCounter*>(found)->get_transform()->get_rotation()), 0.01F);
     }
+    EXPECT_EQ(1, made);
     GameObject* pickupSound = sourceAt(m_LevelSounds->hideablePickup);
     ASSERT_NE(nullptr, pickupSound);
     EXPECT_EQ(stands, pickupSound->get_transform()->get_position());
