@@ -22,6 +22,7 @@
 #include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/LinkParts.h"
+#include "game/core/parts/PartSounds.h"
 #include "game/core/parts/TetheredPart.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/Blower.h"
@@ -604,9 +605,24 @@ TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSp
     const Vector3 elsewhere(20.0F, 50.0F, 0.0F);
     Explosion* shown = MakeExplosion(elsewhere);
     shown->blastEffectPrefab = effect;
+    auto* partSounds =
+        static_cast<PartSounds*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<PartSounds>()));
+    m_Made.push_back(partSounds->GetInstanceID());
+    auto* boom = Make("boom")->AddComponent<ZozezEngine::AudioSource>();
+    boom->set_playOnAwake(false);
+    boom->set_clip(MakeSilentClip("boom", 0.1));
+    partSounds->explosion = boom;
+    m_Data->partSounds = partSounds;
     shown->Explode();
+    m_Data->partSounds = nullptr;
     ASSERT_EQ(1, poolObject->get_transform()->get_childCount());
     EXPECT_EQ(elsewhere - Vector3(0.0F, 0.0F, 12.0F), poolObject->get_transform()->GetChild(0)->get_position());
+    std::vector<Vector3> booms;
+    for (int32_t i = 0; i < m_Sounds->get_transform()->get_childCount(); ++i)
+        if (ZozezEngine::Transform* child = m_Sounds->get_transform()->GetChild(i);
+            Managed::ToUtf8(child->get_gameObject()->get_name()).rfind("boom", 0) == 0)
+            booms.push_back(child->get_position());
+    EXPECT_EQ(std::vector<Vector3>{elsewhere}, booms) << "the explosion clip, once, at the prop";
     Explosion* bare = MakeExplosion(centre);
     EXPECT_THROW(bare->Explode(), Managed::ManagedException);
     RunGameFrame(0.02);
