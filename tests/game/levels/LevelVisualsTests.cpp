@@ -824,6 +824,13 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     auto* shape = static_cast<OverlayShape*>(FieldOf<ZozezEngine::MonoBehaviour*>(controller, "overlayShape"));
     ASSERT_TRUE(IsAlive(shape));
     GameObject* onLook = Make("on look");
+    // A refresh of 1 waits for the end of the frame.
+    shape->data = onLook;
+    controller->RefreshShape(1);
+    EXPECT_EQ(nullptr, FieldOf<GameObject*>(shape, "generated"));
+    RunGameEndOfFrame();
+    EXPECT_TRUE(IsAlive(FieldOf<GameObject*>(shape, "generated")));
+    shape->data = nullptr;
     controller->shapeDataOn = onLook;
     controller->Toggle();
     EXPECT_TRUE(controller->get_IsOn());
