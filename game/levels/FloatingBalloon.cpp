@@ -163,10 +163,12 @@ void FloatingBalloon::OnLevelStateChanged(GameStateChanged e)
     if (IsAlive(tetherVisual))
         tetherVisual->set_enabled(true);
     popped = false;
+    // Only a tether the balloon had at its start comes back; one without stays free.
+    if (savedTether == nullptr)
+        return;
     if (!IsAlive(tether))
         tether = get_gameObject()->AddComponent<ZozezEngine::SpringJoint>();
-    if (savedTether != nullptr)
-        savedTether->ApplyTo(tether);
+    savedTether->ApplyTo(tether);
 }
 
 void FloatingBalloon::RequiredComponents(ZozezEngine::RequireComponent* attribute)

@@ -5,8 +5,8 @@
 // it). It pops (sound, effect, object hidden) when its carried box is taken, or is released
 // (tether and string gone) when popsWithEffect is clear; a hit faster than popSpeed
 // releases it and pops it. Level states 1, 6 and 14 put it back with its tether's saved
-// settings. A balloon whose box was collected already removes its parent at start.
-// Main thread.
+// settings (one that started without a tether comes back without one). A balloon whose box
+// was collected already removes its parent at start. Main thread.
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"

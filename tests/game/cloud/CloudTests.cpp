@@ -411,6 +411,12 @@ TEST_F(CloudTest, AFailureNamingTheFileOrABadDownloadReadsTheShippedCopy)
     loaded(downloaded);
     EXPECT_TRUE(TakeHeard().empty()) << "the shipped copy fails too: nothing, and no endless fallback";
     EXPECT_EQ(2, log.Count("could not be read")) << log.Text();
+
+    // Every request starts unready; this one delivers nothing and stays so.
+    ASSERT_TRUE(file->get_IsReady());
+    file->Request(true);
+    EXPECT_FALSE(file->get_IsReady());
+    EXPECT_TRUE(TakeHeard().empty());
 }
 
 TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedCopyIsRead)

@@ -22,11 +22,14 @@
 #include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
+#include "game/levels/PartBoxes.h"
 #include "game/levels/ImpactEffects.h"
 #include "game/levels/ParallaxScroller.h"
 #include "game/levels/ProceduralMeshProp.h"
 #include "game/levels/SnapshotEffect.h"
 #include "game/levels/TriggerZone.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
 #include "game/meshes/effects/AreaConeMesh.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "game/meshes/effects/MeshEffectVisuals.h"
@@ -37,6 +40,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -820,6 +824,13 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     auto* shape = static_cast<OverlayShape*>(FieldOf<ZozezEngine::MonoBehaviour*>(controller, "overlayShape"));
     ASSERT_TRUE(IsAlive(shape));
     GameObject* onLook = Make("on look");
+    // A refresh of 1 waits for the end of the frame.
+    shape->data = onLook;
+    controller->RefreshShape(1);
+    EXPECT_EQ(nullptr, FieldOf<GameObject*>(shape, "generated"));
+    RunGameEndOfFrame();
+    EXPECT_TRUE(IsAlive(FieldOf<GameObject*>(shape, "generated")));
+    shape->data = nullptr;
     controller->shapeDataOn = onLook;
     controller->Toggle();
     EXPECT_TRUE(controller->get_IsOn());
@@ -849,6 +860,68 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     EXPECT_FALSE(controller->get_IsOn());
     EXPECT_EQ(nullptr, shape->data) << "the off look's (none)";
     EXPECT_TRUE(grid->get_Enabled());
+}
+
+// A run start also puts a glow on the glow point of the contraption's part of type 45, with
+// the main part's settings, and one of size 2, switched off, on every currency box; a toggle
+// reports the overlay's achievement complete to the signed-in game service.
+TEST_F(GlowOverlayTest, ARunGlowsOnThePunchsPointAndTheCurrencyBoxesAndAToggleReportsTheAchievement)
+{
+    for (GameObject* prefab : *m_Data->partPrefabs)
+        if (auto* part = prefab->GetComponent<ContraptionPart>(); IsAlive(part) && part->partType == 45 &&
+                                                                   !IsAlive(prefab->get_transform()->FindChild(
+                                                                       Managed::NewString(LevelNames::kGlowPointChild))))
+            Child(prefab, LevelNames::kGlowPointChild);
+    GameObject* rig = Make("level camera");
+    rig->AddComponent<ZozezEngine::Camera>();
+    rig->AddComponent<CameraController>();
+    GameBehaviour::cameraController = nullptr;
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}, {1, 0, 45}});
+    GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+    boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* box = boxObject->AddComponent<CurrencyBox>();
+
+    struct GameCenterReset
+    {
+        GameCenterReset() { ScriptedGameCenter::Reset(); }
+        ~GameCenterReset() { ScriptedGameCenter::Reset(); }
+    } reset;
+    auto* recorder = Make("sign-in")->AddComponent<StateRecorder>();
+    Make("achievements")->AddComponent<AchievementManager>();
+    std::shared_ptr<GameKit::ScriptedGameKit> service =
+        ScriptedGameCenter::InstallWithEmptyTable(Make("data table")->AddComponent<DataTable>());
+    ScriptedGameCenter::SignIn(*service, recorder,
+                               Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnSignedIn", 1, 0));
+    ASSERT_TRUE(recorder->signedIn);
+
+    auto* controller = Make("power-up B")->AddComponent<GlowOverlayController>();
+    RunGameFrame(0.02);
+    controller->Setup(level);
+    controller->Toggle();
+    RunGameFrame(0.02);
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelNames::kGlowToggleAchievement) + " 100"},
+              ScriptedGameCenter::TakeReported(*service));
+    controller->Toggle();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(ScriptedGameCenter::TakeReported(*service).empty()) << "the service has it complete already";
+
+    level->SetGameState(1);
+    level->SetGameState(6);
+    RunGameFrame(0.02);
+    ContraptionPart* punch = level->get_ContraptionRunning()->FindPartOfType(45);
+    ASSERT_TRUE(IsAlive(punch));
+    ZozezEngine::Transform* point = punch->get_transform()->FindChild(Managed::NewString(LevelNames::kGlowPointChild));
+    ASSERT_TRUE(IsAlive(point));
+    auto* pointGlow = static_cast<MeshEffect*>(point->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
+    ASSERT_TRUE(IsAlive(pointGlow));
+    EXPECT_FLOAT_EQ(2.0F, pointGlow->size);
+    EXPECT_TRUE(pointGlow->displayOption1 && pointGlow->displayOption2 && !pointGlow->displayOption4);
+    auto* boxGlow = static_cast<MeshEffect*>(box->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
+    ASSERT_TRUE(IsAlive(boxGlow));
+    EXPECT_FLOAT_EQ(2.0F, boxGlow->size);
+    EXPECT_TRUE(boxGlow->displayOption1 && boxGlow->displayOption2 && boxGlow->displayOption4);
+    EXPECT_FALSE(boxGlow->get_Enabled());
 }
 
 // The grid glow is centred on the grid: half a cell to the right of the origin when the

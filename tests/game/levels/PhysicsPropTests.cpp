@@ -22,6 +22,7 @@
 #include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/LinkParts.h"
+#include "game/core/parts/PartSounds.h"
 #include "game/core/parts/TetheredPart.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/Blower.h"
@@ -622,9 +623,24 @@ TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSp
     const Vector3 elsewhere(20.0F, 50.0F, 0.0F);
     Explosion* shown = MakeExplosion(elsewhere);
     shown->blastEffectPrefab = effect;
+    auto* partSounds =
+        static_cast<PartSounds*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<PartSounds>()));
+    m_Made.push_back(partSounds->GetInstanceID());
+    auto* boom = Make("boom")->AddComponent<ZozezEngine::AudioSource>();
+    boom->set_playOnAwake(false);
+    boom->set_clip(MakeSilentClip("boom", 0.1));
+    partSounds->explosion = boom;
+    m_Data->partSounds = partSounds;
     shown->Explode();
+    m_Data->partSounds = nullptr;
     ASSERT_EQ(1, poolObject->get_transform()->get_childCount());
     EXPECT_EQ(elsewhere - Vector3(0.0F, 0.0F, 12.0F), poolObject->get_transform()->GetChild(0)->get_position());
+    std::vector<Vector3> booms;
+    for (int32_t i = 0; i < m_Sounds->get_transform()->get_childCount(); ++i)
+        if (ZozezEngine::Transform* child = m_Sounds->get_transform()->GetChild(i);
+            Managed::ToUtf8(child->get_gameObject()->get_name()).rfind("boom", 0) == 0)
+            booms.push_back(child->get_position());
+    EXPECT_EQ(std::vector<Vector3>{elsewhere}, booms) << "the explosion clip, once, at the prop";
     Explosion* bare = MakeExplosion(centre);
     EXPECT_THROW(bare->Explode(), Managed::ManagedException);
     RunGameFrame(0.02);
@@ -1421,6 +1437,100 @@ TEST_F(PhysicsPropTest, AFreezerThatMayRefreezeFollowsItsTargetInAndOutOfRange)
     }
 }
 
+// ---- Hideable object and inflating target ----
+
+// A hideable's pickup plays the sound set's pickup clip where it stands and makes its effect
+// there with the prefab's own rotation. An inflating target's burst plays its start clip as
+// it begins, and once it has swollen makes the burst effect where the target stands; the
+// effect goes with the target 1.5 seconds later.
+TEST_F(PhysicsPropTest, AHideablesPickupAndATargetsBurstSoundAndShowWhereTheyStand)
+{
+    m_LevelSounds->hideablePickup = MakeSilentClip("hideable pickup", 2.0);
+    m_LevelSounds->burstStart = MakeSilentClip("burst start", 5.0);
+    const auto sourceAt = [](ZozezEngine::AudioClip* clip) -> GameObject*
+    {
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+            if (auto* source = static_cast<ZozezEngine::AudioSource*>((*sources)[i]); source->get_clip() == clip)
+                return source->get_gameObject();
+        return nullptr;
+    };
+
+    GameObject* effect = Make("pickup effect");
+    effect->get_transform()->set_position(Vector3(0.0F, -600.0F, 0.0F));
+    const Quaternion turned = Quaternion::Euler(0.0F, 0.0F, 30.0F);
+    effect->get_transform()->set_rotation(turned);
+    effect->AddComponent<SpawnCounter>();
+    SpawnCounter::count = 0;
+    GameObject* hideableObject = Make("hideable");
+    const Vector3 stands(7.0F, 120.0F, 0.0F);
+    hideableObject->get_transform()->set_position(stands);
+    hideableObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* hideable = hideableObject->AddComponent<HideableObject>();
+    hideable->pickupEffect = effect;
+    const auto counters = []
+    {
+        std::vector<ZozezEngine::Object*> found;
+        for (ZozezEngine::Object* counter : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<SpawnCounter>()))
+            found.push_back(counter);
+        return found;
+    };
+    const std::vector<ZozezEngine::Object*> before = counters();
+    hideable->OnTriggerEnter(Make("anything")->AddComponent<ZozezEngine::BoxCollider>());
+    ASSERT_EQ(1, SpawnCounter::count);
+    EXPECT_EQ(stands, SpawnCounter::lastAt);
+    int made = 0;
+    for (ZozezEngine::Object* found : counters())
+    {
+        if (std::find(before.begin(), before.end(), found) != before.end())
+            continue;
+        ++made;
+        EXPECT_LT(Quaternion::Angle(turned, static_cast<SpawnCounter*>(found)->get_transform()->get_rotation()), 0.01F);
+    }
+    EXPECT_EQ(1, made);
+    GameObject* pickupSound = sourceAt(m_LevelSounds->hideablePickup);
+    ASSERT_NE(nullptr, pickupSound);
+    EXPECT_EQ(stands, pickupSound->get_transform()->get_position());
+
+    GameObject* burst = Make("burst effect");
+    burst->get_transform()->set_position(Vector3(0.0F, -600.0F, 0.0F));
+    m_LevelSounds->burstEffect = burst;
+    GameObject* targetObject = Make("target");
+    targetObject->get_transform()->set_position(Vector3(-7.0F, 120.0F, 0.0F));
+    auto* target = targetObject->AddComponent<InflatingTarget>();
+    const int32_t targetId = targetObject->GetInstanceID();
+    const auto burstCopies = [burst]
+    {
+        std::vector<GameObject*> copies;
+        for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::Transform>()))
+            if (auto* t = static_cast<ZozezEngine::Transform*>(found);
+                t->get_gameObject() != burst && Managed::ToUtf8(t->get_gameObject()->get_name()).rfind("burst effect", 0) == 0)
+                copies.push_back(t->get_gameObject());
+        return copies;
+    };
+    target->StartCoroutine(target->BurstRoutine());
+    EXPECT_NE(nullptr, sourceAt(m_LevelSounds->burstStart)) << "the start clip, at once";
+    EXPECT_TRUE(burstCopies().empty()) << "no effect while it swells";
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 200 && copies.empty(); ++i)
+    {
+        RunGameFrame(0.02);
+        copies = burstCopies();
+    }
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ(targetObject->get_transform()->get_position(), copies[0]->get_transform()->get_position())
+        << "where the swollen target stands";
+    EXPECT_GT(targetObject->get_transform()->get_position().y, 120.0F);
+    for (int i = 0; i < 70; ++i)
+        RunGameFrame(0.02);
+    EXPECT_NE(nullptr, ::Object::IDToPointer(targetId)) << "1.5 s after the burst, not before";
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(targetId));
+    EXPECT_FALSE(IsAlive(copies[0])) << "the effect goes with it";
+}
+
 // ---- Floating balloon and lines ----
 
 TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTether)
@@ -1611,16 +1721,18 @@ TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
 }
 
 // Only building, running and the rewards walk put a let-go balloon back; a balloon without a
-// box never saved its pose and is never put back.
+// box never saved its pose and is never put back, and one that started without a tether is
+// put back without one.
 TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABoxStaysAsItIs)
 {
-    const auto balloonAt = [this](float x, bool withBox)
+    const auto balloonAt = [this](float x, bool withBox, bool tethered = true)
     {
         GameObject* balloonObject = Make("balloon");
         balloonObject->SetActive(false);
         balloonObject->get_transform()->set_position(Vector3(x, 160.0F, 0.0F));
         balloonObject->AddComponent<Rigidbody>();
-        balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_minDistance(0.5F);
+        if (tethered)
+            balloonObject->AddComponent<ZozezEngine::SpringJoint>()->set_minDistance(0.5F);
         balloonObject->AddComponent<LineLink>()->otherEnd = balloonObject->get_transform();
         auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
         if (withBox)
@@ -1633,6 +1745,7 @@ TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABo
     };
     FloatingBalloon* balloon = balloonAt(3.0F, true);
     FloatingBalloon* loose = balloonAt(6.0F, false);
+    FloatingBalloon* untethered = balloonAt(9.0F, true, false);
     RunGameFrame(0.02);
 
     const struct
@@ -1644,7 +1757,7 @@ TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABo
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.state);
-        for (FloatingBalloon* b : {balloon, loose})
+        for (FloatingBalloon* b : {balloon, loose, untethered})
         {
             b->Pop();
             b->get_transform()->set_position(Vector3(0.0F, 175.0F, 0.0F));
@@ -1661,6 +1774,8 @@ TEST_F(PhysicsPropTest, OnlyStatesOneSixAndFourteenResetABalloonAndOneWithoutABo
         {
             EXPECT_FLOAT_EQ(0.5F, tether->get_minDistance());
         }
+        EXPECT_NEAR(c.resets ? 160.0F : 175.0F, untethered->get_transform()->get_position().y, 0.5F);
+        EXPECT_FALSE(IsAlive(untethered->GetComponent<ZozezEngine::SpringJoint>())) << "it had no tether to put back";
         EXPECT_TRUE(loose->popped) << "no box: never reset";
         EXPECT_NEAR(175.0F, loose->get_transform()->get_position().y, 0.5F);
         EXPECT_FALSE(IsAlive(loose->GetComponent<ZozezEngine::SpringJoint>()));

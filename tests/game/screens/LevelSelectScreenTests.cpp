@@ -1,7 +1,8 @@
 // The level selection screen: the level labels, the page count and the stored page, the
-// swipe that snaps back or turns the page, the swipe notification's gates, the buttons'
-// looks from the progress, opening a level (the intro first), the block purchase, and the
-// bonus marker beside the grid.
+// swipe that snaps back or turns the page, the swipe notification's gates, the notices taken
+// at the start, the buttons' looks from the progress, the side buttons and the scenes they
+// lead to, opening a level (the intro first), the block purchase, and the bonus marker beside
+// the grid.
 
 #include "game/services/Services.h"
 #include "tests/game/FieldOf.h"
@@ -27,6 +28,7 @@
 #include "game/screens/PressEffect.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/TwoStateToggle.h"
+#include "game/savedata/SettingsStore.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
@@ -375,6 +377,114 @@ TEST_F(LevelSelectScreenTest, TheStoredPageIsShownAgainAndLimitedToTheLastPage)
     SettingsStore::SetInt(PageKey(), 7);
     screen = Open(30);
     EXPECT_EQ(1, screen->page) << "an episode that shrank shows its last page";
+}
+
+// A notice left by a purchase elsewhere is taken at the start: it opens the unlock offer (the
+// registry's entry 0) at once, or with flag H only from the first page and after the flagged
+// event 31 (off) of the next frame. A pending episode notice raises the flagged event 0 (on).
+TEST_F(LevelSelectScreenTest, TheStartTakesThePendingUnlockNoticeAndAnnouncesAPendingEpisode)
+{
+    Listen();
+    System::String* notice = Str(LevelSelectScreen::kPendingUnlockNoticeKey);
+    const struct
+    {
+        bool flagH;
+        int32_t savedPage;
+        std::vector<std::string> heard;
+    } cases[] = {{false, 1, {"event 31"}}, {true, 0, {"event 31", "flagged 31 off"}}, {true, 1, {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.flagH) + " " + std::to_string(c.savedPage));
+        m_Settings->settings->flagH = c.flagH;
+        SettingsStore::SetInt(PageKey(), c.savedPage);
+        GameProgress::SetBool(notice, true, kLocal);
+        Heard().clear();
+        LevelSelectScreen* screen = Open(30);
+        RunGameFrame();
+        EXPECT_EQ(c.heard, Heard());
+        EXPECT_FALSE(GameProgress::HasKey(notice, kLocal, nullptr)) << "the notice is taken";
+        ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+    }
+
+    Heard().clear();
+    LevelSelectScreen* quiet = Open(30);
+    RunGameFrame();
+    EXPECT_TRUE(Heard().empty()) << "no notice, nothing raised";
+    ZozezEngine::Object::DestroyImmediate(quiet->get_gameObject());
+    GameProgress::SetInt(Str(LevelSelectScreen::kEpisodeNoticeKey), 1, kLocal);
+    Open(30);
+    EXPECT_EQ(std::vector<std::string>{"flagged 0 on"}, Heard());
+}
+
+// The first button leads to the next scene until that scene is reached, the sixteenth to the
+// extra scene likewise; the side buttons stand one side offset beside the grid: next and extra
+// before their first buttons, map after the last.
+TEST_F(LevelSelectScreenTest, UnreachedScenesTakeTheirFirstButtonsAndTheSideButtonsFlankTheGrid)
+{
+    GameProgress::SetBool(Str(FlowNames::kLevelsOpenFlagA), true, kLocal); // every level open
+    auto sideButton = [this](const char* scene)
+    {
+        GameObject* button = Make(scene);
+        button->AddComponent<WidgetState>();
+        ScreenUtil::BindingOf(button)->Set(m_Flow, Str("LoadLevelByName"), Str(scene));
+        return button;
+    };
+    auto method = [](GameObject* button) { return Utf8(ScreenUtil::BindingOf(button)->get_MethodName()); };
+    for (const int32_t reached : {0, 1})
+    {
+        SCOPED_TRACE(reached);
+        for (const char* scene : {"NextScene", "ExtraScene"})
+            GameProgress::SetInt(Str((std::string(scene) + LevelSelectScreen::kReachedSuffix).c_str()), reached,
+                                 kLocal);
+        GameObject* next = sideButton("NextScene");
+        GameObject* extra = sideButton("ExtraScene");
+        GameObject* map = sideButton("MapScene");
+        LevelSelectScreen* screen = Open(30, [&](LevelSelectScreen* s) {
+            s->nextButton = next;
+            s->extraButton = extra;
+            s->mapButton = map;
+            s->extraButtonPage = 1;
+        });
+        ItemGrid::ItemList* buttons = screen->pageContainer->get_Items();
+        EXPECT_EQ(reached != 0 ? "OnLevelPressed" : LevelSelectScreen::kNextHandler, method(buttons->get_Item(0)));
+        EXPECT_EQ(reached != 0 ? "OnLevelPressed" : LevelSelectScreen::kExtraHandler, method(buttons->get_Item(15)));
+        EXPECT_EQ("OnLevelPressed", method(buttons->get_Item(5)));
+
+        Settle();
+        const float offset = LevelSelectScreen::GetSideOffset();
+        const auto x = [](GameObject* object) { return object->get_transform()->get_position().x; };
+        EXPECT_NEAR(x(buttons->get_Item(0)) - offset, x(next), 1e-4F);
+        EXPECT_NEAR(x(buttons->get_Item(15)) - offset, x(extra), 1e-4F);
+        EXPECT_NEAR(x(buttons->get_Item(29)) + offset, x(map), 1e-4F);
+        for (GameObject* object : {screen->get_gameObject(), next, extra, map})
+            ZozezEngine::Object::DestroyImmediate(object);
+    }
+}
+
+// Past the first group, the first row of the first page stands 10 units further back while
+// the levels are gated; the other rows, and every row once all levels are open, stand at 20.
+TEST_F(LevelSelectScreenTest, ALaterGroupsFirstRowStandsBackWhileTheLevelsAreGated)
+{
+    m_Settings->settings->flagH = true;
+    AddGroup(15);
+    const int32_t later = AddGroup(15, 8, "G1")->index;
+    const float cameraZ = m_Camera->get_transform()->get_position().z;
+    for (const bool allOpen : {false, true})
+    {
+        SCOPED_TRACE(allOpen);
+        GameProgress::SetBool(Str(FlowNames::kOpenAllLevelsKey), allOpen, kLocal);
+        for (const int32_t group : {0, later})
+        {
+            LevelSelectScreen* screen = Open(15, [group](LevelSelectScreen* s) { s->groupIndex = group; });
+            ItemGrid::ItemList* buttons = screen->pageContainer->get_Items();
+            const float back = group > 0 && !allOpen ? 10.0F : 0.0F;
+            for (const int32_t i : {0, 4, 5, 14})
+                EXPECT_NEAR(cameraZ + 20.0F - (i <= 4 ? back : 0.0F),
+                            buttons->get_Item(i)->get_transform()->get_position().z, 1e-4F)
+                    << "group " << group << " button " << i;
+            ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+        }
+    }
 }
 
 TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
