@@ -20,15 +20,25 @@ std::shared_ptr<void> Holding(void* object)
     return std::shared_ptr<void>(object, [](void* held) { LetGoObject(held); });
 }
 
-// A callback that keeps the request's hold for as long as the SDK keeps it; an empty one stays
-// silent.
+// A callback that keeps the request's hold for as long as the SDK keeps it. An empty one stays
+// empty, so the SDK does what it does without it (no sent callback: no id written).
 template <class... Args>
 std::function<void(Args...)> Keeping(const std::function<void(Args...)>& callback, const std::shared_ptr<void>& hold)
 {
-    return [callback, hold](Args... args)
+    if (!callback)
+        return {};
+    return [callback, hold](Args... args) { callback(std::forward<Args>(args)...); };
+}
+
+// The error callback carries the hold even when the script gave none: the SDK keeps it until the
+// request has ended, and an empty one would only be skipped.
+std::function<void(Messaging::ErrorCode)> KeepingAlways(const Messaging::ErrorCallback& onError,
+                                                        const std::shared_ptr<void>& hold)
+{
+    return [onError, hold](Messaging::ErrorCode code)
     {
-        if (callback)
-            callback(std::forward<Args>(args)...);
+        if (onError)
+            onError(code);
     };
 }
 } // namespace
@@ -37,14 +47,14 @@ void TellMessage(Messaging& messaging, const Messaging::ActorHandle& actor, bml:
                  const Messaging::MessageCallback& onSent, const Messaging::ErrorCallback& onError)
 {
     const std::shared_ptr<void> hold = Holding(message);
-    messaging.tell(actor, message, Keeping(onSent, hold), Keeping(onError, hold));
+    messaging.tell(actor, message, Keeping(onSent, hold), KeepingAlways(onError, hold));
 }
 
 void TellMessages(Messaging& messaging, const Messaging::ActorHandle& actor, std::vector<bml::Message>* messages,
                   const Messaging::MessagesCallback& onSent, const Messaging::ErrorCallback& onError)
 {
     const std::shared_ptr<void> hold = Holding(messages);
-    messaging.tell(actor, messages, Keeping(onSent, hold), Keeping(onError, hold));
+    messaging.tell(actor, messages, Keeping(onSent, hold), KeepingAlways(onError, hold));
 }
 
 void AskMessage(Messaging& messaging, const Messaging::ActorHandle& actor, bml::Message* message,
@@ -52,7 +62,7 @@ void AskMessage(Messaging& messaging, const Messaging::ActorHandle& actor, bml::
                 const Messaging::ErrorCallback& onError)
 {
     const std::shared_ptr<void> hold = Holding(message);
-    messaging.ask(actor, message, Keeping(onSent, hold), Keeping(onReply, hold), Keeping(onError, hold));
+    messaging.ask(actor, message, Keeping(onSent, hold), Keeping(onReply, hold), KeepingAlways(onError, hold));
 }
 
 void AskMessages(Messaging& messaging, const Messaging::ActorHandle& actor, std::vector<bml::Message>* messages,
@@ -60,7 +70,7 @@ void AskMessages(Messaging& messaging, const Messaging::ActorHandle& actor, std:
                  const Messaging::ErrorCallback& onError)
 {
     const std::shared_ptr<void> hold = Holding(messages);
-    messaging.ask(actor, messages, Keeping(onSent, hold), Keeping(onReplies, hold), Keeping(onError, hold));
+    messaging.ask(actor, messages, Keeping(onSent, hold), Keeping(onReplies, hold), KeepingAlways(onError, hold));
 }
 
 } // namespace Swig

@@ -1,7 +1,8 @@
 #pragma once
 // Messaging calls whose messages the SDK writes into until the request ends (the server's ids).
 // The script's message or list is passed on unchanged, so its own object takes the ids and the
-// sent callback receives it; the request holds it meanwhile, and a script that disposes it
+// sent callback receives it (callbacks left out reach the SDK empty: without a sent callback
+// nothing is written into it); the request holds it meanwhile, and a script that disposes it
 // before the request ends has it deleted when the request lets go (Swig::DeleteUnlessHeld). A
 // null message or list is passed on as null (the SDK reports it as an invalid argument).
 

@@ -10,7 +10,8 @@ Outputs, all into the build tree:
   (the definitions are shared out over SOURCE_PARTS files of about equal size, so that they
   compile in parallel; every part is written, in the same way on every run)
   BmlRowTests.cpp           tests made from the rows: every nullable argument given null,
-                            every overload's defaults, every field setter given no object
+                            every overload's defaults, every field setter and every delete
+                            entry point given no object
 
 usage: bindgen.py <description> <output folder>
 """
@@ -2315,7 +2316,8 @@ def row_tests(desc, native):
            "// every row given null (those before it valid, the texts and references after it null too),",
            "// through the stub class, reports the text the tests write for its type",
            "// (tests/bindings/managed/NullArgumentTexts.h) and nothing else; every field setter given",
-           "// no object stores and reports nothing; every overload passes its declared defaults.",
+           "// no object stores and reports nothing; every destructor given no object does nothing;",
+           "// every overload passes its declared defaults.",
            '#include "BmlProxies.h"', "",
            '#include "bindings/native/BindingRuntime.h"', '#include "tests/bindings/managed/BindingFixture.h"',
            '#include "tests/bindings/managed/NullArgumentTexts.h"', "",
@@ -2384,6 +2386,14 @@ def row_tests(desc, native):
         out += ["TEST_F(GeneratedRows, FieldSettersGivenNoObjectStoreAndReportNothing)", "{",
                 "    const std::vector<std::pair<const char*, std::function<void()>>> setters = {"] + quiet + [
                 "    };", "    for (const auto& [entry, call] : setters)", "    {", "        call();",
+                "        EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), \"\") << entry;", "    }", "}", ""]
+    # Every destructor given no object does nothing and reports nothing.
+    deletes = [f'        {{"{entry}", &Bml::BmlPINVOKE::{stub_name(entry)}}},'
+               for entry in native.entries if entry.startswith("CSharp_delete_")]
+    if deletes:
+        out += ["TEST_F(GeneratedRows, DeletesGivenNoObjectDoNothing)", "{",
+                "    const std::vector<std::pair<const char*, void (*)(void*)>> deletes = {"] + deletes + [
+                "    };", "    for (const auto& [entry, destroy] : deletes)", "    {", "        destroy(nullptr);",
                 "        EXPECT_EQ(Describe(Bml::SWIGPendingException::Retrieve()), \"\") << entry;", "    }", "}", ""]
     if native.defaults:
         out += ["std::string ProbeText(const std::string& value)", "{", '    return "\\"" + value + "\\"";', "}",

@@ -192,6 +192,22 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
         sentOnly->Dispose();
     }
 
+    // Told without callbacks, the script's message or list takes no id: the callbacks left out
+    // reach the SDK empty, and it writes ids only for a sent callback.
+    Bml::Message* silent = Bml::Message::New(S("silent"));
+    Bml::Messages* pair = Bml::Messages::New();
+    pair->Add(Bml::Message::New(S("{\"c\":3}")));
+    messaging->Tell(own, silent);
+    messaging->Tell(own, pair);
+    ASSERT_TRUE(UpdateUntil([&] { return stand->Messages("u-" + me) == 7u; }));
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_EQ(Lines().size(), 8u);
+    EXPECT_EQ(Managed::ToUtf8(silent->GetId()), "");
+    EXPECT_EQ(Managed::ToUtf8(pair->get_Item(0)->GetId()), "");
+    silent->Dispose();
+    pair->Dispose();
+
     EXPECT_EQ(Describe(Raised([&] { messaging->Tell(nullptr, static_cast<Bml::Message*>(nullptr)); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
     EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),

@@ -315,10 +315,26 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
     EXPECT_EQ(Heard::s_Lines[1], "registered");
     EXPECT_EQ(service->TestDevices(), std::vector<std::string>{"bench phone"});
 
-    service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {.status = 500});
-    testDevice->RegisterDevice(S("second phone"), callback);
+    // A removal deletes the record it names and answers through the same director.
+    const std::string devices = "/session/1/apps/" + std::string(kClientId) + "/test_devices";
+    testDevice->UnregisterDevice(S("dev-7"), callback);
     ASSERT_TRUE(Hear(3));
-    EXPECT_EQ(Heard::s_Lines[2], "refused");
+    EXPECT_EQ(Heard::s_Lines[2], "registered");
+    EXPECT_EQ(service->Count(devices + "/dev-7"), 1u);
+    // A missing name is refused before anything is sent.
+    EXPECT_EQ(Describe(Raised([&] { testDevice->RegisterDevice(nullptr, callback); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { testDevice->UnregisterDevice(nullptr, callback); })),
+              "System.ArgumentNullException: null string");
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_EQ(Heard::s_Lines.size(), 3u);
+    EXPECT_EQ(service->Count(devices), 1u);
+
+    service->SetSwitch(devices, {.status = 500});
+    testDevice->RegisterDevice(S("second phone"), callback);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3], "refused");
     // The SDK has let go of both function objects, and with them the callback handles.
     EXPECT_TRUE(PumpUntil([&] { return Managed::GetGCHandleCount() == handles; }));
     testDevice->Dispose();

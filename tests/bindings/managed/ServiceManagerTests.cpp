@@ -104,7 +104,15 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
 TEST_F(ServiceLookUp, EveryServiceIsNamedAfterItsClass)
 {
     const size_t start = ServiceManagerFields::Services(native).size();
+    bml::AppTrack::Params tracking;
+    std::vector<bml::User::SocialNetwork> networks;
+    void* friends = nullptr;
     const std::pair<std::function<void*()>, const char*> cases[] = {
+        {[&] { return BmlPINVOKE::ServiceManager_getAppTrack(native, &tracking); }, "ServiceAppTrack"},
+        {[&] { return friends = BmlPINVOKE::ServiceManager_getFriends(native, &networks); }, "ServiceFriends"},
+        {[&]
+         { return BmlPINVOKE::ServiceManager_getFriendsCache(native, BmlPINVOKE::ServiceFriends_SWIGUpcast(friends)); },
+         "ServiceFriendsCache"},
         {[&] { return BmlPINVOKE::ServiceManager_getMessaging__SWIG_0(native, S("messaging")); }, "ServiceMessaging"},
         {[&] { return BmlPINVOKE::ServiceManager_getNotifications(native, S("token")); }, "ServiceNotifications"},
         {[&] { return BmlPINVOKE::ServiceManager_getOfflineMatchmaker(native); }, "ServiceOfflineMatchmaker"},
@@ -591,6 +599,51 @@ TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
     EXPECT_EQ(BmlPINVOKE::UserProfile_getPersonalData(&other, nullptr), nullptr);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
     EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_firstNameKey_get()), "firstName");
+}
+
+// The profile's two ids apart, each of its three maps lent as its own, and its network records
+// handed out as copies the caller owns and may change without touching the profile.
+TEST_F(UserRecords, TheProfileLendsEachMapAndCopiesItsRecords)
+{
+    const bml::User::SocialNetworkProfile own{bml::User::Facebook, "fb-3", "https://a/fb-3", "Ada"};
+    const bml::User::SocialNetworkProfile other{bml::User::KakaoTalk, "kk-3", "https://a/kk-3", "Ada K"};
+    const bml::User::AvatarAsset asset{"av-1", "https://a/64", "h64", 100, 64};
+    bml::UserProfile native("acct-3", "pub-3", {{"nickName", "ace"}}, {{"home", "123"}}, {{"id", "fb-3"}}, {own, other},
+                            {asset}, own);
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_getAccountId(&native)), "acct-3");
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::UserProfile_getPublicAccountId(&native)), "pub-3");
+    const std::pair<void*, const void*> maps[] = {
+        {BmlPINVOKE::UserProfile_getPersonalDataMap(&native), &native.getPersonalDataMap()},
+        {BmlPINVOKE::UserProfile_getPhoneNumberData(&native), &native.getPhoneNumberData()},
+        {BmlPINVOKE::UserProfile_getFacebookData(&native), &native.getFacebookData()},
+    };
+    for (const auto& [lent, inside] : maps)
+        EXPECT_EQ(lent, inside);
+
+    auto* profile =
+        static_cast<bml::User::SocialNetworkProfile*>(BmlPINVOKE::UserProfile_getSocialNetworkProfile(&native));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->network, bml::User::Facebook);
+    EXPECT_EQ(profile->uid + " " + profile->avatarUrl + " " + profile->name, "fb-3 https://a/fb-3 Ada");
+    profile->name = "changed";
+    EXPECT_EQ(native.getSocialNetworkProfile().name, "Ada");
+    BmlPINVOKE::delete_User_SocialNetworkProfile(profile);
+
+    auto* profiles = static_cast<std::vector<bml::User::SocialNetworkProfile>*>(
+        BmlPINVOKE::UserProfile_getSocialNetworkProfiles(&native));
+    ASSERT_EQ(profiles->size(), 2u);
+    EXPECT_EQ((*profiles)[1].uid, "kk-3");
+    profiles->clear();
+    EXPECT_EQ(native.getSocialNetworkProfiles().size(), 2u);
+    BmlPINVOKE::delete_UserSocialNetworkProfiles(profiles);
+
+    auto* assets = static_cast<std::vector<bml::User::AvatarAsset>*>(BmlPINVOKE::UserProfile_getAvatarAssets(&native));
+    ASSERT_EQ(assets->size(), 1u);
+    EXPECT_EQ((*assets)[0].hash, "h64");
+    EXPECT_EQ((*assets)[0].dimension, 64);
+    (*assets)[0].hash = "changed";
+    EXPECT_EQ(native.getAvatarAssets()[0].hash, "h64");
+    BmlPINVOKE::delete_UserAvatarAssets(assets);
 }
 
 TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
