@@ -144,6 +144,22 @@ TEST_F(WebViewTest, EveryLoadInjectsTheBridgeAndReportsTheTitle)
     EXPECT_EQ(Page().Evaluated(), injected) << "the second page gets the bridge again";
 }
 
+// The controller's view is its web view, made from the frame it was given when the view is
+// first asked for.
+TEST_F(WebViewTest, TheControllersViewIsItsWebViewMadeOnFirstUse)
+{
+    pf::ZMWebViewController controller(UIKit::Rect{{10.0F, 20.0F}, {100.0F, 50.0F}}, false);
+    EXPECT_EQ(controller.GetView(), nullptr);
+    UIKit::View* view = controller.view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view, static_cast<UIKit::View*>(&controller.webView()));
+    EXPECT_EQ(view, controller.GetView());
+    EXPECT_EQ(view->GetFrame().origin.y, 20.0F);
+    EXPECT_EQ(view->GetFrame().size.width, 100.0F);
+    EXPECT_EQ(view->GetAlpha(), 0.0F);
+    EXPECT_EQ(controller.view(), view) << "made once";
+}
+
 TEST_F(WebViewTest, TheNamespaceScriptDefinesTheObjectsVersionAndFunctions)
 {
     EXPECT_EQ(pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
