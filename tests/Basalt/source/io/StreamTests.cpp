@@ -80,6 +80,11 @@ TEST_F(StreamTest, ByteArrayStreamClampsItsPosition)
     EXPECT_EQ(3, stream.read(buffer, 8));
     EXPECT_EQ(3, buffer[0]);
     EXPECT_EQ(0, stream.read(buffer, 8));
+    // Skipping back moves the position back, never before the start.
+    EXPECT_EQ(-2, stream.skip(-2));
+    EXPECT_EQ(2, stream.available());
+    EXPECT_EQ(-3, stream.skip(-10));
+    EXPECT_EQ(5, stream.available());
     EXPECT_TRUE(stream.seek(-1, io::InputStream::SEEK_FROM_END));
     EXPECT_EQ(1, stream.read(buffer, 8));
     EXPECT_EQ(5, buffer[0]);
