@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -245,6 +246,8 @@ TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)
     }
     EXPECT_EQ("old", slurp(root + "/save.dat"));
     EXPECT_TRUE(log.contains("Failed flushing, not saving " + root + "/save.dat: No space left on device"));
+    // The sync is still tried after the failed flush; the device cannot be synced.
+    EXPECT_TRUE(log.contains("Failed syncing, not saving " + root + "/save.dat: " + std::strerror(EINVAL)));
     EXPECT_EQ(0, ::lstat((root + "/save.dat.tmp").c_str(), &status));
 }
 } // namespace
