@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -160,7 +161,28 @@ TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
     {
         EXPECT_EQ("Failed to open " + root + "/ with errno 22", std::string(e.what()));
     }
-    EXPECT_THROW(io::FileInputStream(root + "/missing"), io::IOException);
+    const struct
+    {
+        std::function<void()> open;
+        std::string message;
+    } failures[] = {
+        {[&] { io::FileInputStream(root + "/missing"); },
+         "Failed to open " + root + "/missing with errno 2 (" + std::strerror(ENOENT) + ")"},
+        {[&] { io::FileOutputStream(root + "/no/such/file"); },
+         "Failed to open " + root + "/no/such/file for writing with errno 2 (" + std::strerror(ENOENT) + ")"},
+    };
+    for (const auto& failure : failures)
+    {
+        try
+        {
+            failure.open();
+            ADD_FAILURE() << failure.message;
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ(failure.message, e.what());
+        }
+    }
 
     // A short write is an error even before the C library reports one.
     io::FileOutputStream full("/dev/full");
