@@ -22,7 +22,8 @@ int ByteArrayInputStream::read(void* buffer, int count)
 
 int ByteArrayInputStream::skip(int count)
 {
-    const int n = std::max(0, std::min(count, available()));
+    // A negative count moves back, at most to the start.
+    const int n = std::max(-m_Position, std::min(count, available()));
     m_Position += n;
     return n;
 }

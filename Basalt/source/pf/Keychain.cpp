@@ -94,8 +94,9 @@ bool KeychainAccessController::storeString(const Value& value, const std::string
 
 KeychainAccess& KeychainAccessController::keychainBindings()
 {
-    static KeychainAccess* bindings = new KeychainAccess;
-    return *bindings;
+    if (m_Bindings == nullptr)
+        m_Bindings = new KeychainAccess;
+    return *m_Bindings;
 }
 
 std::map<std::string, std::string>& KeychainAccessController::values()

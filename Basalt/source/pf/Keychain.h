@@ -43,6 +43,8 @@ public:
 private:
     KeychainAccessController() = default;
     std::map<std::string, std::string> m_Values;
+    // Made by the first keychainBindings, kept for the controller's life.
+    KeychainAccess* m_Bindings = nullptr;
 };
 
 class KeychainAccess

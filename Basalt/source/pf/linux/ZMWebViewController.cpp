@@ -152,7 +152,30 @@ std::string buildPageInterfaceScript(const std::string& ns, const std::vector<st
 ZMWebViewController::ZMWebViewController(UIKit::Rect frame, bool transparentBackground)
     : m_viewRect(frame), m_transparent(transparentBackground)
 {
-    m_webView = std::make_unique<UIKit::WebView>(frame);
+}
+
+ZMWebViewController::~ZMWebViewController()
+{
+    if (m_webView)
+    {
+        m_webView->StopLoading();
+        m_webView->SetDelegate(nullptr);
+        m_webView->RemoveFromSuperview();
+    }
+    SetView(nullptr);
+}
+
+UIKit::View* ZMWebViewController::view()
+{
+    if (!m_webView)
+        loadView();
+    return GetView();
+}
+
+void ZMWebViewController::loadView()
+{
+    m_webView = std::make_unique<UIKit::WebView>(m_viewRect);
+    SetView(m_webView.get());
     m_webView->SetAlpha(0.0F);
     // A transparent page shows the game behind it.
     if (m_transparent)
@@ -163,17 +186,10 @@ ZMWebViewController::ZMWebViewController(UIKit::Rect frame, bool transparentBack
     m_webView->SetDelegate(this);
 }
 
-ZMWebViewController::~ZMWebViewController()
-{
-    m_webView->StopLoading();
-    m_webView->SetDelegate(nullptr);
-    m_webView->RemoveFromSuperview();
-}
-
 void ZMWebViewController::loadUrl(const std::string& url)
 {
     m_loadedOrigin = bridge::originOf(url);
-    m_webView->LoadRequest(url);
+    webView().LoadRequest(url);
 }
 
 void ZMWebViewController::loadLocalUrl(const std::string& name, const std::string& type, const std::string& directory)
@@ -189,7 +205,7 @@ void ZMWebViewController::loadLocalUrl(const std::string& name, const std::strin
     if (!bridge::isUtf8(html))
         return;
     m_loadedOrigin = "file://";
-    m_webView->LoadHTMLString(html, "file://" + fs::absolute(file).lexically_normal().string());
+    webView().LoadHTMLString(html, "file://" + fs::absolute(file).lexically_normal().string());
 }
 
 void ZMWebViewController::loadLocalUrl(const std::string& path)
@@ -214,16 +230,16 @@ void ZMWebViewController::loadLocalUrl(const std::string& path)
 
 void ZMWebViewController::reload()
 {
-    m_webView->Reload();
+    webView().Reload();
 }
 
 void ZMWebViewController::show()
 {
-    if (UIKit::View* parent = m_webView->GetSuperview())
-        parent->BringSubviewToFront(m_webView.get());
+    if (UIKit::View* parent = webView().GetSuperview())
+        parent->BringSubviewToFront(&webView());
     // An animation under way ends where it was going before this one starts.
     m_animation.Finish();
-    m_animation.Run(*m_webView, kShowSeconds, m_webView->GetFrame(), 1.0F);
+    m_animation.Run(webView(), kShowSeconds, webView().GetFrame(), 1.0F);
     onVisibilityChanged(true);
 }
 
@@ -231,39 +247,39 @@ void ZMWebViewController::hide()
 {
     // Hidden at once: a show still fading in stops where it is.
     m_animation.Cancel();
-    m_webView->SetAlpha(0.0F);
+    webView().SetAlpha(0.0F);
     onVisibilityChanged(false);
 }
 
 void ZMWebViewController::relocateWithPoint(UIKit::Point point)
 {
     m_animation.Finish();
-    m_webView->SetFrame(UIKit::Rect{point, m_webView->GetFrame().size});
+    webView().SetFrame(UIKit::Rect{point, webView().GetFrame().size});
 }
 
 void ZMWebViewController::resize(UIKit::Size size)
 {
     m_animation.Finish();
-    m_webView->SetFrame(UIKit::Rect{m_webView->GetFrame().origin, size});
+    webView().SetFrame(UIKit::Rect{webView().GetFrame().origin, size});
 }
 
 void ZMWebViewController::resizeWithFrame(UIKit::Rect frame, double animationDuration)
 {
     m_animation.Finish();
     if (animationDuration > 0)
-        m_animation.Run(*m_webView, animationDuration, frame, m_webView->GetAlpha());
+        m_animation.Run(webView(), animationDuration, frame, webView().GetAlpha());
     else
-        m_webView->SetFrame(frame);
+        webView().SetFrame(frame);
 }
 
 std::string ZMWebViewController::executeJavaScript(const std::string& script)
 {
-    return m_webView->EvaluateJavaScript(script);
+    return webView().EvaluateJavaScript(script);
 }
 
 void ZMWebViewController::asyncExecuteJavaScript(const std::string& script)
 {
-    m_webView->EvaluateJavaScript(bridge::fillTemplate(bridge::kAsyncWrapper, script));
+    webView().EvaluateJavaScript(bridge::fillTemplate(bridge::kAsyncWrapper, script));
 }
 
 void ZMWebViewController::onVisibilityChanged(bool visible)
@@ -273,12 +289,12 @@ void ZMWebViewController::onVisibilityChanged(bool visible)
 
 void ZMWebViewController::injectJSToLuaInterface()
 {
-    m_webView->EvaluateJavaScript(bridge::kNativeFunction);
+    webView().EvaluateJavaScript(bridge::kNativeFunction);
 }
 
 void ZMWebViewController::injectJSToNativeInterface()
 {
-    m_webView->EvaluateJavaScript(std::string(bridge::kWebViewFunction) +
+    webView().EvaluateJavaScript(std::string(bridge::kWebViewFunction) +
                                   buildPageInterfaceScript(bridge::kNamespace, {"show", "hide"}, bridge::kVersion));
 }
 
@@ -365,14 +381,17 @@ WebViewImpl::WebViewImpl(int32_t x, int32_t y, int32_t width, int32_t height, bo
     const UIKit::Rect frame{{static_cast<float>(x) / scale, static_cast<float>(y) / scale},
                             {static_cast<float>(width) / scale, static_cast<float>(height) / scale}};
     m_controller = std::make_unique<ZMWebViewController>(frame, transparent);
+    // Asking for the controller's view makes the web view, hidden.
+    UIKit::View* view = m_controller->view();
     UIKit::Window* window = app != nullptr ? app->GetKeyWindow() : nullptr;
     UIKit::ViewController* root = window != nullptr ? window->GetRootViewController() : nullptr;
     if (root != nullptr && root->GetView() != nullptr)
-        root->GetView()->AddSubview(&m_controller->webView());
+        root->GetView()->AddSubview(view);
 }
 
 WebViewImpl::~WebViewImpl()
 {
+    m_controller->view()->RemoveFromSuperview();
     m_controller->setWebViewObserver(nullptr);
     m_controller.reset();
 }

@@ -5,6 +5,7 @@
 
 #include "Basalt/source/pf/WebView.h"
 #include "platform/uikit/ViewAnimation.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/webview/WebView.h"
 
 #include <memory>
@@ -31,13 +32,23 @@ std::string decodeMessage(const std::string& escaped);
 std::string originOf(const std::string& url);
 } // namespace bridge
 
-class ZMWebViewController : public UIKit::WebViewDelegate
+// The controller's view is its web view, made by loadView when the view is first asked for.
+class ZMWebViewController : public UIKit::ViewController, public UIKit::WebViewDelegate
 {
 public:
+    // Keeps the frame and the background option for loadView.
     ZMWebViewController(UIKit::Rect frame, bool transparentBackground);
     ~ZMWebViewController() override;
 
-    UIKit::WebView& webView() { return *m_webView; }
+    // The controller's view; loads it first when there is none yet.
+    UIKit::View* view();
+    // Makes the web view over viewRect, hidden, and makes it the controller's view.
+    void loadView();
+    UIKit::WebView& webView()
+    {
+        view();
+        return *m_webView;
+    }
     UIKit::Rect viewRect() const { return m_viewRect; }
     bool createWithTransparentBackground() const { return m_transparent; }
     WebViewListener* webViewObserver() const { return m_observer; }
@@ -68,11 +79,11 @@ private:
     bool bridgeAllowed(const std::string& documentURL) const;
 
     std::unique_ptr<UIKit::WebView> m_webView;
-    // The "show" and "resize" animations of the view; it goes before the view does.
-    UIKit::ViewAnimation m_animation;
     UIKit::Rect m_viewRect;
     WebViewListener* m_observer = nullptr;
     bool m_transparent;
+    // The "show" and "resize" animations of the view; declared after it, so it goes first.
+    UIKit::ViewAnimation m_animation;
     // The origin of the page native code loaded: the one whose pages may use the bridge.
     std::string m_loadedOrigin;
 };

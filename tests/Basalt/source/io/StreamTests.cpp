@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -80,6 +82,11 @@ TEST_F(StreamTest, ByteArrayStreamClampsItsPosition)
     EXPECT_EQ(3, stream.read(buffer, 8));
     EXPECT_EQ(3, buffer[0]);
     EXPECT_EQ(0, stream.read(buffer, 8));
+    // Skipping back moves the position back, never before the start.
+    EXPECT_EQ(-2, stream.skip(-2));
+    EXPECT_EQ(2, stream.available());
+    EXPECT_EQ(-3, stream.skip(-10));
+    EXPECT_EQ(5, stream.available());
     EXPECT_TRUE(stream.seek(-1, io::InputStream::SEEK_FROM_END));
     EXPECT_EQ(1, stream.read(buffer, 8));
     EXPECT_EQ(5, buffer[0]);
@@ -154,7 +161,28 @@ TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
     {
         EXPECT_EQ("Failed to open " + root + "/ with errno 22", std::string(e.what()));
     }
-    EXPECT_THROW(io::FileInputStream(root + "/missing"), io::IOException);
+    const struct
+    {
+        std::function<void()> open;
+        std::string message;
+    } failures[] = {
+        {[&] { io::FileInputStream(root + "/missing"); },
+         "Failed to open " + root + "/missing with errno 2 (" + std::strerror(ENOENT) + ")"},
+        {[&] { io::FileOutputStream(root + "/no/such/file"); },
+         "Failed to open " + root + "/no/such/file for writing with errno 2 (" + std::strerror(ENOENT) + ")"},
+    };
+    for (const auto& failure : failures)
+    {
+        try
+        {
+            failure.open();
+            ADD_FAILURE() << failure.message;
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ(failure.message, e.what());
+        }
+    }
 
     // A short write is an error even before the C library reports one.
     io::FileOutputStream full("/dev/full");
@@ -240,6 +268,8 @@ TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)
     }
     EXPECT_EQ("old", slurp(root + "/save.dat"));
     EXPECT_TRUE(log.contains("Failed flushing, not saving " + root + "/save.dat: No space left on device"));
+    // The sync is still tried after the failed flush; the device cannot be synced.
+    EXPECT_TRUE(log.contains("Failed syncing, not saving " + root + "/save.dat: " + std::strerror(EINVAL)));
     EXPECT_EQ(0, ::lstat((root + "/save.dat.tmp").c_str(), &status));
 }
 } // namespace

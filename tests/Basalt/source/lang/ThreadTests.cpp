@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <thread>
 
 namespace
@@ -123,6 +126,45 @@ TEST(ThreadTest, UnhandledExceptionIsLoggedAndTerminatesTheProcess)
             thread.join();
         },
         "Unhandled exception, terminating\n");
+}
+
+// Caps the address space just above its use, tries to start a thread and exits 0 when the
+// constructor threw "Creating thread failed" without running the call.
+[[noreturn]] void StartThreadWithoutRoomForItsStack()
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    if (pages <= 0)
+        std::_Exit(3);
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1u << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(4);
+    std::atomic<bool> ran{false};
+    try
+    {
+        lang::Thread thread(lang::Functor([&ran] { ran = true; }), true);
+        std::_Exit(5);
+    }
+    catch (const lang::Exception& e)
+    {
+        std::_Exit(std::string(e.what()) == "Creating thread failed" && !ran ? 0 : 6);
+    }
+}
+
+// Without room for another stack the thread cannot be created: the constructor throws.
+TEST(ThreadTest, AThreadWithoutRoomForItsStackIsNotCreated)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' thread start does not survive a capped address space";
+#else
+    EXPECT_EXIT(StartThreadWithoutRoomForItsStack(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(MutexTest, IsRecursiveAndSharedByCopies)

@@ -144,6 +144,22 @@ TEST_F(WebViewTest, EveryLoadInjectsTheBridgeAndReportsTheTitle)
     EXPECT_EQ(Page().Evaluated(), injected) << "the second page gets the bridge again";
 }
 
+// The controller's view is its web view, made from the frame it was given when the view is
+// first asked for.
+TEST_F(WebViewTest, TheControllersViewIsItsWebViewMadeOnFirstUse)
+{
+    pf::ZMWebViewController controller(UIKit::Rect{{10.0F, 20.0F}, {100.0F, 50.0F}}, false);
+    EXPECT_EQ(controller.GetView(), nullptr);
+    UIKit::View* view = controller.view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view, static_cast<UIKit::View*>(&controller.webView()));
+    EXPECT_EQ(view, controller.GetView());
+    EXPECT_EQ(view->GetFrame().origin.y, 20.0F);
+    EXPECT_EQ(view->GetFrame().size.width, 100.0F);
+    EXPECT_EQ(view->GetAlpha(), 0.0F);
+    EXPECT_EQ(controller.view(), view) << "made once";
+}
+
 TEST_F(WebViewTest, TheNamespaceScriptDefinesTheObjectsVersionAndFunctions)
 {
     EXPECT_EQ(pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
@@ -208,6 +224,30 @@ TEST_F(WebViewTest, HidingStopsTheFadeAndResizingAnimatesOnlyForADuration)
     controller.resizeWithFrame(UIKit::Rect{{5, 5}, {50, 60}}, 0.0);
     EXPECT_EQ(controller.webView().GetFrame().origin.x, 5.0F) << "no duration: at once";
     EXPECT_EQ(controller.webView().GetFrame().size.height, 60.0F);
+
+    // Moving keeps the size, resizing keeps the place.
+    controller.relocateWithPoint(UIKit::Point{30.0F, 40.0F});
+    EXPECT_EQ(controller.webView().GetFrame(), (UIKit::Rect{{30.0F, 40.0F}, {50.0F, 60.0F}}));
+    controller.resize(UIKit::Size{70.0F, 80.0F});
+    EXPECT_EQ(controller.webView().GetFrame(), (UIKit::Rect{{30.0F, 40.0F}, {70.0F, 80.0F}}));
+}
+
+TEST_F(WebViewTest, AReloadLoadsThePageAgainWithTheBridge)
+{
+    pf::ZMWebViewController controller(UIKit::Rect{{0.0F, 0.0F}, {100.0F, 100.0F}}, false);
+    controller.setWebViewObserver(&m_Listener);
+    controller.loadUrl(kFront);
+    Pump();
+    controller.reload();
+    Pump();
+    EXPECT_EQ(m_Listener.loads, (std::vector<std::string>{"ok Front", "ok Front"}));
+    // What the page ran since the reload: the bridge again, then the title.
+    const std::vector<std::string> injected{
+        pf::bridge::kNativeFunction,
+        std::string(pf::bridge::kWebViewFunction) +
+            pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
+        "document.title"};
+    EXPECT_EQ(Page().Evaluated(), injected);
 }
 
 TEST_F(WebViewTest, LinkDecisionsBlockLoadOrOpenOutside)
