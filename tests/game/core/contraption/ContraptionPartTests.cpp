@@ -256,8 +256,13 @@ TEST_F(PartTest, ColliderCopiesTakeTheSourceShapesAndAFrameJoinedToAFrameGetsSph
     capsule->set_direction(0);
     capsule->set_center(Vector3(0.1F, 0.0F, 0.0F));
     round->get_transform()->set_parent(other->get_transform());
+    GameObject* hidden = Make("hidden");
+    hidden->AddComponent<BoxCollider>();
+    hidden->get_transform()->set_parent(other->get_transform());
+    hidden->SetActive(false);
     other->BuildColliderCopies(false);
-    ASSERT_EQ(2, other->get_ColliderCopies()->Count());
+    ASSERT_EQ(3, other->get_ColliderCopies()->Count()) << "an inactive child's collider is copied too";
+    EXPECT_TRUE(IsAlive(other->get_ColliderCopies()->Get(2)->GetComponent<BoxCollider>()));
     auto* copied = other->get_ColliderCopies()->Get(1)->GetComponent<CapsuleCollider>();
     ASSERT_TRUE(IsAlive(copied));
     EXPECT_FLOAT_EQ(0.3F, copied->get_radius());
