@@ -755,10 +755,10 @@ void GameFlow::OpenEpisode(System::String* name)
 
 void GameFlow::LoadSpecialLevel(System::String* name)
 {
+    specialLevelName = name;
     LevelReference* reference = gameData->FindSpecialLevel(name);
     if (reference == nullptr)
         Managed::RaiseNullReference();
-    specialLevelName = name;
     currentLevelName = reference->get_ShortName();
     LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
 }

@@ -5,6 +5,8 @@
 #include "platform/runtime/Reflection.h"
 #include "platform/runtime/Strings.h"
 
+#include <string>
+
 namespace
 {
 Managed::Class* ParameterClass(System::Type* type)
@@ -41,8 +43,18 @@ template <class P> System::Object* BindingParameterOps<P>::Argument(P* parameter
     if (klass == nullptr)
         return nullptr;
     if (klass->IsEnum())
-        return System::Enum::Parse(parameter->type, parameter->stringValue == nullptr ? Managed::EmptyString()
-                                                                                     : parameter->stringValue);
+    {
+        // Enumerators by their exact names only: the number text a general parse takes is no name.
+        System::String* name = parameter->stringValue == nullptr ? Managed::EmptyString() : parameter->stringValue;
+        const std::string text = Managed::ToUtf8(name);
+        int64_t number = 0;
+        if (!Managed::FindEnumValue(klass, text, number))
+        {
+            const std::string message = "Requested value '" + text + "' was not found.";
+            Managed::RaiseStandard(Managed::StandardException::Argument, message.c_str());
+        }
+        return System::Enum::Parse(parameter->type, name);
+    }
     if (klass == Managed::ClassOf<int32_t>())
         return Managed::BoxValue(parameter->intValue);
     if (klass == Managed::ClassOf<bool>())

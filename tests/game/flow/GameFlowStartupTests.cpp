@@ -14,6 +14,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/flow/FlowNames.h"
+#include "game/hud/GameTime.h"
 #include "game/hud/HudDelegates.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/EpisodeSelection.h"
@@ -29,6 +30,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/game/screens/ShippedData.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -350,5 +352,71 @@ TEST_F(GameFlowStartupTest, ReloadingKeepsTheStateAndSpawningShowsTheSavedPrefab
         }
     }
 }
+// Each scene change names its scene and the state that scene stands for to the loading
+// screen; the cutscenes come from the selected group, and the last one plays the interlude
+// scene at the interlude level; the two fixed scenes reached from inside a level unpause
+// game time first, and the group selection is told to open.
+TEST_F(GameFlowStartupTest, SceneChangesNameTheirSceneAndStateToTheLoadingScreen)
+{
+    SettingsStore::s_Store = XmlDataStore::New(
+        Text((MakeTestTempDir("scene-changes") + "/settings.xml").c_str()), false, Managed::EmptyString());
+    LevelSet* group = AddGroup(20, 4);
+    group->cutsceneA = Text("Opening");
+    group->cutsceneB = Text("Interlude");
+    group->cutsceneC = Text("Ending");
+    m_Flow->SelectGroup(group);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* scene;
+        int32_t state;
+        int32_t argument; // the cutscene argument afterwards
+        bool paused;      // game time afterwards
+    };
+    const Case cases[] = {
+        {"cutscene A", [&] { m_Flow->PlayCutsceneA(); }, "Opening", 5, 0, true},
+        {"cutscene B", [&] { m_Flow->PlayCutsceneB(7); }, "Interlude", 5, 7, true},
+        {"cutscene C", [&] { m_Flow->PlayCutsceneC(); }, "Ending", 5, 7, true},
+        {"cutscene C at the interlude level",
+         [&]
+         {
+             At(13);
+             m_Flow->PlayCutsceneC();
+         },
+         "Interlude", 5, 0, true},
+        {"a level's own cutscene",
+         [&] { m_Flow->LoadCutscene(m_Flow->levels->Get(6), Text("Story")); }, "Story", 5, 0, true},
+        {"a named scene", [] { GameFlow::LoadNamedScene(Text("Forest"), 0); }, "Forest", 3, 0, true},
+        {"fixed scene A", [] { GameFlow::LoadSceneOfState1(0); }, FlowNames::kStartScene, 1, 0, true},
+        {"fixed scene B", [] { GameFlow::LoadSceneOfState2(0); }, FlowNames::kGroupSelectionScene, 2, 0, true},
+        {"fixed scene C", [&] { m_Flow->LoadSceneOfState6(); }, FlowNames::kSceneC, 6, 0, true},
+        {"fixed scene G", [] { GameFlow::LoadSceneOfState10(0); }, FlowNames::kSceneG, 10, 0, true},
+        {"fixed scene F", [] { GameFlow::LoadSceneOfState9(); }, FlowNames::kSceneF, 9, 0, false},
+        {"the group selection", [] { GameFlow::LoadGroupSelection(); }, FlowNames::kGroupSelectionScene, 2, 0, false},
+        {"the level scene again", [] { GameFlow::ReloadLevelScene(); }, FlowNames::kLevelScene, 4, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameTime::set_IsPaused(true);
+        c.change();
+        m_Screen->StopAllCoroutines();
+        EXPECT_EQ(c.scene, Utf8(FieldOf<System::String*>(m_Screen, "sceneName")));
+        EXPECT_EQ(c.state, m_Screen->targetState);
+        EXPECT_EQ(c.argument, m_Flow->get_CutsceneArgument());
+        EXPECT_EQ(c.paused, GameTime::get_IsPaused());
+    }
+    GameTime::set_IsPaused(false);
+    EXPECT_EQ(6, m_Flow->get_LevelIndex()) << "a level's cutscene selects the level";
+    EXPECT_EQ("L6", Utf8(m_Flow->currentLevelName));
+    EXPECT_TRUE(SettingsStore::GetBool(Text(FlowNames::kOpenGroupSelectionKey), false));
+
+    m_Flow->ReturnToGroupSelection();
+    m_Screen->StopAllCoroutines();
+    EXPECT_TRUE(m_Flow->deferredAction) << "the screen opens after the load";
+    SettingsStore::s_Store = nullptr;
+}
+
 } // namespace StartupCases
 } // namespace GameFlowTests

@@ -16,6 +16,7 @@
 #include "game/savedata/SettingsStore.h"
 #include "game/services/GameSettings.h"
 #include "tests/support/LogCapture.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/DataBuilder/JsonValue.h"
 
@@ -265,6 +266,10 @@ TEST_F(LevelProgressionTest, AfterASpecialLevelTheNextSpecialLevelLoads)
     m_Flow->AdvanceAfterLevel();
     m_Screen->StopAllCoroutines();
     EXPECT_EQ(FlowNames::kAfterLastSpecialLevel, Managed::ToUtf8(m_Flow->specialLevelName));
+    EXPECT_EQ("Sun", Managed::ToUtf8(m_Flow->currentLevelName));
+    // A name no reference has: the name is taken, then the missing reference raises.
+    EXPECT_EQ(0u, RaisedBy([&] { m_Flow->LoadSpecialLevel(Text("S-9")); }).find("System.NullReferenceException"));
+    EXPECT_EQ("S-9", Managed::ToUtf8(m_Flow->specialLevelName));
     EXPECT_EQ("Sun", Managed::ToUtf8(m_Flow->currentLevelName));
 
     JsonValue scene;

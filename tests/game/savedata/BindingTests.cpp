@@ -86,8 +86,12 @@ TEST_F(BindingTest, EnumerationsGoByNameAndOtherKindsGetNoArgument)
     paint->Invoke();
     EXPECT_EQ("Paint 1 twice", Events().back());
 
-    paint->get_Parameters()->get_Item(0)->stringValue = Str("green");
-    EXPECT_EQ(0u, RaisedBy([&] { paint->BuildArguments(); }).find("System.ArgumentException")) << "names match exactly";
+    for (const char* stored : {"green", "1", " Green"})
+    {
+        paint->get_Parameters()->get_Item(0)->stringValue = Str(stored);
+        EXPECT_EQ(0u, RaisedBy([&] { paint->BuildArguments(); }).find("System.ArgumentException"))
+            << "names match exactly: '" << stored << "'";
+    }
     EXPECT_FALSE(paint->IsValid());
 
     MethodBinding* scale = MethodBinding::New();

@@ -11,6 +11,8 @@
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 #include "tests/game/screens/ShippedData.h"
 
+#include <string>
+
 namespace SaveDataTest
 {
 namespace
@@ -72,6 +74,29 @@ TEST_F(FpsDisplayTest, ShowsTheRateInTheLowerLeftCornerEveryHalfSecond)
     RunSaveDataFrame(0.1);
     EXPECT_NE("unchanged", Label()->GetText());
     EXPECT_EQ(" FPS", Label()->GetText().substr(Label()->GetText().size() - 4));
+}
+
+// The rate is the interval's frames over the real seconds the stopwatch measured, not over
+// the game time that spaces the updates: a steady 64 frames of game time a second, each
+// frame held to take a real second in all, shows the frames counted.
+TEST_F(FpsDisplayTest, TheRateIsFramesPerRealSecondOfTheInterval)
+{
+    FpsDisplay* display = MakeDisplay(false);
+    RunSaveDataFrame(1.0 / 64.0);
+    Label()->SetText("unchanged");
+    int frames = 0;
+    while (Label()->GetText() == "unchanged" && frames < 40)
+    {
+        display->stopwatch->Stop();
+        display->stopwatch->m_Elapsed = System::Diagnostics::Stopwatch::kFrequency;
+        RunSaveDataFrame(1.0 / 64.0);
+        ++frames;
+    }
+    EXPECT_GE(frames, 31) << "half a second of game time";
+    EXPECT_LE(frames, 33);
+    EXPECT_EQ(std::to_string(frames) + ".0 FPS", Label()->GetText());
+    EXPECT_TRUE(display->stopwatch->get_IsRunning()) << "restarted for the next interval";
+    EXPECT_LT(display->stopwatch->get_ElapsedMilliseconds(), 1000);
 }
 
 TEST_F(FpsDisplayTest, ReleaseBuildsShowNothingUnlessAsked)

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ContraptionPartTests
@@ -256,8 +257,13 @@ TEST_F(PartTest, ColliderCopiesTakeTheSourceShapesAndAFrameJoinedToAFrameGetsSph
     capsule->set_direction(0);
     capsule->set_center(Vector3(0.1F, 0.0F, 0.0F));
     round->get_transform()->set_parent(other->get_transform());
+    GameObject* hidden = Make("hidden");
+    hidden->AddComponent<BoxCollider>();
+    hidden->get_transform()->set_parent(other->get_transform());
+    hidden->SetActive(false);
     other->BuildColliderCopies(false);
-    ASSERT_EQ(2, other->get_ColliderCopies()->Count());
+    ASSERT_EQ(3, other->get_ColliderCopies()->Count()) << "an inactive child's collider is copied too";
+    EXPECT_TRUE(IsAlive(other->get_ColliderCopies()->Get(2)->GetComponent<BoxCollider>()));
     auto* copied = other->get_ColliderCopies()->Get(1)->GetComponent<CapsuleCollider>();
     ASSERT_TRUE(IsAlive(copied));
     EXPECT_FLOAT_EQ(0.3F, copied->get_radius());
@@ -336,6 +342,39 @@ TEST_F(PartTest, BrokenOffDebrisIsTheFramesOrTheOthersEffectTurnedAboutTheViewAx
     EXPECT_GT(*std::max_element(angles.begin(), angles.end()) - *std::min_element(angles.begin(), angles.end()), 1.0F)
         << "a random turn for each burst";
 }
+TEST_F(PartTest, ABreakWithEffectsPlaysTheBreakClipOfThePartsMaterialWhereThePartIs)
+{
+    using namespace ZozezEngine;
+    auto* sounds = Make("sound")->AddComponent<SoundManager>();
+    m_Data->breakSoundsA = MakeSoundList("break A");
+    m_Data->breakSoundsB = MakeSoundList("break B");
+    struct Case
+    {
+        int32_t kind;
+        bool effects;
+        const char* clip; // nullptr: nothing plays
+    };
+    const Case cases[] = {{1, true, "break A"}, {2, true, "break B"}, {0, true, nullptr}, {1, false, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.effects ? " with effects" : " without effects"));
+        ContraptionPart* part = Part(8);
+        part->materialKind = c.kind;
+        part->get_transform()->set_position(Vector3(3.0F, 4.0F, 0.0F));
+        const int32_t before = sounds->get_transform()->get_childCount();
+        part->BreakOffEffects(Vector3(), c.effects);
+        if (c.clip == nullptr)
+        {
+            EXPECT_EQ(before, sounds->get_transform()->get_childCount());
+            continue;
+        }
+        ASSERT_EQ(before + 1, sounds->get_transform()->get_childCount());
+        auto* source = sounds->get_transform()->GetChild(before)->GetComponent<AudioSource>();
+        EXPECT_EQ(c.clip, Managed::ToUtf8(source->get_clip()->get_name()));
+        EXPECT_EQ(Vector3(3.0F, 4.0F, 0.0F), source->get_transform()->get_position());
+    }
+}
+
 TEST_F(PartTest, AnImpactPlaysTheLightOrHeavyClipOfThePartsMaterialByItsStrongestContact)
 {
     using namespace ZozezEngine;

@@ -80,6 +80,27 @@ TEST_F(PartBoxTrackerTest, AllBoxesCountEarlierFindsAndReportOnceWhenTheLastIsCo
     EXPECT_EQ((std::vector<std::string>{std::string(kAchievement) + " 100"}), Reported());
 }
 
+// All-boxes mode names the container's hidden boxes too; a hidden box counts only when the
+// store has it collected, since the name search finds active objects alone.
+TEST_F(PartBoxTrackerTest, HiddenBoxesAreNamedAndCountWhenCollectedEarlier)
+{
+    Box("ShownBox");
+    CollectiblePickup* hidden = Box("HiddenBox");
+    CollectiblePickup* hiddenFound = Box("HiddenFoundBox");
+    Frames(1, 0.02);
+    hidden->get_gameObject()->SetActive(false);
+    hiddenFound->get_gameObject()->SetActive(false);
+    GameProgress::MarkCollected(Level(), Managed::NewString("HiddenFoundBox"));
+    PartBoxAchievementTracker* tracker = Tracker();
+    std::vector<std::string> names;
+    for (System::String* name : *tracker->boxNames)
+        names.push_back(Managed::ToUtf8(name));
+    EXPECT_EQ((std::vector<std::string>{"ShownBox", "HiddenBox", "HiddenFoundBox"}), names);
+    EXPECT_EQ(2, tracker->total);
+    EXPECT_EQ(1, tracker->collected);
+    EXPECT_EQ(1, tracker->pendingBoxes->Count());
+}
+
 TEST_F(PartBoxTrackerTest, NamedBoxesFoundEarlierCountWithoutAReport)
 {
     Box("NamedBox");

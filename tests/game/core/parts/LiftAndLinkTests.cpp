@@ -21,6 +21,9 @@
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/WheelPart.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Collision.h"
+#include "managed/engine/AudioSource.h"
+#include "game/hud/SoundManager.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
@@ -587,6 +590,54 @@ TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
     Frames(3, 0.02);
     EXPECT_EQ(0.0F, drag->dragVolume);
     EXPECT_LT(drag->get_DragSound()->get_volume(), loud);
+}
+
+// A drag part's impacts take the drag list for light and heavy hits alike and count each
+// stronger contact times 1.5; a later contact must beat the strength already scaled.
+TEST_F(LiftAndLinkTest, ADragPartsImpactsPlayTheDragListWithTheStrengthScaledOnce)
+{
+    auto* sounds = Make("sound")->AddComponent<SoundManager>();
+    GiveImpactSounds(m_Data);
+    ZozezEngine::GameObject* wall = Make("wall");
+    wall->AddComponent<ZozezEngine::BoxCollider>();
+    struct Case
+    {
+        const char* what;
+        Vector3 relative;
+        const char* clip;
+        float volume;
+        Vector3 at;
+    };
+    // Contacts: normal (0, 1, 0) at (1, 0, 0), then normal (0.6, 0.8, 0) at (2, 0, 0).
+    const Case cases[] = {
+        {"a later contact of 5 does not beat the first's scaled 6", Vector3(3.0F, 4.0F, 0.0F), "drag light", 0.5F,
+         Vector3(1.0F, 0.0F, 0.0F)},
+        {"6 scaled to 9 is heavy", Vector3(0.0F, 6.0F, 0.0F), "drag heavy", 1.0F, Vector3(1.0F, 0.0F, 0.0F)},
+        {"a later contact of 2.78 beats the first's scaled 2.4", Vector3(2.5F, 1.6F, 0.0F), "drag later",
+         (2.78F * 1.5F - 2.0F) * 0.125F, Vector3(2.0F, 0.0F, 0.0F)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Data->dragImpactSounds = MakeSoundList(c.clip);
+        DragPart* drag = Family<DragPart>(40, 2);
+        drag->materialKind = 1;
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_RelativeVelocity = c.relative;
+        collision->m_Collider = wall->GetComponent<ZozezEngine::Collider>();
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(2);
+        (*collision->m_Contacts)[0].m_Normal = Vector3(0.0F, 1.0F, 0.0F);
+        (*collision->m_Contacts)[0].m_Point = Vector3(1.0F, 0.0F, 0.0F);
+        (*collision->m_Contacts)[1].m_Normal = Vector3(0.6F, 0.8F, 0.0F);
+        (*collision->m_Contacts)[1].m_Point = Vector3(2.0F, 0.0F, 0.0F);
+        const int32_t before = sounds->get_transform()->get_childCount();
+        drag->PlayImpactSound(collision);
+        ASSERT_EQ(before + 1, sounds->get_transform()->get_childCount());
+        auto* source = sounds->get_transform()->GetChild(before)->GetComponent<ZozezEngine::AudioSource>();
+        EXPECT_EQ(c.clip, Managed::ToUtf8(source->get_clip()->get_name()));
+        EXPECT_NEAR(c.volume, source->get_volume(), 1e-5F);
+        EXPECT_EQ(c.at, source->get_transform()->get_position());
+    }
 }
 
 TEST_F(LiftAndLinkTest, SideFlagsAndDirectionsConvertByTheirTables)
