@@ -1,6 +1,6 @@
 // Burst thrusters and expanding parts: the burst thruster's push over time on resting parts
 // and its speed limit as a table, with real physics one burn per run that ejects its lid at
-// ignition, its flame effect from ignition to the end of the fade, and its look's crossfade
+// ignition, its fire clip, its flame effect from ignition to the end of the fade, and its look's crossfade
 // from unlit to glowing and out; the expanding part's power set-up as a table, its panel's
 // pose at the run start, its air brake limited to 60 on resting parts, its strokes pumping
 // the contraption along its up axis while it is on, and its switch of its group's power.
@@ -18,6 +18,7 @@
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/PartNames.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
@@ -205,6 +206,31 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     EXPECT_LE(burst->get_Body()->get_velocity().y, spent) << "no push once spent (only drag)";
     EXPECT_FALSE(IsAlive(burst->fuseParticles)) << "both particle systems are destroyed when spent";
     EXPECT_FALSE(IsAlive(burst->flameParticles));
+}
+
+// The activation sounds the fire clip on a new source under the part; a second activation,
+// which does nothing, sounds nothing.
+TEST_F(BurstTest, TheActivationSoundsTheFireClipOnceOnASourceUnderThePart)
+{
+    BurstThrusterPart* built = Burst();
+    built->fireClip = MakeSilentClip("rocket fire", 1.0);
+    Contraption* run = Pair(built, Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    const auto sources = [burst]
+    {
+        int count = 0;
+        ZozezEngine::Transform* t = burst->get_transform();
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            if (auto* source = t->GetChild(i)->GetComponent<ZozezEngine::AudioSource>();
+                IsAlive(source) && source->get_clip() == burst->fireClip && source->get_isPlaying())
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(0, sources());
+    burst->Activate();
+    EXPECT_EQ(1, sources());
+    burst->Activate();
+    EXPECT_EQ(1, sources());
 }
 
 // The flame effect under the thruster is switched on when the fuse has burnt and off again
