@@ -1,7 +1,7 @@
 // Burst thrusters and expanding parts: the burst thruster's push over time on resting parts
 // and its speed limit as a table, with real physics one burn per run that ejects its lid at
-// ignition, its fire clip, its flame effect from ignition to the end of the fade, and its look's crossfade
-// from unlit to glowing and out; the expanding part's power set-up as a table, its panel's
+// ignition, its cap's shake on the fuse, its fire clip, its flame effect from ignition to the
+// end of the fade, and its look's crossfade from unlit to glowing and out; the expanding part's power set-up as a table, its panel's
 // pose at the run start, its air brake limited to 60 on resting parts, its strokes pumping
 // the contraption along its up axis while it is on, and its switch of its group's power.
 
@@ -206,6 +206,29 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     EXPECT_LE(burst->get_Body()->get_velocity().y, spent) << "no push once spent (only drag)";
     EXPECT_FALSE(IsAlive(burst->fuseParticles)) << "both particle systems are destroyed when spent";
     EXPECT_FALSE(IsAlive(burst->flameParticles));
+}
+
+// While the fuse burns the cap shakes about its rest within 0.1 units in its plane; the push
+// waits for the fuse.
+TEST_F(BurstTest, TheCapShakesWithinATenthOfAUnitWhileTheFuseBurns)
+{
+    Contraption* run = Pair(Burst(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    ZozezEngine::Transform* cap = burst->cap->get_transform();
+    burst->Activate();
+    float farthest = 0.0F;
+    int moved = 0;
+    for (int i = 0; i < 45; ++i) // 0.9 s of the 1 s fuse
+    {
+        Frames(1, 0.02);
+        const Vector3 at = cap->get_localPosition();
+        EXPECT_EQ(0.0F, at.z);
+        farthest = std::max(farthest, at.get_magnitude());
+        moved += at.get_magnitude() > 1e-4F ? 1 : 0;
+    }
+    EXPECT_LE(farthest, 0.1F + 1e-5F);
+    EXPECT_GT(farthest, 0.03F) << "it shakes, not only trembles";
+    EXPECT_GT(moved, 30);
 }
 
 // The activation sounds the fire clip on a new source under the part; a second activation,
