@@ -1,9 +1,10 @@
 // Burst thrusters and expanding parts: the burst thruster's push over time on resting parts
 // and its speed limit as a table, with real physics one burn per run that ejects its lid at
 // ignition, its cap's shake on the fuse, its fire clip, its flame effect from ignition to the
-// end of the fade, and its look's crossfade from unlit to glowing and out; the expanding part's power set-up as a table, its panel's
-// pose at the run start, its air brake limited to 60 on resting parts, its strokes pumping
-// the contraption along its up axis while it is on, and its switch of its group's power.
+// end of the fade, and its look's crossfade from unlit to glowing and out; the expanding
+// part's power set-up as a table, its panel's pose at the run start, its air brake limited to
+// 60 on resting parts, its strokes pumping the contraption along its up axis while it is on,
+// and its switch of its group's power.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
