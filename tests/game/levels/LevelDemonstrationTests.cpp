@@ -1,12 +1,14 @@
 // The demonstration and reward sequences with the real player: a design built part by part
 // with the main part last, the step times, empty designs and parts the inventory lacks, the
-// reward box's timing, the icons' flights from slot to cell and from box to slot, and every
-// shipped level's demonstration built in its own level.
+// reward box's timing, the slide's trail and the placement effects, the icons' flights from
+// slot to cell and from box to slot, and every shipped level's demonstration built in its own
+// level.
 
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/LinkParts.h"
@@ -172,6 +174,55 @@ TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAnd
     EXPECT_EQ(0, ui->GetPartCount(5)) << "the demonstration used the inventory";
     EXPECT_EQ(0, ui->GetPartCount(10));
     EXPECT_EQ(3, level->get_ContraptionProto()->get_Parts()->Count()) << "the player builds on from it";
+}
+
+// The pointer's slide draws the game data's trail every 0.125 s, and every placed part gets
+// the placement effect at its cell, one unit nearer the camera.
+TEST_F(LevelSequenceTest, TheSlideDrawsATrailAndEachPlacedPartItsEffectAtItsCell)
+{
+    const auto effect = [this](const char* name)
+    {
+        ZozezEngine::GameObject* prefab = Make(name);
+        prefab->get_transform()->set_position(Vector3(0.0F, -900.0F, 0.0F));
+        return prefab->AddComponent<ZozezEngine::ParticleSystem>();
+    };
+    ZozezEngine::ParticleSystem* trail = effect("trail effect");
+    ZozezEngine::ParticleSystem* place = effect("place effect");
+    m_Data->demoTrailEffect = trail->get_gameObject();
+    m_Data->demoPlaceEffect = place->get_gameObject();
+    auto* pool = Make("pool")->AddComponent<EffectPool>();
+    // The instances of a prefab's effect the pool has playing, in the order played.
+    const auto played = [pool](ZozezEngine::ParticleSystem* prefab)
+    {
+        EffectGroup* group = nullptr;
+        std::vector<Vector3> at;
+        if (pool->groups != nullptr && pool->groups->TryGetValue(prefab, group))
+            for (ZozezEngine::ParticleSystem* instance : *group->active)
+                at.push_back(instance->get_transform()->get_position());
+        return at;
+    };
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}, {1, 0, 5}, {0, 1, 10}}));
+    level->SetGameState(12);
+    for (int i = 0; i < 14; ++i) // the 0.7 s slide in steps of 0.05 s
+        RunGameFrame(0.05);
+    EXPECT_EQ(4u, played(trail).size()) << "one trail each time 0.125 s have passed";
+    EXPECT_TRUE(played(place).empty());
+
+    double ended = 0.0;
+    float pointerAt = 0.0F;
+    ASSERT_EQ(3u, Run(level, 12, 0.05, 10.0, &ended, &pointerAt).size());
+    const std::vector<Vector3> effects = played(place);
+    ASSERT_EQ(3u, effects.size());
+    BuildModeUi* ui = level->get_BuildUi();
+    const int32_t cells[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const Vector3 cell = ui->GridCellToWorld(cells[i][0], cells[i][1]);
+        EXPECT_NEAR(cell.x, effects[i].x, 1e-4F) << i;
+        EXPECT_NEAR(cell.y, effects[i].y, 1e-4F) << i;
+        EXPECT_NEAR(cell.z - 1.0F, effects[i].z, 1e-4F) << i;
+    }
 }
 
 TEST_F(LevelSequenceTest, ADemonstrationStartedAgainWhileAnIconFliesTakesThatIconAway)
