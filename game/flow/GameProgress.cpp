@@ -556,9 +556,10 @@ int32_t GameProgress::SumLevelValues()
                 for (LevelEntry* level : *set->get_Levels())
                     if (level != nullptr)
                         total += GetNamedCount(level->name);
-    for (EpisodeReference* episode : *data->get_Episodes())
-        if (episode != nullptr)
-            total += GetNamedCount(episode->get_ShortName());
+    if (EpisodeSet::EpisodeList* episodes = data->get_Episodes(); episodes != nullptr)
+        for (EpisodeReference* episode : *episodes)
+            if (episode != nullptr)
+                total += GetNamedCount(episode->get_ShortName());
     if (data->specialLevels != nullptr)
         for (LevelReference* reference : *data->specialLevels)
             if (reference != nullptr)

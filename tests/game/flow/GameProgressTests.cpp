@@ -636,6 +636,13 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
     m_Data->specialLevels->Add(MakeLevel(Str("s"), Str("Levels/S2_level")));
     GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
     EXPECT_EQ(5, GameProgress::SumLevelValues()) << "level sets, episodes and the level list";
+
+    // A missing list is skipped, the others still count.
+    m_Data->get_EpisodeSet()->episodes = nullptr;
+    EXPECT_EQ(2, GameProgress::SumLevelValues()) << "the level sets and the level list, without the episodes";
+    m_Data->specialLevels = nullptr;
+    m_Data->groups = nullptr;
+    EXPECT_EQ(0, GameProgress::SumLevelValues()) << "without any list";
 }
 
 TEST_F(GameProgressTest, FlagCOpensTheBonusOnceAndFlagDKeepsItsFirstValue)

@@ -1,17 +1,25 @@
 // The demonstration and reward sequences with the real player: a design built part by part
 // with the main part last, the step times, empty designs and parts the inventory lacks, the
-// reward box's timing, and every shipped level's demonstration built in its own level.
+// reward box's timing, the slide's trail and the placement effects, the icons' flights from
+// slot to cell and from box to slot, and every shipped level's demonstration built in its own
+// level.
 
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/TouchDragProp.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/meshes/widgets/DragButton.h"
+#include "game/meshes/widgets/ScrollingButtonTray.h"
+#include "game/screens/PartTray.h"
 #include "managed/engine/Camera.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -166,6 +174,55 @@ TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAnd
     EXPECT_EQ(0, ui->GetPartCount(5)) << "the demonstration used the inventory";
     EXPECT_EQ(0, ui->GetPartCount(10));
     EXPECT_EQ(3, level->get_ContraptionProto()->get_Parts()->Count()) << "the player builds on from it";
+}
+
+// The pointer's slide draws the game data's trail every 0.125 s, and every placed part gets
+// the placement effect at its cell, one unit nearer the camera.
+TEST_F(LevelSequenceTest, TheSlideDrawsATrailAndEachPlacedPartItsEffectAtItsCell)
+{
+    const auto effect = [this](const char* name)
+    {
+        ZozezEngine::GameObject* prefab = Make(name);
+        prefab->get_transform()->set_position(Vector3(0.0F, -900.0F, 0.0F));
+        return prefab->AddComponent<ZozezEngine::ParticleSystem>();
+    };
+    ZozezEngine::ParticleSystem* trail = effect("trail effect");
+    ZozezEngine::ParticleSystem* place = effect("place effect");
+    m_Data->demoTrailEffect = trail->get_gameObject();
+    m_Data->demoPlaceEffect = place->get_gameObject();
+    auto* pool = Make("pool")->AddComponent<EffectPool>();
+    // The instances of a prefab's effect the pool has playing, in the order played.
+    const auto played = [pool](ZozezEngine::ParticleSystem* prefab)
+    {
+        EffectGroup* group = nullptr;
+        std::vector<Vector3> at;
+        if (pool->groups != nullptr && pool->groups->TryGetValue(prefab, group))
+            for (ZozezEngine::ParticleSystem* instance : *group->active)
+                at.push_back(instance->get_transform()->get_position());
+        return at;
+    };
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}, {1, 0, 5}, {0, 1, 10}}));
+    level->SetGameState(12);
+    for (int i = 0; i < 14; ++i) // the 0.7 s slide in steps of 0.05 s
+        RunGameFrame(0.05);
+    EXPECT_EQ(4u, played(trail).size()) << "one trail each time 0.125 s have passed";
+    EXPECT_TRUE(played(place).empty());
+
+    double ended = 0.0;
+    float pointerAt = 0.0F;
+    ASSERT_EQ(3u, Run(level, 12, 0.05, 10.0, &ended, &pointerAt).size());
+    const std::vector<Vector3> effects = played(place);
+    ASSERT_EQ(3u, effects.size());
+    BuildModeUi* ui = level->get_BuildUi();
+    const int32_t cells[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const Vector3 cell = ui->GridCellToWorld(cells[i][0], cells[i][1]);
+        EXPECT_NEAR(cell.x, effects[i].x, 1e-4F) << i;
+        EXPECT_NEAR(cell.y, effects[i].y, 1e-4F) << i;
+        EXPECT_NEAR(cell.z - 1.0F, effects[i].z, 1e-4F) << i;
+    }
 }
 
 TEST_F(LevelSequenceTest, ADemonstrationStartedAgainWhileAnIconFliesTakesThatIconAway)
@@ -344,6 +401,121 @@ TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBo
     plain->FinishIntro();
     EXPECT_EQ(1, plain->get_GameState()) << "without new items straight to building";
 }
+// The sequences with the part tray in the build interface, so that the icons fly between
+// its slots and the grid.
+class LevelFlightTest : public LevelSequenceTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelSequenceTest::SetUp();
+        // The tray as the tray tests build it: its scrolling child, its button prefabs.
+        ZozezEngine::GameObject* root = Make("part tray");
+        root->SetActive(false);
+        ZozezEngine::GameObject* child = Make(PartTray::kTrayChild);
+        auto* scroller = child->AddComponent<ScrollingButtonTray>();
+        ZozezEngine::GameObject* itemTemplate = Make("item template");
+        itemTemplate->SetActive(false);
+        auto* quad = itemTemplate->AddComponent<MeshlessSpriteQuad>();
+        quad->pixelWidth = 96;
+        quad->pixelHeight = 96;
+        scroller->itemTemplate = itemTemplate;
+        child->get_transform()->set_parent(root->get_transform());
+        auto* tray = root->AddComponent<PartTray>();
+        tray->unlockedButtonPrefab = ButtonPrefab("unlocked button");
+        tray->lockedButtonPrefab = ButtonPrefab("locked button");
+        tray->newBadgePrefab = Make("badge");
+        root->get_transform()->set_parent(m_Data->buildUiPrefab->get_transform());
+        root->SetActive(true);
+    }
+
+    ZozezEngine::GameObject* ButtonPrefab(const char* name)
+    {
+        ZozezEngine::GameObject* button = Make(name);
+        button->AddComponent<ZozezEngine::BoxCollider>();
+        button->AddComponent<DragButton>();
+        ZozezEngine::GameObject* count = Make(PartTray::kCountChild);
+        count->AddComponent<ZozezEngine::TextMesh>();
+        count->get_transform()->set_parent(button->get_transform());
+        button->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
+        return button;
+    }
+
+    static void ExpectAt(const Vector3& expected, ZozezEngine::GameObject* icon)
+    {
+        ASSERT_TRUE(ZozezEngine::IsAlive(icon));
+        const Vector3 at = icon->get_transform()->get_position();
+        EXPECT_NEAR(expected.x, at.x, 1e-3F);
+        EXPECT_NEAR(expected.y, at.y, 1e-3F);
+        EXPECT_NEAR(expected.z, at.z, 1e-3F);
+    }
+
+    // The main camera's depth plus one, where the icons fly.
+    static constexpr float kIconZ = -10.0F + 1.0F;
+};
+
+// Halfway through its 0.2 s the eased parameter is 0.5, so the icon stands at a quarter of
+// the slot, half the control point and a quarter of the cell (the control point 0.4 of the
+// way across and 0.8 of the way up from the slot).
+TEST_F(LevelFlightTest, ADemonstratedPartFliesFromItsSlotToItsCellAlongTheCurve)
+{
+    LevelManager* level = StartLevel();
+    BuildModeUi* ui = level->get_BuildUi();
+    ZozezEngine::GameObject* slot = ui->GetSlotObject(5);
+    ASSERT_TRUE(ZozezEngine::IsAlive(slot)) << "the tray gives the slot";
+    level->demoContraption = Asset(Design({{1, 0, 5}}));
+    level->SetGameState(12);
+    for (int i = 0; i < 100 && level->demoEntry == nullptr; ++i)
+        RunGameFrame(0.05);
+    ASSERT_NE(nullptr, level->demoEntry) << "a unit in flight";
+    ASSERT_EQ(0.0F, level->demoTimer);
+    RunGameFrame(0.05);
+    RunGameFrame(0.05);
+    ASSERT_NEAR(0.1F, level->demoTimer, 1e-5F);
+    const Vector3 s = slot->get_transform()->get_position();
+    const Vector3 e = ui->GridCellToWorld(1, 0);
+    const Vector3 start(s.x, s.y, kIconZ);
+    const Vector3 end(e.x, e.y, kIconZ);
+    const Vector3 control(0.4F * s.x + 0.6F * e.x, 0.2F * s.y + 0.8F * e.y, kIconZ);
+    ExpectAt(start * 0.25F + control * 0.5F + end * 0.25F, level->demoIcon);
+}
+
+// The reward icon waits over the box until 0.75 s, then flies to the item's slot over 0.5 s
+// along the curve through box, box, control and slot: a quarter of the way in (eased 0.5) it
+// stands at half the box, 3/8 of the control point and 1/8 of the slot.
+TEST_F(LevelFlightTest, ARewardedPartWaitsOverTheBoxThenFliesToItsSlotAlongTheCurve)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->customMode = true;
+    level->SetPartAllowance(5, 1);
+    RunGameFrame();
+    BuildModeUi* ui = level->get_BuildUi();
+    ui->get_NewItems()->Add(m_Data->GetPart(5));
+    level->FinishIntro();
+    ASSERT_EQ(14, level->get_GameState());
+    for (int i = 0; i < 100 && level->rewardIndex < 0; ++i)
+        RunGameFrame(0.05);
+    ASSERT_EQ(0, level->rewardIndex);
+    ASSERT_EQ(0.0F, level->rewardTimer);
+    const Vector3 box(0.0F, 2.0F, kIconZ);
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.05);
+    ASSERT_NEAR(0.5F, level->rewardTimer, 1e-5F);
+    ExpectAt(box, level->demoIcon);
+    Vector3 origin;
+    Vector3 diagonal;
+    ui->GetFirstGridPoints(origin, diagonal);
+    EXPECT_NEAR(std::fabs(diagonal.x - origin.x), level->demoIcon->get_transform()->get_localScale().x, 1e-5F)
+        << "one cell";
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.05);
+    ASSERT_NEAR(1.0F, level->rewardTimer, 1e-5F);
+    const Vector3 s = ui->GetSlotObject(5)->get_transform()->get_position();
+    const Vector3 slot(s.x, s.y, kIconZ);
+    const Vector3 control(0.6F * slot.x + 0.4F * box.x, 0.8F * slot.y + 0.2F * box.y, kIconZ);
+    ExpectAt(box * 0.5F + control * 0.375F + slot * 0.125F, level->demoIcon);
+}
+
 // A shipped level's demonstration, as its source names it: the design its description sets
 // (the asset also its one-element list), built in a level with the source's grid and
 // allowances through the demonstration request. Every unit is placed, in the design's order

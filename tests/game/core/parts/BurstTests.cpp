@@ -1,7 +1,10 @@
 // Burst thrusters and expanding parts: the burst thruster's push over time on resting parts
 // and its speed limit as a table, with real physics one burn per run that ejects its lid at
-// ignition, and its look's crossfade from unlit to glowing and out; the expanding part's power set-up as a table, its air brake limited to 60 on
-// resting parts, and its strokes pumping the contraption along its up axis while it is on.
+// ignition, its cap's shake on the fuse, its fire clip, its flame effect from ignition to the
+// end of the fade, and its look's crossfade from unlit to glowing and out; the expanding
+// part's power set-up as a table, its panel's pose at the run start, its air brake limited to
+// 60 on resting parts, its strokes pumping the contraption along its up axis while it is on,
+// and its switch of its group's power.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -16,6 +19,7 @@
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/PartNames.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
@@ -203,6 +207,132 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     EXPECT_LE(burst->get_Body()->get_velocity().y, spent) << "no push once spent (only drag)";
     EXPECT_FALSE(IsAlive(burst->fuseParticles)) << "both particle systems are destroyed when spent";
     EXPECT_FALSE(IsAlive(burst->flameParticles));
+}
+
+// While the fuse burns the cap shakes about its rest within 0.1 units in its plane; the push
+// waits for the fuse.
+TEST_F(BurstTest, TheCapShakesWithinATenthOfAUnitWhileTheFuseBurns)
+{
+    Contraption* run = Pair(Burst(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    ZozezEngine::Transform* cap = burst->cap->get_transform();
+    burst->Activate();
+    float farthest = 0.0F;
+    int moved = 0;
+    for (int i = 0; i < 45; ++i) // 0.9 s of the 1 s fuse
+    {
+        Frames(1, 0.02);
+        const Vector3 at = cap->get_localPosition();
+        EXPECT_EQ(0.0F, at.z);
+        farthest = std::max(farthest, at.get_magnitude());
+        moved += at.get_magnitude() > 1e-4F ? 1 : 0;
+    }
+    EXPECT_LE(farthest, 0.1F + 1e-5F);
+    EXPECT_GT(farthest, 0.03F) << "it shakes, not only trembles";
+    EXPECT_GT(moved, 30);
+}
+
+// The activation sounds the fire clip on a new source under the part; a second activation,
+// which does nothing, sounds nothing.
+TEST_F(BurstTest, TheActivationSoundsTheFireClipOnceOnASourceUnderThePart)
+{
+    BurstThrusterPart* built = Burst();
+    built->fireClip = MakeSilentClip("rocket fire", 1.0);
+    Contraption* run = Pair(built, Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    const auto sources = [burst]
+    {
+        int count = 0;
+        ZozezEngine::Transform* t = burst->get_transform();
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            if (auto* source = t->GetChild(i)->GetComponent<ZozezEngine::AudioSource>();
+                IsAlive(source) && source->get_clip() == burst->fireClip && source->get_isPlaying())
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(0, sources());
+    burst->Activate();
+    EXPECT_EQ(1, sources());
+    burst->Activate();
+    EXPECT_EQ(1, sources());
+}
+
+// The flame effect under the thruster is switched on when the fuse has burnt and off again
+// when the fade ends.
+TEST_F(BurstTest, TheFlameEffectBurnsFromIgnitionToTheEndOfTheFade)
+{
+    BurstThrusterPart* built = Burst();
+    AddChild(built->get_transform(), "flame effect")->AddComponent<MeshEffect>();
+    Contraption* run = Pair(built, Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    burst->Activate();
+    MeshEffect* effect = burst->flameEffect;
+    ASSERT_TRUE(IsAlive(effect)) << "the copy's own effect";
+    EXPECT_EQ(burst->get_transform(), effect->get_transform()->get_parent());
+    struct Step
+    {
+        int frames;
+        bool on;
+    };
+    // Times after the activation: 0.9 s (fuse), 1.1 s, 3.3 s (fading), 3.6 s (spent).
+    const Step steps[] = {{45, false}, {10, true}, {110, true}, {15, false}};
+    int elapsed = 0;
+    for (const Step& step : steps)
+    {
+        Frames(step.frames, 0.02);
+        elapsed += step.frames;
+        EXPECT_EQ(step.on, effect->get_Enabled()) << elapsed * 0.02 << " s after the activation";
+    }
+}
+
+// A run starts the panel in the pose of the part's state: open, at the open pose and rest
+// scale with a fresh stroke; closed, at the closed pose with its scale and stroke as they were.
+TEST_F(BurstTest, ARunStartsTheExpandingPanelInThePoseOfItsState)
+{
+    float x = 0.0F;
+    for (bool open : {true, false})
+    {
+        SCOPED_TRACE(open);
+        ExpandingPart* built = Expanding();
+        built->open = open;
+        built->strokeTime = 0.1F;
+        ZozezEngine::Transform* moved = built->panel->get_transform();
+        moved->set_localPosition(Vector3(0.3F, 0.7F, 0.0F));
+        moved->set_localScale(Vector3(2.0F, 3.0F, 1.0F));
+        auto* part = At<ExpandingPart>(Pair(built, Vector3(x += 10.0F, 20.0F, 0.0F)), 0, 0);
+        ZozezEngine::Transform* panel = part->panel->get_transform();
+        EXPECT_NEAR(0.0F, panel->get_localPosition().x, 1e-5F);
+        EXPECT_NEAR(open ? 0.25F : -0.05F, panel->get_localPosition().y, 1e-5F);
+        EXPECT_NEAR(open ? 1.0F : 2.0F, panel->get_localScale().x, 1e-5F);
+        EXPECT_NEAR(open ? 1.0F : 3.0F, panel->get_localScale().y, 1e-5F);
+        EXPECT_FLOAT_EQ(open ? 0.0F : 0.1F, part->strokeTime);
+    }
+}
+
+// Switching an expanding part on or off updates its group's power: the group's powered parts
+// run exactly while it pumps.
+TEST_F(BurstTest, AnExpandingPartSwitchesThePoweredPartsOfItsGroupWithIt)
+{
+    Contraption* built = MakeContraption("pump");
+    built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(0, 0, Expanding(), false);
+    auto* engine = MakePart<SwitchablePart>(16);
+    engine->power = 1.0F;
+    built->PlacePart(1, 1, engine, false);
+    Contraption* run = Run(built);
+    for (ContraptionPart* p : *run->get_Parts())
+        p->get_Body()->set_useGravity(false);
+    auto* part = At<ExpandingPart>(run, 0, 0);
+    auto* copy = At<SwitchablePart>(run, 1, 1);
+    ASSERT_EQ(part->groupIndex, copy->groupIndex);
+    ASSERT_TRUE(part->canExpand);
+    EXPECT_FALSE(copy->on);
+    part->Activate();
+    EXPECT_TRUE(part->expanding);
+    EXPECT_TRUE(copy->on);
+    part->Activate();
+    EXPECT_FALSE(part->expanding);
+    EXPECT_FALSE(copy->on);
 }
 
 TEST_F(BurstTest, TheLookTurnsFromUnlitToGlowingOnTheFuseAndTheGlowDiesAfterIgnition)

@@ -5,7 +5,8 @@
 // on the spring of its count; a strut joins its two ends, its rod turned only off the
 // vertical; the punch cuts the welds of the part in front (in its own group), drives its
 // head out about 2.5 units against its soft limit, holds and brings it back, or resets a
-// head that does not come back; under the joint lock it is ready only at a bellows.
+// head that does not come back, sounding its punch and return clips; under the joint lock it
+// is ready only at a bellows.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
@@ -535,6 +536,43 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
     EXPECT_FALSE(punch->busy);
     EXPECT_FALSE(punch->get_Head()->get_activeSelf()) << "reset and hidden";
     EXPECT_FLOAT_EQ(0.0F, punch->get_Head()->get_transform()->get_localPosition().get_magnitude());
+}
+
+// The punch sounds once at its start and once when the head turns back, each a one-shot of
+// the part sounds' clip at the part.
+TEST_F(SpringAndPunchTest, APunchSoundsItsClipAtTheStartAndItsReturnClipWhenTheHeadTurnsBack)
+{
+    LevelManager* level = MakeLevel(8, 8);
+    DrivenJointPart* punch = RunPuncher(level, 0, 5, false);
+    m_PartSounds->punch = LoopPrefab("punch sound");
+    m_PartSounds->punchReturn = LoopPrefab("return sound");
+    // The one-shots the sound manager plays, by their prefab's name, and where the last was.
+    Vector3 at;
+    const auto playing = [&](const std::string& prefab)
+    {
+        int count = 0;
+        ZozezEngine::Transform* under = m_Sounds->get_transform();
+        for (int32_t i = 0; i < under->get_childCount(); ++i)
+            if (Managed::ToUtf8(under->GetChild(i)->get_gameObject()->get_name()).rfind(prefab, 0) == 0)
+            {
+                ++count;
+                at = under->GetChild(i)->get_position();
+            }
+        return count;
+    };
+    punch->Activate();
+    EXPECT_EQ(1, playing("punch sound"));
+    EXPECT_NEAR(0.0F, Vector3::Distance(punch->get_transform()->get_position(), at), 1e-4F);
+    EXPECT_EQ(0, playing("return sound"));
+    int frames = 0;
+    while (punch->punchState == 1 && frames < 100)
+    {
+        Frames(1, 0.02);
+        ++frames;
+    }
+    ASSERT_EQ(2, punch->punchState);
+    EXPECT_EQ(1, playing("return sound")) << "when the hold ends";
+    EXPECT_NEAR(0.0F, Vector3::Distance(punch->get_transform()->get_position(), at), 1e-4F);
 }
 
 // While building only the mount shows the turn; the run start turns the part and resets the
