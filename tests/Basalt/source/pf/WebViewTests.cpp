@@ -24,6 +24,15 @@ namespace
 {
 const char* const kFront = "https://channel.example.com/front";
 
+// What a loaded page of the bridge's origin runs: the bridge, the page interface, then the title.
+std::vector<std::string> BridgeThenTitle()
+{
+    return {pf::bridge::kNativeFunction,
+            std::string(pf::bridge::kWebViewFunction) +
+                pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
+            "document.title"};
+}
+
 class RecordingWebListener : public pf::WebViewListener
 {
 public:
@@ -131,17 +140,12 @@ TEST_F(WebViewTest, EveryLoadInjectsTheBridgeAndReportsTheTitle)
         EXPECT_TRUE(page->IsOpaque()) << "without the option the page covers what is behind it";
     }
     LoadFront();
-    const std::vector<std::string> injected{
-        pf::bridge::kNativeFunction,
-        std::string(pf::bridge::kWebViewFunction) +
-            pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
-        "document.title"};
-    EXPECT_EQ(Page().Evaluated(), injected);
+    EXPECT_EQ(Page().Evaluated(), BridgeThenTitle());
 
     ASSERT_TRUE(Page().ClickLink("https://channel.example.com/second"));
     Pump();
     EXPECT_EQ(m_Listener.loads.back(), "ok Second");
-    EXPECT_EQ(Page().Evaluated(), injected) << "the second page gets the bridge again";
+    EXPECT_EQ(Page().Evaluated(), BridgeThenTitle()) << "the second page gets the bridge again";
 }
 
 // The controller's view is its web view, made from the frame it was given when the view is
@@ -242,12 +246,7 @@ TEST_F(WebViewTest, AReloadLoadsThePageAgainWithTheBridge)
     Pump();
     EXPECT_EQ(m_Listener.loads, (std::vector<std::string>{"ok Front", "ok Front"}));
     // What the page ran since the reload: the bridge again, then the title.
-    const std::vector<std::string> injected{
-        pf::bridge::kNativeFunction,
-        std::string(pf::bridge::kWebViewFunction) +
-            pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
-        "document.title"};
-    EXPECT_EQ(Page().Evaluated(), injected);
+    EXPECT_EQ(Page().Evaluated(), BridgeThenTitle());
 }
 
 TEST_F(WebViewTest, LinkDecisionsBlockLoadOrOpenOutside)
