@@ -88,6 +88,11 @@ TEST_F(TestDeviceTest, RecordsAreAddedAndRemovedThroughTheSignedInIdentity)
     lang::log::removeListener(&records);
     EXPECT_FALSE(results[3]);
     ExpectOneFailureRecord(records, "UnRegister gone-7 device failed - forced", "unregister_device");
+
+    // The id stays one path segment, whatever it holds.
+    testDevice.unregisterDevice("../../x y", [&](bool ok) { results.push_back(ok); });
+    ASSERT_TRUE(PumpUntil([&] { return results.size() == 5; }));
+    EXPECT_EQ(service->Count(devices + "/..%2F..%2Fx%20y"), 1u);
 }
 
 TEST_F(TestDeviceTest, ARegistrationThatCannotBeSentReportsFalse)
