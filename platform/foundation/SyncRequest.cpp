@@ -119,6 +119,16 @@ bool HasLineBreak(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
+// curl drops a line with nothing but blanks after its colon; "name;" is its way of sending
+// that header with an empty value, as the caller asked.
+std::string WireHeaderLine(const std::string& line)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || line.find_first_not_of(" \t", colon + 1) != std::string::npos)
+        return line;
+    return line.substr(0, colon) + ";";
+}
+
 std::vector<std::string> SplitTabs(const std::string& line)
 {
     std::vector<std::string> fields;
@@ -278,7 +288,7 @@ SyncResult PerformSyncRequest(const SyncRequest& request, SyncResponse& response
     // Keeps curl from adding headers of its own that the caller did not ask for.
     headers = curl_slist_append(headers, "Expect:");
     for (const std::string& line : request.headerLines)
-        headers = curl_slist_append(headers, line.c_str());
+        headers = curl_slist_append(headers, WireHeaderLine(line).c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
     const CURLcode code = curl_easy_perform(easy);

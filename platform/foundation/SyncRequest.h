@@ -17,7 +17,8 @@ struct SyncRequest
 {
     std::string url{};
     std::string method = "GET";
-    // Complete lines "Name: value"; a line holding CR, LF or NUL fails the request unsent.
+    // Complete lines "Name: value", sent as they stand (an empty value too); a line holding
+    // CR, LF or NUL fails the request unsent.
     std::vector<std::string> headerLines{};
     std::string body{};
     bool sendBody = false;

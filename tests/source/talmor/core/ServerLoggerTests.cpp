@@ -71,6 +71,8 @@ TEST(TestDevice, LongMessagesAreFormattedCompletely)
     const std::string long700(700, 'x');
     EXPECT_EQ(format("%s!", long700.c_str()), long700 + "!");
     EXPECT_EQ(format("%d-%s", 7, "a"), "7-a");
+    // A wide character the C locale cannot write fails the formatting.
+    EXPECT_EQ(format("%ls", L"\u00e9t\u00e9"), "encoding error");
     const int64_t first = bml::TestDevice::currentTimeMillis();
     EXPECT_GE(bml::TestDevice::currentTimeMillis(), first);
     EXPECT_GT(first, int64_t{1600000000000});

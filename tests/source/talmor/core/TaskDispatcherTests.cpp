@@ -82,6 +82,16 @@ TEST(TaskDispatcher, AThrowingJobIsLoggedAndTheNextStillRuns)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(records.contains("Got exception: broken job"));
     EXPECT_TRUE(records.contains("Got exception: bad_function_call"));
+    for (const lang::log::Record& record : records.records)
+    {
+        if (record.message != "Got exception: broken job")
+            continue;
+        EXPECT_EQ(record.tag, "TaskDispatcher");
+        EXPECT_STREQ(record.file, "source/talmor/core/TaskDispatcher");
+        EXPECT_STREQ(record.function, "doJob");
+        EXPECT_EQ(record.line, 430);
+        EXPECT_EQ(record.level, lang::log::LEVEL_WARNING);
+    }
 }
 
 TEST(TaskDispatcherDeathTest, AJobThrowingSomethingElseEndsTheProcess)

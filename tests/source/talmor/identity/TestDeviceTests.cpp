@@ -35,6 +35,19 @@ uint32_t Crc32(const std::string& bytes)
     return ~crc;
 }
 
+// The one record of the failure: a warning of the unit's tag, from the request's function.
+void ExpectOneFailureRecord(const LogRecords& records, const std::string& message, const char* function)
+{
+    std::vector<lang::log::Record> found;
+    for (const lang::log::Record& record : records.records)
+        if (record.message == message)
+            found.push_back(record);
+    ASSERT_EQ(found.size(), 1u) << message;
+    EXPECT_EQ(found[0].tag, "Teststall");
+    EXPECT_EQ(found[0].level, lang::log::LEVEL_WARNING);
+    EXPECT_STREQ(found[0].function, function);
+}
+
 class TestDeviceTest : public IdentityStandInTest
 {
 protected:
@@ -55,7 +68,7 @@ TEST_F(TestDeviceTest, RecordsAreAddedAndRemovedThroughTheSignedInIdentity)
     ASSERT_TRUE(PumpUntil([&] { return results.size() == 1; }));
     lang::log::removeListener(&records);
     EXPECT_FALSE(results[0]);
-    EXPECT_TRUE(records.contains("Register bench phone device failed - forced")) << "the answer's text";
+    ExpectOneFailureRecord(records, "Register bench phone device failed - forced", "register_device");
 
     service->SetSwitch(devices, {});
     testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
@@ -74,7 +87,12 @@ TEST_F(TestDeviceTest, RecordsAreAddedAndRemovedThroughTheSignedInIdentity)
     ASSERT_TRUE(PumpUntil([&] { return results.size() == 4; }));
     lang::log::removeListener(&records);
     EXPECT_FALSE(results[3]);
-    EXPECT_TRUE(records.contains("UnRegister gone-7 device failed - forced")) << "the answer's text";
+    ExpectOneFailureRecord(records, "UnRegister gone-7 device failed - forced", "unregister_device");
+
+    // The id stays one path segment, whatever it holds.
+    testDevice.unregisterDevice("../../x y", [&](bool ok) { results.push_back(ok); });
+    ASSERT_TRUE(PumpUntil([&] { return results.size() == 5; }));
+    EXPECT_EQ(service->Count(devices + "/..%2F..%2Fx%20y"), 1u);
 }
 
 TEST_F(TestDeviceTest, ARegistrationThatCannotBeSentReportsFalse)

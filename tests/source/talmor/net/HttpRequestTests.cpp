@@ -68,9 +68,14 @@ TEST_F(TrustTestAuthority, HeaderNamesGoOutLowerCasedWithTheValueAfterTheFirstCo
             EXPECT_EQ(std::string(e.what()), "Malformed header " + line);
         }
     }
+    // A line with nothing after the colon is still sent, empty (an identity header of an
+    // identity without a segment, say).
+    request.setHeader("X-Empty:");
+    request.setHeader("X-Blank: ");
     request.get(server.Url("/headers"));
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"content-type", "text/plain"}, {"x-thing", "a:b"}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
+                        {"content-type", "text/plain"}, {"x-blank", ""}, {"x-empty", ""}, {"x-thing", "a:b"}}));
 }
 
 TEST(HttpStatusText, StandardCodesAndOthers)
