@@ -1283,20 +1283,18 @@ TEST_F(NewsPanelTest, ThePanelsEventsReachTheAnalyticsOnlyWhileThePlayerAllowsTh
         ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
         Tap(panel, -10.0F, 50.0F);
         ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
-        std::vector<std::string> names;
-        for (const std::string& line : records.lines)
-            names.push_back(line.substr(0, line.find(' ')));
+        // Forbidden for a frame and allowed again: shown once more.
+        panel->set_ShowAllowed(false);
+        RunNewsFrame();
+        panel->set_ShowAllowed(true);
+        RunNewsFrame();
+        RunNewsFrame();
+        const std::string shown = std::string(NewsNames::kEventShown) + " " + NewsNames::kParamPending + "=1";
         if (allowed)
-        {
-            EXPECT_EQ(names, (std::vector<std::string>{NewsNames::kEventShown, NewsNames::kEventOpened,
-                                                       NewsNames::kEventClosed}));
-            ASSERT_FALSE(records.lines.empty());
-            EXPECT_NE(records.lines[0].find(std::string(NewsNames::kParamPending) + "="), std::string::npos);
-        }
+            EXPECT_EQ(records.lines, (std::vector<std::string>{shown, NewsNames::kEventOpened, NewsNames::kEventClosed,
+                                                               shown}));
         else
-        {
-            EXPECT_TRUE(names.empty());
-        }
+            EXPECT_TRUE(records.lines.empty());
         ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
     }
     lang::analytics::removeListener(&records);
@@ -1494,6 +1492,17 @@ TEST_F(NewsPanelTest, TheClipViewportKeepsEveryPointOnItsFullScreenPixel)
             << point.x << " " << point.y;
         EXPECT_NEAR(full.z, cut.z, 1e-6F) << "depth is left alone";
     }
+}
+
+// The host sets the ads service before the first frame: without it the panel's start fails
+// with an error and nothing is registered.
+TEST_F(NewsPanelTest, WithoutAnAdsServiceTheStartFailsWithAnError)
+{
+    LogCapture log;
+    NewsPanel* panel = MakePanel();
+    EXPECT_EQ(nullptr, panel->get_AdsService());
+    EXPECT_EQ(1, log.Count("NullReferenceException")) << log.Text();
+    EXPECT_TRUE(log.Contains("NewsPanel: no ads service to receive the news document from")) << log.Text();
 }
 
 TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
