@@ -1086,16 +1086,27 @@ TEST_F(NewsPanelTest, ALetGoTabSettlesAtItsNearerEndUnlessFlungAndSlidesStartFas
         EXPECT_EQ(DragTab(panel, d.units, d.frames, d.hold), d.state);
     }
 
-    // From one end the speed is 1 + (2 / ease) x sqrt(openOffset^2) = 401 units a second.
-    for (const int32_t slide : {NewsPanel::kClosing, NewsPanel::kOpening})
+    // Closing moves at 1 + (2 / ease) x sqrt(offset x openOffset), opening at
+    // 1 + (2 / ease) x sqrt(-openOffset x (offset - openOffset)): 401 units a second from
+    // either end, slower as the panel nears the end it slides to.
+    struct Slide
     {
-        SCOPED_TRACE(slide);
+        int32_t state;
+        float from;
+        float speed;
+    };
+    for (const Slide& s : {Slide{NewsPanel::kClosing, -200.0F, 401.0F}, Slide{NewsPanel::kClosing, -50.0F, 201.0F},
+                           Slide{NewsPanel::kOpening, 0.0F, 401.0F},
+                           Slide{NewsPanel::kOpening, -50.0F, 1.0F + 2.0F * std::sqrt(200.0F * 150.0F)}})
+    {
+        const int32_t slide = s.state;
+        SCOPED_TRACE(std::to_string(slide) + " from " + std::to_string(s.from));
         rest();
         panel->SetState(slide);
-        const float from = slide == NewsPanel::kClosing ? panel->openOffset : 0.0F;
+        const float from = s.from;
         panel->panelOffset = panel->shownPanelOffset = from;
         RunNewsFrame(0.02);
-        EXPECT_NEAR(panel->panelOffset, from + (slide == NewsPanel::kClosing ? 1.0F : -1.0F) * 0.02F * 401.0F, 1e-3F);
+        EXPECT_NEAR(panel->panelOffset, from + (slide == NewsPanel::kClosing ? 1.0F : -1.0F) * 0.02F * s.speed, 1e-3F);
         EXPECT_EQ(panel->state, slide);
         // The dimming follows the panel: the dim colour, its alpha by the share of the way open.
         const ZozezEngine::Color dim = tint();
