@@ -139,11 +139,9 @@ void NewsPanel::Awake()
 
 void NewsPanel::Start()
 {
+    // The host sets the ads service before the first frame; without it the registration fails.
     if (adsService == nullptr)
-    {
-        ZozezEngine::Debug::LogError(Managed::NewString("NewsPanel: no ads service to receive the news document from"));
-        return;
-    }
+        Managed::RaiseNullReference("NewsPanel: no ads service to receive the news document from");
     adsService->AddPlacement(Managed::NewString(NewsNames::kPlacement),
                              CloudDelegates::Bind<Bml::ByteListCallback>(this, "OnContent", 3));
 }

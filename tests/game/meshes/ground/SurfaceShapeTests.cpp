@@ -99,6 +99,12 @@ TEST(SurfaceShape, ProjectionAvoidsSidesBehindTheCurve)
     EXPECT_EQ(1, SurfaceShape::ProjectStart(curve, start)) << "left: 5 away, bottom and right are blocked";
     EXPECT_EQ(Vector2(0, 1), start);
 
+    // Equally near every side with nothing in the way: the first side of the order keeps it.
+    const std::vector<Vector2> centred = {{5, 5}, {5, 9}};
+    Vector2 middle = centred[0];
+    EXPECT_EQ(0, SurfaceShape::ProjectStart(CurveOf(centred, Rect(0, 0, 10, 10)), middle));
+    EXPECT_EQ(Vector2(5, 0), middle);
+
     // Walled in on every side: the nearest side regardless.
     const std::vector<Vector2> box = {{5, 5}, {1, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 1.5F}};
     Vector2 inside = box[0];

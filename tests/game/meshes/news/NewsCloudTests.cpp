@@ -46,6 +46,7 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/URLOpener.h"
 #include "source/talmor/ads/AdView.h"
+#include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/game/cloud/ForgetCloudStartUp.h"
@@ -290,6 +291,15 @@ TEST_F(NewsCloudTest, TheCloudTestScenesButtonsAddOnePanelAndSwitchItsPermission
     EXPECT_FALSE(panel->get_ShowAllowed());
     tap(300.0F);
     EXPECT_TRUE(panel->get_ShowAllowed());
+
+    // The application's pause and return reach the SDK as its suspend and resume events.
+    std::vector<std::string> heard;
+    auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("suspend"); });
+    auto resumed = lang::event::listen(bml::Cloud::foregroundEvent, [&] { heard.push_back("resume"); });
+    scene->OnApplicationPause(true);
+    EXPECT_EQ(std::vector<std::string>{"suspend"}, heard);
+    scene->OnApplicationPause(false);
+    EXPECT_EQ((std::vector<std::string>{"suspend", "resume"}), heard);
 }
 
 TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginAndConnectsOnRetryOnceItAnswers)

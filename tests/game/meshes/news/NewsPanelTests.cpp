@@ -1086,16 +1086,27 @@ TEST_F(NewsPanelTest, ALetGoTabSettlesAtItsNearerEndUnlessFlungAndSlidesStartFas
         EXPECT_EQ(DragTab(panel, d.units, d.frames, d.hold), d.state);
     }
 
-    // From one end the speed is 1 + (2 / ease) x sqrt(openOffset^2) = 401 units a second.
-    for (const int32_t slide : {NewsPanel::kClosing, NewsPanel::kOpening})
+    // Closing moves at 1 + (2 / ease) x sqrt(offset x openOffset), opening at
+    // 1 + (2 / ease) x sqrt(-openOffset x (offset - openOffset)): 401 units a second from
+    // either end, slower as the panel nears the end it slides to.
+    struct Slide
     {
-        SCOPED_TRACE(slide);
+        int32_t state;
+        float from;
+        float speed;
+    };
+    for (const Slide& s : {Slide{NewsPanel::kClosing, -200.0F, 401.0F}, Slide{NewsPanel::kClosing, -50.0F, 201.0F},
+                           Slide{NewsPanel::kOpening, 0.0F, 401.0F},
+                           Slide{NewsPanel::kOpening, -50.0F, 1.0F + 2.0F * std::sqrt(200.0F * 150.0F)}})
+    {
+        const int32_t slide = s.state;
+        SCOPED_TRACE(std::to_string(slide) + " from " + std::to_string(s.from));
         rest();
         panel->SetState(slide);
-        const float from = slide == NewsPanel::kClosing ? panel->openOffset : 0.0F;
+        const float from = s.from;
         panel->panelOffset = panel->shownPanelOffset = from;
         RunNewsFrame(0.02);
-        EXPECT_NEAR(panel->panelOffset, from + (slide == NewsPanel::kClosing ? 1.0F : -1.0F) * 0.02F * 401.0F, 1e-3F);
+        EXPECT_NEAR(panel->panelOffset, from + (slide == NewsPanel::kClosing ? 1.0F : -1.0F) * 0.02F * s.speed, 1e-3F);
         EXPECT_EQ(panel->state, slide);
         // The dimming follows the panel: the dim colour, its alpha by the share of the way open.
         const ZozezEngine::Color dim = tint();
@@ -1283,20 +1294,18 @@ TEST_F(NewsPanelTest, ThePanelsEventsReachTheAnalyticsOnlyWhileThePlayerAllowsTh
         ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
         Tap(panel, -10.0F, 50.0F);
         ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
-        std::vector<std::string> names;
-        for (const std::string& line : records.lines)
-            names.push_back(line.substr(0, line.find(' ')));
+        // Forbidden for a frame and allowed again: shown once more.
+        panel->set_ShowAllowed(false);
+        RunNewsFrame();
+        panel->set_ShowAllowed(true);
+        RunNewsFrame();
+        RunNewsFrame();
+        const std::string shown = std::string(NewsNames::kEventShown) + " " + NewsNames::kParamPending + "=1";
         if (allowed)
-        {
-            EXPECT_EQ(names, (std::vector<std::string>{NewsNames::kEventShown, NewsNames::kEventOpened,
-                                                       NewsNames::kEventClosed}));
-            ASSERT_FALSE(records.lines.empty());
-            EXPECT_NE(records.lines[0].find(std::string(NewsNames::kParamPending) + "="), std::string::npos);
-        }
+            EXPECT_EQ(records.lines, (std::vector<std::string>{shown, NewsNames::kEventOpened, NewsNames::kEventClosed,
+                                                               shown}));
         else
-        {
-            EXPECT_TRUE(names.empty());
-        }
+            EXPECT_TRUE(records.lines.empty());
         ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
     }
     lang::analytics::removeListener(&records);
@@ -1494,6 +1503,17 @@ TEST_F(NewsPanelTest, TheClipViewportKeepsEveryPointOnItsFullScreenPixel)
             << point.x << " " << point.y;
         EXPECT_NEAR(full.z, cut.z, 1e-6F) << "depth is left alone";
     }
+}
+
+// The host sets the ads service before the first frame: without it the panel's start fails
+// with an error and nothing is registered.
+TEST_F(NewsPanelTest, WithoutAnAdsServiceTheStartFailsWithAnError)
+{
+    LogCapture log;
+    NewsPanel* panel = MakePanel();
+    EXPECT_EQ(nullptr, panel->get_AdsService());
+    EXPECT_EQ(1, log.Count("NullReferenceException")) << log.Text();
+    EXPECT_TRUE(log.Contains("NewsPanel: no ads service to receive the news document from")) << log.Text();
 }
 
 TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
