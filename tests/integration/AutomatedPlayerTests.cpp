@@ -1364,7 +1364,7 @@ std::string ExpectAPlayAfterAFailureAsAlone(const std::string& folder, const std
 TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
 {
     // The failing build is the solution less its middle unit (kMiddle) or less the unit given;
-    // l23's less its engine (unit 2) fails on the near bank, before the chain bridge. With all
+    // l23's less its engine (unit 4) fails on the near bank, before the chain bridge. With all
     // its units (kNone) it is the solution with a time budget that runs out late in the run:
     // after l23's bridge, after l17's stones, after l19's push ball went into the pit.
     constexpr int kMiddle = -1;
@@ -1376,7 +1376,7 @@ TEST(ShippedEpisodeTest, ASolutionBuiltAfterAFailedBuildPlaysAsItDoesAlone)
         float budget;
     };
     const Case cases[] = {{"b01", kMiddle, 0.0F}, {"b02", kMiddle, 0.0F}, {"l03", kMiddle, 0.0F},
-                          {"l23", 2, 0.0F},       {"l23", kNone, 15.0F},  {"l17", kNone, 7.0F},
+                          {"l23", 4, 0.0F},       {"l23", kNone, 6.0F},   {"l17", kNone, 7.0F},
                           {"l19", kNone, 5.5F}};
     for (const auto& [level, dropped, budget] : cases)
     {
