@@ -348,6 +348,37 @@ TEST_F(CurrencyCounterTest, TurningInteractivePausesCountingForTwoSeconds)
     EXPECT_GT(Shown(), 0) << "counting again after 2 s";
 }
 
+// While the progress store is not ready a refresh leaves both amounts as they were; a counter
+// without labels takes no amount and counts nothing.
+TEST_F(CurrencyCounterTest, ARefreshBeforeTheStoreIsReadyOrWithoutLabelsLeavesTheAmounts)
+{
+    AdvanceGameClock(3.0);
+    GameProgress::SetCurrency(12);
+    m_Counter->Refresh(true);
+    ASSERT_EQ(12, Shown());
+    GameProgress::SetCurrency(30);
+    GameData* data = GameProgress::instance->gameData;
+    GameProgress::instance->gameData = nullptr;
+    ASSERT_FALSE(GameProgress::get_IsReady());
+    m_Counter->Refresh(true);
+    m_Counter->Refresh(false);
+    GameProgress::instance->gameData = data;
+    EXPECT_EQ(12, m_Counter->targetAmount);
+    EXPECT_EQ(12, m_Counter->shownAmount);
+    EXPECT_EQ(12, Shown());
+
+    CurrencyCounter::LabelArray* labels = m_Counter->labels;
+    m_Counter->labels = nullptr;
+    m_Counter->Refresh(true);
+    EXPECT_EQ(12, m_Counter->targetAmount) << "no labels: no refresh";
+    m_Counter->targetAmount = 20;
+    RunGameFrame(0.05);
+    EXPECT_EQ(12, m_Counter->shownAmount) << "no labels: no counting";
+    m_Counter->labels = labels;
+    RunGameFrame(0.05);
+    EXPECT_GT(m_Counter->shownAmount, 12) << "counting again with its labels";
+}
+
 TEST_F(CurrencyCounterTest, AHiddenAndShownCounterHearsTheScreenEventsAgainAndCatchesUp)
 {
     auto* hub = Make("hub")->AddComponent<UiManager>();

@@ -1021,6 +1021,120 @@ TEST_F(EpisodeTest, TheNoticeEpisodeOpensOnTheFirstFrameWithItsFlagAlsoWhenTheFl
 }
 
 
+// An open episode button starts its episode on its screen, hides its locked looks and, for a
+// new episode, gets one highlight; its lifted child moves up to its parent unless the button
+// takes its screen from that parent. Without a screen it binds nothing.
+TEST_F(EpisodeTest, AnOpenEpisodeButtonStartsItsEpisodeAndHighlightsANewOneOnce)
+{
+    GameProgress::SetNamedFlag(Str("Meadow"), true);
+    GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Meadow")), 0);
+    GameProgress::SetNamedFlag(Str("Caves"), true);
+    GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Caves")), 1);
+    EpisodeSelectScreen* screen = MakeScreen(m_Data->get_EpisodeSet());
+    const struct
+    {
+        const char* name;
+        bool onParent;
+        bool inRow;
+        bool alreadyHighlighted;
+        bool highlighted;
+    } cases[] = {{"Meadow", true, false, false, true}, {"Meadow", true, false, true, true}, {"Caves", false, true, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform* parent = screen->get_transform();
+        if (c.inRow)
+        {
+            GameObject* row = Make("row");
+            row->get_transform()->set_parent(parent);
+            parent = row->get_transform();
+        }
+        GameObject* object = EpisodeButtonObject({EpisodeButton::kLiftedChild});
+        object->get_transform()->set_parent(parent);
+        m_Made.push_back(object->GetInstanceID());
+        if (c.alreadyHighlighted)
+            object->AddComponent<EpisodeHighlight>();
+        auto* button = object->AddComponent<EpisodeButton>();
+        button->episodeName = Str(c.name);
+        button->findScreenOnParent = c.onParent;
+        button->lockedObjects = EpisodeButton::ObjectArray::New(1);
+        (*button->lockedObjects)[0] = Make("locked look");
+        button->unlockedObjects = EpisodeButton::ObjectArray::New(1);
+        (*button->unlockedObjects)[0] = Make("open look");
+        object->SetActive(true);
+        RunGameFrame();
+
+        EXPECT_EQ(screen, button->screen);
+        MethodBinding* binding = object->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeButton::kStartMethod, Utf8(binding->get_MethodName()));
+        EXPECT_EQ(screen->get_gameObject(), binding->get_Target());
+        System::ObjectArray* arguments = binding->BuildArguments();
+        ASSERT_TRUE(arguments != nullptr && arguments->Length() == 1);
+        EXPECT_EQ(c.name, Utf8(static_cast<System::String*>((*arguments)[0])));
+        EXPECT_FALSE((*button->lockedObjects)[0]->get_activeSelf());
+        EXPECT_TRUE((*button->unlockedObjects)[0]->get_activeSelf());
+        EXPECT_EQ(c.highlighted ? 1 : 0, object->GetComponents(TypeOf<EpisodeHighlight>())->Length())
+            << "a new episode has one highlight, a seen one none";
+        ASSERT_NE(nullptr, button->liftedChild);
+        EXPECT_EQ(c.onParent ? object->get_transform() : parent, button->liftedChild->get_parent());
+    }
+
+    GameObject* alone = EpisodeButtonObject({});
+    m_Made.push_back(alone->GetInstanceID());
+    alone->AddComponent<EpisodeButton>()->episodeName = Str("Meadow");
+    alone->SetActive(true);
+    RunGameFrame();
+    MethodBinding* inert = alone->GetComponent<WidgetState>()->action;
+    EXPECT_TRUE(inert == nullptr || inert->get_Target() == nullptr) << "no screen: nothing bound";
+}
+
+// The episode that cannot be bought shows a notice: its object hides while the hub's notice
+// dialog is up and comes back when it closes; the button's widget flag is cleared.
+TEST_F(EpisodeTest, TheNoticeEpisodesButtonHidesItsNoticeObjectWhileTheNoticeShows)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    look->AddComponent<ConfirmPanel>();
+    GameObject* label = Make(EventManager::kMessageLabel);
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(look->get_transform());
+    hub->messageDialogPrefab = look;
+    GameObject* notice = Make(EpisodeButton::kNoticeObject);
+
+    GameObject* object = EpisodeButtonObject({});
+    m_Made.push_back(object->GetInstanceID());
+    object->GetComponent<WidgetState>()->activationSuppressed = true;
+    auto* button = object->AddComponent<EpisodeButton>();
+    button->episodeName = Str(EpisodeButton::kNoticeEpisode);
+    object->SetActive(true);
+    RunGameFrame();
+    EXPECT_EQ(notice, button->noticeObject);
+    EXPECT_FALSE(object->GetComponent<WidgetState>()->activationSuppressed) << "the widget's flag is cleared";
+    MethodBinding* binding = object->GetComponent<WidgetState>()->action;
+    ASSERT_NE(nullptr, binding);
+    EXPECT_EQ(EpisodeButton::kNoticeMethod, Utf8(binding->get_MethodName()));
+
+    binding->Invoke();
+    ASSERT_TRUE(IsAlive(hub->messageDialog));
+    m_Made.push_back(hub->messageDialog->GetInstanceID());
+    EXPECT_TRUE(hub->messageDialog->get_activeSelf());
+    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey,
+              Utf8(hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))
+                       ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
+    EXPECT_FALSE(notice->get_activeSelf()) << "hidden while the notice shows";
+    hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
+    EXPECT_TRUE(notice->get_activeSelf()) << "back once it closes";
+
+    // A widget kept for the text variant is released by the button.
+    WidgetState* widget = object->GetComponent<WidgetState>();
+    widget->activationSuppressed = true;
+    button->buttonWidget = widget;
+    button->ReleaseWidget();
+    EXPECT_FALSE(widget->activationSuppressed);
+}
+
 // The shipped game reaches the collection button: the bonus selection carries it as a child of
 // the screen (where it takes its screen from), counting the touch secrets (kind 0) for an
 // episode of the game's set that no other button opens, with the child it shows open (holding

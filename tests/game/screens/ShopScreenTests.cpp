@@ -1196,6 +1196,32 @@ TEST_F(TextIconTest, TokensBecomeQuadMarkupAndMissingSpritesStayAsTyped)
     EXPECT_TRUE(renderer->get_enabled());
 }
 
+// Each material gets its own slot in the order first met in the catalog's token order; a
+// token sharing an earlier token's material shares its slot, and the renderer gets each
+// material once after the font's.
+TEST_F(TextIconTest, TokensWithTheirOwnMaterialsTakeTheNextSlotsInTokenOrder)
+{
+    Material* own = MakeMaterial();
+    auto* entry = Managed::New<TextIconEntry>();
+    entry->token = Str("[key]");
+    entry->spriteName = Str("star");
+    entry->scale = 1.0F;
+    entry->material = own;
+    TextIconCatalog::instance->entries->Add(entry);
+
+    TextMesh* label = MakeLabel("[key] [star] [coin] [key]");
+    TextIconLabel::ApplyTo(label);
+    const std::string coin = "<quad size=31 x=0.25 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    const std::string star = "<quad size=15 x=0.5 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    const std::string key = "<quad size=31 x=0.5 y=0.125 width=0.0625 height=0.0625 material=2 />";
+    EXPECT_EQ(key + " " + star + " " + coin + " " + key, Utf8(label->get_text()));
+    Managed::Array<Material*>* materials = label->get_gameObject()->GetComponent<Renderer>()->get_sharedMaterials();
+    ASSERT_EQ(3, materials->m_Length);
+    EXPECT_EQ(m_Font, (*materials)[0]);
+    EXPECT_EQ(m_Shared, (*materials)[1]);
+    EXPECT_EQ(own, (*materials)[2]);
+}
+
 TEST_F(TextIconTest, ATextWithoutTokensAndAHiddenLabelStayAsTheyWere)
 {
     TextMesh* plain = MakeLabel("Buy now");
