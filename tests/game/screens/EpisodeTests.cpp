@@ -1089,6 +1089,29 @@ TEST_F(EpisodeTest, AnOpenEpisodeButtonStartsItsEpisodeAndHighlightsANewOneOnce)
     EXPECT_TRUE(inert == nullptr || inert->get_Target() == nullptr) << "no screen: nothing bound";
 }
 
+// Under the text variant the tier-2 and the notice episode are open without their flags.
+TEST_F(EpisodeTest, UnderTheTextVariantTheTwoFixedEpisodesAreOpenWithoutTheirFlags)
+{
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    EpisodeSelectScreen* screen = MakeScreen(m_Data->get_EpisodeSet());
+    for (const char* name : {EpisodeButton::kTier2Episode, EpisodeButton::kNoticeEpisode})
+    {
+        SCOPED_TRACE(name);
+        GameObject* object = EpisodeButtonObject({});
+        object->get_transform()->set_parent(screen->get_transform());
+        m_Made.push_back(object->GetInstanceID());
+        auto* button = object->AddComponent<EpisodeButton>();
+        button->episodeName = Str(name);
+        button->findScreenOnParent = true;
+        object->SetActive(true);
+        RunGameFrame();
+        ASSERT_FALSE(GameProgress::GetNamedFlag(Str(name)));
+        MethodBinding* binding = object->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeButton::kStartMethod, Utf8(binding->get_MethodName()));
+    }
+}
+
 // The episode that cannot be bought shows a notice: its object hides while the hub's notice
 // dialog is up and comes back when it closes; the button's widget flag is cleared.
 TEST_F(EpisodeTest, TheNoticeEpisodesButtonHidesItsNoticeObjectWhileTheNoticeShows)
