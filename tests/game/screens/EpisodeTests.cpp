@@ -10,6 +10,8 @@
 #include "game/hud/ConfirmPanel.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/CurrencyPurchase.h"
@@ -343,6 +345,46 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("Gift")));
     EXPECT_EQ(60, GameProgress::GetCurrency());
 }
+// A purchase that happens plays the game data's purchase sound, unless its button has gone
+// (no report); a refused purchase and a free unlock play nothing.
+TEST_F(EpisodeTest, APurchaseThatHappensPlaysThePurchaseSound)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    AudioClip* purchase = MakeSilentClip("purchase", 1.0);
+    m_Data->purchaseClip = purchase;
+    const auto played = [purchase]
+    {
+        int32_t count = 0;
+        for (ZozezEngine::Object* object : *ZozezEngine::Object::FindObjectsOfType(TypeOf<AudioSource>()))
+            if (auto* source = static_cast<AudioSource*>(object); source->get_clip() == purchase && source->get_isPlaying())
+                ++count;
+        return count;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> buy;
+        int32_t sounds;
+    } cases[] = {
+        {"unlock", [] { CurrencyPurchase::UnlockEpisode(Str("A"), 10); }, 1},
+        {"unlock, button gone", [] { CurrencyPurchase::UnlockEpisode(Str("B"), 10, false); }, 0},
+        {"unlock refused", [] { CurrencyPurchase::UnlockEpisode(Str("C"), 1000); }, 0},
+        {"bought mark", [] { CurrencyPurchase::BuyEpisodeMark(Str("D"), 10); }, 1},
+        {"bought mark, button gone", [] { CurrencyPurchase::BuyEpisodeMark(Str("E"), 10, false); }, 0},
+        {"collection", [] { CurrencyPurchase::UnlockCollection(Str("F"), 10, nullptr); }, 1},
+        {"free", [] { CurrencyPurchase::UnlockEpisodeFree(Str("G")); }, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameProgress::SetCurrency(100);
+        const int32_t before = played();
+        c.buy();
+        m_Loading->StopAllCoroutines();
+        EXPECT_EQ(c.sounds, played() - before);
+    }
+}
+
 // A button with a widget and named children; a child's own children are given by "a/b".
 GameObject* EpisodeButtonObject(std::initializer_list<const char*> children)
 {
