@@ -12,6 +12,7 @@
 #include "game/screens/LevelHudWidgets.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
 
 #include <cmath>
@@ -336,6 +337,15 @@ TEST_F(CurrencyCounterTest, CountingDownTicksWithAFallingPitchAndStopsTheTickAtR
 
 TEST_F(CurrencyCounterTest, TurningInteractivePausesCountingForTwoSeconds)
 {
+    // Interactive: the plus button shows and the counter's collider takes touches.
+    auto* collider = m_Counter->get_gameObject()->AddComponent<BoxCollider>();
+    for (const bool on : {false, true, false})
+    {
+        m_Counter->SetInteractive(on);
+        EXPECT_EQ(on, collider->get_enabled());
+        ASSERT_NE(nullptr, m_Counter->plusButton);
+        EXPECT_EQ(on, m_Counter->plusButton->get_activeSelf());
+    }
     AdvanceGameClock(3.0);
     GameProgress::SetCurrency(3);
     m_Counter->Refresh(false);

@@ -780,6 +780,26 @@ TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthIsNotTyped)
     EXPECT_TRUE(m_Screen->validMark->get_activeSelf());
 }
 
+// The display shows the code as typed; a backspace on an empty code keeps it empty, and the
+// screen shown again (after a message) starts with an empty code.
+TEST_F(CodeEntryTest, TheDisplayFollowsTheCodeAndTheScreenShownAgainStartsEmpty)
+{
+    m_Screen->display = Make("display");
+    GameObject* text = Make("display text");
+    text->get_transform()->set_parent(m_Screen->display->get_transform());
+    TextMesh* shown = text->AddComponent<TextMesh>();
+    m_Screen->OnBackspace();
+    EXPECT_EQ("", Utf8(m_Screen->code));
+    Type("abc");
+    EXPECT_EQ("abc", Utf8(shown->get_text()));
+    m_Screen->OnBackspace();
+    EXPECT_EQ("ab", Utf8(shown->get_text()));
+    m_Screen->HideScreen();
+    m_Screen->get_gameObject()->SetActive(true);
+    EXPECT_EQ("", Utf8(m_Screen->code));
+    EXPECT_EQ("", Utf8(shown->get_text()));
+}
+
 // The screen asks the interface manager's code service, whichever store stands behind it.
 std::vector<std::string> s_AskedCodes;
 
