@@ -3,6 +3,7 @@
 // no-currency variant that keeps it hidden.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/support/LogCapture.h"
 
@@ -404,6 +405,18 @@ TEST_F(CurrencyCounterTest, AHiddenAndShownCounterHearsTheScreenEventsAgainAndCa
     m_Counter->SetVisible(true);
     EXPECT_EQ(9, m_Counter->targetAmount) << "it catches up when shown";
 }
+TEST_F(CurrencyCounterTest, ItsButtonOpensTheShopOnTheCurrencyPage)
+{
+    auto* hub = Make("hub")->AddComponent<UiManager>();
+    GameObject* shop = Make("Shop");
+    shop->AddComponent<EventListener>();
+    hub->dialogs = UiManager::DialogArray::New(1);
+    (*hub->dialogs)[0] = shop;
+    Heard().clear();
+    m_Counter->OpenShop();
+    EXPECT_EQ((std::vector<std::string>{"open Currency"}), Heard());
+}
+
 // The tick is the sound set's: a set without it fails while the counter counts, the step
 // itself still taken.
 TEST_F(CurrencyCounterTest, CountingWithoutTheSoundSetsTickFailsAfterTheStep)
