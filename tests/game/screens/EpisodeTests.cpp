@@ -297,6 +297,17 @@ TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
     EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent));
     EXPECT_NE(std::string::npos, lines[0].find("\"40\""));
     EXPECT_NE(std::string::npos, lines[0].find("\"Caves\""));
+    // The parameters in their order: kind, currency, price, item, placement, source.
+    size_t last = 0;
+    for (const char* key : {PurchaseAnalytics::kKindKey, PurchaseAnalytics::kCurrencyKey, ScreenUtil::kPurchasePriceKey,
+                            ScreenUtil::kPurchaseItemKey, ScreenUtil::kPurchasePlacementKey,
+                            ScreenUtil::kPurchaseSourceKey})
+    {
+        const size_t at = lines[0].find(std::string("\"") + key + "\"");
+        ASSERT_NE(std::string::npos, at) << key << " in " << lines[0];
+        EXPECT_LT(last, at) << key << " in " << lines[0];
+        last = at;
+    }
 }
 
 TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
