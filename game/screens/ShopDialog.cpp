@@ -249,11 +249,12 @@ void ShopDialog::LayOutPages()
 void ShopDialog::SubscribeStoreEvents()
 {
     UiManager* hub = Hub();
-    if (!storeEventsSubscribed && hub != nullptr)
+    if (!productEventsSubscribed && hub != nullptr)
     {
         hub->add_ProductListEvent(Handler<ActionHandler>(this, "OnProductsChanged", 0));
         // The prices of items bought with currency come with the price data.
         DataCatalog::add_Loaded(Handler<CloudServicesEvent>(this, "OnProductsChanged", 0));
+        productEventsSubscribed = true;
         storeEventsSubscribed = true;
     }
     if (hub != nullptr && UiManager::get_Products() == nullptr &&
@@ -279,13 +280,21 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
 }
 
 // What a product press needs to hear: the purchase's end (two handlers on the screen event),
-// a failure and the store's availability. Taken by the first press and kept under
-// storeEventsSubscribed, so they go with the store events when the dialog is disabled.
+// a failure and the store's availability. Taken once, by the first press or by the enabled
+// dialog, and given back when the dialog is disabled.
 void ShopDialog::SubscribeStoreHandlers(bool subscribe)
 {
+    if (subscribe == storeHandlersSubscribed)
+        return;
     UiManager* hub = Hub();
     if (hub == nullptr)
+    {
+        // A hub gone first has taken its events along.
+        if (!subscribe)
+            storeHandlersSubscribed = false;
         return;
+    }
+    storeHandlersSubscribed = subscribe;
     IntCodeHandler* result = HudEvents::Make<IntCodeHandler>(this, "OnPurchaseResult");
     IntCodeHandler* secondResult = HudEvents::Make<IntCodeHandler>(this, "OnSecondServiceResult");
     ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
@@ -327,14 +336,15 @@ void ShopDialog::OnDisable()
 {
     if (ZozezEngine::IsAlive(scroller))
         GameProgress::SetInt(Text(ShopNames::kLastPageKey), scroller->get_CurrentPage(), ProgressTarget::Local);
-    if (storeEventsSubscribed)
+    if (productEventsSubscribed)
     {
         // The price data's event is class-wide: removed even when the hub has gone first.
         DataCatalog::remove_Loaded(Handler<CloudServicesEvent>(this, "OnProductsChanged", 0));
         if (UiManager* hub = Hub())
             hub->remove_ProductListEvent(Handler<ActionHandler>(this, "OnProductsChanged", 0));
-        SubscribeStoreHandlers(false);
     }
+    productEventsSubscribed = false;
+    SubscribeStoreHandlers(false);
     storeEventsSubscribed = false;
     SubscribeScreenEvents(false);
     SharedEvents::remove_First(HudEvents::Make<IntCodeHandler>(this, "OnBackKey"));

@@ -113,6 +113,11 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, storeNotice);
     // The special product's own confirmation, made from the game data's prefab on first need.
     ZZ_FIELD(DialogWidget*, specialProductDialog);
+    // What storeEventsSubscribed stands for, held apart: a press on a closed dialog takes the
+    // store handlers only, so an enable after it still takes the product list and price data,
+    // and the handlers are taken once however the press and the enable come.
+    ZZ_FIELD_FLAGS(bool, productEventsSubscribed, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(bool, storeHandlersSubscribed, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     // The price to show for a product: an item's remote price through the price format
     // (null without one), a store product's localized price (null until the list is there).

@@ -39,6 +39,7 @@
 #include "tests/game/screens/ConnectPanelFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -205,6 +206,7 @@ TEST_F(CloudScreenTest, ThePanelIsSetUpOnReadinessAndTheInputModeFollowsIt)
     ASSERT_EQ(SettledRecorder::s_Early.size(), 1U);
     EXPECT_EQ(SettledRecorder::s_Early[0], screen->IsPanelSettled());
     EXPECT_FALSE(screen->get_PanelAllowed());
+    EXPECT_FALSE(screen->panel->get_AutoFlag());
 
     PersistentScreen::add_PanelStateChanged(SettledRecorder::Handler("OnLate"));
     InputLock* lock = InputLock::get_Instance();
@@ -222,9 +224,17 @@ TEST_F(CloudScreenTest, ThePanelIsSetUpOnReadinessAndTheInputModeFollowsIt)
 TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
 {
     PersistentScreen* first = MakePersistent();
+    const auto kept = [](ZozezEngine::GameObject* object)
+    {
+        const std::vector<int32_t>& ids = GetLevelRecord().keptObjects;
+        return std::find(ids.begin(), ids.end(), object->GetInstanceID()) != ids.end();
+    };
+    EXPECT_TRUE(kept(first->get_gameObject())) << "the first copy survives scene loads";
+    EXPECT_EQ(first->get_gameObject(), first->panel->get_gameObject()) << "its panel lives on its object";
     ZozezEngine::GameObject* second = Make("second persistent");
     PersistentScreen* copy = second->AddComponent<PersistentScreen>();
     EXPECT_TRUE(copy->isDuplicate);
+    EXPECT_FALSE(kept(second));
     RunGameFrame(0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(second));
     EXPECT_EQ(PersistentScreen::get_Instance(), first);

@@ -3,6 +3,7 @@
 // no-currency variant that keeps it hidden.
 
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/support/LogCapture.h"
 
@@ -12,6 +13,7 @@
 #include "game/screens/LevelHudWidgets.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
 
 #include <cmath>
@@ -336,6 +338,15 @@ TEST_F(CurrencyCounterTest, CountingDownTicksWithAFallingPitchAndStopsTheTickAtR
 
 TEST_F(CurrencyCounterTest, TurningInteractivePausesCountingForTwoSeconds)
 {
+    // Interactive: the plus button shows and the counter's collider takes touches.
+    auto* collider = m_Counter->get_gameObject()->AddComponent<BoxCollider>();
+    for (const bool on : {false, true, false})
+    {
+        m_Counter->SetInteractive(on);
+        EXPECT_EQ(on, collider->get_enabled());
+        ASSERT_NE(nullptr, m_Counter->plusButton);
+        EXPECT_EQ(on, m_Counter->plusButton->get_activeSelf());
+    }
     AdvanceGameClock(3.0);
     GameProgress::SetCurrency(3);
     m_Counter->Refresh(false);
@@ -346,6 +357,37 @@ TEST_F(CurrencyCounterTest, TurningInteractivePausesCountingForTwoSeconds)
     for (int i = 0; i < 3; ++i)
         RunGameFrame(0.2);
     EXPECT_GT(Shown(), 0) << "counting again after 2 s";
+}
+
+// While the progress store is not ready a refresh leaves both amounts as they were; a counter
+// without labels takes no amount and counts nothing.
+TEST_F(CurrencyCounterTest, ARefreshBeforeTheStoreIsReadyOrWithoutLabelsLeavesTheAmounts)
+{
+    AdvanceGameClock(3.0);
+    GameProgress::SetCurrency(12);
+    m_Counter->Refresh(true);
+    ASSERT_EQ(12, Shown());
+    GameProgress::SetCurrency(30);
+    GameData* data = GameProgress::instance->gameData;
+    GameProgress::instance->gameData = nullptr;
+    ASSERT_FALSE(GameProgress::get_IsReady());
+    m_Counter->Refresh(true);
+    m_Counter->Refresh(false);
+    GameProgress::instance->gameData = data;
+    EXPECT_EQ(12, m_Counter->targetAmount);
+    EXPECT_EQ(12, m_Counter->shownAmount);
+    EXPECT_EQ(12, Shown());
+
+    CurrencyCounter::LabelArray* labels = m_Counter->labels;
+    m_Counter->labels = nullptr;
+    m_Counter->Refresh(true);
+    EXPECT_EQ(12, m_Counter->targetAmount) << "no labels: no refresh";
+    m_Counter->targetAmount = 20;
+    RunGameFrame(0.05);
+    EXPECT_EQ(12, m_Counter->shownAmount) << "no labels: no counting";
+    m_Counter->labels = labels;
+    RunGameFrame(0.05);
+    EXPECT_GT(m_Counter->shownAmount, 12) << "counting again with its labels";
 }
 
 TEST_F(CurrencyCounterTest, AHiddenAndShownCounterHearsTheScreenEventsAgainAndCatchesUp)
@@ -363,6 +405,18 @@ TEST_F(CurrencyCounterTest, AHiddenAndShownCounterHearsTheScreenEventsAgainAndCa
     m_Counter->SetVisible(true);
     EXPECT_EQ(9, m_Counter->targetAmount) << "it catches up when shown";
 }
+TEST_F(CurrencyCounterTest, ItsButtonOpensTheShopOnTheCurrencyPage)
+{
+    auto* hub = Make("hub")->AddComponent<UiManager>();
+    GameObject* shop = Make("Shop");
+    shop->AddComponent<EventListener>();
+    hub->dialogs = UiManager::DialogArray::New(1);
+    (*hub->dialogs)[0] = shop;
+    Heard().clear();
+    m_Counter->OpenShop();
+    EXPECT_EQ((std::vector<std::string>{"open Currency"}), Heard());
+}
+
 // The tick is the sound set's: a set without it fails while the counter counts, the step
 // itself still taken.
 TEST_F(CurrencyCounterTest, CountingWithoutTheSoundSetsTickFailsAfterTheStep)

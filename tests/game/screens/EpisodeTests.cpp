@@ -10,6 +10,8 @@
 #include "game/hud/ConfirmPanel.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/CurrencyPurchase.h"
@@ -296,6 +298,17 @@ TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
     EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent));
     EXPECT_NE(std::string::npos, lines[0].find("\"40\""));
     EXPECT_NE(std::string::npos, lines[0].find("\"Caves\""));
+    // The parameters in their order: kind, currency, price, item, placement, source.
+    size_t last = 0;
+    for (const char* key : {PurchaseAnalytics::kKindKey, PurchaseAnalytics::kCurrencyKey, ScreenUtil::kPurchasePriceKey,
+                            ScreenUtil::kPurchaseItemKey, ScreenUtil::kPurchasePlacementKey,
+                            ScreenUtil::kPurchaseSourceKey})
+    {
+        const size_t at = lines[0].find(std::string("\"") + key + "\"");
+        ASSERT_NE(std::string::npos, at) << key << " in " << lines[0];
+        EXPECT_LT(last, at) << key << " in " << lines[0];
+        last = at;
+    }
 }
 
 TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
@@ -344,6 +357,46 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("Gift")));
     EXPECT_EQ(60, GameProgress::GetCurrency());
 }
+// A purchase that happens plays the game data's purchase sound, unless its button has gone
+// (no report); a refused purchase and a free unlock play nothing.
+TEST_F(EpisodeTest, APurchaseThatHappensPlaysThePurchaseSound)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    AudioClip* purchase = MakeSilentClip("purchase", 1.0);
+    m_Data->purchaseClip = purchase;
+    const auto played = [purchase]
+    {
+        int32_t count = 0;
+        for (ZozezEngine::Object* object : *ZozezEngine::Object::FindObjectsOfType(TypeOf<AudioSource>()))
+            if (auto* source = static_cast<AudioSource*>(object); source->get_clip() == purchase && source->get_isPlaying())
+                ++count;
+        return count;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> buy;
+        int32_t sounds;
+    } cases[] = {
+        {"unlock", [] { CurrencyPurchase::UnlockEpisode(Str("A"), 10); }, 1},
+        {"unlock, button gone", [] { CurrencyPurchase::UnlockEpisode(Str("B"), 10, false); }, 0},
+        {"unlock refused", [] { CurrencyPurchase::UnlockEpisode(Str("C"), 1000); }, 0},
+        {"bought mark", [] { CurrencyPurchase::BuyEpisodeMark(Str("D"), 10); }, 1},
+        {"bought mark, button gone", [] { CurrencyPurchase::BuyEpisodeMark(Str("E"), 10, false); }, 0},
+        {"collection", [] { CurrencyPurchase::UnlockCollection(Str("F"), 10, nullptr); }, 1},
+        {"free", [] { CurrencyPurchase::UnlockEpisodeFree(Str("G")); }, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameProgress::SetCurrency(100);
+        const int32_t before = played();
+        c.buy();
+        m_Loading->StopAllCoroutines();
+        EXPECT_EQ(c.sounds, played() - before);
+    }
+}
+
 // A button with a widget and named children; a child's own children are given by "a/b".
 GameObject* EpisodeButtonObject(std::initializer_list<const char*> children)
 {
@@ -1056,6 +1109,143 @@ TEST_F(EpisodeTest, TheNoticeEpisodeOpensOnTheFirstFrameWithItsFlagAlsoWhenTheFl
     }
 }
 
+
+// An open episode button starts its episode on its screen, hides its locked looks and, for a
+// new episode, gets one highlight; its lifted child moves up to its parent unless the button
+// takes its screen from that parent. Without a screen it binds nothing.
+TEST_F(EpisodeTest, AnOpenEpisodeButtonStartsItsEpisodeAndHighlightsANewOneOnce)
+{
+    GameProgress::SetNamedFlag(Str("Meadow"), true);
+    GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Meadow")), 0);
+    GameProgress::SetNamedFlag(Str("Caves"), true);
+    GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Caves")), 1);
+    EpisodeSelectScreen* screen = MakeScreen(m_Data->get_EpisodeSet());
+    const struct
+    {
+        const char* name;
+        bool onParent;
+        bool inRow;
+        bool alreadyHighlighted;
+        bool highlighted;
+    } cases[] = {{"Meadow", true, false, false, true}, {"Meadow", true, false, true, true}, {"Caves", false, true, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform* parent = screen->get_transform();
+        if (c.inRow)
+        {
+            GameObject* row = Make("row");
+            row->get_transform()->set_parent(parent);
+            parent = row->get_transform();
+        }
+        GameObject* object = EpisodeButtonObject({EpisodeButton::kLiftedChild});
+        object->get_transform()->set_parent(parent);
+        m_Made.push_back(object->GetInstanceID());
+        if (c.alreadyHighlighted)
+            object->AddComponent<EpisodeHighlight>();
+        auto* button = object->AddComponent<EpisodeButton>();
+        button->episodeName = Str(c.name);
+        button->findScreenOnParent = c.onParent;
+        button->lockedObjects = EpisodeButton::ObjectArray::New(1);
+        (*button->lockedObjects)[0] = Make("locked look");
+        button->unlockedObjects = EpisodeButton::ObjectArray::New(1);
+        (*button->unlockedObjects)[0] = Make("open look");
+        object->SetActive(true);
+        RunGameFrame();
+
+        EXPECT_EQ(screen, button->screen);
+        MethodBinding* binding = object->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeButton::kStartMethod, Utf8(binding->get_MethodName()));
+        EXPECT_EQ(screen->get_gameObject(), binding->get_Target());
+        System::ObjectArray* arguments = binding->BuildArguments();
+        ASSERT_TRUE(arguments != nullptr && arguments->Length() == 1);
+        EXPECT_EQ(c.name, Utf8(static_cast<System::String*>((*arguments)[0])));
+        EXPECT_FALSE((*button->lockedObjects)[0]->get_activeSelf());
+        EXPECT_TRUE((*button->unlockedObjects)[0]->get_activeSelf());
+        EXPECT_EQ(c.highlighted ? 1 : 0, object->GetComponents(TypeOf<EpisodeHighlight>())->Length())
+            << "a new episode has one highlight, a seen one none";
+        ASSERT_NE(nullptr, button->liftedChild);
+        EXPECT_EQ(c.onParent ? object->get_transform() : parent, button->liftedChild->get_parent());
+    }
+
+    GameObject* alone = EpisodeButtonObject({});
+    m_Made.push_back(alone->GetInstanceID());
+    alone->AddComponent<EpisodeButton>()->episodeName = Str("Meadow");
+    alone->SetActive(true);
+    RunGameFrame();
+    MethodBinding* inert = alone->GetComponent<WidgetState>()->action;
+    EXPECT_TRUE(inert == nullptr || inert->get_Target() == nullptr) << "no screen: nothing bound";
+}
+
+// Under the text variant the tier-2 and the notice episode are open without their flags.
+TEST_F(EpisodeTest, UnderTheTextVariantTheTwoFixedEpisodesAreOpenWithoutTheirFlags)
+{
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    EpisodeSelectScreen* screen = MakeScreen(m_Data->get_EpisodeSet());
+    for (const char* name : {EpisodeButton::kTier2Episode, EpisodeButton::kNoticeEpisode})
+    {
+        SCOPED_TRACE(name);
+        GameObject* object = EpisodeButtonObject({});
+        object->get_transform()->set_parent(screen->get_transform());
+        m_Made.push_back(object->GetInstanceID());
+        auto* button = object->AddComponent<EpisodeButton>();
+        button->episodeName = Str(name);
+        button->findScreenOnParent = true;
+        object->SetActive(true);
+        RunGameFrame();
+        ASSERT_FALSE(GameProgress::GetNamedFlag(Str(name)));
+        MethodBinding* binding = object->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeButton::kStartMethod, Utf8(binding->get_MethodName()));
+    }
+}
+
+// The episode that cannot be bought shows a notice: its object hides while the hub's notice
+// dialog is up and comes back when it closes; the button's widget flag is cleared.
+TEST_F(EpisodeTest, TheNoticeEpisodesButtonHidesItsNoticeObjectWhileTheNoticeShows)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    look->AddComponent<ConfirmPanel>();
+    GameObject* label = Make(EventManager::kMessageLabel);
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(look->get_transform());
+    hub->messageDialogPrefab = look;
+    GameObject* notice = Make(EpisodeButton::kNoticeObject);
+
+    GameObject* object = EpisodeButtonObject({});
+    m_Made.push_back(object->GetInstanceID());
+    object->GetComponent<WidgetState>()->activationSuppressed = true;
+    auto* button = object->AddComponent<EpisodeButton>();
+    button->episodeName = Str(EpisodeButton::kNoticeEpisode);
+    object->SetActive(true);
+    RunGameFrame();
+    EXPECT_EQ(notice, button->noticeObject);
+    EXPECT_FALSE(object->GetComponent<WidgetState>()->activationSuppressed) << "the widget's flag is cleared";
+    MethodBinding* binding = object->GetComponent<WidgetState>()->action;
+    ASSERT_NE(nullptr, binding);
+    EXPECT_EQ(EpisodeButton::kNoticeMethod, Utf8(binding->get_MethodName()));
+
+    binding->Invoke();
+    ASSERT_TRUE(IsAlive(hub->messageDialog));
+    m_Made.push_back(hub->messageDialog->GetInstanceID());
+    EXPECT_TRUE(hub->messageDialog->get_activeSelf());
+    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey,
+              Utf8(hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))
+                       ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
+    EXPECT_FALSE(notice->get_activeSelf()) << "hidden while the notice shows";
+    hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
+    EXPECT_TRUE(notice->get_activeSelf()) << "back once it closes";
+
+    // A widget kept for the text variant is released by the button.
+    WidgetState* widget = object->GetComponent<WidgetState>();
+    widget->activationSuppressed = true;
+    button->buttonWidget = widget;
+    button->ReleaseWidget();
+    EXPECT_FALSE(widget->activationSuppressed);
+}
 
 // The shipped game reaches the collection button: the bonus selection carries it as a child of
 // the screen (where it takes its screen from), counting the touch secrets (kind 0) for an

@@ -44,12 +44,13 @@ protected:
         return object;
     }
 
-    LevelTimeDisplay* TimeDisplay()
+    // timeColor: the running time label's colour before the display wakes.
+    LevelTimeDisplay* TimeDisplay(Color timeColor = Color(1.0F, 1.0F, 1.0F, 1.0F))
     {
         GameObject* object = Make("time display");
         object->SetActive(false);
         GameObject* time = Child(object, LevelTimeDisplay::kTimeRootName);
-        Label(time, LevelTimeDisplay::kLabelName);
+        LabelMaterial(Label(time, LevelTimeDisplay::kLabelName))->set_color(timeColor);
         Label(time, LevelTimeDisplay::kShadowName);
         GameObject* goal = Child(object, LevelTimeDisplay::kGoalRootName);
         Label(goal, LevelTimeDisplay::kLabelName);
@@ -86,10 +87,11 @@ protected:
     }
 
     static std::string Text(TextMesh* label) { return Managed::ToUtf8(label->get_text()); }
-    static Color LabelColor(TextMesh* label)
+    static Material* LabelMaterial(TextMesh* label)
     {
-        return static_cast<Renderer*>(label->get_gameObject()->get_renderer())->get_material()->get_color();
+        return static_cast<Renderer*>(label->get_gameObject()->get_renderer())->get_material();
     }
+    static Color LabelColor(TextMesh* label) { return LabelMaterial(label)->get_color(); }
 };
 
 TEST_F(LevelTimeDisplayTest, FormatTimeSplitsMinutesSecondsAndHundredthsAndCapsAtAnHour)
@@ -196,7 +198,9 @@ TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondT
 {
     LevelManager* level = Level(true);
     level->set_RunTime(30.0F);
-    LevelTimeDisplay* display = TimeDisplay();
+    LevelTimeDisplay* display = TimeDisplay(Color(0.2F, 0.3F, 0.4F, 1.0F));
+    const Color time = LabelColor(display->timeLabel);
+    EXPECT_EQ(1.0F, time.r * time.g * time.b) << "the running time is drawn white";
     GameObject* extra = display->goalExtra;
 
     display->timeGoal = LevelTimeGoal::New(30.0F, 75.0F);

@@ -2,7 +2,9 @@
 // The screens' test scripts, registered into the test assembly by every screen fixture.
 
 #include "game/core/GameEvents.h"
+#include "game/hud/HudDelegates.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "platform/runtime/Strings.h"
 
 #include <string>
 #include <vector>
@@ -81,6 +83,12 @@ public:
     // A level timer object's own display step: "timer update".
     void UpdateTimerDisplay() { Heard().push_back("timer update"); }
     ZZ_METHOD(UpdateTimerDisplay);
+    // Opened as a hub dialog: "open <page>" ("open " without a page).
+    void Open(PanelCallback*, System::String* page)
+    {
+        Heard().push_back("open " + (page != nullptr ? Managed::ToUtf8(page) : std::string()));
+    }
+    ZZ_METHOD(Open);
     // A label's refresh message: "refresh".
     void Refresh() { Heard().push_back("refresh"); }
     ZZ_METHOD(Refresh);

@@ -310,6 +310,36 @@ TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
     EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "a closed shop no longer listens";
 }
 
+// A press on a closed shop takes only what the purchase's end needs: the shop opened after
+// it, for the first time or again, still follows the price data, and no longer once closed.
+TEST_F(ShopDialogTest, AShopOpenedAfterAPressOnItWhileClosedStillFollowsThePriceData)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    for (const bool openedBefore : {false, true})
+    {
+        SCOPED_TRACE(openedBefore ? "opened and closed before the press" : "never opened before the press");
+        ASSERT_TRUE(catalog->Parse(Str(R"({"entries": []})")));
+        ShopDialog* dialog = MakeDialog();
+        if (openedBefore)
+        {
+            m_Hub->ShowDialog(nullptr, Str("Shop/Currency"));
+            RunGameFrame();
+            dialog->Close();
+        }
+        dialog->OnProductPressed(Str("Nothing"));
+        ASSERT_TRUE(dialog->storeEventsSubscribed);
+        m_Hub->ShowDialog(nullptr, Str("Shop/Currency"));
+        RunGameFrame();
+        catalog->OnText(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "45"}]})"));
+        EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "the price data's arrival refreshes the buttons";
+        dialog->Close();
+        catalog->OnText(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "60"}]})"));
+        EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "a closed shop no longer listens";
+        EXPECT_FALSE(dialog->storeEventsSubscribed);
+        ZozezEngine::Object::DestroyImmediate(dialog->get_gameObject());
+    }
+}
+
 TEST_F(ShopDialogTest, APressThatWaitsForTheProductsOrPurchasingThatGoesAwayShowsTheStoreProblem)
 {
     GameObject* look = Make("message look");

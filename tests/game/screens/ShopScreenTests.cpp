@@ -780,6 +780,26 @@ TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthIsNotTyped)
     EXPECT_TRUE(m_Screen->validMark->get_activeSelf());
 }
 
+// The display shows the code as typed; a backspace on an empty code keeps it empty, and the
+// screen shown again (after a message) starts with an empty code.
+TEST_F(CodeEntryTest, TheDisplayFollowsTheCodeAndTheScreenShownAgainStartsEmpty)
+{
+    m_Screen->display = Make("display");
+    GameObject* text = Make("display text");
+    text->get_transform()->set_parent(m_Screen->display->get_transform());
+    TextMesh* shown = text->AddComponent<TextMesh>();
+    m_Screen->OnBackspace();
+    EXPECT_EQ("", Utf8(m_Screen->code));
+    Type("abc");
+    EXPECT_EQ("abc", Utf8(shown->get_text()));
+    m_Screen->OnBackspace();
+    EXPECT_EQ("ab", Utf8(shown->get_text()));
+    m_Screen->HideScreen();
+    m_Screen->get_gameObject()->SetActive(true);
+    EXPECT_EQ("", Utf8(m_Screen->code));
+    EXPECT_EQ("", Utf8(shown->get_text()));
+}
+
 // The screen asks the interface manager's code service, whichever store stands behind it.
 std::vector<std::string> s_AskedCodes;
 
@@ -1194,6 +1214,32 @@ TEST_F(TextIconTest, TokensBecomeQuadMarkupAndMissingSpritesStayAsTyped)
     EXPECT_EQ(m_Font, (*materials)[0]);
     EXPECT_EQ(m_Shared, (*materials)[1]);
     EXPECT_TRUE(renderer->get_enabled());
+}
+
+// Each material gets its own slot in the order first met in the catalog's token order; a
+// token sharing an earlier token's material shares its slot, and the renderer gets each
+// material once after the font's.
+TEST_F(TextIconTest, TokensWithTheirOwnMaterialsTakeTheNextSlotsInTokenOrder)
+{
+    Material* own = MakeMaterial();
+    auto* entry = Managed::New<TextIconEntry>();
+    entry->token = Str("[key]");
+    entry->spriteName = Str("star");
+    entry->scale = 1.0F;
+    entry->material = own;
+    TextIconCatalog::instance->entries->Add(entry);
+
+    TextMesh* label = MakeLabel("[key] [star] [coin] [key]");
+    TextIconLabel::ApplyTo(label);
+    const std::string coin = "<quad size=31 x=0.25 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    const std::string star = "<quad size=15 x=0.5 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    const std::string key = "<quad size=31 x=0.5 y=0.125 width=0.0625 height=0.0625 material=2 />";
+    EXPECT_EQ(key + " " + star + " " + coin + " " + key, Utf8(label->get_text()));
+    Managed::Array<Material*>* materials = label->get_gameObject()->GetComponent<Renderer>()->get_sharedMaterials();
+    ASSERT_EQ(3, materials->m_Length);
+    EXPECT_EQ(m_Font, (*materials)[0]);
+    EXPECT_EQ(m_Shared, (*materials)[1]);
+    EXPECT_EQ(own, (*materials)[2]);
 }
 
 TEST_F(TextIconTest, ATextWithoutTokensAndAHiddenLabelStayAsTheyWere)
