@@ -47,6 +47,7 @@
 #include "tests/game/FieldOf.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedAdNetwork.h"
+#include "tests/support/ScriptedLauncher.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -1007,6 +1008,61 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesAndWaitsFo
     EXPECT_TRUE(GameTime::get_IsPaused()) << "no time-out of its own";
     controller->Dispose();
 }
+// The picture placement (4) from the ads stand-in: an image ad with its impression and click
+// links.
+class PicturePlacementTest : public ShownPlacementTest
+{
+protected:
+    void BeforeCloudServices() override
+    {
+        ShownPlacementTest::BeforeCloudServices();
+        m_Ads->ServeMedia("picture.png", "image/png", std::string(std::begin(kTwoByTwoPng), std::end(kTwoByTwoPng)));
+        m_Ads->SetAdFor(ContentNames::kPlacements[3], 200,
+                        "{\"type\":\"ad\",\"adId\":\"p1\",\"linkId\":\"k1\",\"adType\":\"banner\","
+                        "\"contentType\":\"image\",\"content\":\"" +
+                            m_Ads->MediaUrl("picture.png") + "\",\"link\":\"" + m_Ads->MediaUrl("landing") + "\"}");
+    }
+};
+
+// The game renders the picture itself; the impression is tracked while the placement is
+// ready, a tap is its click, and a reload asks for new content.
+TEST_F(PicturePlacementTest, ThePictureIsRenderedByTheGameAndItsImpressionClickAndReloadReachTheSdk)
+{
+    auto opener = std::make_shared<ScriptedURLOpener>();
+    opener->schemes = {"http", "https"};
+    std::shared_ptr<UIKit::URLOpener> previous = UIKit::InstallURLOpener(opener);
+    String* name = OnlineContentService::Placement(4);
+    ASSERT_TRUE(UntilReady(name));
+    ZozezEngine::Texture2D* picture = OnlineContentService::get_Image();
+    ASSERT_NE(nullptr, picture) << "the game rendered the picture";
+    EXPECT_EQ(2, picture->get_width());
+    EXPECT_TRUE(m_Ads->Calls("track/image").empty());
+
+    EXPECT_TRUE(OnlineContentService::TrackPlacement4());
+    ASSERT_TRUE(CloudGlueRun::RunUntil([this] { return !m_Ads->Calls("track/image").empty(); }, 10));
+    EXPECT_EQ("p1", m_Ads->Calls("track/image")[0].Field("adId")) << "an impression";
+    EXPECT_TRUE(m_Ads->Calls("track/link").empty()) << "not a click";
+
+    OnlineContentService::ClickPlacement4();
+    ASSERT_TRUE(CloudGlueRun::RunUntil([this] { return !m_Ads->Calls("track/link").empty(); }, 10));
+    EXPECT_EQ("k1", m_Ads->Calls("track/link")[0].Field("linkId"));
+    EXPECT_EQ(std::vector<std::string>{m_Ads->MediaUrl("landing")}, opener->opened);
+    UIKit::InstallURLOpener(previous);
+
+    const auto asked = [this]
+    {
+        size_t count = 0;
+        for (const AdsCall& call : m_Ads->Calls("ad"))
+            count += call.Field("ctx") == ContentNames::kPlacements[3] ? 1 : 0;
+        return count;
+    };
+    const size_t before = asked();
+    OnlineContentService::ReloadPlacement4();
+    ASSERT_TRUE(CloudGlueRun::RunUntil([picture] { return OnlineContentService::get_Image() != picture; }, 10))
+        << "new content arrived";
+    EXPECT_EQ(before + 1, asked());
+}
+
 // Loads all six placements and gives the names the SDK asked the ads service content for:
 // only the placements the start-up added reach it.
 std::set<std::string> RegisteredPlacements(const AdsTestService& ads, const std::set<std::string>& expected)
