@@ -21,6 +21,7 @@
 #include "game/cloud/content/RewardCountdown.h"
 #include "game/cloud/content/SceneHelpers.h"
 #include "game/core/EventDispatcher.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/PlatformInfo.h"
@@ -649,6 +650,48 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
 }
+// Refresh (false) switches to the fallback at once; its picture follows the game state (A in
+// 3, B in 4, no picture in any other state).
+TEST_F(ContentTest, TheFallbackShowsThePictureOfTheGameStateAndRefreshFalseTurnsToIt)
+{
+    Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    GameSettings::instance->settings->flagH = true;
+    auto* flow = Make("flow")->AddComponent<GameFlow>();
+    GameFlow::instance = flow;
+    flow->state = 3;
+    ZozezEngine::GameObject* fallback = nullptr;
+    ZozezEngine::GameObject* object = MakeBannerObject(&fallback);
+    fallback->GetComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterial(MakePlainMaterial("fallback"));
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    auto* pictureA = ZozezEngine::Texture2D::New(1, 1);
+    auto* pictureB = ZozezEngine::Texture2D::New(2, 2);
+    banner->fallbackPictureA = pictureA;
+    banner->fallbackPictureB = pictureB;
+    RunGameFrame(0.02);
+    ZozezEngine::Renderer* display = banner->fallbackDisplay;
+    ASSERT_NE(nullptr, display);
+    EXPECT_EQ(pictureA, display->get_material()->get_mainTexture()) << "set at start-up";
+
+    flow->state = 4;
+    banner->Refresh(false);
+    EXPECT_TRUE(banner->fallbackActive);
+    EXPECT_EQ(OnlineContentService::kStateNotReady, banner->get_PlacementState());
+    EXPECT_TRUE(display->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(display->get_enabled());
+    EXPECT_EQ(pictureB, display->get_material()->get_mainTexture());
+    EXPECT_FALSE(banner->placeholderRenderer->get_enabled());
+    EXPECT_FALSE(banner->readyRenderer->get_enabled());
+    EXPECT_TRUE(banner->clickCollider->get_enabled()) << "the fallback stays clickable";
+
+    flow->state = 2;
+    CloudServices::OnAdStateChanged(OnlineContentService::Placement(1), 3);
+    EXPECT_FALSE(display->get_enabled()) << "no picture for this state";
+    EXPECT_TRUE(display->get_gameObject()->get_activeSelf()) << "still in fallback";
+    EXPECT_FALSE(banner->readyRenderer->get_enabled());
+    CloudServices::OnAdStateChanged(OnlineContentService::Placement(1), 4);
+    GameFlow::instance = nullptr;
+}
+
 // Content that arrives within the time-out shows the ready look and no fallback, even when the
 // time-out comes later; the ready animation plays at every ready report, a repeated one too,
 // and at a Prepare that finds the content ready; an offline answer while the device still
