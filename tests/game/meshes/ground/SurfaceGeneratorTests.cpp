@@ -100,6 +100,15 @@ TEST_F(SurfaceGeneratorTest, NoiseCorrectsBadSettingsAndInterpolatesByCosine)
     three->Regenerate();
     for (float s : *(*three->octaves)[2]->samples)
         EXPECT_TRUE(s >= 0.0F && s <= 0.25F) << s;
+
+    // The two interpolations offered beside the noise.
+    EXPECT_NEAR(1.0F + 2.0F * (1.0F - std::cos(0.25F * 3.14159274F)) * 0.5F, OctaveNoise::Cosine(1, 3, 0.25F), 1e-6F);
+    const struct
+    {
+        float t, value;
+    } cubic[] = {{0.0F, 2.0F}, {0.5F, 0.75F}, {1.0F, 0.0F}};
+    for (const auto& c : cubic)
+        EXPECT_FLOAT_EQ(c.value, OctaveNoise::Cubic(1, 2, 0, 3, c.t)) << c.t;
 }
 
 TEST_F(SurfaceGeneratorTest, MidpointFillsAPowerOfTwoArrayFromItsCoarseStep)
