@@ -233,6 +233,12 @@ protected:
     }
 };
 
+// First in the file, so it runs before any banner's start-up sets the same value.
+TEST_F(ContentTest, NoBannerHasShownTheContentBeforeOneStarts)
+{
+    EXPECT_EQ(-1, OnlineContent::showingInstanceId);
+}
+
 TEST_F(ContentTest, APlacementPreparesToReadyOrUnavailableAndCancelsOnce)
 {
     String* name = OnlineContentService::Placement(3);
@@ -1104,6 +1110,66 @@ TEST_F(PicturePlacementTest, ThePictureIsRenderedByTheGameAndItsImpressionClickA
     ASSERT_TRUE(CloudGlueRun::RunUntil([picture] { return OnlineContentService::get_Image() != picture; }, 10))
         << "new content arrived";
     EXPECT_EQ(before + 1, asked());
+}
+
+// Flag H on before the services start, so the start-up adds placement 1, the banner's, with
+// an ad of the scripted network.
+class BannerShowTest : public ShownPlacementTest
+{
+protected:
+    void BeforeCloudServices() override
+    {
+        auto* settings = Make("settings")->AddComponent<GameSettings>();
+        settings->settings = Managed::New<GameSettingsRecord>();
+        settings->settings->flagH = true;
+        ShownPlacementTest::BeforeCloudServices();
+        m_Ads->SetAdFor(ContentNames::kPlacements[0], 200,
+                        NetworkAd("Scripted", ContentNames::kPlacements[0], "banner", "", R"(,"adId":"b1")"));
+    }
+};
+
+// The show request of a banner with ready content shows it through the services and pauses
+// the game; the reward for that showing is the banner's to grant.
+TEST_F(BannerShowTest, AShownBannerPausesTheGameAndGrantsItsWatchedThroughReward)
+{
+    ZozezEngine::GameObject* object = MakeBannerObject();
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    banner->set_RewardName(Str("BannerReward"));
+    String* first = OnlineContentService::Placement(1);
+    banner->Refresh(true);
+    // Ready as the services report it, and ready in the services themselves.
+    ASSERT_TRUE(CloudGlueRun::RunUntil(
+        [first] {
+            return OnlineContentService::IsPlacement1Ready() &&
+                   CloudServices::get_Ads()->GetState(first) == Bml::Ads_State::Ready;
+        },
+        30));
+    EXPECT_TRUE(banner->readyRenderer->get_enabled());
+    EXPECT_FALSE(banner->fallbackActive);
+
+    RecentCheck(true);
+    OnlineContent::showingInstanceId = -1;
+    GameTime::set_IsPaused(false);
+    EventDispatcher<GameEvent>::Send(GameEvent(ContentNames::kShowContentEvent));
+    // The connection check answers at once, or after the check the banner's start began.
+    EXPECT_TRUE(CloudGlueRun::RunUntil([] { return OnlineContentService::get_LastShowResult(); }, 10))
+        << "the services showed it";
+    EXPECT_EQ(banner->GetInstanceID(), OnlineContent::showingInstanceId);
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_FALSE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
+
+    // The player closes the ad; the services' reward for it reaches the banner.
+    ScriptedAdNetwork::Spot* spot = m_Network.For(ContentNames::kPlacements[0]);
+    ASSERT_NE(nullptr, spot);
+    spot->Close(true);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("BannerReward")));
+    CloudServices::OnAdReward(first, 1, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("BannerReward")));
+    LevelManager::AdRewardGranted = false;
+    LevelManager::skipServicesPause = false;
 }
 
 // Loads all six placements and gives the names the SDK asked the ads service content for:
