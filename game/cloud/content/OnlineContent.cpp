@@ -49,6 +49,9 @@ System::Object* NextBannerFrame()
 {
     return nullptr;
 }
+
+// The class initialiser: no banner has shown the content yet.
+[[maybe_unused]] const bool kNoBannerShowing = (OnlineContent::showingInstanceId = -1, true);
 } // namespace
 
 void OnlineContent::Ctor()

@@ -11,6 +11,7 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/Argv.h"
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -1103,6 +1104,47 @@ TEST_F(CloudTest, WithoutCloudServicesPurchasesAreUnavailableAndFailWithTheirMes
     EXPECT_EQ((std::vector<std::string>{"bool True", "bool False"}), TakeHeard());
     purchases->OnBuyFailed(-5, nullptr);
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
+}
+
+// The payment service's answers to the start-up settle availability; every successful login
+// runs the start-up again, until the manager unsubscribes.
+TEST_F(CloudTest, TheStartUpsAnswersSettleAvailabilityAndEachLoginStartsAgain)
+{
+    PurchaseManager* purchases = PurchaseManager::New();
+    purchases->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
+    purchases->initializing = true;
+    purchases->OnStartFailed(-1, Str("no store"));
+    EXPECT_FALSE(purchases->initializing);
+    EXPECT_EQ(std::vector<std::string>{"bool False"}, TakeHeard());
+
+    // Started while a fetch is in flight: available at once, no second fetch (without a payment
+    // service one would fail and clear the flag).
+    purchases->initializing = true;
+    purchases->walletPending = true;
+    purchases->OnStarted(Str(""));
+    EXPECT_FALSE(purchases->initializing);
+    EXPECT_TRUE(purchases->walletPending);
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard());
+    // Started with no fetch in flight: available only when the fetch starts.
+    purchases->walletPending = false;
+    purchases->OnStarted(Str(""));
+    EXPECT_EQ(std::vector<std::string>{"bool False"}, TakeHeard());
+
+    purchases->SubscribeLogin();
+    purchases->walletPending = true;
+    purchases->OnStarted(Str(""));
+    purchases->walletPending = false;
+    EXPECT_EQ(std::vector<std::string>{"bool True"}, TakeHeard());
+    CloudDelegates::Raise(CloudServices::LoginSucceeded, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"bool False"}, TakeHeard()) << "the start-up ran again and found no services";
+    purchases->walletPending = true;
+    purchases->OnStarted(Str(""));
+    purchases->walletPending = false;
+    TakeHeard();
+    purchases->UnsubscribeLogin();
+    CloudDelegates::Raise(CloudServices::LoginSucceeded, nullptr);
+    EXPECT_TRUE(TakeHeard().empty()) << "unsubscribed";
+    EXPECT_TRUE(purchases->available);
 }
 
 TEST_F(CloudTest, APurchaseFinishedDuringAFetchAsksForAnotherAndTheFailedLoginReportsUnavailable)

@@ -21,6 +21,7 @@
 #include "game/cloud/content/RewardCountdown.h"
 #include "game/cloud/content/SceneHelpers.h"
 #include "game/core/EventDispatcher.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/PlatformInfo.h"
@@ -47,6 +48,7 @@
 #include "tests/game/FieldOf.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ScriptedAdNetwork.h"
+#include "tests/support/ScriptedLauncher.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -230,6 +232,12 @@ protected:
             RunGameFrame(seconds);
     }
 };
+
+// First in the file, so it runs before any banner's start-up sets the same value.
+TEST_F(ContentTest, NoBannerHasShownTheContentBeforeOneStarts)
+{
+    EXPECT_EQ(-1, OnlineContent::showingInstanceId);
+}
 
 TEST_F(ContentTest, APlacementPreparesToReadyOrUnavailableAndCancelsOnce)
 {
@@ -648,6 +656,48 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
 }
+// Refresh (false) switches to the fallback at once; its picture follows the game state (A in
+// 3, B in 4, no picture in any other state).
+TEST_F(ContentTest, TheFallbackShowsThePictureOfTheGameStateAndRefreshFalseTurnsToIt)
+{
+    Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    GameSettings::instance->settings->flagH = true;
+    auto* flow = Make("flow")->AddComponent<GameFlow>();
+    GameFlow::instance = flow;
+    flow->state = 3;
+    ZozezEngine::GameObject* fallback = nullptr;
+    ZozezEngine::GameObject* object = MakeBannerObject(&fallback);
+    fallback->GetComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterial(MakePlainMaterial("fallback"));
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    auto* pictureA = ZozezEngine::Texture2D::New(1, 1);
+    auto* pictureB = ZozezEngine::Texture2D::New(2, 2);
+    banner->fallbackPictureA = pictureA;
+    banner->fallbackPictureB = pictureB;
+    RunGameFrame(0.02);
+    ZozezEngine::Renderer* display = banner->fallbackDisplay;
+    ASSERT_NE(nullptr, display);
+    EXPECT_EQ(pictureA, display->get_material()->get_mainTexture()) << "set at start-up";
+
+    flow->state = 4;
+    banner->Refresh(false);
+    EXPECT_TRUE(banner->fallbackActive);
+    EXPECT_EQ(OnlineContentService::kStateNotReady, banner->get_PlacementState());
+    EXPECT_TRUE(display->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(display->get_enabled());
+    EXPECT_EQ(pictureB, display->get_material()->get_mainTexture());
+    EXPECT_FALSE(banner->placeholderRenderer->get_enabled());
+    EXPECT_FALSE(banner->readyRenderer->get_enabled());
+    EXPECT_TRUE(banner->clickCollider->get_enabled()) << "the fallback stays clickable";
+
+    flow->state = 2;
+    CloudServices::OnAdStateChanged(OnlineContentService::Placement(1), 3);
+    EXPECT_FALSE(display->get_enabled()) << "no picture for this state";
+    EXPECT_TRUE(display->get_gameObject()->get_activeSelf()) << "still in fallback";
+    EXPECT_FALSE(banner->readyRenderer->get_enabled());
+    CloudServices::OnAdStateChanged(OnlineContentService::Placement(1), 4);
+    GameFlow::instance = nullptr;
+}
+
 // Content that arrives within the time-out shows the ready look and no fallback, even when the
 // time-out comes later; the ready animation plays at every ready report, a repeated one too,
 // and at a Prepare that finds the content ready; an offline answer while the device still
@@ -1007,6 +1057,121 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesAndWaitsFo
     EXPECT_TRUE(GameTime::get_IsPaused()) << "no time-out of its own";
     controller->Dispose();
 }
+// The picture placement (4) from the ads stand-in: an image ad with its impression and click
+// links.
+class PicturePlacementTest : public ShownPlacementTest
+{
+protected:
+    void BeforeCloudServices() override
+    {
+        ShownPlacementTest::BeforeCloudServices();
+        m_Ads->ServeMedia("picture.png", "image/png", std::string(std::begin(kTwoByTwoPng), std::end(kTwoByTwoPng)));
+        m_Ads->SetAdFor(ContentNames::kPlacements[3], 200,
+                        "{\"type\":\"ad\",\"adId\":\"p1\",\"linkId\":\"k1\",\"adType\":\"banner\","
+                        "\"contentType\":\"image\",\"content\":\"" +
+                            m_Ads->MediaUrl("picture.png") + "\",\"link\":\"" + m_Ads->MediaUrl("landing") + "\"}");
+    }
+};
+
+// The game renders the picture itself; the impression is tracked while the placement is
+// ready, a tap is its click, and a reload asks for new content.
+TEST_F(PicturePlacementTest, ThePictureIsRenderedByTheGameAndItsImpressionClickAndReloadReachTheSdk)
+{
+    auto opener = std::make_shared<ScriptedURLOpener>();
+    opener->schemes = {"http", "https"};
+    std::shared_ptr<UIKit::URLOpener> previous = UIKit::InstallURLOpener(opener);
+    String* name = OnlineContentService::Placement(4);
+    ASSERT_TRUE(UntilReady(name));
+    ZozezEngine::Texture2D* picture = OnlineContentService::get_Image();
+    ASSERT_NE(nullptr, picture) << "the game rendered the picture";
+    EXPECT_EQ(2, picture->get_width());
+    EXPECT_TRUE(m_Ads->Calls("track/image").empty());
+
+    EXPECT_TRUE(OnlineContentService::TrackPlacement4());
+    ASSERT_TRUE(CloudGlueRun::RunUntil([this] { return !m_Ads->Calls("track/image").empty(); }, 10));
+    EXPECT_EQ("p1", m_Ads->Calls("track/image")[0].Field("adId")) << "an impression";
+    EXPECT_TRUE(m_Ads->Calls("track/link").empty()) << "not a click";
+
+    OnlineContentService::ClickPlacement4();
+    ASSERT_TRUE(CloudGlueRun::RunUntil([this] { return !m_Ads->Calls("track/link").empty(); }, 10));
+    EXPECT_EQ("k1", m_Ads->Calls("track/link")[0].Field("linkId"));
+    EXPECT_EQ(std::vector<std::string>{m_Ads->MediaUrl("landing")}, opener->opened);
+    UIKit::InstallURLOpener(previous);
+
+    const auto asked = [this]
+    {
+        size_t count = 0;
+        for (const AdsCall& call : m_Ads->Calls("ad"))
+            count += call.Field("ctx") == ContentNames::kPlacements[3] ? 1 : 0;
+        return count;
+    };
+    const size_t before = asked();
+    OnlineContentService::ReloadPlacement4();
+    ASSERT_TRUE(CloudGlueRun::RunUntil([picture] { return OnlineContentService::get_Image() != picture; }, 10))
+        << "new content arrived";
+    EXPECT_EQ(before + 1, asked());
+}
+
+// Flag H on before the services start, so the start-up adds placement 1, the banner's, with
+// an ad of the scripted network.
+class BannerShowTest : public ShownPlacementTest
+{
+protected:
+    void BeforeCloudServices() override
+    {
+        auto* settings = Make("settings")->AddComponent<GameSettings>();
+        settings->settings = Managed::New<GameSettingsRecord>();
+        settings->settings->flagH = true;
+        ShownPlacementTest::BeforeCloudServices();
+        m_Ads->SetAdFor(ContentNames::kPlacements[0], 200,
+                        NetworkAd("Scripted", ContentNames::kPlacements[0], "banner", "", R"(,"adId":"b1")"));
+    }
+};
+
+// The show request of a banner with ready content shows it through the services and pauses
+// the game; the reward for that showing is the banner's to grant.
+TEST_F(BannerShowTest, AShownBannerPausesTheGameAndGrantsItsWatchedThroughReward)
+{
+    ZozezEngine::GameObject* object = MakeBannerObject();
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    banner->set_RewardName(Str("BannerReward"));
+    String* first = OnlineContentService::Placement(1);
+    banner->Refresh(true);
+    // Ready as the services report it, and ready in the services themselves.
+    ASSERT_TRUE(CloudGlueRun::RunUntil(
+        [first] {
+            return OnlineContentService::IsPlacement1Ready() &&
+                   CloudServices::get_Ads()->GetState(first) == Bml::Ads_State::Ready;
+        },
+        30));
+    EXPECT_TRUE(banner->readyRenderer->get_enabled());
+    EXPECT_FALSE(banner->fallbackActive);
+
+    RecentCheck(true);
+    OnlineContent::showingInstanceId = -1;
+    GameTime::set_IsPaused(false);
+    EventDispatcher<GameEvent>::Send(GameEvent(ContentNames::kShowContentEvent));
+    // The connection check answers at once, or after the check the banner's start began.
+    EXPECT_TRUE(CloudGlueRun::RunUntil([] { return OnlineContentService::get_LastShowResult(); }, 10))
+        << "the services showed it";
+    EXPECT_EQ(banner->GetInstanceID(), OnlineContent::showingInstanceId);
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_FALSE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
+
+    // The player closes the ad; the services' reward for it reaches the banner.
+    ScriptedAdNetwork::Spot* spot = m_Network.For(ContentNames::kPlacements[0]);
+    ASSERT_NE(nullptr, spot);
+    spot->Close(true);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("BannerReward")));
+    CloudServices::OnAdReward(first, 1, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("BannerReward")));
+    LevelManager::AdRewardGranted = false;
+    LevelManager::skipServicesPause = false;
+}
+
 // Loads all six placements and gives the names the SDK asked the ads service content for:
 // only the placements the start-up added reach it.
 std::set<std::string> RegisteredPlacements(const AdsTestService& ads, const std::set<std::string>& expected)

@@ -100,6 +100,15 @@ TEST_F(SurfaceGeneratorTest, NoiseCorrectsBadSettingsAndInterpolatesByCosine)
     three->Regenerate();
     for (float s : *(*three->octaves)[2]->samples)
         EXPECT_TRUE(s >= 0.0F && s <= 0.25F) << s;
+
+    // The two interpolations offered beside the noise.
+    EXPECT_NEAR(1.0F + 2.0F * (1.0F - std::cos(0.25F * 3.14159274F)) * 0.5F, OctaveNoise::Cosine(1, 3, 0.25F), 1e-6F);
+    const struct
+    {
+        float t, value;
+    } cubic[] = {{0.0F, 2.0F}, {0.5F, 0.75F}, {1.0F, 0.0F}};
+    for (const auto& c : cubic)
+        EXPECT_FLOAT_EQ(c.value, OctaveNoise::Cubic(1, 2, 0, 3, c.t)) << c.t;
 }
 
 TEST_F(SurfaceGeneratorTest, MidpointFillsAPowerOfTwoArrayFromItsCoarseStep)
@@ -286,6 +295,61 @@ TEST_F(SurfaceGeneratorTest, PresetsCopyValuesNotNamesAndRefuseOtherKinds)
     Managed::Cast<WalkSettings>(GeneratorPresetTable::GetPresets(GeneratorPresetTable::kWalk)->Data()[1])
         ->ApplyTo(generator);
     EXPECT_EQ(2.0F, generator->walk->flatness);
+}
+
+// A turned area: its corners, bounds and a flat profile follow the turn about its centre;
+// validation keeps the size positive and user peaks inside; the point count rounds halves to
+// the even neighbour.
+TEST_F(SurfaceGeneratorTest, ATurnedAreaMapsItsCornersAndProfileAndValidationKeepsItsPeaksInside)
+{
+    SurfaceGenerator* generator = MakeGenerator({{5, 5}, {6, 6}});
+    generator->areaCenter = Vector2(10, 5);
+    generator->areaSize = Vector2(4, 2);
+    generator->areaAngle = 90.0F;
+    Managed::Array<Vector2>* corners = generator->AreaCorners();
+    ASSERT_EQ(4, corners->m_Length);
+    const Vector2 expected[] = {{11, 3}, {9, 3}, {9, 7}, {11, 7}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(expected[i].x, (*corners)[i].x, 1e-5F) << "corner " << i;
+        EXPECT_NEAR(expected[i].y, (*corners)[i].y, 1e-5F) << "corner " << i;
+    }
+    const ZozezEngine::Rect bounds = generator->AreaBounds();
+    EXPECT_NEAR(9.0F, bounds.x, 1e-5F);
+    EXPECT_NEAR(3.0F, bounds.y, 1e-5F);
+    EXPECT_NEAR(2.0F, bounds.width, 1e-5F);
+    EXPECT_NEAR(4.0F, bounds.height, 1e-5F);
+
+    generator->pointSpacing = 1.0F;
+    generator->Generate();
+    const std::vector<Vector2> nodes = Nodes(generator);
+    ASSERT_EQ(5U, nodes.size());
+    for (size_t j = 0; j < nodes.size(); ++j)
+    {
+        EXPECT_NEAR(10.0F, nodes[j].x, 1e-5F) << j;
+        EXPECT_NEAR(3.0F + static_cast<float>(j), nodes[j].y, 1e-5F) << j;
+    }
+
+    struct Rounding
+    {
+        float width;
+        int32_t points;
+    };
+    for (const Rounding r : {Rounding{2.5F, 3}, Rounding{3.5F, 5}, Rounding{3.4F, 4}})
+    {
+        generator->areaSize = Vector2(r.width, 2);
+        EXPECT_EQ(r.points, generator->PointCount()) << r.width;
+    }
+
+    generator->areaSize = Vector2(0, -3);
+    generator->Validate();
+    EXPECT_EQ(Vector2(1.4e-45F, 1.4e-45F), generator->areaSize);
+    generator->areaSize = Vector2(4, 2);
+    generator->userPeaks->Add(GeneratorPoint::New(Vector2(5, -9)));
+    generator->userPeaks->Add(GeneratorPoint::New(Vector2(0, 0)));
+    generator->Validate();
+    EXPECT_EQ(Vector2(2, -1), generator->userPeaks->get_Item(0)->position);
+    EXPECT_EQ(Vector2(0, 0), generator->userPeaks->get_Item(1)->position);
 }
 
 TEST_F(SurfaceGeneratorTest, DefaultsWriteALineAtMidHeightAndNoiseSpansTheArea)
