@@ -245,6 +245,27 @@ TEST_F(SpriteQuadTest, ReloadingAnUnknownNameIsLoggedAndLeavesTheQuadEmpty)
     EXPECT_EQ(1, log.Count("the atlas has no sprite \"gone\"")) << log.Text();
 }
 
+// The start of play reads the singleton atlas; a reload reads the atlas prefab, also while
+// playing. The two atlases here disagree on where "red" lies.
+TEST_F(SpriteQuadTest, TheStartReadsTheSingletonAtlasAndAReloadThePrefab)
+{
+    SpriteAtlas* prefab = SpriteAtlas::FromPrefab();
+    ASSERT_NE(nullptr, prefab);
+    ASSERT_NE(m_Atlas, prefab);
+    const Rect fromPrefab = prefab->FindSprite("red")->uvRect;
+    const Rect fromSingleton(0.125F, 0.5F, 0.25F, 0.25F);
+    ASSERT_NE(fromPrefab, fromSingleton);
+    m_Atlas->FindSprite("red")->uvRect = fromSingleton;
+
+    SpriteQuad* quad = MakeQuad("red");
+    RunGameFrame();
+    EXPECT_EQ(fromSingleton, quad->shownUvRect);
+    EXPECT_EQ(Vector2(0.125F, 0.5F), (*Shown(quad)->get_uv())[0]);
+    quad->Reload();
+    EXPECT_EQ(fromPrefab, quad->shownUvRect);
+    EXPECT_EQ(Vector2(fromPrefab.x, fromPrefab.y), (*Shown(quad)->get_uv())[0]);
+}
+
 TEST_F(SpriteQuadTest, TheShownMeshGoesWithTheComponent)
 {
     RunGameFrame();
