@@ -14,6 +14,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace SpriteAnimatorTests
@@ -187,6 +188,41 @@ TEST_F(SpriteAnimatorTest, TheStartPlaysTheStartClipOnlyWhenAskedAndNamed)
         EXPECT_EQ(c.plays ? wave : nullptr, animator->current);
         EXPECT_EQ(c.plays ? 0 : -1, ShownFrame(animator, wave));
         Object::DestroyImmediate(object);
+    }
+}
+
+// Inside the editor, with debug keys on, releasing number key n plays clip n - 1 (up to the
+// clip count); a key held down, a player outside the editor or debug keys off play nothing.
+TEST_F(SpriteAnimatorTest, InTheEditorReleasedNumberKeysPlayTheFirstClips)
+{
+    struct Case
+    {
+        bool editor;
+        bool debugKeys;
+        const char* key;
+        int plays; // clip index, -1 none
+    };
+    for (const Case& c : {Case{true, true, "1", 0}, Case{true, true, "2", 1}, Case{true, true, "3", -1},
+                          Case{false, true, "2", -1}, Case{true, false, "2", -1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.editor << " " << c.debugKeys << " key " << c.key);
+        SpriteAnimationClip* walk = Clip("walk", false, {{"red", 1.0F}});
+        SpriteAnimationClip* wave = Clip("wave", false, {{"green", 1.0F}});
+        SpriteAnimator* animator = MakeAnimator("yellow", {walk, wave});
+        animator->debugKeys = c.debugKeys;
+        RunGameFrame(kStep);
+        std::optional<InEditor> editor;
+        if (c.editor)
+            editor.emplace();
+        InjectGameKey(c.key, true);
+        RunGameFrame(kStep);
+        EXPECT_EQ(nullptr, animator->current) << "held down";
+        InjectGameKey(c.key, false);
+        RunGameFrame(kStep);
+        SpriteAnimationClip* const clips[] = {walk, wave};
+        EXPECT_EQ(c.plays >= 0 ? clips[c.plays] : nullptr, animator->current);
+        editor.reset();
+        Object::DestroyImmediate(animator->get_gameObject());
     }
 }
 
