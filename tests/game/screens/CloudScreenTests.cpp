@@ -318,6 +318,8 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     screen->OnBackKey(27);
     EXPECT_TRUE(object->get_activeSelf());
     GameTime::set_IsPaused(false);
+    screen->OnBackKey(13);
+    EXPECT_TRUE(object->get_activeSelf()) << "only the back key closes";
     screen->OnBackKey(27);
     EXPECT_FALSE(object->get_activeSelf());
     // A closed screen hears no more channel states.
