@@ -1634,6 +1634,58 @@ TEST_F(SpeechBubbleTest, TheOpenAndCloseAnimationsHoldTheSlideAndTheTextIsWrappe
     EXPECT_FALSE(ZozezEngine::IsAlive(object));
 }
 
+// The bubble's text is its key translated in place, wrapped at 24 characters, or at 13 when
+// the language is Chinese or Japanese.
+TEST_F(SpeechBubbleTest, TheKeyIsTranslatedAndWrappedNarrowerInChineseAndJapanese)
+{
+    const char* const document = R"(<Localization>
+  <Languages><en/><ja/></Languages>
+  <Entry><Key>HINT_LONG</Key><en>aaaa bbbb cccc dddd eeee ffff gggg</en><ja>aaaa bbbb cccc dddd eeee ffff gggg</ja></Entry>
+</Localization>)";
+    struct Case
+    {
+        const char* language;
+        size_t shortest, longest; // bounds of the first line's length
+    };
+    for (const Case& c : {Case{"en", 14, 24}, Case{"ja", 1, 13}})
+    {
+        SCOPED_TRACE(c.language);
+        GameObject* holder = Make("localization");
+        holder->SetActive(false);
+        auto* localization = holder->AddComponent<Localization>();
+        Singleton<Localization>::instance = localization;
+        localization->languageCode = Str(c.language);
+        localization->LoadLanguageFrom(Localization::ParseDocument(Str(document)), Str(c.language));
+
+        GameObject* object = Make("bubble");
+        object->SetActive(false);
+        GameObject* body = Make(SpeechBubble::kBodyChild);
+        body->get_transform()->set_parent(object->get_transform());
+        GameObject* text = Make(SpeechBubble::kTextChild);
+        text->get_transform()->set_parent(body->get_transform());
+        text->AddComponent<TextMesh>();
+        text->AddComponent<LocalizedText>();
+        auto* bubble = object->AddComponent<SpeechBubble>();
+        bubble->set_PendingText(Str("HINT_LONG"));
+        object->SetActive(true);
+        RunGameFrame(0.02);
+        RunGameFrame(0.02);
+        ASSERT_TRUE(bubble->textShown);
+        const std::string shown = Utf8(bubble->textLabel->get_text());
+        EXPECT_EQ("aaaa bbbb cccc dddd eeee ffff gggg", [&] {
+            std::string joined = shown;
+            for (char& ch : joined)
+                ch = ch == '\n' ? ' ' : ch;
+            return joined;
+        }()) << "the translation, not the key";
+        const size_t firstLine = shown.find('\n');
+        ASSERT_NE(std::string::npos, firstLine) << shown;
+        EXPECT_GE(firstLine, c.shortest) << shown;
+        EXPECT_LE(firstLine, c.longest) << shown;
+    }
+    Singleton<Localization>::instance = nullptr;
+}
+
 TEST_F(SpeechBubbleTest, OnAScreenWithoutHeightTheEdgeIsUnboundedAndNothingSlides)
 {
     GameObject* object = Make("bubble");
