@@ -334,6 +334,10 @@ TEST_F(SpriteAnimatorTest, ACopyGoingLeavesTheFramesItsOriginalShows)
     SpriteAnimator* copy = MakeAnimator("yellow", {});
     copy->CopyFrom(original);
     ASSERT_EQ(original->clips->get_Item(0), copy->clips->get_Item(0)) << "the clips are shared";
+    EXPECT_NE(original->clips, copy->clips) << "in a list of its own";
+    EXPECT_NE(original->followers, copy->followers);
+    copy->clips->Add(Clip("copy only", false, {{"blue", 0.125F}}));
+    EXPECT_EQ(1, original->clips->get_Count());
     Object::Destroy(copy->get_gameObject());
     RunGameFrame();
     original->Play(Managed::NewString("a"));

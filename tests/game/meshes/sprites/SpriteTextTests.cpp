@@ -183,6 +183,14 @@ TEST_F(SpriteTextTest, FailuresKeepTheShownMesh)
     EXPECT_EQ(mesh, Shown(text));
     EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(nullptr); }).find("System.NullReferenceException"));
     EXPECT_EQ(mesh, Shown(text));
+    text->set_Text(Managed::EmptyString());
+    Mesh* empty = Shown(text);
+    EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(nullptr); }).find("System.NullReferenceException"))
+        << "none is another text than the empty one";
+    EXPECT_EQ(nullptr, text->get_Text());
+    EXPECT_EQ(empty, Shown(text));
+    text->set_Text(Managed::NewString("01"));
+    mesh = Shown(text);
 
     m_Font->glyphs->Add(SpriteGlyph::New("07", "digit1"));
     EXPECT_EQ(0u, RaisedBy([&] { m_Font->Prepare(m_Atlas); }).find("System.ArgumentException"));

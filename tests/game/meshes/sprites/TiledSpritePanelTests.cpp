@@ -157,6 +157,15 @@ TEST_F(TiledSpritePanelTest, TheColumnSetterRebuildsOnlyForANewPositiveCount)
 
     panel->Rebuild(m_Atlas->FindSprite("panel"));
     EXPECT_EQ(rebuilt, Shown(panel)) << "same sizes and rectangle";
+    AtlasSprite* moved = AtlasSprite::New();
+    moved->id = Managed::NewString("moved panel");
+    moved->width = 90;
+    moved->height = 60;
+    moved->uvRect = Rect(0.25F, 0.25F, 0.75F, 0.75F); // only x differs
+    panel->Rebuild(moved);
+    ASSERT_NE(rebuilt, Shown(panel)) << "same sizes, another rectangle";
+    EXPECT_EQ(moved->uvRect, panel->builtUvRect);
+    EXPECT_FLOAT_EQ(0.25F, (*Shown(panel)->get_uv())[0].x);
 }
 
 // The start of play takes the record from the atlas prefab, not from the singleton atlas
