@@ -250,6 +250,35 @@ TEST_F(SpriteAnimatorTest, ALoopingClipRestartsUnlessAClipIsQueued)
     animator->PlayNow(Managed::NewString("loop"));
     EXPECT_EQ(loop, animator->current) << "cut short";
     EXPECT_EQ(0, ShownFrame(animator, loop));
+
+    // A pass starts its clock again: a long first frame shows its whole length every pass.
+    SpriteAnimationClip* uneven = Clip("uneven", true, {{"red", 0.25F}, {"green", 0.125F}});
+    animator->clips->Add(uneven);
+    animator->Prepare(m_Atlas);
+    animator->PlayNow(Managed::NewString("uneven"));
+    const int passes[] = {0, 1, 0, 0, 1, 0};
+    for (int expected : passes)
+    {
+        RunGameFrame(kStep);
+        EXPECT_EQ(expected, ShownFrame(animator, uneven));
+    }
+}
+
+// An animator prepared before its object wakes keeps those frames: the wake-up prepares only
+// an unprepared one.
+TEST_F(SpriteAnimatorTest, TheWakeUpPreparesOnlyAnUnpreparedAnimator)
+{
+    GameObject* object = MakeDrawable("animated");
+    object->SetActive(false);
+    object->AddComponent<SpriteQuad>()->spriteName = Managed::NewString("yellow");
+    auto* animator = object->AddComponent<SpriteAnimator>();
+    SpriteAnimationClip* a = Clip("a", false, {{"red", 0.125F}});
+    animator->clips->Add(a);
+    animator->Prepare(m_Atlas);
+    Mesh* frame = a->frames->get_Item(0)->frameMesh;
+    ASSERT_TRUE(IsAlive(frame));
+    object->SetActive(true);
+    EXPECT_EQ(frame, a->frames->get_Item(0)->frameMesh);
 }
 
 TEST_F(SpriteAnimatorTest, FollowersRestartOnTheClipNameAndListenersHearEveryStart)
