@@ -661,6 +661,15 @@ TEST_F(CloudTest, TheTitlesChannelScreenPausesWhileTheChannelShowsAndClosesWhenI
     EXPECT_FALSE(screen->viewOpen);
     EXPECT_FALSE(screen->button->activationSuppressed);
     EXPECT_TRUE(RunUntil([channel] { return !channel->IsChannelViewOpen(); }));
+
+    // Back while the channel still loads (no state reported yet) closes the screen, and the
+    // screen closes the loading view.
+    menu->OpenVideoChannel();
+    ASSERT_TRUE(RunUntil([channel] { return channel->IsChannelViewOpen(); }));
+    EXPECT_FALSE(screen->viewOpen);
+    SharedEvents::RaiseFirst(27);
+    EXPECT_FALSE(holder->get_activeSelf());
+    EXPECT_FALSE(channel->IsChannelViewOpen()) << "the loading view is closed with the screen";
 }
 
 TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheServices)

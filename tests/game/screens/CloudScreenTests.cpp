@@ -328,11 +328,24 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     screen->OnBackKey(27);
     EXPECT_TRUE(object->get_activeSelf());
     GameTime::set_IsPaused(false);
+    screen->OnBackKey(13);
+    EXPECT_TRUE(object->get_activeSelf()) << "only the back key closes";
     screen->OnBackKey(27);
     EXPECT_FALSE(object->get_activeSelf());
     // A closed screen hears no more channel states.
     CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
     EXPECT_FALSE(GameTime::get_IsPaused());
+
+    // Switched off while its view was open, the screen opens again with no view open yet.
+    screen->Open(false, Str(""));
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
+    ASSERT_TRUE(screen->viewOpen);
+    object->SetActive(false);
+    screen->Open(false, Str(""));
+    EXPECT_FALSE(screen->viewOpen);
+    GameTime::set_IsPaused(false);
+    screen->OnBackKey(27);
+    EXPECT_FALSE(object->get_activeSelf());
 }
 
 // The channel's placement hears the services and the ads service's actions only while enabled

@@ -548,8 +548,31 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     EXPECT_FLOAT_EQ(-3.0F + 1.0F, tile->cornerObject->get_transform()->get_localPosition().x);
     tile->SetScale(2.0F, 1.0F);
     EXPECT_FLOAT_EQ(12.0F, tile->GetSize().x) << "double width";
+    EXPECT_EQ(Vector2(6.0F, 4.0F), tile->GetHitBoxSize()) << "the box itself keeps its size";
     tile->PlaceCorner();
     EXPECT_FLOAT_EQ(-6.0F + 1.0F, tile->cornerObject->get_transform()->get_localPosition().x);
+    EXPECT_FLOAT_EQ(-5.1F, tile->cornerObject->get_transform()->get_localPosition().z) << "in front of the tile";
+
+    // The background grid (left unstarted here) scales with the box and reports its counts.
+    GameObject* grid = Make("background");
+    grid->SetActive(false);
+    grid->get_transform()->set_parent(tile->get_transform());
+    tile->background = grid->AddComponent<TiledSpritePanel>();
+    tile->background->columns = 4;
+    tile->background->rows = 2;
+    EXPECT_EQ(Vector2(4.0F, 2.0F), tile->GetGridSize());
+    tile->SetScale(3.0F, 0.5F);
+    EXPECT_EQ(Vector3(3.0F, 0.5F, 0.0F), grid->get_transform()->get_localScale());
+    EXPECT_EQ(Vector3(3.0F, 0.5F, 0.0F), tile->hitBox->get_transform()->get_localScale());
+    tile->SetScale(2.0F, 1.0F);
+
+    ZozezEngine::AnimationClip* wiggle = MakeMoveClip("wiggle", m_Made);
+    auto* cornerAnimation = tile->cornerObject->AddComponent<ZozezEngine::Animation>();
+    cornerAnimation->AddClip(wiggle, wiggle->get_name());
+    cornerAnimation->set_clip(wiggle);
+    EXPECT_FALSE(cornerAnimation->get_isPlaying());
+    tile->PlayCornerAnimation();
+    EXPECT_TRUE(cornerAnimation->get_isPlaying()) << "its default animation";
     for (const char* name : PricedTile::kPriceLabels)
         EXPECT_EQ("[coin] 100", Utf8(ScreenUtil::ChildComponent<TextMesh>(tag->get_gameObject(), name)->get_text()))
             << name << ": the shop's price format";
@@ -1099,12 +1122,14 @@ TEST_F(ScreenTest, AButtonTargetBinderHandsTheButtonsPressesToItsOwnObject)
 TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
 {
     auto* tap = Make("tap")->AddComponent<TapToContinue>();
-    auto waitAndTap = []
+    bool tappedOnPress = false;
+    auto waitAndTap = [&]
     {
         for (int i = 0; i < 5; ++i)
             RunGameFrame(0.1);
         InjectGameTouch(0, 1, 100.0F, 100.0F);
         RunGameFrame(0.1);
+        tappedOnPress = tap->tapped;
         InjectGameTouch(3, 1, 100.0F, 100.0F);
         RunGameFrame(0.1);
     };
@@ -1112,6 +1137,7 @@ TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
     EXPECT_FALSE(tap->tapped) << "under one second";
     EXPECT_EQ(nullptr, FieldOf<System::String*>(m_Loading, "sceneName"));
     waitAndTap();
+    EXPECT_TRUE(tappedOnPress) << "the press continues, not the release";
     EXPECT_TRUE(tap->tapped);
     EXPECT_TRUE(tap->continued);
     System::String*& requested = FieldOf<System::String*>(m_Loading, "sceneName");
@@ -1606,6 +1632,58 @@ TEST_F(SpeechBubbleTest, TheOpenAndCloseAnimationsHoldTheSlideAndTheTextIsWrappe
     for (int frame = 0; frame < 30 && ZozezEngine::IsAlive(object); ++frame)
         RunGameFrame(0.1);
     EXPECT_FALSE(ZozezEngine::IsAlive(object));
+}
+
+// The bubble's text is its key translated in place, wrapped at 24 characters, or at 13 when
+// the language is Chinese or Japanese.
+TEST_F(SpeechBubbleTest, TheKeyIsTranslatedAndWrappedNarrowerInChineseAndJapanese)
+{
+    const char* const document = R"(<Localization>
+  <Languages><en/><ja/></Languages>
+  <Entry><Key>HINT_LONG</Key><en>aaaa bbbb cccc dddd eeee ffff gggg</en><ja>aaaa bbbb cccc dddd eeee ffff gggg</ja></Entry>
+</Localization>)";
+    struct Case
+    {
+        const char* language;
+        size_t shortest, longest; // bounds of the first line's length
+    };
+    for (const Case& c : {Case{"en", 14, 24}, Case{"ja", 1, 13}})
+    {
+        SCOPED_TRACE(c.language);
+        GameObject* holder = Make("localization");
+        holder->SetActive(false);
+        auto* localization = holder->AddComponent<Localization>();
+        Singleton<Localization>::instance = localization;
+        localization->languageCode = Str(c.language);
+        localization->LoadLanguageFrom(Localization::ParseDocument(Str(document)), Str(c.language));
+
+        GameObject* object = Make("bubble");
+        object->SetActive(false);
+        GameObject* body = Make(SpeechBubble::kBodyChild);
+        body->get_transform()->set_parent(object->get_transform());
+        GameObject* text = Make(SpeechBubble::kTextChild);
+        text->get_transform()->set_parent(body->get_transform());
+        text->AddComponent<TextMesh>();
+        text->AddComponent<LocalizedText>();
+        auto* bubble = object->AddComponent<SpeechBubble>();
+        bubble->set_PendingText(Str("HINT_LONG"));
+        object->SetActive(true);
+        RunGameFrame(0.02);
+        RunGameFrame(0.02);
+        ASSERT_TRUE(bubble->textShown);
+        const std::string shown = Utf8(bubble->textLabel->get_text());
+        EXPECT_EQ("aaaa bbbb cccc dddd eeee ffff gggg", [&] {
+            std::string joined = shown;
+            for (char& ch : joined)
+                ch = ch == '\n' ? ' ' : ch;
+            return joined;
+        }()) << "the translation, not the key";
+        const size_t firstLine = shown.find('\n');
+        ASSERT_NE(std::string::npos, firstLine) << shown;
+        EXPECT_GE(firstLine, c.shortest) << shown;
+        EXPECT_LE(firstLine, c.longest) << shown;
+    }
+    Singleton<Localization>::instance = nullptr;
 }
 
 TEST_F(SpeechBubbleTest, OnAScreenWithoutHeightTheEdgeIsUnboundedAndNothingSlides)

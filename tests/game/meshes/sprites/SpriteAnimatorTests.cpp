@@ -14,6 +14,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace SpriteAnimatorTests
@@ -190,6 +191,41 @@ TEST_F(SpriteAnimatorTest, TheStartPlaysTheStartClipOnlyWhenAskedAndNamed)
     }
 }
 
+// Inside the editor, with debug keys on, releasing number key n plays clip n - 1 (up to the
+// clip count); a key held down, a player outside the editor or debug keys off play nothing.
+TEST_F(SpriteAnimatorTest, InTheEditorReleasedNumberKeysPlayTheFirstClips)
+{
+    struct Case
+    {
+        bool editor;
+        bool debugKeys;
+        const char* key;
+        int plays; // clip index, -1 none
+    };
+    for (const Case& c : {Case{true, true, "1", 0}, Case{true, true, "2", 1}, Case{true, true, "3", -1},
+                          Case{false, true, "2", -1}, Case{true, false, "2", -1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.editor << " " << c.debugKeys << " key " << c.key);
+        SpriteAnimationClip* walk = Clip("walk", false, {{"red", 1.0F}});
+        SpriteAnimationClip* wave = Clip("wave", false, {{"green", 1.0F}});
+        SpriteAnimator* animator = MakeAnimator("yellow", {walk, wave});
+        animator->debugKeys = c.debugKeys;
+        RunGameFrame(kStep);
+        std::optional<InEditor> editor;
+        if (c.editor)
+            editor.emplace();
+        InjectGameKey(c.key, true);
+        RunGameFrame(kStep);
+        EXPECT_EQ(nullptr, animator->current) << "held down";
+        InjectGameKey(c.key, false);
+        RunGameFrame(kStep);
+        SpriteAnimationClip* const clips[] = {walk, wave};
+        EXPECT_EQ(c.plays >= 0 ? clips[c.plays] : nullptr, animator->current);
+        editor.reset();
+        Object::DestroyImmediate(animator->get_gameObject());
+    }
+}
+
 TEST_F(SpriteAnimatorTest, ALoopingClipRestartsUnlessAClipIsQueued)
 {
     SpriteAnimationClip* loop = Clip("loop", true, {{"red", 0.125F}, {"green", 0.125F}});
@@ -214,6 +250,35 @@ TEST_F(SpriteAnimatorTest, ALoopingClipRestartsUnlessAClipIsQueued)
     animator->PlayNow(Managed::NewString("loop"));
     EXPECT_EQ(loop, animator->current) << "cut short";
     EXPECT_EQ(0, ShownFrame(animator, loop));
+
+    // A pass starts its clock again: a long first frame shows its whole length every pass.
+    SpriteAnimationClip* uneven = Clip("uneven", true, {{"red", 0.25F}, {"green", 0.125F}});
+    animator->clips->Add(uneven);
+    animator->Prepare(m_Atlas);
+    animator->PlayNow(Managed::NewString("uneven"));
+    const int passes[] = {0, 1, 0, 0, 1, 0};
+    for (int expected : passes)
+    {
+        RunGameFrame(kStep);
+        EXPECT_EQ(expected, ShownFrame(animator, uneven));
+    }
+}
+
+// An animator prepared before its object wakes keeps those frames: the wake-up prepares only
+// an unprepared one.
+TEST_F(SpriteAnimatorTest, TheWakeUpPreparesOnlyAnUnpreparedAnimator)
+{
+    GameObject* object = MakeDrawable("animated");
+    object->SetActive(false);
+    object->AddComponent<SpriteQuad>()->spriteName = Managed::NewString("yellow");
+    auto* animator = object->AddComponent<SpriteAnimator>();
+    SpriteAnimationClip* a = Clip("a", false, {{"red", 0.125F}});
+    animator->clips->Add(a);
+    animator->Prepare(m_Atlas);
+    Mesh* frame = a->frames->get_Item(0)->frameMesh;
+    ASSERT_TRUE(IsAlive(frame));
+    object->SetActive(true);
+    EXPECT_EQ(frame, a->frames->get_Item(0)->frameMesh);
 }
 
 TEST_F(SpriteAnimatorTest, FollowersRestartOnTheClipNameAndListenersHearEveryStart)
@@ -298,6 +363,10 @@ TEST_F(SpriteAnimatorTest, ACopyGoingLeavesTheFramesItsOriginalShows)
     SpriteAnimator* copy = MakeAnimator("yellow", {});
     copy->CopyFrom(original);
     ASSERT_EQ(original->clips->get_Item(0), copy->clips->get_Item(0)) << "the clips are shared";
+    EXPECT_NE(original->clips, copy->clips) << "in a list of its own";
+    EXPECT_NE(original->followers, copy->followers);
+    copy->clips->Add(Clip("copy only", false, {{"blue", 0.125F}}));
+    EXPECT_EQ(1, original->clips->get_Count());
     Object::Destroy(copy->get_gameObject());
     RunGameFrame();
     original->Play(Managed::NewString("a"));

@@ -170,6 +170,42 @@ TEST_F(SpriteQuadTest, OnlyAChangeOfSizeOrPlacementOrForceBuildsANewMesh)
     EXPECT_EQ(meshes, LiveMeshCount());
 }
 
+// Any one of the built width, height and centre offsets changing builds a new mesh; a new
+// rectangle alone only rewrites the UVs.
+TEST_F(SpriteQuadTest, EachOfSizeAndPlacementAloneRebuilds)
+{
+    struct Case
+    {
+        const char* what;
+        int width, height, shiftX, shiftY;
+        Rect uvRect;
+        bool rebuilds;
+    };
+    const Rect base(0.0F, 0.0F, 0.5F, 0.5F);
+    const Case cases[] = {
+        {"width", 22, 20, 0, 0, base, true},        {"height", 20, 22, 0, 0, base, true},
+        {"centre x", 20, 20, 1, 0, base, true},     {"centre y", 20, 20, 0, 1, base, true},
+        {"rectangle", 20, 20, 0, 0, Rect(0.5F, 0.5F, 0.5F, 0.5F), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SpriteQuad* quad = MakeQuad("made");
+        AtlasSprite* first = Record(20, 20);
+        first->uvRect = base;
+        quad->ApplySprite(first, false);
+        Mesh* built = Shown(quad);
+        AtlasSprite* second = Record(c.width, c.height);
+        second->shiftX = c.shiftX;
+        second->shiftY = c.shiftY;
+        second->uvRect = c.uvRect;
+        quad->ApplySprite(second, false);
+        EXPECT_EQ(c.rebuilds, built != Shown(quad));
+        EXPECT_EQ(c.uvRect, quad->shownUvRect);
+        EXPECT_EQ(Vector2(c.uvRect.x, c.uvRect.y), (*Shown(quad)->get_uv())[0]);
+    }
+}
+
 TEST_F(SpriteQuadTest, TheInsetCutsItsPixelsOffEachSideOfTheRectangle)
 {
     SpriteQuad* quad = MakeQuad("framed");
@@ -204,7 +240,13 @@ TEST_F(SpriteQuadTest, ANullRecordOrAMissingFilterChangesNothingButTheName)
 TEST_F(SpriteQuadTest, MeshlessQuadsKeepSizesButLeaveTheMeshAlone)
 {
     GameObject* object = MakeDrawable("meshless");
+    // The mesh another component made: four vertices, UVs all at (9, 9).
     Mesh* own = Mesh::New();
+    own->set_vertices(Managed::Array<Vector3>::New(4));
+    auto* marked = Managed::Array<Vector2>::New(4);
+    for (int i = 0; i < 4; ++i)
+        (*marked)[i] = Vector2(9.0F, 9.0F);
+    own->set_uv(marked);
     object->GetComponent<MeshFilter>()->set_sharedMesh(own);
     auto* quad = object->AddComponent<MeshlessSpriteQuad>();
     quad->spriteName = Managed::NewString("title_en");
@@ -213,7 +255,9 @@ TEST_F(SpriteQuadTest, MeshlessQuadsKeepSizesButLeaveTheMeshAlone)
     EXPECT_EQ(64, quad->pixelWidth);
     EXPECT_EQ(32, quad->pixelHeight);
     EXPECT_EQ(own, object->GetComponent<MeshFilter>()->get_sharedMesh());
-    EXPECT_EQ(0, own->get_vertexCount());
+    EXPECT_EQ(4, own->get_vertexCount());
+    EXPECT_EQ(Vector2(9.0F, 9.0F), (*own->get_uv())[0]) << "no UVs written";
+    EXPECT_EQ(m_Atlas->FindSprite("title_en")->uvRect, quad->shownUvRect) << "the rectangle is kept";
     const Vector2 size = quad->GetWorldSize();
     EXPECT_FLOAT_EQ(2.0F * 64.0F * k, size.x);
     EXPECT_FLOAT_EQ(3.0F * 32.0F * k, size.y);
@@ -243,6 +287,27 @@ TEST_F(SpriteQuadTest, ReloadingAnUnknownNameIsLoggedAndLeavesTheQuadEmpty)
     EXPECT_EQ("", RaisedBy([&] { quad->Reload(); }));
     EXPECT_FALSE(IsAlive(Shown(quad)));
     EXPECT_EQ(1, log.Count("the atlas has no sprite \"gone\"")) << log.Text();
+}
+
+// The start of play reads the singleton atlas; a reload reads the atlas prefab, also while
+// playing. The two atlases here disagree on where "red" lies.
+TEST_F(SpriteQuadTest, TheStartReadsTheSingletonAtlasAndAReloadThePrefab)
+{
+    SpriteAtlas* prefab = SpriteAtlas::FromPrefab();
+    ASSERT_NE(nullptr, prefab);
+    ASSERT_NE(m_Atlas, prefab);
+    const Rect fromPrefab = prefab->FindSprite("red")->uvRect;
+    const Rect fromSingleton(0.125F, 0.5F, 0.25F, 0.25F);
+    ASSERT_NE(fromPrefab, fromSingleton);
+    m_Atlas->FindSprite("red")->uvRect = fromSingleton;
+
+    SpriteQuad* quad = MakeQuad("red");
+    RunGameFrame();
+    EXPECT_EQ(fromSingleton, quad->shownUvRect);
+    EXPECT_EQ(Vector2(0.125F, 0.5F), (*Shown(quad)->get_uv())[0]);
+    quad->Reload();
+    EXPECT_EQ(fromPrefab, quad->shownUvRect);
+    EXPECT_EQ(Vector2(fromPrefab.x, fromPrefab.y), (*Shown(quad)->get_uv())[0]);
 }
 
 TEST_F(SpriteQuadTest, TheShownMeshGoesWithTheComponent)

@@ -72,7 +72,13 @@ int32_t ForcedHeight()
     return s_Height;
 }
 
+bool IsEditorTrue()
+{
+    return true;
+}
+
 using PlayingCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isPlaying()">;
+using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
 using WidthCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Screen::get_width()">;
 using HeightCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Screen::get_height()">;
 } // namespace
@@ -145,6 +151,16 @@ EditMode::EditMode() : m_Saved(PlayingCell::s_Function.load())
 EditMode::~EditMode()
 {
     PlayingCell::s_Function.store(m_Saved);
+}
+
+InEditor::InEditor() : m_Saved(EditorCell::s_Function.load())
+{
+    EditorCell::s_Function.store(reinterpret_cast<void*>(&IsEditorTrue));
+}
+
+InEditor::~InEditor()
+{
+    EditorCell::s_Function.store(m_Saved);
 }
 
 ScreenSize::ScreenSize(int width, int height) : m_SavedWidth(WidthCell::s_Function.load()),

@@ -62,6 +62,17 @@ private:
     void* m_Saved;
 };
 
+// Application.isEditor answers true while this lives.
+class InEditor
+{
+public:
+    InEditor();
+    ~InEditor();
+
+private:
+    void* m_Saved;
+};
+
 // Screen.width and Screen.height answer this size while it lives.
 class ScreenSize
 {

@@ -140,6 +140,40 @@ TEST_F(SpriteTextTest, EqualArraysKeepTheMeshAndTheEmptyTextBuildsAnEmptyOne)
     EXPECT_EQ("", Managed::ToUtf8(text->get_Text()));
 }
 
+// The start prepares the font with the singleton atlas; the edit-mode refresh does the same
+// steps with the atlas prefab, and does nothing while playing. The two atlases here disagree
+// on where "digit0" lies.
+TEST_F(SpriteTextTest, TheEditModeRefreshUsesTheAtlasPrefabAndSkipsWhilePlaying)
+{
+    SpriteAtlas* prefab = SpriteAtlas::FromPrefab();
+    ASSERT_NE(nullptr, prefab);
+    const Rect fromPrefab = prefab->FindSprite("digit0")->uvRect;
+    const Rect fromSingleton(0.125F, 0.5F, 0.25F, 0.25F);
+    ASSERT_NE(fromPrefab, fromSingleton);
+    m_Atlas->FindSprite("digit0")->uvRect = fromSingleton;
+
+    SpriteText* text = MakeText("0", 0, 0.0F);
+    Mesh* played = Shown(text);
+    ASSERT_TRUE(IsAlive(played));
+    EXPECT_EQ(Vector2(0.125F, 0.5F), (*played->get_uv())[0]);
+    Renderer* own = text->GetComponent<Renderer>();
+    own->set_sharedMaterial(nullptr);
+    text->EditorRefresh();
+    EXPECT_EQ(played, Shown(text)) << "playing: nothing happens";
+    EXPECT_EQ(nullptr, text->editAtlas);
+    EXPECT_EQ(nullptr, own->get_sharedMaterial());
+
+    {
+        EditMode edit;
+        text->EditorRefresh();
+    }
+    EXPECT_EQ(prefab, text->editAtlas);
+    EXPECT_EQ(prefab->FindSprite("digit0"), m_Font->GetGlyph(u'0')->atlasSprite);
+    EXPECT_EQ(m_Font->GetComponent<Renderer>()->get_sharedMaterial(), own->get_sharedMaterial());
+    ASSERT_NE(played, Shown(text));
+    EXPECT_EQ(Vector2(fromPrefab.x, fromPrefab.y), (*Shown(text)->get_uv())[0]);
+}
+
 TEST_F(SpriteTextTest, FailuresKeepTheShownMesh)
 {
     SpriteText* text = MakeText("01", 0, 0.0F);
@@ -149,6 +183,14 @@ TEST_F(SpriteTextTest, FailuresKeepTheShownMesh)
     EXPECT_EQ(mesh, Shown(text));
     EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(nullptr); }).find("System.NullReferenceException"));
     EXPECT_EQ(mesh, Shown(text));
+    text->set_Text(Managed::EmptyString());
+    Mesh* empty = Shown(text);
+    EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(nullptr); }).find("System.NullReferenceException"))
+        << "none is another text than the empty one";
+    EXPECT_EQ(nullptr, text->get_Text());
+    EXPECT_EQ(empty, Shown(text));
+    text->set_Text(Managed::NewString("01"));
+    mesh = Shown(text);
 
     m_Font->glyphs->Add(SpriteGlyph::New("07", "digit1"));
     EXPECT_EQ(0u, RaisedBy([&] { m_Font->Prepare(m_Atlas); }).find("System.ArgumentException"));

@@ -157,6 +157,36 @@ TEST_F(TiledSpritePanelTest, TheColumnSetterRebuildsOnlyForANewPositiveCount)
 
     panel->Rebuild(m_Atlas->FindSprite("panel"));
     EXPECT_EQ(rebuilt, Shown(panel)) << "same sizes and rectangle";
+    AtlasSprite* moved = AtlasSprite::New();
+    moved->id = Managed::NewString("moved panel");
+    moved->width = 90;
+    moved->height = 60;
+    moved->uvRect = Rect(0.25F, 0.25F, 0.75F, 0.75F); // only x differs
+    panel->Rebuild(moved);
+    ASSERT_NE(rebuilt, Shown(panel)) << "same sizes, another rectangle";
+    EXPECT_EQ(moved->uvRect, panel->builtUvRect);
+    EXPECT_FLOAT_EQ(0.25F, (*Shown(panel)->get_uv())[0].x);
+}
+
+// The start of play takes the record from the atlas prefab, not from the singleton atlas
+// (which here disagrees on where the sprite lies).
+TEST_F(TiledSpritePanelTest, TheStartTakesTheSpriteFromTheAtlasPrefab)
+{
+    SpriteAtlas* prefab = SpriteAtlas::FromPrefab();
+    ASSERT_NE(nullptr, prefab);
+    const Rect fromPrefab = prefab->FindSprite("panel")->uvRect;
+    const Rect fromSingleton(0.125F, 0.5F, 0.375F, 0.375F);
+    ASSERT_NE(fromPrefab, fromSingleton);
+    m_Atlas->FindSprite("panel")->uvRect = fromSingleton;
+
+    TiledSpritePanel* panel = MakePanel(1, 1);
+    RunGameFrame();
+    EXPECT_EQ(prefab->FindSprite("panel"), panel->sprite);
+    EXPECT_EQ(fromPrefab, panel->builtUvRect);
+    ASSERT_TRUE(IsAlive(Shown(panel)));
+    // One tile is the last column and the last row: the upper right third.
+    EXPECT_FLOAT_EQ(fromPrefab.x + 2.0F * fromPrefab.width / 3.0F, (*Shown(panel)->get_uv())[0].x);
+    EXPECT_FLOAT_EQ(fromPrefab.y + 2.0F * fromPrefab.height / 3.0F, (*Shown(panel)->get_uv())[0].y);
 }
 
 TEST_F(TiledSpritePanelTest, WithoutASpriteQuadTheStartBuildsNothing)
