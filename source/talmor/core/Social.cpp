@@ -108,7 +108,8 @@ void Social::configure(const std::vector<Service>& services)
 
 int Social::getNumOfServices()
 {
-    return static_cast<int>(getServiceNames().size());
+    SocialRouter* router = s_SocialRouterSlot.load();
+    return router != nullptr ? static_cast<int>(router->serviceNames().size()) : 0;
 }
 
 std::vector<Social::Service> Social::getServiceNames()

@@ -61,12 +61,14 @@ TEST_F(SocialTest, OpenedUrlsReachEveryServiceAndAnUnknownSecretIsLogged)
     EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service KakaoTalk to setClientSecret"));
 }
 
-TEST_F(SocialTest, ActivationReachesTheServicesWhileAFacadeExistsWhateverItsSubclassDoes)
+TEST_F(SocialTest, ActivationAndTheServiceCountComeFromTheManagerWhateverASubclassOverrides)
 {
-    // A facade subclass (as the binding layer's) that keeps its own onActivate to itself.
+    // A facade subclass (as the binding layer's) that keeps its own onActivate to itself and
+    // names no services.
     struct Quiet : bml::Social
     {
         void onActivate(bool active) override { own.push_back(active); }
+        std::vector<Service> getServiceNames() override { return {}; }
         std::vector<bool> own;
     };
     const std::vector<bml::Social::Service> list{bml::Social::Facebook};
@@ -78,6 +80,7 @@ TEST_F(SocialTest, ActivationReachesTheServicesWhileAFacadeExistsWhateverItsSubc
         lang::event::call(bml::Cloud::backgroundEvent);
         EXPECT_EQ(service.activations, (std::vector<bool>{true, false}));
         EXPECT_TRUE(social.own.empty());
+        EXPECT_EQ(social.getNumOfServices(), 1);
     }
     lang::event::call(bml::Cloud::foregroundEvent);
     EXPECT_EQ(service.activations, (std::vector<bool>{true, false})) << "no facade, no activation";
