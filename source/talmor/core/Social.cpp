@@ -24,6 +24,12 @@ SocialRouter* socialRouterFor(Social::Service service)
     return router != nullptr && router->hasService(service) ? router : nullptr;
 }
 
+void activateServices(bool active)
+{
+    if (SocialRouter* router = s_SocialRouterSlot.load())
+        router->onActivate(active);
+}
+
 // The answer for a service that is not there: Error, from the service its name names.
 template <class R> R socialErrorAnswer(Social::Service service)
 {
@@ -84,8 +90,9 @@ struct Social::Impl
 
 Social::Social() : m_Impl(new Impl)
 {
-    m_Impl->links.push_back(lang::event::listen(Cloud::foregroundEvent, [this] { onActivate(true); }));
-    m_Impl->links.push_back(lang::event::listen(Cloud::backgroundEvent, [this] { onActivate(false); }));
+    // Straight to the services: a subclass's onActivate does not stand between them.
+    m_Impl->links.push_back(lang::event::listen(Cloud::foregroundEvent, [] { activateServices(true); }));
+    m_Impl->links.push_back(lang::event::listen(Cloud::backgroundEvent, [] { activateServices(false); }));
 }
 
 Social::~Social()
@@ -101,7 +108,8 @@ void Social::configure(const std::vector<Service>& services)
 
 int Social::getNumOfServices()
 {
-    return static_cast<int>(getServiceNames().size());
+    SocialRouter* router = s_SocialRouterSlot.load();
+    return router != nullptr ? static_cast<int>(router->serviceNames().size()) : 0;
 }
 
 std::vector<Social::Service> Social::getServiceNames()
@@ -189,8 +197,7 @@ bool Social::onOpenUrl(const std::string& url, AppLinkData* data, const std::str
 
 void Social::onActivate(bool active)
 {
-    if (SocialRouter* router = s_SocialRouterSlot.load())
-        router->onActivate(active);
+    activateServices(active);
 }
 
 Social::SocialNetworkParameters Social::getSocialNetworkParameters()

@@ -49,13 +49,6 @@ public:
 
     static void parseUrl(const std::string& url, Social::AppLinkData* data);
 
-private:
-    struct UserProfile
-    {
-        std::string id;
-        std::string name;
-        std::string username;
-    };
     void openSessionWithAllowLoginUI(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters);
     // The signed-in user's profile from the account the last access read.
     std::shared_ptr<SocialUserProfile> getUserProfile() const;
@@ -79,6 +72,13 @@ private:
     void invokeSocialServiceRequestHandler(const ResponseHandler& handler, SocialServiceResponse response,
                                            const std::shared_ptr<SocialSharingResult>& result,
                                            const std::optional<SocialError>& error);
+private:
+    struct UserProfile
+    {
+        std::string id;
+        std::string name;
+        std::string username;
+    };
     // A share's graph post; its failure is logged with errorNote when given.
     void postShare(const std::string& path, const std::vector<std::pair<std::string, std::string>>& params,
                    SocialServiceResponse response, const ResponseHandler& handler, const char* errorNote = nullptr);

@@ -39,10 +39,9 @@ public:
     std::vector<std::string> cachedAccounts() const override { return {}; }
     std::optional<UIKit::Color> brandColor() const override { return std::nullopt; }
 
-private:
+    // Calls the login handler with the local player's id, or error 2002 when not signed in.
     void onLoginHandler(const LoginHandler& handler);
-    // Shows the platform's sign-in screen, animated, on the top view controller.
-    void presentSignInScreen();
+    // The two requests and the three endings of a friends request.
     void getUserProfile(SocialServiceResponse response, const ResponseHandler& handler);
     void getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
     void onGetFriendsError(SocialServiceResponse response, const ResponseHandler& handler);
@@ -50,6 +49,10 @@ private:
                                 const ResponseHandler& handler);
     void onGetFriendsTypeIDAndName(const std::vector<GameKit::Player>& players, SocialServiceResponse response,
                                    const ResponseHandler& handler);
+
+private:
+    // Shows the platform's sign-in screen, animated, on the top view controller.
+    void presentSignInScreen();
 
     std::shared_ptr<GameKit::GameKitService> m_GameKit;
     std::string m_ServiceName;

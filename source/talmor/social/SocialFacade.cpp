@@ -30,7 +30,7 @@ public:
                const Social::LoginCallback& callback) override
     {
         find(service)->loginWithParams(
-            parameters,
+            SocialServiceUtils::convertStringMap(parameters),
             [callback](const std::optional<std::string>& account, const std::optional<SocialError>& error)
             {
                 if (callback)

@@ -91,20 +91,20 @@ void SocialServiceManager::createService(const std::string& className)
     if (!service || socialServiceForName(service->serviceName()) != nullptr)
         return;
     const std::string name = service->serviceName();
-    m_Services.emplace_back(name, std::move(service));
+    m_SocialServices.emplace_back(name, std::move(service));
 }
 
 std::vector<std::string> SocialServiceManager::getServiceNames() const
 {
     std::vector<std::string> names;
-    for (const auto& [name, service] : m_Services)
+    for (const auto& [name, service] : m_SocialServices)
         names.push_back(name);
     return names;
 }
 
 BaseSocialService* SocialServiceManager::socialServiceForName(const std::string& name) const
 {
-    for (const auto& [serviceName, service] : m_Services)
+    for (const auto& [serviceName, service] : m_SocialServices)
         if (serviceName == name)
             return service.get();
     return nullptr;
@@ -114,14 +114,14 @@ bool SocialServiceManager::onOpenUrl(const std::string& url, Social::AppLinkData
                                      const std::string& sourceApplication)
 {
     bool taken = false;
-    for (const auto& [name, service] : m_Services)
+    for (const auto& [name, service] : m_SocialServices)
         taken = service->onOpenUrl(url, data, sourceApplication) || taken;
     return taken;
 }
 
 void SocialServiceManager::onActivate(bool active)
 {
-    for (const auto& [name, service] : m_Services)
+    for (const auto& [name, service] : m_SocialServices)
         service->onActivate(active);
 }
 

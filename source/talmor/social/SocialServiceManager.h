@@ -64,7 +64,7 @@ public:
 
     void configure(const std::vector<Social::Service>* services);
     void createService(const std::string& className);
-    int getNumOfServices() const { return static_cast<int>(m_Services.size()); }
+    int getNumOfServices() const { return static_cast<int>(m_SocialServices.size()); }
     // In the order the services were created.
     std::vector<std::string> getServiceNames() const;
     BaseSocialService* socialServiceForName(const std::string& name) const;
@@ -78,16 +78,17 @@ public:
     // in the order they arrived, once every service answered.
     void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const std::vector<std::string>& services,
                       const ResponsesHandler& handler);
+    // Starts one queued entry: asks each named service, answering unknown names at once.
+    void startRequestWithMetaData(const std::shared_ptr<SocialServiceRequestMetaData>& entry);
 
 private:
-    void startRequestWithMetaData(const std::shared_ptr<SocialServiceRequestMetaData>& entry);
     void complete(const std::shared_ptr<SocialServiceRequestMetaData>& entry, const std::vector<SocialServiceResponse>& responses);
 
-    SocialServiceManager() = default;
+    SocialServiceManager() { m_SocialServices.reserve(3); }
     ~SocialServiceManager() = delete;
 
     bool m_ShareToOtherEnabled = false;
-    std::vector<std::pair<std::string, std::unique_ptr<BaseSocialService>>> m_Services;
+    std::vector<std::pair<std::string, std::unique_ptr<BaseSocialService>>> m_SocialServices;
     Queue<std::shared_ptr<SocialServiceRequestMetaData>> pendingRequests{3};
 };
 

@@ -46,12 +46,29 @@ bool utilsValidUtf8(const std::string& text)
 }
 } // namespace
 
+std::vector<std::string> SocialServiceUtils::convertStringVector(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> out;
+    out.reserve(texts.size());
+    for (const std::string& text : texts)
+        out.push_back(convertString(text));
+    return out;
+}
+
+std::map<std::string, std::string> SocialServiceUtils::convertStringMap(const std::map<std::string, std::string>& map)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : map)
+        out.emplace(convertString(key), convertString(value));
+    return out;
+}
+
 std::shared_ptr<SocialSharingRequest> SocialServiceUtils::convertSharingRequest(const Social::SharingRequest& request)
 {
     auto out = std::make_shared<SocialSharingRequest>();
     out->sharingType = request.sharingType;
-    out->title = utilsNonEmpty(request.title);
-    out->text = utilsNonEmpty(request.text);
+    out->title = utilsNonEmpty(convertString(request.title));
+    out->text = utilsNonEmpty(convertString(request.text));
     out->url = utilsNonEmpty(request.url);
     out->imageURL = utilsNonEmpty(request.imageURL);
     if (!request.twitterMention.empty())
@@ -75,12 +92,12 @@ std::shared_ptr<SocialGetFriendsRequest> SocialServiceUtils::convertGetFriendsRe
 std::shared_ptr<SocialAppRequest> SocialServiceUtils::convertAppRequest(const Social::AppRequest& request)
 {
     auto out = std::make_shared<SocialAppRequest>();
-    out->userIds = request.userIds;
-    out->title = request.title;
-    out->message = request.message;
+    out->userIds = convertStringVector(request.userIds);
+    out->title = convertString(request.title);
+    out->message = convertString(request.message);
     out->interactionMode = request.interactionMode;
     if (!request.customParams.empty())
-        out->customParams = request.customParams;
+        out->customParams = convertStringMap(request.customParams);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UIKit
 {
@@ -20,6 +21,16 @@ namespace bml
 
 struct SocialServiceUtils
 {
+    // The services' texts, lists and dictionaries from the SDK's: both sides hold UTF-8
+    // text here, so each is a copy of its elements in order.
+    static std::string convertString(const std::string& text) { return text; }
+    static std::vector<std::string> convertStringVector(const std::vector<std::string>& texts);
+    static std::vector<std::string> convertServices(const std::vector<std::string>& names)
+    {
+        return convertStringVector(names);
+    }
+    static std::map<std::string, std::string> convertStringMap(const std::map<std::string, std::string>& map);
+
     static std::shared_ptr<SocialSharingRequest> convertSharingRequest(const Social::SharingRequest& request);
     static std::shared_ptr<SocialGetFriendsRequest> convertGetFriendsRequest(const Social::GetFriendsRequest& request);
     static std::shared_ptr<SocialAppRequest> convertAppRequest(const Social::AppRequest& request);

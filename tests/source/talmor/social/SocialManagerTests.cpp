@@ -61,6 +61,31 @@ TEST_F(SocialTest, OpenedUrlsReachEveryServiceAndAnUnknownSecretIsLogged)
     EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service KakaoTalk to setClientSecret"));
 }
 
+TEST_F(SocialTest, ActivationAndTheServiceCountComeFromTheManagerWhateverASubclassOverrides)
+{
+    // A facade subclass (as the binding layer's) that keeps its own onActivate to itself and
+    // names no services.
+    struct Quiet : bml::Social
+    {
+        void onActivate(bool active) override { own.push_back(active); }
+        std::vector<Service> getServiceNames() override { return {}; }
+        std::vector<bool> own;
+    };
+    const std::vector<bml::Social::Service> list{bml::Social::Facebook};
+    manager().configure(&list);
+    FakeService& service = *fakes["Facebook"];
+    {
+        Quiet social;
+        lang::event::call(bml::Cloud::foregroundEvent);
+        lang::event::call(bml::Cloud::backgroundEvent);
+        EXPECT_EQ(service.activations, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(social.own.empty());
+        EXPECT_EQ(social.getNumOfServices(), 1);
+    }
+    lang::event::call(bml::Cloud::foregroundEvent);
+    EXPECT_EQ(service.activations, (std::vector<bool>{true, false})) << "no facade, no activation";
+}
+
 TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
 {
     bml::swigSocialInstance()->configure({bml::Social::Facebook, bml::Social::Twitter});
@@ -257,6 +282,20 @@ TEST(SocialValues, NamesTextsAndQueries)
     const auto converted = bml::SocialServiceUtils::convertSharingRequest(sharing);
     EXPECT_FALSE(converted->title.has_value());
     EXPECT_EQ(converted->serviceMentions, (std::map<std::string, std::string>{{"Twitter", "@maker"}}));
+
+    // Ids keep their order; title and message always go, custom parameters only when there are some.
+    bml::Social::AppRequest app;
+    app.userIds = {"u2", "u1"};
+    app.interactionMode = bml::Social::InteractionSuggestions;
+    auto request = bml::SocialServiceUtils::convertAppRequest(app);
+    EXPECT_EQ(request->userIds, (std::vector<std::string>{"u2", "u1"}));
+    EXPECT_EQ(request->interactionMode, 1);
+    EXPECT_EQ(request->title, "");
+    EXPECT_FALSE(request->customParams.has_value());
+    app.customParams = {{"k", "v"}};
+    request = bml::SocialServiceUtils::convertAppRequest(app);
+    ASSERT_TRUE(request->customParams.has_value());
+    EXPECT_EQ(*request->customParams, app.customParams);
 }
 
 TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
