@@ -74,10 +74,7 @@ Contraption* Contraption::Clone()
     // parts were placed in; a copy made inactive wakes when CopyActiveStates activates it,
     // in the order of its hierarchy.
     ZozezEngine::GameObject* source = get_gameObject();
-    const bool sourceActive = source->get_activeSelf();
-    source->SetActive(false);
-    ZozezEngine::Object* made = ZozezEngine::Object::Instantiate(source);
-    source->SetActive(sourceActive);
+    ZozezEngine::Object* made = ZozezEngine::Object::InstantiateInactive(source);
     auto* copy = Managed::IsInstance<ZozezEngine::GameObject>(made) ? static_cast<ZozezEngine::GameObject*>(made)
                                                                      : nullptr;
     if (copy == nullptr)
