@@ -312,7 +312,11 @@ Object* CloneObjectUnawakened(Object& object, TempRemapTable& table)
 
     KeptWork<CloneStreams> streams;
     if (!streams->blocks)
+    {
         streams->blocks = std::make_unique<BlockMemoryCacheWriter>(kMemTempAlloc);
+        // A large object's blocks (a particle system's curves) wait for the next large one.
+        streams->blocks->SetKeptBlocks(64);
+    }
     // A transfer left with meta flags pushed (none is) is made afresh.
     if (!streams->remap || streams->remap->GetMetaFlags() != 0)
         streams->remap = std::make_unique<RemapPPtrTransfer>(kCopyWithinMemory, true);
