@@ -75,12 +75,14 @@ void Contraption::OrderPartsByCell()
     bool inPlace = true;
     for (size_t i = 0; i < keyed.size() && inPlace; ++i)
         inPlace = keyed[i].sibling == static_cast<int32_t>(i);
-    if (inPlace)
-        return; // the parts already lead in cell order: nothing moves
     std::vector<ContraptionPart*> moved;
-    moved.reserve(keyed.size());
-    for (const Keyed& entry : keyed)
-        moved.push_back(entry.part);
+    if (!inPlace) // else the parts already lead in cell order: nothing moves
+    {
+        moved.reserve(keyed.size());
+        for (const Keyed& entry : keyed)
+            moved.push_back(entry.part);
+    }
+    keyed.clear(); // no part outlives the call in the kept list
     for (size_t i = moved.size(); i-- > 0;)
         moved[i]->get_transform()->SetAsFirstSibling();
 }
