@@ -152,7 +152,7 @@ namespace
 {
 // The object lists of deleted loops (a level's cameras go with it), kept for the next
 // cameras' loops with their room.
-using KeptObjectLists = KeptStorage<RenderObjectList, 16, 64>;
+using KeptObjectLists = KeptStorage<RenderObjectList, 1, 64>;
 } // namespace
 
 RenderLoop* CreateRenderLoop(Camera& camera)
