@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "foundation/Logging/LogAssert.h"
@@ -126,6 +127,9 @@ template <class Curve> Curve* CurveAt(AnimationState& state, size_t index)
 
 Animation::Animation(MemoryLabel label) : Behaviour(label), m_ListNode(this)
 {
+    // A destroyed animation's emptied lists serve the next one made on the thread.
+    KeptStorage<std::vector<PPtr<AnimationClip>>>::Take(m_Animations);
+    KeptStorage<std::vector<AnimationState*>>::Take(m_States);
 }
 
 double Animation::Now() const
@@ -138,7 +142,8 @@ Animation::~Animation()
     UnhookCullingRenderers();
     for (AnimationState* state : m_States)
         delete state;
-    m_States.clear();
+    KeptStorage<std::vector<AnimationState*>>::Give(m_States);
+    KeptStorage<std::vector<PPtr<AnimationClip>>>::Give(m_Animations);
     m_ListNode.Unlink();
 }
 

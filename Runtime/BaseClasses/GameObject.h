@@ -85,6 +85,13 @@ public:
     void Activate();
     void Deactivate(int mode);
     void ApplyActivation(int mode);
+    // Clears the own active flag of a game object not yet awakened (a copy being made),
+    // as if it had been read inactive: nothing is activated or deactivated.
+    void ClearSelfActiveUnawakened()
+    {
+        m_IsActive = 0;
+        activeCached = kActiveNotComputed;
+    }
     // After a parent change: re-applies the state when it had been computed.
     void RecheckActivation();
     uint8_t GetActiveCached() const { return activeCached; }

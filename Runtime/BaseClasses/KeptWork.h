@@ -8,6 +8,7 @@
 #include "foundation/Allocator/ThreadKept.h"
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,7 +56,9 @@ private:
 // Emptied containers of destroyed objects (a game object's component list, a renderer's
 // material list), kept per thread for the next object of the kind made on that thread to
 // take with their room. Containers with less room than kLeastRoom are let go; at most kMost
-// wait.
+// wait on a thread. Past kSpillAt on the giving thread they wait on a list the threads
+// share (at most kMost), which a thread whose own list is empty takes from: the loading
+// thread makes a level's objects, the main thread destroys the level before's.
 template <typename Container, size_t kLeastRoom = 1, size_t kMost = 2048>
 class KeptStorage
 {
@@ -63,29 +66,68 @@ public:
     // Gives an empty container the room a kept one has (none when none waits).
     static void Take(Container& container)
     {
-        Lists* lists = Get();
-        if (lists == nullptr || lists->kept.empty() || container.capacity() != 0)
+        if (container.capacity() != 0)
             return;
-        container = std::move(lists->kept.back());
-        lists->kept.pop_back();
+        Lists* lists = Get();
+        if (lists == nullptr)
+            return;
+        if (!lists->kept.empty())
+        {
+            container = std::move(lists->kept.back());
+            lists->kept.pop_back();
+            return;
+        }
+        if (Shared* shared = GetShared())
+        {
+            std::lock_guard<std::mutex> guard(shared->lock);
+            if (shared->kept.empty())
+                return;
+            container = std::move(shared->kept.back());
+            shared->kept.pop_back();
+        }
     }
     // Empties the container and keeps its room for the next Take.
     static void Give(Container& container)
     {
         container.clear();
         Lists* lists = Get();
-        if (lists == nullptr || container.capacity() < kLeastRoom || lists->kept.size() >= kMost)
+        if (lists == nullptr || container.capacity() < kLeastRoom)
             return;
-        lists->kept.push_back(std::move(container));
+        if (lists->kept.size() >= kSpillAt)
+            if (Shared* shared = GetShared())
+            {
+                std::lock_guard<std::mutex> guard(shared->lock);
+                if (shared->kept.size() < kMost)
+                {
+                    shared->kept.push_back(std::move(container));
+                    return;
+                }
+            }
+        if (lists->kept.size() < kMost)
+            lists->kept.push_back(std::move(container));
     }
 
 private:
+    static constexpr size_t kSpillAt = kMost < 64 ? kMost : 64;
     struct Lists
     {
+        std::vector<Container> kept;
+    };
+    struct Shared
+    {
+        std::mutex lock;
         std::vector<Container> kept;
     };
     static Lists* Get()
     {
         return ThreadKept<Lists>();
+    }
+    // Made once and never destroyed: a thread may give back during the process's exit.
+    static Shared* GetShared()
+    {
+        if constexpr (!kKeepFreedBlocks)
+            return nullptr;
+        static Shared* shared = new Shared();
+        return shared;
     }
 };

@@ -9,9 +9,12 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/detail/BoxBuilding.h"
+#include "foundation/Allocator/ThreadKept.h"
 
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(MeshRenderer, false)
 
@@ -273,13 +276,44 @@ void MeshRenderer::OnMeshContentsChanged()
     TransformChanged();
 }
 
+namespace
+{
+// The records of let-go scaled copies, kept per thread (at most 256) for the next renderers'.
+template <class Record> struct KeptScaledRecords
+{
+    std::vector<std::unique_ptr<Record>> records;
+};
+
+template <class Record> Record* TakeScaledRecord()
+{
+    KeptScaledRecords<Record>* kept = kKeepFreedBlocks ? ThreadKept<KeptScaledRecords<Record>>() : nullptr;
+    if (kept == nullptr || kept->records.empty())
+        return new Record();
+    Record* record = kept->records.back().release();
+    kept->records.pop_back();
+    *record = Record();
+    return record;
+}
+
+template <class Record> void GiveScaledRecord(Record* record)
+{
+    KeptScaledRecords<Record>* kept = kKeepFreedBlocks ? ThreadKept<KeptScaledRecords<Record>>() : nullptr;
+    if (kept == nullptr || kept->records.size() >= 256)
+    {
+        delete record;
+        return;
+    }
+    kept->records.emplace_back(record);
+}
+} // namespace
+
 void MeshRenderer::FreeScaledMesh()
 {
     if (m_ScaledMeshData == nullptr)
         return;
     if (m_ScaledMeshData->mesh != nullptr)
         Object::UnregisterObject(m_ScaledMeshData->mesh);
-    delete m_ScaledMeshData;
+    GiveScaledRecord(m_ScaledMeshData);
     m_ScaledMeshData = nullptr;
     // The next draw takes the unscaled mesh until a scale or mesh change.
     m_ScaledMeshDirty = false;
@@ -317,7 +351,7 @@ Mesh* MeshRenderer::GetRenderMesh()
         if (copy == nullptr)
             return m_CachedMesh;
         copy->SetHideFlags(kScaledMeshHideFlags);
-        m_ScaledMeshData = new ScaledMeshData();
+        m_ScaledMeshData = TakeScaledRecord<ScaledMeshData>();
         m_ScaledMeshData->mesh = copy;
     }
     m_MeshChanged = false;

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Utilities/KeptNodeAllocator.h"
 
 #include <cstdint>
 #include <map>
@@ -31,7 +32,9 @@ public:
             return a.GetInstanceID() < b.GetInstanceID();
         }
     };
-    using ScriptSet = std::set<PPtr<MonoScript>, ScriptReferenceLess>;
+    // Its nodes come from the thread's kept ones: the unused-asset pass remaps the set anew
+    // after every level change.
+    using ScriptSet = std::set<PPtr<MonoScript>, ScriptReferenceLess, KeptNodeAllocator<PPtr<MonoScript>>>;
 
     explicit ScriptingManager(MemoryLabel label) : GlobalGameManager(label) {}
     ~ScriptingManager() override;

@@ -45,8 +45,8 @@ struct CommandCacheSlot
     ScriptFieldCommandArray commands;
 };
 
-// One per script class, allocated as one 16-byte aligned block; each slot's array is an
-// allocation of its own.
+// One per script class, allocated as one 16-byte aligned block that holds the slots'
+// command arrays behind it.
 struct ScriptFieldCommandCache
 {
     uint32_t count;
@@ -383,43 +383,47 @@ void AddSerializationCallbackCommand(ScriptingMethod interfaceMethod, ScriptingC
 
 void FreeCommandCache(ScriptFieldCommandCache* cache)
 {
-    if (cache == nullptr)
-        return;
-    for (uint32_t i = 0; i < cache->count; ++i)
-    {
-        if (cache->slots[i].commands.commands != nullptr)
-            ZZ_FREE(kCommandCacheLabel, const_cast<ScriptFieldCommand*>(cache->slots[i].commands.commands));
-    }
-    ZZ_FREE(kCommandCacheLabel, cache);
+    if (cache != nullptr)
+        ZZ_FREE(kCommandCacheLabel, cache);
 }
 
 ScriptFieldCommandCache* BuildCommandCache(ScriptingClassPtr klass, bool& reported)
 {
-    auto* cache = static_cast<ScriptFieldCommandCache*>(
-        ZZ_MALLOC_ALIGNED(kCommandCacheLabel, sizeof(ScriptFieldCommandCache), 16));
-    std::memset(static_cast<void*>(cache), 0, sizeof(ScriptFieldCommandCache));
     const ScriptTransferKey keys[] = {{ScriptTransferKind::Read, 0},
                                       {ScriptTransferKind::Write, 0},
                                       {ScriptTransferKind::TypeTree, 0},
                                       {ScriptTransferKind::Remap, 1}};
-    for (const ScriptTransferKey& key : keys)
+    constexpr size_t kKeyCount = sizeof(keys) / sizeof(keys[0]);
+    static_assert(kKeyCount <= kCommandCacheSlots);
+    // Built in lists kept per thread, then copied out behind the slots at their sizes.
+    KeptWork<ScriptFieldCommandList> lists[kKeyCount];
+    size_t total = 0;
+    for (size_t i = 0; i < kKeyCount; ++i)
     {
-        // Built in a list kept per thread and copied out at its size.
-        KeptWork<ScriptFieldCommandList> kept;
-        ScriptFieldCommandList& list = *kept;
+        ScriptFieldCommandList& list = *lists[i];
         list.depthLimitReported = reported;
-        BuildScriptFieldCommands({klass, klass, &ScriptFieldCommonClasses(), 0, key}, list, false);
+        BuildScriptFieldCommands({klass, klass, &ScriptFieldCommonClasses(), 0, keys[i]}, list, false);
         reported = reported || list.depthLimitReported;
+        total += list.commands.Size();
+    }
+    constexpr size_t kHeader = (sizeof(ScriptFieldCommandCache) + 15) & ~size_t(15);
+    static_assert(alignof(ScriptFieldCommand) <= 16);
+    auto* block = static_cast<uint8_t*>(
+        ZZ_MALLOC_ALIGNED(kCommandCacheLabel, kHeader + total * sizeof(ScriptFieldCommand), 16));
+    auto* cache = reinterpret_cast<ScriptFieldCommandCache*>(block);
+    std::memset(static_cast<void*>(cache), 0, sizeof(ScriptFieldCommandCache));
+    auto* next = reinterpret_cast<ScriptFieldCommand*>(block + kHeader);
+    for (size_t i = 0; i < kKeyCount; ++i)
+    {
+        const ScriptFieldCommandList& list = *lists[i];
         CommandCacheSlot& slot = cache->slots[cache->count++];
-        slot.key = key;
+        slot.key = keys[i];
         const size_t count = list.commands.Size();
-        if (count > 0)
-        {
-            auto* commands = static_cast<ScriptFieldCommand*>(
-                ZZ_MALLOC_ALIGNED(kCommandCacheLabel, count * sizeof(ScriptFieldCommand), 16));
-            std::memcpy(static_cast<void*>(commands), list.commands.Data(), count * sizeof(ScriptFieldCommand));
-            slot.commands = {commands, static_cast<uint32_t>(count)};
-        }
+        if (count == 0)
+            continue;
+        std::memcpy(static_cast<void*>(next), list.commands.Data(), count * sizeof(ScriptFieldCommand));
+        slot.commands = {next, static_cast<uint32_t>(count)};
+        next += count;
     }
     return cache;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -295,9 +296,13 @@ void CompleteLevelLoad(int32_t index, const std::string& name, AwakeFromLoadQueu
 void UnloadScene()
 {
     const double start = GetTimeSinceStartup();
-    std::vector<Object*> gameObjects;
+    // Kept per thread and nesting depth for the next level change.
+    KeptWork<std::vector<Object*>> found;
+    std::vector<Object*>& gameObjects = *found;
     Object::FindAllDerivedObjects(kClassIDGameObject, &gameObjects, true);
-    std::vector<int32_t> collected;
+    KeptWork<std::vector<int32_t>> ids;
+    std::vector<int32_t>& collected = *ids;
+    collected.reserve(gameObjects.size());
     for (Object* object : gameObjects)
         if ((object->GetHideFlags() & kKeepOnLoadHideFlag) == 0 && !object->IsPersistent())
             collected.push_back(object->GetInstanceID());

@@ -312,7 +312,11 @@ Object* CloneObjectUnawakened(Object& object, TempRemapTable& table)
 
     KeptWork<CloneStreams> streams;
     if (!streams->blocks)
+    {
         streams->blocks = std::make_unique<BlockMemoryCacheWriter>(kMemTempAlloc);
+        // A large object's blocks (a particle system's curves) wait for the next large one.
+        streams->blocks->SetKeptBlocks(64);
+    }
     // A transfer left with meta flags pushed (none is) is made afresh.
     if (!streams->remap || streams->remap->GetMetaFlags() != 0)
         streams->remap = std::make_unique<RemapPPtrTransfer>(kCopyWithinMemory, true);
@@ -377,6 +381,69 @@ Object* CloneObject(Object& object)
     if (clone != nullptr)
         AppendCloneSuffix(*clone);
     AwakeClonedObjects(table);
+    return clone;
+}
+
+namespace
+{
+// Holding the source inactive around the copy would deactivate its hierarchy and activate it
+// again. Of that, what outlasts the two is the particle systems': each active one leaves the
+// active list and joins it again at its end, drawing a new seed. This does just that, in the
+// order the two activation passes take (children before their parent, components in list
+// order), and leaves every other component as it is.
+void CollectActiveParticleSystems(Zozez::GameObject& gameObject, std::vector<int32_t>& found)
+{
+    if (!gameObject.IsActive())
+        return;
+    if (Zozez::Component* transform = gameObject.GetTransform())
+    {
+        auto& parent = static_cast<Transform&>(*transform);
+        for (int i = 0; i < parent.GetChildrenCount(); ++i)
+            if (Transform* child = parent.GetChild(i))
+                if (Zozez::GameObject* childObject = child->GetGameObjectPtr())
+                    CollectActiveParticleSystems(*childObject, found);
+    }
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (gameObject.GetComponentClassIDAt(i) == kClassIDParticleSystem)
+            if (Zozez::Component* component = gameObject.GetComponentAt(i))
+                found.push_back(component->GetInstanceID());
+}
+
+void RejoinParticleSystems(Zozez::GameObject& source)
+{
+    KeptWork<std::vector<int32_t>> systems;
+    CollectActiveParticleSystems(source, *systems);
+    for (int32_t id : *systems)
+        if (Object* system = Object::IDToPointer(id))
+            static_cast<Zozez::Component*>(system)->Deactivate(0);
+    AwakeObjectsInOrder(systems->data(), systems->size(), kAwakeActivated);
+}
+} // namespace
+
+Object* CloneObjectInactive(Object& object)
+{
+    KeptWork<TempRemapTable> kept;
+    TempRemapTable& table = *kept;
+    Object* clone = CloneObjectUnawakened(object, table);
+    if (clone != nullptr)
+    {
+        AppendCloneSuffix(*clone);
+        Zozez::GameObject* root = nullptr;
+        if (clone->IsDerivedFromClass(kClassIDGameObject))
+            root = static_cast<Zozez::GameObject*>(clone);
+        else if (clone->IsDerivedFromClass(kClassIDComponent))
+            root = static_cast<Zozez::Component&>(*clone).GetGameObjectPtr();
+        if (root != nullptr)
+            root->ClearSelfActiveUnawakened();
+    }
+    AwakeClonedObjects(table);
+    Zozez::GameObject* source = nullptr;
+    if (object.IsDerivedFromClass(kClassIDGameObject))
+        source = static_cast<Zozez::GameObject*>(&object);
+    else if (object.IsDerivedFromClass(kClassIDComponent))
+        source = static_cast<Zozez::Component&>(object).GetGameObjectPtr();
+    if (source != nullptr)
+        RejoinParticleSystems(*source);
     return clone;
 }
 

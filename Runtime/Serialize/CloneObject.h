@@ -74,6 +74,11 @@ private:
 
 // The clone, awakened (mode 4); null when the object's class cannot be produced.
 Object* CloneObject(Object& object);
+// The clone of a game object (or of a component's game object) made as if its source were
+// inactive: the copy's own active flag is cleared before the copies are awakened, so its
+// objects wake when it is activated, in the order of its hierarchy. The source is left as
+// it is.
+Object* CloneObjectInactive(Object& object);
 // The same with the clone's transform placed at a world position and rotation first.
 Object* CloneObjectAt(Object& object, const Vector3f& position, const Quaternionf& rotation);
 inline Object* InstantiateObject(Object& object, const Vector3f& position, const Quaternionf& rotation)

@@ -50,8 +50,11 @@ std::vector<int32_t> PreloadLevelOperation::SelectLevelObjects(const std::string
     if (file == nullptr)
         return selected;
     const bool additive = (loadMode & kLoadModeSelectionMask) == kLoadLevelAdditive;
-    std::vector<int32_t> loadable;
+    // Kept for the thread's next level; the selection is sized once.
+    thread_local std::vector<int32_t> loadable;
+    loadable.clear();
     file->CollectLoadableIDs(loadable);
+    selected.reserve(loadable.size());
     for (int32_t local : loadable)
     {
         const int32_t classID = file->GetClassID(local);

@@ -398,6 +398,7 @@ int16_t SerializedFileReader::GetClassID(int32_t localIdentifier) const
 
 void SerializedFileReader::CollectLoadableIDs(std::vector<int32_t>& localIdentifiers) const
 {
+    localIdentifiers.reserve(localIdentifiers.size() + m_Objects.size());
     for (const SerializedObjectRecord& record : m_Objects)
     {
         if (record.isDestroyed != 0)

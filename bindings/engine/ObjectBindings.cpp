@@ -27,6 +27,12 @@ ScriptingObjectPtr Object_CUSTOM_Internal_CloneSingle(ScriptingObjectPtr data)
     return ScriptingWrapperFor(CloneObject(source));
 }
 
+ScriptingObjectPtr Object_CUSTOM_Internal_CloneSingleInactive(ScriptingObjectPtr data)
+{
+    Object& source = ScriptingObjectToObjectChecked(data);
+    return ScriptingWrapperFor(CloneObjectInactive(source));
+}
+
 ScriptingObjectPtr Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr data,
                                                                           const Vector3f* position,
                                                                           const Quaternionf* rotation)

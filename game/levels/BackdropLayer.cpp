@@ -186,7 +186,10 @@ void FlatLook::Start()
     auto* filter = GetComponent<ZozezEngine::MeshFilter>();
     if (!IsAlive(filter) || IsAlive(builtMesh))
         return;
-    std::vector<BackdropGeometry::Piece> list;
+    // The pieces and their shape, kept for the next look: Upload copies what it takes.
+    thread_local std::vector<BackdropGeometry::Piece> list;
+    thread_local BackdropGeometry::Shape shape;
+    list.clear();
     constexpr int32_t kNumbers = 6;
     const int32_t count = pieces != nullptr ? pieces->m_Length / kNumbers : 0;
     for (int32_t i = 0; i < count; ++i)
@@ -204,7 +207,8 @@ void FlatLook::Start()
             piece.colour = Of((*colors)[i]);
         list.push_back(piece);
     }
-    builtMesh = BackdropLayer::Upload(filter, BackdropGeometry::Pieces(list, outline), LevelNames::kLookMesh);
+    BackdropGeometry::Pieces(list, outline, shape);
+    builtMesh = BackdropLayer::Upload(filter, shape, LevelNames::kLookMesh);
 }
 
 void FlatLook::OnDestroy()

@@ -50,6 +50,18 @@ Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotat
     return INTERNAL_CALL_Internal_InstantiateSingle(original, position, rotation);
 }
 
+Object* Object::InstantiateInactive(Object* original)
+{
+    if (original == nullptr)
+        Managed::RaiseStandard(Managed::StandardException::Argument, kInstantiateNullMessage);
+    return Internal_CloneSingleInactive(original);
+}
+
+Object* Object::Internal_CloneSingleInactive(Object* data)
+{
+    return Calls::Object_Internal_CloneSingleInactive(data);
+}
+
 Object* Object::Internal_CloneSingle(Object* data)
 {
     return Calls::Object_Internal_CloneSingle(data);

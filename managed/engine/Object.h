@@ -60,8 +60,16 @@ public:
     static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
     ZZ_METHOD_SIG(Instantiate, Object*(Object*, Vector3, Quaternion));
     ZZ_TYPE_INFERENCE(TypeOfFirstArgument);
+    // Instantiate with the copy made as if the original were inactive (its own active flag
+    // cleared before it wakes), the original left as it is: the copy's objects wake when it
+    // is activated, in the order of its hierarchy.
+    static Object* InstantiateInactive(Object* original);
+    ZZ_METHOD(InstantiateInactive);
+    ZZ_TYPE_INFERENCE(TypeOfFirstArgument);
     static Object* Internal_CloneSingle(Object* data);
     ZZ_METHOD(Internal_CloneSingle);
+    static Object* Internal_CloneSingleInactive(Object* data);
+    ZZ_METHOD(Internal_CloneSingleInactive);
     static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& position, Quaternion& rotation);
     ZZ_METHOD(INTERNAL_CALL_Internal_InstantiateSingle);
     ZZ_ATTRIBUTE(WrapperlessIcall);

@@ -8,7 +8,9 @@
 #include <gc/gc.h>
 #include <gc/gc_mark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Managed
@@ -35,6 +37,13 @@ public:
                 return true;
             }
         }
+    }
+
+    // Empty, the table's room kept.
+    void Clear()
+    {
+        std::fill(m_Slots.begin(), m_Slots.end(), 0);
+        m_Count = 0;
     }
 
 private:
@@ -94,6 +103,35 @@ Class* ManagedClassOf(void* base)
         return nullptr;
     Class* klass = static_cast<System::Object*>(base)->m_Class;
     return klass != nullptr && IsClassRecord(klass) ? klass : nullptr;
+}
+
+// The state of the thread's last walk, kept with its tables' room for the next walk (a
+// level change walks the heap each time).
+thread_local std::unique_ptr<LivenessState> t_KeptState;
+
+LivenessState* TakeKeptState()
+{
+    if (!t_KeptState)
+        return new LivenessState();
+    return t_KeptState.release();
+}
+
+void KeepState(LivenessState* state)
+{
+    if (t_KeptState)
+    {
+        delete state;
+        return;
+    }
+    state->filter = nullptr;
+    state->batchSize = 1;
+    state->report = nullptr;
+    state->userData = nullptr;
+    state->afterWalk = nullptr;
+    state->visited.Clear();
+    state->pending.clear();
+    state->work.clear();
+    t_KeptState.reset(state);
 }
 
 void Flush(LivenessState* state)
@@ -172,7 +210,7 @@ LivenessState* BeginLivenessCalculation(Class* filter, int maxObjectCount, Liven
     ZZ_FAIL_COND_V(!IsHeapInitialized(), nullptr, "Start the managed heap before walking it");
     if (beforeWalk != nullptr)
         beforeWalk();
-    auto* state = new LivenessState();
+    LivenessState* state = TakeKeptState();
     state->filter = filter;
     state->batchSize = maxObjectCount > 0 ? static_cast<size_t>(maxObjectCount) : 1;
     state->report = report;
@@ -232,7 +270,7 @@ void EndLivenessCalculation(LivenessState* state)
     Flush(state);
     GC_enable();
     void (*afterWalk)() = state->afterWalk;
-    delete state;
+    KeepState(state);
     if (afterWalk != nullptr)
         afterWalk();
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
+#include "Runtime/BaseClasses/KeptWork.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
@@ -146,15 +148,30 @@ int CompareLayerOrderQueue(const RenderObjectEntry& a, const RenderObjectEntry& 
     return 0;
 }
 
+namespace
+{
+// The object lists of deleted loops (a level's cameras go with it), kept for the next
+// cameras' loops with their room.
+using KeptObjectLists = KeptStorage<RenderObjectList, 1, 64>;
+} // namespace
+
 RenderLoop* CreateRenderLoop(Camera& camera)
 {
     RenderLoop* loop = new RenderLoop(camera);
-    loop->opaqueObjects.reserve(1);
+    KeptObjectLists::Take(loop->opaqueObjects);
+    KeptObjectLists::Take(loop->transparentObjects);
+    if (loop->opaqueObjects.capacity() == 0)
+        loop->opaqueObjects.reserve(1);
     return loop;
 }
 
 void DeleteRenderLoop(RenderLoop* loop)
 {
+    if (loop != nullptr)
+    {
+        KeptObjectLists::Give(loop->opaqueObjects);
+        KeptObjectLists::Give(loop->transparentObjects);
+    }
     delete loop;
 }
 

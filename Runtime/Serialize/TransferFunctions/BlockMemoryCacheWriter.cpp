@@ -39,6 +39,7 @@ void BlockMemoryCacheWriter::LockBlock(int32_t block, uint8_t** start, uint8_t**
 bool BlockMemoryCacheWriter::FinishWriting(uint32_t size)
 {
     m_FinalSize = size;
-    SetBlockCount(size / kBlockSize + 1);
+    const size_t needed = size / kBlockSize + 1;
+    SetBlockCount(std::max(needed, std::min(m_Blocks.size(), m_KeptBlocks)));
     return true;
 }

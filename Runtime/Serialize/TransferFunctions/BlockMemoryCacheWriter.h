@@ -26,12 +26,16 @@ public:
 
     uint8_t* const* GetBlocks() const { return m_Blocks.data(); }
     size_t GetBlockCount() const { return m_Blocks.size(); }
+    // Up to this many blocks stay after a finished write that needed fewer, for the next
+    // write to fill (a stream reused object after object); 0, the default, keeps none.
+    void SetKeptBlocks(size_t count) { m_KeptBlocks = count; }
 
 private:
     void SetBlockCount(size_t count);
 
     uint32_t m_FinalSize = 0;
     int32_t m_LockCount = 0;
+    size_t m_KeptBlocks = 0;
     MemoryLabel m_Label;
     std::vector<uint8_t*> m_Blocks;
 };

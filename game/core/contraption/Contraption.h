@@ -580,7 +580,8 @@ public:
     ZZ_METHOD(Clone);
     // Moves the part children of the contraption's transform to the front in cell order: row
     // (y) then column (x) of the rounded local position, then part type, rotation and flip.
-    // The other children follow in their own order. The part list is left as it is.
+    // The other children follow in their own order; nothing moves (and no transform hears
+    // of it) when the parts already lead in that order. The part list is left as it is.
     void OrderPartsByCell();
     ZZ_METHOD(OrderPartsByCell);
     static void CopyActiveStates(ZozezEngine::GameObject* source, ZozezEngine::GameObject* copy);

@@ -13,6 +13,9 @@
 #include "managed/engine/Time.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 using ZozezEngine::IsAlive;
@@ -50,21 +53,38 @@ CellOrderKey CellOrderOf(ContraptionPart* part)
 void Contraption::OrderPartsByCell()
 {
     ZozezEngine::Transform* root = get_transform();
-    PartList* sorted = PartList::New(root->get_childCount());
-    for (int32_t i = 0; i < root->get_childCount(); ++i)
+    struct Keyed
+    {
+        CellOrderKey key;
+        ContraptionPart* part;
+        int32_t sibling;
+    };
+    // Filled and read before any transform moves (a move's messages may order another
+    // contraption), so one list a thread serves.
+    thread_local std::vector<Keyed> keyed;
+    keyed.clear();
+    const int32_t childCount = root->get_childCount();
+    for (int32_t i = 0; i < childCount; ++i)
     {
         auto* part = root->GetChild(i)->GetComponent<ContraptionPart>();
-        if (!IsAlive(part))
-            continue;
-        // Insertion keeps parts of equal keys in their sibling order.
-        const CellOrderKey key = CellOrderOf(part);
-        int32_t at = sorted->Count();
-        while (at > 0 && key < CellOrderOf(sorted->Get(at - 1)))
-            --at;
-        sorted->Insert(at, part);
+        if (IsAlive(part))
+            keyed.push_back({CellOrderOf(part), part, i});
     }
-    for (int32_t i = sorted->Count() - 1; i >= 0; --i)
-        sorted->Get(i)->get_transform()->SetAsFirstSibling();
+    // Parts of equal keys keep their sibling order.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    bool inPlace = true;
+    for (size_t i = 0; i < keyed.size() && inPlace; ++i)
+        inPlace = keyed[i].sibling == static_cast<int32_t>(i);
+    std::vector<ContraptionPart*> moved;
+    if (!inPlace) // else the parts already lead in cell order: nothing moves
+    {
+        moved.reserve(keyed.size());
+        for (const Keyed& entry : keyed)
+            moved.push_back(entry.part);
+    }
+    keyed.clear(); // no part outlives the call in the kept list
+    for (size_t i = moved.size(); i-- > 0;)
+        moved[i]->get_transform()->SetAsFirstSibling();
 }
 
 Contraption* Contraption::Clone()
@@ -74,10 +94,7 @@ Contraption* Contraption::Clone()
     // parts were placed in; a copy made inactive wakes when CopyActiveStates activates it,
     // in the order of its hierarchy.
     ZozezEngine::GameObject* source = get_gameObject();
-    const bool sourceActive = source->get_activeSelf();
-    source->SetActive(false);
-    ZozezEngine::Object* made = ZozezEngine::Object::Instantiate(source);
-    source->SetActive(sourceActive);
+    ZozezEngine::Object* made = ZozezEngine::Object::InstantiateInactive(source);
     auto* copy = Managed::IsInstance<ZozezEngine::GameObject>(made) ? static_cast<ZozezEngine::GameObject*>(made)
                                                                      : nullptr;
     if (copy == nullptr)

@@ -273,6 +273,14 @@ void AddFan(Shape& shape, const Piece& piece, const std::vector<std::pair<float,
 Shape Pieces(const std::vector<Piece>& pieces, float outline)
 {
     Shape shape;
+    Pieces(pieces, outline, shape);
+    return shape;
+}
+
+void Pieces(const std::vector<Piece>& pieces, float outline, Shape& shape)
+{
+    shape.vertices.clear();
+    shape.triangles.clear();
     outline = std::max(outline, 0.0F);
     // Room for every fan at once: the edge's, the body's and the highlight's.
     size_t vertexCount = 0;
@@ -286,7 +294,8 @@ Shape Pieces(const std::vector<Piece>& pieces, float outline)
     }
     shape.vertices.reserve(vertexCount);
     shape.triangles.reserve(triangleCount);
-    std::vector<std::pair<float, float>> points;
+    // Filled and read within one piece: one list a thread serves.
+    thread_local std::vector<std::pair<float, float>> points;
     points.reserve(kEllipseSides);
     for (const Piece& piece : pieces)
     {
@@ -317,6 +326,5 @@ Shape Pieces(const std::vector<Piece>& pieces, float outline)
         AddFan(shape, band, points, alongX ? 0.0F : inset * piece.width, alongX ? inset * piece.height : 0.0F, light,
                light);
     }
-    return shape;
 }
 } // namespace BackdropGeometry

@@ -74,4 +74,6 @@ struct Piece
 // shade of its own colour and filled lighter at the top than at the bottom, a box or ellipse
 // with a pale highlight along its upper edge.
 Shape Pieces(const std::vector<Piece>& pieces, float outline);
+// The same written into `shape`, emptied first and its room kept.
+void Pieces(const std::vector<Piece>& pieces, float outline, Shape& shape);
 } // namespace BackdropGeometry

@@ -323,6 +323,48 @@ TEST_F(CloneObjectTest, ACloneMadeWhileAnotherIsAwakenedLeavesTheOuterOneWhole)
     EXPECT_EQ(expected, awakened);
 }
 
+TEST_F(CloneObjectTest, AnInactiveCopyWakesWhenActivatedInHierarchyOrderAndLeavesItsSourceAlone)
+{
+    // The children's behaviours are made in the opposite order to their places, so that the
+    // sources' order (a copy's awake queue) and the hierarchy's differ.
+    auto* lastMade = MakeTestObject<TestBehaviour>();
+    auto* firstMade = MakeTestObject<TestBehaviour>();
+    Zozez::GameObject* root = MakeGameObject("Build", nullptr, {MakeTestObject<TestBehaviour>()});
+    MakeGameObject("Near", TransformOf(root), {firstMade})->Activate();
+    MakeGameObject("Far", TransformOf(root), {lastMade})->Activate();
+    root->Activate();
+    ASSERT_TRUE(root->IsActive());
+    AwakeLog().clear();
+
+    Zozez::GameObject* clone = Track(CloneObjectInactive(*root));
+    ASSERT_NE(nullptr, clone);
+    EXPECT_STREQ("Build(Clone)", clone->GetName());
+    EXPECT_FALSE(clone->IsSelfActive());
+    EXPECT_FALSE(clone->IsActive());
+    EXPECT_TRUE(root->IsSelfActive());
+    EXPECT_TRUE(root->IsActive());
+    for (const AwakeRecord& record : AwakeLog())
+    {
+        EXPECT_EQ(kAwakeAfterCopy, record.mode) << "nothing is activated while the copy is made";
+        for (Zozez::Component* source : {root->GetComponentAt(1), static_cast<Zozez::Component*>(firstMade),
+                                         static_cast<Zozez::Component*>(lastMade)})
+            EXPECT_NE(source->GetInstanceID(), record.instanceID) << "the source is not woken again";
+    }
+
+    AwakeLog().clear();
+    clone->Activate();
+    Transform* copy = TransformOf(clone);
+    const std::vector<int32_t> hierarchyOrder = {
+        copy->GetChild(0)->GetGameObjectPtr()->GetComponentAt(1)->GetInstanceID(),
+        copy->GetChild(1)->GetGameObjectPtr()->GetComponentAt(1)->GetInstanceID(),
+        clone->GetComponentAt(1)->GetInstanceID()};
+    std::vector<int32_t> woken;
+    for (const AwakeRecord& record : AwakeLog())
+        if (record.mode == kAwakeActivated)
+            woken.push_back(record.instanceID);
+    EXPECT_EQ(hierarchyOrder, woken) << "children first, in their order, then the root";
+}
+
 namespace
 {
 // Scripting hooks that hand out fixed scripts and classes and record what the copy is given.

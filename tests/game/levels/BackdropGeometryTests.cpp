@@ -260,4 +260,14 @@ TEST(BackdropGeometryTest, APieceIsEdgedDarkerInItsOwnHueAroundAFillLighterAtThe
         }
     }
     EXPECT_TRUE(Pieces({}, 0.1F).vertices.empty());
+    // Written into a used shape: what was there goes, the result is a fresh shape's.
+    Shape reused = two;
+    Pieces({{Form::Box, 3.0F, 4.0F, 2.0F, 1.0F, 90.0F, yellow}}, 0.1F, reused);
+    ASSERT_EQ(box.vertices.size(), reused.vertices.size());
+    EXPECT_EQ(box.triangles, reused.triangles);
+    for (size_t i = 0; i < box.vertices.size(); ++i)
+    {
+        EXPECT_EQ(box.vertices[i].x, reused.vertices[i].x);
+        EXPECT_EQ(box.vertices[i].y, reused.vertices[i].y);
+    }
 }

@@ -185,6 +185,29 @@ TEST(CachedWriter, AWriteSpanningSeveralBlocksLandsWholeInOrder)
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), array.begin() + 10));
 }
 
+TEST(BlockMemoryCacheWriter, KeptBlocksOutlastAShorterWriteWhichStillReadsBack)
+{
+    BlockMemoryCacheWriter sink(kMemTempAlloc);
+    sink.SetKeptBlocks(2);
+    for (uint32_t size : {700u, 10u, 300u})
+    {
+        CachedWriter writer;
+        writer.InitWrite(sink);
+        std::vector<uint8_t> bytes = Sequence(size);
+        writer.WriteBlock(bytes.data(), bytes.size());
+        ASSERT_TRUE(writer.Finish());
+        // 700 bytes need three blocks; the shorter writes after it keep two.
+        EXPECT_EQ(size == 700u ? 3u : 2u, sink.GetBlockCount()) << size;
+        EXPECT_EQ(size, sink.GetLength());
+        MemoryCacherReadBlocks source(sink.GetBlocks(), sink.GetLength(), 256);
+        CachedReader reader;
+        reader.InitRead(source, 0, size);
+        std::vector<uint8_t> back(size);
+        reader.ReadLarge(back.data(), back.size());
+        EXPECT_EQ(bytes, back) << size;
+    }
+}
+
 TEST(BlockMemoryCacheWriter, KeepsOneBlockMoreThanWholeBlocksWritten)
 {
     for (uint32_t size : {0u, 512u, 300u})
