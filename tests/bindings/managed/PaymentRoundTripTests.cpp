@@ -548,6 +548,33 @@ TEST_F(PaymentRoundTrip, TheProductListIsLentAndTheCachedListIsOwned)
     none->Dispose();
 }
 
+// The queries scripts make before they sell: the providers come as a list of the caller's own,
+// the reward list is the service's, and payments can be made once the service is initialised.
+TEST_F(PaymentRoundTrip, TheQueriesAnswerAsTheServiceDoes)
+{
+    EXPECT_TRUE(Payment::IsSupported());
+    StringList* providers = Payment::GetProviders();
+    EXPECT_TRUE(providers->swigCMemOwn);
+    ASSERT_GE(providers->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(providers->get_Item(providers->get_Count() - 1)), "Simulator");
+    providers->Dispose();
+
+    auto* native = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    EXPECT_FALSE(payment->CanMakePayments()) << "before initialisation";
+    Initialize();
+    EXPECT_TRUE(payment->CanMakePayments());
+    EXPECT_GT(payment->GetAvailableLimit(), 0.0f);
+    EXPECT_EQ(payment->GetAvailableLimit(), static_cast<bml::Payment*>(native)->getAvailableLimit());
+    PaymentProducts* rewards = payment->GetRewardProducts();
+    EXPECT_FALSE(rewards->swigCMemOwn);
+    EXPECT_EQ(PaymentProducts::getCPtr(rewards), &static_cast<bml::Payment*>(native)->getRewardProducts());
+    rewards->Dispose();
+    EXPECT_EQ(Describe(Raised([&] { payment->Consume(nullptr); })),
+              "System.ArgumentNullException: bml::Payment::Voucher const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { payment->Move(nullptr); })),
+              "System.ArgumentNullException: bml::Identity & type is null");
+}
+
 TEST_F(PaymentRoundTrip, TheWalletListsAreTheServicesOwnLatestCopies)
 {
     Initialize();
