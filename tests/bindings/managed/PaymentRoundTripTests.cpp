@@ -200,6 +200,20 @@ TEST_F(PaymentRoundTrip, PurchaseAnsweredOkReturnsItsIdAndReportsInOrder)
     EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_CANCELED gold", "not bought 2 gold"}));
 }
 
+// A purchase started while another waits for the user's answer fails: its error delegate hears
+// status 1 (failed), before the first one's answer, which still arrives.
+TEST_F(PaymentRoundTrip, APurchaseThatFailsReachesItsErrorDelegateWithStatusOne)
+{
+    Initialize();
+    ASSERT_EQ(Buy(Product("sword"), nullptr), 0);
+    const int32_t second = Buy(Product("gold"), nullptr);
+    ASSERT_TRUE(Hear(4)) << second << " " << testing::PrintToString(Purchases::s_Lines);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(std::vector<std::string>(Purchases::s_Lines.begin(), Purchases::s_Lines.begin() + 3),
+              (std::vector<std::string>{"status PURCHASE_FAILED gold", "not bought 1 gold", "status PURCHASE_SUCCEEDED sword"}));
+    EXPECT_EQ(Purchases::s_Lines[3].rfind("bought sword ", 0), 0u) << Purchases::s_Lines[3];
+}
+
 TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
 {
     Initialize();
