@@ -214,6 +214,23 @@ TEST_F(PaymentRoundTrip, APurchaseThatFailsReachesItsErrorDelegateWithStatusOne)
     EXPECT_EQ(Purchases::s_Lines[3].rfind("bought sword ", 0), 0u) << Purchases::s_Lines[3];
 }
 
+// Disposing the proxy clears only its own addresses: the service lives on and still answers the
+// delegates of a purchase started before.
+TEST_F(PaymentRoundTrip, ADisposedProxyLeavesTheServiceAndItsDelegatesAnswering)
+{
+    Initialize();
+    auto* native = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    ASSERT_EQ(Buy(Product("sword"), nullptr), 0);
+    payment->Dispose();
+    EXPECT_EQ(ServicePayment::getCPtr(payment), nullptr);
+    EXPECT_EQ(Payment::getCPtr(payment), nullptr);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Purchases::s_Lines[0], "status PURCHASE_SUCCEEDED sword");
+    EXPECT_EQ(Purchases::s_Lines[1].rfind("bought sword ", 0), 0u) << Purchases::s_Lines[1];
+    EXPECT_TRUE(native->isInitialized());
+    payment = ServicePayment::Wrap(native, false); // for the tear-down, which deletes the service
+}
+
 TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
 {
     Initialize();
