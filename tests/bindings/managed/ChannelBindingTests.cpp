@@ -271,7 +271,9 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
     channel = Bml::Channel::New(proxyIdentity);
     channel->SetAudioActionCallback(Make<Bml::Channel_AudioActionCallback>("OnOtherSound", 3));
-    channel->SetAudioActionCallback(Make<Bml::Channel_AudioActionCallback>("OnSound", 3));
+    // The native layer's own name of the same operation replaces it.
+    Bml::BmlPINVOKE::Channel_setAudioActionHandler(
+        Bml::Channel::getCPtr(channel), Bml::detail::NewCallbackHandle(Make<Bml::Channel_AudioActionCallback>("OnSound", 3)));
     // A view still loading is cancelled by closing it (result 1).
     Load();
     ASSERT_TRUE(Until([this] { return front->Loaded(); }));
@@ -506,6 +508,18 @@ TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
     EXPECT_TRUE(Until([this] {
         for (const ChannelCall& call : channelService->Calls())
             if (call.path == "gaming/videos/v5")
+                return true;
+        return false;
+    }));
+    // The native layer's own name of the operation adds the same handler.
+    std::vector<bml::Channel::DeepLinkHandler> registered;
+    Bml::BmlPINVOKE::Channel_registerUrlHandler(Bml::Channel::getCPtr(channel), &registered);
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_FALSE(registered[0]("ads", "https://example.com/other"));
+    EXPECT_TRUE(registered[0]("ads", "OpenReels/sports/c2/v6"));
+    EXPECT_TRUE(Until([this] {
+        for (const ChannelCall& call : channelService->Calls())
+            if (call.path == "gaming/videos/v6")
                 return true;
         return false;
     }));

@@ -102,6 +102,10 @@ TEST_F(MatchmakingValues, NewRecordsHoldTheirDefaults)
     Bml::OnlineMatchmaker_Response* lobby = Bml::OnlineMatchmaker_Response::New();
     EXPECT_EQ(lobby->get_Code(), 7) << "an error until the service answers";
     EXPECT_EQ(Managed::ToUtf8(lobby->get_Message()), "");
+    lobby->set_Message(S("full"));
+    lobby->set_Code(3);
+    EXPECT_EQ(Describe(Raised([&] { lobby->set_Message(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(lobby->get_Message()) + " " + std::to_string(lobby->get_Code()), "full 3");
     Bml::Flow_Response* flow = Bml::Flow_Response::New();
     EXPECT_EQ(flow->get_Code(), 0);
     Bml::Flow_Participant* participant = Bml::Flow_Participant::New();

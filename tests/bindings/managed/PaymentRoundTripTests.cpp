@@ -200,6 +200,37 @@ TEST_F(PaymentRoundTrip, PurchaseAnsweredOkReturnsItsIdAndReportsInOrder)
     EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_CANCELED gold", "not bought 2 gold"}));
 }
 
+// A purchase started while another waits for the user's answer fails: its error delegate hears
+// status 1 (failed), before the first one's answer, which still arrives.
+TEST_F(PaymentRoundTrip, APurchaseThatFailsReachesItsErrorDelegateWithStatusOne)
+{
+    Initialize();
+    ASSERT_EQ(Buy(Product("sword"), nullptr), 0);
+    const int32_t second = Buy(Product("gold"), nullptr);
+    ASSERT_TRUE(Hear(4)) << second << " " << testing::PrintToString(Purchases::s_Lines);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(std::vector<std::string>(Purchases::s_Lines.begin(), Purchases::s_Lines.begin() + 3),
+              (std::vector<std::string>{"status PURCHASE_FAILED gold", "not bought 1 gold", "status PURCHASE_SUCCEEDED sword"}));
+    EXPECT_EQ(Purchases::s_Lines[3].rfind("bought sword ", 0), 0u) << Purchases::s_Lines[3];
+}
+
+// Disposing the proxy clears only its own addresses: the service lives on and still answers the
+// delegates of a purchase started before.
+TEST_F(PaymentRoundTrip, ADisposedProxyLeavesTheServiceAndItsDelegatesAnswering)
+{
+    Initialize();
+    auto* native = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    ASSERT_EQ(Buy(Product("sword"), nullptr), 0);
+    payment->Dispose();
+    EXPECT_EQ(ServicePayment::getCPtr(payment), nullptr);
+    EXPECT_EQ(Payment::getCPtr(payment), nullptr);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Purchases::s_Lines[0], "status PURCHASE_SUCCEEDED sword");
+    EXPECT_EQ(Purchases::s_Lines[1].rfind("bought sword ", 0), 0u) << Purchases::s_Lines[1];
+    EXPECT_TRUE(native->isInitialized());
+    payment = ServicePayment::Wrap(native, false); // for the tear-down, which deletes the service
+}
+
 TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
 {
     Initialize();
@@ -546,6 +577,33 @@ TEST_F(PaymentRoundTrip, TheProductListIsLentAndTheCachedListIsOwned)
     EXPECT_TRUE(none->swigCMemOwn);
     EXPECT_EQ(none->get_Count(), 0);
     none->Dispose();
+}
+
+// The queries scripts make before they sell: the providers come as a list of the caller's own,
+// the reward list is the service's, and payments can be made once the service is initialised.
+TEST_F(PaymentRoundTrip, TheQueriesAnswerAsTheServiceDoes)
+{
+    EXPECT_TRUE(Payment::IsSupported());
+    StringList* providers = Payment::GetProviders();
+    EXPECT_TRUE(providers->swigCMemOwn);
+    ASSERT_GE(providers->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(providers->get_Item(providers->get_Count() - 1)), "Simulator");
+    providers->Dispose();
+
+    auto* native = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    EXPECT_FALSE(payment->CanMakePayments()) << "before initialisation";
+    Initialize();
+    EXPECT_TRUE(payment->CanMakePayments());
+    EXPECT_GT(payment->GetAvailableLimit(), 0.0f);
+    EXPECT_EQ(payment->GetAvailableLimit(), static_cast<bml::Payment*>(native)->getAvailableLimit());
+    PaymentProducts* rewards = payment->GetRewardProducts();
+    EXPECT_FALSE(rewards->swigCMemOwn);
+    EXPECT_EQ(PaymentProducts::getCPtr(rewards), &static_cast<bml::Payment*>(native)->getRewardProducts());
+    rewards->Dispose();
+    EXPECT_EQ(Describe(Raised([&] { payment->Consume(nullptr); })),
+              "System.ArgumentNullException: bml::Payment::Voucher const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { payment->Move(nullptr); })),
+              "System.ArgumentNullException: bml::Identity & type is null");
 }
 
 TEST_F(PaymentRoundTrip, TheWalletListsAreTheServicesOwnLatestCopies)

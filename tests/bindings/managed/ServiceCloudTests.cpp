@@ -395,6 +395,13 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     accounts->Dispose();
     Heard::s_Lines.resize(2);
     EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D1").encoding, "SDKv2") << "upload mode 2 by default";
+    // So does a write with a resolver that names no mode.
+    Heard::s_Lines.clear();
+    storage->SetValue(S("lvl-2"), S("one star"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                      Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "written lvl-2");
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D2").encoding, "SDKv2") << "upload mode 2 by default";
 
     // A conflict without a resolver comes back with both values.
     service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");

@@ -233,6 +233,105 @@ public:
 };
 } // namespace
 
+namespace
+{
+// The social services behind the shared instance, writing down what reaches them.
+class RecordingRouter : public bml::SocialRouter
+{
+public:
+    std::vector<std::string> heard;
+    std::vector<bml::Social::Service> services;
+    bml::Social::AppLinkData* seenData = nullptr;
+
+    void configure(const std::vector<bml::Social::Service>& list) override { services = list; }
+    std::vector<bml::Social::Service> serviceNames() override { return services; }
+    bool hasService(bml::Social::Service) override { return true; }
+    void login(bml::Social::Service, const bml::Social::SocialNetworkParameters&, const bml::Social::LoginCallback&) override {}
+    void logout(bml::Social::Service) override {}
+    bool isLoggedIn(bml::Social::Service) override { return false; }
+    void unregister(bml::Social::Service service) override { heard.push_back("unregister " + std::to_string(service)); }
+    void share(const bml::Social::SharingRequest&, bml::Social::Service, const bml::Social::SharingCallback&) override {}
+    void getUserProfile(bml::Social::Service, const bml::Social::ProfileCallback&) override {}
+    void getFriends(const bml::Social::GetFriendsRequest&, bml::Social::Service, const bml::Social::FriendsCallback&) override {}
+    void sendAppRequest(const bml::Social::AppRequest&, bml::Social::Service, const bml::Social::ResponseCallback&) override {}
+    void sendAppInviteRequest(const bml::Social::AppInviteRequest&, bml::Social::Service,
+                              const bml::Social::ResponseCallback&) override
+    {
+    }
+    bool onOpenUrl(const std::string& url, bml::Social::AppLinkData* data, const std::string& source) override
+    {
+        heard.push_back("open " + url + " from '" + source + "'");
+        seenData = data;
+        return url == "app://mine";
+    }
+    void onActivate(bool active) override { heard.push_back(active ? "active" : "inactive"); }
+    void setClientSecret(const std::string& serviceName, const std::string& secret) override
+    {
+        heard.push_back("secret " + serviceName + " " + secret);
+    }
+};
+} // namespace
+
+TEST_F(SocialValues, EachCallReachesTheSocialServicesAsGiven)
+{
+    RecordingRouter router;
+    struct Installed
+    {
+        bml::SocialRouter* before = bml::getSocialRouter();
+        explicit Installed(bml::SocialRouter* router) { bml::setSocialRouter(router); }
+        ~Installed() { bml::setSocialRouter(before); }
+    } installed(&router);
+    Bml::Social* social = Bml::Social::GetInstance();
+
+    Bml::Social::SetClientSecret(Bml::Social_Service::KakaoTalk, S("k-secret"));
+    social->Unregister(Bml::Social_Service::Weibo);
+    social->OnActivate(false);
+    social->OnActivate(true);
+    EXPECT_EQ(router.heard, (std::vector<std::string>{"secret KakaoTalk k-secret", "unregister 2", "inactive", "active"}));
+
+    // The services configured come back as a list of the caller's own.
+    Bml::SocialServices* chosen = Bml::SocialServices::New();
+    chosen->Add(Bml::Social_Service::Twitter);
+    chosen->Add(Bml::Social_Service::Platform);
+    social->Configure(chosen);
+    chosen->Dispose();
+    EXPECT_EQ(social->GetNumOfServices(), 2);
+    Bml::SocialServices* services = social->GetServices();
+    EXPECT_TRUE(services->swigCMemOwn);
+    ASSERT_EQ(services->get_Count(), 2);
+    EXPECT_EQ(services->get_Item(0), Bml::Social_Service::Twitter);
+    EXPECT_EQ(services->get_Item(1), Bml::Social_Service::Platform);
+    services->Dispose();
+
+    // A link with and without its source application: the data record and the answer pass through.
+    router.heard.clear();
+    Bml::Social_AppLinkData* data = Bml::Social_AppLinkData::New();
+    EXPECT_TRUE(social->OnOpenUrl(S("app://mine"), data, S("mail")));
+    EXPECT_EQ(router.seenData, Bml::Social_AppLinkData::getCPtr(data));
+    EXPECT_FALSE(social->OnOpenUrl(S("app://other"), data));
+    EXPECT_TRUE(social->OnOpenUrl(S("app://mine"), nullptr));
+    EXPECT_EQ(router.seenData, nullptr) << "no data record is no failure";
+    EXPECT_EQ(router.heard, (std::vector<std::string>{"open app://mine from 'mail'", "open app://other from ''",
+                                                      "open app://mine from ''"}));
+    data->Dispose();
+
+    // The network parameters are kept by the service; what is read is a copy of them.
+    Bml::StringDict* given = Bml::StringDict::New();
+    given->Add(S("appId"), S("424242"));
+    social->SetSocialNetworkParameters(given);
+    given->Dispose();
+    Bml::StringDict* kept = social->GetSocialNetworkParameters();
+    EXPECT_TRUE(kept->swigCMemOwn);
+    ASSERT_EQ(kept->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(kept->get_Item(S("appId"))), "424242");
+    kept->Add(S("extra"), S("x"));
+    kept->Dispose();
+    EXPECT_EQ(bml::swigSocialInstance()->getSocialNetworkParameters(),
+              (bml::Social::SocialNetworkParameters{{"appId", "424242"}}));
+    social->SetSocialNetworkParameters(Bml::StringDict::New());
+    social->Dispose();
+}
+
 TEST_F(SocialValues, ACopiedResultIsAnOwningWrapperEvenAfterAFailure)
 {
     // The entry point answers zero after the failure it reports; the member makes no test of the
