@@ -403,6 +403,81 @@ TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
     params->Dispose();
 }
 
+// A member whose entry point can fail takes an error left pending by an earlier call and throws
+// it; one whose entry point cannot fail leaves it for the next member that tests.
+TEST_F(RoundTrip, OnlyMembersThatCanFailTakeAnErrorLeftPending)
+{
+    IntTextRecord* record = IntTextRecord::New();
+    AgeGenderQuery_Color* colour = AgeGenderQuery_Color::White();
+    AgeGenderQuery* query = AgeGenderQuery::New();
+    ServiceManager_Params* params = ServiceManager_Params::New();
+    ServiceManager* manager = ServiceManager::New(params);
+    StringDict* texts = StringDict::New();
+    texts->Add(S("k"), S("v"));
+    AppTrackEventDict* tokens = AppTrackEventDict::New();
+    tokens->Add(AppTrack_Event::Purchase, S("t"));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        bool tests;
+    };
+    const Case cases[] = {
+        {"record integer read", [&] { record->get_Value0(); }, false},
+        {"record integer write", [&] { record->set_Value3(4); }, false},
+        {"record text read", [&] { record->get_Text(); }, true},
+        {"record text write", [&] { record->set_Text(S("t")); }, true},
+        {"record text through its getter", [&] { record->get_TextValue(); }, false},
+        {"query with a title", [] { AgeGenderQuery::New(true, S("t"))->Dispose(); }, true},
+        {"query cancellable or not", [] { AgeGenderQuery::New(false)->Dispose(); }, false},
+        {"query without arguments", [] { AgeGenderQuery::New()->Dispose(); }, false},
+        {"gender required", [&] { query->SetRequiresGender(true); }, false},
+        {"text colour", [&] { query->SetTextColor(colour); }, true},
+        {"button text colour", [&] { query->SetButtonTextColor(colour); }, true},
+        {"highlight colour", [&] { query->SetHighlightColor(colour); }, true},
+        {"colour made", [] { AgeGenderQuery_Color::New(1, 2, 3)->Dispose(); }, false},
+        {"named colour", [] { AgeGenderQuery_Color::Yellow()->Dispose(); }, false},
+        {"colour channel", [&] { colour->set_R(colour->get_G()); }, false},
+        {"manager", [&] { ServiceManager::New(params); }, true},
+        {"parameter read", [&] { params->get_ClientSecret(); }, false},
+        {"parameter write", [&] { params->set_ClientSecret(S("s")); }, true},
+        {"service without arguments", [&] { manager->GetAds(); }, false},
+        {"service made at start", [&] { manager->GetNetworkTime(); }, false},
+        {"storage", [&] { manager->GetStorage(); }, false},
+        {"named messaging", [&] { manager->GetMessaging(S("m")); }, true},
+        {"payment by provider", [&] { manager->GetPayment(S(""), S("")); }, true},
+        {"new map", [] { StringDict::New()->Dispose(); }, false},
+        {"copied map", [&] { StringDict::New(texts)->Dispose(); }, true},
+        {"count", [&] { texts->get_Count(); }, false},
+        {"empty", [&] { texts->empty(); }, false},
+        {"keys", [&] { texts->get_Keys(); }, false},
+        {"clear", [] { StringDict::New()->Clear(); }, false},
+        {"read", [&] { texts->get_Item(S("k")); }, true},
+        {"write", [&] { texts->set_Item(S("k"), S("w")); }, true},
+        {"contains key", [&] { texts->ContainsKey(S("k")); }, true},
+        {"add", [&] { texts->Add(S("added"), S("a")); }, true},
+        {"remove", [&] { texts->Remove(S("absent")); }, true},
+        {"event read", [&] { tokens->get_Item(AppTrack_Event::Purchase); }, true},
+        {"event contains key", [&] { tokens->ContainsKey(AppTrack_Event::Purchase); }, false},
+        {"event remove", [&] { tokens->Remove(static_cast<AppTrack_Event>(5)); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        System::Object* raised = Raised(c.call);
+        if (c.tests)
+        {
+            EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.what;
+            continue;
+        }
+        EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
+        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.what;
+    }
+    EXPECT_FALSE(SWIGPendingException::Pending());
+    query->Dispose();
+    manager->Dispose();
+}
+
 TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)
 {
     EXPECT_TRUE(BmlPINVOKE::NetworkTime_isSynchronized(&s_AnswersTwo));
