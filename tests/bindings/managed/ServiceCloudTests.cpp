@@ -29,6 +29,8 @@ public:
     static inline std::vector<std::string>& s_Lines = HeardLines();
     static void OnLogin() { s_Lines.push_back("login"); }
     ZZ_METHOD(OnLogin);
+    static void OnUnregistered() { s_Lines.push_back("unregistered"); }
+    ZZ_METHOD(OnUnregistered);
     static void OnFailure(int32_t code, System::String* message)
     {
         s_Lines.push_back("fail " + std::to_string(code) + " " + Managed::ToUtf8(message));
@@ -267,6 +269,13 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     identity->FetchAccessToken(Make<Bml::ServiceIdentity_FetchAccessTokenSuccessCallback>("OnToken", 1));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "token " + token);
+
+    // Unregistering answers through its own slot and leaves the account logged out.
+    identity->Unregister(Make<Bml::ServiceIdentity_UnregisterSuccessCallback>("OnUnregistered", 0),
+                         Make<Bml::ServiceIdentity_UnregisterErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "unregistered");
+    EXPECT_FALSE(identity->IsLoggedIn());
 }
 
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
