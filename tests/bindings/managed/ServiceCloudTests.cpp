@@ -708,6 +708,24 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
     ASSERT_TRUE(Hear(5));
     EXPECT_EQ(Heard::s_Lines[4], "ranked 4294967301#1");
 
+    // Several scores report success through the same callback without parameters.
+    Bml::LeaderboardScores* several = Bml::LeaderboardScores::New();
+    for (int64_t points : {600, 700})
+    {
+        Bml::Leaderboard_Score* next = Bml::Leaderboard_Score::New(S(""), S("7"));
+        next->SetPoints(points);
+        several->Add(next);
+        next->Dispose();
+    }
+    const size_t submitted = board.Submissions().size();
+    leaderboard->SubmitScores(several, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0),
+                              onError);
+    several->Dispose();
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Heard::s_Lines[5], "submitted");
+    EXPECT_GT(board.Submissions().size(), submitted);
+    Heard::s_Lines.resize(5);
+
     // Refusals arrive as the leaderboard's error codes; null arguments never leave the binding.
     Bml::LeaderboardScores* none = Bml::LeaderboardScores::New();
     leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0), onError);
