@@ -52,6 +52,19 @@ public:
     ZZ_METHOD(OnReply);
     static void OnFetched(Bml::Messages* messages) { HeardLines().push_back("fetched " + Contents(messages)); }
     ZZ_METHOD(OnFetched);
+    static void OnReplies(Bml::Messages* replies) { HeardLines().push_back("replies " + Contents(replies)); }
+    ZZ_METHOD(OnReplies);
+    static void OnFetchedMany(Bml::MessagingFetchResponses* responses)
+    {
+        std::string line = "batch";
+        for (int32_t i = 0; i < responses->get_Count(); ++i)
+        {
+            Bml::Messaging_FetchResponse* response = responses->get_Item(i);
+            line += " " + Managed::ToUtf8(response->GetActor()->GetActorType()) + ":" + Contents(response->GetMessages());
+        }
+        HeardLines().push_back(line);
+    }
+    ZZ_METHOD(OnFetchedMany);
     static void OnError(int32_t code) { HeardLines().push_back("error " + std::to_string(code)); }
     ZZ_METHOD(OnError);
     static void OnDeleted() { HeardLines().push_back("deleted"); }
@@ -212,6 +225,54 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
     EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),
               "System.ArgumentNullException: null string");
+    own->Dispose();
+}
+
+// A list asked at once reports through the list slots (sent list, replies), a backward fetch
+// reaches the SDK as backward, and a fetch of several actors reports each actor's messages.
+TEST_F(MessagingStandIn, ListsAreAskedAndSeveralActorsFetchedThroughTheirOwnSlots)
+{
+    const std::string me = LogIn();
+    Bml::ServiceMessaging* messaging = manager->GetMessaging();
+    Bml::Messaging_ActorHandle* own = Bml::Messaging_ActorHandle::New(S("u"));
+    auto* onError = On<Bml::ServiceMessaging_ErrorCallback>("OnError", 1);
+
+    Bml::Messages* two = Bml::Messages::New();
+    two->Add(Bml::Message::New(S("{\"n\":1}")));
+    two->Add(Bml::Message::New(S("{\"n\":2}")));
+    messaging->Ask(own, two, On<Bml::ServiceMessaging_MessagesSentCallback>("OnListSent", 1),
+                   On<Bml::ServiceMessaging_RepliesCallback>("OnReplies", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"told 2", "replies echo {\"n\":1} echo {\"n\":2}"}));
+    two->Dispose();
+    Bml::Message* third = Bml::Message::New(S("three"));
+    messaging->Tell(own, third, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1), onError);
+    ASSERT_TRUE(Hear(3));
+    third->Dispose();
+
+    messaging->Fetch(own, S(""), Bml::Messaging_FetchDirection::FetchBackward, 2,
+                     On<Bml::ServiceMessaging_FetchCallback>("OnFetched", 1), onError);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Lines()[3], "fetched {\"n\":2} three");
+
+    Bml::MessagingFetchRequests* requests = Bml::MessagingFetchRequests::New();
+    Bml::Messaging_ActorHandle* mine = Bml::Messaging_ActorHandle::New(S("u"), S(me.c_str()));
+    Bml::Messaging_ActorHandle* nobody = Bml::Messaging_ActorHandle::New(S("g"), S("none"));
+    for (Bml::Messaging_FetchRequest* request :
+         {Bml::Messaging_FetchRequest::New(mine, S(""), Bml::Messaging_FetchDirection::FetchForward, 1),
+          Bml::Messaging_FetchRequest::New(nobody, S(""), Bml::Messaging_FetchDirection::FetchForward, 0)})
+    {
+        requests->Add(request);
+        request->Dispose();
+    }
+    messaging->FetchMany(requests, On<Bml::ServiceMessaging_FetchManyCallback>("OnFetchedMany", 1), onError);
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Lines()[4], "batch g: u:{\"n\":1}");
+    EXPECT_EQ(Describe(Raised([&] { messaging->FetchMany(nullptr); })),
+              "System.ArgumentNullException: std::vector< bml::Messaging::FetchRequest > const & type is null");
+    requests->Dispose();
+    mine->Dispose();
+    nobody->Dispose();
     own->Dispose();
 }
 

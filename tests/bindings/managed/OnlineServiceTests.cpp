@@ -78,8 +78,10 @@ public:
     ZZ_METHOD(OnOtherData);
     static void OnCreated(Bml::Flow_Response* response, System::String* flowId)
     {
+        const std::string message = Managed::ToUtf8(response->get_Message());
         HeardLines().push_back("created " + std::to_string(response->get_Code()) + " " +
-                               (Managed::ToUtf8(flowId).empty() ? "without id" : "with id"));
+                               (Managed::ToUtf8(flowId).empty() ? "without id" : "with id") +
+                               (message.empty() ? "" : ": " + message));
     }
     ZZ_METHOD(OnCreated);
     static void OnState(int32_t state) { HeardLines().push_back("state " + std::to_string(state)); }
@@ -235,7 +237,9 @@ TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)
     // A second create on the same flow is refused through the callback.
     flow->Create(participants, 60, On<Bml::Flow_CreateCallback>("OnCreated", 2));
     ASSERT_TRUE(UpdateUntil([] { return Lines().size() == 2; }));
-    EXPECT_NE(Lines()[1], "created 0 with id");
+    EXPECT_EQ(Lines()[1].rfind("created ", 0), 0u);
+    EXPECT_NE(Lines()[1].rfind("created 0 ", 0), 0u) << Lines()[1];
+    EXPECT_NE(Lines()[1].find(" without id: Flow creation failed. "), std::string::npos) << Lines()[1];
     EXPECT_EQ(Describe(Raised([&] { flow->Create(nullptr, 0, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
     participants->Dispose();

@@ -29,6 +29,8 @@ public:
     static inline std::vector<std::string>& s_Lines = HeardLines();
     static void OnLogin() { s_Lines.push_back("login"); }
     ZZ_METHOD(OnLogin);
+    static void OnUnregistered() { s_Lines.push_back("unregistered"); }
+    ZZ_METHOD(OnUnregistered);
     static void OnFailure(int32_t code, System::String* message)
     {
         s_Lines.push_back("fail " + std::to_string(code) + " " + Managed::ToUtf8(message));
@@ -267,6 +269,13 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     identity->FetchAccessToken(Make<Bml::ServiceIdentity_FetchAccessTokenSuccessCallback>("OnToken", 1));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "token " + token);
+
+    // Unregistering answers through its own slot and leaves the account logged out.
+    identity->Unregister(Make<Bml::ServiceIdentity_UnregisterSuccessCallback>("OnUnregistered", 0),
+                         Make<Bml::ServiceIdentity_UnregisterErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "unregistered");
+    EXPECT_FALSE(identity->IsLoggedIn());
 }
 
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
@@ -705,6 +714,24 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
     leaderboard->Matchmake(S("7"), -1, 1, Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
     ASSERT_TRUE(Hear(5));
     EXPECT_EQ(Heard::s_Lines[4], "ranked 4294967301#1");
+
+    // Several scores report success through the same callback without parameters.
+    Bml::LeaderboardScores* several = Bml::LeaderboardScores::New();
+    for (int64_t points : {600, 700})
+    {
+        Bml::Leaderboard_Score* next = Bml::Leaderboard_Score::New(S(""), S("7"));
+        next->SetPoints(points);
+        several->Add(next);
+        next->Dispose();
+    }
+    const size_t submitted = board.Submissions().size();
+    leaderboard->SubmitScores(several, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0),
+                              onError);
+    several->Dispose();
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Heard::s_Lines[5], "submitted");
+    EXPECT_GT(board.Submissions().size(), submitted);
+    Heard::s_Lines.resize(5);
 
     // Refusals arrive as the leaderboard's error codes; null arguments never leave the binding.
     Bml::LeaderboardScores* none = Bml::LeaderboardScores::New();

@@ -178,6 +178,13 @@ TEST_F(FlowTest, TwoAccountsShareAFlowInAnyChunkingAndSeeEachOtherComeAndGo)
     ASSERT_EQ(aliceFlow->getParticipants().size(), 1u);
     EXPECT_EQ(aliceFlow->getParticipants()[0].accountId, bobId);
     EXPECT_EQ(aliceFlow->getFlowId(), flowId);
+    // A join notice about the flow's own account (index 0) is not reported; one about the
+    // other account (index 1), sent after it, is.
+    const size_t heardBob = alice.Count("participant " + bobId);
+    ASSERT_TRUE(router.SendRaw(flowId, 0, {1, 7, 0, 0, 0, 0, 0, 2, 0x08, 0x00}));
+    ASSERT_TRUE(router.SendRaw(flowId, 0, {1, 7, 0, 0, 0, 0, 0, 2, 0x08, 0x01}));
+    ASSERT_TRUE(PumpUntil([&] { return alice.Count("participant " + bobId) == heardBob + 1; }));
+    EXPECT_EQ(alice.Count("participant " + aliceId), 0u);
 
     aliceFlow->send(Bytes("hello"));
     aliceFlow->send(Bytes("again"));
