@@ -138,11 +138,11 @@ TEST(BonusEpisodesPlayerTest, EachSecretOffTheSolutionsWayIsFoundByABuildThatFai
         {"l24", 1, R"({"tray": [10, 5, 8, 16, 21], "presses": [{"time": 1.8, "category": 16, "facing": 0}]})"},
         {"l25", 8, ""},  // without its rear wing: it falls short of the far side, into the pit
         {"l27", 6, ""},  // without a balloon: it stays below the wall, at its foot
-        // the hook fired a moment too soon from the kerb: it misses the goal, pulls the car off
-        // the ledge and the car drops to the pit floor short of the island
+        // its hook never fired: the car tips over the kerb and drops onto the pit floor short of
+        // the island
         {"l28", -1,
-         R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}, )"
-         R"({"time": 2.35, "category": 31, "facing": 7}], "taps": [{"x": 4, "y": 1, "taps": 1}]})"},
+         R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}], )"
+         R"("taps": [{"x": 4, "y": 0, "taps": 1}]})"},
         // without its rear rocket and the other never fired: it drops into the pit
         {"b01", 0, R"({"tray": [10, 5, 7, 8, 16, 17], "presses": [{"time": 0, "category": 16, "facing": 0}]})"},
     };

@@ -167,7 +167,7 @@ TEST(LevelCriticTest, ASolutionThatWinsOnlyPressedAtOnceBreaksThePlayersTimingRu
 TEST(LevelCriticTest, ASolutionThatWinsWithoutPressingItsIntroducedPartBreaksTheUsedPartRule)
 {
     const std::string sources = SourcesWithLevelEdit("level-critic-unpressed-sources", "l28",
-                                                     R"("TimedChallenge", "members": {"limit": 2,)",
+                                                     R"("TimedChallenge", "members": {"limit": 2.2,)",
                                                      R"("TimedChallenge", "members": {"limit": 4,)");
     WriteSolution(sources, "l28", {{0, 1, 5, 0}, {1, 1, 10, 0}, {0, 1, 16, 0}, {-1, 1, 27, 0}, {1, 0, 31, 3}},
                   R"({"tray": [10, 5, 16, 27, 31], "presses": [{"time": 0, "category": 27, "facing": 0}, )"
