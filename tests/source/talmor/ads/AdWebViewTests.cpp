@@ -247,6 +247,11 @@ TEST_F(AdWebViewTest, WrappingModesOfInlineMarkup)
         {tag, "html", true, 1},
         {tag, "html", false, 0},
         {"<div>mraid.js</div>", "mraid", true, 1},
+        // A script tag that names the script without a src attribute, or one whose tag has
+        // closed before the name, loads no MRAID script of its own.
+        {"<script>load('mraid.js')</script>", "mraid", true, 1},
+        {"<script src=\"a.js\">mraid.js</script>", "mraid", true, 1},
+        {"<script type=\"text/javascript\" src=\"mraid.js\"></script>", "mraid", true, 0},
         {"<div>x</div>", "mraid", true, 1},
         {"<div>x</div>", "other", true, 0},
     };
