@@ -952,7 +952,14 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
         {"mraidbridge.fireChangeEvent({state: 'default'})", ""},
         {"mraidbridge.fireChangeEvent({state: 'expanded'})", "state(expanded)"},
         {"mraid.expand('https://x')", "error(Ad is already expanded,expand)"},
+        {"mraid.resize()", "error(Ad is in expanded state,resize)"},
         {"mraid.storePicture('u')", "error(storePicture is not supported,storePicture)"},
+        {"mraid.createCalendarEvent({})", "error(createCalendarEvent is not supported,createCalendarEvent)"},
+        {"mraid.setOrientationProperties({})", "error(setOrientationProperties not supported,setOrientationProperties)"},
+        {"mraid.addEventListener('ready')", "error(Both event and listener are required.,addEventListener)"},
+        {"mraid.removeEventListener()", "error(Must specify an event.,removeEventListener)"},
+        {"mraidbridge.fireChangeEvent({state: 'hidden'})", "state(hidden)"},
+        {"mraid.close()", "error(Ad is already hidden,close)"},
     };
     for (const Case& c : cases)
     {
