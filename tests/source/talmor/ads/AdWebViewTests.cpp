@@ -300,7 +300,8 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
 }
 
 // The web view's reports count only in the view's state: expansion while shown, a page load
-// while loading (and then no Ready while shown), links with an address.
+// while loading (and then no Ready while shown), links with an address, and a load only of
+// an ad with its content type and content.
 TEST_F(AdWebViewTest, WebViewReportsCountOnlyInTheirState)
 {
     const AdMap banner{{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"},
@@ -328,6 +329,21 @@ TEST_F(AdWebViewTest, WebViewReportsCountOnlyInTheirState)
     Spin();
     EXPECT_FALSE(view->isLoading());
     EXPECT_TRUE(listener.events.empty());
+
+    // An ad without its content type or its content is not loaded: the view stays as it was.
+    for (const char* missing : {"contentType", "content"})
+    {
+        AdMap partial = banner;
+        partial[missing] = "";
+        view->load(partial);
+        partial.erase(missing);
+        view->load(partial);
+        EXPECT_FALSE(view->isLoading()) << missing;
+    }
+    Spin();
+    EXPECT_TRUE(view->isShown());
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_FALSE(view->show()) << "still shown";
 }
 
 TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
