@@ -107,7 +107,17 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
         setUrlCacheEnabled(1);
 
     m_Logger = lang::Ptr<ChannelAnalyticsLogger>(new ChannelAnalyticsLogger());
-    const std::string stored = m_Listener ? m_Listener->loadState() : std::string();
+    // Whatever the listener throws while reading the state stays here: the model starts empty.
+    std::string stored;
+    try
+    {
+        if (m_Listener)
+            stored = m_Listener->loadState();
+    }
+    catch (...)
+    {
+        stored.clear();
+    }
     m_Model = lang::Ptr<ChannelModel>(new ChannelModel(stored));
     m_DeepLinkHandler = lang::Ptr<ChannelDeepLinkHandler>(new ChannelDeepLinkHandler(m_Model.get()));
     m_Requests = lang::Ptr<ChannelRequests>(new ChannelRequests(m_Config.get(), identity->getIdentityBase()));
@@ -148,7 +158,7 @@ void ChannelCore::saveState()
     {
         m_Listener->saveState(m_Model->toString());
     }
-    catch (const std::exception&)
+    catch (...)
     {
     }
 }

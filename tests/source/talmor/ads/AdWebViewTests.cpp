@@ -247,6 +247,11 @@ TEST_F(AdWebViewTest, WrappingModesOfInlineMarkup)
         {tag, "html", true, 1},
         {tag, "html", false, 0},
         {"<div>mraid.js</div>", "mraid", true, 1},
+        // A script tag that names the script without a src attribute, or one whose tag has
+        // closed before the name, loads no MRAID script of its own.
+        {"<script>load('mraid.js')</script>", "mraid", true, 1},
+        {"<script src=\"a.js\">mraid.js</script>", "mraid", true, 1},
+        {"<script type=\"text/javascript\" src=\"mraid.js\"></script>", "mraid", true, 0},
         {"<div>x</div>", "mraid", true, 1},
         {"<div>x</div>", "other", true, 0},
     };
@@ -295,7 +300,8 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
 }
 
 // The web view's reports count only in the view's state: expansion while shown, a page load
-// while loading (and then no Ready while shown), links with an address.
+// while loading (and then no Ready while shown), links with an address, and a load only of
+// an ad with its content type and content.
 TEST_F(AdWebViewTest, WebViewReportsCountOnlyInTheirState)
 {
     const AdMap banner{{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"},
@@ -323,6 +329,21 @@ TEST_F(AdWebViewTest, WebViewReportsCountOnlyInTheirState)
     Spin();
     EXPECT_FALSE(view->isLoading());
     EXPECT_TRUE(listener.events.empty());
+
+    // An ad without its content type or its content is not loaded: the view stays as it was.
+    for (const char* missing : {"contentType", "content"})
+    {
+        AdMap partial = banner;
+        partial[missing] = "";
+        view->load(partial);
+        partial.erase(missing);
+        view->load(partial);
+        EXPECT_FALSE(view->isLoading()) << missing;
+    }
+    Spin();
+    EXPECT_TRUE(view->isShown());
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_FALSE(view->show()) << "still shown";
 }
 
 TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
@@ -947,7 +968,14 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
         {"mraidbridge.fireChangeEvent({state: 'default'})", ""},
         {"mraidbridge.fireChangeEvent({state: 'expanded'})", "state(expanded)"},
         {"mraid.expand('https://x')", "error(Ad is already expanded,expand)"},
+        {"mraid.resize()", "error(Ad is in expanded state,resize)"},
         {"mraid.storePicture('u')", "error(storePicture is not supported,storePicture)"},
+        {"mraid.createCalendarEvent({})", "error(createCalendarEvent is not supported,createCalendarEvent)"},
+        {"mraid.setOrientationProperties({})", "error(setOrientationProperties not supported,setOrientationProperties)"},
+        {"mraid.addEventListener('ready')", "error(Both event and listener are required.,addEventListener)"},
+        {"mraid.removeEventListener()", "error(Must specify an event.,removeEventListener)"},
+        {"mraidbridge.fireChangeEvent({state: 'hidden'})", "state(hidden)"},
+        {"mraid.close()", "error(Ad is already hidden,close)"},
     };
     for (const Case& c : cases)
     {

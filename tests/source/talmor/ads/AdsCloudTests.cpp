@@ -263,6 +263,7 @@ TEST_F(AdsCloudTest, AnswersWithoutAnAdFail)
 TEST_F(AdsCloudTest, TrackingCallsCarryTheirFieldsAndVouchers)
 {
     MakeRequester();
+    RecordingLog log;
     requester->setTrackingParameters({{"ppi", "1"}, {"width", "7"}, {"extra", "e"}});
     ads->SetAnswer("track/image", 200, "OK");
     ads->SetAnswer("track/video", 200, R"({"voucher":{"id":"v-9"}})");
@@ -290,6 +291,8 @@ TEST_F(AdsCloudTest, TrackingCallsCarryTheirFieldsAndVouchers)
     requester->trackImage("a2");
     ASSERT_TRUE(Pump([&] { return tracked.size() == 5; }));
     EXPECT_EQ(tracked.back(), "track/image failed ");
+    EXPECT_EQ(log.Count("Ads/Ad: track/link called with an empty id"), 1u);
+    EXPECT_EQ(log.Count("Ads/Ad: track/image for banner failed: "), 1u);
 }
 
 TEST_F(AdsCloudTest, AFetchWhileOneIsUnderWayDoesNothing)

@@ -1,7 +1,8 @@
 // The channel from the facade down against the stand-in: configuration, the scripted front
 // end, a video played to its end with cue points and tracking calls, the watch state across
 // a restart, a load finished in the background and a cancelled one, the state saved in the
-// background and a stale content list fetched on return, new-item counts, an aborted end
+// background and a stale content list fetched on return, a listener that fails to read or
+// save the state, new-item counts, an aborted end
 // taking the promotion overlay away, deep links (an advertisement's bare link among them),
 // single videos, sharing and promotions, load results going to the latest opening's callback,
 // and the back button that only a back label gives the page.
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -480,6 +482,47 @@ TEST_F(ChannelStandInTest, TheBackgroundSavesTheStateAndAReturnAfterADayRefreshe
     EXPECT_TRUE(SavedVideoIds("reelstv").empty()) << "nothing saved while in the foreground";
     Core().activate(false);
     EXPECT_EQ(SavedVideoIds("reelstv"), std::vector<std::string>{"v1"});
+}
+
+// A listener that fails to read or write the stored state, with anything it may throw:
+// the core starts from an empty state and keeps going.
+TEST_F(ChannelStandInTest, AListenerFailingToReadOrSaveTheStateStopsNothing)
+{
+    struct FailingStore : channel::ChannelListener
+    {
+        void onChannelLoadFailed() override {}
+        void onChannelViewShown() override {}
+        void onChannelViewNotice() override {}
+        void onChannelViewClosed() override {}
+        void onChannelLoadCancelled() override {}
+        void onChannelRedirected() override {}
+        void onNewContentCount(int) override {}
+        std::string loadState() override
+        {
+            ++loads;
+            throw 7;
+        }
+        void saveState(const std::string&) override
+        {
+            ++saves;
+            if (saves % 2 == 1)
+                throw "disk full";
+            throw std::runtime_error("disk full");
+        }
+        int loads = 0;
+        int saves = 0;
+    } store;
+    {
+        lang::Ptr<channel::ChannelCore> core;
+        ASSERT_NO_THROW(core = lang::Ptr<channel::ChannelCore>(new channel::ChannelCore(&store, identity.get(), "c")));
+        EXPECT_EQ(store.loads, 1);
+        EXPECT_EQ(core->getNewContentCount("reelstv"), 0);
+        EXPECT_NO_THROW(core->activate(false));
+        EXPECT_NO_THROW(core->saveState());
+        EXPECT_EQ(store.saves, 2);
+        Run(50);
+    }
+    EXPECT_EQ(store.saves, 3) << "the core saves once more as it goes";
 }
 
 // The referrer goes with one load only; the page's view data keeps a non-empty text time
