@@ -180,6 +180,11 @@ TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
     ui->handleButtonAction(bml::ShowRegisterView);
     EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
     EXPECT_EQ(analytics.lines.back(), "IDEvent Message=RegistrationFailure Type=ShowView");
+    // Step one became home although the refusal was shown in its place: going home from
+    // another view leads to the refusal again, not to the sign-in view.
+    ui->handleButtonAction(bml::ForgotPasswordLink);
+    ui->handleButtonAction(bml::TopLeftButton);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
 }
 
 TEST_F(LoginInterface, PasswordsAreMarkedByView)
