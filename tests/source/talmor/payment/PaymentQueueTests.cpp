@@ -230,6 +230,47 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
     }
 }
 
+// A pending purchase that was accepted is closed with the provider's result: failed and
+// cancelled ones are failed at the handler, every other one is confirmed.
+TEST_F(PaymentQueueTest, AnAcceptedPendingPurchaseIsFailedOrConfirmedByItsResult)
+{
+    struct Case
+    {
+        int providerStatus;
+        bool resultWhilePending; // the result comes before the pending check is answered
+        std::string kind;
+    };
+    const Case cases[] = {
+        {PURCHASE_SUCCEEDED, false, "confirm"}, {PURCHASE_RESTORED, false, "confirm"},
+        {PURCHASE_FAILED, false, "fail"},       {PURCHASE_CANCELED, false, "fail"},
+        {PURCHASE_REFUNDED, false, "confirm"},  {PURCHASE_CANCELED, true, "fail"},
+        {PURCHASE_SUCCEEDED, true, "confirm"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.providerStatus);
+        SCOPED_TRACE(c.resultWhilePending);
+        queue->buy(provider.get(), Gold());
+        const lang::Ptr<PaymentTransaction> t = provider->startedTransactions.back();
+        t->timeout();
+        ASSERT_EQ(handler.requests.size(), 1u);
+        ASSERT_EQ(handler.requests[0].kind, "pending");
+        const std::string purchaseId = "p-" + std::to_string(c.providerStatus);
+        if (c.resultWhilePending)
+            provider->Report(Gold(), c.providerStatus, purchaseId);
+        handler.Answer(PURCHASE_SUCCEEDED);
+        if (!c.resultWhilePending)
+            provider->Report(Gold(), c.providerStatus, purchaseId);
+        EXPECT_EQ(t->getStateId(), STATE_CLOSING_PENDING);
+        ASSERT_EQ(handler.requests.size(), 1u);
+        EXPECT_EQ(handler.requests[0].kind, c.kind);
+        EXPECT_EQ(handler.requests[0].transaction.get(), t.get());
+        handler.Answer(PURCHASE_SUCCEEDED);
+        EXPECT_EQ(t->getStateId(), STATE_CLOSED);
+        Deliver();
+    }
+}
+
 TEST_F(PaymentQueueTest, ALimitOfZeroAfterAcceptanceIsReportedAsExceeded)
 {
     queue->buy(provider.get(), Gold());
