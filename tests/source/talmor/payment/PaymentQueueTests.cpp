@@ -144,6 +144,53 @@ TEST_F(PaymentQueueTest, ResultsGoToTheOldestMatchingTransactionOrANewOne)
     EXPECT_EQ(made.getStateId(), STATE_CONFIRMING);
 }
 
+// A provider whose results carry the transaction's id: they find it by that id alone.
+TEST_F(PaymentQueueTest, ResultsCarryingTheTransactionIdFindItOnlyWhileItIsOpen)
+{
+    class IdProvider : public ScriptedProvider
+    {
+    public:
+        using ScriptedProvider::ScriptedProvider;
+        bool reportsTransactionIds() override { return true; }
+    };
+    lang::Ptr<IdProvider> ids(new IdProvider(&catalog, "Ids"));
+    ids->setPurchaseListener(queue.get());
+    ids->idToReturn = "tx-1";
+    queue->buy(ids.get(), Gold());
+    ids->idToReturn = "tx-2";
+    queue->buy(ids.get(), Gold());
+    PaymentTransaction& first = *ids->startedTransactions.at(0);
+    PaymentTransaction& second = *ids->startedTransactions.at(1);
+
+    // Not the oldest open purchase of the product: the one with the id.
+    ids->Report(Gold(), PURCHASE_SUCCEEDED, "tx-2");
+    EXPECT_EQ(second.getStateId(), STATE_CONFIRMING);
+    EXPECT_EQ(first.getStateId(), STATE_PURCHASING);
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_EQ(handler.requests[0].transaction.get(), &second);
+    handler.requests.clear();
+
+    // A transaction that is no longer open takes nothing: no event, no new transaction.
+    first.timeout();
+    ids->Report(Gold(), PURCHASE_FAILED, "tx-1");
+    ASSERT_EQ(first.getStateId(), STATE_WAITING_ACCEPT);
+    const int status = first.getStatus();
+    handler.requests.clear();
+    LogRecords records;
+    ids->Report(Gold(), PURCHASE_SUCCEEDED, "tx-1");
+    EXPECT_EQ(first.getStateId(), STATE_WAITING_ACCEPT);
+    EXPECT_EQ(first.getStatus(), status);
+    EXPECT_FALSE(records.contains("no such transition in current state"));
+    EXPECT_TRUE(handler.requests.empty());
+
+    // An id nobody here carries: a transaction of its own.
+    ids->Report(Gold(), PURCHASE_SUCCEEDED, "tx-3");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_EQ(handler.requests[0].kind, "verify");
+    EXPECT_NE(handler.requests[0].transaction.get(), &first);
+    EXPECT_NE(handler.requests[0].transaction.get(), &second);
+}
+
 TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
 {
     // An older transaction of the provider without a purchase id, left pending by a restart.
