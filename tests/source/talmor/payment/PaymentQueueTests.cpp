@@ -277,6 +277,64 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
     }
 }
 
+TEST_F(PaymentQueueTest, PendingChecksCloseRetryOrAcceptTheTransaction)
+{
+    struct Case
+    {
+        TransactionStatus verdict;
+        int state;
+        int reported;
+    };
+    const Case cases[] = {
+        {PURCHASE_FAILED, STATE_CLOSED, PURCHASE_FAILED},
+        {PURCHASE_CANCELED, STATE_PENDING, PURCHASE_WAITING},
+        {PURCHASE_SUCCEEDED, STATE_PENDING_ACCEPTED, PURCHASE_PENDING},
+        {PURCHASE_REFUNDED, STATE_PENDING_ACCEPTED, PURCHASE_PENDING},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.verdict);
+        listener.statuses.clear();
+        queue->buy(provider.get(), Gold());
+        const lang::Ptr<PaymentTransaction> t = provider->startedTransactions.back();
+        t->timeout();
+        ASSERT_EQ(handler.requests.size(), 1u);
+        handler.Answer(c.verdict);
+        EXPECT_EQ(t->getStateId(), c.state);
+        Deliver();
+        ASSERT_EQ(listener.statuses.size(), 1u);
+        EXPECT_EQ(listener.statuses[0], c.reported);
+        handler.requests.clear();
+        RecordTransactions(util::JSON());
+        queue->restoreTransactions();
+    }
+}
+
+TEST_F(PaymentQueueTest, AVerdictForATransactionNoLongerQueuedOnlyUpdatesTheLimit)
+{
+    queue->buy(provider.get(), Gold());
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-5");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    // A restart of the queue replaces the list: the transaction asked about is not in it.
+    queue->restoreTransactions();
+    handler.Answer(PURCHASE_SUCCEEDED, 7.0f);
+    EXPECT_EQ(queue->purchaseLimit(), 7.0f);
+    EXPECT_EQ(Started().getStateId(), STATE_CONFIRMING);
+    EXPECT_TRUE(provider->finished.empty());
+    Deliver();
+    EXPECT_TRUE(listener.statuses.empty());
+}
+
+TEST_F(PaymentQueueTest, AClosedPurchaseInterfaceIsTheOneOfItsProduct)
+{
+    queue->buy(provider.get(), Gold());
+    queue->buy(provider.get(), Gems());
+    queue->onProviderPurchaseUIDismissed(provider.get(), "gems");
+    lang::event::process(6.5f);
+    EXPECT_EQ(Started(0).getStateId(), STATE_PURCHASING);
+    EXPECT_EQ(Started(1).getStateId(), STATE_PENDING);
+}
+
 // A pending purchase that was accepted is closed with the provider's result: failed and
 // cancelled ones are failed at the handler, every other one is confirmed.
 TEST_F(PaymentQueueTest, AnAcceptedPendingPurchaseIsFailedOrConfirmedByItsResult)
