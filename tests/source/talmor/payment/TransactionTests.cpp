@@ -185,6 +185,23 @@ TEST_F(TransactionTest, ARetryTimerOutlivesLeavingPendingButNotAnAccept)
                                                         "save 4 3", "closePending 4 3"}));
 }
 
+TEST_F(TransactionTest, ClosingPendingAsksAgainOnTimeoutAndStopsItsRetryTimer)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->timeout();
+    t->accept();
+    t->purchaseFailed(PURCHASE_CANCELED, "p", {});
+    ASSERT_EQ(t->getStateId(), STATE_CLOSING_PENDING);
+    listener.calls.clear();
+    t->retryLater();
+    EXPECT_TRUE(listener.calls.empty()) << "no waiting report on this path";
+    t->timeout();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 4 3", "closePending 4 3"}));
+    // Leaving the state disconnected the retry timer: its delay ends without a timeout.
+    lang::event::process(5.5f);
+    EXPECT_EQ(listener.calls.size(), 2u);
+}
+
 TEST_F(TransactionTest, AnEventFromInsideAnActionIsRefusedAndTheTransitionStillEnds)
 {
     // The listener answers a status report with another event while no state is current.
