@@ -738,6 +738,7 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
     EXPECT_EQ(social.logins, 0) << "already logged in to the network: no network login";
     EXPECT_EQ(loggedIn, loginsBefore + 1);
     EXPECT_EQ(identity->getNickName(), "Face");
+    EXPECT_EQ(identity->getAccountType(), 1) << "no e-mail, but a network profile: registered";
     const auto auth = service->Bodies("/identity/2.0/external/auth");
     ASSERT_EQ(auth.size(), 1u);
     util::JSON body;

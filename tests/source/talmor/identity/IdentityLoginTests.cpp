@@ -360,9 +360,15 @@ TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)
     bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
     ASSERT_NE(ui, nullptr);
     ui->setBirthDay(2, 3, 1980);
-    ui->handleRegister("guest@example.com", "password1", 2, 3, 1980, "male");
+    ui->handleRegister("guest@example.com", "password1", 2, 3, 1980, "");
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
-    EXPECT_EQ(service->Bodies("/identity/3.0/guest/upgrade").size(), 1u);
+    const auto upgrades = service->Bodies("/identity/3.0/guest/upgrade");
+    ASSERT_EQ(upgrades.size(), 1u);
+    EXPECT_EQ(upgrades[0].at("persistentGuid"), uuidBefore);
+    EXPECT_EQ(upgrades[0].at("email"), "guest@example.com");
+    EXPECT_EQ(upgrades[0].at("birthday"), "1980-3-2");
+    EXPECT_EQ(upgrades[0].count("gender"), 0u) << "no gender chosen: none sent";
+    EXPECT_EQ(upgrades[0].at("locale"), getLoginLocale());
     EXPECT_TRUE(service->Bodies("/identity/2.0/tpid/register").empty());
     ui->handleButtonAction(bml::BottomRightButton);
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
@@ -569,6 +575,10 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
     ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<std::string>{"0too short", "users Buddy"}));
+    const auto checked = service->Bodies("/identity/2.0/profile/nickname/validate");
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_EQ(checked[0].at("nickname"), "Mi");
+    EXPECT_EQ(checked[0].at("checkUnique"), "true");
 
     // Members of the wrong type keep their defaults: not valid, no message.
     service->SetAnswer("/identity/2.0/profile/nickname/validate", R"({"isValid":"true","validationMsg":5})");
@@ -579,6 +589,14 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"0"});
     service->SetAnswer("/identity/2.0/profile/nickname/validate", "");
+    results.clear();
+    identity->validateNickname(
+        "Buddy", false, [&](bool valid, const std::string&) { results.push_back(std::to_string(valid)); },
+        [&](const std::string& text) { results.push_back("error " + text); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"1"}) << "another player's nick name, but uniqueness not asked";
+    ASSERT_EQ(service->Bodies("/identity/2.0/profile/nickname/validate").size(), 2u);
+    EXPECT_EQ(service->Bodies("/identity/2.0/profile/nickname/validate")[1].at("checkUnique"), "false");
 
     // An empty list still asks.
     results.clear();
