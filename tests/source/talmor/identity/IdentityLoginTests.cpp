@@ -403,6 +403,17 @@ TEST_F(IdentityLogin, SigningAGuestInToAnotherAccountKeepsTheAccountUuid)
     EXPECT_EQ(identity->getAccountType(), 1);
     EXPECT_NE(identity->getPublicAccountId(), guestPublicId);
     EXPECT_EQ(bml::getAccountUuid(), uuidBefore) << "another account, not the guest registered";
+
+    // Signing the registered account in again keeps it too: it was no guest before.
+    outcomes.clear();
+    identity->loginWithUI(1, Success(), Failure());
+    ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(identity->getAccountType(), 1);
+    EXPECT_EQ(bml::getAccountUuid(), uuidBefore);
 }
 
 TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)

@@ -137,6 +137,14 @@ TEST_F(LoginInterface, ClosingHidesAndCallsTheClosedCallbackOnce)
     EXPECT_EQ(closes, 1);
     bml::Cloud::update();
     EXPECT_EQ(closes, 1);
+
+    // Back on the thanks view confirms, as its button does: hidden as a completed login.
+    ui->showView(bml::ThanksForRegistering);
+    ui->handleBack();
+    EXPECT_EQ(ScriptedLoginProvider::last(), "hide");
+    EXPECT_EQ(analytics.lines.back(), "Identity: hide view");
+    bml::Cloud::update();
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
