@@ -91,6 +91,13 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(tooWide.box.calculateElementsInFirstRow(), 0);
     EXPECT_EQ(tooWide.at(0).origin.y, 30.0F) << "every subview goes to the second row";
     EXPECT_EQ(tooWide.at(1).origin.x, tooWide.at(0).origin.x + 150 + 4);
+    // The second row starts where the first subview stands, cut to a whole point.
+    UIKit::Rect first = tooWide.at(0);
+    first.origin.x = 7.5F;
+    tooWide.children[0]->SetFrame(first);
+    tooWide.box.LayoutSubviews();
+    EXPECT_EQ(tooWide.at(0).origin.x, 7.0F);
+    EXPECT_EQ(tooWide.at(1).origin.x, 7.0F + 150 + 4);
 }
 
 TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
@@ -117,6 +124,8 @@ TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(blank.naturalSize().height, margin);
         popup.anchorToRect(MakeRect(300, 40, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
+        popup.anchorToRect(MakeRect(300, -30, 24, 24));
+        EXPECT_EQ(popup.GetFrame().origin.y, 0.0F) << "clamped at the top edge";
     }
 }
 
@@ -273,6 +282,14 @@ TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
     UIKit::Tap(root, {view.GetFrame().origin.x + 5, view.GetFrame().origin.y + 200});
     EXPECT_TRUE(bubble(view, kEmailBubble)->IsHidden()) << "a tap elsewhere only hides the bubbles";
     view.RemoveFromSuperview();
+
+    bml::SForgotPasswordView reset;
+    root.AddSubview(&reset);
+    reset.setEmailErrorVisible(true);
+    ASSERT_FALSE(bubble(reset, kEmailBubble)->IsHidden());
+    UIKit::Tap(root, {reset.GetFrame().origin.x + 5, reset.GetFrame().origin.y + 5});
+    EXPECT_TRUE(bubble(reset, kEmailBubble)->IsHidden()) << "the reset form's tap hides its bubble too";
+    reset.RemoveFromSuperview();
 }
 
 TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayoutsSize)
@@ -384,6 +401,9 @@ TEST_F(LoginViews, FormScreensShowTheirDefaultTextsInTheirFamilies)
     EXPECT_EQ(bubbleText(account, kRegisterHelpBubble), "Password must contain at least 8 characters");
     EXPECT_EQ(bubbleText(account, kRegisterPasswordBubble), "Please enter a password");
     EXPECT_EQ(forgot.emailTextField->returnKeyType, 9) << "done";
+    EXPECT_EQ(signIn.forgotPasswordLabel->GetFrame().size.width,
+              UIKit::TextWidth("Forgot your password?", signIn.forgotPasswordLabel->GetFontSize()))
+        << "the reset link is as wide as its text";
 }
 
 TEST_F(LoginViews, RegistrationTapsOpenTheBubbleOfTheButtonHitAndTodayOnAnEmptyField)
