@@ -406,6 +406,43 @@ TEST_F(LoginViews, FormScreensShowTheirDefaultTextsInTheirFamilies)
         << "the reset link is as wide as its text";
 }
 
+TEST_F(LoginViews, FormFieldsPassTheKeyboardOnAtReturnAndTheirBoxesKeepTheirSpacing)
+{
+    bml::SSignInView signIn;
+    bml::SRegisterView2 account;
+    bml::SForgotPasswordView forgot;
+    UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
+    for (UIKit::View* screen : {static_cast<UIKit::View*>(&signIn), static_cast<UIKit::View*>(&account),
+                                static_cast<UIKit::View*>(&forgot)})
+        root.AddSubview(screen);
+    const std::pair<UIKit::TextField*, UIKit::TextField*> pairs[] = {
+        {signIn.emailTextField, signIn.passwordTextField}, {account.emailTextField, account.passwordTextField}};
+    for (const auto& [email, password] : pairs)
+    {
+        ASSERT_TRUE(email->BeginEditing());
+        EXPECT_TRUE(email->PressReturn());
+        EXPECT_TRUE(password->IsEditing()) << "the e-mail field hands the keyboard to the password";
+        EXPECT_TRUE(password->PressReturn());
+        EXPECT_FALSE(password->IsEditing());
+    }
+    ASSERT_TRUE(forgot.emailTextField->BeginEditing());
+    EXPECT_TRUE(forgot.emailTextField->PressReturn());
+    EXPECT_FALSE(forgot.emailTextField->IsEditing());
+    EXPECT_EQ(signIn.emailTextField->GetRightView(), signIn.emailRightPadding);
+    EXPECT_EQ(account.passwordTextField->GetRightView(), account.passwordRightPadding);
+    EXPECT_EQ(forgot.emailTextField->GetRightView(), forgot.emailRightPadding);
+    for (UIKit::View* screen : {static_cast<UIKit::View*>(&signIn), static_cast<UIKit::View*>(&account),
+                                static_cast<UIKit::View*>(&forgot)})
+        screen->RemoveFromSuperview();
+
+    // The heading boxes space their parts by 4, the gender box by 8.
+    bml::SRegisterView1 date;
+    const auto after = [](const UIKit::View* view) { return view->GetFrame().origin.x + view->GetFrame().size.width; };
+    EXPECT_EQ(date.screenNumberLabel->GetFrame().origin.x, after(date.registerLabel) + 4);
+    EXPECT_EQ(account.screenNumberlabel->GetFrame().origin.x, after(account.RegisterViewlabel) + 4);
+    EXPECT_EQ(account.maleGenderLabel->GetFrame().origin.x, after(account.gender_male_button) + 8);
+}
+
 TEST_F(LoginViews, RegistrationTapsOpenTheBubbleOfTheButtonHitAndTodayOnAnEmptyField)
 {
     bml::SRegisterView2 account;
