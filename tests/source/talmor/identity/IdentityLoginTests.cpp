@@ -3,6 +3,7 @@
 // tokens. Each operation calls one of its callbacks once, on the pump.
 
 #include "Basalt/source/pf/DeviceID.h"
+#include "Basalt/source/util/JSON.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
@@ -599,6 +600,25 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
         [&](const std::string& text) { results.push_back("error " + text); });
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"0"});
+    // An answer that is no JSON reaches the error callback with the reader's message.
+    std::string unreadable;
+    try
+    {
+        util::JSON probe;
+        probe.parse("no json");
+    }
+    catch (const lang::Exception& e)
+    {
+        unreadable = e.what();
+    }
+    ASSERT_FALSE(unreadable.empty());
+    service->SetAnswer("/identity/2.0/profile/nickname/validate", "no json");
+    results.clear();
+    identity->validateNickname(
+        "Valid", false, [&](bool valid, const std::string& text) { results.push_back(std::to_string(valid) + text); },
+        [&](const std::string& text) { results.push_back("error " + text); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"error " + unreadable});
     service->SetAnswer("/identity/2.0/profile/nickname/validate", "");
     results.clear();
     identity->validateNickname(
@@ -617,6 +637,15 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"users 0"});
     EXPECT_EQ(service->Count("/identity/2.0/profile/search"), 2u);
+    // A refused search gives its status as it is, not an identity error code.
+    service->SetSwitch("/identity/2.0/profile/search", {.status = 403});
+    results.clear();
+    identity->getUserProfiles(
+        {"pub-friend"}, [&](const std::vector<bml::User>&) { results.push_back("users"); },
+        [&](int code, const std::string&) { results.push_back("fail " + std::to_string(code)); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"fail 403"});
+    service->SetSwitch("/identity/2.0/profile/search", {});
 
     service->SetSwitch("/identity/2.0/profile/nickname/validate", {.status = 204});
     results.clear();
