@@ -430,6 +430,8 @@ TEST_F(PaymentQueueTest, AnUnreadableMemberIsDroppedAndTheOthersRestoredInKeyOrd
     handler.requests.clear();
     util::JSON record = Record();
     record["0-broken"] = util::JSON(util::JSON::Members{{"provider", util::JSON(std::string("Scripted"))}});
+    // A readable member under an empty key is passed over.
+    record[""] = record.get(provider->startedTransactions.at(0)->getId());
     RecordTransactions(record);
     LogRecords records;
     queue->restoreTransactions();
