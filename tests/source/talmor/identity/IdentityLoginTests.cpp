@@ -16,6 +16,7 @@
 #include "source/talmor/identity/RegistrationValidator.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/AnalyticsRecords.h"
 
 #include <algorithm>
 
@@ -315,7 +316,14 @@ TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)
     EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register1);
     ui->handleRegister("", "", 4, 7, 1990, "");
     EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register2);
+    struct Recorder : AnalyticsRecords
+    {
+        Recorder() { lang::analytics::addListener(this); }
+        ~Recorder() { lang::analytics::removeListener(this); }
+    } analytics;
     ui->handleRegister("fresh@example.com", "password1", 4, 7, 1990, "female");
+    ASSERT_FALSE(analytics.lines.empty());
+    EXPECT_EQ(analytics.lines[0], "IDEvent Message=selectGenderFemale Type=UserAction");
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
     const auto bodies = service->Bodies("/identity/2.0/tpid/register");
     ASSERT_EQ(bodies.size(), 1u);
@@ -361,7 +369,14 @@ TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)
     bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
     ASSERT_NE(ui, nullptr);
     ui->setBirthDay(2, 3, 1980);
+    struct Recorder : AnalyticsRecords
+    {
+        Recorder() { lang::analytics::addListener(this); }
+        ~Recorder() { lang::analytics::removeListener(this); }
+    } analytics;
     ui->handleRegister("guest@example.com", "password1", 2, 3, 1980, "");
+    ASSERT_FALSE(analytics.lines.empty());
+    EXPECT_EQ(analytics.lines[0], "IDEvent Message=selectGenderMale Type=UserAction") << "no gender reports male";
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
     const auto upgrades = service->Bodies("/identity/3.0/guest/upgrade");
     ASSERT_EQ(upgrades.size(), 1u);
