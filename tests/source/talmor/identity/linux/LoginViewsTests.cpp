@@ -126,6 +126,11 @@ TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
         popup.anchorToRect(MakeRect(300, -30, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.y, 0.0F) << "clamped at the top edge";
+        // A text of 29 characters fits one line of the tablet's wider box (the phone's is
+        // wide enough at its smaller font).
+        popup.setText("Please enter your address now");
+        const float fontSize = idiom == 0 ? 12.0F : 18.0F;
+        EXPECT_EQ(popup.naturalSize().height, UIKit::MeasureText("x", fontSize, 1000.0F).height + margin);
     }
 }
 
