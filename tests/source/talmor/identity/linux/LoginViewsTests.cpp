@@ -270,7 +270,31 @@ TEST_F(LoginViews, DatePickersFillTheFieldsAndReadThemBack)
     EXPECT_EQ(page.monthTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_datemonthyear_button");
     page.handleTapGestureRecognizer({terms.origin.x + 2, terms.origin.y + 2});
     EXPECT_EQ(opener->opened, std::vector<std::string>{"https://example.com/eula"});
+    bml::loginLinks().privacyPolicy = "https://example.com/privacy";
+    const UIKit::Rect privacy =
+        page.privacyPolicyLabel->ConvertRectToView(page.privacyPolicyLabel->GetBounds(), &page);
+    page.handleTapGestureRecognizer({privacy.origin.x + 2, privacy.origin.y + 2});
+    EXPECT_EQ(opener->opened.back(), "https://example.com/privacy");
     bml::loginLinks() = {};
+
+    // A tap on an open picker takes its row, then closes it (no field was hit).
+    page.dayTextFieldpressed();
+    ASSERT_FALSE(page.dayFieldPicker->IsHidden());
+    EXPECT_TRUE(page.dayFieldPicker->Pick(9));
+    EXPECT_EQ(page.date(), 0) << "a pick alone only fills the field";
+    const UIKit::Rect days = page.dayFieldPicker->ConvertRectToView(page.dayFieldPicker->GetBounds(), &page);
+    page.handleTapGestureRecognizer({days.origin.x + 2, days.origin.y + 2});
+    EXPECT_EQ(page.date(), 10);
+    EXPECT_TRUE(page.dayFieldPicker->IsHidden());
+
+    // An empty field opens its picker on today's row, wherever the picker stood.
+    bml::SRegisterView1 fresh;
+    fresh.yearFieldPicker->SelectRow(3, false);
+    fresh.yearTextFieldpressed();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(fresh.yearFieldPicker->GetSelectedRow(), local.tm_year);
 }
 
 TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
