@@ -51,8 +51,10 @@ TEST(ProductRecord, ACopyCarriesEveryFieldThroughItsJsonForm)
     PaymentProduct assigned(R"({"productId":"other","productType":"CONSUMABLE"})");
     assigned = source;
     ExpectSameRecord(assigned, source);
+    EXPECT_EQ(source.getProviderData().at("a"), "x") << "a text member keeps its bare text";
     EXPECT_EQ(source.getProviderData().at("b"), "2");
     EXPECT_EQ(source.getProviderData().at("c"), R"({"d":true})");
+    EXPECT_EQ(source.getClientData().at("k"), "v");
     EXPECT_EQ(source.getProviderDataJson(), R"({"a":"x","b":2,"c":{"d":true}})");
 }
 

@@ -577,6 +577,14 @@ TEST_F(FriendsCacheTest, NetworkFriendsAreNamedCompletedAndListedInUidOrder)
     const bml::User::SocialNetworkProfile& kept = cache.getFriend("acc-2")->socialNetworkProfiles.at(0);
     EXPECT_EQ(kept.name, "Kept");
     EXPECT_EQ(kept.avatarUrl, "http://kept");
+
+    // The network's answer was stored with the completed friends: the next start shows both.
+    friends.initialized = false;
+    bml::FriendsCache next(&friends);
+    next.initialize([] {});
+    EXPECT_EQ(Uids(next.getSocialNetworkFriends(bml::User::Facebook)), (std::vector<std::string>{"fb-a", "fb-b", "fb-c"}));
+    ASSERT_NE(next.getFriend("acc-1"), nullptr);
+    EXPECT_EQ(next.getFriend("acc-1")->socialNetworkProfiles.at(0).name, "bee");
 }
 
 TEST_F(FriendsCacheTest, AConnectedNetworkRefreshesOnlyItsOwnEntry)
@@ -738,6 +746,7 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
     EXPECT_EQ(social.logins, 0) << "already logged in to the network: no network login";
     EXPECT_EQ(loggedIn, loginsBefore + 1);
     EXPECT_EQ(identity->getNickName(), "Face");
+    EXPECT_EQ(identity->getAccountType(), 1) << "no e-mail, but a network profile: registered";
     const auto auth = service->Bodies("/identity/2.0/external/auth");
     ASSERT_EQ(auth.size(), 1u);
     util::JSON body;

@@ -3,6 +3,7 @@
 // tokens. Each operation calls one of its callbacks once, on the pump.
 
 #include "Basalt/source/pf/DeviceID.h"
+#include "Basalt/source/util/JSON.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
@@ -15,6 +16,7 @@
 #include "source/talmor/identity/RegistrationValidator.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/AnalyticsRecords.h"
 
 #include <algorithm>
 
@@ -314,7 +316,14 @@ TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)
     EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register1);
     ui->handleRegister("", "", 4, 7, 1990, "");
     EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register2);
+    struct Recorder : AnalyticsRecords
+    {
+        Recorder() { lang::analytics::addListener(this); }
+        ~Recorder() { lang::analytics::removeListener(this); }
+    } analytics;
     ui->handleRegister("fresh@example.com", "password1", 4, 7, 1990, "female");
+    ASSERT_FALSE(analytics.lines.empty());
+    EXPECT_EQ(analytics.lines[0], "IDEvent Message=selectGenderFemale Type=UserAction");
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
     const auto bodies = service->Bodies("/identity/2.0/tpid/register");
     ASSERT_EQ(bodies.size(), 1u);
@@ -360,9 +369,22 @@ TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)
     bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
     ASSERT_NE(ui, nullptr);
     ui->setBirthDay(2, 3, 1980);
-    ui->handleRegister("guest@example.com", "password1", 2, 3, 1980, "male");
+    struct Recorder : AnalyticsRecords
+    {
+        Recorder() { lang::analytics::addListener(this); }
+        ~Recorder() { lang::analytics::removeListener(this); }
+    } analytics;
+    ui->handleRegister("guest@example.com", "password1", 2, 3, 1980, "");
+    ASSERT_FALSE(analytics.lines.empty());
+    EXPECT_EQ(analytics.lines[0], "IDEvent Message=selectGenderMale Type=UserAction") << "no gender reports male";
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::shown() == bml::ThanksForRegistering; }));
-    EXPECT_EQ(service->Bodies("/identity/3.0/guest/upgrade").size(), 1u);
+    const auto upgrades = service->Bodies("/identity/3.0/guest/upgrade");
+    ASSERT_EQ(upgrades.size(), 1u);
+    EXPECT_EQ(upgrades[0].at("persistentGuid"), uuidBefore);
+    EXPECT_EQ(upgrades[0].at("email"), "guest@example.com");
+    EXPECT_EQ(upgrades[0].at("birthday"), "1980-3-2");
+    EXPECT_EQ(upgrades[0].count("gender"), 0u) << "no gender chosen: none sent";
+    EXPECT_EQ(upgrades[0].at("locale"), getLoginLocale());
     EXPECT_TRUE(service->Bodies("/identity/2.0/tpid/register").empty());
     ui->handleButtonAction(bml::BottomRightButton);
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
@@ -397,6 +419,17 @@ TEST_F(IdentityLogin, SigningAGuestInToAnotherAccountKeepsTheAccountUuid)
     EXPECT_EQ(identity->getAccountType(), 1);
     EXPECT_NE(identity->getPublicAccountId(), guestPublicId);
     EXPECT_EQ(bml::getAccountUuid(), uuidBefore) << "another account, not the guest registered";
+
+    // Signing the registered account in again keeps it too: it was no guest before.
+    outcomes.clear();
+    identity->loginWithUI(1, Success(), Failure());
+    ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(identity->getAccountType(), 1);
+    EXPECT_EQ(bml::getAccountUuid(), uuidBefore);
 }
 
 TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
@@ -569,6 +602,10 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
     ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<std::string>{"0too short", "users Buddy"}));
+    const auto checked = service->Bodies("/identity/2.0/profile/nickname/validate");
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_EQ(checked[0].at("nickname"), "Mi");
+    EXPECT_EQ(checked[0].at("checkUnique"), "true");
 
     // Members of the wrong type keep their defaults: not valid, no message.
     service->SetAnswer("/identity/2.0/profile/nickname/validate", R"({"isValid":"true","validationMsg":5})");
@@ -578,7 +615,34 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
         [&](const std::string& text) { results.push_back("error " + text); });
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"0"});
+    // An answer that is no JSON reaches the error callback with the reader's message.
+    std::string unreadable;
+    try
+    {
+        util::JSON probe;
+        probe.parse("no json");
+    }
+    catch (const lang::Exception& e)
+    {
+        unreadable = e.what();
+    }
+    ASSERT_FALSE(unreadable.empty());
+    service->SetAnswer("/identity/2.0/profile/nickname/validate", "no json");
+    results.clear();
+    identity->validateNickname(
+        "Valid", false, [&](bool valid, const std::string& text) { results.push_back(std::to_string(valid) + text); },
+        [&](const std::string& text) { results.push_back("error " + text); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"error " + unreadable});
     service->SetAnswer("/identity/2.0/profile/nickname/validate", "");
+    results.clear();
+    identity->validateNickname(
+        "Buddy", false, [&](bool valid, const std::string&) { results.push_back(std::to_string(valid)); },
+        [&](const std::string& text) { results.push_back("error " + text); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"1"}) << "another player's nick name, but uniqueness not asked";
+    ASSERT_EQ(service->Bodies("/identity/2.0/profile/nickname/validate").size(), 2u);
+    EXPECT_EQ(service->Bodies("/identity/2.0/profile/nickname/validate")[1].at("checkUnique"), "false");
 
     // An empty list still asks.
     results.clear();
@@ -588,6 +652,15 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"users 0"});
     EXPECT_EQ(service->Count("/identity/2.0/profile/search"), 2u);
+    // A refused search gives its status as it is, not an identity error code.
+    service->SetSwitch("/identity/2.0/profile/search", {.status = 403});
+    results.clear();
+    identity->getUserProfiles(
+        {"pub-friend"}, [&](const std::vector<bml::User>&) { results.push_back("users"); },
+        [&](int code, const std::string&) { results.push_back("fail " + std::to_string(code)); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"fail 403"});
+    service->SetSwitch("/identity/2.0/profile/search", {});
 
     service->SetSwitch("/identity/2.0/profile/nickname/validate", {.status = 204});
     results.clear();

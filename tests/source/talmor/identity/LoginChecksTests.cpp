@@ -137,6 +137,14 @@ TEST_F(LoginInterface, ClosingHidesAndCallsTheClosedCallbackOnce)
     EXPECT_EQ(closes, 1);
     bml::Cloud::update();
     EXPECT_EQ(closes, 1);
+
+    // Back on the thanks view confirms, as its button does: hidden as a completed login.
+    ui->showView(bml::ThanksForRegistering);
+    ui->handleBack();
+    EXPECT_EQ(ScriptedLoginProvider::last(), "hide");
+    EXPECT_EQ(analytics.lines.back(), "Identity: hide view");
+    bml::Cloud::update();
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
@@ -180,6 +188,11 @@ TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
     ui->handleButtonAction(bml::ShowRegisterView);
     EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
     EXPECT_EQ(analytics.lines.back(), "IDEvent Message=RegistrationFailure Type=ShowView");
+    // Step one became home although the refusal was shown in its place: going home from
+    // another view leads to the refusal again, not to the sign-in view.
+    ui->handleButtonAction(bml::ForgotPasswordLink);
+    ui->handleButtonAction(bml::TopLeftButton);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
 }
 
 TEST_F(LoginInterface, PasswordsAreMarkedByView)

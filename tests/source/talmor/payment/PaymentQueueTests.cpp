@@ -144,6 +144,53 @@ TEST_F(PaymentQueueTest, ResultsGoToTheOldestMatchingTransactionOrANewOne)
     EXPECT_EQ(made.getStateId(), STATE_CONFIRMING);
 }
 
+// A provider whose results carry the transaction's id: they find it by that id alone.
+TEST_F(PaymentQueueTest, ResultsCarryingTheTransactionIdFindItOnlyWhileItIsOpen)
+{
+    class IdProvider : public ScriptedProvider
+    {
+    public:
+        using ScriptedProvider::ScriptedProvider;
+        bool reportsTransactionIds() override { return true; }
+    };
+    lang::Ptr<IdProvider> ids(new IdProvider(&catalog, "Ids"));
+    ids->setPurchaseListener(queue.get());
+    ids->idToReturn = "tx-1";
+    queue->buy(ids.get(), Gold());
+    ids->idToReturn = "tx-2";
+    queue->buy(ids.get(), Gold());
+    PaymentTransaction& first = *ids->startedTransactions.at(0);
+    PaymentTransaction& second = *ids->startedTransactions.at(1);
+
+    // Not the oldest open purchase of the product: the one with the id.
+    ids->Report(Gold(), PURCHASE_SUCCEEDED, "tx-2");
+    EXPECT_EQ(second.getStateId(), STATE_CONFIRMING);
+    EXPECT_EQ(first.getStateId(), STATE_PURCHASING);
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_EQ(handler.requests[0].transaction.get(), &second);
+    handler.requests.clear();
+
+    // A transaction that is no longer open takes nothing: no event, no new transaction.
+    first.timeout();
+    ids->Report(Gold(), PURCHASE_FAILED, "tx-1");
+    ASSERT_EQ(first.getStateId(), STATE_WAITING_ACCEPT);
+    const int status = first.getStatus();
+    handler.requests.clear();
+    LogRecords records;
+    ids->Report(Gold(), PURCHASE_SUCCEEDED, "tx-1");
+    EXPECT_EQ(first.getStateId(), STATE_WAITING_ACCEPT);
+    EXPECT_EQ(first.getStatus(), status);
+    EXPECT_FALSE(records.contains("no such transition in current state"));
+    EXPECT_TRUE(handler.requests.empty());
+
+    // An id nobody here carries: a transaction of its own.
+    ids->Report(Gold(), PURCHASE_SUCCEEDED, "tx-3");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_EQ(handler.requests[0].kind, "verify");
+    EXPECT_NE(handler.requests[0].transaction.get(), &first);
+    EXPECT_NE(handler.requests[0].transaction.get(), &second);
+}
+
 TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
 {
     // An older transaction of the provider without a purchase id, left pending by a restart.
@@ -230,6 +277,105 @@ TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
     }
 }
 
+TEST_F(PaymentQueueTest, PendingChecksCloseRetryOrAcceptTheTransaction)
+{
+    struct Case
+    {
+        TransactionStatus verdict;
+        int state;
+        int reported;
+    };
+    const Case cases[] = {
+        {PURCHASE_FAILED, STATE_CLOSED, PURCHASE_FAILED},
+        {PURCHASE_CANCELED, STATE_PENDING, PURCHASE_WAITING},
+        {PURCHASE_SUCCEEDED, STATE_PENDING_ACCEPTED, PURCHASE_PENDING},
+        {PURCHASE_REFUNDED, STATE_PENDING_ACCEPTED, PURCHASE_PENDING},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.verdict);
+        listener.statuses.clear();
+        queue->buy(provider.get(), Gold());
+        const lang::Ptr<PaymentTransaction> t = provider->startedTransactions.back();
+        t->timeout();
+        ASSERT_EQ(handler.requests.size(), 1u);
+        handler.Answer(c.verdict);
+        EXPECT_EQ(t->getStateId(), c.state);
+        Deliver();
+        ASSERT_EQ(listener.statuses.size(), 1u);
+        EXPECT_EQ(listener.statuses[0], c.reported);
+        handler.requests.clear();
+        RecordTransactions(util::JSON());
+        queue->restoreTransactions();
+    }
+}
+
+TEST_F(PaymentQueueTest, AVerdictForATransactionNoLongerQueuedOnlyUpdatesTheLimit)
+{
+    queue->buy(provider.get(), Gold());
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-5");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    // A restart of the queue replaces the list: the transaction asked about is not in it.
+    queue->restoreTransactions();
+    handler.Answer(PURCHASE_SUCCEEDED, 7.0f);
+    EXPECT_EQ(queue->purchaseLimit(), 7.0f);
+    EXPECT_EQ(Started().getStateId(), STATE_CONFIRMING);
+    EXPECT_TRUE(provider->finished.empty());
+    Deliver();
+    EXPECT_TRUE(listener.statuses.empty());
+}
+
+TEST_F(PaymentQueueTest, AClosedPurchaseInterfaceIsTheOneOfItsProduct)
+{
+    queue->buy(provider.get(), Gold());
+    queue->buy(provider.get(), Gems());
+    queue->onProviderPurchaseUIDismissed(provider.get(), "gems");
+    lang::event::process(6.5f);
+    EXPECT_EQ(Started(0).getStateId(), STATE_PURCHASING);
+    EXPECT_EQ(Started(1).getStateId(), STATE_PENDING);
+}
+
+// A pending purchase that was accepted is closed with the provider's result: failed and
+// cancelled ones are failed at the handler, every other one is confirmed.
+TEST_F(PaymentQueueTest, AnAcceptedPendingPurchaseIsFailedOrConfirmedByItsResult)
+{
+    struct Case
+    {
+        int providerStatus;
+        bool resultWhilePending; // the result comes before the pending check is answered
+        std::string kind;
+    };
+    const Case cases[] = {
+        {PURCHASE_SUCCEEDED, false, "confirm"}, {PURCHASE_RESTORED, false, "confirm"},
+        {PURCHASE_FAILED, false, "fail"},       {PURCHASE_CANCELED, false, "fail"},
+        {PURCHASE_REFUNDED, false, "confirm"},  {PURCHASE_CANCELED, true, "fail"},
+        {PURCHASE_SUCCEEDED, true, "confirm"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.providerStatus);
+        SCOPED_TRACE(c.resultWhilePending);
+        queue->buy(provider.get(), Gold());
+        const lang::Ptr<PaymentTransaction> t = provider->startedTransactions.back();
+        t->timeout();
+        ASSERT_EQ(handler.requests.size(), 1u);
+        ASSERT_EQ(handler.requests[0].kind, "pending");
+        const std::string purchaseId = "p-" + std::to_string(c.providerStatus);
+        if (c.resultWhilePending)
+            provider->Report(Gold(), c.providerStatus, purchaseId);
+        handler.Answer(PURCHASE_SUCCEEDED);
+        if (!c.resultWhilePending)
+            provider->Report(Gold(), c.providerStatus, purchaseId);
+        EXPECT_EQ(t->getStateId(), STATE_CLOSING_PENDING);
+        ASSERT_EQ(handler.requests.size(), 1u);
+        EXPECT_EQ(handler.requests[0].kind, c.kind);
+        EXPECT_EQ(handler.requests[0].transaction.get(), t.get());
+        handler.Answer(PURCHASE_SUCCEEDED);
+        EXPECT_EQ(t->getStateId(), STATE_CLOSED);
+        Deliver();
+    }
+}
+
 TEST_F(PaymentQueueTest, ALimitOfZeroAfterAcceptanceIsReportedAsExceeded)
 {
     queue->buy(provider.get(), Gold());
@@ -284,6 +430,8 @@ TEST_F(PaymentQueueTest, AnUnreadableMemberIsDroppedAndTheOthersRestoredInKeyOrd
     handler.requests.clear();
     util::JSON record = Record();
     record["0-broken"] = util::JSON(util::JSON::Members{{"provider", util::JSON(std::string("Scripted"))}});
+    // A readable member under an empty key is passed over.
+    record[""] = record.get(provider->startedTransactions.at(0)->getId());
     RecordTransactions(record);
     LogRecords records;
     queue->restoreTransactions();

@@ -185,6 +185,23 @@ TEST_F(TransactionTest, ARetryTimerOutlivesLeavingPendingButNotAnAccept)
                                                         "save 4 3", "closePending 4 3"}));
 }
 
+TEST_F(TransactionTest, ClosingPendingAsksAgainOnTimeoutAndStopsItsRetryTimer)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->timeout();
+    t->accept();
+    t->purchaseFailed(PURCHASE_CANCELED, "p", {});
+    ASSERT_EQ(t->getStateId(), STATE_CLOSING_PENDING);
+    listener.calls.clear();
+    t->retryLater();
+    EXPECT_TRUE(listener.calls.empty()) << "no waiting report on this path";
+    t->timeout();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 4 3", "closePending 4 3"}));
+    // Leaving the state disconnected the retry timer: its delay ends without a timeout.
+    lang::event::process(5.5f);
+    EXPECT_EQ(listener.calls.size(), 2u);
+}
+
 TEST_F(TransactionTest, AnEventFromInsideAnActionIsRefusedAndTheTransitionStillEnds)
 {
     // The listener answers a status report with another event while no state is current.
@@ -217,7 +234,9 @@ TEST_F(TransactionTest, ADismissedPurchaseBecomesPendingWhenTheFirstDelayEnds)
     t->purchaseUIDismissed();
     lang::event::process(3.0f);
     t->purchaseUIDismissed();
-    lang::event::process(3.5f);
+    lang::event::process(2.5f);
+    EXPECT_EQ(t->getStateId(), STATE_PURCHASING) << "the wait is six seconds";
+    lang::event::process(1.0f);
     EXPECT_EQ(t->getStateId(), STATE_PENDING);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 1 1", "check 1 1"}));
     lang::event::process(6.0f);
@@ -230,6 +249,7 @@ TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
     t->setReceiptId("r-1");
     t->setVoucherId("v-1");
     t->purchaseSucceeded(PURCHASE_RESTORED, "store-9", {{"receipt-data", "xyz"}});
+    t->setStatus(PURCHASE_RESTORED);
     const util::JSON record = t->toJSON();
     EXPECT_EQ(record.get("fsm").getString("name"), "Transaction::Confirming");
     const PaymentTransaction back(&listener, "key-1", record);
@@ -237,7 +257,7 @@ TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
     EXPECT_EQ(back.getProvider(), "Simulator");
     EXPECT_EQ(back.getProduct().toJSON(), t->getProduct().toJSON());
     EXPECT_EQ(back.getReceiptId(), "r-1");
-    EXPECT_EQ(back.getStatus(), t->getStatus());
+    EXPECT_EQ(back.getStatus(), PURCHASE_RESTORED);
     EXPECT_EQ(back.getPurchaseId(), "store-9");
     EXPECT_EQ(back.getData(), t->getData());
     EXPECT_EQ(back.getStateId(), STATE_CONFIRMING);

@@ -91,6 +91,13 @@ TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
     EXPECT_EQ(tooWide.box.calculateElementsInFirstRow(), 0);
     EXPECT_EQ(tooWide.at(0).origin.y, 30.0F) << "every subview goes to the second row";
     EXPECT_EQ(tooWide.at(1).origin.x, tooWide.at(0).origin.x + 150 + 4);
+    // The second row starts where the first subview stands, cut to a whole point.
+    UIKit::Rect first = tooWide.at(0);
+    first.origin.x = 7.5F;
+    tooWide.children[0]->SetFrame(first);
+    tooWide.box.LayoutSubviews();
+    EXPECT_EQ(tooWide.at(0).origin.x, 7.0F);
+    EXPECT_EQ(tooWide.at(1).origin.x, 7.0F + 150 + 4);
 }
 
 TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
@@ -117,6 +124,13 @@ TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
         EXPECT_EQ(blank.naturalSize().height, margin);
         popup.anchorToRect(MakeRect(300, 40, 24, 24));
         EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
+        popup.anchorToRect(MakeRect(300, -30, 24, 24));
+        EXPECT_EQ(popup.GetFrame().origin.y, 0.0F) << "clamped at the top edge";
+        // A text of 29 characters fits one line of the tablet's wider box (the phone's is
+        // wide enough at its smaller font).
+        popup.setText("Please enter your address now");
+        const float fontSize = idiom == 0 ? 12.0F : 18.0F;
+        EXPECT_EQ(popup.naturalSize().height, UIKit::MeasureText("x", fontSize, 1000.0F).height + margin);
     }
 }
 
@@ -256,7 +270,31 @@ TEST_F(LoginViews, DatePickersFillTheFieldsAndReadThemBack)
     EXPECT_EQ(page.monthTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_datemonthyear_button");
     page.handleTapGestureRecognizer({terms.origin.x + 2, terms.origin.y + 2});
     EXPECT_EQ(opener->opened, std::vector<std::string>{"https://example.com/eula"});
+    bml::loginLinks().privacyPolicy = "https://example.com/privacy";
+    const UIKit::Rect privacy =
+        page.privacyPolicyLabel->ConvertRectToView(page.privacyPolicyLabel->GetBounds(), &page);
+    page.handleTapGestureRecognizer({privacy.origin.x + 2, privacy.origin.y + 2});
+    EXPECT_EQ(opener->opened.back(), "https://example.com/privacy");
     bml::loginLinks() = {};
+
+    // A tap on an open picker takes its row, then closes it (no field was hit).
+    page.dayTextFieldpressed();
+    ASSERT_FALSE(page.dayFieldPicker->IsHidden());
+    EXPECT_TRUE(page.dayFieldPicker->Pick(9));
+    EXPECT_EQ(page.date(), 0) << "a pick alone only fills the field";
+    const UIKit::Rect days = page.dayFieldPicker->ConvertRectToView(page.dayFieldPicker->GetBounds(), &page);
+    page.handleTapGestureRecognizer({days.origin.x + 2, days.origin.y + 2});
+    EXPECT_EQ(page.date(), 10);
+    EXPECT_TRUE(page.dayFieldPicker->IsHidden());
+
+    // An empty field opens its picker on today's row, wherever the picker stood.
+    bml::SRegisterView1 fresh;
+    fresh.yearFieldPicker->SelectRow(3, false);
+    fresh.yearTextFieldpressed();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(fresh.yearFieldPicker->GetSelectedRow(), local.tm_year);
 }
 
 TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
@@ -273,6 +311,14 @@ TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
     UIKit::Tap(root, {view.GetFrame().origin.x + 5, view.GetFrame().origin.y + 200});
     EXPECT_TRUE(bubble(view, kEmailBubble)->IsHidden()) << "a tap elsewhere only hides the bubbles";
     view.RemoveFromSuperview();
+
+    bml::SForgotPasswordView reset;
+    root.AddSubview(&reset);
+    reset.setEmailErrorVisible(true);
+    ASSERT_FALSE(bubble(reset, kEmailBubble)->IsHidden());
+    UIKit::Tap(root, {reset.GetFrame().origin.x + 5, reset.GetFrame().origin.y + 5});
+    EXPECT_TRUE(bubble(reset, kEmailBubble)->IsHidden()) << "the reset form's tap hides its bubble too";
+    reset.RemoveFromSuperview();
 }
 
 TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayoutsSize)
@@ -384,6 +430,46 @@ TEST_F(LoginViews, FormScreensShowTheirDefaultTextsInTheirFamilies)
     EXPECT_EQ(bubbleText(account, kRegisterHelpBubble), "Password must contain at least 8 characters");
     EXPECT_EQ(bubbleText(account, kRegisterPasswordBubble), "Please enter a password");
     EXPECT_EQ(forgot.emailTextField->returnKeyType, 9) << "done";
+    EXPECT_EQ(signIn.forgotPasswordLabel->GetFrame().size.width,
+              UIKit::TextWidth("Forgot your password?", signIn.forgotPasswordLabel->GetFontSize()))
+        << "the reset link is as wide as its text";
+}
+
+TEST_F(LoginViews, FormFieldsPassTheKeyboardOnAtReturnAndTheirBoxesKeepTheirSpacing)
+{
+    bml::SSignInView signIn;
+    bml::SRegisterView2 account;
+    bml::SForgotPasswordView forgot;
+    UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
+    for (UIKit::View* screen : {static_cast<UIKit::View*>(&signIn), static_cast<UIKit::View*>(&account),
+                                static_cast<UIKit::View*>(&forgot)})
+        root.AddSubview(screen);
+    const std::pair<UIKit::TextField*, UIKit::TextField*> pairs[] = {
+        {signIn.emailTextField, signIn.passwordTextField}, {account.emailTextField, account.passwordTextField}};
+    for (const auto& [email, password] : pairs)
+    {
+        ASSERT_TRUE(email->BeginEditing());
+        EXPECT_TRUE(email->PressReturn());
+        EXPECT_TRUE(password->IsEditing()) << "the e-mail field hands the keyboard to the password";
+        EXPECT_TRUE(password->PressReturn());
+        EXPECT_FALSE(password->IsEditing());
+    }
+    ASSERT_TRUE(forgot.emailTextField->BeginEditing());
+    EXPECT_TRUE(forgot.emailTextField->PressReturn());
+    EXPECT_FALSE(forgot.emailTextField->IsEditing());
+    EXPECT_EQ(signIn.emailTextField->GetRightView(), signIn.emailRightPadding);
+    EXPECT_EQ(account.passwordTextField->GetRightView(), account.passwordRightPadding);
+    EXPECT_EQ(forgot.emailTextField->GetRightView(), forgot.emailRightPadding);
+    for (UIKit::View* screen : {static_cast<UIKit::View*>(&signIn), static_cast<UIKit::View*>(&account),
+                                static_cast<UIKit::View*>(&forgot)})
+        screen->RemoveFromSuperview();
+
+    // The heading boxes space their parts by 4, the gender box by 8.
+    bml::SRegisterView1 date;
+    const auto after = [](const UIKit::View* view) { return view->GetFrame().origin.x + view->GetFrame().size.width; };
+    EXPECT_EQ(date.screenNumberLabel->GetFrame().origin.x, after(date.registerLabel) + 4);
+    EXPECT_EQ(account.screenNumberlabel->GetFrame().origin.x, after(account.RegisterViewlabel) + 4);
+    EXPECT_EQ(account.maleGenderLabel->GetFrame().origin.x, after(account.gender_male_button) + 8);
 }
 
 TEST_F(LoginViews, RegistrationTapsOpenTheBubbleOfTheButtonHitAndTodayOnAnEmptyField)
