@@ -58,6 +58,20 @@ protected:
         m_Data->get_Episodes()->Add(MakeEpisode(Str(name), Str(path)));
     }
 
+    // The event hub with a message dialog look: a confirm panel and its label.
+    EventManager* HubWithMessageDialog()
+    {
+        auto* hub = Make("hub")->AddComponent<EventManager>();
+        GameObject* look = Make("message look");
+        look->SetActive(false);
+        look->AddComponent<ConfirmPanel>();
+        GameObject* label = Make(EventManager::kMessageLabel);
+        label->AddComponent<TextMesh>();
+        label->get_transform()->set_parent(look->get_transform());
+        hub->messageDialogPrefab = look;
+        return hub;
+    }
+
     EpisodeSelectScreen* MakeScreen(EpisodeSet* set)
     {
         auto* screen = Make("episodes")->AddComponent<EpisodeSelectScreen>();
@@ -243,14 +257,7 @@ TEST_F(EpisodeTest, ALockedEpisodeStaysShutAndAnUnlockedOneStarts)
 
 TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
 {
-    auto* hub = Make("hub")->AddComponent<EventManager>();
-    GameObject* look = Make("message look");
-    look->SetActive(false);
-    look->AddComponent<ConfirmPanel>();
-    GameObject* label = Make(EventManager::kMessageLabel);
-    label->AddComponent<TextMesh>();
-    label->get_transform()->set_parent(look->get_transform());
-    hub->messageDialogPrefab = look;
+    EventManager* hub = HubWithMessageDialog();
     const auto shownLabel = [hub]
     {
         return hub->messageDialog->get_transform()
@@ -1205,14 +1212,7 @@ TEST_F(EpisodeTest, UnderTheTextVariantTheTwoFixedEpisodesAreOpenWithoutTheirFla
 // dialog is up and comes back when it closes; the button's widget flag is cleared.
 TEST_F(EpisodeTest, TheNoticeEpisodesButtonHidesItsNoticeObjectWhileTheNoticeShows)
 {
-    auto* hub = Make("hub")->AddComponent<EventManager>();
-    GameObject* look = Make("message look");
-    look->SetActive(false);
-    look->AddComponent<ConfirmPanel>();
-    GameObject* label = Make(EventManager::kMessageLabel);
-    label->AddComponent<TextMesh>();
-    label->get_transform()->set_parent(look->get_transform());
-    hub->messageDialogPrefab = look;
+    EventManager* hub = HubWithMessageDialog();
     GameObject* notice = Make(EpisodeButton::kNoticeObject);
 
     GameObject* object = EpisodeButtonObject({});
