@@ -577,6 +577,18 @@ TEST_F(ChannelViewTest, AReloadClosesAPlayingVideoAndAPageCloseEndsEveryView)
     view->loadChannelView("", "", "g1", false);
     EXPECT_EQ(1, Player().closes) << "a loading view has no video to close";
 
+    // The credits hide the front end over a playing video and leave the player alone.
+    Browse();
+    view->openVideo(Video("v2"));
+    const int closes = Player().closes;
+    owner.events.clear();
+    view->onJavaScriptCall("Talmor.Platform.Channel.showCredits()");
+    EXPECT_EQ("hideWebView", view->page.back());
+    EXPECT_EQ(std::vector<std::string>{"notice"}, owner.events);
+    EXPECT_EQ(closes, Player().closes);
+    view->loadChannelView("", "", "g1", false);
+    EXPECT_EQ(closes, Player().closes) << "leaving the credits closes nothing";
+
     Owner other;
     lang::Ptr<TestView> second(new TestView(&other, {}, nullptr, config.get(), model.get(), requests.get(),
                                             logger.get(), nullptr, false, "client-7", "", "g1"));
