@@ -4,8 +4,8 @@
 #include "external/Reels/source/channel/ChannelPlatform.h"
 
 #include "Basalt/source/lang/Log.h"
-#include "platform/uikit/ScreenPresenter.h"
 #include "platform/uikit/View.h"
+#include "source/talmor/social/SocialServiceUtils.h"
 
 namespace channel
 {
@@ -84,9 +84,14 @@ ChannelPromoViewImpl::ChannelPromoViewImpl(const PromoViewParams& params, const 
     : m_OnOpened(onOpened), m_OnElementShown(onElementShown), m_OnElementClicked(onElementClicked),
       m_OnClosed(onClosed), m_VideoId(videoId), m_PromoText(promoText), m_GroupId(groupId)
 {
+    // Over the top-most controller's view, where the video player also lies; with no
+    // controller on screen the overlay is made but shown nowhere.
+    UIKit::ViewController* top = bml::SocialServiceUtils::topViewController();
     m_Controller = std::make_unique<ChannelPromoViewController>(params);
     m_Controller->setDelegate(this);
-    UIKit::ScreenPresenter::Default().RootView().AddSubview(m_Controller->loadView());
+    ChannelPromoUIView* overlay = m_Controller->loadView();
+    if (UIKit::View* host = top != nullptr ? top->GetView() : nullptr)
+        host->AddSubview(overlay);
     m_AnalyticsLogger = lang::Ptr<ChannelAnalyticsLogger>(new ChannelAnalyticsLogger());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The promotion overlay the channel core lays over a playing video: the controller that
-// owns the overlay view on top of the SDK's root view, and the object the core holds,
+// owns the overlay view on top of the top-most controller's view, and the object the core holds,
 // which reports elements shown, clicked and the overlay closed, and logs taps. Main thread.
 
 #include "external/Reels/source/channel/ChannelPromoLayout.h"

@@ -626,7 +626,7 @@ void ChannelView::handlePlaySound(const std::string& call)
         else if (m_AudioCallback)
             m_AudioCallback(1, std::string(), name);
     }
-    catch (const std::exception&)
+    catch (...)
     {
     }
 }

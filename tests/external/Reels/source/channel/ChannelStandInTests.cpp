@@ -39,6 +39,9 @@
 
 #include "platform/uikit/Control.h"
 #include "platform/uikit/NamedImages.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,10 @@ protected:
         app = UIKit::Application::Create(options, &delegate);
         ASSERT_NE(app, nullptr);
         host = app->GetHeadlessHost();
+        window = std::make_unique<UIKit::Window>();
+        root.SetView(&rootView);
+        window->SetRootViewController(&root);
+        window->MakeKeyAndVisible();
         UIKit::ScreenPresenter::Default().Reset();
         channelService = std::make_unique<ChannelTestService>(*service);
         adsService = std::make_unique<AdsTestService>(*service);
@@ -115,14 +122,15 @@ protected:
         adsService.reset();
         channelService.reset();
         UIKit::ScreenPresenter::Default().Reset();
+        window.reset();
         UIKit::Application::Destroy();
         IdentityStandInTest::TearDown();
     }
 
-    // The promotion overlay shown over the screen's root view, if any.
-    static channel::ChannelPromoUIView* ShownOverlay()
+    // The promotion overlay shown over the top-most controller's view, if any.
+    channel::ChannelPromoUIView* ShownOverlay()
     {
-        for (UIKit::View* view : UIKit::ScreenPresenter::Default().RootView().GetSubviews())
+        for (UIKit::View* view : rootView.GetSubviews())
             if (auto* overlay = dynamic_cast<channel::ChannelPromoUIView*>(view))
                 return overlay;
         return nullptr;
@@ -229,6 +237,9 @@ protected:
                                .screenScale = 2.0f};
     RecordingDelegate delegate;
     UIKit::Application* app = nullptr;
+    UIKit::View rootView;
+    UIKit::ViewController root;
+    std::unique_ptr<UIKit::Window> window;
     UIKit::HeadlessHost* host = nullptr;
     std::unique_ptr<ChannelTestService> channelService;
     std::unique_ptr<AdsTestService> adsService;
@@ -816,10 +827,10 @@ TEST_F(ChannelStandInTest, AnAbortedEndStillRemovesTheOverlay)
         R"("images":[{"id":"medium-res","url":")" + channelService->MediaUrl("badge.png") + R"("}],"durationMillis":-1}})";
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
     Advance(0.6);
-    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    ASSERT_TRUE(Until([this] { return ShownOverlay() != nullptr; }));
     Events events;
     Core().onVideoEnded(channel::VideoInfo(), true, 10.0f, 30.0f, true);
-    EXPECT_TRUE(Until([] { return ShownOverlay() == nullptr; }));
+    EXPECT_TRUE(Until([this] { return ShownOverlay() == nullptr; }));
     EXPECT_EQ(0u, events.Count("Reel_video_viewed"));
 }
 
@@ -846,11 +857,11 @@ TEST_F(ChannelStandInTest, APromotionNeedsItsMainViewAndShowsTheElementItNames)
 
     const std::map<std::string, channel::PromoViewParams> both = {{"mainView", main}, {"badge", badge}};
     Core().onPromotion({"other", "promotion", 1.0f}, both, video, "Name p1", "reelstv");
-    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    ASSERT_TRUE(Until([this] { return ShownOverlay() != nullptr; }));
     Run(300);
     EXPECT_EQ(nullptr, ShownOverlay()->getElement("badge"));
     Core().onPromotion(badgeCue, both, video, "Name p1", "reelstv");
-    EXPECT_TRUE(Until([] { return ShownOverlay()->getElement("badge") != nullptr; }));
+    EXPECT_TRUE(Until([this] { return ShownOverlay()->getElement("badge") != nullptr; }));
 }
 
 TEST_F(ChannelStandInTest, SharingAndPromotions)
@@ -912,8 +923,11 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     media->media[url] = {.duration = 30.0, .loadSeconds = 0.0};
     ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
     Advance(0.6);
-    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    ASSERT_TRUE(Until([this] { return ShownOverlay() != nullptr; }));
     channel::ChannelPromoUIView* overlay = ShownOverlay();
+    // Over the playing video, in the view the player lies in.
+    ASSERT_GE(rootView.GetSubviews().size(), 2u);
+    EXPECT_EQ(overlay, rootView.GetSubviews().back());
     // The element shows once its image has arrived and is decoded.
     const std::string badgeImage = channelService->MediaUrl("badge.png");
     ASSERT_TRUE(Until([&overlay, &badgeImage] {
@@ -932,7 +946,7 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     Run(50);
     EXPECT_EQ(nullptr, ShownOverlay());
     // Shown once, not clicked: the element comes back.
-    ASSERT_TRUE(Until([] { return ShownOverlay() != nullptr; }));
+    ASSERT_TRUE(Until([this] { return ShownOverlay() != nullptr; }));
     overlay = ShownOverlay();
     ASSERT_TRUE(Until([&overlay] { return overlay->getElement("badge") != nullptr; }));
     overlay->controlClicked(overlay->getElement("badge"));

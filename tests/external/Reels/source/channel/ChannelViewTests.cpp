@@ -416,6 +416,27 @@ TEST_F(ChannelViewTest, AFailedSoundLoadReachesTheMakerFailedPlaysAndUnloadsDoNo
     shown->loadChannelView("1400000000", "", "g1", false);
     EXPECT_NO_THROW(shown->onJavaScriptCall("Talmor.Platform.Channel.ready()"));
     EXPECT_TRUE(IsBrowsing(shown->page, *shown));
+
+    // Nor does what the page's sounds throw reach the page, through either way of playing.
+    const std::string swipe = R"(Talmor.Platform.Channel.playSound("channel_swipe"))";
+    EXPECT_NO_THROW(shown->onJavaScriptCall(swipe));
+    EXPECT_EQ("play channel_swipe", odd.heard.back());
+    std::vector<std::string> played;
+    lang::Ptr<TestView> called(new TestView(
+        &third,
+        [&played](int32_t action, const std::string&, const std::string& name)
+        {
+            if (action == 1)
+            {
+                played.push_back(name);
+                throw 7;
+            }
+        },
+        nullptr, config.get(), model.get(), requests.get(), logger.get(), nullptr, false, "client-7", "", "g1"));
+    called->loadChannelView("1400000000", "", "g1", false);
+    called->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+    EXPECT_NO_THROW(called->onJavaScriptCall(swipe));
+    EXPECT_EQ((std::vector<std::string>{"reels_transition", "channel_swipe"}), played);
 }
 
 TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
@@ -555,6 +576,18 @@ TEST_F(ChannelViewTest, AReloadClosesAPlayingVideoAndAPageCloseEndsEveryView)
     EXPECT_EQ(1, Player().closes);
     view->loadChannelView("", "", "g1", false);
     EXPECT_EQ(1, Player().closes) << "a loading view has no video to close";
+
+    // The credits hide the front end over a playing video and leave the player alone.
+    Browse();
+    view->openVideo(Video("v2"));
+    const int closes = Player().closes;
+    owner.events.clear();
+    view->onJavaScriptCall("Talmor.Platform.Channel.showCredits()");
+    EXPECT_EQ("hideWebView", view->page.back());
+    EXPECT_EQ(std::vector<std::string>{"notice"}, owner.events);
+    EXPECT_EQ(closes, Player().closes);
+    view->loadChannelView("", "", "g1", false);
+    EXPECT_EQ(closes, Player().closes) << "leaving the credits closes nothing";
 
     Owner other;
     lang::Ptr<TestView> second(new TestView(&other, {}, nullptr, config.get(), model.get(), requests.get(),
