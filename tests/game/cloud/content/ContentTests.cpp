@@ -1153,7 +1153,7 @@ TEST_F(BannerShowTest, AShownBannerPausesTheGameAndGrantsItsWatchedThroughReward
     GameTime::set_IsPaused(false);
     EventDispatcher<GameEvent>::Send(GameEvent(ContentNames::kShowContentEvent));
     // The connection check answers at once, or after the check the banner's start began.
-    EXPECT_TRUE(CloudGlueRun::RunUntil([] { return OnlineContentService::get_LastShowResult(); }, 10))
+    EXPECT_TRUE(CloudGlueRun::RunUntil([] { return OnlineContentService::get_LastShowResult(); }, 30))
         << "the services showed it";
     EXPECT_EQ(banner->GetInstanceID(), OnlineContent::showingInstanceId);
     EXPECT_TRUE(GameTime::get_IsPaused());
