@@ -1,4 +1,4 @@
-// The rope part with real physics: its link springs, tension curve and end pull on chains laid
+// The rope part with real physics: its link springs, segment damping, tension curve and end pull on chains laid
 // out at chosen gaps; a rope between two links spawns eight segments welded to its ends and
 // holds a hanging end within its length; a touch cuts it at the nearest segment (never below
 // 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it; the
@@ -209,6 +209,40 @@ TEST_F(RopeTest, TheSegmentsDragEasesWithTheFasterEndSegment)
         rope->FixedUpdate();
         for (int32_t i = 0; i < 8; ++i)
             EXPECT_NEAR(c.drag, body(i)->get_drag(), 1e-5F) << i;
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
+// Each segment is damped against the motion it does not share with its neighbours:
+// s = v - 0.4 a - 0.4 b, a force of 0.02 |s|^2 against v. Only the middle segment and its
+// neighbours move here; the chain lies slack and shorter than its rest length, the ends still.
+TEST_F(RopeTest, ASegmentIsDampedByTheSquareOfTheMotionItsNeighboursDoNotShare)
+{
+    const float perForce = SpeedUnderSeventy() / 70.0F;
+    ASSERT_GT(perForce, 0.0F);
+    struct Case
+    {
+        float speed, neighbours, force; // along y
+    };
+    const Case cases[] = {{2.0F, 0.0F, -0.08F}, {3.0F, 0.0F, -0.18F}, {2.0F, 1.25F, -0.02F}, {2.0F, 2.5F, 0.0F}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.speed << " between " << c.neighbours);
+        RopePart* rope = LaidOut(std::vector<float>(7, 0.45F));
+        auto body = [rope](int32_t i) { return rope->get_Segments()->Get(i)->GetComponent<ZozezEngine::Rigidbody>(); };
+        body(2)->set_velocity(Vector3(0.0F, c.neighbours, 0.0F));
+        body(3)->set_velocity(Vector3(0.0F, c.speed, 0.0F));
+        body(4)->set_velocity(Vector3(0.0F, c.neighbours, 0.0F));
+        // The same segment at the same speed, with the rope's drag of still ends and no force.
+        GameObject* probe = ZozezEngine::Object::Instantiate(m_Segment, Vector3(0.0F, 80.0F, 0.0F),
+                                                             ZozezEngine::Quaternion::get_identity());
+        auto* free = probe->GetComponent<ZozezEngine::Rigidbody>();
+        free->set_drag(6.5F);
+        free->set_velocity(Vector3(0.0F, c.speed, 0.0F));
+        Frames(1, 0.02);
+        EXPECT_NEAR(free->get_velocity().y + c.force * perForce, body(3)->get_velocity().y, 2e-5F);
+        EXPECT_NEAR(0.0F, body(3)->get_velocity().x, 1e-5F);
+        ZozezEngine::Object::DestroyImmediate(probe);
         ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
     }
 }
