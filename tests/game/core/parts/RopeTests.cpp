@@ -18,6 +18,7 @@
 #include "game/core/parts/RopePart.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 
@@ -276,6 +277,41 @@ TEST_F(RopeTest, AStretchedChainPullsItsEndsInwards)
         EXPECT_NEAR(c[2] * perForce, first, 1e-3F + 1e-3F * c[2] * perForce);
         EXPECT_NEAR(-c[2] * perForce, last, 1e-3F + 1e-3F * c[2] * perForce);
         ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
+// The chain starts half a cell left of the part (along the part's right axis) and zigzags
+// in links of 0.5 at -74.4 and +74.4 degrees in turn, a further -90 when the part is turned;
+// the last segment sits half a cell right of a plain end part.
+TEST_F(RopeTest, TheChainZigzagsFromThePartsLeftEdgeToTheRightEdgeOfItsEnd)
+{
+    for (int32_t rotation : {0, 1})
+    {
+        SCOPED_TRACE(rotation);
+        RopePart* rope = Rope();
+        rope->rotation = rotation;
+        ZozezEngine::Transform* transform = rope->get_transform();
+        transform->set_position(Vector3(2.0F, 30.0F, 0.0F));
+        transform->set_rotation(ZozezEngine::Quaternion::AngleAxis(90.0F * rotation, Vector3::get_forward()));
+        ContraptionPart* end = MakePart<LinkPart>(39, 1);
+        end->get_transform()->set_position(Vector3(10.0F, 30.0F, 0.0F));
+        rope->Build(nullptr, end);
+        ASSERT_EQ(8, rope->get_Segments()->Count());
+
+        Vector3 p = transform->get_position() - transform->get_right() * 0.5F;
+        for (int32_t i = 0; i < 7; ++i)
+        {
+            const float degrees = (i % 2 == 0 ? -74.4F : 74.4F) - (rotation != 0 ? 90.0F : 0.0F);
+            EXPECT_LT(Vector3::Distance(p, SegmentAt(rope, i)), 1e-4F) << i;
+            const ZozezEngine::Quaternion q = ZozezEngine::Quaternion::AngleAxis(degrees, Vector3::get_forward());
+            EXPECT_LT(ZozezEngine::Quaternion::Angle(q, rope->get_Segments()->Get(i)->get_transform()->get_rotation()),
+                      0.05F)
+                << i;
+            p = p + (q * Vector3(1.0F, 0.0F, 0.0F)) * 0.5F;
+        }
+        EXPECT_LT(Vector3::Distance(Vector3(10.5F, 30.0F, 0.0F), SegmentAt(rope, 7)), 1e-4F);
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(end->get_gameObject());
     }
 }
 
