@@ -545,6 +545,12 @@ TEST_F(RopeTest, TheLineRunsThroughTheSegmentsInTwoPiecesAfterACutAndOnFromTheRo
     {
         SCOPED_TRACE("whole");
         expectPiece(Line(rope, "line"), 0.0F, 7 * 0.45F);
+        const auto* native =
+            ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(Line(rope, "line")));
+        EXPECT_TRUE(native->GetUseWorldSpace());
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().startWidth);
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().endWidth);
+        EXPECT_EQ(rope->lineMaterial, Line(rope, "line")->get_sharedMaterial());
     }
 
     rope->Cut(3);
@@ -559,6 +565,14 @@ TEST_F(RopeTest, TheLineRunsThroughTheSegmentsInTwoPiecesAfterACutAndOnFromTheRo
     }
     EXPECT_FLOAT_EQ((3 - 1) * 20.0F / 7.0F, TextureScaleX(Line(rope, "line")));
     EXPECT_FLOAT_EQ((8 - 3 - 1) * 20.0F / 7.0F, TextureScaleX(Line(rope, "secondLine")));
+    {
+        SCOPED_TRACE("the second piece's line is set up as the first");
+        const auto* native =
+            ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(Line(rope, "secondLine")));
+        EXPECT_TRUE(native->GetUseWorldSpace());
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().startWidth);
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().endWidth);
+    }
 
     RopePart* cutEarly = LaidOut(std::vector<float>(7, 0.45F));
     Frames(1, 0.02);
