@@ -310,6 +310,8 @@ TEST_F(RopeTest, TheChainZigzagsFromThePartsLeftEdgeToTheRightEdgeOfItsEnd)
             p = p + (q * Vector3(1.0F, 0.0F, 0.0F)) * 0.5F;
         }
         EXPECT_LT(Vector3::Distance(Vector3(10.5F, 30.0F, 0.0F), SegmentAt(rope, 7)), 1e-4F);
+        ContraptionPart* part = rope;
+        EXPECT_EQ(SegmentAt(rope, 4), part->GetPosition()) << "the rope is where its middle segment is";
         ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
         ZozezEngine::Object::DestroyImmediate(end->get_gameObject());
     }
