@@ -214,6 +214,35 @@ TEST_F(RopeTest, TheSegmentsDragEasesWithTheFasterEndSegment)
     }
 }
 
+// After a cut the cut link no longer pulls its two segments together and no tension is
+// measured; the links beside it keep their springs. The chain is stretched: every link 1.1
+// long but link 3 (segments 2 and 3), 1.0; no end part, so no end pull.
+TEST_F(RopeTest, ACutRopesCutLinkPullsNothingAndItsTensionStays)
+{
+    const float perForce = SpeedUnderSeventy() / 70.0F;
+    ASSERT_GT(perForce, 0.0F);
+    const float outer = std::pow(0.6F, 0.75F) * 70.0F; // a link of 1.1
+    const float inner = std::pow(0.5F, 0.75F) * 70.0F; // a link of 1.0
+    for (bool cut : {false, true})
+    {
+        SCOPED_TRACE(cut ? "cut at 3" : "whole");
+        RopePart* rope = LaidOut({1.1F, 1.1F, 1.0F, 1.1F, 1.1F, 1.1F, 1.1F});
+        if (cut)
+            rope->Cut(3);
+        Frames(1, 0.02);
+        auto speed = [rope](int32_t i)
+        { return rope->get_Segments()->Get(i)->GetComponent<ZozezEngine::Rigidbody>()->get_velocity().x; };
+        const float net = outer - (cut ? 0.0F : inner);
+        EXPECT_NEAR(net * perForce, speed(3), 1e-3F);
+        EXPECT_NEAR(-net * perForce, speed(2), 1e-3F);
+        if (cut)
+            EXPECT_EQ(0.0F, rope->get_Tension());
+        else
+            EXPECT_NEAR(0.4F, rope->get_Tension(), 1e-3F);
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
 // Each segment is damped against the motion it does not share with its neighbours:
 // s = v - 0.4 a - 0.4 b, a force of 0.02 |s|^2 against v. Only the middle segment and its
 // neighbours move here; the chain lies slack and shorter than its rest length, the ends still.
