@@ -186,6 +186,31 @@ TEST_F(LiftAndLinkTest, AWingAtAnAngleOfAttackLiftsAndIsCapped)
     EXPECT_GT(body->get_velocity().y, 0.5F);
 }
 
+// A force part lifts off its turned chord, not its right axis: level and moving right, its
+// chord points 15 degrees down, so the lift coefficient is the table's at -15 degrees
+// (-1.5 + 1.5 x 30 / 35) and the part is pushed down, where its right axis would lift it.
+TEST_F(LiftAndLinkTest, AForcePartInARunLiftsOffItsTurnedChord)
+{
+    Contraption* built = MakeContraption("umbrella");
+    built->get_transform()->set_position(Vector3(0.0F, 50.0F, 0.0F));
+    ForcePart* force = Family<ForcePart>(15, 2);
+    force->liftScale = 0.6F;
+    built->PlacePart(0, 0, force, false);
+    Contraption* run = Run(built);
+    auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<ForcePart>();
+    ZozezEngine::Rigidbody* body = copy->get_Body();
+    body->set_useGravity(false);
+    Frames(1, 0.02); // the curve is built before the first step
+    copy->get_transform()->set_rotation(ZozezEngine::Quaternion::get_identity());
+    body->set_velocity(Vector3(3.0F, 0.0F, 0.0F));
+    Frames(1, 0.02);
+    // The lift is sideways to the motion; the drag slows both axes alike.
+    const float slowed = body->get_velocity().x / 3.0F;
+    const float lift = (-1.5F + 1.5F * 30.0F / 35.0F) * 0.6F * 9.0F;
+    EXPECT_NEAR(lift * 0.02F / body->get_mass() * slowed, body->get_velocity().y,
+                0.03F * std::fabs(lift) * 0.02F / body->get_mass());
+}
+
 TEST_F(LiftAndLinkTest, AWingFitsItsBracketsAndColliderToItsJoins)
 {
     struct Case

@@ -22,6 +22,7 @@
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
@@ -189,6 +190,14 @@ TEST_F(PushPartTest, AShotsPushRisesAlongItsFirstHalfSecondAndStops)
         EXPECT_NEAR(c[1] * 40.0F * 0.02F / body->get_mass(), body->get_velocity().y, 1e-3F) << c[0];
         EXPECT_NEAR(0.0F, body->get_velocity().x, 1e-4F) << c[0];
     }
+
+    // Turned a quarter to the left, the part's up is the world's left: the push follows it.
+    body->set_velocity(Vector3());
+    thruster->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(90.0F, Vector3::get_forward()));
+    thruster->StepThrust(-1000.0F + 0.25F);
+    Frames(1, 0.02);
+    EXPECT_NEAR(-0.75F * 40.0F * 0.02F / body->get_mass(), body->get_velocity().x, 1e-3F);
+    EXPECT_NEAR(0.0F, body->get_velocity().y, 1e-4F);
 }
 
 TEST_F(PushPartTest, AThrusterWithoutItsFlameParticlesRaisesOnItsShot)

@@ -1,4 +1,4 @@
-// The rope part with real physics: its link springs, tension curve and end pull on chains laid
+// The rope part with real physics: its link springs, segment damping, tension curve and end pull on chains laid
 // out at chosen gaps; a rope between two links spawns eight segments welded to its ends and
 // holds a hanging end within its length; a touch cuts it at the nearest segment (never below
 // 2 or above n - 2), the controls at segment 4, once; an overstretched link snaps it; the
@@ -18,6 +18,7 @@
 #include "game/core/parts/RopePart.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 
@@ -213,6 +214,69 @@ TEST_F(RopeTest, TheSegmentsDragEasesWithTheFasterEndSegment)
     }
 }
 
+// After a cut the cut link no longer pulls its two segments together and no tension is
+// measured; the links beside it keep their springs. The chain is stretched: every link 1.1
+// long but link 3 (segments 2 and 3), 1.0; no end part, so no end pull.
+TEST_F(RopeTest, ACutRopesCutLinkPullsNothingAndItsTensionStays)
+{
+    const float perForce = SpeedUnderSeventy() / 70.0F;
+    ASSERT_GT(perForce, 0.0F);
+    const float outer = std::pow(0.6F, 0.75F) * 70.0F; // a link of 1.1
+    const float inner = std::pow(0.5F, 0.75F) * 70.0F; // a link of 1.0
+    for (bool cut : {false, true})
+    {
+        SCOPED_TRACE(cut ? "cut at 3" : "whole");
+        RopePart* rope = LaidOut({1.1F, 1.1F, 1.0F, 1.1F, 1.1F, 1.1F, 1.1F});
+        if (cut)
+            rope->Cut(3);
+        Frames(1, 0.02);
+        auto speed = [rope](int32_t i)
+        { return rope->get_Segments()->Get(i)->GetComponent<ZozezEngine::Rigidbody>()->get_velocity().x; };
+        const float net = outer - (cut ? 0.0F : inner);
+        EXPECT_NEAR(net * perForce, speed(3), 1e-3F);
+        EXPECT_NEAR(-net * perForce, speed(2), 1e-3F);
+        if (cut)
+            EXPECT_EQ(0.0F, rope->get_Tension());
+        else
+            EXPECT_NEAR(0.4F, rope->get_Tension(), 1e-3F);
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
+// Each segment is damped against the motion it does not share with its neighbours:
+// s = v - 0.4 a - 0.4 b, a force of 0.02 |s|^2 against v. Only the middle segment and its
+// neighbours move here; the chain lies slack and shorter than its rest length, the ends still.
+TEST_F(RopeTest, ASegmentIsDampedByTheSquareOfTheMotionItsNeighboursDoNotShare)
+{
+    const float perForce = SpeedUnderSeventy() / 70.0F;
+    ASSERT_GT(perForce, 0.0F);
+    struct Case
+    {
+        float speed, neighbours, force; // along y
+    };
+    const Case cases[] = {{2.0F, 0.0F, -0.08F}, {3.0F, 0.0F, -0.18F}, {2.0F, 1.25F, -0.02F}, {2.0F, 2.5F, 0.0F}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.speed << " between " << c.neighbours);
+        RopePart* rope = LaidOut(std::vector<float>(7, 0.45F));
+        auto body = [rope](int32_t i) { return rope->get_Segments()->Get(i)->GetComponent<ZozezEngine::Rigidbody>(); };
+        body(2)->set_velocity(Vector3(0.0F, c.neighbours, 0.0F));
+        body(3)->set_velocity(Vector3(0.0F, c.speed, 0.0F));
+        body(4)->set_velocity(Vector3(0.0F, c.neighbours, 0.0F));
+        // The same segment at the same speed, with the rope's drag of still ends and no force.
+        GameObject* probe = ZozezEngine::Object::Instantiate(m_Segment, Vector3(0.0F, 80.0F, 0.0F),
+                                                             ZozezEngine::Quaternion::get_identity());
+        auto* free = probe->GetComponent<ZozezEngine::Rigidbody>();
+        free->set_drag(6.5F);
+        free->set_velocity(Vector3(0.0F, c.speed, 0.0F));
+        Frames(1, 0.02);
+        EXPECT_NEAR(free->get_velocity().y + c.force * perForce, body(3)->get_velocity().y, 2e-5F);
+        EXPECT_NEAR(0.0F, body(3)->get_velocity().x, 1e-5F);
+        ZozezEngine::Object::DestroyImmediate(probe);
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
 // A stretched chain pulls its end segments inwards by 750 x the tension (at most 300), by 0.7
 // of that while the tension eases; one that is not longer than its rest pulls nothing. Each
 // end pulls only with a part at it: here parts far off, not welded, and the end links lie
@@ -242,6 +306,43 @@ TEST_F(RopeTest, AStretchedChainPullsItsEndsInwards)
         EXPECT_NEAR(c[2] * perForce, first, 1e-3F + 1e-3F * c[2] * perForce);
         EXPECT_NEAR(-c[2] * perForce, last, 1e-3F + 1e-3F * c[2] * perForce);
         ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+    }
+}
+
+// The chain starts half a cell left of the part (along the part's right axis) and zigzags
+// in links of 0.5 at -74.4 and +74.4 degrees in turn, a further -90 when the part is turned;
+// the last segment sits half a cell right of a plain end part.
+TEST_F(RopeTest, TheChainZigzagsFromThePartsLeftEdgeToTheRightEdgeOfItsEnd)
+{
+    for (int32_t rotation : {0, 1})
+    {
+        SCOPED_TRACE(rotation);
+        RopePart* rope = Rope();
+        rope->rotation = rotation;
+        ZozezEngine::Transform* transform = rope->get_transform();
+        transform->set_position(Vector3(2.0F, 30.0F, 0.0F));
+        transform->set_rotation(ZozezEngine::Quaternion::AngleAxis(90.0F * rotation, Vector3::get_forward()));
+        ContraptionPart* end = MakePart<LinkPart>(39, 1);
+        end->get_transform()->set_position(Vector3(10.0F, 30.0F, 0.0F));
+        rope->Build(nullptr, end);
+        ASSERT_EQ(8, rope->get_Segments()->Count());
+
+        Vector3 p = transform->get_position() - transform->get_right() * 0.5F;
+        for (int32_t i = 0; i < 7; ++i)
+        {
+            const float degrees = (i % 2 == 0 ? -74.4F : 74.4F) - (rotation != 0 ? 90.0F : 0.0F);
+            EXPECT_LT(Vector3::Distance(p, SegmentAt(rope, i)), 1e-4F) << i;
+            const ZozezEngine::Quaternion q = ZozezEngine::Quaternion::AngleAxis(degrees, Vector3::get_forward());
+            EXPECT_LT(ZozezEngine::Quaternion::Angle(q, rope->get_Segments()->Get(i)->get_transform()->get_rotation()),
+                      0.05F)
+                << i;
+            p = p + (q * Vector3(1.0F, 0.0F, 0.0F)) * 0.5F;
+        }
+        EXPECT_LT(Vector3::Distance(Vector3(10.5F, 30.0F, 0.0F), SegmentAt(rope, 7)), 1e-4F);
+        ContraptionPart* part = rope;
+        EXPECT_EQ(SegmentAt(rope, 4), part->GetPosition()) << "the rope is where its middle segment is";
+        ZozezEngine::Object::DestroyImmediate(rope->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(end->get_gameObject());
     }
 }
 
@@ -475,6 +576,12 @@ TEST_F(RopeTest, TheLineRunsThroughTheSegmentsInTwoPiecesAfterACutAndOnFromTheRo
     {
         SCOPED_TRACE("whole");
         expectPiece(Line(rope, "line"), 0.0F, 7 * 0.45F);
+        const auto* native =
+            ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(Line(rope, "line")));
+        EXPECT_TRUE(native->GetUseWorldSpace());
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().startWidth);
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().endWidth);
+        EXPECT_EQ(rope->lineMaterial, Line(rope, "line")->get_sharedMaterial());
     }
 
     rope->Cut(3);
@@ -489,6 +596,14 @@ TEST_F(RopeTest, TheLineRunsThroughTheSegmentsInTwoPiecesAfterACutAndOnFromTheRo
     }
     EXPECT_FLOAT_EQ((3 - 1) * 20.0F / 7.0F, TextureScaleX(Line(rope, "line")));
     EXPECT_FLOAT_EQ((8 - 3 - 1) * 20.0F / 7.0F, TextureScaleX(Line(rope, "secondLine")));
+    {
+        SCOPED_TRACE("the second piece's line is set up as the first");
+        const auto* native =
+            ScriptingObjectToNative<::LineRenderer>(reinterpret_cast<ScriptingObjectPtr>(Line(rope, "secondLine")));
+        EXPECT_TRUE(native->GetUseWorldSpace());
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().startWidth);
+        EXPECT_FLOAT_EQ(0.2F, native->GetParameters().endWidth);
+    }
 
     RopePart* cutEarly = LaidOut(std::vector<float>(7, 0.45F));
     Frames(1, 0.02);

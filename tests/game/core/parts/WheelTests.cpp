@@ -191,6 +191,55 @@ TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIs
     }
 }
 
+// While the player builds, a wheel neither looks for the ground nor turns its visual.
+TEST_F(WheelTest, ABuiltWheelDoesNothingUntilItsContraptionRuns)
+{
+    Contraption* built = Car<WheelPart>(Vector3(0.0F, 10.0F, 0.0F), false);
+    auto* wheel = WheelAt<WheelPart>(built, 0);
+    ASSERT_NE(nullptr, wheel);
+    wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+    wheel->speed = 2.0F;
+    wheel->rollDirection = Vector3(1.0F, 0.0F, 0.0F);
+    Frames(3, 0.02);
+    ASSERT_NE(nullptr, wheel->wheelVisual) << "its start has run";
+    const ZozezEngine::Quaternion look = wheel->wheelVisual->get_localRotation();
+    wheel->StepGround();
+    wheel->Update();
+    EXPECT_EQ(Vector3(), wheel->hubPosition);
+    EXPECT_EQ(2.0F, wheel->speed);
+    EXPECT_EQ(0.0F, wheel->spinAngle);
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(look, wheel->wheelVisual->get_localRotation()), 1e-3F);
+}
+
+// The ground ray passes over the wheel's own collider child: a wheel whose ray meets only that
+// collider is off the ground and coasts; the same collider met as any other is ground.
+TEST_F(WheelTest, TheGroundRayMeetingOnlyTheWheelsOwnColliderLeavesItCoasting)
+{
+    Contraption* car = Run(Car<WheelPart>(Vector3(0.0F, 10.0F, 0.0F), false));
+    Frames(1, 0.02);
+    auto* wheel = WheelAt<WheelPart>(car, 0);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, wheel->wheelVisual);
+    const Vector3 hub = wheel->wheelVisual->get_position();
+    ZozezEngine::GameObject* own = AddChild(wheel, PartNames::kOwnCollider);
+    own->get_transform()->set_position(Vector3(hub.x, hub.y - 0.55F, hub.z));
+    own->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.4F, 0.04F, 0.4F));
+    wheel->SetUp();
+    ASSERT_EQ(own->GetComponent<ZozezEngine::Collider>(), wheel->ownCollider);
+
+    wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+    wheel->grounded = true;
+    wheel->speed = 4.0F;
+    wheel->StepGround();
+    EXPECT_FALSE(wheel->grounded);
+    EXPECT_NEAR(4.0F * 0.98F, wheel->speed, 1e-5F);
+
+    wheel->ownCollider = nullptr;
+    wheel->StepGround();
+    EXPECT_TRUE(wheel->grounded) << "the ray reaches the collider";
+    EXPECT_EQ(0.0F, wheel->speed);
+}
+
 TEST_F(WheelTest, TheRollingLoopIsSilentUpToSpeedOneOnTheGroundAndEachWheelTypeHasItsOwn)
 {
     m_PartSounds->rollingMotor = LoopPrefab("rolling motor");
