@@ -28,6 +28,9 @@ public:
     ZZ_METHOD(OnB);
     void OnStatus(bool online) { Hear("status", online); }
     ZZ_METHOD(OnStatus);
+    // Hears what the check reports as its result while it answers.
+    void OnReads(bool /*online*/) { Hear("reads", OnlineCheck::instance->get_IsOnline()); }
+    ZZ_METHOD(OnReads);
     // Asks again from inside its answer.
     void OnAgain(bool online)
     {

@@ -114,10 +114,13 @@ protected:
 TEST_F(OnlineCheckTest, TheStandInAddressAnswersOnlineAndRecentResultsAnswerAtOnce)
 {
     OnlineCheck* check = MakeCheck("https://127.0.0.1:4443");
+    OnlineCheck::instance = check;
     check->RequestCheck(Bind("OnA"));
+    check->RequestCheck(Bind("OnReads"));
     EXPECT_TRUE(UtilityHeard().empty()) << "the address is looked up first";
-    ASSERT_TRUE(FramesUntilHeard(2));
-    EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"status on", "A on"}));
+    ASSERT_TRUE(FramesUntilHeard(3));
+    EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"status on", "A on", "reads off"}))
+        << "the new result is stored after the answers";
     EXPECT_TRUE(check->get_IsOnline());
     EXPECT_TRUE(check->get_IsResolved());
     EXPECT_EQ(Managed::ToUtf8(check->resolvedAddress), "127.0.0.1");

@@ -1091,6 +1091,12 @@ TEST_F(ForceZoneTest, TheOtherModesFallOffWithDistancePullTowardsTheCentreAndSwi
     scaled->scaleByDistance = true;
     GameObject* near = Body(Vector3(-60.0F, 200.0F, 0.0F), 1.0F);
     GameObject* far = Body(Vector3(-56.0F, 200.0F, 0.0F), 1.0F);
+    // A wide zone: 150 units off its centre a body gets a hundredth, as at 100.
+    ForceZone* wide = MakeZone(Vector3(0.0F, -300.0F, 0.0F), 90.0F);
+    wide->GetComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(400.0F, 20.0F, 20.0F));
+    wide->scaleByDistance = true;
+    GameObject* centred = Body(Vector3(0.0F, -300.0F, 0.0F), 1.0F);
+    GameObject* distant = Body(Vector3(150.0F, -300.0F, 0.0F), 1.0F);
 
     ForceZone* pull = MakeZone(Vector3(0.0F, 200.0F, 0.0F), 0.0F, ForceZone::kAttracting);
     pull->centerOffset = Vector3(0.0F, 2.0F, 0.0F);
@@ -1110,6 +1116,9 @@ TEST_F(ForceZoneTest, TheOtherModesFallOffWithDistancePullTowardsTheCentreAndSwi
     const float nearUp = BodyOf(near)->get_velocity().y;
     EXPECT_GT(nearUp, 0.1F);
     EXPECT_NEAR(4.0F, nearUp / BodyOf(far)->get_velocity().y, 0.1F) << "four units away: a quarter";
+    ASSERT_GT(BodyOf(distant)->get_velocity().y, 0.0F);
+    EXPECT_NEAR(100.0F, BodyOf(centred)->get_velocity().y / BodyOf(distant)->get_velocity().y, 1.0F)
+        << "beyond 100 units the divisor stays 100";
 
     const Vector3 towardsLight = (Vector3(0.0F, 202.0F, 0.0F) - Vector3(2.0F, 200.0F, 0.0F)).get_normalized();
     const Vector3 towardsHeavy = (Vector3(0.0F, 202.0F, 0.0F) - Vector3(-2.0F, 200.0F, 0.0F)).get_normalized();

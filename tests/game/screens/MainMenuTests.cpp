@@ -15,6 +15,7 @@
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
+#include "game/screens/GatedContent.h"
 #include "game/screens/MainMenu.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
@@ -743,6 +744,24 @@ TEST_F(MainMenuTest, BindButtonRetargetsTheBoundButtonToTheTargetsHandler)
 // reaches a control, neither Play again nor the one that sits where the next screen's first
 // control will: a double tap presses nothing on the way. A touch that went down meanwhile
 // stays dead when it lifts after the load; the next tap is pressed again.
+// Opening the gate stores its flag for good and tells the listeners of the reload once each.
+TEST_F(MainMenuTest, OpeningTheGateStoresItsFlagAndRaisesReloadedForEachOpening)
+{
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    PanelCallback* reloaded = HudEvents::MakePlain<PanelCallback>(listener, "OnPrimary");
+    GatedContent::add_Reloaded(reloaded);
+    EXPECT_FALSE(GatedContent::get_IsOpen());
+    Heard().clear();
+    GatedContent::OpenAndReload();
+    EXPECT_TRUE(GatedContent::get_IsOpen());
+    EXPECT_TRUE(GameProgress::GetBool(Managed::NewString(GatedContent::kGateFlagKey), false, kLocal, nullptr));
+    EXPECT_EQ(Heard(), std::vector<std::string>{"action primary"});
+    GatedContent::remove_Reloaded(reloaded);
+    GatedContent::OpenAndReload();
+    EXPECT_EQ(Heard(), std::vector<std::string>{"action primary"}) << "a removed listener hears nothing";
+    EXPECT_TRUE(GatedContent::get_IsOpen());
+}
+
 TEST_F(MainMenuTest, TapsWhileTheNextScreenLoadsPressNothing)
 {
     MainMenu* menu = Open();

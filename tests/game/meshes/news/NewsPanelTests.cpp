@@ -640,6 +640,15 @@ TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
     NewsAtlas* unknown = NewsAtlas::New();
     EXPECT_TRUE(unknown->Parse("{\"meta\": {\"app\": \"Other\"}, \"frames\": 7}", texture, error));
     EXPECT_EQ(unknown->frames->get_Count(), 0);
+    // A frame added again under its name replaces the first, over the atlas texture's size.
+    unknown->AddFrame(S("tab"), 2, 4, 6, 8, 1, 3);
+    unknown->AddFrame(S("tab"), 20, 10, 40, 30, 5, 7);
+    ASSERT_EQ(unknown->frames->get_Count(), 1);
+    NewsGlyph added{};
+    ASSERT_TRUE(unknown->frames->TryGetValue(S("tab"), added));
+    EXPECT_EQ(added.uvRect, ZozezEngine::Vector4(0.1F, 0.1F, 0.3F, 0.4F));
+    EXPECT_EQ(added.pixelRect, ZozezEngine::Vector4(20.0F, 10.0F, 40.0F, 30.0F));
+    EXPECT_EQ(added.offset, ZozezEngine::Vector2(5.0F, 7.0F));
 
     for (int version : {1, 2})
     {
