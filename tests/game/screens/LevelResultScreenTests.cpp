@@ -47,6 +47,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "platform/recorder/ScriptedRecorder.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/TestAnimationClip.h"
@@ -1355,6 +1356,23 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
 
 // An episode opens through the flow once the episode screen is live: an unlocked one starts,
 // a locked one stays shut and sends event 33.
+// The video button opens the recording kit's sharing dialog only where the kit runs.
+TEST_F(LevelResultTest, TheVideoButtonOpensTheSharingDialogOnlyWhereTheKitRuns)
+{
+    ResultScene scene = Decide(false, false);
+    for (const bool supported : {false, true})
+    {
+        SCOPED_TRACE(supported ? "kit runs" : "no kit");
+        auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+        recorder->supported = supported;
+        Recorder::InstallRecorder(recorder);
+        scene.screen->OnShareVideo();
+        Recorder::InstallRecorder(nullptr);
+        EXPECT_EQ(supported ? std::vector<std::string>{"share"} : std::vector<std::string>{}, recorder->calls);
+    }
+    scene.root->SetActive(false);
+}
+
 TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLiveAndOnlyWhenUnlocked)
 {
     const bool started = BundleCache::started;
