@@ -785,6 +785,17 @@ LevelReference* GameFlow::GetNextEpisodeLevel() const
     return nullptr;
 }
 
+System::String* GameFlow::GetUnlockedEntry() const
+{
+    if (levelKind != 1 || !IsLastLevel() || !ZozezEngine::IsAlive(gameData) || gameData->groups == nullptr)
+        return Text("");
+    const int32_t next = groupIndex + 1;
+    if (next >= gameData->groups->get_Count())
+        return Text("");
+    LevelSet* group = gameData->groups->get_Item(next);
+    return group != nullptr && group->name != nullptr ? group->name : Text("");
+}
+
 void GameFlow::AdvanceAfterLevel()
 {
     if (levelKind == 3)

@@ -309,6 +309,10 @@ public:
     // another kind.
     LevelReference* GetNextEpisodeLevel() const;
     ZZ_METHOD(GetNextEpisodeLevel);
+    // The entry that completing the current level unlocks: after a group's last level, the
+    // next group's name; empty otherwise.
+    System::String* GetUnlockedEntry() const;
+    ZZ_METHOD(GetUnlockedEntry);
     // In a level, the leaderboard of its times: a fixed prefix and the scene key; empty
     // outside a level.
     System::String* GetLeaderboardId();

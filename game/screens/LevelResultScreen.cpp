@@ -667,20 +667,6 @@ void LevelResultScreen::LayOutExtraOffer()
     }
 }
 
-System::String* LevelResultScreen::UnlockedEntry()
-{
-    // Completing a group's last level opens the next group.
-    GameFlow* flow = Flow();
-    if (flow == nullptr || flow->get_LevelKind() != 1 || !flow->IsLastLevel())
-        return ResultText("");
-    GameData* data = flow->get_GameData();
-    const int32_t next = flow->get_CurrentGroupIndex() + 1;
-    if (!IsAlive(data) || data->groups == nullptr || next >= data->groups->get_Count())
-        return ResultText("");
-    LevelSet* group = data->groups->get_Item(next);
-    return group != nullptr && group->name != nullptr ? group->name : ResultText("");
-}
-
 void LevelResultScreen::GrantFirstCompletion()
 {
     LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
@@ -691,7 +677,8 @@ void LevelResultScreen::GrantFirstCompletion()
                 GameProgress::AddPartCount(reward->partType, reward->count, true);
                 grantedPart = reward->partType;
             }
-    System::String* entry = UnlockedEntry();
+    GameFlow* flow = Flow();
+    System::String* entry = flow != nullptr ? flow->GetUnlockedEntry() : nullptr;
     if (Managed::GetStringLength(entry) > 0)
     {
         GameProgress::SetNamedFlag(entry, true);
@@ -701,7 +688,6 @@ void LevelResultScreen::GrantFirstCompletion()
     }
     // A named episode level opens the episode's next one (a group's next level opens by
     // the level rules once this one is completed).
-    GameFlow* flow = Flow();
     if (flow != nullptr && flow->get_LevelKind() == 3 && flow->HasNextLevel())
         if (LevelReference* next = flow->GetNextEpisodeLevel(); next != nullptr)
             GameProgress::SetLevelOpen(next->name, true);

@@ -269,7 +269,6 @@ private:
     void PayCoins(ZozezEngine::GameObject* star, int32_t amount, float t);
     void LayOutExtraOffer();
     void LogEvent(const char* name, const char* const* keys, System::String* const* values, int count);
-    System::String* UnlockedEntry();
     ZozezEngine::AudioClip* StarSound(int32_t index);
     ZozezEngine::AudioSource* ResultMusic(int32_t stars);
     ZozezEngine::GameObject* PopupObject();

@@ -15,6 +15,7 @@
 #include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PartAllowance.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
@@ -46,6 +47,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "platform/recorder/ScriptedRecorder.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
 #include "tests/game/screens/TestAnimationClip.h"
@@ -55,6 +57,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -1353,6 +1356,23 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
 
 // An episode opens through the flow once the episode screen is live: an unlocked one starts,
 // a locked one stays shut and sends event 33.
+// The video button opens the recording kit's sharing dialog only where the kit runs.
+TEST_F(LevelResultTest, TheVideoButtonOpensTheSharingDialogOnlyWhereTheKitRuns)
+{
+    ResultScene scene = Decide(false, false);
+    for (const bool supported : {false, true})
+    {
+        SCOPED_TRACE(supported ? "kit runs" : "no kit");
+        auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+        recorder->supported = supported;
+        Recorder::InstallRecorder(recorder);
+        scene.screen->OnShareVideo();
+        Recorder::InstallRecorder(nullptr);
+        EXPECT_EQ(supported ? std::vector<std::string>{"share"} : std::vector<std::string>{}, recorder->calls);
+    }
+    scene.root->SetActive(false);
+}
+
 TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLiveAndOnlyWhenUnlocked)
 {
     const bool started = BundleCache::started;
@@ -1551,6 +1571,69 @@ protected:
     LevelManager* m_Level = nullptr;
     std::shared_ptr<GameKit::ScriptedGameKit> m_Service;
 };
+
+// A first completion grants the level's reward parts to both counters and, after a
+// group's last level, opens the next group (flag, bought mark, new-content state) and logs
+// the first-completion event; a replay or another level does none of it.
+TEST_F(LevelResultAchievementTest, AFirstCompletionGrantsItsPartsAndAGroupsLastLevelOpensTheNextGroup)
+{
+    m_Level->collectibleCount = 0;
+    auto* rewards = LevelObjectiveSet::RewardList::New();
+    rewards->Add(PartAllowance::New(11, 2));
+    rewards->Add(PartAllowance::New(13, 1));
+    m_Level->GetComponent<LevelObjectiveSet>()->firstCompletionRewards = rewards;
+    AddGroup(5, 8, "S");
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/first-completion-events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+    GameProgress::SetPartCountA(11, INT32_MAX - 1);
+    const int32_t b11 = GameProgress::GetPartCountB(11);
+    const int32_t a13 = GameProgress::GetPartCountA(13);
+    const int32_t b13 = GameProgress::GetPartCountB(13);
+    System::String* next = Str("S");
+    System::String* state = Str(Names::kNewContentState);
+    auto firstCompletions = [&] {
+        std::ifstream in(path);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find(Names::kFirstCompletionEvent) != std::string::npos ? 1 : 0;
+        return count;
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t index;
+        bool opens;
+        int32_t granted; // the part type remembered, 0 for none
+        int events;      // first-completion events logged so far
+    } cases[] = {
+        {"a first completion inside the group", 3, false, 13, 1},
+        {"a replay", 3, false, 0, 1},
+        {"the first completion of the group's last level", 8, true, 13, 2},
+    };
+    int grants = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Enter(c.index);
+        EXPECT_EQ(c.opens ? "S" : "", Utf8(m_Flow->GetUnlockedEntry()));
+        ResultScene scene = Finish(c.index);
+        grants += c.granted != 0 ? 1 : 0;
+        EXPECT_EQ(c.granted, scene.screen->grantedPart);
+        EXPECT_EQ(INT32_MAX, GameProgress::GetPartCountA(11)) << "clamped to the int range";
+        EXPECT_EQ(b11 + 2 * grants, GameProgress::GetPartCountB(11));
+        EXPECT_EQ(a13 + grants, GameProgress::GetPartCountA(13));
+        EXPECT_EQ(b13 + grants, GameProgress::GetPartCountB(13));
+        EXPECT_EQ(c.opens, scene.screen->nextLevelUnlocked);
+        EXPECT_EQ(c.opens, GameProgress::GetNamedFlag(next));
+        EXPECT_EQ(c.opens, GameProgress::IsNameMarked(next));
+        EXPECT_EQ(c.opens ? 2 : 0, GameProgress::GetNamedState(state));
+        RunGameFrame();
+        EXPECT_EQ(c.events, firstCompletions());
+        scene.root->SetActive(false);
+    }
+}
 
 TEST_F(LevelResultAchievementTest, CollectingEveryCollectibleReportsItAndTheLabelShowsTheLevelsCount)
 {
