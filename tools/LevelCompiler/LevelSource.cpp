@@ -646,6 +646,12 @@ private:
                 MemberNumber(elements[i], number, owner, name);
                 text += DescriptionLineFor(depth + 2, "int", "value", std::to_string(number));
             }
+            else if (entry.elementKind == Kind::Float)
+            {
+                const float number = Number(elements[i], "a number");
+                MemberNumber(elements[i], number, owner, name);
+                text += DescriptionLineFor(depth + 2, "float", "value", FloatText(number));
+            }
             else if (entry.elementKind == Kind::Reference)
                 text += DescriptionLineFor(depth + 2, "ref", "value",
                                            std::to_string(TableIndex(m_Out.assets, elements[i], "asset")));

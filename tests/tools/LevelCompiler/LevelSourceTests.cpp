@@ -149,6 +149,42 @@ struct BadSource
     std::string source;
     const char* fragment;
 };
+// Number lists (a chain's per-link break forces) come out one float line per element, and an
+// element that is not a number fails at its node.
+TEST(LevelSource, NumberListsComeOutOneFloatPerElement)
+{
+    const LevelSourceResult level = CompileLevelSource(
+        OneNode(", \"description\": [{\"component\": \"HingedChain\", \"members\": {\"savedBreakForces\":"
+                " [600, 0.05, 1e6]}}]"),
+        "c.json");
+    ASSERT_TRUE(level.ok) << level.error;
+    EXPECT_EQ("GameObject N\n"
+              "\tComponent HingedChain\n"
+              "\t\tList savedBreakForces\n"
+              "\t\t\tint size = 3\n"
+              "\t\t\tElement 0\n"
+              "\t\t\t\tfloat value = 600\n"
+              "\t\t\tElement 1\n"
+              "\t\t\t\tfloat value = 0.0500000007\n"
+              "\t\t\tElement 2\n"
+              "\t\t\t\tfloat value = 1000000\n",
+              OnlyNode(level).description);
+
+    const std::vector<BadSource> cases = {
+        {"\"x\"", "c.json:3: node /Stage/N: a number"},
+        {"2e6", "HingedChain.savedBreakForces 2000000 is out of range"},
+    };
+    for (const BadSource& bad : cases)
+    {
+        const LevelSourceResult result = CompileLevelSource(
+            OneNode(", \"description\": [{\"component\": \"HingedChain\", \"members\": {\"savedBreakForces\": [" +
+                    bad.source + "]}}]"),
+            "c.json");
+        EXPECT_FALSE(result.ok) << bad.source;
+        EXPECT_NE(std::string::npos, result.error.find(bad.fragment)) << result.error;
+    }
+}
+
 
 TEST(LevelSource, UnknownNamesAndBadShapesFailAtTheirLineAndNode)
 {
