@@ -359,6 +359,31 @@ GUILayoutGroup* GUILayoutGroup::New()
     return group;
 }
 
+GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* group)
+{
+    if (group == nullptr || Managed::GetObjectClass(group) != Managed::ClassOf<GUILayoutGroup>())
+        return New();
+    // What a new group holds, on the group's own entry list and margin.
+    group->entries->Clear();
+    group->isVertical = true;
+    group->resetCoords = false;
+    group->spacing = 0.0F;
+    group->isWindow = false;
+    group->windowID = -1;
+    group->m_Cursor = 0;
+    group->stretchableCountX = group->stretchableCountY = 100;
+    group->heightOptionSet = group->widthOptionSet = false;
+    group->childMinWidth = group->childMaxWidth = group->childMinHeight = group->childMaxHeight = 100.0F;
+    group->m_Margin->set_left(0);
+    group->m_Margin->set_right(0);
+    group->m_Margin->set_top(0);
+    group->m_Margin->set_bottom(0);
+    group->rect = Rect();
+    group->stretchWidth = group->stretchHeight = 0;
+    group->GUILayoutEntry::Ctor(0, 0, 0, 0, GUIStyle::get_none());
+    return group;
+}
+
 void GUILayoutGroup::Add(GUILayoutEntry* entry)
 {
     entries->Add(entry);
@@ -946,10 +971,12 @@ void GUILayoutUtility::Begin(int32_t instanceID)
     LayoutCache* cache = SelectIDList(instanceID, false);
     if (CurrentType() == kLayoutEvent)
     {
-        current->topLevel = cache->topLevel = GUILayoutGroup::New();
+        // Each layout pass starts from empty groups; the last pass's are made new in place
+        // (a script's OnGUI lays out every frame).
+        current->topLevel = cache->topLevel = GUILayoutGroup::Renew(cache->topLevel);
         current->layoutGroups->Clear();
         current->layoutGroups->Add(current->topLevel);
-        current->windows = cache->windows = GUILayoutGroup::New();
+        current->windows = cache->windows = GUILayoutGroup::Renew(cache->windows);
     }
     else
     {

@@ -128,6 +128,8 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
     static GUILayoutGroup* New();
+    // `group` emptied to what New makes, when it is a plain group; else a new group.
+    static GUILayoutGroup* Renew(GUILayoutGroup* group);
 
     void Add(GUILayoutEntry* entry);
     ZZ_METHOD(Add);

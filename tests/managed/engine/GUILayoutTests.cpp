@@ -14,6 +14,8 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "platform/runtime/Strings.h"
 
+#include <vector>
+
 void SetNativeStyleFixedSize(void* nativeStyle, float width, float height);
 
 namespace GUILayoutTests
@@ -301,6 +303,50 @@ TEST_F(GUILayoutTest, ReplayingMoreControlsThanRecordedRaises)
     EXPECT_EQ("System.ArgumentException", raised.className);
     EXPECT_NE(std::string::npos, raised.message.find("Repaint")) << raised.message;
     EXPECT_EQ(2, GUILayoutUtility::current->topLevel->GetCursor()) << "the cursor stays";
+}
+
+TEST_F(GUILayoutTest, EachLayoutPassStartsFromEmptyGroups)
+{
+    // A pass of two stretching, margined controls, then a pass of one plain control: the
+    // second pass lays out as a script's first pass of that control does (nothing of the
+    // entries, sizes, margins taken from children or placement of the pass before stays).
+    const auto pass = [this](int32_t id, bool wide)
+    {
+        BeginPass(EventType::Layout);
+        GUILayoutUtility::Begin(id);
+        if (wide)
+        {
+            GUILayoutUtility::GetRect(200, 40, MarginStyle(6, true), nullptr);
+            GUILayoutUtility::GetRect(100, 20, MarginStyle(3, false), nullptr);
+        }
+        else
+        {
+            GUILayoutUtility::GetRect(30, 10, GUIStyle::get_none(), nullptr);
+        }
+        GUILayoutUtility::Layout();
+        GUILayoutGroup* top = GUILayoutUtility::current->topLevel;
+        EndPass();
+        return top;
+    };
+    pass(9, true);
+    GUILayoutGroup* again = pass(9, false);
+    GUILayoutGroup* first = pass(10, false);
+    ASSERT_EQ(1, again->entries->get_Count());
+    ASSERT_EQ(1, first->entries->get_Count());
+    const auto state = [](GUILayoutGroup* g)
+    {
+        ZozezEngine::RectOffset* m = g->get_margin();
+        const Rect r = g->rect;
+        const Rect child = g->entries->Get(0)->rect;
+        return std::vector<float>{g->minWidth, g->maxWidth, g->minHeight, g->maxHeight,
+                                  g->childMinWidth, g->childMaxWidth, g->childMinHeight, g->childMaxHeight,
+                                  float(g->stretchWidth), float(g->stretchHeight),
+                                  float(g->stretchableCountX), float(g->stretchableCountY),
+                                  float(m->get_left()), float(m->get_right()), float(m->get_top()), float(m->get_bottom()),
+                                  r.x, r.y, r.width, r.height, child.x, child.y, child.width, child.height,
+                                  float(g->isVertical), float(g->windowID), float(g->GetCursor())};
+    };
+    EXPECT_EQ(state(first), state(again));
 }
 
 TEST_F(GUILayoutTest, LayoutCallsOutsideOnGUIRaise)
