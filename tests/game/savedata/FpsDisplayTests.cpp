@@ -96,7 +96,7 @@ TEST_F(FpsDisplayTest, TheRateIsFramesPerRealSecondOfTheInterval)
     EXPECT_LE(frames, 33);
     EXPECT_EQ(std::to_string(frames) + ".0 FPS", Label()->GetText());
     EXPECT_TRUE(display->stopwatch->get_IsRunning()) << "restarted for the next interval";
-    EXPECT_LT(display->stopwatch->get_ElapsedMilliseconds(), 1000);
+    EXPECT_EQ(0, display->stopwatch->m_Elapsed) << "the held second is gone with the restart";
 }
 
 TEST_F(FpsDisplayTest, ReleaseBuildsShowNothingUnlessAsked)
