@@ -76,6 +76,17 @@ struct Placement
 class LevelSequenceTest : public LevelManagerTest
 {
 protected:
+    // A level in custom mode that allows one part 5 and rewards it as a new item.
+    LevelManager* LevelRewardingPartFive()
+    {
+        LevelManager* level = MakeLevelManager(UniqueName());
+        level->customMode = true;
+        level->SetPartAllowance(5, 1);
+        RunGameFrame();
+        level->get_BuildUi()->get_NewItems()->Add(m_Data->GetPart(5));
+        return level;
+    }
+
     void SetUp() override
     {
         LevelManagerTest::SetUp();
@@ -358,12 +369,8 @@ TEST_F(LevelSequenceTest, WithoutTheInterfaceCameraTheSlideWaitsAndWithoutADatas
 
 TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBoxGoesASecondLater)
 {
-    LevelManager* level = MakeLevelManager(UniqueName());
-    level->customMode = true;
-    level->SetPartAllowance(5, 1);
-    RunGameFrame();
+    LevelManager* level = LevelRewardingPartFive();
     BuildModeUi* ui = level->get_BuildUi();
-    ui->get_NewItems()->Add(m_Data->GetPart(5));
     ui->get_NewItems()->Add(m_Data->GetPart(10));
     const int32_t fiveBefore = ui->GetPartCount(5);
     const int32_t tenBefore = ui->GetPartCount(10);
@@ -485,12 +492,8 @@ TEST_F(LevelFlightTest, ADemonstratedPartFliesFromItsSlotToItsCellAlongTheCurve)
 // stands at half the box, 3/8 of the control point and 1/8 of the slot.
 TEST_F(LevelFlightTest, ARewardedPartWaitsOverTheBoxThenFliesToItsSlotAlongTheCurve)
 {
-    LevelManager* level = MakeLevelManager(UniqueName());
-    level->customMode = true;
-    level->SetPartAllowance(5, 1);
-    RunGameFrame();
+    LevelManager* level = LevelRewardingPartFive();
     BuildModeUi* ui = level->get_BuildUi();
-    ui->get_NewItems()->Add(m_Data->GetPart(5));
     level->FinishIntro();
     ASSERT_EQ(14, level->get_GameState());
     for (int i = 0; i < 100 && level->rewardIndex < 0; ++i)
