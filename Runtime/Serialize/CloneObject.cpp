@@ -131,13 +131,19 @@ void StableSortBySource(TempRemapTable::Storage& pairs)
 }
 
 // The transform a placed clone moves: its game object's for a component or a game object.
+// The game object an object is, or the one a component is on.
+Zozez::GameObject* GameObjectOf(Object& object)
+{
+    if (object.IsDerivedFromClass(kClassIDGameObject))
+        return static_cast<Zozez::GameObject*>(&object);
+    if (object.IsDerivedFromClass(kClassIDComponent))
+        return static_cast<Zozez::Component&>(object).GetGameObjectPtr();
+    return nullptr;
+}
+
 Transform* TransformToPlace(Object& clone)
 {
-    Zozez::GameObject* gameObject = nullptr;
-    if (clone.IsDerivedFromClass(kClassIDGameObject))
-        gameObject = static_cast<Zozez::GameObject*>(&clone);
-    else if (clone.IsDerivedFromClass(kClassIDComponent))
-        gameObject = static_cast<Zozez::Component&>(clone).GetGameObjectPtr();
+    Zozez::GameObject* gameObject = GameObjectOf(clone);
     if (gameObject == nullptr)
         return nullptr;
     Zozez::Component* transform = gameObject->GetTransform();
@@ -288,12 +294,7 @@ Transform* ProduceGameObjectHierarchyClones(Zozez::GameObject& gameObject, Trans
 void ProduceClonesForObject(Object& object, TempRemapTable& table)
 {
     table.Reserve(64);
-    Zozez::GameObject* root = nullptr;
-    if (object.IsDerivedFromClass(kClassIDGameObject))
-        root = static_cast<Zozez::GameObject*>(&object);
-    else if (object.IsDerivedFromClass(kClassIDComponent))
-        root = static_cast<Zozez::Component&>(object).GetGameObjectPtr();
-
+    Zozez::GameObject* root = GameObjectOf(object);
     if (root != nullptr)
     {
         Zozez::Component* transform = root->GetTransform();
@@ -428,21 +429,11 @@ Object* CloneObjectInactive(Object& object)
     if (clone != nullptr)
     {
         AppendCloneSuffix(*clone);
-        Zozez::GameObject* root = nullptr;
-        if (clone->IsDerivedFromClass(kClassIDGameObject))
-            root = static_cast<Zozez::GameObject*>(clone);
-        else if (clone->IsDerivedFromClass(kClassIDComponent))
-            root = static_cast<Zozez::Component&>(*clone).GetGameObjectPtr();
-        if (root != nullptr)
+        if (Zozez::GameObject* root = GameObjectOf(*clone))
             root->ClearSelfActiveUnawakened();
     }
     AwakeClonedObjects(table);
-    Zozez::GameObject* source = nullptr;
-    if (object.IsDerivedFromClass(kClassIDGameObject))
-        source = static_cast<Zozez::GameObject*>(&object);
-    else if (object.IsDerivedFromClass(kClassIDComponent))
-        source = static_cast<Zozez::Component&>(object).GetGameObjectPtr();
-    if (source != nullptr)
+    if (Zozez::GameObject* source = GameObjectOf(object))
         RejoinParticleSystems(*source);
     return clone;
 }
