@@ -344,11 +344,23 @@ System::String* GUILayoutEntry::ToString()
 void GUILayoutGroup::Ctor()
 {
     entries = EntryList::New();
-    isVertical = true;
-    windowID = -1;
-    stretchableCountX = stretchableCountY = 100;
-    childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100.0F;
     m_Margin = RectOffset::New();
+    SetNewValues();
+}
+
+void GUILayoutGroup::SetNewValues()
+{
+    isVertical = true;
+    resetCoords = false;
+    spacing = 0.0F;
+    isWindow = false;
+    windowID = -1;
+    m_Cursor = 0;
+    stretchableCountX = stretchableCountY = 100;
+    heightOptionSet = widthOptionSet = false;
+    childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100.0F;
+    rect = Rect();
+    stretchWidth = stretchHeight = 0;
     GUILayoutEntry::Ctor(0, 0, 0, 0, GUIStyle::get_none());
 }
 
@@ -365,22 +377,11 @@ GUILayoutGroup* GUILayoutGroup::Renew(GUILayoutGroup* group)
         return New();
     // What a new group holds, on the group's own entry list and margin.
     group->entries->Clear();
-    group->isVertical = true;
-    group->resetCoords = false;
-    group->spacing = 0.0F;
-    group->isWindow = false;
-    group->windowID = -1;
-    group->m_Cursor = 0;
-    group->stretchableCountX = group->stretchableCountY = 100;
-    group->heightOptionSet = group->widthOptionSet = false;
-    group->childMinWidth = group->childMaxWidth = group->childMinHeight = group->childMaxHeight = 100.0F;
     group->m_Margin->set_left(0);
     group->m_Margin->set_right(0);
     group->m_Margin->set_top(0);
     group->m_Margin->set_bottom(0);
-    group->rect = Rect();
-    group->stretchWidth = group->stretchHeight = 0;
-    group->GUILayoutEntry::Ctor(0, 0, 0, 0, GUIStyle::get_none());
+    group->SetNewValues();
     return group;
 }
 

@@ -130,6 +130,8 @@ public:
     static GUILayoutGroup* New();
     // `group` emptied to what New makes, when it is a plain group; else a new group.
     static GUILayoutGroup* Renew(GUILayoutGroup* group);
+    // The field values a new group starts with (entry list and margin aside).
+    void SetNewValues();
 
     void Add(GUILayoutEntry* entry);
     ZZ_METHOD(Add);
