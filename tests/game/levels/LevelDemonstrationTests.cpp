@@ -416,36 +416,10 @@ protected:
     void SetUp() override
     {
         LevelSequenceTest::SetUp();
-        // The tray as the tray tests build it: its scrolling child, its button prefabs.
-        ZozezEngine::GameObject* root = Make("part tray");
-        root->SetActive(false);
-        ZozezEngine::GameObject* child = Make(PartTray::kTrayChild);
-        auto* scroller = child->AddComponent<ScrollingButtonTray>();
-        ZozezEngine::GameObject* itemTemplate = Make("item template");
-        itemTemplate->SetActive(false);
-        auto* quad = itemTemplate->AddComponent<MeshlessSpriteQuad>();
-        quad->pixelWidth = 96;
-        quad->pixelHeight = 96;
-        scroller->itemTemplate = itemTemplate;
-        child->get_transform()->set_parent(root->get_transform());
-        auto* tray = root->AddComponent<PartTray>();
-        tray->unlockedButtonPrefab = ButtonPrefab("unlocked button");
-        tray->lockedButtonPrefab = ButtonPrefab("locked button");
-        tray->newBadgePrefab = Make("badge");
-        root->get_transform()->set_parent(m_Data->buildUiPrefab->get_transform());
-        root->SetActive(true);
-    }
-
-    ZozezEngine::GameObject* ButtonPrefab(const char* name)
-    {
-        ZozezEngine::GameObject* button = Make(name);
-        button->AddComponent<ZozezEngine::BoxCollider>();
-        button->AddComponent<DragButton>();
-        ZozezEngine::GameObject* count = Make(PartTray::kCountChild);
-        count->AddComponent<ZozezEngine::TextMesh>();
-        count->get_transform()->set_parent(button->get_transform());
-        button->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
-        return button;
+        // The tray as the tray tests build it, under the build interface.
+        PartTray* tray = MakeInactivePartTray();
+        tray->get_transform()->set_parent(m_Data->buildUiPrefab->get_transform());
+        tray->get_gameObject()->SetActive(true);
     }
 
     static void ExpectAt(const Vector3& expected, ZozezEngine::GameObject* icon)

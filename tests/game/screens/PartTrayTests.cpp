@@ -16,7 +16,6 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -181,42 +180,11 @@ protected:
         GameProgress::lastSaveSucceeded = true;
     }
 
-    // A button prefab with a drag button and a count child carrying a text mesh (and the
-    // count label on the unlocked one).
-    GameObject* ButtonPrefab(const char* name, bool withLabel)
-    {
-        GameObject* button = Make(name);
-        button->AddComponent<ZozezEngine::BoxCollider>();
-        button->set_layer(NameToLayer(GameTags::kInterfaceLayer));
-        button->AddComponent<DragButton>();
-        GameObject* count = Make(PartTray::kCountChild);
-        count->AddComponent<ZozezEngine::TextMesh>();
-        if (withLabel)
-            count->AddComponent<PartCountLabel>();
-        count->get_transform()->set_parent(button->get_transform());
-        button->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
-        return button;
-    }
-
     // The tray object with its scrolling tray child; the level's interface listens.
     PartTray* MakeTray()
     {
-        GameObject* root = Make("part tray");
-        root->SetActive(false);
-        GameObject* child = Make(PartTray::kTrayChild);
-        auto* scroller = child->AddComponent<ScrollingButtonTray>();
-        GameObject* itemTemplate = Make("item template");
-        itemTemplate->SetActive(false);
-        auto* quad = itemTemplate->AddComponent<MeshlessSpriteQuad>();
-        quad->pixelWidth = 96;
-        quad->pixelHeight = 96;
-        scroller->itemTemplate = itemTemplate;
-        child->get_transform()->set_parent(root->get_transform());
-        auto* tray = root->AddComponent<PartTray>();
-        tray->unlockedButtonPrefab = ButtonPrefab("unlocked button", true);
-        tray->lockedButtonPrefab = ButtonPrefab("locked button", false);
-        tray->newBadgePrefab = Make("badge");
-        root->SetActive(true);
+        PartTray* tray = MakeInactivePartTray();
+        tray->get_gameObject()->SetActive(true);
         m_Ui = Make("build interface")->AddComponent<BuildModeUi>();
         tray->set_Listener(m_Ui);
         return tray;

@@ -12,6 +12,7 @@
 #include <string>
 
 class GameFlow;
+class PartTray;
 
 // A part with an on/off state and a facing; counts its activations and switches.
 class SwitchablePart : public ContraptionPart
@@ -170,6 +171,12 @@ protected:
     LevelManager* MakeLevel(int32_t rows, int32_t width);
     // A static box on the ground layer (tagged ground), turned about z by angle degrees.
     ZozezEngine::GameObject* MakeGround(ZozezEngine::Vector3 position, ZozezEngine::Vector3 size, float angle);
+    // A part tray as the build interface holds it: the scrolling child with its item template,
+    // the unlocked and locked button prefabs (a collider and a drag button on the interface layer,
+    // a count child; the unlocked one's is a count label) and the new badge. Left inactive for
+    // the caller to place and wake. Defined in tests/game/screens/PartTrayTestSupport.cpp, which
+    // the programs that call it link.
+    PartTray* MakeInactivePartTray();
     // Runs frames of the given seconds.
     void Frames(int count, double seconds = 0.02);
     // The solver iteration count every new body's actor gets (the physics manager's).
@@ -181,4 +188,5 @@ protected:
 
 private:
     ZozezEngine::GameObject* MakePartObject(const char* name);
+    ZozezEngine::GameObject* MakeTrayButton(const char* name, bool withLabel);
 };
