@@ -374,13 +374,23 @@ void AwakeClonedObjects(const TempRemapTable& table)
     queue.AwakeInOrder(kAwakeAfterCopy);
 }
 
+namespace
+{
+// The copy, named with the clone suffix, not yet awake.
+Object* CloneObjectNamed(Object& object, TempRemapTable& table)
+{
+    Object* clone = CloneObjectUnawakened(object, table);
+    if (clone != nullptr)
+        AppendCloneSuffix(*clone);
+    return clone;
+}
+} // namespace
+
 Object* CloneObject(Object& object)
 {
     KeptWork<TempRemapTable> kept;
     TempRemapTable& table = *kept;
-    Object* clone = CloneObjectUnawakened(object, table);
-    if (clone != nullptr)
-        AppendCloneSuffix(*clone);
+    Object* clone = CloneObjectNamed(object, table);
     AwakeClonedObjects(table);
     return clone;
 }
@@ -425,13 +435,10 @@ Object* CloneObjectInactive(Object& object)
 {
     KeptWork<TempRemapTable> kept;
     TempRemapTable& table = *kept;
-    Object* clone = CloneObjectUnawakened(object, table);
+    Object* clone = CloneObjectNamed(object, table);
     if (clone != nullptr)
-    {
-        AppendCloneSuffix(*clone);
         if (Zozez::GameObject* root = GameObjectOf(*clone))
             root->ClearSelfActiveUnawakened();
-    }
     AwakeClonedObjects(table);
     if (Zozez::GameObject* source = GameObjectOf(object))
         RejoinParticleSystems(*source);
