@@ -58,9 +58,12 @@ TEST_F(SoundManagerTest, TheTwentyFirstFollowedSourceIsRefusedUntilOneEnds)
     m_Manager->playingSources->get_Item(0)->Stop();
     RunGameFrame();
     EXPECT_EQ(19, m_Manager->playingSources->get_Count());
+    m_Manager->set_Muted(true);
     AudioSource* placed = m_Manager->PlayClipAt(longPrefab, Vector3(2.0F, 3.0F, 0.0F));
     ASSERT_NE(nullptr, placed);
     EXPECT_TRUE(placed->get_isPlaying());
+    EXPECT_TRUE(placed->get_mute()) << "the manager's mute flag";
+    EXPECT_FALSE(longPrefab->get_mute()) << "on the clone only";
     EXPECT_FLOAT_EQ(3.0F, placed->get_transform()->get_position().y);
     EXPECT_EQ(m_Manager->get_transform(), placed->get_transform()->get_parent());
     m_Manager->get_gameObject()->SetActive(false);
@@ -83,9 +86,11 @@ TEST_F(SoundManagerTest, ARandomListIsGuardedForFifteenHundredthsOfASecondOfReal
 
     auto* other = SoundManager::SourceArray::New(1);
     (*other)[0] = MakePrefab("c", MakeClip("c", 1.0));
+    (*list)[0]->get_transform()->set_position(Vector3(5.0F, 1.0F, 0.0F));
     AudioSource* attached = m_Manager->PlayRandomClipAttached(other, (*list)[0]->get_transform());
     ASSERT_NE(nullptr, attached) << "another list is not guarded";
     EXPECT_EQ((*list)[0]->get_transform(), attached->get_transform()->get_parent());
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 0.0F), attached->get_transform()->get_localPosition());
 }
 
 TEST_F(SoundManagerTest, AOneShotCopyEqualsNullAfterItsClip)

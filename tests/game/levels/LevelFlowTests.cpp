@@ -910,10 +910,15 @@ TEST_F(LevelFlowTest, ARunWithoutADesignAndAContraptionThatNeverWokeSaveAnEmptyD
     m_Data->contraptionPrefab = prefab;
     LevelManager* level = StartedLevel(false);
     ASSERT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count());
+    ASSERT_FALSE(level->HasSavedContraption(0));
+    // The progress file as it was before the run: a reload sees the run's mark only once it is saved.
+    ASSERT_TRUE(GameProgress::Save());
     Send(2);
     EXPECT_EQ(6, level->get_GameState());
     ASSERT_NE(nullptr, level->get_ContraptionRunning());
     EXPECT_TRUE(level->HasSavedContraption(0));
+    GameProgress::Load();
+    EXPECT_TRUE(level->HasSavedContraption(0)) << "the saved-design mark reached the progress file";
     ContraptionDataset* saved = LevelDataLoader::LoadContraptionDatasetFile(Str(m_Name));
     ASSERT_NE(nullptr, saved);
     EXPECT_EQ(0, saved->Units->Count());

@@ -276,6 +276,7 @@ TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
     m_Contraption->RunSearchToEnd();
     ASSERT_EQ(0, right->get_GroupIndex());
 
+    ASSERT_TRUE(held->get_ColliderCopies() == nullptr || held->get_ColliderCopies()->Count() == 0);
     ZozezEngine::Object::DestroyImmediate(m_Contraption->get_Joints()->Get(1).joint);
     ZozezEngine::Object::DestroyImmediate(m_Contraption->get_Joints()->Get(0).joint);
     holder->StartCoroutine(m_Contraption->StartJointBreakHandling());
@@ -285,6 +286,8 @@ TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
     EXPECT_EQ(0, m_Contraption->get_Joints()->Count());
     EXPECT_EQ(nullptr, holder->enclosedPart) << "the held part is released";
     EXPECT_EQ(nullptr, held->enclosingPart);
+    ASSERT_NE(nullptr, held->get_ColliderCopies()) << "the released part's detach makes its own copies";
+    EXPECT_EQ(1, held->get_ColliderCopies()->Count());
     ASSERT_NE(nullptr, m_Contraption->search) << "a new search";
     m_Contraption->UpdateConnectedGroups();
     EXPECT_EQ(3, m_Contraption->get_Groups()->Count());

@@ -72,6 +72,32 @@ TEST_F(PartTest, TurningTowardASideAndTheRotateStepFollowTheirTables)
     EXPECT_EQ(0, ContraptionPart::RotationForSide(0, 3));
     EXPECT_EQ(0, ContraptionPart::RotationForSide(6, 7));
 
+    // A part turns its joining sides toward the target, or its custom joint side when it
+    // joins on no side.
+    struct Toward
+    {
+        int32_t sides, customSide, code, rotation;
+    };
+    const Toward towards[] = {{1, 2, 3, 2}, {7, 2, 3, 1}, {7, 6, 1, 1}, {7, 7, 3, 0}, {0, 2, 3, 0}};
+    ContraptionPart* turned = Part(5);
+    for (const Toward& t : towards)
+    {
+        turned->connectionSides = t.sides;
+        turned->customJointSide = t.customSide;
+        EXPECT_EQ(t.rotation, turned->GetRotationToward(t.code)) << t.sides << "/" << t.customSide << " to " << t.code;
+    }
+
+    // Directions: the opposite, the sum of two, the unit vector (any other value is up).
+    const int32_t opposite[5] = {2, 3, 0, 1, 0};
+    const Vector3 unit[5] = {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(-1, 0, 0), Vector3(0, -1, 0), Vector3(0, 1, 0)};
+    for (int32_t d = 0; d < 5; ++d)
+    {
+        EXPECT_EQ(opposite[d], ContraptionPart::OppositeDirection(d == 4 ? 7 : d)) << d;
+        EXPECT_EQ(unit[d], ContraptionPart::DirectionVector(d == 4 ? -1 : d)) << d;
+    }
+    EXPECT_EQ(1, ContraptionPart::AddDirections(3, 2));
+    EXPECT_EQ(1, ContraptionPart::AddRotations(6, 3));
+
     const int32_t plain[8] = {3, 0, 1, 2, 0, 1, 2, 3};
     const int32_t diagonal[8] = {7, 4, 5, 6, 0, 1, 2, 3};
     ContraptionPart* part = Part(5);

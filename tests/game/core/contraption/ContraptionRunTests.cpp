@@ -17,7 +17,9 @@
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/contraption/JointLock.h"
+#include "game/hud/SoundManager.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/LayerMask.h"
@@ -608,15 +610,38 @@ TEST_F(RunTest, TheJointLockDecoratesFramesWithTheirNeighbours)
 
 TEST_F(RunTest, AnEjectedPieceFliesUnderGravitySpinsAndExpires)
 {
+    Make("sound")->AddComponent<SoundManager>();
+    auto* ejectPrefab = Make("eject sound")->AddComponent<ZozezEngine::AudioSource>();
+    ejectPrefab->set_playOnAwake(false);
+    ejectPrefab->set_clip(MakeSilentClip("eject", 5.0));
+    m_Data->ejectSound = ejectPrefab;
+    // Where the game data's eject clip plays.
+    const auto ejectsPlaying = [ejectPrefab]
+    {
+        std::vector<Vector3> at;
+        auto* sources = ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+        {
+            auto* source = static_cast<ZozezEngine::AudioSource*>((*sources)[i]);
+            if (source != ejectPrefab && source->get_isPlaying() && source->get_clip() == ejectPrefab->get_clip())
+                at.push_back(source->get_transform()->get_position());
+        }
+        return at;
+    };
+
+    const Vector3 start(3.0F, 4.0F, 0.0F);
     ZozezEngine::GameObject* lid = Make("lid");
+    lid->get_transform()->set_position(start);
     auto* piece = lid->AddComponent<EjectedPiece>();
     RunGameFrame(0.1);
-    EXPECT_FLOAT_EQ(0.0F, lid->get_transform()->get_position().x) << "nothing before Init";
+    EXPECT_FLOAT_EQ(start.x, lid->get_transform()->get_position().x) << "nothing before Init";
+    EXPECT_TRUE(ejectsPlaying().empty());
     piece->Init(Vector3(2.0F, 5.0F, 0.0F), 90.0F, 0.25F);
+    EXPECT_EQ(std::vector<Vector3>{start}, ejectsPlaying()) << "the eject clip, where the piece is launched";
     RunGameFrame(0.1);
     const Vector3 at = lid->get_transform()->get_position();
-    EXPECT_NEAR(0.2F, at.x, 1e-4F);
-    EXPECT_NEAR((5.0F - 9.81F * 0.1F) * 0.1F, at.y, 1e-4F);
+    EXPECT_NEAR(start.x + 0.2F, at.x, 1e-4F);
+    EXPECT_NEAR(start.y + (5.0F - 9.81F * 0.1F) * 0.1F, at.y, 1e-4F);
     EXPECT_NEAR(9.0F, lid->get_transform()->get_eulerAngles().z, 1e-3F);
     EXPECT_FLOAT_EQ(5.0F, piece->velocity.y) << "the stored velocity stays";
     RunGameFrame(0.1);
