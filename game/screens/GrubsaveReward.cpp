@@ -1,6 +1,7 @@
 #include "game/screens/GrubsaveReward.h"
 
 #include "game/flow/GameProgress.h"
+#include "game/savedata/Json.h"
 #include "game/screens/ScreenUtil.h"
 #include "managed/engine/Animation.h"
 #include "platform/runtime/NumberText.h"
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -24,53 +27,6 @@ bool ParseInt(const std::string& text, int32_t& value)
     return !text.empty() && System::Int32::TryParse(Managed::NewString(text.c_str()), value);
 }
 
-// The shared file's path; empty without a configuration folder.
-std::string SharedFilePath()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config != nullptr && config[0] == '/')
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        base = std::string(home) + "/.config";
-    else
-        return std::string();
-    return base + "/" + GrubsaveReward::kGroupFolder + "/" + GrubsaveReward::kFileName;
-}
-
-// The reward index left in the shared file, as it stands (blanks around it dropped); false
-// when there is none.
-bool ReadShared(std::string& index)
-{
-    const std::string path = SharedFilePath();
-    if (path.empty())
-        return false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    // One short entry: a larger file is no reward index.
-    char buffer[64] = {};
-    const size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, file);
-    const bool whole = std::fgetc(file) == EOF;
-    std::fclose(file);
-    if (!whole)
-        return false;
-    const std::string text(buffer, read);
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return false;
-    index = text.substr(first, text.find_last_not_of(blanks) - first + 1);
-    return true;
-}
-
-void ClearShared()
-{
-    const std::string path = SharedFilePath();
-    if (!path.empty())
-        ::unlink(path.c_str());
-}
-
 // A valid answer: two integers split by one comma, the kind 0..4.
 bool ParseAnswer(const std::string& text, int32_t& kind, int32_t& amount)
 {
@@ -83,12 +39,82 @@ bool ParseAnswer(const std::string& text, int32_t& kind, int32_t& amount)
 }
 } // namespace
 
-void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* method)
+std::string GrubsaveQuery::DefaultsPath()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config != nullptr && config[0] == '/')
+        base = config;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        base = std::string(home) + "/.config";
+    else
+        return std::string();
+    return base + "/" + kAppGroup + "/" + kDefaultsFile;
+}
+
+namespace
+{
+// The shared defaults as a table; null when the file is missing, too large or no JSON object.
+JsonTable* ReadDefaults(const std::string& path)
+{
+    constexpr std::streamoff kLargest = 1 << 20;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string content = text.str();
+    if (std::streamoff(content.size()) > kLargest)
+        return nullptr;
+    return Json::DecodeTable(Managed::NewString(content.c_str()));
+}
+} // namespace
+
+bool GrubsaveQuery::ReadRewardIndex(std::string& index)
+{
+    const std::string path = DefaultsPath();
+    JsonTable* defaults = path.empty() ? nullptr : ReadDefaults(path);
+    System::Object* dict = nullptr;
+    if (defaults == nullptr || !defaults->TryGetValue(Managed::NewString(kRewardDict), dict))
+        return false;
+    auto* reward = Managed::As<JsonTable>(dict);
+    System::Object* value = nullptr;
+    if (reward == nullptr || !reward->TryGetValue(Managed::NewString(kRewardIndex), value) || value == nullptr)
+        return false;
+    index = Managed::ObjectToText(value);
+    return true;
+}
+
+void GrubsaveQuery::RemoveRewardDict()
+{
+    const std::string path = DefaultsPath();
+    JsonTable* defaults = path.empty() ? nullptr : ReadDefaults(path);
+    if (defaults == nullptr || !defaults->Remove(Managed::NewString(kRewardDict)))
+        return;
+    System::String* text = Json::EncodeTable(defaults);
+    if (text == nullptr)
+        return;
+    // Written beside and moved over, so the companion app never reads half a file.
+    const std::string written = path + ".new";
+    {
+        std::ofstream file(written, std::ios::binary | std::ios::trunc);
+        file << Managed::ToUtf8(text);
+        if (!file.flush())
+        {
+            ::unlink(written.c_str());
+            return;
+        }
+    }
+    if (std::rename(written.c_str(), path.c_str()) != 0)
+        ::unlink(written.c_str());
+}
+
+void GrubsaveQuery::checkReward(ZozezEngine::GameObject* receiver, System::String* method)
 {
     if (!ZozezEngine::IsAlive(receiver) || method == nullptr)
         return;
     std::string index;
-    if (!ReadShared(index))
+    if (!ReadRewardIndex(index))
         return;
     const std::string answer = index + "," + kSharedAmount;
     receiver->SendMessage(method, Managed::NewString(answer.c_str()));
@@ -97,9 +123,16 @@ void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* me
     int32_t kind = -1;
     int32_t amount = -1;
     const bool reward = ParseAnswer(answer, kind, amount);
-    const bool stored = reward && GetKind() == kind && GetAmount() == amount && GameProgress::Save();
+    const bool stored = reward && GrubsaveReward::GetKind() == kind && GrubsaveReward::GetAmount() == amount &&
+                        GameProgress::Save();
     if (stored || !reward)
-        ClearShared();
+        RemoveRewardDict();
+}
+
+void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* method)
+{
+    if (ZozezEngine::IsAlive(receiver))
+        GrubsaveQuery::checkReward(receiver, method);
 }
 
 void GrubsaveReward::HandleAnswer(System::String* answer)

@@ -1,16 +1,50 @@
 #pragma once
-// The companion app's reward. The companion app leaves the reward index (its kind) in a file
-// both apps share under the user's configuration folder ($XDG_CONFIG_HOME/zozez-companion/
-// reward); Query answers "<index>,1" (one of that kind) to a receiver's method, which hands it
-// to HandleAnswer; the file is removed once the reward is stored and the progress saved (or
-// when the answer is no reward), so each reward is granted once. A stored reward is pending
-// with an amount of 0 or more; a claim grants only an amount above 0.
+// The companion app's reward. The companion app leaves a "rewardDict" dictionary with its
+// "rewardIndex" (the reward's kind) in the shared defaults of the app group both apps belong
+// to: on Linux a JSON object in $XDG_CONFIG_HOME/<app group>/defaults.json. GrubsaveQuery
+// stands in for the game's native plugin: checkReward answers "<index>,1" (one of that kind)
+// to a receiver's method, which hands it to GrubsaveReward.HandleAnswer; "rewardDict" is then
+// removed from the shared defaults (the other defaults stay), once the reward is stored and
+// the progress saved, or when the answer is no reward, so each reward is granted once. A
+// stored reward is pending with an amount of 0 or more; a claim grants only an amount above 0.
 // RewardDisplay shows a pending reward and grants it on claim.
 // Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/Enumerator.h"
+
+#include <string>
+
+// The game's native reward check over the app group's shared defaults.
+class GrubsaveQuery : public System::Object
+{
+    ZZ_CLASS_EX(GrubsaveQuery, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    // The app group shared with the companion app (its folder under the configuration folder)
+    // and the file of its defaults.
+    static constexpr const char* kAppGroup = "zozez-companion";
+    static constexpr const char* kDefaultsFile = "defaults.json";
+    static constexpr const char* kRewardDict = "rewardDict";
+    static constexpr const char* kRewardIndex = "rewardIndex";
+    // The amount answered with the shared index.
+    static constexpr const char* kSharedAmount = "1";
+
+    // Answers "<rewardIndex>,1" to the receiver's method when the shared defaults hold a
+    // "rewardDict" with a "rewardIndex"; nothing otherwise.
+    static void checkReward(ZozezEngine::GameObject* receiver, System::String* method);
+    ZZ_METHOD(checkReward);
+
+    // The shared defaults' file; empty without a configuration folder.
+    static std::string DefaultsPath();
+    // "rewardIndex" of "rewardDict" as it stands (a number in its shortest text); false when
+    // the defaults, the dictionary or the index are missing or unreadable.
+    static bool ReadRewardIndex(std::string& index);
+    // Takes "rewardDict" out of the shared defaults and writes the rest back.
+    static void RemoveRewardDict();
+};
 
 class GrubsaveReward : public System::Object
 {
@@ -20,13 +54,9 @@ class GrubsaveReward : public System::Object
 public:
     static constexpr const char* kKindKey = "CompanionRewardKind";
     static constexpr const char* kAmountKey = "CompanionRewardAmount";
-    static constexpr const char* kGroupFolder = "zozez-companion";
-    static constexpr const char* kFileName = "reward";
     static constexpr int32_t kKinds = 5;
 
-    // The amount answered with the shared index.
-    static constexpr const char* kSharedAmount = "1";
-
+    // When the receiver exists: the native reward check with its method.
     static void Query(ZozezEngine::GameObject* receiver, System::String* method);
     ZZ_METHOD(Query);
     // Stores a valid answer (two integers split by one comma, the kind 0..4); anything else

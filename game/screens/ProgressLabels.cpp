@@ -7,6 +7,7 @@
 #include "managed/engine/Color.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstruction.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
 using ZozezEngine::Vector3;
@@ -35,25 +36,10 @@ void FormattedLocalizedLabel::Awake()
 
 std::string FormattedLocalizedLabel::Compose(const std::string& pattern, const std::string& value, const std::string& text)
 {
-    std::string out;
-    for (size_t i = 0; i < pattern.size(); ++i)
-    {
-        if (pattern.compare(i, 3, "{0}") == 0)
-        {
-            out += value;
-            i += 2;
-        }
-        else if (pattern.compare(i, 3, "{1}") == 0)
-        {
-            out += text;
-            i += 2;
-        }
-        else
-        {
-            out += pattern[i];
-        }
-    }
-    return out;
+    System::ObjectArray* args = System::ObjectArray::New(2);
+    (*args)[0] = Managed::NewString(value.c_str());
+    (*args)[1] = Managed::NewString(text.c_str());
+    return Managed::ToUtf8(Managed::FormatString(Managed::NewString(pattern.c_str()), args));
 }
 
 void FormattedLocalizedLabel::SetText(System::String* newFormat, System::String* newKey,

@@ -45,7 +45,8 @@ public:
     ZZ_METHOD(SetText);
     void Refresh();
     ZZ_METHOD(Refresh);
-    // The format with {0} replaced by value and {1} by text.
+    // The format with {0} replaced by value and {1} by text, by composite formatting ("{{",
+    // alignment; a malformed item or another index raises a FormatException).
     static std::string Compose(const std::string& pattern, const std::string& value, const std::string& text);
 };
 

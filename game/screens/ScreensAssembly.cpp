@@ -175,6 +175,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ItemPurchaseDialog>(image);
     Managed::RegisterClass<ItemOffer>(image);
     Managed::RegisterClass<ItemAffordabilityB>(image);
+    Managed::RegisterClass<GrubsaveQuery>(image);
     Managed::RegisterClass<GrubsaveReward>(image);
     Managed::RegisterClass<RewardDisplay>(image);
     Managed::RegisterClass<StatsPanel>(image);

@@ -1,5 +1,5 @@
 // The shipped title's companion-app reward in the real headless player: a reward the
-// companion app left in the shared file is stored and saved before the file goes, the title
+// companion app left in the shared defaults is stored and saved before it leaves them, the title
 // shows the shipped pop-up with the kind's icon and amount, and claiming it adds the amount
 // to the kind's counter and forgets the reward, both saved with the next scene load; the
 // claim button grows with its label turned and shrinks away before the pop-up goes.
@@ -37,16 +37,17 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     const std::string folder = MakeTestTempDir("reward-popup-run");
     const std::string save = folder + "/save";
     // The player's configuration folder is its documents folder.
-    const fs::path shared = fs::path(save) / "Documents" / "zozez-companion" / "reward";
+    const fs::path shared = fs::path(save) / "Documents" / "zozez-companion" / "defaults.json";
+    const std::string reward = R"({"rewardDict": {"rewardIndex": 1}})";
     fs::create_directories(shared.parent_path());
-    WriteFile(shared.string(), "1\n");
+    WriteFile(shared.string(), reward);
     fs::create_directories(folder + "/first");
     fs::create_directories(folder + "/second");
 
-    // Not claimed: the file is gone and the save holds the reward for the next start.
+    // Not claimed: the reward left the shared defaults and the save holds it for the next start.
     const ProgramRun shown = RunTitle(save, folder + "/first", "");
     ASSERT_EQ(0, shown.status) << shown.output;
-    EXPECT_FALSE(fs::exists(shared)) << "the shared entry is taken";
+    EXPECT_EQ("{}", ReadWhole(shared.string())) << "the shared entry is taken";
     std::map<std::string, std::string> saved = ReadSavedProgress(save);
     EXPECT_EQ("1", SavedValue(saved, "CompanionRewardKind"));
     EXPECT_EQ("1", SavedValue(saved, "CompanionRewardAmount")) << "one of the kind the index names";
@@ -55,7 +56,7 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
 
     // The companion app leaves it again: claimed this time, it is counted once and forgotten;
     // the claim reaches the disk with the save before the next scene (Play on the title).
-    WriteFile(shared.string(), "1\n");
+    WriteFile(shared.string(), reward);
     const std::string touches = folder + "/touches.txt";
     WriteFile(touches, TouchLine(kClaim, "began", 1.8F, 0.4F, kPixelsPerUnit) +
                            TouchLine(kClaim + 2, "ended", 1.8F, 0.4F, kPixelsPerUnit) +
@@ -65,7 +66,7 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     ASSERT_EQ(0, claimed.status) << claimed.output;
     // The claim plays on the pop-up before it goes.
     ExpectSmallReference(folder + "/second/frame-" + std::to_string(kClaimShot) + ".png", "reward-popup-claiming.png");
-    EXPECT_FALSE(fs::exists(shared));
+    EXPECT_EQ("{}", ReadWhole(shared.string()));
     saved = ReadSavedProgress(save);
     EXPECT_EQ("<none>", SavedValue(saved, "CompanionRewardKind"));
     EXPECT_EQ("1", SavedValue(saved, "TrackedC"));

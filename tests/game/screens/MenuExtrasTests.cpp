@@ -1,10 +1,11 @@
-// The menu's extras: the companion app's reward from its shared file (answered, stored once,
-// the file removed only after storing), the title asking for it at its start, its claim, the recording button against
+// The menu's extras: the companion app's reward from the app group's shared defaults (answered,
+// stored once, taken out of the defaults only after storing), the title asking for it at its start, its claim, the recording button against
 // the recorder double, and the screen-event effect with its stats panel.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/hud/SoundManager.h"
+#include "game/savedata/Json.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/GrubsaveReward.h"
 #include "game/screens/MainMenu.h"
@@ -19,6 +20,7 @@
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
 #include "platform/recorder/ScriptedRecorder.h"
+#include "platform/runtime/NumberText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/services/ScriptedGameCenter.h"
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,28 +57,59 @@ protected:
         animation->set_playAutomatically(false);
         return display;
     }
-    // The file the companion app leaves under the user's configuration folder.
+    // The app group's shared defaults, where the companion app leaves its reward.
     static std::filesystem::path SharedFile()
     {
-        return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / GrubsaveReward::kGroupFolder /
-               GrubsaveReward::kFileName;
+        return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / GrubsaveQuery::kAppGroup /
+               GrubsaveQuery::kDefaultsFile;
     }
 
     void SetUp() override
     {
         ScreenTest::SetUp();
         std::filesystem::remove(SharedFile());
+        Heard().clear();
         m_Receiver = Make("menu")->AddComponent<EventListener>();
     }
 
-    static void Leave(const std::string& content)
+    static void LeaveDefaults(const std::string& content)
     {
         const std::filesystem::path path = SharedFile();
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << content;
     }
 
-    static bool Left() { return std::filesystem::exists(SharedFile()); }
+    // The companion app's reward with that index (JSON), beside a default of its own.
+    static void Leave(const std::string& index)
+    {
+        LeaveDefaults(R"({"companionTheme": "night", "rewardDict": {"rewardIndex": )" + index + "}}");
+    }
+
+    static std::string SharedText()
+    {
+        std::ifstream file(SharedFile());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    static JsonTable* SharedDefaults() { return Json::DecodeTable(Str(SharedText().c_str())); }
+
+    // The reward is still in the shared defaults.
+    static bool Left()
+    {
+        JsonTable* defaults = SharedDefaults();
+        return defaults != nullptr && defaults->ContainsKey(Str(GrubsaveQuery::kRewardDict));
+    }
+
+    // The companion app's own default outlived the reward.
+    static bool OwnDefaultKept()
+    {
+        JsonTable* defaults = SharedDefaults();
+        System::Object* theme = nullptr;
+        return defaults != nullptr && defaults->TryGetValue(Str("companionTheme"), theme) &&
+               Managed::ObjectToText(theme) == "night";
+    }
 
     void Query(const char* method) { GrubsaveReward::Query(m_Receiver->get_gameObject(), Str(method)); }
 
@@ -85,34 +119,54 @@ protected:
 TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStoring)
 {
     Query("OnRewardData");
-    EXPECT_TRUE(Heard().empty()) << "no file, no answer";
+    EXPECT_TRUE(Heard().empty()) << "no shared defaults, no answer";
 
-    Leave("2\n");
+    Leave("2");
     Query("OnIgnoredAnswer");
     EXPECT_EQ((std::vector<std::string>{"ignored 2,1"}), Heard()) << "the reward index and one of it";
     EXPECT_TRUE(Left()) << "a receiver that did not store it leaves the reward in place";
     Query("OnRewardData");
     EXPECT_FALSE(Left());
+    EXPECT_TRUE(OwnDefaultKept()) << "only the reward leaves the shared defaults";
     EXPECT_EQ(2, GrubsaveReward::GetKind());
     EXPECT_EQ(1, GrubsaveReward::GetAmount());
     EXPECT_TRUE(GrubsaveReward::IsPending());
+
+    // An index kept as a text is answered as it stands.
+    Leave("\"3\"");
+    Query("OnRewardData");
+    EXPECT_EQ(3, GrubsaveReward::GetKind());
+    EXPECT_FALSE(Left());
 }
 
 TEST_F(CompanionRewardTest, AnythingButAKindOfZeroToFourAndAnAmountIsNoReward)
 {
-    // The index is answered as it stands; an answer that is no reward goes with its file.
+    // The index is answered as it stands; an answer that is no reward leaves the defaults.
     const struct
     {
-        const char* file;
+        const char* index;
         bool removed;
-    } cases[] = {{"5", true}, {"-1", true}, {"x", true}, {"1 2", true}, {"1,2", true}, {"", false}, {" \n", false}};
+    } cases[] = {{"5", true},          {"-1", true},   {"\"x\"", true}, {"\"1 2\"", true},
+                 {"\"1,2\"", true}, {"2.5", true}, {"null", false}};
     for (const auto& c : cases)
     {
-        Leave(c.file);
+        Leave(c.index);
         Query("OnRewardData");
-        EXPECT_FALSE(GrubsaveReward::IsPending()) << c.file;
-        EXPECT_EQ(-1, GrubsaveReward::GetKind()) << c.file;
-        EXPECT_EQ(!c.removed, Left()) << c.file;
+        EXPECT_FALSE(GrubsaveReward::IsPending()) << c.index;
+        EXPECT_EQ(-1, GrubsaveReward::GetKind()) << c.index;
+        EXPECT_EQ(!c.removed, Left()) << c.index;
+        EXPECT_TRUE(OwnDefaultKept()) << c.index;
+    }
+    // Without the dictionary or its index, or in defaults that are no JSON object, nothing is
+    // answered and the defaults stay as they are.
+    Heard().clear();
+    for (const char* defaults : {"", "2\n", R"({"rewardDict": 3})", R"({"rewardDict": {}})", R"({"rewardIndex": 2})",
+                                 R"({"rewarddict": {"rewardIndex": 2}})"})
+    {
+        LeaveDefaults(defaults);
+        Query("OnRewardData");
+        EXPECT_TRUE(Heard().empty()) << defaults;
+        EXPECT_EQ(defaults, SharedText());
     }
     for (const char* answer : {"5,1", "-1,3", "1", "1,2,3", "a,1", ",", "1,"})
     {
@@ -176,15 +230,18 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
 {
     const struct
     {
-        const char* file; // null: none left
+        const char* file; // the reward index left, null: none
         bool popup;
         bool left;
         bool saveFails = false;
-    } cases[] = {
-        {nullptr, false, false}, {"2", true, false}, {"0", true, false}, {"x", false, false}, {"2", true, true, true}};
+    } cases[] = {{nullptr, false, false},
+                 {"2", true, false},
+                 {"0", true, false},
+                 {"\"x\"", false, false},
+                 {"2", true, true, true}};
     for (const auto& c : cases)
     {
-        // A failed save keeps the file for the next start.
+        // A failed save keeps the reward for the next start.
         GameProgress::saveBlocked = c.saveFails;
         std::filesystem::remove(SharedFile());
         GameProgress::DeleteKey(Str(GrubsaveReward::kKindKey), ProgressTarget::Local);
@@ -211,7 +268,7 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
             ZozezEngine::Object::DestroyImmediate(popup, false);
         }
         EXPECT_EQ(c.left, Left()) << name << (c.saveFails ? " (save failed)" : "")
-                                  << ": the file goes once the title stored and saved it or found no reward";
+                                  << ": the reward goes once the title stored and saved it or found no reward";
         ZozezEngine::Object::DestroyImmediate(title, false);
     }
     GameProgress::saveBlocked = false;

@@ -67,7 +67,11 @@ TEST(ProgressLabelRuleTest, CountsUnderTenLeadWithZeroAndFormatsTakeTheValueAndT
     EXPECT_EQ("07/45", RisingCountBadge::CountText(7, 45));
     EXPECT_EQ("10/45", RisingCountBadge::CountText(10, 45));
     EXPECT_EQ("Coins: 5 left", FormattedLocalizedLabel::Compose("{1}: {0} left", "5", "Coins"));
-    EXPECT_EQ("{2} x", FormattedLocalizedLabel::Compose("{2} x", "5", "Coins"));
+    EXPECT_EQ("{Coins} =   5", FormattedLocalizedLabel::Compose("{{{1}}} = {0,3}", "5", "Coins"));
+    for (const char* malformed : {"{2} x", "{0", "x }"})
+        EXPECT_EQ(0u, RaisedBy([&] { FormattedLocalizedLabel::Compose(malformed, "5", "Coins"); })
+                          .rfind("System.FormatException", 0))
+            << malformed;
 }
 
 TEST(TextLayoutTest, LinesBreakAtSpacesOrInsideLongWords)
