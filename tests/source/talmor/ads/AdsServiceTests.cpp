@@ -111,6 +111,14 @@ TEST_F(AdsServiceTest, LoadShowHideAndTheStateCallback)
     EXPECT_TRUE(Spot("top").banner);
     EXPECT_EQ(Spot("top").settings, (std::map<std::string, std::string>{{"zone", "top"}}));
 
+    // A view's size change reaches the game under the view's placement.
+    std::vector<std::string> sizes;
+    ads->setResizeCallback(
+        [&](const std::string& placement, int width, int height)
+        { sizes.push_back(placement + " " + std::to_string(width) + "x" + std::to_string(height)); });
+    Spot("top").Resize(300, 250);
+    EXPECT_EQ(sizes, std::vector<std::string>({"top 300x250"}));
+
     EXPECT_EQ(ads->show("top"), 1);
     EXPECT_EQ(ads->getState("top"), bml::ads::Visible);
     EXPECT_TRUE(Spot("top").shown);
