@@ -386,6 +386,33 @@ TEST_F(AdsServiceTest, AConfigCounterReplacesTheAdWithAPassbackFetchAfterItsLast
     EXPECT_EQ(passback.Field("ps"), "true");
 }
 
+// A view that can take the next ad keeps it, and with it the shows left of the counter:
+// after one of three shows and a refresh, the pass-back fetch follows two more.
+TEST_F(AdsServiceTest, AViewThatTakesTheNextAdKeepsTheShowsLeft)
+{
+    network.SetReadyAgainAfterHidden(true);
+    stand->SetAnswer("ad", 200, Ad("inter", "interstitial", R"(,"configCounter":3)"));
+    LoadAndWait("inter");
+    ASSERT_EQ(ads->show("inter"), 1);
+    Spot("inter").Close(false);
+    Settle();
+    ads->refresh("inter");
+    ASSERT_TRUE(Pump([&] { return Calls("ad") == 2 && ads->getState("inter") == bml::ads::Ready; }));
+    Settle();
+    for (int show = 1; show <= 2; ++show)
+    {
+        ASSERT_TRUE(Pump([&] { return ads->getState("inter") == bml::ads::Ready; })) << show;
+        ASSERT_EQ(ads->show("inter"), 1) << show;
+        Spot("inter").Close(false);
+        if (show < 2)
+        {
+            Settle();
+            EXPECT_EQ(Calls("ad"), 2u);
+        }
+    }
+    EXPECT_TRUE(Pump([&] { return Calls("ad") == 3; }));
+}
+
 TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshOrItsDelay)
 {
     // No view suits the ad: Unavailable, and nothing is fetched until a refresh.
