@@ -343,6 +343,18 @@ TEST(VideoOverlayTest, ControlRules)
     overlay.enableSkipButton(); // a stall
     EXPECT_FALSE(overlay.skipButton.IsHidden());
 
+    // Back from a tapped link the viewer may skip; the end of the showing forgets the tap.
+    overlay.setProperties(R"({"userClosable":false})");
+    overlay.onHidden();
+    EXPECT_TRUE(overlay.skipButton.IsHidden()) << "no link tapped";
+    overlay.linkTapped();
+    overlay.onHidden();
+    EXPECT_FALSE(overlay.skipButton.IsHidden());
+    overlay.onEnd();
+    overlay.setProperties(R"({"userClosable":false})");
+    overlay.onHidden();
+    EXPECT_TRUE(overlay.skipButton.IsHidden()) << "the tap belonged to the last showing";
+
     overlay.progressView.setElapsedTime(3725);
     EXPECT_EQ(overlay.progressView.label.GetText(), "2:05");
     overlay.progressView.setElapsedTime(-3);
