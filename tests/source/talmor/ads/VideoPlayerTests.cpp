@@ -294,6 +294,7 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     EXPECT_EQ(log.lines, std::vector<std::string>({"Show without load"}));
     EXPECT_EQ(ShowsWithoutLoad(log), 1);
     EXPECT_FALSE(player->load("relative/clip.mp4"));
+    EXPECT_EQ(log.lines.back(), "Failed to create an NSURL for the given resource");
     player->present();
     EXPECT_EQ(ShowsWithoutLoad(log), 2) << "still nothing loaded";
 
