@@ -14,9 +14,11 @@
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "platform/video/ScriptedPlayback.h"
-#include "tests/support/ScriptedWebPage.h"
 #include "tests/support/MainLoopFrames.h"
+#include "tests/support/ScriptedWebPage.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +320,50 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     lang::event::process(11.0f);
     EXPECT_FALSE(player->load("https://media.example/slow.mp4")) << "still loading";
     AVFoundation::InstallPlaybackBackend(playback);
+}
+
+struct MaskController : UIKit::ViewController
+{
+    uint32_t SupportedInterfaceOrientations() const override { return mask; }
+    uint32_t mask = UIKit::kOrientationMaskAll;
+};
+
+TEST_F(VideoPlayerTest, OrientationAnswersFollowTheRootController)
+{
+    EXPECT_EQ(VideoPlayerController::supportedInterfaceOrientations(), UIKit::kOrientationMaskAll) << "no window";
+    EXPECT_TRUE(VideoPlayerController::shouldAutorotate());
+    EXPECT_TRUE(VideoPlayerController::prefersStatusBarHidden());
+    UIKit::View rootView;
+    MaskController root;
+    root.SetView(&rootView);
+    UIKit::Window window;
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    const uint32_t portrait = UIKit::OrientationMask(UIKit::kOrientationPortrait);
+    const uint32_t left = UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft);
+    const uint32_t right = UIKit::OrientationMask(UIKit::kOrientationLandscapeRight);
+    const struct
+    {
+        uint32_t root;
+        uint32_t answer;
+        bool portraitAllowed;
+        bool rightAllowed;
+    } cases[] = {
+        {left | right, left | right, false, true},
+        {portrait | left, portrait | left, true, false},
+        // A portrait-only game: the player may turn to either landscape orientation.
+        {portrait, UIKit::kOrientationMaskAll, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        root.mask = c.root;
+        EXPECT_EQ(VideoPlayerController::supportedInterfaceOrientations(), c.answer);
+        EXPECT_EQ(VideoPlayerController::shouldAutorotateToInterfaceOrientation(UIKit::kOrientationPortrait),
+                  c.portraitAllowed);
+        EXPECT_EQ(VideoPlayerController::shouldAutorotateToInterfaceOrientation(UIKit::kOrientationLandscapeRight),
+                  c.rightAllowed);
+    }
 }
 
 TEST(VideoOverlayTest, ControlRules)
