@@ -2,6 +2,8 @@
 
 #include "Basalt/source/lang/Log.h"
 
+#include <cstdint>
+
 namespace bml
 {
 namespace ads
@@ -9,13 +11,52 @@ namespace ads
 namespace
 {
 
+// The length of the white space or line break (Unicode's space separators, line and
+// paragraph separators, tab to carriage return and next line) that starts at, or ends
+// just before, the given offset of the UTF-8 text; 0 when there is none.
+size_t spaceAt(const std::string& text, size_t at, bool backwards)
+{
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (size_t length = 1; length <= 3; ++length)
+    {
+        if (backwards ? at < length : at + length > text.size())
+            break;
+        const size_t first = backwards ? at - length : at;
+        uint32_t c = 0;
+        if (length == 1)
+            c = byte(first);
+        else if (length == 2 && (byte(first) & 0xE0) == 0xC0 && (byte(first + 1) & 0xC0) == 0x80)
+            c = (byte(first) & 0x1Fu) << 6 | (byte(first + 1) & 0x3Fu);
+        else if (length == 3 && (byte(first) & 0xF0) == 0xE0 && (byte(first + 1) & 0xC0) == 0x80 &&
+                 (byte(first + 2) & 0xC0) == 0x80)
+            c = (byte(first) & 0x0Fu) << 12 | (byte(first + 1) & 0x3Fu) << 6 | (byte(first + 2) & 0x3Fu);
+        else
+            continue;
+        const bool space = c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+                           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+                           c == 0x3000;
+        // A one-byte look at a multi-byte sequence is no character of its own.
+        if (length == 1 && c >= 0x80)
+            continue;
+        return space ? length : 0;
+    }
+    return 0;
+}
+
 std::string trimmed(const std::string& text)
 {
-    const char* space = " \t\r\n\f\v";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
+    size_t first = 0;
+    while (const size_t length = spaceAt(text, first, false))
+        first += length;
+    size_t last = text.size();
+    while (last > first)
+    {
+        const size_t length = spaceAt(text, last, true);
+        if (length == 0)
+            break;
+        last -= length;
+    }
+    return text.substr(first, last - first);
 }
 
 // The names the parser records elements under: a tracking event may not take one, or a

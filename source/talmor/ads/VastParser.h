@@ -2,9 +2,10 @@
 // Reads one VAST document into a flat multimap from element name to text: impressions,
 // errors, the wrapper's ad tag URI, the linear creative's click-through, click tracking,
 // tracking events (under their event name, unless it is one of these names: such an event
-// is dropped) and its supported media files (with their "type" and "delivery" first). Texts are trimmed; empty ones are dropped. Character data
-// in CDATA sections counts like any other text. A malformed document gives what was read
-// before the damage. One thread per parser.
+// is dropped) and its supported media files (with their "type" and "delivery" first).
+// Texts are trimmed of Unicode white space and line breaks; empty ones are dropped.
+// Character data in CDATA sections counts like any other text. A malformed document gives
+// what was read before the damage. One thread per parser.
 
 #include "platform/foundation/XmlParser.h"
 

@@ -292,6 +292,33 @@ void VideoPlayerController::loadingFailed()
         handleVideoEnd(true, false, 0.0f);
 }
 
+namespace
+{
+constexpr uint32_t kLandscapeMask = UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft) |
+                                    UIKit::OrientationMask(UIKit::kOrientationLandscapeRight);
+
+// The root controller's orientation mask; every orientation without one.
+uint32_t rootOrientations()
+{
+    const UIKit::ViewController* root = AdsUtils::getRootViewController();
+    return root != nullptr ? root->SupportedInterfaceOrientations() : UIKit::kOrientationMaskAll;
+}
+} // namespace
+
+uint32_t VideoPlayerController::supportedInterfaceOrientations()
+{
+    const uint32_t root = rootOrientations();
+    return (root & kLandscapeMask) != 0 ? root : UIKit::kOrientationMaskAll;
+}
+
+bool VideoPlayerController::shouldAutorotateToInterfaceOrientation(int orientation)
+{
+    const uint32_t root = rootOrientations();
+    if (UIKit::IsLandscapeOrientation(orientation) && (root & kLandscapeMask) == 0)
+        return true;
+    return (root & UIKit::OrientationMask(orientation)) != 0;
+}
+
 float VideoPlayerController::percentCompleted() const
 {
     if (!m_Player || m_Duration <= 0.0)

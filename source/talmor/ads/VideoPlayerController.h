@@ -6,6 +6,7 @@
 #include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/core/Timer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,15 @@ public:
     float percentCompleted() const;
     double duration() const;
     float videoCompletionThreshold() const { return m_VideoCompletionThreshold; }
+
+    // The player's orientation answers, from the root controller's: its mask when that
+    // holds a landscape orientation, else every orientation; a landscape orientation is
+    // allowed when the root allows neither. This layer's windows ask their root
+    // controllers only, so the answers do not turn the screen.
+    static uint32_t supportedInterfaceOrientations();
+    static bool shouldAutorotate() { return true; }
+    static bool shouldAutorotateToInterfaceOrientation(int orientation);
+    static bool prefersStatusBarHidden() { return true; }
     // One progress step; the player runs it every second while playing.
     void doUpdate();
     // A tap on the player slides the progress bar in or out while the video plays.

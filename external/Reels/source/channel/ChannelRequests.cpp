@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <exception>
+#include <string_view>
 
 namespace channel
 {
@@ -59,13 +60,30 @@ void deliver(const std::shared_ptr<Shared>& shared, std::function<void()> call)
 
 std::string number(int32_t value) { return lang::Format("{0}", static_cast<double>(value)).format(); }
 
-// Each "/"-separated segment percent-encoded.
-std::string encodePath(const std::string& path)
+bool isHexDigit(char c)
 {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A tracking address's path as it stands: what a path may hold (its "/", its escapes and
+// the characters allowed unescaped) is kept, anything else escaped, so an address that
+// is already encoded is not encoded twice and no control character reaches the request.
+std::string keepPath(const std::string& path)
+{
+    static const char* const kHex = "0123456789ABCDEF";
     std::string out;
-    const auto segments = split(path, '/');
-    for (size_t i = 0; i < segments.size(); ++i)
-        out += (i ? "/" : "") + bml::percentEncode(segments[i]);
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        const bool allowed =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) != std::string_view::npos;
+        const bool escape = c == '%' && i + 2 < path.size() && isHexDigit(path[i + 1]) && isHexDigit(path[i + 2]);
+        if (allowed || escape)
+            out += static_cast<char>(c);
+        else
+            out += std::string{'%', kHex[c >> 4], kHex[c & 15]};
+    }
     return out;
 }
 
@@ -288,8 +306,7 @@ void ChannelRequests::callUrlRequest(std::string suffix, std::string url, bml::I
         std::string path;
         for (size_t i = 2; i < segments.size(); ++i)
             path += (i > 2 ? "/" : "") + segments[i];
-        bml::ServiceRequest request(bml::percentEncode(segments[0]), bml::percentEncode(segments[1]),
-                                    encodePath(path));
+        bml::ServiceRequest request(keepPath(segments[0]), keepPath(segments[1]), keepPath(path));
         if (query != std::string::npos)
         {
             for (const auto& field : split(rest.substr(query + 1), '&'))

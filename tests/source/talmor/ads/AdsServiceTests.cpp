@@ -111,6 +111,14 @@ TEST_F(AdsServiceTest, LoadShowHideAndTheStateCallback)
     EXPECT_TRUE(Spot("top").banner);
     EXPECT_EQ(Spot("top").settings, (std::map<std::string, std::string>{{"zone", "top"}}));
 
+    // A view's size change reaches the game under the view's placement.
+    std::vector<std::string> sizes;
+    ads->setResizeCallback(
+        [&](const std::string& placement, int width, int height)
+        { sizes.push_back(placement + " " + std::to_string(width) + "x" + std::to_string(height)); });
+    Spot("top").Resize(300, 250);
+    EXPECT_EQ(sizes, std::vector<std::string>({"top 300x250"}));
+
     EXPECT_EQ(ads->show("top"), 1);
     EXPECT_EQ(ads->getState("top"), bml::ads::Visible);
     EXPECT_TRUE(Spot("top").shown);
@@ -376,6 +384,33 @@ TEST_F(AdsServiceTest, AConfigCounterReplacesTheAdWithAPassbackFetchAfterItsLast
     const AdsCall passback = stand->Calls("ad")[1];
     EXPECT_EQ(passback.Field("pi"), "pb-7");
     EXPECT_EQ(passback.Field("ps"), "true");
+}
+
+// A view that can take the next ad keeps it, and with it the shows left of the counter:
+// after one of three shows and a refresh, the pass-back fetch follows two more.
+TEST_F(AdsServiceTest, AViewThatTakesTheNextAdKeepsTheShowsLeft)
+{
+    network.SetReadyAgainAfterHidden(true);
+    stand->SetAnswer("ad", 200, Ad("inter", "interstitial", R"(,"configCounter":3)"));
+    LoadAndWait("inter");
+    ASSERT_EQ(ads->show("inter"), 1);
+    Spot("inter").Close(false);
+    Settle();
+    ads->refresh("inter");
+    ASSERT_TRUE(Pump([&] { return Calls("ad") == 2 && ads->getState("inter") == bml::ads::Ready; }));
+    Settle();
+    for (int show = 1; show <= 2; ++show)
+    {
+        ASSERT_TRUE(Pump([&] { return ads->getState("inter") == bml::ads::Ready; })) << show;
+        ASSERT_EQ(ads->show("inter"), 1) << show;
+        Spot("inter").Close(false);
+        if (show < 2)
+        {
+            Settle();
+            EXPECT_EQ(Calls("ad"), 2u);
+        }
+    }
+    EXPECT_TRUE(Pump([&] { return Calls("ad") == 3; }));
 }
 
 TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshOrItsDelay)

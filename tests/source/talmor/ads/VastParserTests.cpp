@@ -114,6 +114,21 @@ TEST(VastParserTest, ATrackingEventNamedLikeARecordedElementIsDropped)
     EXPECT_EQ(result.size(), 4u);
 }
 
+// White space is Unicode's: no-break and wide spaces and line separators go too, other
+// characters stay, and a text of nothing else adds no entry.
+TEST(VastParserTest, TextsAreTrimmedOfUnicodeWhiteSpace)
+{
+    const Result result =
+        bml::ads::VastParser("<VAST><Ad><InLine>"
+                             "<Impression>\xC2\xA0 https://t.example/i\xE2\x80\xA8\xE3\x80\x80</Impression>"
+                             "<Impression>\xE3\x80\x80\xC2\x85\xE2\x80\x89</Impression>"
+                             "<Error>https://t.example/caf\xC3\xA9</Error>"
+                             "</InLine></Ad></VAST>")
+            .parse();
+    EXPECT_EQ(Values(result, "Impression"), std::vector<std::string>({"https://t.example/i"}));
+    EXPECT_EQ(Values(result, "Error"), std::vector<std::string>({"https://t.example/caf\xC3\xA9"}));
+}
+
 TEST(VastParserTest, CreativeWithoutLinearRecordsNoLinearElements)
 {
     const Result result = bml::ads::VastParser(R"(<VAST><Ad><InLine><Creatives>

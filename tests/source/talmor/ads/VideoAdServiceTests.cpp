@@ -691,6 +691,52 @@ TEST_F(VideoPlacementTest, AStreamedVideoReportsItsRoundedProgressAndEndsAfterIt
     EXPECT_FALSE(view->show());
 }
 
+// A downloaded video: its tracking links as far as they read, a fresh download when its
+// cached copy has gone, and a download that fails.
+TEST_F(VideoPlacementTest, ADownloadedVideoIsFetchedAgainWhenItsCopyIsGoneAndAFailedOneFiresItsErrorUrls)
+{
+    stand->ServeMedia("kept.mp4", "video/mp4", "kept video bytes");
+    lang::Ptr<bml::ContentCache> cache(new bml::ContentCache("video-view", 1 << 20));
+    VideoViewJournal journal;
+    lang::Ptr<bml::ads::VideoView> view(new bml::ads::VideoView(&journal, cache.get()));
+    bml::ads::VideoPlayer::Listener& player = *view;
+    AdsLog log;
+    const bml::ads::AdMap ad = {
+        {"type", "ad"},
+        {"adType", "interstitial"},
+        {"contentType", "video"},
+        {"content", stand->MediaUrl("kept.mp4")},
+        {"trackingLinks", R"({"Error":["https://t.example/e1"],"start":["https://t.example/s"],"zz":[3]})"}};
+    view->load(ad);
+    EXPECT_EQ(log.Count("Ads/VideoView: Error parsing tracking links: "), 1u);
+    ASSERT_TRUE(Pump([&] { return !journal.lines.empty(); }));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 3"}));
+    player.onVideoTrackEvent(nullptr, "start");
+    EXPECT_EQ(journal.lines.back(), "track https://t.example/s") << "the links read before the bad one stay";
+
+    journal.lines.clear();
+    const std::string copy = CachedFile("kept video bytes");
+    ASSERT_FALSE(copy.empty());
+    std::filesystem::remove(copy);
+    EXPECT_FALSE(view->show());
+    EXPECT_TRUE(view->isLoading());
+    ASSERT_TRUE(Pump([&] { return !journal.lines.empty(); }));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"state 3"}));
+    EXPECT_EQ(stand->MediaRequests(), std::vector<std::string>({"kept.mp4", "kept.mp4"}));
+    EXPECT_TRUE(view->show());
+
+    // Not on the server: Unavailable, then the ad's Error links.
+    VideoViewJournal failing;
+    lang::Ptr<bml::ads::VideoView> missing(new bml::ads::VideoView(&failing, cache.get()));
+    bml::ads::AdMap gone = ad;
+    gone["content"] = stand->MediaUrl("gone.mp4");
+    gone["trackingLinks"] = R"({"Error":["https://t.example/e2"]})";
+    missing->load(gone);
+    ASSERT_TRUE(Pump([&] { return failing.lines.size() >= 2; }));
+    EXPECT_EQ(failing.lines, std::vector<std::string>({"state 4", "track https://t.example/e2"}));
+    EXPECT_FALSE(missing->isLoading());
+}
+
 // What the VAST resolution hands back decides the download and the failure.
 TEST_F(VideoPlacementTest, TheResolvedMediaFileIsStreamedOrRefusedByItsDeliveryAndType)
 {

@@ -14,9 +14,11 @@
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "platform/video/ScriptedPlayback.h"
-#include "tests/support/ScriptedWebPage.h"
 #include "tests/support/MainLoopFrames.h"
+#include "tests/support/ScriptedWebPage.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +296,7 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     EXPECT_EQ(log.lines, std::vector<std::string>({"Show without load"}));
     EXPECT_EQ(ShowsWithoutLoad(log), 1);
     EXPECT_FALSE(player->load("relative/clip.mp4"));
+    EXPECT_EQ(log.lines.back(), "Failed to create an NSURL for the given resource");
     player->present();
     EXPECT_EQ(ShowsWithoutLoad(log), 2) << "still nothing loaded";
 
@@ -319,6 +322,50 @@ TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
     AVFoundation::InstallPlaybackBackend(playback);
 }
 
+struct MaskController : UIKit::ViewController
+{
+    uint32_t SupportedInterfaceOrientations() const override { return mask; }
+    uint32_t mask = UIKit::kOrientationMaskAll;
+};
+
+TEST_F(VideoPlayerTest, OrientationAnswersFollowTheRootController)
+{
+    EXPECT_EQ(VideoPlayerController::supportedInterfaceOrientations(), UIKit::kOrientationMaskAll) << "no window";
+    EXPECT_TRUE(VideoPlayerController::shouldAutorotate());
+    EXPECT_TRUE(VideoPlayerController::prefersStatusBarHidden());
+    UIKit::View rootView;
+    MaskController root;
+    root.SetView(&rootView);
+    UIKit::Window window;
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    const uint32_t portrait = UIKit::OrientationMask(UIKit::kOrientationPortrait);
+    const uint32_t left = UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft);
+    const uint32_t right = UIKit::OrientationMask(UIKit::kOrientationLandscapeRight);
+    const struct
+    {
+        uint32_t root;
+        uint32_t answer;
+        bool portraitAllowed;
+        bool rightAllowed;
+    } cases[] = {
+        {left | right, left | right, false, true},
+        {portrait | left, portrait | left, true, false},
+        // A portrait-only game: the player may turn to either landscape orientation.
+        {portrait, UIKit::kOrientationMaskAll, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        root.mask = c.root;
+        EXPECT_EQ(VideoPlayerController::supportedInterfaceOrientations(), c.answer);
+        EXPECT_EQ(VideoPlayerController::shouldAutorotateToInterfaceOrientation(UIKit::kOrientationPortrait),
+                  c.portraitAllowed);
+        EXPECT_EQ(VideoPlayerController::shouldAutorotateToInterfaceOrientation(UIKit::kOrientationLandscapeRight),
+                  c.rightAllowed);
+    }
+}
+
 TEST(VideoOverlayTest, ControlRules)
 {
     bml::ads::VideoOverlay overlay;
@@ -342,6 +389,18 @@ TEST(VideoOverlayTest, ControlRules)
     EXPECT_TRUE(overlay.linkButton.IsHidden());
     overlay.enableSkipButton(); // a stall
     EXPECT_FALSE(overlay.skipButton.IsHidden());
+
+    // Back from a tapped link the viewer may skip; the end of the showing forgets the tap.
+    overlay.setProperties(R"({"userClosable":false})");
+    overlay.onHidden();
+    EXPECT_TRUE(overlay.skipButton.IsHidden()) << "no link tapped";
+    overlay.linkTapped();
+    overlay.onHidden();
+    EXPECT_FALSE(overlay.skipButton.IsHidden());
+    overlay.onEnd();
+    overlay.setProperties(R"({"userClosable":false})");
+    overlay.onHidden();
+    EXPECT_TRUE(overlay.skipButton.IsHidden()) << "the tap belonged to the last showing";
 
     overlay.progressView.setElapsedTime(3725);
     EXPECT_EQ(overlay.progressView.label.GetText(), "2:05");

@@ -345,14 +345,21 @@ TEST_F(ChannelRequestsTest, TrackingGoesOnlyToTheTrackingService)
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"e", ""}}), byQuery["a"]);
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"v", "1"}, {"event", "Q25"}}), byQuery["v"]);
 
+    // The path goes as the address has it: a space is escaped, an escape or a character a
+    // path may hold is not touched again.
     channelService->SetAnswer("/track/1.0/a%20b/c", 200, "{}");
+    channelService->SetAnswer("/track/1.0/id:7@x,y/c", 200, "{}");
     requests->callUrl("https://t.maker.example/track/1.0/a b/c", ok, bad);
-    ASSERT_TRUE(Pump([&] { return successes == 3; })); // the path segment arrives encoded
+    requests->callUrl("https://t.maker.example/track/1.0/a%20b/c", ok, bad);
+    requests->callUrl("https://t.maker.example/track/1.0/id:7@x,y/c", ok, bad);
+    ASSERT_TRUE(Pump([&] { return successes + failures == 7; }));
+    EXPECT_EQ(5, successes);
+    EXPECT_EQ(2u, service->Count("/track/1.0/a%20b/c"));
 
     // An empty service or version segment is sent as it stands.
     requests->callUrl("https://t.maker.example//1.0/video/start", ok, bad);
     requests->callUrl("https://t.maker.example/track//video/start", ok, bad);
-    ASSERT_TRUE(Pump([&] { return successes + failures == 7; }));
+    ASSERT_TRUE(Pump([&] { return successes + failures == 9; }));
     EXPECT_EQ(1u, service->Count("//1.0/video/start"));
     EXPECT_EQ(1u, service->Count("/track//video/start"));
     channel::settings::setMakerDomainSuffix("");
