@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -134,6 +137,53 @@ TEST(BasaltLogger, FormatsEachRecordAsOneLineAndGrowsOnlyWhenNeeded)
     bml::Cloud::setLogCallback(nullptr);
     ASSERT_EQ(loggedLines().size(), before + 1);
     EXPECT_EQ(loggedLines().back(), "[WARNING] (T): heard\n");
+}
+
+// Records logged from several threads at once: each line arrives whole, and the callback is
+// never entered by two of them at the same time.
+std::atomic<int> s_Inside{0};
+std::atomic<bool> s_Overlapped{false};
+std::atomic<bool> s_Torn{false};
+std::atomic<int> s_Heard{0};
+
+void slowLine(const char* line)
+{
+    if (s_Inside.fetch_add(1) != 0)
+        s_Overlapped = true;
+    const std::string text = line;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    // Lines of other records (none are expected) are not counted; a torn one of ours lowers
+    // the count as well.
+    if (text != line)
+        s_Torn = true;
+    else if (text.rfind("[INFO] (T): line ", 0) == 0 && text.back() == '\n')
+        ++s_Heard;
+    s_Inside.fetch_sub(1);
+}
+
+TEST(BasaltLogger, LinesFromSeveralThreadsArriveWholeAndOneAtATime)
+{
+    s_Overlapped = false;
+    s_Torn = false;
+    s_Heard = 0;
+    bml::Cloud::setLogCallback(slowLine);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 100; ++i)
+            {
+                // Lengths differ from record to record, so the shared buffer is grown meanwhile.
+                const std::string filler(static_cast<size_t>((t * 100 + i) % 700), static_cast<char>('a' + t));
+                lang::log::log("T", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "line %d %s", i,
+                               filler.c_str());
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    bml::Cloud::setLogCallback(nullptr);
+    EXPECT_FALSE(s_Overlapped);
+    EXPECT_FALSE(s_Torn);
+    EXPECT_EQ(s_Heard, 400);
 }
 
 } // namespace

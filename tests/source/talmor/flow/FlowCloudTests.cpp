@@ -581,6 +581,90 @@ TEST_F(FlowTest, ServiceFailuresReportTheirStatusAndKeepOrSpendTheInstance)
     EXPECT_EQ(flows->CreatedTtls().back(), int64_t{3024000000});
 }
 
+// A port on this host that nothing listens on.
+int ClosedPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(FlowTest, CreateAndLaterStepsNameTheirFailureAndKeepTheNewFlowId)
+{
+    std::vector<std::string> created;
+    auto onCreated = [&created](const bml::Flow::Response& response, const std::string& id) {
+        created.push_back(std::to_string(response.status) + " [" + id + "] " + response.message);
+    };
+    bml::Flow flow(identity.get());
+
+    // An unreadable create answer creates nothing and frees the instance again; a create
+    // while the first one runs is refused, after the call.
+    const std::string create = "/flowrouter/1.0/flow";
+    service->SetSwitch(create, CloudEndpointSwitch{.badJson = true});
+    flow.create({aliceId}, 30, onCreated);
+    flow.create({aliceId}, 30, onCreated);
+    EXPECT_TRUE(created.empty());
+    ASSERT_TRUE(PumpUntil([&] { return created.size() == 2; }));
+    EXPECT_EQ(created[0],
+              "2 [] Flow creation failed. This instance is currently connecting or already connected to a flow.");
+    EXPECT_EQ(created[1].rfind("7 [] create: An error occurred while parsing the JSON: {not json | Error was: ", 0),
+              0u)
+        << created[1];
+    EXPECT_EQ(flow.getConnectionState(), bml::Flow::NotConnected);
+    // A refused create request: its status and the service's text, no flow id, free again.
+    service->SetSwitch(create, CloudEndpointSwitch{.status = 403});
+    flow.create({aliceId}, 30, onCreated);
+    ASSERT_TRUE(PumpUntil([&] { return created.size() == 3; }));
+    EXPECT_EQ(created[2], "4 [] forced");
+    EXPECT_EQ(flow.getConnectionState(), bml::Flow::NotConnected);
+    service->SetSwitch(create, CloudEndpointSwitch());
+
+    // A flow of nobody is made, but this account may not have its session: the failure comes
+    // with the new flow's id, and the instance is spent.
+    flow.create({}, 30, onCreated);
+    ASSERT_TRUE(PumpUntil([&] { return created.size() == 4; }));
+    ASSERT_FALSE(flows->LookedUp().empty());
+    const std::string made = flows->LookedUp().back();
+    EXPECT_FALSE(made.empty());
+    EXPECT_EQ(created[3], "4 [" + made + "] not a participant of this flow");
+    EXPECT_EQ(flow.getConnectionState(), bml::Flow::Disconnected);
+
+    // An unreadable session answer spends the instance as well.
+    Record record;
+    bml::Flow second(identity.get());
+    const std::string id = flows->AddFlow({aliceId});
+    service->SetSwitch("/flowrouter/1.0/flow/" + id + "/session", CloudEndpointSwitch{.badJson = true});
+    second.join(id, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 1; }));
+    EXPECT_EQ(record.Last("done").rfind("done 7 getSessionId: An error occurred while parsing the JSON: {not json | "
+                                        "Error was: ",
+                                        0),
+              0u)
+        << record.Last("done");
+    EXPECT_EQ(second.getConnectionState(), bml::Flow::Disconnected);
+    second.join(id, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 2; }));
+    EXPECT_EQ(record.Last("done"), "done 3 Failed to join flow with ID: " + id +
+                                       ". This instance has already been used in a connection attempt and cannot be "
+                                       "used again. Create a new instance to connect to another flow.");
+    service->SetSwitch("/flowrouter/1.0/flow/" + id + "/session", CloudEndpointSwitch());
+
+    // A router address nothing answers on: the connect failure carries its prefix.
+    bml::Flow third(identity.get());
+    const std::string unreachable = flows->AddFlow({aliceId});
+    flows->SetAddress(unreachable, "127.0.0.1:" + std::to_string(ClosedPort()));
+    third.join(unreachable, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 3; }));
+    EXPECT_EQ(record.Last("done").rfind("done 6 Connection error: ", 0), 0u) << record.Last("done");
+    EXPECT_EQ(third.getConnectionState(), bml::Flow::Disconnected);
+}
+
 TEST_F(FlowTest, ACallbackMayDestroyItsOwnFlow)
 {
     ConnectBoth();

@@ -13,7 +13,11 @@
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/payment/PaymentDoubles.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -192,71 +196,114 @@ TEST(LocalPurchaseHandler, AcceptsPurchasesOfProvidersTheServiceCreated)
     EXPECT_EQ(verdicts.back(), PURCHASE_FAILED);
 }
 
-TEST(ProviderRegistry, FindsProvidersByNameAndCatalogAndMakesOnlyWhatItCan)
+// The provider list is filled once per process, by its first call, from whether the platform
+// store is installed then; each case therefore runs its checks in a process of its own, which
+// starts with an empty list and no providers, whatever other cases of this program did. The
+// child prints its failures to the output it shares with this process.
+class ProviderRegistry : public ::testing::Test
 {
-    IdleCatalog first;
-    IdleCatalog second;
-    EXPECT_EQ(availableProviderNames(), (std::vector<std::string>{"Simulator"}));
-    EXPECT_EQ(createProvider("", &first), nullptr);
-    EXPECT_EQ(createProvider("Simulator", nullptr), nullptr);
-    lang::Ptr<PaymentProvider> made(createProvider("Simulator", &first));
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(createProvider("Simulator", &first), made.get());
-    EXPECT_EQ(createProvider("Simulator", nullptr), made.get());
-    lang::Ptr<PaymentProvider> other(createProvider("Simulator", &second));
-    EXPECT_NE(other.get(), made.get());
-    releaseProvider(made.get());
-    releaseProvider(other.get());
-    lang::Ptr<PaymentProvider> again(createProvider("Simulator", &first));
-    EXPECT_NE(again.get(), made.get());
-    releaseProvider(again.get());
-    try
+protected:
+    template <typename Checks> static void RunInFreshProcess(Checks checks)
     {
-        ScriptedProvider(&first).restore({}, {});
-        ADD_FAILURE() << "no exception";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                ::testing::TestPartResultArray results;
+                {
+                    ::testing::ScopedFakeTestPartResultReporter reporter(
+                        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+                    checks();
+                }
+                int failures = 0;
+                for (int i = 0; i < results.size(); ++i)
+                {
+                    const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+                    if (!result.failed())
+                        continue;
+                    ++failures;
+                    std::printf("%s:%d: %s\n", result.file_name() != nullptr ? result.file_name() : "?",
+                                 result.line_number(), result.message());
+                }
+                std::fflush(stdout);
+                std::exit(failures == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
-    catch (const lang::Exception& e)
-    {
-        EXPECT_STREQ(e.what(), "Restore not supported for 'Scripted'");
-    }
+};
+
+TEST_F(ProviderRegistry, FindsProvidersByNameAndCatalogAndMakesOnlyWhatItCan)
+{
+    RunInFreshProcess(
+        []
+        {
+            IdleCatalog first;
+            IdleCatalog second;
+            EXPECT_EQ(availableProviderNames(), (std::vector<std::string>{"Simulator"}));
+            EXPECT_EQ(createProvider("", &first), nullptr);
+            EXPECT_EQ(createProvider("Simulator", nullptr), nullptr);
+            lang::Ptr<PaymentProvider> made(createProvider("Simulator", &first));
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(createProvider("Simulator", &first), made.get());
+            EXPECT_EQ(createProvider("Simulator", nullptr), made.get());
+            lang::Ptr<PaymentProvider> other(createProvider("Simulator", &second));
+            EXPECT_NE(other.get(), made.get());
+            releaseProvider(made.get());
+            releaseProvider(other.get());
+            lang::Ptr<PaymentProvider> again(createProvider("Simulator", &first));
+            EXPECT_NE(again.get(), made.get());
+            releaseProvider(again.get());
+            try
+            {
+                ScriptedProvider(&first).restore({}, {});
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const lang::Exception& e)
+            {
+                EXPECT_STREQ(e.what(), "Restore not supported for 'Scripted'");
+            }
+        });
 }
 
 // With the platform store installed an empty name means the store; one store provider per
-// catalog. The provider list is filled by its first call, so this case runs in a process
-// of its own (as CTest runs every case).
-TEST(ProviderRegistry, WithTheStoreInstalledAnEmptyNameMakesOneStoreProviderPerCatalog)
+// catalog.
+TEST_F(ProviderRegistry, WithTheStoreInstalledAnEmptyNameMakesOneStoreProviderPerCatalog)
 {
-    class NoStore : public StoreKit::StoreService
-    {
-    public:
-        bool CanMakePayments() const override { return true; }
-        void RequestProducts(const std::vector<std::string>&,
-                             std::function<void(const StoreKit::ProductsResponse*, const StoreKit::Error*)>) override
+    RunInFreshProcess(
+        []
         {
-        }
-        void SubmitPayment(const StoreKit::Payment&, TransactionsHandler) override {}
-        void FetchUnfinished(TransactionsHandler) override {}
-        void Restore(TransactionsHandler) override {}
-        void Finish(const std::string&) override {}
-    };
-    StoreKit::InstallStoreService(std::make_shared<NoStore>());
-    EXPECT_EQ(availableProviderNames(), (std::vector<std::string>{"iOSStore", "Simulator"}));
-    IdleCatalog first;
-    IdleCatalog second;
-    lang::Ptr<PaymentProvider> store(createProvider("", &first));
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->getName(), "iOSStore");
-    EXPECT_EQ(createProvider("", &first), store.get());
-    EXPECT_EQ(createProvider("iOSStore", nullptr), store.get());
-    lang::Ptr<PaymentProvider> other(createProvider("iOSStore", &second));
-    ASSERT_NE(other, nullptr);
-    EXPECT_NE(other.get(), store.get());
-    EXPECT_EQ(createProvider("Elsewhere", &first), nullptr);
-    releaseProvider(store.get());
-    releaseProvider(other.get());
-    store = nullptr;
-    other = nullptr;
-    StoreKit::InstallStoreService(nullptr);
+            class NoStore : public StoreKit::StoreService
+            {
+            public:
+                bool CanMakePayments() const override { return true; }
+                void
+                RequestProducts(const std::vector<std::string>&,
+                                std::function<void(const StoreKit::ProductsResponse*, const StoreKit::Error*)>) override
+                {
+                }
+                void SubmitPayment(const StoreKit::Payment&, TransactionsHandler) override {}
+                void FetchUnfinished(TransactionsHandler) override {}
+                void Restore(TransactionsHandler) override {}
+                void Finish(const std::string&) override {}
+            };
+            StoreKit::InstallStoreService(std::make_shared<NoStore>());
+            EXPECT_EQ(availableProviderNames(), (std::vector<std::string>{"iOSStore", "Simulator"}));
+            IdleCatalog first;
+            IdleCatalog second;
+            lang::Ptr<PaymentProvider> store(createProvider("", &first));
+            ASSERT_NE(store, nullptr);
+            EXPECT_EQ(store->getName(), "iOSStore");
+            EXPECT_EQ(createProvider("", &first), store.get());
+            EXPECT_EQ(createProvider("iOSStore", nullptr), store.get());
+            lang::Ptr<PaymentProvider> other(createProvider("iOSStore", &second));
+            ASSERT_NE(other, nullptr);
+            EXPECT_NE(other.get(), store.get());
+            EXPECT_EQ(createProvider("Elsewhere", &first), nullptr);
+            releaseProvider(store.get());
+            releaseProvider(other.get());
+            store = nullptr;
+            other = nullptr;
+            StoreKit::InstallStoreService(nullptr);
+        });
 }
 
 } // namespace
