@@ -67,7 +67,7 @@ std::mutex s_LogMutex;
 void* s_LogPointer = nullptr;
 } // namespace
 
-bool SWIGPendingException::Pending()
+bool SWIGPendingException::get_Pending()
 {
     return PendingCount().load(std::memory_order_acquire) > 0 && Managed::PeekPendingException() != nullptr;
 }
@@ -99,7 +99,7 @@ System::Exception* SWIGPendingException::Retrieve()
 
 void SWIGPendingException::ThrowIfPending()
 {
-    if (Pending())
+    if (get_Pending())
         Managed::Raise(Retrieve());
 }
 

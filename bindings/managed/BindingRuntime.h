@@ -26,11 +26,15 @@ public:
     // a lock as the fast test before the per-thread look-up.
     ZZ_STATIC_FIELD(int32_t, count);
 
-    static bool Pending();
+    // The Pending property: true when the calling thread has an exception pending.
+    static bool get_Pending();
+    ZZ_METHOD(get_Pending);
     // Stores e. With one already pending, raises ApplicationException (inner: e) and keeps the old one.
     static void Set(System::Exception* e);
+    ZZ_METHOD(Set);
     // Takes the calling thread's pending exception; null when there is none.
     static System::Exception* Retrieve();
+    ZZ_METHOD(Retrieve);
     static void ThrowIfPending();
 };
 

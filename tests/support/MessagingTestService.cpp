@@ -3,6 +3,7 @@
 #include "Basalt/source/util/JSON.h"
 #include "tests/support/FlowTestService.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace
@@ -28,6 +29,37 @@ std::string QueryValue(const std::string& target, const std::string& name)
         return "";
     const size_t begin = at + name.size() + 2;
     return FlowTestService::DecodeSegment(query.substr(begin, query.find('&', begin) - begin));
+}
+
+size_t Printing(const std::string& text)
+{
+    size_t count = 0;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            ++count;
+    return count;
+}
+
+// Whether the objects split from the body are all of it (white space aside) and each is JSON.
+bool OnlyObjects(const std::string& body, const std::vector<std::string>& objects)
+{
+    if (objects.empty())
+        return false;
+    size_t inObjects = 0;
+    for (const std::string& object : objects)
+    {
+        try
+        {
+            util::JSON value;
+            value.parse(object);
+        }
+        catch (const util::JSON::JSONException&)
+        {
+            return false;
+        }
+        inObjects += Printing(object);
+    }
+    return inObjects == Printing(body);
 }
 
 } // namespace
@@ -289,12 +321,20 @@ bool MessagingTestService::Handle(const HttpTestRequest& request, HttpTestRespon
         MessagingAnswer(response, 200, MessagesJson(picked));
         return true;
     }
-    // Stored messages: a plain text is one, a JSON body one per object.
+    // Stored messages: a plain text is one, a JSON body one per object. A JSON body that is not
+    // one or more JSON objects with only white space around them is refused as malformed.
     std::vector<std::string> contents;
     if (request.Header("Content-type").rfind("text/plain", 0) == 0)
         contents.push_back(body);
     else
+    {
         contents = FlowTestService::SplitObjects(body);
+        if (!OnlyObjects(body, contents))
+        {
+            MessagingAnswer(response, 400, "{\"error\":\"malformed message body\"}");
+            return true;
+        }
+    }
     const bool wait = QueryValue(request.target, "wait") == "true";
     std::string answer;
     for (size_t i = 0; i < contents.size(); ++i)

@@ -6,7 +6,8 @@
 //   GET    actor/<a>, POST actor/<a>/modify, DELETE actor/<a> (205)
 //   POST   actor/<a>/message[?wait=true] -> 202 {"id"}... (text/plain: one message; JSON: the
 //          objects back to back, one message each), or with wait 200 {"id","response"}...
-//          where the response echoes the content
+//          where the response echoes the content; a JSON body that is not only JSON objects
+//          (white space aside) -> 400, nothing stored
 //   GET    actor/<a>/message[/<cursor>][?amount=N][&backwards=true] -> {"messages"}, 204 none;
 //          the cursor "unread" gives what earlier "unread" reads of the caller did not
 //   DELETE actor/<a>/message?id=<id>     -> 200, 404 when absent

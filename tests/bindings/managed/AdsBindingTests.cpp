@@ -84,7 +84,7 @@ protected:
         for (bml::Service* made : services)
             delete made;
         HeadlessAppTest::TearDown();
-        EXPECT_FALSE(SWIGPendingException::Pending());
+        EXPECT_FALSE(SWIGPendingException::get_Pending());
     }
     template <class D> static D* Make(const char* method, int arguments)
     {

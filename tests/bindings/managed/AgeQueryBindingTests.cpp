@@ -232,7 +232,7 @@ TEST_F(AgeQueryBinding, AMissingDelegateFailsOnlyWhenItsAnswerComes)
         EXPECT_EQ(log.Count("A delegate called from native code threw"), 1) << log.Text();
     }
     EXPECT_EQ(AgeAnswers::s_Lines, std::vector<std::string>{"cancelled"});
-    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
     query->Dispose();
 }
 

@@ -41,7 +41,7 @@ class BindingFixture : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureBindingRuntime(); }
-    void TearDown() override { EXPECT_FALSE(Bml::SWIGPendingException::Pending()) << "an exception was left pending"; }
+    void TearDown() override { EXPECT_FALSE(Bml::SWIGPendingException::get_Pending()) << "an exception was left pending"; }
 };
 
 } // namespace BindingTest

@@ -130,7 +130,7 @@ protected:
         channelService.reset();
         UIKit::ScreenPresenter::Default().Reset();
         UIKit::Application::Destroy();
-        EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+        EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
         IdentityStandInTest::TearDown();
     }
 

@@ -589,7 +589,7 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
         {
             EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.guard;
             EXPECT_EQ(Heard::s_Calls, 0) << c.guard;
-            EXPECT_FALSE(SWIGPendingException::Pending()) << c.guard;
+            EXPECT_FALSE(SWIGPendingException::get_Pending()) << c.guard;
         }
         else
         {

@@ -71,7 +71,7 @@ TEST_F(MatchmakingValues, NativeVariantReadersAnswerTheirKindOnly)
     EXPECT_EQ(CSharp_Variant_getDouble(real), 0.25);
     EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::Variant_getString(text)), "red");
     EXPECT_EQ(CSharp_Variant_getType(none), 0);
-    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
 
     const std::pair<const char*, std::function<void()>> wrong[] = {
         {"double of an integer", [&] { CSharp_Variant_getDouble(small); }},

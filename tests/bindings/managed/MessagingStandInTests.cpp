@@ -276,6 +276,49 @@ TEST_F(MessagingStandIn, ListsAreAskedAndSeveralActorsFetchedThroughTheirOwnSlot
     own->Dispose();
 }
 
+// A list goes out as its contents back to back as JSON: contents that do not make JSON objects
+// are refused by the server as malformed, which the error callback hears as 1; nothing is
+// stored, no id is written and no sent or reply callback runs.
+TEST_F(MessagingStandIn, AListWhoseContentsAreNotJsonIsRefusedAsMalformed)
+{
+    const std::string me = LogIn();
+    Bml::ServiceMessaging* messaging = manager->GetMessaging();
+    Bml::Messaging_ActorHandle* own = Bml::Messaging_ActorHandle::New(S("u"));
+    auto* onError = On<Bml::ServiceMessaging_ErrorCallback>("OnError", 1);
+    const std::vector<std::vector<const char*>> lists = {{"plain", "text"}, {"{\"a\":1}", "tail"}, {"{\"a\":1"}};
+    size_t heard = 0;
+    for (const auto& contents : lists)
+        for (const bool asking : {false, true})
+        {
+            Bml::Messages* list = Bml::Messages::New();
+            for (const char* content : contents)
+                list->Add(Bml::Message::New(S(content)));
+            if (asking)
+                messaging->Ask(own, list, On<Bml::ServiceMessaging_MessagesSentCallback>("OnListSent", 1),
+                               On<Bml::ServiceMessaging_RepliesCallback>("OnReplies", 1), onError);
+            else
+                messaging->Tell(own, list, On<Bml::ServiceMessaging_MessagesSentCallback>("OnListSent", 1), onError);
+            ASSERT_TRUE(Hear(++heard)) << contents[0];
+            PumpFor(100);
+            Bml::Cloud::Update();
+            EXPECT_EQ(Since(heard - 1), std::vector<std::string>{"error 1"}) << contents[0] << (asking ? " asked" : " told");
+            EXPECT_EQ(Managed::ToUtf8(list->get_Item(0)->GetId()), "");
+            list->Dispose();
+        }
+    EXPECT_EQ(stand->Messages("u-" + me), 0u);
+
+    // Objects with white space between them are a good list.
+    Bml::Messages* good = Bml::Messages::New();
+    good->Add(Bml::Message::New(S(" {\"a\":1}\n")));
+    good->Add(Bml::Message::New(S("{\"b\":[2]}")));
+    messaging->Tell(own, good, On<Bml::ServiceMessaging_MessagesSentCallback>("OnListSent", 1), onError);
+    ASSERT_TRUE(Hear(++heard));
+    EXPECT_EQ(Lines().back(), "told 2");
+    EXPECT_EQ(stand->Messages("u-" + me), 2u);
+    good->Dispose();
+    own->Dispose();
+}
+
 TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
 {
     LogIn();

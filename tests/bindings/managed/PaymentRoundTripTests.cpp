@@ -107,7 +107,7 @@ protected:
         util::RegistryAccessor::resetKey();
         io::setAppDataPath(savedDataPath);
         HeadlessAppTest::TearDown();
-        EXPECT_FALSE(SWIGPendingException::Pending());
+        EXPECT_FALSE(SWIGPendingException::get_Pending());
     }
 
     template <class D> static D* Make(const char* method, int arguments)

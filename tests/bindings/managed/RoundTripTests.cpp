@@ -373,13 +373,36 @@ TEST_F(RoundTrip, PendingExceptionBelongsToItsThread)
         });
     while (phase.load() != 1)
         std::this_thread::yield();
-    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
     EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
     EXPECT_EQ(SWIGPendingException::count, 1);
     phase = 2;
     other.join();
     EXPECT_EQ(takenThere, "System.ArgumentNullException: null string");
     EXPECT_EQ(SWIGPendingException::count, 0);
+}
+
+// Managed callers reach the store by its names: the Pending property (get_Pending), Set and
+// Retrieve.
+TEST_F(RoundTrip, ManagedCallersReachThePendingStoreByItsNames)
+{
+    Managed::Class* store = Managed::ClassOf<SWIGPendingException>();
+    const Managed::Method* pending = Managed::FindMethod(store, "get_Pending", 0, 0);
+    const Managed::Method* set = Managed::FindMethod(store, "Set", 1, 0);
+    const Managed::Method* retrieve = Managed::FindMethod(store, "Retrieve", 0, 0);
+    ASSERT_TRUE(pending != nullptr && set != nullptr && retrieve != nullptr);
+    const auto isPending = [&]
+    { return *static_cast<bool*>(Managed::UnboxUnchecked(Managed::InvokeThrowing(pending, nullptr, nullptr))); };
+
+    EXPECT_FALSE(isPending());
+    System::Exception* stored =
+        Managed::CreateStandardException(Managed::StandardException::InvalidOperation, "stored", nullptr, nullptr);
+    void* arguments[] = {stored};
+    Managed::InvokeThrowing(set, nullptr, arguments);
+    EXPECT_TRUE(isPending());
+    EXPECT_EQ(Managed::InvokeThrowing(retrieve, nullptr, nullptr), stored);
+    EXPECT_FALSE(isPending());
+    EXPECT_EQ(Managed::InvokeThrowing(retrieve, nullptr, nullptr), nullptr);
 }
 
 TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
@@ -393,11 +416,11 @@ TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
     EXPECT_EQ(sdk->get_Major(), 2);
     Identity_Params* other = Identity_Params::New();
     other->Dispose();
-    EXPECT_TRUE(SWIGPendingException::Pending());
+    EXPECT_TRUE(SWIGPendingException::get_Pending());
     EXPECT_EQ(SWIGPendingException::count, before + 1);
     // A text read tests: the earlier report surfaces there, and the read's own answer is dropped.
     EXPECT_EQ(Describe(Raised([&] { params->get_clientId(); })), "System.ArgumentNullException: null string");
-    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
     EXPECT_EQ(SWIGPendingException::count, before);
     EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
     params->Dispose();
@@ -473,7 +496,7 @@ TEST_F(RoundTrip, OnlyMembersThatCanFailTakeAnErrorLeftPending)
         EXPECT_EQ(raised, nullptr) << c.what << ": " << Describe(raised);
         EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.what;
     }
-    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
     query->Dispose();
     manager->Dispose();
 }

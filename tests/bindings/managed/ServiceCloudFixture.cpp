@@ -68,7 +68,7 @@ void ServiceCloudFixture::TearDown()
     }
     managers.clear();
     IdentityStandInTest::TearDown();
-    EXPECT_FALSE(Bml::SWIGPendingException::Pending()) << "an exception was left pending";
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending()) << "an exception was left pending";
 }
 
 std::string ServiceCloudFixture::LogIn(Bml::ServiceIdentity* who)

@@ -446,7 +446,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
         EXPECT_EQ(Heard::s_Resolved.load(), 1);
         EXPECT_EQ(log.Count("Native code refused a managed answer: null string"), 1) << log.Text();
     }
-    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
 
     // A null key is refused before anything is sent.
@@ -506,7 +506,7 @@ TEST_F(ServiceCloud, ANullResolverAnswerLeavesNothingPendingForTheNextCall)
     EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallback(
                   Bml::ServiceStorage::getCPtr(storage), abstain, S("k"), S("mine"), S("theirs"))),
               "mine");
-    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
     EXPECT_EQ(Bml::SWIGPendingException::count, before);
     EXPECT_EQ(log.Count("Native code refused a managed answer: null string"), 1) << log.Text();
     Bml::Identity_Params* record = Bml::Identity_Params::New();

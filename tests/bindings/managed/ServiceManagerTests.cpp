@@ -377,9 +377,9 @@ TEST_F(ServiceLookUp, CallbacksBindOnlyToModulesInsideAServiceObject)
               nullptr);
     EXPECT_EQ(Raised([&] { mailbox->SetStateChangedCallback(ServiceMailbox_StateChangedCallback::New(nullptr, nullptr)); }),
               nullptr);
-    EXPECT_FALSE(SWIGPendingException::Pending()) << "nothing refused";
+    EXPECT_FALSE(SWIGPendingException::get_Pending()) << "nothing refused";
     lang::event::process(1.0f); // the empty message id's error, posted by the SDK
-    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
     actor->Dispose();
     messaging->Dispose();
     mailbox->Dispose();

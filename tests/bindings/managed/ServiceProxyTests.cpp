@@ -504,7 +504,7 @@ TEST_F(Services, ModuleInitializeHandsBothTextsToTheCloudSetUp)
                                            [] { BmlModule::Initialize(S("publisher"), nullptr); }};
     for (const auto& call : calls)
         EXPECT_EQ(Describe(Raised(call)), "System.ArgumentNullException: null string");
-    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
 }
 
 // What a director's function pointers received, as "handle value" lines.
@@ -588,7 +588,7 @@ TEST_F(Services, HookValuesOutsideTheirEnumerationsReachTheDirectorUnchanged)
             c.call(77, value);
             EXPECT_EQ(s_Codes, std::vector<std::string>{"77 " + std::to_string(value) + c.suffix}) << c.hook;
         }
-    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
 
     for (bml::Service* service : {static_cast<bml::Service*>(mailbox), static_cast<bml::Service*>(friends),
                                   static_cast<bml::Service*>(storage)})

@@ -215,7 +215,7 @@ TEST_F(SocialValues, ADelegateGivenAsNullFailsInItsGuardWhenTheAnswerComes)
     LogCapture log;
     social->Login(Bml::Social_Service::Weibo, nullptr);
     EXPECT_TRUE(log.Contains("threw an exception: callback")) << log.Text();
-    EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+    EXPECT_FALSE(Bml::SWIGPendingException::get_Pending());
     social->Dispose();
     // The callback method itself, given such a handle: the guard's argument-null exception.
     const std::string raised = Describe(Raised([] {
