@@ -528,6 +528,17 @@ TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurn
     const Vector3 v = creature->GetComponent<Rigidbody>()->get_velocity();
     EXPECT_GT(v.get_magnitude(), 1.5F * before.get_magnitude()) << "boosted in the frame it split";
     int clones = 0;
+    // The three pass through one another: the parent ignores both clones, each clone the other.
+    using Colliders = SlingshotCreature::ColliderList;
+    auto ignores = [](SlingshotCreature* who, SlingshotCreature* whom)
+    { return FieldOf<Colliders*>(who, "ignoredColliders")->Contains(whom->GetComponent<ZozezEngine::Collider>()); };
+    std::vector<SlingshotCreature*> split;
+    for (int32_t i = 0; i < all->Length(); ++i)
+        if (auto* clone = static_cast<SlingshotCreature*>((*all)[i]); clone != creature)
+            split.push_back(clone);
+    ASSERT_EQ(2u, split.size());
+    EXPECT_TRUE(ignores(creature, split[0]) && ignores(creature, split[1]));
+    EXPECT_TRUE(ignores(split[0], split[1]) && ignores(split[1], split[0]));
     for (int32_t i = 0; i < all->Length(); ++i)
     {
         auto* clone = static_cast<SlingshotCreature*>((*all)[i]);
