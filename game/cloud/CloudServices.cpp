@@ -287,8 +287,6 @@ void CloudServices::Login()
         loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_ErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
     s_State = kStateLoggingIn;
     loginAskedAt = ZozezEngine::Time::get_realtimeSinceStartup();
-    if (loginInFlight)
-        return;
     loginInFlight = true;
     // Method 0 is no social network: the account's session login.
     identity->Login(Bml::Identity_LoginMethod{0}, loginSucceededHandler, loginFailedHandler);

@@ -180,7 +180,8 @@ public:
     // Logs the identity in (method 0); without an identity LoginFailed (-1, message). The
     // level's view (get_State, WentOffline) stops waiting for a login the SDK has not answered
     // within kLoginPatienceSeconds and goes offline; LoginFailed and LoginSucceeded still come
-    // with the SDK's answer. Asked again meanwhile, the same login is waited for anew.
+    // with the SDK's answer. Every call asks the SDK, also while an earlier login is
+    // unanswered; the level's view waits anew from the latest.
     static void Login();
     ZZ_METHOD(Login);
     // The level's view stops waiting for the login the SDK is working on (a level paused for

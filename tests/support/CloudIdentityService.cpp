@@ -8,7 +8,9 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace cloudwire
 {
@@ -325,6 +327,8 @@ bool CloudTestService::SignatureValid(const std::map<std::string, std::string>& 
 
 void CloudTestService::HandleSessionLogin(const HttpTestRequest& request, HttpTestResponse& response)
 {
+    if (const int delay = m_LoginDelayMilliseconds; delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::lock_guard<std::mutex> lock(m_Mutex);
     util::JSON body;
     try

@@ -444,6 +444,11 @@ void CloudTestService::RefuseLogins(bool refuse)
     m_RefuseLogins = refuse;
 }
 
+void CloudTestService::DelayLogins(int milliseconds)
+{
+    m_LoginDelayMilliseconds = milliseconds;
+}
+
 size_t CloudTestService::RequestCount(const std::string& kind) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -30,6 +30,7 @@
 
 #include "tests/support/HttpTestServer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -115,6 +116,8 @@ public:
     std::string Value(const std::string& key, bool* found = nullptr) const;
     // Fails every later login (the services then count as offline).
     void RefuseLogins(bool refuse);
+    // Answers every later session login only after this many milliseconds.
+    void DelayLogins(int milliseconds);
 
     // Requests received per route kind: "login", "assets", "storage"; "" for all of them.
     size_t RequestCount(const std::string& kind = "") const;
@@ -252,6 +255,7 @@ private:
     std::map<std::string, size_t> m_Counts;
     size_t m_Unauthorised = 0;
     bool m_RefuseLogins = false;
+    std::atomic<int> m_LoginDelayMilliseconds{0};
     std::string m_Token = "stand-in-token-7f3a";
     std::string m_ClientId = "test-client";
     std::string m_ClientSecret = "test-secret";

@@ -54,6 +54,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <cctype>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -471,8 +472,8 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
 
 // A server that accepts the login and never answers: the start-up and the frames go on (the
 // SDK waits on its own threads), the level's view goes offline once the player's clock has
-// waited kLoginPatienceSeconds, a login asked again waits for the same one, and the server's
-// late answer reaches the game as the login's failure without a second offline report.
+// waited kLoginPatienceSeconds, a login asked again is waited for anew, and the server's late
+// answer reaches the game as the login's failure without a second offline report.
 TEST_F(CloudTest, AServerThatNeverAnswersTheLoginLetsTheLevelPlayOfflineWhileTheLoginGoesOn)
 {
     auto silent = std::make_unique<SilentTestService>();
@@ -494,12 +495,10 @@ TEST_F(CloudTest, AServerThatNeverAnswersTheLoginLetsTheLevelPlayOfflineWhileThe
     EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
     EXPECT_EQ(std::vector<std::string>{offline}, TakeHeard()) << "the level's view only, not LoginFailed";
 
-    const int held = silent->Held();
     CloudServices::Login();
     EXPECT_EQ(CloudServices::kStateLoggingIn, CloudServices::get_State());
     waitOut();
     EXPECT_EQ(std::vector<std::string>{offline}, TakeHeard());
-    EXPECT_EQ(held, silent->Held()) << "the same login, not a second one";
 
     silent.reset();
     ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
@@ -507,6 +506,20 @@ TEST_F(CloudTest, AServerThatNeverAnswersTheLoginLetsTheLevelPlayOfflineWhileThe
     ASSERT_EQ(1u, late.size()) << late.front();
     EXPECT_EQ(0u, late[0].find("login failed ")) << late[0];
     EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
+}
+
+// Every login is asked of the SDK, also while an earlier one is unanswered: each is answered.
+TEST_F(CloudTest, ALoginAskedWhileAnotherIsUnansweredIsAskedOfTheSdkToo)
+{
+    m_StandIn.SignInAccount();
+    m_StandIn.service->DelayLogins(400);
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+    MakeServices();
+    ASSERT_EQ(CloudServices::kStateLoggingIn, CloudServices::get_State());
+    CloudServices::Login();
+    const auto logins = [] { return std::count(Heard().begin(), Heard().end(), std::string("login")); };
+    EXPECT_TRUE(RunUntil([&] { return logins() == 2; })) << "one answer per login";
+    EXPECT_EQ(CloudServices::kStateOnline, CloudServices::get_State());
 }
 
 TEST_F(CloudTest, ASecondServicesObjectDestroysItselfAndLeavesTheFirstWorking)

@@ -697,12 +697,16 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
         bool bundlesReady;
         bool atOnce;
         bool loginInFlight = false;
+        bool servicesReady = true;
     };
+    // Services not started yet hold the start-up only while the bundle cache works.
     const Row rows[] = {
         {CloudServices::kStateLoggingIn, false, false, true}, {CloudServices::kStateOnline, true, true, true},
         {CloudServices::kStateOffline, true, true, true},     {CloudServices::kStateOnline, true, false, false},
         {CloudServices::kStateLoggingIn, true, true, true},   {CloudServices::kStateLoggingIn, true, true, true, true},
         {CloudServices::kStateLoggingIn, true, false, false, true},
+        {CloudServices::kStateNotStarted, false, false, true, false, false},
+        {CloudServices::kStateNotStarted, true, true, false, false, false},
     };
     RunGameFrame(); // the game flow's start asks the cache once
     for (const Row& row : rows)
@@ -710,6 +714,7 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
         SCOPED_TRACE(&row - rows);
         CloudServices::s_State = row.services;
         CloudServices::loginInFlight = row.loginInFlight;
+        CloudServices::ready = row.servicesReady;
         BundleCache::started = row.bundlesStarted;
         BundleCache::ready = row.bundlesReady;
         const std::string wait = "wait " + std::to_string(&row - rows);
@@ -729,6 +734,7 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
         RunGameFrame();
         EXPECT_EQ(0, level->get_GameState()) << "still waiting";
         CloudServices::s_State = CloudServices::kStateOnline;
+        CloudServices::ready = true;
         BundleCache::ready = true;
         RunGameFrame();
         EXPECT_EQ(2, level->get_GameState()) << "the frame after both are ready";

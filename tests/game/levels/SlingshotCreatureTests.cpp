@@ -475,9 +475,9 @@ TEST_F(SlingshotCreatureTest, ThePullBackFollowsTheClipAxisByAxisAndTheDrawMirro
 
 // A creature that lands without having struck the hit tag reports the second achievement
 // (and not the first), and takes the landed layer and its own radius back.
-TEST_F(SlingshotCreatureTest, ALandingWithoutAHitReportsTheSecondAchievement)
+TEST_F(SlingshotCreatureTest, ALandingWithoutAHitReportsTheSecondAchievementAndTouchesWhatItFlewThrough)
 {
-    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    GameObject* ground = MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
     Make("achievements")->AddComponent<AchievementManager>();
     BeginRun({{0, 0, 10}});
     System::String* missKey = Managed::NewString(LevelNames::kCreatureMissKey);
@@ -486,6 +486,8 @@ TEST_F(SlingshotCreatureTest, ALandingWithoutAHitReportsTheSecondAchievement)
     SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.0F, 0.0F));
     RunGameFrame(0.02);
     creature->GetComponent<ZozezEngine::SphereCollider>()->set_radius(2.0F);
+    // The ground is one of the colliders it flew through.
+    creature->IgnoreCollisionWith(ground->GetComponent<ZozezEngine::Collider>());
     creature->SetState(SlingshotCreature::kFlying);
     RunGameFrame(0.02);
     EXPECT_EQ(SlingshotCreature::kLanded, creature->get_State()) << "at rest from the start";
@@ -493,6 +495,13 @@ TEST_F(SlingshotCreatureTest, ALandingWithoutAHitReportsTheSecondAchievement)
     EXPECT_FLOAT_EQ(0.5F, creature->GetComponent<ZozezEngine::SphereCollider>()->get_radius());
     EXPECT_TRUE(GameProgress::GetBool(missKey, false, ProgressTarget::Local, nullptr));
     EXPECT_FALSE(GameProgress::GetBool(hitKey, false, ProgressTarget::Local, nullptr));
+
+    // Landed, it touches the ground again: a fall stops on it.
+    creature->GetComponent<Rigidbody>()->set_isKinematic(false);
+    creature->get_transform()->set_position(Vector3(-12.0F, 1.5F, 0.0F));
+    for (int frame = 0; frame < 60; ++frame)
+        RunGameFrame(0.02);
+    EXPECT_GT(creature->get_transform()->get_position().y, -0.2F) << "it rests on the ground, not below it";
 }
 
 TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)
@@ -519,6 +528,17 @@ TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurn
     const Vector3 v = creature->GetComponent<Rigidbody>()->get_velocity();
     EXPECT_GT(v.get_magnitude(), 1.5F * before.get_magnitude()) << "boosted in the frame it split";
     int clones = 0;
+    // The three pass through one another: the parent ignores both clones, each clone the other.
+    using Colliders = SlingshotCreature::ColliderList;
+    auto ignores = [](SlingshotCreature* who, SlingshotCreature* whom)
+    { return FieldOf<Colliders*>(who, "ignoredColliders")->Contains(whom->GetComponent<ZozezEngine::Collider>()); };
+    std::vector<SlingshotCreature*> split;
+    for (int32_t i = 0; i < all->Length(); ++i)
+        if (auto* clone = static_cast<SlingshotCreature*>((*all)[i]); clone != creature)
+            split.push_back(clone);
+    ASSERT_EQ(2u, split.size());
+    EXPECT_TRUE(ignores(creature, split[0]) && ignores(creature, split[1]));
+    EXPECT_TRUE(ignores(split[0], split[1]) && ignores(split[1], split[0]));
     for (int32_t i = 0; i < all->Length(); ++i)
     {
         auto* clone = static_cast<SlingshotCreature*>((*all)[i]);
