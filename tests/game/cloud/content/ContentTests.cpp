@@ -1137,14 +1137,17 @@ TEST_F(BannerShowTest, AShownBannerPausesTheGameAndGrantsItsWatchedThroughReward
     RunGameFrame(0.02);
     banner->set_RewardName(Str("BannerReward"));
     String* first = OnlineContentService::Placement(1);
-    banner->Refresh(true);
-    // Ready as the services report it, and ready in the services themselves.
+    // Ready as the services report it, and ready in the services themselves. Waited for before
+    // the banner asks: a banner asking while the start-up's fetch is still queued loads the
+    // placement again, and the second ad may replace the first in its view between the ready
+    // report and the show.
     ASSERT_TRUE(CloudGlueRun::RunUntil(
         [first] {
             return OnlineContentService::IsPlacement1Ready() &&
                    CloudServices::get_Ads()->GetState(first) == Bml::Ads_State::Ready;
         },
         30));
+    banner->Refresh(true);
     EXPECT_TRUE(banner->readyRenderer->get_enabled());
     EXPECT_FALSE(banner->fallbackActive);
 
