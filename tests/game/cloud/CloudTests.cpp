@@ -1309,6 +1309,19 @@ TEST_F(CloudTest, TheCatalogFindsEntriesByTextIdAfterTheLastSeparatorAndPairsOnl
     TextTable::Reset();
 }
 
+// The catalog follows both login outcomes while it exists, and neither after it is gone.
+TEST_F(CloudTest, TheCatalogHearsBothLoginEventsUntilItIsDestroyed)
+{
+    ASSERT_EQ(nullptr, CloudServices::LoginSucceeded);
+    ASSERT_EQ(nullptr, CloudServices::LoginFailed);
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    EXPECT_NE(nullptr, CloudServices::LoginSucceeded);
+    EXPECT_NE(nullptr, CloudServices::LoginFailed);
+    ZozezEngine::Object::DestroyImmediate(catalog->get_gameObject());
+    EXPECT_EQ(nullptr, CloudServices::LoginSucceeded);
+    EXPECT_EQ(nullptr, CloudServices::LoginFailed);
+}
+
 TEST_F(CloudTest, TheCatalogLoadsItsShippedCopyAfterAFailedLoginAndNeverFallsBackToItself)
 {
     const std::string shipped = s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kCatalogAssetName;

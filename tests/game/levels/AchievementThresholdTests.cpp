@@ -130,15 +130,22 @@ TEST_F(AchievementThresholdTest, AnExplodedObjectOrPropRaisesTheTotalAndOffersEv
     GameBehaviour::gameData = nullptr;
     ZozezEngine::Object::DestroyImmediate(data);
 }
-// Each bonus box kind offers its tally achievements the tally after the pickup, each through
-// its own test: the four of the bonus boxes, the one of the effect boxes.
+// Each bonus box kind reports its find achievement and offers its tally achievements the tally
+// after the pickup, each through its own test: the four of the bonus boxes, the one of the
+// effect boxes.
 TEST_F(AchievementThresholdTest, ABonusBoxOffersItsTallyAchievementsTheTallyAfterThePickup)
 {
     GameProgress::store =
         XmlDataStore::New(Managed::NewString((MakeTestTempDir("bonus-boxes") + "/progress.xml").c_str()), false,
                           Managed::NewString(""));
     const char* const* ids = LevelNames::kSecretTallyAchievements;
-    Ids({{ids[0], 1}, {ids[1], 2}, {ids[2], 3}, {ids[3], 1}, {LevelNames::kEffectTallyAchievement, 1}});
+    Ids({{ids[0], 1},
+         {ids[1], 2},
+         {ids[2], 3},
+         {ids[3], 1},
+         {LevelNames::kEffectTallyAchievement, 1},
+         {LevelNames::kSecretBoxAchievement, 1},
+         {LevelNames::kEffectBoxAchievement, 1}});
     GameProgress::IncrementBoxTally();
     Make("bonus box")->AddComponent<BonusBox>()->OnCollected();
     EXPECT_EQ(2, GameProgress::GetBoxTally());
@@ -147,6 +154,8 @@ TEST_F(AchievementThresholdTest, ABonusBoxOffersItsTallyAchievementsTheTallyAfte
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[1]) + " 100"), 1);
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[2]) + " 100"), 0) << "needs 3";
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[3]) + " 100"), 1);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(LevelNames::kSecretBoxAchievement) + " 100"), 1)
+        << "the find itself";
 
     ZozezEngine::GameObject* effectBox = Make("effect box");
     effectBox->AddComponent<MeshEffect>();
@@ -154,6 +163,8 @@ TEST_F(AchievementThresholdTest, ABonusBoxOffersItsTallyAchievementsTheTallyAfte
     reported = Reported();
     EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(LevelNames::kEffectTallyAchievement) + " 100"),
               1);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(LevelNames::kEffectBoxAchievement) + " 100"), 1)
+        << "the find itself";
     GameProgress::store = nullptr;
 }
 } // namespace

@@ -20,6 +20,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -401,9 +402,12 @@ TEST_F(SecretBoxTest, ATouchedBoxPopsHidesShowsItsRewardAndStaysHiddenOnTheNextV
     auto* box = Box<BonusBox>(Vector3(0.0F, 3.0F, 0.0F));
     EXPECT_FALSE(box->get_IsHidden());
     const float start = box->get_transform()->get_localScale().x;
+    ObjectEventRecorder* events = Events();
     box->Collect();
     box->Collect(); // a second contact during the pop
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTally());
+    EXPECT_TRUE(std::find(events->heard.begin(), events->heard.end(), "item") == events->heard.end())
+        << "a secret box raises no item signal";
     float peak = start;
     int frames = 0;
     while (FieldOf<bool>(box, "popping") && frames < 100)
@@ -429,6 +433,7 @@ TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceIn
     BeginRun({{0, 0, 10}});
     const int32_t tally = GameProgress::GetBoxTallyB();
     auto* box = Box<EffectBonusBox>(Vector3(0.0F, 5.0F, 0.0F));
+    ObjectEventRecorder* events = Events();
     // A collider without a link, then a mode 1 effect that covers nothing.
     GameObject* plain = Make("plain");
     plain->get_transform()->set_position(Vector3(0.0F, 4.8F, 0.0F));
@@ -447,6 +452,8 @@ TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceIn
         RunGameFrame(0.02);
     EXPECT_TRUE(box->collected);
     EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
+    EXPECT_TRUE(std::find(events->heard.begin(), events->heard.end(), "item") == events->heard.end())
+        << "a secret box raises no item signal";
     EXPECT_TRUE(box->GetComponent<MeshEffect>()->get_Enabled()) << "its own effect plays";
     for (int i = 0; i < 10; ++i)
         RunGameFrame(0.1);

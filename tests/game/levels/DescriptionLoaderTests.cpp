@@ -269,10 +269,10 @@ TEST_F(DescriptionLoaderTest, HeadersChooseTheObjectAndTheComponent)
     ASSERT_EQ(1, child->GetComponents(TypeOf<LevelProbe>())->Length()) << "a missing one is added once";
     EXPECT_EQ(6, child->GetComponent<LevelProbe>()->count);
 
-    EXPECT_EQ(RaisedBy([this] { Apply(""); }).rfind("System.NullReferenceException", 0), 0u) << "empty text";
-    EXPECT_EQ(RaisedBy([this] { Apply("GameObject Target\n\tGameObject Missing\n"); })
-                  .rfind("System.NullReferenceException", 0),
-              0u);
+    // Lines that fail as the runtime's null reference: the build stops there.
+    for (const char* text : {"", "GameObject Target\n\tGameObject Missing\n", "GameObject Target\n\tComponent\n",
+                             "GameObject Target\n\tComponent LevelProbe\n\t\tint count 5\n"})
+        EXPECT_EQ(RaisedBy([this, text] { Apply(text); }).rfind("System.NullReferenceException", 0), 0u) << text;
 }
 
 TEST_F(DescriptionLoaderTest, OffListComponentsAndMembersAreRefusedWithALogLine)

@@ -6,12 +6,15 @@
 #include "tests/game/levels/LevelTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/meshes/ground/GroundSurface.h"
@@ -35,6 +38,7 @@ namespace BuilderCases
 using namespace ZozezEngine;
 using Object = ZozezEngine::Object;
 using Material = ZozezEngine::Material;
+using Texture2D = ZozezEngine::Texture2D;
 
 class LevelDataBuilderTest : public GameTest
 {
@@ -177,7 +181,8 @@ TEST_F(LevelDataBuilderTest, ThePrefabTableMapsEachPrefabToTheIndexItsNodesName)
     EXPECT_EQ("levels-bundle", Managed::ToUtf8(m_Builder->get_DataSourceName()));
 }
 
-// A level of no nodes still makes its base, unloads its data and ends inactive.
+// A level of no nodes still makes its base, lights the scene white, unloads its data and ends
+// inactive.
 TEST_F(LevelDataBuilderTest, ALevelOfNoNodesStillMakesItsBaseUnloadsItsDataAndEndsInactive)
 {
     const std::vector<uint8_t> bytes = LevelDataFormat::Write(LevelData{});
@@ -189,11 +194,23 @@ TEST_F(LevelDataBuilderTest, ALevelOfNoNodesStillMakesItsBaseUnloadsItsDataAndEn
     const int32_t assetId = asset->GetInstanceID();
     m_Builder->levelData = AssetReference::New(nullptr, Managed::NewString("levels/nonodes"));
     m_Builder->basePrefab = Make("LevelBase");
+    auto* settings =
+        static_cast<::RenderSettings*>(Produce(::RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    settings->SetAmbientLight(ColorRGBAf(0.2F, 0.3F, 0.4F, 0.5F));
+    SetManagerInContext(ManagerContext::kRenderSettings, settings);
 
     m_Builder->get_gameObject()->SetActive(true);
     RunGameFrame();
     EXPECT_FALSE(m_Builder->get_gameObject()->get_activeSelf());
     EXPECT_NE(nullptr, Track("LevelBase(Clone)")) << "the base is made however empty the level";
+    const ColorRGBAf ambient = settings->GetAmbientLight();
+    SetManagerInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroySingleObject(settings);
+    EXPECT_EQ(1.0F, ambient.r);
+    EXPECT_EQ(1.0F, ambient.g);
+    EXPECT_EQ(1.0F, ambient.b);
+    EXPECT_EQ(1.0F, ambient.a) << "the ambient light is white";
     EXPECT_EQ(nullptr, ::Object::IDToPointer(assetId)) << "the data is unloaded";
 }
 

@@ -6,6 +6,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "game/flow/ConfigData.h"
+#include "game/levels/LevelGoal.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelObjectEvents.h"
 #include "game/levels/LevelTriggerBase.h"
@@ -54,6 +55,17 @@ public:
     std::vector<int32_t> reached;
 };
 
+// A part-type trigger that records the part types it is told of.
+class TypeTriggerRecorder : public PartTypeTrigger
+{
+    ZZ_CLASS(TypeTriggerRecorder, PartTypeTrigger);
+
+public:
+    void OnPartReached(ContraptionPart* part) { reached.push_back(part->partType); }
+    ZZ_METHOD(OnPartReached);
+    std::vector<int32_t> reached;
+};
+
 // Counts the instances made of an effect prefab that carries it.
 class SpawnCounter : public ZozezEngine::MonoBehaviour
 {
@@ -90,6 +102,7 @@ protected:
                 Managed::RegisterClass<StateRecorder>(image);
                 Managed::RegisterClass<ObjectEventRecorder>(image);
                 Managed::RegisterClass<ReachRecorder>(image);
+                Managed::RegisterClass<TypeTriggerRecorder>(image);
                 Managed::RegisterClass<SpawnCounter>(image);
             });
         LevelManagerTest::SetUp();

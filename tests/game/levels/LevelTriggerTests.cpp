@@ -326,6 +326,26 @@ TEST_F(GoalTest, APartGoalIsReachedByAFarPartOfTheRunThatAPlainTriggerIgnores)
     EXPECT_FALSE(level->partsAtGoal->ContainsKey(5)) << "the part sought is registered, not the one touching";
 }
 
+// A part-type trigger seeks only part type 45: neither the main part nor its goal part.
+TEST_F(LevelObjectTest, APartTypeTriggerSeeksOnlyPartType45)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {-2, 0, 45}, {2, 0, 36}}, true);
+    ContraptionPart* main = PartOfType(level, 10);
+    ContraptionPart* loose = PartOfType(level, 45);
+    ContraptionPart* goalPart = PartOfType(level, 36);
+    ASSERT_NE(nullptr, loose);
+    ASSERT_NE(nullptr, goalPart);
+    PlaceFrom(main, loose, 20.0F);
+    auto* trigger = Make("type trigger")->AddComponent<TypeTriggerRecorder>();
+    trigger->goalPartType = 36;
+    trigger->OnTriggerEnter(ColliderOf(main));
+    trigger->OnTriggerEnter(ColliderOf(goalPart));
+    EXPECT_TRUE(trigger->reached.empty()) << "the main part and the goal part are not sought";
+    trigger->OnTriggerEnter(ColliderOf(loose));
+    EXPECT_EQ(std::vector<int32_t>({45}), trigger->reached);
+    EXPECT_FALSE(level->get_GoalReached()) << "nothing is registered at the goal";
+}
+
 TEST_F(GoalTest, AGoalWithoutItsFlagRegistersThePartButStaysArmed)
 {
     LevelManager* level = BeginRun({{0, 0, 10}});

@@ -1,6 +1,7 @@
 // The title screen: the back key closes the topmost layer and asks to quit from the bare
 // screen, Return quits only while the quit question shows, the service buttons' badge, the
-// first-launch gift given once with its item changes logged, the start-up notice's states,
+// first-launch gift given once with its item changes logged, the start-up notice's states and
+// texts, the overlay's report, the link row laid out again after the gate opens,
 // the elements the settings decide, the drawer's opening and closing and the bound button
 // re-targeted to a handler; and the prompt dialogs found again by name.
 
@@ -14,6 +15,7 @@
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
+#include "game/screens/AutoLayoutRow.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/GatedContent.h"
 #include "game/screens/MainMenu.h"
@@ -32,6 +34,7 @@
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/AchievementManager.h"
+#include "game/services/AnalyticsLogger.h"
 #include "game/services/StartupFlow.h"
 #include "game/services/UrlOpener.h"
 #include "managed/engine/Animation.h"
@@ -454,6 +457,94 @@ TEST_F(MainMenuTest, TheStartupNoticeFollowsItsStateAndShowsStateOneOncePerChann
     EXPECT_EQ(online, noticeShown());
     Open();
     EXPECT_EQ(online, noticeShown()) << "the update notices show at every start";
+}
+
+// With a connection the notice carries the text of its state: one for 2, one for 3 and a
+// third for any other; a reset notice state shows nothing at the next start.
+TEST_F(MainMenuTest, TheStartupNoticeSaysWhatItsStateAsksAndAResetStateShowsNone)
+{
+    ASSERT_NE(NetworkReachability::NotReachable, Application::get_internetReachability())
+        << "the notice needs a connection";
+    GameObject* prefab = Make("prompt prefab");
+    prefab->AddComponent<PromptDialog>();
+    Panel(PromptDialog::kTextChild, true, prefab)->AddComponent<TextMesh>();
+    GetResourceManager()->AddResource("dialogs/promptdialog", prefab->GetInstanceID());
+    // The notice's text, the dialog put aside so that the next start makes a new one.
+    auto noticeText = [&]() -> std::string
+    {
+        GameObject* notice = GameObject::Find(Str(MainMenu::kNoticeDialog));
+        if (!IsAlive(notice))
+            return "none";
+        m_Made.push_back(notice->GetInstanceID());
+        notice->set_name(Str("old notice"));
+        notice->SetActive(false);
+        Transform* label = notice->get_transform()->Find(Str(PromptDialog::kTextChild));
+        return IsAlive(label) ? Utf8(label->GetComponent<TextMesh>()->get_text()) : "no label";
+    };
+    const struct
+    {
+        int32_t state;
+        const char* text;
+    } cases[] = {{2, MainMenu::kNoticeUpdate},
+                 {3, MainMenu::kNoticeRequired},
+                 {4, MainMenu::kNoticeGeneral},
+                 {1, MainMenu::kNoticeGeneral}};
+    for (const auto& c : cases)
+    {
+        GameProgress::SetInt(StartupFlow::get_NoticeStateKey(), c.state, kLocal);
+        Open();
+        EXPECT_EQ(c.text, noticeText()) << c.state;
+    }
+    GameProgress::SetInt(StartupFlow::get_NoticeStateKey(), 2, kLocal);
+    Open()->ResetNotice();
+    EXPECT_EQ(MainMenu::kNoticeUpdate, noticeText());
+    EXPECT_FALSE(GameProgress::HasKey(StartupFlow::get_NoticeStateKey(), kLocal, nullptr));
+    Open();
+    EXPECT_EQ("none", noticeText()) << "no state, no notice";
+}
+
+// The overlay button reports the settings' text A under its parameter before the overlay shows.
+TEST_F(MainMenuTest, TheOverlayButtonReportsTheSettingsTextAndShowsTheOverlay)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string log = MakeTestTempDir("title-overlay") + "/events.jsonl";
+    logger->logPath = Str(log.c_str());
+    m_Settings->settings->analyticsEnabled = true;
+    m_Settings->settings->textOptionA = Str("store-x");
+    MainMenu* menu = Open();
+    menu->OpenOverlay();
+    EXPECT_TRUE(menu->overlayPanel->get_activeSelf());
+    std::vector<std::string> overlayLines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(std::string("\"") + MainMenu::kOverlayEvent + "\"") != std::string::npos)
+            overlayLines.push_back(line);
+    ASSERT_EQ(1U, overlayLines.size());
+    EXPECT_NE(std::string::npos,
+              overlayLines[0].find(std::string("\"") + MainMenu::kOverlayParameter + "\":\"store-x\""))
+        << overlayLines[0];
+    m_Settings->settings->analyticsEnabled = false;
+}
+
+// Opening the gate from the title lays its link row out again once the content reloaded, and
+// only for that opening.
+TEST_F(MainMenuTest, UnlockingTheGateRelaysTheLinkRowOnceAfterTheReload)
+{
+    MainMenu* menu = Open();
+    GameObject* rowObject = Make(MainMenu::kLayoutRowObject);
+    auto* row = rowObject->AddComponent<AutoLayoutRow>();
+    row->spacing = 2.0F;
+    GameObject* first = Panel("first link", true, rowObject);
+    GameObject* second = Panel("second link", true, rowObject);
+    RunGameFrame();
+    ASSERT_FLOAT_EQ(-1.0F, first->get_transform()->get_localPosition().x) << "laid out at start";
+    second->SetActive(false);
+    menu->UnlockAndReload();
+    EXPECT_TRUE(GatedContent::get_IsOpen());
+    EXPECT_FLOAT_EQ(0.0F, first->get_transform()->get_localPosition().x) << "the row closed up after the reload";
+    second->SetActive(true);
+    GatedContent::OpenAndReload();
+    EXPECT_FLOAT_EQ(0.0F, first->get_transform()->get_localPosition().x) << "the title stopped listening";
 }
 
 TEST_F(MainMenuTest, PromptDialogsAreMadeOnceAndFoundAgainByName)

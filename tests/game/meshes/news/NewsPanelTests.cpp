@@ -1342,6 +1342,12 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
     panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
     EXPECT_EQ(draws(), 16);
     EXPECT_EQ(device.CountCalls("SetViewport"), 2) << "the pages' clip and its reset";
+    // The clip starts at the background's left edge: 1024 + (-200 - 0) x 3.84 pixels.
+    std::vector<std::string> viewports;
+    for (const std::string& call : device.Calls())
+        if (call.rfind("SetViewport", 0) == 0)
+            viewports.push_back(call);
+    EXPECT_EQ(viewports, (std::vector<std::string>{"SetViewport 256 0 1024 768", "SetViewport 0 0 1024 768"}));
     // Half way to page 1 the strip has moved 100 units left: page 0's first column lies
     // wholly left of the panel and is culled, page 1's item shows: three items and overlays.
     panel->pageOffset = panel->shownPageOffset = panel->openOffset * 0.5F;
