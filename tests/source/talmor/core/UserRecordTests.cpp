@@ -222,10 +222,11 @@ TEST(ProfileDocuments, ModelLeavesOutPrivateAttributesAndEmptyPhone)
               "{\"personal\":{\"nickName\":\"N\"},\"phoneNumber\":{\"country\":\"1\",\"phoneNumber\":\"55\"}}");
 }
 
-TEST(ProfileDocuments, SearchAnswerSkipsLinesThatAreNotUsers)
+TEST(ProfileDocuments, SearchAnswerReadsEachUserLineAndSkipsTheRest)
 {
     const std::string text =
-        "{\"publicAccountId\":\"p1\",\"personal\":{\"nickName\":\"One\"}}\n"
+        "{\"publicAccountId\":\"p1\",\"personal\":{\"nickName\":\"One\",\"avatarId\":\"av\","
+        "\"imageAssets\":[{\"url\":\"u1\",\"hash\":\"h1\",\"dimension\":64,\"size\":7}]}}\n"
         "garbage\n"
         "\n"      // reads as Null: no user
         "[1, 2]\n" // JSON, but no user object
@@ -234,6 +235,13 @@ TEST(ProfileDocuments, SearchAnswerSkipsLinesThatAreNotUsers)
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users[0].accountId, "p1");
     EXPECT_EQ(users[0].nickName, "One");
+    ASSERT_EQ(users[0].avatarAssets.size(), 1u);
+    EXPECT_EQ(users[0].avatarAssets[0].avatarId, "av");
+    EXPECT_EQ(users[0].avatarAssets[0].url, "u1");
+    EXPECT_EQ(users[0].avatarAssets[0].hash, "h1");
+    EXPECT_EQ(users[0].avatarAssets[0].dimension, 64);
+    EXPECT_EQ(users[0].avatarAssets[0].size, 7);
+    EXPECT_TRUE(users[1].avatarAssets.empty());
     EXPECT_EQ(users[1].accountId, "p3");
     ASSERT_EQ(users[1].socialNetworkProfiles.size(), 1u);
     EXPECT_EQ(users[1].socialNetworkProfiles[0].network, User::KakaoTalk);
