@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 
@@ -209,6 +211,23 @@ TEST(ProfileDocuments, OwnProfileReadsEveryTableAndIgnoresOddTypes)
             }
         },
         bml::Exception);
+}
+
+// The readers' helpers take the whole document, as the readers do.
+TEST(ProfileDocuments, HelpersReadTheirMembersOfTheWholeDocument)
+{
+    util::JSON document;
+    document.parse(R"({"personal":{"avatarId":"av","nickName":"N",
+        "imageAssets":[{"url":"u","hash":"h","dimension":32,"size":5}]},"phoneNumber":"not an object"})");
+    const std::vector<User::AvatarAsset> assets = bml::readAvatarAssets(document);
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0].avatarId, "av");
+    EXPECT_EQ(assets[0].url, "u");
+    EXPECT_EQ(assets[0].dimension, 32);
+    std::map<std::string, std::string> attributes;
+    bml::readAttributeMap(document, "personal", attributes);
+    bml::readAttributeMap(document, "phoneNumber", attributes);
+    EXPECT_EQ(attributes, (std::map<std::string, std::string>{{"avatarId", "av"}, {"imageAssets", ""}, {"nickName", "N"}}));
 }
 
 TEST(ProfileDocuments, ModelLeavesOutPrivateAttributesAndEmptyPhone)
