@@ -21,11 +21,12 @@ void readAttributeMap(const util::JSON& document, const std::string& name, std::
     }
 }
 
-std::vector<User::AvatarAsset> readAvatarAssets(const util::JSON& personal)
+std::vector<User::AvatarAsset> readAvatarAssets(const util::JSON& document)
 {
     std::vector<User::AvatarAsset> assets;
-    if (!personal.isObject())
+    if (!document.hasObject("personal"))
         return assets;
+    const util::JSON& personal = document.get("personal");
     const std::string avatarId = personal.hasString("avatarId") ? personal.getString("avatarId") : std::string();
     if (!personal.hasArray("imageAssets"))
         return assets;
@@ -83,9 +84,7 @@ UserProfile parseUserProfile(const util::JSON& document)
     readAttributeMap(document, "personal", personal);
     readAttributeMap(document, "phoneNumber", phoneNumber);
     readAttributeMap(document, "facebook", facebook);
-    std::vector<User::AvatarAsset> assets;
-    if (document.hasObject("personal"))
-        assets = readAvatarAssets(document.get("personal"));
+    const std::vector<User::AvatarAsset> assets = readAvatarAssets(document);
     std::vector<User::SocialNetworkProfile> profiles;
     if (document.hasArray("socialNetworks"))
         profiles = readSocialNetworkProfiles(document.getArray("socialNetworks"));
@@ -161,7 +160,7 @@ std::vector<User> parseUserSearchResults(const std::string& text)
             const util::JSON personal = document.hasObject("personal") ? document.get("personal") : util::JSON();
             if (personal.hasString("nickName"))
                 user.nickName = personal.getString("nickName");
-            user.avatarAssets = readAvatarAssets(personal);
+            user.avatarAssets = readAvatarAssets(document);
             if (document.hasArray("socialNetworks"))
                 user.socialNetworkProfiles = readSocialNetworkProfiles(document.getArray("socialNetworks"));
             // A blank line parses as Null, and a JSON line need not be an object: no user.

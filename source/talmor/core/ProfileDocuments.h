@@ -25,8 +25,9 @@ std::vector<User> parseUserSearchResults(const std::string& text);
 // Copies the members of the object member name (booleans as "true"/"false", texts as
 // they are, anything else as ""); nothing when it is not an object.
 void readAttributeMap(const util::JSON& document, const std::string& name, std::map<std::string, std::string>& map);
-// The "imageAssets" of a "personal" object; each element starts empty.
-std::vector<User::AvatarAsset> readAvatarAssets(const util::JSON& personal);
+// The "imageAssets" of the document's "personal" object, each with its "avatarId"; each
+// element starts empty.
+std::vector<User::AvatarAsset> readAvatarAssets(const util::JSON& document);
 std::vector<User::SocialNetworkProfile> readSocialNetworkProfiles(const util::JSON::Array& networks);
 
 } // namespace bml

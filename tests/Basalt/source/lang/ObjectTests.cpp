@@ -100,6 +100,19 @@ TEST(WeakPtrTest, BlockOutlivesItsObjectWhileWeakHoldersRemain)
     EXPECT_EQ(1u, journal.size());
     EXPECT_EQ(nullptr, weak.get());
     EXPECT_FALSE(weak.lock());
+
+    // The object's death detaches it from the block and drops only its own count.
+    lang::WeakBlock* block = nullptr;
+    {
+        lang::Ptr<Tracked> strong(new Tracked(journal, "b"));
+        block = strong->acquireWeakBlock();
+        ASSERT_EQ(2, block->count.load());
+        EXPECT_EQ(strong.get(), block->object.load());
+    }
+    EXPECT_EQ(2u, journal.size());
+    EXPECT_EQ(nullptr, block->object.load());
+    EXPECT_EQ(1, block->count.load());
+    delete block;
 }
 
 struct Recorder

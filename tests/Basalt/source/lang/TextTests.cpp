@@ -30,10 +30,15 @@ TEST(UTFConverterTest, DecodesOneCharacter)
         {UTFConverter::ENCODING_UTF8, {0xF8, 0x80, 0x80, 0x80, 0x80}, false, 1, 0},
         {UTFConverter::ENCODING_UTF8, {0xF0, 0x9F, 0x98, 0x80}, true, 4, 0x1F600},
         {UTFConverter::ENCODING_UTF8, {}, false, 0, 0},
+        // Continuation bytes are taken without a look at their prefix; overlong forms pass.
+        {UTFConverter::ENCODING_UTF8, {0xC3, 0x41}, true, 2, 0xC1},
+        {UTFConverter::ENCODING_UTF8, {0xC0, 0x80}, true, 2, 0},
         {UTFConverter::ENCODING_ASCII, {0xE9}, true, 1, 0xE9},
         {UTFConverter::ENCODING_UTF16_BE, {0xD8, 0x3D, 0xDE, 0x00}, true, 4, 0x1F600},
         {UTFConverter::ENCODING_UTF16, {0x3D, 0xD8, 0x00, 0xDE}, true, 4, 0x1F600},
         {UTFConverter::ENCODING_UTF16_LE, {0x3D, 0xD8}, false, 2, 0},
+        // The unit after a high surrogate is not checked.
+        {UTFConverter::ENCODING_UTF16_BE, {0xD8, 0x00, 0x00, 0x41}, true, 4, 0x2441},
         {UTFConverter::ENCODING_UTF16_LE, {0x41}, false, 0, 0},
         {UTFConverter::ENCODING_UTF32_BE, {0x00, 0x01, 0xF6, 0x00}, true, 4, 0x1F600},
         {UTFConverter::ENCODING_UTF32, {0x00, 0xF6, 0x01, 0x00}, true, 4, 0x1F600},

@@ -543,6 +543,55 @@ TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFiv
     EXPECT_EQ(button.disappearTimer(), 0u) << "a hidden button has no timer";
 }
 
+// A double tap toggles nothing; single taps while playing hide the buttons and show them
+// again with a fresh 5-second timer; only the presenter's own buttons report presses.
+TEST_F(VideoPresenterTest, TapsWhilePlayingToggleTheButtonsAndADoubleTapDoesNot)
+{
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+    ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
+    m_Player->setVideo("http://v/a.mp4");
+    m_Player->play();
+    m_Player->show();
+    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
+    ASSERT_EQ(ExtraButtons().size(), 1u);
+    UIKit::WebButton& button = *ExtraButtons()[0];
+    ASSERT_EQ(button.GetAlpha(), 1.0F);
+
+    const UIKit::Rect bounds = m_Window->GetBounds();
+    const UIKit::Point middle{bounds.size.width / 2.0F, bounds.size.height / 2.0F};
+    for (int tap = 0; tap < 2; ++tap)
+        for (UIKit::TouchPhase phase : {UIKit::TouchPhase::kBegan, UIKit::TouchPhase::kEnded})
+        {
+            m_Host->InjectTouch(phase, 1, middle, m_Window.get());
+            m_App->GetMainRunLoop().RunOnce(false);
+        }
+    Advance(0.4);
+    Advance(0.3);
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "a double tap is not a tap";
+
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 0.0F) << "the first tap hides";
+    Tap();
+    EXPECT_EQ(button.GetAlpha(), 1.0F) << "the second shows again";
+    Advance(4.6);
+    EXPECT_EQ(button.GetAlpha(), 1.0F);
+    Advance(0.2);
+    Advance(0.25);
+    EXPECT_LT(button.GetAlpha(), 1.0F) << "shown by a tap while playing: hidden after 5 seconds";
+    Advance(0.5);
+    EXPECT_EQ(button.GetAlpha(), 0.0F);
+
+    lang::Ptr<RecordingImpl> other(new RecordingImpl);
+    RecordingVideoListener heard;
+    other->addListener(&heard);
+    pf::BTVideoPlayerDelegate presenter(other.get());
+    presenter.addExtraButtonWithIdentifier("mine", "", 2);
+    pf::ExtraButton stranger(UIKit::Rect{});
+    stranger.setButtonId("stranger");
+    presenter.onButtonPressed(&stranger);
+    EXPECT_TRUE(heard.events.empty()) << "a button of no presenter is ignored";
+}
+
 TEST_F(VideoPresenterTest, LayersShowWhenTheVideoPlaysAndHideAfterTheirDuration)
 {
     m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};

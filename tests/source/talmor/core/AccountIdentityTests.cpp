@@ -251,6 +251,76 @@ TEST_F(AccountIdentity, AvatarImagesAreDownloadedSizeCheckedAndReused)
     }
 }
 
+// The own profile is cached under the profile key; only a 200 answer replaces it; logging
+// out forgets the token, the profile and its cached copy.
+TEST_F(AccountIdentity, ProfileFetchWantsExactly200AndLogoutForgetsTheSession)
+{
+    CloudAccount record;
+    record.nickName = "Keyed";
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    identity->setProfileKey("second");
+    identity->login();
+    const std::string cached = bml::CloudRegistry::getValue("CloudUserProfile_second");
+    EXPECT_NE(cached.find("Keyed"), std::string::npos);
+    EXPECT_EQ(bml::CloudRegistry::getValue("CloudUserProfile_default"), "");
+    EXPECT_EQ(identity->loadCachedUserProfile(), cached);
+
+    for (const int status : {201, 404})
+    {
+        service->SetSwitch("/identity/3.0/profile/own", {.status = status, .forcedText = R"({"accountId":"other"})"});
+        try
+        {
+            identity->refreshUserProfile();
+            ADD_FAILURE() << status << " taken as a profile";
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Failed to fetch user profile") << status;
+            EXPECT_EQ(e.getCode(), status);
+        }
+        EXPECT_EQ(bml::CloudRegistry::getValue("CloudUserProfile_second"), cached) << status;
+        EXPECT_EQ(identity->getUserProfileCopy().getNickName(), "Keyed") << status;
+    }
+    service->SetSwitch("/identity/3.0/profile/own", {});
+
+    identity->logout();
+    EXPECT_EQ(identity->stored(), "");
+    EXPECT_FALSE(identity->isLoggedIn());
+    EXPECT_FALSE(device->isLoggedIn()) << "the device identity is logged out with it";
+    EXPECT_EQ(identity->getUserProfileCopy().getAccountId(), "");
+    EXPECT_EQ(bml::CloudRegistry::getValue("CloudUserProfile_second"), "");
+    EXPECT_THROW(identity->login(), bml::TalmorLoginRequiredException);
+}
+
+// An avatar url without "/" names the file "avatarAssets/" and the hash key "avatarAsset#".
+TEST_F(AccountIdentity, AnAvatarUrlWithoutSlashHasAnEmptyFileName)
+{
+    bml::CloudRegistry::setValue("CloudUserProfile_default",
+                                 R"({"accountId":"a","personal":{"imageAssets":)"
+                                 R"([{"url":"avatar.png","hash":"h1","dimension":64,"size":3}]}})");
+    bml::CloudRegistry::setValue("avatarAsset#", "h1");
+    auto identity = MakeAccount();
+    ASSERT_EQ(identity->getUserProfileCopy().getAvatarAssets().size(), 1u);
+    LogRecords log;
+    try
+    {
+        identity->fetchAvatarAssets();
+        ADD_FAILURE() << "an image without a file name was kept";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Unable to save file to device");
+    }
+    // The stored hash under the empty name matched, so the folder itself was opened as the file.
+    EXPECT_TRUE(log.contains("Unable to open local file while it was supposed to exist: Failed to open file " +
+                             io::getAppDataPath() + "/avatarAssets/ : "));
+    EXPECT_TRUE(log.contains("Unable to save file to device: "));
+    EXPECT_EQ(identity->getAvatarPath(64), std::string(bml::UserProfile::kDefaultAvatarFolder) +
+                                               bml::UserProfile::kDefaultAvatarFile);
+}
+
 TEST_F(AccountIdentity, ProfileChangeSendsTheModelAndTakesTheAnswer)
 {
     CloudAccount record;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 
@@ -211,6 +213,23 @@ TEST(ProfileDocuments, OwnProfileReadsEveryTableAndIgnoresOddTypes)
         bml::Exception);
 }
 
+// The readers' helpers take the whole document, as the readers do.
+TEST(ProfileDocuments, HelpersReadTheirMembersOfTheWholeDocument)
+{
+    util::JSON document;
+    document.parse(R"({"personal":{"avatarId":"av","nickName":"N",
+        "imageAssets":[{"url":"u","hash":"h","dimension":32,"size":5}]},"phoneNumber":"not an object"})");
+    const std::vector<User::AvatarAsset> assets = bml::readAvatarAssets(document);
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0].avatarId, "av");
+    EXPECT_EQ(assets[0].url, "u");
+    EXPECT_EQ(assets[0].dimension, 32);
+    std::map<std::string, std::string> attributes;
+    bml::readAttributeMap(document, "personal", attributes);
+    bml::readAttributeMap(document, "phoneNumber", attributes);
+    EXPECT_EQ(attributes, (std::map<std::string, std::string>{{"avatarId", "av"}, {"imageAssets", ""}, {"nickName", "N"}}));
+}
+
 TEST(ProfileDocuments, ModelLeavesOutPrivateAttributesAndEmptyPhone)
 {
     bml::UserProfile onlyPrivate("a", "p", {{"email", "e@x.io"}, {"isConfirmed", "true"}}, {{"country", "1"}}, {}, {},
@@ -222,10 +241,11 @@ TEST(ProfileDocuments, ModelLeavesOutPrivateAttributesAndEmptyPhone)
               "{\"personal\":{\"nickName\":\"N\"},\"phoneNumber\":{\"country\":\"1\",\"phoneNumber\":\"55\"}}");
 }
 
-TEST(ProfileDocuments, SearchAnswerSkipsLinesThatAreNotUsers)
+TEST(ProfileDocuments, SearchAnswerReadsEachUserLineAndSkipsTheRest)
 {
     const std::string text =
-        "{\"publicAccountId\":\"p1\",\"personal\":{\"nickName\":\"One\"}}\n"
+        "{\"publicAccountId\":\"p1\",\"personal\":{\"nickName\":\"One\",\"avatarId\":\"av\","
+        "\"imageAssets\":[{\"url\":\"u1\",\"hash\":\"h1\",\"dimension\":64,\"size\":7}]}}\n"
         "garbage\n"
         "\n"      // reads as Null: no user
         "[1, 2]\n" // JSON, but no user object
@@ -234,6 +254,13 @@ TEST(ProfileDocuments, SearchAnswerSkipsLinesThatAreNotUsers)
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users[0].accountId, "p1");
     EXPECT_EQ(users[0].nickName, "One");
+    ASSERT_EQ(users[0].avatarAssets.size(), 1u);
+    EXPECT_EQ(users[0].avatarAssets[0].avatarId, "av");
+    EXPECT_EQ(users[0].avatarAssets[0].url, "u1");
+    EXPECT_EQ(users[0].avatarAssets[0].hash, "h1");
+    EXPECT_EQ(users[0].avatarAssets[0].dimension, 64);
+    EXPECT_EQ(users[0].avatarAssets[0].size, 7);
+    EXPECT_TRUE(users[1].avatarAssets.empty());
     EXPECT_EQ(users[1].accountId, "p3");
     ASSERT_EQ(users[1].socialNetworkProfiles.size(), 1u);
     EXPECT_EQ(users[1].socialNetworkProfiles[0].network, User::KakaoTalk);
