@@ -1,14 +1,16 @@
 // The character part with its face animator and eyes: the catalogue selects entries by name
 // (the first for an unknown one, nothing while locked) and passes the name on; the eyes turn
 // their pupil towards the look, also once a contraption has flattened their layers; the
-// character keeps a face for a second, shows the hurt face and sweats after a hard landing,
-// and smiles on the trigger.
+// character keeps a face for a second, blinks only in its neutral face, shows the hurt face
+// and sweats after a hard landing, and smiles on the trigger.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/PartNames.h"
@@ -179,6 +181,51 @@ TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
     EXPECT_EQ("Fast", Current(character->faceAnimator));
     EXPECT_TRUE(character->eyesTuned);
     EXPECT_FLOAT_EQ(-0.0002F, character->eyes->layers->Get(0)->restPosition.z) << "the one-time eye adjustment";
+}
+
+// The character blinks only in its neutral face: the blink's animation shows without a face
+// change, the pupil jumps to a point within 0.05 of the eye's middle and the next blink is 2.5
+// to 5 s away. Another face, or a face held by a face coroutine, keeps it from blinking.
+TEST_F(CharacterTest, ItBlinksOnlyInTheNeutralFaceAndNotWhileAFaceIsHeld)
+{
+    CharacterPart* character = Character();
+    Frames(1, 0.02);
+    bool moved = false;
+    for (int i = 0; i < 20; ++i)
+    {
+        character->faceAnimator->FindByName(Managed::NewString("Neutral"));
+        character->blinkTimer = 0.0F;
+        character->Update();
+        ASSERT_EQ("Blink", Current(character->faceAnimator));
+        EXPECT_EQ(CharacterPart::kFaceNeutral, character->currentFace) << "a blink is no face";
+        const Vector3 pupil = character->pupil->get_localPosition();
+        EXPECT_EQ(0.0F, pupil.z);
+        EXPECT_LE(pupil.get_magnitude(), 0.05F + 1e-6F);
+        moved = moved || pupil.get_magnitude() > 1e-4F;
+        EXPECT_GE(character->blinkTimer, 2.5F);
+        EXPECT_LE(character->blinkTimer, 5.0F);
+    }
+    EXPECT_TRUE(moved) << "the pupil jumps somewhere";
+
+    character->SetFace(CharacterPart::kFaceFast);
+    character->blinkTimer = 0.0F;
+    character->Update();
+    EXPECT_EQ("Fast", Current(character->faceAnimator)) << "no blink in another face";
+    EXPECT_LT(character->blinkTimer, 0.0F) << "the timer still runs";
+
+    character->SetFace(CharacterPart::kFaceNeutral);
+    character->faceLocked = true;
+    character->blinkTimer = 0.0F;
+    character->Update();
+    EXPECT_EQ("Neutral", Current(character->faceAnimator)) << "no blink while a face is held";
+    EXPECT_EQ(0.0F, character->blinkTimer) << "and the timer waits";
+
+    // Let go by its holder, it rolls on with more drag.
+    character->PrepareBody();
+    character->OnDetached();
+    EXPECT_FLOAT_EQ(0.5F, character->get_Body()->get_drag());
+    EXPECT_FLOAT_EQ(1.0F, static_cast<::Rigidbody*>(::Object::IDToPointer(character->get_Body()->GetInstanceID()))
+                              ->GetAngularDrag());
 }
 
 // Face 3 plays one of the fast clips and face 5 one of the hurt clips on a source under the
