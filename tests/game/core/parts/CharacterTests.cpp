@@ -13,6 +13,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/parts/CharacterPart.h"
+#include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/TouchDragProp.h"
@@ -21,9 +22,11 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace CharacterTests
 {
@@ -308,5 +311,63 @@ TEST_F(CharacterTest, TheFastFaceSparksAndAMissingParticleSystemRaises)
     EXPECT_EQ(0u, RaisedBy([&] { character->OnCollisionEnter(Hit(ground, 5.0F)); }).rfind(missing, 0));
     ZozezEngine::Object::DestroyImmediate(character->sweatParticles->get_gameObject());
     EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the sweat is read every frame";
+}
+// The shipped characters sound their faces: the pilot and the passenger have clips for the
+// fast and the hurt face, the mood character one list per face 0 to 7 (its faces index the
+// list), with sounds for its happy, fast, falling, hurt and fairly fast faces. Every clip is a
+// one-shot source of the part sounds: a looping one would never stop.
+TEST(ShippedCharacterTest, TheCharactersFacesHaveOneShotSounds)
+{
+    const JsonKit::Value sounds = ScreenTests::ReadShippedJson("assets/parts/PartSounds.json");
+    const auto isOneShot = [&](const JsonKit::Value& reference)
+    {
+        const std::string id = reference.text.substr(0, reference.text.find('/'));
+        for (const JsonKit::Value& object : sounds.Find("objects")->items)
+            if (object.Find("id")->text == id)
+                for (const JsonKit::Value& component : object.Find("components")->items)
+                    if (component.Find("class")->text == "AudioSource")
+                        return component.Find("fields")->Find("m_Loop")->integer == 0;
+        ADD_FAILURE() << reference.text << " is no source of the part sounds";
+        return false;
+    };
+    const auto fieldsOf = [](const JsonKit::Value& file, const char* id) -> const JsonKit::Value*
+    {
+        for (const JsonKit::Value& object : file.Find("objects")->items)
+            if (object.Find("id")->text == id)
+                for (const JsonKit::Value& component : object.Find("components")->items)
+                    if (component.Find("class")->text == "MonoBehaviour")
+                        return component.Find("fields");
+        return nullptr;
+    };
+    const JsonKit::Value basic = ScreenTests::ReadShippedJson("assets/parts/BasicParts.json");
+    const JsonKit::Value families = ScreenTests::ReadShippedJson("assets/parts/FamilyParts.json");
+    for (const JsonKit::Value* character : {fieldsOf(basic, "PilotPrefab"), fieldsOf(families, "PassengerPrefab")})
+    {
+        ASSERT_NE(nullptr, character);
+        for (const char* list : {"fastFaceClips", "hurtFaceClips"})
+        {
+            SCOPED_TRACE(list);
+            ASSERT_NE(nullptr, character->Find(list));
+            EXPECT_FALSE(character->Find(list)->items.empty());
+            for (const JsonKit::Value& clip : character->Find(list)->items)
+                EXPECT_TRUE(isOneShot(clip)) << clip.text;
+        }
+    }
+    const JsonKit::Value* mood = fieldsOf(families, "MoodCharacterPrefab");
+    ASSERT_NE(nullptr, mood);
+    ASSERT_NE(nullptr, mood->Find("faceSounds"));
+    const std::vector<JsonKit::Value>& faces = mood->Find("faceSounds")->items;
+    ASSERT_EQ(size_t(MoodCharacterPart::kFaceCount), faces.size());
+    for (int32_t face = 0; face < MoodCharacterPart::kFaceCount; ++face)
+    {
+        SCOPED_TRACE(face);
+        const std::vector<JsonKit::Value>& clips = faces[size_t(face)].Find("clips")->items;
+        const bool sounds = face == MoodCharacterPart::kFaceHappy || face == MoodCharacterPart::kFaceFast ||
+                            face == MoodCharacterPart::kFaceFalling || face == MoodCharacterPart::kFaceHurt ||
+                            face == MoodCharacterPart::kFaceFairlyFast;
+        EXPECT_EQ(sounds, !clips.empty());
+        for (const JsonKit::Value& clip : clips)
+            EXPECT_TRUE(isOneShot(clip)) << clip.text;
+    }
 }
 } // namespace CharacterTests
