@@ -209,15 +209,15 @@ TEST_F(PerchedRiderTest, OutsideItsGroupTheRiderGoesAtStartAndInItARiderIsChosen
 TEST(ShippedRiderTest, ThePoleCarriesATimedRiderThatCanLeave)
 {
     const JsonKit::Value families = ScreenTests::ReadShippedJson("assets/parts/FamilyParts.json");
+    const JsonKit::Value animations = ScreenTests::ReadShippedJson("assets/parts/PartAnimations.json");
     const JsonKit::Value* pole = nullptr;
-    std::vector<std::string> clips;
     for (const JsonKit::Value& object : families.Find("objects")->items)
-    {
         if (object.Find("id")->text == "PolePrefab")
             pole = &object;
+    std::vector<std::string> clips;
+    for (const JsonKit::Value& object : animations.Find("objects")->items)
         if (object.Find("class")->text == "AnimationClip")
             clips.push_back(object.Find("id")->text);
-    }
     ASSERT_NE(nullptr, pole);
     const auto component = [](const JsonKit::Value& object, const char* type) -> const JsonKit::Value*
     {
