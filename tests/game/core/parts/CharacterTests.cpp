@@ -223,6 +223,20 @@ TEST_F(CharacterTest, ItBlinksOnlyInTheNeutralFaceAndNotWhileAFaceIsHeld)
     EXPECT_EQ("Neutral", Current(character->faceAnimator)) << "no blink while a face is held";
     EXPECT_EQ(0.0F, character->blinkTimer) << "and the timer waits";
 
+    // The pupil and the eyes come with the prefab: without them the blink and the one-time
+    // eye adjustment raise.
+    const std::string missing = "System.NullReferenceException";
+    character->faceLocked = false;
+    character->blinkTimer = 0.0F;
+    ZozezEngine::Transform* pupil = character->pupil;
+    character->pupil = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the blink";
+    character->pupil = pupil;
+    character->blinkTimer = 10.0F;
+    character->eyesTuned = false;
+    character->eyes = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the eye adjustment";
+
     // Let go by its holder, it rolls on with more drag.
     character->PrepareBody();
     character->OnDetached();

@@ -220,6 +220,17 @@ TEST_F(MoodCharacterTest, ItWatchesATargetForAtMostEightSecondsAndThenLooksAway)
     EXPECT_NEAR(0.1F, mood->blinkTimer, 1e-4F) << "a blink 0.2 s after";
     showTarget(at + Vector3(2.0F, 2.0F, 0.0F), 5);
     EXPECT_FALSE(mood->watching) << "tired of it for now";
+
+    // The pupil and the eyes come with the prefab: a look at a target without the pupil, and
+    // a frame without the eyes, raise.
+    const std::string missing = "System.NullReferenceException";
+    mood->pupil = nullptr;
+    mood->lookTargetSet = true;
+    EXPECT_EQ(0u, RaisedBy([&] { mood->UpdateLook(); }).rfind(missing, 0));
+    mood->pupil = mood->eyes->get_transform()->FindChild(Managed::NewString(PartNames::kCharacterPupil));
+    mood->lookTargetSet = false;
+    mood->eyes = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { mood->Update(); }).rfind(missing, 0));
 }
 
 // The effort animation squashes the body child on a ping-pong of a tenth; once the character
