@@ -11,6 +11,7 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Invoke.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Objects.h"
 
 using ZozezEngine::IsAlive;
@@ -50,8 +51,10 @@ void CurrencyFlyEffect::Awake()
 {
     arrivalSounds = SoundList::New();
     spawnSounds = SoundList::New();
-    if (IsAlive(target))
-        baseScale = target->get_localScale();
+    // The icon is the effect's own reference: a missing one fails here and at each emission.
+    if (!IsAlive(target))
+        Managed::RaiseNullReference();
+    baseScale = target->get_localScale();
 }
 
 CurrencyFlyEffect* CurrencyFlyEffect::ForCurrentCounter()
@@ -95,7 +98,9 @@ void CurrencyFlyEffect::Emit(Vector3 position, Vector3 velocity, float delay)
         StartCoroutine(EmitDelayed(position, velocity, delay));
         return;
     }
-    const float z = IsAlive(target) ? target->get_position().z : position.z;
+    if (!IsAlive(target))
+        Managed::RaiseNullReference();
+    const float z = target->get_position().z;
     auto* item = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(
         itemPrefab, Vector3(position.x, position.y, z), ZozezEngine::Quaternion::get_identity()));
     if (!IsAlive(item))

@@ -72,7 +72,8 @@ public:
     void set_CounterWidget(ZozezEngine::MonoBehaviour* widget) { counterWidget = widget; }
     ZZ_METHOD(set_CounterWidget);
     // One item at (x, y) of the position and the target's z; after delay seconds of game
-    // time when that is above 0.01. Nothing without an item prefab.
+    // time when that is above 0.01. Nothing without an item prefab; without the target the
+    // null reference is raised (as in the awake).
     void Emit(ZozezEngine::Vector3 position, ZozezEngine::Vector3 velocity, float delay);
     ZZ_METHOD(Emit);
     // The same from where the transform is when the item leaves.

@@ -57,8 +57,9 @@ ZozezEngine::AudioSource* CharacterFaces::PlaySound(SourceArray* clips, ZozezEng
 void CharacterFaces::Blink(PrefabCatalog* animator, ZozezEngine::Transform* pupil, ZozezEngine::Vector2 at)
 {
     ShowAnimation(animator, PartNames::kCharacterFaces[CharacterPart::kFaceBlink]);
-    if (IsAlive(pupil))
-        pupil->set_localPosition(Vector3(at.x, at.y, 0.0F));
+    if (!IsAlive(pupil))
+        Managed::RaiseNullReference();
+    pupil->set_localPosition(Vector3(at.x, at.y, 0.0F));
 }
 
 ZozezEngine::ParticleSystem* CharacterFaces::Particles(ZozezEngine::ParticleSystem* particles)
@@ -86,8 +87,10 @@ void CharacterFaces::UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& seco
 bool CharacterFaces::TuneEyes(ZozezEngine::Component* part, TouchDragProp* eyes)
 {
     // A character that carries the marker keeps its eye layers' depths.
-    if (!IsAlive(eyes) || IsAlive(part->GetComponent<EyeMarker>()))
+    if (IsAlive(part->GetComponent<EyeMarker>()))
         return false;
+    if (!IsAlive(eyes))
+        Managed::RaiseNullReference();
     eyes->ScaleElements(0.01F);
     return true;
 }

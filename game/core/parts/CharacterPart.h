@@ -30,13 +30,15 @@ void ShowAnimation(PrefabCatalog* animator, const char* name);
 // transform; the source that plays afterwards (the old one for an empty list).
 ZozezEngine::AudioSource* PlaySound(SourceArray* clips, ZozezEngine::AudioSource* playing,
                                     ZozezEngine::Transform* at);
-// Blinks: the blink animation, the pupil moved to the local point (z 0).
+// Blinks: the blink animation, the pupil moved to the local point (z 0); a missing pupil
+// raises the null reference.
 void Blink(PrefabCatalog* animator, ZozezEngine::Transform* pupil, ZozezEngine::Vector2 at);
 // The prefab's particle system; a missing one raises the null reference.
 ZozezEngine::ParticleSystem* Particles(ZozezEngine::ParticleSystem* particles);
 // The sweat's emission for the seconds left while it plays; stopped once they ran out.
 void UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& secondsLeft, float deltaTime);
-// The one-time eye adjustment, unless the part carries the eye marker; true once made.
+// The one-time eye adjustment, unless the part carries the eye marker; true once made. Missing
+// eyes raise the null reference.
 bool TuneEyes(ZozezEngine::Component* part, TouchDragProp* eyes);
 } // namespace CharacterFaces
 

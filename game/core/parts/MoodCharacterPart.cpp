@@ -366,8 +366,10 @@ void MoodCharacterPart::UpdateLook()
         }
     }
     eyeLook = eyeLook + (lookDir - eyeLook) * (dt * rate);
-    if (lookTargetSet && IsAlive(pupil))
+    if (lookTargetSet)
     {
+        if (!IsAlive(pupil))
+            Managed::RaiseNullReference();
         const Vector3 p(lookDir.x * 0.035F, lookDir.y * 0.035F, 0.0F);
         const Vector3 position = pupil->get_localPosition();
         if ((p - position).get_magnitude() > 0.0105F)
@@ -431,9 +433,10 @@ void MoodCharacterPart::Update()
     const float now = Time::get_time();
     const float dt = Time::get_deltaTime();
     UpdateMood();
-    if (IsAlive(eyes))
-        eyes->SetTarget(Vector3(eyeLook.x + Mathf::PerlinNoise(now * 0.75F, 0.0F) * 0.2F - 0.1F,
-                                eyeLook.y + Mathf::PerlinNoise(0.0F, now * 0.75F) * 0.2F - 0.1F, 0.0F));
+    if (!IsAlive(eyes))
+        Managed::RaiseNullReference();
+    eyes->SetTarget(Vector3(eyeLook.x + Mathf::PerlinNoise(now * 0.75F, 0.0F) * 0.2F - 0.1F,
+                            eyeLook.y + Mathf::PerlinNoise(0.0F, now * 0.75F) * 0.2F - 0.1F, 0.0F));
     bool blinked = false;
     blinkTimer -= dt;
     if (blinkTimer <= 0.0F && currentFace == kFaceNeutral)

@@ -9,6 +9,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
 #include "tests/game/levels/LevelUtilityTestSupport.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include "game/core/GameData.h"
 #include "game/core/contraption/ContraptionPart.h"
@@ -53,11 +54,13 @@ protected:
         m_Icon->set_position(Vector3(10.0F, 0.0F, 5.0F));
         ZozezEngine::GameObject* prefab = Make("currency item");
         prefab->get_transform()->set_position(Vector3(0.0F, -100.0F, 0.0F));
-        m_Effect = Make("fly effect")->AddComponent<CurrencyFlyEffect>();
+        ZozezEngine::GameObject* effectObject = Make("fly effect");
+        effectObject->SetActive(false);
+        m_Effect = effectObject->AddComponent<CurrencyFlyEffect>();
         m_Effect->itemPrefab = prefab;
         m_Effect->target = m_Icon;
         m_Effect->speedCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 30.0F, 10.0F, 30.0F);
-        m_Effect->Awake();
+        effectObject->SetActive(true);
     }
 
     int32_t InFlight() const { return m_Effect->items != nullptr ? m_Effect->items->Count() : 0; }
@@ -197,5 +200,21 @@ TEST_F(CurrencyFlyEffectTest, ASixthOverlappingArrivalSoundStaysSilent)
     EXPECT_EQ(Live(m_Effect->spawnSounds), 0);
     RunGameFrame(0.06);
     EXPECT_EQ(Live(m_Effect->spawnSounds), 1);
+}
+// The icon is a reference the effect needs: without it the awake and every emission raise the
+// null reference; without an item prefab an emission does nothing, icon or not.
+TEST_F(CurrencyFlyEffectTest, WithoutItsIconTheEffectRaisesAndWithoutAnItemItEmitsNothing)
+{
+    ZozezEngine::GameObject* object = Make("iconless effect");
+    object->SetActive(false);
+    auto* effect = object->AddComponent<CurrencyFlyEffect>();
+    effect->itemPrefab = m_Effect->itemPrefab;
+    const std::string missing = "System.NullReferenceException";
+    EXPECT_EQ(0u, RaisedBy([&] { effect->Awake(); }).rfind(missing, 0));
+    EXPECT_EQ(0u, RaisedBy([&] { effect->Emit(Vector3(), Vector3(), 0.0F); }).rfind(missing, 0));
+    effect->itemPrefab = nullptr;
+    EXPECT_EQ("", RaisedBy([&] { effect->Emit(Vector3(), Vector3(), 0.0F); }));
+    ASSERT_NE(nullptr, effect->items) << "made by the emission that raised";
+    EXPECT_EQ(0, effect->items->Count());
 }
 } // namespace

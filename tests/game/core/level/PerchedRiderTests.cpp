@@ -2,6 +2,7 @@
 // seat below 1 unit per second and leave above it (every frame, or at the next of the timed
 // rider's looks every 0.1 s; a move within no time is too fast), letting go of the parent
 // and vanishing 1.2 s later; outside their group of levels the per-frame rider goes at once.
+// The shipped pole carries a timed rider that can leave.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
@@ -14,8 +15,13 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace PerchedRiderTests
 {
@@ -195,5 +201,61 @@ TEST_F(PerchedRiderTest, OutsideItsGroupTheRiderGoesAtStartAndInItARiderIsChosen
     ASSERT_TRUE(ZozezEngine::IsAlive(rider->rider));
     EXPECT_EQ(empty->get_transform(), rider->rider->get_transform()->get_parent());
     EXPECT_NEAR(0.25F, rider->rider->get_transform()->get_localPosition().y, 1e-5F) << "at the prefab's own place";
+}
+// The pole's rider: a seat with the timed rider (the one that keeps a rider placed by hand in
+// every group of levels), its first child the rider with a default animation of the part
+// looks and the body child that leaving looks up. Nothing in it collides: a rider never
+// touches the run.
+TEST(ShippedRiderTest, ThePoleCarriesATimedRiderThatCanLeave)
+{
+    const JsonKit::Value families = ScreenTests::ReadShippedJson("assets/parts/FamilyParts.json");
+    const JsonKit::Value animations = ScreenTests::ReadShippedJson("assets/parts/PartAnimations.json");
+    const JsonKit::Value* pole = nullptr;
+    for (const JsonKit::Value& object : families.Find("objects")->items)
+        if (object.Find("id")->text == "PolePrefab")
+            pole = &object;
+    std::vector<std::string> clips;
+    for (const JsonKit::Value& object : animations.Find("objects")->items)
+        if (object.Find("class")->text == "AnimationClip")
+            clips.push_back(object.Find("id")->text);
+    ASSERT_NE(nullptr, pole);
+    const auto component = [](const JsonKit::Value& object, const char* type) -> const JsonKit::Value*
+    {
+        for (const JsonKit::Value& c : object.Find("components")->items)
+            if (c.Find("class")->text == type)
+                return &c;
+        return nullptr;
+    };
+    const auto name = [](const JsonKit::Value& object) { return object.Find("fields")->Find("m_Name")->text; };
+    const JsonKit::Value* seat = nullptr;
+    for (const JsonKit::Value& child : pole->Find("children")->items)
+        if (const JsonKit::Value* script = component(child, "MonoBehaviour");
+            script != nullptr && script->Find("fields")->Find("m_Script")->text == "PerchedRiderTimedScript")
+            seat = &child;
+    ASSERT_NE(nullptr, seat);
+    EXPECT_NE(&pole->Find("children")->items[0], seat) << "the part's look stays its first child";
+    ASSERT_NE(nullptr, seat->Find("children"));
+    const JsonKit::Value& rider = seat->Find("children")->items[0];
+    const JsonKit::Value* animation = component(rider, "Animation");
+    ASSERT_NE(nullptr, animation);
+    const std::string clip = animation->Find("fields")->Find("m_Animation")->text;
+    EXPECT_NE(clips.end(), std::find(clips.begin(), clips.end(), clip)) << clip;
+    bool hasBody = false;
+    for (const JsonKit::Value& child : rider.Find("children")->items)
+        hasBody = hasBody || name(child) == CoreLevelNames::kRiderBody;
+    EXPECT_TRUE(hasBody);
+
+    std::function<void(const JsonKit::Value&)> noColliders = [&](const JsonKit::Value& object)
+    {
+        for (const JsonKit::Value& c : object.Find("components")->items)
+        {
+            const std::string type = c.Find("class")->text;
+            EXPECT_TRUE(type.find("Collider") == std::string::npos && type != "Rigidbody") << name(object) << ": " << type;
+        }
+        if (const JsonKit::Value* children = object.Find("children"))
+            for (const JsonKit::Value& child : children->items)
+                noColliders(child);
+    };
+    noColliders(*seat);
 }
 } // namespace PerchedRiderTests

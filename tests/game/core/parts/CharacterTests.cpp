@@ -1,16 +1,19 @@
 // The character part with its face animator and eyes: the catalogue selects entries by name
 // (the first for an unknown one, nothing while locked) and passes the name on; the eyes turn
 // their pupil towards the look, also once a contraption has flattened their layers; the
-// character keeps a face for a second, shows the hurt face and sweats after a hard landing,
-// and smiles on the trigger.
+// character keeps a face for a second, blinks only in its neutral face, shows the hurt face
+// and sweats after a hard landing, and smiles on the trigger.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/parts/CharacterPart.h"
+#include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/TouchDragProp.h"
@@ -19,9 +22,11 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ShippedData.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace CharacterTests
 {
@@ -181,6 +186,65 @@ TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
     EXPECT_FLOAT_EQ(-0.0002F, character->eyes->layers->Get(0)->restPosition.z) << "the one-time eye adjustment";
 }
 
+// The character blinks only in its neutral face: the blink's animation shows without a face
+// change, the pupil jumps to a point within 0.05 of the eye's middle and the next blink is 2.5
+// to 5 s away. Another face, or a face held by a face coroutine, keeps it from blinking.
+TEST_F(CharacterTest, ItBlinksOnlyInTheNeutralFaceAndNotWhileAFaceIsHeld)
+{
+    CharacterPart* character = Character();
+    Frames(1, 0.02);
+    bool moved = false;
+    for (int i = 0; i < 20; ++i)
+    {
+        character->faceAnimator->FindByName(Managed::NewString("Neutral"));
+        character->blinkTimer = 0.0F;
+        character->Update();
+        ASSERT_EQ("Blink", Current(character->faceAnimator));
+        EXPECT_EQ(CharacterPart::kFaceNeutral, character->currentFace) << "a blink is no face";
+        const Vector3 pupil = character->pupil->get_localPosition();
+        EXPECT_EQ(0.0F, pupil.z);
+        EXPECT_LE(pupil.get_magnitude(), 0.05F + 1e-6F);
+        moved = moved || pupil.get_magnitude() > 1e-4F;
+        EXPECT_GE(character->blinkTimer, 2.5F);
+        EXPECT_LE(character->blinkTimer, 5.0F);
+    }
+    EXPECT_TRUE(moved) << "the pupil jumps somewhere";
+
+    character->SetFace(CharacterPart::kFaceFast);
+    character->blinkTimer = 0.0F;
+    character->Update();
+    EXPECT_EQ("Fast", Current(character->faceAnimator)) << "no blink in another face";
+    EXPECT_LT(character->blinkTimer, 0.0F) << "the timer still runs";
+
+    character->SetFace(CharacterPart::kFaceNeutral);
+    character->faceLocked = true;
+    character->blinkTimer = 0.0F;
+    character->Update();
+    EXPECT_EQ("Neutral", Current(character->faceAnimator)) << "no blink while a face is held";
+    EXPECT_EQ(0.0F, character->blinkTimer) << "and the timer waits";
+
+    // The pupil and the eyes come with the prefab: without them the blink and the one-time
+    // eye adjustment raise.
+    const std::string missing = "System.NullReferenceException";
+    character->faceLocked = false;
+    character->blinkTimer = 0.0F;
+    ZozezEngine::Transform* pupil = character->pupil;
+    character->pupil = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the blink";
+    character->pupil = pupil;
+    character->blinkTimer = 10.0F;
+    character->eyesTuned = false;
+    character->eyes = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the eye adjustment";
+
+    // Let go by its holder, it rolls on with more drag.
+    character->PrepareBody();
+    character->OnDetached();
+    EXPECT_FLOAT_EQ(0.5F, character->get_Body()->get_drag());
+    EXPECT_FLOAT_EQ(1.0F, static_cast<::Rigidbody*>(::Object::IDToPointer(character->get_Body()->GetInstanceID()))
+                              ->GetAngularDrag());
+}
+
 // Face 3 plays one of the fast clips and face 5 one of the hurt clips on a source under the
 // part, stopping the one before; other faces, and the current face again, play nothing.
 TEST_F(CharacterTest, TheFastAndHurtFacesPlayTheirClipsOnThePart)
@@ -261,5 +325,63 @@ TEST_F(CharacterTest, TheFastFaceSparksAndAMissingParticleSystemRaises)
     EXPECT_EQ(0u, RaisedBy([&] { character->OnCollisionEnter(Hit(ground, 5.0F)); }).rfind(missing, 0));
     ZozezEngine::Object::DestroyImmediate(character->sweatParticles->get_gameObject());
     EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the sweat is read every frame";
+}
+// The shipped characters sound their faces: the pilot and the passenger have clips for the
+// fast and the hurt face, the mood character one list per face 0 to 7 (its faces index the
+// list), with sounds for its happy, fast, falling, hurt and fairly fast faces. Every clip is a
+// one-shot source of the part sounds: a looping one would never stop.
+TEST(ShippedCharacterTest, TheCharactersFacesHaveOneShotSounds)
+{
+    const JsonKit::Value sounds = ScreenTests::ReadShippedJson("assets/parts/PartSounds.json");
+    const auto isOneShot = [&](const JsonKit::Value& reference)
+    {
+        const std::string id = reference.text.substr(0, reference.text.find('/'));
+        for (const JsonKit::Value& object : sounds.Find("objects")->items)
+            if (object.Find("id")->text == id)
+                for (const JsonKit::Value& component : object.Find("components")->items)
+                    if (component.Find("class")->text == "AudioSource")
+                        return component.Find("fields")->Find("m_Loop")->integer == 0;
+        ADD_FAILURE() << reference.text << " is no source of the part sounds";
+        return false;
+    };
+    const auto fieldsOf = [](const JsonKit::Value& file, const char* id) -> const JsonKit::Value*
+    {
+        for (const JsonKit::Value& object : file.Find("objects")->items)
+            if (object.Find("id")->text == id)
+                for (const JsonKit::Value& component : object.Find("components")->items)
+                    if (component.Find("class")->text == "MonoBehaviour")
+                        return component.Find("fields");
+        return nullptr;
+    };
+    const JsonKit::Value basic = ScreenTests::ReadShippedJson("assets/parts/BasicParts.json");
+    const JsonKit::Value families = ScreenTests::ReadShippedJson("assets/parts/FamilyParts.json");
+    for (const JsonKit::Value* character : {fieldsOf(basic, "PilotPrefab"), fieldsOf(families, "PassengerPrefab")})
+    {
+        ASSERT_NE(nullptr, character);
+        for (const char* list : {"fastFaceClips", "hurtFaceClips"})
+        {
+            SCOPED_TRACE(list);
+            ASSERT_NE(nullptr, character->Find(list));
+            EXPECT_FALSE(character->Find(list)->items.empty());
+            for (const JsonKit::Value& clip : character->Find(list)->items)
+                EXPECT_TRUE(isOneShot(clip)) << clip.text;
+        }
+    }
+    const JsonKit::Value* mood = fieldsOf(families, "MoodCharacterPrefab");
+    ASSERT_NE(nullptr, mood);
+    ASSERT_NE(nullptr, mood->Find("faceSounds"));
+    const std::vector<JsonKit::Value>& faces = mood->Find("faceSounds")->items;
+    ASSERT_EQ(size_t(MoodCharacterPart::kFaceCount), faces.size());
+    for (int32_t face = 0; face < MoodCharacterPart::kFaceCount; ++face)
+    {
+        SCOPED_TRACE(face);
+        const std::vector<JsonKit::Value>& clips = faces[size_t(face)].Find("clips")->items;
+        const bool sounds = face == MoodCharacterPart::kFaceHappy || face == MoodCharacterPart::kFaceFast ||
+                            face == MoodCharacterPart::kFaceFalling || face == MoodCharacterPart::kFaceHurt ||
+                            face == MoodCharacterPart::kFaceFairlyFast;
+        EXPECT_EQ(sounds, !clips.empty());
+        for (const JsonKit::Value& clip : clips)
+            EXPECT_TRUE(isOneShot(clip)) << clip.text;
+    }
 }
 } // namespace CharacterTests

@@ -9,7 +9,9 @@
 #include "tests/game/core/contraption/AchievementTestSupport.h"
 
 #include "game/core/parts/GrapplingHookPart.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/core/parts/PartNames.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Time.h"
@@ -18,6 +20,7 @@
 #include "tests/game/screens/ShippedData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -122,6 +125,47 @@ TEST_F(HookTest, IndicatorsFollowTheirTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.mask, GrapplingHookPart::IndicatorMask(c.rotation, c.a, c.b, c.f, c.g)) << c.rotation;
+}
+
+// A newly placed hook points right. At the run's start the part turns itself to its rotation
+// code (the eight rotations, diagonals included, each its own facing) and a shot leaves along
+// that facing; the part's body tracks collisions continuously.
+TEST_F(HookTest, AShotLeavesAlongThePartsRotationIncludingTheDiagonals)
+{
+    GrapplingHookPart* placed = Hook();
+    placed->rotation = 3;
+    placed->OnPlaced();
+    EXPECT_EQ(0, placed->rotation) << "a placed hook points right";
+
+    float height = 20.0F;
+    for (const int32_t rotation : {0, 1, 2, 4, 6, 7})
+    {
+        SCOPED_TRACE(::testing::Message() << "rotation " << rotation);
+        Contraption* built = MakeContraption("facing");
+        built->get_transform()->set_position(Vector3(0.0F, height += 20.0F, 0.0F));
+        built->PlacePart(0, 1, Part(10), false);
+        GrapplingHookPart* part = Hook();
+        built->PlacePart(0, 0, part, false);
+        // Only the code: the part turns itself when its body is prepared.
+        part->rotation = rotation;
+        Contraption* run = Run(built);
+        for (ContraptionPart* p : *run->get_Parts())
+            p->get_Body()->set_useGravity(false);
+        auto* hook = At<GrapplingHookPart>(run, 0, 0);
+        ASSERT_NE(nullptr, hook);
+        EXPECT_EQ(rotation, hook->GetFacing());
+        EXPECT_EQ(1, static_cast<::Rigidbody*>(::Object::IDToPointer(hook->get_Body()->GetInstanceID()))
+                         ->GetCollisionDetectionMode())
+            << "continuous";
+
+        hook->Activate();
+        Frames(1, 0.02);
+        const float angle = ContraptionPart::RotationAngle(rotation) * 3.14159265F / 180.0F;
+        const Vector3 velocity =
+            hook->hookObject->GetComponent<ZozezEngine::Rigidbody>()->get_velocity().get_normalized();
+        EXPECT_NEAR(std::cos(angle), velocity.x, 0.05F);
+        EXPECT_NEAR(std::sin(angle), velocity.y, 0.05F);
+    }
 }
 
 // At the run's start the hook takes 1.6 times the iteration count its body was made with,

@@ -1,6 +1,7 @@
 // The mood character: its moods decay by the frame rate and follow the part table's entries
 // of placed and removed parts (joy without fright for a liked part, the fright face for a
-// feared one while fear runs high); in a run it reports being stuck once and ends the run
+// feared one while fear runs high); it watches a nearby target for at most 8 s; its effort
+// squashes its body until it is let go; in a run it reports being stuck once and ends the run
 // when it leaves the level's bounds unless told not to.
 
 #include "tests/game/core/parts/PartTestSupport.h"
@@ -184,6 +185,77 @@ TEST_F(MoodCharacterTest, PlacedAndRemovedPartsMoveTheMoodsByThePartTable)
     EXPECT_FALSE(mood->chatterArmed) << "outside building the chatter stops";
 }
 
+// A target within its attention (measured in x and y only) catches the character's eye; it
+// watches for at most 8 s, then pulls the hurt face's animation, blinks soon after and does
+// not watch again at once. A target beyond its attention is not watched.
+TEST_F(MoodCharacterTest, ItWatchesATargetForAtMostEightSecondsAndThenLooksAway)
+{
+    m_Flow->state = 10; // the build pause: the look and the moods run
+    MoodCharacterPart* mood = Mood();
+    mood->attention = 3.0F;
+    const Vector3 at = mood->get_transform()->get_position();
+    const auto showTarget = [&](Vector3 target, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            EventDispatcher<BuildAreaEvent>::Send(BuildAreaEvent(0, target));
+            Frames(1, 0.1);
+        }
+    };
+    showTarget(at + Vector3(3.5F, 0.0F, 0.0F), 3);
+    EXPECT_FALSE(mood->watching) << "beyond its attention";
+
+    showTarget(at + Vector3(2.0F, 2.0F, 50.0F), 1);
+    ASSERT_TRUE(mood->watching) << "within its attention in x and y, whatever the depth";
+    EXPECT_NEAR(1.0F, mood->lookDir.get_magnitude(), 1e-4F) << "looking along the target's direction";
+    EXPECT_NEAR(mood->lookDir.x, mood->lookDir.y, 1e-4F);
+    mood->faceAnimator->FindByName(Managed::NewString(MoodCharacterPart::FaceName(MoodCharacterPart::kFaceNeutral)));
+    showTarget(at + Vector3(2.0F, 2.0F, 0.0F), 78);
+    EXPECT_TRUE(mood->watching) << "7.9 s";
+    mood->blinkTimer = 100.0F;
+    showTarget(at + Vector3(2.0F, 2.0F, 0.0F), 2);
+    EXPECT_FALSE(mood->watching) << "past 8 s";
+    EXPECT_EQ(MoodCharacterPart::FaceName(MoodCharacterPart::kFaceHurt),
+              Managed::ToUtf8(mood->faceAnimator->get_Current()->name));
+    EXPECT_NEAR(0.1F, mood->blinkTimer, 1e-4F) << "a blink 0.2 s after";
+    showTarget(at + Vector3(2.0F, 2.0F, 0.0F), 5);
+    EXPECT_FALSE(mood->watching) << "tired of it for now";
+
+    // The pupil and the eyes come with the prefab: a look at a target without the pupil, and
+    // a frame without the eyes, raise.
+    const std::string missing = "System.NullReferenceException";
+    mood->pupil = nullptr;
+    mood->lookTargetSet = true;
+    EXPECT_EQ(0u, RaisedBy([&] { mood->UpdateLook(); }).rfind(missing, 0));
+    mood->pupil = mood->eyes->get_transform()->FindChild(Managed::NewString(PartNames::kCharacterPupil));
+    mood->lookTargetSet = false;
+    mood->eyes = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { mood->Update(); }).rfind(missing, 0));
+}
+
+// The effort animation squashes the body child on a ping-pong of a tenth; once the character
+// has been let go it stops.
+TEST_F(MoodCharacterTest, TheEffortSquashesTheBodyUntilTheCharacterIsLetGo)
+{
+    MoodCharacterPart* mood = Mood();
+    Frames(1, 0.02);
+    mood->effortTime = 0.28F;
+    mood->AnimateEffort();
+    EXPECT_NEAR(0.3F, mood->effortTime, 1e-5F);
+    const Vector3 scale = mood->bodyVisual->get_localScale();
+    EXPECT_NEAR(1.04F, scale.x, 1e-4F);
+    EXPECT_NEAR(0.96F, scale.y, 1e-4F);
+    EXPECT_FLOAT_EQ(1.0F, scale.z);
+    EXPECT_NEAR(-0.04F, mood->bodyVisual->get_localPosition().y, 1e-4F);
+
+    mood->PrepareBody();
+    mood->OnDetached();
+    EXPECT_TRUE(mood->detached);
+    mood->AnimateEffort();
+    EXPECT_NEAR(0.3F, mood->effortTime, 1e-5F) << "no effort after being let go";
+    EXPECT_NEAR(1.04F, mood->bodyVisual->get_localScale().x, 1e-4F);
+}
+
 // A face's sound is the entry of its face, played on the part only while a level is played
 // and the level is not building; the current face again plays nothing.
 TEST_F(MoodCharacterTest, FaceSoundsPlayOnlyInALevelThatIsNotBuilding)
@@ -356,8 +428,16 @@ TEST_F(MoodCharacterTest, ImpactsAndEffortPlayTheirParticlesAndAMissingSystemRai
     ASSERT_TRUE(ZozezEngine::IsAlive(running->effortParticles));
     EXPECT_NE(mood->effortParticles, running->effortParticles) << "the run's copy has its own";
     running->effortParticles->Play();
+    running->bodyVisual->set_localScale(Vector3(1.5F, 1.2F, 1.0F));
+    running->bodyVisual->set_localPosition(Vector3(0.0F, 0.5F, 0.0F));
+    running->effortTime = 2.0F;
     Frames(1, 0.02);
     EXPECT_FALSE(running->effortParticles->get_isPlaying()) << "a group that is not driven stops straining";
+    // And the squashed body eases back by a tenth a frame, the effort's phase starting anew.
+    EXPECT_NEAR(1.45F, running->bodyVisual->get_localScale().x, 1e-4F);
+    EXPECT_NEAR(1.18F, running->bodyVisual->get_localScale().y, 1e-4F);
+    EXPECT_NEAR(0.45F, running->bodyVisual->get_localPosition().y, 1e-4F);
+    EXPECT_FLOAT_EQ(0.5F, running->effortTime);
 
     const std::string missing = "System.NullReferenceException: ";
     running->effortParticles = nullptr;
