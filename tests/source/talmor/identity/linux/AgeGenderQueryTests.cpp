@@ -278,6 +278,59 @@ TEST_F(AgeQuery, TheCardIsLaidOutRowByRow)
     EXPECT_EQ(card.closeButton()->GetFrame(), UIKit::MakeRect(width - 36.0F, 6.0F, 30.0F, 30.0F));
 }
 
+// A date button opens its picker, as wide as the button and centred on it, and closes the
+// others; a second tap closes it. While a picker is open the rest of the card takes no
+// touches, and only then is a tap on the card the card's: it closes every picker.
+TEST_F(AgeQuery, PickersOpenOverTheirButtonsAndATapOnTheCardClosesThem)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    EXPECT_EQ(Card(c).title()->GetText(), "Please enter your date of birth") << "no title text keeps the default";
+    query.show({}, {});
+    c.view()->LayoutSubviews();
+    const Card card(c);
+    UIKit::View& background = *c.view()->GetSubviews().at(0);
+    ASSERT_EQ(background.GetGestureRecognizers().size(), 1u);
+    UIKit::GestureRecognizer& tap = *background.GetGestureRecognizers()[0];
+    const auto pickersShown = [&]
+    {
+        std::string shown;
+        for (UIKit::PickerView* picker : {card.dayPicker(), card.monthPicker(), card.yearPicker()})
+            shown += picker->IsHidden() ? "-" : "o";
+        return shown;
+    };
+    const auto cardTakesTouches = [&]
+    {
+        return card.genderView()->IsUserInteractionEnabled() && card.doneButton()->IsUserInteractionEnabled() &&
+               card.termsLink()->IsUserInteractionEnabled();
+    };
+    EXPECT_FALSE(tap.Offer(&background, UIKit::Point{5, 5})) << "no picker open";
+
+    card.monthButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "-o-");
+    const UIKit::Rect button = card.monthButton()->GetFrame();
+    const UIKit::Rect picker = card.monthPicker()->GetFrame();
+    EXPECT_EQ(picker.size.width, button.size.width);
+    EXPECT_FLOAT_EQ(picker.origin.x + picker.size.width * 0.5F, button.origin.x + button.size.width * 0.5F);
+    EXPECT_FLOAT_EQ(picker.origin.y + picker.size.height * 0.5F, button.origin.y + button.size.height * 0.5F);
+    EXPECT_FALSE(cardTakesTouches());
+    card.dayButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "o--");
+    card.dayButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "---");
+    EXPECT_TRUE(cardTakesTouches());
+
+    card.yearButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "--o");
+    EXPECT_TRUE(tap.Offer(&background, UIKit::Point{5, 5}));
+    EXPECT_EQ(pickersShown(), "---");
+    EXPECT_TRUE(cardTakesTouches());
+
+    // No date after today is a birthday.
+    EXPECT_TRUE(c.validateBirthday(31, 12, ThisYear() - 1));
+    EXPECT_FALSE(c.validateBirthday(1, 1, ThisYear() + 1));
+}
+
 TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
 {
     bml::AgeGenderQuery query;
