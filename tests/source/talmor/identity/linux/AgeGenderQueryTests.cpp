@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 struct Events : lang::analytics::Listener
@@ -376,6 +378,32 @@ TEST_F(AgeQuery, EveryNameOfTheTwoHooksReachesTheOverride)
     query.invokeIntStringString(nullptr, 12, "2014-11-30", "");
     EXPECT_EQ(query.heard, (std::vector<std::string>{"cancelled", "cancelled with handle", "25 2001-03-05 female",
                                                      "12 2014-11-30 "}));
+}
+
+// The first screen of the process fixes the metrics: on a tablet each is 1.5 times the
+// phone's, in whole points; a later screen scales nothing again. Each case needs a process
+// of its own.
+TEST(AgeQueryMetrics, TheFirstScreenFixesThemAndATabletScalesThemByOneAndAHalf)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto metricsAfter = [](int firstIdiom, int secondIdiom)
+    {
+        UIKit::ScreenPresenter::Default().Reset();
+        UIKit::ScreenPresenter::Default().traits.idiom = firstIdiom;
+        bml::SAgeQueryController first;
+        UIKit::ScreenPresenter::Default().traits.idiom = secondIdiom;
+        bml::SAgeQueryController second;
+        const bml::AgeQueryMetrics& m = bml::ageQueryMetrics();
+        return std::vector<int>{m.titleInset,   m.contentInset, m.textSize,      m.genderTitleHeight,
+                                m.genderSpacing, m.dateTitleInset, m.doneSize,   m.closeSide,
+                                m.titleTop,      m.titleHeight,  m.dateGap,       m.dateToGender,
+                                m.genderToDone,  m.doneToTerms,  m.termsToPrivacy, m.closeInset};
+    };
+    const std::vector<int> tablet{12, 15, 18, 33, 15, 30, 27, 45, 171, 51, 9, 12, 15, 15, 9, 9};
+    const std::vector<int> phone{8, 10, 12, 22, 10, 20, 18, 30, 114, 34, 6, 8, 10, 10, 6, 6};
+    EXPECT_EXIT(_exit(metricsAfter(1, 0) == tablet ? 0 : 1), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(metricsAfter(0, 1) == phone ? 0 : 1), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(metricsAfter(1, 1) == tablet ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 // With a running application the overlay fades in over 0.3 seconds, and on leaving fades out
