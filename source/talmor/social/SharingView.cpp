@@ -1,7 +1,6 @@
 #include "source/talmor/social/SharingView.h"
 
 #include "Basalt/source/lang/Log.h"
-#include "platform/foundation/SyncRequest.h"
 #include "platform/social/Accounts.h"
 #include "platform/uikit/ActivityView.h"
 #include "platform/uikit/Application.h"
@@ -10,12 +9,10 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/NamedImages.h"
 #include "platform/uikit/NotificationCenter.h"
-#include "source/talmor/core/Callbacks.h"
 #include "source/talmor/social/SharingViewLayout.h"
 #include "source/talmor/social/SocialServiceManager.h"
 #include "source/talmor/social/SocialServiceUtils.h"
 
-#include <thread>
 
 namespace bml
 {
@@ -64,43 +61,40 @@ SocialImageView::SocialImageView(UIKit::Rect frame)
 
 SocialImageView::~SocialImageView()
 {
-    *m_Alive = false;
-    cancelCallbacks(this);
+    if (m_Connection)
+        m_Connection->Cancel();
     cleanupImageData();
 }
 
 void SocialImageView::setImageURL(const std::string& url)
 {
+    if (m_Connection)
+        m_Connection->Cancel();
+    m_Connection.reset();
+    UIKit::Application* application = UIKit::Application::Shared();
+    if (application == nullptr)
+        return;
     m_ImageData = std::string();
-    std::weak_ptr<bool> alive = m_Alive;
-    std::thread(
-        [this, alive, url]
-        {
-            Foundation::SyncRequest request;
-            request.url = url;
-            request.timeoutMilliseconds = 10000;
-            Foundation::SyncResponse response;
-            const Foundation::SyncResult result = Foundation::PerformSyncRequest(request, response);
-            const bool ok =
-                result.failure == Foundation::SyncFailure::None && response.status >= 200 && response.status < 300;
-            std::string bytes = ok ? response.body : std::string();
-            if (alive.expired())
-                return;
-            postCallback(this,
-                         [this, alive, ok, bytes]
-                         {
-                             if (alive.expired())
-                                 return;
-                             if (!ok)
-                             {
-                                 connectionDidFailWithError();
-                                 return;
-                             }
-                             connectionDidReceiveData(bytes);
-                             connectionDidFinishLoading();
-                         });
-        })
-        .detach();
+    Foundation::URLRequest request;
+    request.url = url;
+    request.cachePolicy = 2; // cached data when there is some, else load
+    request.timeoutSeconds = 10.0;
+    m_Connection = Foundation::URLConnection::Start(request, *this, application->GetMainRunLoop());
+}
+
+void SocialImageView::ConnectionDidReceiveData(Foundation::URLConnection&, const uint8_t* data, size_t size)
+{
+    connectionDidReceiveData(std::string(reinterpret_cast<const char*>(data), size));
+}
+
+void SocialImageView::ConnectionDidFinishLoading(Foundation::URLConnection&)
+{
+    connectionDidFinishLoading();
+}
+
+void SocialImageView::ConnectionDidFail(Foundation::URLConnection&, const std::string&)
+{
+    connectionDidFailWithError();
 }
 
 void SocialImageView::connectionDidReceiveData(const std::string& bytes)

@@ -5,6 +5,7 @@
 // delegate and sends the share to the social service manager itself; the Share button is
 // there exactly while a service of the row is logged in. Main thread only.
 
+#include "platform/foundation/URLConnection.h"
 #include "platform/uikit/ActivityView.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/ImageView.h"
@@ -32,9 +33,10 @@ public:
     virtual void sharingViewDidShare(SharingView& view, const std::vector<SocialServiceResponse>& responses) = 0;
 };
 
-// The preview image, loaded from its URL off the main thread; a white border of width 2
-// until an image came.
-class SocialImageView : public UIKit::ImageView
+// The preview image, loaded from its URL through a URL connection (cached data when there
+// is some, a 10 s time-out); a white border of width 2 until an image came. Without a
+// running application nothing is loaded.
+class SocialImageView : public UIKit::ImageView, private Foundation::URLConnectionDelegate
 {
 public:
     explicit SocialImageView(UIKit::Rect frame);
@@ -50,8 +52,12 @@ public:
     void connectionDidFailWithError();
 
 private:
+    void ConnectionDidReceiveData(Foundation::URLConnection&, const uint8_t* data, size_t size) override;
+    void ConnectionDidFinishLoading(Foundation::URLConnection&) override;
+    void ConnectionDidFail(Foundation::URLConnection&, const std::string&) override;
+
     std::optional<std::string> m_ImageData;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+    std::unique_ptr<Foundation::URLConnection> m_Connection;
 };
 
 class SharingView : public UIKit::View, public UIKit::PopoverControllerDelegate

@@ -199,7 +199,10 @@ void TwitterService::startRequest(const std::shared_ptr<SocialServiceRequest>& r
                     const SocialKit::SocialAccount* chosen = nullptr;
                     for (const SocialKit::SocialAccount& account : accounts)
                         if (m_PreferredAccount && account.accountDescription == *m_PreferredAccount)
+                        {
                             chosen = &account;
+                            break;
+                        }
                     if (chosen == nullptr)
                     {
                         setPreferredAccount(std::nullopt);

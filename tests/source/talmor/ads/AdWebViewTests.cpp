@@ -871,6 +871,46 @@ TEST_F(AdWebViewTest, TheControllerReloadsItsPageAndSendsNoAddressThatMakesNoUrl
     EXPECT_EQ(page.View().GetRequestedURL(), "");
 }
 
+// A load reports its outcome until it has finished once: every failure as false (and a log
+// line), a cancelled load nothing, the first finish true and later finishes nothing.
+TEST_F(AdWebViewTest, ALoadReportsEachFailureAndOnlyItsFirstFinish)
+{
+    engine->sites["https://ads.example/hang"] = {"Hang", true, true};
+    std::vector<std::string> reports;
+    WebViewController controller;
+    WebViewController::Delegate delegate;
+    delegate.onWebViewPageLoaded = [&](bool success) { reports.push_back(success ? "loaded" : "failed"); };
+    controller.setDelegate(delegate);
+    struct Failures : lang::log::Listener
+    {
+        void onLog(const lang::log::Record& record) override
+        {
+            if (record.message.rfind("webView didFailLoadWithError: ", 0) == 0)
+                messages.push_back(record.message);
+        }
+        std::vector<std::string> messages;
+    } failures;
+    lang::log::addListener(&failures);
+
+    controller.load("https://ads.example/hang");
+    Spin();
+    controller.load("https://ads.example/down");
+    Spin();
+    controller.reload();
+    Spin();
+    EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed"})) << "the cancelled load reports nothing";
+    EXPECT_EQ(failures.messages.size(), 2u);
+
+    engine->sitePrefixes[""] = {"Any", true};
+    controller.reload();
+    Spin();
+    controller.reload();
+    Spin();
+    lang::log::removeListener(&failures);
+    EXPECT_EQ(reports, (std::vector<std::string>{"failed", "failed", "loaded"}));
+    EXPECT_EQ(failures.messages.size(), 2u);
+}
+
 TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
 {
     AdMap ad{{"type", "ad"},

@@ -655,14 +655,29 @@ TEST_F(FlowTest, CreateAndLaterStepsNameTheirFailureAndKeepTheNewFlowId)
                                        "used again. Create a new instance to connect to another flow.");
     service->SetSwitch("/flowrouter/1.0/flow/" + id + "/session", CloudEndpointSwitch());
 
-    // A router address nothing answers on: the connect failure carries its prefix.
+    // A router address nothing answers on: the connect failure carries its prefix, and the
+    // join hears of it before the state report.
     bml::Flow third(identity.get());
+    Record connecting;
+    connecting.Attach(third);
     const std::string unreachable = flows->AddFlow({aliceId});
     flows->SetAddress(unreachable, "127.0.0.1:" + std::to_string(ClosedPort()));
-    third.join(unreachable, record.Done());
-    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 3; }));
-    EXPECT_EQ(record.Last("done").rfind("done 6 Connection error: ", 0), 0u) << record.Last("done");
+    third.join(unreachable, connecting.Done());
+    ASSERT_TRUE(PumpUntil([&] { return connecting.Has("state 3"); }));
+    ASSERT_EQ(connecting.events.size(), 3u);
+    EXPECT_EQ(connecting.events[0], "state 1");
+    EXPECT_EQ(connecting.events[1].rfind("done 6 Connection error: ", 0), 0u) << connecting.events[1];
+    EXPECT_EQ(connecting.events[2], "state 3");
     EXPECT_EQ(third.getConnectionState(), bml::Flow::Disconnected);
+
+    // A new instance sends what it is given without a connection, and nothing is reported.
+    bml::Flow fresh(identity.get());
+    Record quiet;
+    quiet.Attach(fresh);
+    fresh.send(Bytes("early"));
+    PumpFor(50);
+    EXPECT_TRUE(quiet.events.empty());
+    EXPECT_EQ(fresh.getConnectionState(), bml::Flow::NotConnected);
 }
 
 TEST_F(FlowTest, ACallbackMayDestroyItsOwnFlow)

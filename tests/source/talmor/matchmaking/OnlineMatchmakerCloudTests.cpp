@@ -279,6 +279,42 @@ TEST_F(MatchmakerTest, DestroyingDuringAJoinCancelsItAndNothingArrivesAfterwards
     EXPECT_THROW(Matchmaker(nullptr), bml::Exception);
 }
 
+// A join waits for its answer its time-out plus five seconds: with 0 a slower service is
+// unreachable after five. A join may start from inside the last join's callback; a call
+// without a callback still makes its exchange and frees its operation; a callback may
+// destroy its own matchmaker.
+TEST_F(MatchmakerTest, AJoinWaitsItsTimeOutPlusFiveSecondsAndEveryCallEndsFree)
+{
+    lobbies->AddLobby("slow");
+    service->SetSwitch("/matchmaking/1.0/lobby/slow/match", CloudEndpointSwitch{.delayMilliseconds = 6500});
+    matchmaker->joinLobby("slow", 0, Joined("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return Count("alice join") == 1; }));
+    EXPECT_EQ(events.back(), "alice join 4 HTTP Request timed out. Matchmaking service unreachable [] []");
+
+    lobbies->AddLobby("blue");
+    matchmaker->joinLobby("blue", 0, [this](const Matchmaker::Response& r, const std::vector<std::string>&,
+                                            const std::string&) {
+        events.push_back("first join " + std::to_string(r.status));
+        matchmaker->joinLobby("blue", 0, Joined("second"));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return Count("second join") == 1; }));
+    EXPECT_EQ(events.back(), "second join 3 There were no other players to match with in the lobby [] []");
+    EXPECT_EQ(lobbies->Timeouts().back(), 0);
+
+    const std::string lobbyPath = "/matchmaking/1.0/lobby";
+    const size_t fetches = service->Count(lobbyPath);
+    matchmaker->fetchLobbies({});
+    ASSERT_TRUE(PumpUntil([&] { return service->Count(lobbyPath) == fetches + 1; }));
+    PumpFor(200);
+    matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+        events.push_back("lobbies " + std::to_string(r.status) + " [" + Join(names) + "]");
+        matchmaker.reset();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return matchmaker == nullptr; }));
+    EXPECT_EQ(events.back(), "lobbies 0 [blue,slow]");
+    PumpFor(100);
+}
+
 } // namespace
 
 namespace

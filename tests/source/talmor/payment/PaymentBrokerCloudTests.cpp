@@ -232,6 +232,22 @@ TEST_F(PaymentBrokerTest, AnAccountVerifiesAsAPurchaseAndReportsPending)
     EXPECT_TRUE(pending.response.hasObject("receipt"));
 }
 
+// Each call runs on its own thread: a later call answered at once is heard before an earlier
+// one still waiting, and a request gives up after five seconds without an answer.
+TEST_F(PaymentBrokerTest, CallsRunSideBySideAndGiveUpAfterFiveSeconds)
+{
+    CloudEndpointSwitch slow;
+    slow.delayMilliseconds = 6500;
+    service->SetSwitch("/wallet/3.0/paymentBroker/availableLimit", slow);
+    PaymentBroker broker(device.get());
+    std::vector<std::string> heard;
+    broker.availableLimit([&](int code, const util::JSON&) { heard.push_back("limit " + std::to_string(code)); });
+    broker.failPending("iOSStore", "r-1", [&](int code, const util::JSON&) { heard.push_back("fail " + std::to_string(code)); });
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"fail 200", "limit -1"}));
+    EXPECT_EQ(1u, Logged(lang::log::LEVEL_WARNING, "payment broker request failed: 'HTTP Exception: HTTP request did timeout'"));
+}
+
 TEST_F(PaymentBrokerTest, AnAnswerArrivingAfterTheBrokerWentIsDropped)
 {
     CloudEndpointSwitch slow;

@@ -4,6 +4,7 @@
 #include "platform/social/Accounts.h"
 #include "platform/uikit/ActivityView.h"
 #include "platform/uikit/AlertView.h"
+#include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/Image.h"
@@ -222,6 +223,51 @@ TEST_F(SharingDialog, ShareToOtherOffersTheItemsToTheSystemSheet)
         window.SetRootViewController(nullptr);
     }
     UIKit::Application::Destroy();
+}
+
+// Share and close overhang the dialog's lower corners. A tap on the bare dialog picture or
+// beside the dialog reaches the backdrop control, which only ends the text's editing; the
+// controls on the picture keep their taps.
+TEST_F(SharingDialog, BarePicturesPassTheirTapsToTheBackdropAndTheButtonsOverhangTheCorners)
+{
+    struct Closes : bml::SharingViewDelegate
+    {
+        void sharingViewDidClose(bml::SharingView&) override { ++closed; }
+        void sharingViewStartSharing(bml::SharingView&) override {}
+        void sharingViewDidShare(bml::SharingView&, const std::vector<bml::SocialServiceResponse>&) override {}
+        int closed = 0;
+    } delegate;
+    bml::SharingView view(UIKit::MakeRect(0, 0, 960, 640), std::make_shared<bml::SocialSharingRequest>());
+    view.setDelegate(&delegate);
+    const UIKit::Rect dialog = view.textView()->GetSuperview()->GetFrame();
+    const auto centre = [](const UIKit::View* v)
+    { return UIKit::Point{v->GetFrame().origin.x + v->GetFrame().size.width / 2, v->GetFrame().origin.y + v->GetFrame().size.height / 2}; };
+    const UIKit::Size share = view.shareButton()->GetFrame().size;
+    const UIKit::Point shareAt = centre(view.shareButton());
+    EXPECT_EQ(shareAt.x, dialog.origin.x + dialog.size.width - share.width / 4);
+    EXPECT_EQ(shareAt.y, dialog.origin.y + dialog.size.height - share.height / 4);
+    const UIKit::Point closeAt = centre(view.cancelButton());
+    EXPECT_EQ(closeAt.x, dialog.origin.x + share.width / 4);
+    EXPECT_EQ(closeAt.y, shareAt.y);
+
+    const UIKit::Rect preview = view.imageView()->GetFrame();
+    const UIKit::Point points[] = {
+        {dialog.origin.x + 4, dialog.origin.y + dialog.size.height / 2},                        // bare picture
+        {dialog.origin.x + preview.origin.x + 5, dialog.origin.y + preview.origin.y + 5},        // preview image
+        {5, 5},                                                                                  // beside the dialog
+    };
+    for (const UIKit::Point& point : points)
+    {
+        ASSERT_TRUE(view.textView()->BeginEditing());
+        EXPECT_EQ(UIKit::Tap(view, point), view.backgroundView()) << point.x << "," << point.y;
+        EXPECT_FALSE(view.textView()->IsEditing());
+    }
+    const UIKit::Rect text = view.textView()->GetFrame();
+    EXPECT_EQ(view.HitTest(UIKit::Point{dialog.origin.x + text.origin.x + 5, dialog.origin.y + text.origin.y + 5}),
+              view.textView());
+    EXPECT_EQ(delegate.closed, 0) << "the dialog stays open";
+    EXPECT_EQ(UIKit::Tap(view, closeAt), view.cancelButton());
+    EXPECT_EQ(delegate.closed, 1);
 }
 
 TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)

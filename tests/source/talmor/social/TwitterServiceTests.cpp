@@ -311,4 +311,80 @@ TEST_F(Microblog, RequestsNeedALoginAndThePreferredAccount)
     EXPECT_EQ(loggedOut, 1) << "logging out while logged out posts nothing";
 }
 
+
+// Logged out a request is refused inside the call; a log-in that finds no account fails with
+// the service's own error and forgets the preferred account; a request of a kind the service
+// does not serve is answered as such.
+TEST_F(Microblog, FailedLoginsAndRequestsItCannotServe)
+{
+    bml::TwitterService twitter;
+    std::optional<bml::SocialServiceResponse> refused;
+    twitter.startRequest(std::make_shared<bml::SocialGetFriendsRequest>(),
+                         [&](const bml::SocialServiceResponse& r) { refused = r; });
+    ASSERT_TRUE(refused.has_value()) << "answered at once";
+    ASSERT_TRUE(refused->error.has_value());
+    EXPECT_EQ(refused->error->domain, "Twitter");
+    EXPECT_EQ(refused->error->code, bml::socialerrors::kNotLoggedIn);
+    EXPECT_TRUE(refused->error->userInfo.empty());
+
+    SocialKit::AccountStore::Default().SetAccounts(SocialKit::kTwitterAccountType, {});
+    twitter.setPreferredAccount(std::string("@first"));
+    std::optional<std::pair<std::optional<std::string>, std::optional<bml::SocialError>>> login;
+    const auto logIn = [&]
+    {
+        login.reset();
+        twitter.loginWithParams({}, [&](const std::optional<std::string>& account,
+                                        const std::optional<bml::SocialError>& error) { login.emplace(account, error); });
+        return pumpUntil([&] { return login.has_value(); });
+    };
+    ASSERT_TRUE(logIn());
+    EXPECT_FALSE(login->first.has_value()) << "granted access with no account clears the preferred one";
+    ASSERT_TRUE(login->second.has_value());
+    EXPECT_EQ(login->second->domain, "Twitter");
+    EXPECT_EQ(login->second->code, bml::socialerrors::kLoginFailed);
+    EXPECT_FALSE(twitter.isLoggedIn());
+    EXPECT_FALSE(ObjC::UserDefaults::Standard().HasKey(bml::TwitterService::kKeyPreferredAccount));
+
+    SocialKit::AccountStore::Default().SetAccounts(SocialKit::kTwitterAccountType,
+                                                   {{"1", "@first", "first", "tok-first", "sec-first"}});
+    ASSERT_TRUE(logIn());
+    EXPECT_EQ(login->first.value_or(""), "@first");
+    EXPECT_FALSE(login->second.has_value());
+    LogRecords log;
+    std::optional<bml::SocialServiceResponse> unknown;
+    twitter.startRequest(std::make_shared<bml::SocialAppRequest>(),
+                         [&](const bml::SocialServiceResponse& r) { unknown = r; });
+    ASSERT_TRUE(pumpUntil([&] { return unknown.has_value(); }));
+    ASSERT_TRUE(unknown->error.has_value());
+    EXPECT_EQ(unknown->error->code, bml::socialerrors::kUnknownRequest);
+    EXPECT_TRUE(log.contains("Unknown request type: SocialAppRequest"));
+}
+
+// Of two system accounts with the preferred description, the first is the one that posts; a
+// page of fewer than 5000 friend ids has no next page, whatever its next cursor.
+TEST_F(Microblog, TheFirstMatchingAccountPostsAndShortPagesEndTheList)
+{
+    SocialKit::AccountStore::Default().SetAccounts(
+        SocialKit::kTwitterAccountType,
+        {{"1", "@first", "first", "tok-first", "sec-first"}, {"3", "@first", "first", "tok-stale", "sec-stale"}});
+    ASSERT_TRUE(login());
+    std::vector<bml::Social::SharingResponse> answers;
+    bml::Social::SharingRequest request;
+    request.text = "Signed by the first";
+    social().share(request, bml::Social::Twitter, [&](const bml::Social::SharingResponse& r) { answers.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0].result, bml::Social::Response::Success);
+    EXPECT_EQ(service->RejectedSignatures(), 0u);
+
+    std::string ids;
+    for (int i = 0; i < 4999; ++i)
+        ids += (i == 0 ? "" : ",") + std::to_string(i);
+    service->SetStatus(bml::TwitterService::kFriendsPath, 200, "{\"ids\":[" + ids + "],\"next_cursor\":123}");
+    std::vector<bml::Social::GetFriendsResponse> pages;
+    social().getFriends({}, bml::Social::Twitter, [&](const bml::Social::GetFriendsResponse& r) { pages.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return pages.size() == 1; }));
+    EXPECT_EQ(pages[0].friends.size(), 4999u);
+    EXPECT_TRUE(pages[0].nextPage.empty());
+}
+
 } // namespace

@@ -823,6 +823,24 @@ TEST_F(ChannelViewTest, SharingPausesThePlayerAndItsEndResumesWhatSharingStopped
     EXPECT_EQ(0, player.resumes);
 }
 
+// Only a channel other than the current one retargets both placements and refreshes the
+// pre-roll ad; a video without a length plays without quartile cue points.
+TEST_F(ChannelViewTest, AdsFollowOnlyAChangedChannelAndUnmeasuredVideosHaveNoQuartiles)
+{
+    Browse();
+    const size_t before = view->adsLog.size();
+    EXPECT_FALSE(view->setAdsChannel("featured"));
+    EXPECT_EQ(before, view->adsLog.size());
+    EXPECT_TRUE(view->setAdsChannel("news"));
+    EXPECT_EQ((std::vector<std::string>{"target ChannelInterstitial g1/news", "target ChannelMidroll g1/news",
+                                        "refresh ChannelInterstitial"}),
+              std::vector<std::string>(view->adsLog.begin() + static_cast<std::ptrdiff_t>(before), view->adsLog.end()));
+
+    view->openVideo(Video("v0"));
+    ASSERT_TRUE(Playing("v0"));
+    EXPECT_TRUE(Player().cuePoints.empty());
+}
+
 TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
 {
     configuration.values["channel.videoAgeRating"] = "1";

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 struct Events : lang::analytics::Listener
@@ -278,6 +280,59 @@ TEST_F(AgeQuery, TheCardIsLaidOutRowByRow)
     EXPECT_EQ(card.closeButton()->GetFrame(), UIKit::MakeRect(width - 36.0F, 6.0F, 30.0F, 30.0F));
 }
 
+// A date button opens its picker, as wide as the button and centred on it, and closes the
+// others; a second tap closes it. While a picker is open the rest of the card takes no
+// touches, and only then is a tap on the card the card's: it closes every picker.
+TEST_F(AgeQuery, PickersOpenOverTheirButtonsAndATapOnTheCardClosesThem)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *AgeGenderQueryFields::Screen(query);
+    EXPECT_EQ(Card(c).title()->GetText(), "Please enter your date of birth") << "no title text keeps the default";
+    query.show({}, {});
+    c.view()->LayoutSubviews();
+    const Card card(c);
+    UIKit::View& background = *c.view()->GetSubviews().at(0);
+    ASSERT_EQ(background.GetGestureRecognizers().size(), 1u);
+    UIKit::GestureRecognizer& tap = *background.GetGestureRecognizers()[0];
+    const auto pickersShown = [&]
+    {
+        std::string shown;
+        for (UIKit::PickerView* picker : {card.dayPicker(), card.monthPicker(), card.yearPicker()})
+            shown += picker->IsHidden() ? "-" : "o";
+        return shown;
+    };
+    const auto cardTakesTouches = [&]
+    {
+        return card.genderView()->IsUserInteractionEnabled() && card.doneButton()->IsUserInteractionEnabled() &&
+               card.termsLink()->IsUserInteractionEnabled();
+    };
+    EXPECT_FALSE(tap.Offer(&background, UIKit::Point{5, 5})) << "no picker open";
+
+    card.monthButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "-o-");
+    const UIKit::Rect button = card.monthButton()->GetFrame();
+    const UIKit::Rect picker = card.monthPicker()->GetFrame();
+    EXPECT_EQ(picker.size.width, button.size.width);
+    EXPECT_FLOAT_EQ(picker.origin.x + picker.size.width * 0.5F, button.origin.x + button.size.width * 0.5F);
+    EXPECT_FLOAT_EQ(picker.origin.y + picker.size.height * 0.5F, button.origin.y + button.size.height * 0.5F);
+    EXPECT_FALSE(cardTakesTouches());
+    card.dayButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "o--");
+    card.dayButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "---");
+    EXPECT_TRUE(cardTakesTouches());
+
+    card.yearButton()->SendTap();
+    EXPECT_EQ(pickersShown(), "--o");
+    EXPECT_TRUE(tap.Offer(&background, UIKit::Point{5, 5}));
+    EXPECT_EQ(pickersShown(), "---");
+    EXPECT_TRUE(cardTakesTouches());
+
+    // No date after today is a birthday.
+    EXPECT_TRUE(c.validateBirthday(31, 12, ThisYear() - 1));
+    EXPECT_FALSE(c.validateBirthday(1, 1, ThisYear() + 1));
+}
+
 TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
 {
     bml::AgeGenderQuery query;
@@ -323,6 +378,32 @@ TEST_F(AgeQuery, EveryNameOfTheTwoHooksReachesTheOverride)
     query.invokeIntStringString(nullptr, 12, "2014-11-30", "");
     EXPECT_EQ(query.heard, (std::vector<std::string>{"cancelled", "cancelled with handle", "25 2001-03-05 female",
                                                      "12 2014-11-30 "}));
+}
+
+// The first screen of the process fixes the metrics: on a tablet each is 1.5 times the
+// phone's, in whole points; a later screen scales nothing again. Each case needs a process
+// of its own.
+TEST(AgeQueryMetrics, TheFirstScreenFixesThemAndATabletScalesThemByOneAndAHalf)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto metricsAfter = [](int firstIdiom, int secondIdiom)
+    {
+        UIKit::ScreenPresenter::Default().Reset();
+        UIKit::ScreenPresenter::Default().traits.idiom = firstIdiom;
+        bml::SAgeQueryController first;
+        UIKit::ScreenPresenter::Default().traits.idiom = secondIdiom;
+        bml::SAgeQueryController second;
+        const bml::AgeQueryMetrics& m = bml::ageQueryMetrics();
+        return std::vector<int>{m.titleInset,   m.contentInset, m.textSize,      m.genderTitleHeight,
+                                m.genderSpacing, m.dateTitleInset, m.doneSize,   m.closeSide,
+                                m.titleTop,      m.titleHeight,  m.dateGap,       m.dateToGender,
+                                m.genderToDone,  m.doneToTerms,  m.termsToPrivacy, m.closeInset};
+    };
+    const std::vector<int> tablet{12, 15, 18, 33, 15, 30, 27, 45, 171, 51, 9, 12, 15, 15, 9, 9};
+    const std::vector<int> phone{8, 10, 12, 22, 10, 20, 18, 30, 114, 34, 6, 8, 10, 10, 6, 6};
+    EXPECT_EXIT(_exit(metricsAfter(1, 0) == tablet ? 0 : 1), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(metricsAfter(0, 1) == phone ? 0 : 1), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(metricsAfter(1, 1) == tablet ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 // With a running application the overlay fades in over 0.3 seconds, and on leaving fades out
