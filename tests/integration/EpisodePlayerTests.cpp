@@ -964,3 +964,61 @@ TEST(EpisodePlayerTest, ASolutionPlaysAlikeWhateverOrderItsPartsArePlacedIn)
         }
     }
 }
+
+// l23's hanging rock reaches down over its dip, so low that only a car short enough to sink
+// into the dip gets under it: the train's engine car does, towing the pilot on the rope. A car
+// of one row with the pilot aboard is too long: the train's parts but the rope built into one
+// car, its near variants and the train's two cars joined without the rope, with the engine
+// pressed at once and at the solution's time, all end short of three stars.
+TEST(EpisodePlayerTest, ACarCarryingThePilotInsteadOfTowingItDoesNotWinTheRopeLevel)
+{
+    constexpr int kWheel = 8;
+    constexpr int kPilot = 10;
+    constexpr int kEngine = 16;
+    constexpr int kLink = 39;
+    constexpr int kPassenger = 42;
+    struct Build
+    {
+        const char* name;
+        // One cell after the other along the row from x = -2, each the part types placed in it.
+        std::vector<std::vector<int>> cells;
+    };
+    const std::vector<Build> builds = {
+        {"one-car", {{kWheel}, {kLink, kEngine}, {kPilot}, {kPassenger}, {kWheel}}},
+        {"pilot-held", {{kWheel}, {kLink, kEngine}, {kLink, kPilot}, {kPassenger}, {kWheel}}},
+        {"engine-ahead", {{kWheel}, {kPassenger}, {kPilot}, {kLink, kEngine}, {kWheel}}},
+        {"three-wheels", {{kWheel}, {kWheel}, {kLink, kEngine}, {kPilot}, {kPassenger}, {kWheel}}},
+        {"short-wheelbase", {{kLink, kPilot}, {kWheel}, {kLink, kEngine}, {kWheel}, {kPassenger}}},
+        {"train-without-rope", {{kLink, kPilot}, {kLink, kEngine}, {kWheel}, {kPassenger}, {kWheel}}},
+    };
+    const std::string folder = MakeTestTempDir("rope-level-cars");
+    for (const Build& build : builds)
+        for (const char* press : {"0", "0.3"})
+        {
+            const std::string name = std::string(build.name) + "-" + press;
+            SCOPED_TRACE(name);
+            std::string record = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n"
+                                 "  <ContraptionDatasetList>\n";
+            for (size_t x = 0; x < build.cells.size(); ++x)
+                for (int type : build.cells[x])
+                    record += "    <ContraptionDatasetUnit x=\"" + std::to_string(static_cast<int>(x) - 2) +
+                              "\" y=\"0\" partType=\"" + std::to_string(type) +
+                              "\" rot=\"0\" flipped=\"false\" />\n";
+            record += "  </ContraptionDatasetList>\n</ContraptionDataset>\n";
+            WriteFile(folder + "/" + name + ".xml", record);
+            WriteFile(folder + "/" + name + ".json",
+                      std::string(R"({"tray": [10, 8, 16, 39, 30, 42], "presses": [{"time": )") + press +
+                          R"(, "category": 16, "facing": 0}]})");
+            const std::string save = folder + "/save-" + name;
+            fs::create_directories(save);
+            const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() +
+                                                                     "/Data' -savefolder '" + save +
+                                                                     "' -level l23 -build '" + folder + "/" + name +
+                                                                     ".xml'");
+            const std::string line = LevelLine(run.output, "l23");
+            ASSERT_NE(std::string::npos, line.find(" outcome=")) << run.output;
+            const bool threeStars =
+                line.find(" outcome=completed ") != std::string::npos && line.find(" stars=3") != std::string::npos;
+            EXPECT_FALSE(threeStars) << line;
+        }
+}
