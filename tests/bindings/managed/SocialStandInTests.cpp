@@ -164,6 +164,12 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(Lines()[0], "friends Buddy");
 
     Bml::ServiceFriendsCache* cache = manager->GetFriendsCache(friends);
+    // The cache lends the friends service it was built on.
+    Bml::Friends* built = cache->GetFriendsService();
+    ASSERT_NE(built, nullptr);
+    EXPECT_FALSE(built->swigCMemOwn);
+    EXPECT_EQ(Bml::Friends::getCPtr(built), Bml::Friends::getCPtr(friends));
+    built->Dispose();
     cache->Refresh(On<Bml::ServiceFriendsCache_UpdateCallback>("OnUpdated", 0));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], "cache updated");
