@@ -198,6 +198,30 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "replaced data callback"), 0);
     bytes->Dispose();
 
+    // Recipients chosen by id reach the router as one request naming Bob's position (an id
+    // that is no participant is skipped); clearing them sends the empty request (everyone).
+    const auto recipientRequests = [&]
+    {
+        std::vector<std::vector<uint8_t>> payloads;
+        for (int participant : {0, 1})
+            for (const auto& [type, payload] : router.Received(flowId, participant))
+                if (type == 2)
+                    payloads.push_back(payload);
+        return payloads;
+    };
+    Bml::StringList* chosen = Bml::StringList::New();
+    chosen->Add(S("nobody"));
+    chosen->Add(S(bobId.c_str()));
+    aliceFlow->SetRecipients(chosen);
+    chosen->Dispose();
+    ASSERT_TRUE(UpdateUntil([&] { return recipientRequests().size() == 1; }));
+    EXPECT_EQ(recipientRequests()[0].size(), 2u) << "one position";
+    aliceFlow->ClearRecipients();
+    ASSERT_TRUE(UpdateUntil([&] { return recipientRequests().size() == 2; }));
+    EXPECT_TRUE(recipientRequests()[1].empty());
+    EXPECT_EQ(Describe(Raised([&] { aliceFlow->SetRecipients(nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+
     // Participants come as the caller's copy: disposing it leaves the flow's own.
     Bml::FlowParticipants* participants = aliceFlow->GetParticipants();
     const int32_t listed = participants->get_Count();
