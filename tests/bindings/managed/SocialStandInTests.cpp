@@ -51,6 +51,19 @@ public:
         HeardLines().push_back("connect failed " + std::to_string(network) + " " + std::to_string(error));
     }
     ZZ_METHOD(OnConnectFailed);
+    static void OnStatus(int32_t network, Bml::User_SocialNetworkProfile* account, Bml::User_SocialNetworkProfile* social)
+    {
+        HeardLines().push_back("status " + std::to_string(network) + " " + Managed::ToUtf8(account->get_Uid()) + " " +
+                               Managed::ToUtf8(social->get_Uid()));
+    }
+    ZZ_METHOD(OnStatus);
+    static void OnStatusFailed(int32_t network, Bml::User_SocialNetworkProfile* account,
+                               Bml::User_SocialNetworkProfile*, int32_t error)
+    {
+        HeardLines().push_back("status failed " + std::to_string(network) + " '" + Managed::ToUtf8(account->get_Uid()) +
+                               "' " + std::to_string(error));
+    }
+    ZZ_METHOD(OnStatusFailed);
     static void OnFriends(Bml::Users* users)
     {
         std::string line = "friends";
@@ -157,6 +170,14 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(service->Account(me).networks.at("facebook"), kGraphUser);
     EXPECT_TRUE(social->IsLoggedIn(Bml::Social_Service::Facebook)) << "the SDK used the scripts' social instance";
 
+    // The status check answers through its first delegate with the account's and the
+    // network's profiles.
+    Lines().clear();
+    friends->IsConnected(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_IsConnectedSuccessCallback>("OnStatus", 3),
+                         On<Bml::ServiceFriends_IsConnectedErrorCallback>("OnStatusFailed", 4));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], std::string("status 1 ") + kGraphUser + " " + kGraphUser);
+
     Lines().clear();
     friends->GetFriends(On<Bml::ServiceFriends_GetFriendsSuccessCallback>("OnFriends", 1),
                         On<Bml::ServiceFriends_GetFriendsErrorCallback>("OnFriendsFailed", 1));
@@ -191,6 +212,11 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Lines()[2], "disconnected 1");
     EXPECT_EQ(service->Account(me).networks.count("facebook"), 0u);
+    // No longer linked: the check answers through its second delegate.
+    friends->IsConnected(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_IsConnectedSuccessCallback>("OnStatus", 3),
+                         On<Bml::ServiceFriends_IsConnectedErrorCallback>("OnStatusFailed", 4));
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Lines()[3], "status failed 1 '' 2");
     friends->Dispose();
 }
 
