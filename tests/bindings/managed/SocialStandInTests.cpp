@@ -76,6 +76,8 @@ public:
     ZZ_METHOD(OnFriendsFailed);
     static void OnUpdated() { HeardLines().push_back("cache updated"); }
     ZZ_METHOD(OnUpdated);
+    static void OnInitialized() { HeardLines().push_back("cache initialized"); }
+    ZZ_METHOD(OnInitialized);
     static void OnDisconnected(int32_t network) { HeardLines().push_back("disconnected " + std::to_string(network)); }
     ZZ_METHOD(OnDisconnected);
 };
@@ -206,17 +208,23 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook)->get_Count(), 2) << "both of the network's friends";
     EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook, 1)->get_Count(), 1);
     EXPECT_EQ(Describe(Raised([&] { cache->GetFriend(nullptr); })), "System.ArgumentNullException: null string");
+    // Initialising the cache binds its updated hook to the delegate given.
+    cache->Initialize(On<Bml::ServiceFriendsCache_UpdateCallback>("OnInitialized", 0));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Lines()[2], "cache initialized");
+    EXPECT_EQ(cache->GetFriends()->get_Count(), 1);
 
+    Lines().clear();
     friends->Disconnect(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_DisconnectSuccessCallback>("OnDisconnected", 1),
                         On<Bml::ServiceFriends_DisconnectErrorCallback>("OnDisconnected", 1));
-    ASSERT_TRUE(Hear(3));
-    EXPECT_EQ(Lines()[2], "disconnected 1");
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "disconnected 1");
     EXPECT_EQ(service->Account(me).networks.count("facebook"), 0u);
     // No longer linked: the check answers through its second delegate.
     friends->IsConnected(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_IsConnectedSuccessCallback>("OnStatus", 3),
                          On<Bml::ServiceFriends_IsConnectedErrorCallback>("OnStatusFailed", 4));
-    ASSERT_TRUE(Hear(4));
-    EXPECT_EQ(Lines()[3], "status failed 1 '' 2");
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines()[1], "status failed 1 '' 2");
     friends->Dispose();
 }
 
