@@ -737,7 +737,9 @@ TEST_F(RoundTrip, LogLinesFromAWorkerReachTheDelegateAttached)
     lang::log::log("Main", __FILE__, "main", __LINE__, lang::log::LEVEL_INFO, "second");
     EXPECT_EQ(Receiver::s_Lines.size(), heard);
     EXPECT_GE(Receiver::s_OtherLines.load(), 1);
+    const bml::Cloud::LogCallback installed = bml::Cloud::getLogCallback();
     EXPECT_EQ(Describe(Raised([] { Cloud::SetLogCallback(nullptr); })).rfind("System.ArgumentNullException", 0), 0u);
+    EXPECT_EQ(bml::Cloud::getLogCallback(), installed) << "refused before the native call";
     bml::Cloud::setLogCallback(nullptr);
 }
 
