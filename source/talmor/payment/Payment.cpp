@@ -9,6 +9,7 @@
 #include "source/talmor/catalog/Catalog.h"
 #include "source/talmor/catalog/VyCatalog.h"
 #include "source/talmor/core/Callbacks.h"
+#include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/IdentityLevel2.h"
 #include "source/talmor/identity/Identity.h"
@@ -32,6 +33,24 @@ namespace
 constexpr const char* kPaymentTag = "Anvilo/Payment";
 constexpr const char* kPaymentSource = "payment/Payment";
 constexpr const char* kRestoreBusy = "Attempt to restore when previous restore request is not finished";
+
+// The payment module's one listener of the SDK's text event, made on the module's first use
+// (a payment service or getLastText; the event's statics exist by then), kept for the process.
+struct TextKeeper
+{
+    TextKeeper()
+        : link(lang::event::listen(Cloud::textEvent, [this](const std::string& received) { text = received; }))
+    {
+    }
+    std::string text;
+    lang::Ptr<lang::event::Link> link;
+};
+
+TextKeeper& textKeeper()
+{
+    static TextKeeper* keeper = new TextKeeper();
+    return *keeper;
+}
 } // namespace
 
 
@@ -100,6 +119,7 @@ Payment::Payment(Identity* identity, const std::string& clientBundleId, const st
                  bool cloudPurchases, int catalogType)
     : m_Impl(std::make_unique<Impl>())
 {
+    textKeeper();
     Impl& d = *m_Impl;
     if (catalogType == 1)
         lang::log::log("VyCatalog", kPaymentSource, "Payment", __LINE__, lang::log::LEVEL_WARNING,
@@ -131,6 +151,7 @@ Payment::Payment(Identity* identity, const std::string& clientBundleId, const st
 
 Payment::Payment(const std::string& catalogJson, const std::string& providerName) : m_Impl(std::make_unique<Impl>())
 {
+    textKeeper();
     Impl& d = *m_Impl;
     d.flags = FLAG_LOCAL;
     d.clientBundleId = "local";
@@ -148,6 +169,11 @@ Payment::~Payment() = default;
 bool Payment::isSupported() { return isPaymentSupported(); }
 
 std::vector<std::string> Payment::getAvailableProviders() { return availableProviderNames(); }
+
+const std::string& Payment::getLastText()
+{
+    return textKeeper().text;
+}
 
 std::vector<Payment::Product> Payment::getCachedProducts(const std::string& clientBundleId,
                                                          const std::string& providerName)

@@ -91,6 +91,9 @@ public:
     // first available provider).
     static std::vector<Product> getCachedProducts(const std::string& clientBundleId,
                                                   const std::string& providerName = "");
+    // The most recent text the application handed to the SDK (bml::Cloud::notifyText), heard
+    // from the module's first use on (a payment service made, or this asked); empty until then.
+    static const std::string& getLastText();
 
     int initialize(const SuccessCallback& onSuccess, const ErrorCallback& onError,
                    const StatusCallback& onStatusChanged);

@@ -86,6 +86,14 @@ public:
     ZZ_METHOD(OnCreated);
     static void OnState(int32_t state) { HeardLines().push_back("state " + std::to_string(state)); }
     ZZ_METHOD(OnState);
+    static void OnBobState(int32_t state) { HeardLines().push_back("bob state " + std::to_string(state)); }
+    ZZ_METHOD(OnBobState);
+    static void OnParticipant(Bml::Flow_Participant* participant)
+    {
+        HeardLines().push_back("participant " + Managed::ToUtf8(participant->get_AccountId()) + " " +
+                               std::to_string(participant->get_State()));
+    }
+    ZZ_METHOD(OnParticipant);
     static void OnSet(int32_t result) { HeardLines().push_back("set " + std::to_string(result)); }
     ZZ_METHOD(OnSet);
     static void OnAttributes(int32_t result, Bml::VariantDict* attributes)
@@ -173,6 +181,9 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnOtherData", 1));
     bobFlow->SetDataCallback(On<Bml::Flow_DataCallback>("OnData", 1));
     aliceFlow->SetConnectionStateCallback(On<Bml::Flow_ConnectionStateCallback>("OnState", 1));
+    // The standing callbacks under the native layer's names.
+    bobFlow->SetConnectionStateChangedCallback(On<Bml::Flow_ConnectionStateCallback>("OnBobState", 1));
+    aliceFlow->SetParticipantStateChangedCallback(On<Bml::Flow_ParticipantCallback>("OnParticipant", 1));
     aliceFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
     bobFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
     ASSERT_TRUE(UpdateUntil([] { return std::count(Lines().begin(), Lines().end(), "flow joined 0") == 2; }));
@@ -190,6 +201,8 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
         known->Dispose();
         return joined;
     }));
+    EXPECT_TRUE(Heard("bob state 2"));
+    EXPECT_TRUE(Heard("participant " + bobId + " 2"));
     Bml::ByteList* bytes = Bml::ByteList::New();
     bytes->Add('g');
     bytes->Add('o');
@@ -197,6 +210,30 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     ASSERT_TRUE(Heard("data go"));
     EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "replaced data callback"), 0);
     bytes->Dispose();
+
+    // Recipients chosen by id reach the router as one request naming Bob's position (an id
+    // that is no participant is skipped); clearing them sends the empty request (everyone).
+    const auto recipientRequests = [&]
+    {
+        std::vector<std::vector<uint8_t>> payloads;
+        for (int participant : {0, 1})
+            for (const auto& [type, payload] : router.Received(flowId, participant))
+                if (type == 2)
+                    payloads.push_back(payload);
+        return payloads;
+    };
+    Bml::StringList* chosen = Bml::StringList::New();
+    chosen->Add(S("nobody"));
+    chosen->Add(S(bobId.c_str()));
+    aliceFlow->SetRecipients(chosen);
+    chosen->Dispose();
+    ASSERT_TRUE(UpdateUntil([&] { return recipientRequests().size() == 1; }));
+    EXPECT_EQ(recipientRequests()[0].size(), 2u) << "one position";
+    aliceFlow->ClearRecipients();
+    ASSERT_TRUE(UpdateUntil([&] { return recipientRequests().size() == 2; }));
+    EXPECT_TRUE(recipientRequests()[1].empty());
+    EXPECT_EQ(Describe(Raised([&] { aliceFlow->SetRecipients(nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
 
     // Participants come as the caller's copy: disposing it leaves the flow's own.
     Bml::FlowParticipants* participants = aliceFlow->GetParticipants();
@@ -217,6 +254,9 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     EXPECT_EQ(std::count_if(Lines().begin(), Lines().end(),
                             [](const std::string& line) { return line.rfind("flow joined", 0) == 0; }),
               2);
+    // Bob's flow gone: Alice hears that he left.
+    bobFlow->Dispose();
+    EXPECT_TRUE(Heard("participant " + bobId + " 3"));
 }
 
 TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)

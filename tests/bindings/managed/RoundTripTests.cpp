@@ -663,10 +663,14 @@ TEST_F(RoundTrip, CloudCallsReachTheSdk)
     EXPECT_EQ(Managed::ToUtf8(Cloud::GetServerUrl()), bml::Cloud::productionServerUrl);
     EXPECT_EQ(Managed::ToUtf8(Cloud::GetServerUrl3()), bml::Cloud::alternateServerUrl2);
 
+    // A broadcast text reaches the event's handlers, and the payment module keeps the last one.
+    const bml::Payment payment(R"({"products":[]})", "Simulator");
     std::vector<std::string> texts;
     auto link = lang::event::listen(bml::Cloud::textEvent, [&](const std::string& text) { texts.push_back(text); });
+    Cloud::BroadcastText(S("first"));
     Cloud::BroadcastText(S("héllo"));
-    EXPECT_EQ(texts, std::vector<std::string>{"héllo"});
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "héllo"}));
+    EXPECT_EQ(bml::Payment::getLastText(), "héllo");
     StringDict* values = StringDict::New();
     Cloud::Noop(S("a"), S("b"), values);
     values->Dispose();
@@ -683,6 +687,24 @@ TEST_F(RoundTrip, UpdateAdvancesTheSdkClockByAtMostAFifthOfASecond)
     Cloud::Update();
     EXPECT_EQ(ticks, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Cloud::Update();
+    EXPECT_EQ(ticks, 1);
+}
+
+// A resume restarts the update clock: the time spent paused is not counted.
+TEST_F(RoundTrip, UpdateAfterAResumeCountsOnlyTheTimeSinceTheResume)
+{
+    static const lang::event::Event<void()> tick;
+    int ticks = 0;
+    auto link = lang::event::listen(tick, [&] { ticks += 1; });
+    Cloud::Update();
+    lang::event::postDelay(0.1f, tick);
+    Cloud::OnPause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Cloud::OnResume();
+    Cloud::Update();
+    EXPECT_EQ(ticks, 0) << "the pause's 300 ms were counted";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Cloud::Update();
     EXPECT_EQ(ticks, 1);
 }
@@ -715,7 +737,9 @@ TEST_F(RoundTrip, LogLinesFromAWorkerReachTheDelegateAttached)
     lang::log::log("Main", __FILE__, "main", __LINE__, lang::log::LEVEL_INFO, "second");
     EXPECT_EQ(Receiver::s_Lines.size(), heard);
     EXPECT_GE(Receiver::s_OtherLines.load(), 1);
+    const bml::Cloud::LogCallback installed = bml::Cloud::getLogCallback();
     EXPECT_EQ(Describe(Raised([] { Cloud::SetLogCallback(nullptr); })).rfind("System.ArgumentNullException", 0), 0u);
+    EXPECT_EQ(bml::Cloud::getLogCallback(), installed) << "refused before the native call";
     bml::Cloud::setLogCallback(nullptr);
 }
 

@@ -424,6 +424,16 @@ TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
     EXPECT_EQ(Managed::ToUtf8(profile->get_AccessToken()), "secret-token") << "the field itself is kept";
     EXPECT_EQ(Describe(Raised([&] { profile->set_User(nullptr); })),
               "System.ArgumentNullException: bml::Social::User const & type is null");
+    // Setting the user copies every field of the one given; later changes to it stay its own.
+    Bml::Social_User* given = Bml::Social_User::New();
+    given->set_UserId(S("fb-2"));
+    given->set_Name(S("Ann"));
+    given->get_CustomParams()->Add(S("k"), S("v"));
+    profile->set_User(given);
+    given->set_Name(S("changed"));
+    given->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(profile->get_User()->ToString()),
+              "userId: fb-2, userName: , name: Ann, profileImageURL: , customParams: {\"k\":\"v\"}");
     profile->Dispose();
 
     Bml::Social_GetFriendsResponse* friends = Bml::Social_GetFriendsResponse::New();

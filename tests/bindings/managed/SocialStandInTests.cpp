@@ -51,6 +51,19 @@ public:
         HeardLines().push_back("connect failed " + std::to_string(network) + " " + std::to_string(error));
     }
     ZZ_METHOD(OnConnectFailed);
+    static void OnStatus(int32_t network, Bml::User_SocialNetworkProfile* account, Bml::User_SocialNetworkProfile* social)
+    {
+        HeardLines().push_back("status " + std::to_string(network) + " " + Managed::ToUtf8(account->get_Uid()) + " " +
+                               Managed::ToUtf8(social->get_Uid()));
+    }
+    ZZ_METHOD(OnStatus);
+    static void OnStatusFailed(int32_t network, Bml::User_SocialNetworkProfile* account,
+                               Bml::User_SocialNetworkProfile*, int32_t error)
+    {
+        HeardLines().push_back("status failed " + std::to_string(network) + " '" + Managed::ToUtf8(account->get_Uid()) +
+                               "' " + std::to_string(error));
+    }
+    ZZ_METHOD(OnStatusFailed);
     static void OnFriends(Bml::Users* users)
     {
         std::string line = "friends";
@@ -63,6 +76,8 @@ public:
     ZZ_METHOD(OnFriendsFailed);
     static void OnUpdated() { HeardLines().push_back("cache updated"); }
     ZZ_METHOD(OnUpdated);
+    static void OnInitialized() { HeardLines().push_back("cache initialized"); }
+    ZZ_METHOD(OnInitialized);
     static void OnDisconnected(int32_t network) { HeardLines().push_back("disconnected " + std::to_string(network)); }
     ZZ_METHOD(OnDisconnected);
 };
@@ -157,6 +172,14 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(service->Account(me).networks.at("facebook"), kGraphUser);
     EXPECT_TRUE(social->IsLoggedIn(Bml::Social_Service::Facebook)) << "the SDK used the scripts' social instance";
 
+    // The status check answers through its first delegate with the account's and the
+    // network's profiles.
+    Lines().clear();
+    friends->IsConnected(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_IsConnectedSuccessCallback>("OnStatus", 3),
+                         On<Bml::ServiceFriends_IsConnectedErrorCallback>("OnStatusFailed", 4));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], std::string("status 1 ") + kGraphUser + " " + kGraphUser);
+
     Lines().clear();
     friends->GetFriends(On<Bml::ServiceFriends_GetFriendsSuccessCallback>("OnFriends", 1),
                         On<Bml::ServiceFriends_GetFriendsErrorCallback>("OnFriendsFailed", 1));
@@ -164,6 +187,12 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(Lines()[0], "friends Buddy");
 
     Bml::ServiceFriendsCache* cache = manager->GetFriendsCache(friends);
+    // The cache lends the friends service it was built on.
+    Bml::Friends* built = cache->GetFriendsService();
+    ASSERT_NE(built, nullptr);
+    EXPECT_FALSE(built->swigCMemOwn);
+    EXPECT_EQ(Bml::Friends::getCPtr(built), Bml::Friends::getCPtr(friends));
+    built->Dispose();
     cache->Refresh(On<Bml::ServiceFriendsCache_UpdateCallback>("OnUpdated", 0));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], "cache updated");
@@ -179,12 +208,23 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook)->get_Count(), 2) << "both of the network's friends";
     EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook, 1)->get_Count(), 1);
     EXPECT_EQ(Describe(Raised([&] { cache->GetFriend(nullptr); })), "System.ArgumentNullException: null string");
+    // Initialising the cache binds its updated hook to the delegate given.
+    cache->Initialize(On<Bml::ServiceFriendsCache_UpdateCallback>("OnInitialized", 0));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Lines()[2], "cache initialized");
+    EXPECT_EQ(cache->GetFriends()->get_Count(), 1);
 
+    Lines().clear();
     friends->Disconnect(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_DisconnectSuccessCallback>("OnDisconnected", 1),
                         On<Bml::ServiceFriends_DisconnectErrorCallback>("OnDisconnected", 1));
-    ASSERT_TRUE(Hear(3));
-    EXPECT_EQ(Lines()[2], "disconnected 1");
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "disconnected 1");
     EXPECT_EQ(service->Account(me).networks.count("facebook"), 0u);
+    // No longer linked: the check answers through its second delegate.
+    friends->IsConnected(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_IsConnectedSuccessCallback>("OnStatus", 3),
+                         On<Bml::ServiceFriends_IsConnectedErrorCallback>("OnStatusFailed", 4));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines()[1], "status failed 1 '' 2");
     friends->Dispose();
 }
 
