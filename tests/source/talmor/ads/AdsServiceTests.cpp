@@ -520,6 +520,21 @@ TEST_F(AdsServiceTest, PriorityDecidesWhichAdHasTheScreen)
     EXPECT_EQ(Spot("high").presents, 1);
 }
 
+// An outranked ad whose view cannot be hidden (an outside network's interstitial) keeps the
+// screen.
+TEST_F(AdsServiceTest, AnAdThatCannotBeHiddenKeepsTheScreenFromAHigherOne)
+{
+    stand->SetAdFor("full", 200, Ad("full", "interstitial", R"(,"priority":1)"));
+    stand->SetAdFor("high", 200, Ad("high", "banner", R"(,"priority":5)"));
+    LoadAndWait("full");
+    LoadAndWait("high");
+    ASSERT_EQ(ads->show("full"), 1);
+    EXPECT_EQ(ads->show("high"), 0);
+    EXPECT_TRUE(Spot("full").shown);
+    EXPECT_EQ(ads->getState("full"), bml::ads::Visible);
+    EXPECT_EQ(Spot("high").presents, 0);
+}
+
 TEST_F(AdsServiceTest, DisplayTimersHideAdsAndRotateBanners)
 {
     // The network has its ad ready again whenever one was hidden, so only the rules decide
