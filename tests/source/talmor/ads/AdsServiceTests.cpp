@@ -520,6 +520,21 @@ TEST_F(AdsServiceTest, PriorityDecidesWhichAdHasTheScreen)
     EXPECT_EQ(Spot("high").presents, 1);
 }
 
+// An outranked ad whose view cannot be hidden (an outside network's interstitial) keeps the
+// screen.
+TEST_F(AdsServiceTest, AnAdThatCannotBeHiddenKeepsTheScreenFromAHigherOne)
+{
+    stand->SetAdFor("full", 200, Ad("full", "interstitial", R"(,"priority":1)"));
+    stand->SetAdFor("high", 200, Ad("high", "banner", R"(,"priority":5)"));
+    LoadAndWait("full");
+    LoadAndWait("high");
+    ASSERT_EQ(ads->show("full"), 1);
+    EXPECT_EQ(ads->show("high"), 0);
+    EXPECT_TRUE(Spot("full").shown);
+    EXPECT_EQ(ads->getState("full"), bml::ads::Visible);
+    EXPECT_EQ(Spot("high").presents, 0);
+}
+
 TEST_F(AdsServiceTest, DisplayTimersHideAdsAndRotateBanners)
 {
     // The network has its ad ready again whenever one was hidden, so only the rules decide
@@ -559,6 +574,39 @@ TEST_F(AdsServiceTest, DisplayTimersHideAdsAndRotateBanners)
     Advance(200);
     EXPECT_FALSE(Spot("rot").shown);
     EXPECT_EQ(Spot("rot").presents, 2);
+}
+
+// Without a whole positive display time, or for a video, no display timer runs: the ad stays
+// on screen until the game hides it.
+TEST_F(AdsServiceTest, AnAdWithoutADisplayTimeOrAVideoStaysUntilHidden)
+{
+    network.SetReadyAgainAfterHidden(true);
+    const struct
+    {
+        const char* placement;
+        const char* members;
+    } cases[] = {
+        {"absent", ""},
+        {"zero", R"(,"adDisplaySeconds":0)"},
+        {"negative", R"(,"adDisplaySeconds":-5)"},
+        {"text", R"(,"adDisplaySeconds":"soon")"},
+        {"video", R"(,"adDisplaySeconds":5,"contentType":"video")"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        stand->SetAdFor(c.placement, 200, Ad(c.placement, "banner", c.members));
+        LoadAndWait(c.placement);
+        ASSERT_EQ(ads->show(c.placement), 1);
+        Advance(120);
+        EXPECT_TRUE(Spot(c.placement).shown);
+        EXPECT_EQ(ads->getState(c.placement), bml::ads::Visible);
+        ads->hide(c.placement);
+        EXPECT_FALSE(Spot(c.placement).shown);
+        Advance(120);
+        EXPECT_FALSE(Spot(c.placement).shown);
+        EXPECT_EQ(Spot(c.placement).presents, 1);
+    }
 }
 
 TEST_F(AdsServiceTest, AShowBeforeTheAdIsReadyWaitsOnlyForARotatingBanner)

@@ -356,6 +356,31 @@ TEST_F(ChannelStandInTest, DisabledRedirectedAndUnreachable)
     EXPECT_EQ(3u, opener->opened.size());
 }
 
+// A width or a height of 0 gives the view the whole screen in pixels for both (320 x 480
+// points at scale 2); a size given in full stays.
+TEST_F(ChannelStandInTest, AMissingWidthOrHeightTakesTheWholeScreen)
+{
+    const struct
+    {
+        int width, height, expectedWidth, expectedHeight;
+    } cases[] = {{0, 500, 640, 960}, {500, 0, 640, 960}, {300, 500, 300, 500}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        results.clear();
+        Make();
+        bml::Channel::Params params;
+        params.width = c.width;
+        params.height = c.height;
+        EXPECT_EQ(std::vector<int>{0}, OpenShown(params));
+        EXPECT_EQ(c.expectedWidth, Core().getConfig()->getParams().width);
+        EXPECT_EQ(c.expectedHeight, Core().getConfig()->getParams().height);
+        ASSERT_TRUE(front->Close());
+        ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
+        channelObject.reset();
+    }
+}
+
 // Every result goes to the callback of the latest opening, also the result of an earlier one.
 TEST_F(ChannelStandInTest, ResultsGoToTheCallbackOfTheLatestOpening)
 {
@@ -666,6 +691,31 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     // Handlers of a channel that is gone take nothing.
     channelObject.reset();
     EXPECT_FALSE(handlers[0]("", "OpenReels"));
+}
+
+// While one video link waits for its video, a second link that needs a request is dropped
+// without one; the first still plays.
+TEST_F(ChannelStandInTest, AVideoLinkWhileAnotherAwaitsItsVideoIsDropped)
+{
+    Make();
+    for (const char* id : {"v5", "v6", "v7"})
+        channelService->SetAnswer(std::string("/channel/1.2/content/videos/") + id, 200, VideoJson(id));
+    const auto link = [](const std::string& id)
+    { return "https://reels.example/reelstv/video/" + id + "/group/reelstv"; };
+    // The first opening fetches the configuration; later ones run at once.
+    channelObject->openVideo(link("v5"), 0, 0);
+    ASSERT_TRUE(Until([this] { return Core().getView() != nullptr && Core().getView()->getVideo().id == "v5"; }));
+
+    channelObject->openVideo(link("v6"), 0, 0);
+    channelObject->openVideo(link("v7"), 0, 0);
+    ASSERT_TRUE(Until([this] { return Core().getView()->getVideo().id == "v6"; }));
+    Run(200);
+    std::vector<std::string> asked;
+    for (const ChannelCall& call : channelService->Calls())
+        asked.push_back(call.path);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "content/videos/v6"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "content/videos/v7"), 0);
+    EXPECT_EQ("v6", Core().getView()->getVideo().id);
 }
 
 // Only the beginning of a link is tested: the bare prefix, or the prefix run on into other

@@ -327,36 +327,42 @@ TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayout
     bml::SAccountNotVerifiedView notVerified;
     bml::SThanksForRegisteringView thanks;
     bml::SRegistrationFailureView failure;
+    bml::SInfoView info;
     struct Case
     {
         UIKit::Label* label;
         const char* text;
         const char* font;
         float size;
+        bool shrinks; // the font shrinks to fit the label's width
     };
     const Case cases[] = {
-        {reset.mainLabel, "EMAIL HAS BEEN SENT!", "OpenSans-CondensedBold", 22},
-        {reset.infoLabel, "Please check your email for password reset information.", "OpenSans", 14},
-        {notVerified.mainLabel, "YOU HAVE NOT VERIFIED YOUR ACCOUNT YET!", "OpenSans-CondensedBold", 22},
-        {notVerified.verificationEmailSent, "A verification email has been re-sent to:", "OpenSans", 14},
+        {reset.mainLabel, "EMAIL HAS BEEN SENT!", "OpenSans-CondensedBold", 22, true},
+        {reset.infoLabel, "Please check your email for password reset information.", "OpenSans", 14, true},
+        {notVerified.mainLabel, "YOU HAVE NOT VERIFIED YOUR ACCOUNT YET!", "OpenSans-CondensedBold", 22, false},
+        {notVerified.verificationEmailSent, "A verification email has been re-sent to:", "OpenSans", 14, false},
         {notVerified.PleaseActivateLabel,
-         "Please activate your account by clicking the verification link in the email from Talmor.", "OpenSans", 14},
-        {thanks.emailSentLabel, "A verification email has been sent to:", "OpenSans", 14},
-        {thanks.ThanksForRegisteringLabel, "THANKS FOR REGISTERING!", "OpenSans-CondensedBold", 22},
+         "Please activate your account by clicking the verification link in the email from Talmor.", "OpenSans", 14,
+         false},
+        {thanks.emailSentLabel, "A verification email has been sent to:", "OpenSans", 14, false},
+        {thanks.ThanksForRegisteringLabel, "THANKS FOR REGISTERING!", "OpenSans-CondensedBold", 22, false},
         {thanks.pleaseActivateLabel,
          "Please activate your account by clicking the verification link in the email from Talmor within 48 hours.",
-         "OpenSans", 14},
-        {failure.mainLabel, "SORRY!", "OpenSans-CondensedBold", 22},
-        {failure.cannotRegisterLabel, "We could not create your account.", "OpenSans", 14},
+         "OpenSans", 14, false},
+        {failure.mainLabel, "SORRY!", "OpenSans-CondensedBold", 22, true},
+        {failure.cannotRegisterLabel, "We could not create your account.", "OpenSans", 14, true},
         // The address labels the controller fills keep their own, larger size of the layout.
-        {notVerified.verificationEmail, "", "OpenSans", 16},
-        {thanks.registrationEmail, "", "OpenSans", 16},
+        {notVerified.verificationEmail, "", "OpenSans", 16, false},
+        {thanks.registrationEmail, "", "OpenSans", 16, false},
+        // The information page's text comes from the controller.
+        {info.label, "", "OpenSans", 14, true},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.label->GetText(), c.text);
         EXPECT_EQ(c.label->GetFontName(), c.font) << c.text;
         EXPECT_EQ(c.label->GetFontSize(), c.size) << c.text;
+        EXPECT_EQ(c.label->AdjustsFontSizeToFitWidth(), c.shrinks) << c.text;
     }
     EXPECT_EQ(reset.okButton->GetImage(UIKit::kControlStateHighlighted), "quillondata/images/identity/button_ok_down");
     // Centred on the landscape phone screen (480 x 320).
