@@ -33,6 +33,7 @@
 #include "game/levels/ForceZone.h"
 #include "game/levels/HideableObject.h"
 #include "game/levels/HingedChain.h"
+#include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LineProps.h"
 #include "game/levels/MotorizedHinge.h"
 #include "platform/runtime/Delegate.h"
@@ -323,6 +324,20 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     ZozezEngine::Transform* start =
         tooShort->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
     EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), start->get_localRotation()) << "not turned";
+}
+
+// A chain that starts while the level data is being built lays out nothing of its own; the
+// regenerate hook builds it afterwards.
+TEST_F(HingedChainTest, AChainStartedWhileTheLevelDataBuildsWaitsForTheRegenerateHook)
+{
+    LevelDataBuilder::building = true;
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    LevelDataBuilder::building = false;
+    EXPECT_EQ(0, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_EQ(0, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
+    chain->Regenerate();
+    EXPECT_EQ(4, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_EQ(5, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
 }
 
 TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
