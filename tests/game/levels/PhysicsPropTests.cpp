@@ -340,6 +340,31 @@ TEST_F(HingedChainTest, AChainStartedWhileTheLevelDataBuildsWaitsForTheRegenerat
     EXPECT_EQ(5, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
 }
 
+// One build adds at most 101 links, and the end anchor comes to the end of the last one.
+TEST_F(HingedChainTest, ABuildAddsAtMostOneHundredAndOneLinks)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(150.0F, 0.0F, 0.0F)); // room for 125
+    EXPECT_EQ(101, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_NEAR(100.5F * 1.2F + 0.7F, FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->get_position().x, 1e-3F);
+}
+
+// The clearing hook turns the start anchor back, keeps the links' break forces and removes
+// the links and the connector visuals.
+TEST_F(HingedChainTest, ResettingTheAnchorTurnsItBackAndClearsTheChain)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(3.0F, 4.0F, 0.0F));
+    ZozezEngine::Transform* start = chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
+    ASSERT_EQ(4, start->get_childCount());
+    ASSERT_GT(ZozezEngine::Quaternion::Angle(ZozezEngine::Quaternion::get_identity(), start->get_rotation()), 50.0F)
+        << "the links point at the end anchor";
+    chain->ResetAnchor();
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(ZozezEngine::Quaternion::get_identity(), start->get_rotation()), 1e-3F);
+    EXPECT_EQ(0, start->get_childCount());
+    EXPECT_FALSE(IsAlive(chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainConnectorRoot))));
+    ASSERT_EQ(4, chain->savedBreakForces->Count());
+    EXPECT_FLOAT_EQ(200.0F, chain->savedBreakForces->Get(3));
+}
+
 TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
 {
     LevelManager* level = BeginRun({{0, 0, 10}});
