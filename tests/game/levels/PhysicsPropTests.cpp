@@ -33,6 +33,7 @@
 #include "game/levels/ForceZone.h"
 #include "game/levels/HideableObject.h"
 #include "game/levels/HingedChain.h"
+#include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LineProps.h"
 #include "game/levels/MotorizedHinge.h"
 #include "platform/runtime/Delegate.h"
@@ -323,6 +324,45 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     ZozezEngine::Transform* start =
         tooShort->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
     EXPECT_EQ(ZozezEngine::Quaternion::get_identity(), start->get_localRotation()) << "not turned";
+}
+
+// A chain that starts while the level data is being built lays out nothing of its own; the
+// regenerate hook builds it afterwards.
+TEST_F(HingedChainTest, AChainStartedWhileTheLevelDataBuildsWaitsForTheRegenerateHook)
+{
+    LevelDataBuilder::building = true;
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    LevelDataBuilder::building = false;
+    EXPECT_EQ(0, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_EQ(0, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
+    chain->Regenerate();
+    EXPECT_EQ(4, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_EQ(5, FieldOf<HingedChain::ObjectList*>(chain, "connectors")->Count());
+}
+
+// One build adds at most 101 links, and the end anchor comes to the end of the last one.
+TEST_F(HingedChainTest, ABuildAddsAtMostOneHundredAndOneLinks)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(150.0F, 0.0F, 0.0F)); // room for 125
+    EXPECT_EQ(101, FieldOf<HingedChain::TransformList*>(chain, "links")->Count());
+    EXPECT_NEAR(100.5F * 1.2F + 0.7F, FieldOf<ZozezEngine::Transform*>(chain, "endAnchor")->get_position().x, 1e-3F);
+}
+
+// The clearing hook turns the start anchor back, keeps the links' break forces and removes
+// the links and the connector visuals.
+TEST_F(HingedChainTest, ResettingTheAnchorTurnsItBackAndClearsTheChain)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(3.0F, 4.0F, 0.0F));
+    ZozezEngine::Transform* start = chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor));
+    ASSERT_EQ(4, start->get_childCount());
+    ASSERT_GT(ZozezEngine::Quaternion::Angle(ZozezEngine::Quaternion::get_identity(), start->get_rotation()), 50.0F)
+        << "the links point at the end anchor";
+    chain->ResetAnchor();
+    EXPECT_LT(ZozezEngine::Quaternion::Angle(ZozezEngine::Quaternion::get_identity(), start->get_rotation()), 1e-3F);
+    EXPECT_EQ(0, start->get_childCount());
+    EXPECT_FALSE(IsAlive(chain->get_transform()->FindChild(Managed::NewString(LevelNames::kChainConnectorRoot))));
+    ASSERT_EQ(4, chain->savedBreakForces->Count());
+    EXPECT_FLOAT_EQ(200.0F, chain->savedBreakForces->Get(3));
 }
 
 TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)

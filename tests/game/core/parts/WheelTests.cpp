@@ -603,7 +603,8 @@ template <class Wheel> void ExpectTheAirborneSpeedDecaysOffAndFollowsTheSwitchOn
 // A powered wheel over a free body pushes it back with its drive force along the ground's
 // tangent: all of it at a standstill, fading with the square root towards the top speed and
 // none at it, a quarter to three quarters of it on the spin surface; the group's switch
-// reverses it, and a collider without a body stands for its parent's body. In the air the
+// reverses it, and a collider without a body stands for its parent's body. A wheel that has
+// touched nothing yet casts no ground ray: it is airborne and pushes nothing. In the air the
 // shown speed decays with the motor off and is the top speed, signed by the switch, with it on.
 TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
 {
@@ -625,6 +626,7 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         bool reversed;
         bool colliderOnChild;
         float factor; // of the drive force
+        bool collided = true; // the wheel has a contact to aim its ground ray at
     };
     const Case cases[] = {
         {"a standstill", false, 0.0F, false, false, 1.0F},
@@ -633,6 +635,7 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         {"the spin surface at half the top speed", true, 0.5F, false, false, std::sqrt(0.5F) * 0.5F},
         {"the switch on", false, 0.0F, true, false, -1.0F},
         {"a collider on a child of the body", false, 0.0F, false, true, 1.0F},
+        {"no contact yet: the ray has no direction", false, 0.0F, false, false, 0.0F, false},
         {"the top speed", false, 1.05F, false, false, 0.0F}, // last: the car leaves the spot
     };
     for (const Case& c : cases)
@@ -651,11 +654,11 @@ TEST_F(WheelTest, APoweredWheelPushesTheBodyUnderItBackWithItsShapedDrive)
         auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
         body->set_useGravity(false);
         body->set_mass(1.0F);
-        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        wheel->contactDirection = c.collided ? Vector3(0.0F, -1.0F, 0.0F) : Vector3();
         wheel->rampTime = 1.0F;
 
         Frames(1, 0.02);
-        EXPECT_TRUE(wheel->grounded);
+        EXPECT_EQ(c.collided, wheel->grounded);
         EXPECT_EQ(c.spin, wheel->onSpinSurface);
         EXPECT_NEAR(-c.factor * wheel->driveForce * 0.02F, body->get_velocity().x, 2e-3F * wheel->driveForce);
         ZozezEngine::Object::DestroyImmediate(platform);

@@ -463,11 +463,20 @@ TEST_F(GroundSurfaceTest, ControlTexturesGoWithTheSurface)
     Texture2D* control = edge->controlTextures->get_Item(0);
     ASSERT_TRUE(IsAlive(control));
 
-    // A woken surface with saved meshes only makes its control textures again.
+    // A woken surface with saved meshes only makes its control textures again: meshes handed
+    // over by the level data stay as they are, even where its nodes no longer match them.
+    const int32_t fillVertices = MeshOf(surface->get_FillBuilder()->get_FillObject())->get_vertexCount();
+    const int32_t bandVertices = MeshOf(ColliderChild(surface))->get_vertexCount();
+    const Rect boundary = surface->boundary;
+    surface->nodes->Add(SurfaceNode::New(Vector2(20.0F, 3.0F)));
     GameObject* copy = Object::Instantiate(surface->get_gameObject());
     m_Made.push_back(copy->GetInstanceID());
     auto* woken = copy->GetComponent<GroundSurface>();
     ASSERT_TRUE(woken->get_FillBuilder()->HasMesh());
+    EXPECT_EQ(fillVertices, MeshOf(woken->get_FillBuilder()->get_FillObject())->get_vertexCount());
+    EXPECT_EQ(bandVertices, MeshOf(ColliderChild(woken))->get_vertexCount());
+    EXPECT_EQ(boundary, woken->boundary) << "the boundary is not fitted to the nodes again";
+    surface->nodes->RemoveAt(3);
     ASSERT_EQ(1, woken->get_EdgeBuilder()->controlTextures->get_Count());
     Texture2D* copied = woken->get_EdgeBuilder()->controlTextures->get_Item(0);
     EXPECT_NE(control, copied);
