@@ -295,3 +295,40 @@ TEST_F(ContentCacheTest, AFailedTouchIsReportedByTheWorker)
     EXPECT_TRUE(records.contains("Got exception: ")) << "the failed touch";
 }
 } // namespace
+
+namespace
+{
+// A file left by an earlier process is served without a transfer, and getPath marks it as
+// just used: once its entry is gone, the purge deletes a file that is newer on disk but was
+// not asked for since.
+TEST_F(ContentCacheTest, GetPathMarksTheFileUsedForThePurge)
+{
+    std::filesystem::create_directories(root + "/ads");
+    cache = new bml::ContentCache("ads", 100);
+    events.clear();
+    listenTo(cache);
+    const std::string url = server.Url("/empty?earlier");
+    const std::string file = io::joinPath(root, cache->localPath(url, ""));
+    const std::string other = root + "/ads/other";
+    long stamp = 1000000;
+    for (const auto& [path, size] : {std::pair<std::string, size_t>{file, 60}, {other, 50}})
+    {
+        std::ofstream(path) << std::string(size, 'x');
+        const utimbuf times{stamp, stamp};
+        utime(path.c_str(), &times);
+        stamp += 100;
+    }
+    cache->fetch(url, "");
+    pumpUntilEvents(1);
+    ASSERT_EQ(events, (std::vector<std::pair<std::string, bool>>{{url, true}}));
+    EXPECT_EQ(requestsTo("/empty"), 0u);
+    EXPECT_EQ(cache->getPath(url), file);
+    cache->release(url);
+    ASSERT_EQ(cache->getPath(url), "") << "the entry went with its only reference";
+
+    cache->fetch(server.Url("/banner.jpeg"), "");
+    pumpUntilEvents(2);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(other));
+}
+} // namespace
