@@ -155,6 +155,17 @@ TEST_F(ContentCacheTest, FailedDownloadsLeaveNoFileAndAreLogged)
     EXPECT_FALSE(events[1].second);
     EXPECT_TRUE(records.contains("Download failed: 404 Not Found"));
     EXPECT_TRUE(records.contains("Download failed: Empty response"));
+    size_t failures = 0;
+    for (const lang::log::Record& record : records.records)
+    {
+        if (record.message.rfind("Download failed: ", 0) != 0)
+            continue;
+        ++failures;
+        EXPECT_EQ(record.tag, "Ads/ContentCache");
+        EXPECT_STREQ(record.function, "download");
+        EXPECT_EQ(record.level, lang::log::LEVEL_ERROR);
+    }
+    EXPECT_EQ(failures, 2u) << "one line per failed download";
     for (const std::string& url : {missing, empty})
         EXPECT_EQ(cache->getPath(url), "");
     EXPECT_TRUE(std::filesystem::is_empty(root + "/ads"));
