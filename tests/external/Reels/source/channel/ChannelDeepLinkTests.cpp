@@ -48,6 +48,8 @@ TEST(ChannelDeepLinkTest, VideoLinkForms)
         {"reels://reelstv/video/v1/x/group/g1/more", "v1", "g1"},
         {"reels://group/g1/reelstv/video/v1", "v1", ""},
         {"reels://reelstv/channels/v9", "v9", ""},
+        // The video prefix is tried first, wherever the channel prefix stands.
+        {"reels://reelstv/channels/c9/reelstv/video/v2/group/g2", "v2", "g2"},
         {"https://reels.example/channels/a/b/v7", "v7", ""},
         {"https://cloud.example/channel/v8", "v8", ""},
         {"https://cloud.example/channel/1.2/x/v6", "v6", ""},
