@@ -401,6 +401,33 @@ TEST_F(VideoPresenterTest, TheIndicatorFollowsTheLoadAndAReturnToTheForegroundPr
     EXPECT_EQ(m_Media->opened.size(), 1u);
 }
 
+// closeVideo ends the movie as the viewer would: reason 2 with where it stood, the player
+// released and no load time-out left to retry it.
+TEST_F(VideoPresenterTest, ClosingTheVideoReportsAViewerEndAndReleasesThePlayer)
+{
+    struct Finishes : RecordingImpl
+    {
+        void videoFinished(int32_t reason, float position, float duration) override
+        {
+            std::ostringstream line;
+            line << reason << " " << position << " " << duration;
+            finishes.push_back(line.str());
+        }
+        std::vector<std::string> finishes;
+    };
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = -1.0};
+    lang::Ptr<Finishes> observer(new Finishes);
+    pf::BTVideoPlayerDelegate presenter(observer.get());
+    presenter.playMovieAtURL("http://v/a.mp4", observer.get(), false, 12.5f);
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    presenter.closeVideo();
+    EXPECT_EQ(observer->finishes, std::vector<std::string>{"2 12.5 100"});
+    EXPECT_TRUE(m_Media->players.empty());
+    Advance(70.0);
+    EXPECT_EQ(observer->finishes.size(), 1u);
+    EXPECT_EQ(m_Media->opened.size(), 1u) << "no retry after the close";
+}
+
 TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
 {
     m_Media->media["http://v/offline.mp4"] = {.errorDomain = "MediaPlayerErrorDomain", .errorCode = -1009};
