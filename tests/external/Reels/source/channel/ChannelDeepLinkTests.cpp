@@ -4,6 +4,7 @@
 #include "external/Reels/source/channel/ChannelModel.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
 
+#include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Social.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,12 @@ TEST(ChannelDeepLinkTest, ResolvesAgainstTheCachedContent)
     EXPECT_EQ("v2", missing.id);
     EXPECT_EQ("g1", missing.groupId);
     EXPECT_TRUE(missing.contentUrl.empty());
+    // A malformed cached video reaches the caller; the same text as a pending answer does not.
+    model.setGroupContent("g2", R"({"content":[{"id":"v4","contentUrl":"u","cuePoints":[{"name":5}]}]})", "1");
+    EXPECT_THROW(handler.resolveVideoLink("reels://reelstv/video/v4/group/g2", promotions, 2048, 1536),
+                 util::JSON::BadType);
+    EXPECT_TRUE(handler.parsePendingVideo("g2", R"({"id":"v4","cuePoints":[{"name":5}]})", promotions, 2048, 1536)
+                    .id.empty());
 
     EXPECT_EQ("v3", handler.parsePendingVideo("g1", R"({"id":"v3"})", promotions, 2048, 1536).id);
     EXPECT_TRUE(handler.parsePendingVideo("g1", "oops", promotions, 2048, 1536).id.empty());
