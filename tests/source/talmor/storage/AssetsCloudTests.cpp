@@ -1,8 +1,8 @@
 // The assets service against the stand-in: downloads by name and hash into
 // "assets_service/", local copies reused (and fetched again when missing or short), 404
-// answers read like others, the answer parser, refusals (hash, size, plain http, a refused
-// download, a file that cannot be written, bad names, unknown assets), an empty list,
-// progress reports and nothing delivered after destruction.
+// answers read like others, the answer parser, refusals (a refused information request,
+// hash, size, plain http, a refused download, a file that cannot be written, bad names,
+// unknown assets), an empty list, progress reports and nothing delivered after destruction.
 
 #include "source/talmor/storage/Assets.h"
 
