@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
+#include <utime.h>
 
 namespace
 {
@@ -87,6 +89,27 @@ TEST_F(ListingTest, FindFileWalksEveryFolderWhenAsked)
     // The base first, then the subfolders in reverse order of collection: icons/deep, sounds,
     // icons, data.
     EXPECT_EQ((std::vector<std::string>{"b.png", "c.png", "a.png"}), names);
+}
+
+// Each entry carries its kind, size and modification time; folders are matched too.
+TEST_F(ListingTest, FindFileEntriesCarryKindSizeAndTime)
+{
+    const utimbuf times{1234567, 1234567};
+    utime((root + "/b.txt").c_str(), &times);
+    std::map<std::string, io::FindFile::Entry> found;
+    for (io::FindFile find(root + "/*", 0); find.hasNext(); find.next())
+    {
+        std::string path = find.getEntry().path.getPath();
+        if (!path.empty() && path.back() == '/')
+            path.pop_back();
+        found[path.substr(path.rfind('/') + 1)] = find.getEntry();
+    }
+    ASSERT_EQ(found.count("b.txt"), 1u);
+    EXPECT_EQ(found["b.txt"].flags, io::FindFile::FLAG_FILE);
+    EXPECT_EQ(found["b.txt"].size, 5);
+    EXPECT_EQ(found["b.txt"].modificationTime, 1234567);
+    ASSERT_EQ(found.count("data"), 1u);
+    EXPECT_EQ(found["data"].flags, io::FindFile::FLAG_FOLDER);
 }
 
 TEST_F(ListingTest, AnEntryThatCannotBeReadWhileCollectingFoldersIsLoggedAndSkipped)

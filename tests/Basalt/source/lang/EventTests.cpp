@@ -149,6 +149,25 @@ TEST_F(EventTest, AFailingCallLeavesProcessAndIsNotRunAgain)
     EXPECT_EQ((std::vector<std::string>{"a", "throws", "c"}), journal);
 }
 
+// A bound call handed to the run event is queued as a copy of its own: the original may go
+// before the call runs.
+TEST_F(EventTest, ABoundCallPostedToTheRunEventRunsOnceItsDelayHasPassed)
+{
+    void (*append)(std::vector<std::string>*, std::string) = [](std::vector<std::string>* to, std::string text) {
+        to->push_back(text);
+    };
+    {
+        lang::Functor call(append, &journal, std::string("bound"));
+        lang::event::postDelay(0.25f, lang::event::getRunEvent(), call);
+    }
+    lang::event::process(0.2f);
+    EXPECT_TRUE(journal.empty());
+    lang::event::process(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"bound"}), journal);
+    lang::event::process(1.0f);
+    EXPECT_EQ(1u, journal.size());
+}
+
 TEST_F(EventTest, PostsFromOtherThreadsRunOnTheProcessingThread)
 {
     Event<void(int)> event;

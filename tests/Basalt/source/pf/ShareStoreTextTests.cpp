@@ -5,6 +5,8 @@
 #include "Basalt/source/pf/StoreDelegate.h"
 #include "Basalt/source/pf/TextFieldDelegate.h"
 
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,31 @@ TEST_F(ShareTest, AnImagePreviewCompletesWhenItEndsAndAPathWithoutURLShowsNothin
     EXPECT_EQ(m_Calls, 0);
     ASSERT_TRUE(m_Presenter->CloseOldest());
     EXPECT_EQ(m_Calls, 1);
+}
+
+// Previews are hosted by the key window's root controller, taken when the delegate is made:
+// its view and that view's frame; without one, nothing and a zero rectangle.
+TEST_F(ShareTest, PreviewsAreHostedByTheRootControllerOfItsTime)
+{
+    pf::ShareDelegate early;
+    UIKit::View rootView;
+    UIKit::ViewController root;
+    root.SetView(&rootView);
+    UIKit::Window window;
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    rootView.SetFrame(UIKit::Rect{{5, 7}, {480, 300}});
+    pf::ShareDelegate share;
+    share.openImageFromView(nullptr, "Shot", "/tmp/shot.png", {});
+    ASSERT_EQ(m_Presenter->GetShown().size(), 1u);
+    UIKit::DocumentInteractionController& preview = *m_Presenter->GetShown()[0];
+    EXPECT_EQ(share.DocumentInteractionViewControllerForPreview(preview), &root);
+    EXPECT_EQ(share.DocumentInteractionViewForPreview(preview), &rootView);
+    EXPECT_EQ(share.DocumentInteractionRectForPreview(preview), rootView.GetFrame());
+
+    EXPECT_EQ(early.DocumentInteractionViewControllerForPreview(preview), nullptr);
+    EXPECT_EQ(early.DocumentInteractionViewForPreview(preview), nullptr);
+    EXPECT_EQ(early.DocumentInteractionRectForPreview(preview), UIKit::Rect{});
 }
 
 TEST_F(ShareTest, TheDefaultPresenterClosesWhatItIsGivenOnTheNextPass)

@@ -8,6 +8,7 @@
 
 #include "Basalt/source/pf/linux/VideoPlayerPresenter.h"
 #include "platform/video/ScriptedMedia.h"
+#include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
@@ -366,6 +367,65 @@ TEST_F(VideoPresenterTest, ALoadStateChangeAfterAUserPauseDoesNotRestartPlayback
     Pump(2);
     EXPECT_TRUE(m_Player->isPaused());
     EXPECT_EQ(m_Listener.events.back(), "paused");
+}
+
+// The indicator runs while the movie loads, stops once it plays through and runs again when
+// it stalls; the movie's view then fills the backing view. Coming back to the foreground asks
+// the same player to prepare again.
+TEST_F(VideoPresenterTest, TheIndicatorFollowsTheLoadAndAReturnToTheForegroundPreparesAgain)
+{
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = -1.0};
+    m_Player->setVideo("http://v/a.mp4");
+    m_Player->play();
+    m_Player->show();
+    ASSERT_NE(UnderView(), nullptr);
+    UIKit::View& under = *UnderView();
+    const auto indicators = ChildrenOf<UIKit::ActivityIndicatorView>(under);
+    ASSERT_EQ(indicators.size(), 1u);
+    const UIKit::ActivityIndicatorView& indicator = *indicators[0];
+    EXPECT_TRUE(indicator.IsAnimating());
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    MediaPlayer::ScriptedMoviePlayer& player = *m_Media->players.back();
+    EXPECT_EQ(Movie().GetSuperview(), nullptr) << "not before it can play through";
+
+    player.SetLoadState(MediaPlayer::kLoadStatePlayable | MediaPlayer::kLoadStatePlaythroughOK);
+    EXPECT_FALSE(indicator.IsAnimating());
+    EXPECT_EQ(Movie().GetSuperview(), &under);
+    EXPECT_EQ(Movie().GetFrame(), under.GetBounds());
+    player.SetLoadState(MediaPlayer::kLoadStateStalled);
+    EXPECT_TRUE(indicator.IsAnimating());
+
+    player.prepared = false;
+    UIKit::NotificationCenter::Default().Post(UIKit::kApplicationDidBecomeActiveNotification);
+    EXPECT_TRUE(player.prepared);
+    EXPECT_EQ(m_Media->opened.size(), 1u);
+}
+
+// closeVideo ends the movie as the viewer would: reason 2 with where it stood, the player
+// released and no load time-out left to retry it.
+TEST_F(VideoPresenterTest, ClosingTheVideoReportsAViewerEndAndReleasesThePlayer)
+{
+    struct Finishes : RecordingImpl
+    {
+        void videoFinished(int32_t reason, float position, float duration) override
+        {
+            std::ostringstream line;
+            line << reason << " " << position << " " << duration;
+            finishes.push_back(line.str());
+        }
+        std::vector<std::string> finishes;
+    };
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = -1.0};
+    lang::Ptr<Finishes> observer(new Finishes);
+    pf::BTVideoPlayerDelegate presenter(observer.get());
+    presenter.playMovieAtURL("http://v/a.mp4", observer.get(), false, 12.5f);
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    presenter.closeVideo();
+    EXPECT_EQ(observer->finishes, std::vector<std::string>{"2 12.5 100"});
+    EXPECT_TRUE(m_Media->players.empty());
+    Advance(70.0);
+    EXPECT_EQ(observer->finishes.size(), 1u);
+    EXPECT_EQ(m_Media->opened.size(), 1u) << "no retry after the close";
 }
 
 TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)

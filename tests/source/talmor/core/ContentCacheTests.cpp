@@ -155,6 +155,17 @@ TEST_F(ContentCacheTest, FailedDownloadsLeaveNoFileAndAreLogged)
     EXPECT_FALSE(events[1].second);
     EXPECT_TRUE(records.contains("Download failed: 404 Not Found"));
     EXPECT_TRUE(records.contains("Download failed: Empty response"));
+    size_t failures = 0;
+    for (const lang::log::Record& record : records.records)
+    {
+        if (record.message.rfind("Download failed: ", 0) != 0)
+            continue;
+        ++failures;
+        EXPECT_EQ(record.tag, "Ads/ContentCache");
+        EXPECT_STREQ(record.function, "download");
+        EXPECT_EQ(record.level, lang::log::LEVEL_ERROR);
+    }
+    EXPECT_EQ(failures, 2u) << "one line per failed download";
     for (const std::string& url : {missing, empty})
         EXPECT_EQ(cache->getPath(url), "");
     EXPECT_TRUE(std::filesystem::is_empty(root + "/ads"));
@@ -293,5 +304,42 @@ TEST_F(ContentCacheTest, AFailedTouchIsReportedByTheWorker)
     cache = nullptr;
     lang::log::removeListener(&records);
     EXPECT_TRUE(records.contains("Got exception: ")) << "the failed touch";
+}
+} // namespace
+
+namespace
+{
+// A file left by an earlier process is served without a transfer, and getPath marks it as
+// just used: once its entry is gone, the purge deletes a file that is newer on disk but was
+// not asked for since.
+TEST_F(ContentCacheTest, GetPathMarksTheFileUsedForThePurge)
+{
+    std::filesystem::create_directories(root + "/ads");
+    cache = new bml::ContentCache("ads", 100);
+    events.clear();
+    listenTo(cache);
+    const std::string url = server.Url("/empty?earlier");
+    const std::string file = io::joinPath(root, cache->localPath(url, ""));
+    const std::string other = root + "/ads/other";
+    long stamp = 1000000;
+    for (const auto& [path, size] : {std::pair<std::string, size_t>{file, 60}, {other, 50}})
+    {
+        std::ofstream(path) << std::string(size, 'x');
+        const utimbuf times{stamp, stamp};
+        utime(path.c_str(), &times);
+        stamp += 100;
+    }
+    cache->fetch(url, "");
+    pumpUntilEvents(1);
+    ASSERT_EQ(events, (std::vector<std::pair<std::string, bool>>{{url, true}}));
+    EXPECT_EQ(requestsTo("/empty"), 0u);
+    EXPECT_EQ(cache->getPath(url), file);
+    cache->release(url);
+    ASSERT_EQ(cache->getPath(url), "") << "the entry went with its only reference";
+
+    cache->fetch(server.Url("/banner.jpeg"), "");
+    pumpUntilEvents(2);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
 } // namespace

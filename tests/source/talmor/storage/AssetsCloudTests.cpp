@@ -1,8 +1,8 @@
 // The assets service against the stand-in: downloads by name and hash into
 // "assets_service/", local copies reused (and fetched again when missing or short), 404
-// answers read like others, the answer parser, refusals (hash, size, plain http, a refused
-// download, a file that cannot be written, bad names, unknown assets), an empty list,
-// progress reports and nothing delivered after destruction.
+// answers read like others, the answer parser, refusals (a refused information request,
+// hash, size, plain http, a refused download, a file that cannot be written, bad names,
+// unknown assets), an empty list, progress reports and nothing delivered after destruction.
 
 #include "source/talmor/storage/Assets.h"
 
@@ -123,6 +123,46 @@ TEST_F(AssetsTest, ANotFoundAnswerIsReadLikeAnyOther)
     EXPECT_EQ(Load({"x"}), "error -1 Assets not found [x]");
     body = "no such thing";
     EXPECT_EQ(Load({"x"}), "error -100 Could not parse Asset info response from server");
+}
+
+// Any other refusal of the information request ends a load with its text, logged twice; the
+// information alone reports unknown assets and refusals through the error callback, logging
+// only the refused request.
+TEST_F(AssetsTest, ARefusedInformationRequestReachesTheErrorCallback)
+{
+    int status = 500;
+    service->Server().Route("/vydrive/1/apps/" + std::string(kClientId) + "/assets",
+                            [&status](const HttpTestRequest&, HttpTestResponse& response) {
+                                response.status = status;
+                                response.SetText(status == 500 ? "server trouble"
+                                                               : R"({"assets":[],"failedAssets":["y"]})");
+                            });
+    LogRecords log;
+    EXPECT_EQ(Load({"x"}), "error -100 server trouble");
+    EXPECT_TRUE(log.contains("Caught exception while retrieving hash from assets: 500 server trouble"));
+    EXPECT_TRUE(log.contains("Caught exception while loading files: server trouble"));
+
+    const auto metadata = [&](const std::vector<std::string>& names) {
+        std::string outcome;
+        assets->loadMetadata(
+            names, [&](const std::map<std::string, bml::Assets::Info>&) { outcome = "info"; },
+            [&](const std::vector<std::string>& requested, const std::vector<std::string>& failed,
+                bml::Assets::ErrorCode code, const std::string& message) {
+                outcome = "error " + std::to_string(code) + " " + message;
+                for (const std::string& name : requested)
+                    outcome += " <" + name + ">";
+                for (const std::string& name : failed)
+                    outcome += " [" + name + "]";
+            });
+        EXPECT_TRUE(PumpUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    log.records.clear();
+    EXPECT_EQ(metadata({"x"}), "error -100 server trouble <x>");
+    EXPECT_TRUE(log.contains("Caught exception while retrieving hash from assets: 500 server trouble"));
+    EXPECT_FALSE(log.contains("Caught exception while loading files"));
+    status = 200;
+    EXPECT_EQ(metadata({"x", "y"}), "error -1 Assets not found <x> <y> [y]");
 }
 
 TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone)

@@ -89,6 +89,9 @@ TEST(ChannelUtilsTest, TextHelpers)
     EXPECT_EQ("abc", channel::extractBetween("play(\"abc\")", "play(\"", '"'));
     EXPECT_EQ("", channel::extractBetween("play(\"abc", "play(\"", ')'));
     EXPECT_EQ("", channel::extractBetween("x\"play(", "play(", '"'));
+    // Up to the end character's last occurrence, not its first after the marker.
+    EXPECT_EQ("a(b)", channel::extractBetween("fn(a(b))", "fn(", ')'));
+    EXPECT_EQ("a\", \"b", channel::extractBetween("fn(\"a\", \"b\")", "fn(\"", '"'));
 
     EXPECT_EQ("c", channel::lastPathSegment("a/b/c"));
     EXPECT_EQ("", channel::lastPathSegment("a/b/"));

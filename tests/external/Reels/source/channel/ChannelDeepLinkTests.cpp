@@ -4,6 +4,7 @@
 #include "external/Reels/source/channel/ChannelModel.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
 
+#include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Social.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ TEST(ChannelDeepLinkTest, VideoLinkForms)
         {"reels://reelstv/video/v1/x/group/g1/more", "v1", "g1"},
         {"reels://group/g1/reelstv/video/v1", "v1", ""},
         {"reels://reelstv/channels/v9", "v9", ""},
+        // The video prefix is tried first, wherever the channel prefix stands.
+        {"reels://reelstv/channels/c9/reelstv/video/v2/group/g2", "v2", "g2"},
         {"https://reels.example/channels/a/b/v7", "v7", ""},
         {"https://cloud.example/channel/v8", "v8", ""},
         {"https://cloud.example/channel/1.2/x/v6", "v6", ""},
@@ -79,6 +82,12 @@ TEST(ChannelDeepLinkTest, ResolvesAgainstTheCachedContent)
     EXPECT_EQ("v2", missing.id);
     EXPECT_EQ("g1", missing.groupId);
     EXPECT_TRUE(missing.contentUrl.empty());
+    // A malformed cached video reaches the caller; the same text as a pending answer does not.
+    model.setGroupContent("g2", R"({"content":[{"id":"v4","contentUrl":"u","cuePoints":[{"name":5}]}]})", "1");
+    EXPECT_THROW(handler.resolveVideoLink("reels://reelstv/video/v4/group/g2", promotions, 2048, 1536),
+                 util::JSON::BadType);
+    EXPECT_TRUE(handler.parsePendingVideo("g2", R"({"id":"v4","cuePoints":[{"name":5}]})", promotions, 2048, 1536)
+                    .id.empty());
 
     EXPECT_EQ("v3", handler.parsePendingVideo("g1", R"({"id":"v3"})", promotions, 2048, 1536).id);
     EXPECT_TRUE(handler.parsePendingVideo("g1", "oops", promotions, 2048, 1536).id.empty());
