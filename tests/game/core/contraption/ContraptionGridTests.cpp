@@ -224,6 +224,13 @@ TEST_F(GridTest, ReadinessNeedsTheCentralPartSupportedPartsAndTheRequiredGoals)
     EXPECT_FALSE(m_Contraption->IsReadyToRun()) << "the level offers part 36";
     m_Contraption->PlacePartAndNotify(0, 1, MakePart<HeldPart>(36));
     EXPECT_TRUE(m_Contraption->IsReadyToRun());
+    level->SetPartAllowance(42, 1);
+    m_Contraption->OnCellChanged(0, 0);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun()) << "the level offers part 42 as well";
+    m_Contraption->PlacePartAndNotify(1, 1, MakePart<HeldPart>(42));
+    EXPECT_TRUE(m_Contraption->IsReadyToRun());
+    m_Contraption->RemovePartAt(1, 1);
+    level->SetPartAllowance(42, 0);
 
     // With the support rule, separated supports fail and lose their valid flag.
     level->partRulesEnabled = true;
