@@ -433,9 +433,18 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
     popupLook->SetActive(false);
     popupLook->AddComponent<ShopProductPopup>();
     ShopDialog* dialog = MakeDialog(popupLook);
+    GameObject* notice = Make(ShopDialog::kStoreNotice);
+    notice->get_transform()->set_parent(dialog->get_transform());
     m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
     RunGameFrame();
     EXPECT_EQ(1, dialog->scroller->get_CurrentPage());
+    EXPECT_FALSE(notice->get_activeSelf()) << "the shown shop hides the store notice";
+    notice->SetActive(true);
+    dialog->Open(nullptr, Str("Packs"));
+    EXPECT_FALSE(notice->get_activeSelf()) << "so does a page chosen by name";
+    notice->SetActive(true);
+    dialog->OnPageChanged(0, 1);
+    EXPECT_FALSE(notice->get_activeSelf()) << "and a swipe to a page";
     dialog->Close();
     m_Hub->ShowDialog(nullptr, Str("Shop/Nowhere"));
     RunGameFrame();

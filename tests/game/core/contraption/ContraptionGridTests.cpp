@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ContraptionGridTests
 {
@@ -223,6 +224,13 @@ TEST_F(GridTest, ReadinessNeedsTheCentralPartSupportedPartsAndTheRequiredGoals)
     EXPECT_FALSE(m_Contraption->IsReadyToRun()) << "the level offers part 36";
     m_Contraption->PlacePartAndNotify(0, 1, MakePart<HeldPart>(36));
     EXPECT_TRUE(m_Contraption->IsReadyToRun());
+    level->SetPartAllowance(42, 1);
+    m_Contraption->OnCellChanged(0, 0);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun()) << "the level offers part 42 as well";
+    m_Contraption->PlacePartAndNotify(1, 1, MakePart<HeldPart>(42));
+    EXPECT_TRUE(m_Contraption->IsReadyToRun());
+    m_Contraption->RemovePartAt(1, 1);
+    level->SetPartAllowance(42, 0);
 
     // With the support rule, separated supports fail and lose their valid flag.
     level->partRulesEnabled = true;
@@ -331,6 +339,152 @@ TEST_F(GridTest, AutoOrientationTurnsASingleSidedPartToItsNeighbour)
     EXPECT_TRUE(engine->CanJoinOnSide(3));
     EXPECT_FALSE(m_Contraption->TurnPart(engine)) << "no other neighbour: the fourth step comes back";
     EXPECT_EQ(3, engine->rotation);
+}
+
+// A turning part faces the first frame it can join in the order left, right, above, below;
+// a neighbour of another connection kind does not count. A flipping part faces a support
+// on its right first, else one on its left.
+TEST_F(GridTest, AutoOrientationChoosesTheFirstJoinableNeighbourInItsOrder)
+{
+    enum Around
+    {
+        kLeft = 1,
+        kRight = 2,
+        kAbove = 4,
+        kBelow = 8,
+        kLeftOtherKind = 16,
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t around;
+        int32_t side; // the direction the part joins on afterwards; -1: left as it was
+    };
+    const Case turning[] = {
+        {"left", kLeft, 2},
+        {"right", kRight, 0},
+        {"above", kAbove, 1},
+        {"below", kBelow, 3},
+        {"all four: left first", kLeft | kRight | kAbove | kBelow, 2},
+        {"right before above and below", kRight | kAbove | kBelow, 0},
+        {"above before below", kAbove | kBelow, 1},
+        {"another kind on the left is passed over", kLeftOtherKind | kBelow, 3},
+        {"nothing to join", kLeftOtherKind, -1},
+    };
+    const int32_t cells[5][3] = {{kLeft, -1, 0}, {kRight, 1, 0}, {kAbove, 0, 1}, {kBelow, 0, -1}, {kLeftOtherKind, -1, 0}};
+    for (const Case& c : turning)
+    {
+        SCOPED_TRACE(c.what);
+        Contraption* contraption = MakeContraption();
+        for (const auto& cell : cells)
+        {
+            if ((c.around & cell[0]) != 0)
+                contraption->PlacePart(cell[1], cell[2], Part(5, cell[0] == kLeftOtherKind ? 2 : 1), false);
+        }
+        ContraptionPart* part = Part(16, 2);
+        part->connectionSides = 1; // right only
+        part->autoOrient = 1;
+        contraption->PlacePart(0, 0, part, false);
+        contraption->AutoOrientPart(part);
+        if (c.side < 0)
+        {
+            EXPECT_EQ(0, part->rotation);
+        }
+        for (int32_t d = 0; d < 4; ++d)
+            EXPECT_EQ(d == (c.side < 0 ? 0 : c.side), part->CanJoinOnSide(d)) << "direction " << d;
+    }
+
+    struct FlipCase
+    {
+        const char* what;
+        bool supportLeft, supportRight, plainRight;
+        bool flippedBefore, flippedAfter;
+    };
+    const FlipCase flipping[] = {
+        {"a support on the right", false, true, false, true, false},
+        {"a support on the left", true, false, false, false, true},
+        {"both: the right one wins", true, true, false, true, false},
+        {"a plain part on the right is no support", true, false, true, false, true},
+        {"no support: unchanged", false, false, true, true, true},
+    };
+    for (const FlipCase& c : flipping)
+    {
+        SCOPED_TRACE(c.what);
+        Contraption* contraption = MakeContraption();
+        if (c.supportLeft)
+            contraption->PlacePart(-1, 0, MakePart<HolderPart>(5), false);
+        if (c.supportRight)
+            contraption->PlacePart(1, 0, MakePart<HolderPart>(5), false);
+        if (c.plainRight)
+            contraption->PlacePart(1, 0, Part(5), false);
+        ContraptionPart* part = Part(16, 2);
+        part->autoOrient = 2;
+        contraption->PlacePart(0, 0, part, false);
+        part->SetFlipped(c.flippedBefore);
+        contraption->AutoOrientPart(part);
+        EXPECT_EQ(c.flippedAfter, part->flipped);
+    }
+}
+
+// A cell change and a turn reach the four parts beside the cell, not the diagonal ones nor
+// the part in the cell.
+TEST_F(GridTest, CellChangesAndTurnsTellTheFourNeighboursOnly)
+{
+    const int32_t beside[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    std::vector<SwitchablePart*> neighbours;
+    for (const auto& cell : beside)
+    {
+        neighbours.push_back(MakePart<SwitchablePart>(5));
+        m_Contraption->PlacePart(cell[0], cell[1], neighbours.back(), false);
+    }
+    auto* diagonal = MakePart<SwitchablePart>(5);
+    m_Contraption->PlacePart(1, 1, diagonal, false);
+    auto* centre = MakePart<SwitchablePart>(5);
+    m_Contraption->PlacePart(0, 0, centre, false);
+
+    m_Contraption->OnCellChanged(0, 0);
+    for (SwitchablePart* part : neighbours)
+        EXPECT_EQ(1, part->orientationHooks) << part->gridX << ", " << part->gridY;
+    m_Contraption->OnPartTurned(0, 0);
+    for (SwitchablePart* part : neighbours)
+        EXPECT_EQ(2, part->orientationHooks) << part->gridX << ", " << part->gridY;
+    EXPECT_EQ(0, diagonal->orientationHooks);
+    EXPECT_EQ(0, centre->orientationHooks);
+}
+
+// The type counts take held parts in; the hook record answers for the latest value of each
+// hook; tearing down destroys every living part, passes over one already gone, and ends the run.
+TEST_F(GridTest, CountsTakeHeldPartsTheHookRecordKeepsLatestValuesAndTheTeardownEndsTheRun)
+{
+    m_Contraption->PlacePart(0, 0, MakePart<HeldPart>(36), false);
+    m_Contraption->PlacePart(0, 0, MakePart<HolderPart>(5), false);
+    PlaceNew(1, 0, 36);
+    EXPECT_EQ(2, m_Contraption->CountPartsOfType(36)) << "the held one too";
+    EXPECT_TRUE(m_Contraption->HasPartOfType(36));
+    EXPECT_FALSE(m_Contraption->HasPartOfType(42));
+    EXPECT_EQ(0, m_Contraption->CountPartsOfType(42));
+
+    EXPECT_FALSE(m_Contraption->AnyHookHolds());
+    m_Contraption->SetHookHold(1, true);
+    m_Contraption->SetHookHold(2, false);
+    EXPECT_TRUE(m_Contraption->AnyHookHolds());
+    m_Contraption->SetHookHold(1, false);
+    EXPECT_FALSE(m_Contraption->AnyHookHolds()) << "a later value replaces the earlier one";
+
+    std::vector<ZozezEngine::GameObject*> objects;
+    for (ContraptionPart* part : *m_Contraption->get_Parts())
+        objects.push_back(part->get_gameObject());
+    ASSERT_EQ(3u, objects.size());
+    ContraptionPart* gone = Part(5);
+    m_Contraption->AddPart(gone);
+    ZozezEngine::Object::Destroy(gone->get_gameObject());
+    RunGameFrame(0.02);
+    FieldOf<bool>(m_Contraption, "isRunning") = true;
+    m_Contraption->DestroyAllParts();
+    EXPECT_FALSE(m_Contraption->get_IsRunning());
+    RunGameFrame(0.02);
+    for (ZozezEngine::GameObject* object : objects)
+        EXPECT_FALSE(ZozezEngine::IsAlive(object));
 }
 
 // The rotate or flip button: a turning part steps on to its next joinable side (five steps at
