@@ -297,6 +297,27 @@ protected:
     UIKit::ViewController m_Root;
     UIKit::View m_RootView;
 
+    // A 100 s video with the share button and the cue points given, started on screen: its one
+    // extra button, or null (with a failure) when it did not start or carries another count.
+    UIKit::WebButton* PlayWithShareButton(const std::vector<pf::VideoPlayerListener::CuePoint>& cues)
+    {
+        m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+        EXPECT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
+        if (!cues.empty())
+            m_Player->setCuePoints(cues);
+        m_Player->setVideo("http://v/a.mp4");
+        m_Player->play();
+        m_Player->show();
+        if (!RunUntilEvent("started http://v/a.mp4"))
+        {
+            ADD_FAILURE() << "the video did not start";
+            return nullptr;
+        }
+        const std::vector<UIKit::WebButton*> buttons = ExtraButtons();
+        EXPECT_EQ(buttons.size(), 1u);
+        return buttons.size() == 1 ? buttons[0] : nullptr;
+    }
+
     std::shared_ptr<MediaPlayer::ScriptedMedia> m_Media = std::make_shared<MediaPlayer::ScriptedMedia>();
     lang::Ptr<pf::VideoPlayer> m_Player{new pf::VideoPlayer};
     RecordingVideoListener m_Listener;
@@ -534,15 +555,9 @@ TEST_F(VideoPresenterTest, OverlayElementsArePlacedByTheirPositionCodes)
 
 TEST_F(VideoPresenterTest, PausingKeepsOneClockAndHoldsTheButtonsResumingRestartsTheirTimers)
 {
-    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
-    ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
-    m_Player->setCuePoints({{"mid", "chapter", 3.0f}});
-    m_Player->setVideo("http://v/a.mp4");
-    m_Player->play();
-    m_Player->show();
-    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    ASSERT_EQ(ExtraButtons().size(), 1u);
-    UIKit::WebButton& button = *ExtraButtons()[0];
+    UIKit::WebButton* shown = PlayWithShareButton({{"mid", "chapter", 3.0f}});
+    ASSERT_NE(shown, nullptr);
+    UIKit::WebButton& button = *shown;
     m_Player->pause();
     Pump();
     EXPECT_TRUE(m_Player->isPaused());
@@ -607,14 +622,9 @@ TEST_F(VideoPresenterTest, AButtonHidesAfterEightSecondsTheFirstTimeThenAfterFiv
 // again with a fresh 5-second timer; only the presenter's own buttons report presses.
 TEST_F(VideoPresenterTest, TapsWhilePlayingToggleTheButtonsAndADoubleTapDoesNot)
 {
-    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
-    ASSERT_TRUE(m_Player->addExtraButton("share", "share.png", 2));
-    m_Player->setVideo("http://v/a.mp4");
-    m_Player->play();
-    m_Player->show();
-    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
-    ASSERT_EQ(ExtraButtons().size(), 1u);
-    UIKit::WebButton& button = *ExtraButtons()[0];
+    UIKit::WebButton* shown = PlayWithShareButton({});
+    ASSERT_NE(shown, nullptr);
+    UIKit::WebButton& button = *shown;
     ASSERT_EQ(button.GetAlpha(), 1.0F);
 
     const UIKit::Rect bounds = m_Window->GetBounds();
