@@ -137,7 +137,9 @@ void ReadOldestPendingScreenshot()
 {
     PendingScreenshot shot = std::move(s_PendingScreenshots.front());
     s_PendingScreenshots.pop_front();
-    std::vector<uint8_t> pixels(size_t(shot.width) * size_t(shot.height) * 4);
+    if (s_ScreenshotWriter == nullptr)
+        s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
+    std::vector<uint8_t> pixels = s_ScreenshotWriter->TakeBuffer(size_t(shot.width) * size_t(shot.height) * 4);
     if (IsGfxDevice() && GetGfxDevice().FinishFrameCapture(shot.capture, pixels.data()))
         SubmitScreenshot(std::move(shot.path), shot.width, shot.height, std::move(pixels));
     else
