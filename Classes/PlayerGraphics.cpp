@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -110,8 +111,56 @@ void ReportFailedScreenshots()
         app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
 }
 
+// Shots whose frame the device still draws (BeginFrameCapture), oldest first; each goes to
+// the writer once its pixels are read.
+struct PendingScreenshot
+{
+    std::string path;
+    int32_t width;
+    int32_t height;
+    uint32_t capture;
+};
+std::deque<PendingScreenshot> s_PendingScreenshots;
+// The frames a run has in flight before the oldest is waited for.
+constexpr size_t kMaxPendingScreenshots = 4;
+
+void SubmitScreenshot(std::string path, int32_t width, int32_t height, std::vector<uint8_t> pixels)
+{
+    if (s_ScreenshotWriter == nullptr)
+        s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
+    // Read-back rows come bottom first, which is the order the PNG writer expects.
+    s_ScreenshotWriter->Submit(std::move(path), width, height, std::move(pixels));
+}
+
+// Reads the oldest pending shot, waiting for its frame to be drawn, and hands it on.
+void ReadOldestPendingScreenshot()
+{
+    PendingScreenshot shot = std::move(s_PendingScreenshots.front());
+    s_PendingScreenshots.pop_front();
+    if (s_ScreenshotWriter == nullptr)
+        s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
+    std::vector<uint8_t> pixels = s_ScreenshotWriter->TakeBuffer(size_t(shot.width) * size_t(shot.height) * 4);
+    if (IsGfxDevice() && GetGfxDevice().FinishFrameCapture(shot.capture, pixels.data()))
+        SubmitScreenshot(std::move(shot.path), shot.width, shot.height, std::move(pixels));
+    else
+        ZZ_LOG_ERROR("Failed to capture screen shot");
+}
+
+// Reads the pending shots whose frames are drawn (all of them when wait is set), in the
+// order they were taken.
+void CollectPendingScreenshots(bool wait)
+{
+    while (!s_PendingScreenshots.empty())
+    {
+        if (!wait && IsGfxDevice() && !GetGfxDevice().IsFrameCaptureReady(s_PendingScreenshots.front().capture))
+            return;
+        ReadOldestPendingScreenshot();
+    }
+}
+
 void FinishScreenshots()
 {
+    CollectPendingScreenshots(true);
     if (s_ScreenshotWriter == nullptr)
         return;
     s_ScreenshotWriter->Finish();
@@ -216,15 +265,26 @@ bool TakeScreenshot(int32_t superSize, ScreenshotImage& image)
 namespace
 {
 
+// The frame as it stands, read now or, where the device can, once it is drawn while the
+// run goes on.
 void WriteScreenshot(const std::string& path)
 {
+    if (RenderManager* manager = GetRenderManagerPtr(); manager != nullptr && IsGfxDevice())
+    {
+        const RectInt rect = RoundRectToPixels(manager->GetWindowRect());
+        if (rect.width > 0 && rect.height > 0)
+            if (const uint32_t capture = GetGfxDevice().BeginFrameCapture(rect.x, rect.y, rect.width, rect.height))
+            {
+                s_PendingScreenshots.push_back(PendingScreenshot{path, rect.width, rect.height, capture});
+                if (s_PendingScreenshots.size() > kMaxPendingScreenshots)
+                    ReadOldestPendingScreenshot();
+                return;
+            }
+    }
     ScreenshotImage image;
     if (!TakeScreenshot(1, image))
         return;
-    if (s_ScreenshotWriter == nullptr)
-        s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
-    // Read-back rows come bottom first, which is the order the PNG writer expects.
-    s_ScreenshotWriter->Submit(path, image.width, image.height, std::move(image.pixels));
+    SubmitScreenshot(path, image.width, image.height, std::move(image.pixels));
 }
 
 void RenderPlayerCameras()
@@ -260,6 +320,7 @@ void RepaintGUIAndCaptureFrame()
 {
     if (s_RepaintGUI != nullptr)
         s_RepaintGUI();
+    CollectPendingScreenshots(false);
     ReportFailedScreenshots();
     if (s_ScreenshotFolder.empty())
         return;

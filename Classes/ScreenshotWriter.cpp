@@ -32,6 +32,23 @@ void ScreenshotWriter::Submit(std::string path, int width, int height, std::vect
     m_Work.notify_one();
 }
 
+std::vector<uint8_t> ScreenshotWriter::TakeBuffer(size_t bytes)
+{
+    std::vector<uint8_t> buffer;
+    {
+        std::lock_guard lock(m_Mutex);
+        for (size_t i = 0; i < m_Spare.size(); ++i)
+            if (m_Spare[i].size() == bytes)
+            {
+                buffer.swap(m_Spare[i]);
+                m_Spare.erase(m_Spare.begin() + ptrdiff_t(i));
+                return buffer;
+            }
+    }
+    buffer.resize(bytes);
+    return buffer;
+}
+
 std::vector<std::string> ScreenshotWriter::TakeFailures()
 {
     std::vector<Failure> failures;
@@ -83,9 +100,11 @@ void ScreenshotWriter::WriterLoop()
             image.BlitImage(captured, 0);
             written = image.HasData() && ConvertImageToPNGFile(image, shot.path);
         }
-        shot.pixels = {};
-
         lock.lock();
+        // Kept for the next shots: one a writer thread.
+        if (m_Spare.size() < size_t(m_ThreadCount))
+            m_Spare.push_back(std::move(shot.pixels));
+        shot.pixels = {};
         if (!written)
             m_Failures.push_back(Failure{shot.order, std::move(shot.path)});
         --m_Unwritten;

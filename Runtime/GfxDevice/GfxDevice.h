@@ -314,6 +314,19 @@ public:
 
     // --- Read-back ----------------------------------------------------------------
     virtual bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) = 0;
+    // A capture read later, so the caller goes on while the frame is still being drawn:
+    // BeginFrameCapture copies the rectangle of the active target aside and returns its
+    // handle, or 0 where the device captures only at once (CaptureScreenshot then).
+    virtual uint32_t BeginFrameCapture(int32_t left, int32_t bottom, int32_t width, int32_t height)
+    {
+        (void)left, (void)bottom, (void)width, (void)height;
+        return 0;
+    }
+    // Whether FinishFrameCapture would read the capture without waiting for the drawing.
+    virtual bool IsFrameCaptureReady(uint32_t capture) { return (void)capture, true; }
+    // Reads the capture as CaptureScreenshot reads (RGBA, rows bottom first), waiting for it
+    // if needed, and lets the handle go; false for a handle it does not know.
+    virtual bool FinishFrameCapture(uint32_t capture, uint8_t* rgba32) { return (void)capture, (void)rgba32, false; }
     virtual bool ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
                                int32_t destX, int32_t destY) = 0;
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,

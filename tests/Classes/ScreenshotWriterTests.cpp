@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -72,5 +73,36 @@ TEST(ScreenshotWriter, WritesEveryQueuedFrameOpaqueAndReportsTheFailedOnes)
     writer.Finish();
     Image again;
     EXPECT_TRUE(ReadPng(folder + "/again.png", again));
+    EXPECT_TRUE(writer.TakeFailures().empty());
+}
+
+// A written shot's buffer serves the next shot of its size, and only of its size; the file of
+// a shot in a buffer used again holds that shot's pixels.
+TEST(ScreenshotWriter, HandsOutAWrittenShotsBufferForTheSameSizeOnly)
+{
+    const std::string folder = MakeTestTempDir("screenshot-writer-buffers");
+    ScreenshotWriter writer(1, 4);
+    std::vector<uint8_t> first = Frame(3);
+    const uint8_t* firstBytes = first.data();
+    writer.Submit(folder + "/first.png", 3, 2, std::move(first));
+    writer.Finish();
+
+    const std::vector<uint8_t> other = writer.TakeBuffer(2 * 2 * 4);
+    EXPECT_EQ(other.size(), 16u);
+    EXPECT_NE(other.data(), firstBytes);
+    std::vector<uint8_t> again = writer.TakeBuffer(3 * 2 * 4);
+    ASSERT_EQ(again.size(), 24u);
+    EXPECT_EQ(again.data(), firstBytes) << "the written shot's buffer";
+    const std::vector<uint8_t> given = Frame(8);
+    std::copy(given.begin(), given.end(), again.begin());
+    writer.Submit(folder + "/again.png", 3, 2, std::move(again));
+    writer.Finish();
+
+    Image image;
+    ASSERT_TRUE(ReadPng(folder + "/again.png", image));
+    const uint8_t* decoded = static_cast<const uint8_t*>(image.GetImageData());
+    for (size_t p = 0; p < 6; ++p)
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_EQ(given[p * 4 + c], decoded[p * 4 + 1 + c]) << p;
     EXPECT_TRUE(writer.TakeFailures().empty());
 }

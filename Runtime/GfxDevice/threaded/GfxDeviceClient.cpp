@@ -2010,6 +2010,22 @@ bool GfxDeviceClient::CaptureScreenshot(int32_t left, int32_t bottom, int32_t wi
     return result;
 }
 
+// Threaded, the worker owns the context: captures are taken at once.
+uint32_t GfxDeviceClient::BeginFrameCapture(int32_t left, int32_t bottom, int32_t width, int32_t height)
+{
+    return m_Threaded ? 0 : m_RealDevice->BeginFrameCapture(left, bottom, width, height);
+}
+
+bool GfxDeviceClient::IsFrameCaptureReady(uint32_t capture)
+{
+    return m_Threaded || m_RealDevice->IsFrameCaptureReady(capture);
+}
+
+bool GfxDeviceClient::FinishFrameCapture(uint32_t capture, uint8_t* rgba32)
+{
+    return !m_Threaded && m_RealDevice->FinishFrameCapture(capture, rgba32);
+}
+
 bool GfxDeviceClient::ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width,
                                     int32_t height, int32_t destX, int32_t destY)
 {

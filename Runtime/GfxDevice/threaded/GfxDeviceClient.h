@@ -259,6 +259,9 @@ public:
     void ImmediateEnd() override;
 
     bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
+    uint32_t BeginFrameCapture(int32_t left, int32_t bottom, int32_t width, int32_t height) override;
+    bool IsFrameCaptureReady(uint32_t capture) override;
+    bool FinishFrameCapture(uint32_t capture, uint8_t* rgba32) override;
     bool ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
                        int32_t destX, int32_t destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,

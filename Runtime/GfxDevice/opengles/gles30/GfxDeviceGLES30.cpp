@@ -142,6 +142,7 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     ClearGeneratedShaderCachesGLES30();
     m_UniformBuffers.ClearUniformBuffers();
     m_DynamicVBO.reset();
+    DeleteFrameCaptures(true);
     if (m_FramebufferCache)
         m_FramebufferCache->Clear();
     m_ActiveFramebuffer = m_DefaultFramebuffer = nullptr;
@@ -398,7 +399,10 @@ void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float color[4], float dep
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (bits != 0 && !SkipsBackBufferDraw())
+    {
+        BeforeBackBufferChange();
         glClear(bits);
+    }
 }
 
 void GfxDeviceGLES30::ApplyFrontFace()
@@ -785,6 +789,8 @@ FramebufferCacheGLES30& GfxDeviceGLES30::GetFramebufferCache()
 
 void GfxDeviceGLES30::SetDefaultFramebuffer(const FramebufferGLES30* framebuffer)
 {
+    if (framebuffer != m_DefaultFramebuffer && m_CapturesInBackBuffer != 0)
+        CopyCapturesOutOfBackBuffer();
     m_DefaultFramebuffer = framebuffer;
     SetDefaultFramebufferForBinding(framebuffer);
 }
@@ -1031,7 +1037,10 @@ void GfxDeviceGLES30::BeginFrame()
     glClearStencil(0);
     glClearDepthf(1.0f);
     if (!SkipsBackBufferDraw())
+    {
+        BeforeBackBufferChange();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
@@ -1067,6 +1076,7 @@ void GfxDeviceGLES30::ReloadResources()
         m_DynamicVBO->Recreate();
     ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
     ClearGeneratedShaderCachesGLES30();
+    DeleteFrameCaptures(false);
     if (m_FramebufferCache)
         m_FramebufferCache->ForgetAll();
     m_ActiveFramebuffer = nullptr;
@@ -1178,13 +1188,19 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
 void GfxDeviceGLES30::DrawArrays(uint32_t mode, int32_t first, int32_t count)
 {
     if (!SkipsBackBufferDraw())
+    {
+        BeforeBackBufferChange();
         glDrawArrays(GLenum(mode), first, count);
+    }
 }
 
 void GfxDeviceGLES30::DrawElements(uint32_t mode, int32_t count, const void* indices)
 {
     if (!SkipsBackBufferDraw())
+    {
+        BeforeBackBufferChange();
         glDrawElements(GLenum(mode), count, GL_UNSIGNED_SHORT, indices);
+    }
 }
 
 void GfxDeviceGLES30::SkipDrawCall()

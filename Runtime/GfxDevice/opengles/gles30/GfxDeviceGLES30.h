@@ -147,6 +147,9 @@ public:
 
     // --- Read-back, draw preparation -----------------------------------------------------------------
     bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
+    uint32_t BeginFrameCapture(int32_t left, int32_t bottom, int32_t width, int32_t height) override;
+    bool IsFrameCaptureReady(uint32_t capture) override;
+    bool FinishFrameCapture(uint32_t capture, uint8_t* rgba32) override;
     bool ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
                        int32_t destX, int32_t destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
@@ -260,6 +263,38 @@ private:
     RenderSurfaceGLES30* m_BackBufferColorDummy = nullptr;
     RenderSurfaceGLES30* m_BackBufferDepthDummy = nullptr;
     bool m_FrameInProgress = false;
+
+    // Frame captures (BeginFrameCapture): read from the back buffer once its fence is
+    // passed, or from a copy of their own when the back buffer is drawn to before that. A
+    // record whose handle is 0 is free and keeps its copy's renderbuffer for the next one.
+    struct FrameCaptureGLES30
+    {
+        uint32_t handle = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t attachment = 0;
+        bool inBackBuffer = false;
+        void* fence = nullptr; // the frame's, then the copy's
+        uint32_t framebuffer = 0;
+        uint32_t renderbuffer = 0;
+        int32_t copyWidth = 0;
+        int32_t copyHeight = 0;
+    };
+    FrameCaptureGLES30* FindFrameCapture(uint32_t handle);
+    void CopyCapturesOutOfBackBuffer();
+    // Before anything draws to or replaces the back buffer.
+    void BeforeBackBufferChange()
+    {
+        if (m_CapturesInBackBuffer != 0 && m_ActiveFramebuffer == m_DefaultFramebuffer) [[unlikely]]
+            CopyCapturesOutOfBackBuffer();
+    }
+    void DeleteFrameCaptures(bool namesLive);
+    std::vector<FrameCaptureGLES30> m_FrameCaptures;
+    uint32_t m_LastFrameCaptureHandle = 0;
+    int32_t m_CapturesInBackBuffer = 0;
+    int8_t m_ReadsRowsReversed = -1; // -1: not asked yet
 };
 
 void UseProgramGLES(uint32_t program);

@@ -4,6 +4,7 @@
 // the active framebuffer is bound again afterwards.
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/gles30/RenderSurfaceGLES30.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <limits>
 #include <vector>
+#include <ctime>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -150,7 +154,13 @@ bool GfxDeviceGLES30::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int
         if (surface->samples < 2)
         {
             glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + k));
+            timespec a, b, c; clock_gettime(CLOCK_MONOTONIC, &a);
+            glFinish();
+            clock_gettime(CLOCK_MONOTONIC, &b);
             glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+            clock_gettime(CLOCK_MONOTONIC, &c);
+            auto ms = [](timespec p, timespec q) { return (q.tv_sec-p.tv_sec)*1e3+(q.tv_nsec-p.tv_nsec)*1e-6; };
+            fprintf(stderr, "FINISH %.2f ms read %.2f ms fmt %x\n", ms(a,b), ms(b,c), surface->GetInternalFormat());
             return true;
         }
         const FramebufferGLES30* resolved = GetFramebufferCache().GetTemporaryFramebuffer(
@@ -182,6 +192,191 @@ bool GfxDeviceGLES30::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int
     BindDefaultFramebuffer();
     glReadBuffer(ReadBufferFor(GL_READ_FRAMEBUFFER_BINDING, 0));
     return true;
+}
+
+uint32_t GfxDeviceGLES30::BeginFrameCapture(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    // The back buffer only: nothing draws to it before its captures are read or copied.
+    const FramebufferGLES30* active = m_ActiveFramebuffer;
+    if (active == nullptr || active != m_DefaultFramebuffer || width <= 0 || height <= 0)
+        return 0;
+    const int k = FirstColorAttachmentIndex(*active);
+    const RenderSurfaceGLES30* surface = k >= 0 ? active->setup.color[k] : nullptr;
+    // Only what a copy keeps bit for bit: 8-bit RGBA, one sample.
+    if (surface == nullptr || surface->GetInternalFormat() != GL_RGBA8 || surface->samples >= 2)
+        return 0;
+    if (m_ReadsRowsReversed < 0)
+        m_ReadsRowsReversed = IsGLExtensionSupported("GL_ANGLE_pack_reverse_row_order") ? 1 : 0;
+    if (m_ReadsRowsReversed == 0)
+        return 0;
+
+    FrameCaptureGLES30* capture = nullptr;
+    for (FrameCaptureGLES30& entry : m_FrameCaptures)
+        if (entry.handle == 0 && (capture == nullptr || (entry.width == width && entry.height == height)))
+            capture = &entry;
+    if (capture == nullptr)
+        capture = &m_FrameCaptures.emplace_back();
+    if (++m_LastFrameCaptureHandle == 0)
+        m_LastFrameCaptureHandle = 1;
+    capture->handle = m_LastFrameCaptureHandle;
+    capture->x = x;
+    capture->y = y;
+    capture->width = width;
+    capture->height = height;
+    capture->attachment = k;
+    capture->inBackBuffer = true;
+    ++m_CapturesInBackBuffer;
+    // The frame is drawn while the caller goes on; the fence tells when.
+    capture->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    return capture->handle;
+}
+
+namespace
+{
+// The framebuffer and renderbuffer bindings, put back as they were when it goes.
+struct BindingsScope
+{
+    GLint read = 0;
+    GLint draw = 0;
+    GLint renderbuffer = 0;
+    BindingsScope()
+    {
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+    }
+    ~BindingsScope()
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+    }
+    BindingsScope(const BindingsScope&) = delete;
+    BindingsScope& operator=(const BindingsScope&) = delete;
+};
+} // namespace
+
+void GfxDeviceGLES30::CopyCapturesOutOfBackBuffer()
+{
+    const FramebufferGLES30* back = m_DefaultFramebuffer;
+    const BindingsScope bindings;
+    for (FrameCaptureGLES30& capture : m_FrameCaptures)
+    {
+        if (capture.handle == 0 || !capture.inBackBuffer)
+            continue;
+        capture.inBackBuffer = false;
+        if (capture.copyWidth != capture.width || capture.copyHeight != capture.height)
+        {
+            if (capture.renderbuffer == 0)
+                glGenRenderbuffers(1, &capture.renderbuffer);
+            if (capture.framebuffer == 0)
+                glGenFramebuffers(1, &capture.framebuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, capture.renderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, capture.width, capture.height);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, capture.framebuffer);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, capture.renderbuffer);
+            capture.copyWidth = capture.width;
+            capture.copyHeight = capture.height;
+        }
+        if (back == nullptr)
+            continue;
+        // The copy is upside down: a mirrored blit is drawn by the rasteriser after the
+        // frame, where a straight one may be a copy that waits for the frame first. Blits
+        // are scissored.
+        const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        if (scissored)
+            glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, back->name);
+        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + capture.attachment));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, capture.framebuffer);
+        BlitColor(capture.x, capture.y, capture.x + capture.width, capture.y + capture.height, 0, capture.height,
+                  capture.width, 0);
+        if (scissored)
+            glEnable(GL_SCISSOR_TEST);
+        if (capture.fence != nullptr)
+            glDeleteSync(static_cast<GLsync>(capture.fence));
+        capture.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+    m_CapturesInBackBuffer = 0;
+    glFlush();
+}
+
+GfxDeviceGLES30::FrameCaptureGLES30* GfxDeviceGLES30::FindFrameCapture(uint32_t handle)
+{
+    if (handle == 0)
+        return nullptr;
+    for (FrameCaptureGLES30& entry : m_FrameCaptures)
+        if (entry.handle == handle)
+            return &entry;
+    return nullptr;
+}
+
+bool GfxDeviceGLES30::IsFrameCaptureReady(uint32_t handle)
+{
+    FrameCaptureGLES30* capture = FindFrameCapture(handle);
+    if (capture == nullptr || capture->fence == nullptr)
+        return true;
+    const GLenum state = glClientWaitSync(static_cast<GLsync>(capture->fence), 0, 0);
+    return state != GL_TIMEOUT_EXPIRED;
+}
+
+bool GfxDeviceGLES30::FinishFrameCapture(uint32_t handle, uint8_t* rgba32)
+{
+    FrameCaptureGLES30* capture = FindFrameCapture(handle);
+    if (capture == nullptr)
+        return false;
+    if (capture->fence != nullptr)
+    {
+        GLsync fence = static_cast<GLsync>(capture->fence);
+        while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED) == GL_TIMEOUT_EXPIRED)
+        {
+        }
+        glDeleteSync(fence);
+        capture->fence = nullptr;
+    }
+    capture->handle = 0;
+    const bool inBackBuffer = capture->inBackBuffer;
+    capture->inBackBuffer = false;
+    if (inBackBuffer)
+        --m_CapturesInBackBuffer;
+    const FramebufferGLES30* source = inBackBuffer ? m_DefaultFramebuffer : nullptr;
+    if (rgba32 == nullptr || (inBackBuffer && source == nullptr))
+        return false;
+    const BindingsScope bindings;
+    if (inBackBuffer)
+    {
+        // Untouched since the frame: read straight from the back buffer.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source->name);
+        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + capture->attachment));
+        glReadPixels(capture->x, capture->y, capture->width, capture->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    }
+    else
+    {
+        // The copy upside down, read upside down again: rows bottom first.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, capture->framebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
+        glReadPixels(0, 0, capture->width, capture->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+        glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
+    }
+    return true;
+}
+
+void GfxDeviceGLES30::DeleteFrameCaptures(bool namesLive)
+{
+    if (namesLive)
+        for (FrameCaptureGLES30& entry : m_FrameCaptures)
+        {
+            if (entry.fence != nullptr)
+                glDeleteSync(static_cast<GLsync>(entry.fence));
+            if (entry.framebuffer != 0)
+                glDeleteFramebuffers(1, &entry.framebuffer);
+            if (entry.renderbuffer != 0)
+                glDeleteRenderbuffers(1, &entry.renderbuffer);
+        }
+    m_FrameCaptures.clear();
+    m_CapturesInBackBuffer = 0;
 }
 
 bool GfxDeviceGLES30::ReadbackImage(GfxReadbackImage& image, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -218,4 +218,79 @@ TEST_F(ReadbackGLES30Test, GrabCopiesWhenFormatsAllowElseBlits)
     device.RebindActiveFramebuffer();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// A frame capture is the frame as it stood when taken: read from the back buffer while
+// nothing draws to it, or from its own copy once something does (a scissored clear here,
+// which must not clip the copy), rows bottom first in both, the bindings left as they were.
+TEST_F(ReadbackGLES30Test, FrameCaptureKeepsTheFrameItWasTakenFrom)
+{
+    GfxDeviceGLES30& device = Device();
+    const float black[4] = {0, 0, 0, 1};
+    struct Case
+    {
+        const char* name;
+        bool drawnBeforeRead;
+    };
+    for (const Case c : {Case{"read from the back buffer", false}, Case{"read from its copy", true}})
+    {
+        SCOPED_TRACE(c.name);
+        device.SetBackBufferDrawn(true);
+        // Red, with green bottom rows and blue left columns above them: no two mirrorings
+        // or shifts give the same bytes.
+        ClearTo(1, 0, 0);
+        device.SetScissorRect(0, 0, 16, 3);
+        ClearTo(0, 1, 0);
+        device.SetScissorRect(0, 3, 5, 13);
+        ClearTo(0, 0, 1);
+        device.DisableScissor();
+        std::vector<uint8_t> expected(12 * 10 * 4, 0);
+        ASSERT_TRUE(device.CaptureScreenshot(2, 1, 12, 10, expected.data()));
+
+        const uint32_t capture = device.BeginFrameCapture(2, 1, 12, 10);
+        ASSERT_NE(capture, 0u);
+        if (c.drawnBeforeRead)
+        {
+            device.SetScissorRect(0, 0, 4, 4);
+            device.Clear(kClearColor, black, 1.0f, 0);
+            device.DisableScissor();
+            device.Clear(kClearColor, black, 1.0f, 0);
+        }
+        else
+        {
+            device.SetBackBufferDrawn(false);
+            device.Clear(kClearColor, black, 1.0f, 0);
+        }
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glFinish();
+        EXPECT_TRUE(device.IsFrameCaptureReady(capture));
+        std::vector<uint8_t> pixels(expected.size(), 0x5A);
+        ASSERT_TRUE(device.FinishFrameCapture(capture, pixels.data()));
+        EXPECT_EQ(pixels, expected);
+        GLint after = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+        EXPECT_EQ(after, bound);
+        EXPECT_FALSE(device.FinishFrameCapture(capture, pixels.data())) << "a handle is read once";
+
+        uint8_t pixel[4] = {};
+        ASSERT_TRUE(device.CaptureScreenshot(8, 8, 1, 1, pixel));
+        EXPECT_TRUE(Near(pixel, c.drawnBeforeRead ? 0 : 255, 0, 0, 255)) << "the back buffer after the capture";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ReadbackGLES30Test, FrameCaptureOfARenderTextureIsLeftToCaptureScreenshot)
+{
+    GfxDeviceGLES30& device = Device();
+    RenderSurfaceHandle target = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 0, kTexDim2D,
+                                                                 kRTFormatARGB32, 0);
+    ASSERT_NE(target, nullptr);
+    device.SetRenderTargets(1, &target, nullptr, 0, -1);
+    EXPECT_EQ(device.BeginFrameCapture(0, 0, 8, 8), 0u);
+    uint8_t pixel[4] = {};
+    EXPECT_FALSE(device.FinishFrameCapture(0, pixel));
+    EXPECT_FALSE(device.FinishFrameCapture(12345, pixel));
+    device.DestroyRenderSurface(target);
+}
+
 } // namespace
