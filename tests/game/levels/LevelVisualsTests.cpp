@@ -19,6 +19,7 @@
 #include "game/core/parts/TouchTiltProp.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/CameraController.h"
+#include "game/levels/CameraRoll.h"
 #include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
@@ -1045,6 +1046,9 @@ TEST_F(GlowOverlayTest, ASetUpWithoutItsShapeOrGlowEffectStillEndsAndPlacesWhatI
 
 // ---- Snapshot ----
 
+// Frames the camera roll was asked to keep for a snapshot.
+int s_KeptFrames = 0;
+
 TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFlashEnds)
 {
     GameObject* object = Make("snapshot camera");
@@ -1053,6 +1057,10 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     effect->flashDuration = 0.5F;
     auto* camera = object->AddComponent<SnapshotCamera>();
     object->SetActive(true);
+    s_KeptFrames = 0;
+    CameraRoll::Plugin plugin;
+    plugin.keepFrame = [] { ++s_KeptFrames; };
+    CameraRoll::SetPlugin(plugin);
     EXPECT_FALSE(effect->get_enabled()) << "disabled at wake-up";
     auto* events = Events();
     effect->add_Finished(RecorderDelegate<PanelCallback>("OnPickup", 0)); // before enabling
@@ -1072,6 +1080,8 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     }
     EXPECT_EQ(4, flashes) << "the flash lasts its duration";
     EXPECT_FALSE(effect->get_enabled());
+    EXPECT_EQ(1, s_KeptFrames) << "the capture alone hands the frame to the camera roll";
+    CameraRoll::SetPlugin({});
     EXPECT_EQ(std::vector<std::string>{"pickup"}, events->heard) << "once, the later listener only";
     effect->set_enabled(true);
     effect->set_enabled(false);
@@ -1130,6 +1140,12 @@ TEST_F(VisualsTest, TheFlashFadesFromWhiteToThePictureAndTheShutterSoundsOnlyWit
         EXPECT_EQ(expected, weights) << "off in the frame whose time left reaches 0";
         EXPECT_FALSE(effect->get_enabled());
         EXPECT_EQ(withClip ? 1 : 0, shutters()) << "the flash frames are silent";
+        // The material is hidden, unsaved and not editable, and goes with the effect.
+        auto* flash = FieldOf<ZozezEngine::Material*>(effect, "flashMaterial");
+        EXPECT_EQ(13, static_cast<int32_t>(flash->get_hideFlags()));
+        ZozezEngine::Object::DestroyImmediate(object);
+        RunGameFrame(0.02);
+        EXPECT_FALSE(IsAlive(flash));
     }
 }
 } // namespace LevelObjectTests
