@@ -42,6 +42,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
 #include "tests/game/services/ScriptedGameCenter.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -161,6 +162,27 @@ TEST_F(VisualsTest, FittingToATextureLoadedAtHalfSizeHalvesTheQuad)
     EXPECT_NEAR(32.0F * 20.0F / 768.0F, (*v)[2].x - (*v)[0].x, 1e-5F);
     EXPECT_NEAR(24.0F * 20.0F / 768.0F, (*v)[2].y - (*v)[0].y, 1e-5F);
     EXPECT_NEAR(64.0F / 1024.0F - 1.0F / 1024.0F, quad->uvRect.width, 1e-6F) << "the frame's coordinates stay";
+
+    // The coordinates given are written as they are.
+    auto* uvs = Managed::Array<Vector2>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+        (*uvs)[i] = Vector2(0.1F * static_cast<float>(i), 0.5F);
+    quad->SetUVs(uvs);
+    EXPECT_EQ(Vector2(0.3F, 0.5F), (*mesh->get_uv())[3]);
+}
+
+// Fitting needs the main texture of the renderer's material, and coordinates need a mesh:
+// without them both fail with the null reference and change nothing.
+TEST_F(VisualsTest, FittingWithoutATextureAndCoordinatesWithoutAMeshFailWithTheNullReference)
+{
+    ProceduralMeshProp* bare = Quad(1024, 768);
+    bare->frameWidth = 64;
+    EXPECT_EQ(0u, RaisedBy([&] { bare->FitToTexture(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0, bare->pixelWidth);
+    EXPECT_EQ(16, bare->meshWidth);
+
+    ProceduralMeshProp* kept = Quad(1024, 768, true); // a filter with a mesh: none built
+    EXPECT_EQ(0u, RaisedBy([&] { kept->SetUVs(Managed::Array<Vector2>::New(4)); }).find("System.NullReferenceException"));
 }
 
 // ---- Look-at layers ----
