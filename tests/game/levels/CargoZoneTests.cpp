@@ -362,6 +362,17 @@ TEST_F(CargoZoneTest, AMissingNamedChildFailsTheStepThatUsesIt)
     }
 }
 
+// The cargo prefab must be a game object: a copy of anything else fails the reload with the
+// invalid cast and leaves the zone without a cargo.
+TEST_F(CargoZoneTest, ACargoPrefabThatIsNoGameObjectFailsTheReloadWithAnInvalidCast)
+{
+    TriggerZone* zone = Zone();
+    RunGameFrame(0.02);
+    zone->cargoPrefab = MakePlainMaterial("not a cargo");
+    EXPECT_EQ(0u, RaisedBy([zone] { zone->ReloadCargo(); }).rfind("System.InvalidCastException", 0));
+    EXPECT_EQ(nullptr, FieldOf<GameObject*>(zone, "cargo"));
+}
+
 // ---- Secret boxes ----
 
 class SecretBoxTest : public CargoZoneTest
