@@ -117,6 +117,10 @@ bool ProceduralMeshProp::TexturePixels(int32_t& width, int32_t& height)
 
 void ProceduralMeshProp::FitToTexture()
 {
+    auto* renderer = GetComponent<ZozezEngine::Renderer>();
+    ZozezEngine::Material* material = IsAlive(renderer) ? renderer->get_sharedMaterial() : nullptr;
+    if (!IsAlive(material) || !IsAlive(material->get_mainTexture()))
+        Managed::RaiseNullReference("ProceduralMeshProp: the renderer's material has no main texture");
     if (!TexturePixels(pixelWidth, pixelHeight))
         return;
     meshWidth = pixelWidth;
@@ -148,8 +152,9 @@ Vector2 ProceduralMeshProp::GetWorldSize()
 
 void ProceduralMeshProp::SetUVs(Managed::Array<Vector2>* uvs)
 {
-    if (IsAlive(mesh))
-        mesh->set_uv(uvs);
+    if (!IsAlive(mesh))
+        Managed::RaiseNullReference("ProceduralMeshProp: no mesh is built yet");
+    mesh->set_uv(uvs);
 }
 
 void ProceduralMeshProp::RequiredComponents(ZozezEngine::RequireComponent* attribute)

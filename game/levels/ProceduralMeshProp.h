@@ -57,11 +57,13 @@ public:
     ZZ_METHOD(SetFrame);
     void Rebuild();
     ZZ_METHOD(Rebuild);
-    // Sizes the quad to the frame of the texture actually loaded, then rebuilds.
+    // Sizes the quad to the frame of the texture actually loaded, then rebuilds;
+    // NullReferenceException without a main texture on the renderer's material.
     void FitToTexture();
     ZZ_METHOD(FitToTexture);
     ZozezEngine::Vector2 GetWorldSize();
     ZZ_METHOD(GetWorldSize);
+    // Writes the coordinates to the mesh as they are; NullReferenceException before a mesh.
     void SetUVs(Managed::Array<ZozezEngine::Vector2>* uvs);
     ZZ_METHOD(SetUVs);
     ZozezEngine::Mesh* get_Mesh() { return mesh; }

@@ -153,17 +153,17 @@ void TriggerZone::ReloadCargo()
     {
         if (!IsAlive(holder))
             holder = ChildObject(t, LevelNames::kCargoHolder);
+        // The prefab must be a game object: the copy of anything else is an invalid cast.
         auto* made = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(cargoPrefab));
-        if (IsAlive(made))
-        {
-            cargo = made;
-            cargo->set_name(cargoPrefab->get_name());
-            cargo->get_transform()->set_parent(Need(holder, LevelNames::kCargoHolder)->get_transform());
-            cargo->get_transform()->set_localScale(Vector3(1.0F, 1.0F, 1.0F));
-            cargo->get_transform()->set_localRotation(ZozezEngine::Quaternion::get_identity());
-            if (auto* body = cargo->GetComponent<ZozezEngine::Rigidbody>(); IsAlive(body))
-                body->set_isKinematic(true);
-        }
+        if (!IsAlive(made))
+            Managed::RaiseInvalidCast();
+        cargo = made;
+        cargo->set_name(cargoPrefab->get_name());
+        cargo->get_transform()->set_parent(Need(holder, LevelNames::kCargoHolder)->get_transform());
+        cargo->get_transform()->set_localScale(Vector3(1.0F, 1.0F, 1.0F));
+        cargo->get_transform()->set_localRotation(ZozezEngine::Quaternion::get_identity());
+        if (auto* body = cargo->GetComponent<ZozezEngine::Rigidbody>(); IsAlive(body))
+            body->set_isKinematic(true);
     }
     if (IsAlive(cargo))
     {

@@ -5,9 +5,11 @@
 // and counted once in its tally.
 
 #include "tests/game/FieldOf.h"
+#include "tests/game/core/contraption/AchievementTestSupport.h"
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
 #include "game/core/parts/PrefabCatalog.h"
+#include "game/levels/LevelNames.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/TriggerZone.h"
@@ -360,6 +362,17 @@ TEST_F(CargoZoneTest, AMissingNamedChildFailsTheStepThatUsesIt)
     }
 }
 
+// The cargo prefab must be a game object: a copy of anything else fails the reload with the
+// invalid cast and leaves the zone without a cargo.
+TEST_F(CargoZoneTest, ACargoPrefabThatIsNoGameObjectFailsTheReloadWithAnInvalidCast)
+{
+    TriggerZone* zone = Zone();
+    RunGameFrame(0.02);
+    zone->cargoPrefab = MakePlainMaterial("not a cargo");
+    EXPECT_EQ(0u, RaisedBy([zone] { zone->ReloadCargo(); }).rfind("System.InvalidCastException", 0));
+    EXPECT_EQ(nullptr, FieldOf<GameObject*>(zone, "cargo"));
+}
+
 // ---- Secret boxes ----
 
 class SecretBoxTest : public CargoZoneTest
@@ -582,5 +595,35 @@ TEST_F(SecretBoxTest, WithoutTheirClipsTheZoneAndBothBoxesStillPlayThroughTheSou
     EXPECT_EQ(before + 2, Played(nullptr)) << "the touch box";
     effectBox->Collect();
     EXPECT_EQ(before + 3, Played(nullptr)) << "the effect box";
+}
+
+// The release count feeds its achievement with a signed-in game service: a count reaches the
+// achievement's threshold from that number of releases on.
+class CargoReleaseAchievementTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("cargo-release-achievement");
+        DataRecord record{};
+        record.value = 2;
+        record.debugValue = 2;
+        m_Table->SetRecord(Managed::NewString(LevelNames::kCargoReleaseAchievement), record);
+    }
+};
+
+TEST_F(CargoReleaseAchievementTest, TheReleaseCountReportsItsAchievementOnceItReachesTheThreshold)
+{
+    GameObject* object = Make("zone");
+    object->SetActive(false); // its setup and children play no part in the count
+    auto* zone = object->AddComponent<TriggerZone>();
+    zone->CountRelease();
+    EXPECT_TRUE(Reported().empty()) << "one release, threshold 2";
+    zone->CountRelease();
+    EXPECT_EQ(std::vector<std::string>{std::string(LevelNames::kCargoReleaseAchievement) + " 100"}, Reported())
+        << "a count equal to the threshold reaches it";
+    EXPECT_EQ(2, GameProgress::GetInt(Managed::NewString(LevelNames::kCargoReleaseKey), 0, ProgressTarget::Local,
+                                      nullptr));
 }
 } // namespace LevelObjectTests

@@ -19,6 +19,7 @@
 #include "game/core/parts/TouchTiltProp.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/CameraController.h"
+#include "game/levels/CameraRoll.h"
 #include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
@@ -41,6 +42,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
 #include "tests/game/services/ScriptedGameCenter.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -160,6 +162,27 @@ TEST_F(VisualsTest, FittingToATextureLoadedAtHalfSizeHalvesTheQuad)
     EXPECT_NEAR(32.0F * 20.0F / 768.0F, (*v)[2].x - (*v)[0].x, 1e-5F);
     EXPECT_NEAR(24.0F * 20.0F / 768.0F, (*v)[2].y - (*v)[0].y, 1e-5F);
     EXPECT_NEAR(64.0F / 1024.0F - 1.0F / 1024.0F, quad->uvRect.width, 1e-6F) << "the frame's coordinates stay";
+
+    // The coordinates given are written as they are.
+    auto* uvs = Managed::Array<Vector2>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+        (*uvs)[i] = Vector2(0.1F * static_cast<float>(i), 0.5F);
+    quad->SetUVs(uvs);
+    EXPECT_EQ(Vector2(0.3F, 0.5F), (*mesh->get_uv())[3]);
+}
+
+// Fitting needs the main texture of the renderer's material, and coordinates need a mesh:
+// without them both fail with the null reference and change nothing.
+TEST_F(VisualsTest, FittingWithoutATextureAndCoordinatesWithoutAMeshFailWithTheNullReference)
+{
+    ProceduralMeshProp* bare = Quad(1024, 768);
+    bare->frameWidth = 64;
+    EXPECT_EQ(0u, RaisedBy([&] { bare->FitToTexture(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0, bare->pixelWidth);
+    EXPECT_EQ(16, bare->meshWidth);
+
+    ProceduralMeshProp* kept = Quad(1024, 768, true); // a filter with a mesh: none built
+    EXPECT_EQ(0u, RaisedBy([&] { kept->SetUVs(Managed::Array<Vector2>::New(4)); }).find("System.NullReferenceException"));
 }
 
 // ---- Look-at layers ----
@@ -1045,6 +1068,9 @@ TEST_F(GlowOverlayTest, ASetUpWithoutItsShapeOrGlowEffectStillEndsAndPlacesWhatI
 
 // ---- Snapshot ----
 
+// Frames the camera roll was asked to keep for a snapshot.
+int s_KeptFrames = 0;
+
 TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFlashEnds)
 {
     GameObject* object = Make("snapshot camera");
@@ -1053,6 +1079,10 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     effect->flashDuration = 0.5F;
     auto* camera = object->AddComponent<SnapshotCamera>();
     object->SetActive(true);
+    s_KeptFrames = 0;
+    CameraRoll::Plugin plugin;
+    plugin.keepFrame = [] { ++s_KeptFrames; };
+    CameraRoll::SetPlugin(plugin);
     EXPECT_FALSE(effect->get_enabled()) << "disabled at wake-up";
     auto* events = Events();
     effect->add_Finished(RecorderDelegate<PanelCallback>("OnPickup", 0)); // before enabling
@@ -1072,6 +1102,8 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     }
     EXPECT_EQ(4, flashes) << "the flash lasts its duration";
     EXPECT_FALSE(effect->get_enabled());
+    EXPECT_EQ(1, s_KeptFrames) << "the capture alone hands the frame to the camera roll";
+    CameraRoll::SetPlugin({});
     EXPECT_EQ(std::vector<std::string>{"pickup"}, events->heard) << "once, the later listener only";
     effect->set_enabled(true);
     effect->set_enabled(false);
@@ -1130,6 +1162,12 @@ TEST_F(VisualsTest, TheFlashFadesFromWhiteToThePictureAndTheShutterSoundsOnlyWit
         EXPECT_EQ(expected, weights) << "off in the frame whose time left reaches 0";
         EXPECT_FALSE(effect->get_enabled());
         EXPECT_EQ(withClip ? 1 : 0, shutters()) << "the flash frames are silent";
+        // The material is hidden, unsaved and not editable, and goes with the effect.
+        auto* flash = FieldOf<ZozezEngine::Material*>(effect, "flashMaterial");
+        EXPECT_EQ(13, static_cast<int32_t>(flash->get_hideFlags()));
+        ZozezEngine::Object::DestroyImmediate(object);
+        RunGameFrame(0.02);
+        EXPECT_FALSE(IsAlive(flash));
     }
 }
 } // namespace LevelObjectTests

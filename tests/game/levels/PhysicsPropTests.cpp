@@ -1362,6 +1362,28 @@ TEST_F(PhysicsPropTest, TheAttractorPullsBoxesAndHideablesAndKeepsWorkingAfterOn
             << Managed::ToUtf8(each->get_name()) << ": not of a pulled kind";
 }
 
+// The attractor searches for new objects only when more than half a second has passed since
+// its last search; the frames between leave the time of that search as it was.
+TEST_F(PhysicsPropTest, TheAttractorSearchesForNewObjectsOnlyAfterHalfASecond)
+{
+    BeginRun({{0, 0, 10}});
+    GameObject* attractorObject = Make("attractor");
+    attractorObject->get_transform()->set_position(Vector3(0.0F, 300.0F, 0.0F));
+    auto* attractor = attractorObject->AddComponent<AttractorZone>();
+    RunGameFrame(0.6); // its first search
+    GameObject* late = Make("late box");
+    late->get_transform()->set_position(Vector3(2.0F, 300.0F, 0.0F));
+    late->AddComponent<ZozezEngine::BoxCollider>();
+    late->AddComponent<PartBox>();
+    const auto caught = [&] { return FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects")->Contains(late); };
+    RunGameFrame(0.2);
+    EXPECT_FALSE(caught()) << "0.2 s after the search";
+    RunGameFrame(0.2);
+    EXPECT_FALSE(caught()) << "0.4 s after the search";
+    RunGameFrame(0.2);
+    EXPECT_TRUE(caught()) << "0.6 s after the search";
+}
+
 // The attractor wears the level's attractor visual as a child of the visual's name, made once
 // at its place, and takes it off when the attractor is removed.
 TEST_F(PhysicsPropTest, TheAttractorWearsItsVisualOnceAndTakesItOffWhenRemoved)

@@ -161,6 +161,14 @@ TEST(SurfaceShape, TriangulationWindsCounterClockwiseAndTheFillFacesAway)
     EXPECT_TRUE(TriangulatePolygon(square.data(), 2).empty());
 }
 
+// An outline whose last edge crosses its first clips two ears, then finds no further ear in
+// two rounds: the triangles found so far are the result.
+TEST(SurfaceShape, AnOutlineThatCrossesItselfKeepsTheTrianglesFoundBeforeTheClippingStops)
+{
+    const std::vector<Vector2> crossing = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, -1}};
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 2, 3, 4}), TriangulatePolygon(crossing.data(), 5));
+}
+
 TEST(SurfaceShape, FillUvIsOffsetThenScaled)
 {
     EXPECT_EQ(Vector2(1, 2), SurfaceShape::FillUv(Vector2(3, 4), Vector2(2, 2), Vector2(1, 0)));
