@@ -269,7 +269,7 @@ TEST(KitRecordBlocks, ReleasedBlocksServeTheNextRecordsOfTheirSize)
 }
 
 // A level change releases its contraption and the next level makes one alike: the joints'
-// blocks and the actors' emptied shape and joint lists serve the next ones.
+// and materials' blocks and the actors' emptied shape and joint lists serve the next ones.
 TEST(KitRecordBlocks, AReleasedJointedPairMadeAgainTakesNothingFromTheHeap)
 {
     KitWorld world;
@@ -298,10 +298,17 @@ TEST(KitRecordBlocks, AReleasedJointedPairMadeAgainTakesNothingFromTheHeap)
     world.scene->ReleaseActor(*first.a);
     world.scene->ReleaseJoint(*first.joint);
     world.scene->ReleaseActor(*first.b);
+    MaterialDesc ice;
+    ice.dynamicFriction = ice.staticFriction = 0.05f;
+    Material* firstIce = world.scene->CreateMaterial(ice);
+    ASSERT_NE(firstIce, nullptr);
+    world.scene->ReleaseMaterial(*firstIce);
 
     const long long before = CountedAllocations();
     Pair second = makePair();
+    Material* secondIce = world.scene->CreateMaterial(ice);
     EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(secondIce, firstIce);
     ASSERT_NE(second.joint, nullptr);
     EXPECT_EQ(second.joint, first.joint);
     world.Step(0.02f, 5);
