@@ -663,12 +663,12 @@ void AddComponentsByNameList(GameObject& gameObject, const std::vector<const cha
 
 namespace
 {
-std::vector<const char*> CollectComponentNames(const char* first, va_list args)
+// Into a list kept per thread and nesting depth: the game makes objects by component names
+// at every level change, and a component's awakening may make more.
+void CollectComponentNames(const char* first, va_list args, std::vector<const char*>& names)
 {
-    std::vector<const char*> names;
     for (const char* name = first; name != nullptr; name = va_arg(args, const char*))
         names.push_back(name);
-    return names;
 }
 
 GameObject* MakeGameObjectWithComponents(const char* name, bool activate, bool setHideFlags, int hideFlags,
@@ -692,49 +692,54 @@ GameObject* MakeGameObjectWithComponents(const char* name, bool activate, bool s
 
 void AddComponentsByName(GameObject& gameObject, const char* firstName, ...)
 {
+    KeptWork<std::vector<const char*>> names;
     va_list args;
     va_start(args, firstName);
-    const std::vector<const char*> names = CollectComponentNames(firstName, args);
+    CollectComponentNames(firstName, args, *names);
     va_end(args);
-    AddComponentsByNameList(gameObject, names);
+    AddComponentsByNameList(gameObject, *names);
 }
 
 GameObject* CreateGameObject(const char* name, const char* firstComponent, ...)
 {
+    KeptWork<std::vector<const char*>> names;
     va_list args;
     va_start(args, firstComponent);
-    const std::vector<const char*> names = CollectComponentNames(firstComponent, args);
+    CollectComponentNames(firstComponent, args, *names);
     va_end(args);
-    return MakeGameObjectWithComponents(name, true, false, 0, names);
+    return MakeGameObjectWithComponents(name, true, false, 0, *names);
 }
 
 GameObject* CreateGameObjectWithComponents(const char* name, const char* firstComponent, ...)
 {
+    KeptWork<std::vector<const char*>> names;
     va_list args;
     va_start(args, firstComponent);
-    const std::vector<const char*> names = CollectComponentNames(firstComponent, args);
+    CollectComponentNames(firstComponent, args, *names);
     va_end(args);
-    return MakeGameObjectWithComponents(name, true, false, 0, names);
+    return MakeGameObjectWithComponents(name, true, false, 0, *names);
 }
 
 GameObject* GameObject::CreateWithComponents(const char* name, bool activate, int hideFlags,
                                              const char* firstComponent, ...)
 {
+    KeptWork<std::vector<const char*>> names;
     va_list args;
     va_start(args, firstComponent);
-    const std::vector<const char*> names = CollectComponentNames(firstComponent, args);
+    CollectComponentNames(firstComponent, args, *names);
     va_end(args);
-    return MakeGameObjectWithComponents(name, activate, true, hideFlags, names);
+    return MakeGameObjectWithComponents(name, activate, true, hideFlags, *names);
 }
 
 GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags, const char* firstComponent,
                                           ...)
 {
+    KeptWork<std::vector<const char*>> names;
     va_list args;
     va_start(args, firstComponent);
-    const std::vector<const char*> names = CollectComponentNames(firstComponent, args);
+    CollectComponentNames(firstComponent, args, *names);
     va_end(args);
-    return MakeGameObjectWithComponents(name, activate, true, hideFlags, names);
+    return MakeGameObjectWithComponents(name, activate, true, hideFlags, *names);
 }
 
 // --- Removing ---

@@ -146,17 +146,22 @@ std::string GetCurrentDirectory()
     return gCurrentDirectory;
 }
 
+// The current directory is joined in place under its lock, without a copy of its own: the
+// level loads resolve every file they open.
 std::string ResolveFilePath(const std::string& path)
 {
-    std::string scratch;
-    return ResolveFilePath(path, scratch);
+    if (!path.empty() && path.front() == '/')
+        return path;
+    std::lock_guard<std::mutex> lock(gCurrentDirectoryMutex);
+    return AppendPathName(gCurrentDirectory, path);
 }
 
 const std::string& ResolveFilePath(const std::string& path, std::string& scratch)
 {
     if (!path.empty() && path.front() == '/')
         return path;
-    scratch = AppendPathName(GetCurrentDirectory(), path);
+    std::lock_guard<std::mutex> lock(gCurrentDirectoryMutex);
+    scratch = AppendPathName(gCurrentDirectory, path);
     return scratch;
 }
 

@@ -23,6 +23,7 @@ std::atomic<uint32_t> g_TextureIDCounter{10};
 std::atomic<uint32_t> g_BufferIDCounter{0};
 
 GfxDevice* g_MainDevice = nullptr;
+uint32_t g_MainDeviceSerial = 0;
 GfxDevice* g_RealDevice = nullptr;
 // Moved between threads with the device's ownership, read by either.
 std::atomic<std::thread::id> g_RenderThread;
@@ -328,7 +329,14 @@ GfxDevice& GetUncheckedGfxDevice()
 
 void SetGfxDevice(GfxDevice* device)
 {
+    if (device != nullptr && device != g_MainDevice)
+        ++g_MainDeviceSerial;
     g_MainDevice = device;
+}
+
+uint32_t GetGfxDeviceSerial()
+{
+    return g_MainDeviceSerial;
 }
 
 bool IsGfxDevice()

@@ -504,6 +504,9 @@ GfxDevice* GetGfxDevicePtr();
 GfxDevice& GetUncheckedGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 bool IsGfxDevice();
+// Goes up each time another device becomes the process-wide one (a new device may take a
+// gone one's address): what keeps device objects for later keys them by it.
+uint32_t GetGfxDeviceSerial();
 // Whether the process-wide device has been created (the object code's name for it).
 inline bool GfxDeviceExists()
 {

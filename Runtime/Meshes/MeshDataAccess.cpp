@@ -142,7 +142,13 @@ void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
         SetColorsConverted(nullptr, 0);
         return;
     }
-    std::vector<ColorRGBA32> packed(count);
+    // Packed in a buffer the thread keeps for up to 16,384 colours: the backdrops upload their
+    // colours at every level change.
+    constexpr uint32_t kMostKeptColors = 16384;
+    thread_local std::vector<ColorRGBA32> kept;
+    std::vector<ColorRGBA32> own;
+    std::vector<ColorRGBA32>& packed = count <= kMostKeptColors ? kept : own;
+    packed.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         packed[i] = ConvertToColorRGBA32(colors[i]);
     SetColorsConverted(packed.data(), count);

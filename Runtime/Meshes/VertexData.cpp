@@ -50,8 +50,9 @@ const ChannelsLayout kChannelsLayouts[3] = {
 // text meshes made and destroyed every frame for a running clock, take nothing from the heap.
 // A level change destroys the last level's meshes before the next level makes its own.
 // Up to 256 blocks of at most 64 KiB each and 4 MiB in all, a block handed out only to
-// requests of at least half its size; past that, the oldest go back to the heap, and all of
-// them do when their thread ends.
+// requests of at least half its size less 256 bytes (a sprite's quad made with positions
+// alone takes the block of a destroyed quad that had normals and texture coordinates too);
+// past that, the oldest go back to the heap, and all of them do when their thread ends.
 class SpareVertexBlock
 {
 public:
@@ -79,7 +80,7 @@ public:
         for (int i = spare.m_Count; i-- > 0;)
         {
             const Kept kept = spare.m_Blocks[i];
-            if (kept.bytes < bytes || kept.bytes > 2 * bytes)
+            if (kept.bytes < bytes || kept.bytes > 2 * bytes + 512)
                 continue;
             std::copy(spare.m_Blocks + i + 1, spare.m_Blocks + spare.m_Count, spare.m_Blocks + i);
             --spare.m_Count;

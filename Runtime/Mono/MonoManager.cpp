@@ -40,7 +40,7 @@ const char* AssemblyForNamespace(const char* nameSpace)
 ScriptingManager::~ScriptingManager()
 {
     // The map's references; records still used by scripts live on until their last release.
-    std::multimap<uint32_t, MonoScriptCache*> caches;
+    ScriptCacheMap caches;
     caches.swap(m_ScriptCaches);
     for (auto& entry : caches)
     {

@@ -35,6 +35,10 @@ public:
     // Its nodes come from the thread's kept ones: the unused-asset pass remaps the set anew
     // after every level change.
     using ScriptSet = std::set<PPtr<MonoScript>, ScriptReferenceLess, KeptNodeAllocator<PPtr<MonoScript>>>;
+    // Its nodes too: a level change frees the records of the classes it unloads and the next
+    // level enters their new records.
+    using ScriptCacheMap = std::multimap<uint32_t, MonoScriptCache*, std::less<uint32_t>,
+                                         KeptNodeAllocator<std::pair<const uint32_t, MonoScriptCache*>>>;
 
     explicit ScriptingManager(MemoryLabel label) : GlobalGameManager(label) {}
     ~ScriptingManager() override;
@@ -89,7 +93,7 @@ protected:
     ScriptSet m_Scripts;
     CommonScriptingClasses m_CommonClasses;
     std::vector<ScriptingClassPtr> m_ClassIDToClass;
-    std::multimap<uint32_t, MonoScriptCache*> m_ScriptCaches;
+    ScriptCacheMap m_ScriptCaches;
     std::vector<std::pair<ScriptingClassPtr, int32_t>> m_ClassToClassID;
 
 private:

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "foundation/Logging/LogAssert.h"
@@ -211,12 +212,14 @@ ParticleSystem::ParticleSystem(MemoryLabel label) : Component(label)
     m_StartColor.Compile();
     m_ColorOverLifetime.gradient.Compile();
     SetRandomSeed(0);
+    KeptStorage<std::vector<ParticleBurst>>::Take(m_Emission.bursts);
 }
 
 ParticleSystem::~ParticleSystem()
 {
     RemoveFromActiveList();
     KeepParticleArrays(m_Particles);
+    KeptStorage<std::vector<ParticleBurst>>::Give(m_Emission.bursts);
 }
 
 void ParticleSystem::Reset()
@@ -237,7 +240,11 @@ void ParticleSystem::Reset()
     m_StartRotation = MinMaxCurve(0.0F);
     m_StartColor = MinMaxGradient();
     m_StartColor.Compile();
+    // The burst list keeps its room (a kept one's, or a loaded system's).
+    std::vector<ParticleBurst> bursts = std::move(m_Emission.bursts);
+    bursts.clear();
     m_Emission = EmissionModule();
+    m_Emission.bursts = std::move(bursts);
     m_Shape = ShapeModule();
     m_ColorOverLifetime = ColorModule();
     m_ColorOverLifetime.gradient.Compile();

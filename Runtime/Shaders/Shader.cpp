@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
 #include "Runtime/Threads/Thread.h"
+#include "foundation/Allocator/ThreadKept.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +133,145 @@ void KeepParse(KeptParse&& parse)
     kept.push_back(std::move(parse));
 }
 
+// Runtime shaders whose shader may leave them to the next shader of the same text: built on
+// the main thread, printing nothing, from a text naming no other shader (no fallback,
+// dependency or UsePass, whose look-ups load and build other shaders) and not changed
+// after their build. Main thread only.
+struct KeepableBuild
+{
+    const ShaderLang::RuntimeShader* runtime;
+    uint64_t hash;
+    size_t size;
+    int renderer;
+    uint32_t generation;
+    uint32_t device;
+};
+constexpr size_t kMostKeepableBuilds = 128;
+
+std::vector<KeepableBuild>& KeepableBuilds()
+{
+    static auto* keepable = [] {
+        auto* list = new std::vector<KeepableBuild>();
+        list->reserve(kMostKeepableBuilds);
+        return list;
+    }();
+    return *keepable;
+}
+
+// A destroyed shader's runtime shader with the text and name it was built from: a level
+// change destroys the level's shaders and the next level reads the same texts again, and
+// the kept one serves it with its programs compiled. At most 32, the oldest deleted first;
+// none in address sanitizer builds.
+struct KeptBuild
+{
+    std::string text;
+    std::string name;
+    int renderer = 0;
+    uint32_t generation = 0;
+    uint32_t device = 0;
+    ShaderLang::RuntimeShader* runtime = nullptr;
+};
+constexpr size_t kMostKeptBuilds = 32;
+
+std::vector<KeptBuild>& KeptBuilds()
+{
+    static auto* kept = [] {
+        auto* list = new std::vector<KeptBuild>();
+        list->reserve(kMostKeptBuilds);
+        return list;
+    }();
+    return *kept;
+}
+
+// A kept build's programs belong to the device it was made on: one of a device gone is left
+// undeleted (deleting it would delete the new device's objects of the same names).
+void DropKeptBuild(KeptBuild& build)
+{
+    if (build.device == GetGfxDeviceSerial())
+        delete build.runtime;
+    build.runtime = nullptr;
+}
+
+void DropKeptBuilds()
+{
+    for (KeptBuild& build : KeptBuilds())
+        DropKeptBuild(build);
+    KeptBuilds().clear();
+}
+
+bool NamesOtherShaders(const ShaderLang::ParserShader& parsed)
+{
+    if (!parsed.fallback.empty() || !parsed.dependencies.empty())
+        return true;
+    for (const auto& subShader : parsed.subShaders)
+        for (const auto& pass : subShader->passes)
+            if (pass->kind == ShaderLang::ParserPassKind::Use)
+                return true;
+    return false;
+}
+
+void AddKeepableBuild(const ShaderLang::RuntimeShader* runtime, const std::string& text, int renderer)
+{
+    std::vector<KeepableBuild>& keepable = KeepableBuilds();
+    if (!kKeepFreedBlocks || keepable.size() >= kMostKeepableBuilds)
+        return;
+    keepable.push_back({runtime, TextHash(text), text.size(), renderer, ShaderLang::GetShaderLangGlobalsGeneration(),
+                        GetGfxDeviceSerial()});
+}
+
+// Takes the runtime shader off the keepable list; whether it was on it, built from this text
+// for the current renderer, shader globals and device.
+bool TakeKeepableBuild(const ShaderLang::RuntimeShader* runtime, const std::string& text, int renderer)
+{
+    std::vector<KeepableBuild>& keepable = KeepableBuilds();
+    for (size_t i = 0; i < keepable.size(); ++i)
+        if (keepable[i].runtime == runtime)
+        {
+            const KeepableBuild found = keepable[i];
+            keepable.erase(keepable.begin() + static_cast<std::ptrdiff_t>(i));
+            return found.renderer == renderer && found.generation == ShaderLang::GetShaderLangGlobalsGeneration() &&
+                   found.device == GetGfxDeviceSerial() && found.size == text.size() && found.hash == TextHash(text);
+        }
+    return false;
+}
+
+void ForgetKeepableBuild(const ShaderLang::RuntimeShader* runtime)
+{
+    std::vector<KeepableBuild>& keepable = KeepableBuilds();
+    for (size_t i = 0; i < keepable.size(); ++i)
+        if (keepable[i].runtime == runtime)
+        {
+            keepable.erase(keepable.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+// The kept build of the text, taken out of the list, or an empty one.
+KeptBuild TakeKeptBuild(const std::string& text, int renderer)
+{
+    std::vector<KeptBuild>& kept = KeptBuilds();
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].renderer == renderer && kept[i].generation == ShaderLang::GetShaderLangGlobalsGeneration() &&
+            kept[i].device == GetGfxDeviceSerial() && kept[i].text == text)
+        {
+            KeptBuild found = std::move(kept[i]);
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+            return found;
+        }
+    return {};
+}
+
+void KeepBuild(KeptBuild&& build)
+{
+    std::vector<KeptBuild>& kept = KeptBuilds();
+    if (kept.size() >= kMostKeptBuilds)
+    {
+        DropKeptBuild(kept.front());
+        kept.erase(kept.begin());
+    }
+    kept.push_back(std::move(build));
+}
+
 void ClearAllMaterialDisplayLists()
 {
     std::vector<Object*> materials;
@@ -151,6 +291,22 @@ Shader::Shader(MemoryLabel label) : TextAsset(label)
 
 Shader::~Shader()
 {
+    if (m_RuntimeShader != nullptr && m_RuntimeShader != g_DefaultRuntimeShader && Thread::CurrentThreadIsMainThread())
+    {
+        const int renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : 0;
+        if (TakeKeepableBuild(m_RuntimeShader, m_Script, renderer))
+        {
+            KeptBuild build;
+            build.text = std::move(m_Script);
+            build.name = std::move(m_ShaderName);
+            build.renderer = renderer;
+            build.generation = ShaderLang::GetShaderLangGlobalsGeneration();
+            build.device = GetGfxDeviceSerial();
+            build.runtime = m_RuntimeShader;
+            m_RuntimeShader = nullptr;
+            KeepBuild(std::move(build));
+        }
+    }
     DropOwnedRuntimeShader();
     if (g_DefaultShader == this)
         g_DefaultShader = nullptr;
@@ -161,14 +317,20 @@ Shader::~Shader()
 void Shader::DropOwnedRuntimeShader()
 {
     if (m_RuntimeShader != nullptr && m_RuntimeShader != g_DefaultRuntimeShader)
+    {
+        ForgetKeepableBuild(m_RuntimeShader);
         delete m_RuntimeShader;
+    }
     m_RuntimeShader = nullptr;
 }
 
 bool Shader::CleanupBeforeUnload()
 {
     if (m_RuntimeShader != nullptr && m_RuntimeShader != g_DefaultRuntimeShader)
+    {
+        ForgetKeepableBuild(m_RuntimeShader);
         m_RuntimeShader->ReleaseDeviceResources();
+    }
     return true;
 }
 
@@ -224,29 +386,49 @@ void Shader::Parse(const std::string& text)
     if (!m_ShaderIsBaked)
         m_Dependencies.clear();
     std::unique_ptr<ShaderLang::RuntimeShader> built;
+    // Whether the build may be left to the next shader of this text when this one goes.
+    bool keepable = false;
+    const bool onMainThread = Thread::CurrentThreadIsMainThread();
+    const unsigned long messagesBefore = ThreadMessageCount();
+    KeptBuild kept;
+    if (onMainThread && kKeepFreedBlocks)
+        kept = TakeKeptBuild(text, renderer);
     KeptParse parse;
-    if (Thread::CurrentThreadIsMainThread())
-        parse = TakeKeptParse(text, renderer);
-    if (parse.parsed)
+    if (kept.runtime != nullptr)
     {
-        // The same text parsed as before: its name, no message, the same records.
-        ShaderLang::SetCurrentShaderName(parse.name);
-        built = ShaderLang::BuildParsedShader(*parse.parsed, errors);
-        KeepParse(std::move(parse));
+        // The same text built as before: its name, no message, the same runtime shader.
+        ShaderLang::SetCurrentShaderName(kept.name);
+        built.reset(kept.runtime);
+        keepable = true;
     }
     else
     {
-        std::unique_ptr<ShaderLang::ParserShader> parsed;
-        built = ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
-        if (parsed && errors.Empty() && Thread::CurrentThreadIsMainThread() && SeenBefore(text, renderer))
+        if (onMainThread)
+            parse = TakeKeptParse(text, renderer);
+        if (parse.parsed)
         {
-            parse.text = text;
-            parse.renderer = renderer;
-            parse.generation = ShaderLang::GetShaderLangGlobalsGeneration();
-            parse.name = parsed->name;
-            parse.parsed = std::move(parsed);
+            // The same text parsed as before: its name, no message, the same records.
+            ShaderLang::SetCurrentShaderName(parse.name);
+            built = ShaderLang::BuildParsedShader(*parse.parsed, errors);
+            keepable = !NamesOtherShaders(*parse.parsed);
             KeepParse(std::move(parse));
         }
+        else
+        {
+            std::unique_ptr<ShaderLang::ParserShader> parsed;
+            built = ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
+            keepable = parsed && !NamesOtherShaders(*parsed);
+            if (parsed && errors.Empty() && onMainThread && SeenBefore(text, renderer))
+            {
+                parse.text = text;
+                parse.renderer = renderer;
+                parse.generation = ShaderLang::GetShaderLangGlobalsGeneration();
+                parse.name = parsed->name;
+                parse.parsed = std::move(parsed);
+                KeepParse(std::move(parse));
+            }
+        }
+        keepable = keepable && onMainThread && errors.Empty() && ThreadMessageCount() == messagesBefore;
     }
     g_ShaderBeingBuilt = outerShader;
 
@@ -262,6 +444,7 @@ void Shader::Parse(const std::string& text)
         {
             ConsolePrintf("WARNING: Shader ");
             ConsolePrintf("Unsupported: '%s' - Inserting default pass.\n", m_ShaderName.c_str());
+            keepable = false;
             active.InsertDefaultPass(g_DefaultRuntimeShader->GetActiveSubShader().GetPass(0));
         }
     }
@@ -283,6 +466,8 @@ void Shader::Parse(const std::string& text)
         return;
     }
     m_RuntimeShader = built.release();
+    if (keepable)
+        AddKeepableBuild(m_RuntimeShader, text, renderer);
 }
 
 void Shader::PostParse()
@@ -434,6 +619,7 @@ void Shader::UnloadAll(std::vector<int32_t>& outShaders)
         shader->m_ShadowCasterPass = shader->m_ShadowCollectorPass = nullptr;
         shader->m_NeedsParsing = true;
     }
+    DropKeptBuilds();
     ClearAllMaterialDisplayLists();
 }
 
@@ -533,5 +719,7 @@ void CleanupShaders()
     ShaderLang::SetShaderByNameLookup(nullptr, nullptr);
     ShaderLang::SetMarkShaderBrokenCallback(nullptr);
     KeptParses().clear();
+    DropKeptBuilds();
+    KeepableBuilds().clear();
     ShaderLang::CleanupShaderLangGlobals();
 }

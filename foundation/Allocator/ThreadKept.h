@@ -24,7 +24,7 @@ template <class T> struct ThreadKeptHolder
 
 template <class T> T* ThreadKept()
 {
-    using Holder = detail::ThreadKeptHolder<T>;
+    using Holder = ::detail::ThreadKeptHolder<T>;
     if (Holder::s_Gone)
         return nullptr;
     thread_local Holder holder;

@@ -18,6 +18,7 @@ pthread_t s_MainThread = pthread_self(); // static initialisation runs on the ma
 
 // A report raised while the same thread dispatches one is dropped.
 thread_local bool t_InDispatch = false;
+thread_local unsigned long t_MessageCount = 0;
 
 // Listeners: a circular list of nodes around a head; registration is rare and main-thread only.
 struct LogListenerNode
@@ -90,6 +91,7 @@ void DispatchLogMessage(const char* message, const char* strippedStackTrace, con
                         int identifier)
 {
     const LogType type = LogTypeFromMode(mode);
+    ++t_MessageCount;
     if (t_InDispatch)
         return;
     t_InDispatch = true;
@@ -213,8 +215,14 @@ void NotifyLogListeners(LogType type, const char* format, ...)
     }
 }
 
+unsigned long ThreadMessageCount()
+{
+    return t_MessageCount;
+}
+
 int ConsolePrintV(int level, const char* format, va_list args)
 {
+    ++t_MessageCount;
     if (s_ConsoleHook)
     {
         va_list copy;

@@ -98,6 +98,9 @@ void NotifyLogListeners(LogType type, const char* format, ...) ZZ_PRINTF_FORMAT(
 void SetLogMainThread();
 
 int ConsolePrintV(int level, const char* format, va_list args);
+// Console prints and log messages made on the calling thread so far: a step that must
+// print nothing compares the count before and after.
+unsigned long ThreadMessageCount();
 int ConsolePrintf(const char* format, ...) ZZ_PRINTF_FORMAT(1, 2);
 int ConsolePrintfLog(const char* format, ...) ZZ_PRINTF_FORMAT(1, 2);
 int ConsolePrintfWarning(const char* format, ...) ZZ_PRINTF_FORMAT(1, 2);

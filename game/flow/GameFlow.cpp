@@ -83,7 +83,11 @@ ZozezEngine::Object* FindLoadedOfClass(const char* className)
 // The static method of a game class of that name taking that many arguments, or null.
 const Managed::Method* FindStaticStep(const char* className, const char* method, int32_t arguments = 0)
 {
-    for (Managed::Image* image : Managed::GetImages())
+    // The images in a list the thread keeps: the level's label is found this way whenever the
+    // part tray is sorted and at every level change.
+    thread_local std::vector<Managed::Image*> images;
+    Managed::GetImages(images);
+    for (Managed::Image* image : images)
         if (Managed::Class* klass = Managed::FindClass(image, "", className))
             if (const Managed::Method* found = Managed::FindMethod(klass, method, arguments, 0))
                 if (found->IsStatic())

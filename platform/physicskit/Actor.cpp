@@ -141,6 +141,8 @@ Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
     : m_Scene(&scene), m_Id(id), m_UserData(desc.userData), m_IsDynamic(desc.body != nullptr), m_Group(desc.group),
       m_ActorFlags(desc.flags)
 {
+    detail::TakeKeptList(m_Shapes);
+    detail::TakeKeptList(m_Joints);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, scene.m_EmptyShape, btVector3(0, 0, 0));
     m_Body = new btRigidBody(info);
     m_Body->setUserPointer(this);
@@ -181,6 +183,8 @@ Actor::~Actor()
         --m_Scene->m_GroupActors[m_Group];
     delete m_Body;
     delete m_Parts;
+    detail::GiveKeptList(m_Shapes);
+    detail::GiveKeptList(m_Joints);
 }
 
 Shape* Actor::FirstCollidingShape() const

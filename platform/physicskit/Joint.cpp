@@ -13,6 +13,7 @@
 #include "platform/physicskit/RevoluteJoint.h"
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/KeptBlocks.h"
 #include "platform/physicskit/detail/PendingConstraint.h"
 
 namespace PhysicsKit
@@ -89,6 +90,16 @@ void Joint::ApplyBase(const JointDesc& desc)
         m_State = JointState::Simulating;
     AttachToActors();
     Rebuild();
+}
+
+void* Joint::operator new(size_t size)
+{
+    return detail::TakeRecordBlock(size);
+}
+
+void Joint::operator delete(void* block, size_t size) noexcept
+{
+    detail::GiveRecordBlock(block, size);
 }
 
 void Joint::AttachToActors()

@@ -4,6 +4,7 @@
 // through UserNotify), and Unbound when one of its actors is released. Created and
 // released through its Scene; main thread.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/physicskit/JointDesc.h"
@@ -54,6 +55,9 @@ protected:
     friend class Actor;
     Joint(Scene& scene, JointType type) : m_Scene(&scene), m_Type(type) {}
     virtual ~Joint();
+    // Released joints' blocks serve the next joints made.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
 

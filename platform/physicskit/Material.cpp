@@ -4,9 +4,20 @@
 
 #include "platform/physicskit/PhysicsSdk.h"
 #include "platform/physicskit/Scene.h"
+#include "platform/physicskit/detail/KeptBlocks.h"
 
 namespace PhysicsKit
 {
+
+void* Material::operator new(size_t size)
+{
+    return detail::TakeRecordBlock(size);
+}
+
+void Material::operator delete(void* block, size_t size) noexcept
+{
+    detail::GiveRecordBlock(block, size);
+}
 
 bool Material::LoadFromDesc(const MaterialDesc& desc)
 {

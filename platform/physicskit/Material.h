@@ -2,6 +2,7 @@
 // A friction and restitution material of one scene, addressed by its index in
 // shapes. Index 0 is the scene's default material and always exists. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/physicskit/KitTypes.h"
@@ -40,6 +41,9 @@ public:
 private:
     friend class Scene;
     Material(Scene& scene, uint16_t index, const MaterialDesc& desc) : m_Scene(&scene), m_Index(index), m_Desc(desc) {}
+    // Released materials' blocks serve the next materials made.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     Scene* m_Scene;
     uint16_t m_Index;

@@ -1,4 +1,5 @@
 #include "platform/physicskit/Scene.h"
+#include "platform/physicskit/detail/KeptBlocks.h"
 
 #include <algorithm>
 #include <climits>
@@ -527,6 +528,9 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
       m_TimeStepMethod(desc.timeStepMethod), m_QueryScratch(TakeKeptQueryScratch())
 {
     SceneFilter::InstallCallbacks();
+    detail::TakeKeptList<Actor, detail::ScenesList>(m_Actors);
+    detail::TakeKeptList<Joint, detail::ScenesList>(m_Joints);
+    detail::TakeKeptList<Material, detail::ScenesList>(m_Materials);
     {
         std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
         std::swap(m_ForceActors, KeptForceActorsSlot());
@@ -585,6 +589,9 @@ Scene::~Scene()
     }
     for (Material* material : m_Materials)
         delete material;
+    detail::GiveKeptList<Actor, detail::ScenesList>(m_Actors);
+    detail::GiveKeptList<Joint, detail::ScenesList>(m_Joints);
+    detail::GiveKeptList<Material, detail::ScenesList>(m_Materials);
     delete m_World;
     delete m_Solver;
     delete m_Broadphase;

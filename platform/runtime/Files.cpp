@@ -66,6 +66,20 @@ std::string PathText(String* path, const char* parameter)
     return text;
 }
 
+// The same in a buffer the thread keeps for the argument's place (0 to 2): the files a save
+// replaces at every level change take nothing from the heap for their names.
+const std::string& KeptPathText(String* path, const char* parameter, int place)
+{
+    thread_local std::string texts[3];
+    std::string& text = texts[place];
+    if (path == nullptr)
+        Managed::RaiseArgumentNull(parameter);
+    Managed::ToUtf8(path, text);
+    if (text.empty())
+        Managed::RaiseStandard(Managed::StandardException::Argument, "Empty path name is not legal.");
+    return text;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     struct stat info;
@@ -153,7 +167,11 @@ void CopyBytes(const std::string& from, const std::string& to, bool overwrite)
 
 bool File::Exists(String* path)
 {
-    return path != nullptr && path->Length() > 0 && IsRegularFile(Managed::ToUtf8(path));
+    if (path == nullptr || path->Length() <= 0)
+        return false;
+    thread_local std::string text;
+    Managed::ToUtf8(path, text);
+    return IsRegularFile(text);
 }
 
 ByteArray* File::ReadAllBytes(String* path)
@@ -227,8 +245,8 @@ void File::Move(String* source, String* destination)
 
 void File::Replace(String* source, String* destination, String* backup)
 {
-    const std::string from = PathText(source, "sourceFileName");
-    const std::string to = PathText(destination, "destinationFileName");
+    const std::string& from = KeptPathText(source, "sourceFileName", 0);
+    const std::string& to = KeptPathText(destination, "destinationFileName", 1);
     if (!IsRegularFile(from))
         Managed::RaiseIOError(ENOENT, from);
     if (!IsRegularFile(to))
@@ -236,7 +254,7 @@ void File::Replace(String* source, String* destination, String* backup)
     SyncFile(from);
     if (backup != nullptr)
     {
-        const std::string kept = PathText(backup, "destinationBackupFileName");
+        const std::string& kept = KeptPathText(backup, "destinationBackupFileName", 2);
         // The backup is a second name of the current file, so the destination keeps its
         // complete old content until the rename below swaps in the new one.
         if ((InjectedFileFault(FileStep::Unlink) != 0 || ::unlink(kept.c_str()) != 0) && errno != ENOENT)

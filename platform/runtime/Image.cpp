@@ -126,6 +126,13 @@ std::vector<Image*> GetImages()
     return registry.images;
 }
 
+void GetImages(std::vector<Image*>& out)
+{
+    ImageRegistry& registry = Images();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    out.assign(registry.images.begin(), registry.images.end());
+}
+
 bool AddClassToImage(Image* image, Class* klass)
 {
     ZZ_FAIL_COND_V(image == nullptr || klass == nullptr, false, "Classes are added to an existing image");

@@ -31,6 +31,8 @@ Image* OpenAssembly(const char* fileName);
 Image* GetCoreLibrary();
 // Every loaded image in creation order.
 std::vector<Image*> GetImages();
+// The same into out, which keeps its storage.
+void GetImages(std::vector<Image*>& out);
 
 // Adds a class to an image's lookup table; a second class of the same full name is refused.
 bool AddClassToImage(Image* image, Class* klass);

@@ -235,7 +235,9 @@ FileStream* FileStream::New(String* path, FileMode mode, FileAccess access)
 {
     if (path == nullptr)
         Managed::RaiseArgumentNull("path");
-    const std::string name = Managed::ToUtf8(path);
+    // Kept by the thread: the save files opened at every level change.
+    thread_local std::string name;
+    Managed::ToUtf8(path, name);
     if (name.empty())
         Managed::RaiseStandard(Managed::StandardException::Argument, "Empty path name is not legal.");
     int flags = O_CLOEXEC;

@@ -184,36 +184,36 @@ void XmlWriter::Append(const char16_t* text, size_t length)
 {
     if (length == 0)
         return;
-    // Encode through a managed string of the piece only when it is not plain ASCII in UTF-8.
+    // Encode through a managed string of the text only when it is not plain ASCII in UTF-8;
+    // plain ASCII goes straight into the pending bytes (the game's saves are written so).
     std::string bytes;
+    bool ascii = false;
     if (m_Settings->m_Encoding->m_CodePage == Text::Encoding::kUtf8CodePage)
     {
-        bool ascii = true;
+        ascii = true;
         for (size_t i = 0; i < length && ascii; ++i)
             ascii = text[i] < 0x80;
-        if (ascii)
-        {
-            bytes.resize(length);
-            for (size_t i = 0; i < length; ++i)
-                bytes[i] = static_cast<char>(text[i]);
-        }
-        else
-        {
+        if (!ascii)
             bytes = Managed::ToUtf8(Managed::NewStringUtf16(text, static_cast<int32_t>(length)));
-        }
     }
     else
     {
         bytes = m_Settings->m_Encoding->EncodeToBytes(Managed::NewStringUtf16(text, static_cast<int32_t>(length)));
     }
-    const int32_t needed = m_PendingLength + static_cast<int32_t>(bytes.size());
+    const size_t size = ascii ? length : bytes.size();
+    const int32_t needed = m_PendingLength + static_cast<int32_t>(size);
     if (needed > m_Pending->Length())
     {
         ByteArray* grown = ByteArray::New(std::max(needed, m_Pending->Length() * 2));
         std::memcpy(grown->Data(), m_Pending->Data(), static_cast<size_t>(m_PendingLength));
         m_Pending = grown;
     }
-    std::memcpy(m_Pending->Data() + m_PendingLength, bytes.data(), bytes.size());
+    uint8_t* out = reinterpret_cast<uint8_t*>(m_Pending->Data()) + m_PendingLength;
+    if (ascii)
+        for (size_t i = 0; i < length; ++i)
+            out[i] = static_cast<uint8_t>(text[i]);
+    else
+        std::memcpy(out, bytes.data(), bytes.size());
     m_PendingLength = needed;
 }
 

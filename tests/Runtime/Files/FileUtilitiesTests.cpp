@@ -1,6 +1,7 @@
 // Whole-file and directory helpers.
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/File.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -46,6 +47,19 @@ TEST(FileResolve, RelativePathsJoinTheCurrentDirectory)
     EXPECT_EQ(relative, "/data/dir/a/b");
     ClearCurrentDirectory();
     EXPECT_EQ(ResolveFilePath("a/b"), "a/b");
+}
+
+// A level load resolves every file it opens: a relative path takes one block, its result's
+// (none into a scratch with room), however long the current directory is.
+TEST(FileResolve, ARelativePathTakesOnlyItsResultsBlock)
+{
+    SetCurrentDirectory("/home/player/.local/share/games/zozez/data");
+    const std::string name = "levels/episode-one/level-twelve";
+    const long long before = CountedAllocations();
+    const std::string resolved = ResolveFilePath(name);
+    EXPECT_EQ(CountedAllocations() - before, 1);
+    EXPECT_EQ(resolved, "/home/player/.local/share/games/zozez/data/levels/episode-one/level-twelve");
+    ClearCurrentDirectory();
 }
 
 TEST_F(FileUtilitiesTest, WholeFileReadsCheckTheLength)

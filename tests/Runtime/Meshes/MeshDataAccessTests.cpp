@@ -3,6 +3,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,22 @@ TEST_F(MeshDataTest, ExtractReadsHalfAndByteChannelsAsFloats)
             EXPECT_EQ(uv[v], uvs[v]) << v;
         }
     }
+}
+
+// A backdrop uploads its float colours at every level change: after the first upload, the
+// colours of the next are packed without taking from the heap.
+TEST_F(MeshDataTest, FloatColoursOfTheNextUploadArePackedWithoutTheHeap)
+{
+    Mesh* mesh = objects.NewMesh();
+    MakeQuad(*mesh);
+    const ColorRGBAf red[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    const ColorRGBAf blue[4] = {{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 0.5F}, {0, 0, 1, 1}};
+    mesh->SetColors(red, 4);
+    const long long before = CountedAllocations();
+    mesh->SetColors(blue, 4);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(mesh->GetColorBegin()[0], ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(mesh->GetColorBegin()[2], ColorRGBA32(0, 0, 255, 128));
 }
 
 TEST_F(MeshDataTest, ColoursConvertWithRounding)

@@ -143,6 +143,34 @@ TEST(VertexData, DestroyedBlocksServeTheNextVertexDataZeroed)
     EXPECT_EQ(CountedAllocations(), before + 4 * 2);
 }
 
+// A sprite's quad is made with positions alone after the last level's quads, which had their
+// normals and texture coordinates, were destroyed: the destroyed block serves it when it is
+// at most a few hundred bytes past twice the request, and never a block far larger.
+TEST(VertexData, ADestroyedBlockServesASmallerRequestOnlyWithinItsBound)
+{
+    const uint32_t rich = kChannelMaskVertex | kChannelMaskNormal | kChannelMaskTexCoord0;
+    const struct
+    {
+        uint32_t destroyedVertices;
+        bool taken;
+    } cases[] = {{4, true}, {1024, false}};
+    for (const auto& c : cases)
+    {
+        const uint8_t* destroyedBlock = nullptr;
+        {
+            VertexData destroyed;
+            destroyed.Resize(c.destroyedVertices, rich, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+            std::memset(destroyed.GetDataPtr(), 0xab, destroyed.GetDataSize());
+            destroyedBlock = destroyed.GetDataPtr();
+        }
+        VertexData quad;
+        quad.Resize(4, kChannelMaskVertex, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+        EXPECT_EQ(quad.GetDataPtr() == destroyedBlock, c.taken) << c.destroyedVertices << " vertices destroyed";
+        const uint8_t* bytes = quad.GetDataPtr();
+        EXPECT_TRUE(std::all_of(bytes, bytes + quad.GetDataSize(), [](uint8_t b) { return b == 0; }));
+    }
+}
+
 TEST(VertexData, HalfNormalsConvertToFloatDroppingTheFourthComponent)
 {
     VertexData data;

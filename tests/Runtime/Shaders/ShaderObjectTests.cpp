@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Graphics/FixedFunctionState.h"
@@ -140,6 +141,61 @@ TEST_F(ShaderObjectTest, TheSameTextBuildsTheSameShaderAgainAndAnotherTextItsOwn
     EXPECT_STREQ(changed->GetName(), "Test/Color");
     EXPECT_EQ(changed->GetRuntimeShader()->m_Queue, 2000);
     EXPECT_EQ(MakeShader(kColorShader)->GetRuntimeShader()->m_Queue, 2450);
+}
+
+// A level change destroys the level's shaders and the next level reads the same texts: a
+// destroyed shader leaves its build to the next shader of its text, unless the build named
+// other shaders (which may have changed since), printed something, or the device changed.
+// A runtime shader built again would not carry the mark set on the one the first shader left.
+TEST_F(ShaderObjectTest, AShaderOfADestroyedShadersTextTakesItsBuildUnlessOthersOrTheDeviceChanged)
+{
+    auto destroy = [this](Shader* shader) {
+        const int32_t id = shader->GetInstanceID();
+        DestroySingleObject(shader);
+        m_Objects.Forget(id);
+    };
+    auto markedAgain = [&](const char* text) {
+        Shader* first = MakeShader(text);
+        first->GetRuntimeShader()->m_CustomEditorName = "kept";
+        destroy(first);
+        Shader* again = MakeShader(text);
+        return again->GetRuntimeShader()->m_CustomEditorName == "kept";
+    };
+
+    // Kept: the same name and queue, and the shader goes on drawing.
+    EXPECT_TRUE(markedAgain(kColorShader));
+    Shader* taken = MakeShader(kColorShader);
+    destroy(taken);
+    Shader* again = MakeShader(kColorShader);
+    EXPECT_STREQ(again->GetName(), "Test/Color");
+    EXPECT_EQ(again->GetRuntimeShader()->m_Queue, 2450);
+    EXPECT_TRUE(again->IsSupported());
+
+    // Built again: a text with a message (every build prints it), a text naming a fallback.
+    {
+        LogCapture log;
+        EXPECT_FALSE(markedAgain("Shader \"Test/Lost\" { SubShader { Pass { } } Fallback \"Test/Nowhere\" }"));
+        EXPECT_EQ(log.Count("fallback shader 'Test/Nowhere' not found"), 2);
+    }
+    auto* mapper = Make<ScriptMapper>();
+    SetManagerInContext(ManagerContext::kScriptMapper, mapper);
+    const char* user = "Shader \"Test/User\" { Fallback \"Test/Base\" }";
+    Shader* base = MakeShader("Shader \"Test/Base\" { SubShader { Tags { \"Queue\" = \"AlphaTest\" } Pass { } } }");
+    mapper->AddShader("Test/Base", base->GetInstanceID());
+    Shader* first = MakeShader(user);
+    EXPECT_EQ(first->GetRuntimeShader()->m_Queue, 2450);
+    destroy(first);
+    destroy(base);
+    Shader* changed = MakeShader("Shader \"Test/Base\" { SubShader { Tags { \"Queue\" = \"Overlay\" } Pass { } } }");
+    mapper->AddShader("Test/Base", changed->GetInstanceID());
+    EXPECT_EQ(MakeShader(user)->GetRuntimeShader()->m_Queue, 4000);
+
+    // Built again on another device.
+    Shader* onFirstDevice = MakeShader(kColorShader);
+    onFirstDevice->GetRuntimeShader()->m_CustomEditorName = "kept";
+    destroy(onFirstDevice);
+    ScopedRecordingGfxDevice another;
+    EXPECT_NE(MakeShader(kColorShader)->GetRuntimeShader()->m_CustomEditorName, "kept");
 }
 
 TEST_F(ShaderObjectTest, ScriptMapperFindsByNameAliasAndSkipsHiddenDuplicates)

@@ -13,6 +13,7 @@
 #include "platform/physicskit/RevoluteJoint.h"
 #include "platform/physicskit/detail/KeptBlocks.h"
 #include "tests/platform/physicskit/KitFixture.h"
+#include "tests/support/AllocationCount.h"
 
 namespace
 {
@@ -265,6 +266,55 @@ TEST(KitRecordBlocks, ReleasedBlocksServeTheNextRecordsOfTheirSize)
     EXPECT_EQ(next->GetShape(0), shape);
     world.Step(0.02f, 5);
     EXPECT_LT(next->GetGlobalPosition().y, 1.0f) << "the remade box falls";
+}
+
+// A level change releases its contraption and the next level makes one alike: the joints'
+// and materials' blocks and the actors' emptied shape and joint lists serve the next ones.
+TEST(KitRecordBlocks, AReleasedJointedPairMadeAgainTakesNothingFromTheHeap)
+{
+    KitWorld world;
+    world.AddGround();
+    struct Pair
+    {
+        Actor* a;
+        Actor* b;
+        D6Joint* joint;
+    };
+    auto makePair = [&world] {
+        Actor* a = world.AddBox({0.0f, 1.0f, 0.0f});
+        Actor* b = world.AddBox({1.0f, 1.0f, 0.0f});
+        D6JointDesc desc;
+        desc.actor[0] = a;
+        desc.actor[1] = b;
+        desc.localAnchor[0] = {0.5f, 0.0f, 0.0f};
+        desc.localAnchor[1] = {-0.5f, 0.0f, 0.0f};
+        desc.xMotion = desc.yMotion = desc.zMotion = D6Motion::Locked;
+        return Pair{a, b, world.scene->CreateJoint(desc)};
+    };
+    Pair first = makePair();
+    ASSERT_NE(first.joint, nullptr);
+    world.Step(0.02f, 3);
+    // The first actor goes with its joint still in its list.
+    world.scene->ReleaseActor(*first.a);
+    world.scene->ReleaseJoint(*first.joint);
+    world.scene->ReleaseActor(*first.b);
+    MaterialDesc ice;
+    ice.dynamicFriction = ice.staticFriction = 0.05f;
+    Material* firstIce = world.scene->CreateMaterial(ice);
+    ASSERT_NE(firstIce, nullptr);
+    world.scene->ReleaseMaterial(*firstIce);
+
+    const long long before = CountedAllocations();
+    Pair second = makePair();
+    Material* secondIce = world.scene->CreateMaterial(ice);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(secondIce, firstIce);
+    ASSERT_NE(second.joint, nullptr);
+    EXPECT_EQ(second.joint, first.joint);
+    world.Step(0.02f, 5);
+    EXPECT_EQ(second.joint->GetState(), JointState::Simulating);
+    world.scene->ReleaseActor(*second.b);
+    EXPECT_EQ(second.joint->GetState(), JointState::Unbound);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/platform/runtime/ClassLibraryTestSupport.h"
 #include "tests/platform/runtime/RuntimeTestClasses.h"
 #include "platform/runtime/detail/FileFaults.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
@@ -68,6 +69,39 @@ TEST_F(FileTest, LengthsBeyond32BitsAreReported)
     stream->Close();
     System::Object* error = CatchManaged([&]() { File::ReadAllBytes(P("sparse.bin")); });
     EXPECT_TRUE(Managed::IsInstance<IOException>(error)) << DescribeException(error);
+}
+
+// A save at every level change checks its file, writes a temporary one and replaces the old
+// with it, keeping a backup: after the first save, the paths of the next take nothing from
+// the heap however long they are (saves not synced, as in a batch run).
+TEST_F(FileTest, ASavesPathsTakeNothingFromTheHeapAfterTheFirstSave)
+{
+    const bool synced = Managed::SyncsToStorage();
+    Managed::SetSyncToStorage(false);
+    struct Restore
+    {
+        bool synced;
+        ~Restore() { Managed::SetSyncToStorage(synced); }
+    } restore{synced};
+    const std::string name = "a-save-file-whose-name-is-longer-than-any-short-string-holds";
+    System::String* store = P(name);
+    System::String* temporary = P(name + ".tmp");
+    System::String* backup = P(name + ".bak");
+    Write(name, "first");
+    auto save = [&](const char* text) {
+        const bool existed = File::Exists(store);
+        FileStream* stream = FileStream::New(temporary, FileMode::Create, FileAccess::Write);
+        stream->Write(BytesFromText(text), 0, static_cast<int32_t>(std::string(text).size()));
+        stream->Close();
+        File::Replace(temporary, store, backup);
+        return existed;
+    };
+    EXPECT_TRUE(save("second"));
+    const long long before = CountedAllocations();
+    EXPECT_TRUE(save("third!"));
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ("third!", Read(name));
+    EXPECT_EQ("second", Read(name + ".bak"));
 }
 
 TEST_F(FileTest, ReplaceKeepsThePreviousFileAsTheBackupAndOverwritesAnOlderBackup)

@@ -11,6 +11,7 @@
 #include "platform/runtime/XmlDocument.h"
 #include "platform/runtime/XmlSerializer.h"
 #include "platform/runtime/XmlWriter.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/platform/runtime/ClassLibraryTestSupport.h"
 #include "tests/platform/runtime/RuntimeTestClasses.h"
 #include "tests/support/TestEnvironment.h"
@@ -176,6 +177,36 @@ TEST_F(XmlTestFixture, IndentedWriterMatchesTheFixtureByteForByte)
     bare->WriteStartElement(S("data"));
     bare->Close();
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data />", TextOf(plain->ToArray()));
+}
+
+// A save writes its records' long ASCII names and values into the writer's pending bytes
+// without a string of their own; other text is encoded as before.
+TEST_F(XmlTestFixture, LongAsciiTextIsWrittenWithoutTheHeap)
+{
+    MemoryStream* stream = MemoryStream::New();
+    XmlWriter* writer = StoreWriter(stream);
+    System::String* name = S("ContraptionPartWithALongName");
+    System::String* key = S("a-key-longer-than-a-short-string");
+    System::String* value = S("a value longer than any short string holds");
+    writer->WriteStartDocument();
+    writer->WriteStartElement(S("data"));
+    writer->WriteStartElement(name);
+    writer->WriteEndElement();
+    const long long before = CountedAllocations();
+    writer->WriteStartElement(name);
+    writer->WriteAttributeString(key, value);
+    writer->WriteEndElement();
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    writer->WriteStartElement(S("note"));
+    writer->WriteString(S("caf\u00e9 \u00fcber"));
+    writer->WriteEndDocument();
+    writer->Flush();
+    const std::string text = TextOf(stream->ToArray());
+    EXPECT_NE(text.find("<ContraptionPartWithALongName a-key-longer-than-a-short-string=\"a value longer than any short "
+                        "string holds\" />"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<note>caf\xc3\xa9 \xc3\xbc" "ber</note>"), std::string::npos) << text;
 }
 
 TEST_F(XmlTestFixture, ReaderReadsTheFixtureBackWithItsEscapes)
