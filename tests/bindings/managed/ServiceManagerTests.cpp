@@ -100,6 +100,29 @@ TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
     EXPECT_FALSE(identity->IsLoggedIn());
 }
 
+// The five texts fill the identity's record in their order, the last one as its channel.
+TEST_F(ServiceLookUp, TheParamsTextsReachTheirPlacesInTheIdentityRecord)
+{
+    ServiceManager_Params* params = ServiceManager_Params::New();
+    params->set_ServerUrl(S("http://127.0.0.1:3"));
+    params->set_ClientId(S("client-3"));
+    params->set_ClientVersion(S("3.0"));
+    params->set_ClientSecret(S("secret-3"));
+    params->set_DistributionChannel(S("Steam"));
+    ServiceManager* other = ServiceManager::New(params);
+    params->Dispose();
+    ServiceIdentity* identity = other->GetIdentity();
+    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:3");
+    EXPECT_EQ(Managed::ToUtf8(identity->GetDistributionChannel()), "Steam");
+    auto* native = static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity));
+    EXPECT_EQ(native->getIdentityBase()->getClientId(), "client-3");
+    identity->Dispose();
+    const auto services = ServiceManagerFields::Services(static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(other)));
+    other->Dispose();
+    for (bml::Service* service : services)
+        delete service;
+}
+
 // Each service the manager makes carries its class's name without the namespace.
 TEST_F(ServiceLookUp, EveryServiceIsNamedAfterItsClass)
 {
