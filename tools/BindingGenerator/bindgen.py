@@ -9,7 +9,8 @@ Outputs, all into the build tree:
                             the managed proxies, delegate types and the stub class BmlPINVOKE
   (the definitions are shared out over SOURCE_PARTS files of about equal size, so that they
   compile in parallel; every part is written, in the same way on every run)
-  BmlRowTests.cpp           tests made from the rows: every nullable argument given null,
+  BmlRowTests.cpp           tests made from the rows: every nullable argument given null
+                            (reported, and a call with an answer answering zero),
                             every overload's defaults, every field setter and every delete
                             entry point given no object
 
