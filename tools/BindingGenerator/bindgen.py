@@ -9,7 +9,8 @@ Outputs, all into the build tree:
                             the managed proxies, delegate types and the stub class BmlPINVOKE
   (the definitions are shared out over SOURCE_PARTS files of about equal size, so that they
   compile in parallel; every part is written, in the same way on every run)
-  BmlRowTests.cpp           tests made from the rows: every nullable argument given null,
+  BmlRowTests.cpp           tests made from the rows: every nullable argument given null
+                            (reported, and a call with an answer answering zero),
                             every overload's defaults, every field setter and every delete
                             entry point given no object
 
@@ -2322,13 +2323,15 @@ def row_tests(desc, native):
            '#include "bindings/native/BindingRuntime.h"', '#include "tests/bindings/managed/BindingFixture.h"',
            '#include "tests/bindings/managed/NullArgumentTexts.h"', "",
            "#include <functional>", "#include <string>", "#include <vector>", "", "namespace BindingTest", "{", "namespace", "{",
-           "struct NullCase", "{", "    const char* entry;", "    int argument;", "    std::function<void()> call;",
+           "struct NullCase", "{", "    const char* entry;", "    int argument;",
+           "    // Runs the refused call; true when its answer is zero (a call without one answers true).",
+           "    std::function<bool()> call;",
            "    const char* type;", "};", "",
            "void RunNullCases(const std::vector<NullCase>& cases)", "{",
            "    for (const NullCase& c : cases)", "    {",
            "        const auto written = kNullArgumentTexts.find(c.type);",
            '        ASSERT_NE(written, kNullArgumentTexts.end()) << "no null text written for " << c.type << " (" << c.entry << ")";',
-           "        c.call();",
+           '        EXPECT_TRUE(c.call()) << c.entry << " answers zero when it refuses argument " << c.argument;',
            "        System::Exception* raised = Bml::SWIGPendingException::Retrieve();",
            '        EXPECT_EQ(Describe(raised), "System.ArgumentNullException: " + written->second)',
            '            << c.entry << " argument " << c.argument;',
@@ -2368,8 +2371,10 @@ def row_tests(desc, native):
                 else:
                     args.append(f"{t}{{}}")
             body = "".join(f"void* a{i} = Bml::BmlPINVOKE::{stub_name(c)}(); " for i, (c, _) in made.items())
-            body += f"Bml::BmlPINVOKE::{stub_name(entry)}({', '.join(args)}); "
+            call = f"Bml::BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
+            body += f"{call}; " if result == "void" else f"const auto answer = {call}; "
             body += "".join(f"Bml::BmlPINVOKE::{stub_name(d)}(a{i}); " for i, (_, d) in made.items())
+            body += "return true; " if result == "void" else "return answer == decltype(answer){}; "
             by_class.setdefault(klass, []).append(
                 f'        {{"{entry}", {index}, [] {{ {body}}}, {cpp_string(key)}}},')
     for klass, cases in by_class.items():

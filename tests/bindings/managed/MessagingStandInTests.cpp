@@ -10,6 +10,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessagingTestService.h"
 #include "tests/support/PushTestService.h"
+#include "tests/support/ServiceFields.h"
+#include "tests/support/ServiceManagerFields.h"
 
 #include <algorithm>
 #include <memory>
@@ -34,9 +36,13 @@ class Mail : public System::Object
 
 public:
     static inline std::string s_LastId;
+    static inline void* s_LastSent = nullptr;
+    static inline bool s_LastSentOwned = true;
     static void OnSent(Bml::Message* message)
     {
         s_LastId = Managed::ToUtf8(message->GetId());
+        s_LastSent = Bml::Message::getCPtr(message);
+        s_LastSentOwned = message->swigCMemOwn;
         HeardLines().push_back(std::string("told ") + (s_LastId.empty() ? "without id" : "with id"));
     }
     ZZ_METHOD(OnSent);
@@ -141,6 +147,9 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Lines()[0], "told with id");
     EXPECT_EQ(Managed::ToUtf8(note->GetId()), Mail::s_LastId);
+    // The callback's message is a borrowing view of the script's own native message.
+    EXPECT_EQ(Mail::s_LastSent, Bml::Message::getCPtr(note));
+    EXPECT_FALSE(Mail::s_LastSentOwned);
     note->Dispose();
 
     Bml::Messages* two = Bml::Messages::New();
@@ -203,6 +212,22 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
         EXPECT_EQ(Lines().size(), 8u);
         EXPECT_FALSE(log.Contains("callback handle")) << log.Text();
         sentOnly->Dispose();
+    }
+
+    // An ask that fails with no failure callback: neither its sent nor its reply callback runs.
+    {
+        const std::string posts = "/messaging/1.0/actor/u/message";
+        const size_t before = service->Count(posts);
+        service->SetSwitch(posts, {.status = 500});
+        Bml::Message* refused = Bml::Message::New(S("refused"));
+        messaging->Ask(own, refused, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1),
+                       On<Bml::ServiceMessaging_ReplyCallback>("OnReply", 1));
+        ASSERT_TRUE(UpdateUntil([&] { return service->Count(posts) > before; }));
+        PumpFor(100);
+        Bml::Cloud::Update();
+        EXPECT_EQ(Lines().size(), 8u) << Lines().back();
+        service->SetSwitch(posts, {});
+        refused->Dispose();
     }
 
     // Told without callbacks, the script's message or list takes no id: the callbacks left out
@@ -368,6 +393,29 @@ TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
     created->Dispose();
     permissions->Dispose();
     readOnly->Dispose();
+}
+
+// A messaging proxy from the manager borrows its service: disposing it, twice, leaves the
+// manager's service as it was, and the proxy made next stands over the same one.
+TEST_F(MessagingStandIn, AMessagingProxyBorrowsTheServiceOfItsName)
+{
+    Bml::ServiceMessaging* chat = manager->GetMessaging(S("chat"));
+    EXPECT_EQ(Managed::ToUtf8(chat->GetServiceName()), "chat");
+    EXPECT_EQ(Managed::ToUtf8(manager->GetMessaging()->GetServiceName()), "messaging");
+    auto* native = static_cast<bml::ServiceMessaging*>(Bml::ServiceMessaging::getCPtr(chat));
+    const bml::Service* servicePart = native;
+    EXPECT_EQ(ServiceFields::UseCount(servicePart), 1);
+    chat->Dispose();
+    chat->Dispose();
+    EXPECT_EQ(ServiceFields::UseCount(servicePart), 1) << "neither released nor deleted";
+    const auto listed = ServiceManagerFields::Services(
+        static_cast<const bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager)));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), servicePart), listed.end());
+    Bml::ServiceMessaging* again = manager->GetMessaging(S("chat"));
+    EXPECT_EQ(Bml::ServiceMessaging::getCPtr(again), native);
+    EXPECT_EQ(ServiceFields::UseCount(servicePart), 2);
+    EXPECT_EQ(Managed::ToUtf8(again->GetServiceName()), "chat");
+    again->Dispose();
 }
 
 TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)

@@ -262,6 +262,19 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     service->SetSwitch("/identity/2.0/profile/nickname/validate", {});
     EXPECT_EQ(std::vector<std::string>(Heard::s_Lines.begin() + 1, Heard::s_Lines.end()),
               (std::vector<std::string>{"invalid 'taken'", "invalid 'too short'", "nickname error ''"}));
+    // Any non-zero flag at the entry point asks for a name nobody else has.
+    size_t heard = 4;
+    for (const uint32_t unique : {9u, 0u})
+    {
+        Bml::BmlPINVOKE::Identity_validateNickName(
+            Bml::Identity::getCPtr(identity), S("Friendly"), unique,
+            Bml::detail::NewCallbackHandle(Make<Bml::ServiceIdentity_ValidateNicknameSuccessCallback>("OnVerdict", 2)),
+            Bml::detail::NewCallbackHandle(
+                Make<Bml::ServiceIdentity_ValidateNicknameErrorCallback>("OnNicknameError", 1)));
+        ASSERT_TRUE(Hear(++heard)) << unique;
+    }
+    EXPECT_EQ(std::vector<std::string>(Heard::s_Lines.begin() + 4, Heard::s_Lines.end()),
+              (std::vector<std::string>{"invalid 'taken'", "valid ''"}));
     Heard::s_Lines.resize(1);
 
     const std::string token = Managed::ToUtf8(identity->GetAccessToken());

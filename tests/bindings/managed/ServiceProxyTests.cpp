@@ -407,43 +407,44 @@ TEST_F(Services, DerivedRecordReachesItsBasePartThroughTheConversion)
               "NullReferenceException");
 }
 
-// Every base conversion keeps null; otherwise the SDK class's part lies at the start of the
-// object where that class has a virtual table of its own, and after the service part inside the
-// object where it has none.
+// Every base conversion keeps null; otherwise it finds the SDK class's part where the compiler
+// put it: at the start of the object where that class has a virtual table of its own, after the
+// service part inside the object where it has none.
 TEST_F(Services, BaseConversionsFindTheSdkPartWhereItLies)
 {
     struct Case
     {
         const char* name;
         void* (*upcast)(void*);
+        void* (*part)(void*);
         size_t size;
         bool atStart;
     };
-    const auto make = []<class Derived>(const char* name, void* (*upcast)(void*), bool atStart, Derived*)
-    { return Case{name, upcast, sizeof(Derived), atStart}; };
-#define ZZ_UPCAST(Derived, Entry, atStart) \
-    make(#Entry, &BmlPINVOKE::Entry##_SWIGUpcast, atStart, static_cast<bml::Derived*>(nullptr))
+#define ZZ_UPCAST(Derived, Base, Entry, atStart) \
+    Case{#Entry, &BmlPINVOKE::Entry##_SWIGUpcast, \
+         [](void* p) -> void* { return static_cast<bml::Base*>(static_cast<bml::Derived*>(p)); }, \
+         sizeof(bml::Derived), atStart}
     const Case cases[] = {
-        ZZ_UPCAST(ServiceIdentity, ServiceIdentity, false),
-        ZZ_UPCAST(ServiceAds, ServiceAds, false),
-        ZZ_UPCAST(ServiceAnalytics, ServiceAnalytics, true),
-        ZZ_UPCAST(ServiceAppTrack, ServiceAppTrack, false),
-        ZZ_UPCAST(ServiceAssets, ServiceAssets, false),
-        ZZ_UPCAST(ServiceFriends, ServiceFriends, true),
-        ZZ_UPCAST(ServiceFriendsCache, ServiceFriendsCache, true),
-        ZZ_UPCAST(ServiceLeaderboard, ServiceLeaderboard, false),
-        ZZ_UPCAST(ServiceOfflineMatchmaker, ServiceOfflineMatchmaker, false),
-        ZZ_UPCAST(ServiceOnlineMatchmaker, ServiceOnlineMatchmaker, false),
-        ZZ_UPCAST(ServiceMailbox, ServiceMailbox, false),
-        ZZ_UPCAST(ServiceMessaging, ServiceMessaging, false),
-        ZZ_UPCAST(ServiceNotifications, ServiceNotifications, false),
-        ZZ_UPCAST(ServicePayment, ServicePayment, false),
-        ZZ_UPCAST(Social::GetUserProfileResponse, Social_GetUserProfileResponse, true),
-        ZZ_UPCAST(Social::SharingResponse, Social_SharingResponse, true),
-        ZZ_UPCAST(Social::GetFriendsResponse, Social_GetFriendsResponse, true),
-        ZZ_UPCAST(ServiceStorage, ServiceStorage, false),
-        ZZ_UPCAST(ServiceTime, ServiceTime, false),
-        ZZ_UPCAST(ServiceNetworkTime, ServiceNetworkTime, true),
+        ZZ_UPCAST(ServiceIdentity, Identity, ServiceIdentity, false),
+        ZZ_UPCAST(ServiceAds, Ads, ServiceAds, false),
+        ZZ_UPCAST(ServiceAnalytics, Analytics, ServiceAnalytics, true),
+        ZZ_UPCAST(ServiceAppTrack, AppTrack, ServiceAppTrack, false),
+        ZZ_UPCAST(ServiceAssets, Assets, ServiceAssets, false),
+        ZZ_UPCAST(ServiceFriends, Friends, ServiceFriends, true),
+        ZZ_UPCAST(ServiceFriendsCache, FriendsCache, ServiceFriendsCache, true),
+        ZZ_UPCAST(ServiceLeaderboard, Leaderboard, ServiceLeaderboard, false),
+        ZZ_UPCAST(ServiceOfflineMatchmaker, OfflineMatchmaker, ServiceOfflineMatchmaker, false),
+        ZZ_UPCAST(ServiceOnlineMatchmaker, OnlineMatchmaker, ServiceOnlineMatchmaker, false),
+        ZZ_UPCAST(ServiceMailbox, Mailbox, ServiceMailbox, false),
+        ZZ_UPCAST(ServiceMessaging, Messaging, ServiceMessaging, false),
+        ZZ_UPCAST(ServiceNotifications, Notifications, ServiceNotifications, false),
+        ZZ_UPCAST(ServicePayment, Payment, ServicePayment, false),
+        ZZ_UPCAST(Social::GetUserProfileResponse, Social::Response, Social_GetUserProfileResponse, true),
+        ZZ_UPCAST(Social::SharingResponse, Social::Response, Social_SharingResponse, true),
+        ZZ_UPCAST(Social::GetFriendsResponse, Social::Response, Social_GetFriendsResponse, true),
+        ZZ_UPCAST(ServiceStorage, Storage, ServiceStorage, false),
+        ZZ_UPCAST(ServiceTime, Time, ServiceTime, false),
+        ZZ_UPCAST(ServiceNetworkTime, NetworkTime, ServiceNetworkTime, true),
     };
 #undef ZZ_UPCAST
     // Only addresses are converted: nothing is read from the storage.
@@ -453,6 +454,7 @@ TEST_F(Services, BaseConversionsFindTheSdkPartWhereItLies)
         EXPECT_EQ(c.upcast(nullptr), nullptr) << c.name;
         ASSERT_LE(c.size, sizeof(storage)) << c.name;
         const auto* part = static_cast<const unsigned char*>(c.upcast(storage));
+        EXPECT_EQ(part, c.part(storage)) << c.name;
         if (c.atStart)
         {
             EXPECT_EQ(part, storage) << c.name;

@@ -514,6 +514,40 @@ TEST(EntryPointListTest, ServiceClassesCountUsesFirstAndConnectLast)
     EXPECT_EQ(services, 17);
 }
 
+TEST(EntryPointListTest, TheBaseConversionsCloseTheList)
+{
+    const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
+    const std::vector<std::string> conversions = {
+        "CSharp_ServiceIdentity_SWIGUpcast",
+        "CSharp_ServiceAds_SWIGUpcast",
+        "CSharp_ServiceAnalytics_SWIGUpcast",
+        "CSharp_ServiceAppTrack_SWIGUpcast",
+        "CSharp_ServiceAssets_SWIGUpcast",
+        "CSharp_ServiceFriends_SWIGUpcast",
+        "CSharp_ServiceFriendsCache_SWIGUpcast",
+        "CSharp_ServiceLeaderboard_SWIGUpcast",
+        "CSharp_ServiceOfflineMatchmaker_SWIGUpcast",
+        "CSharp_ServiceOnlineMatchmaker_SWIGUpcast",
+        "CSharp_ServiceMailbox_SWIGUpcast",
+        "CSharp_ServiceMessaging_SWIGUpcast",
+        "CSharp_ServiceNotifications_SWIGUpcast",
+        "CSharp_ServicePayment_SWIGUpcast",
+        "CSharp_Social_GetUserProfileResponse_SWIGUpcast",
+        "CSharp_Social_SharingResponse_SWIGUpcast",
+        "CSharp_Social_GetFriendsResponse_SWIGUpcast",
+        "CSharp_ServiceStorage_SWIGUpcast",
+        "CSharp_ServiceTime_SWIGUpcast",
+        "CSharp_ServiceNetworkTime_SWIGUpcast",
+    };
+    ASSERT_GT(order.size(), conversions.size());
+    EXPECT_EQ(std::vector<std::string>(order.end() - static_cast<std::ptrdiff_t>(conversions.size()), order.end()),
+              conversions);
+    EXPECT_EQ(std::count_if(order.begin(), order.end(),
+                            [](const std::string& name) { return name.ends_with("_SWIGUpcast"); }),
+              static_cast<std::ptrdiff_t>(conversions.size()))
+        << "no other conversion";
+}
+
 TEST(EntryPointListTest, ClassesStandInTheOrderOfTheirTables)
 {
     const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);

@@ -145,12 +145,17 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
     // A null argument after a reference: the reference is a new record, deleted after the call,
     // and every text and reference after the null one is null too.
     EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_0\", 1, [] { Bml::BmlPINVOKE::A_f__SWIG_0(nullptr, nullptr, nullptr, "
-                         "int32_t{}, nullptr); }"),
+                         "int32_t{}, nullptr); return true; }"),
               std::string::npos);
     EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_0\", 4, [] { void* a2 = Bml::BmlPINVOKE::new_R(); "
                          "Bml::BmlPINVOKE::A_f__SWIG_0(nullptr, S(\"x\"), a2, int32_t{}, nullptr); "
-                         "Bml::BmlPINVOKE::delete_R(a2); }"),
+                         "Bml::BmlPINVOKE::delete_R(a2); return true; }"),
               std::string::npos);
+    // A refused call with an answer must answer zero.
+    EXPECT_NE(tests.find("{\"CSharp_new_Q\", 0, [] { const auto answer = Bml::BmlPINVOKE::new_Q(nullptr); "
+                         "return answer == decltype(answer){}; }"),
+              std::string::npos);
+    EXPECT_NE(tests.find("EXPECT_TRUE(c.call())"), std::string::npos);
     // A reference to a record that cannot be made without arguments leaves the later case out.
     EXPECT_NE(tests.find("{\"CSharp_A_m\", 1, "), std::string::npos);
     EXPECT_EQ(tests.find("{\"CSharp_A_m\", 2, "), std::string::npos);
