@@ -28,6 +28,9 @@ struct WebError
 
 // The error code of a load stopped by a newer one (in the URL-loading domain).
 constexpr int kWebErrorCancelled = -999;
+// The page engine's own domain; its code 102 is a frame load cut short by a new page.
+constexpr const char* kWebKitErrorDomain = "WebKitErrorDomain";
+constexpr int kWebKitErrorFrameLoadInterrupted = 102;
 
 enum class NavigationType : int
 {

@@ -23,8 +23,6 @@ constexpr float kButtonSize = 30.0f;
 constexpr float kButtonY = 7.0f;
 constexpr float kButtonStep = 45.0f;
 constexpr int kSpinnerStyleWhite = 1;
-// An interrupted frame load: the page changed before a frame finished.
-constexpr int kWebKitFrameLoadInterrupted = 102;
 
 // Button images, normal and highlighted, in button order.
 const char* const kButtonImages[][2] = {{"ads_browser_back", "ads_browser_back_down"},
@@ -229,7 +227,12 @@ void BrowserController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIKit
     if (m_PendingLoads > 0)
         --m_PendingLoads;
     updateToolbar();
-    if (m_ErrorView || error.code == UIKit::kWebErrorCancelled || error.code == kWebKitFrameLoadInterrupted)
+    // A cancelled load and an interrupted frame load are no failures the user needs to see;
+    // each code counts only in its own domain.
+    const bool cancelled = error.domain == UIKit::kURLErrorDomain && error.code == UIKit::kWebErrorCancelled;
+    const bool interrupted =
+        error.domain == UIKit::kWebKitErrorDomain && error.code == UIKit::kWebKitErrorFrameLoadInterrupted;
+    if (m_ErrorView || cancelled || interrupted)
         return;
     m_ErrorView = UIKit::AlertView::Make();
     m_ErrorView->SetTitle("Error");

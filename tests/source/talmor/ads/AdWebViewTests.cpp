@@ -1246,4 +1246,51 @@ TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
     EXPECT_EQ(hidden, 2);
 }
 
+// A cancelled load and an interrupted frame load stay quiet, each only in its own domain;
+// any other failure shows the error alert.
+TEST_F(AdWebViewTest, TheBrowserShowsEveryLoadErrorButACancelOrAnInterruptedFrame)
+{
+    auto presenter = std::make_shared<UIKit::HeadlessAlertPresenter>();
+    presenter->SetResponder([](const UIKit::AlertView&) { return -1; });
+    auto previousPresenter = UIKit::InstallAlertPresenter(presenter);
+    ShownScreen screen;
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser({}));
+    browser->load("http://example.com");
+    browser->present();
+    Play(0.35);
+    Spin();
+    ASSERT_EQ(screen.rootView.GetSubviews().size(), 1u);
+    auto* webView = dynamic_cast<UIKit::WebView*>(screen.rootView.GetSubviews()[0]->GetSubviews().at(1));
+    ASSERT_NE(webView, nullptr);
+
+    struct Case
+    {
+        int code;
+        const char* domain;
+        bool alert;
+    };
+    const Case cases[] = {
+        {UIKit::kWebErrorCancelled, UIKit::kURLErrorDomain, false},
+        {UIKit::kWebKitErrorFrameLoadInterrupted, UIKit::kWebKitErrorDomain, false},
+        {UIKit::kWebKitErrorFrameLoadInterrupted, UIKit::kURLErrorDomain, true},
+        {UIKit::kWebErrorCancelled, UIKit::kWebKitErrorDomain, true},
+        {-1003, UIKit::kURLErrorDomain, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.domain);
+        const size_t before = presenter->GetWaiting().size();
+        webView->ReportFailLoad(UIKit::WebError{c.code, "failed", c.domain});
+        Spin();
+        ASSERT_EQ(presenter->GetWaiting().size(), before + (c.alert ? 1u : 0u));
+        if (c.alert)
+        {
+            EXPECT_EQ(presenter->GetWaiting().back()->GetTitle(), "Error");
+            presenter->GetWaiting().back()->DismissWithClickedButtonIndex(0);
+            Spin();
+        }
+    }
+    UIKit::InstallAlertPresenter(previousPresenter);
+}
+
 } // namespace

@@ -119,6 +119,9 @@ TEST(UserRecord, NetworkVocabulariesConvertByTheTable)
     EXPECT_EQ(bml::providerToSocialNetwork("Facebook"), User::None);
     EXPECT_EQ(bml::serviceToSocialNetwork(bml::Social::Twitter), User::None);
     EXPECT_EQ(bml::socialPictureUrl(User::GameCenter, "x"), "");
+    EXPECT_EQ(bml::socialPictureUrl(User::None, "x"), "");
+    EXPECT_EQ(bml::socialPictureUrl(User::Facebook, "x"),
+              std::string(bml::socialurls::kFacebookGraph) + "x/picture?type=normal");
     EXPECT_EQ(bml::socialPictureUrl(User::Weibo, "x"), std::string(bml::socialurls::kWeiboImages) + "x/180/0/1");
 }
 

@@ -14,6 +14,8 @@
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/StoreTestService.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "source/talmor/payment/ios+osx/StoreKitObserver.h"
 
 #include "tests/source/talmor/payment/RecoveryRecord.h"
 
@@ -326,6 +328,57 @@ TEST_F(StorePaymentTest, ADeferredPurchaseIsReportedPendingThenDeliveredWhenAppr
     ASSERT_TRUE(store.Decide(held[0].transactionIdentifier, true));
     ASSERT_TRUE(Pump([this] { return Has("ok album voucher:yes"); }, 20));
     EXPECT_EQ(VouchersFor("album"), 1u);
+}
+
+// Finishing an identifier the observer does not hold finishes every store transaction it
+// does not track, except deferred ones, each once with the "lost transaction" line.
+TEST_F(StorePaymentTest, FinishingAnUnknownIdentifierFinishesTheUntrackedTransactionsButDeferredOnes)
+{
+    Initialize();
+    // The broker asks to try again later: the bought coins stay unfinished at the store.
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{.status = 429});
+    ASSERT_EQ(Buy("album"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("status album PURCHASE_PENDING"); }));
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("status coins PURCHASE_WAITING"); }));
+    StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue();
+    ASSERT_NE(queue, nullptr);
+    const auto states = [&] {
+        std::vector<int> held;
+        for (const StoreKit::TransactionPtr& transaction : queue->GetTransactions())
+            held.push_back(static_cast<int>(transaction->state));
+        std::sort(held.begin(), held.end());
+        return held;
+    };
+    ASSERT_EQ(states(), std::vector<int>({1, 4}));
+    StoreKit::TransactionPtr coins;
+    for (const StoreKit::TransactionPtr& transaction : queue->GetTransactions())
+        if (transaction->state == StoreKit::TransactionState::kPurchased)
+            coins = transaction;
+
+    LogRecords log;
+    lang::log::addListener(&log);
+    const auto lostLines = [&] {
+        size_t lines = 0;
+        for (const lang::log::Record& record : log.records)
+            lines += record.message == "finishTransaction: lost transaction" ? 1 : 0;
+        return lines;
+    };
+    // Tracked here: nothing is lost.
+    bml::payment::StoreKitObserver tracking(nullptr);
+    tracking.PaymentQueueUpdatedTransactions(*queue, {coins});
+    tracking.finishTransaction("unknown");
+    EXPECT_EQ(states(), std::vector<int>({1, 4}));
+    EXPECT_EQ(lostLines(), 0u);
+    // Tracked nowhere: the purchased one is finished once, the deferred one stays.
+    bml::payment::StoreKitObserver fresh(nullptr);
+    fresh.finishTransaction("unknown");
+    EXPECT_EQ(states(), std::vector<int>({4}));
+    EXPECT_EQ(lostLines(), 1u);
+    fresh.finishTransaction("unknown");
+    lang::log::removeListener(&log);
+    EXPECT_EQ(states(), std::vector<int>({4}));
+    EXPECT_EQ(lostLines(), 1u);
 }
 
 TEST_F(StorePaymentTest, ARestoreReportsEachRestoredPurchaseThenSucceeds)
