@@ -115,10 +115,10 @@ public:
     // How often a level went on to the next (the level's event 4 counts them).
     void AddNextLevelCount() { ++nextLevelCount; }
     ZZ_METHOD(AddNextLevelCount);
-    bool get_Flag() const { return flag; }
-    ZZ_METHOD(get_Flag);
-    void set_Flag(bool value) { flag = value; }
-    ZZ_METHOD(set_Flag);
+    bool get_FlagA() const { return flag; }
+    ZZ_METHOD(get_FlagA);
+    void set_FlagA(bool value) { flag = value; }
+    ZZ_METHOD(set_FlagA);
     // The level to build while in a level, else the loaded scene's name.
     System::String* get_CurrentLevelName() const;
     ZZ_METHOD(get_CurrentLevelName);

@@ -32,16 +32,20 @@ bool Finishing(int32_t state)
     return state == 12 || state == 19;
 }
 
-// Parts beyond the ones the level placed.
+// The contraption's look-ups; a contraption without its part list answers no.
 int32_t CountAddedParts(Contraption* contraption)
 {
-    return contraption->get_Parts() != nullptr ? contraption->get_PlayerPartCount() : 0;
+    return contraption->get_Parts() != nullptr ? contraption->CountAddedParts() : 0;
 }
 
-int32_t CountParts(Contraption* contraption)
+bool QueryA(Contraption* contraption)
 {
-    Contraption::PartList* parts = contraption->get_Parts();
-    return parts != nullptr ? parts->get_Count() : 0;
+    return contraption->get_Parts() != nullptr && contraption->QueryA();
+}
+
+int32_t QueryC(Contraption* contraption)
+{
+    return contraption->get_Parts() != nullptr ? contraption->QueryC() : 0;
 }
 
 bool ProgressBool(System::String* key)
@@ -155,10 +159,10 @@ bool FeatureGateCondition::Test()
     switch (static_cast<FeatureGateId>(id))
     {
     case FeatureGateId::BuildingQueryA:
-        return building != nullptr && CountParts(building) > 0 && !Closing(state);
+        return building != nullptr && QueryA(building) && !Closing(state);
     case FeatureGateId::RunningQueries:
         // Its engine count above 0 and more than one part.
-        return running != nullptr && running->HasPending() && CountParts(running) > 1;
+        return running != nullptr && running->QueryB() && QueryC(running) > 1;
     case FeatureGateId::Always3:
     case FeatureGateId::Always7:
     case FeatureGateId::Always9:
@@ -198,8 +202,8 @@ bool FeatureGateCondition::Test()
     case FeatureGateId::RecordingWithFlowFlag:
     {
         GameFlow* flow = GameFlow::get_Instance();
-        // The flow's plain flag (not its has-recording bool).
-        return context->recordingSupported && IsAlive(flow) && flow->get_Flag();
+        // The flow's flag A (not its has-recording bool).
+        return context->recordingSupported && IsAlive(flow) && flow->get_FlagA();
     }
     case FeatureGateId::RecordingActive:
         return context->recordingSupported && GameplayRecorder::isRecording() && !GameplayRecorder::isPaused();

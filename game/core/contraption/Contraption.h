@@ -305,6 +305,17 @@ public:
     ZZ_METHOD(get_CountedPartCount);
     int32_t get_PlayerPartCount() { return parts->Count() - prePlacedCount; }
     ZZ_METHOD(get_PlayerPartCount);
+    // The look-ups the screens' show conditions read: the parts beyond the pre-placed ones,
+    // whether the contraption holds a part, whether an engine counts in the run, and the
+    // number of parts.
+    int32_t CountAddedParts() { return get_PlayerPartCount(); }
+    ZZ_METHOD(CountAddedParts);
+    bool QueryA() { return parts->Count() > 0; }
+    ZZ_METHOD(QueryA);
+    bool QueryB() { return HasPending(); }
+    ZZ_METHOD(QueryB);
+    int32_t QueryC() { return parts->Count(); }
+    ZZ_METHOD(QueryC);
     void CountPrePlacedPart() { ++prePlacedCount; }
     ZZ_METHOD(CountPrePlacedPart);
     void set_FocusPart(ContraptionPart* value) { focusPart = value; }

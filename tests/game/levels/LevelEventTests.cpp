@@ -16,6 +16,8 @@
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/NativeCallable.h"
 
+#include <utility>
+
 namespace LevelManagerTests
 {
 namespace
@@ -95,6 +97,22 @@ TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartRestartMakesAFreshRu
     Send(7);
     EXPECT_EQ(0, proto->get_Parts()->Count()) << "clear empties the design";
     EXPECT_EQ(1, level->get_GameState());
+}
+
+// A return to building unloads unused assets once more than ten minutes have gathered on the
+// unload clock, and starts the clock again; at ten minutes exactly it keeps counting.
+TEST_F(LevelEventTest, BackToBuildingRestartsTheUnloadClockOnlyPastTenMinutes)
+{
+    LevelManager* level = StartedLevel();
+    for (const auto& [before, after] : {std::pair{600.0F, 600.0F}, std::pair{600.5F, 0.0F}})
+    {
+        Send(2);
+        ASSERT_EQ(6, level->get_GameState());
+        FieldOf<float>(level, "unloadTimer") = before;
+        Send(1);
+        ASSERT_EQ(1, level->get_GameState());
+        EXPECT_FLOAT_EQ(after, FieldOf<float>(level, "unloadTimer")) << before;
+    }
 }
 
 // Code 11 sets off every explosive part of the run, code 12 fires the run's first burst

@@ -407,6 +407,17 @@ TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndT
     AnswerOffer(false);
     EXPECT_EQ(1, level->get_GameState());
 
+    // A count below 0 is offered as none left, never played for free.
+    LevelItems::SetCount(LevelItems::kItemA, -1);
+    m_Probe->events.clear();
+    Send(37);
+    EXPECT_EQ("ItemA", ShownOffer()) << "below 0: offered";
+    AnswerOffer(false);
+    EXPECT_EQ((std::vector<int32_t>{37}), m_Probe->events) << "no demonstration";
+    EXPECT_EQ(-1, LevelItems::GetCount(LevelItems::kItemA));
+    EXPECT_FALSE(GameProgress::GetBool(seenKey, false, ProgressTarget::Local, nullptr));
+    EXPECT_EQ(1, level->get_GameState());
+
     LevelItems::SetCount(LevelItems::kItemA, 2);
     m_Probe->events.clear();
     Send(37);

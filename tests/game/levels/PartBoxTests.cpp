@@ -22,6 +22,7 @@
 #include "managed/engine/ScriptableObject.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -442,14 +443,23 @@ TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
     ObjectEventRecorder* events = Events();
     GameObject* visual = Make("collectible visual");
     visual->get_transform()->set_localPosition(Vector3(0.0F, 0.5F, 0.0F));
+    const ZozezEngine::Quaternion visualTurn = ZozezEngine::Quaternion::AngleAxis(90.0F, Vector3::get_up());
+    visual->get_transform()->set_localRotation(visualTurn);
     GameObject* object = Make("collectible");
     object->get_transform()->set_position(Vector3(3.0F, 1.0F, 0.0F));
+    const ZozezEngine::Quaternion ownTurn = ZozezEngine::Quaternion::AngleAxis(90.0F, Vector3::get_forward());
+    object->get_transform()->set_rotation(ownTurn);
     object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
     auto* collectible = object->AddComponent<LevelCollectible>();
     collectible->visualPrefab = visual;
     collectible->SpawnVisual();
     ASSERT_EQ(1, object->get_transform()->get_childCount());
     EXPECT_EQ(Vector3(3.0F, 1.5F, 0.0F), object->get_transform()->GetChild(0)->get_position());
+    // The prefab's own turn first, then the collectible's.
+    EXPECT_NEAR(1.0F,
+                std::fabs(ZozezEngine::Quaternion::Dot(visualTurn * ownTurn,
+                                                       object->get_transform()->GetChild(0)->get_rotation())),
+                1e-5F);
     collectible->SpawnVisual();
     EXPECT_EQ(1, object->get_transform()->get_childCount()) << "no visual over existing children";
 

@@ -322,6 +322,8 @@ TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
     const Vector3 a = copy->get_transform()->TransformPoint(copy->anchor);
     const Vector3 b = foot->get_transform()->TransformPoint(copy->endAnchor);
     EXPECT_NEAR(1.0F, Vector3::Dot((a - b).get_normalized(), rod->get_up()), 1e-5F);
+    EXPECT_NEAR(0.0F, Vector3::Distance((a + b) * 0.5F, rod->get_position()), 1e-4F) << "the rod sits midway";
+    EXPECT_NEAR((a - b).get_magnitude(), rod->get_localScale().y, 1e-4F) << "as long as the anchors lie apart";
 }
 
 TEST_F(SpringAndPunchTest, AStrutWithNothingToJoinInItsDirectionMakesItsOwnEnd)
