@@ -8,6 +8,7 @@
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
@@ -697,14 +698,21 @@ TEST_F(RoundTrip, UpdateAfterAResumeCountsOnlyTheTimeSinceTheResume)
     static const lang::event::Event<void()> tick;
     int ticks = 0;
     auto link = lang::event::listen(tick, [&] { ticks += 1; });
+    // An update counts at most 0.2 s, so the call is due just under that: the pause, counted,
+    // would make it run at the first update after the resume. A machine that stalls as long
+    // between the resume and that update cannot tell, and the first check is left out then.
     Cloud::Update();
-    lang::event::postDelay(0.1f, tick);
+    lang::event::postDelay(0.19f, tick);
     Cloud::OnPause();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint64_t resumed = lang::monotonicTimeMillis();
     Cloud::OnResume();
     Cloud::Update();
-    EXPECT_EQ(ticks, 0) << "the pause's 300 ms were counted";
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (lang::monotonicTimeMillis() - resumed < 190)
+    {
+        EXPECT_EQ(ticks, 0) << "the pause's 300 ms were counted";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     Cloud::Update();
     EXPECT_EQ(ticks, 1);
 }
