@@ -51,10 +51,12 @@ TEST_F(MessagingValues, MessagesKeepTheirTextsAndNarrowTheirTimeStamps)
     Message* plain = Message::New(S("hi"));
     Bml::StringDict* first = plain->GetMetadata();
     Bml::StringDict* second = plain->GetMetadata();
+    EXPECT_NE(first, second) << "each read is a view of its own";
     first->Add(S("seen"), S("yes"));
     EXPECT_EQ(Managed::ToUtf8(second->get_Item(S("seen"))), "yes");
     first->Dispose();
     EXPECT_EQ(Managed::ToUtf8(plain->GetMetadataValue(S("seen"))), "yes") << "a borrowed view's Dispose keeps the map";
+    EXPECT_EQ(Managed::ToUtf8(second->get_Item(S("seen"))), "yes") << "the other view outlives the first's Dispose";
     Message* copy = Message::New(plain);
     plain->SetId(S("m7"));
     EXPECT_EQ(Managed::ToUtf8(copy->GetId()), "") << "copies are deep";
