@@ -1,6 +1,7 @@
-// The game data's part prefabs found by part type and by the type's name, and the part
-// table read from its text: skipped lines, values in the invariant culture, and the
-// failures of a malformed value, a prefab named twice or a missing table text.
+// The game data's part prefabs found by part type and by the type's name, its special levels
+// found by name, and the part table read from its text: skipped lines, values in the
+// invariant culture, and the failures of a malformed value, a prefab named twice or a
+// missing table text.
 
 #include "tests/game/flow/FlowTestPlayer.h"
 #include "tests/game/FieldOf.h"
@@ -67,6 +68,27 @@ TEST_F(GameDataTest, PrefabsAreFoundByPartTypeAndByItsName)
     EXPECT_EQ(nullptr, m_Data->FindPartPrefab(Text("3"))) << "a named type is found by its name only";
     ZozezEngine::GameObject* numbered = AddPrefab<ContraptionPart>("numbered", 12);
     EXPECT_EQ(numbered, m_Data->FindPartPrefab(Text("12")));
+    AddPrefab<ContraptionPart>("second engine", 7);
+    EXPECT_EQ(m_Engine, m_Data->GetPart(7)) << "the first prefab of a type";
+}
+
+TEST_F(GameDataTest, ASpecialLevelIsTheFirstReferenceOfItsName)
+{
+    auto reference = [&](const char* name)
+    {
+        auto* made = Managed::New<LevelReference>();
+        made->name = name != nullptr ? Text(name) : nullptr;
+        m_Data->specialLevels->Add(made);
+        return made;
+    };
+    m_Data->specialLevels->Add(nullptr);
+    reference(nullptr);
+    LevelReference* first = reference("bonus");
+    LevelReference* other = reference("secret");
+    reference("bonus");
+    EXPECT_EQ(first, m_Data->FindSpecialLevel(Text("bonus")));
+    EXPECT_EQ(other, m_Data->FindSpecialLevel(Text("secret")));
+    EXPECT_EQ(nullptr, m_Data->FindSpecialLevel(Text("absent")));
 }
 
 TEST_F(GameDataTest, ThePartTableReadsQualifyingLinesAfterTheHeading)
