@@ -505,10 +505,15 @@ TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPaus
     Send(36);
     for (int32_t item : {LevelItems::kItemC, LevelItems::kItemD, LevelItems::kItemE})
         ASSERT_EQ(0, LevelItems::GetCount(item));
+    // Item B is applied only in its own levels; the interface sets it on the design.
+    LevelItems::SetCount(LevelItems::kItemB, 0);
+    level->get_ContraptionProto()->set_AccessoryOn(true);
 
+    // Switching to the slot already chosen still puts the design away.
     level->SwitchContraptionSlot(0);
-    for (int32_t item : {LevelItems::kItemC, LevelItems::kItemD, LevelItems::kItemE})
+    for (int32_t item : {LevelItems::kItemB, LevelItems::kItemC, LevelItems::kItemD, LevelItems::kItemE})
         EXPECT_EQ(1, LevelItems::GetCount(item)) << "put away with the old design: item " << item;
+    EXPECT_FALSE(LevelItems::IsApplied(level->get_ContraptionProto(), LevelItems::kItemB)) << "a fresh design";
     Send(34);
     Send(36);
 

@@ -18,6 +18,7 @@
 #include "game/core/GameTags.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Quaternion.h"
+#include "game/screens/ContraptionSlotChoice.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectivesPanel.h"
@@ -383,6 +384,27 @@ TEST_F(LevelStartupTest, TheScreensHooksGoBackToBuildingWithTheInterfaceOrOnBehi
                 1e-6F)
         << "no rotation";
     settings->flagH = false;
+}
+
+// The slot the screens chose for the level is the one it starts with, with that slot's design;
+// the shared slot 0 is left alone.
+TEST_F(LevelStartupTest, ALevelStartsWithTheSlotTheScreensChoseAndItsSavedDesign)
+{
+    LevelManager* level = StartedLevel(
+        [&](LevelManager* manager)
+        {
+            manager->customMode = true;
+            manager->SetPartAllowance(5, 2);
+            ContraptionSlotChoice::SelectSlot(StartupText(m_Name), 2);
+            LevelDataLoader::SaveContraptionDataset(manager->GetContraptionFileName(2), Design({{0, 0, 10}, {1, 0, 5}}));
+            GameProgress::SetInt(manager->GetContraptionSaveKey(2), 1, ProgressTarget::Local);
+        });
+    EXPECT_EQ(2, level->get_ContraptionSlot());
+    Contraption* proto = level->get_ContraptionProto();
+    ASSERT_NE(nullptr, proto);
+    EXPECT_EQ(2, proto->get_Parts()->Count()) << "slot 2's design, not slot 0's single part";
+    ASSERT_NE(nullptr, proto->FindPartAt(1, 0));
+    EXPECT_EQ(5, proto->FindPartAt(1, 0)->partType);
 }
 
 TEST_F(LevelStartupTest, TheFirstMarkerFoundChoosesTheAmbientEntry)
