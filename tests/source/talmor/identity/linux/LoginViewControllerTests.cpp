@@ -116,6 +116,35 @@ TEST_F(LoginController, ButtonsReportTheirActions)
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"button 1", "button 0", "reset lee@example.com", "button 2"}));
 }
 
+// The reset address and the month name lose the platform's white space at their ends: the
+// Unicode spaces as well as the ASCII ones, and for the address every kind of line break.
+TEST_F(LoginController, UnicodeBlanksAreTrimmedFromTheResetAddressAndTheMonth)
+{
+    provider->showView(bml::ForgotPassword);
+    bml::SForgotPasswordView* page = shown<bml::SForgotPasswordView>();
+    for (const char* blanks : {"  ", "\v\f", "\xC2\xA0", "\xE3\x80\x80", "\xE2\x80\xA8 \xC2\x85"})
+    {
+        page->emailErrorButton->SetHidden(true);
+        page->emailTextField->SetText(blanks);
+        page->sendRequestButton->SendTap();
+        EXPECT_FALSE(page->emailErrorButton->IsHidden()) << testing::PrintToString(blanks);
+    }
+    EXPECT_TRUE(listener.calls.empty()) << testing::PrintToString(listener.calls);
+    // A real address is sent as typed, blanks and all.
+    page->emailErrorButton->SetHidden(true);
+    page->emailTextField->SetText("\xE3\x80\x80lee@example.com ");
+    page->sendRequestButton->SendTap();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"reset \xE3\x80\x80lee@example.com "});
+
+    provider->showView(bml::Register1);
+    bml::SRegisterView1* dates = shown<bml::SRegisterView1>();
+    dates->dayTextField->SetText("   1");
+    dates->monthTextField->SetText("\xC2\xA0" + SUtils::monthArray()[2] + "\t\xE3\x80\x80");
+    dates->yearTextField->SetText("   2000");
+    dates->continueButton->SendTap();
+    EXPECT_EQ(listener.calls.back(), "register   1.3.2000 ");
+}
+
 TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
 {
     struct Case
