@@ -18,7 +18,6 @@
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
-#include <stdexcept>
 
 using NewsText::Str;
 using NewsText::Utf8;
@@ -32,35 +31,34 @@ bool IsEmpty(System::String* text)
     return text == nullptr || text->Length() == 0;
 }
 
-// A configuration reader that remembers its first error.
-struct ConfigReader
+// The configuration's numbers: a missing one, or one of the other JSON kind, fails the load
+// with an error (the reader delivers 32-bit integers and doubles).
+const JsonKit::Value& ConfigValue(const JsonKit::Value& object, const char* key)
 {
-    const JsonKit::Value& object;
-    std::string error;
+    const JsonKit::Value* value = object.Find(key);
+    if (value == nullptr)
+        Managed::RaiseStandard(Managed::StandardException::KeyNotFound,
+                               (std::string("NewsPanel: the configuration has no '") + key + "'").c_str());
+    return *value;
+}
 
-    int32_t Int(const char* key)
-    {
-        const JsonKit::Value* value = object.Find(key);
-        if (value == nullptr || !value->Is(JsonKit::Kind::Int))
-        {
-            if (error.empty())
-                error = std::string("configuration '") + key + "' is not an integer";
-            return 0;
-        }
-        return value->integer;
-    }
-    float Number(const char* key)
-    {
-        const JsonKit::Value* value = object.Find(key);
-        if (value == nullptr || !value->Is(JsonKit::Kind::Double))
-        {
-            if (error.empty())
-                error = std::string("configuration '") + key + "' is not a number";
-            return 0.0F;
-        }
-        return static_cast<float>(value->number);
-    }
-};
+int32_t ConfigInt(const JsonKit::Value& object, const char* key)
+{
+    const JsonKit::Value& value = ConfigValue(object, key);
+    if (!value.Is(JsonKit::Kind::Int))
+        Managed::RaiseStandard(Managed::StandardException::InvalidCast,
+                               (std::string("NewsPanel: configuration '") + key + "' is not an integer").c_str());
+    return value.integer;
+}
+
+float ConfigNumber(const JsonKit::Value& object, const char* key)
+{
+    const JsonKit::Value& value = ConfigValue(object, key);
+    if (!value.Is(JsonKit::Kind::Double))
+        Managed::RaiseStandard(Managed::StandardException::InvalidCast,
+                               (std::string("NewsPanel: configuration '") + key + "' is not a number").c_str());
+    return static_cast<float>(value.number);
+}
 
 System::String* TextOf(const JsonKit::Value& object, const char* key)
 {
@@ -198,7 +196,9 @@ Color NewsPanel::ParseColor(System::String* text)
         const char16_t high = value[1 + i * 2];
         const char16_t low = value[2 + i * 2];
         if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
-            throw std::invalid_argument("the colour '" + Utf8(text) + "' has a group that is not a decimal number");
+            Managed::Raise(Managed::CreateException(
+                nullptr, "System", "FormatException",
+                ("NewsPanel: the colour '" + Utf8(text) + "' has a group that is not a decimal number").c_str()));
         parts[i] = static_cast<float>((high - '0') * 10 + (low - '0')) / 255.0F;
     }
     return Color(parts[0], parts[1], parts[2], parts[3]);
@@ -284,24 +284,16 @@ NewsConfig* NewsPanel::ParseConfig(const JsonKit::Value* member, std::string& er
         error = "the document has no configuration object";
         return nullptr;
     }
-    ConfigReader read{*member, {}};
+    const JsonKit::Value& read = *member;
     auto* config = Managed::New<NewsConfig>();
-    config->columns = read.Int(NewsNames::kColumns);
-    config->rowGapFactor = read.Number(NewsNames::kRowGapFactor);
-    config->rows = read.Int(NewsNames::kRows);
-    config->slideEase = read.Number(NewsNames::kSlideEase);
-    config->extraNumber1 = read.Number(NewsNames::kExtraNumber1);
-    try
-    {
-        config->dimColor = ParseColor(TextOf(*member, NewsNames::kDimColor));
-    }
-    catch (const std::invalid_argument& bad)
-    {
-        if (read.error.empty())
-            read.error = bad.what();
-    }
-    config->panelHeightFraction = read.Number(NewsNames::kPanelHeightFraction);
-    config->panelPlacement = read.Number(NewsNames::kPanelPlacement);
+    config->columns = ConfigInt(read, NewsNames::kColumns);
+    config->rowGapFactor = ConfigNumber(read, NewsNames::kRowGapFactor);
+    config->rows = ConfigInt(read, NewsNames::kRows);
+    config->slideEase = ConfigNumber(read, NewsNames::kSlideEase);
+    config->extraNumber1 = ConfigNumber(read, NewsNames::kExtraNumber1);
+    config->dimColor = ParseColor(TextOf(*member, NewsNames::kDimColor));
+    config->panelHeightFraction = ConfigNumber(read, NewsNames::kPanelHeightFraction);
+    config->panelPlacement = ConfigNumber(read, NewsNames::kPanelPlacement);
     config->backgroundImage = TextOf(*member, NewsNames::kBackgroundImage);
     config->decorationPrefix = TextOf(*member, NewsNames::kDecorationPrefix);
     config->tabImage = TextOf(*member, NewsNames::kTabImage);
@@ -311,28 +303,20 @@ NewsConfig* NewsPanel::ParseConfig(const JsonKit::Value* member, std::string& er
     config->extraText = TextOf(*member, NewsNames::kExtraText);
     config->dotImage = TextOf(*member, NewsNames::kDotImage);
     config->currentDotImage = TextOf(*member, NewsNames::kCurrentDotImage);
-    config->dotSpacingFactor = read.Number(NewsNames::kDotSpacingFactor);
-    config->pageSpringRate = read.Number(NewsNames::kPageSpringRate);
-    config->extraNumber2 = read.Number(NewsNames::kExtraNumber2);
-    if (!read.error.empty())
-    {
-        error = read.error;
-        return nullptr;
-    }
+    config->dotSpacingFactor = ConfigNumber(read, NewsNames::kDotSpacingFactor);
+    config->pageSpringRate = ConfigNumber(read, NewsNames::kPageSpringRate);
+    config->extraNumber2 = ConfigNumber(read, NewsNames::kExtraNumber2);
     return config;
 }
 
-NewsPanel::ItemList* NewsPanel::ParseItems(const JsonKit::Value& array, std::string& error)
+NewsPanel::ItemList* NewsPanel::ParseItems(const JsonKit::Value& array)
 {
     // Unique names keep counting across documents.
     auto* newItems = ItemList::New();
     for (const JsonKit::Value& element : array.items)
     {
         if (!element.Is(JsonKit::Kind::Object))
-        {
-            error = "an item is not an object";
-            return nullptr;
-        }
+            Managed::RaiseStandard(Managed::StandardException::InvalidCast, "NewsPanel: an item is not an object");
         NewsItem* item = NewsItem::New();
         NewsItemData* data = item->data;
         data->itemId = TextOf(element, NewsNames::kItemId);
@@ -395,16 +379,15 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
         SetState(kEmpty);
         co_return;
     }
-    ItemList* newItems = ParseItems(*itemArray, error);
+    ItemList* newItems = ParseItems(*itemArray);
     const JsonKit::Value* resources = document.value.Find(NewsNames::kResourcesKey);
     const JsonKit::Value* atlasArray = resources != nullptr ? resources->Find(NewsNames::kAtlasesKey) : nullptr;
     const JsonKit::Value* fontObject = resources != nullptr ? resources->Find(NewsNames::kFontsKey) : nullptr;
-    if (error.empty() && (atlasArray == nullptr || !atlasArray->Is(JsonKit::Kind::Array) || fontObject == nullptr ||
-                          !fontObject->Is(JsonKit::Kind::Object)))
-        error = "the document's resources need an atlas array and a font object";
-    if (!error.empty())
+    if (atlasArray == nullptr || !atlasArray->Is(JsonKit::Kind::Array) || fontObject == nullptr ||
+        !fontObject->Is(JsonKit::Kind::Object))
     {
-        ZozezEngine::Debug::LogWarning(Str("NewsPanel: " + error));
+        ZozezEngine::Debug::LogWarning(
+            Managed::NewString("NewsPanel: the document's resources need an atlas array and a font object"));
         dataFailed = true;
         FinishFailedLoad();
         co_return;

@@ -184,12 +184,13 @@ public:
     bool OnContent(System::String* placement, System::String* contentType, Bml::ByteList* content);
     ZZ_METHOD(OnContent);
     Managed::Enumerator LoadDocument(System::String* fresh);
-    // The configuration object's twenty values; null, with the first problem in error, for a
-    // missing object, a number of the wrong JSON kind or a colour group that is not decimal.
+    // The configuration object's twenty values; null, with the reason in error, when the
+    // document has no configuration object. A missing number, one of the wrong JSON kind or
+    // a colour group that is not decimal raises, which ends the load where it stands.
     NewsConfig* ParseConfig(const JsonKit::Value* configuration, std::string& error);
-    // One item per element of the array, in order, through MakeUniqueImageName; null, with
-    // the reason in error, when an element is not an object.
-    ItemList* ParseItems(const JsonKit::Value& array, std::string& error);
+    // One item per element of the array, in order, through MakeUniqueImageName; an element
+    // that is not an object raises InvalidCastException.
+    ItemList* ParseItems(const JsonKit::Value& array);
     System::String* MakeUniqueImageName(System::String* name);
     ZZ_METHOD(MakeUniqueImageName);
     // "#" and four decimal pairs (r, g, b, a over 255); white otherwise. Letters in a pair

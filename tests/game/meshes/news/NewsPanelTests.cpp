@@ -411,7 +411,7 @@ TEST_F(NewsPanelTest, LongAddressesAreFetchedUncachedAndOversizedFilesFail)
     EXPECT_FALSE(fs::exists(m_CacheFolder + "/" + CacheName("/news/panel.json")));
 }
 
-TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
+TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithMissingPicturesFailOrEmptyThePanel)
 {
     NewsPanel* empty = MakePanel();
     // No item list: an empty panel in state 0, still loading for the rest of the run.
@@ -419,18 +419,9 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
     ASSERT_TRUE(RunUntil([empty] { return empty->state == NewsPanel::kEmpty; }));
     EXPECT_FALSE(empty->contentReady);
     EXPECT_TRUE(empty->loading);
-    // A hexadecimal letter in the dim colour, an integer where a number belongs, pictures no
-    // atlas has.
+    // Pictures no atlas has.
     for (const std::string& document :
-         {Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(2, 2, "#0000a050")),
-          Document(Item("appA", "zozez", "100000001"), "/news/panel",
-                   []
-                   {
-                       std::string c = Config();
-                       c.replace(c.find("\"slideEase\": 1.0"), 16, "\"slideEase\": 1");
-                       return c;
-                   }()),
-          Document(Item("appC", "zozez", "100000001")),
+         {Document(Item("appC", "zozez", "100000001")),
           // An overlay the configuration names.
           Document(Item("appA", "zozez", "100000001"), "/news/panel",
                    []
@@ -474,8 +465,8 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
     EXPECT_FALSE(panel->loading);
 }
 
-// Each failed load is reported once, naming what failed: the data (nothing to load, a bad
-// value, a missing picture) or a download; a load that succeeds reports nothing.
+// Each failed load is reported once, naming what failed: the data (nothing to load, a missing
+// picture) or a download; a load that succeeds reports nothing.
 TEST_F(NewsPanelTest, AFailedLoadIsReportedOnceWithWhatFailed)
 {
     GameSettings* settings = Make("settings")->AddComponent<GameSettings>();
@@ -497,10 +488,6 @@ TEST_F(NewsPanelTest, AFailedLoadIsReportedOnceWithWhatFailed)
     const Case cases[] = {
         {"loaded", [] {}, good, {}},
         {"a picture no atlas has", [] {}, Document(Item("appC", "zozez", "100000001")), {failedData}},
-        {"a hexadecimal colour",
-         [] {},
-         Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(2, 2, "#0000a050")),
-         {failedData}},
         {"a refused download",
          [this]
          {
@@ -527,6 +514,55 @@ TEST_F(NewsPanelTest, AFailedLoadIsReportedOnceWithWhatFailed)
     }
     lang::analytics::removeListener(&records);
     GameSettings::instance = nullptr;
+}
+
+// A configuration value of the wrong kind, a colour group that is not decimal or an item that
+// is not an object raises from the load: it ends there, unreported, still loading, and the
+// panel keeps the document it showed.
+TEST_F(NewsPanelTest, AValueOfTheWrongKindEndsTheLoadWithAnErrorAndKeepsTheShownDocument)
+{
+    const auto configWith = [](const std::string& from, const std::string& to)
+    {
+        std::string c = Config();
+        c.replace(c.find(from), from.size(), to);
+        return c;
+    };
+    const std::string item = Item("appA", "zozez", "100000001");
+    struct Case
+    {
+        const char* what;
+        std::string document;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"a hexadecimal colour", Document(item, "/news/panel", Config(2, 2, "#0000a050")), "FormatException"},
+        {"an integer where a number belongs",
+         Document(item, "/news/panel", configWith("\"slideEase\": 1.0", "\"slideEase\": 1")), "InvalidCastException"},
+        {"a number where an integer belongs", Document(item, "/news/panel", configWith("\"rows\": 2", "\"rows\": 2.5")),
+         "InvalidCastException"},
+        {"a missing number", Document(item, "/news/panel", configWith("\"rowGapFactor\": 1.0, ", "")),
+         "KeyNotFoundException"},
+        {"an item that is no object", Document(item + ", 7"), "InvalidCastException"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewsPanel* panel = MakePanel();
+        panel->set_ShowAllowed(false);
+        ASSERT_TRUE(Load(panel, Document(item)));
+        NewsConfig* shown = panel->config;
+        LogCapture log;
+        panel->StartCoroutine(panel->LoadDocument(S(c.document)));
+        for (int frame = 0; frame < 3; ++frame)
+            RunNewsFrame();
+        EXPECT_EQ(1, log.Count(c.raised)) << log.Text();
+        EXPECT_TRUE(panel->loading) << "later content is ignored";
+        EXPECT_FALSE(panel->get_HasFailed()) << "not reported";
+        EXPECT_TRUE(panel->contentReady) << "the shown document stays";
+        EXPECT_EQ(shown, panel->config);
+        EXPECT_EQ(1, panel->items->get_Count());
+        ZozezEngine::Object::DestroyImmediate(panel->get_gameObject());
+    }
 }
 
 TEST_F(NewsPanelTest, ContentForAnInactivePanelLoadsOnceItIsEnabled)

@@ -8,11 +8,11 @@
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,9 +86,11 @@ TEST_F(NewsValues, ColoursReadDecimalPairsAndFallBackToWhite)
         const ZozezEngine::Color w = NewsPanel::ParseColor(Managed::NewString(white));
         EXPECT_EQ(w.r + w.g + w.b + w.a, 4.0F) << white;
     }
-    EXPECT_THROW(NewsPanel::ParseColor(Managed::NewString("#9900a099")), std::invalid_argument);
+    EXPECT_NE(RaisedBy([] { NewsPanel::ParseColor(Managed::NewString("#9900a099")); }).find("FormatException"),
+              std::string::npos);
     // Nine characters, counted as text and not as bytes: a non-ASCII digit is not a decimal one.
-    EXPECT_THROW(NewsPanel::ParseColor(Managed::NewString("#990000\u00b99")), std::invalid_argument);
+    EXPECT_NE(RaisedBy([] { NewsPanel::ParseColor(Managed::NewString("#990000\u00b99")); }).find("FormatException"),
+              std::string::npos);
     const ZozezEngine::Color e = NewsPanel::ParseColor(Managed::NewString("#990000\u00b9"));
     EXPECT_EQ(e.r + e.g + e.b + e.a, 4.0F) << "eight characters";
 }
