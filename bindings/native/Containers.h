@@ -110,7 +110,7 @@ template <class T> struct VectorOps
     {
         if (index < 0)
             throw std::out_of_range("index");
-        if (static_cast<uint32_t>(index) + static_cast<uint32_t>(source.size()) > v.size())
+        if (static_cast<size_t>(index) + source.size() > v.size())
             throw std::out_of_range("index");
         const Vector copy(source);
         std::copy(copy.begin(), copy.end(), v.begin() + index);

@@ -1970,12 +1970,11 @@ class ManagedWriter:
                "    if (index < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"index\", Bml::detail::kBelowZero);\n"
                "    if (arrayIndex < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"arrayIndex\", Bml::detail::kBelowZero);\n"
                "    if (count < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"count\", Bml::detail::kBelowZero);\n"
-               "    // The sums are 32-bit ones: where they wrap, getitemcopy and the array store test bounds.\n"
-               "    if (Bml::detail::WrappingSum(index, count) > get_Count() ||\n"
-               "        Bml::detail::WrappingSum(arrayIndex, count) > array->Length())\n"
+               "    // Exact sums: a range past either end raises before anything is copied.\n"
+               "    if (int64_t{index} + count > get_Count() || int64_t{arrayIndex} + count > array->Length())\n"
                "        Managed::RaiseStandard(Managed::StandardException::Argument, Bml::detail::kTooManyElements);\n"
                "    for (int32_t i = 0; i < count; ++i)\n"
-               "        (*array)[Bml::detail::WrappingSum(arrayIndex, i)] = getitemcopy(Bml::detail::WrappingSum(index, i));")
+               "        (*array)[arrayIndex + i] = getitemcopy(index + i);")
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")

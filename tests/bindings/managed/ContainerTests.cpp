@@ -270,14 +270,13 @@ TEST_F(Containers, CopyToChecksItsArgumentsAndCopiesOwnedElements)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Failure(c.call), c.expected) << c.what;
-    // The sums are 32-bit: where both wrap below the sizes, copying starts and stops at the
-    // first position past the list.
+    // A count whose 32-bit sums would wrap below the sizes is still past both ends: the range
+    // check raises and nothing is copied.
     auto* wrapped = Managed::Array<System::String*>::New(3);
-    EXPECT_EQ(Failure([&] { list->CopyTo(1, wrapped, 1, INT32_MAX); }), "ArgumentOutOfRangeException index");
-    EXPECT_EQ((*wrapped)[0], nullptr);
-    ASSERT_NE((*wrapped)[2], nullptr);
-    EXPECT_EQ(Managed::ToUtf8((*wrapped)[1]), "b");
-    EXPECT_EQ(Managed::ToUtf8((*wrapped)[2]), "c");
+    EXPECT_EQ(Failure([&] { list->CopyTo(1, wrapped, 1, INT32_MAX); }), "ArgumentException <none>");
+    EXPECT_EQ(Failure([&] { list->CopyTo(INT32_MAX, wrapped, 0, 1); }), "ArgumentException <none>");
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ((*wrapped)[i], nullptr) << i;
     list->CopyTo(array);
     list->Clear();
     EXPECT_EQ(Managed::ToUtf8((*array)[2]), "c");

@@ -122,6 +122,13 @@ public:
     static inline System::Object* s_Record = nullptr;
     static void KeepRecord(System::Object* record) { s_Record = record; }
     ZZ_METHOD(KeepRecord);
+    static inline System::Object* s_Second = nullptr;
+    static void KeepProfiles(int32_t, System::Object* first, System::Object* second)
+    {
+        s_Record = first;
+        s_Second = second;
+    }
+    ZZ_METHOD(KeepProfiles);
     static System::String* Local(System::String*, System::String* local, System::String*) { return local; }
     ZZ_METHOD(Local);
     static System::String* Server(System::String*, System::String*, System::String* server) { return server; }
@@ -663,6 +670,34 @@ TEST_F(Delegates, ACallbackMethodWrapsAValueByReferenceWithoutTestingItsAddress)
         proxy->Dispose();
     }
     EXPECT_EQ(paths.size(), 1u) << "the proxy does not own the map";
+}
+
+// The two profiles of a status answer reach the handler as two proxies of their own, the
+// first address first, neither owning its record: disposing them leaves both records.
+TEST_F(Delegates, AStatusAnswerWrapsEachProfileInANonOwningProxyOfItsOwn)
+{
+    const Managed::Method* keep = Managed::FindMethod(Managed::ClassOf<Heard>(), "KeepProfiles", 3, 0);
+    const intptr_t handle = Bml::detail::NewCallbackHandle(ServiceFriends_IsConnectedSuccessCallback::New(nullptr, keep));
+    bml::User::SocialNetworkProfile account;
+    account.uid = "mine";
+    bml::User::SocialNetworkProfile social;
+    social.uid = "theirs";
+    Heard::s_Record = Heard::s_Second = nullptr;
+    ServiceFriends::SwigDirectorConnectionStatusReceived(handle, 1, reinterpret_cast<intptr_t>(&account),
+                                                         reinterpret_cast<intptr_t>(&social));
+    auto* first = static_cast<User_SocialNetworkProfile*>(Heard::s_Record);
+    auto* second = static_cast<User_SocialNetworkProfile*>(Heard::s_Second);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(User_SocialNetworkProfile::getCPtr(first), &account);
+    EXPECT_EQ(User_SocialNetworkProfile::getCPtr(second), &social);
+    ASSERT_FALSE(first->swigCMemOwn);
+    ASSERT_FALSE(second->swigCMemOwn);
+    first->Dispose();
+    second->Dispose();
+    EXPECT_EQ(account.uid, "mine");
+    EXPECT_EQ(social.uid, "theirs");
 }
 
 TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)

@@ -64,6 +64,19 @@ public:
                                "' " + std::to_string(error));
     }
     ZZ_METHOD(OnStatusFailed);
+    static std::string Profile(Bml::User_SocialNetworkProfile* profile)
+    {
+        return "[" + std::to_string(static_cast<int>(profile->get_SocialNetwork())) + " '" +
+               Managed::ToUtf8(profile->get_Uid()) + "' '" + Managed::ToUtf8(profile->get_AvatarUrl()) + "' '" +
+               Managed::ToUtf8(profile->get_Name()) + "']";
+    }
+    static void OnStatusProfiles(int32_t network, Bml::User_SocialNetworkProfile* account,
+                                 Bml::User_SocialNetworkProfile* social, int32_t error)
+    {
+        HeardLines().push_back("status failed " + std::to_string(network) + " " + Profile(account) + " " +
+                               Profile(social) + " " + std::to_string(error));
+    }
+    ZZ_METHOD(OnStatusProfiles);
     static void OnFriends(Bml::Users* users)
     {
         std::string line = "friends";
@@ -225,6 +238,39 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
                          On<Bml::ServiceFriends_IsConnectedErrorCallback>("OnStatusFailed", 4));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], "status failed 1 '' 2");
+    friends->Dispose();
+}
+
+// What the friends service cannot start it refuses at once, through the error delegate: a
+// connection without a network, a second connection of a network still connecting, and a
+// status check of a network the account has not linked, whose two profiles carry the network
+// alone.
+TEST_F(SocialStandIn, FriendsRefuseAtOnceWhatTheyCannotStart)
+{
+    LogIn();
+    service->AddSocialToken("facebook", "graph-token-1", kGraphUser);
+    Bml::UserSocialNetworks* networks = Bml::UserSocialNetworks::New();
+    networks->Add(Bml::User_SocialNetwork::Facebook);
+    Bml::ServiceFriends* friends = manager->GetFriends(networks);
+    networks->Dispose();
+    const auto connect = [&](Bml::User_SocialNetwork network)
+    {
+        friends->Connect(network, On<Bml::ServiceFriends_ConnectSuccessCallback>("OnConnected", 2),
+                         On<Bml::ServiceFriends_ConnectErrorCallback>("OnConnectFailed", 2));
+    };
+
+    Lines().clear();
+    friends->IsConnected(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_IsConnectedSuccessCallback>("OnStatus", 3),
+                         On<Bml::ServiceFriends_IsConnectedErrorCallback>("OnStatusProfiles", 4));
+    connect(Bml::User_SocialNetwork::None);
+    connect(Bml::User_SocialNetwork::Facebook);
+    connect(Bml::User_SocialNetwork::Facebook);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"status failed 1 [1 '' '' ''] [1 '' '' ''] 2", "connect failed 0 1",
+                                                 "connect failed 1 2"}));
+
+    // The first connection still runs to its end.
+    ASSERT_TRUE(UpdateUntil([] { return Lines().size() == 4; }));
+    EXPECT_EQ(Lines().back(), std::string("connected 1 ") + kGraphUser);
     friends->Dispose();
 }
 
