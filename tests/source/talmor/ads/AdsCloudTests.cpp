@@ -204,7 +204,21 @@ TEST_F(AdsCloudTest, ContextParametersBeforeAndAfterTheAdvertisingMerge)
     EXPECT_EQ(cs("q"), R"({"bundleId":"example.zozez.Zozez","c":"4","ppi":"160"})");
     config->setPlacementParameters("p", {});
     EXPECT_EQ(cs("p"), cs("q"));
-    EXPECT_THROW(bml::ads::Config(static_cast<bml::Identity*>(nullptr)), std::exception);
+
+    // Without an identity: an error record under the config's tag, and the same text thrown.
+    RecordingLog log;
+    lang::log::addListener(&log);
+    try
+    {
+        bml::ads::Config orphan(nullptr);
+        ADD_FAILURE() << "a config without identity";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Identity cannot be null when creating Ads manager");
+    }
+    lang::log::removeListener(&log);
+    EXPECT_EQ(log.Count("Ads/Config: Identity cannot be null when creating Ads manager"), 1u);
 }
 
 TEST_F(AdsCloudTest, PassbackIsSentWithTheNextPassbackFetchAndKeptAfterwards)
