@@ -204,7 +204,43 @@ TEST_F(AdsCloudTest, ContextParametersBeforeAndAfterTheAdvertisingMerge)
     EXPECT_EQ(cs("q"), R"({"bundleId":"example.zozez.Zozez","c":"4","ppi":"160"})");
     config->setPlacementParameters("p", {});
     EXPECT_EQ(cs("p"), cs("q"));
-    EXPECT_THROW(bml::ads::Config(static_cast<bml::Identity*>(nullptr)), std::exception);
+
+    // Without an identity: an error record under the config's tag, and the same text thrown.
+    RecordingLog log;
+    lang::log::addListener(&log);
+    try
+    {
+        bml::ads::Config orphan(nullptr);
+        ADD_FAILURE() << "a config without identity";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Identity cannot be null when creating Ads manager");
+    }
+    lang::log::removeListener(&log);
+    EXPECT_EQ(log.Count("Ads/Config: Identity cannot be null when creating Ads manager"), 1u);
+}
+
+// "sd" counts whole seconds since the last session start, cut toward zero.
+TEST_F(AdsCloudTest, SessionSecondsAreWholeAndRestartWithTheSession)
+{
+    config = std::make_unique<bml::ads::Config>(identity.get());
+    auto field = [&](const char* name)
+    {
+        for (const auto& [key, value] : config->getRequestParameters("p"))
+            if (key == name)
+                return value;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(field("sd"), "<none>");
+    EXPECT_FALSE(config->isSessionStarted());
+    config->startSession();
+    EXPECT_TRUE(config->isSessionStarted());
+    lang::Thread::sleep(2500);
+    EXPECT_EQ(field("sd"), "2");
+    config->startSession();
+    EXPECT_EQ(field("sd"), "0");
+    EXPECT_EQ(field("si"), "1");
 }
 
 TEST_F(AdsCloudTest, PassbackIsSentWithTheNextPassbackFetchAndKeptAfterwards)

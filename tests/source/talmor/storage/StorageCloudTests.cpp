@@ -317,6 +317,7 @@ TEST(StorageConstruction, RefusesAMissingIdentity)
     catch (const bml::Exception& e)
     {
         EXPECT_STREQ(e.what(), "Storage: Identity is null.");
+        EXPECT_EQ(e.getCode(), -1);
     }
 }
 

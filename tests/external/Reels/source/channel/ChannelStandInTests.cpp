@@ -382,6 +382,21 @@ TEST_F(ChannelStandInTest, AMissingWidthOrHeightTakesTheWholeScreen)
 }
 
 // Every result goes to the callback of the latest opening, also the result of an earlier one.
+// Each new page gets the facade's view parameter as its client id: the one given at
+// construction until another is set.
+TEST_F(ChannelStandInTest, EachNewPageTakesTheLatestViewParameterAsItsClientId)
+{
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    EXPECT_TRUE(front->Sent("\"clientId\":\"client-7\"")) << testing::PrintToString(front->Scripts());
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return !Core().isChannelViewOpen(); }));
+    channelObject->setViewParameter("client-8");
+    results.clear();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    EXPECT_TRUE(front->Sent("\"clientId\":\"client-8\"")) << testing::PrintToString(front->Scripts());
+}
+
 TEST_F(ChannelStandInTest, ResultsGoToTheCallbackOfTheLatestOpening)
 {
     channelService->SetConfig({{"channel.enabled", "0"}});
