@@ -811,6 +811,31 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
     EXPECT_EQ("", RaisedBy([level] { level->ReportRunStart(); })) << "nothing is built with analytics off";
 }
 
+// The level start report names the challenge label and the variant text of the settings'
+// flag B, with the sum of the level values.
+TEST_F(LevelFlowTest, TheLevelStartReportNamesTheChallengeLabelAndTheVariant)
+{
+    LevelManager* level = StartedLevel();
+    m_Settings->analyticsEnabled = true;
+    for (const bool flagB : {false, true})
+    {
+        SCOPED_TRACE(flagB);
+        m_Settings->flagB = flagB;
+        ClearLog();
+        level->ReportLevelStart();
+        std::ifstream in(m_Folder + "/events.jsonl");
+        std::string line;
+        std::getline(in, line);
+        const auto has = [&line](const char* key, const std::string& value)
+        { return line.find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+        EXPECT_EQ(0u, line.find(std::string("{\"event\":\"") + LevelFlowNames::kLevelStartEvent + "\"")) << line;
+        EXPECT_TRUE(has(LevelFlowNames::kChallengeKey, Managed::ToUtf8(level->GetChallengeLabel()))) << line;
+        EXPECT_TRUE(has(LevelFlowNames::kVariantKey, flagB ? LevelFlowNames::kVariantOn : LevelFlowNames::kVariantOff))
+            << line;
+        EXPECT_TRUE(has(LevelFlowNames::kLevelValuesKey, std::to_string(GameProgress::SumLevelValues()))) << line;
+    }
+}
+
 // The three results reports carry the level, the logger's standing challenge label and
 // segment (a fixed default when it has none) and the run time.
 TEST_F(LevelFlowTest, TheResultsReportsCarryTheStandingValuesAndTheRunTime)
