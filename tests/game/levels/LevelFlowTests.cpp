@@ -811,6 +811,77 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
     EXPECT_EQ("", RaisedBy([level] { level->ReportRunStart(); })) << "nothing is built with analytics off";
 }
 
+// The level start report names the challenge label and the variant text of the settings'
+// flag B, with the sum of the level values.
+TEST_F(LevelFlowTest, TheLevelStartReportNamesTheChallengeLabelAndTheVariant)
+{
+    LevelManager* level = StartedLevel();
+    m_Settings->analyticsEnabled = true;
+    for (const bool flagB : {false, true})
+    {
+        SCOPED_TRACE(flagB);
+        m_Settings->flagB = flagB;
+        ClearLog();
+        level->ReportLevelStart();
+        std::ifstream in(m_Folder + "/events.jsonl");
+        std::string line;
+        std::getline(in, line);
+        const auto has = [&line](const char* key, const std::string& value)
+        { return line.find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+        EXPECT_EQ(0u, line.find(std::string("{\"event\":\"") + LevelFlowNames::kLevelStartEvent + "\"")) << line;
+        EXPECT_TRUE(has(LevelFlowNames::kChallengeKey, Managed::ToUtf8(level->GetChallengeLabel()))) << line;
+        EXPECT_TRUE(has(LevelFlowNames::kVariantKey, flagB ? LevelFlowNames::kVariantOn : LevelFlowNames::kVariantOff))
+            << line;
+        EXPECT_TRUE(has(LevelFlowNames::kLevelValuesKey, std::to_string(GameProgress::SumLevelValues()))) << line;
+    }
+}
+
+// The three results reports carry the level, the logger's standing challenge label and
+// segment (a fixed default when it has none) and the run time.
+TEST_F(LevelFlowTest, TheResultsReportsCarryTheStandingValuesAndTheRunTime)
+{
+    LevelManager* level = StartedLevel();
+    m_Settings->analyticsEnabled = true;
+    FieldOf<float>(level, "runTime") = 12.5F;
+    const auto lastLine = [this]
+    {
+        std::ifstream in(m_Folder + "/events.jsonl");
+        std::string last;
+        for (std::string line; std::getline(in, line);)
+            last = line;
+        return last;
+    };
+    const auto has = [](const std::string& line, const char* key, const std::string& value)
+    { return line.find(std::string("\"") + key + "\":\"" + value + "\"") != std::string::npos; };
+    struct Case
+    {
+        const char* event;
+        void (LevelManager::*report)();
+    };
+    const Case cases[] = {{LevelFlowNames::kNextLevelEvent, &LevelManager::ReportNextLevel},
+                          {LevelFlowNames::kReloadFromResultsEvent, &LevelManager::ReportReloadFromResults},
+                          {LevelFlowNames::kLeaveResultsEvent, &LevelManager::ReportLeaveResults}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        m_Logger->get_Parameters()->Clear();
+        ClearLog();
+        (level->*c.report)();
+        std::string line = lastLine();
+        EXPECT_EQ(0u, line.find(std::string("{\"event\":\"") + c.event + "\"")) << line;
+        EXPECT_NE(std::string::npos, line.find(std::string("\"") + LevelFlowNames::kLevelKey + "\":\"")) << line;
+        EXPECT_TRUE(has(line, LevelFlowNames::kStandingSegmentKey, LevelFlowNames::kStandingDefault)) << line;
+        EXPECT_TRUE(has(line, LevelFlowNames::kRunTimeKey, "12.5")) << line;
+
+        m_Logger->get_Parameters()->set_Item(Str(LevelFlowNames::kChallengeKey), Str("L2ab"));
+        m_Logger->get_Parameters()->set_Item(Str(LevelFlowNames::kStandingSegmentKey), Str("early"));
+        (level->*c.report)();
+        line = lastLine();
+        EXPECT_TRUE(has(line, LevelFlowNames::kChallengeKey, "L2ab")) << line;
+        EXPECT_TRUE(has(line, LevelFlowNames::kStandingSegmentKey, "early")) << line;
+    }
+}
+
 // A reload of the scene keeps the positions of the effects that were on; back in building in
 // that scene they come on again, once, and the reload mark is cleared.
 TEST_F(LevelFlowTest, BuildingAfterAReloadOfTheSceneTurnsTheRememberedEffectsOnOnce)

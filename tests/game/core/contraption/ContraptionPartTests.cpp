@@ -434,6 +434,7 @@ TEST_F(PartTest, AnImpactPlaysTheLightOrHeavyClipOfThePartsMaterialByItsStronges
     };
     const Case cases[] = {
         {"just below the least speed", 1, 2.49F, false, nullptr, 0.0F},
+        {"a strength of exactly 2.5", 1, 2.5F, false, nullptr, 0.0F},
         {"a strength of 8 is still light", 1, 8.0F, false, "light A", 0.75F},
         {"above 8 heavy", 1, 8.5F, false, "heavy A", 1.0F},
         {"no lists for kind 0", 0, 9.0F, false, nullptr, 0.0F},
@@ -508,15 +509,16 @@ TEST_F(PartTest, AnImpactAboveTheBreakSpeedBreaksThePartOffOnceAndNeverWithoutAB
     GameObject* wall = Make("wall");
     wall->AddComponent<BoxCollider>();
     wall->set_tag(Managed::NewString(ContraptionNames::kImpactTag));
-    const auto hit = [&]
+    const auto hitOn = [](ZozezEngine::Collider* collider)
     {
         auto* collision = Managed::New<Collision>();
-        collision->m_Collider = wall->GetComponent<ZozezEngine::Collider>();
+        collision->m_Collider = collider;
         collision->m_Contacts = Managed::Array<ContactPoint>::New(1);
         (*collision->m_Contacts)[0].m_Normal = Vector3(1.0F, 0.0F, 0.0F);
-        (*collision->m_Contacts)[0].m_OtherCollider = wall->GetComponent<ZozezEngine::Collider>();
+        (*collision->m_Contacts)[0].m_OtherCollider = collider;
         return collision;
     };
+    const auto hit = [&] { return hitOn(wall->GetComponent<ZozezEngine::Collider>()); };
     const auto spawned = [&](const char* name)
     {
         int count = 0;
@@ -556,6 +558,21 @@ TEST_F(PartTest, AnImpactAboveTheBreakSpeedBreaksThePartOffOnceAndNeverWithoutAB
         EXPECT_EQ(c.debris, spawned("debris(Clone)"));
         EXPECT_EQ(c.debris == 1, part->get_Broken());
     }
+
+    // An impact-tagged part of the same group: no effect and no break.
+    ContraptionPart* part = Part(8);
+    part->breakImpactSpeed = 3.0F;
+    part->set_GroupIndex(0);
+    part->PrepareBody();
+    part->get_Body()->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
+    ContraptionPart* neighbour = Part(8);
+    neighbour->set_GroupIndex(0);
+    neighbour->get_MainCollider()->get_gameObject()->set_tag(Managed::NewString(ContraptionNames::kImpactTag));
+    ContraptionPart::lastImpactEffectTime = -100.0F;
+    const int sparks = spawned("spark(Clone)");
+    part->OnCollisionEnter(hitOn(neighbour->get_MainCollider()));
+    EXPECT_EQ(sparks, spawned("spark(Clone)"));
+    EXPECT_FALSE(part->get_Broken());
 }
 
 TEST_F(PartTest, TheSlideSoundFollowsTheSpeedOnASlideAndFadesOutAfterTheLastGroundContact)
