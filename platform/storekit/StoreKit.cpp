@@ -339,14 +339,29 @@ std::string FormatPrice(double price, const std::string& priceLocale)
     }
     char number[64];
     std::snprintf(number, sizeof number, "%.*f", currency.decimals, price);
-    std::string digits = number;
-    // Languages that write the symbol after the number with a decimal comma.
+    const std::string text = number;
+    // Languages that write the symbol after the number with a decimal comma; of those, the
+    // ones that group thousands with a no-break space rather than a full stop.
     static const char* const kCommaAfter[] = {"de", "fr", "es", "it", "nl", "pt", "ru", "fi", "sv", "da", "nb"};
-    const bool commaAfter =
-        std::any_of(std::begin(kCommaAfter), std::end(kCommaAfter), [&](const char* l) { return language == l; });
+    static const char* const kSpaceGroups[] = {"fr", "ru", "fi", "sv", "nb"};
+    auto listed = [&](const auto& list)
+    { return std::any_of(std::begin(list), std::end(list), [&](const char* l) { return language == l; }); };
+    const bool commaAfter = listed(kCommaAfter);
+    const std::string group = !commaAfter ? "," : listed(kSpaceGroups) ? "\xC2\xA0" : ".";
+    // Whole part grouped by thousands, then the fraction behind the locale's decimal mark.
+    const size_t sign = text[0] == '-' ? 1 : 0;
+    const size_t point = std::min(text.find('.'), text.size());
+    std::string digits = text.substr(0, sign);
+    for (size_t i = sign; i < point; ++i)
+    {
+        if (i > sign && (point - i) % 3 == 0)
+            digits += group;
+        digits += text[i];
+    }
+    if (point < text.size())
+        digits += (commaAfter ? "," : ".") + text.substr(point + 1);
     if (!commaAfter)
         return currency.symbol + digits;
-    std::replace(digits.begin(), digits.end(), '.', ',');
     return digits + " " + currency.symbol;
 }
 

@@ -5,6 +5,7 @@
 #include "Basalt/source/pf/Commerce.h"
 
 #include "platform/foundation/URLSettings.h"
+#include "platform/storekit/StoreKit.h"
 #include "platform/storekit/StoreServiceClient.h"
 #include "platform/uikit/AlertView.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
@@ -118,6 +119,22 @@ TEST_F(CommerceTest, AProductAnswerRebuildsTheItemsAndFlagsUnknownIdentifiers)
     ASSERT_TRUE(WaitForReports(3));
     EXPECT_EQ(m_Listener.reports[2], Report("", pf::Commerce::STATUS_SUCCESS, pf::Commerce::ERROR_NONE));
     EXPECT_TRUE(commerce.getItems().empty());
+}
+
+TEST(CommercePrice, PricesAreCurrencyTextInTheProductsLocale)
+{
+    const std::string yen = "\xC2\xA5", pound = "\xC2\xA3", euro = "\xE2\x82\xAC", noBreakSpace = "\xC2\xA0";
+    const std::tuple<double, const char*, std::string> cases[] = {
+        {0.99, "en_US@currency=USD", "$0.99"},
+        {1234.5, "en_US@currency=USD", "$1,234.50"},
+        {1200, "ja_JP@currency=JPY", yen + "1,200"},
+        {999, "ja_JP@currency=JPY", yen + "999"},
+        {1234567.891, "de_DE@currency=EUR", "1.234.567,89 " + euro},
+        {1000, "fr_FR@currency=EUR", "1" + noBreakSpace + "000,00 " + euro},
+        {100000, "en_GB@currency=GBP", pound + "100,000.00"},
+    };
+    for (const auto& [price, locale, text] : cases)
+        EXPECT_EQ(StoreKit::FormatPrice(price, locale), text) << price << " " << locale;
 }
 
 TEST_F(CommerceTest, APurchaseIsRecordedAndReportedBeforeItIsFinished)

@@ -205,6 +205,7 @@ TEST(JSONWriterTest, EscapesEverythingOutsidePrintableAscii)
     JSON value;
     value["k\"ey"] = "\xC3\xA9 a/b\t\x01\x7F\xF0\x9F\x98\x80\\";
     EXPECT_EQ("{\"k\\\"ey\":\"\\u00E9 a\\/b\\t\\u0001\\u007F\\uD83D\\uDE00\\\\\"}", value.toString());
+    EXPECT_EQ("\"\\b\\f\\n\\r\\u000B\"", JSON(std::string("\b\f\n\r\v")).toString());
     // Bytes that are not UTF-8 are dropped.
     EXPECT_EQ("\"ab\"", JSON(std::string("a\xFF" "b")).toString());
 }

@@ -58,8 +58,12 @@ TEST(ValueConversions, VersionsIntegersBoolsAndTheStandardUtcOffset)
 
     const char* saved = std::getenv("TZ");
     const std::string previous = saved != nullptr ? saved : "";
-    const std::pair<const char*, const char*> zones[] = {
-        {"UTC", "0"}, {"EST5EDT,M3.2.0,M11.1.0", "-18000"}, {"CET-1CEST,M3.5.0,M10.5.0/3", "3600"}};
+    // One northern and one southern zone with daylight saving: whatever the date, at least
+    // one of them is in its summer time, so the hour taken out is always checked.
+    const std::pair<const char*, const char*> zones[] = {{"UTC", "0"},
+                                                         {"EST5EDT,M3.2.0,M11.1.0", "-18000"},
+                                                         {"CET-1CEST,M3.5.0,M10.5.0/3", "3600"},
+                                                         {"AEST-10AEDT,M10.1.0,M4.1.0/3", "36000"}};
     for (const auto& [zone, offset] : zones)
     {
         setenv("TZ", zone, 1);
