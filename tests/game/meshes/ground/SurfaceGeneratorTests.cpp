@@ -159,6 +159,40 @@ TEST_F(SurfaceGeneratorTest, MidpointFillsAPowerOfTwoArrayFromItsCoarseStep)
         EXPECT_TRUE(v >= 0.0F && v <= 1.0F);
 }
 
+// Five heights from a coarse step of 4, worked by hand from one seeded run of random values:
+// the coarse points, then the midpoints of each level with an amplitude that starts at
+// decay x 0.9 and shrinks by the decay per level (roughness clamped to 0...1).
+TEST_F(SurfaceGeneratorTest, MidpointDisplacementShrinksItsAmplitudeByTheRoughnessDecay)
+{
+    const struct
+    {
+        float roughness;
+        float decay;
+    } cases[] = {{0.0F, 0.25F}, {1.0F, std::sqrt(0.5F)}, {2.0F, std::sqrt(0.5F)}, {0.5F, std::pow(2.0F, -1.25F)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.roughness);
+        ZozezEngine::Random::set_seed(5);
+        float r[5];
+        for (float& value : r)
+            value = ZozezEngine::Random::get_value();
+        std::vector<float> expected(5);
+        expected[0] = r[0] * 0.9F + 0.050000012F;
+        expected[4] = r[1] * 0.9F + 0.050000012F;
+        const float amplitude = c.decay * 0.9F;
+        expected[2] = (expected[0] + expected[4]) * 0.5F + (r[2] - 0.5F) * amplitude;
+        expected[1] = (expected[0] + expected[2]) * 0.5F + (r[3] - 0.5F) * amplitude * c.decay;
+        expected[3] = (expected[2] + expected[4]) * 0.5F + (r[4] - 0.5F) * amplitude * c.decay;
+
+        MidpointProfile* profile = MidpointProfile::New(5, 4, c.roughness, nullptr);
+        ZozezEngine::Random::set_seed(5);
+        profile->Generate();
+        ASSERT_EQ(5, profile->heights->m_Length);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_NEAR(expected[size_t(i)], (*profile->heights)[i], 1e-5F) << i;
+    }
+}
+
 TEST_F(SurfaceGeneratorTest, PeakListsMapUserPeaksAndScaleRandomHeights)
 {
     const Rect rect(-50, -25, 100, 50);
