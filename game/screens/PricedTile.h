@@ -41,9 +41,18 @@ public:
         ZZ_METHOD(Test);
     };
 
-    // The two parameterless notifications: the tile pressed and its price tag pressed.
-    using PressedHandler = PanelCallback;
-    using PriceTagHandler = PanelCallback;
+    // void (): the tile was pressed.
+    class PressedHandler : public System::MulticastDelegate
+    {
+        ZZ_NESTED_CLASS_EX(PressedHandler, PricedTile, System::MulticastDelegate,
+                           Managed::kTypeAttrNestedPublic | Managed::kTypeAttrSealed);
+    };
+    // void (): the price tag was pressed.
+    class PriceTagHandler : public System::MulticastDelegate
+    {
+        ZZ_NESTED_CLASS_EX(PriceTagHandler, PricedTile, System::MulticastDelegate,
+                           Managed::kTypeAttrNestedPublic | Managed::kTypeAttrSealed);
+    };
 
     ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
     ZZ_FIELD(ZozezEngine::BoxCollider*, hitBox);

@@ -184,6 +184,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<RecordButton>(image);
     Managed::RegisterClass<PricedTile>(image);
     Managed::RegisterClass<PricedTile::Affordability>(image);
+    Managed::RegisterClass<PricedTile::PressedHandler>(image);
+    Managed::RegisterClass<PricedTile::PriceTagHandler>(image);
     Managed::RegisterClass<ButtonTargetBinder>(image);
     Managed::RegisterClass<TapToContinue>(image);
     Managed::RegisterClass<PressAnimationWidget>(image);

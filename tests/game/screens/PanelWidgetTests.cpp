@@ -9,6 +9,7 @@
 #include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "platform/runtime/Image.h"
 
 #include "game/flow/FlowNames.h"
 
@@ -587,16 +588,23 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     tile->OnPriceTagPressed();
     EXPECT_TRUE(Heard().empty());
     auto* listener = Make("listener")->AddComponent<EventListener>();
-    const auto handler = [listener](const char* method) {
-        return static_cast<PanelCallback*>(Managed::CreateDelegate(
-            Managed::ClassOf<PanelCallback>(), listener, Managed::FindMethod(Managed::ClassOf<EventListener>(), method, 0, 0)));
+    const auto handler = [listener](Managed::Class* type, const char* method) {
+        return Managed::CreateDelegate(type, listener,
+                                       Managed::FindMethod(Managed::ClassOf<EventListener>(), method, 0, 0));
     };
-    tile->add_Pressed(handler("OnPrimary"));
-    tile->add_PriceTagPressed(handler("OnSecondary"));
+    // Each notification has its own delegate type, found under the tile's name.
+    Managed::Class* pressedType = Managed::FindClassInAnyImage("", "PricedTile/PressedHandler");
+    Managed::Class* tagType = Managed::FindClassInAnyImage("", "PricedTile/PriceTagHandler");
+    ASSERT_NE(nullptr, pressedType);
+    ASSERT_NE(nullptr, tagType);
+    EXPECT_NE(pressedType, tagType);
+    EXPECT_NE(Managed::ClassOf<PanelCallback>(), pressedType);
+    tile->add_Pressed(static_cast<PricedTile::PressedHandler*>(handler(pressedType, "OnPrimary")));
+    tile->add_PriceTagPressed(static_cast<PricedTile::PriceTagHandler*>(handler(tagType, "OnSecondary")));
     tile->OnPressed();
     tile->OnPriceTagPressed();
     EXPECT_EQ((std::vector<std::string>{"action primary", "action secondary"}), Heard());
-    tile->remove_Pressed(handler("OnPrimary"));
+    tile->remove_Pressed(static_cast<PricedTile::PressedHandler*>(handler(pressedType, "OnPrimary")));
     tile->OnPressed();
     EXPECT_EQ(2U, Heard().size()) << "removed";
 

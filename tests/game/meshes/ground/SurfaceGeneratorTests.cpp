@@ -159,6 +159,40 @@ TEST_F(SurfaceGeneratorTest, MidpointFillsAPowerOfTwoArrayFromItsCoarseStep)
         EXPECT_TRUE(v >= 0.0F && v <= 1.0F);
 }
 
+// Five heights from a coarse step of 4, worked by hand from one seeded run of random values:
+// the coarse points, then the midpoints of each level with an amplitude that starts at
+// decay x 0.9 and shrinks by the decay per level (roughness clamped to 0...1).
+TEST_F(SurfaceGeneratorTest, MidpointDisplacementShrinksItsAmplitudeByTheRoughnessDecay)
+{
+    const struct
+    {
+        float roughness;
+        float decay;
+    } cases[] = {{0.0F, 0.25F}, {1.0F, std::sqrt(0.5F)}, {2.0F, std::sqrt(0.5F)}, {0.5F, std::pow(2.0F, -1.25F)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.roughness);
+        ZozezEngine::Random::set_seed(5);
+        float r[5];
+        for (float& value : r)
+            value = ZozezEngine::Random::get_value();
+        std::vector<float> expected(5);
+        expected[0] = r[0] * 0.9F + 0.050000012F;
+        expected[4] = r[1] * 0.9F + 0.050000012F;
+        const float amplitude = c.decay * 0.9F;
+        expected[2] = (expected[0] + expected[4]) * 0.5F + (r[2] - 0.5F) * amplitude;
+        expected[1] = (expected[0] + expected[2]) * 0.5F + (r[3] - 0.5F) * amplitude * c.decay;
+        expected[3] = (expected[2] + expected[4]) * 0.5F + (r[4] - 0.5F) * amplitude * c.decay;
+
+        MidpointProfile* profile = MidpointProfile::New(5, 4, c.roughness, nullptr);
+        ZozezEngine::Random::set_seed(5);
+        profile->Generate();
+        ASSERT_EQ(5, profile->heights->m_Length);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_NEAR(expected[size_t(i)], (*profile->heights)[i], 1e-5F) << i;
+    }
+}
+
 TEST_F(SurfaceGeneratorTest, PeakListsMapUserPeaksAndScaleRandomHeights)
 {
     const Rect rect(-50, -25, 100, 50);
@@ -265,6 +299,74 @@ TEST_F(SurfaceGeneratorTest, NormalisingAndTheWalkKeepTheirRanges)
     HeightProfiles::Walk(WalkSettings::New(nullptr, 56.0F, 0.5F, 0.855F), values, Rect(-50, -50, 100, 100));
     EXPECT_FLOAT_EQ(0.0F, *std::min_element(values->begin(), values->end()));
     EXPECT_FLOAT_EQ(1.0F, *std::max_element(values->begin(), values->end()));
+}
+
+// The walk's steps worked by hand from one seeded run of random values: five points over a
+// width of 4, so t steps by 0.25. A period of 0.5 puts t = 0.25 and 0.75 mid-segment (no
+// turn there); a turn of 400 degrees wraps past 180 and hits the 80 degree limit; the band
+// of flatness 1 (0.5 t) holds the steep steps back and straightens the angle.
+TEST_F(SurfaceGeneratorTest, TheWalkTurnsAtSegmentBordersWithinItsLimitsAndBand)
+{
+    struct Case
+    {
+        const char* name;
+        float turn;
+        float segmentFrequency;
+        float flatness;
+    };
+    const Case cases[] = {
+        {"turns only at borders, wrapped and limited", 400.0F, 0.5F, 1.0F},
+        {"every step a border, wide band", 50.0F, 1.0F, 0.0F},
+        {"narrow band", 120.0F, 1.0F, 1.8F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Rect rect(-2, -2, 4, 4);
+        ZozezEngine::Random::set_seed(11);
+        std::vector<float> random(4);
+        for (float& r : random)
+            r = ZozezEngine::Random::get_value();
+        std::vector<float> expected{0.5F};
+        const float period = std::min(1.0F, 1.0F / (c.segmentFrequency * 4.0F));
+        float y = 0.5F;
+        float lo = 0.5F;
+        float hi = 0.5F;
+        float angle = 0.0F;
+        for (int i = 1; i <= 4; ++i)
+        {
+            const float t = static_cast<float>(i) / 4.0F;
+            const float m = std::fmod(t, period);
+            const float spike = std::pow(1.0F - 2.0F * std::min(m, period - m) / period, 10.0F);
+            float a = angle + 1.0F * spike * c.turn * (2.0F * random[size_t(i - 1)] - 1.0F);
+            while (a >= 180.0F)
+                a -= 360.0F;
+            while (a < -180.0F)
+                a += 360.0F;
+            a = std::max(-80.0F, std::min(80.0F, a));
+            const float band = 0.5F * (2.0F - c.flatness) * t;
+            const float target = y + std::tan(a * 3.14159265F / 180.0F) / 4.0F;
+            float next = target < hi - band ? hi - band : (target > lo + band ? lo + band : target);
+            angle = next == target ? a : 0.0F;
+            lo = std::min(lo, next);
+            hi = std::max(hi, next);
+            expected.push_back(next);
+            y = next;
+        }
+        const auto [low, high] = std::minmax_element(expected.begin(), expected.end());
+        const float min = *low;
+        const float range = *high - min;
+        ASSERT_GT(range, 0.0F);
+        for (float& v : expected)
+            v = (v - min) / range;
+
+        auto* values = Managed::Array<float>::New(5);
+        ZozezEngine::Random::set_seed(11);
+        HeightProfiles::Walk(WalkSettings::New(nullptr, c.turn, c.segmentFrequency, c.flatness), values, rect);
+        const std::vector<float> got = Values(values);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(expected[i], got[i], 1e-4F) << "point " << i;
+    }
 }
 
 TEST_F(SurfaceGeneratorTest, PresetsCopyValuesNotNamesAndRefuseOtherKinds)

@@ -983,6 +983,31 @@ TEST_F(NewsPanelTest, AMissingOlderPictureFailsTheLayoutOnlyForTheAppThatShowsIt
     }
 }
 
+TEST_F(NewsPanelTest, PointerSamplesKeepTheNewestTenAndGiveTheFlingVelocity)
+{
+    NewsPanel* panel = MakePanel();
+    EXPECT_EQ(0.0F, panel->FlingVelocity()) << "no samples";
+    panel->AddPointerSample(5.0F, 1.0F);
+    EXPECT_TRUE(std::isnan(panel->FlingVelocity())) << "one sample: not a number, a slow release";
+    for (int i = 1; i < 12; ++i)
+        panel->AddPointerSample(5.0F + static_cast<float>(i), 1.0F);
+    ASSERT_EQ(10, panel->pointerSamples->get_Count());
+    EXPECT_EQ(16.0F, panel->pointerSamples->Get(0).x) << "newest first";
+    EXPECT_EQ(7.0F, panel->pointerSamples->Get(9).x) << "the two oldest were dropped";
+
+    // Newest at x 10 and 2 s, oldest at x 30 and 1 s: a finger moving left, towards opening.
+    panel->pointerSamples->Clear();
+    PointerSample older{};
+    older.x = 30.0F;
+    older.time = 1.0F;
+    PointerSample newer{};
+    newer.x = 10.0F;
+    newer.time = 2.0F;
+    panel->pointerSamples->Add(newer);
+    panel->pointerSamples->Add(older);
+    EXPECT_FLOAT_EQ(30.0F, panel->FlingVelocity());
+}
+
 TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
 {
     NewsPanel* panel = MakePanel();
