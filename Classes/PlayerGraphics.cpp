@@ -124,12 +124,18 @@ std::deque<PendingScreenshot> s_PendingScreenshots;
 // The frames a run has in flight before the oldest is waited for.
 constexpr size_t kMaxPendingScreenshots = 4;
 
-void SubmitScreenshot(std::string path, int32_t width, int32_t height, std::vector<uint8_t> pixels)
+// The writer, made at the first shot.
+ScreenshotWriter& Writer()
 {
     if (s_ScreenshotWriter == nullptr)
         s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
+    return *s_ScreenshotWriter;
+}
+
+void SubmitScreenshot(std::string path, int32_t width, int32_t height, std::vector<uint8_t> pixels)
+{
     // Read-back rows come bottom first, which is the order the PNG writer expects.
-    s_ScreenshotWriter->Submit(std::move(path), width, height, std::move(pixels));
+    Writer().Submit(std::move(path), width, height, std::move(pixels));
 }
 
 // Reads the oldest pending shot, waiting for its frame to be drawn, and hands it on.
@@ -137,9 +143,7 @@ void ReadOldestPendingScreenshot()
 {
     PendingScreenshot shot = std::move(s_PendingScreenshots.front());
     s_PendingScreenshots.pop_front();
-    if (s_ScreenshotWriter == nullptr)
-        s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
-    std::vector<uint8_t> pixels = s_ScreenshotWriter->TakeBuffer(size_t(shot.width) * size_t(shot.height) * 4);
+    std::vector<uint8_t> pixels = Writer().TakeBuffer(size_t(shot.width) * size_t(shot.height) * 4);
     if (IsGfxDevice() && GetGfxDevice().FinishFrameCapture(shot.capture, pixels.data()))
         SubmitScreenshot(std::move(shot.path), shot.width, shot.height, std::move(pixels));
     else
