@@ -4,15 +4,15 @@
 #include "game/savedata/Json.h"
 #include "game/screens/ScreenUtil.h"
 #include "managed/engine/Animation.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <vector>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -57,15 +57,11 @@ namespace
 // The shared defaults as a table; null when the file is missing, too large or no JSON object.
 JsonTable* ReadDefaults(const std::string& path)
 {
-    constexpr std::streamoff kLargest = 1 << 20;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    constexpr size_t kLargest = 1 << 20;
+    const std::optional<std::vector<uint8_t>> bytes = Foundation::ReadFileBytes(path);
+    if (!bytes || bytes->size() > kLargest)
         return nullptr;
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::string content = text.str();
-    if (std::streamoff(content.size()) > kLargest)
-        return nullptr;
+    const std::string content(bytes->begin(), bytes->end());
     return Json::DecodeTable(Managed::NewString(content.c_str()));
 }
 } // namespace
@@ -95,18 +91,8 @@ void GrubsaveQuery::RemoveRewardDict()
     if (text == nullptr)
         return;
     // Written beside and moved over, so the companion app never reads half a file.
-    const std::string written = path + ".new";
-    {
-        std::ofstream file(written, std::ios::binary | std::ios::trunc);
-        file << Managed::ToUtf8(text);
-        if (!file.flush())
-        {
-            ::unlink(written.c_str());
-            return;
-        }
-    }
-    if (std::rename(written.c_str(), path.c_str()) != 0)
-        ::unlink(written.c_str());
+    const std::string content = Managed::ToUtf8(text);
+    Foundation::WriteFileAtomically(path, std::vector<uint8_t>(content.begin(), content.end()));
 }
 
 void GrubsaveQuery::checkReward(ZozezEngine::GameObject* receiver, System::String* method)
