@@ -195,12 +195,6 @@ template <class T> T* WrapBorrowed(void* cPtr)
 // InvalidCastException.
 void ForEachElement(System::Object* collection, void (*visit)(void* context, System::Object* item), void* context);
 
-// a + b as the managed runtime adds two 32-bit integers: the sum wraps instead of overflowing.
-constexpr int32_t WrappingSum(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName, const char* message);
 [[noreturn]] void RaiseArgumentNull(const char* paramName);
 

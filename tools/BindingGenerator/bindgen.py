@@ -2133,12 +2133,12 @@ class ManagedWriter:
         method(f"void CopyTo({array} array, int32_t arrayIndex)",
                "    if (array == nullptr)\n        Bml::detail::RaiseArgumentNull(\"array\");\n"
                "    if (arrayIndex < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"arrayIndex\", Bml::detail::kBelowZero);\n"
-               "    // The sum is a 32-bit one: where it wraps, the array store's own bounds test raises.\n"
-               "    if (Bml::detail::WrappingSum(arrayIndex, get_Count()) > array->Length())\n"
+               "    // An exact sum: an index far past the end raises here too, before anything is copied.\n"
+               "    if (int64_t{arrayIndex} + get_Count() > array->Length())\n"
                "        Managed::RaiseStandard(Managed::StandardException::Argument, Bml::detail::kTooManyElements);\n"
                "    auto* keys = get_Keys();\n"
                "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n"
-               f"        (*array)[Bml::detail::WrappingSum(arrayIndex, i)] = {pair}::Make(keys->Get(i), get_Item(keys->Get(i)));")
+               f"        (*array)[arrayIndex + i] = {pair}::Make(keys->Get(i), get_Item(keys->Get(i)));")
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")

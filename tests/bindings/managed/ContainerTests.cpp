@@ -632,9 +632,8 @@ TEST_F(Containers, MapPairsCompareTheirValuesAndCopyInKeyOrder)
         {"no array", [&] { map->CopyTo(nullptr); }, "ArgumentNullException array"},
         {"negative index", [&] { map->CopyTo(pairs, -1); }, "ArgumentOutOfRangeException arrayIndex"},
         {"too short from the index", [&] { map->CopyTo(pairs, 2); }, "ArgumentException <none>"},
-        // The index plus the count wraps as a 32-bit sum and passes the check; the first
-        // store is then out of the array's bounds.
-        {"an index whose sum with the count wraps", [&] { map->CopyTo(pairs, INT32_MAX); }, "IndexOutOfRangeException <none>"},
+        // The index plus the count is past the largest 32-bit integer: still too short.
+        {"an index whose 32-bit sum with the count would wrap", [&] { map->CopyTo(pairs, INT32_MAX); }, "ArgumentException <none>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Failure(c.call), c.expected) << c.what;

@@ -342,6 +342,46 @@ TEST_F(ServiceLookUp, ServicesOutliveTheManager)
     delete storageService;
 }
 
+// In the identity, leaderboard, mailbox and messaging services the use-counted service part
+// lies first and the module follows it: the base proxy holds the module's address, which the
+// upcast gives and which is not the service object's own.
+TEST_F(ServiceLookUp, TheModulePartFollowsTheServicePart)
+{
+    struct Row
+    {
+        const char* what;
+        const void* service;
+        const void* servicePart;
+        const void* upcast;
+        const void* baseProxy;
+    };
+    auto row = [](const char* what, auto* native, void* (*upcast)(void*), void* baseProxy) {
+        return Row{what, native, static_cast<const bml::Service*>(native), upcast(native), baseProxy};
+    };
+    ServiceIdentity* identity = manager->GetIdentity();
+    ServiceLeaderboard* leaderboard = manager->GetLeaderboard();
+    ServiceMailbox* mailbox = manager->GetMailbox();
+    ServiceMessaging* messaging = manager->GetMessaging();
+    const Row rows[] = {
+        row("identity", static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity)),
+            &BmlPINVOKE::ServiceIdentity_SWIGUpcast, Identity::getCPtr(identity)),
+        row("leaderboard", static_cast<bml::ServiceLeaderboard*>(ServiceLeaderboard::getCPtr(leaderboard)),
+            &BmlPINVOKE::ServiceLeaderboard_SWIGUpcast, Leaderboard::getCPtr(leaderboard)),
+        row("mailbox", static_cast<bml::ServiceMailbox*>(ServiceMailbox::getCPtr(mailbox)),
+            &BmlPINVOKE::ServiceMailbox_SWIGUpcast, Mailbox::getCPtr(mailbox)),
+        row("messaging", static_cast<bml::ServiceMessaging*>(ServiceMessaging::getCPtr(messaging)),
+            &BmlPINVOKE::ServiceMessaging_SWIGUpcast, Messaging::getCPtr(messaging)),
+    };
+    for (const Row& r : rows)
+    {
+        EXPECT_EQ(r.servicePart, r.service) << r.what;
+        EXPECT_EQ(r.upcast, r.baseProxy) << r.what;
+        EXPECT_GT(static_cast<const char*>(r.upcast), static_cast<const char*>(r.service)) << r.what;
+    }
+    EXPECT_EQ(BmlPINVOKE::ServiceIdentity_SWIGUpcast(nullptr), nullptr);
+    EXPECT_EQ(BmlPINVOKE::ServiceLeaderboard_SWIGUpcast(nullptr), nullptr);
+}
+
 class RecordingKit : public bml::AppTrackSdkInterface
 {
 public:
