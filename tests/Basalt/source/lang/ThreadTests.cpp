@@ -128,10 +128,17 @@ TEST(ThreadTest, UnhandledExceptionIsLoggedAndTerminatesTheProcess)
         "Unhandled exception, terminating\n");
 }
 
-// Caps the address space just above its use, tries to start a thread and exits 0 when the
-// constructor threw "Creating thread failed" without running the call.
+// Makes new threads ask for a stack far above any the process has kept from earlier threads
+// (and whatever stack limit it was started with), caps the address space just above its use,
+// tries to start a thread and exits 0 when the constructor threw "Creating thread failed"
+// without running the call.
 [[noreturn]] void StartThreadWithoutRoomForItsStack()
 {
+    pthread_attr_t defaults;
+    if (pthread_attr_init(&defaults) != 0 || pthread_attr_setstacksize(&defaults, size_t{256} << 20) != 0 ||
+        pthread_setattr_default_np(&defaults) != 0)
+        std::_Exit(7);
+    pthread_attr_destroy(&defaults);
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r"))
     {
