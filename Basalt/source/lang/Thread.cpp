@@ -42,34 +42,36 @@ void* executeThread(void* argument)
 }
 } // namespace
 
-Thread::Thread(const Functor& call, bool join) : m_Join(join)
+Thread::Thread(const Functor& call, bool join) : m_Call(new Functor(call)), m_Join(join)
 {
-    Functor* holder = new Functor(call);
-    if (pthread_create(&m_Handle, nullptr, &executeThread, holder) != 0)
+    pthread_t handle{};
+    if (pthread_create(&handle, nullptr, &executeThread, m_Call.get()) != 0)
     {
-        delete holder;
+        m_Call.reset();
         throw Exception(Format("Creating thread failed"));
     }
-    m_Attached = true;
+    // The thread owns its call from here on.
+    m_Call.release();
+    m_Handle = handle;
 }
 
 Thread::~Thread()
 {
-    if (!m_Attached)
+    if (m_Handle == pthread_t{})
         return;
     if (m_Join)
         pthread_join(m_Handle, nullptr);
     else
         pthread_detach(m_Handle);
-    m_Attached = false;
+    m_Handle = pthread_t{};
 }
 
 void Thread::join()
 {
-    if (!m_Attached)
+    if (m_Handle == pthread_t{})
         return;
     pthread_join(m_Handle, nullptr);
-    m_Attached = false;
+    m_Handle = pthread_t{};
 }
 
 void Thread::sleep(uint32_t milliseconds)

@@ -6,6 +6,7 @@
 #include "Basalt/source/lang/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <pthread.h>
 
 namespace lang
@@ -18,14 +19,16 @@ public:
     ~Thread() override;
 
     // True while a thread is attached (until join or destruction), also after its call ended.
-    bool isJoinable() const { return m_Attached; }
+    bool isJoinable() const { return m_Handle != pthread_t{}; }
     void join();
 
     static void sleep(uint32_t milliseconds);
 
 private:
+    // The call until the new thread takes it over; empty once the thread runs.
+    std::unique_ptr<Functor> m_Call;
+    // Null while no thread is attached.
     pthread_t m_Handle{};
-    bool m_Attached = false;
     bool m_Join;
 };
 

@@ -82,6 +82,8 @@ private:
 class AlertBox::AlertBoxImpl : public AlertBoxImplBase
 {
 public:
+    // Builds the alert on the calling thread (the delegate is re-targeted at once); off the
+    // main thread only showing it waits for the main queue.
     void show(AlertBox* box, const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
     {
         std::shared_ptr<UIKit::AlertView> alert = UIKit::AlertView::Make();
@@ -101,7 +103,14 @@ public:
         // Without a person to ask, the cancelling button is the answer.
         if (type == TYPE_OK_CANCEL || type == TYPE_YES_NO || type == TYPE_RETRY_CANCEL)
             alert->SetCancelButtonIndex(1);
-        alert->Show();
+        if (detail::isMainThread())
+        {
+            alert->Show();
+            return;
+        }
+        // The posted task holds the alert alone: a box gone by then leaves an alert whose
+        // delegate is gone too, so a press on it reaches nobody.
+        detail::dispatchMain([alert] { alert->Show(); });
     }
 
     // Alerts on screen keep only a weak reference, so they fall silent once the box is gone.
@@ -119,20 +128,6 @@ void AlertBox::addButton(const std::string& title)
 
 void AlertBox::show(const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
 {
-    if (detail::isMainThread())
-    {
-        m_impl->show(this, title, message, type, listener);
-        return;
-    }
-    // The window layer belongs to the main thread: the alert is built and shown there, unless
-    // the box is gone by then.
-    lang::Ptr<AlertBoxImpl> impl = m_impl;
-    lang::WeakPtr<AlertBox> box(this);
-    detail::dispatchMain(
-        [impl, box, title, message, type, listener]
-        {
-            if (AlertBox* alive = box.get())
-                impl->show(alive, title, message, type, listener);
-        });
+    m_impl->show(this, title, message, type, listener);
 }
 } // namespace pf

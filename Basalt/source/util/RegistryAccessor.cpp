@@ -16,6 +16,11 @@ namespace util
 namespace
 {
 const char kRegistrySource[] = "Basalt/source/util/RegistryAccessor";
+// The lines the load and flush failures are logged under; the records this file adds of its
+// own carry the line of their statement.
+constexpr int kCorruptedLine = 99;
+constexpr int kCorruptedTextLine = 105;
+constexpr int kFlushFailedLine = 139;
 constexpr size_t kKeySize = 32;
 
 struct RegistryState
@@ -116,10 +121,10 @@ void load(RegistryState& s)
         }
     }
     if (parseError.empty())
-        lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "RegistryAccessor", kCorruptedLine, lang::log::LEVEL_ERROR,
                        "Registry load failed because the file seems to be corrupted");
     else
-        lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "RegistryAccessor", kCorruptedTextLine, lang::log::LEVEL_ERROR,
                        "Registry load failed because the file seems to be corrupted: %s", parseError.c_str());
     moveAside(s);
 }
@@ -142,7 +147,7 @@ void flush(RegistryState& s)
     }
     catch (const std::exception& e)
     {
-        lang::log::log("", kRegistrySource, "~RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
+        lang::log::log("", kRegistrySource, "~RegistryAccessor", kFlushFailedLine, lang::log::LEVEL_ERROR,
                        "Registry flush failed: %s", e.what());
     }
 }

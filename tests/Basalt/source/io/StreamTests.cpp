@@ -270,6 +270,24 @@ TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)
     EXPECT_TRUE(log.contains("Failed flushing, not saving " + root + "/save.dat: No space left on device"));
     // The sync is still tried after the failed flush; the device cannot be synced.
     EXPECT_TRUE(log.contains("Failed syncing, not saving " + root + "/save.dat: " + std::strerror(EINVAL)));
+    // Both come from the stream's closing, as errors under its tag at their lines.
+    const struct
+    {
+        const char* start;
+        int line;
+    } closing[] = {{"Failed flushing", 145}, {"Failed syncing", 151}};
+    for (const auto& expected : closing)
+    {
+        const auto record = std::find_if(log.records.begin(), log.records.end(), [&](const lang::log::Record& r) {
+            return r.message.rfind(expected.start, 0) == 0;
+        });
+        ASSERT_NE(record, log.records.end()) << expected.start;
+        EXPECT_EQ("AppDataOutputStream", record->tag);
+        EXPECT_STREQ("Basalt/source/io/std/AppDataOutputStream", record->file);
+        EXPECT_STREQ("~Impl", record->function);
+        EXPECT_EQ(expected.line, record->line);
+        EXPECT_EQ(lang::log::LEVEL_ERROR, record->level);
+    }
     EXPECT_EQ(0, ::lstat((root + "/save.dat.tmp").c_str(), &status));
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -40,6 +41,17 @@ TEST(FormatTest, RendersPlaceholdersAndNumberSpecifications)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.format.format()) << c.expected;
+
+    // A number text beyond the 32-character scratch area is cut there, never written past it.
+    char full[400];
+    std::snprintf(full, sizeof full, "%.2f", 1e300);
+    const std::string cut = lang::Format("<{0,0.00}>", 1e300).format();
+    ASSERT_GE(cut.size(), 2u);
+    EXPECT_EQ('>', cut.back());
+    const std::string number = cut.substr(1, cut.size() - 2);
+    EXPECT_FALSE(number.empty());
+    EXPECT_LE(number.size(), 31u);
+    EXPECT_EQ(0u, std::string(full).rfind(number, 0)) << number;
 }
 
 TEST(FormatTest, EachMalformedPlaceholderThrowsItsMessage)

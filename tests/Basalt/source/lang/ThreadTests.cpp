@@ -103,11 +103,15 @@ TEST(ThreadTest, InterruptedCallEndsItsThreadQuietly)
     EXPECT_FALSE(after);
 }
 
-// Passes each log message on to standard error, where the death test reads it.
+// Passes each log record on to standard error, where the death test reads it.
 class StderrLog : public lang::log::Listener
 {
 public:
-    void onLog(const lang::log::Record& record) override { std::fprintf(stderr, "%s\n", record.message.c_str()); }
+    void onLog(const lang::log::Record& record) override
+    {
+        std::fprintf(stderr, "[%s] %s %s:%d level %d: %s\n", record.tag.c_str(), record.file, record.function,
+                     record.line, record.level, record.message.c_str());
+    }
 };
 
 TEST(ThreadTest, UnhandledExceptionIsLoggedAndTerminatesTheProcess)
@@ -118,20 +122,28 @@ TEST(ThreadTest, UnhandledExceptionIsLoggedAndTerminatesTheProcess)
             lang::Thread thread(lang::Functor([] { throw lang::Exception(lang::Format("bad")); }), true);
             thread.join();
         },
-        "Unhandled exception, terminating\\. Exception message: bad");
+        "\\[\\] Basalt/source/lang/Thread executeThread:241 level 1: Unhandled exception, terminating\\. "
+        "Exception message: bad");
     EXPECT_DEATH(
         {
             StderrLog log;
             lang::Thread thread(lang::Functor([] { throw 7; }), true);
             thread.join();
         },
-        "Unhandled exception, terminating\n");
+        "\\[\\] Basalt/source/lang/Thread executeThread:247 level 1: Unhandled exception, terminating\n");
 }
 
-// Caps the address space just above its use, tries to start a thread and exits 0 when the
-// constructor threw "Creating thread failed" without running the call.
+// Makes new threads ask for a stack far above any the process has kept from earlier threads
+// (and whatever stack limit it was started with), caps the address space just above its use,
+// tries to start a thread and exits 0 when the constructor threw "Creating thread failed"
+// without running the call.
 [[noreturn]] void StartThreadWithoutRoomForItsStack()
 {
+    pthread_attr_t defaults;
+    if (pthread_attr_init(&defaults) != 0 || pthread_attr_setstacksize(&defaults, size_t{256} << 20) != 0 ||
+        pthread_setattr_default_np(&defaults) != 0)
+        std::_Exit(7);
+    pthread_attr_destroy(&defaults);
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r"))
     {

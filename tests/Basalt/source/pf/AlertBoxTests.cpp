@@ -146,6 +146,27 @@ TEST_F(AlertBoxTest, ASecondShowRetargetsTheAlertStillOnScreen)
     EXPECT_EQ(second.presses[0].second, pf::AlertBox::BUTTON_YES);
 }
 
+// Off the main thread the alert is built and its delegate re-targeted in the call; only the
+// showing waits for the main queue.
+TEST_F(AlertBoxTest, AShowFromAnotherThreadRetargetsTheAlertOnScreenAtOnce)
+{
+    m_Presenter->SetResponder([](const UIKit::AlertView&) { return -1; });
+    RecordingAlertListener second;
+    lang::Ptr<pf::AlertBox> box(new pf::AlertBox);
+    box->show("first", "M", pf::AlertBox::TYPE_OK_CANCEL, &m_Listener);
+    Pump();
+    ASSERT_EQ(m_Presenter->GetWaiting().size(), 1u);
+    std::thread([&] { box->show("second", "M", pf::AlertBox::TYPE_YES_NO, &second); }).join();
+    EXPECT_EQ(m_Presenter->GetShown().size(), 1u);
+    ASSERT_TRUE(m_Presenter->PressWaiting(0)); // the first alert's "Ok", before the second is up
+    EXPECT_TRUE(m_Listener.presses.empty());
+    ASSERT_EQ(second.presses.size(), 1u);
+    EXPECT_EQ(second.presses[0].second, pf::AlertBox::BUTTON_YES);
+    Pump(2);
+    ASSERT_EQ(m_Presenter->GetShown().size(), 2u);
+    EXPECT_EQ(m_Presenter->GetShown()[1].buttons, (std::vector<std::string>{"Yes", "No"}));
+}
+
 TEST_F(AlertBoxTest, ABoxDestroyedWhileItsAlertIsUpHearsNothing)
 {
     lang::Ptr<pf::AlertBox> box(new pf::AlertBox);
@@ -153,6 +174,17 @@ TEST_F(AlertBoxTest, ABoxDestroyedWhileItsAlertIsUpHearsNothing)
     Pump();
     ASSERT_EQ(m_Presenter->GetWaiting().size(), 1u);
     box = nullptr;
+    EXPECT_TRUE(m_Presenter->PressWaiting(0));
+    EXPECT_TRUE(m_Listener.presses.empty());
+
+    // Shown from another thread and the box gone before the main queue runs: the alert still
+    // comes up, and its press reaches nobody.
+    box = new pf::AlertBox;
+    std::thread([&] { box->show("late", "M", pf::AlertBox::TYPE_OK, &m_Listener); }).join();
+    box = nullptr;
+    Pump(2);
+    ASSERT_EQ(m_Presenter->GetWaiting().size(), 1u);
+    EXPECT_EQ(m_Presenter->GetWaiting()[0]->GetTitle(), "late");
     EXPECT_TRUE(m_Presenter->PressWaiting(0));
     EXPECT_TRUE(m_Listener.presses.empty());
 }

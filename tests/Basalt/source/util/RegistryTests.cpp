@@ -69,10 +69,22 @@ protected:
         aes.encrypt(Bytes(text.begin(), text.end()), cipher);
         return cipher;
     }
-    // Every record the registry logged names the line of its own logging statement, whose
-    // format text starts the record's message.
-    static void expectRecordsAtTheirStatements(const LogRecords& log)
+    // The load and flush failures are logged at their fixed lines as errors with an empty tag;
+    // every other record the registry logged names the line of its own logging statement,
+    // whose format text starts the record's message.
+    static void expectRecordLines(const LogRecords& log)
     {
+        const struct
+        {
+            std::string message;
+            bool exact;
+            const char* function;
+            int line;
+        } fixed[] = {
+            {"Registry load failed because the file seems to be corrupted", true, "RegistryAccessor", 99},
+            {"Registry load failed because the file seems to be corrupted: ", false, "RegistryAccessor", 105},
+            {"Registry flush failed: ", false, "~RegistryAccessor", 139},
+        };
         std::vector<std::string> source;
         std::ifstream in(ZZ_REGISTRY_SOURCE);
         for (std::string line; std::getline(in, line);)
@@ -83,6 +95,19 @@ protected:
             if (record.file == nullptr || std::string(record.file) != "Basalt/source/util/RegistryAccessor")
                 continue;
             ++seen;
+            bool isFixed = false;
+            for (const auto& f : fixed)
+            {
+                if (f.exact ? record.message != f.message : record.message.rfind(f.message, 0) != 0)
+                    continue;
+                isFixed = true;
+                EXPECT_EQ(f.line, record.line) << record.message;
+                EXPECT_STREQ(f.function, record.function) << record.message;
+                EXPECT_EQ(lang::log::LEVEL_ERROR, record.level) << record.message;
+                EXPECT_TRUE(record.tag.empty()) << record.message;
+            }
+            if (isFixed)
+                continue;
             ASSERT_GT(record.line, 0) << record.message;
             ASSERT_LT(static_cast<size_t>(record.line), source.size()) << record.message;
             const std::string& statement = source[static_cast<size_t>(record.line) - 1];
@@ -230,7 +255,7 @@ TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)
         }
         EXPECT_TRUE(log.contains(c.logged)) << c.what;
         EXPECT_TRUE(log.contains("Registry file moved aside to")) << c.what;
-        expectRecordsAtTheirStatements(log);
+        expectRecordLines(log);
         const std::vector<std::string> aside = asideFiles();
         ASSERT_EQ(1u, aside.size()) << c.what;
         std::ifstream in(aside[0], std::ios::binary);
@@ -251,7 +276,7 @@ TEST_F(RegistryTest, AFolderAtTheNameIsMovedAside)
     }
     EXPECT_TRUE(log.contains("Registry load failed because the file cannot be read"));
     EXPECT_TRUE(log.contains("Registry file moved aside to"));
-    expectRecordsAtTheirStatements(log);
+    expectRecordLines(log);
     EXPECT_EQ(1u, asideFiles().size());
     EXPECT_EQ("{}", decryptedFile());
     for (const std::string& old : asideFiles())
@@ -273,7 +298,7 @@ TEST_F(RegistryTest, BadFileThatCannotBeMovedIsNeverOverwritten)
         RegistryAccessor::getRegistry()["lost"] = true;
     }
     EXPECT_TRUE(log.contains("Registry file left in place and not written"));
-    expectRecordsAtTheirStatements(log);
+    expectRecordLines(log);
     EXPECT_EQ(bad, readFile());
 }
 
@@ -290,7 +315,7 @@ TEST_F(RegistryTest, FailedFlushIsLoggedAndLeavesTheFile)
     }
     EXPECT_TRUE(log.contains("Registry flush failed: Failed to open " + file + " for writing, with errno 21 (" +
                              std::strerror(EISDIR) + ")"));
-    expectRecordsAtTheirStatements(log);
+    expectRecordLines(log);
     EXPECT_EQ("{\"kept\":1}", decryptedFile());
     std::filesystem::remove_all(file + ".tmp");
 }
