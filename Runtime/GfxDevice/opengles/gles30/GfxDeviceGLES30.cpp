@@ -399,10 +399,7 @@ void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float color[4], float dep
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (bits != 0 && !SkipsBackBufferDraw())
-    {
-        BeforeBackBufferChange();
         glClear(bits);
-    }
 }
 
 void GfxDeviceGLES30::ApplyFrontFace()
@@ -789,8 +786,6 @@ FramebufferCacheGLES30& GfxDeviceGLES30::GetFramebufferCache()
 
 void GfxDeviceGLES30::SetDefaultFramebuffer(const FramebufferGLES30* framebuffer)
 {
-    if (framebuffer != m_DefaultFramebuffer && m_CapturesInBackBuffer != 0)
-        CopyCapturesOutOfBackBuffer();
     m_DefaultFramebuffer = framebuffer;
     SetDefaultFramebufferForBinding(framebuffer);
 }
@@ -1037,10 +1032,7 @@ void GfxDeviceGLES30::BeginFrame()
     glClearStencil(0);
     glClearDepthf(1.0f);
     if (!SkipsBackBufferDraw())
-    {
-        BeforeBackBufferChange();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
     glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
@@ -1188,19 +1180,13 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
 void GfxDeviceGLES30::DrawArrays(uint32_t mode, int32_t first, int32_t count)
 {
     if (!SkipsBackBufferDraw())
-    {
-        BeforeBackBufferChange();
         glDrawArrays(GLenum(mode), first, count);
-    }
 }
 
 void GfxDeviceGLES30::DrawElements(uint32_t mode, int32_t count, const void* indices)
 {
     if (!SkipsBackBufferDraw())
-    {
-        BeforeBackBufferChange();
         glDrawElements(GLenum(mode), count, GL_UNSIGNED_SHORT, indices);
-    }
 }
 
 void GfxDeviceGLES30::SkipDrawCall()

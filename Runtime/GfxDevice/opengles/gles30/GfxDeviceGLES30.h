@@ -264,9 +264,9 @@ private:
     RenderSurfaceGLES30* m_BackBufferDepthDummy = nullptr;
     bool m_FrameInProgress = false;
 
-    // Frame captures (BeginFrameCapture): read from the back buffer once its fence is
-    // passed, or from a copy of their own when the back buffer is drawn to before that. A
-    // record whose handle is 0 is free and keeps its copy's renderbuffer for the next one.
+    // Frame captures (BeginFrameCapture): copied aside at once, the copy read once its fence
+    // has passed. A record whose handle is 0 is free and keeps its copy's renderbuffer for
+    // the next one.
     struct FrameCaptureGLES30
     {
         uint32_t handle = 0;
@@ -274,26 +274,17 @@ private:
         int32_t y = 0;
         int32_t width = 0;
         int32_t height = 0;
-        int32_t attachment = 0;
-        bool inBackBuffer = false;
-        void* fence = nullptr; // the frame's, then the copy's
+        void* fence = nullptr; // the copy's
         uint32_t framebuffer = 0;
         uint32_t renderbuffer = 0;
         int32_t copyWidth = 0;
         int32_t copyHeight = 0;
     };
     FrameCaptureGLES30* FindFrameCapture(uint32_t handle);
-    void CopyCapturesOutOfBackBuffer();
-    // Before anything draws to or replaces the back buffer.
-    void BeforeBackBufferChange()
-    {
-        if (m_CapturesInBackBuffer != 0 && m_ActiveFramebuffer == m_DefaultFramebuffer) [[unlikely]]
-            CopyCapturesOutOfBackBuffer();
-    }
+    void CopyFrameCapture(FrameCaptureGLES30& capture, int attachment);
     void DeleteFrameCaptures(bool namesLive);
     std::vector<FrameCaptureGLES30> m_FrameCaptures;
     uint32_t m_LastFrameCaptureHandle = 0;
-    int32_t m_CapturesInBackBuffer = 0;
     int8_t m_ReadsRowsReversed = -1; // -1: not asked yet
 };
 

@@ -14,9 +14,6 @@
 #include <algorithm>
 #include <limits>
 #include <vector>
-#include <ctime>
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -154,13 +151,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int
         if (surface->samples < 2)
         {
             glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + k));
-            timespec a, b, c; clock_gettime(CLOCK_MONOTONIC, &a);
-            glFinish();
-            clock_gettime(CLOCK_MONOTONIC, &b);
             glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-            clock_gettime(CLOCK_MONOTONIC, &c);
-            auto ms = [](timespec p, timespec q) { return (q.tv_sec-p.tv_sec)*1e3+(q.tv_nsec-p.tv_nsec)*1e-6; };
-            fprintf(stderr, "FINISH %.2f ms read %.2f ms fmt %x\n", ms(a,b), ms(b,c), surface->GetInternalFormat());
             return true;
         }
         const FramebufferGLES30* resolved = GetFramebufferCache().GetTemporaryFramebuffer(
@@ -196,7 +187,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int
 
 uint32_t GfxDeviceGLES30::BeginFrameCapture(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    // The back buffer only: nothing draws to it before its captures are read or copied.
+    // The back buffer only.
     const FramebufferGLES30* active = m_ActiveFramebuffer;
     if (active == nullptr || active != m_DefaultFramebuffer || width <= 0 || height <= 0)
         return 0;
@@ -223,11 +214,9 @@ uint32_t GfxDeviceGLES30::BeginFrameCapture(int32_t x, int32_t y, int32_t width,
     capture->y = y;
     capture->width = width;
     capture->height = height;
-    capture->attachment = k;
-    capture->inBackBuffer = true;
-    ++m_CapturesInBackBuffer;
-    // The frame is drawn while the caller goes on; the fence tells when.
-    capture->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Copied at once: whatever reaches the back buffer later, by any path, cannot reach the
+    // capture. The copy is drawn while the caller goes on; its fence tells when.
+    CopyFrameCapture(*capture, k);
     glFlush();
     return capture->handle;
 }
@@ -257,49 +246,38 @@ struct BindingsScope
 };
 } // namespace
 
-void GfxDeviceGLES30::CopyCapturesOutOfBackBuffer()
+void GfxDeviceGLES30::CopyFrameCapture(FrameCaptureGLES30& capture, int attachment)
 {
-    const FramebufferGLES30* back = m_DefaultFramebuffer;
     const BindingsScope bindings;
-    for (FrameCaptureGLES30& capture : m_FrameCaptures)
+    if (capture.copyWidth != capture.width || capture.copyHeight != capture.height)
     {
-        if (capture.handle == 0 || !capture.inBackBuffer)
-            continue;
-        capture.inBackBuffer = false;
-        if (capture.copyWidth != capture.width || capture.copyHeight != capture.height)
-        {
-            if (capture.renderbuffer == 0)
-                glGenRenderbuffers(1, &capture.renderbuffer);
-            if (capture.framebuffer == 0)
-                glGenFramebuffers(1, &capture.framebuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, capture.renderbuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, capture.width, capture.height);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, capture.framebuffer);
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, capture.renderbuffer);
-            capture.copyWidth = capture.width;
-            capture.copyHeight = capture.height;
-        }
-        if (back == nullptr)
-            continue;
-        // The copy is upside down: a mirrored blit is drawn by the rasteriser after the
-        // frame, where a straight one may be a copy that waits for the frame first. Blits
-        // are scissored.
-        const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-        if (scissored)
-            glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, back->name);
-        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + capture.attachment));
+        if (capture.renderbuffer == 0)
+            glGenRenderbuffers(1, &capture.renderbuffer);
+        if (capture.framebuffer == 0)
+            glGenFramebuffers(1, &capture.framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, capture.renderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, capture.width, capture.height);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, capture.framebuffer);
-        BlitColor(capture.x, capture.y, capture.x + capture.width, capture.y + capture.height, 0, capture.height,
-                  capture.width, 0);
-        if (scissored)
-            glEnable(GL_SCISSOR_TEST);
-        if (capture.fence != nullptr)
-            glDeleteSync(static_cast<GLsync>(capture.fence));
-        capture.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, capture.renderbuffer);
+        capture.copyWidth = capture.width;
+        capture.copyHeight = capture.height;
     }
-    m_CapturesInBackBuffer = 0;
-    glFlush();
+    // The copy is upside down: a mirrored blit is drawn by the rasteriser after the frame,
+    // where a straight one may be a copy that waits for the frame first. Blits are
+    // scissored.
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored)
+        glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_DefaultFramebuffer->name);
+    glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + attachment));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, capture.framebuffer);
+    BlitColor(capture.x, capture.y, capture.x + capture.width, capture.y + capture.height, 0, capture.height,
+              capture.width, 0);
+    if (scissored)
+        glEnable(GL_SCISSOR_TEST);
+    if (capture.fence != nullptr)
+        glDeleteSync(static_cast<GLsync>(capture.fence));
+    capture.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 GfxDeviceGLES30::FrameCaptureGLES30* GfxDeviceGLES30::FindFrameCapture(uint32_t handle)
@@ -336,30 +314,15 @@ bool GfxDeviceGLES30::FinishFrameCapture(uint32_t handle, uint8_t* rgba32)
         capture->fence = nullptr;
     }
     capture->handle = 0;
-    const bool inBackBuffer = capture->inBackBuffer;
-    capture->inBackBuffer = false;
-    if (inBackBuffer)
-        --m_CapturesInBackBuffer;
-    const FramebufferGLES30* source = inBackBuffer ? m_DefaultFramebuffer : nullptr;
-    if (rgba32 == nullptr || (inBackBuffer && source == nullptr))
+    if (rgba32 == nullptr)
         return false;
+    // The copy upside down, read upside down again: rows bottom first.
     const BindingsScope bindings;
-    if (inBackBuffer)
-    {
-        // Untouched since the frame: read straight from the back buffer.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, source->name);
-        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + capture->attachment));
-        glReadPixels(capture->x, capture->y, capture->width, capture->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    }
-    else
-    {
-        // The copy upside down, read upside down again: rows bottom first.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, capture->framebuffer);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
-        glReadPixels(0, 0, capture->width, capture->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-        glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
-    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, capture->framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 1);
+    glReadPixels(0, 0, capture->width, capture->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, 0);
     return true;
 }
 
@@ -376,7 +339,6 @@ void GfxDeviceGLES30::DeleteFrameCaptures(bool namesLive)
                 glDeleteRenderbuffers(1, &entry.renderbuffer);
         }
     m_FrameCaptures.clear();
-    m_CapturesInBackBuffer = 0;
 }
 
 bool GfxDeviceGLES30::ReadbackImage(GfxReadbackImage& image, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -219,19 +219,29 @@ TEST_F(ReadbackGLES30Test, GrabCopiesWhenFormatsAllowElseBlits)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// A frame capture is the frame as it stood when taken: read from the back buffer while
-// nothing draws to it, or from its own copy once something does (a scissored clear here,
-// which must not clip the copy), rows bottom first in both, the bindings left as they were.
+// A frame capture is the frame as it stood when taken, whatever reaches the back buffer
+// before it is read: nothing, the device's clears (a scissored one here, which must not clip
+// the copy), or a write the device never sees; rows bottom first, the bindings left as they
+// were.
 TEST_F(ReadbackGLES30Test, FrameCaptureKeepsTheFrameItWasTakenFrom)
 {
     GfxDeviceGLES30& device = Device();
     const float black[4] = {0, 0, 0, 1};
+    enum class After
+    {
+        kNothingDrawn,
+        kDeviceClears,
+        kStraightGLClear
+    };
     struct Case
     {
         const char* name;
-        bool drawnBeforeRead;
+        After after;
+        bool backBufferBlack;
     };
-    for (const Case c : {Case{"read from the back buffer", false}, Case{"read from its copy", true}})
+    for (const Case c : {Case{"nothing drawn before the read", After::kNothingDrawn, false},
+                         Case{"the device clears before the read", After::kDeviceClears, true},
+                         Case{"a clear past the device before the read", After::kStraightGLClear, true}})
     {
         SCOPED_TRACE(c.name);
         device.SetBackBufferDrawn(true);
@@ -248,17 +258,22 @@ TEST_F(ReadbackGLES30Test, FrameCaptureKeepsTheFrameItWasTakenFrom)
 
         const uint32_t capture = device.BeginFrameCapture(2, 1, 12, 10);
         ASSERT_NE(capture, 0u);
-        if (c.drawnBeforeRead)
+        switch (c.after)
         {
+        case After::kNothingDrawn:
+            device.SetBackBufferDrawn(false);
+            device.Clear(kClearColor, black, 1.0f, 0);
+            break;
+        case After::kDeviceClears:
             device.SetScissorRect(0, 0, 4, 4);
             device.Clear(kClearColor, black, 1.0f, 0);
             device.DisableScissor();
             device.Clear(kClearColor, black, 1.0f, 0);
-        }
-        else
-        {
-            device.SetBackBufferDrawn(false);
-            device.Clear(kClearColor, black, 1.0f, 0);
+            break;
+        case After::kStraightGLClear:
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            break;
         }
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -274,7 +289,7 @@ TEST_F(ReadbackGLES30Test, FrameCaptureKeepsTheFrameItWasTakenFrom)
 
         uint8_t pixel[4] = {};
         ASSERT_TRUE(device.CaptureScreenshot(8, 8, 1, 1, pixel));
-        EXPECT_TRUE(Near(pixel, c.drawnBeforeRead ? 0 : 255, 0, 0, 255)) << "the back buffer after the capture";
+        EXPECT_TRUE(Near(pixel, c.backBufferBlack ? 0 : 255, 0, 0, 255)) << "the back buffer after the capture";
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
