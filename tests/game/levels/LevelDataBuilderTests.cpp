@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -443,7 +444,19 @@ TEST_F(LevelDataBuilderTest, ATerrainImageBecomesTheEdgeControlTexture)
     ASSERT_NE(built, nullptr);
     SurfaceEdge* edge = built->GetComponent<GroundSurface>()->get_EdgeBuilder();
     ASSERT_EQ(1, edge->controlTextures->get_Count());
-    EXPECT_EQ(8, edge->controlTextures->Get(0)->get_width()) << "the image decides the size";
+    Texture2D* image = edge->controlTextures->Get(0);
+    EXPECT_EQ(8, image->get_width()) << "the image decides the size";
+    const ::Texture2D* native = ScriptingObjectToNative<::Texture2D>(reinterpret_cast<ScriptingObjectPtr>(image));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(1, native->GetFilterMode()) << "bilinear";
+    EXPECT_EQ(1, native->GetWrapMode()) << "clamped";
+    EXPECT_EQ(1, native->GetAnisoLevel());
+    EXPECT_FALSE(native->HasMipMap());
+    // The edge's materials are made again from the new texture list.
+    Managed::Array<Material*>* materials = edge->get_EdgeRenderer()->get_sharedMaterials();
+    ASSERT_TRUE(materials != nullptr && materials->Length() == 1);
+    ASSERT_TRUE(IsAlive((*materials)[0]));
+    EXPECT_EQ(image, (*materials)[0]->GetTexture(Managed::NewString(SurfaceDefaults::controlTextureProperty)));
 }
 // The collider child joins the ground layer, except under a piece that is itself on the
 // surface layer, whose collider child keeps its own.
