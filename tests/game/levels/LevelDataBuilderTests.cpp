@@ -247,6 +247,10 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
     // A flagged image of no bytes does not load either.
     LevelData noBytes = badImage;
     noBytes.roots[0].terrain.image.emplace();
+    // A terrain record on an instance that carries no ground surface.
+    LevelData noSurface;
+    noSurface.roots.push_back(ObjectNode("Stray", 0));
+    noSurface.roots[0].recordKind = 1;
     MakeGroundPrefab();
     m_Builder->set_References(LevelDataBuilder::ReferenceList::New());
     m_Builder->references->Add(nullptr);
@@ -263,6 +267,7 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
         {"description", LevelDataFormat::Write(badDescription), "at the node at byte"},
         {"image", LevelDataFormat::Write(badImage), "image does not load"},
         {"image of no bytes", LevelDataFormat::Write(noBytes), "image does not load"},
+        {"terrain without a ground surface", LevelDataFormat::Write(noSurface), "has no ground surface"},
     };
     for (const BadLevel& bad : cases)
     {
@@ -320,6 +325,7 @@ TEST_F(LevelDataBuilderTest, TerrainPiecesRebuildTheirSurfaceFromTheRecord)
     other.recordKind = 1;
     other.terrain = SquarePiece();
     other.terrain.fillTextureIndex = 2;
+    other.terrain.edges[0].textureIndex = 2;
     other.terrain.collider = false;
     level.roots = {ground, other};
     ASSERT_TRUE(m_Builder->BuildFromBytes(LevelBytes(level)));
@@ -360,6 +366,9 @@ TEST_F(LevelDataBuilderTest, TerrainPiecesRebuildTheirSurfaceFromTheRecord)
     EXPECT_FLOAT_EQ(0.5F, entry->size.y);
     EXPECT_TRUE(entry->flag);
     EXPECT_FLOAT_EQ(0.7F, entry->param);
+    GroundSurface::TextureList* entriesB = b->GetComponent<GroundSurface>()->Textures();
+    ASSERT_LE(1, entriesB->get_Count());
+    EXPECT_EQ(nullptr, entriesB->Get(0)->texture) << "an edge entry on an object that is no texture has none";
 
     Transform* collider = a->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
     ASSERT_TRUE(IsAlive(collider));
