@@ -959,6 +959,20 @@ TEST_F(CodeEntryTest, ASubmitWhileARequestIsPendingOnlyShowsTheBusyMessage)
     EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
 }
 
+// The check's answer is heard only while the screen is shown.
+TEST_F(CodeEntryTest, AHiddenScreenDoesNotHearTheCheckResult)
+{
+    m_Screen->state = 1;
+    m_Screen->HideScreen();
+    m_Hub->RaiseCheckResultEvent(1);
+    EXPECT_EQ(1, m_Screen->state);
+    EXPECT_FALSE(m_Screen->validMark->get_activeSelf());
+    m_Screen->get_gameObject()->SetActive(true);
+    m_Hub->RaiseCheckResultEvent(1);
+    EXPECT_EQ(2, m_Screen->state);
+    EXPECT_TRUE(m_Screen->validMark->get_activeSelf());
+}
+
 // A new message replaces the one shown: the earlier popup goes.
 TEST_F(CodeEntryTest, ANewMessageReplacesTheOneShown)
 {
