@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -246,6 +247,10 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
     // A flagged image of no bytes does not load either.
     LevelData noBytes = badImage;
     noBytes.roots[0].terrain.image.emplace();
+    // A terrain record on an instance that carries no ground surface.
+    LevelData noSurface;
+    noSurface.roots.push_back(ObjectNode("Stray", 0));
+    noSurface.roots[0].recordKind = 1;
     MakeGroundPrefab();
     m_Builder->set_References(LevelDataBuilder::ReferenceList::New());
     m_Builder->references->Add(nullptr);
@@ -262,6 +267,7 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
         {"description", LevelDataFormat::Write(badDescription), "at the node at byte"},
         {"image", LevelDataFormat::Write(badImage), "image does not load"},
         {"image of no bytes", LevelDataFormat::Write(noBytes), "image does not load"},
+        {"terrain without a ground surface", LevelDataFormat::Write(noSurface), "has no ground surface"},
     };
     for (const BadLevel& bad : cases)
     {
@@ -319,6 +325,7 @@ TEST_F(LevelDataBuilderTest, TerrainPiecesRebuildTheirSurfaceFromTheRecord)
     other.recordKind = 1;
     other.terrain = SquarePiece();
     other.terrain.fillTextureIndex = 2;
+    other.terrain.edges[0].textureIndex = 2;
     other.terrain.collider = false;
     level.roots = {ground, other};
     ASSERT_TRUE(m_Builder->BuildFromBytes(LevelBytes(level)));
@@ -359,6 +366,9 @@ TEST_F(LevelDataBuilderTest, TerrainPiecesRebuildTheirSurfaceFromTheRecord)
     EXPECT_FLOAT_EQ(0.5F, entry->size.y);
     EXPECT_TRUE(entry->flag);
     EXPECT_FLOAT_EQ(0.7F, entry->param);
+    GroundSurface::TextureList* entriesB = b->GetComponent<GroundSurface>()->Textures();
+    ASSERT_LE(1, entriesB->get_Count());
+    EXPECT_EQ(nullptr, entriesB->Get(0)->texture) << "an edge entry on an object that is no texture has none";
 
     Transform* collider = a->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
     ASSERT_TRUE(IsAlive(collider));
@@ -443,7 +453,19 @@ TEST_F(LevelDataBuilderTest, ATerrainImageBecomesTheEdgeControlTexture)
     ASSERT_NE(built, nullptr);
     SurfaceEdge* edge = built->GetComponent<GroundSurface>()->get_EdgeBuilder();
     ASSERT_EQ(1, edge->controlTextures->get_Count());
-    EXPECT_EQ(8, edge->controlTextures->Get(0)->get_width()) << "the image decides the size";
+    Texture2D* image = edge->controlTextures->Get(0);
+    EXPECT_EQ(8, image->get_width()) << "the image decides the size";
+    const ::Texture2D* native = ScriptingObjectToNative<::Texture2D>(reinterpret_cast<ScriptingObjectPtr>(image));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(1, native->GetFilterMode()) << "bilinear";
+    EXPECT_EQ(1, native->GetWrapMode()) << "clamped";
+    EXPECT_EQ(1, native->GetAnisoLevel());
+    EXPECT_FALSE(native->HasMipMap());
+    // The edge's materials are made again from the new texture list.
+    Managed::Array<Material*>* materials = edge->get_EdgeRenderer()->get_sharedMaterials();
+    ASSERT_TRUE(materials != nullptr && materials->Length() == 1);
+    ASSERT_TRUE(IsAlive((*materials)[0]));
+    EXPECT_EQ(image, (*materials)[0]->GetTexture(Managed::NewString(SurfaceDefaults::controlTextureProperty)));
 }
 // The collider child joins the ground layer, except under a piece that is itself on the
 // surface layer, whose collider child keeps its own.

@@ -1066,6 +1066,36 @@ TEST_F(GlowOverlayTest, ASetUpWithoutItsShapeOrGlowEffectStillEndsAndPlacesWhatI
     EXPECT_NEAR(start.y + 1.5F, grid->get_transform()->get_position().y, 1e-5F) << "and placed over the grid";
 }
 
+// With its level-state switch clear the controller ignores the run and the return to
+// building: the grid glow stays lit, nothing gets a glow, and an overlay switched on stays on.
+TEST_F(GlowOverlayTest, WithoutTheLevelStateSwitchARunChangesNoGlowAndNoLook)
+{
+    LevelManager* level = BeginRunOverGround();
+    GameObject* zoneObject = Make("zone");
+    zoneObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    zoneObject->AddComponent<TriggerZone>();
+    auto* controller = Make("power-up B")->AddComponent<GlowOverlayController>();
+    controller->reactsToLevelState = false;
+    RunGameFrame(0.02);
+    controller->Setup(level);
+    MeshEffect* grid = FieldOf<MeshEffect*>(controller, "gridGlow");
+    ASSERT_TRUE(IsAlive(grid));
+    grid->set_Enabled(true);
+    controller->Toggle();
+    ASSERT_TRUE(controller->get_IsOn());
+
+    level->SetGameState(1);
+    level->SetGameState(6);
+    RunGameFrame(0.02);
+    EXPECT_TRUE(grid->get_Enabled());
+    EXPECT_FALSE(FieldOf<bool>(controller, "switchedOnForRun"));
+    ContraptionPart* main = level->get_ContraptionRunning()->FindPartOfType10();
+    EXPECT_EQ(nullptr, main->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
+    EXPECT_EQ(nullptr, zoneObject->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
+    level->SetGameState(1);
+    EXPECT_TRUE(controller->get_IsOn());
+}
+
 // ---- Snapshot ----
 
 // Frames the camera roll was asked to keep for a snapshot.

@@ -2486,6 +2486,37 @@ TEST_F(BlowerTest, WithoutABoxItsStreamFailsWithANullReference)
     EXPECT_EQ(0u, RaisedBy([&] { blower->AimAt(Vector3(1.0F, 1.0F, 0.0F)); }).find("System.NullReferenceException"));
 }
 
+// A body destroyed in the stream is dropped at the next physics step, and the body listed after
+// it is still pushed in that step.
+TEST_F(BlowerTest, ABodyGoneFromTheStreamIsDroppedAndTheNextIsStillPushed)
+{
+    Blower* blower = MakeBlower(Vector3(-250.0F, 200.0F, 0.0F));
+    blower->alwaysOn = true;
+    const auto tagged = [this](Vector3 at)
+    {
+        GameObject* body = Body(at, 1.0F);
+        body->set_tag(Managed::NewString(LevelNames::kBlowerBodyTag));
+        BodyOf(body)->set_useGravity(false);
+        return body;
+    };
+    GameObject* first = tagged(Vector3(-250.0F, 203.0F, 0.0F));
+    Frames(2);
+    GameObject* second = tagged(Vector3(-249.0F, 205.0F, 0.0F));
+    Frames(2);
+    ASSERT_EQ(2, Bodies(blower));
+    ASSERT_EQ(BodyOf(first), FieldOf<Blower::BodyList*>(blower, "bodies")->Get(0)) << "listed first";
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    Frames(30);
+    ASSERT_TRUE(Active(blower));
+
+    ZozezEngine::Object::DestroyImmediate(first);
+    BodyOf(second)->set_velocity(Vector3());
+    second->get_transform()->set_position(Vector3(-249.0F, 205.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, Bodies(blower));
+    EXPECT_NEAR(10.0F * 0.02F, BodyOf(second)->get_velocity().y, 0.01F) << "full power for one step";
+}
+
 TEST_F(BlowerTest, PartsAreAdmittedByClassAndPairing)
 {
     auto* balloonPart = MakePart<TetheredPart>(1);

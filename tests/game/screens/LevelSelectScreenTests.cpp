@@ -1,8 +1,8 @@
 // The level selection screen: the level labels, the page count and the stored page, the
 // swipe that snaps back or turns the page, the swipe notification's gates, the notices taken
 // at the start, the buttons' looks from the progress, the side buttons and the scenes they
-// lead to, opening a level (the intro first), the block purchase, and the bonus marker beside
-// the grid.
+// lead to, the page indicators, the row banner and the front panel, opening a level (the intro
+// first), the block purchase, and the bonus marker beside the grid.
 
 #include "game/services/Services.h"
 #include "tests/game/FieldOf.h"
@@ -622,6 +622,94 @@ TEST_F(LevelSelectScreenTest, ANewlyUnlockedBlockBurstsOnceAtTheNextStart)
     EXPECT_EQ(1u, bursts().size()) << "no second burst";
     for (GameObject* burst : bursts())
         ZozezEngine::Object::DestroyImmediate(burst);
+}
+
+// One indicator a page in a row under the grid, named by its page; the current page's shows
+// its first state, the others their second, and they follow the page.
+TEST_F(LevelSelectScreenTest, ThePageIndicatorsStandInARowUnderTheGridAndFollowThePage)
+{
+    LevelSelectScreen* screen = Open(45);
+    ASSERT_EQ(3, screen->pageCount);
+    Transform* holder = screen->get_transform()->Find(Str(LevelSelectScreen::kIndicatorHolder));
+    ASSERT_TRUE(IsAlive(holder));
+    EXPECT_EQ(Vector3(0.0F, -10.0F / 1.25F, 0.0F), holder->get_localPosition()) << "an orthographic size of 10";
+    ASSERT_EQ(3, holder->get_childCount());
+    const auto shown = [screen]
+    {
+        std::string states;
+        for (TwoStateToggle* toggle : *screen->pageIndicators)
+            states += toggle->first->get_activeSelf() && !toggle->second->get_activeSelf() ? 'A' : 'B';
+        return states;
+    };
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Transform* indicator = holder->GetChild(i);
+        EXPECT_EQ(LevelSelectScreen::kIndicatorPrefix + std::to_string(i), Utf8(indicator->get_gameObject()->get_name()));
+        EXPECT_EQ(screen->pageIndicators->get_Item(i)->get_transform(), indicator);
+        const Vector3 p = indicator->get_localPosition();
+        EXPECT_NEAR(-0.5F * 3.0F * 1.2F + 1.2F * float(i), p.x, 1e-5F) << i;
+        EXPECT_FLOAT_EQ(0.0F, p.y);
+        EXPECT_FLOAT_EQ(-95.0F, p.z);
+    }
+    EXPECT_EQ("ABB", shown());
+    screen->MovePage(1);
+    EXPECT_EQ("BAB", shown());
+    screen->MovePage(5);
+    EXPECT_EQ("BBA", shown()) << "clamped to the last page";
+}
+
+// The first button of a block the player cannot reach yet gets the row banner, and a block's
+// purchase widget lies over its row the same way: two cells to the right of the first button,
+// stretched over the row's width.
+TEST_F(LevelSelectScreenTest, AnUnreachableBlocksFirstButtonCarriesABannerOverItsRow)
+{
+    GameObject* banner = Make("row banner");
+    m_Data->rowBannerPrefab = banner;
+    GameObject* widget = Make("block purchase");
+    widget->get_transform()->set_localScale(Vector3(2.0F, 1.0F, 1.0F));
+    m_Data->blockPurchasePrefab = widget;
+    LevelSelectScreen* screen = Open(15);
+    ItemGrid::ItemList* buttons = screen->pageContainer->get_Items();
+    // One cell in world units (20 units of height on 768 pixels); the buttons' colliders are 1 wide.
+    const float w = LevelSelectScreen::GetCellSize() * 20.0F / 768.0F;
+    const float stretch = (1.0F + 4.0F * w) / (1.0F + 16.666666F);
+    const auto fitted = [&](Transform* made, float prefabScale)
+    {
+        ASSERT_TRUE(IsAlive(made));
+        const Vector3 p = made->get_localPosition();
+        EXPECT_NEAR(2.0F * w, p.x, 1e-4F);
+        EXPECT_NEAR(0.0F, p.y, 1e-4F);
+        EXPECT_NEAR(1.0F, p.z, 1e-4F);
+        EXPECT_NEAR(prefabScale * stretch, made->get_localScale().x, 1e-4F);
+        EXPECT_FLOAT_EQ(1.0F, made->get_localScale().y);
+    };
+    // Nothing is completed: the second block is reached through the first level, the third is not.
+    for (int32_t first : {0, 5})
+        EXPECT_FALSE(IsAlive(buttons->get_Item(first)->get_transform()->Find(Str("row banner(Clone)")))) << first;
+    {
+        SCOPED_TRACE("banner");
+        fitted(buttons->get_Item(10)->get_transform()->Find(Str("row banner(Clone)")), 1.0F);
+    }
+    GameObject* fifth = buttons->get_Item(5);
+    screen->AddPurchaseButton(fifth, 1);
+    SCOPED_TRACE("purchase widget");
+    fitted(fifth->get_transform()->Find(Str("block purchase(Clone)")), 2.0F);
+}
+
+// Under flag D the front panel button opens the panel, and the grid takes no drag meanwhile.
+TEST_F(LevelSelectScreenTest, TheFrontPanelOpensOnlyUnderFlagDAndHoldsTheGrid)
+{
+    LevelSelectScreen* screen = Open(30);
+    Settle();
+    m_Settings->settings->flagD = false;
+    screen->OnShowFrontPanel();
+    EXPECT_FALSE(screen->dialogOpen);
+    m_Settings->settings->flagD = true;
+    screen->OnShowFrontPanel();
+    EXPECT_TRUE(screen->dialogOpen);
+    Drag(600.0F, -300.0F);
+    EXPECT_EQ(0, screen->page) << "no page turns under the panel";
+    EXPECT_FALSE(screen->dragging);
 }
 
 TEST_F(LevelSelectScreenTest, TheBlockPurchaseWidgetPaysOrUnlocksAndItsDialogHoldsTheScreen)

@@ -959,6 +959,33 @@ TEST_F(CodeEntryTest, ASubmitWhileARequestIsPendingOnlyShowsTheBusyMessage)
     EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf());
 }
 
+// The check's answer is heard only while the screen is shown.
+TEST_F(CodeEntryTest, AHiddenScreenDoesNotHearTheCheckResult)
+{
+    m_Screen->state = 1;
+    m_Screen->HideScreen();
+    m_Hub->RaiseCheckResultEvent(1);
+    EXPECT_EQ(1, m_Screen->state);
+    EXPECT_FALSE(m_Screen->validMark->get_activeSelf());
+    m_Screen->get_gameObject()->SetActive(true);
+    m_Hub->RaiseCheckResultEvent(1);
+    EXPECT_EQ(2, m_Screen->state);
+    EXPECT_TRUE(m_Screen->validMark->get_activeSelf());
+}
+
+// A new message replaces the one shown: the earlier popup goes.
+TEST_F(CodeEntryTest, ANewMessageReplacesTheOneShown)
+{
+    m_Screen->ShowMessage(Str(CodeEntryScreen::kBusyKey), nullptr, true);
+    GameObject* earlier = m_Screen->messagePopup;
+    ASSERT_TRUE(IsAlive(earlier));
+    m_Screen->ShowMessage(Str(CodeEntryScreen::kErrorKey), nullptr, true);
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(earlier));
+    ASSERT_TRUE(IsAlive(m_Screen->messagePopup));
+    EXPECT_EQ(CodeEntryScreen::kErrorKey, MessageText());
+}
+
 // The message stands 1.5 units before the tagged camera; with a picture, the popup's picture
 // child goes up to height 2.5 and a copy of the picture under the popup to height -1.
 TEST_F(CodeEntryTest, ARedeemedItemsPictureHangsUnderTheMessageInFrontOfTheCamera)
