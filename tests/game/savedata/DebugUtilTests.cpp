@@ -32,8 +32,8 @@ void RecordDebugBreak()
     ++s_DebugBreaks;
 }
 
-void RecordDebugLine(const ZozezEngine::Vector3* start, const ZozezEngine::Vector3* end, const ZozezEngine::Color* color,
-                float duration, int32_t depthTest)
+void RecordDebugLine(const ZozezEngine::Vector3* start, const ZozezEngine::Vector3* end,
+                     const ZozezEngine::Color* color, float duration, int32_t depthTest)
 {
     char text[512];
     std::snprintf(text, sizeof(text), "(%g,%g,%g)-(%g,%g,%g) rgba(%g,%g,%g,%g) %gs depth %d", start->x, start->y,

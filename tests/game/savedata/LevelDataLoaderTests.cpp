@@ -335,11 +335,11 @@ TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
     EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
     // The flag's other schema forms read too.
     EXPECT_EQ("(1,2,3,1,f)(0,0,10,0,-)",
-              ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(
-                  "<ContraptionDataset><ContraptionDatasetList>"
-                  "<ContraptionDatasetUnit x=\"1\" y=\"2\" partType=\"3\" rot=\"1\" flipped=\"1\" />"
-                  "<ContraptionDatasetUnit x=\"0\" y=\"0\" partType=\"10\" rot=\"0\" flipped=\"0\" />"
-                  "</ContraptionDatasetList></ContraptionDataset>"))));
+              ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(
+                  TextAssetOf("<ContraptionDataset><ContraptionDatasetList>"
+                              "<ContraptionDatasetUnit x=\"1\" y=\"2\" partType=\"3\" rot=\"1\" flipped=\"1\" />"
+                              "<ContraptionDatasetUnit x=\"0\" y=\"0\" partType=\"10\" rot=\"0\" flipped=\"0\" />"
+                              "</ContraptionDatasetList></ContraptionDataset>"))));
     // An asset holding a saved file's bytes is not read through the cipher.
     const std::string encrypted =
         Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))->Encrypt(Bytes(withMark)));
