@@ -160,6 +160,28 @@ TEST_F(BindingTest, InvalidBindingsReportFalseAndCannotBeCalled)
     binding->SetComponentName(Str(""));
     EXPECT_FALSE(binding->IsValid());
 
+    // Setting the target or the component name forgets what was chosen after it.
+    MethodBinding* chosen = MethodBinding::New();
+    ASSERT_TRUE(chosen->Set(bound, Str("Take"), Objects({Managed::BoxValue(int32_t{1}), Str("one")})));
+    ASSERT_NE(nullptr, chosen->parameters);
+    chosen->SetComponentName(Str("Bound"));
+    EXPECT_EQ("Bound", Managed::ToUtf8(chosen->get_ComponentName()));
+    EXPECT_EQ(nullptr, chosen->get_MethodName());
+    EXPECT_EQ(nullptr, chosen->parameters);
+    EXPECT_EQ(nullptr, chosen->method);
+    ASSERT_TRUE(chosen->Set(bound, Str("Take"), Objects({Managed::BoxValue(int32_t{1}), Str("one")})));
+    chosen->SetTarget(bound->get_gameObject());
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(bound->get_gameObject(), chosen->get_Target()));
+    EXPECT_EQ(nullptr, chosen->get_ComponentName());
+    EXPECT_EQ(nullptr, chosen->get_MethodName());
+    EXPECT_EQ(nullptr, chosen->parameters);
+    EXPECT_EQ(nullptr, chosen->method);
+    ASSERT_TRUE(chosen->Set(bound, Str("Take")));
+    chosen->Clear();
+    EXPECT_EQ(nullptr, chosen->get_ComponentName());
+    EXPECT_EQ(nullptr, chosen->parameters);
+    EXPECT_EQ(nullptr, chosen->method);
+
     // A binding that was valid stops being valid when its target goes.
     MethodBinding* valid = MethodBinding::New();
     ASSERT_TRUE(valid->Set(bound, Str("Nothing")));
@@ -193,6 +215,20 @@ TEST_F(BindingTest, TypeBindingsMakeObjectsForTheRegisteredFactory)
     binding->Invoke();
     binding->Invoke();
     EXPECT_EQ((std::vector<std::string>{"Use 5 five", "Use 5 five"}), Events());
+
+    // A type without public constructors: the stored entries lose their types, keep their values.
+    binding->typeReference->typeName = Str("SaveDataTests.Bound");
+    parameters = binding->GetParameters();
+    ASSERT_EQ(2, parameters->get_Count());
+    EXPECT_EQ(nullptr, parameters->get_Item(0)->type);
+    EXPECT_EQ(nullptr, parameters->get_Item(1)->type);
+    EXPECT_EQ(5, parameters->get_Item(0)->intValue);
+    EXPECT_EQ(0, binding->BuildArguments()->Length());
+
+    // Names outside the game's own types are looked up among all types.
+    TypeReference* library = TypeReference::New();
+    library->typeName = Str("System.String");
+    EXPECT_EQ(Managed::GetTypeObject(Managed::ClassOf<System::String>()), library->GetType());
 
     TypeBinding* unregistered = TypeBinding::New();
     unregistered->Set(Str("SaveDataTests.Bound"), nullptr);

@@ -29,4 +29,30 @@ void LogError(System::Object* message)
 {
     DebugUtil::LogError(message);
 }
+
+void Break()
+{
+    DebugUtil::Break();
+}
+
+void Assert(bool condition)
+{
+    DebugUtil::Assert(condition);
+}
+
+void Fail(System::String* message)
+{
+    DebugUtil::Fail(message);
+}
+
+void DrawRay(ZozezEngine::Vector3 start, ZozezEngine::Vector3 direction, ZozezEngine::Color color)
+{
+    DebugUtil::DrawRay(start, direction, color);
+}
+
+void DrawLine(ZozezEngine::Vector3 start, ZozezEngine::Vector3 end, ZozezEngine::Color color, float duration,
+              bool depthTest)
+{
+    DebugUtil::DrawLine(start, end, color, duration, depthTest);
+}
 } // namespace DebugUtilRelease

@@ -1,11 +1,13 @@
 // The frame-rate display: it declares the GUIText it needs, places and fills its label in
-// development builds, refreshes once per half second of game time, and switches itself off
-// in release builds unless asked to show; the shipped start scene carries one, which the
-// release player switches off.
+// development builds, refreshes and places it again once per half second of game time, and
+// switches itself off in release builds unless asked to show; the shipped start scene
+// carries one, which the release player switches off.
 
 #include "game/savedata/FpsDisplay.h"
 #include "Runtime/GUIElements/GUIText.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Graphics.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
@@ -74,6 +76,18 @@ TEST_F(FpsDisplayTest, ShowsTheRateInTheLowerLeftCornerEveryHalfSecond)
     RunSaveDataFrame(0.1);
     EXPECT_NE("unchanged", Label()->GetText());
     EXPECT_EQ(" FPS", Label()->GetText().substr(Label()->GetText().size() - 4));
+
+    // Each refresh places the label again, so it follows a change of the screen's size.
+    const bool hadScreen = GetScreenManagerPtr() != nullptr;
+    InitScreenManager();
+    SetScreenSize(641, 361);
+    RunSaveDataFrame(0.3);
+    RunSaveDataFrame(0.3);
+    const Vector2f offset = Label()->GetPixelOffset();
+    if (!hadScreen)
+        ReleaseScreenManager();
+    EXPECT_EQ(-320.0F, offset.x) << "half the width, truncated";
+    EXPECT_EQ(-180.0F, offset.y);
 }
 
 // The rate is the interval's frames over the real seconds the stopwatch measured, not over

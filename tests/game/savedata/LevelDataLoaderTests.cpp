@@ -1,6 +1,6 @@
 // Saved contraptions and ghosts: file names from the save name's digest, the encrypted
 // contraption file and its XML, records that come back unit for unit and bit for bit,
-// the empty record with one warning for every file or asset that is altered or foreign,
+// the empty record, without a message, for every file or asset that is altered or foreign,
 // saves the disk refuses (the previous file kept, one line, play going on), what holds a
 // contraption file's name and cannot be one set aside, and built-in records exported into
 // the data folder.
@@ -190,7 +190,7 @@ TEST_F(LevelDataLoaderTest, MissingAlteredOrForeignFilesGiveAnEmptyRecord)
         ContraptionDataset* loaded = LevelDataLoader::LoadContraptionDatasetFile(Str("slot"));
         ASSERT_NE(nullptr, loaded->get_Units());
         EXPECT_EQ(0, loaded->get_Units()->get_Count()) << variant.size();
-        EXPECT_FALSE(log.Contains("could not load")) << "no message: " << log.Text();
+        EXPECT_EQ("", log.Text()) << "no message";
     }
 }
 
@@ -333,6 +333,13 @@ TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
     for (const std::string& document : {withMark, withoutMark, withNamespaces})
         EXPECT_EQ("(-1,2,9,3,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(document))));
     EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
+    // The flag's other schema forms read too.
+    EXPECT_EQ("(1,2,3,1,f)(0,0,10,0,-)",
+              ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(
+                  TextAssetOf("<ContraptionDataset><ContraptionDatasetList>"
+                              "<ContraptionDatasetUnit x=\"1\" y=\"2\" partType=\"3\" rot=\"1\" flipped=\"1\" />"
+                              "<ContraptionDatasetUnit x=\"0\" y=\"0\" partType=\"10\" rot=\"0\" flipped=\"0\" />"
+                              "</ContraptionDatasetList></ContraptionDataset>"))));
     // An asset holding a saved file's bytes is not read through the cipher.
     const std::string encrypted =
         Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))->Encrypt(Bytes(withMark)));

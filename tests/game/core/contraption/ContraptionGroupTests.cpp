@@ -163,17 +163,21 @@ TEST_F(GroupTest, ThePowerFactorCapsTheRatioAndBendsIt)
 }
 
 // Loose parts take a step each: 101 of them finish within one call's 101 steps, 102 do not,
-// and that search is dropped, the parts keeping the groups they had.
+// and that search is dropped, the parts keeping the groups they had; the parts hear that the
+// groups are ready either way.
 TEST_F(GroupTest, ASearchThatOneCallCannotFinishIsDroppedAndTheOldGroupsStay)
 {
     for (int32_t count : {101, 102})
     {
         SCOPED_TRACE(count);
         Contraption* contraption = MakeContraption("loose parts");
-        for (int32_t i = 0; i < count; ++i)
+        auto* listener = MakePart<SwitchablePart>(17);
+        contraption->PlacePart(0, 0, listener, false);
+        for (int32_t i = 1; i < count; ++i)
             contraption->PlacePart(2 * i, 0, Part(5), false);
         contraption->RunSearchToEnd();
         ASSERT_EQ(count, contraption->get_Groups()->Count());
+        EXPECT_EQ(0, listener->groupsReady) << "the search to the end tells no part";
         Contraption::GroupList* before = contraption->get_Groups();
         ContraptionPart* last = contraption->get_Parts()->Get(count - 1);
         last->set_GroupIndex(-1);
@@ -181,6 +185,9 @@ TEST_F(GroupTest, ASearchThatOneCallCannotFinishIsDroppedAndTheOldGroupsStay)
         contraption->ResetSearch();
         contraption->UpdateConnectedGroups();
         EXPECT_EQ(nullptr, contraption->search);
+        EXPECT_EQ(1, listener->groupsReady);
+        contraption->UpdateConnectedGroups();
+        EXPECT_EQ(1, listener->groupsReady) << "nothing pending";
         if (count == 101)
         {
             EXPECT_NE(before, contraption->get_Groups()) << "the new groups";

@@ -34,6 +34,8 @@ public:
     ZZ_FIELD(bool, locked);
     // Its activation takes it out of its contraption's part list (as a spent part does).
     ZZ_FIELD(bool, leavesWhenActivated);
+    // How often it heard that the groups are ready.
+    ZZ_FIELD(int32_t, groupsReady);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -55,6 +57,8 @@ public:
     ZZ_METHOD(OnDetached);
     void OrientationHook() { ++orientationHooks; }
     ZZ_METHOD(OrientationHook);
+    void OnGroupsReady() { ++groupsReady; }
+    ZZ_METHOD(OnGroupsReady);
 };
 
 // Holds another part inside it.

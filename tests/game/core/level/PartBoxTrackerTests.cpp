@@ -118,6 +118,10 @@ TEST_F(PartBoxTrackerTest, ATrackerWithNothingToCountOrACompleteAchievementGoes)
     Tracker("NoSuchBox");
     Frames(1, 0.02);
     EXPECT_EQ(nullptr, ::Object::IDToPointer(m_TrackerId)) << "no box counts";
+    Make("NotABox")->get_transform()->set_parent(m_Container->get_transform());
+    Tracker("NotABox");
+    Frames(1, 0.02);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(m_TrackerId)) << "an object without a part box does not count";
 
     CollectiblePickup* box = Box("CompleteBox");
     DataRecord complete{};

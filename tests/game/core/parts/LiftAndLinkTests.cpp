@@ -451,6 +451,14 @@ TEST_F(LiftAndLinkTest, AFlapsOpenStateShowsItsSurfaceWhereTheShippedFlapDrawsIt
         EXPECT_EQ(!open, collider->get_isTrigger());
         EXPECT_NEAR(open ? 0.25F : -0.05F, panel->get_localPosition().y, 1e-6F);
     }
+    panel->set_localPosition(Vector3(0.0F, 1.0F, 0.0F));
+    flap->SetOpen(false);
+    EXPECT_NEAR(1.0F, panel->get_localPosition().y, 1e-6F) << "the state it is in already changes nothing";
+    EXPECT_FALSE(renderer->get_enabled());
+
+    // Without its panel a flap fails its awake with the runtime's null reference.
+    auto* panelless = InactivePartObject({})->AddComponent<FlapPart>();
+    EXPECT_EQ(0u, RaisedBy([&] { panelless->Awake(); }).rfind("System.NullReferenceException", 0));
 
     std::ifstream in(TestSourceDir() + "/data/assets/parts/FamilyParts.json");
     std::string prefab;
