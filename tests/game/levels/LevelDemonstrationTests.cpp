@@ -1,8 +1,8 @@
 // The demonstration and reward sequences with the real player: a design built part by part
 // with the main part last, the step times, empty designs and parts the inventory lacks, the
-// reward box's timing, the slide's trail and the placement effects, the icons' flights from
-// slot to cell and from box to slot, and every shipped level's demonstration built in its own
-// level.
+// load mode and the count notices while a demonstration runs, the reward box's timing, the
+// slide's trail and the placement effects, the icons' flights from slot to cell and from box
+// to slot, and every shipped level's demonstration built in its own level.
 
 #include "tests/game/levels/LevelTestFixture.h"
 
@@ -15,6 +15,7 @@
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/TouchDragProp.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/meshes/widgets/DragButton.h"
@@ -343,6 +344,59 @@ TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
         EXPECT_NEAR(slideOut + (row.fast ? 0.2 : 0.7), ended, 0.015);
         EXPECT_EQ(row.warning, log.Contains("is not in the inventory"));
     }
+}
+
+TEST_F(LevelSequenceTest, OnlyAMainPartMovesLastAndTheDemonstrationHoldsTheLoadModeAndTellsEachCount)
+{
+    // The first unit of type 10 trades places with the last one; without one nothing moves.
+    struct Row
+    {
+        const char* what;
+        std::vector<std::array<int32_t, 3>> units;
+        std::vector<int32_t> xs; // the units' x after the move, in order
+    };
+    const Row rows[] = {
+        {"main part first", {{0, 0, 10}, {1, 0, 5}, {2, 0, 5}}, {2, 1, 0}},
+        {"main part between", {{1, 0, 5}, {0, 0, 10}, {2, 0, 5}}, {1, 2, 0}},
+        {"two main parts", {{0, 0, 10}, {1, 0, 5}, {2, 0, 10}}, {2, 1, 0}},
+        {"no main part", {{1, 0, 5}, {0, 0, 5}, {2, 0, 5}}, {1, 0, 2}},
+        {"empty", {}, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ContraptionDataset* design = ContraptionDataset::New();
+        for (const auto& u : row.units)
+            design->Units->Add(Design({u})->Units->Get(0));
+        LevelManager::MoveMainPartUnitLast(design);
+        std::vector<int32_t> xs;
+        for (ContraptionDatasetUnit* unit : *design->Units)
+            xs.push_back(unit->x);
+        EXPECT_EQ(row.xs, xs);
+    }
+
+    LevelManager* level = StartLevel();
+    auto* request = Make("load request")->AddComponent<LoadRequest>();
+    request->mode = 7;
+    auto* recorder = Make("count recorder")->AddComponent<StateRecorder>();
+    auto* handler = EventDispatcher<PartCountChanged>::MakeHandler(recorder, "OnCount");
+    EventDispatcher<PartCountChanged>::Subscribe(handler);
+    level->demoContraption = Asset(Design({{0, 0, 5}, {1, 0, 5}, {0, 1, 10}}));
+    level->SetGameState(12);
+    EXPECT_EQ(0, request->mode) << "set as the demonstration starts";
+    recorder->counts.clear();
+    bool heldWhileShown = true;
+    for (int i = 0; i < 400 && level->get_GameState() == 12; ++i)
+    {
+        RunGameFrame(0.02);
+        heldWhileShown = heldWhileShown && (level->get_GameState() != 12 || request->mode == 0);
+    }
+    EventDispatcher<PartCountChanged>::Unsubscribe(handler);
+    ASSERT_EQ(1, level->get_GameState());
+    EXPECT_TRUE(heldWhileShown);
+    EXPECT_EQ(1, request->mode) << "set back as it ends";
+    // Each unit taken from the inventory is told with the count left of its part type.
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{5, 1}, {5, 0}, {10, 0}}), recorder->counts);
 }
 
 TEST_F(LevelSequenceTest, WithoutTheInterfaceCameraTheSlideWaitsAndWithoutADatasetPlacingRaises)
