@@ -1,8 +1,9 @@
 // The demonstration and reward sequences with the real player: a design built part by part
 // with the main part last, the step times, empty designs and parts the inventory lacks, the
-// load mode and the count notices while a demonstration runs, the reward box's timing, the
-// slide's trail and the placement effects, the icons' flights from slot to cell and from box
-// to slot, and every shipped level's demonstration built in its own level.
+// load mode and the count notices while a demonstration runs, the pointer's and the reward
+// box's animations, the reward box's timing, the slide's trail and the placement effects,
+// the icons' flights from slot to cell and from box to slot, and every shipped level's
+// demonstration built in its own level.
 
 #include "tests/game/levels/LevelTestFixture.h"
 
@@ -21,6 +22,10 @@
 #include "game/meshes/widgets/DragButton.h"
 #include "game/meshes/widgets/ScrollingButtonTray.h"
 #include "game/screens/PartTray.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AnimationState.h"
 #include "managed/engine/Camera.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -462,6 +467,63 @@ TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBo
     plain->FinishIntro();
     EXPECT_EQ(1, plain->get_GameState()) << "without new items straight to building";
 }
+TEST_F(LevelSequenceTest, ThePointerPlaysAtSixTenthsTheBoxOpensAndClosesAndEachIconPlaysTheRewardClip)
+{
+    // A clip that leaves the object where it is, of the length given.
+    const auto clip = [this](const char* name, float length = 5.0F)
+    {
+        auto* made = ZozezEngine::AnimationClip::New();
+        made->set_name(Managed::NewString(name));
+        made->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+                       Managed::NewString("localScale.z"), ZozezEngine::AnimationCurve::Linear(0.0F, 1.0F, length, 1.0F));
+        m_Made.push_back(made->GetInstanceID());
+        return made;
+    };
+    auto* pointer = m_Pointer->AddComponent<ZozezEngine::Animation>();
+    ZozezEngine::AnimationClip* slide = clip("pointer slide");
+    pointer->AddClip(slide, slide->get_name());
+    pointer->set_clip(slide);
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}}));
+    level->SetGameState(12);
+    ASSERT_TRUE(pointer->IsPlaying(slide->get_name()));
+    RunGameFrame(0.1);
+    EXPECT_NEAR(0.06F, pointer->get_Item(slide->get_name())->get_time(), 1e-3F) << "played at 0.6";
+
+    ZozezEngine::GameObject* prefab = Make("reward box prefab");
+    prefab->get_transform()->set_position(Vector3(0.0F, -900.0F, 0.0F));
+    auto* lid = prefab->AddComponent<ZozezEngine::Animation>();
+    lid->set_playAutomatically(false);
+    for (const char* name : {LevelNames::kRewardBoxOpen, LevelNames::kRewardBoxClose})
+        lid->AddClip(clip(name), Managed::NewString(name));
+    m_Data->rewardBoxPrefab = prefab;
+    m_Data->rewardClip = clip("reward icon", 3.0F);
+    LevelManager* rewarding = LevelRewardingPartFive();
+    rewarding->FinishIntro();
+    ASSERT_EQ(14, rewarding->get_GameState());
+    RunGameFrame(0.01);
+    ZozezEngine::GameObject* box = rewarding->rewardBox;
+    ASSERT_TRUE(ZozezEngine::IsAlive(box));
+    ASSERT_EQ(1, box->get_transform()->get_childCount());
+    auto* boxAnimation = box->get_transform()->GetChild(0)->get_gameObject()->GetComponent<ZozezEngine::Animation>();
+    ASSERT_TRUE(ZozezEngine::IsAlive(boxAnimation));
+    EXPECT_TRUE(boxAnimation->IsPlaying(Managed::NewString(LevelNames::kRewardBoxOpen)));
+    for (int i = 0; i < 65; ++i) // past the box's 0.6 s: the item's icon shows
+        RunGameFrame(0.01);
+    ASSERT_TRUE(ZozezEngine::IsAlive(rewarding->demoIcon));
+    auto* iconAnimation = rewarding->demoIcon->GetComponent<ZozezEngine::Animation>();
+    ASSERT_TRUE(ZozezEngine::IsAlive(iconAnimation));
+    System::String* iconClip = Managed::NewString(LevelNames::kRewardIconClip);
+    EXPECT_TRUE(iconAnimation->IsPlaying(iconClip));
+    EXPECT_FLOAT_EQ(3.0F, iconAnimation->get_Item(iconClip)->get_length()) << "the game data's reward clip";
+    for (int i = 0; i < 300 && rewarding->get_GameState() == 14; ++i)
+        RunGameFrame(0.01);
+    ASSERT_EQ(1, rewarding->get_GameState());
+    EXPECT_TRUE(boxAnimation->IsPlaying(Managed::NewString(LevelNames::kRewardBoxClose)));
+    m_Data->rewardBoxPrefab = nullptr;
+    m_Data->rewardClip = nullptr;
+}
+
 // The sequences with the part tray in the build interface, so that the icons fly between
 // its slots and the grid.
 class LevelFlightTest : public LevelSequenceTest
