@@ -1,7 +1,8 @@
 // The showcase in the headless player with Bullet: contraptions from the datasets folder
-// enter off the left edge, the camera zooms in and follows, a run that stands still ends,
-// the contraption is taken apart one part every 0.05 s, each part with an explosion where it
-// stood, and the next one enters; every dataset is shown once before any is shown again.
+// enter off the left edge, the camera zooms in and follows and glides back out between runs,
+// a run that stands still ends, the contraption is taken apart one part every 0.05 s, each
+// part with an explosion where it stood, and the next one enters; every dataset is shown once
+// before any is shown again.
 
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
@@ -160,6 +161,42 @@ TEST_F(ShowcaseTest, ContraptionsEnterAreFollowedTakenApartPartByPartAndEachIsSh
     for (size_t i = 1; i < takenAt.size(); ++i)
         EXPECT_NEAR(0.05, takenAt[i] - takenAt[i - 1], 0.011) << "one part every 0.05 s";
     EXPECT_EQ(nullptr, ::Object::IDToPointer(firstRunnerId)) << "a dismantled runner is gone";
+}
+
+TEST_F(ShowcaseTest, TheCameraGlidesThroughEveryModeAndZoomsFullyOutBetweenRuns)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(400.0F, 1.0F, 4.0F), 0.0F);
+    AddDataset("Pair", Design({{0, 0, 10}, {1, 0, 5}}));
+    ShowcaseDirector* director = MakeDirector();
+    RunGameFrame(0.01);
+    // From frame to frame the view moves and zooms by small steps only, through every change
+    // of mode; between runs it is back at the full size of 15.
+    std::vector<int32_t> modes{Mode(director)};
+    float mostMove = 0.0F;
+    float mostZoom = 0.0F;
+    float sizeAtEntry = 0.0F;
+    Vector3 last = m_Camera->get_transform()->get_position();
+    float lastSize = m_Camera->get_orthographicSize();
+    for (int i = 0; i < 2500 && modes.size() < 7; ++i)
+    {
+        RunGameFrame(0.01);
+        const Vector3 at = m_Camera->get_transform()->get_position();
+        const float size = m_Camera->get_orthographicSize();
+        mostMove = std::max(mostMove, (at - last).get_magnitude());
+        mostZoom = std::max(mostZoom, std::fabs(size - lastSize));
+        if (Mode(director) != modes.back())
+        {
+            modes.push_back(Mode(director));
+            if (modes.back() == 4)
+                sizeAtEntry = size;
+        }
+        last = at;
+        lastSize = size;
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 2, 3, 4}), modes);
+    EXPECT_LT(mostMove, 0.3F);
+    EXPECT_LT(mostZoom, 0.1F);
+    EXPECT_NEAR(15.0F, sizeAtEntry, 0.01F) << "zoomed out before the next one enters";
 }
 
 TEST_F(ShowcaseTest, TetheredAndSpringKindsAreLetGoAndEachPartLeavesWithAnExplosionWhereItStood)
