@@ -1,8 +1,9 @@
 // The demonstration and reward sequences with the real player: a design built part by part
 // with the main part last, the step times, empty designs and parts the inventory lacks, the
-// reward box's timing, the slide's trail and the placement effects, the icons' flights from
-// slot to cell and from box to slot, and every shipped level's demonstration built in its own
-// level.
+// load mode and the count notices while a demonstration runs, the pointer's and the reward
+// box's animations, the reward box's timing, the slide's trail and the placement effects,
+// the icons' flights from slot to cell and from box to slot, and every shipped level's
+// demonstration built in its own level.
 
 #include "tests/game/levels/LevelTestFixture.h"
 
@@ -15,11 +16,16 @@
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/TouchDragProp.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/meshes/widgets/DragButton.h"
 #include "game/meshes/widgets/ScrollingButtonTray.h"
 #include "game/screens/PartTray.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AnimationState.h"
 #include "managed/engine/Camera.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -345,6 +351,59 @@ TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
     }
 }
 
+TEST_F(LevelSequenceTest, OnlyAMainPartMovesLastAndTheDemonstrationHoldsTheLoadModeAndTellsEachCount)
+{
+    // The first unit of type 10 trades places with the last one; without one nothing moves.
+    struct Row
+    {
+        const char* what;
+        std::vector<std::array<int32_t, 3>> units;
+        std::vector<int32_t> xs; // the units' x after the move, in order
+    };
+    const Row rows[] = {
+        {"main part first", {{0, 0, 10}, {1, 0, 5}, {2, 0, 5}}, {2, 1, 0}},
+        {"main part between", {{1, 0, 5}, {0, 0, 10}, {2, 0, 5}}, {1, 2, 0}},
+        {"two main parts", {{0, 0, 10}, {1, 0, 5}, {2, 0, 10}}, {2, 1, 0}},
+        {"no main part", {{1, 0, 5}, {0, 0, 5}, {2, 0, 5}}, {1, 0, 2}},
+        {"empty", {}, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ContraptionDataset* design = ContraptionDataset::New();
+        for (const auto& u : row.units)
+            design->Units->Add(Design({u})->Units->Get(0));
+        LevelManager::MoveMainPartUnitLast(design);
+        std::vector<int32_t> xs;
+        for (ContraptionDatasetUnit* unit : *design->Units)
+            xs.push_back(unit->x);
+        EXPECT_EQ(row.xs, xs);
+    }
+
+    LevelManager* level = StartLevel();
+    auto* request = Make("load request")->AddComponent<LoadRequest>();
+    request->mode = 7;
+    auto* recorder = Make("count recorder")->AddComponent<StateRecorder>();
+    auto* handler = EventDispatcher<PartCountChanged>::MakeHandler(recorder, "OnCount");
+    EventDispatcher<PartCountChanged>::Subscribe(handler);
+    level->demoContraption = Asset(Design({{0, 0, 5}, {1, 0, 5}, {0, 1, 10}}));
+    level->SetGameState(12);
+    EXPECT_EQ(0, request->mode) << "set as the demonstration starts";
+    recorder->counts.clear();
+    bool heldWhileShown = true;
+    for (int i = 0; i < 400 && level->get_GameState() == 12; ++i)
+    {
+        RunGameFrame(0.02);
+        heldWhileShown = heldWhileShown && (level->get_GameState() != 12 || request->mode == 0);
+    }
+    EventDispatcher<PartCountChanged>::Unsubscribe(handler);
+    ASSERT_EQ(1, level->get_GameState());
+    EXPECT_TRUE(heldWhileShown);
+    EXPECT_EQ(1, request->mode) << "set back as it ends";
+    // Each unit taken from the inventory is told with the count left of its part type.
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{5, 1}, {5, 0}, {10, 0}}), recorder->counts);
+}
+
 TEST_F(LevelSequenceTest, WithoutTheInterfaceCameraTheSlideWaitsAndWithoutADatasetPlacingRaises)
 {
     LevelManager* level = StartLevel();
@@ -408,6 +467,63 @@ TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBo
     plain->FinishIntro();
     EXPECT_EQ(1, plain->get_GameState()) << "without new items straight to building";
 }
+TEST_F(LevelSequenceTest, ThePointerPlaysAtSixTenthsTheBoxOpensAndClosesAndEachIconPlaysTheRewardClip)
+{
+    // A clip that leaves the object where it is, of the length given.
+    const auto clip = [this](const char* name, float length = 5.0F)
+    {
+        auto* made = ZozezEngine::AnimationClip::New();
+        made->set_name(Managed::NewString(name));
+        made->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+                       Managed::NewString("localScale.z"), ZozezEngine::AnimationCurve::Linear(0.0F, 1.0F, length, 1.0F));
+        m_Made.push_back(made->GetInstanceID());
+        return made;
+    };
+    auto* pointer = m_Pointer->AddComponent<ZozezEngine::Animation>();
+    ZozezEngine::AnimationClip* slide = clip("pointer slide");
+    pointer->AddClip(slide, slide->get_name());
+    pointer->set_clip(slide);
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 0, 5}}));
+    level->SetGameState(12);
+    ASSERT_TRUE(pointer->IsPlaying(slide->get_name()));
+    RunGameFrame(0.1);
+    EXPECT_NEAR(0.06F, pointer->get_Item(slide->get_name())->get_time(), 1e-3F) << "played at 0.6";
+
+    ZozezEngine::GameObject* prefab = Make("reward box prefab");
+    prefab->get_transform()->set_position(Vector3(0.0F, -900.0F, 0.0F));
+    auto* lid = prefab->AddComponent<ZozezEngine::Animation>();
+    lid->set_playAutomatically(false);
+    for (const char* name : {LevelNames::kRewardBoxOpen, LevelNames::kRewardBoxClose})
+        lid->AddClip(clip(name), Managed::NewString(name));
+    m_Data->rewardBoxPrefab = prefab;
+    m_Data->rewardClip = clip("reward icon", 3.0F);
+    LevelManager* rewarding = LevelRewardingPartFive();
+    rewarding->FinishIntro();
+    ASSERT_EQ(14, rewarding->get_GameState());
+    RunGameFrame(0.01);
+    ZozezEngine::GameObject* box = rewarding->rewardBox;
+    ASSERT_TRUE(ZozezEngine::IsAlive(box));
+    ASSERT_EQ(1, box->get_transform()->get_childCount());
+    auto* boxAnimation = box->get_transform()->GetChild(0)->get_gameObject()->GetComponent<ZozezEngine::Animation>();
+    ASSERT_TRUE(ZozezEngine::IsAlive(boxAnimation));
+    EXPECT_TRUE(boxAnimation->IsPlaying(Managed::NewString(LevelNames::kRewardBoxOpen)));
+    for (int i = 0; i < 65; ++i) // past the box's 0.6 s: the item's icon shows
+        RunGameFrame(0.01);
+    ASSERT_TRUE(ZozezEngine::IsAlive(rewarding->demoIcon));
+    auto* iconAnimation = rewarding->demoIcon->GetComponent<ZozezEngine::Animation>();
+    ASSERT_TRUE(ZozezEngine::IsAlive(iconAnimation));
+    System::String* iconClip = Managed::NewString(LevelNames::kRewardIconClip);
+    EXPECT_TRUE(iconAnimation->IsPlaying(iconClip));
+    EXPECT_FLOAT_EQ(3.0F, iconAnimation->get_Item(iconClip)->get_length()) << "the game data's reward clip";
+    for (int i = 0; i < 300 && rewarding->get_GameState() == 14; ++i)
+        RunGameFrame(0.01);
+    ASSERT_EQ(1, rewarding->get_GameState());
+    EXPECT_TRUE(boxAnimation->IsPlaying(Managed::NewString(LevelNames::kRewardBoxClose)));
+    m_Data->rewardBoxPrefab = nullptr;
+    m_Data->rewardClip = nullptr;
+}
+
 // The sequences with the part tray in the build interface, so that the icons fly between
 // its slots and the grid.
 class LevelFlightTest : public LevelSequenceTest

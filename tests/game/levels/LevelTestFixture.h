@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Files/ApplicationFolders.h"
+#include "game/buildmode/BuildModeUi.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameTags.h"
@@ -51,7 +52,11 @@ public:
     ZZ_METHOD(OnCheer);
     void OnSignedIn(bool in) { signedIn = in; }
     ZZ_METHOD(OnSignedIn);
+    void OnCount(PartCountChanged e) { counts.emplace_back(e.partType, e.count); }
+    ZZ_METHOD(OnCount);
     std::vector<std::pair<int32_t, int32_t>> heard;
+    // (part type, count left) of each inventory count notice.
+    std::vector<std::pair<int32_t, int32_t>> counts;
     int32_t touches = 0;
     int32_t cheers = 0;
     bool signedIn = false;

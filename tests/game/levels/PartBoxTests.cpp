@@ -7,6 +7,7 @@
 #include "tests/game/levels/LevelObjectTestFixture.h"
 #include "tests/game/screens/TestAnimationClip.h"
 
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/hud/BoxMaterialCatalog.h"
 #include "game/flow/FlowNames.h"
 #include "game/hud/SoundManager.h"
@@ -22,6 +23,8 @@
 #include "managed/engine/ScriptableObject.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -618,6 +621,18 @@ TEST_F(PartBoxTest, PickupEffectsSpawnAtOnceOrLaterAndAPopupRisesFourUnitsInTwoS
     PickupEffectSpawner::effectPrefab = nullptr;
     PickupEffectSpawner::Spawn(0.0F, 0.0F, 0.0F, 0.0F);
     EXPECT_EQ(2, SpawnCounter::count) << "without a prefab nothing spawns";
+
+    // The first spawn without one takes the prefab from the resources and keeps it.
+    GameObject* shipped = Make("shipped pickup effect");
+    shipped->AddComponent<SpawnCounter>();
+    SpawnCounter::count = 0;
+    std::string path = LevelNames::kPickupEffectResource;
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    GetResourceManager()->AddResource(path, shipped->GetInstanceID());
+    PickupEffectSpawner::Spawn(1.0F, 2.0F, 3.0F, 0.0F);
+    EXPECT_EQ(shipped, PickupEffectSpawner::effectPrefab);
+    EXPECT_EQ(1, SpawnCounter::count);
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 3.0F), SpawnCounter::lastAt);
 
     // It arrives with one of the level's currency arrival clips.
     auto* manager = Make("sound")->AddComponent<SoundManager>();

@@ -1617,6 +1617,17 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     tether->set_maxDistance(2.0F);
     tether->set_damper(0.5F);
     tether->set_breakForce(300.0F);
+    // Every other saved setting away from a new joint's.
+    auto* post = Make("tether post")->AddComponent<Rigidbody>();
+    post->get_transform()->set_position(Vector3(3.0F, 150.0F, 0.0F));
+    post->set_isKinematic(true);
+    tether->set_connectedBody(post);
+    tether->set_autoConfigureConnectedAnchor(false);
+    tether->set_anchor(Vector3(0.1F, -0.2F, 0.0F));
+    tether->set_connectedAnchor(Vector3(0.3F, 0.4F, 0.0F));
+    tether->set_minDistance(0.25F);
+    tether->set_breakTorque(250.0F);
+    tether->set_enableCollision(true);
     auto* line = balloonObject->AddComponent<LineLink>();
     line->otherEnd = holder->get_transform();
     GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
@@ -1647,6 +1658,7 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
 
     ZozezEngine::Object::DestroyImmediate(tether);
     balloonObject->get_transform()->set_position(Vector3(5.0F, 170.0F, 0.0F));
+    balloonObject->get_transform()->set_rotation(Quaternion::AngleAxis(30.0F, Vector3(0.0F, 0.0F, 1.0F)));
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(8, 6));
     EXPECT_FALSE(balloonObject->get_activeSelf()) << "other states do not reset it";
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
@@ -1658,6 +1670,15 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     EXPECT_FLOAT_EQ(2.0F, restored->get_maxDistance());
     EXPECT_FLOAT_EQ(0.5F, restored->get_damper());
     EXPECT_FLOAT_EQ(300.0F, restored->get_breakForce());
+    EXPECT_EQ(post, restored->get_connectedBody());
+    EXPECT_FALSE(restored->get_autoConfigureConnectedAnchor());
+    EXPECT_EQ(Vector3(0.1F, -0.2F, 0.0F), restored->get_anchor());
+    EXPECT_EQ(Vector3(0.3F, 0.4F, 0.0F), restored->get_connectedAnchor());
+    EXPECT_FLOAT_EQ(0.25F, restored->get_minDistance());
+    EXPECT_FLOAT_EQ(250.0F, restored->get_breakTorque());
+    EXPECT_TRUE(restored->get_enableCollision());
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), balloonObject->get_transform()->get_rotation()), 1e-3F)
+        << "turned back to its start";
     EXPECT_TRUE(line->get_enabled());
 }
 

@@ -1,7 +1,8 @@
 // The showcase in the headless player with Bullet: contraptions from the datasets folder
-// enter off the left edge, the camera zooms in and follows, a run that stands still ends,
-// the contraption is taken apart one part every 0.05 s, and the next one enters; every
-// dataset is shown once before any is shown again.
+// enter off the left edge, the camera zooms in and follows and glides back out between runs,
+// a run that stands still ends, the contraption is taken apart one part every 0.05 s, each
+// part with an explosion where it stood, and the next one enters; every dataset is shown once
+// before any is shown again.
 
 #include "tests/game/levels/LevelTestFixture.h"
 #include "tests/game/FieldOf.h"
@@ -10,9 +11,11 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/EffectPool.h"
 #include "game/levels/Showcase.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/ParticleSystem.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -158,6 +161,113 @@ TEST_F(ShowcaseTest, ContraptionsEnterAreFollowedTakenApartPartByPartAndEachIsSh
     for (size_t i = 1; i < takenAt.size(); ++i)
         EXPECT_NEAR(0.05, takenAt[i] - takenAt[i - 1], 0.011) << "one part every 0.05 s";
     EXPECT_EQ(nullptr, ::Object::IDToPointer(firstRunnerId)) << "a dismantled runner is gone";
+}
+
+TEST_F(ShowcaseTest, TheCameraGlidesThroughEveryModeAndZoomsFullyOutBetweenRuns)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(400.0F, 1.0F, 4.0F), 0.0F);
+    AddDataset("Pair", Design({{0, 0, 10}, {1, 0, 5}}));
+    ShowcaseDirector* director = MakeDirector();
+    RunGameFrame(0.01);
+    // From frame to frame the view moves and zooms by small steps only, through every change
+    // of mode; between runs it is back at the full size of 15.
+    std::vector<int32_t> modes{Mode(director)};
+    float mostMove = 0.0F;
+    float mostZoom = 0.0F;
+    float sizeAtEntry = 0.0F;
+    Vector3 last = m_Camera->get_transform()->get_position();
+    float lastSize = m_Camera->get_orthographicSize();
+    for (int i = 0; i < 2500 && modes.size() < 7; ++i)
+    {
+        RunGameFrame(0.01);
+        const Vector3 at = m_Camera->get_transform()->get_position();
+        const float size = m_Camera->get_orthographicSize();
+        mostMove = std::max(mostMove, (at - last).get_magnitude());
+        mostZoom = std::max(mostZoom, std::fabs(size - lastSize));
+        if (Mode(director) != modes.back())
+        {
+            modes.push_back(Mode(director));
+            if (modes.back() == 4)
+                sizeAtEntry = size;
+        }
+        last = at;
+        lastSize = size;
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 2, 3, 4}), modes);
+    EXPECT_LT(mostMove, 0.3F);
+    EXPECT_LT(mostZoom, 0.1F);
+    EXPECT_NEAR(15.0F, sizeAtEntry, 0.01F) << "zoomed out before the next one enters";
+}
+
+TEST_F(ShowcaseTest, TetheredAndSpringKindsAreLetGoAndEachPartLeavesWithAnExplosionWhereItStood)
+{
+    // Released are the parts whose base type is 1 or 9, their variants included.
+    const struct
+    {
+        int32_t type;
+        bool released;
+    } kinds[] = {{1, true},  {2, true},  {3, true}, {9, true},  {11, true},
+                 {12, true}, {4, false}, {5, false}, {10, false}, {13, false}};
+    auto* probe = Make("probe part")->AddComponent<ContraptionPart>();
+    for (const auto& kind : kinds)
+    {
+        probe->partType = kind.type;
+        EXPECT_EQ(kind.released, ShowcaseContraption::IsReleasedPart(probe)) << kind.type;
+    }
+
+    ZozezEngine::GameObject* effect = Make("part explosion");
+    effect->get_transform()->set_position(Vector3(0.0F, -900.0F, 0.0F));
+    m_Data->partExplosionEffect = effect;
+    effect->AddComponent<ZozezEngine::ParticleSystem>();
+    auto* pool = Make("pool")->AddComponent<EffectPool>();
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(400.0F, 1.0F, 4.0F), 0.0F);
+    ZozezEngine::GameObject* holder = Make("runner");
+    auto* runner = holder->AddComponent<ShowcaseContraption>();
+    runner->gameData = m_Data;
+    auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->SetScriptText(ExportedDocument(Design({{0, 0, 10}, {1, 0, 5}, {0, 1, 5}})));
+    m_Made.push_back(native->GetInstanceID());
+    Contraption* contraption =
+        runner->Build(static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native)));
+    ASSERT_NE(nullptr, contraption);
+    const int32_t contraptionId = contraption->get_gameObject()->GetInstanceID();
+    runner->StartRemoval(0.5F);
+
+    // Where each part stood as it went, in the order it went, and when.
+    std::vector<Vector3> stood;
+    std::vector<double> wentAt;
+    std::map<ContraptionPart*, bool> gone;
+    double now = 0.0;
+    for (int i = 0; i < 200 && ::Object::IDToPointer(contraptionId) != nullptr; ++i)
+    {
+        RunGameFrame(0.01);
+        now += 0.01;
+        if (::Object::IDToPointer(contraptionId) == nullptr)
+            break;
+        for (ContraptionPart* part : *contraption->get_Parts())
+            if (ZozezEngine::IsAlive(part) && !gone[part] && part->get_transform()->get_position().x > 500.0F)
+            {
+                gone[part] = true;
+                stood.push_back(part->get_transform()->get_position() - Vector3(1000.0F, 0.0F, 0.0F));
+                wentAt.push_back(now);
+            }
+    }
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(contraptionId)) << "the contraption goes once its parts have";
+    ASSERT_EQ(3u, stood.size());
+    EXPECT_GT(wentAt[0], 0.5 + 0.05 - 1e-6) << "after the delay and one part interval";
+    EffectGroup* group = nullptr;
+    ASSERT_TRUE(pool->groups != nullptr &&
+                pool->groups->TryGetValue(effect->GetComponent<ZozezEngine::ParticleSystem>(), group));
+    ASSERT_EQ(3, group->active->get_Count()) << "one explosion per part";
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const Vector3 at = group->active->get_Item(i)->get_transform()->get_position();
+        EXPECT_NEAR(stood[i].x, at.x, 1e-3F) << i;
+        EXPECT_NEAR(stood[i].y, at.y, 1e-3F) << i;
+        EXPECT_NEAR(stood[i].z, at.z, 1e-3F) << i;
+    }
+    m_Data->partExplosionEffect = nullptr;
 }
 
 TEST_F(ShowcaseTest, WithAnEmptyDatasetsFolderTheDirectorDoesNothing)
