@@ -558,4 +558,38 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
     EXPECT_EQ(service->UploadedLogs()[5].find("after stop"), std::string::npos);
 }
 
+TEST_F(AccountIdentity, ALevelSetAgainWhileRunningSchedulesNoSecondPeriodicFlush)
+{
+    CloudAccount record;
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    // Waits for an upload without pumping, so only the process calls below move the flushes.
+    const auto uploadHolding = [&](const std::string& text) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;)
+        {
+            for (const std::string& upload : service->UploadedLogs())
+                if (upload.find(text) != std::string::npos)
+                    return upload;
+            if (std::chrono::steady_clock::now() > end)
+                return std::string();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+
+    bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
+    logger.setLevel("DEBUG"); // the periodic flush is due at 5 s
+    lang::event::process(2.5f);
+    logger.setLevel("DEBUG"); // a second schedule would be due at 7.5 s
+    lang::event::process(3.0f); // 5.5 s: the flush finds nothing, next at 10.5 s
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "first record");
+    lang::event::process(3.0f); // 8.5 s
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "second record");
+    lang::event::process(3.0f); // 11.5 s
+    const std::string upload = uploadHolding("second record");
+    ASSERT_FALSE(upload.empty());
+    EXPECT_NE(upload.find("first record"), std::string::npos) << upload;
+}
+
 } // namespace
