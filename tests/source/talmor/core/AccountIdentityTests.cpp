@@ -11,12 +11,14 @@
 #include "source/talmor/core/IdentityLevel2.h"
 #include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/core/Time.h"
 #include "source/talmor/core/UserProfileRequest.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -556,6 +558,17 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
     ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 6; }));
     EXPECT_NE(service->UploadedLogs()[5].find("restarted"), std::string::npos);
     EXPECT_EQ(service->UploadedLogs()[5].find("after stop"), std::string::npos);
+}
+
+TEST_F(AccountIdentity, ThePlainTimeOfAnAccountThatNeedsThePlayerComesWithTheDeviceToken)
+{
+    service->SetTimeOffset(86400);
+    auto identity = MakeAccount(); // no refresh token stored: only the player can log it in
+    EXPECT_THROW(identity->acquireAccessToken(bml::IdentityBase::Level2Only), bml::TalmorLoginRequiredException);
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t fetched = bml::Time::fetchTime(identity.get());
+    EXPECT_GE(fetched, before + 86400);
+    EXPECT_LE(fetched, static_cast<int64_t>(std::time(nullptr)) + 86400);
 }
 
 TEST_F(AccountIdentity, ALevelSetAgainWhileRunningSchedulesNoSecondPeriodicFlush)
