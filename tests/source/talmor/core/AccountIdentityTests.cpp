@@ -413,6 +413,25 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
 
 TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)
 {
+    service->SetConfig(R"({"k":"v"})");
+    {
+        bml::Configuration configuration(device.get());
+        std::vector<std::pair<std::string, std::string>> found;
+        std::thread::id ranOn;
+        bool failed = false;
+        configuration.fetch(
+            "k",
+            [&](const std::string& key, const std::string& value) {
+                found.emplace_back(key, value);
+                ranOn = std::this_thread::get_id();
+            },
+            [&](const std::string&) { failed = true; });
+        EXPECT_TRUE(PumpUntil([&] { return !found.empty() || failed; }));
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{{"k", "v"}}));
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+    }
+
     service->SetSwitch("/configuration/1.0/sessions/my", {.status = 503});
     int successes = 0;
     std::vector<std::string> failures;
