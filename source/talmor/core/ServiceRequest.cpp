@@ -30,8 +30,8 @@ Request AppRequest::toRequest(IdentityBase* identity) const
 {
     // A stream asks the identity in the order the parts are written: server, then client id.
     std::ostringstream url;
-    url << identity->getServerUrl() << "/" << m_Service << "/" << m_Version << "/apps/" << identity->getClientId() << "/"
-        << m_Path;
+    url << identity->getServerUrl() << "/" << m_Service << "/" << m_Version << "/apps/" << identity->getClientId()
+        << "/" << m_Path;
     return withUrl(url.str());
 }
 

@@ -421,7 +421,8 @@ TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)
         bool failed = false;
         configuration.fetch(
             "k",
-            [&](const std::string& key, const std::string& value) {
+            [&](const std::string& key, const std::string& value)
+            {
                 found.emplace_back(key, value);
                 ranOn = std::this_thread::get_id();
             },
@@ -597,7 +598,8 @@ TEST_F(AccountIdentity, ALevelSetAgainWhileRunningSchedulesNoSecondPeriodicFlush
     auto identity = MakeAccount();
     identity->store(service->IssueRefreshToken(id));
     // Waits for an upload without pumping, so only the process calls below move the flushes.
-    const auto uploadHolding = [&](const std::string& text) {
+    const auto uploadHolding = [&](const std::string& text)
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;)
         {
@@ -613,7 +615,7 @@ TEST_F(AccountIdentity, ALevelSetAgainWhileRunningSchedulesNoSecondPeriodicFlush
     bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
     logger.setLevel("DEBUG"); // the periodic flush is due at 5 s
     lang::event::process(2.5f);
-    logger.setLevel("DEBUG"); // a second schedule would be due at 7.5 s
+    logger.setLevel("DEBUG");   // a second schedule would be due at 7.5 s
     lang::event::process(3.0f); // 5.5 s: the flush finds nothing, next at 10.5 s
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "first record");
     lang::event::process(3.0f); // 8.5 s

@@ -59,9 +59,9 @@ TEST(HmacSha1, MatchesTheStandardVectors)
             bml::crypto::CHMAC_SHA1 fresh;
             unsigned char digest[bml::crypto::CHMAC_SHA1::kDigestSize] = {};
             (object != nullptr ? *object : fresh)
-                .HMAC_SHA1(reinterpret_cast<const unsigned char*>(c.message.data()),
-                           static_cast<int>(c.message.size()), reinterpret_cast<const unsigned char*>(c.key.data()),
-                           static_cast<int>(c.key.size()), digest);
+                .HMAC_SHA1(reinterpret_cast<const unsigned char*>(c.message.data()), static_cast<int>(c.message.size()),
+                           reinterpret_cast<const unsigned char*>(c.key.data()), static_cast<int>(c.key.size()),
+                           digest);
             EXPECT_EQ(hex(digest, sizeof digest), c.hex) << c.key.size() << " " << c.message.size();
         }
     }
