@@ -18,7 +18,8 @@ namespace bml
 
 namespace crypto
 {
-// SHA-1 (FIPS 180-1), fed piece by piece: Reset, Update as often as needed, Final, GetHash.
+// SHA-1 (FIPS 180-1), fed a run of bytes at a time: Reset, Update as often as needed, Final,
+// GetHash.
 class CSHA1
 {
 public:
