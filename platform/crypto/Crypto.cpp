@@ -178,17 +178,23 @@ void StreamDigest::Update(const void* data, size_t count)
         EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_Context), data, count);
 }
 
-std::string StreamDigest::FinalHex()
+std::string StreamDigest::Final()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_Context), digest, &length);
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string StreamDigest::FinalHex()
+{
     static const char kDigits[] = "0123456789abcdef";
     std::string hex;
-    for (unsigned int i = 0; i < length; ++i)
+    for (const char c : Final())
     {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 15];
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
     }
     return hex;
 }

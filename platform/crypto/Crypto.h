@@ -57,6 +57,8 @@ public:
     StreamDigest(const StreamDigest&) = delete;
     StreamDigest& operator=(const StreamDigest&) = delete;
     void Update(const void* data, size_t count);
+    // The raw digest bytes (20 or 32); the digest cannot be fed after this.
+    std::string Final();
     // Lower-case hexadecimal; the digest cannot be fed after this.
     std::string FinalHex();
 

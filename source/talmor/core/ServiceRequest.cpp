@@ -2,6 +2,8 @@
 
 #include "source/talmor/core/IdentityBase.h"
 
+#include <sstream>
+
 namespace bml
 {
 
@@ -26,8 +28,11 @@ Request ServiceRequest::toRequest(IdentityBase* identity) const
 
 Request AppRequest::toRequest(IdentityBase* identity) const
 {
-    return withUrl(identity->getServerUrl() + "/" + m_Service + "/" + m_Version + "/apps/" + identity->getClientId() +
-                   "/" + m_Path);
+    // A stream asks the identity in the order the parts are written: server, then client id.
+    std::ostringstream url;
+    url << identity->getServerUrl() << "/" << m_Service << "/" << m_Version << "/apps/" << identity->getClientId()
+        << "/" << m_Path;
+    return withUrl(url.str());
 }
 
 } // namespace bml

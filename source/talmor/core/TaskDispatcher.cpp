@@ -26,7 +26,8 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
     {
         WorkingThread(const std::shared_ptr<Impl>& dispatcher, bool idleExit,
                       std::function<void(const WorkingThread*)> finished)
-            : impl(dispatcher), exitWhenIdle(idleExit), onFinished(std::move(finished))
+            : impl(dispatcher), mutex(dispatcher->mutex), signal(dispatcher->signal), exitWhenIdle(idleExit),
+              onFinished(std::move(finished))
         {
             thread = lang::Ptr<lang::Thread>(new lang::Thread(lang::Functor([this] { run(); }), false));
         }
@@ -34,6 +35,9 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         void run();
 
         std::shared_ptr<Impl> impl;
+        // The dispatcher's, shared by every worker.
+        lang::Mutex& mutex;
+        lang::Signal& signal;
         std::atomic<bool> exitWhenIdle;
         // Takes the worker off the dispatcher's list.
         std::function<void(const WorkingThread*)> onFinished;
@@ -118,11 +122,11 @@ void TaskDispatcher::Impl::WorkingThread::run()
     while (running)
     {
         if (waitFirst)
-            dispatcher.signal.wait();
+            signal.wait();
         std::function<void()> job;
         bool hasJob = false;
         {
-            lang::Mutex::Lock lock(dispatcher.mutex);
+            lang::Mutex::Lock lock(mutex);
             if (!dispatcher.jobs.empty())
             {
                 job = std::move(dispatcher.jobs.front());
@@ -137,7 +141,7 @@ void TaskDispatcher::Impl::WorkingThread::run()
             else
             {
                 // Reset only under the mutex while the queue is empty: no wake-up is lost.
-                dispatcher.signal.reset();
+                signal.reset();
                 waitFirst = true;
             }
         }

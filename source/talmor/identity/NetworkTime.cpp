@@ -42,8 +42,11 @@ std::string timeSignature(const std::string& paddedKey, int64_t seconds)
 
 } // namespace
 
-struct NetworkTime::Impl
+struct NetworkTime::Impl : std::enable_shared_from_this<NetworkTime::Impl>
 {
+    // One synchronisation on a detached thread of its own.
+    void sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure);
+
     // Not owned; its identity base authenticates the request.
     Identity* identity = nullptr;
     std::atomic<int64_t> serverTime{0};
@@ -67,10 +70,15 @@ NetworkTime::~NetworkTime()
 
 void NetworkTime::sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure)
 {
+    m_Impl->sync(onSuccess, onFailure);
+}
+
+void NetworkTime::Impl::sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure)
+{
     // The thread shares the Impl and holds the identity base for the length of the query, so
     // either may go first.
-    lang::Ptr<IdentityBase> base = m_Impl->identity != nullptr ? m_Impl->identity->getIdentityBase() : nullptr;
-    runDetached([impl = m_Impl, base, onSuccess, onFailure] {
+    lang::Ptr<IdentityBase> base = identity != nullptr ? identity->getIdentityBase() : nullptr;
+    runDetached([impl = shared_from_this(), base, onSuccess, onFailure] {
         void* owner = impl.get();
         const std::shared_ptr<bool>& alive = impl->alive;
         try

@@ -11,12 +11,14 @@
 #include "source/talmor/core/IdentityLevel2.h"
 #include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/core/Time.h"
 #include "source/talmor/core/UserProfileRequest.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -411,6 +413,26 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
 
 TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)
 {
+    service->SetConfig(R"({"k":"v"})");
+    {
+        bml::Configuration configuration(device.get());
+        std::vector<std::pair<std::string, std::string>> found;
+        std::thread::id ranOn;
+        bool failed = false;
+        configuration.fetch(
+            "k",
+            [&](const std::string& key, const std::string& value)
+            {
+                found.emplace_back(key, value);
+                ranOn = std::this_thread::get_id();
+            },
+            [&](const std::string&) { failed = true; });
+        EXPECT_TRUE(PumpUntil([&] { return !found.empty() || failed; }));
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{{"k", "v"}}));
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+    }
+
     service->SetSwitch("/configuration/1.0/sessions/my", {.status = 503});
     int successes = 0;
     std::vector<std::string> failures;
@@ -556,6 +578,52 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
     ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 6; }));
     EXPECT_NE(service->UploadedLogs()[5].find("restarted"), std::string::npos);
     EXPECT_EQ(service->UploadedLogs()[5].find("after stop"), std::string::npos);
+}
+
+TEST_F(AccountIdentity, ThePlainTimeOfAnAccountThatNeedsThePlayerComesWithTheDeviceToken)
+{
+    service->SetTimeOffset(86400);
+    auto identity = MakeAccount(); // no refresh token stored: only the player can log it in
+    EXPECT_THROW(identity->acquireAccessToken(bml::IdentityBase::Level2Only), bml::TalmorLoginRequiredException);
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t fetched = bml::Time::fetchTime(identity.get());
+    EXPECT_GE(fetched, before + 86400);
+    EXPECT_LE(fetched, static_cast<int64_t>(std::time(nullptr)) + 86400);
+}
+
+TEST_F(AccountIdentity, ALevelSetAgainWhileRunningSchedulesNoSecondPeriodicFlush)
+{
+    CloudAccount record;
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    // Waits for an upload without pumping, so only the process calls below move the flushes.
+    const auto uploadHolding = [&](const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;)
+        {
+            for (const std::string& upload : service->UploadedLogs())
+                if (upload.find(text) != std::string::npos)
+                    return upload;
+            if (std::chrono::steady_clock::now() > end)
+                return std::string();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+
+    bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
+    logger.setLevel("DEBUG"); // the periodic flush is due at 5 s
+    lang::event::process(2.5f);
+    logger.setLevel("DEBUG");   // a second schedule would be due at 7.5 s
+    lang::event::process(3.0f); // 5.5 s: the flush finds nothing, next at 10.5 s
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "first record");
+    lang::event::process(3.0f); // 8.5 s
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "second record");
+    lang::event::process(3.0f); // 11.5 s
+    const std::string upload = uploadHolding("second record");
+    ASSERT_FALSE(upload.empty());
+    EXPECT_NE(upload.find("first record"), std::string::npos) << upload;
 }
 
 } // namespace

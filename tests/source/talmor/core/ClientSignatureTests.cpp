@@ -39,21 +39,31 @@ std::string hex(const unsigned char* bytes, size_t count)
 
 TEST(HmacSha1, MatchesTheStandardVectors)
 {
-    // RFC 2202, and a message far longer than a fixed working buffer would hold.
+    // RFC 2202; messages on both sides of what a working buffer holds behind the pad (4032
+    // bytes), one far longer, and a key longer than a buffer.
     const HmacCase cases[] = {
         {std::string(20, '\x0b'), "Hi There", "B617318655057264E28BC0B6FB378C8EF146BE00"},
         {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
          "AA4AE5E15272D00E95705637CE8A3B55ED402112"},
+        {"key", std::string(4032, 'a'), "E8F07C90DC825BFADC4BA6DBF35AC4EAF9B6A684"},
+        {"key", std::string(4033, 'b'), "8FCED3A9B5A240E44F811266DDF715F3873B23D7"},
         {"key", std::string(5000, 'a'), "51EAE3DD67215C6B8D9DC7457B3C39FA2C2984CE"},
+        {std::string(5000, '\xaa'), "short", "00618FC63C049452E16AD995C36F0DD5465C8EB9"},
     };
+    // One object serves every case in turn: nothing of a longer key or message stays behind.
+    bml::crypto::CHMAC_SHA1 hmac;
     for (const HmacCase& c : cases)
     {
-        unsigned char digest[bml::crypto::CHMAC_SHA1::kDigestSize] = {};
-        bml::crypto::CHMAC_SHA1().HMAC_SHA1(reinterpret_cast<const unsigned char*>(c.message.data()),
-                                            static_cast<int>(c.message.size()),
-                                            reinterpret_cast<const unsigned char*>(c.key.data()),
-                                            static_cast<int>(c.key.size()), digest);
-        EXPECT_EQ(hex(digest, sizeof digest), c.hex) << c.message.size();
+        for (bml::crypto::CHMAC_SHA1* object : {&hmac, static_cast<bml::crypto::CHMAC_SHA1*>(nullptr)})
+        {
+            bml::crypto::CHMAC_SHA1 fresh;
+            unsigned char digest[bml::crypto::CHMAC_SHA1::kDigestSize] = {};
+            (object != nullptr ? *object : fresh)
+                .HMAC_SHA1(reinterpret_cast<const unsigned char*>(c.message.data()), static_cast<int>(c.message.size()),
+                           reinterpret_cast<const unsigned char*>(c.key.data()), static_cast<int>(c.key.size()),
+                           digest);
+            EXPECT_EQ(hex(digest, sizeof digest), c.hex) << c.key.size() << " " << c.message.size();
+        }
     }
 }
 

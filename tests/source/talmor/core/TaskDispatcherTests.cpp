@@ -261,6 +261,9 @@ TEST(Timer, RestartKeepsOnlyTheLastShotAndStopCancels)
     });
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(runningInside);
+    // The replaced five-second shot never fires.
+    lang::event::process(4.0f);
+    EXPECT_EQ(fired, 1);
 
     timer.start(1);
     timer.stop();
