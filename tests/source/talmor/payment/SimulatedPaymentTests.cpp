@@ -112,6 +112,7 @@ TEST_F(SimulatedPaymentTest, InitializesWithTheCatalogsNamesAndPrices)
     EXPECT_EQ(products[0].getLocalizedPrice(), "0.99");
     EXPECT_EQ(products[0].getName(), "Gold");
     EXPECT_EQ(products[0].getDescription(), "Gold");
+    EXPECT_EQ(products[0].getUnformattedPrice() + products[0].getCurrencyCode() + products[0].getCountryCode(), "");
     EXPECT_EQ(products[1].getLocalizedPrice(), "2 coins");
     EXPECT_EQ(products[1].getName(), "Big sword");
     EXPECT_EQ(products[1].getDescription(), "Sword");
