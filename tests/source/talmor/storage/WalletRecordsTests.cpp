@@ -58,10 +58,14 @@ TEST(WalletRecords, CopiesShareNothingAndSwapExchanges)
 TEST(WalletRecords, SourceTypesReadInAnyCaseAndWriteTheirNames)
 {
     const std::pair<const char*, PaymentVoucher::SourceType> cases[] = {
-        {"purchase", PaymentVoucher::SOURCE_PURCHASE}, {"Reward", PaymentVoucher::SOURCE_REWARD},
-        {"DONATION", PaymentVoucher::SOURCE_DONATION}, {"cOdEs", PaymentVoucher::SOURCE_CODES},
-        {"other", PaymentVoucher::SOURCE_OTHER},       {"gift", PaymentVoucher::SOURCE_OTHER},
-        {"", PaymentVoucher::SOURCE_OTHER},            {"rewards", PaymentVoucher::SOURCE_OTHER},
+        {"purchase", PaymentVoucher::SOURCE_PURCHASE},
+        {"Reward", PaymentVoucher::SOURCE_REWARD},
+        {"DONATION", PaymentVoucher::SOURCE_DONATION},
+        {"cOdEs", PaymentVoucher::SOURCE_CODES},
+        {"other", PaymentVoucher::SOURCE_OTHER},
+        {"gift", PaymentVoucher::SOURCE_OTHER},
+        {"", PaymentVoucher::SOURCE_OTHER},
+        {"rewards", PaymentVoucher::SOURCE_OTHER},
     };
     for (const auto& [text, type] : cases)
         EXPECT_EQ(PaymentVoucher::sourceTypeFromString(text), type) << text;
