@@ -75,11 +75,33 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     EXPECT_TRUE(catalog.shouldSendUpdate());
     service->SetSwitch("/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products", CloudEndpointSwitch{});
 
+    // A "sendUpdate" read before a bad product still counts, the list stays; an answer
+    // without the member keeps the flag as it was.
+    const std::string path = "/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products";
+    const struct
+    {
+        const char* answer;
+        const char* outcome;
+        bool update;
+    } answers[] = {
+        {R"({"sendUpdate":false,"products":[{"productType":"CURRENCY"}]})", "ok a b", false},
+        {R"({"sendUpdate":true,"products":[{"productId":"c","productType":"CURRENCY"}]})", "ok c", true},
+        {R"({"products":[{"productId":"a","productType":"CURRENCY"},{"productId":"b","productType":"CONSUMABLE"}]})",
+         "ok a b", true},
+    };
+    for (const auto& a : answers)
+    {
+        SCOPED_TRACE(a.answer);
+        service->SetAnswer(path, a.answer);
+        EXPECT_EQ(Fetch(catalog), a.outcome);
+        EXPECT_EQ(catalog.shouldSendUpdate(), a.update);
+    }
+    service->SetAnswer(path, "");
+
     std::vector<bml::PaymentProduct> store = catalog.getProducts();
     store[0].setProviderInfo("Gold", "$0.99", "Shiny", "0.99", "USD", "");
     store[1].setProviderInfo("Gems", "", "Sparkly");
     catalog.sendUpdate("iOSStore", store, {"gone.id"});
-    const std::string path = "/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products";
     ASSERT_TRUE(PumpUntil([&] { return !service->Bodies(path).empty(); }));
     util::JSON body;
     body.parse(service->Bodies(path)[0].at("json"));

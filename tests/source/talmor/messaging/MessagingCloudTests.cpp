@@ -268,6 +268,16 @@ TEST_F(MessagingTest, TheStoredNodeIsFoundByTypeAndIdRunTogetherOrTheIndexIsAske
     }
 }
 
+// A type or id that holds path characters stays inside its own path segment.
+TEST_F(MessagingTest, ActorNamesAreEscapedInTheirPath)
+{
+    messaging->queryActor(Messaging::ActorHandle("g", "7/../x y"), {}, Err("query"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "query error 3");
+    EXPECT_EQ(service->Count("/messaging/1.0/actor/g-7%2F..%2Fx%20y"), 1u);
+    EXPECT_EQ(service->Count("/messaging/1.0/actor/x%20y"), 0u);
+}
+
 TEST_F(MessagingTest, GoneAnswersAreFollowedElevenTimesAtMostAndAnUnreadableOneNotAtAll)
 {
     const Messaging::ActorHandle own("u");

@@ -112,6 +112,7 @@ TEST_F(SimulatedPaymentTest, InitializesWithTheCatalogsNamesAndPrices)
     EXPECT_EQ(products[0].getLocalizedPrice(), "0.99");
     EXPECT_EQ(products[0].getName(), "Gold");
     EXPECT_EQ(products[0].getDescription(), "Gold");
+    EXPECT_EQ(products[0].getUnformattedPrice() + products[0].getCurrencyCode() + products[0].getCountryCode(), "");
     EXPECT_EQ(products[1].getLocalizedPrice(), "2 coins");
     EXPECT_EQ(products[1].getName(), "Big sword");
     EXPECT_EQ(products[1].getDescription(), "Sword");
@@ -361,6 +362,29 @@ TEST_F(SimulatedPaymentTest, TheProviderReportsEachAnswerWithItsData)
         }
         EXPECT_EQ(purchases.heard, std::vector<std::string>{ok ? "0 sword [] productId=store.sword" : "2 sword []"});
     }
+
+    // A product the provider does not list fails at once: no id, no alert, an error line.
+    purchases.heard.clear();
+    answered.clear();
+    LogRecords records;
+    lang::log::addListener(&records);
+    lang::Ptr<bml::payment::PaymentTransaction> ghost(new bml::payment::PaymentTransaction(
+        &listener, "Simulator", bml::Payment::Product(R"({"productId":"ghost","productType":"CURRENCY"})")));
+    EXPECT_EQ(simulator->startPurchase(ghost.get()), "");
+    lang::log::removeListener(&records);
+    EXPECT_EQ(purchases.heard, std::vector<std::string>{"1 ghost []"});
+    const auto line = std::find_if(records.records.begin(), records.records.end(),
+                                   [](const lang::log::Record& r) { return r.tag == "PaymentSimulator"; });
+    ASSERT_NE(line, records.records.end());
+    EXPECT_EQ(line->message, "ProductId: ghost not found");
+    EXPECT_EQ(line->level, 1);
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        bml::Cloud::update();
+    }
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(purchases.heard.size(), 1u);
 }
 
 TEST_F(SimulatedPaymentTest, NoCallbackRunsOnceTheServiceIsGone)

@@ -95,6 +95,18 @@ TEST_F(WalletTest, AnAnswerIsAppliedPartByPartUpToABadPart)
     ASSERT_EQ(wallet->getBalances().size(), 1u);
     EXPECT_EQ(wallet->getBalances()[0].getAmount(), 3.0f);
     EXPECT_EQ(wallet->getAvailableLimit(), 12.5f);
+
+    // Parts the answer leaves out, or gives in another type, keep what they held.
+    service->SetWalletAnswer(R"({"balances":{},"availableLimit":"7"})");
+    ASSERT_EQ(Fetch(), "ok");
+    EXPECT_EQ(wallet->getVouchers().size(), 4u);
+    ASSERT_EQ(wallet->getBalances().size(), 1u);
+    EXPECT_EQ(wallet->getBalances()[0].getCurrency(), "gold");
+    EXPECT_EQ(wallet->getAvailableLimit(), 12.5f);
+    service->SetWalletAnswer(R"({"vouchers":[],"balances":[]})");
+    ASSERT_EQ(Fetch(), "ok");
+    EXPECT_TRUE(wallet->getVouchers().empty());
+    EXPECT_TRUE(wallet->getBalances().empty());
 }
 
 TEST_F(WalletTest, ThePendingRecordKeepsEachIdOnceAndHidesItsVouchers)
