@@ -137,11 +137,14 @@ std::string percentEncode(const std::string& text)
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
+    const bool dotSegment = text == "." || text == "..";
     for (const char c : text)
     {
         const auto byte = static_cast<unsigned char>(c);
+        // A text of one or two dots alone would be a dot segment in a path, which the
+        // transport removes with the segment before it: its dots are escaped.
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                           byte == '-' || byte == '_' || byte == '.' || byte == '~';
+                           byte == '-' || byte == '_' || (byte == '.' && !dotSegment) || byte == '~';
         if (plain)
             out += c;
         else

@@ -20,6 +20,11 @@ TEST(NameValueEncoding, KeepsUnreservedBytesAndEscapesEveryOther)
         {"\n", "%0A"},
         {"\xC3\xA9", "%C3%A9"},
         {"", ""},
+        // Alone, one or two dots would be a dot segment of a path.
+        {".", "%2E"},
+        {"..", "%2E%2E"},
+        {"...", "..."},
+        {"a..", "a.."},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(bml::percentEncode(in), out) << in;

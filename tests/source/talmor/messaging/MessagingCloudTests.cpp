@@ -268,7 +268,8 @@ TEST_F(MessagingTest, TheStoredNodeIsFoundByTypeAndIdRunTogetherOrTheIndexIsAske
     }
 }
 
-// A type or id that holds path characters stays inside its own path segment.
+// A type or id that holds path characters, or is a dot segment, stays inside its own path
+// segment.
 TEST_F(MessagingTest, ActorNamesAreEscapedInTheirPath)
 {
     messaging->queryActor(Messaging::ActorHandle("g", "7/../x y"), {}, Err("query"));
@@ -276,6 +277,12 @@ TEST_F(MessagingTest, ActorNamesAreEscapedInTheirPath)
     EXPECT_EQ(events[0], "query error 3");
     EXPECT_EQ(service->Count("/messaging/1.0/actor/g-7%2F..%2Fx%20y"), 1u);
     EXPECT_EQ(service->Count("/messaging/1.0/actor/x%20y"), 0u);
+
+    // A type of two dots alone would take the "actor" segment with it.
+    events.clear();
+    messaging->queryActor(Messaging::ActorHandle(".."), {}, Err("query"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(service->Count("/messaging/1.0/actor/%2E%2E"), 1u);
 }
 
 TEST_F(MessagingTest, GoneAnswersAreFollowedElevenTimesAtMostAndAnUnreadableOneNotAtAll)
