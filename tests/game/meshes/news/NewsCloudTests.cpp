@@ -351,8 +351,8 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     EXPECT_EQ(m_StandIn.service->Count(login), logins);
     ConnectPanelFixture::ForgetOnlineCheck();
 }
-// The channel's placement against the stand-in's ads service (the test adds the placement):
-// while a level is played neither its start nor a placement's ready report shows the ad; in
+// The channel's placement against the stand-in's ads service, added by the cloud start-up as
+// the shipped game adds it: while a level is played neither its start nor a placement's ready report shows the ad; in
 // a paused run a ready report does. The ad's "openChannel" link reaches the placement,
 // which opens the channel screen without resuming on close; while that screen is open a
 // ready report does not show the ad; when the channel view closes the
@@ -387,8 +387,7 @@ TEST_F(NewsCloudTest, TheChannelPlacementShowsItsAdWhereAllowedAndItsLinkOpensTh
     channelObject->SetActive(false);
     auto* channel = channelObject->AddComponent<VideoChannelScreen>();
     channel->resumeOnClose = true;
-    ads->AddPlacement(name);
-    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Ready; }));
+    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Ready; })) << "the start-up added the placement";
     ZozezEngine::GameObject* object = Make("placement");
     object->SetActive(false);
     object->AddComponent<ChannelPlacement>()->channelScreen = channelObject;
