@@ -169,6 +169,13 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     // Leaving the start scene forbids the panel and gives the input lock back.
     screen->ForwardState(0);
     EXPECT_FALSE(InputLockHeld());
+    // Back on the start scene the tab slides in again, without a second impression.
+    RunNewsFrame();
+    screen->ForwardState(1);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kSlidingIn; }));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(ads.Calls("track/image").size(), 1U) << "the panel's impression is reported once";
 }
 } // namespace
 
