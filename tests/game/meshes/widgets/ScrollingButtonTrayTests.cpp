@@ -1,9 +1,8 @@
 // The scrolling button tray on the 1024 x 768 test screen (visible width 80/3): when the
 // arrows show, rows and columns of the layout, a sideways fling that coasts and decays,
 // an upward drag that leaves the tray still (and where sideways begins), paging either way and
-// onto either end, adopted,
-// removed and selected buttons, forwarded button notifications, the margin, the view measured
-// between the arrows, and the required item template.
+// onto either end, adopted, removed and selected buttons, forwarded button notifications, the
+// margin, the view measured between the arrows, and the required item template.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
 
