@@ -1,10 +1,12 @@
 #pragma once
 // Fixed texts of the cloud-fed screens: placements, actions, child and object names, events.
 
+#include "game/cloud/content/ContentNames.h"
+
 namespace CloudScreenNames
 {
-// Video channel placement.
-inline constexpr const char* kChannelPlacement = "channel";
+// Video channel placement: the sixth of the content placements, added by the cloud start-up.
+inline constexpr const char* kChannelPlacement = ContentNames::kChannelPlacement;
 inline constexpr const char* kChannelAction = "openChannel";
 inline constexpr const char* kChannelSceneLabel = "SceneLabel";
 inline constexpr const char* kReplayEvent = "replay_played";

@@ -3,9 +3,12 @@
 
 namespace ContentNames
 {
+// The video channel's placement, which screens show to advertise the channel; the start-up
+// adds it as the sixth.
+inline constexpr const char* kChannelPlacement = "channel";
 // The six placements, in order.
 inline constexpr const char* kPlacements[] = {"MainMenuBanner", "LevelSelectBanner", "RewardVideo",
-                                              "PromoImage", "Interstitial", "ResultOffer"};
+                                              "PromoImage", "Interstitial", kChannelPlacement};
 inline constexpr int kPlacementCount = 6;
 static_assert(sizeof(kPlacements) / sizeof(kPlacements[0]) == kPlacementCount);
 // Show counters in the progress store: <placement><suffix>.

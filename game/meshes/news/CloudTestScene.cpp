@@ -20,8 +20,8 @@ void CloudTestScene::Start()
 {
     ZozezEngine::Application::set_targetFrameRate(60);
     Bml::BmlModule::EnsureInitialized();
-    Bml::Cloud::Initialize(TextOr(publisherName, ""), TextOr(productName, ""));
-    Bml::Cloud::EnableStdoutLogging();
+    Bml::SetDefaultPaths(TextOr(publisherName, ""), TextOr(productName, ""));
+    Bml::InstallConsoleLogger();
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
     params->set_ServerUrl(Bml::Cloud::GetServerUrl());
     params->set_ClientId(TextOr(clientId, ""));
@@ -41,9 +41,9 @@ void CloudTestScene::Update()
 void CloudTestScene::OnApplicationPause(bool paused)
 {
     if (paused)
-        Bml::Cloud::OnPause();
+        Bml::Suspend();
     else
-        Bml::Cloud::OnResume();
+        Bml::Resume();
 }
 
 void CloudTestScene::OnGUI()

@@ -1,10 +1,12 @@
 #pragma once
 // Puts CloudServices' static state back to before its class initialiser and start-up, so
-// that each test starts a fresh one: services, handlers, events and the login's progress.
+// that each test starts a fresh one: services, handlers, events, the login's progress and the
+// content placements the start-up adds.
 
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/RemoteDataFile.h"
 #include "game/cloud/RemoteValueRequest.h"
+#include "game/cloud/content/OnlineContentService.h"
 
 inline void ForgetCloudStartUp()
 {
@@ -46,4 +48,8 @@ inline void ForgetCloudStartUp()
     S::ChannelLoaded = nullptr;
     S::s_LoggedIn = nullptr;
     S::s_WentOffline = nullptr;
+    OnlineContentService::image = nullptr;
+    OnlineContentService::initialized = false;
+    OnlineContentService::lastShowResult = false;
+    OnlineContentService::placementStates = nullptr;
 }

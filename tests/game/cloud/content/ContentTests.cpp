@@ -1194,7 +1194,7 @@ std::set<std::string> RegisteredPlacements(const AdsTestService& ads, const std:
     return asked();
 }
 
-TEST_F(ShownPlacementTest, WithoutSettingsTheStartUpAddsTheRewardVideoThePictureAndTheResultOffer)
+TEST_F(ShownPlacementTest, WithoutSettingsTheStartUpAddsTheRewardVideoThePictureAndTheChannel)
 {
     const std::set<std::string> expected = {ContentNames::kPlacements[2], ContentNames::kPlacements[3],
                                             ContentNames::kPlacements[5]};

@@ -169,6 +169,13 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     // Leaving the start scene forbids the panel and gives the input lock back.
     screen->ForwardState(0);
     EXPECT_FALSE(InputLockHeld());
+    // Back on the start scene the tab slides in again, without a second impression.
+    RunNewsFrame();
+    screen->ForwardState(1);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kSlidingIn; }));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(ads.Calls("track/image").size(), 1U) << "the panel's impression is reported once";
 }
 } // namespace
 
@@ -351,8 +358,8 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     EXPECT_EQ(m_StandIn.service->Count(login), logins);
     ConnectPanelFixture::ForgetOnlineCheck();
 }
-// The channel's placement against the stand-in's ads service (the test adds the placement):
-// while a level is played neither its start nor a placement's ready report shows the ad; in
+// The channel's placement against the stand-in's ads service, added by the cloud start-up as
+// the shipped game adds it: while a level is played neither its start nor a placement's ready report shows the ad; in
 // a paused run a ready report does. The ad's "openChannel" link reaches the placement,
 // which opens the channel screen without resuming on close; while that screen is open a
 // ready report does not show the ad; when the channel view closes the
@@ -387,8 +394,7 @@ TEST_F(NewsCloudTest, TheChannelPlacementShowsItsAdWhereAllowedAndItsLinkOpensTh
     channelObject->SetActive(false);
     auto* channel = channelObject->AddComponent<VideoChannelScreen>();
     channel->resumeOnClose = true;
-    ads->AddPlacement(name);
-    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Ready; }));
+    ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Ready; })) << "the start-up added the placement";
     ZozezEngine::GameObject* object = Make("placement");
     object->SetActive(false);
     object->AddComponent<ChannelPlacement>()->channelScreen = channelObject;

@@ -1,8 +1,8 @@
 // The scrolling button tray on the 1024 x 768 test screen (visible width 80/3): when the
 // arrows show, rows and columns of the layout, a sideways fling that coasts and decays,
-// an upward drag that leaves the tray still, paging either way and onto either end, adopted,
-// removed and selected buttons, forwarded button notifications, the margin, the view measured
-// between the arrows, and the required item template.
+// an upward drag that leaves the tray still (and where sideways begins), paging either way and
+// onto either end, adopted, removed and selected buttons, forwarded button notifications, the
+// margin, the view measured between the arrows, and the required item template.
 
 #include "tests/game/meshes/widgets/WidgetTestScripts.h"
 
@@ -237,6 +237,31 @@ TEST_F(ScrollingButtonTrayTest, AnUpwardDragLeavesTheTrayStill)
     RunGameFrame(kFrame);
     EXPECT_EQ(start, tray->scroll);
     EXPECT_EQ(0.0F, tray->velocity);
+}
+
+// A move counts as upward, and is left to the button, while its sideways part stays below 2.5
+// times its rise; a downward move is sideways however steep.
+TEST_F(ScrollingButtonTrayTest, AMoveIsLeftToTheButtonWhileItsSidewaysPartIsBelowTwoAndAHalfTimesItsRise)
+{
+    struct Case
+    {
+        float right, up;
+        bool leftToButton;
+    };
+    const Case cases[] = {{40.0F, 20.0F, true}, {-40.0F, 20.0F, true}, {60.0F, 20.0F, false}, {0.0F, -40.0F, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "right " << c.right << ", up " << c.up);
+        ScrollingButtonTray* tray = MakeTray(10, Vector2(10.0F, 10.0F));
+        Touch(kBegan, kTouchX, kTouchY);
+        ASSERT_TRUE(tray->touching);
+        Touch(kMoved, kTouchX + c.right, kTouchY - c.up);
+        EXPECT_TRUE(tray->dragStarted);
+        EXPECT_EQ(!c.leftToButton, tray->touching);
+        EXPECT_EQ(!c.leftToButton, tray->horizontalDrag);
+        Touch(kEnded, kTouchX + c.right, kTouchY - c.up);
+        ZozezEngine::Object::DestroyImmediate(tray->get_gameObject());
+    }
 }
 
 TEST_F(ScrollingButtonTrayTest, APageThatLandsJustShortOfTheEndSnapsToIt)
