@@ -653,8 +653,12 @@ TEST_F(AdsCloudTest, ThirdPartyTrackingFailuresAreLoggedOnceAndTheNextUrlStillGo
         response.reason = "Not Found";
         response.SetText("gone");
     });
-    service->Server().Route("/pixel/ok", [&](const HttpTestRequest&, HttpTestResponse& response) {
+    std::mutex agentLock;
+    std::string agent;
+    service->Server().Route("/pixel/ok", [&](const HttpTestRequest& request, HttpTestResponse& response) {
         ++hits;
+        const std::lock_guard<std::mutex> hold(agentLock);
+        agent = request.Header("User-Agent");
         response.SetText("");
     });
     {
@@ -663,6 +667,7 @@ TEST_F(AdsCloudTest, ThirdPartyTrackingFailuresAreLoggedOnceAndTheNextUrlStillGo
         sender->track3rdParty(service->Server().Url("/pixel/ok"));
     } // the sender waits for its queue
     EXPECT_EQ(hits.load(), 1);
+    EXPECT_EQ(agent, bml::ads::platform::getUserAgent()); // the ad requests' own agent line
     EXPECT_EQ(log.Count("Ads/DefaultTrackingEventSender: Failed to send 3rd party tracking event: 404 Not Found. URI: " +
                         service->Server().Url("/pixel/missing")),
               1u);
