@@ -1055,6 +1055,24 @@ TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
     EXPECT_EQ(page.Run("document.requests.join('|')"),
               "js-call:resize?width=100&height=50&offsetX=5&offsetY=6&customClosePosition=center&allowOffscreen=true|"
               "js-call:expand?url=https%3A%2F%2Fa.example%2Fp%3Fq%3D1&width=300&height=600&useCustomClose=true");
+
+    // A listener that throws ends its broadcast, silently; size changes reach their listeners,
+    // and custom close and videos go to the bridge.
+    Page fresh;
+    fresh.Run(bml::ads::mraidPageScript());
+    fresh.Run("var calls = 0;"
+              "mraid.addEventListener('ready', function first() { calls++; throw new Error('listener'); });"
+              "mraid.addEventListener('ready', function second() { calls += 10; });"
+              "mraid.addEventListener('error', record('error'));"
+              "mraid.addEventListener('sizeChange', record('size'));");
+    fresh.Run("mraidbridge.fireReadyEvent();");
+    EXPECT_EQ(fresh.Run("calls"), "1");
+    fresh.Run("mraidbridge.fireChangeEvent({currentPosition: {x: 1, y: 2, width: 30, height: 40}});"
+              "mraid.useCustomClose(true); mraid.playVideo('https://v.example/a b.mp4');");
+    EXPECT_EQ(fresh.Run("heard.join('|')"), "size(30,40)");
+    EXPECT_EQ(fresh.Run("String(mraid.getExpandProperties().useCustomClose)"), "true");
+    EXPECT_EQ(fresh.Run("document.requests.join('|')"),
+              "js-call:useCustomClose?useCustomClose=true|js-call:playVideo?url=https%3A%2F%2Fv.example%2Fa%20b.mp4");
 }
 
 TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGivenLink)

@@ -611,6 +611,38 @@ TEST_F(AdsCloudTest, RendererViewFetchesThroughItsCacheAndHandsOverTheBytes)
     EXPECT_EQ(agents[0], bml::ads::platform::getUserAgent());
 }
 
+// Only the content of the latest load reaches the renderer; an ad without content starts nothing.
+TEST_F(AdsCloudTest, RendererViewTakesOnlyItsLatestContent)
+{
+    MakeRequester();
+    service->Server().Route("/content/first.png", [](const HttpTestRequest&, HttpTestResponse& response) {
+        response.SetText("first");
+    });
+    service->Server().Route("/content/second.png", [](const HttpTestRequest&, HttpTestResponse& response) {
+        // Answers after the first, so the first download's event comes while the second loads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        response.SetText("second");
+    });
+    RecordingViewListener listener;
+    std::vector<std::string> rendered;
+    lang::Ptr<bml::ads::RendererView> view(new bml::ads::RendererView(
+        &listener,
+        [&](const std::string&, const std::string&, const std::vector<unsigned char>& data) {
+            rendered.emplace_back(data.begin(), data.end());
+            return true;
+        },
+        "renderer-latest"));
+    view->load({{"type", "ad"}});
+    EXPECT_FALSE(view->isLoading());
+
+    view->load({{"type", "ad"}, {"content", service->Server().Url("/content/first.png")}});
+    view->load({{"type", "ad"}, {"content", service->Server().Url("/content/second.png")}});
+    ASSERT_TRUE(Pump([&] { return !listener.states.empty(); }));
+    EXPECT_EQ(rendered, Names({"second"}));
+    EXPECT_EQ(listener.states, std::vector<bml::ads::AdState>{bml::ads::Ready});
+    EXPECT_FALSE(view->isLoading());
+}
+
 TEST_F(AdsCloudTest, ThirdPartyTrackingFailuresAreLoggedOnceAndTheNextUrlStillGoes)
 {
     MakeRequester();
@@ -621,8 +653,12 @@ TEST_F(AdsCloudTest, ThirdPartyTrackingFailuresAreLoggedOnceAndTheNextUrlStillGo
         response.reason = "Not Found";
         response.SetText("gone");
     });
-    service->Server().Route("/pixel/ok", [&](const HttpTestRequest&, HttpTestResponse& response) {
+    std::mutex agentLock;
+    std::string agent;
+    service->Server().Route("/pixel/ok", [&](const HttpTestRequest& request, HttpTestResponse& response) {
         ++hits;
+        const std::lock_guard<std::mutex> hold(agentLock);
+        agent = request.Header("User-Agent");
         response.SetText("");
     });
     {
@@ -631,6 +667,7 @@ TEST_F(AdsCloudTest, ThirdPartyTrackingFailuresAreLoggedOnceAndTheNextUrlStillGo
         sender->track3rdParty(service->Server().Url("/pixel/ok"));
     } // the sender waits for its queue
     EXPECT_EQ(hits.load(), 1);
+    EXPECT_EQ(agent, bml::ads::platform::getUserAgent()); // the ad requests' own agent line
     EXPECT_EQ(log.Count("Ads/DefaultTrackingEventSender: Failed to send 3rd party tracking event: 404 Not Found. URI: " +
                         service->Server().Url("/pixel/missing")),
               1u);

@@ -1016,7 +1016,17 @@ TEST_F(ChannelStandInTest, SharingAndPromotions)
     ASSERT_TRUE(Until([&overlay] { return overlay->getElement("badge") != nullptr; }));
     overlay->controlClicked(overlay->getElement("badge"));
     EXPECT_EQ(std::vector<std::string>{"https://shop.example/badge"}, opener->opened);
-    EXPECT_EQ(1u, events.Count("Reel_playing_video_promo"));
+    ASSERT_EQ(1u, events.Count("Reel_playing_video_promo"));
+    // The tap names the element, its address, and the video and group the overlay belongs to.
+    for (const lang::analytics::Record& record : events.records)
+        if (record.name == "Reel_playing_video_promo")
+        {
+            EXPECT_EQ("badge", record.parameters.at("event_name"));
+            EXPECT_EQ("https://shop.example/badge", record.parameters.at("action"));
+            EXPECT_EQ("p1", record.parameters.at("video_id"));
+            EXPECT_EQ("Name p1", record.parameters.at("video_name"));
+            EXPECT_EQ("reelstv", record.parameters.at("group_Id"));
+        }
     Run(1500);
     EXPECT_EQ(nullptr, ShownOverlay()); // a clicked element stays away
 }
