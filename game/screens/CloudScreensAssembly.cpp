@@ -14,6 +14,7 @@ void RegisterCloudScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PanelStateHandler>(image);
     Managed::RegisterClass<PersistentScreen>(image);
     Managed::RegisterClass<VideoChannelScreen>(image);
+    Managed::RegisterClass<VideoChannelScreen::ClosedHandler>(image);
     Managed::RegisterClass<ChannelPlacement>(image);
     Managed::RegisterClass<AdOverlayController>(image);
     Managed::RegisterClass<PanelWidget>(image);

@@ -15,8 +15,12 @@ class VideoChannelScreen : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(VideoChannelScreen, ZozezEngine::MonoBehaviour);
 
 public:
-    // The parameterless notification raised on close.
-    using ClosedHandler = PanelCallback;
+    // void (): the screen closed.
+    class ClosedHandler : public System::MulticastDelegate
+    {
+        ZZ_NESTED_CLASS_EX(ClosedHandler, VideoChannelScreen, System::MulticastDelegate,
+                           Managed::kTypeAttrNestedPublic | Managed::kTypeAttrSealed);
+    };
 
     // Channel states the screen reacts to.
     static constexpr int32_t kViewOpen = 0;

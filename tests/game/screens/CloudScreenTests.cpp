@@ -36,6 +36,7 @@
 #include "managed/engine/Time.h"
 #include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/Image.h"
 #include "tests/game/screens/ConnectPanelFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -283,9 +284,12 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     screen->waitingObject = Make("waiting");
     screen->readyObject = Make("ready");
     screen->button = Make("channel button")->AddComponent<WidgetState>();
-    screen->add_Closed(static_cast<PanelCallback*>(Managed::CreateDelegate(
-        Managed::ClassOf<PanelCallback>(), nullptr,
-        Managed::FindMethod(Managed::ClassOf<ClosedCounter>(), "OnClosed", 0, 0))));
+    // The close notification has its own delegate type, found under the screen's name.
+    Managed::Class* closedType = Managed::FindClassInAnyImage("", "VideoChannelScreen/ClosedHandler");
+    ASSERT_NE(nullptr, closedType);
+    EXPECT_NE(Managed::ClassOf<PanelCallback>(), closedType);
+    screen->add_Closed(static_cast<VideoChannelScreen::ClosedHandler*>(Managed::CreateDelegate(
+        closedType, nullptr, Managed::FindMethod(Managed::ClassOf<ClosedCounter>(), "OnClosed", 0, 0))));
     ClosedCounter::s_Count = 0;
     const int32_t before = InputLock::holdCount;
 

@@ -6,6 +6,7 @@
 #include "tests/game/screens/ShippedData.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "game/cloud/DataCatalog.h"
@@ -1321,6 +1322,40 @@ TEST_F(TextIconTest, TheCatalogAnswersTheFirstEntryAndKeepsTheTagItMade)
     EXPECT_EQ(star, Utf8(catalog->FindEntry(Str("[star]"))->cachedTag));
     EXPECT_EQ(nullptr, catalog->FindEntry(Str("[gem]"))->cachedTag) << "a missing sprite makes no tag";
     EXPECT_EQ("[star][star] x [star]", Utf8(label->GetComponent<TextIconLabel>()->sourceText));
+}
+
+// Without a catalog in use the resources' catalog prefab is copied once and its catalog
+// serves the labels; a catalog that wakes up in a scene then takes over.
+TEST_F(TextIconTest, TheResourceCatalogIsCopiedOnceAndACatalogWakingInASceneTakesOver)
+{
+    GameObject* prefab = Make("catalog prefab");
+    prefab->SetActive(false);
+    auto* stored = prefab->AddComponent<TextIconCatalog>();
+    auto* entry = Managed::New<TextIconEntry>();
+    entry->token = Str("[prefab]");
+    entry->spriteName = Str("coin");
+    entry->scale = 1.0F;
+    entry->material = m_Shared;
+    stored->entries->Add(entry);
+    std::string path = TextIconCatalog::kResourcePath;
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    GetResourceManager()->AddResource(path, prefab->GetInstanceID());
+
+    TextIconCatalog::instance = nullptr;
+    TextIconCatalog* loaded = TextIconCatalog::get_Instance();
+    ASSERT_TRUE(IsAlive(loaded));
+    m_Made.push_back(loaded->get_gameObject()->GetInstanceID());
+    EXPECT_NE(stored, loaded) << "a copy of the prefab, not the prefab itself";
+    EXPECT_EQ(loaded, TextIconCatalog::instance);
+    EXPECT_EQ(loaded, TextIconCatalog::get_Instance()) << "copied once";
+    TextMesh* label = MakeLabel("[prefab] [coin]");
+    TextIconLabel::ApplyTo(label);
+    EXPECT_EQ("<quad size=31 x=0.25 y=0.125 width=0.0625 height=0.0625 material=1 /> [coin]",
+              Utf8(label->get_text()))
+        << "the copied catalog's tokens";
+
+    auto* placed = Make("scene catalog")->AddComponent<TextIconCatalog>();
+    EXPECT_EQ(placed, TextIconCatalog::get_Instance()) << "the catalog woken last is the one in use";
 }
 } // namespace Shop
 } // namespace ScreenTests
