@@ -4,11 +4,21 @@
 #include "Runtime/Rendering/Intersection.h"
 #include "platform/umbra/OcclusionKit.h"
 
+namespace
+{
+// The filter's first test, which needs no bounds: the layer in the culling mask, a renderer,
+// not pending removal.
+bool PassesMaskTest(const SceneNode& node, uint32_t cullingMask)
+{
+    return node.layer >= 0 && node.layer < 32 && (cullingMask & (1u << node.layer)) != 0 && node.renderer != nullptr &&
+           !node.pendingRemoval;
+}
+} // namespace
+
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results)
 {
     const SceneCullingParameters& p = results.cullingParameters;
-    if (node.layer < 0 || node.layer >= 32 || (p.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr ||
-        node.pendingRemoval)
+    if (!PassesMaskTest(node, p.cullingMask))
         return false;
     if (node.lodMask != 0)
     {
@@ -49,8 +59,12 @@ void CullNodesFrustum(CullResults& results)
         const NodeList& nodeList = results.nodeLists[i];
         std::vector<int32_t>& visible = results.visibleIndices[i];
         visible.clear();
+        // A node the filter's mask test refuses is dropped by the filter whatever its bounds,
+        // so its plane test is left out (every camera culls every node; each takes only its
+        // own layers).
         for (size_t n = 0; n < nodeList.count; ++n)
-            if (IntersectAABBPlaneBounds(nodeList.bounds[n], p.cullingPlanes, p.cullingPlaneCount))
+            if (PassesMaskTest(nodeList.nodes[n], p.cullingMask) &&
+                IntersectAABBPlaneBounds(nodeList.bounds[n], p.cullingPlanes, p.cullingPlaneCount))
                 visible.push_back(int32_t(n));
         FilterVisibleNodes(visible, nodeList.nodes, nodeList.bounds, results);
     }

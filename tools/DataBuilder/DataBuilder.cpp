@@ -18,6 +18,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -59,6 +60,7 @@
 #include "tools/DataBuilder/VolumeMeshes.h"
 #include "platform/soundkit/VorbisEncoder.h"
 #include "managed/engine/Attributes.h"
+#include "managed/engine/SendMouseEvents.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Objects.h"
@@ -352,6 +354,7 @@ public:
         ApplyFieldsOfKind(SourceKind::Manager);
         AddLevelResources();
         OpenScriptAssemblies();
+        DecideMouseEvents();
         ApplyFieldsOfKind(SourceKind::Builtin);
         ApplyFieldsOfKind(SourceKind::BuiltinExtra);
         ApplyFieldsOfKind(SourceKind::Asset);
@@ -2075,6 +2078,42 @@ private:
                 // engine's state, not the data's (the player prints them too).
                 m_Messages->Clear();
             }
+    }
+
+    // The player runs the scripts' mouse-event pass every frame only when the build settings
+    // ask for it: on when a script class of the build's assemblies handles a mouse message,
+    // unless the settings' source names the flag.
+    void DecideMouseEvents()
+    {
+        for (SourceObject& source : m_Objects)
+            if (source.kind == SourceKind::Manager && source.classID == BuildSettings::kClassID &&
+                (source.fields == nullptr || source.fields->Find("usesOnMouseEvents") == nullptr))
+                static_cast<BuildSettings*>(source.object)->usesOnMouseEvents = ScriptsHandleMouseMessages();
+    }
+
+    static bool ScriptsHandleMouseMessages()
+    {
+        const MonoManager* scripts = GetMonoManagerPtr();
+        if (scripts == nullptr || scripts->GetCommonClasses().monoBehaviour == nullptr)
+            return true;
+        const ScriptingClassPtr behaviour = scripts->GetCommonClasses().monoBehaviour;
+        for (int i = 0; i < scripts->GetScriptImageCount(); ++i)
+        {
+            const ScriptingImagePtr image = scripts->GetScriptImage(i);
+            if (image == nullptr)
+                continue;
+            for (ScriptingClassPtr klass : image->m_Classes)
+            {
+                if (!scripting_class_is_subclass_of(klass, behaviour))
+                    continue;
+                // Found as the message delivery finds a receiver: by name, any parameter
+                // count, instance methods of the class and its bases.
+                for (const char* message : ZozezEngine::kMouseMessageNames)
+                    if (scripting_class_get_method_from_name(klass, message, -1, kScriptingMethodFilterNoStatic))
+                        return true;
+            }
+        }
+        return false;
     }
 
     void ReadScenes()

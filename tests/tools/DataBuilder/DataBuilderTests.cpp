@@ -11,7 +11,10 @@
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/services/TextTable.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/Registration.h"
 #include "platform/runtime/Strings.h"
+#include "managed/engine/MonoBehaviour.h"
 #include "managed/ui/Toggle.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
 #include "tools/LevelCompiler/LevelSource.h"
@@ -709,6 +712,85 @@ TEST(DataBuilderTest, TheScriptManagerListsScriptAssetsInAnyOrder)
     EXPECT_NE(std::string::npos,
               BuildExpectingFailure(files, MakeTestTempDir("data-scripts-twice") + "/Data")
                   .find("does not keep the value given for 'm_Scripts'"));
+}
+
+namespace MouseTestScripts
+{
+ZZ_MANAGED_NAMESPACE("MouseTestScripts");
+
+// Gets a mouse message through its base.
+class PressedBase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PressedBase, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnMouseUpAsButton() {}
+    ZZ_METHOD(OnMouseUpAsButton);
+};
+
+class Pressed : public PressedBase
+{
+    ZZ_CLASS(Pressed, PressedBase);
+};
+
+// A static method of a mouse message's name is no receiver.
+class StaticOnly : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(StaticOnly, ZozezEngine::MonoBehaviour);
+
+public:
+    static void OnMouseDown() {}
+    ZZ_METHOD(OnMouseDown);
+};
+} // namespace MouseTestScripts
+
+// The build settings turn the player's mouse pass for scripts on only when a script class of
+// the listed assemblies receives a mouse message; a flag the source names is kept.
+TEST(DataBuilderTest, TheMousePassIsOnWhenAScriptOfTheBuildReceivesMouseMessages)
+{
+    StartDataBuilderTestEngine();
+    static const bool registered = []
+    {
+        Managed::Image* pressed = Managed::CreateImage("MousePressed.dll");
+        Managed::RegisterClass<MouseTestScripts::PressedBase>(pressed);
+        Managed::RegisterClass<MouseTestScripts::Pressed>(pressed);
+        Managed::RegisterClass<MouseTestScripts::StaticOnly>(Managed::CreateImage("MouseStatic.dll"));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    struct Case
+    {
+        const char* assemblies;
+        const char* flag; // the settings' own "usesOnMouseEvents", or null
+        bool expected;
+    };
+    const Case cases[] = {
+        {R"("ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll")", nullptr, false},
+        {R"("ZozezEngine.dll", "Assembly-CSharp.dll", "MouseStatic.dll")", nullptr, false},
+        {R"("ZozezEngine.dll", "MousePressed.dll", "Assembly-CSharp.dll")", nullptr, true},
+        {R"("ZozezEngine.dll", "Assembly-CSharp.dll")", "true", true},
+        {R"("ZozezEngine.dll", "Assembly-CSharp.dll", "MousePressed.dll")", "false", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = std::string(c.assemblies) + " / " + (c.flag != nullptr ? c.flag : "unnamed");
+        SourceFiles files = SmallSources();
+        files["managers/MonoManager.json"] = std::string(R"({"objects": [{"class": "MonoManager",
+            "fields": {"m_AssemblyNames": [)") + c.assemblies + "]}}]}";
+        files["managers/BuildSettings.json"] =
+            std::string(R"({"objects": [{"class": "BuildSettings", "fields": {"levels": ["scenes/First.json", )"
+                        R"("scenes/Second.json"])") +
+            (c.flag != nullptr ? std::string(", \"usesOnMouseEvents\": ") + c.flag : std::string()) + "}}]}";
+        const std::string source = MakeTestTempDir("data-mouse-source");
+        const std::string output = MakeTestTempDir("data-mouse") + "/Data";
+        WriteSources(source, files);
+        DataBuildReport report;
+        ASSERT_TRUE(BuildDataFolder(source, output, report)) << label << ": " << report.error;
+        MapFolder(output);
+        const auto* build = static_cast<BuildSettings*>(FindInFile(kMainDataFileName, BuildSettings::kClassID));
+        ASSERT_NE(nullptr, build) << label;
+        EXPECT_EQ(c.expected, build->usesOnMouseEvents) << label;
+    }
 }
 
 TEST(DataBuilderTest, FaultsInTheSourcesFailTheBuildNamingThePlaceAndLeaveNothingBehind)
