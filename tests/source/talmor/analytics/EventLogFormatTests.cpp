@@ -89,6 +89,9 @@ TEST_F(EventLogFormatTest, RoundTripsAndOutsideToolsReadTheBytes)
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
+    // The gzip header's extra flags say "maximum compression": deflate at level 9.
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8]), 2);
 
     StoredLogs back;
     ASSERT_TRUE(bml::analytics::parseCompressed(bytes, back));

@@ -54,6 +54,7 @@ TEST_F(NotificationsTest, RegisterAndUnregisterWithTheService)
 {
     bml::Notifications notifications(identity.get(), "tok/en+1");
     notifications.registerDevice(Ok(), {});
+    notifications.registerDevice({}, Err());
     PumpFor(100);
     EXPECT_TRUE(push->Registration(aliceId).empty());
     EXPECT_TRUE(events.empty());

@@ -7,6 +7,7 @@
 #include "source/talmor/social/SocialFacade.h"
 #include "source/talmor/social/SocialServiceManager.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/GraphTestService.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,62 @@ TEST_F(Graph, SharingPicksTheGraphCallByKind)
 
     bml::Social::SharingRequest empty;
     EXPECT_EQ(share(empty).result, bml::Social::Response::Error) << "nothing to post still answers";
+}
+
+// What each kind of post sends, and the service's refusals with their codes: not logged in,
+// publishing refused, a request it does not serve.
+TEST_F(Graph, PostsSendTheirFieldsAndRefusalsCarryTheirCodes)
+{
+    using Fields = std::map<std::string, std::string>;
+    auto start = [&](const std::shared_ptr<bml::SocialServiceRequest>& request)
+    { return ask<bml::SocialServiceResponse>([&](auto done) { facebook()->startRequest(request, done); }); };
+    auto sharing = [](int type, bool full)
+    {
+        auto request = std::make_shared<bml::SocialSharingRequest>();
+        request->sharingType = type;
+        request->url = "https://example.com/level/7";
+        request->text = "my level";
+        if (full)
+        {
+            request->title = "Level 7";
+            request->imageURL = "https://example.com/7.png";
+        }
+        return request;
+    };
+
+    LogRecords log;
+    const bml::SocialServiceResponse loggedOut = start(sharing(0, false));
+    ASSERT_TRUE(loggedOut.error.has_value());
+    EXPECT_EQ(loggedOut.error->domain, "Facebook");
+    EXPECT_EQ(loggedOut.error->code, 2002);
+    EXPECT_TRUE(log.contains("Request not processed as the user is not currently logged into Facebook"));
+
+    ASSERT_TRUE(login());
+    graph->RefusePublishing(true);
+    const bml::SocialServiceResponse refused = start(sharing(0, false));
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->code, 2005);
+    EXPECT_EQ(refused.result, nullptr);
+    EXPECT_TRUE(graph->Fields("/me/feed").empty()) << "nothing is posted without the permission";
+    ASSERT_EQ(graph->Fields("/dialog/permissions").size(), 1u);
+    EXPECT_EQ(graph->Fields("/dialog/permissions")[0], (Fields{{"scope", "publish_actions"}, {"audience", "20"}}));
+
+    graph->RefusePublishing(false);
+    // A video goes out as a link with its description only.
+    EXPECT_FALSE(start(sharing(1, true)).error.has_value());
+    EXPECT_EQ(graph->Fields("/me/feed").back(),
+              (Fields{{"link", "https://example.com/level/7"}, {"description", "my level"}}));
+    EXPECT_FALSE(start(sharing(0, true)).error.has_value());
+    EXPECT_EQ(graph->Fields("/me/feed").back(), (Fields{{"name", "Level 7"},
+                                                        {"link", "https://example.com/level/7"},
+                                                        {"picture", "https://example.com/7.png"},
+                                                        {"description", "my level"},
+                                                        {"message", "my level"}}));
+
+    const bml::SocialServiceResponse invite = start(std::make_shared<bml::SocialAppInviteRequest>());
+    ASSERT_TRUE(invite.error.has_value());
+    EXPECT_EQ(invite.error->code, 2003);
+    EXPECT_TRUE(log.contains("Unknown request type: SocialAppInviteRequest"));
 }
 
 TEST_F(Graph, ADestroyedServiceClosesTheSessionAndANewOneReopensIt)

@@ -352,6 +352,72 @@ TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
     EXPECT_TRUE(log.contains("GameCenterService - Unknown request type: SocialAppRequest"));
 }
 
+// The service's own refusals carry their codes: not signed in (login and requests), a
+// request it does not know, and a failed load of the friends or of their players.
+TEST_F(SocialTest, GameCenterRefusalsCarryTheirCodes)
+{
+    static std::shared_ptr<GameKit::ScriptedGameKit> kit;
+    kit = std::make_shared<GameKit::ScriptedGameKit>();
+    kit->friendIDs = {"G:2"};
+    kit->players["G:2"] = GameKit::Player{"Two", "G:2", true, "Player Two"};
+    GameKit::SetGameKitFactory([]() -> std::shared_ptr<GameKit::GameKitService> { return kit; });
+    bml::swigSocialInstance()->configure({bml::Social::Platform});
+    bml::BaseSocialService* gameCenter = manager().socialServiceForName("Platform");
+    ASSERT_NE(gameCenter, nullptr);
+
+    std::vector<std::vector<std::string>> done;
+    auto record = [&](const std::vector<SocialServiceResponse>& r) { done.push_back(describe(r)); };
+    auto friends = [](int type)
+    {
+        auto request = std::make_shared<bml::SocialGetFriendsRequest>();
+        request->friendsType = type;
+        return request;
+    };
+    manager().startRequest(std::make_shared<bml::SocialGetUserProfileRequest>(), {"Platform"}, record);
+    manager().startRequest(std::make_shared<bml::SocialSharingRequest>(), {"Platform"}, record);
+    pump();
+    EXPECT_EQ(done, (std::vector<std::vector<std::string>>{{"Platform:2002"}, {"Platform:2002"}})) << "not signed in";
+
+    kit->refuseSignIn = true;
+    std::optional<int> loginCode;
+    gameCenter->loginWithParams({}, [&](const std::optional<std::string>& account, const std::optional<bml::SocialError>& e)
+                                { loginCode = e ? e->code : 0; EXPECT_FALSE(account.has_value()); });
+    pump();
+    EXPECT_EQ(loginCode, 2002) << "GameKit's own error is not passed on";
+
+    kit->authenticated = true;
+    done.clear();
+    LogRecords log;
+    manager().startRequest(std::make_shared<bml::SocialSharingRequest>(), {"Platform"}, record);
+    EXPECT_EQ(done, (std::vector<std::vector<std::string>>{{"Platform:2003"}}));
+    EXPECT_TRUE(log.contains("GameCenterService - Unknown request type: SocialSharingRequest"));
+
+    // The friends load fails, for either type.
+    done.clear();
+    kit->failLoads = GameKit::Error{3, "offline"};
+    for (int type : {0, 1})
+        manager().startRequest(friends(type), {"Platform"}, record);
+    for (int i = 0; i < 3; ++i)
+        pump();
+    EXPECT_EQ(done, (std::vector<std::vector<std::string>>{{"Platform:2004"}, {"Platform:2004"}}));
+
+    // The friends load succeeds, the players' load after it fails.
+    done.clear();
+    kit->failLoads.reset();
+    kit->deferCompletions = true;
+    manager().startRequest(friends(1), {"Platform"}, record);
+    kit->RunPending();
+    pump();
+    ASSERT_EQ(kit->PendingCount(), 1u) << "the players are being loaded";
+    kit->failLoads = GameKit::Error{3, "offline"};
+    kit->RunPending();
+    pump();
+    EXPECT_EQ(done, (std::vector<std::vector<std::string>>{{"Platform:2004"}}));
+
+    bml::swigSocialInstance()->configure({});
+    kit.reset();
+}
+
 TEST_F(SocialTest, GameCenterSignInScreenIsPresentedWithoutAnsweringTheLogin)
 {
     UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
