@@ -605,6 +605,8 @@ TEST_F(FriendsCacheTest, AConnectedNetworkRefreshesOnlyItsOwnEntry)
     cache.initialize([&] { ++refreshed; });
     ASSERT_EQ(refreshed, 1) << "once, when both networks answered";
     EXPECT_EQ(social.friendsQueried, (std::vector<bml::Social::Service>{bml::Social::Facebook, bml::Social::Weibo}));
+    EXPECT_EQ(social.friendsTypes, (std::vector<int>{bml::Social::TypeIDAndName, bml::Social::TypeIDAndName}))
+        << "the cache asks for ids and names";
 
     social.friendsQueried.clear();
     social.friends[bml::Social::Facebook].clear();
