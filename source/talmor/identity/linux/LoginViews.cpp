@@ -187,7 +187,8 @@ Size SErrorPopup::naturalSize() const
     const bool phone = loginDeviceIsPhone();
     const float margin = phone ? 20.0F : 30.0F;
     const Size box = phone ? Size{220.0F, 90.0F} : Size{330.0F, 135.0F};
-    const Size text = UIKit::MeasureText(m_Label->GetText(), m_Label->GetFontSize(), box.width, box.height, 2);
+    // Measured in the box alone: the label's line count does not cap it.
+    const Size text = UIKit::MeasureText(m_Label->GetText(), m_Label->GetFontSize(), box.width, box.height);
     return Size{text.width + margin, text.height + margin};
 }
 

@@ -30,7 +30,12 @@ public:
         callback(acceptLogin, "");
     }
     void configure(const std::vector<Service>& services) override { configured.push_back(services); }
-    void logout(Service service) override { loggedIn[service] = false; }
+    void logout(Service service) override
+    {
+        loggedIn[service] = false;
+        networkCalls.push_back("logout " + std::to_string(service));
+    }
+    void unregister(Service service) override { networkCalls.push_back("unregister " + std::to_string(service)); }
     bool isLoggedIn(Service service) override { return loggedIn[service]; }
     void getUserProfile(Service service, const ProfileCallback& callback) override
     {
@@ -59,6 +64,7 @@ public:
     std::vector<int> friendsTypes;
     std::vector<Service> friendsQueried;
     std::vector<std::vector<Service>> configured;
+    std::vector<std::string> networkCalls;
 };
 
 class FriendsService : public IdentityStandInTest
@@ -599,6 +605,8 @@ TEST_F(FriendsCacheTest, AConnectedNetworkRefreshesOnlyItsOwnEntry)
     cache.initialize([&] { ++refreshed; });
     ASSERT_EQ(refreshed, 1) << "once, when both networks answered";
     EXPECT_EQ(social.friendsQueried, (std::vector<bml::Social::Service>{bml::Social::Facebook, bml::Social::Weibo}));
+    EXPECT_EQ(social.friendsTypes, (std::vector<int>{bml::Social::TypeIDAndName, bml::Social::TypeIDAndName}))
+        << "the cache asks for ids and names";
 
     social.friendsQueried.clear();
     social.friends[bml::Social::Facebook].clear();
@@ -755,13 +763,16 @@ TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
         body.toString(),
         R"({"externalAttributes":{"accessToken":"fb-token","clientId":"fb-app","userId":"fb-1"},"provider":"facebook"})");
 
-    // Unregistering removes and disconnects the network, unregisters the device and logs out.
+    // Unregistering removes and disconnects the network, unregisters the device from it and
+    // logs out of it and of the account.
     outcomes.clear();
+    social.networkCalls.clear();
     identity->unregister(Success(), Failure());
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
     EXPECT_EQ(service->Bodies("/identity/2.0/external/remove").at(0).at("provider"), "facebook");
     EXPECT_EQ(service->Bodies("/identity/2.0/external/disconnect").size(), 1u);
+    EXPECT_EQ(social.networkCalls, (std::vector<std::string>{"unregister 1", "logout 1"}));
     EXPECT_FALSE(identity->isLoggedIn());
 
     // A network that refuses the login, a profile the network cannot give, an exchange the

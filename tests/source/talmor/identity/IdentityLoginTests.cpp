@@ -545,33 +545,57 @@ TEST_F(IdentityLogin, EmailCheckResultsAreMarkedByView)
     EXPECT_EQ(ScriptedLoginProvider::calls(), (std::vector<std::string>{"show 13"}));
 }
 
+// The interface's own log lines: tag "LoginUI", the level, and the start of the text.
+bool HasLoginLine(const LogRecords& log, int level, const std::string& start)
+{
+    for (const lang::log::Record& record : log.records)
+        if (record.tag == "LoginUI" && record.level == level && record.message.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
 // A refused reset reads as an unknown address; no answer at all is a network failure for
-// every request of the interface.
+// every request of the interface. Each failure leaves its line in the log.
 TEST_F(IdentityLogin, InterfaceRequestsWithoutAnAnswerShowTheNetworkFailure)
 {
     identity->loginWithUI(0, Success(), Failure());
     bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
     ASSERT_NE(ui, nullptr);
+    LogRecords log;
     service->SetSwitch("/identity/2.0/tpid/reset/password", {.status = 500});
     ui->showView(bml::ForgotPassword);
     ui->handleRequestNewPassword("player@example.com");
     ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::last() == "error 15 1"; }));
     EXPECT_EQ(ScriptedLoginProvider::shown(), bml::ForgotPassword);
+    EXPECT_TRUE(HasLoginLine(log, lang::log::LEVEL_ERROR, "Password reset failed: 500 "));
+    EXPECT_FALSE(HasLoginLine(log, lang::log::LEVEL_ERROR, "onNetworkError"));
 
     service->Server().Stop();
-    const std::pair<int, std::function<void()>> requests[] = {
-        {bml::SignIn, [&] { ui->handleLogin("player@example.com", "password1"); }},
-        {bml::Register2, [&] { ui->handleRegister("player@example.com", "password1", 4, 7, 1990, "male"); }},
-        {bml::ForgotPassword, [&] { ui->handleRequestNewPassword("player@example.com"); }},
-    };
-    for (const auto& [view, request] : requests)
+    struct Request
     {
-        SCOPED_TRACE(view);
-        ui->showView(view);
+        int view;
+        std::function<void()> send;
+        std::vector<std::pair<int, std::string>> lines;
+    };
+    const Request requests[] = {
+        {bml::SignIn, [&] { ui->handleLogin("player@example.com", "password1"); },
+         {{lang::log::LEVEL_ERROR, "Login failed: -1 "}}},
+        {bml::Register2, [&] { ui->handleRegister("player@example.com", "password1", 4, 7, 1990, "male"); },
+         {{lang::log::LEVEL_ERROR, "Login failed: -1 "}, {lang::log::LEVEL_WARNING, "onRegisterFailure"}}},
+        {bml::ForgotPassword, [&] { ui->handleRequestNewPassword("player@example.com"); },
+         {{lang::log::LEVEL_ERROR, "Password reset failed: -1 "}, {lang::log::LEVEL_ERROR, "onNetworkError"}}},
+    };
+    for (const Request& r : requests)
+    {
+        SCOPED_TRACE(r.view);
+        ui->showView(r.view);
         ScriptedLoginProvider::calls().clear();
-        request();
+        log.records.clear();
+        r.send();
         ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; }));
         EXPECT_EQ(ScriptedLoginProvider::calls(), (std::vector<std::string>{"show 12", "show 13"}));
+        for (const auto& [level, start] : r.lines)
+            EXPECT_TRUE(HasLoginLine(log, level, start)) << start;
         // Back from the failure view leads home.
         ui->handleButtonAction(bml::TopLeftButton);
         EXPECT_EQ(ScriptedLoginProvider::shown(), bml::SignIn);

@@ -145,6 +145,14 @@ TEST_F(LoginInterface, ClosingHidesAndCallsTheClosedCallbackOnce)
     EXPECT_EQ(analytics.lines.back(), "Identity: hide view");
     bml::Cloud::update();
     EXPECT_EQ(closes, 1);
+
+    // The views' hide is a close.
+    ui->showView(bml::SignIn);
+    ui->hide();
+    EXPECT_EQ(ScriptedLoginProvider::last(), "hide");
+    EXPECT_EQ(analytics.lines.back(), "Identity: Hide view");
+    bml::Cloud::update();
+    EXPECT_EQ(closes, 2);
 }
 
 TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)

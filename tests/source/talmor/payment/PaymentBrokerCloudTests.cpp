@@ -5,6 +5,9 @@
 
 #include "source/talmor/payment/PaymentBroker.h"
 
+#include "source/talmor/payment/CloudPurchaseHandler.h"
+#include "source/talmor/payment/PaymentTransaction.h"
+
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Cloud.h"
@@ -264,6 +267,61 @@ TEST_F(PaymentBrokerTest, AnAnswerArrivingAfterTheBrokerWentIsDropped)
     while (std::chrono::steady_clock::now() < end)
         bml::Cloud::update();
     EXPECT_FALSE(late.called);
+}
+
+// The cloud handler asks the broker with the transaction's own fields: the product's token
+// to verify and to ask about a pending purchase, the receipt id to confirm or fail it, and
+// the store's receipt data where the call carries one.
+TEST_F(PaymentBrokerTest, ThePurchaseHandlerAsksWithTheTransactionsFields)
+{
+    struct QuietListener : bml::payment::PaymentTransactionListener
+    {
+        void saveTransaction(bml::payment::PaymentTransaction*) override {}
+        void finishTransaction(bml::payment::PaymentTransaction*) override {}
+        void verifyTransaction(bml::payment::PaymentTransaction*) override {}
+        void checkPendingTransaction(bml::payment::PaymentTransaction*) override {}
+        void closePendingTransaction(bml::payment::PaymentTransaction*) override {}
+        void onTransactionStatusChanged(bml::payment::PaymentTransaction*) override {}
+    } listener;
+    LogInBuyer();
+    PaymentBroker broker(account.get());
+    lang::Ptr<bml::payment::CloudPurchaseHandler> handler(new bml::payment::CloudPurchaseHandler(&broker));
+    lang::Ptr<bml::payment::PaymentTransaction> transaction(new bml::payment::PaymentTransaction(
+        &listener, "iOSStore",
+        bml::PaymentProduct(R"({"productId":"gold","productType":"CURRENCY","productToken":"tok-9"})")));
+    transaction->setReceiptId("r-5");
+    transaction->setData({{"receipt-data", "BBBB"}});
+
+    std::vector<std::string> answered;
+    auto note = [&](const char* call)
+    {
+        return [&answered, call, transaction](lang::Ptr<bml::payment::PaymentTransaction> held,
+                                              bml::payment::TransactionStatus, float)
+        {
+            EXPECT_EQ(held.get(), transaction.get()) << call;
+            answered.push_back(call);
+        };
+    };
+    handler->verify(*transaction, note("verify"));
+    handler->pending(*transaction, note("pending"));
+    handler->confirm(*transaction, note("confirm"));
+    handler->fail(*transaction, note("fail"));
+    ASSERT_TRUE(PumpUntil([&] { return answered.size() == 4; }));
+
+    const std::string prefix = "/wallet/3.0/paymentBroker/";
+    const std::string receipt = R"("providerReceipt":{"receipt-data":"BBBB"})";
+    const std::pair<const char*, std::string> sent[] = {
+        {"purchase", R"({"productToken":"tok-9","provider":"iOSStore",)" + receipt + "}"},
+        {"pending", R"({"productToken":"tok-9","provider":"iOSStore"})"},
+        {"confirm", R"({"provider":"iOSStore",)" + receipt + R"(,"receiptId":"r-5"})"},
+        {"failPending", R"({"provider":"iOSStore","receiptId":"r-5"})"},
+    };
+    for (const auto& [word, json] : sent)
+    {
+        const auto bodies = service->Bodies(prefix + word);
+        ASSERT_EQ(1u, bodies.size()) << word;
+        EXPECT_EQ(json, bodies[0].at("json")) << word;
+    }
 }
 
 } // namespace

@@ -394,6 +394,13 @@ TEST_F(PaymentQueueTest, ALimitOfZeroAfterAcceptanceIsReportedAsExceeded)
     handler.limitRequests[0](0.0f);
     Deliver();
     EXPECT_EQ(listener.resumed, (std::vector<bool>{false}));
+    // Any limit above zero resumes within it; the queue keeps the last limit it heard.
+    queue->resume();
+    ASSERT_EQ(handler.limitRequests.size(), 2u);
+    handler.limitRequests[1](0.5f);
+    Deliver();
+    EXPECT_EQ(listener.resumed, (std::vector<bool>{false, true}));
+    EXPECT_EQ(queue->purchaseLimit(), 0.5f);
 }
 
 TEST_F(PaymentQueueTest, ARestartRebuildsTheRecordedTransactionsAndAsksAgain)

@@ -135,7 +135,7 @@ TEST_F(TransactionTest, EventsAStateDoesNotTakeThrowAndChangeNothing)
         catch (const statemap::TransitionUndefinedException& e)
         {
             EXPECT_STREQ(e.what(), "no such transition in current state");
-            EXPECT_TRUE(e.getState().has_value());
+            EXPECT_EQ(e.getState().value_or(""), stateById(state).getName()) << "the current state's name";
             EXPECT_FALSE(e.getTransition().has_value());
         }
         EXPECT_EQ(t->getStateId(), state);

@@ -131,6 +131,11 @@ TEST_F(LoginViews, ErrorBubbleShowsItsImageKeepsItsMinimumWidthAndStaysOnScreen)
         popup.setText("Please enter your address now");
         const float fontSize = idiom == 0 ? 12.0F : 18.0F;
         EXPECT_EQ(popup.naturalSize().height, UIKit::MeasureText("x", fontSize, 1000.0F).height + margin);
+        // The measure is the box alone, not the label's two lines: a text of three lines
+        // in the box gives a bubble three lines high.
+        popup.setText("Your password must be at least eight characters long and hold one digit and one "
+                      "letter at the very least");
+        EXPECT_EQ(popup.naturalSize().height, 3 * UIKit::LineHeight(fontSize) + margin);
     }
 }
 
