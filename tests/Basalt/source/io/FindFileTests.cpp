@@ -51,6 +51,10 @@ TEST_F(ListingTest, MatchesPatternsBelowTheBase)
     EXPECT_EQ((Paths{"a.txt", "b.txt"}), list("*.txt", 1, 0));
     EXPECT_EQ((Paths{"x.txt", "y.dat"}), list("data", 3, 0));
     EXPECT_EQ((Paths{"data/", "icons/", "sounds/"}), list("*", 2, 0));
+    EXPECT_EQ((Paths{"a.txt", "b.txt", "c.dat"}), list("*", 1, 0));
+    // A component without "*" that names a file lists that file.
+    EXPECT_EQ((Paths{"a.txt"}), list("a.txt", 3, 0));
+    EXPECT_EQ((Paths{"data/x.txt"}), list("data/x.txt", 1, 0));
     EXPECT_EQ((Paths{"icons/a.png", "sounds/c.png"}), list("*/*.png", 1, 0));
     EXPECT_EQ((Paths{"icons/deep/b.png"}), list("icons/deep/*.png", 1, 0));
     EXPECT_EQ((Paths{}), list("*.none", 3, 0));

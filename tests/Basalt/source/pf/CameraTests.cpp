@@ -167,10 +167,11 @@ TEST_F(CameraTest, CloseSilencesWaitingReportsAndTakesTheSessionDown)
     EXPECT_TRUE(m_Listener.statuses.empty());
     EXPECT_TRUE(m_Camera->sessions.empty());
 
-    ASSERT_TRUE(camera.open()); // a later open starts again
+    ASSERT_TRUE(camera.open()); // a later open starts again, and is heard again
     Pump(3);
     ASSERT_NE(Session(), nullptr);
     EXPECT_TRUE(Session()->running);
+    EXPECT_EQ(m_Listener.statuses, (std::vector<Status>{{0, "Camera successfully initialized"}}));
     EXPECT_TRUE(Session()->previewShown);
     camera.stopCapture(); // the preview goes at once, the session stops on the queue
     EXPECT_FALSE(Session()->previewShown);

@@ -176,9 +176,13 @@ TEST_F(ContentCacheTest, FetchDataHandsTheBytesOverOnce)
     const std::string url = server.Url("/banner.jpeg");
     cache->fetchData(url);
     pumpUntilEvents(1);
+    // A later request without the bytes leaves those of the first in place.
+    cache->fetch(url, "");
+    pumpUntilEvents(2);
     const std::vector<unsigned char> bytes = cache->takeData(url);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "jpeg-bytes:");
-    // The one reference went with the bytes: no entry, though the file is on disk.
+    cache->release(url);
+    // The references went with the bytes and the release: no entry, though the file is on disk.
     EXPECT_EQ(cache->getPath(url), "");
     EXPECT_TRUE(std::filesystem::exists(root + "/" + cache->localPath(url, "")));
     EXPECT_TRUE(cache->takeData(url).empty());

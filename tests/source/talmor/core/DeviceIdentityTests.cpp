@@ -139,10 +139,20 @@ TEST_F(DeviceIdentity, FailedLoginsReportStatusOrAnswerAndLeaveNoToken)
     };
     for (const Case& c : cases)
     {
+        service->SetSwitch(bml::cloudsettings::kAccessPath, {});
+        auto loggedIn = MakeDevice();
+        loggedIn->login();
+        const std::string access = loggedIn->getAccessToken();
+        const std::string refresh = loggedIn->getRefreshToken();
         service->SetSwitch(bml::cloudsettings::kAccessPath, c.endpointSwitch);
         auto device = MakeDevice();
         EXPECT_EQ(loginFailure(*device), c.failure);
         EXPECT_FALSE(device->isLoggedIn());
+        // A failed login leaves the tokens of an earlier one as they were.
+        EXPECT_EQ(loginFailure(*loggedIn), c.failure);
+        EXPECT_TRUE(loggedIn->isLoggedIn());
+        EXPECT_EQ(loggedIn->getAccessToken(), access);
+        EXPECT_EQ(loggedIn->getRefreshToken(), refresh);
     }
 }
 
