@@ -146,7 +146,7 @@ ServiceTime* ServiceManager::getTime()
 {
     return m_Impl->find<ServiceTime>(
         [](const ServiceTime&) { return true; },
-        [this] { return new SwigDirector_ServiceTime(m_Impl->m_Identity->getIdentityBase(), m_Impl->listener()); });
+        [this] { return new SwigDirector_ServiceTime(m_Impl->m_Identity, m_Impl->listener()); });
 }
 
 ServiceNetworkTime* ServiceManager::getNetworkTime()

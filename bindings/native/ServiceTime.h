@@ -8,6 +8,7 @@
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/native/Service.h"
 #include "source/talmor/core/Time.h"
+#include "source/talmor/identity/Identity.h"
 
 #include <functional>
 #include <memory>
@@ -18,8 +19,10 @@ namespace bml
 class ServiceTime : public Time, public Service
 {
 public:
-    ServiceTime(IdentityBase* identity, const std::weak_ptr<ServiceListener>& listener)
-        : Time(identity), Service("ServiceTime", listener)
+    // The identity facade's base authenticates the time requests; without an identity there is
+    // none.
+    ServiceTime(Identity* identity, const std::weak_ptr<ServiceListener>& listener)
+        : Time(identity != nullptr ? identity->getIdentityBase() : nullptr), Service("ServiceTime", listener)
     {
     }
 

@@ -3,7 +3,7 @@
 // "session" service, removes test-device records, gives the device's short test-device id,
 // and hands developer records straight to the server logger while it runs. Main thread;
 // results arrive on the main thread and never after the object's destruction. The identity
-// is not owned and must outlive the requests.
+// is not owned and must outlive the requests; without one, registration and removal fail.
 
 #include <cstdarg>
 #include <cstdint>

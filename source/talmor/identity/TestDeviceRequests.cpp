@@ -17,11 +17,19 @@ namespace
 
 constexpr const char* kTestDeviceTag = "Teststall";
 
+// A device object made without an identity has no session to sign with: its requests fail.
+IdentityBase* session_of(Identity* identity)
+{
+    if (identity == nullptr)
+        throw Exception("no identity");
+    return identity->getIdentityBase();
+}
+
 bool register_device(Identity* identity, const std::string& name)
 {
     try
     {
-        IdentityBase* session = identity->getIdentityBase();
+        IdentityBase* session = session_of(identity);
         util::JSON body;
         body["name"] = name;
         ServiceRequest request("session", "1", "apps/" + session->getClientId() + "/test_devices");
@@ -42,7 +50,7 @@ bool unregister_device(Identity* identity, const std::string& id)
 {
     try
     {
-        IdentityBase* session = identity->getIdentityBase();
+        IdentityBase* session = session_of(identity);
         ServiceRequest request("session", "1",
                                "apps/" + session->getClientId() + "/test_devices/" + percentEncode(id));
         HttpCloudClient client;

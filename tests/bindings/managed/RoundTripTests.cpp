@@ -197,7 +197,7 @@ TEST_F(RoundTrip, FirstFailingArgumentDecidesTheText)
         {[] { Cloud::Noop(S("a"), nullptr, nullptr); }, "null string"},
         {[] { Cloud::Noop(S("a"), S("b"), nullptr); },
          "std::map< std::string,std::string,std::less< std::string > > const & type is null"},
-        {[] { TestDevice::New(nullptr); }, "bml::Identity const & type is null"},
+        {[] { Message::New(static_cast<Message*>(nullptr)); }, "bml::Message const & type is null"},
         {[] { Users::New()->Insert(-5, nullptr); }, "bml::User const & type is null"},
         {[] { StringList::New(static_cast<StringList*>(nullptr)); }, "std::vector< std::string > const & type is null"},
         {[] { StringList::Repeat(nullptr, -1); }, "null string"},
@@ -1078,7 +1078,7 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
     std::vector<std::string> heard;
     struct TimeRecorder : bml::ServiceTime
     {
-        TimeRecorder(bml::Identity* identity, std::vector<std::string>& out) : ServiceTime(identity->getIdentityBase(), {}), heard(out) {}
+        TimeRecorder(bml::Identity* identity, std::vector<std::string>& out) : ServiceTime(identity, {}), heard(out) {}
         std::vector<std::string>& heard;
         void callErrorCallback(std::function<void(int, const std::string&)>*, int code, const std::string& m) override
         {

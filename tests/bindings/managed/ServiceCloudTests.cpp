@@ -360,6 +360,21 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
     // The SDK has let go of both function objects, and with them the callback handles.
     EXPECT_TRUE(PumpUntil([&] { return Managed::GetGCHandleCount() == handles; }));
     testDevice->Dispose();
+
+    // A device made without an identity is made; having no session to sign with, its
+    // registration and its removal are refused through the callback and nothing is sent.
+    service->SetSwitch(devices, {});
+    Bml::TestDevice* anonymous = Bml::TestDevice::New(nullptr);
+    ASSERT_NE(Bml::TestDevice::getCPtr(anonymous), nullptr);
+    anonymous->RegisterDevice(S("third phone"), callback);
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Heard::s_Lines[4], "refused");
+    anonymous->UnregisterDevice(S("dev-8"), callback);
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Heard::s_Lines[5], "refused");
+    EXPECT_EQ(service->TestDevices(), std::vector<std::string>{"bench phone"});
+    EXPECT_EQ(service->Count(devices + "/dev-8"), 0u);
+    anonymous->Dispose();
 }
 
 // A script's log line reaches the server logger as the script wrote it, never read as a format.

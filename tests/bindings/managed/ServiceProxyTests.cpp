@@ -8,7 +8,6 @@
 
 #include "bindings/BmlDirectors.h"
 #include "bindings/BmlEntryPoints.h"
-#include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/payment/Purchase.h"
 
 #include <algorithm>
@@ -371,11 +370,11 @@ TEST_F(Services, ADirectorTellsWhetherADerivedClassDeclaresAMethod)
 
 TEST_F(Services, TimeRequestAnswersThroughTheServiceContainingIt)
 {
-    // Nothing listens on port 1: the request fails and its error comes back in an update.
-    lang::Ptr<bml::TalmorDeviceIdentity> identity(
-        new bml::TalmorDeviceIdentity("http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"));
+    // Made from the identity facade, as the manager makes it. Nothing listens on port 1: the
+    // request fails and its error comes back in an update.
+    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
     Listener listener;
-    auto* service = new SwigDirector_ServiceTime(identity.get(), listener.Weak());
+    auto* service = new SwigDirector_ServiceTime(&identity, listener.Weak());
     ServiceTime* wrapper = ServiceTime::Wrap(static_cast<bml::ServiceTime*>(service), false);
     TimeReceiver::s_Calls.clear();
     wrapper->Get(Make<ServiceTime_TimeCallback>("OnTime", 1), Make<ServiceTime_ErrorCallback>("OnError", 2));
