@@ -469,9 +469,11 @@ void ChannelCore::loadSingleVideo(int width, int height)
         m_Requests->getVideo(
             m_VideoId, group,
             [this, group, promotions, width, height](const std::string& body) {
-                playSingleVideo(
-                    m_DeepLinkHandler->parsePendingVideo(group, body, promotions, kReferenceWidth, kReferenceHeight),
-                    width, height);
+                const VideoInfo info =
+                    m_DeepLinkHandler->parsePendingVideo(group, body, promotions, kReferenceWidth, kReferenceHeight);
+                // An answer without a playable video opens no view and reports nothing.
+                if (!info.groupId.empty() && !info.id.empty() && !info.contentUrl.empty())
+                    playSingleVideo(info, width, height);
             },
             [this] {
                 if (m_Listener)

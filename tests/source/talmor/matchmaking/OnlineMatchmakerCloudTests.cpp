@@ -266,6 +266,39 @@ TEST_F(MatchmakerTest, AnswersAreReadAsFarAsTheyGo)
     }
 }
 
+// Statuses without a text of their own in an operation get its generic text: 404 means
+// nobody to match with only to a join, and 400 a bad lobby name only to a join.
+TEST_F(MatchmakerTest, StatusesWithoutATextOfTheirOwnGetTheOperationsGenericText)
+{
+    const std::string fetchError = "7 An unexpected error occurred while retrieving the lobbies.";
+    const std::string joinError = "7 An unexpected error occurred while attempting to join the lobby.";
+    const struct
+    {
+        int status;
+        std::string fetch;
+        std::string join;
+    } cases[] = {
+        {404, fetchError, "3 There were no other players to match with in the lobby"},
+        {400, fetchError, "2 The lobby name was invalid"},
+        {403, fetchError, joinError},
+        {500, fetchError, joinError},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        service->SetSwitch("/matchmaking/1.0/lobby", CloudEndpointSwitch{.status = c.status});
+        service->SetSwitch("/matchmaking/1.0/lobby/gold/match", CloudEndpointSwitch{.status = c.status});
+        events.clear();
+        matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+            events.push_back("lobbies " + std::to_string(r.status) + " " + r.message + " [" + Join(names) + "]");
+        });
+        matchmaker->joinLobby("gold", 1, Joined("alice"));
+        ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+        EXPECT_TRUE(std::find(events.begin(), events.end(), "lobbies " + c.fetch + " []") != events.end());
+        EXPECT_TRUE(std::find(events.begin(), events.end(), "alice join " + c.join + " [] []") != events.end());
+    }
+}
+
 TEST_F(MatchmakerTest, DestroyingDuringAJoinCancelsItAndNothingArrivesAfterwards)
 {
     lobbies->AddLobby("red");

@@ -4,7 +4,8 @@
 // background and a stale content list fetched on return, a listener that fails to read or
 // save the state, new-item counts, an aborted end
 // taking the promotion overlay away, deep links (an advertisement's bare link among them),
-// single videos, sharing and promotions, load results going to the latest opening's callback,
+// single videos (one that cannot be played opens nothing), sharing and promotions, load
+// results going to the latest opening's callback,
 // and the back button that only a back label gives the page.
 
 #include "external/Reels/source/channel/Channel.h"
@@ -706,6 +707,32 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
     // Handlers of a channel that is gone take nothing.
     channelObject.reset();
     EXPECT_FALSE(handlers[0]("", "OpenReels"));
+}
+
+// An advertisement's link whose answer holds no playable video opens no view and reports
+// nothing.
+TEST_F(ChannelStandInTest, ADeepLinkToAVideoThatCannotBePlayedOpensNothing)
+{
+    Make();
+    std::vector<bml::Channel::DeepLinkHandler> handlers;
+    channelObject->addDeepLinkHandler(handlers);
+    const std::pair<const char*, std::string> answers[] = {
+        {"v8", R"({"id":"v8","title":"No stream"})"},
+        {"v9", "not json"},
+    };
+    for (const auto& [id, answer] : answers)
+    {
+        SCOPED_TRACE(id);
+        Events events;
+        const std::string path = std::string("content/videos/") + id;
+        channelService->SetAnswer("/channel/1.2/" + path, 200, answer);
+        ASSERT_TRUE(handlers[0]("", std::string("OpenReels/reelstv/c1/") + id));
+        ASSERT_TRUE(Until([&] { return !channelService->Calls().empty() && channelService->Calls().back().path == path; }));
+        Run(300);
+        EXPECT_FALSE(Core().isChannelViewOpen());
+        EXPECT_EQ(0u, events.Count("Reel_playing_video_from_deep_linking"));
+        EXPECT_TRUE(media->players.empty());
+    }
 }
 
 // While one video link waits for its video, a second link that needs a request is dropped
