@@ -483,6 +483,14 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
     RunGameFrame();
     EXPECT_TRUE(dialog->popup->get_gameObject()->get_activeSelf()) << "the pop-up's name opens the pop-up";
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "and leaves the dialog closed";
+    // One copy of the look, kept under the hub by the look's name, six units before the dialog.
+    Transform* popup = dialog->popup->get_transform();
+    EXPECT_NE(popupLook->get_transform(), popup);
+    EXPECT_EQ(m_Hub->get_transform(), popup->get_parent());
+    EXPECT_EQ("Specials", Utf8(dialog->popup->get_gameObject()->get_name()));
+    const Vector3 before = dialog->get_transform()->get_localPosition() - Vector3(0.0F, 0.0F, 6.0F);
+    EXPECT_NEAR(0.0F, (popup->get_localPosition() - before).get_magnitude(), 1e-4F)
+        << popup->get_localPosition().z << " for " << before.z;
     dialog->popup->OnBackKey(27);
     EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
 }
