@@ -22,6 +22,7 @@
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
 #include "game/screens/TextIconLabel.h"
+#include "game/services/TextTable.h"
 #include "game/services/TransformUtil.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/Graphics.h"
@@ -138,7 +139,8 @@ System::String* ShopDialog::PriceText(int32_t productId)
     auto* products = Managed::As<ShopStore::ProductList>(UiManager::get_Products());
     if (products == nullptr)
         return nullptr;
-    System::String* key = ShopStore::ProductKey(productId);
+    // The product's key is the text table's text of its id.
+    System::String* key = ::TextTable::GetText(productId);
     if (Managed::GetStringLength(key) == 0)
         return nullptr;
     for (int32_t i = 0; i < products->get_Count(); ++i)

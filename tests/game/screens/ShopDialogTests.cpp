@@ -24,6 +24,7 @@
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
+#include "game/services/TextTable.h"
 #include "game/services/UiManager.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
@@ -229,6 +230,27 @@ TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
     EXPECT_EQ(nullptr, m_Buttons[3]->GetComponent<WidgetState>()->action) << "it can no longer be pressed";
     EXPECT_FALSE(m_Buttons[3]->purchasable);
     (void)dialog;
+}
+
+// A store product's price is listed under the text table's text of its id: another text in
+// the table is another product, and an id without a text has no price.
+TEST_F(ShopDialogTest, AStoreProductsPriceIsTheListedPriceOfItsTextTableKey)
+{
+    TextTable::LoadText(Str("5 zozez.product.5\n23 zozez.pack.large\n"));
+    MakeDialog();
+    auto* products = PurchaseEvents::ProductList::New();
+    for (auto [key, price] : {std::pair{"zozez.product.23", "9,99 EUR"}, std::pair{"zozez.pack.large", "2,99 EUR"},
+                              std::pair{"zozez.product.2", "4,99 EUR"}})
+        products->Add(PurchaseProduct::New(Str(key), Str("Pack"), Str(price), PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    EXPECT_EQ("2,99 EUR", Utf8(ShopDialog::PriceText(23)));
+    EXPECT_EQ("2,99 EUR", PriceLabel(m_Buttons[2]));
+    EXPECT_EQ(nullptr, ShopDialog::PriceText(2)) << "no text for the id: no key";
+    EXPECT_TRUE(MarkerShown(m_Buttons[3], 1));
+    EXPECT_FALSE(m_Buttons[3]->purchasable);
+    EXPECT_EQ("[coin] 30", PriceLabel(m_Buttons[0])) << "an item's price still comes from the price data";
 }
 
 // The markers hang under the button's anchor: an item for currency has them moved back by
@@ -461,6 +483,14 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
     RunGameFrame();
     EXPECT_TRUE(dialog->popup->get_gameObject()->get_activeSelf()) << "the pop-up's name opens the pop-up";
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "and leaves the dialog closed";
+    // One copy of the look, kept under the hub by the look's name, six units before the dialog.
+    Transform* popup = dialog->popup->get_transform();
+    EXPECT_NE(popupLook->get_transform(), popup);
+    EXPECT_EQ(m_Hub->get_transform(), popup->get_parent());
+    EXPECT_EQ("Specials", Utf8(dialog->popup->get_gameObject()->get_name()));
+    const Vector3 before = dialog->get_transform()->get_localPosition() - Vector3(0.0F, 0.0F, 6.0F);
+    EXPECT_NEAR(0.0F, (popup->get_localPosition() - before).get_magnitude(), 1e-4F)
+        << popup->get_localPosition().z << " for " << before.z;
     dialog->popup->OnBackKey(27);
     EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
 }
