@@ -633,6 +633,10 @@ TEST_F(PaymentRoundTrip, TheQueriesAnswerAsTheServiceDoes)
     EXPECT_FALSE(payment->CanMakePayments()) << "before initialisation";
     Initialize();
     EXPECT_TRUE(payment->CanMakePayments());
+    EXPECT_EQ(payment->ReloadCatalog(Make<ServicePayment_SuccessCallback>("OnText", 1),
+                                     Make<ServicePayment_ErrorCallback>("OnError", 2)),
+              -19)
+        << "the local catalog cannot be reloaded";
     EXPECT_GT(payment->GetAvailableLimit(), 0.0f);
     EXPECT_EQ(payment->GetAvailableLimit(), static_cast<bml::Payment*>(native)->getAvailableLimit());
     PaymentProducts* rewards = payment->GetRewardProducts();

@@ -695,6 +695,35 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
 }
 
+// A catalog reload asks the catalog anew and answers through the success delegate it was given;
+// one without an error delegate answers the same way.
+TEST_F(ServiceCloud, ACatalogReloadAnswersThroughTheDelegatesItWasGiven)
+{
+    LogIn();
+    service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    Bml::ServicePayment* payment = manager->GetPayment(S("Simulator"), S("com.example.game"));
+    auto* onError = Make<Bml::ServicePayment_ErrorCallback>("OnFailure", 2);
+    EXPECT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError), -4)
+        << "not initialised";
+    ASSERT_EQ(payment->Initialize(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError,
+                                  Make<Bml::ServicePayment_PurchaseStatusCallback>("OnStatus", 1)),
+              0);
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->GetProducts()->get_Count(), 1);
+
+    service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"},
+        {"productId":"gems","productType":"CONSUMABLE","productToken":"tok-gems"}])");
+    ASSERT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"token Simulator"});
+    EXPECT_EQ(payment->GetProducts()->get_Count(), 2);
+
+    EXPECT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1)), 0);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "token Simulator");
+}
+
 TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
 {
     LeaderboardTestService board(*service);
