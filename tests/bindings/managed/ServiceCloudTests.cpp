@@ -799,14 +799,17 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
 // Each code, reward and voucher operation binds its success and failure delegates to the
 // slots of their own types: a delegate bound to another slot would fail its cast and never be
 // heard, and a redeem's failure goes to its own callback, not to the general error callback.
+// Consume and move are reached under both their names, each with both of its delegates.
 TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
 {
     const std::string accountId = LogIn();
     service->SetCatalog("Simulator",
                         R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "purchase", ""});
     service->AddCode("GOOD", "coins");
     service->AddRewardRule("daily", "coins", 1, 120);
+    service->AddRewardRule("gift", "coins", 1, 120);
     Bml::ServicePayment* payment = manager->GetPayment(S("Simulator"), S("com.example.game"));
     auto* onError = Make<Bml::ServicePayment_ErrorCallback>("OnFailure", 2);
     ASSERT_EQ(payment->Initialize(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError,
@@ -831,7 +834,20 @@ TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
     auto* onReported = Make<Bml::ServicePayment_RewardRuleReportedCallback>("OnReported", 1);
     auto* onConsumed = Make<Bml::ServicePayment_VoucherConsumedCallback>("OnConsumed", 1);
     auto* onConsumeFailed = Make<Bml::ServicePayment_ConsumeErrorCallback>("OnConsumeFailed", 2);
-    Bml::Payment_Voucher* voucher = payment->GetVouchers()->get_Item(0);
+    const auto voucherOf = [&](const char* id)
+    {
+        Bml::PaymentVouchers* vouchers = payment->GetVouchers();
+        for (int32_t i = 0; i < vouchers->get_Count(); ++i)
+        {
+            if (Managed::ToUtf8(vouchers->get_Item(i)->GetId()) == id)
+                return vouchers->getitemcopy(i); // the list changes as vouchers are consumed
+        }
+        return static_cast<Bml::Payment_Voucher*>(nullptr);
+    };
+    Bml::Payment_Voucher* voucher = voucherOf("v-1");
+    Bml::Payment_Voucher* second = voucherOf("v-2");
+    ASSERT_NE(voucher, nullptr);
+    ASSERT_NE(second, nullptr);
     const Step steps[] = {
         {"code verified", [&] { return payment->VerifyRewardCode(S("GOOD"), onText, onError); }, "token coins"},
         {"code unknown", [&] { return payment->VerifyRewardCode(S("NONE"), onText, onError); },
@@ -844,10 +860,13 @@ TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
         {"rule delivered over its limit", [&] { return payment->DeliverRewardRule(S("daily"), onDelivered, onError); },
          "fail -42 Can't deliver reward rule ID"},
         {"rule reported", [&] { return payment->ReportRewardRule(S("daily"), onReported, onError); }, "reported"},
-        {"voucher consumed", [&] { return payment->ConsumeVoucher(voucher, onConsumed, onConsumeFailed); },
-         "consumed v-1"},
-        {"voucher consumed twice", [&] { return payment->ConsumeVoucher(voucher, onConsumed, onConsumeFailed); },
+        {"voucher consumed", [&] { return payment->Consume(voucher, onConsumed, onConsumeFailed); }, "consumed v-1"},
+        {"voucher consumed twice", [&] { return payment->Consume(voucher, onConsumed, onConsumeFailed); },
          "consume failed -14 v-1"},
+        {"voucher consumed under the managed name",
+         [&] { return payment->ConsumeVoucher(second, onConsumed, onConsumeFailed); }, "consumed v-2"},
+        {"voucher consumed twice under the managed name",
+         [&] { return payment->ConsumeVoucher(second, onConsumed, onConsumeFailed); }, "consume failed -14 v-2"},
     };
     for (const Step& step : steps)
     {
@@ -860,17 +879,39 @@ TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
     // A wallet move from another signed-in account: done through the success slot with a text,
     // refused by the server through the move's own failure slot.
     Bml::ServiceIdentity* other = MakeManager()->GetIdentity();
-    LogIn(other);
+    const std::string otherId = LogIn(other);
     auto* onMoveFailed = Make<Bml::ServicePayment_MoveErrorCallback>("OnMoveFailed", 2);
+    const std::pair<const char*, std::function<int32_t()>> moves[] = {
+        {"Move", [&] { return payment->Move(other, onText, onMoveFailed); }},
+        {"MoveWallet", [&] { return payment->MoveWallet(other, onText, onMoveFailed); }},
+    };
+    for (const auto& [name, move] : moves)
+    {
+        service->SetSwitch("/wallet/3.0/move", {});
+        Heard::s_Lines.clear();
+        ASSERT_EQ(move(), 0) << name;
+        ASSERT_TRUE(Hear(1)) << name;
+        EXPECT_EQ(Heard::s_Lines[0].rfind("token ", 0), 0u) << name << ": " << Heard::s_Lines[0];
+        service->SetSwitch("/wallet/3.0/move", {.status = 500});
+        Heard::s_Lines.clear();
+        ASSERT_EQ(move(), 0) << name;
+        ASSERT_TRUE(Hear(1)) << name;
+        EXPECT_EQ(Heard::s_Lines[0], "move failed -9") << name;
+    }
+
+    // A reward sent to another account: its voucher id through the success slot; an account
+    // the server does not know through the general failure slot.
     Heard::s_Lines.clear();
-    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
+    ASSERT_EQ(payment->SendToAnotherAccount(S("gift"), S("nobody"), onText, onError), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "fail -40 ACCOUNT_NOT_FOUND");
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->SendToAnotherAccount(S("gift"), S(otherId.c_str()), onText, onError), 0);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0].rfind("token ", 0), 0u) << Heard::s_Lines[0];
-    service->SetSwitch("/wallet/3.0/move", {.status = 500});
-    Heard::s_Lines.clear();
-    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
-    ASSERT_TRUE(Hear(1));
-    EXPECT_EQ(Heard::s_Lines[0], "move failed -9");
+    EXPECT_GT(Heard::s_Lines[0].size(), std::string("token ").size()) << "the gift's voucher id";
+    voucher->Dispose();
+    second->Dispose();
 }
 
 } // namespace
