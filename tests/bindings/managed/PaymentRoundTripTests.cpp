@@ -317,6 +317,26 @@ TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
               -17);
 }
 
+// A restore given a status delegate puts it in place of the one initialize set: later purchases
+// without one of their own report there.
+TEST_F(PaymentRoundTrip, RestoreWithAStatusDelegateTakesTheServiceWideStatus)
+{
+    Initialize();
+    ASSERT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnText", 1),
+                               Make<ServicePayment_ErrorCallback>("OnError", 2),
+                               Make<ServicePayment_PurchaseStatusCallback>("OnOwnStatus", 1)),
+              0);
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(Purchases::s_Lines, std::vector<std::string>{"ok Simulator"});
+    Purchases::s_Lines.clear();
+    System::String* purchaseId = nullptr;
+    ASSERT_EQ(Buy(Product("sword"), &purchaseId), 0);
+    const std::string id = Managed::ToUtf8(purchaseId);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Purchases::s_Lines,
+              (std::vector<std::string>{"own status PURCHASE_SUCCEEDED sword " + id, "bought sword " + id}));
+}
+
 // One initialisation at a time: a second while the first runs is refused and its delegates are
 // never called; once the first has finished, another starts anew from uninitialised.
 TEST_F(PaymentRoundTrip, AnInitializationWhileOneRunsIsRefusedAndOneAfterItStartsAnew)
