@@ -6,12 +6,14 @@
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/ServerLogger.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LeaderboardTestService.h"
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,6 +291,49 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Heard::s_Lines[2], "unregistered");
     EXPECT_FALSE(identity->IsLoggedIn());
+}
+
+// Each query of the managed identity reaches the identity's own: with a nick name, an e-mail
+// (account state 1) and a configuration value, no two queries answer alike.
+TEST_F(ServiceCloud, IdentityQueriesAnswerAsTheIdentityDoes)
+{
+    CloudAccount account;
+    account.nickName = "Racer";
+    account.email = "racer@example.com";
+    const std::string accountId = service->AddAccount(account);
+    StoreRefreshToken(accountId);
+    identity->Login(Bml::Identity_LoginMethod{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(Heard::s_Lines[0], "login");
+    auto* native = static_cast<bml::Identity*>(Bml::Identity::getCPtr(identity));
+    util::JSON values;
+    values.parse(R"({"key":"configured"})");
+    static_cast<bml::identity::IdentityImpl*>(native->getIdentityLevel2())->getConfiguration()->readConfiguration(values);
+
+    const std::pair<std::string, std::string> answers[] = {
+        {Managed::ToUtf8(identity->GetPublicAccountId()), native->getPublicAccountId()},
+        {Managed::ToUtf8(identity->GetNickName()), native->getNickName()},
+        {Managed::ToUtf8(identity->GetAvatarPath(64)), native->getAvatarPath(64)},
+        {Managed::ToUtf8(identity->GetAccessToken()), native->getAccessToken()},
+        {Managed::ToUtf8(identity->GetServerUrl()), native->getServerUrl()},
+        {Managed::ToUtf8(identity->GetDistributionChannel()), native->getDistributionChannel()},
+        {Managed::ToUtf8(identity->GetSegment()), native->getSegment()},
+        {Managed::ToUtf8(identity->GetConfiguration(S("key"))), native->getConfiguration("key")},
+        {std::to_string(identity->GetAccountState()), std::to_string(native->getAccountState())},
+    };
+    std::set<std::string> distinct;
+    for (const auto& [managed, own] : answers)
+    {
+        EXPECT_EQ(managed, own);
+        distinct.insert(own);
+    }
+    EXPECT_EQ(distinct.size(), std::size(answers)) << "the fixture gives each query its own answer";
+    EXPECT_EQ(Managed::ToUtf8(identity->GetNickName()), "Racer");
+    EXPECT_EQ(identity->GetAccountState(), 1);
+    EXPECT_EQ(Managed::ToUtf8(identity->GetConfiguration(S("key"))), "configured");
+    EXPECT_EQ(Describe(Raised([&] { identity->GetConfiguration(nullptr); })),
+              "System.ArgumentNullException: null string");
 }
 
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
