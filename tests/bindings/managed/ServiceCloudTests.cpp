@@ -336,6 +336,39 @@ TEST_F(ServiceCloud, IdentityQueriesAnswerAsTheIdentityDoes)
               "System.ArgumentNullException: null string");
 }
 
+// The login interface through both managed names: view 1 opens the sign-in view, any other the
+// registration view, and a sign-in made there reaches the success delegate of that call.
+TEST_F(ServiceCloud, TheLoginInterfaceOpensTheViewAskedForAndLogsIn)
+{
+    // In place of the screens the manager installed, a provider that records the views.
+    ScriptedLoginProvider::Scope screens;
+    CloudAccount account;
+    account.email = "ann@example.com";
+    account.password = "correct-horse";
+    service->AddAccount(account);
+    identity->ShowLoginUI(1, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                          Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::SignIn);
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"login"});
+    EXPECT_TRUE(identity->IsLoggedIn());
+
+    identity->Logout();
+    EXPECT_FALSE(identity->IsLoggedIn());
+    ScriptedLoginProvider::calls().clear();
+    identity->LoginWithUI(Bml::Identity_LoginView{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                          Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    ASSERT_NE(ScriptedLoginProvider::listener(), nullptr);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register1);
+    ScriptedLoginProvider::calls().clear();
+    identity->ShowLoginUI(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                          Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register1);
+}
+
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
 {
     service->SetSwitch(kSessionPath, {.status = 401});
