@@ -773,8 +773,8 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
 }
 
-// A catalog reload asks the catalog anew and answers through the success delegate it was given;
-// one without an error delegate answers the same way.
+// A catalog reload asks the catalog anew and answers through the success delegate it was given,
+// also without an error delegate; a reload the catalog server fails reaches the error delegate.
 TEST_F(ServiceCloud, ACatalogReloadAnswersThroughTheDelegatesItWasGiven)
 {
     LogIn();
@@ -800,6 +800,11 @@ TEST_F(ServiceCloud, ACatalogReloadAnswersThroughTheDelegatesItWasGiven)
     EXPECT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1)), 0);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "token Simulator");
+
+    service->SetSwitch("/catalog/3.0/products", {.status = 500});
+    ASSERT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError), 0);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "fail -5 Failed to reload catalog");
 }
 
 TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
