@@ -344,6 +344,12 @@ TEST_F(OnlineServices, AttributesAreStoredReadAndMatchedOffline)
     // Without an amount the SDK asks for 20.
     ASSERT_EQ(lobbies->MatchBodies().size(), 1u);
     EXPECT_NE(lobbies->MatchBodies()[0].find("\"amount\":20"), std::string::npos) << lobbies->MatchBodies()[0];
+    // With one, the SDK asks for that many.
+    Lines().clear();
+    offline->MatchUsers(S("by car"), query, On<Bml::ServiceOfflineMatchmaker_MatchUsersCallback>("OnMatched", 2), 5);
+    ASSERT_TRUE(Heard("matched 0 [bob-account]"));
+    ASSERT_EQ(lobbies->MatchBodies().size(), 2u);
+    EXPECT_NE(lobbies->MatchBodies()[1].find("\"amount\":5"), std::string::npos) << lobbies->MatchBodies()[1];
 
     // Refused calls never reach the service: their delegates are not called.
     Lines().clear();
@@ -364,7 +370,7 @@ TEST_F(OnlineServices, AttributesAreStoredReadAndMatchedOffline)
     PumpFor(100);
     Bml::Cloud::Update();
     EXPECT_TRUE(Lines().empty()) << testing::PrintToString(Lines());
-    EXPECT_EQ(lobbies->MatchBodies().size(), 1u) << "no further match request";
+    EXPECT_EQ(lobbies->MatchBodies().size(), 2u) << "no further match request";
     attributes->Dispose();
     query->Dispose();
 }

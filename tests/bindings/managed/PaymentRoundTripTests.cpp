@@ -50,7 +50,11 @@ public:
                           Managed::ToUtf8(info->GetProductId()));
     }
     ZZ_METHOD(OnStatus);
-    static void OnOwnStatus(Payment_Info*) { s_Lines.push_back("status of this buy"); }
+    static void OnOwnStatus(Payment_Info* info)
+    {
+        s_Lines.push_back("own status " + Managed::ToUtf8(Payment_Info::StatusToString(info->GetStatus())) + " " +
+                          Managed::ToUtf8(info->GetProductId()) + " " + Managed::ToUtf8(info->GetTransactionId()));
+    }
     ZZ_METHOD(OnOwnStatus);
     static void OnRefusedText(System::String*) { s_Lines.push_back("refused call's success"); }
     ZZ_METHOD(OnRefusedText);
@@ -200,6 +204,41 @@ TEST_F(PaymentRoundTrip, PurchaseAnsweredOkReturnsItsIdAndReportsInOrder)
     EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_CANCELED gold", "not bought 2 gold"}));
 }
 
+// A buy given a status delegate of its own hears its purchase's statuses there, and the one
+// initialize set hears nothing of it; each update carries the id the out argument handed back.
+TEST_F(PaymentRoundTrip, ABuysOwnStatusDelegateHearsItsPurchaseInPlaceOfTheServiceWideOne)
+{
+    Initialize();
+    System::String* purchaseId = nullptr;
+    ASSERT_EQ(payment->Buy(Product("sword"), Make<ServicePayment_PurchaseSuccessCallback>("OnBought", 1),
+                           Make<ServicePayment_PurchaseErrorCallback>("OnNotBought", 2), &purchaseId,
+                           Make<ServicePayment_PurchaseStatusCallback>("OnOwnStatus", 1)),
+              0);
+    ASSERT_NE(purchaseId, nullptr);
+    const std::string id = Managed::ToUtf8(purchaseId);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Purchases::s_Lines,
+              (std::vector<std::string>{"own status PURCHASE_SUCCEEDED sword " + id, "bought sword " + id}));
+
+    // Without the out argument, canceled: its own status, then the error with status 2.
+    answerOk = false;
+    Purchases::s_Lines.clear();
+    ASSERT_EQ(payment->Buy(Product("gold"), Make<ServicePayment_PurchaseSuccessCallback>("OnBought", 1),
+                           Make<ServicePayment_PurchaseErrorCallback>("OnNotBought", 2),
+                           Make<ServicePayment_PurchaseStatusCallback>("OnOwnStatus", 1)),
+              0);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Purchases::s_Lines[0].rfind("own status PURCHASE_CANCELED gold ", 0), 0u) << Purchases::s_Lines[0];
+    EXPECT_EQ(Purchases::s_Lines[1], "not bought 2 gold");
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        Cloud::Update();
+    }
+    EXPECT_EQ(Purchases::s_Lines.size(), 2u) << testing::PrintToString(Purchases::s_Lines);
+}
+
 // A purchase started while another waits for the user's answer fails: its error delegate hears
 // status 1 (failed), before the first one's answer, which still arrives.
 TEST_F(PaymentRoundTrip, APurchaseThatFailsReachesItsErrorDelegateWithStatusOne)
@@ -276,6 +315,26 @@ TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
                                   Make<ServicePayment_ErrorCallback>("OnError", 2),
                                   Make<ServicePayment_PurchaseStatusCallback>("OnStatus", 1)),
               -17);
+}
+
+// A restore given a status delegate puts it in place of the one initialize set: later purchases
+// without one of their own report there.
+TEST_F(PaymentRoundTrip, RestoreWithAStatusDelegateTakesTheServiceWideStatus)
+{
+    Initialize();
+    ASSERT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnText", 1),
+                               Make<ServicePayment_ErrorCallback>("OnError", 2),
+                               Make<ServicePayment_PurchaseStatusCallback>("OnOwnStatus", 1)),
+              0);
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(Purchases::s_Lines, std::vector<std::string>{"ok Simulator"});
+    Purchases::s_Lines.clear();
+    System::String* purchaseId = nullptr;
+    ASSERT_EQ(Buy(Product("sword"), &purchaseId), 0);
+    const std::string id = Managed::ToUtf8(purchaseId);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Purchases::s_Lines,
+              (std::vector<std::string>{"own status PURCHASE_SUCCEEDED sword " + id, "bought sword " + id}));
 }
 
 // One initialisation at a time: a second while the first runs is refused and its delegates are
@@ -594,6 +653,10 @@ TEST_F(PaymentRoundTrip, TheQueriesAnswerAsTheServiceDoes)
     EXPECT_FALSE(payment->CanMakePayments()) << "before initialisation";
     Initialize();
     EXPECT_TRUE(payment->CanMakePayments());
+    EXPECT_EQ(payment->ReloadCatalog(Make<ServicePayment_SuccessCallback>("OnText", 1),
+                                     Make<ServicePayment_ErrorCallback>("OnError", 2)),
+              -19)
+        << "the local catalog cannot be reloaded";
     EXPECT_GT(payment->GetAvailableLimit(), 0.0f);
     EXPECT_EQ(payment->GetAvailableLimit(), static_cast<bml::Payment*>(native)->getAvailableLimit());
     PaymentProducts* rewards = payment->GetRewardProducts();

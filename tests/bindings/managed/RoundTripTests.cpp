@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <chrono>
 #include <thread>
@@ -1123,6 +1124,115 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
                                                "push failed 500 forced"}));
 }
 
+
+// Each hook entry-point pair of the storage and network-time services: the first reaches the
+// hook through the object (a class derived from the service hears it, with its values), the
+// second the service's own, which does nothing and resolves a conflict with an empty text.
+TEST_F(RoundTrip, StorageAndNetworkTimeHookPairsReachTheirOwnHook)
+{
+    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    std::vector<std::string> heard;
+    using Text = const std::string&;
+    using Code = bml::Storage::ErrorCode;
+    struct StorageRecorder : bml::ServiceStorage
+    {
+        StorageRecorder(bml::Identity* identity, std::vector<std::string>& out) : ServiceStorage(identity, 1, {}), heard(out) {}
+        std::vector<std::string>& heard;
+        void callErrorCallback(std::function<void(Text, Code)>*, Text key, Code code) override
+        {
+            heard.push_back("get failed " + key + " " + std::to_string(code));
+        }
+        void callGetFromAccountsCallback(std::function<void(Text, const std::map<std::string, std::string>&)>*, Text key,
+                                         const std::map<std::string, std::string>& values) override
+        {
+            heard.push_back("from accounts " + key + " " + std::to_string(values.size()));
+        }
+        std::string callResolveConflictCallback(std::function<std::string(Text, Text, Text)>*, Text key, Text local,
+                                                Text server) override
+        {
+            heard.push_back("resolve " + key + " " + local + " " + server);
+            return server;
+        }
+        void callGetCallback(std::function<void(Text, Text)>*, Text key, Text value) override
+        {
+            heard.push_back("got " + key + " " + value);
+        }
+        void callSetErrorCallback(std::function<void(Text, Code)>*, Text key, Code code) override
+        {
+            heard.push_back("set failed " + key + " " + std::to_string(code));
+        }
+        void callSetCallback(std::function<void(Text)>*, Text key) override { heard.push_back("set " + key); }
+        void callSetErrorWithValuesCallback(std::function<void(Text, Code, Text, Text)>*, Text key, Code code, Text local,
+                                            Text server) override
+        {
+            heard.push_back("conflict " + key + " " + std::to_string(code) + " " + local + " " + server);
+        }
+    } storage(&identity, heard);
+    struct NetworkTimeRecorder : bml::ServiceNetworkTime
+    {
+        NetworkTimeRecorder(bml::Identity* identity, std::vector<std::string>& out)
+            : ServiceNetworkTime(identity, {}, "key"), heard(out)
+        {
+        }
+        std::vector<std::string>& heard;
+        void callTimeCallback(std::function<void(long)>*, long t) override { heard.push_back("synced " + std::to_string(t)); }
+        void callErrorCallback(std::function<void(int, Text)>*, int code, Text m) override
+        {
+            heard.push_back("sync failed " + std::to_string(code) + " " + m);
+        }
+    } network(&identity, heard);
+    bml::ServiceStorage* store = &storage;
+    bml::ServiceNetworkTime* clock = &network;
+    std::map<std::string, std::string> values{{"a", "1"}, {"b", "2"}};
+    struct Pair
+    {
+        std::function<void()> virtualCall;
+        std::function<void()> ownCall;
+        std::string heard;
+    };
+    const Pair pairs[] = {
+        {[&] { BmlPINVOKE::ServiceStorage_callErrorCallback(store, 1, S("k"), 3); },
+         [&] { BmlPINVOKE::ServiceStorage_callErrorCallbackSwigExplicitServiceStorage(store, 1, S("k"), 3); },
+         "get failed k 3"},
+        {[&] { BmlPINVOKE::ServiceStorage_callGetFromAccountsCallback(store, 1, S("k"), &values); },
+         [&] { BmlPINVOKE::ServiceStorage_callGetFromAccountsCallbackSwigExplicitServiceStorage(store, 1, S("k"), &values); },
+         "from accounts k 2"},
+        {[&] { BmlPINVOKE::ServiceStorage_callGetCallback(store, 1, S("k"), S("v")); },
+         [&] { BmlPINVOKE::ServiceStorage_callGetCallbackSwigExplicitServiceStorage(store, 1, S("k"), S("v")); },
+         "got k v"},
+        {[&] { BmlPINVOKE::ServiceStorage_callSetErrorCallback(store, 1, S("k"), 4); },
+         [&] { BmlPINVOKE::ServiceStorage_callSetErrorCallbackSwigExplicitServiceStorage(store, 1, S("k"), 4); },
+         "set failed k 4"},
+        {[&] { BmlPINVOKE::ServiceStorage_callSetCallback(store, 1, S("k")); },
+         [&] { BmlPINVOKE::ServiceStorage_callSetCallbackSwigExplicitServiceStorage(store, 1, S("k")); }, "set k"},
+        {[&] { BmlPINVOKE::ServiceStorage_callSetErrorWithValuesCallback(store, 1, S("k"), 5, S("l"), S("s")); },
+         [&] {
+             BmlPINVOKE::ServiceStorage_callSetErrorWithValuesCallbackSwigExplicitServiceStorage(store, 1, S("k"), 5, S("l"),
+                                                                                                  S("s"));
+         },
+         "conflict k 5 l s"},
+        {[&] { BmlPINVOKE::ServiceNetworkTime_callTimeCallback(clock, 1, 42); },
+         [&] { BmlPINVOKE::ServiceNetworkTime_callTimeCallbackSwigExplicitServiceNetworkTime(clock, 1, 42); }, "synced 42"},
+        {[&] { BmlPINVOKE::ServiceNetworkTime_callErrorCallback(clock, 1, 6, S("late")); },
+         [&] { BmlPINVOKE::ServiceNetworkTime_callErrorCallbackSwigExplicitServiceNetworkTime(clock, 1, 6, S("late")); },
+         "sync failed 6 late"},
+    };
+    for (const Pair& pair : pairs)
+    {
+        heard.clear();
+        pair.virtualCall();
+        EXPECT_EQ(heard, std::vector<std::string>{pair.heard});
+        pair.ownCall();
+        EXPECT_EQ(heard, std::vector<std::string>{pair.heard}) << "the service's own hook does nothing";
+    }
+    heard.clear();
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::ServiceStorage_callResolveConflictCallback(store, 1, S("k"), S("l"), S("s"))), "s");
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::ServiceStorage_callResolveConflictCallbackSwigExplicitServiceStorage(
+                  store, 1, S("k"), S("l"), S("s"))),
+              "");
+    EXPECT_EQ(heard, std::vector<std::string>{"resolve k l s"});
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+}
 
 // The picture address of a friend: the two picture-serving networks build it from the id,
 // every other network (values outside the enumeration too) has none, a null id is refused.

@@ -6,12 +6,14 @@
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/ServerLogger.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LeaderboardTestService.h"
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,6 +291,82 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Heard::s_Lines[2], "unregistered");
     EXPECT_FALSE(identity->IsLoggedIn());
+}
+
+// Each query of the managed identity reaches the identity's own: with a nick name, an e-mail
+// (account state 1) and a configuration value, no two queries answer alike.
+TEST_F(ServiceCloud, IdentityQueriesAnswerAsTheIdentityDoes)
+{
+    CloudAccount account;
+    account.nickName = "Racer";
+    account.email = "racer@example.com";
+    const std::string accountId = service->AddAccount(account);
+    StoreRefreshToken(accountId);
+    identity->Login(Bml::Identity_LoginMethod{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(Heard::s_Lines[0], "login");
+    auto* native = static_cast<bml::Identity*>(Bml::Identity::getCPtr(identity));
+    util::JSON values;
+    values.parse(R"({"key":"configured"})");
+    static_cast<bml::identity::IdentityImpl*>(native->getIdentityLevel2())->getConfiguration()->readConfiguration(values);
+
+    const std::pair<std::string, std::string> answers[] = {
+        {Managed::ToUtf8(identity->GetPublicAccountId()), native->getPublicAccountId()},
+        {Managed::ToUtf8(identity->GetNickName()), native->getNickName()},
+        {Managed::ToUtf8(identity->GetAvatarPath(64)), native->getAvatarPath(64)},
+        {Managed::ToUtf8(identity->GetAccessToken()), native->getAccessToken()},
+        {Managed::ToUtf8(identity->GetServerUrl()), native->getServerUrl()},
+        {Managed::ToUtf8(identity->GetDistributionChannel()), native->getDistributionChannel()},
+        {Managed::ToUtf8(identity->GetSegment()), native->getSegment()},
+        {Managed::ToUtf8(identity->GetConfiguration(S("key"))), native->getConfiguration("key")},
+        {std::to_string(identity->GetAccountState()), std::to_string(native->getAccountState())},
+    };
+    std::set<std::string> distinct;
+    for (const auto& [managed, own] : answers)
+    {
+        EXPECT_EQ(managed, own);
+        distinct.insert(own);
+    }
+    EXPECT_EQ(distinct.size(), std::size(answers)) << "the fixture gives each query its own answer";
+    EXPECT_EQ(Managed::ToUtf8(identity->GetNickName()), "Racer");
+    EXPECT_EQ(identity->GetAccountState(), 1);
+    EXPECT_EQ(Managed::ToUtf8(identity->GetConfiguration(S("key"))), "configured");
+    EXPECT_EQ(Describe(Raised([&] { identity->GetConfiguration(nullptr); })),
+              "System.ArgumentNullException: null string");
+}
+
+// The login interface through both managed names: view 1 opens the sign-in view, any other the
+// registration view, and a sign-in made there reaches the success delegate of that call.
+TEST_F(ServiceCloud, TheLoginInterfaceOpensTheViewAskedForAndLogsIn)
+{
+    // In place of the screens the manager installed, a provider that records the views.
+    ScriptedLoginProvider::Scope screens;
+    CloudAccount account;
+    account.email = "ann@example.com";
+    account.password = "correct-horse";
+    service->AddAccount(account);
+    identity->ShowLoginUI(1, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                          Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::SignIn);
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"login"});
+    EXPECT_TRUE(identity->IsLoggedIn());
+
+    identity->Logout();
+    EXPECT_FALSE(identity->IsLoggedIn());
+    ScriptedLoginProvider::calls().clear();
+    identity->LoginWithUI(Bml::Identity_LoginView{0}, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                          Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    ASSERT_NE(ScriptedLoginProvider::listener(), nullptr);
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register1);
+    ScriptedLoginProvider::calls().clear();
+    identity->ShowLoginUI(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                          Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
+    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register1);
 }
 
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
@@ -710,6 +788,40 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
 }
 
+// A catalog reload asks the catalog anew and answers through the success delegate it was given,
+// also without an error delegate; a reload the catalog server fails reaches the error delegate.
+TEST_F(ServiceCloud, ACatalogReloadAnswersThroughTheDelegatesItWasGiven)
+{
+    LogIn();
+    service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    Bml::ServicePayment* payment = manager->GetPayment(S("Simulator"), S("com.example.game"));
+    auto* onError = Make<Bml::ServicePayment_ErrorCallback>("OnFailure", 2);
+    EXPECT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError), -4)
+        << "not initialised";
+    ASSERT_EQ(payment->Initialize(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError,
+                                  Make<Bml::ServicePayment_PurchaseStatusCallback>("OnStatus", 1)),
+              0);
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->GetProducts()->get_Count(), 1);
+
+    service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"},
+        {"productId":"gems","productType":"CONSUMABLE","productToken":"tok-gems"}])");
+    ASSERT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"token Simulator"});
+    EXPECT_EQ(payment->GetProducts()->get_Count(), 2);
+
+    EXPECT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1)), 0);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "token Simulator");
+
+    service->SetSwitch("/catalog/3.0/products", {.status = 500});
+    ASSERT_EQ(payment->ReloadCatalog(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError), 0);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "fail -5 Failed to reload catalog");
+}
+
 TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
 {
     LeaderboardTestService board(*service);
@@ -785,14 +897,17 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
 // Each code, reward and voucher operation binds its success and failure delegates to the
 // slots of their own types: a delegate bound to another slot would fail its cast and never be
 // heard, and a redeem's failure goes to its own callback, not to the general error callback.
+// Consume and move are reached under both their names, each with both of its delegates.
 TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
 {
     const std::string accountId = LogIn();
     service->SetCatalog("Simulator",
                         R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "purchase", ""});
     service->AddCode("GOOD", "coins");
     service->AddRewardRule("daily", "coins", 1, 120);
+    service->AddRewardRule("gift", "coins", 1, 120);
     Bml::ServicePayment* payment = manager->GetPayment(S("Simulator"), S("com.example.game"));
     auto* onError = Make<Bml::ServicePayment_ErrorCallback>("OnFailure", 2);
     ASSERT_EQ(payment->Initialize(Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1), onError,
@@ -817,7 +932,20 @@ TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
     auto* onReported = Make<Bml::ServicePayment_RewardRuleReportedCallback>("OnReported", 1);
     auto* onConsumed = Make<Bml::ServicePayment_VoucherConsumedCallback>("OnConsumed", 1);
     auto* onConsumeFailed = Make<Bml::ServicePayment_ConsumeErrorCallback>("OnConsumeFailed", 2);
-    Bml::Payment_Voucher* voucher = payment->GetVouchers()->get_Item(0);
+    const auto voucherOf = [&](const char* id)
+    {
+        Bml::PaymentVouchers* vouchers = payment->GetVouchers();
+        for (int32_t i = 0; i < vouchers->get_Count(); ++i)
+        {
+            if (Managed::ToUtf8(vouchers->get_Item(i)->GetId()) == id)
+                return vouchers->getitemcopy(i); // the list changes as vouchers are consumed
+        }
+        return static_cast<Bml::Payment_Voucher*>(nullptr);
+    };
+    Bml::Payment_Voucher* voucher = voucherOf("v-1");
+    Bml::Payment_Voucher* second = voucherOf("v-2");
+    ASSERT_NE(voucher, nullptr);
+    ASSERT_NE(second, nullptr);
     const Step steps[] = {
         {"code verified", [&] { return payment->VerifyRewardCode(S("GOOD"), onText, onError); }, "token coins"},
         {"code unknown", [&] { return payment->VerifyRewardCode(S("NONE"), onText, onError); },
@@ -830,10 +958,13 @@ TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
         {"rule delivered over its limit", [&] { return payment->DeliverRewardRule(S("daily"), onDelivered, onError); },
          "fail -42 Can't deliver reward rule ID"},
         {"rule reported", [&] { return payment->ReportRewardRule(S("daily"), onReported, onError); }, "reported"},
-        {"voucher consumed", [&] { return payment->ConsumeVoucher(voucher, onConsumed, onConsumeFailed); },
-         "consumed v-1"},
-        {"voucher consumed twice", [&] { return payment->ConsumeVoucher(voucher, onConsumed, onConsumeFailed); },
+        {"voucher consumed", [&] { return payment->Consume(voucher, onConsumed, onConsumeFailed); }, "consumed v-1"},
+        {"voucher consumed twice", [&] { return payment->Consume(voucher, onConsumed, onConsumeFailed); },
          "consume failed -14 v-1"},
+        {"voucher consumed under the managed name",
+         [&] { return payment->ConsumeVoucher(second, onConsumed, onConsumeFailed); }, "consumed v-2"},
+        {"voucher consumed twice under the managed name",
+         [&] { return payment->ConsumeVoucher(second, onConsumed, onConsumeFailed); }, "consume failed -14 v-2"},
     };
     for (const Step& step : steps)
     {
@@ -846,17 +977,39 @@ TEST_F(ServiceCloud, CodeRewardAndVoucherResultsComeThroughTheirOwnSlots)
     // A wallet move from another signed-in account: done through the success slot with a text,
     // refused by the server through the move's own failure slot.
     Bml::ServiceIdentity* other = MakeManager()->GetIdentity();
-    LogIn(other);
+    const std::string otherId = LogIn(other);
     auto* onMoveFailed = Make<Bml::ServicePayment_MoveErrorCallback>("OnMoveFailed", 2);
+    const std::pair<const char*, std::function<int32_t()>> moves[] = {
+        {"Move", [&] { return payment->Move(other, onText, onMoveFailed); }},
+        {"MoveWallet", [&] { return payment->MoveWallet(other, onText, onMoveFailed); }},
+    };
+    for (const auto& [name, move] : moves)
+    {
+        service->SetSwitch("/wallet/3.0/move", {});
+        Heard::s_Lines.clear();
+        ASSERT_EQ(move(), 0) << name;
+        ASSERT_TRUE(Hear(1)) << name;
+        EXPECT_EQ(Heard::s_Lines[0].rfind("token ", 0), 0u) << name << ": " << Heard::s_Lines[0];
+        service->SetSwitch("/wallet/3.0/move", {.status = 500});
+        Heard::s_Lines.clear();
+        ASSERT_EQ(move(), 0) << name;
+        ASSERT_TRUE(Hear(1)) << name;
+        EXPECT_EQ(Heard::s_Lines[0], "move failed -9") << name;
+    }
+
+    // A reward sent to another account: its voucher id through the success slot; an account
+    // the server does not know through the general failure slot.
     Heard::s_Lines.clear();
-    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
+    ASSERT_EQ(payment->SendToAnotherAccount(S("gift"), S("nobody"), onText, onError), 0);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "fail -40 ACCOUNT_NOT_FOUND");
+    Heard::s_Lines.clear();
+    ASSERT_EQ(payment->SendToAnotherAccount(S("gift"), S(otherId.c_str()), onText, onError), 0);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0].rfind("token ", 0), 0u) << Heard::s_Lines[0];
-    service->SetSwitch("/wallet/3.0/move", {.status = 500});
-    Heard::s_Lines.clear();
-    ASSERT_EQ(payment->MoveWallet(other, onText, onMoveFailed), 0);
-    ASSERT_TRUE(Hear(1));
-    EXPECT_EQ(Heard::s_Lines[0], "move failed -9");
+    EXPECT_GT(Heard::s_Lines[0].size(), std::string("token ").size()) << "the gift's voucher id";
+    voucher->Dispose();
+    second->Dispose();
 }
 
 } // namespace
