@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -598,6 +599,31 @@ TEST_F(PaymentValues, AVoucherLendsItsClientDataAndReadsItsSource)
     data->Dispose();
     voucher->Dispose();
     EXPECT_EQ(native.getClientData().size(), 2u) << "the borrowed proxies deleted nothing";
+}
+
+// The wallet keeps amounts as floats; scripts read whole numbers, cut toward zero and held to
+// the 32-bit range, so a balance at the top of that range never reads as the bottom.
+TEST_F(PaymentValues, ABalanceReadsItsAmountAsAWholeNumberWithinRange)
+{
+    const std::pair<float, int32_t> cases[] = {
+        {7.0f, 7},
+        {2.9f, 2},
+        {-2.9f, -2},
+        {2147483647.0f, 2147483647},
+        {5e9f, 2147483647},
+        {std::numeric_limits<float>::infinity(), 2147483647},
+        {-2147483648.0f, -2147483647 - 1},
+        {-5e9f, -2147483647 - 1},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& [amount, expected] : cases)
+    {
+        bml::Payment::Balance native("GEM", amount);
+        Payment_Balance* balance = Payment_Balance::Wrap(&native, false);
+        EXPECT_EQ(balance->GetAmount(), expected) << amount;
+        EXPECT_EQ(Managed::ToUtf8(balance->GetCurrency()), "GEM");
+        balance->Dispose();
+    }
 }
 
 TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndTheEntryPointsFindTheServiceFromThePaymentPart)
