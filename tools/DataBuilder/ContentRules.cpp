@@ -22,6 +22,9 @@ constexpr const char* kLevelSoundEntries[] = {"balloonPopEffect", "cargoRelease"
                                               "effectBonusBox",   "currencyArrival",     "currencyArriveClips",
                                               "currencySpawnClips"};
 constexpr const char* kLevelManagerPrefabs[] = {"levelSetup", "hudPrefab"};
+// The game data's asset set ("assetSet"): the entries it must set, and the reference fields.
+constexpr const char* kAssetSetField = "assetSet";
+constexpr const char* kAssetSetEntries[] = {"releaseClip"};
 
 std::string Place(const std::string& file, const std::string& id)
 {
@@ -175,14 +178,53 @@ std::string CheckLevelSounds(const ContentObject& data, const std::vector<Conten
     return "";
 }
 
+// The game data's asset set sets every entry it must, and a reference without a bundle names
+// a path the resource manager lists (any case, as the engine's resources look it up).
+std::string CheckAssetSet(const ContentObject& data, const std::set<std::string>& resourcePaths)
+{
+    const JsonValue* set = data.fields->Find(kAssetSetField);
+    for (const char* entry : kAssetSetEntries)
+    {
+        const JsonValue* reference = set != nullptr && set->IsObject() ? set->Find(entry) : nullptr;
+        const JsonValue* path = reference != nullptr && reference->IsObject() ? reference->Find("assetPath") : nullptr;
+        if (IsUnset(path))
+            return Place(data) + ": the game data's asset set's '" + entry + "' is not set";
+    }
+    if (set == nullptr || !set->IsObject())
+        return "";
+    for (const auto& member : set->GetMembers())
+    {
+        const JsonValue& reference = member.second;
+        if (!reference.IsObject())
+            continue;
+        const JsonValue* bundle = reference.Find("bundleName");
+        const JsonValue* path = reference.Find("assetPath");
+        if (!IsUnset(bundle) || IsUnset(path) || !path->IsString())
+            continue;
+        std::string key = path->GetText();
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (resourcePaths.count(key) == 0)
+            return Place(data) + ": line " + std::to_string(path->GetLine()) + ": the game data's asset set's '" +
+                   member.first + "' names '" + path->GetText() + "', which the resource manager does not list";
+    }
+    return "";
+}
+
 std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels,
                               const MethodLookup& methodExists)
 {
     std::set<std::string> progressObjects;
+    std::set<std::string> resourcePaths;
     for (const ContentObject& object : objects)
     {
         if (object.scriptClass == kProgressScript)
             progressObjects.insert(object.file + "#" + object.gameObject);
+        if (object.className == "ResourceManager" && object.fields != nullptr)
+            if (const JsonValue* container = object.fields->Find("m_Container"); container != nullptr && container->IsArray())
+                for (const JsonValue& entry : container->GetElements())
+                    if (const JsonValue* path = entry.Find("first"); path != nullptr && path->IsString())
+                        resourcePaths.insert(path->GetText());
     }
     for (const ContentObject& object : objects)
     {
@@ -194,6 +236,8 @@ std::string CheckContentRules(const std::vector<ContentObject>& objects, const s
                 if (IsUnset(object.fields->Find(prefab)))
                     return Place(object) + ": the game data's '" + prefab + "' is not set";
             if (std::string error = CheckLevelSounds(object, objects); !error.empty())
+                return error;
+            if (std::string error = CheckAssetSet(object, resourcePaths); !error.empty())
                 return error;
         }
         if (object.fields != nullptr)

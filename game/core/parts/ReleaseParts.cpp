@@ -1,9 +1,12 @@
 #include "game/core/parts/ReleaseParts.h"
 
+#include "game/core/AssetReference.h"
+#include "game/core/EffectPool.h" // GameBehaviour registers its getter
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/PartNames.h"
-#include "game/core/parts/PartSounds.h"
 #include "game/hud/SoundManager.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/GameObject.h"
@@ -63,14 +66,28 @@ void SwapVisualPart::OnRunStart()
     contraption->AddAttachCount(partType, GetFacing(), 1);
 }
 
+ZozezEngine::AudioSource* SwapVisualPart::ReleaseClip()
+{
+    GameData* data = GameBehaviour::get_GameData();
+    AssetReferenceSet* set = data != nullptr ? data->assetSet : nullptr;
+    AssetReference* reference = set != nullptr ? set->releaseClip : nullptr;
+    ZozezEngine::Object* asset = reference != nullptr ? reference->get_Asset() : nullptr;
+    if (auto* source = Managed::As<ZozezEngine::AudioSource>(asset); IsAlive(source))
+        return source;
+    // A prefab path resolves to the game object that carries the source.
+    if (auto* prefab = Managed::As<GameObject>(asset); IsAlive(prefab))
+        if (auto* source = prefab->GetComponent<ZozezEngine::AudioSource>(); IsAlive(source))
+            return source;
+    return nullptr;
+}
+
 void SwapVisualPart::Release()
 {
     if (released)
         return;
     released = true;
-    PartSounds* sounds = PartSounds::Get();
-    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->release != nullptr)
-        SoundManager::get_Instance()->PlayClipAt(sounds->release, get_transform()->get_position());
+    if (ZozezEngine::AudioSource* clip = ReleaseClip(); clip != nullptr && SoundManager::get_IsInstantiated())
+        SoundManager::get_Instance()->PlayClipAt(clip, get_transform()->get_position());
     if (contraption != nullptr)
         contraption->AddAttachCount(partType, GetFacing(), -1);
     for (int32_t i = 0; i < joints->Length(); ++i)

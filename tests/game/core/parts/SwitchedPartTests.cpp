@@ -6,6 +6,8 @@
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "game/core/AssetReference.h"
+#include "game/core/GameData.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/ReleaseParts.h"
 #include "game/core/parts/ScalingPart.h"
@@ -16,6 +18,7 @@
 #include "tests/game/FieldOf.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include <functional>
 #include <vector>
 
 namespace SwitchedPartTests
@@ -41,6 +44,24 @@ protected:
     static SwapVisualPart::JointArray* Joints(SwapVisualPart* part)
     {
         return FieldOf<SwapVisualPart::JointArray*>(part, "joints");
+    }
+    // The game data's release clip: an entry of its asset set resolved to the asset.
+    AssetReference* ReleaseClip(ZozezEngine::Object* asset)
+    {
+        m_Data->assetSet = AssetReferenceSet::New();
+        m_Data->assetSet->releaseClip = AssetReference::New(Managed::NewString(""), Managed::NewString("sounds/release"));
+        FieldOf<ZozezEngine::Object*>(m_Data->assetSet->releaseClip, "asset") = asset;
+        return m_Data->assetSet->releaseClip;
+    }
+    // The sound manager's sources whose names begin with the prefix.
+    int32_t Playing(const char* prefix)
+    {
+        int32_t count = 0;
+        ZozezEngine::Transform* under = m_Sounds->get_transform();
+        for (int32_t i = 0; i < under->get_childCount(); ++i)
+            if (Managed::ToUtf8(under->GetChild(i)->get_gameObject()->get_name()).rfind(prefix, 0) == 0)
+                ++count;
+        return count;
     }
     static bool Shown(SwapVisualPart* part, int32_t i)
     {
@@ -78,7 +99,7 @@ TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
     EXPECT_EQ(nullptr, (*Joints(release))[2]) << "its two welds, then the end marker";
     EXPECT_EQ(1, AttachCount(run, 34, 0));
 
-    m_PartSounds->release = LoopPrefab("let go");
+    ReleaseClip(LoopPrefab("let go"));
     const auto letGoSounds = [this]
     {
         std::vector<Vector3> at;
@@ -101,6 +122,34 @@ TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
     EXPECT_LT(hanging->get_transform()->get_position().y, 18.0F) << "the part below fell away";
     EXPECT_LT(release->get_transform()->get_position().y, 19.5F) << "and the release part too";
     level->contraptionRunning = nullptr;
+}
+
+// The release clip is the game data's asset set's entry, as a source or as the prefab that
+// carries one; without a set, an entry or a resolved asset the release is silent.
+TEST_F(SwitchedPartTest, TheReleaseClipComesFromTheGameDatasAssetSet)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setUp;
+        int32_t played;
+    };
+    const Case cases[] = {
+        {"a resolved source", [this] { ReleaseClip(LoopPrefab("clip source")); }, 1},
+        {"a resolved prefab", [this] { ReleaseClip(LoopPrefab("clip prefab")->get_gameObject()); }, 1},
+        {"an unresolved entry", [this] { ReleaseClip(nullptr); }, 0},
+        {"an empty entry", [this] { ReleaseClip(nullptr); m_Data->assetSet->releaseClip = nullptr; }, 0},
+        {"no asset set", [this] { m_Data->assetSet = nullptr; }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t before = Playing("clip");
+        c.setUp();
+        SwapVisualPart* part = Release();
+        part->BeginActivation();
+        EXPECT_TRUE(part->released) << c.what;
+        EXPECT_EQ(c.played, Playing("clip") - before) << c.what;
+    }
 }
 
 TEST_F(SwitchedPartTest, AReleasePartCollectsNothingWithoutARunningContraption)
