@@ -43,16 +43,26 @@ void SwapVisualPart::SetRotation(int32_t value)
     RefreshVisual();
 }
 
+namespace
+{
+// The visual's renderer, which the prefab gives every visual: a missing one raises.
+ZozezEngine::Renderer* VisualRenderer(GameObject* visual)
+{
+    auto* renderer = visual->GetComponent<ZozezEngine::Renderer>();
+    if (!IsAlive(renderer))
+        Managed::RaiseNullReference();
+    return renderer;
+}
+} // namespace
+
 void SwapVisualPart::RefreshVisual()
 {
     for (int32_t i = visuals->Length() - 1; i >= 0; --i)
         if (GameObject* visual = (*visuals)[i]; IsAlive(visual))
-            if (auto* renderer = visual->GetComponent<ZozezEngine::Renderer>(); IsAlive(renderer))
-                renderer->set_enabled(false);
+            VisualRenderer(visual)->set_enabled(false);
     if (rotation >= 0 && rotation < visuals->Length())
         if (GameObject* shown = (*visuals)[rotation]; IsAlive(shown))
-            if (auto* renderer = shown->GetComponent<ZozezEngine::Renderer>(); IsAlive(renderer))
-                renderer->set_enabled(true);
+            VisualRenderer(shown)->set_enabled(true);
 }
 
 void SwapVisualPart::OnRunStart()

@@ -6,6 +6,9 @@
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Physics/Rigidbody.h"
+
 #include "game/core/AssetReference.h"
 #include "game/core/GameData.h"
 #include "game/core/parts/PartNames.h"
@@ -19,6 +22,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace SwitchedPartTests
@@ -30,11 +34,13 @@ using ZozezEngine::Vector3;
 class SwitchedPartTest : public PartFamilyTest
 {
 protected:
-    SwapVisualPart* Release()
+    // A release part with its four visuals, but for the one named missing.
+    SwapVisualPart* Release(const char* missing = nullptr)
     {
         GameObject* object = InactivePartObject({});
         for (const char* name : PartNames::kReleaseVisuals)
-            AddChild(object->get_transform(), name)->AddComponent<ZozezEngine::MeshRenderer>();
+            if (missing == nullptr || std::string(name) != missing)
+                AddChild(object->get_transform(), name)->AddComponent<ZozezEngine::MeshRenderer>();
         auto* part = object->AddComponent<SwapVisualPart>();
         part->partType = 34;
         part->connectionKind = 1;
@@ -80,6 +86,16 @@ TEST_F(SwitchedPartTest, TheReleasePartsRotationPicksItsVisualWithoutTurningIt)
         EXPECT_EQ(rotation % 4, part->GetFacing());
         EXPECT_FLOAT_EQ(1.0F, part->get_transform()->get_rotation().w);
     }
+
+    // A missing visual child leaves its rotation without a visual; a visual without its
+    // renderer raises.
+    SwapVisualPart* lacking = Release(PartNames::kReleaseVisuals[3]);
+    EXPECT_EQ(nullptr, (*FieldOf<SwapVisualPart::VisualArray*>(lacking, "visuals"))[3]);
+    EXPECT_EQ("", RaisedBy([&] { lacking->SetRotation(3); }));
+    EXPECT_FALSE(Shown(lacking, 0));
+    ZozezEngine::Object::DestroyImmediate((*FieldOf<SwapVisualPart::VisualArray*>(part, "visuals"))[1]
+                                              ->GetComponent<ZozezEngine::Renderer>());
+    EXPECT_EQ(0u, RaisedBy([&] { part->SetRotation(0); }).rfind("System.NullReferenceException", 0));
 }
 
 TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
@@ -190,9 +206,19 @@ TEST_F(SwitchedPartTest, TheEffectSwitchFlipsItsVisualsAndEffect)
     EXPECT_TRUE(off->get_activeSelf());
     EXPECT_FALSE(effect->get_Enabled());
 
-    // The prefab provides both visuals: a flip without one fails.
+    // A flip wakes the part's body.
+    part->PrepareBody();
+    auto* body = static_cast<::Rigidbody*>(::Object::IDToPointer(part->get_Body()->GetInstanceID()));
+    part->get_Body()->Sleep();
+    ASSERT_TRUE(body->IsSleeping());
+    part->Activate();
+    EXPECT_FALSE(body->IsSleeping());
+
+    // The prefab provides both visuals and the effect: a flip without one fails.
+    FieldOf<MeshEffect*>(part, "effect") = nullptr;
+    EXPECT_EQ(0U, RaisedBy([&] { part->Activate(); }).rfind("System.NullReferenceException", 0)) << "no effect";
     part->offVisual = nullptr;
-    EXPECT_EQ(0U, RaisedBy([&] { part->Activate(); }).rfind("System.NullReferenceException", 0));
+    EXPECT_EQ(0U, RaisedBy([&] { part->Activate(); }).rfind("System.NullReferenceException", 0)) << "no visual";
 }
 
 TEST_F(SwitchedPartTest, ScalingIndicatorsShowTheJoinableNeighbours)
