@@ -22,7 +22,7 @@ constexpr const char* kLevelSoundEntries[] = {"balloonPopEffect", "cargoRelease"
                                               "effectBonusBox",   "currencyArrival",     "currencyArriveClips",
                                               "currencySpawnClips"};
 constexpr const char* kLevelManagerPrefabs[] = {"levelSetup", "hudPrefab"};
-// The game data's asset set ("assetSet"): the entries it must set, and the reference fields.
+// The game data's asset set ("assetSet"): the entries it must set.
 constexpr const char* kAssetSetField = "assetSet";
 constexpr const char* kAssetSetEntries[] = {"releaseClip"};
 
@@ -178,35 +178,19 @@ std::string CheckLevelSounds(const ContentObject& data, const std::vector<Conten
     return "";
 }
 
-// The game data's asset set sets every entry it must, and a reference without a bundle names
-// a path the resource manager lists (any case, as the engine's resources look it up).
-std::string CheckAssetSet(const ContentObject& data, const std::set<std::string>& resourcePaths)
+// The game data's asset set, when it has one, sets every entry it must; a game data without
+// a set is left to the build.
+std::string CheckAssetSet(const ContentObject& data)
 {
     const JsonValue* set = data.fields->Find(kAssetSetField);
+    if (set == nullptr || !set->IsObject())
+        return "";
     for (const char* entry : kAssetSetEntries)
     {
-        const JsonValue* reference = set != nullptr && set->IsObject() ? set->Find(entry) : nullptr;
+        const JsonValue* reference = set->Find(entry);
         const JsonValue* path = reference != nullptr && reference->IsObject() ? reference->Find("assetPath") : nullptr;
         if (IsUnset(path))
             return Place(data) + ": the game data's asset set's '" + entry + "' is not set";
-    }
-    if (set == nullptr || !set->IsObject())
-        return "";
-    for (const auto& member : set->GetMembers())
-    {
-        const JsonValue& reference = member.second;
-        if (!reference.IsObject())
-            continue;
-        const JsonValue* bundle = reference.Find("bundleName");
-        const JsonValue* path = reference.Find("assetPath");
-        if (!IsUnset(bundle) || IsUnset(path) || !path->IsString())
-            continue;
-        std::string key = path->GetText();
-        for (char& c : key)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (resourcePaths.count(key) == 0)
-            return Place(data) + ": line " + std::to_string(path->GetLine()) + ": the game data's asset set's '" +
-                   member.first + "' names '" + path->GetText() + "', which the resource manager does not list";
     }
     return "";
 }
@@ -215,16 +199,10 @@ std::string CheckContentRules(const std::vector<ContentObject>& objects, const s
                               const MethodLookup& methodExists)
 {
     std::set<std::string> progressObjects;
-    std::set<std::string> resourcePaths;
     for (const ContentObject& object : objects)
     {
         if (object.scriptClass == kProgressScript)
             progressObjects.insert(object.file + "#" + object.gameObject);
-        if (object.className == "ResourceManager" && object.fields != nullptr)
-            if (const JsonValue* container = object.fields->Find("m_Container"); container != nullptr && container->IsArray())
-                for (const JsonValue& entry : container->GetElements())
-                    if (const JsonValue* path = entry.Find("first"); path != nullptr && path->IsString())
-                        resourcePaths.insert(path->GetText());
     }
     for (const ContentObject& object : objects)
     {
@@ -237,7 +215,7 @@ std::string CheckContentRules(const std::vector<ContentObject>& objects, const s
                     return Place(object) + ": the game data's '" + prefab + "' is not set";
             if (std::string error = CheckLevelSounds(object, objects); !error.empty())
                 return error;
-            if (std::string error = CheckAssetSet(object, resourcePaths); !error.empty())
+            if (std::string error = CheckAssetSet(object); !error.empty())
                 return error;
         }
         if (object.fields != nullptr)

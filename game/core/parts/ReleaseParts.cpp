@@ -70,9 +70,7 @@ void SwapVisualPart::OnRunStart()
     if (GameLinks::LevelRunningContraption() == nullptr)
         return;
     const int32_t n = contraption->CollectFixedJoints(this, joints);
-    // The list may have grown to hold every joint; the end marker needs a free slot.
-    if (n < joints->Length())
-        (*joints)[n] = nullptr;
+    (*joints)[n] = nullptr;
     contraption->AddAttachCount(partType, GetFacing(), 1);
 }
 
@@ -98,8 +96,9 @@ void SwapVisualPart::Release()
     released = true;
     if (ZozezEngine::AudioSource* clip = ReleaseClip(); clip != nullptr && SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayClipAt(clip, get_transform()->get_position());
-    if (contraption != nullptr)
-        contraption->AddAttachCount(partType, GetFacing(), -1);
+    if (contraption == nullptr)
+        Managed::RaiseNullReference();
+    contraption->AddAttachCount(partType, GetFacing(), -1);
     for (int32_t i = 0; i < joints->Length(); ++i)
     {
         ZozezEngine::Joint* joint = (*joints)[i];

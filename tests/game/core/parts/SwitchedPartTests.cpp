@@ -19,9 +19,13 @@
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -157,14 +161,57 @@ TEST_F(SwitchedPartTest, TheReleaseClipComesFromTheGameDatasAssetSet)
         {"an empty entry", [this] { ReleaseClip(nullptr); m_Data->assetSet->releaseClip = nullptr; }, 0},
         {"no asset set", [this] { m_Data->assetSet = nullptr; }, 0},
     };
+    Contraption* built = MakeContraption("releases");
+    int32_t x = 0;
     for (const Case& c : cases)
     {
         const int32_t before = Playing("clip");
         c.setUp();
         SwapVisualPart* part = Release();
+        built->PlacePart(x++, 0, part, false);
         part->BeginActivation();
         EXPECT_TRUE(part->released) << c.what;
         EXPECT_EQ(c.played, Playing("clip") - before) << c.what;
+    }
+}
+
+// The shipped game datas' release clip is a path the resource manager lists (in any case, as
+// the resources look it up) for a one-shot source of the part sounds.
+TEST(ShippedReleaseTest, TheGameDatasReleaseClipIsAListedOneShotSource)
+{
+    std::map<std::string, std::string> resources;
+    const JsonKit::Value managers = ScreenTests::ReadShippedJson("managers/ResourceManager.json");
+    for (const JsonKit::Value& entry : managers.Find("objects")->items.at(0).Find("fields")->Find("m_Container")->items)
+        resources.emplace(entry.Find("first")->text, entry.Find("second")->text);
+    const JsonKit::Value sounds = ScreenTests::ReadShippedJson("assets/parts/PartSounds.json");
+    const auto isOneShot = [&](const std::string& reference)
+    {
+        const std::string id = reference.substr(0, reference.find('/'));
+        for (const JsonKit::Value& object : sounds.Find("objects")->items)
+            if (object.Find("id")->text == id && reference == id + "/AudioSource")
+                for (const JsonKit::Value& component : object.Find("components")->items)
+                    if (component.Find("class")->text == "AudioSource")
+                        return component.Find("fields")->Find("m_Loop")->integer == 0;
+        return false;
+    };
+    const std::pair<const char*, const char*> datas[] = {{"scenes/StartScene.json", "StartGameData"},
+                                                         {"scenes/ContraptionScene.json", "ContraptionGameData"}};
+    for (const auto& [file, id] : datas)
+    {
+        SCOPED_TRACE(file);
+        const JsonKit::Value scene = ScreenTests::ReadShippedJson(file);
+        const JsonKit::Value* clip = nullptr;
+        for (const JsonKit::Value& object : scene.Find("objects")->items)
+            if (const JsonKit::Value* objectId = object.Find("id"); objectId != nullptr && objectId->text == id)
+                if (const JsonKit::Value* set = object.Find("fields")->Find("assetSet"); set != nullptr)
+                    clip = set->Find("releaseClip");
+        ASSERT_NE(nullptr, clip);
+        EXPECT_EQ("", clip->Find("bundleName")->text);
+        std::string path = clip->Find("assetPath")->text;
+        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+        const auto listed = resources.find(path);
+        ASSERT_TRUE(listed != resources.end()) << path << " is not listed";
+        EXPECT_TRUE(isOneShot(listed->second)) << listed->second;
     }
 }
 
