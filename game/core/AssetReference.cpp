@@ -39,6 +39,8 @@ void AssetReferenceSet::ResolveAll()
         groupAssetA->Resolve();
     if (groupAssetB != nullptr)
         groupAssetB->Resolve();
+    if (releaseClip != nullptr)
+        releaseClip->Resolve();
     if (others != nullptr)
         for (AssetReference* reference : *others)
             if (reference != nullptr)

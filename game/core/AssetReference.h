@@ -1,8 +1,8 @@
 #pragma once
 // AssetReference: an asset named by an optional bundle name and an asset path, loaded from
 // the engine's resources (no bundle) or from a downloaded bundle (BundleCache).
-// AssetReferenceSet: the game data's default assets, every one resolved once into its
-// cached field. Main thread.
+// AssetReferenceSet: the game data's default assets (the groups' two assets, the release
+// clip), every one resolved once into its cached field. Main thread.
 
 #include "managed/engine/Object.h"
 #include "platform/runtime/List.h"
@@ -33,7 +33,7 @@ public:
 
 class AssetReferenceSet : public System::Object
 {
-    ZZ_CLASS(AssetReferenceSet, System::Object);
+    ZZ_CLASS_EX(AssetReferenceSet, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     using ReferenceList = System::Collections::Generic::List<AssetReference*>;
@@ -41,6 +41,8 @@ public:
     // The defaults of a group's two assets (GameFlow.GetGroupAssetA and B).
     ZZ_FIELD(AssetReference*, groupAssetA);
     ZZ_FIELD(AssetReference*, groupAssetB);
+    // The source prefab a release part plays when it lets go (SwapVisualPart).
+    ZZ_FIELD(AssetReference*, releaseClip);
     ZZ_FIELD(ReferenceList*, others);
 
     static AssetReferenceSet* New();

@@ -22,6 +22,9 @@ constexpr const char* kLevelSoundEntries[] = {"balloonPopEffect", "cargoRelease"
                                               "effectBonusBox",   "currencyArrival",     "currencyArriveClips",
                                               "currencySpawnClips"};
 constexpr const char* kLevelManagerPrefabs[] = {"levelSetup", "hudPrefab"};
+// The game data's asset set ("assetSet"): the entries it must set.
+constexpr const char* kAssetSetField = "assetSet";
+constexpr const char* kAssetSetEntries[] = {"releaseClip"};
 
 std::string Place(const std::string& file, const std::string& id)
 {
@@ -175,6 +178,23 @@ std::string CheckLevelSounds(const ContentObject& data, const std::vector<Conten
     return "";
 }
 
+// The game data's asset set, when it has one, sets every entry it must; a game data without
+// a set is left to the build.
+std::string CheckAssetSet(const ContentObject& data)
+{
+    const JsonValue* set = data.fields->Find(kAssetSetField);
+    if (set == nullptr || !set->IsObject())
+        return "";
+    for (const char* entry : kAssetSetEntries)
+    {
+        const JsonValue* reference = set->Find(entry);
+        const JsonValue* path = reference != nullptr && reference->IsObject() ? reference->Find("assetPath") : nullptr;
+        if (IsUnset(path))
+            return Place(data) + ": the game data's asset set's '" + entry + "' is not set";
+    }
+    return "";
+}
+
 std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels,
                               const MethodLookup& methodExists)
 {
@@ -194,6 +214,8 @@ std::string CheckContentRules(const std::vector<ContentObject>& objects, const s
                 if (IsUnset(object.fields->Find(prefab)))
                     return Place(object) + ": the game data's '" + prefab + "' is not set";
             if (std::string error = CheckLevelSounds(object, objects); !error.empty())
+                return error;
+            if (std::string error = CheckAssetSet(object); !error.empty())
                 return error;
         }
         if (object.fields != nullptr)

@@ -8,7 +8,8 @@
 // - the required prefabs set: the game data's ("contraptionPrefab", "buildUiPrefab",
 //   "connectorPrefab") when it holds level groups (the game's own, not a test scene's), and
 //   that game data's level sound set's pop effect, cargo and bonus box clips and currency
-//   clips; a level manager prefab's ("levelSetup", "hudPrefab");
+//   clips and, when it has an asset set ("assetSet"), its release clip ("releaseClip"); a
+//   level manager prefab's ("levelSetup", "hudPrefab");
 // - a game object with the GameFlow script also carries the GameProgress script;
 // - a binding ({"componentName", "methodName"} at any depth of an object's fields) that names
 //   a method names one of that class (by name, as the binding looks it up; its parameters are the

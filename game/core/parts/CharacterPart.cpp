@@ -229,12 +229,12 @@ void CharacterPart::Look()
         GameObject* holder = GameObject::FindGameObjectWithTag(Managed::NewString(PartNames::kCharacterCameraTagA));
         if (!IsAlive(holder))
             holder = GameObject::FindGameObjectWithTag(Managed::NewString(PartNames::kCharacterCameraTagB));
+        // The scene provides the camera: without one under either tag the look raises.
         Camera* camera = IsAlive(holder) ? holder->GetComponent<Camera>() : nullptr;
-        if (IsAlive(camera))
-        {
-            const Vector3 w = camera->ScreenToWorldPoint(Input::get_mousePosition());
-            v = Vector3(w.x - at.x, w.y - at.y, 0.0F);
-        }
+        if (!IsAlive(camera))
+            Managed::RaiseNullReference();
+        const Vector3 w = camera->ScreenToWorldPoint(Input::get_mousePosition());
+        v = Vector3(w.x - at.x, w.y - at.y, 0.0F);
     }
     else
     {

@@ -194,9 +194,11 @@ void MoodCharacterPart::SetFace(int32_t face)
     if (face == currentFace)
         return;
     CharacterFaces::ShowAnimation(faceAnimator, FaceName(face));
-    if (faceSounds != nullptr && face >= 0 && face < faceSounds->Length() && GameLinks::GameFlowIsInLevel() &&
-        GameLinks::LevelGameState() != kLevelBuilding)
+    if (GameLinks::GameFlowIsInLevel() && GameLinks::LevelGameState() != kLevelBuilding)
     {
+        // The prefab gives every face 0 to 7 an entry: a missing list or entry raises.
+        if (faceSounds == nullptr)
+            Managed::RaiseNullReference();
         FaceClips* entry = (*faceSounds)[face];
         faceSound = CharacterFaces::PlaySound(entry != nullptr ? entry->clips : nullptr, faceSound, get_transform());
     }

@@ -41,9 +41,8 @@ public:
     // A tethered part bursting, with its effect.
     ZZ_FIELD(Source*, pop);
     ZZ_FIELD(ZozezEngine::GameObject*, popEffect);
-    // Scaling parts switching, release parts letting go.
+    // Scaling parts switching.
     ZZ_FIELD(Source*, switchClick);
-    ZZ_FIELD(Source*, release);
     // The grappling hook: shot, ready again, caught, torn off, called back, and the winch loop.
     ZZ_FIELD(Source*, hookFire);
     ZZ_FIELD(Source*, hookReady);

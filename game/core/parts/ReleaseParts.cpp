@@ -1,9 +1,12 @@
 #include "game/core/parts/ReleaseParts.h"
 
+#include "game/core/AssetReference.h"
+#include "game/core/EffectPool.h" // GameBehaviour registers its getter
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/PartNames.h"
-#include "game/core/parts/PartSounds.h"
 #include "game/hud/SoundManager.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/GameObject.h"
@@ -40,16 +43,26 @@ void SwapVisualPart::SetRotation(int32_t value)
     RefreshVisual();
 }
 
+namespace
+{
+// The visual's renderer, which the prefab gives every visual: a missing one raises.
+ZozezEngine::Renderer* VisualRenderer(GameObject* visual)
+{
+    auto* renderer = visual->GetComponent<ZozezEngine::Renderer>();
+    if (!IsAlive(renderer))
+        Managed::RaiseNullReference();
+    return renderer;
+}
+} // namespace
+
 void SwapVisualPart::RefreshVisual()
 {
     for (int32_t i = visuals->Length() - 1; i >= 0; --i)
         if (GameObject* visual = (*visuals)[i]; IsAlive(visual))
-            if (auto* renderer = visual->GetComponent<ZozezEngine::Renderer>(); IsAlive(renderer))
-                renderer->set_enabled(false);
+            VisualRenderer(visual)->set_enabled(false);
     if (rotation >= 0 && rotation < visuals->Length())
         if (GameObject* shown = (*visuals)[rotation]; IsAlive(shown))
-            if (auto* renderer = shown->GetComponent<ZozezEngine::Renderer>(); IsAlive(renderer))
-                renderer->set_enabled(true);
+            VisualRenderer(shown)->set_enabled(true);
 }
 
 void SwapVisualPart::OnRunStart()
@@ -57,10 +70,23 @@ void SwapVisualPart::OnRunStart()
     if (GameLinks::LevelRunningContraption() == nullptr)
         return;
     const int32_t n = contraption->CollectFixedJoints(this, joints);
-    // The list may have grown to hold every joint; the end marker needs a free slot.
-    if (n < joints->Length())
-        (*joints)[n] = nullptr;
+    (*joints)[n] = nullptr;
     contraption->AddAttachCount(partType, GetFacing(), 1);
+}
+
+ZozezEngine::AudioSource* SwapVisualPart::ReleaseClip()
+{
+    GameData* data = GameBehaviour::get_GameData();
+    AssetReferenceSet* set = data != nullptr ? data->assetSet : nullptr;
+    AssetReference* reference = set != nullptr ? set->releaseClip : nullptr;
+    ZozezEngine::Object* asset = reference != nullptr ? reference->get_Asset() : nullptr;
+    if (auto* source = Managed::As<ZozezEngine::AudioSource>(asset); IsAlive(source))
+        return source;
+    // A prefab path resolves to the game object that carries the source.
+    if (auto* prefab = Managed::As<GameObject>(asset); IsAlive(prefab))
+        if (auto* source = prefab->GetComponent<ZozezEngine::AudioSource>(); IsAlive(source))
+            return source;
+    return nullptr;
 }
 
 void SwapVisualPart::Release()
@@ -68,11 +94,11 @@ void SwapVisualPart::Release()
     if (released)
         return;
     released = true;
-    PartSounds* sounds = PartSounds::Get();
-    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->release != nullptr)
-        SoundManager::get_Instance()->PlayClipAt(sounds->release, get_transform()->get_position());
-    if (contraption != nullptr)
-        contraption->AddAttachCount(partType, GetFacing(), -1);
+    if (ZozezEngine::AudioSource* clip = ReleaseClip(); clip != nullptr && SoundManager::get_IsInstantiated())
+        SoundManager::get_Instance()->PlayClipAt(clip, get_transform()->get_position());
+    if (contraption == nullptr)
+        Managed::RaiseNullReference();
+    contraption->AddAttachCount(partType, GetFacing(), -1);
     for (int32_t i = 0; i < joints->Length(); ++i)
     {
         ZozezEngine::Joint* joint = (*joints)[i];

@@ -47,6 +47,10 @@ public:
     // Once: destroys the collected joints and uncounts the part.
     void Release();
     ZZ_METHOD(Release);
+
+private:
+    // The game data's release clip (its asset set's entry), or null when unset or unresolved.
+    static ZozezEngine::AudioSource* ReleaseClip();
 };
 
 class EffectSwitchPart : public ContraptionPart

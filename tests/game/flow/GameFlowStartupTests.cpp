@@ -217,6 +217,7 @@ TEST_F(GameFlowStartupTest, AGroupsLevelsShowItsAssetsAndOtherLevelsTheDefaults)
     m_Data->assetSet = AssetReferenceSet::New();
     m_Data->assetSet->groupAssetA = AssetReference::New(Text(""), Text("Groups/Default/Banner"));
     m_Data->assetSet->groupAssetB = AssetReference::New(Text("some bundle"), Text(""));
+    m_Data->assetSet->releaseClip = AssetReference::New(Text(""), Text("Groups/Forest/Banner"));
     m_Flow->SelectGroup(group);
     EXPECT_EQ(banners.forest, m_Flow->GetGroupAssetA());
     EXPECT_EQ(nullptr, m_Flow->GetGroupAssetB()) << "the group names no asset B";
@@ -234,6 +235,7 @@ TEST_F(GameFlowStartupTest, AGroupsLevelsShowItsAssetsAndOtherLevelsTheDefaults)
     holder->SetActive(true);
     EXPECT_EQ(banners.fallback, m_Data->assetSet->groupAssetA->get_Asset());
     EXPECT_EQ(nullptr, m_Data->assetSet->groupAssetB->get_Asset());
+    EXPECT_EQ(banners.forest, m_Data->assetSet->releaseClip->get_Asset()) << "the release clip";
 }
 
 TEST_F(GameFlowStartupTest, TheLoadingScreenPreparesOnRequestAndAnnouncesTheScene)

@@ -11,12 +11,15 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Rendering/RenderManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/TouchDragProp.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -326,6 +329,55 @@ TEST_F(CharacterTest, TheFastFaceSparksAndAMissingParticleSystemRaises)
     ZozezEngine::Object::DestroyImmediate(character->sweatParticles->get_gameObject());
     EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind(missing, 0)) << "the sweat is read every frame";
 }
+// Following the touch, the eyes aim at the input's world point through the camera under the
+// first camera tag, else the second: an orthographic camera 10 units high over the 1024 x 768
+// window, so the window's middle is the camera's position and 38.4 pixels are a unit. Without
+// a camera under either tag the look raises.
+TEST_F(CharacterTest, EyesFollowingTheTouchTakeTheFirstTaggedCameraAndRaiseWithoutOne)
+{
+    RenderManager& renderManager = GetRenderManager();
+    const Rectf window = renderManager.GetWindowRect();
+    renderManager.SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
+    const auto camera = [this](const char* tag, float x)
+    {
+        GameObject* object = Make(tag);
+        object->set_tag(Managed::NewString(tag));
+        object->get_transform()->set_position(Vector3(x, 0.0F, -10.0F));
+        auto* eye = object->AddComponent<ZozezEngine::Camera>();
+        eye->set_orthographic(true);
+        eye->set_orthographicSize(10.0F);
+        return object;
+    };
+    CharacterPart* character = Character();
+    character->get_transform()->set_position(Vector3(1.0F, -1.0F, 0.0F));
+    character->lookAtTouch = true;
+    character->blinkTimer = 10.0F;
+    const auto look = [&](float mouseX)
+    {
+        GetInputManager().SetMousePosition(mouseX, 384.0F);
+        character->Update();
+        return FieldOf<Vector3>(character->eyes, "overrideOffset");
+    };
+
+    GameObject* second = camera(PartNames::kCharacterCameraTagB, -4.0F);
+    Vector3 v = look(512.0F + 38.4F * 2.0F);
+    EXPECT_NEAR(-4.0F + 2.0F - 1.0F, v.x, 1e-3F) << "the second tag's camera";
+    EXPECT_NEAR(1.0F, v.y, 1e-3F);
+    EXPECT_EQ(0.0F, v.z);
+    GameObject* first = camera(PartNames::kCharacterCameraTagA, 6.0F);
+    v = look(512.0F);
+    EXPECT_NEAR(6.0F - 1.0F, v.x, 1e-3F) << "the first tag wins";
+    EXPECT_NEAR(1.0F, v.y, 1e-3F);
+
+    ZozezEngine::Object::DestroyImmediate(first);
+    ZozezEngine::Object::DestroyImmediate(second);
+    EXPECT_EQ(0u, RaisedBy([&] { character->Update(); }).rfind("System.NullReferenceException", 0))
+        << "no camera under either tag";
+    character->lookAtTouch = false;
+    EXPECT_EQ("", RaisedBy([&] { character->Update(); })) << "wandering eyes need no camera";
+    renderManager.SetWindowRect(window);
+}
+
 // The shipped characters sound their faces: the pilot and the passenger have clips for the
 // fast and the hurt face, the mood character one list per face 0 to 7 (its faces index the
 // list), with sounds for its happy, fast, falling, hurt and fairly fast faces. Every clip is a

@@ -301,6 +301,20 @@ TEST_F(MoodCharacterTest, FaceSoundsPlayOnlyInALevelThatIsNotBuilding)
         EXPECT_EQ("face " + std::to_string(c.face), Managed::ToUtf8(mood->faceSound->get_clip()->get_name()));
         EXPECT_EQ(mood->get_transform(), mood->faceSound->get_transform()->get_parent());
     }
+
+    // The prefab gives every face 0 to 7 its entry: where a sound is due, a short list or none
+    // raises.
+    m_Flow->state = GameFlow::kStateLevel;
+    level->gameState = 6;
+    mood->faceSounds = MoodCharacterPart::FaceClipArray::New(3);
+    EXPECT_EQ(0u, RaisedBy([&] { mood->SetFace(MoodCharacterPart::kFaceFairlyFast); })
+                      .rfind("System.IndexOutOfRangeException", 0));
+    mood->faceSounds = nullptr;
+    EXPECT_EQ(0u, RaisedBy([&] { mood->SetFace(MoodCharacterPart::kFaceFairlyFast); })
+                      .rfind("System.NullReferenceException", 0));
+    level->gameState = 1;
+    EXPECT_EQ("", RaisedBy([&] { mood->SetFace(MoodCharacterPart::kFaceFairlyFast); })) << "building plays none";
+    EXPECT_EQ(MoodCharacterPart::kFaceFairlyFast, mood->currentFace);
 }
 
 TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)

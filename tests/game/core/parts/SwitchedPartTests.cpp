@@ -6,6 +6,11 @@
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+#include "game/core/AssetReference.h"
+#include "game/core/GameData.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/ReleaseParts.h"
 #include "game/core/parts/ScalingPart.h"
@@ -14,8 +19,14 @@
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 #include "tests/game/FieldOf.h"
+#include "tests/game/screens/ShippedData.h"
 #include "tests/managed/engine/RaisedBy.h"
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace SwitchedPartTests
@@ -27,11 +38,13 @@ using ZozezEngine::Vector3;
 class SwitchedPartTest : public PartFamilyTest
 {
 protected:
-    SwapVisualPart* Release()
+    // A release part with its four visuals, but for the one named missing.
+    SwapVisualPart* Release(const char* missing = nullptr)
     {
         GameObject* object = InactivePartObject({});
         for (const char* name : PartNames::kReleaseVisuals)
-            AddChild(object->get_transform(), name)->AddComponent<ZozezEngine::MeshRenderer>();
+            if (missing == nullptr || std::string(name) != missing)
+                AddChild(object->get_transform(), name)->AddComponent<ZozezEngine::MeshRenderer>();
         auto* part = object->AddComponent<SwapVisualPart>();
         part->partType = 34;
         part->connectionKind = 1;
@@ -41,6 +54,24 @@ protected:
     static SwapVisualPart::JointArray* Joints(SwapVisualPart* part)
     {
         return FieldOf<SwapVisualPart::JointArray*>(part, "joints");
+    }
+    // The game data's release clip: an entry of its asset set resolved to the asset.
+    AssetReference* ReleaseClip(ZozezEngine::Object* asset)
+    {
+        m_Data->assetSet = AssetReferenceSet::New();
+        m_Data->assetSet->releaseClip = AssetReference::New(Managed::NewString(""), Managed::NewString("sounds/release"));
+        FieldOf<ZozezEngine::Object*>(m_Data->assetSet->releaseClip, "asset") = asset;
+        return m_Data->assetSet->releaseClip;
+    }
+    // The sound manager's sources whose names begin with the prefix.
+    int32_t Playing(const char* prefix)
+    {
+        int32_t count = 0;
+        ZozezEngine::Transform* under = m_Sounds->get_transform();
+        for (int32_t i = 0; i < under->get_childCount(); ++i)
+            if (Managed::ToUtf8(under->GetChild(i)->get_gameObject()->get_name()).rfind(prefix, 0) == 0)
+                ++count;
+        return count;
     }
     static bool Shown(SwapVisualPart* part, int32_t i)
     {
@@ -59,6 +90,16 @@ TEST_F(SwitchedPartTest, TheReleasePartsRotationPicksItsVisualWithoutTurningIt)
         EXPECT_EQ(rotation % 4, part->GetFacing());
         EXPECT_FLOAT_EQ(1.0F, part->get_transform()->get_rotation().w);
     }
+
+    // A missing visual child leaves its rotation without a visual; a visual without its
+    // renderer raises.
+    SwapVisualPart* lacking = Release(PartNames::kReleaseVisuals[3]);
+    EXPECT_EQ(nullptr, (*FieldOf<SwapVisualPart::VisualArray*>(lacking, "visuals"))[3]);
+    EXPECT_EQ("", RaisedBy([&] { lacking->SetRotation(3); }));
+    EXPECT_FALSE(Shown(lacking, 0));
+    ZozezEngine::Object::DestroyImmediate((*FieldOf<SwapVisualPart::VisualArray*>(part, "visuals"))[1]
+                                              ->GetComponent<ZozezEngine::Renderer>());
+    EXPECT_EQ(0u, RaisedBy([&] { part->SetRotation(0); }).rfind("System.NullReferenceException", 0));
 }
 
 TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
@@ -78,7 +119,7 @@ TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
     EXPECT_EQ(nullptr, (*Joints(release))[2]) << "its two welds, then the end marker";
     EXPECT_EQ(1, AttachCount(run, 34, 0));
 
-    m_PartSounds->release = LoopPrefab("let go");
+    ReleaseClip(LoopPrefab("let go"));
     const auto letGoSounds = [this]
     {
         std::vector<Vector3> at;
@@ -101,6 +142,77 @@ TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
     EXPECT_LT(hanging->get_transform()->get_position().y, 18.0F) << "the part below fell away";
     EXPECT_LT(release->get_transform()->get_position().y, 19.5F) << "and the release part too";
     level->contraptionRunning = nullptr;
+}
+
+// The release clip is the game data's asset set's entry, as a source or as the prefab that
+// carries one; without a set, an entry or a resolved asset the release is silent.
+TEST_F(SwitchedPartTest, TheReleaseClipComesFromTheGameDatasAssetSet)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setUp;
+        int32_t played;
+    };
+    const Case cases[] = {
+        {"a resolved source", [this] { ReleaseClip(LoopPrefab("clip source")); }, 1},
+        {"a resolved prefab", [this] { ReleaseClip(LoopPrefab("clip prefab")->get_gameObject()); }, 1},
+        {"an unresolved entry", [this] { ReleaseClip(nullptr); }, 0},
+        {"an empty entry", [this] { ReleaseClip(nullptr); m_Data->assetSet->releaseClip = nullptr; }, 0},
+        {"no asset set", [this] { m_Data->assetSet = nullptr; }, 0},
+    };
+    Contraption* built = MakeContraption("releases");
+    int32_t x = 0;
+    for (const Case& c : cases)
+    {
+        const int32_t before = Playing("clip");
+        c.setUp();
+        SwapVisualPart* part = Release();
+        built->PlacePart(x++, 0, part, false);
+        part->BeginActivation();
+        EXPECT_TRUE(part->released) << c.what;
+        EXPECT_EQ(c.played, Playing("clip") - before) << c.what;
+    }
+}
+
+// The shipped game datas' release clip is a path the resource manager lists (in any case, as
+// the resources look it up) for a one-shot source of the part sounds.
+TEST(ShippedReleaseTest, TheGameDatasReleaseClipIsAListedOneShotSource)
+{
+    std::map<std::string, std::string> resources;
+    const JsonKit::Value managers = ScreenTests::ReadShippedJson("managers/ResourceManager.json");
+    for (const JsonKit::Value& entry : managers.Find("objects")->items.at(0).Find("fields")->Find("m_Container")->items)
+        resources.emplace(entry.Find("first")->text, entry.Find("second")->text);
+    const JsonKit::Value sounds = ScreenTests::ReadShippedJson("assets/parts/PartSounds.json");
+    const auto isOneShot = [&](const std::string& reference)
+    {
+        const std::string id = reference.substr(0, reference.find('/'));
+        for (const JsonKit::Value& object : sounds.Find("objects")->items)
+            if (object.Find("id")->text == id && reference == id + "/AudioSource")
+                for (const JsonKit::Value& component : object.Find("components")->items)
+                    if (component.Find("class")->text == "AudioSource")
+                        return component.Find("fields")->Find("m_Loop")->integer == 0;
+        return false;
+    };
+    const std::pair<const char*, const char*> datas[] = {{"scenes/StartScene.json", "StartGameData"},
+                                                         {"scenes/ContraptionScene.json", "ContraptionGameData"}};
+    for (const auto& [file, id] : datas)
+    {
+        SCOPED_TRACE(file);
+        const JsonKit::Value scene = ScreenTests::ReadShippedJson(file);
+        const JsonKit::Value* clip = nullptr;
+        for (const JsonKit::Value& object : scene.Find("objects")->items)
+            if (const JsonKit::Value* objectId = object.Find("id"); objectId != nullptr && objectId->text == id)
+                if (const JsonKit::Value* set = object.Find("fields")->Find("assetSet"); set != nullptr)
+                    clip = set->Find("releaseClip");
+        ASSERT_NE(nullptr, clip);
+        EXPECT_EQ("", clip->Find("bundleName")->text);
+        std::string path = clip->Find("assetPath")->text;
+        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+        const auto listed = resources.find(path);
+        ASSERT_TRUE(listed != resources.end()) << path << " is not listed";
+        EXPECT_TRUE(isOneShot(listed->second)) << listed->second;
+    }
 }
 
 TEST_F(SwitchedPartTest, AReleasePartCollectsNothingWithoutARunningContraption)
@@ -141,9 +253,19 @@ TEST_F(SwitchedPartTest, TheEffectSwitchFlipsItsVisualsAndEffect)
     EXPECT_TRUE(off->get_activeSelf());
     EXPECT_FALSE(effect->get_Enabled());
 
-    // The prefab provides both visuals: a flip without one fails.
+    // A flip wakes the part's body.
+    part->PrepareBody();
+    auto* body = static_cast<::Rigidbody*>(::Object::IDToPointer(part->get_Body()->GetInstanceID()));
+    part->get_Body()->Sleep();
+    ASSERT_TRUE(body->IsSleeping());
+    part->Activate();
+    EXPECT_FALSE(body->IsSleeping());
+
+    // The prefab provides both visuals and the effect: a flip without one fails.
+    FieldOf<MeshEffect*>(part, "effect") = nullptr;
+    EXPECT_EQ(0U, RaisedBy([&] { part->Activate(); }).rfind("System.NullReferenceException", 0)) << "no effect";
     part->offVisual = nullptr;
-    EXPECT_EQ(0U, RaisedBy([&] { part->Activate(); }).rfind("System.NullReferenceException", 0));
+    EXPECT_EQ(0U, RaisedBy([&] { part->Activate(); }).rfind("System.NullReferenceException", 0)) << "no visual";
 }
 
 TEST_F(SwitchedPartTest, ScalingIndicatorsShowTheJoinableNeighbours)
