@@ -248,6 +248,35 @@ TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
     EXPECT_TRUE(bare->get_IsStarting());
 }
 
+// The panel counts as settled when idle, and while busy only once its load has failed.
+TEST_F(CloudScreenTest, ThePanelIsSettledUnlessItIsBusyWithALoadThatHasNotFailed)
+{
+    PersistentScreen* screen = MakePersistent();
+    NewsPanel* panel = screen->panel;
+    ASSERT_TRUE(ZozezEngine::IsAlive(panel));
+    const struct
+    {
+        const char* what;
+        bool pending, loading, dataFailed, downloadFailed, settled;
+    } cases[] = {
+        {"idle", false, false, false, false, true},
+        {"content pending", true, false, false, false, false},
+        {"loading", false, true, false, false, false},
+        {"loading, refused data", false, true, true, false, true},
+        {"pending, failed download", true, false, false, true, true},
+        {"idle after a failure", false, false, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        panel->contentPending = c.pending;
+        panel->loading = c.loading;
+        panel->dataFailed = c.dataFailed;
+        panel->downloadFailed = c.downloadFailed;
+        EXPECT_EQ(c.settled, screen->IsPanelSettled());
+    }
+}
+
 // The screen's end leaves the cloud start-up's event and takes its panel along; a duplicate's
 // end touches neither the first copy's subscription nor its panel.
 TEST_F(CloudScreenTest, TheScreensEndLeavesTheCloudEventAndTakesItsPanelAlong)

@@ -216,6 +216,40 @@ TEST_F(MeshEffectTest, ConeGrowsAnEvenSegmentCountAndRebuildsOnlyOnChange)
     EXPECT_EQ(rebuilt, BuiltVertices(cone)) << "rebuilt once";
 }
 
+// Both shapes map their texture by vertex x and y; the disc's outline maps its own copy
+// the same way, the cone's outline takes the shape's UVs as they are.
+TEST_F(MeshEffectTest, ShapesMapTheirTextureByVertexXAndYAndTheConesOutlineKeepsTheShapes)
+{
+    for (const bool cone : {false, true})
+    {
+        SCOPED_TRACE(cone ? "cone" : "disc");
+        AreaDiscMesh* shape = cone ? MakeShape<AreaConeMesh>("Cone") : MakeShape<AreaDiscMesh>("Disc");
+        shape->outline = MakeOutline("Outline");
+        shape->segments = 9;
+        shape->Rebuild();
+        Mesh* mesh = ShapeMesh(shape);
+        Managed::Array<Vector3>* vertices = mesh->get_vertices();
+        Managed::Array<Vector2>* uvs = mesh->get_uv();
+        ASSERT_EQ(vertices->m_Length, uvs->m_Length);
+        for (int32_t i = 0; i < vertices->m_Length; ++i)
+        {
+            EXPECT_EQ((*vertices)[i].x, (*uvs)[i].x) << i;
+            EXPECT_EQ((*vertices)[i].y, (*uvs)[i].y) << i;
+        }
+        Managed::Array<Vector2>* outlineUvs = OutlineMesh(shape)->get_uv();
+        ASSERT_EQ(uvs->m_Length, outlineUvs->m_Length);
+        for (int32_t i = 0; i < uvs->m_Length; ++i)
+        {
+            EXPECT_EQ((*uvs)[i].x, (*outlineUvs)[i].x) << i;
+            EXPECT_EQ((*uvs)[i].y, (*outlineUvs)[i].y) << i;
+        }
+        if (cone)
+        {
+            EXPECT_NE((*vertices)[0].x, (*OutlineMesh(shape)->get_vertices())[0].x) << "a wider outline";
+        }
+    }
+}
+
 TEST_F(MeshEffectTest, FewSegmentsBuildTheShapesTheFormulasGiveAndNoneCountsAsOne)
 {
     const struct
