@@ -1,5 +1,5 @@
-// The cloud-fed screens without a cloud: the persistent screen's hold on the input lock and
-// the news panel's permission, the video channel screen's reactions to the channel's states,
+// The cloud-fed screens without a cloud: the persistent screen's hold on the input lock, the
+// news panel's permission and settled state, the video channel screen's reactions to the channel's states,
 // and the ad overlay's fit and close button, tap delay, content routing and the service's
 // show and end words.
 

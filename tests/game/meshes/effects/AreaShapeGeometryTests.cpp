@@ -1,5 +1,5 @@
-// The area shapes' geometry: the worked cone and disc, the strip's consistent winding and
-// the outline frame.
+// The area shapes' geometry: the worked cone and disc, the strip's consistent winding, its
+// mirrored quad split and the outline frame.
 
 #include "game/meshes/effects/AreaShapeGeometry.h"
 

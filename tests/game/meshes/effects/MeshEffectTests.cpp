@@ -1,7 +1,7 @@
-// The area effects in the headless game player: shape meshes and their change checks, the
-// combined skinned drawing of a disc and a cone effect, switching effects on and off along
-// their curves, the trigger spheres and the message to objects inside (a cone's by its
-// reach), and the two render helpers.
+// The area effects in the headless game player: shape meshes, their texture mapping and
+// change checks, the combined skinned drawing of a disc and a cone effect, switching effects
+// on and off along their curves, the trigger spheres and the message to objects inside (a
+// cone's by its reach), and the two render helpers.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Meshes/Mesh.h"
