@@ -5,7 +5,12 @@
 #include "tests/game/levels/LevelObjectTestFixture.h"
 #include "tests/game/FieldOf.h"
 
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/contraption/ContraptionNames.h"
 #include "game/hud/SoundManager.h"
+#include "managed/engine/LayerMask.h"
 #include "game/levels/BreakableObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/HideableObject.h"
@@ -649,6 +654,23 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     child("box")->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
     child("mesh")->AddComponent<ZozezEngine::MeshCollider>();
     child("sensor")->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    // Colliders on the two excluded layers get no copy either.
+    GameObject* ignored = child("ignored");
+    ignored->AddComponent<ZozezEngine::BoxCollider>();
+    ignored->set_layer(ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kNoCopyLayerA)));
+    GameObject* decoration = child("decoration");
+    decoration->AddComponent<ZozezEngine::SphereCollider>();
+    decoration->set_layer(ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kNoCopyLayerB)));
+    ASSERT_NE(0, ignored->get_layer());
+    ASSERT_NE(0, decoration->get_layer());
+    // The copy material comes from the resources (paths are stored with capitals folded).
+    auto* nativeMaterial =
+        static_cast<::PhysicMaterial*>(Produce(kClassIDPhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault));
+    nativeMaterial->Reset();
+    nativeMaterial->AwakeFromLoad(kAwakeCreatedFromCode);
+    m_Made.push_back(nativeMaterial->GetInstanceID());
+    GetResourceManager()->AddResource("physics/collidercopy", nativeMaterial->GetInstanceID());
+    auto* copyMaterial = static_cast<ZozezEngine::PhysicMaterial*>(ScriptingWrapperFor(nativeMaterial));
     auto* capsuleSource = child("capsule")->AddComponent<ZozezEngine::CapsuleCollider>();
     capsuleSource->set_center(Vector3(0.0F, 0.25F, 0.0F));
     capsuleSource->set_radius(0.4F);
@@ -664,7 +686,7 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     auto* copies = FieldOf<BreakableObject::TransformList*>(breakable, "colliderCopies");
     ASSERT_NE(nullptr, copies);
-    ASSERT_EQ(4, copies->Count()) << "made once; the trigger gets none";
+    ASSERT_EQ(4, copies->Count()) << "made once; the trigger and the excluded layers get none";
     const auto colliderCount = [&](int32_t i)
     {
         ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
@@ -687,6 +709,10 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
         EXPECT_EQ(std::string(LevelNames::kBreakableCopyPrefix) + std::to_string(i), Managed::ToUtf8(copy->get_name()));
         EXPECT_EQ(ContraptionTests::kCopyLayer, copy->get_layer());
         EXPECT_EQ(i == 2 ? 0 : 1, colliderCount(i)) << "one working copy each, none for the mesh";
+        if (i != 2)
+        {
+            EXPECT_EQ(copyMaterial, copy->GetComponent<ZozezEngine::Collider>()->get_sharedMaterial());
+        }
     }
     auto* sphere = copies->Get(0)->GetComponent<ZozezEngine::SphereCollider>();
     ASSERT_NE(nullptr, sphere);

@@ -1,5 +1,5 @@
-// The cloud-fed screens without a cloud: the persistent screen's hold on the input lock and
-// the news panel's permission, the video channel screen's reactions to the channel's states,
+// The cloud-fed screens without a cloud: the persistent screen's hold on the input lock, the
+// news panel's permission and settled state, the video channel screen's reactions to the channel's states,
 // and the ad overlay's fit and close button, tap delay, content routing and the service's
 // show and end words.
 
@@ -246,6 +246,35 @@ TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
     EXPECT_FALSE(bare->IsPanelSettled());
     EXPECT_FALSE(bare->get_PanelAllowed());
     EXPECT_TRUE(bare->get_IsStarting());
+}
+
+// The panel counts as settled when idle, and while busy only once its load has failed.
+TEST_F(CloudScreenTest, ThePanelIsSettledUnlessItIsBusyWithALoadThatHasNotFailed)
+{
+    PersistentScreen* screen = MakePersistent();
+    NewsPanel* panel = screen->panel;
+    ASSERT_TRUE(ZozezEngine::IsAlive(panel));
+    const struct
+    {
+        const char* what;
+        bool pending, loading, dataFailed, downloadFailed, settled;
+    } cases[] = {
+        {"idle", false, false, false, false, true},
+        {"content pending", true, false, false, false, false},
+        {"loading", false, true, false, false, false},
+        {"loading, refused data", false, true, true, false, true},
+        {"pending, failed download", true, false, false, true, true},
+        {"idle after a failure", false, false, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        panel->contentPending = c.pending;
+        panel->loading = c.loading;
+        panel->dataFailed = c.dataFailed;
+        panel->downloadFailed = c.downloadFailed;
+        EXPECT_EQ(c.settled, screen->IsPanelSettled());
+    }
 }
 
 // The screen's end leaves the cloud start-up's event and takes its panel along; a duplicate's

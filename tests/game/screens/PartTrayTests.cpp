@@ -30,6 +30,9 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/PartCountLabel.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
@@ -404,6 +407,17 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     mainCamera->set_tag(Managed::NewString(GameTags::kMainCamera));
     mainCamera->AddComponent<ZozezEngine::Camera>();
     mainCamera->get_transform()->set_position(Vector3(3.0F, 4.0F, -10.0F));
+    Make("sound")->AddComponent<SoundManager>();
+    ZozezEngine::AudioClip* purchase = MakeSilentClip("purchase", 1.0);
+    m_Data->purchaseClip = purchase;
+    const auto purchaseSounds = [purchase]
+    {
+        int32_t count = 0;
+        for (ZozezEngine::Object* object :
+             *ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>()))
+            count += static_cast<ZozezEngine::AudioSource*>(object)->get_clip() == purchase ? 1 : 0;
+        return count;
+    };
     PartTray* tray = MakeTray();
     RunGameFrame();
     tray->SetParts(Entries());
@@ -418,8 +432,10 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     // A press on the locked button opens the offer; the interface is suspended meanwhile.
     tray->OnButtonPressed(nullptr, 1);
     EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ("30", Managed::ToUtf8(panel->priceText)) << "the price of the three missing stars";
     EXPECT_TRUE(FieldOf<bool>(m_Ui, "inputSuspended"));
     panel->Confirm();
+    EXPECT_EQ(1, purchaseSounds()) << "the purchase sound";
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(FieldOf<bool>(m_Ui, "inputSuspended"));
     EXPECT_EQ(4, GameProgress::GetPurchasedStars()) << "1 + the 3 missing";
@@ -452,6 +468,7 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     EXPECT_EQ(4, GameProgress::GetPurchasedStars());
     EXPECT_EQ(70, GameProgress::GetCurrency());
     EXPECT_EQ(1u, logged().size()) << "nothing bought, nothing logged";
+    EXPECT_EQ(1, purchaseSounds()) << "nor heard";
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
     while (InputLock::get_IsLocked())
         InputLock::Release(nullptr);
@@ -461,6 +478,30 @@ TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
     tray->Fill(false);
     EXPECT_TRUE(Locked(tray, frameTag));
     EXPECT_EQ(-1, OfferPrice(tray, frameTag));
+}
+
+// A star price below 1 offers no purchase; from 1 on the offer is the price of the missing stars.
+TEST_F(PartTrayTest, AStarPriceBelowOneLeavesALockedPartWithoutAnOffer)
+{
+    PartTray* tray = TrayForThreeStars(true);
+    const int32_t wheelTag = 2; // one star missing
+    auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    const struct
+    {
+        const char* unitPrice;
+        int32_t offer;
+    } cases[] = {{"0", -1}, {"-2", -1}, {"1", 1}, {"4", 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.unitPrice);
+        const std::string json = std::string(R"({"entries": [{"key": "PartStar", "text": "Star", "value": ")") +
+                                 c.unitPrice + R"(", "kind": "Offer", "details": {}}]})";
+        ASSERT_TRUE(catalog->Parse(Managed::NewString(json.c_str())));
+        tray->Fill(false);
+        EXPECT_TRUE(Locked(tray, wheelTag));
+        EXPECT_EQ("1", CountText(tray->FindButtonObject(wheelTag))) << "the missing stars show either way";
+        EXPECT_EQ(c.offer, OfferPrice(tray, wheelTag));
+    }
 }
 
 // Flag G asks the tray for two rows; without it the buttons are 1.5 times as large and the

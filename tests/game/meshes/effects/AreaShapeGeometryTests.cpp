@@ -1,5 +1,5 @@
-// The area shapes' geometry: the worked cone and disc, the strip's consistent winding and
-// the outline frame.
+// The area shapes' geometry: the worked cone and disc, the strip's consistent winding, its
+// mirrored quad split and the outline frame.
 
 #include "game/meshes/effects/AreaShapeGeometry.h"
 
@@ -89,6 +89,26 @@ TEST(AreaShapeGeometryTest, ConeStripRunsBottomThenCapAndWindsOneWay)
             EXPECT_NEAR(frame.capRadius, r.get_magnitude(), 1e-4F) << "cap point " << j;
         }
         ExpectOneWinding(v, t);
+    }
+}
+
+// The quads split on one diagonal left of the middle quad and on the other from it on.
+TEST(AreaShapeGeometryTest, ConeQuadsSplitOnMirroredDiagonalsAboutTheMiddle)
+{
+    const struct
+    {
+        int32_t n;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {3, {0, 3, 1, 1, 5, 2, 3, 4, 1, 4, 5, 1}},
+        {5, {0, 5, 1, 1, 6, 2, 2, 8, 3, 3, 9, 4, 5, 6, 1, 6, 7, 2, 7, 8, 2, 8, 9, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.n);
+        std::vector<int32_t> t(size_t(6 * c.n - 6));
+        AreaShapeGeometry::ConeTriangles(c.n, t.data());
+        EXPECT_EQ(c.expected, t);
     }
 }
 

@@ -1,7 +1,7 @@
-// The area effects in the headless game player: shape meshes and their change checks, the
-// combined skinned drawing of a disc and a cone effect, switching effects on and off along
-// their curves, the trigger spheres and the message to objects inside (a cone's by its
-// reach), and the two render helpers.
+// The area effects in the headless game player: shape meshes, their texture mapping and
+// change checks, the combined skinned drawing of a disc and a cone effect, switching effects
+// on and off along their curves, the trigger spheres and the message to objects inside (a
+// cone's by its reach), and the two render helpers.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -214,6 +214,40 @@ TEST_F(MeshEffectTest, ConeGrowsAnEvenSegmentCountAndRebuildsOnlyOnChange)
     EXPECT_NEAR(std::tan(30.0F * 3.14159274F / 180.0F) + 0.3F, cone->outlineRadius, 1e-5F);
     RunGameFrame();
     EXPECT_EQ(rebuilt, BuiltVertices(cone)) << "rebuilt once";
+}
+
+// Both shapes map their texture by vertex x and y; the disc's outline maps its own copy
+// the same way, the cone's outline takes the shape's UVs as they are.
+TEST_F(MeshEffectTest, ShapesMapTheirTextureByVertexXAndYAndTheConesOutlineKeepsTheShapes)
+{
+    for (const bool cone : {false, true})
+    {
+        SCOPED_TRACE(cone ? "cone" : "disc");
+        AreaDiscMesh* shape = cone ? MakeShape<AreaConeMesh>("Cone") : MakeShape<AreaDiscMesh>("Disc");
+        shape->outline = MakeOutline("Outline");
+        shape->segments = 9;
+        shape->Rebuild();
+        Mesh* mesh = ShapeMesh(shape);
+        Managed::Array<Vector3>* vertices = mesh->get_vertices();
+        Managed::Array<Vector2>* uvs = mesh->get_uv();
+        ASSERT_EQ(vertices->m_Length, uvs->m_Length);
+        for (int32_t i = 0; i < vertices->m_Length; ++i)
+        {
+            EXPECT_EQ((*vertices)[i].x, (*uvs)[i].x) << i;
+            EXPECT_EQ((*vertices)[i].y, (*uvs)[i].y) << i;
+        }
+        Managed::Array<Vector2>* outlineUvs = OutlineMesh(shape)->get_uv();
+        ASSERT_EQ(uvs->m_Length, outlineUvs->m_Length);
+        for (int32_t i = 0; i < uvs->m_Length; ++i)
+        {
+            EXPECT_EQ((*uvs)[i].x, (*outlineUvs)[i].x) << i;
+            EXPECT_EQ((*uvs)[i].y, (*outlineUvs)[i].y) << i;
+        }
+        if (cone)
+        {
+            EXPECT_NE((*vertices)[0].x, (*OutlineMesh(shape)->get_vertices())[0].x) << "a wider outline";
+        }
+    }
 }
 
 TEST_F(MeshEffectTest, FewSegmentsBuildTheShapesTheFormulasGiveAndNoneCountsAsOne)
