@@ -80,6 +80,10 @@ struct MonoScriptCache
     void* fieldCommandCache = nullptr;
     // Whether the script manager's map holds this record (and one of its references).
     bool registered = false;
+    // Whether building this record logged a script error.
+    bool buildLogged = false;
+    // The spare storage's round the record was built in (a released script manager ends a round).
+    uint32_t storageRound = 0;
 
     int32_t GetScriptType() const { return scriptType; }
     ScriptingClassPtr GetClass() const { return klass; }

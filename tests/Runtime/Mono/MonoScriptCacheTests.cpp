@@ -4,10 +4,12 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/detail/ScriptFieldCommands.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,11 +85,12 @@ TEST_F(MonoScriptCacheTest, MessageTableHoldsInstanceMethodsOfTheHierarchy)
 
 TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
 {
-    MonoScriptCache* first = Acquire("InheritsUpdate");
-    ASSERT_FALSE(first->FindMethod("LateUpdate").IsNull());
+    LogCapture capture;
+    // A record whose build logged is not kept for its class: its storage serves the next one.
+    MonoScriptCache* first = Acquire("BadMessages");
+    ASSERT_FALSE(first->FindMethod("OnAudioFilterRead").IsNull());
     ReleaseScriptCache(first); // the map's reference goes with the last user's: freed
 
-    LogCapture capture;
     MonoScriptCache* second = Acquire("CoroutineStart");
     EXPECT_EQ(second, first) << "the freed record's storage serves the next one built";
     EXPECT_EQ(second->GetClass(), Class("CoroutineStart"));
@@ -97,8 +100,8 @@ TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
     EXPECT_EQ(second->fieldCommandCache, nullptr);
     ASSERT_EQ(second->methods.size(),
               static_cast<size_t>(kCommonScriptMessageCount + GetMessageRegistry().GetMessageCount()));
+    EXPECT_TRUE(second->FindMethod("OnAudioFilterRead").IsNull());
     EXPECT_TRUE(second->FindMethod("LateUpdate").IsNull());
-    EXPECT_TRUE(second->GetMethod(kScriptMessageLateUpdate).IsNull());
     EXPECT_FALSE(second->GetMethod(kScriptMessageCoroutineStart).IsNull());
     ASSERT_FALSE(second->methodsByName.empty());
     for (const auto& [name, method] : second->methodsByName)
@@ -108,6 +111,39 @@ TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
         EXPECT_TRUE(Managed::IsSubclassOf(Class("CoroutineStart"), method.monoMethod->m_Class));
     }
     ReleaseScriptCache(second);
+}
+
+TEST_F(MonoScriptCacheTest, AFreedRecordServesItsClassAgainUnlessItsBuildLogged)
+{
+    MonoScriptCache* first = Acquire("GoodMessages");
+    bool reported = false;
+    ASSERT_NE(GetScriptFieldCommands(first, {ScriptTransferKind::Read, 0}, reported), nullptr);
+    void* const commands = first->fieldCommandCache;
+    const std::vector<ScriptingMethod> methods = first->methods;
+    ReleaseScriptCache(first);
+    EXPECT_EQ(GetMonoManager().FindScriptCache(first->key, Class("GoodMessages")), nullptr);
+
+    MonoScriptCache* again = Acquire("GoodMessages");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->fieldCommandCache, commands) << "the class's field commands are not built again";
+    EXPECT_EQ(again->methods, methods);
+    EXPECT_EQ(again->refCount.load(), 2);
+    EXPECT_TRUE(again->registered);
+    ReleaseScriptCache(again);
+
+    // Another class's build takes no kept record.
+    MonoScriptCache* other = Acquire("Mover");
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->GetClass(), Class("Mover"));
+    ReleaseScriptCache(other);
+
+    // A build that logged is made again, with its messages.
+    LogCapture capture;
+    ReleaseScriptCache(Acquire("BadMessages"));
+    MonoScriptCache* rebuilt = Acquire("BadMessages");
+    EXPECT_TRUE(rebuilt->GetMethod(kScriptMessageUpdate).IsNull());
+    EXPECT_EQ(capture.Count("Script error (BadMessages): Update() can not take parameters."), 2);
+    ReleaseScriptCache(rebuilt);
 }
 
 TEST_F(MonoScriptCacheTest, CoroutineStartLeavesOnlyTheCoroutineEntry)
