@@ -433,6 +433,68 @@ void DestroyScriptCache(MonoScriptCache* cache)
 }
 } // namespace
 
+namespace
+{
+constexpr size_t kScriptCacheArenaNodes = 16384;
+
+struct ScriptCacheNodeArena
+{
+    std::mutex lock;
+    unsigned char* block = nullptr;
+    size_t slot = 0; // the first node size asked for, rounded up to 16 bytes
+    size_t used = 0;
+    void* freed = nullptr; // a list through the nodes' first word
+};
+
+// Never destroyed: records may still be released while the program's statics go.
+ScriptCacheNodeArena& TheScriptCacheNodeArena()
+{
+    static ScriptCacheNodeArena* arena = new ScriptCacheNodeArena();
+    return *arena;
+}
+} // namespace
+
+void* TakeScriptCacheNode(size_t size)
+{
+    if (kKeepFreedBlocks)
+    {
+        ScriptCacheNodeArena& arena = TheScriptCacheNodeArena();
+        std::lock_guard<std::mutex> guard(arena.lock);
+        if (arena.slot == 0)
+            arena.slot = (size + 15) & ~size_t(15);
+        if (size <= arena.slot)
+        {
+            if (void* node = arena.freed)
+            {
+                arena.freed = *static_cast<void**>(node);
+                return node;
+            }
+            if (arena.block == nullptr)
+                arena.block = static_cast<unsigned char*>(::operator new(kScriptCacheArenaNodes * arena.slot));
+            if (arena.used < kScriptCacheArenaNodes)
+                return arena.block + arena.slot * arena.used++;
+        }
+    }
+    return ::operator new(size);
+}
+
+void GiveScriptCacheNode(void* node, size_t size) noexcept
+{
+    if (kKeepFreedBlocks)
+    {
+        ScriptCacheNodeArena& arena = TheScriptCacheNodeArena();
+        std::lock_guard<std::mutex> guard(arena.lock);
+        auto* bytes = static_cast<unsigned char*>(node);
+        if (arena.block != nullptr && bytes >= arena.block && bytes < arena.block + arena.slot * kScriptCacheArenaNodes)
+        {
+            *static_cast<void**>(node) = arena.freed;
+            arena.freed = node;
+            return;
+        }
+    }
+    ::operator delete(node, size);
+}
+
 std::string ScriptTypeMessage(int32_t type, const char* className)
 {
     const char* format = nullptr;

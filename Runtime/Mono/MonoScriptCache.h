@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,31 @@ std::string ScriptTypeMessage(int32_t type, const char* className);
 // The message-table name of a common message index.
 const char* GetCommonScriptMessageName(int index);
 
+// The name maps' nodes: taken from one block with room for 16,384 of them, made at the first
+// record's build and never freed (address sanitizer builds take every node from the heap).
+void* TakeScriptCacheNode(size_t size);
+void GiveScriptCacheNode(void* node, size_t size) noexcept;
+
+template <class T> struct ScriptCacheNodeAllocator
+{
+    using value_type = T;
+    ScriptCacheNodeAllocator() noexcept = default;
+    template <class U> ScriptCacheNodeAllocator(const ScriptCacheNodeAllocator<U>&) noexcept {}
+    T* allocate(size_t count)
+    {
+        static_assert(alignof(T) <= 16);
+        return count == 1 ? static_cast<T*>(TakeScriptCacheNode(sizeof(T))) : std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* node, size_t count) noexcept
+    {
+        if (count == 1)
+            GiveScriptCacheNode(node, sizeof(T));
+        else
+            std::allocator<T>().deallocate(node, count);
+    }
+    template <class U> bool operator==(const ScriptCacheNodeAllocator<U>&) const noexcept { return true; }
+};
+
 struct MonoScriptCache
 {
     std::atomic<int32_t> refCount{1};
@@ -73,7 +100,9 @@ struct MonoScriptCache
     // kCommonScriptMessageCount + one entry per registered engine message; absent = null.
     std::vector<ScriptingMethod> methods;
     // Method name -> the most derived class's first declared overload; searched by any text.
-    std::map<std::string, ScriptingMethod, std::less<>> methodsByName;
+    std::map<std::string, ScriptingMethod, std::less<>,
+             ScriptCacheNodeAllocator<std::pair<const std::string, ScriptingMethod>>>
+        methodsByName;
     int32_t scriptType = kScriptTypeNotInitialized;
     uint32_t key = 0;
     // The managed-field serialization's per-class command cache; this record keeps it zero.

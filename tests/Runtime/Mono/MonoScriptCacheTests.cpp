@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/detail/ScriptFieldCommands.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <string>
@@ -144,6 +145,20 @@ TEST_F(MonoScriptCacheTest, AFreedRecordServesItsClassAgainUnlessItsBuildLogged)
     EXPECT_TRUE(rebuilt->GetMethod(kScriptMessageUpdate).IsNull());
     EXPECT_EQ(capture.Count("Script error (BadMessages): Update() can not take parameters."), 2);
     ReleaseScriptCache(rebuilt);
+}
+
+TEST_F(MonoScriptCacheTest, NameMapNodesTakeNoHeapBlockEach)
+{
+    ReleaseSpareScriptCacheStorage(); // no freed record's nodes wait
+    ReleaseScriptCache(Acquire("Mover")); // the script manager's own first blocks
+    const long long before = CountedAllocations();
+    MonoScriptCache* cache = Acquire("InheritsUpdate");
+    const long long taken = CountedAllocations() - before;
+    // The record, its tables and the names too long to be held in place come from the heap;
+    // the map's nodes do not.
+    ASSERT_GT(cache->methodsByName.size(), 20u);
+    EXPECT_LT(taken, static_cast<long long>(cache->methodsByName.size()));
+    ReleaseScriptCache(cache);
 }
 
 TEST_F(MonoScriptCacheTest, CoroutineStartLeavesOnlyTheCoroutineEntry)
