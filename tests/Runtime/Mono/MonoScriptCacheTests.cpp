@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/detail/ScriptFieldCommands.h"
+#include "foundation/Allocator/ThreadKept.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
@@ -116,6 +117,8 @@ TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
 
 TEST_F(MonoScriptCacheTest, AFreedRecordServesItsClassAgainUnlessItsBuildLogged)
 {
+    if (!kKeepFreedBlocks)
+        GTEST_SKIP() << "sanitizer builds keep no freed blocks";
     MonoScriptCache* first = Acquire("GoodMessages");
     bool reported = false;
     ASSERT_NE(GetScriptFieldCommands(first, {ScriptTransferKind::Read, 0}, reported), nullptr);
@@ -149,6 +152,8 @@ TEST_F(MonoScriptCacheTest, AFreedRecordServesItsClassAgainUnlessItsBuildLogged)
 
 TEST_F(MonoScriptCacheTest, NameMapNodesTakeNoHeapBlockEach)
 {
+    if (!kKeepFreedBlocks)
+        GTEST_SKIP() << "sanitizer builds keep no freed blocks";
     ReleaseSpareScriptCacheStorage(); // no freed record's nodes wait
     ReleaseScriptCache(Acquire("Mover")); // the script manager's own first blocks
     const long long before = CountedAllocations();

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoTransfer.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Serialize/AssetBundle.h"
+#include "foundation/Allocator/ThreadKept.h"
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/support/AllocationCount.h"
@@ -60,7 +61,10 @@ TEST_F(MonoScriptTest, AScriptMadeAfterAnotherIsDestroyedStartsWithoutNamesAndTa
     const std::string nextAssembly = "ALongAssemblyOfTheNextLevel.dll";
     const long long before = CountedAllocations();
     script->Init(nextClass, nextNamespace, nextAssembly);
-    EXPECT_EQ(CountedAllocations() - before, 0) << "the destroyed script's names' room serves these";
+    if (kKeepFreedBlocks) // sanitizer builds keep no freed blocks
+    {
+        EXPECT_EQ(CountedAllocations() - before, 0) << "the destroyed script's names' room serves these";
+    }
     EXPECT_EQ(script->GetScriptFullClassName(), "ALongNamespaceOfTheNextLevel.ALongClassNameOfTheNextLevel");
     EXPECT_EQ(script->GetAssemblyName(), "ALongAssemblyOfTheNextLevel.dll");
 }
