@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <iterator>
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -322,12 +324,13 @@ void InsertScriptCacheMethod(MonoScriptCache& cache, const ScriptingMethod& meth
     const std::string& name = method.monoMethod->m_Name;
     if (nodes.empty())
     {
-        cache.methodsByName.emplace(name, method);
+        cache.methodsByName.emplace(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
+                                    std::forward_as_tuple(method));
         return;
     }
     ScriptCacheMethodNode node = std::move(nodes.back());
     nodes.pop_back();
-    node.key().assign(name);
+    node.key().assign(name.data(), name.size());
     node.mapped() = method;
     auto inserted = cache.methodsByName.insert(std::move(node));
     if (!inserted.inserted)
@@ -435,64 +438,84 @@ void DestroyScriptCache(MonoScriptCache* cache)
 
 namespace
 {
-constexpr size_t kScriptCacheArenaNodes = 16384;
-
-struct ScriptCacheNodeArena
+// Blocks of one size class, carved from one block made at the first request of the class.
+struct ScriptCacheArena
 {
+    ScriptCacheArena(size_t slotBytes, size_t slotCount) : slot(slotBytes), slots(slotCount) {}
+    const size_t slot;  // bytes a block
+    const size_t slots; // blocks in all
     std::mutex lock;
     unsigned char* block = nullptr;
-    size_t slot = 0; // the first node size asked for, rounded up to 16 bytes
     size_t used = 0;
-    void* freed = nullptr; // a list through the nodes' first word
+    void* freed = nullptr; // a list through the blocks' first word
+
+    bool Holds(const void* memory) const
+    {
+        const auto* bytes = static_cast<const unsigned char*>(memory);
+        return block != nullptr && bytes >= block && bytes < block + slot * slots;
+    }
 };
 
+// The name maps' names by length (up to 31, 47 and 63 bytes) and their nodes; about 2.3 MiB
+// in all, each class's block made at its first request.
+constexpr size_t kScriptCacheArenaCount = 5;
+
 // Never destroyed: records may still be released while the program's statics go.
-ScriptCacheNodeArena& TheScriptCacheNodeArena()
+ScriptCacheArena* TheScriptCacheArenas()
 {
-    static ScriptCacheNodeArena* arena = new ScriptCacheNodeArena();
-    return *arena;
+    static ScriptCacheArena* arenas = new ScriptCacheArena[kScriptCacheArenaCount]{
+        {32, 8192}, {48, 4096}, {64, 4096}, {96, 16384}, {128, 1024}};
+    return arenas;
+}
+
+// The arena of the smallest class that holds size bytes; null past the largest.
+ScriptCacheArena* ScriptCacheArenaFor(size_t size)
+{
+    ScriptCacheArena* arenas = TheScriptCacheArenas();
+    for (size_t i = 0; i < kScriptCacheArenaCount; ++i)
+        if (size <= arenas[i].slot)
+            return &arenas[i];
+    return nullptr;
 }
 } // namespace
 
-void* TakeScriptCacheNode(size_t size)
+void* TakeScriptCacheBlock(size_t size)
 {
     if (kKeepFreedBlocks)
     {
-        ScriptCacheNodeArena& arena = TheScriptCacheNodeArena();
-        std::lock_guard<std::mutex> guard(arena.lock);
-        if (arena.slot == 0)
-            arena.slot = (size + 15) & ~size_t(15);
-        if (size <= arena.slot)
+        if (ScriptCacheArena* arena = ScriptCacheArenaFor(size))
         {
-            if (void* node = arena.freed)
+            std::lock_guard<std::mutex> guard(arena->lock);
+            if (void* block = arena->freed)
             {
-                arena.freed = *static_cast<void**>(node);
-                return node;
+                arena->freed = *static_cast<void**>(block);
+                return block;
             }
-            if (arena.block == nullptr)
-                arena.block = static_cast<unsigned char*>(::operator new(kScriptCacheArenaNodes * arena.slot));
-            if (arena.used < kScriptCacheArenaNodes)
-                return arena.block + arena.slot * arena.used++;
+            if (arena->block == nullptr)
+                arena->block = static_cast<unsigned char*>(::operator new(arena->slot * arena->slots));
+            if (arena->used < arena->slots)
+                return arena->block + arena->slot * arena->used++;
         }
     }
     return ::operator new(size);
 }
 
-void GiveScriptCacheNode(void* node, size_t size) noexcept
+void GiveScriptCacheBlock(void* block, size_t size) noexcept
 {
     if (kKeepFreedBlocks)
     {
-        ScriptCacheNodeArena& arena = TheScriptCacheNodeArena();
-        std::lock_guard<std::mutex> guard(arena.lock);
-        auto* bytes = static_cast<unsigned char*>(node);
-        if (arena.block != nullptr && bytes >= arena.block && bytes < arena.block + arena.slot * kScriptCacheArenaNodes)
+        if (ScriptCacheArena* arena = ScriptCacheArenaFor(size))
         {
-            *static_cast<void**>(node) = arena.freed;
-            arena.freed = node;
-            return;
+            std::lock_guard<std::mutex> guard(arena->lock);
+            if (arena->Holds(block))
+            {
+                *static_cast<void**>(block) = arena->freed;
+                arena->freed = block;
+                return;
+            }
         }
     }
-    ::operator delete(node, size);
+    ::operator delete(block, size);
 }
 
 std::string ScriptTypeMessage(int32_t type, const char* className)

@@ -12,7 +12,6 @@
 #include <functional>
 #include <cstddef>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,30 +67,28 @@ std::string ScriptTypeMessage(int32_t type, const char* className);
 // The message-table name of a common message index.
 const char* GetCommonScriptMessageName(int index);
 
-// The name maps' nodes: taken from one block with room for 16,384 of them, made at the first
-// record's build and never freed (address sanitizer builds take every node from the heap).
-void* TakeScriptCacheNode(size_t size);
-void GiveScriptCacheNode(void* node, size_t size) noexcept;
+// The name maps' names and nodes: blocks of up to 128 bytes come from kept blocks of their
+// size class (made at the first request of the class and never freed); larger ones, and
+// every block in address sanitizer builds, come from the heap.
+void* TakeScriptCacheBlock(size_t size);
+void GiveScriptCacheBlock(void* block, size_t size) noexcept;
 
-template <class T> struct ScriptCacheNodeAllocator
+template <class T> struct ScriptCacheAllocator
 {
     using value_type = T;
-    ScriptCacheNodeAllocator() noexcept = default;
-    template <class U> ScriptCacheNodeAllocator(const ScriptCacheNodeAllocator<U>&) noexcept {}
+    ScriptCacheAllocator() noexcept = default;
+    template <class U> ScriptCacheAllocator(const ScriptCacheAllocator<U>&) noexcept {}
     T* allocate(size_t count)
     {
         static_assert(alignof(T) <= 16);
-        return count == 1 ? static_cast<T*>(TakeScriptCacheNode(sizeof(T))) : std::allocator<T>().allocate(count);
+        return static_cast<T*>(TakeScriptCacheBlock(count * sizeof(T)));
     }
-    void deallocate(T* node, size_t count) noexcept
-    {
-        if (count == 1)
-            GiveScriptCacheNode(node, sizeof(T));
-        else
-            std::allocator<T>().deallocate(node, count);
-    }
-    template <class U> bool operator==(const ScriptCacheNodeAllocator<U>&) const noexcept { return true; }
+    void deallocate(T* block, size_t count) noexcept { GiveScriptCacheBlock(block, count * sizeof(T)); }
+    template <class U> bool operator==(const ScriptCacheAllocator<U>&) const noexcept { return true; }
 };
+
+// A method name held by a record's name map.
+using ScriptCacheMethodName = std::basic_string<char, std::char_traits<char>, ScriptCacheAllocator<char>>;
 
 struct MonoScriptCache
 {
@@ -100,8 +97,8 @@ struct MonoScriptCache
     // kCommonScriptMessageCount + one entry per registered engine message; absent = null.
     std::vector<ScriptingMethod> methods;
     // Method name -> the most derived class's first declared overload; searched by any text.
-    std::map<std::string, ScriptingMethod, std::less<>,
-             ScriptCacheNodeAllocator<std::pair<const std::string, ScriptingMethod>>>
+    std::map<ScriptCacheMethodName, ScriptingMethod, std::less<>,
+             ScriptCacheAllocator<std::pair<const ScriptCacheMethodName, ScriptingMethod>>>
         methodsByName;
     int32_t scriptType = kScriptTypeNotInitialized;
     uint32_t key = 0;

@@ -11,6 +11,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -109,7 +110,7 @@ TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
     for (const auto& [name, method] : second->methodsByName)
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(name, method.monoMethod->m_Name);
+        EXPECT_EQ(std::string_view(name), method.monoMethod->m_Name);
         EXPECT_TRUE(Managed::IsSubclassOf(Class("CoroutineStart"), method.monoMethod->m_Class));
     }
     ReleaseScriptCache(second);
@@ -150,7 +151,7 @@ TEST_F(MonoScriptCacheTest, AFreedRecordServesItsClassAgainUnlessItsBuildLogged)
     ReleaseScriptCache(rebuilt);
 }
 
-TEST_F(MonoScriptCacheTest, NameMapNodesTakeNoHeapBlockEach)
+TEST_F(MonoScriptCacheTest, NameMapNodesAndNamesTakeNoHeapBlockEach)
 {
     if (!kKeepFreedBlocks)
         GTEST_SKIP() << "sanitizer builds keep no freed blocks";
@@ -159,8 +160,7 @@ TEST_F(MonoScriptCacheTest, NameMapNodesTakeNoHeapBlockEach)
     const long long before = CountedAllocations();
     MonoScriptCache* cache = Acquire("InheritsUpdate");
     const long long taken = CountedAllocations() - before;
-    // The record, its tables and the names too long to be held in place come from the heap;
-    // the map's nodes do not.
+    // The record and its tables come from the heap; the map's nodes and names do not.
     ASSERT_GT(cache->methodsByName.size(), 20u);
     EXPECT_LT(taken, static_cast<long long>(cache->methodsByName.size()));
     ReleaseScriptCache(cache);
