@@ -456,8 +456,8 @@ struct ScriptCacheArena
     }
 };
 
-// The name maps' names by length (up to 31, 47 and 63 bytes) and their nodes; about 2.3 MiB
-// in all, each class's block made at its first request.
+// The name maps' names by length (up to 31, 47 and 63 bytes), their nodes and the script
+// manager's map nodes; about 2.3 MiB in all, each class's block made at its first request.
 constexpr size_t kScriptCacheArenaCount = 5;
 
 // Never destroyed: records may still be released while the program's statics go.

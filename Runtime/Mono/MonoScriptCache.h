@@ -5,6 +5,7 @@
 // manager's map and reference-counted; building and the checks run on the main
 // thread, count changes are atomic.
 
+#include "Runtime/Mono/ScriptCacheAllocator.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <atomic>
@@ -66,26 +67,6 @@ std::string ScriptTypeMessage(int32_t type, const char* className);
 
 // The message-table name of a common message index.
 const char* GetCommonScriptMessageName(int index);
-
-// The name maps' names and nodes: blocks of up to 128 bytes come from kept blocks of their
-// size class (made at the first request of the class and never freed); larger ones, and
-// every block in address sanitizer builds, come from the heap.
-void* TakeScriptCacheBlock(size_t size);
-void GiveScriptCacheBlock(void* block, size_t size) noexcept;
-
-template <class T> struct ScriptCacheAllocator
-{
-    using value_type = T;
-    ScriptCacheAllocator() noexcept = default;
-    template <class U> ScriptCacheAllocator(const ScriptCacheAllocator<U>&) noexcept {}
-    T* allocate(size_t count)
-    {
-        static_assert(alignof(T) <= 16);
-        return static_cast<T*>(TakeScriptCacheBlock(count * sizeof(T)));
-    }
-    void deallocate(T* block, size_t count) noexcept { GiveScriptCacheBlock(block, count * sizeof(T)); }
-    template <class U> bool operator==(const ScriptCacheAllocator<U>&) const noexcept { return true; }
-};
 
 // A method name held by a record's name map.
 using ScriptCacheMethodName = std::basic_string<char, std::char_traits<char>, ScriptCacheAllocator<char>>;
