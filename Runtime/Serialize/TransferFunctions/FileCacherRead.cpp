@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/FileCacherRead.h"
 #include "foundation/Allocator/ThreadKept.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -55,6 +56,7 @@ SpareBlocks* ThreadSpareBlocks()
 }
 } // namespace
 
+
 FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint32_t blockLimit)
     : m_BlockSize(blockSize == 0 ? 1 : blockSize), m_BlockLimit(blockLimit), m_Path(ResolveFilePath(path))
 {
@@ -65,6 +67,10 @@ FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint
         ZZ_LOG_ERROR("Could not open file %s for read", m_Path.c_str());
         m_FileLength = 0;
     }
+    // A closed file's emptied block list serves the next file (files are opened again at every
+    // level change); at most 64 wait on a thread and 64 shared, none in address sanitizer builds.
+    if constexpr (kKeepFreedBlocks)
+        KeptStorage<decltype(m_Cache), 1, 64>::Take(m_Cache);
     m_Cache.reserve(std::min<uint32_t>(m_BlockLimit, 64) + 1);
 }
 
@@ -73,6 +79,8 @@ FileCacherRead::~FileCacherRead()
     for (CacheEntry& entry : m_Cache)
         DropBlockMemory(entry.data);
     m_Cache.clear();
+    if constexpr (kKeepFreedBlocks)
+        KeptStorage<decltype(m_Cache), 1, 64>::Give(m_Cache);
     m_File.Close();
 }
 
