@@ -1,6 +1,5 @@
 #include "Runtime/Serialize/TransferFunctions/FileCacherRead.h"
 #include "foundation/Allocator/ThreadKept.h"
-#include "Runtime/BaseClasses/KeptWork.h"
 
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -9,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -54,6 +55,53 @@ SpareBlocks* ThreadSpareBlocks()
 {
     return ThreadKept<SpareBlocks>();
 }
+
+// Emptied block lists of closed files, for the next files opened (files are opened again at
+// every level change, on the main and the loading thread, and closed on the main thread):
+// at most 64, under a lock; none in address sanitizer builds.
+constexpr size_t kMostKeptCacheLists = 64;
+
+template <class List> struct KeptCacheLists
+{
+    std::mutex lock;
+    std::vector<List> lists;
+
+    // Never destroyed: a file may still close while the program's statics go.
+    static KeptCacheLists* Get()
+    {
+        if constexpr (!kKeepFreedBlocks)
+            return nullptr;
+        static KeptCacheLists* kept = new KeptCacheLists();
+        return kept;
+    }
+    static void Take(List& list)
+    {
+        if (KeptCacheLists* kept = Get())
+        {
+            std::lock_guard<std::mutex> guard(kept->lock);
+            if (!kept->lists.empty())
+            {
+                list.swap(kept->lists.back());
+                kept->lists.pop_back();
+            }
+        }
+    }
+    static void Give(List& list)
+    {
+        list.clear();
+        if (list.capacity() == 0)
+            return;
+        if (KeptCacheLists* kept = Get())
+        {
+            std::lock_guard<std::mutex> guard(kept->lock);
+            if (kept->lists.size() < kMostKeptCacheLists)
+            {
+                kept->lists.emplace_back();
+                kept->lists.back().swap(list);
+            }
+        }
+    }
+};
 } // namespace
 
 
@@ -67,10 +115,8 @@ FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint
         ZZ_LOG_ERROR("Could not open file %s for read", m_Path.c_str());
         m_FileLength = 0;
     }
-    // A closed file's emptied block list serves the next file (files are opened again at every
-    // level change); at most 64 wait on a thread and 64 shared, none in address sanitizer builds.
-    if constexpr (kKeepFreedBlocks)
-        KeptStorage<decltype(m_Cache), 1, 64>::Take(m_Cache);
+    // A closed file's emptied block list serves this one.
+    KeptCacheLists<decltype(m_Cache)>::Take(m_Cache);
     m_Cache.reserve(std::min<uint32_t>(m_BlockLimit, 64) + 1);
 }
 
@@ -79,8 +125,7 @@ FileCacherRead::~FileCacherRead()
     for (CacheEntry& entry : m_Cache)
         DropBlockMemory(entry.data);
     m_Cache.clear();
-    if constexpr (kKeepFreedBlocks)
-        KeptStorage<decltype(m_Cache), 1, 64>::Give(m_Cache);
+    KeptCacheLists<decltype(m_Cache)>::Give(m_Cache);
     m_File.Close();
 }
 
