@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <iterator>
 #include <mutex>
-#include <tuple>
 #include <utility>
 
 namespace
@@ -324,8 +323,7 @@ void InsertScriptCacheMethod(MonoScriptCache& cache, const ScriptingMethod& meth
     const std::string& name = method.monoMethod->m_Name;
     if (nodes.empty())
     {
-        cache.methodsByName.emplace(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
-                                    std::forward_as_tuple(method));
+        cache.methodsByName.try_emplace(ScriptCacheMethodName(name.data(), name.size()), method);
         return;
     }
     ScriptCacheMethodNode node = std::move(nodes.back());
