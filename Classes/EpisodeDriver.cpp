@@ -211,18 +211,27 @@ bool EpisodeDriver::TrayReady()
     // The grid's cells are found from the start point: the camera must rest on it first.
     if (!m_View.IsShown(DriverNames::kHudPlay) || !Settled(DriverNames::kStartPoint, x, y))
         return false;
-    const std::vector<int> order = TrayOrder(Current());
-    std::vector<std::pair<float, std::string>> buttons;
-    for (const std::string& child : m_View.ShownChildren(DriverNames::kTray))
+    TrayOrder(Current(), m_TrayOrder);
+    m_View.ShownChildren(DriverNames::kTray, m_TraySlots);
+    std::vector<std::pair<float, std::string>>& buttons = m_TrayPlaces;
+    size_t count = 0;
+    for (const std::string& child : m_TraySlots)
         if (m_View.Locate(child, x, y))
-            buttons.emplace_back(x, child);
-    if (buttons.size() < order.size())
+        {
+            if (count == buttons.size())
+                buttons.emplace_back();
+            buttons[count].first = x;
+            buttons[count++].second.assign(child);
+        }
+    if (count < m_TrayOrder.size())
         return false;
-    std::stable_sort(buttons.begin(), buttons.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_TrayButtons.clear();
-    for (const auto& button : buttons)
-        m_TrayButtons.push_back(button.second);
+    // Left to right, equal places in hierarchy order (an insertion sort: no buffer).
+    for (size_t i = 1; i < count; ++i)
+        for (size_t j = i; j > 0 && buttons[j].first < buttons[j - 1].first; --j)
+            std::swap(buttons[j], buttons[j - 1]);
+    m_TrayButtons.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_TrayButtons[i].assign(buttons[i].second);
     return true;
 }
 
@@ -233,8 +242,10 @@ bool EpisodeDriver::ScrollTrayBack()
     if (m_TrayScrolls >= kTrayScrollLimit || m_View.IsShown(DriverNames::kResultScreen) ||
         !m_View.IsShown(DriverNames::kHudPlay))
         return false;
-    const std::vector<std::string> slots = m_View.ShownChildren(DriverNames::kTray);
-    if (slots.size() < TrayOrder(Current()).size())
+    std::vector<std::string>& slots = m_TraySlots;
+    m_View.ShownChildren(DriverNames::kTray, slots);
+    TrayOrder(Current(), m_TrayOrder);
+    if (slots.size() < m_TrayOrder.size())
         return false;
     float x = 0.0F;
     float y = 0.0F;
@@ -263,7 +274,8 @@ void EpisodeDriver::ScrollTray(float x, float y, float dx)
 void EpisodeDriver::PlaceNextPart()
 {
     const SolutionPart& part = Current().parts[m_NextPart];
-    const std::vector<int> order = TrayOrder(Current());
+    TrayOrder(Current(), m_TrayOrder);
+    const std::vector<int>& order = m_TrayOrder;
     const size_t slot = size_t(std::find(order.begin(), order.end(), part.partType) - order.begin());
     float x0 = 0.0F;
     float y0 = 0.0F;

@@ -27,8 +27,8 @@ public:
     // Whether an active object is at the path.
     virtual bool IsShown(const std::string& path) = 0;
     // Paths of the active children of the object at the path, in hierarchy order (they
-    // may share a name: the paths tell them apart).
-    virtual std::vector<std::string> ShownChildren(const std::string& path) = 0;
+    // may share a name: the paths tell them apart), written over children.
+    virtual void ShownChildren(const std::string& path, std::vector<std::string>& children) = 0;
     // Game time in seconds.
     virtual double GameTime() = 0;
     // Game seconds of the physics steps done so far: the fixed clock, which trails the game
@@ -200,6 +200,10 @@ private:
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;
     std::vector<std::string> m_TrayButtons; // left to right
+    // Work lists of the tray look-ups, kept from step to step.
+    std::vector<int> m_TrayOrder;
+    std::vector<std::string> m_TraySlots;
+    std::vector<std::pair<float, std::string>> m_TrayPlaces;
     std::string m_SettlingPath;
     float m_SettlingX = 0.0F;
     float m_SettlingY = 0.0F;

@@ -520,14 +520,23 @@ bool ParsePresses(const std::string& text, LevelSolution& level, std::string& er
 
 std::vector<int> TrayOrder(const LevelSolution& level)
 {
-    if (!level.tray.empty())
-        return level.tray;
     std::vector<int> types;
-    for (const SolutionPart& part : level.parts)
-        types.push_back(part.partType);
-    std::sort(types.begin(), types.end());
-    types.erase(std::unique(types.begin(), types.end()), types.end());
+    TrayOrder(level, types);
     return types;
+}
+
+void TrayOrder(const LevelSolution& level, std::vector<int>& order)
+{
+    if (!level.tray.empty())
+    {
+        order.assign(level.tray.begin(), level.tray.end());
+        return;
+    }
+    order.clear();
+    for (const SolutionPart& part : level.parts)
+        order.push_back(part.partType);
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
 }
 
 namespace

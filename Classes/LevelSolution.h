@@ -67,6 +67,8 @@ bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& 
 bool ParsePresses(const std::string& text, LevelSolution& level, std::string& error);
 // The part types of the tray in order: the level's list, else the record's types ascending.
 std::vector<int> TrayOrder(const LevelSolution& level);
+// The same, written over order.
+void TrayOrder(const LevelSolution& level, std::vector<int>& order);
 // The builds to play in one level (-level with -build): a saved-contraption record
 // ("<name>.xml", its presses in "<name>.json" beside it when there), or a list of such
 // records, one path a line (relative to the list's folder; blank lines and lines starting

@@ -24,6 +24,7 @@
 #include "platform/uikit/HeadlessHost.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <cstdlib>
@@ -185,20 +186,23 @@ bool SceneDriverView::IsShown(const std::string& path)
     return ShownTransform(path) != nullptr;
 }
 
-std::vector<std::string> SceneDriverView::ShownChildren(const std::string& path)
+void SceneDriverView::ShownChildren(const std::string& path, std::vector<std::string>& children)
 {
-    std::vector<std::string> children;
+    // The paths are written over the list's strings, which keep their room.
+    size_t count = 0;
     Transform* transform = ShownTransform(path);
-    if (transform == nullptr)
-        return children;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
     {
         Transform* child = transform->GetChild(i);
         if (child == nullptr || child->GetGameObjectPtr() == nullptr || !child->GetGameObject().IsActive())
             continue;
-        children.push_back(path + "/#" + std::to_string(i));
+        if (count == children.size())
+            children.emplace_back();
+        char index[16];
+        const int length = std::snprintf(index, sizeof(index), "/#%d", i);
+        children[count++].assign(path).append(index, static_cast<size_t>(length));
     }
-    return children;
+    children.resize(count);
 }
 
 double SceneDriverView::GameTime()

@@ -28,7 +28,7 @@ public:
     bool Locate(const std::string& path, float& x, float& y) override;
     bool LocateOffset(const std::string& path, float dx, float dy, float& x, float& y) override;
     bool IsShown(const std::string& path) override;
-    std::vector<std::string> ShownChildren(const std::string& path) override;
+    void ShownChildren(const std::string& path, std::vector<std::string>& children) override;
     double GameTime() override;
     double PhysicsTime() override;
     double PhysicsStep() override;

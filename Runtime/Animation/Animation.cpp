@@ -130,6 +130,9 @@ Animation::Animation(MemoryLabel label) : Behaviour(label), m_ListNode(this)
     // A destroyed animation's emptied lists serve the next one made on the thread.
     KeptStorage<std::vector<PPtr<AnimationClip>>>::Take(m_Animations);
     KeptStorage<std::vector<AnimationState*>>::Take(m_States);
+    KeptStorage<std::vector<LegacyBoundCurve>>::Take(m_BoundCurves);
+    KeptStorage<std::vector<Transform*>>::Take(m_AffectedTransforms);
+    KeptStorage<std::vector<uint32_t>>::Take(m_ActiveMasks);
 }
 
 double Animation::Now() const
@@ -144,6 +147,9 @@ Animation::~Animation()
         delete state;
     KeptStorage<std::vector<AnimationState*>>::Give(m_States);
     KeptStorage<std::vector<PPtr<AnimationClip>>>::Give(m_Animations);
+    KeptStorage<std::vector<LegacyBoundCurve>>::Give(m_BoundCurves);
+    KeptStorage<std::vector<Transform*>>::Give(m_AffectedTransforms);
+    KeptStorage<std::vector<uint32_t>>::Give(m_ActiveMasks);
     m_ListNode.Unlink();
 }
 
@@ -872,7 +878,10 @@ void Animation::Rebind()
 
 void Animation::SortStates()
 {
-    std::stable_sort(m_States.begin(), m_States.end(), StateOrder);
+    // Stable, as an insertion sort: an animation has few states, and no buffer is taken.
+    for (size_t i = 1; i < m_States.size(); ++i)
+        for (size_t j = i; j > 0 && StateOrder(m_States[j], m_States[j - 1]); --j)
+            std::swap(m_States[j], m_States[j - 1]);
     m_ActiveStateCount = -1;
 }
 

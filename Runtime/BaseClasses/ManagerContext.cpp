@@ -184,11 +184,12 @@ void ValidateGlobalManagers(std::string& error)
 
 void DestroyLevelManagers()
 {
-    std::vector<int32_t> levelManagers;
+    // Kept per thread and nesting depth: a manager's destruction may destroy the managers again.
+    KeptWork<std::vector<int32_t>> levelManagers;
     for (Object* manager : s_ManagerContext.m_Managers)
         if (manager && IsDerivedFrom(manager->GetClassID(), kClassIDLevelGameManager))
-            levelManagers.push_back(manager->GetInstanceID());
-    for (int32_t instanceID : levelManagers)
+            levelManagers->push_back(manager->GetInstanceID());
+    for (int32_t instanceID : *levelManagers)
         if (Object* manager = Object::IDToPointer(instanceID))
             DestroyObjectThroughHooks(manager);
 }

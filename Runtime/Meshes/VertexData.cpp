@@ -71,23 +71,31 @@ public:
         t_Ended = true;
     }
 
-    // A block of at least bytes, or null.
+    // The smallest kept block of at least bytes (the newest of equal ones), or null: a quad's
+    // first layout does not take the block its later, larger layouts need.
     static uint8_t* Take(size_t bytes)
     {
         if (t_Ended)
             return nullptr;
         SpareVertexBlock& spare = ThisThread();
+        int best = -1;
         for (int i = spare.m_Count; i-- > 0;)
         {
-            const Kept kept = spare.m_Blocks[i];
-            if (kept.bytes < bytes || kept.bytes > 2 * bytes + 512)
+            const size_t kept = spare.m_Blocks[i].bytes;
+            if (kept < bytes || kept > 2 * bytes + 512)
                 continue;
-            std::copy(spare.m_Blocks + i + 1, spare.m_Blocks + spare.m_Count, spare.m_Blocks + i);
-            --spare.m_Count;
-            spare.m_Bytes -= kept.bytes;
-            return kept.block;
+            if (best < 0 || kept < spare.m_Blocks[best].bytes)
+                best = i;
+            if (kept == bytes)
+                break;
         }
-        return nullptr;
+        if (best < 0)
+            return nullptr;
+        const Kept kept = spare.m_Blocks[best];
+        std::copy(spare.m_Blocks + best + 1, spare.m_Blocks + spare.m_Count, spare.m_Blocks + best);
+        --spare.m_Count;
+        spare.m_Bytes -= kept.bytes;
+        return kept.block;
     }
 
     // block holds at least bytes; kept as the newest, the oldest going back past four.

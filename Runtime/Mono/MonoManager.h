@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ScriptCacheAllocator.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 #include "Runtime/Utilities/KeptNodeAllocator.h"
@@ -35,10 +36,11 @@ public:
     // Its nodes come from the thread's kept ones: the unused-asset pass remaps the set anew
     // after every level change.
     using ScriptSet = std::set<PPtr<MonoScript>, ScriptReferenceLess, KeptNodeAllocator<PPtr<MonoScript>>>;
-    // Its nodes too: a level change frees the records of the classes it unloads and the next
-    // level enters their new records.
+    // Its nodes from the records' kept blocks: a level change frees the records of the classes
+    // it unloads (on the main thread) and the next level enters their records (often on the
+    // loading thread).
     using ScriptCacheMap = std::multimap<uint32_t, MonoScriptCache*, std::less<uint32_t>,
-                                         KeptNodeAllocator<std::pair<const uint32_t, MonoScriptCache*>>>;
+                                         ScriptCacheAllocator<std::pair<const uint32_t, MonoScriptCache*>>>;
 
     explicit ScriptingManager(MemoryLabel label) : GlobalGameManager(label) {}
     ~ScriptingManager() override;

@@ -19,7 +19,8 @@ class MonoScript : public TextAsset
     ZZ_OBJECT_CLASS(MonoScript, TextAsset)
     ZZ_DECLARE_OBJECT_SERIALIZE()
 public:
-    explicit MonoScript(MemoryLabel label) : TextAsset(label) {}
+    // The names take the room of a destroyed script's names.
+    explicit MonoScript(MemoryLabel label);
     // Releases the class record.
     ~MonoScript() override;
     bool SkipsReferenceTracking() const override { return true; }

@@ -8,12 +8,14 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Utilities/MurmurHash.h"
+#include "foundation/Allocator/ThreadKept.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Image.h"
 
 #include <cstdio>
 #include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -67,13 +69,14 @@ struct BuildContext
 {
     MonoManager* manager;
     MonoScriptCache* cache;
-    std::string className;
+    const std::string& className;
     int32_t contextInstanceID;
     int32_t managerInstanceID;
 };
 
 void LogScriptError(const BuildContext& context, const std::string& text, int line)
 {
+    context.cache->buildLogged = true;
     LogToConsole(text.c_str(), 0, kScriptCacheLogFile, line, kLogScriptCacheReport, context.contextInstanceID,
                  context.managerInstanceID);
 }
@@ -244,19 +247,26 @@ bool CheckEngineMessageMethod(const BuildContext& context, const MessageIdentifi
     return false;
 }
 
-// A level change frees the records of the classes it unloads and the next level builds them
-// again: a freed record, with its method table's room, and its name map's nodes, with their
-// names' room, wait here for the next records built. Records are built on the main and the
-// loading thread and freed on either, so the lists take a lock.
+// A level change frees the records of the classes it unloads and a later level builds them
+// again. A freed record whose build logged nothing waits whole, with its method table, name
+// map and field commands, for the next build of its class (the most recently freed 256);
+// the others, and those pushed out, leave their record, with its method table's room, and
+// their name map's nodes, with their names' room, to the next records built. Records are
+// built on the main and the loading thread and freed on either, so the lists take a lock.
 using ScriptCacheMethodNode = decltype(MonoScriptCache::methodsByName)::node_type;
 constexpr size_t kMostSpareRecords = 256;
 constexpr size_t kMostSpareNodes = 16384;
+constexpr size_t kMostKeptRecords = 256;
 
 struct ScriptCacheSpares
 {
+    ScriptCacheSpares() { kept.reserve(kMostKeptRecords); }
     std::mutex lock;
     std::vector<MonoScriptCache*> records;
     std::vector<ScriptCacheMethodNode> nodes;
+    std::vector<MonoScriptCache*> kept; // whole records, the oldest first
+    // Records of an earlier round may name classes that are gone: never kept.
+    uint32_t round = 0;
 };
 
 // Never destroyed: records may still be released while the program's statics go.
@@ -264,6 +274,28 @@ ScriptCacheSpares& SpareScriptCacheStorage()
 {
     static ScriptCacheSpares* spares = new ScriptCacheSpares();
     return *spares;
+}
+
+// The kept whole record of the class, taken out of the list; null when none waits.
+MonoScriptCache* TakeKeptScriptCache(uint32_t key, ScriptingClassPtr klass, size_t methodCount)
+{
+    ScriptCacheSpares& spares = SpareScriptCacheStorage();
+    std::lock_guard<std::mutex> guard(spares.lock);
+    for (size_t i = spares.kept.size(); i-- > 0;)
+    {
+        MonoScriptCache* record = spares.kept[i];
+        if (record->key != key || record->klass != klass)
+            continue;
+        spares.kept.erase(spares.kept.begin() + static_cast<std::ptrdiff_t>(i));
+        // Built before a message was registered: built again.
+        if (IsValidScriptType(record->scriptType) && record->methods.size() != methodCount)
+        {
+            spares.kept.push_back(record);
+            return nullptr;
+        }
+        return record;
+    }
+    return nullptr;
 }
 
 MonoScriptCache* NewScriptCacheRecord()
@@ -275,10 +307,14 @@ MonoScriptCache* NewScriptCacheRecord()
         {
             MonoScriptCache* record = spares.records.back();
             spares.records.pop_back();
+            record->storageRound = spares.round;
             return record;
         }
     }
-    return new MonoScriptCache();
+    MonoScriptCache* record = new MonoScriptCache();
+    std::lock_guard<std::mutex> guard(spares.lock);
+    record->storageRound = spares.round;
+    return record;
 }
 
 // Enters the method under its name unless the name is there, in a spare node when one waits.
@@ -287,12 +323,12 @@ void InsertScriptCacheMethod(MonoScriptCache& cache, const ScriptingMethod& meth
     const std::string& name = method.monoMethod->m_Name;
     if (nodes.empty())
     {
-        cache.methodsByName.emplace(name, method);
+        cache.methodsByName.try_emplace(ScriptCacheMethodName(name.data(), name.size()), method);
         return;
     }
     ScriptCacheMethodNode node = std::move(nodes.back());
     nodes.pop_back();
-    node.key().assign(name);
+    node.key().assign(name.data(), name.size());
     node.mapped() = method;
     auto inserted = cache.methodsByName.insert(std::move(node));
     if (!inserted.inserted)
@@ -348,12 +384,11 @@ void FillMethodTable(const BuildContext& context)
     }
 }
 
-void DestroyScriptCache(MonoScriptCache* cache)
+// Gives the record's storage to the spare lists; the caller holds their lock.
+void ScrapScriptCache(ScriptCacheSpares& spares, MonoScriptCache* cache)
 {
     FreeScriptFieldCommandCache(cache->fieldCommandCache);
     cache->fieldCommandCache = nullptr;
-    ScriptCacheSpares& spares = SpareScriptCacheStorage();
-    std::lock_guard<std::mutex> guard(spares.lock);
     while (!cache->methodsByName.empty() && spares.nodes.size() < kMostSpareNodes)
         spares.nodes.push_back(cache->methodsByName.extract(cache->methodsByName.begin()));
     if (spares.records.size() >= kMostSpareRecords)
@@ -368,9 +403,118 @@ void DestroyScriptCache(MonoScriptCache* cache)
     cache->scriptType = kScriptTypeNotInitialized;
     cache->key = 0;
     cache->registered = false;
+    cache->buildLogged = false;
     spares.records.push_back(cache);
 }
+
+void DestroyScriptCache(MonoScriptCache* cache)
+{
+    ScriptCacheSpares& spares = SpareScriptCacheStorage();
+    std::lock_guard<std::mutex> guard(spares.lock);
+    if (!kKeepFreedBlocks || cache->klass == nullptr || cache->buildLogged || cache->storageRound != spares.round)
+    {
+        ScrapScriptCache(spares, cache);
+        return;
+    }
+    // Field commands whose build logged are built again with their message.
+    if (ScriptFieldCommandCacheLogged(cache->fieldCommandCache))
+    {
+        FreeScriptFieldCommandCache(cache->fieldCommandCache);
+        cache->fieldCommandCache = nullptr;
+    }
+    if (spares.kept.size() >= kMostKeptRecords)
+    {
+        MonoScriptCache* oldest = spares.kept.front();
+        spares.kept.erase(spares.kept.begin());
+        ScrapScriptCache(spares, oldest);
+    }
+    cache->refCount.store(1);
+    cache->registered = false;
+    spares.kept.push_back(cache);
+}
 } // namespace
+
+namespace
+{
+// Blocks of one size class, carved from one block made at the first request of the class.
+struct ScriptCacheArena
+{
+    ScriptCacheArena(size_t slotBytes, size_t slotCount) : slot(slotBytes), slots(slotCount) {}
+    const size_t slot;  // bytes a block
+    const size_t slots; // blocks in all
+    std::mutex lock;
+    unsigned char* block = nullptr;
+    size_t used = 0;
+    void* freed = nullptr; // a list through the blocks' first word
+
+    bool Holds(const void* memory) const
+    {
+        const auto* bytes = static_cast<const unsigned char*>(memory);
+        return block != nullptr && bytes >= block && bytes < block + slot * slots;
+    }
+};
+
+// The name maps' names by length (up to 31, 47 and 63 bytes), their nodes and the script
+// manager's map nodes; about 2.3 MiB in all, each class's block made at its first request.
+constexpr size_t kScriptCacheArenaCount = 5;
+
+// Never destroyed: records may still be released while the program's statics go.
+ScriptCacheArena* TheScriptCacheArenas()
+{
+    static ScriptCacheArena* arenas = new ScriptCacheArena[kScriptCacheArenaCount]{
+        {32, 8192}, {48, 4096}, {64, 4096}, {96, 16384}, {128, 1024}};
+    return arenas;
+}
+
+// The arena of the smallest class that holds size bytes; null past the largest.
+ScriptCacheArena* ScriptCacheArenaFor(size_t size)
+{
+    ScriptCacheArena* arenas = TheScriptCacheArenas();
+    for (size_t i = 0; i < kScriptCacheArenaCount; ++i)
+        if (size <= arenas[i].slot)
+            return &arenas[i];
+    return nullptr;
+}
+} // namespace
+
+void* TakeScriptCacheBlock(size_t size)
+{
+    if (kKeepFreedBlocks)
+    {
+        if (ScriptCacheArena* arena = ScriptCacheArenaFor(size))
+        {
+            std::lock_guard<std::mutex> guard(arena->lock);
+            if (void* block = arena->freed)
+            {
+                arena->freed = *static_cast<void**>(block);
+                return block;
+            }
+            if (arena->block == nullptr)
+                arena->block = static_cast<unsigned char*>(::operator new(arena->slot * arena->slots));
+            if (arena->used < arena->slots)
+                return arena->block + arena->slot * arena->used++;
+        }
+    }
+    return ::operator new(size);
+}
+
+void GiveScriptCacheBlock(void* block, size_t size) noexcept
+{
+    if (kKeepFreedBlocks)
+    {
+        if (ScriptCacheArena* arena = ScriptCacheArenaFor(size))
+        {
+            std::lock_guard<std::mutex> guard(arena->lock);
+            if (arena->Holds(block))
+            {
+                *static_cast<void**>(block) = arena->freed;
+                arena->freed = block;
+                return;
+            }
+        }
+    }
+    ::operator delete(block, size);
+}
 
 std::string ScriptTypeMessage(int32_t type, const char* className)
 {
@@ -450,6 +594,11 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool, int32_t con
         if (MonoScriptCache* existing = manager->FindScriptCache(key, klass))
             return existing;
     }
+    const MessageRegistry* registry = GetMessageRegistryPtr();
+    const size_t methodCount =
+        static_cast<size_t>(kCommonScriptMessageCount + (registry != nullptr ? registry->GetMessageCount() : 0));
+    if (MonoScriptCache* kept = TakeKeptScriptCache(key, klass, methodCount))
+        return kept;
     MonoScriptCache* cache = NewScriptCacheRecord();
     cache->klass = klass;
     cache->key = key;
@@ -493,6 +642,13 @@ void ReleaseSpareScriptCacheStorage()
 {
     ScriptCacheSpares& spares = SpareScriptCacheStorage();
     std::lock_guard<std::mutex> guard(spares.lock);
+    for (MonoScriptCache* record : spares.kept)
+    {
+        FreeScriptFieldCommandCache(record->fieldCommandCache);
+        delete record;
+    }
+    spares.kept.clear();
+    ++spares.round;
     for (MonoScriptCache* record : spares.records)
         delete record;
     spares.records.clear();

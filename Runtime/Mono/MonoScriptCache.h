@@ -5,11 +5,13 @@
 // manager's map and reference-counted; building and the checks run on the main
 // thread, count changes are atomic.
 
+#include "Runtime/Mono/ScriptCacheAllocator.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +68,9 @@ std::string ScriptTypeMessage(int32_t type, const char* className);
 // The message-table name of a common message index.
 const char* GetCommonScriptMessageName(int index);
 
+// A method name held by a record's name map.
+using ScriptCacheMethodName = std::basic_string<char, std::char_traits<char>, ScriptCacheAllocator<char>>;
+
 struct MonoScriptCache
 {
     std::atomic<int32_t> refCount{1};
@@ -73,13 +78,19 @@ struct MonoScriptCache
     // kCommonScriptMessageCount + one entry per registered engine message; absent = null.
     std::vector<ScriptingMethod> methods;
     // Method name -> the most derived class's first declared overload; searched by any text.
-    std::map<std::string, ScriptingMethod, std::less<>> methodsByName;
+    std::map<ScriptCacheMethodName, ScriptingMethod, std::less<>,
+             ScriptCacheAllocator<std::pair<const ScriptCacheMethodName, ScriptingMethod>>>
+        methodsByName;
     int32_t scriptType = kScriptTypeNotInitialized;
     uint32_t key = 0;
     // The managed-field serialization's per-class command cache; this record keeps it zero.
     void* fieldCommandCache = nullptr;
     // Whether the script manager's map holds this record (and one of its references).
     bool registered = false;
+    // Whether building this record logged a script error.
+    bool buildLogged = false;
+    // The spare storage's round the record was built in (a released script manager ends a round).
+    uint32_t storageRound = 0;
 
     int32_t GetScriptType() const { return scriptType; }
     ScriptingClassPtr GetClass() const { return klass; }

@@ -294,7 +294,9 @@ bool SendMessageToGameObject(Zozez::GameObject& gameObject, const char* methodNa
 bool SendMessageUpwards(Zozez::GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     // The chain is taken first: a called method may destroy or re-parent what the walk still needs.
-    std::vector<int32_t> chain;
+    // Kept per thread and nesting depth: a called method may send messages itself.
+    KeptWork<std::vector<int32_t>> kept;
+    std::vector<int32_t>& chain = *kept;
     for (Transform* transform = TransformOf(gameObject);
          transform != nullptr && chain.size() < static_cast<size_t>(kMaxTransformDepth); transform = transform->GetParent())
         chain.push_back(GameObjectIDOf(transform));
@@ -317,7 +319,8 @@ void BroadcastMessage(Zozez::GameObject& gameObject, const char* methodName, Scr
     Transform* transform = self != nullptr ? TransformOf(*self) : nullptr;
     if (transform == nullptr)
         return;
-    std::vector<int32_t> children;
+    KeptWork<std::vector<int32_t>> kept; // per nesting depth: the children broadcast further
+    std::vector<int32_t>& children = *kept;
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
         children.push_back(GameObjectIDOf(transform->GetChild(i)));
     for (int32_t childID : children)

@@ -50,6 +50,7 @@ struct CommandCacheSlot
 struct ScriptFieldCommandCache
 {
     uint32_t count;
+    bool logged; // the build reported the depth limit
     CommandCacheSlot slots[kCommandCacheSlots];
 };
 
@@ -398,11 +399,13 @@ ScriptFieldCommandCache* BuildCommandCache(ScriptingClassPtr klass, bool& report
     // Built in lists kept per thread, then copied out behind the slots at their sizes.
     KeptWork<ScriptFieldCommandList> lists[kKeyCount];
     size_t total = 0;
+    bool logged = false;
     for (size_t i = 0; i < kKeyCount; ++i)
     {
         ScriptFieldCommandList& list = *lists[i];
         list.depthLimitReported = reported;
         BuildScriptFieldCommands({klass, klass, &ScriptFieldCommonClasses(), 0, keys[i]}, list, false);
+        logged = logged || (list.depthLimitReported && !reported);
         reported = reported || list.depthLimitReported;
         total += list.commands.Size();
     }
@@ -412,6 +415,7 @@ ScriptFieldCommandCache* BuildCommandCache(ScriptingClassPtr klass, bool& report
         ZZ_MALLOC_ALIGNED(kCommandCacheLabel, kHeader + total * sizeof(ScriptFieldCommand), 16));
     auto* cache = reinterpret_cast<ScriptFieldCommandCache*>(block);
     std::memset(static_cast<void*>(cache), 0, sizeof(ScriptFieldCommandCache));
+    cache->logged = logged;
     auto* next = reinterpret_cast<ScriptFieldCommand*>(block + kHeader);
     for (size_t i = 0; i < kKeyCount; ++i)
     {
@@ -573,6 +577,11 @@ const ScriptFieldCommandArray* GetScriptFieldCommands(MonoScriptCache* record, S
 void FreeScriptFieldCommandCache(void* cache)
 {
     FreeCommandCache(static_cast<ScriptFieldCommandCache*>(cache));
+}
+
+bool ScriptFieldCommandCacheLogged(const void* cache)
+{
+    return cache != nullptr && static_cast<const ScriptFieldCommandCache*>(cache)->logged;
 }
 
 // --- Running ---------------------------------------------------------------------------

@@ -64,3 +64,5 @@ void InstallScriptFieldSerializationHooks();
 
 // Frees a record's command cache (the record's fieldCommandCache word); null does nothing.
 void FreeScriptFieldCommandCache(void* cache);
+// Whether building the command cache logged a message (false for null).
+bool ScriptFieldCommandCacheLogged(const void* cache);

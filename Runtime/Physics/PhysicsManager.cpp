@@ -1,6 +1,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
+#include "foundation/Allocator/KeptFreeList.h"
 #include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Allocator/ThreadKept.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -153,10 +155,27 @@ std::vector<SavedMaterial> CollectMaterials()
     return saved;
 }
 
+// Freed interpolation nodes of this thread, for the next bodies that interpolate (a run start
+// gives every part's body one, and the level change frees them): at most 256 a thread, none
+// in address sanitizer builds.
+constexpr size_t kMostKeptInterpolationNodes = kKeepFreedBlocks ? 256 : 0;
+
+struct KeptInterpolationNodes : KeptFreeList
+{
+    ~KeptInterpolationNodes()
+    {
+        while (void* node = Pop())
+            FreeWithLabel(node, kMemPhysics);
+    }
+};
+
 void DestroyInterpolationNode(InterpolationNode* node)
 {
     node->link.Unlink();
     node->~InterpolationNode();
+    if (KeptInterpolationNodes* kept = ThreadKept<KeptInterpolationNodes>())
+        if (kept->Push(node, kMostKeptInterpolationNodes))
+            return;
     FreeWithLabel(node, kMemPhysics);
 }
 } // namespace
@@ -533,8 +552,11 @@ void PhysicsManager::SetRigidbodyDepth(int depth, Rigidbody& body)
 
 InterpolationNode* PhysicsManager::AddInterpolatedBody(Rigidbody& body)
 {
-    void* memory = MallocWithLabel(sizeof(InterpolationNode), alignof(InterpolationNode), kMemPhysics, 0, __FILE__,
-                                   __LINE__);
+    KeptInterpolationNodes* kept = ThreadKept<KeptInterpolationNodes>();
+    void* memory = kept != nullptr ? kept->Pop() : nullptr;
+    if (memory == nullptr)
+        memory = MallocWithLabel(sizeof(InterpolationNode), alignof(InterpolationNode), kMemPhysics, 0, __FILE__,
+                                 __LINE__);
     InterpolationNode* node = new (memory) InterpolationNode;
     node->body = &body;
     m_InterpolationList.PushFront(node->link);

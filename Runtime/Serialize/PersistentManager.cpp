@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -233,7 +234,9 @@ PersistentManager::FileSlot* PersistentManager::GetFileSlot(int32_t index)
         return &slot;
 
     ResourceImageGroup images;
-    std::string imagePath;
+    // Kept per thread and nesting depth: files are opened again at every level change.
+    KeptWork<std::string> keptImagePath;
+    std::string& imagePath = *keptImagePath;
     imagePath.reserve(resolved.size() + 8);
     imagePath.append(resolved).append(".");
     const size_t extensionAt = imagePath.size();

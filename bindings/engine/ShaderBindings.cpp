@@ -14,6 +14,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/PropertyNames.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
 
 MaterialPassRecord& GetMaterialPassRecord()
 {
@@ -23,11 +26,15 @@ MaterialPassRecord& GetMaterialPassRecord()
 
 namespace
 {
+// The name is converted into a buffer kept for the thread: materials are set up by their
+// property names every level.
 int ScriptingStringToPropertyID(ScriptingStringPtr name)
 {
     if (name == nullptr)
         return -1;
-    return PropertyNameToID(ScriptingStringToStd(name).c_str());
+    thread_local std::string text;
+    Managed::ToUtf8(name, text);
+    return PropertyNameToID(text.c_str());
 }
 
 Material& MaterialSelf(ScriptingObjectPtr self)

@@ -9,7 +9,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -252,6 +255,39 @@ bool Type::get_IsEnum()
     return static_cast<Managed::Class*>(m_Impl)->IsEnum();
 }
 
+namespace
+{
+// The name and candidate methods of a member call, kept per thread and nesting depth for the
+// next call at that depth: messages sent by name invoke members every level, and an invoked
+// method may invoke members itself.
+struct MemberCallWork
+{
+    std::string wanted;
+    std::vector<const Managed::Method*> methods;
+};
+
+class KeptMemberCallWork
+{
+public:
+    KeptMemberCallWork()
+    {
+        if (t_Depth == t_Kept.size())
+            t_Kept.push_back(std::make_unique<MemberCallWork>());
+        m_Work = t_Kept[t_Depth++].get();
+        m_Work->methods.clear();
+    }
+    ~KeptMemberCallWork() { --t_Depth; }
+    KeptMemberCallWork(const KeptMemberCallWork&) = delete;
+    KeptMemberCallWork& operator=(const KeptMemberCallWork&) = delete;
+    MemberCallWork* operator->() { return m_Work; }
+
+private:
+    static inline thread_local std::vector<std::unique_ptr<MemberCallWork>> t_Kept;
+    static inline thread_local size_t t_Depth = 0;
+    MemberCallWork* m_Work;
+};
+} // namespace
+
 Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Object* binder, Object* target,
                            Managed::Array<Object*>* args, Object* modifiers, Object* culture,
                            Managed::Array<String*>* namedParameters)
@@ -269,7 +305,9 @@ Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Ob
                                "Only the default binder without named parameters is supported.");
     Managed::Class* klass = Managed::ClassOfTypeObject(this);
     Managed::EnsureMembers(klass);
-    const std::string wanted = Managed::ToUtf8(name);
+    KeptMemberCallWork work;
+    Managed::ToUtf8(name, work->wanted);
+    const std::string& wanted = work->wanted;
     const bool ignoreCase = has(BindingFlags::IgnoreCase);
     const auto sameName = [&](const std::string& other)
     {
@@ -289,7 +327,7 @@ Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Ob
     if (has(BindingFlags::DeclaredOnly))
         filter |= Managed::kMethodFilterNoBaseClasses;
     const int count = args != nullptr ? args->Length() : 0;
-    std::vector<const Managed::Method*> methods;
+    std::vector<const Managed::Method*>& methods = work->methods;
     Managed::CollectMethods(klass, methods, filter);
     for (const Managed::Method* method : methods)
     {

@@ -173,14 +173,13 @@ public:
         float y = 0.0F;
         return Locate(path, x, y) || Objects().count(path + "#") != 0;
     }
-    std::vector<std::string> ShownChildren(const std::string& path) override
+    void ShownChildren(const std::string& path, std::vector<std::string>& children) override
     {
-        std::vector<std::string> children;
+        children.clear();
         // Hierarchy order differs from left to right.
         for (const char* child : {"Tray/B27", "Tray/B5"})
             if (path == "Tray" && Objects().count(child) != 0)
                 children.push_back(child);
-        return children;
     }
     double GameTime() override { return m_Time; }
     double PhysicsTime() override { return m_Physics; }

@@ -179,6 +179,13 @@ TEST(LevelSolutionTest, TheTrayOrderIsTheLevelsOrElseAscendingPartTypes)
     EXPECT_EQ((std::vector<int>{5, 10, 27}), TrayOrder(level));
     level.tray = {27, 10, 5};
     EXPECT_EQ((std::vector<int>{27, 10, 5}), TrayOrder(level));
+    // Written over a list that holds an earlier order.
+    std::vector<int> order = {1, 2, 3, 4, 5};
+    TrayOrder(level, order);
+    EXPECT_EQ((std::vector<int>{27, 10, 5}), order);
+    level.tray.clear();
+    TrayOrder(level, order);
+    EXPECT_EQ((std::vector<int>{5, 10, 27}), order);
 }
 
 void WriteText(const std::string& path, const std::string& text)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -53,7 +55,55 @@ SpareBlocks* ThreadSpareBlocks()
 {
     return ThreadKept<SpareBlocks>();
 }
+
+// Emptied block lists of closed files, for the next files opened (files are opened again at
+// every level change, on the main and the loading thread, and closed on the main thread):
+// at most 64, under a lock; none in address sanitizer builds.
+constexpr size_t kMostKeptCacheLists = 64;
+
+template <class List> struct KeptCacheLists
+{
+    std::mutex lock;
+    std::vector<List> lists;
+
+    // Never destroyed: a file may still close while the program's statics go.
+    static KeptCacheLists* Get()
+    {
+        if constexpr (!kKeepFreedBlocks)
+            return nullptr;
+        static KeptCacheLists* kept = new KeptCacheLists();
+        return kept;
+    }
+    static void Take(List& list)
+    {
+        if (KeptCacheLists* kept = Get())
+        {
+            std::lock_guard<std::mutex> guard(kept->lock);
+            if (!kept->lists.empty())
+            {
+                list.swap(kept->lists.back());
+                kept->lists.pop_back();
+            }
+        }
+    }
+    static void Give(List& list)
+    {
+        list.clear();
+        if (list.capacity() == 0)
+            return;
+        if (KeptCacheLists* kept = Get())
+        {
+            std::lock_guard<std::mutex> guard(kept->lock);
+            if (kept->lists.size() < kMostKeptCacheLists)
+            {
+                kept->lists.emplace_back();
+                kept->lists.back().swap(list);
+            }
+        }
+    }
+};
 } // namespace
+
 
 FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint32_t blockLimit)
     : m_BlockSize(blockSize == 0 ? 1 : blockSize), m_BlockLimit(blockLimit), m_Path(ResolveFilePath(path))
@@ -65,6 +115,8 @@ FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint
         ZZ_LOG_ERROR("Could not open file %s for read", m_Path.c_str());
         m_FileLength = 0;
     }
+    // A closed file's emptied block list serves this one.
+    KeptCacheLists<decltype(m_Cache)>::Take(m_Cache);
     m_Cache.reserve(std::min<uint32_t>(m_BlockLimit, 64) + 1);
 }
 
@@ -73,6 +125,7 @@ FileCacherRead::~FileCacherRead()
     for (CacheEntry& entry : m_Cache)
         DropBlockMemory(entry.data);
     m_Cache.clear();
+    KeptCacheLists<decltype(m_Cache)>::Give(m_Cache);
     m_File.Close();
 }
 

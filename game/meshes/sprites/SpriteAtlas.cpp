@@ -14,17 +14,33 @@ namespace
 {
 using Columns = std::vector<std::u16string_view>;
 
-// The whole text; a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE and is dropped.
-std::u16string DecodeTable(const uint8_t* bytes, size_t size)
+// The tables' work buffers, kept for the thread: every level's panels read both tables again.
+// The tables are read one after the other, never from inside a row.
+struct TableWork
 {
     std::u16string text;
+    std::u16string cell;
+    Columns columns;
+    std::vector<std::pair<std::u16string_view, int32_t>> firstOf;
+};
+
+TableWork& ThreadTableWork()
+{
+    thread_local TableWork work;
+    return work;
+}
+
+// The whole text into text; a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE and is dropped.
+void DecodeTable(const uint8_t* bytes, size_t size, std::u16string& text)
+{
+    text.clear();
     if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
     {
         const bool little = bytes[0] == 0xFF;
         text.reserve((size - 2) / 2);
         for (size_t i = 2; i + 1 < size; i += 2)
             text.push_back(little ? char16_t(bytes[i] | bytes[i + 1] << 8) : char16_t(bytes[i] << 8 | bytes[i + 1]));
-        return text;
+        return;
     }
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     {
@@ -32,14 +48,14 @@ std::u16string DecodeTable(const uint8_t* bytes, size_t size)
         size -= 3;
     }
     const System::String* decoded = Managed::NewString(reinterpret_cast<const char*>(bytes), size);
-    return std::u16string(decoded->Chars(), size_t(decoded->Length()));
+    text.assign(decoded->Chars(), size_t(decoded->Length()));
 }
 
 // Calls row(lineNumber, columns) for every line; columns are cut at tabs with empty ones
 // dropped. Stops at the first row that answers false.
 template <class Row> bool ForEachRow(const std::u16string& text, Row&& row)
 {
-    Columns columns;
+    Columns& columns = ThreadTableWork().columns;
     size_t start = 0;
     int lineNumber = 0;
     while (start <= text.size())
@@ -99,8 +115,10 @@ bool LoadTable(const char* path, Managed::Array<uint8_t>*& bytes, std::string& e
 bool ReadSpriteRows(const uint8_t* bytes, size_t size, const char* resource, SpriteAtlas::SpriteList* list,
                     std::string& error)
 {
-    const std::u16string text = DecodeTable(bytes, size);
-    std::u16string cell;
+    TableWork& work = ThreadTableWork();
+    const std::u16string& text = work.text;
+    DecodeTable(bytes, size, work.text);
+    std::u16string& cell = work.cell;
     return ForEachRow(
         text,
         [&](int lineNumber, const Columns& columns)
@@ -158,17 +176,20 @@ bool ReadUvRows(const uint8_t* bytes, size_t size, const char* resource, SpriteA
 {
     // The first record of each id, as a search of the list in order finds it: the ids in
     // order of text, equal ones in list order (the list keeps the texts alive).
-    std::vector<std::pair<std::u16string_view, int32_t>> firstOf;
+    TableWork& work = ThreadTableWork();
+    std::vector<std::pair<std::u16string_view, int32_t>>& firstOf = work.firstOf;
+    firstOf.clear();
     firstOf.reserve(size_t(list->get_Count()));
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         const System::String* id = list->get_Item(i)->id;
         firstOf.emplace_back(std::u16string_view(id->Chars(), size_t(id->Length())), i);
     }
-    std::stable_sort(firstOf.begin(), firstOf.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::u16string text = DecodeTable(bytes, size);
-    std::u16string cell;
+    // By text, then by place in the list (as a stable sort by text leaves them; no buffer).
+    std::sort(firstOf.begin(), firstOf.end());
+    const std::u16string& text = work.text;
+    DecodeTable(bytes, size, work.text);
+    std::u16string& cell = work.cell;
     constexpr auto kFloatStyle =
         System::NumberStyles(int32_t(System::NumberStyles::Float) | int32_t(System::NumberStyles::AllowThousands));
     return ForEachRow(text,

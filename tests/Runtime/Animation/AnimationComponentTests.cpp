@@ -147,6 +147,27 @@ TEST_F(AnimationComponentTest, WeightsNormaliseWithinALayer)
     EXPECT_NEAR(X(), 5.0F, 1e-4F);
 }
 
+TEST_F(AnimationComponentTest, StatesSortByLayerThenNameBothDescending)
+{
+    const struct
+    {
+        const char* name;
+        int layer;
+    } added[] = {{"a", 0}, {"d", 1}, {"c", 0}, {"b", 2}, {"e", 0}};
+    for (const auto& state : added)
+    {
+        animation->AddClip(*MoveClip(state.name), state.name);
+        animation->GetState(state.name)->SetLayer(state.layer);
+    }
+    animation->GetState("a")->SetEnabled(true, 0.0);
+    animation->GetState("a")->SetWeight(1.0F);
+    animation->UpdateAnimation(0.5);
+    std::vector<std::string> order;
+    for (AnimationState* state : animation->GetStates())
+        order.push_back(state->GetName());
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "d", "e", "c", "a"}));
+}
+
 TEST_F(AnimationComponentTest, MoreStatesThanTheMaskHoldsBlendAsTheMaskedBlendDoes)
 {
     // 32 active states take the masked blend, 33 the general one; both average the clips.

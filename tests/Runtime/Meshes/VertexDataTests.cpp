@@ -171,6 +171,30 @@ TEST(VertexData, ADestroyedBlockServesASmallerRequestOnlyWithinItsBound)
     }
 }
 
+// A level's quads are destroyed with their last, larger layouts; the next level's quads are
+// made small and grow. Each request takes the smallest destroyed block that serves it, so the
+// large blocks are still there when the quads grow.
+TEST(VertexData, ARequestTakesTheSmallestDestroyedBlockThatServesIt)
+{
+    const uint32_t rich = kChannelMaskVertex | kChannelMaskNormal | kChannelMaskTexCoord0;
+    const uint8_t* smallBlock = nullptr;
+    const uint8_t* richBlock = nullptr;
+    {
+        VertexData large;
+        large.Resize(4, rich, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+        richBlock = large.GetDataPtr();
+        VertexData small;
+        small.Resize(4, kChannelMaskVertex, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+        smallBlock = small.GetDataPtr();
+    } // the rich block is let go last
+    VertexData quad;
+    quad.Resize(4, kChannelMaskVertex, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+    EXPECT_EQ(quad.GetDataPtr(), smallBlock);
+    VertexData other;
+    other.Resize(4, rich, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+    EXPECT_EQ(other.GetDataPtr(), richBlock);
+}
+
 TEST(VertexData, HalfNormalsConvertToFloatDroppingTheFourthComponent)
 {
     VertexData data;

@@ -4,10 +4,15 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/detail/ScriptFieldCommands.h"
+#include "foundation/Allocator/ThreadKept.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -83,11 +88,12 @@ TEST_F(MonoScriptCacheTest, MessageTableHoldsInstanceMethodsOfTheHierarchy)
 
 TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
 {
-    MonoScriptCache* first = Acquire("InheritsUpdate");
-    ASSERT_FALSE(first->FindMethod("LateUpdate").IsNull());
+    LogCapture capture;
+    // A record whose build logged is not kept for its class: its storage serves the next one.
+    MonoScriptCache* first = Acquire("BadMessages");
+    ASSERT_FALSE(first->FindMethod("OnAudioFilterRead").IsNull());
     ReleaseScriptCache(first); // the map's reference goes with the last user's: freed
 
-    LogCapture capture;
     MonoScriptCache* second = Acquire("CoroutineStart");
     EXPECT_EQ(second, first) << "the freed record's storage serves the next one built";
     EXPECT_EQ(second->GetClass(), Class("CoroutineStart"));
@@ -97,17 +103,67 @@ TEST_F(MonoScriptCacheTest, ARecordBuiltAfterAnotherIsFreedHoldsOnlyItsOwnClass)
     EXPECT_EQ(second->fieldCommandCache, nullptr);
     ASSERT_EQ(second->methods.size(),
               static_cast<size_t>(kCommonScriptMessageCount + GetMessageRegistry().GetMessageCount()));
+    EXPECT_TRUE(second->FindMethod("OnAudioFilterRead").IsNull());
     EXPECT_TRUE(second->FindMethod("LateUpdate").IsNull());
-    EXPECT_TRUE(second->GetMethod(kScriptMessageLateUpdate).IsNull());
     EXPECT_FALSE(second->GetMethod(kScriptMessageCoroutineStart).IsNull());
     ASSERT_FALSE(second->methodsByName.empty());
     for (const auto& [name, method] : second->methodsByName)
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(name, method.monoMethod->m_Name);
+        EXPECT_EQ(std::string_view(name), method.monoMethod->m_Name);
         EXPECT_TRUE(Managed::IsSubclassOf(Class("CoroutineStart"), method.monoMethod->m_Class));
     }
     ReleaseScriptCache(second);
+}
+
+TEST_F(MonoScriptCacheTest, AFreedRecordServesItsClassAgainUnlessItsBuildLogged)
+{
+    if (!kKeepFreedBlocks)
+        GTEST_SKIP() << "sanitizer builds keep no freed blocks";
+    MonoScriptCache* first = Acquire("GoodMessages");
+    bool reported = false;
+    ASSERT_NE(GetScriptFieldCommands(first, {ScriptTransferKind::Read, 0}, reported), nullptr);
+    void* const commands = first->fieldCommandCache;
+    const std::vector<ScriptingMethod> methods = first->methods;
+    ReleaseScriptCache(first);
+    EXPECT_EQ(GetMonoManager().FindScriptCache(first->key, Class("GoodMessages")), nullptr);
+
+    MonoScriptCache* again = Acquire("GoodMessages");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->fieldCommandCache, commands) << "the class's field commands are not built again";
+    EXPECT_EQ(again->methods, methods);
+    EXPECT_EQ(again->refCount.load(), 2);
+    EXPECT_TRUE(again->registered);
+    ReleaseScriptCache(again);
+
+    // Another class's build takes no kept record.
+    MonoScriptCache* other = Acquire("Mover");
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->GetClass(), Class("Mover"));
+    ReleaseScriptCache(other);
+
+    // A build that logged is made again, with its messages.
+    LogCapture capture;
+    ReleaseScriptCache(Acquire("BadMessages"));
+    MonoScriptCache* rebuilt = Acquire("BadMessages");
+    EXPECT_TRUE(rebuilt->GetMethod(kScriptMessageUpdate).IsNull());
+    EXPECT_EQ(capture.Count("Script error (BadMessages): Update() can not take parameters."), 2);
+    ReleaseScriptCache(rebuilt);
+}
+
+TEST_F(MonoScriptCacheTest, NameMapNodesAndNamesTakeNoHeapBlockEach)
+{
+    if (!kKeepFreedBlocks)
+        GTEST_SKIP() << "sanitizer builds keep no freed blocks";
+    ReleaseSpareScriptCacheStorage(); // no freed record's nodes wait
+    ReleaseScriptCache(Acquire("Mover")); // the script manager's own first blocks
+    const long long before = CountedAllocations();
+    MonoScriptCache* cache = Acquire("InheritsUpdate");
+    const long long taken = CountedAllocations() - before;
+    // The record and its tables come from the heap; the map's nodes and names do not.
+    ASSERT_GT(cache->methodsByName.size(), 20u);
+    EXPECT_LT(taken, static_cast<long long>(cache->methodsByName.size()));
+    ReleaseScriptCache(cache);
 }
 
 TEST_F(MonoScriptCacheTest, CoroutineStartLeavesOnlyTheCoroutineEntry)

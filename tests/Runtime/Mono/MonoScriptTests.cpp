@@ -7,10 +7,13 @@
 #include "Runtime/Mono/MonoTransfer.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Serialize/AssetBundle.h"
+#include "foundation/Allocator/ThreadKept.h"
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
+#include "tests/support/AllocationCount.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -38,6 +41,32 @@ TEST_F(MonoScriptTest, FullClassNameHasNoLeadingDotWithoutNamespace)
 {
     EXPECT_EQ(MakeScript("Mover")->GetScriptFullClassName(), "MonoTests.Mover");
     EXPECT_EQ(MakeScript("Mover", "")->GetScriptFullClassName(), "Mover");
+}
+
+TEST_F(MonoScriptTest, AScriptMadeAfterAnotherIsDestroyedStartsWithoutNamesAndTakesTheirRoom)
+{
+    const std::string className = "ALongClassNameOfTheLevelBefore";
+    const std::string nameSpace = "ALongNamespaceOfTheLevelBefore";
+    const std::string assembly = "ALongAssemblyOfTheLevelBefore.dll";
+    MonoScript* destroyed = m_Objects.Make<MonoScript>();
+    destroyed->Init(className, nameSpace, assembly);
+    m_Objects.Destroy(destroyed);
+
+    auto* script = m_Objects.Make<MonoScript>();
+    EXPECT_EQ(script->GetScriptClassName(), "");
+    EXPECT_EQ(script->GetNameSpace(), "");
+    EXPECT_EQ(script->GetAssemblyName(), "");
+    const std::string nextClass = "ALongClassNameOfTheNextLevel";
+    const std::string nextNamespace = "ALongNamespaceOfTheNextLevel";
+    const std::string nextAssembly = "ALongAssemblyOfTheNextLevel.dll";
+    const long long before = CountedAllocations();
+    script->Init(nextClass, nextNamespace, nextAssembly);
+    if (kKeepFreedBlocks) // sanitizer builds keep no freed blocks
+    {
+        EXPECT_EQ(CountedAllocations() - before, 0) << "the destroyed script's names' room serves these";
+    }
+    EXPECT_EQ(script->GetScriptFullClassName(), "ALongNamespaceOfTheNextLevel.ALongClassNameOfTheNextLevel");
+    EXPECT_EQ(script->GetAssemblyName(), "ALongAssemblyOfTheNextLevel.dll");
 }
 
 TEST_F(MonoScriptTest, LoadCompletionBindsUnlessAskedNotTo)
