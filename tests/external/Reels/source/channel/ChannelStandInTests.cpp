@@ -727,7 +727,11 @@ TEST_F(ChannelStandInTest, ADeepLinkToAVideoThatCannotBePlayedOpensNothing)
         const std::string path = std::string("content/videos/") + id;
         channelService->SetAnswer("/channel/1.2/" + path, 200, answer);
         ASSERT_TRUE(handlers[0]("", std::string("OpenReels/reelstv/c1/") + id));
-        ASSERT_TRUE(Until([&] { return !channelService->Calls().empty() && channelService->Calls().back().path == path; }));
+        // Other requests may follow the video's: any call of its path counts.
+        ASSERT_TRUE(Until([&] {
+            const auto calls = channelService->Calls();
+            return std::any_of(calls.begin(), calls.end(), [&](const auto& call) { return call.path == path; });
+        }));
         Run(300);
         EXPECT_FALSE(Core().isChannelViewOpen());
         EXPECT_EQ(0u, events.Count("Reel_playing_video_from_deep_linking"));
