@@ -349,6 +349,15 @@ TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
     EXPECT_EQ(4, m_Probe->count);
     EXPECT_EQ(1, log.Count("line not consumed")) << log.Text();
 
+    // Only a nested-value line opens a module: a plain value of a module's name is skipped,
+    // and the lines under it, which nothing consumes, end the description.
+    Apply("GameObject Target\n"
+          "\tComponent ParticleSystem\n"
+          "\t\tfloat InitialModule = 1\n"
+          "\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 5\n");
+    EXPECT_FLOAT_EQ(0.75F, system.m_StartSpeed.scalar);
+    EXPECT_EQ(2, log.Count("line not consumed")) << log.Text();
+
     // Both answer the depth of the line that ended their block, as the object reader does.
     const std::string block = "\t\tGeneric InitialModule\n\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 2\n"
                               "\tGameObject Next\n";

@@ -264,6 +264,27 @@ TEST_F(OnlineCheckTest, AFocusCheckLeavesTheTimeOfTheLastRequestedCheck)
     EXPECT_EQ(s_PingsStarted, 3) << "the focus check is not a requested one";
 }
 
+// Periodic checks need no request: the check looks the host up itself, pings it, and after
+// a reset (online cleared) the next success is a change again.
+TEST_F(OnlineCheckTest, PeriodicChecksLookTheHostUpThemselvesAndAResetStartsOver)
+{
+    OnlineCheck* check = MakeCheck("https://127.0.0.1:4443");
+    check->periodic = true;
+    AdvanceGameClock(11.0);
+    ASSERT_TRUE(FramesUntilHeard(1));
+    EXPECT_EQ(TakeHeard(), std::vector<std::string>{"status on"});
+    EXPECT_TRUE(check->get_IsResolved());
+    EXPECT_EQ(s_PingsStarted, 1);
+    ASSERT_TRUE(FramesUntil([check] { return !check->checkRunning; }));
+
+    check->ResetState();
+    EXPECT_FALSE(check->get_IsOnline());
+    EXPECT_EQ(-1.0F, check->lastCheckTime);
+    ASSERT_TRUE(FramesUntilHeard(1));
+    EXPECT_EQ(TakeHeard(), std::vector<std::string>{"status on"}) << "offline after the reset: a change";
+    EXPECT_EQ(s_PingsStarted, 2);
+}
+
 TEST_F(OnlineCheckTest, ARequestFromInsideAnAnswerHearsThatResult)
 {
     OnlineCheck* check = MakeCheck("https://127.0.0.1:4443");
