@@ -1390,6 +1390,14 @@ TEST_F(PhysicsPropTest, TheAttractorSearchesForNewObjectsOnlyAfterHalfASecond)
     EXPECT_FALSE(caught()) << "0.4 s after the search";
     RunGameFrame(0.2);
     EXPECT_TRUE(caught()) << "0.6 s after the search";
+
+    // Found again by the next searches, it is still listed (and pulled) once.
+    RunGameFrame(0.6);
+    RunGameFrame(0.6);
+    int entries = 0;
+    for (GameObject* each : *FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects"))
+        entries += each == late ? 1 : 0;
+    EXPECT_EQ(1, entries);
 }
 
 // Outside the run (building, paused) the attractor neither catches nor pulls.
