@@ -261,7 +261,9 @@ TEST_F(DescriptionLoaderTest, HeadersChooseTheObjectAndTheComponent)
     EXPECT_EQ(0, m_Probe->count) << "a description of another object changes nothing";
     EXPECT_EQ(1, m_Probe->loadedMessages) << "but the loaded message is sent";
 
+    // A header of another kind is passed over.
     Apply("GameObject Target\n\tComponent Game.Scripts.LevelProbe\n\t\tint count = 5\n"
+          "\tPrefab Spare Part\n"
           "\tGameObject Child\n\t\tComponent LevelProbe\n\t\t\tint count = 6\n"
           "\t\tComponent LevelProbe\n\t\t\tflag Skipped\n");
     EXPECT_EQ(5, m_Probe->count) << "a qualified name reaches the same component";
