@@ -1202,7 +1202,10 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     RunGameFrame(0.02);
     EXPECT_EQ(Vector3(0.0F, 8.0F, 0.0F), part->get_StoredVector()) << "the push is the part's air motion";
-    EXPECT_GT(part->GetComponent<Rigidbody>()->get_velocity().y, 0.0F);
+    // The force is the whole offset to the target (10 up) times the strength, for one step.
+    Rigidbody* pushedBody = part->GetComponent<Rigidbody>();
+    EXPECT_NEAR(20.0F * ZozezEngine::Time::get_fixedDeltaTime() / pushedBody->get_mass(),
+                pushedBody->get_velocity().y, 1e-4F);
 
     // Paused: the part stays listed but is not pushed.
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(9, 6));
