@@ -216,6 +216,8 @@ TEST_F(DescriptionLoaderTest, ADestroyedReferenceSetsNone)
     EXPECT_EQ(nullptr, m_Probe->target);
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tref target = 3\n"); }).rfind("System.ArgumentOutOfRangeException", 0),
               0u);
+    DescriptionReader withoutTable("");
+    EXPECT_EQ(nullptr, withoutTable.GetReference(0)) << "no reference table: none";
 }
 
 TEST_F(DescriptionLoaderTest, EngineMembersAreSetByHandFromTheirStartValues)
