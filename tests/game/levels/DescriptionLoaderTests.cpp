@@ -216,6 +216,8 @@ TEST_F(DescriptionLoaderTest, ADestroyedReferenceSetsNone)
     EXPECT_EQ(nullptr, m_Probe->target);
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tref target = 3\n"); }).rfind("System.ArgumentOutOfRangeException", 0),
               0u);
+    DescriptionReader withoutTable("");
+    EXPECT_EQ(nullptr, withoutTable.GetReference(0)) << "no reference table: none";
 }
 
 TEST_F(DescriptionLoaderTest, EngineMembersAreSetByHandFromTheirStartValues)
@@ -261,7 +263,9 @@ TEST_F(DescriptionLoaderTest, HeadersChooseTheObjectAndTheComponent)
     EXPECT_EQ(0, m_Probe->count) << "a description of another object changes nothing";
     EXPECT_EQ(1, m_Probe->loadedMessages) << "but the loaded message is sent";
 
+    // A header of another kind is passed over.
     Apply("GameObject Target\n\tComponent Game.Scripts.LevelProbe\n\t\tint count = 5\n"
+          "\tPrefab Spare Part\n"
           "\tGameObject Child\n\t\tComponent LevelProbe\n\t\t\tint count = 6\n"
           "\t\tComponent LevelProbe\n\t\t\tflag Skipped\n");
     EXPECT_EQ(5, m_Probe->count) << "a qualified name reaches the same component";
@@ -348,6 +352,15 @@ TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
     EXPECT_FLOAT_EQ(12.0F, system.m_Emission.rate.scalar) << "nothing after the third module's nested line";
     EXPECT_EQ(4, m_Probe->count);
     EXPECT_EQ(1, log.Count("line not consumed")) << log.Text();
+
+    // Only a nested-value line opens a module: a plain value of a module's name is skipped,
+    // and the lines under it, which nothing consumes, end the description.
+    Apply("GameObject Target\n"
+          "\tComponent ParticleSystem\n"
+          "\t\tfloat InitialModule = 1\n"
+          "\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 5\n");
+    EXPECT_FLOAT_EQ(0.75F, system.m_StartSpeed.scalar);
+    EXPECT_EQ(2, log.Count("line not consumed")) << log.Text();
 
     // Both answer the depth of the line that ended their block, as the object reader does.
     const std::string block = "\t\tGeneric InitialModule\n\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 2\n"

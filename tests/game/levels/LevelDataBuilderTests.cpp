@@ -146,6 +146,11 @@ TEST_F(LevelDataBuilderTest, StartBuildsFromTheLevelsTextAssetAndDeactivatesTheB
     GameObject* built = Track("FromAsset");
     ASSERT_NE(built, nullptr);
     EXPECT_FLOAT_EQ(4.0F, built->get_transform()->get_position().x);
+    {
+        LogCapture again;
+        m_Builder->Build();
+        EXPECT_EQ("", again.Text()) << "a builder builds once";
+    }
 
     LevelDataBuilder* empty = Make("Empty Builder")->AddComponent<LevelDataBuilder>();
     LogCapture log;

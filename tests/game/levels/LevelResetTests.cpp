@@ -120,6 +120,8 @@ protected:
                 continue;
             placed[Name(c->spawnPoint->get_gameObject())] = Managed::ToUtf8(c->collectibleIdentifier);
             EXPECT_EQ(c->spawnPoint->get_transform()->get_position(), c->get_transform()->get_position());
+            EXPECT_EQ("collectible " + Managed::ToUtf8(c->collectibleIdentifier), Name(c->get_gameObject()))
+                << "named like its prefab";
         }
         return placed;
     }

@@ -11,6 +11,8 @@
 #include "game/levels/LevelGoal.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
@@ -251,6 +253,23 @@ TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
     auto* goal = MakeGoal<LevelGoal>(36);
     auto* effect = goal->get_gameObject()->AddComponent<MeshEffect>();
     effect->enabled = true;
+    // The flag and the marker each hold a clip that only the completion plays.
+    goal->bobObject = Make("marker");
+    goal->bobObject->AddComponent<ZozezEngine::Animation>();
+    const auto waving = [](ZozezEngine::GameObject* object)
+    {
+        auto* clip = ZozezEngine::AnimationClip::New();
+        clip->set_name(Managed::NewString("wave"));
+        clip->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+                       Managed::NewString("localPosition.x"), ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F));
+        auto* animation = object->GetComponent<ZozezEngine::Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_clip(clip);
+        animation->set_playAutomatically(false);
+        return animation;
+    };
+    ZozezEngine::Animation* flagWave = waving(goal->flagObject);
+    ZozezEngine::Animation* markerWave = waving(goal->bobObject);
     goal->Start();
     ASSERT_EQ(effect, goal->goalEffect);
     StateRecorder* states = Listen();
@@ -261,6 +280,8 @@ TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
     EXPECT_EQ(6, level->get_GameState()) << "the main part alone does not complete a level asking for part 36";
     EXPECT_FALSE(goal->get_Reached());
     EXPECT_TRUE(goal->goalParticles->get_isPlaying());
+    EXPECT_FALSE(flagWave->get_isPlaying());
+    EXPECT_FALSE(markerWave->get_isPlaying());
     EXPECT_EQ(goalPart, level->get_ContraptionRunning()->get_FocusPart()) << "the camera turns to part 36";
 
     goal->OnTriggerEnter(ColliderOf(goalPart));
@@ -268,6 +289,8 @@ TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
     EXPECT_TRUE(goal->get_Reached());
     EXPECT_TRUE(goal->get_Finished());
     EXPECT_FALSE(goal->goalParticles->get_isPlaying());
+    EXPECT_TRUE(flagWave->get_isPlaying());
+    EXPECT_TRUE(markerWave->get_isPlaying());
     EXPECT_FALSE(goal->GetComponent<ZozezEngine::Collider>()->get_enabled());
     EXPECT_FALSE(effect->get_Enabled()) << "its effect switched off";
     goal->OnTriggerEnter(ColliderOf(goalPart));

@@ -9,6 +9,7 @@
 #include "game/cloud/CloudServices.h"
 #include "game/levels/LevelNames.h"
 #include "managed/engine/Ping.h"
+#include "managed/engine/Time.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/HostLookup.h"
 #include "platform/runtime/InternalCalls.h"
@@ -236,6 +237,52 @@ TEST_F(OnlineCheckTest, ChecksRunOnRequestFocusOrPeriodicallyOnly)
     for (int i = 0; i < 10; ++i)
         RunGameFrame(0.1);
     EXPECT_EQ(s_PingsStarted, 4) << "every 10 s";
+}
+
+// A check that a focus change asked for runs without moving the time of the last requested
+// check: a request 11 s after that one pings again although the focus check is only 9 s old.
+TEST_F(OnlineCheckTest, AFocusCheckLeavesTheTimeOfTheLastRequestedCheck)
+{
+    OnlineCheck* check = MakeCheck("https://127.0.0.1:4443");
+    check->RequestCheck(Bind("OnA"));
+    ASSERT_TRUE(FramesUntilHeard(2));
+    TakeHeard();
+    ASSERT_TRUE(FramesUntil([check] { return !check->checkRunning; }));
+    const float requested = check->lastCheckTime;
+
+    AdvanceGameClock(2.0);
+    check->OnApplicationFocus(true);
+    RunGameFrame();
+    ASSERT_EQ(s_PingsStarted, 2);
+    ASSERT_TRUE(FramesUntil([check] { return !check->checkRunning; }));
+    EXPECT_EQ(requested, check->lastCheckTime);
+
+    AdvanceGameClock(requested + 11.0 - ZozezEngine::Time::get_realtimeSinceStartup());
+    check->RequestCheck(Bind("OnB"));
+    ASSERT_TRUE(FramesUntilHeard(1));
+    EXPECT_EQ(TakeHeard(), std::vector<std::string>{"B on"});
+    EXPECT_EQ(s_PingsStarted, 3) << "the focus check is not a requested one";
+}
+
+// Periodic checks need no request: the check looks the host up itself, pings it, and after
+// a reset (online cleared) the next success is a change again.
+TEST_F(OnlineCheckTest, PeriodicChecksLookTheHostUpThemselvesAndAResetStartsOver)
+{
+    OnlineCheck* check = MakeCheck("https://127.0.0.1:4443");
+    check->periodic = true;
+    AdvanceGameClock(11.0);
+    ASSERT_TRUE(FramesUntilHeard(1));
+    EXPECT_EQ(TakeHeard(), std::vector<std::string>{"status on"});
+    EXPECT_TRUE(check->get_IsResolved());
+    EXPECT_EQ(s_PingsStarted, 1);
+    ASSERT_TRUE(FramesUntil([check] { return !check->checkRunning; }));
+
+    check->ResetState();
+    EXPECT_FALSE(check->get_IsOnline());
+    EXPECT_EQ(-1.0F, check->lastCheckTime);
+    ASSERT_TRUE(FramesUntilHeard(1));
+    EXPECT_EQ(TakeHeard(), std::vector<std::string>{"status on"}) << "offline after the reset: a change";
+    EXPECT_EQ(s_PingsStarted, 2);
 }
 
 TEST_F(OnlineCheckTest, ARequestFromInsideAnAnswerHearsThatResult)

@@ -1202,7 +1202,18 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     RunGameFrame(0.02);
     EXPECT_EQ(Vector3(0.0F, 8.0F, 0.0F), part->get_StoredVector()) << "the push is the part's air motion";
-    EXPECT_GT(part->GetComponent<Rigidbody>()->get_velocity().y, 0.0F);
+    // The force is the whole offset to the target (10 up) times the strength, for one step.
+    Rigidbody* pushedBody = part->GetComponent<Rigidbody>();
+    EXPECT_NEAR(20.0F * ZozezEngine::Time::get_fixedDeltaTime() / pushedBody->get_mass(),
+                pushedBody->get_velocity().y, 1e-4F);
+
+    // Paused: the part stays listed but is not pushed.
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(9, 6));
+    part->GetComponent<Rigidbody>()->set_velocity(Vector3());
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, PartsInside(zone)->Count());
+    EXPECT_EQ(0.0F, part->GetComponent<Rigidbody>()->get_velocity().y) << "no push while paused";
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 9));
 
     zone->pushTarget = zoneObject->get_transform()->get_position();
     part->set_ZoneForce(Vector3(1.0F, 1.0F, 1.0F));
@@ -1382,6 +1393,47 @@ TEST_F(PhysicsPropTest, TheAttractorSearchesForNewObjectsOnlyAfterHalfASecond)
     EXPECT_FALSE(caught()) << "0.4 s after the search";
     RunGameFrame(0.2);
     EXPECT_TRUE(caught()) << "0.6 s after the search";
+
+    // Found again by the next searches, it is still listed (and pulled) once.
+    RunGameFrame(0.6);
+    RunGameFrame(0.6);
+    int entries = 0;
+    for (GameObject* each : *FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects"))
+        entries += each == late ? 1 : 0;
+    EXPECT_EQ(1, entries);
+}
+
+// Outside the run (building, paused) the attractor neither catches nor pulls.
+TEST_F(PhysicsPropTest, TheAttractorRestsWhileTheLevelIsNotRunning)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    GameObject* attractorObject = Make("attractor");
+    attractorObject->get_transform()->set_position(Vector3(0.0F, 330.0F, 0.0F));
+    auto* attractor = attractorObject->AddComponent<AttractorZone>();
+    GameObject* box = Make("box");
+    box->get_transform()->set_position(Vector3(2.0F, 330.0F, 0.0F));
+    box->AddComponent<ZozezEngine::BoxCollider>();
+    box->AddComponent<PartBox>();
+    const auto caught = [&] { return FieldOf<AttractorZone::ObjectList*>(attractor, "pulledObjects")->Contains(box); };
+    const auto x = [&] { return box->get_transform()->get_position().x; };
+
+    level->gameState = 1;
+    RunGameFrame(0.6);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(caught()) << "no search while building";
+    EXPECT_EQ(2.0F, x());
+
+    level->gameState = 6;
+    RunGameFrame(0.6);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(caught());
+    ASSERT_LT(x(), 2.0F);
+
+    level->gameState = 9;
+    const float paused = x();
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_EQ(paused, x()) << "a caught box is not pulled while paused";
 }
 
 // The attractor wears the level's attractor visual as a child of the visual's name, made once

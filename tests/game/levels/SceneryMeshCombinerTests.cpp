@@ -201,14 +201,16 @@ TEST_F(SceneryMeshCombinerTest, PiecesMergeByMaterialAndTextureIntoFewerObjectsI
     Piece(piece, Vector3(0, 4, 2.0F), grassy, MakeMesh(12), root);
     Piece(piece, Vector3(0, 6, 2.0F), sandy, MakeMesh(15), root);
     GameObject* untagged = Piece("Untagged", Vector3(0, 8, 2.0F), plain, MakeMesh(3), root);
+    // The walk goes on below a child it did not take.
+    Piece(piece, Vector3(0, 10, 2.0F), plain, MakeMesh(4), untagged);
     GameObject* empty = Tagged("bare", piece, Vector3(0, 9, 2.0F));
     empty->get_transform()->set_parent(root->get_transform());
     empty->AddComponent<MeshRenderer>()->set_sharedMaterial(plain);
     const Vector3 nestedWorld = nested->get_transform()->TransformPoint(Vector3(1, 0, 0));
 
     Combine();
-    // One object per material and texture: plain (6 + 9 + 3), ground|grass, ground|sand.
-    EXPECT_EQ((std::vector<int32_t>{12, 15, 18}), CombinedVertexCounts());
+    // One object per material and texture: plain (6 + 9 + 3 + 4), ground|grass, ground|sand.
+    EXPECT_EQ((std::vector<int32_t>{12, 15, 22}), CombinedVertexCounts());
     GameObject* plainCombined = nullptr;
     for (GameObject* combined : Combined())
         if (combined->GetComponent<MeshRenderer>()->get_sharedMaterial() == plain)

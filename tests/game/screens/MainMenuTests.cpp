@@ -27,6 +27,7 @@
 #include "game/levels/PartBoxes.h"
 #include "managed/engine/Collider.h"
 #include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/Localization.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/VideoChannelScreen.h"
@@ -644,6 +645,15 @@ TEST_F(MainMenuTest, MessagePanelsAreMadeOnceAndFoundAgainUnchanged)
     EXPECT_EQ("FIRST", shownText(again)) << "a panel found by name is not sent the text";
     again->GetComponent<MessagePanel>()->Close();
     EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "only the first call's callback";
+
+    // The message is a text key: the label shows its translation.
+    Singleton<Localization>::instance->LoadLanguageFrom(
+        Localization::ParseDocument(Str("<Localization><Languages><en/></Languages>"
+                                        "<Entry><Key>GREETING</Key><en>Hello</en></Entry></Localization>")),
+        Str("en"));
+    GameObject* greeting = PromptDialogs::ShowMessage(Str("Greeting"), Str("GREETING"), nullptr);
+    m_Made.push_back(greeting->GetInstanceID());
+    EXPECT_EQ("Hello", shownText(greeting));
 
 
     // A label without its text mesh or its localised text, or none, cannot take a text.

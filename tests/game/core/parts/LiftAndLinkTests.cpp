@@ -741,6 +741,12 @@ TEST_F(LinkFamilyAchievementTest, TheCharacterReachesTheContactAchievementThroug
 
     prop->OnCollisionEnter(ContactWith(other->get_transform()->GetChild(0)->get_gameObject()));
     EXPECT_FALSE(CharacterContactAchievement::contactReported);
+    // Without the achievement manager a contact is not spent.
+    AchievementManager* manager = Singleton<AchievementManager>::instance;
+    Singleton<AchievementManager>::instance = nullptr;
+    prop->OnCollisionEnter(ContactWith(copy));
+    Singleton<AchievementManager>::instance = manager;
+    EXPECT_FALSE(CharacterContactAchievement::contactReported) << "no achievement manager";
     prop->OnCollisionEnter(ContactWith(copy));
     EXPECT_TRUE(CharacterContactAchievement::contactReported) << "through the copy";
     prop->OnCollisionEnter(ContactWith(character));
