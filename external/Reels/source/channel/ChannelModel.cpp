@@ -231,12 +231,9 @@ std::vector<VideoUId> ChannelModel::getWatchedVideoUIds(const std::string& group
     const JSON* all = objectMember(&m_Document, kAllWatched);
     if (groupId.empty() && all)
     {
-        // Entries without a group text are not ours: skipped rather than thrown on.
+        // Every entry carries its group text; one without it throws KeyNotFound or BadType.
         for (const auto& [videoId, entry] : all->getObject())
-        {
-            if (entry.hasString("groupId"))
-                ids.push_back({videoId, entry.getString("groupId")});
-        }
+            ids.push_back({videoId, entry.getString("groupId")});
         return ids;
     }
     for (const auto& [videoId, entry] : getWatchedVideos(groupId))
