@@ -132,8 +132,7 @@ void ChannelModel::setGroupContent(const std::string& groupId, const std::string
 
 std::string ChannelModel::getLastGroupContentUpdatedTimestamp(const std::string& groupId) const
 {
-    return timestampOrDefault(groupId.empty() ? nullptr : objectMember(objectMember(&m_Document, groupId), kContent),
-                              kContentStamp);
+    return timestampOrDefault(objectMember(objectMember(&m_Document, groupId), kContent), kContentStamp);
 }
 
 JSON ChannelModel::getGroupContent(const std::string& groupId) const

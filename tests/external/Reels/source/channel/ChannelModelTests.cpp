@@ -128,6 +128,12 @@ TEST_F(ChannelModelTest, GroupContentIsStoredOnlyWhenItHasContent)
     EXPECT_TRUE(model.findVideo("", "v1").isNull());
     EXPECT_EQ("c1", model.findCategory("G", "c1").getString("id"));
     EXPECT_TRUE(model.findCategory("G", "c2").isNull());
+
+    // Content under an empty group id is never written, but stored content there is read
+    // like any group's.
+    ChannelModel stored(R"({"":{"contentVideos":{"content":[{"id":"v"}],"lastGroupContentUpdatedTimestamp":"5"}}})");
+    EXPECT_EQ("5", stored.getLastGroupContentUpdatedTimestamp(""));
+    EXPECT_EQ(1u, stored.getGroupVideos("").size());
 }
 
 TEST_F(ChannelModelTest, AdSpacing)
