@@ -305,7 +305,6 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
         const std::string resource = path.substr(5);
         if (!isResourceName(resource) || !std::filesystem::is_regular_file(resourcePath(resource)))
         {
-            m_activityIndicator->StopAnimating();
             report(VideoPlayerListener::FINISHED_PLAYBACK_ERROR, 0.0f, 0.0f);
             return;
         }

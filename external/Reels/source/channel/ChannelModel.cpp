@@ -132,8 +132,7 @@ void ChannelModel::setGroupContent(const std::string& groupId, const std::string
 
 std::string ChannelModel::getLastGroupContentUpdatedTimestamp(const std::string& groupId) const
 {
-    return timestampOrDefault(groupId.empty() ? nullptr : objectMember(objectMember(&m_Document, groupId), kContent),
-                              kContentStamp);
+    return timestampOrDefault(objectMember(objectMember(&m_Document, groupId), kContent), kContentStamp);
 }
 
 JSON ChannelModel::getGroupContent(const std::string& groupId) const
@@ -231,12 +230,9 @@ std::vector<VideoUId> ChannelModel::getWatchedVideoUIds(const std::string& group
     const JSON* all = objectMember(&m_Document, kAllWatched);
     if (groupId.empty() && all)
     {
-        // Entries without a group text are not ours: skipped rather than thrown on.
+        // Every entry carries its group text; one without it throws KeyNotFound or BadType.
         for (const auto& [videoId, entry] : all->getObject())
-        {
-            if (entry.hasString("groupId"))
-                ids.push_back({videoId, entry.getString("groupId")});
-        }
+            ids.push_back({videoId, entry.getString("groupId")});
         return ids;
     }
     for (const auto& [videoId, entry] : getWatchedVideos(groupId))

@@ -449,6 +449,29 @@ TEST_F(VideoPresenterTest, ClosingTheVideoReportsAViewerEndAndReleasesThePlayer)
     EXPECT_EQ(m_Media->opened.size(), 1u) << "no retry after the close";
 }
 
+// A file video the resources lack ends at once with reason 6 and leaves no load time-out
+// behind that would try it again.
+TEST_F(VideoPresenterTest, AMissingFileVideoFailsAtOnceAndIsNotRetried)
+{
+    struct Finishes : RecordingImpl
+    {
+        void videoFinished(int32_t reason, float position, float duration) override
+        {
+            std::ostringstream line;
+            line << reason << " " << position << " " << duration;
+            finishes.push_back(line.str());
+        }
+        std::vector<std::string> finishes;
+    };
+    lang::Ptr<Finishes> observer(new Finishes);
+    pf::BTVideoPlayerDelegate presenter(observer.get());
+    presenter.playMovieAtURL("file:missing.mp4", observer.get(), false, 0.0f);
+    EXPECT_EQ(observer->finishes, std::vector<std::string>{"6 0 0"});
+    Advance(70.0);
+    EXPECT_EQ(observer->finishes.size(), 1u);
+    EXPECT_TRUE(m_Media->opened.empty());
+}
+
 TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
 {
     m_Media->media["http://v/offline.mp4"] = {.errorDomain = "MediaPlayerErrorDomain", .errorCode = -1009};

@@ -100,12 +100,17 @@ TEST_F(ChannelModelTest, WatchStateSurvivesTheStoredText)
     EXPECT_FALSE(restored.hasWatchedAtLeast(two, "G"));
 }
 
-TEST_F(ChannelModelTest, AllWatchedEntriesWithoutAGroupAreSkipped)
+// Listing every watched video needs each entry's group; a group's own list does not.
+TEST_F(ChannelModelTest, AllWatchedEntriesWithoutAGroupTextAreRefusedWhenListed)
 {
-    ChannelModel model(R"({"allWatchedVideos":{"a":{"ts":"1"},"b":{"ts":"1","groupId":"g"}}})");
-    auto ids = model.getWatchedVideoUIds("");
-    ASSERT_EQ(1u, ids.size());
-    EXPECT_EQ("b", ids[0].videoId);
+    ChannelModel missing(R"({"allWatchedVideos":{"a":{"ts":"1"},"b":{"ts":"1","groupId":"g"}}})");
+    EXPECT_THROW(missing.getWatchedVideoUIds(""), util::JSON::KeyNotFound);
+    ChannelModel wrongType(R"({"allWatchedVideos":{"b":{"ts":"1","groupId":7}}})");
+    EXPECT_THROW(wrongType.getWatchedVideoUIds(""), util::JSON::BadType);
+    const auto ids = missing.getWatchedVideoUIds("h"); // no list of its own: all, under h
+    ASSERT_EQ(2u, ids.size());
+    EXPECT_EQ("a", ids[0].videoId);
+    EXPECT_EQ("h", ids[0].groupId);
 }
 
 TEST_F(ChannelModelTest, GroupContentIsStoredOnlyWhenItHasContent)
@@ -123,6 +128,12 @@ TEST_F(ChannelModelTest, GroupContentIsStoredOnlyWhenItHasContent)
     EXPECT_TRUE(model.findVideo("", "v1").isNull());
     EXPECT_EQ("c1", model.findCategory("G", "c1").getString("id"));
     EXPECT_TRUE(model.findCategory("G", "c2").isNull());
+
+    // Content under an empty group id is never written, but stored content there is read
+    // like any group's.
+    ChannelModel stored(R"({"":{"contentVideos":{"content":[{"id":"v"}],"lastGroupContentUpdatedTimestamp":"5"}}})");
+    EXPECT_EQ("5", stored.getLastGroupContentUpdatedTimestamp(""));
+    EXPECT_EQ(1u, stored.getGroupVideos("").size());
 }
 
 TEST_F(ChannelModelTest, AdSpacing)
