@@ -98,6 +98,18 @@ public:
     std::vector<std::string>* shared = nullptr;
 };
 
+// A presenter that also records each finish as "reason position duration".
+struct Finishes : RecordingImpl
+{
+    void videoFinished(int32_t reason, float position, float duration) override
+    {
+        std::ostringstream line;
+        line << reason << " " << position << " " << duration;
+        finishes.push_back(line.str());
+    }
+    std::vector<std::string> finishes;
+};
+
 TEST(VideoPlayerBaseTest, PlayStartsTheFirstItemAndAnEmptyListPlaysNothing)
 {
     lang::Ptr<RecordingImpl> impl(new RecordingImpl);
@@ -426,16 +438,6 @@ TEST_F(VideoPresenterTest, TheIndicatorFollowsTheLoadAndAReturnToTheForegroundPr
 // released and no load time-out left to retry it.
 TEST_F(VideoPresenterTest, ClosingTheVideoReportsAViewerEndAndReleasesThePlayer)
 {
-    struct Finishes : RecordingImpl
-    {
-        void videoFinished(int32_t reason, float position, float duration) override
-        {
-            std::ostringstream line;
-            line << reason << " " << position << " " << duration;
-            finishes.push_back(line.str());
-        }
-        std::vector<std::string> finishes;
-    };
     m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = -1.0};
     lang::Ptr<Finishes> observer(new Finishes);
     pf::BTVideoPlayerDelegate presenter(observer.get());
@@ -453,16 +455,6 @@ TEST_F(VideoPresenterTest, ClosingTheVideoReportsAViewerEndAndReleasesThePlayer)
 // behind that would try it again.
 TEST_F(VideoPresenterTest, AMissingFileVideoFailsAtOnceAndIsNotRetried)
 {
-    struct Finishes : RecordingImpl
-    {
-        void videoFinished(int32_t reason, float position, float duration) override
-        {
-            std::ostringstream line;
-            line << reason << " " << position << " " << duration;
-            finishes.push_back(line.str());
-        }
-        std::vector<std::string> finishes;
-    };
     lang::Ptr<Finishes> observer(new Finishes);
     pf::BTVideoPlayerDelegate presenter(observer.get());
     presenter.playMovieAtURL("file:missing.mp4", observer.get(), false, 0.0f);

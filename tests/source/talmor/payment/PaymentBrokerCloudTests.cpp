@@ -16,6 +16,7 @@
 #include "source/talmor/core/IdentityLevel2.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/source/talmor/payment/PaymentDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -274,15 +275,7 @@ TEST_F(PaymentBrokerTest, AnAnswerArrivingAfterTheBrokerWentIsDropped)
 // the store's receipt data where the call carries one.
 TEST_F(PaymentBrokerTest, ThePurchaseHandlerAsksWithTheTransactionsFields)
 {
-    struct QuietListener : bml::payment::PaymentTransactionListener
-    {
-        void saveTransaction(bml::payment::PaymentTransaction*) override {}
-        void finishTransaction(bml::payment::PaymentTransaction*) override {}
-        void verifyTransaction(bml::payment::PaymentTransaction*) override {}
-        void checkPendingTransaction(bml::payment::PaymentTransaction*) override {}
-        void closePendingTransaction(bml::payment::PaymentTransaction*) override {}
-        void onTransactionStatusChanged(bml::payment::PaymentTransaction*) override {}
-    } listener;
+    QuietTransactionListener listener;
     LogInBuyer();
     PaymentBroker broker(account.get());
     lang::Ptr<bml::payment::CloudPurchaseHandler> handler(new bml::payment::CloudPurchaseHandler(&broker));

@@ -9,6 +9,18 @@
 #include <string>
 #include <vector>
 
+// A transaction listener that does nothing with what it hears.
+class QuietTransactionListener : public bml::payment::PaymentTransactionListener
+{
+public:
+    void saveTransaction(bml::payment::PaymentTransaction*) override {}
+    void finishTransaction(bml::payment::PaymentTransaction*) override {}
+    void verifyTransaction(bml::payment::PaymentTransaction*) override {}
+    void checkPendingTransaction(bml::payment::PaymentTransaction*) override {}
+    void closePendingTransaction(bml::payment::PaymentTransaction*) override {}
+    void onTransactionStatusChanged(bml::payment::PaymentTransaction*) override {}
+};
+
 // A catalog that answers nothing: the queue tests never initialize providers.
 class IdleCatalog : public bml::CatalogService
 {

@@ -15,6 +15,7 @@
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "tests/source/talmor/payment/PaymentDoubles.h"
 #include "tests/source/talmor/payment/RecoveryRecord.h"
 
 #include <gtest/gtest.h>
@@ -322,16 +323,6 @@ public:
     std::vector<std::string> heard;
 };
 
-class SimulatorTransactions : public bml::payment::PaymentTransactionListener
-{
-public:
-    void saveTransaction(bml::payment::PaymentTransaction*) override {}
-    void finishTransaction(bml::payment::PaymentTransaction*) override {}
-    void verifyTransaction(bml::payment::PaymentTransaction*) override {}
-    void checkPendingTransaction(bml::payment::PaymentTransaction*) override {}
-    void closePendingTransaction(bml::payment::PaymentTransaction*) override {}
-    void onTransactionStatusChanged(bml::payment::PaymentTransaction*) override {}
-};
 
 // The provider's own results: a confirmed purchase carries no purchase id and the store
 // product id as its data, a cancelled one nothing, each once.
@@ -345,7 +336,7 @@ TEST_F(SimulatedPaymentTest, TheProviderReportsEachAnswerWithItsData)
     ASSERT_EQ(statuses, std::vector<int>{0});
     SimulatorPurchases purchases;
     simulator->setPurchaseListener(&purchases);
-    SimulatorTransactions listener;
+    QuietTransactionListener listener;
     for (const bool ok : {true, false})
     {
         SCOPED_TRACE(ok);
