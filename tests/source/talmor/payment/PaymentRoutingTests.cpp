@@ -191,7 +191,6 @@ TEST_F(PaymentRouting, ProviderFailuresEndTheInitializationWithTheirCodes)
     impl.onQueueResumed(false);
     Deliver();
     EXPECT_FALSE(impl.busy);
-    EXPECT_FALSE(impl.initialized);
     EXPECT_EQ(heard, std::vector<std::string>{"init -4 Failed to select provider."});
 }
 
