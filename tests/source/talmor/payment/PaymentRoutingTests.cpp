@@ -6,8 +6,8 @@
 #include "source/talmor/payment/detail/PaymentImpl.h"
 
 #include "Basalt/source/lang/Event.h"
-#include "Basalt/source/lang/Exception.h"
 #include "source/talmor/payment/Purchase.h"
+#include "tests/source/talmor/payment/PaymentDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -132,20 +132,6 @@ TEST_F(PaymentRouting, ARestoreEndsWithTheLastListedPurchaseEarlyReportsIncluded
     EXPECT_EQ(heard, std::vector<std::string>{"failed -15"});
 }
 
-// A provider that cannot name itself: its selection fails.
-class NamelessProvider : public PaymentProvider
-{
-public:
-    NamelessProvider() : PaymentProvider(nullptr) {}
-    std::string getName() const override { throw lang::Exception(lang::Format("no name")); }
-    std::string startPurchase(PaymentTransaction*) override { return std::string(); }
-    void finishTransaction(PaymentTransaction*) override {}
-    bool supportsFeature(int) override { return true; }
-
-protected:
-    void initializeProducts() override {}
-};
-
 TEST_F(PaymentRouting, ProviderFailuresEndTheInitializationWithTheirCodes)
 {
     impl.initErrorCallback = [this](int code, const std::string& text)
@@ -186,12 +172,16 @@ TEST_F(PaymentRouting, ProviderFailuresEndTheInitializationWithTheirCodes)
 
     // A provider whose selection throws: -4, and the limit is not reported on top.
     heard.clear();
-    impl.paymentProvider = new NamelessProvider;
+    IdleCatalog catalog;
+    ScriptedProvider* provider = new ScriptedProvider(&catalog);
+    provider->nameless = true;
+    impl.paymentProvider = provider;
     impl.busy = true;
     impl.onQueueResumed(false);
     Deliver();
     EXPECT_FALSE(impl.busy);
     EXPECT_EQ(heard, std::vector<std::string>{"init -4 Failed to select provider."});
+    impl.paymentProvider = nullptr;
 }
 
 } // namespace
