@@ -1,7 +1,9 @@
 #pragma once
 // Scripted stand-ins for the payment queue's neighbours: a provider whose results the test
-// delivers, a handler whose verdicts the test gives, and a listener that records reports.
+// delivers (or that cannot name itself), a handler whose verdicts the test gives, and a
+// listener that records reports.
 
+#include "Basalt/source/lang/Exception.h"
 #include "source/talmor/catalog/CatalogService.h"
 #include "source/talmor/payment/PaymentQueue.h"
 #include "source/talmor/payment/PurchaseHandler.h"
@@ -42,7 +44,12 @@ public:
         : PaymentProvider(catalog), name(std::move(name))
     {
     }
-    std::string getName() const override { return name; }
+    std::string getName() const override
+    {
+        if (nameless)
+            throw lang::Exception(lang::Format("no name"));
+        return name;
+    }
     std::string startPurchase(bml::payment::PaymentTransaction* transaction) override
     {
         started.push_back(transaction->getId());
@@ -67,6 +74,8 @@ public:
     std::string name;
     std::string idToReturn;
     bool failInsideStart = false;
+    // getName throws, as a provider that cannot be selected.
+    bool nameless = false;
     std::vector<std::string> started;
     // The transactions it was asked to start, in order.
     std::vector<lang::Ptr<bml::payment::PaymentTransaction>> startedTransactions;

@@ -1,11 +1,13 @@
 // The payment service's handlers on their own: which of a purchase's callbacks each status
 // reaches and when its callbacks are let go, and how a restore counts the purchases it waits
-// for, those reported before the provider's list included.
+// for, those reported before the provider's list included; and the code and text each failure of
+// the provider ends the initialization with.
 
 #include "source/talmor/payment/detail/PaymentImpl.h"
 
 #include "Basalt/source/lang/Event.h"
 #include "source/talmor/payment/Purchase.h"
+#include "tests/source/talmor/payment/PaymentDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,58 @@ TEST_F(PaymentRouting, ARestoreEndsWithTheLastListedPurchaseEarlyReportsIncluded
     Deliver();
     EXPECT_FALSE(impl.restoreInProgress);
     EXPECT_EQ(heard, std::vector<std::string>{"failed -15"});
+}
+
+TEST_F(PaymentRouting, ProviderFailuresEndTheInitializationWithTheirCodes)
+{
+    impl.initErrorCallback = [this](int code, const std::string& text)
+    { heard.push_back("init " + std::to_string(code) + " " + text); };
+    impl.reloadErrorCallback = [this](int code, const std::string& text)
+    { heard.push_back("reload " + std::to_string(code) + " " + text); };
+    const struct
+    {
+        PaymentProviderStatus status;
+        const char* heard;
+    } cases[] = {
+        {PaymentProviderListener::PROVIDER_STORE_FAILED, "init -1 Failed to select an initialized provider."},
+        {PaymentProviderListener::PROVIDER_CATALOG_FAILED, "init -5 Failed to load catalog."},
+        {PaymentProviderListener::PROVIDER_LOGIN_CANCELED, "init -21 Login canceled by user."},
+        {PaymentProviderListener::PROVIDER_LOGIN_FAILED, "init -22 Login failed"},
+        {static_cast<PaymentProviderStatus>(1), "init -1 Failed to select an initialized provider."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.heard);
+        heard.clear();
+        impl.busy = true;
+        impl.onProviderInitialized(nullptr, c.status);
+        EXPECT_FALSE(impl.busy);
+        Deliver();
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+    }
+
+    // During a catalog reload any failure is the reload's, and the initialization hears nothing.
+    heard.clear();
+    impl.busy = true;
+    impl.reloadInProgress = true;
+    impl.onProviderInitialized(nullptr, PaymentProviderListener::PROVIDER_LOGIN_FAILED);
+    Deliver();
+    EXPECT_FALSE(impl.reloadInProgress);
+    EXPECT_TRUE(impl.busy);
+    EXPECT_EQ(heard, std::vector<std::string>{"reload -5 Failed to reload catalog"});
+
+    // A provider whose selection throws: -4, and the limit is not reported on top.
+    heard.clear();
+    IdleCatalog catalog;
+    ScriptedProvider* provider = new ScriptedProvider(&catalog);
+    provider->nameless = true;
+    impl.paymentProvider = provider;
+    impl.busy = true;
+    impl.onQueueResumed(false);
+    Deliver();
+    EXPECT_FALSE(impl.busy);
+    EXPECT_EQ(heard, std::vector<std::string>{"init -4 Failed to select provider."});
+    impl.paymentProvider = nullptr;
 }
 
 } // namespace
