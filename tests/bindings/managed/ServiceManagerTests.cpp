@@ -503,6 +503,8 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
     EXPECT_EQ(native.avatarAssets[0].avatarId, "large");
     EXPECT_EQ(Describe(Raised([&] { user->SetAvatarAssets(nullptr); })),
               "System.ArgumentNullException: std::vector< bml::User::AvatarAsset > const & type is null");
+    ASSERT_EQ(native.avatarAssets.size(), 1u) << "a refused list leaves the assets as they were";
+    EXPECT_EQ(native.avatarAssets[0].avatarId, "large");
     // A profile taken from the copied list is the list's own: changing it leaves the user.
     UserSocialNetworkProfiles* profiles = user->GetSocialNetworkProfiles();
     ASSERT_EQ(profiles->get_Count(), 2);
