@@ -295,6 +295,16 @@ void LevelManager::FinishIntro()
     SetGameState(rewards ? LevelState::NewItems : 1);
 }
 
+LevelManager* LevelManager::SceneLevelManager()
+{
+    return Required(GameBehaviour::get_LevelManager());
+}
+
+void LevelManager::EnterInitialState()
+{
+    SceneLevelManager()->FinishIntro();
+}
+
 void LevelManager::OnPreviewFinished()
 {
     if (gameState == LevelState::PhotoSnapshot)

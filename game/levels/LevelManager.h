@@ -304,7 +304,9 @@ public:
     // else building.
     void FinishIntro();
     ZZ_METHOD(FinishIntro);
-    void EnterInitialState() { FinishIntro(); }
+    // The level's first transition, made on the scene's level manager
+    // (GameBehaviour.get_LevelManager), whichever instance is asked.
+    void EnterInitialState();
     ZZ_METHOD(EnterInitialState);
     // The camera's preview ended: back to building when the level still waits for it.
     void OnPreviewFinished();
@@ -899,6 +901,9 @@ private:
     System::String* LevelName();
     // Logs a missing required object once per level and object.
     void LogMissing(const char* object);
+    // The scene's level manager (GameBehaviour.get_LevelManager); missing raises the null
+    // reference.
+    static LevelManager* SceneLevelManager();
     void ShowProto(bool visible, bool kinematic);
     // The interface's mode, when there is one.
     void SetBuildUiMode(bool interactive, bool visible);

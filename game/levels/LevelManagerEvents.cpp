@@ -240,6 +240,9 @@ void LevelManager::HandleGameEvent(int32_t code)
             EventManager::get_Instance()->ShowDialog(nullptr, Key(LevelFlowNames::kInfoDialog));
         break;
     case GameEventCode::ReturnToBuilding:
+        // Building on the scene's level manager, not necessarily this one.
+        SceneLevelManager()->SetGameState(LevelState::Building);
+        break;
     case GameEventCode::EnterBuilding:
         SetGameState(LevelState::Building);
         break;

@@ -61,6 +61,28 @@ TEST_F(LevelEventTest, EachCodeLeadsFromEachStateToItsState)
     }
 }
 
+// Event 20 and the first transition act on the scene's level manager, whichever instance
+// is asked: a second, unset-up manager that hears them stays as it is.
+TEST_F(LevelEventTest, ReturnToBuildingAndTheFirstTransitionActOnTheScenesLevelManager)
+{
+    LevelManager* level = StartedLevel();
+    ASSERT_EQ(level, GameBehaviour::get_LevelManager());
+    ZozezEngine::GameObject* otherObject = Make("other level manager");
+    otherObject->SetActive(false);
+    auto* other = otherObject->AddComponent<LevelManager>();
+    const std::pair<const char*, void (*)(LevelManager*)> asks[] = {
+        {"event 20", [](LevelManager* m) { m->OnGameEvent(GameEvent(20)); }},
+        {"first transition", [](LevelManager* m) { m->EnterInitialState(); }},
+    };
+    for (const auto& [what, ask] : asks)
+    {
+        level->SetGameState(4);
+        ask(other);
+        EXPECT_EQ(1, level->get_GameState()) << what;
+        EXPECT_EQ(0, other->get_GameState()) << what;
+    }
+}
+
 TEST_F(LevelEventTest, IgnoredCodesChangeNothing)
 {
     LevelManager* level = StartedLevel();

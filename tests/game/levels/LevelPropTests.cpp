@@ -14,6 +14,7 @@
 #include "game/levels/BreakableObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/HideableObject.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/LevelSwitch.h"
 #include "game/levels/SlingshotCreature.h"
@@ -772,6 +773,26 @@ TEST_F(HideableTest, AContactCollectsAndHidesItOnceButNotAfterCompletion)
     HideableObject* late = MakeHideable();
     late->OnTriggerEnter(anything);
     EXPECT_FALSE(late->get_IsCollected()) << "the level is completed";
+}
+
+// Hiding needs the box collider: without one the pickup is counted and hidden first, then
+// the hide raises.
+TEST_F(HideableTest, WithoutItsBoxColliderThePickupIsCountedBeforeTheHideRaises)
+{
+    ObjectEventRecorder* events = Events();
+    HideableObject* hideable = MakeHideable();
+    ZozezEngine::Object::DestroyImmediate(hideable->GetComponent<ZozezEngine::BoxCollider>());
+    ASSERT_FALSE(ZozezEngine::IsAlive(hideable->GetComponent<ZozezEngine::BoxCollider>()));
+    ZozezEngine::Collider* anything = Make("anything")->AddComponent<ZozezEngine::BoxCollider>();
+
+    const std::string raised = RaisedBy([&] { hideable->OnTriggerEnter(anything); });
+    EXPECT_EQ(0u, raised.rfind("System.NullReferenceException", 0)) << raised;
+    EXPECT_TRUE(hideable->get_IsCollected());
+    EXPECT_TRUE(hideable->get_IsHidden());
+    EXPECT_EQ(std::vector<std::string>({"item"}), events->heard);
+    EXPECT_TRUE(hideable->GetComponent<ZozezEngine::Rigidbody>() != nullptr &&
+                !hideable->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic())
+        << "the hide stops at the missing collider";
 }
 
 TEST_F(LevelObjectTest, ATaggedPartNearTheCameraTargetInflatesTheTargetWhichBurstsOnce)
