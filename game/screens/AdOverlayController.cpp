@@ -148,6 +148,7 @@ bool AdOverlayController::OnAdContent(System::String* placement, System::String*
         material->set_mainTexture(texture);
     if (!CanShowOverlay())
     {
+        // A picture that arrives while one waits replaces it: still one impression.
         if (!impressionWaits)
             SceneSignal::add_Fired(Handler<PanelCallback>(this, "OnDeferredImpression", 0));
         impressionWaits = true;
