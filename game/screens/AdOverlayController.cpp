@@ -82,8 +82,7 @@ void AdOverlayController::Start()
                                                                "OnPlacementContent", 3, 0))));
         s_RegisteredAds = ads;
     }
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(
-        Managed::CombineDelegates(CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnAdState", 2)));
+    CloudServices::add_StateChanged(Handler<CloudAdStateEvent>(this, "OnAdState", 2));
     modalPanel = get_gameObject()->GetComponent<ModalPanel>();
     if (IsAlive(modalPanel))
     {
@@ -98,8 +97,7 @@ void AdOverlayController::OnDestroy()
 {
     if (s_Active == this)
         s_Active = nullptr;
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(
-        Managed::RemoveDelegate(CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnAdState", 2)));
+    CloudServices::remove_StateChanged(Handler<CloudAdStateEvent>(this, "OnAdState", 2));
     SceneSignal::remove_Fired(Handler<PanelCallback>(this, "OnSceneSignal", 0));
     SceneSignal::remove_Fired(Handler<PanelCallback>(this, "OnDeferredImpression", 0));
 }
@@ -148,6 +146,7 @@ bool AdOverlayController::OnAdContent(System::String* placement, System::String*
         material->set_mainTexture(texture);
     if (!CanShowOverlay())
     {
+        // A picture that arrives while one waits replaces it: still one impression.
         if (!impressionWaits)
             SceneSignal::add_Fired(Handler<PanelCallback>(this, "OnDeferredImpression", 0));
         impressionWaits = true;

@@ -804,6 +804,27 @@ TEST_F(MainMenuTest, TheReplayButtonPlaysTheLastRecordingOrOpensTheViewer)
     EXPECT_EQ((std::vector<std::string>{"viewer", "play last"}), recorder->calls);
 }
 
+// The variant button shows with flag G in every build variant but 2.
+TEST_F(MainMenuTest, TheVariantButtonShowsWithFlagGOutsideVariantTwo)
+{
+    MainMenu* menu = Open();
+    GameObject* button = Make(MainMenu::kVariantObject);
+    const struct
+    {
+        int32_t variant;
+        bool flagG;
+        bool shown;
+    } cases[] = {{0, true, true}, {0, false, false}, {2, true, false}, {1, true, true}, {2, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "variant " << c.variant << " flag G " << c.flagG);
+        button->SetActive(true);
+        m_Settings->settings->flagG = c.flagG;
+        menu->UpdateVariantButtons(c.variant);
+        EXPECT_EQ(c.shown, button->get_activeSelf());
+    }
+}
+
 // A spawn raises where its prefab, its anchor or the title to bind to is missing.
 TEST_F(MainMenuTest, ASpawnWithoutItsPrefabAnchorOrTitleRaises)
 {

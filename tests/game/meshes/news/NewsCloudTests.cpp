@@ -232,6 +232,11 @@ TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsI
     EXPECT_TRUE(overlay->impressionWaits);
     RunUntil([] { return false; }, 1);
     EXPECT_TRUE(ads.Calls("track/image").empty()) << "no impression while the screen allows no overlay";
+    // A second picture while one waits replaces it: still one impression to report.
+    Bml::ByteList* again = Bml::ByteList::New();
+    for (uint8_t byte : png)
+        again->Add(byte);
+    EXPECT_TRUE(overlay->OnAdContent(S("overlay"), S("image/png"), again));
 
     // The group selection allows it: the next scene signal reports the impression, once.
     flow->state = 2;
@@ -240,6 +245,8 @@ TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsI
     EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "o1");
     EXPECT_FALSE(overlay->impressionWaits);
     Make("signal")->AddComponent<SceneSignal>();
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(ads.Calls("track/image").size(), 1U) << "one picture shown, one impression";
 
     // A tap within half a second of showing is ignored; a later one is the ad's click.
     overlay->ShowOverlay();
