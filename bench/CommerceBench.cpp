@@ -10,6 +10,7 @@
 #include "Basalt/source/util/JSON.h"
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/LzmaText.h"
+#include "tests/source/talmor/payment/PaymentDoubles.h"
 
 #include <benchmark/benchmark.h>
 #include <lzma.h>
@@ -23,17 +24,6 @@
 namespace
 {
 
-class NullListener : public bml::payment::PaymentTransactionListener
-{
-public:
-    void saveTransaction(bml::payment::PaymentTransaction*) override {}
-    void finishTransaction(bml::payment::PaymentTransaction*) override {}
-    void verifyTransaction(bml::payment::PaymentTransaction*) override {}
-    void checkPendingTransaction(bml::payment::PaymentTransaction*) override {}
-    void closePendingTransaction(bml::payment::PaymentTransaction*) override {}
-    void onTransactionStatusChanged(bml::payment::PaymentTransaction*) override {}
-};
-
 std::string ScratchFolder()
 {
     const std::string folder = (std::filesystem::temp_directory_path() / ("commerce-bench-" + std::to_string(getpid()))).string();
@@ -43,7 +33,7 @@ std::string ScratchFolder()
 
 util::JSON RecordOf(int count)
 {
-    static NullListener listener;
+    static QuietTransactionListener listener;
     util::JSON transactions;
     for (int i = 0; i < count; ++i)
     {
