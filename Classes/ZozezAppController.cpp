@@ -31,6 +31,7 @@
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
+#include "managed/engine/Random.h"
 #include "Runtime/Utilities/Argv.h"
 #include "game/Startup/FrameClockHold.h"
 #include "platform/runtime/Streams.h"
@@ -290,6 +291,14 @@ void ZozezAppController::StartZozez()
     SplashScreenController* splash = SplashScreenController::Instance();
     UpdateOrientationFromController(splash != nullptr ? static_cast<UIKit::ViewController*>(splash)
                                                       : m_RootController.get());
+    // The scripts' generator starts from the clock's second; in batch mode a fixed seed before
+    // the first scene makes two runs of the same data and input draw the same frames.
+    if (UIKit::Application* shared = UIKit::Application::Shared();
+        shared != nullptr && shared->GetHostKind() == UIKit::HostKind::kHeadless)
+    {
+        constexpr int32_t kBatchSeed = 1;
+        ZozezEngine::Random::set_seed(kBatchSeed);
+    }
     LoadApplication();
     ShowGameUI();
     CreateDisplayLink();

@@ -13,8 +13,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -271,5 +275,29 @@ TEST(BuildViewPlayerTest, TheShiftArrowsShowWhereTheDesignCanGoAndMoveItACell)
     EXPECT_LT(Difference(pilotBefore, pilotAfter), 12.0) << "the pilot one cell left";
     EXPECT_GT(Difference(pilotBefore, MeanColour(shifted, x - 14, x + 14, y - 14, y + 14)), 60.0)
         << "its old cell empty";
+}
+
+// Two batch runs of the same touches, started in different seconds of the clock, draw the
+// same frames: the scripts' generator (the pilot's blinks among its draws) is seeded alike.
+TEST(BuildViewPlayerTest, TwoRunsOfTheSameTouchesInDifferentSecondsDrawTheSameFrames)
+{
+    std::string frames;
+    for (int frame = 330; frame <= 900; frame += 3)
+        frames += (frames.empty() ? "" : ",") + std::to_string(frame);
+    const std::string touches = Tap(30, kSkipIntro) + Drag(320, kPilotCard, kBottomCell);
+    const std::string first = PlaySecondTrial("same-frames-a", "1024x768", touches, 900, frames);
+    // The clock's second moves on between the two starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const std::string second = PlaySecondTrial("same-frames-b", "1024x768", touches, 900, frames);
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (int frame = 330; frame <= 900; frame += 3)
+    {
+        const std::string a = bytes(Shot(first, frame));
+        ASSERT_FALSE(a.empty()) << "frame " << frame;
+        EXPECT_EQ(a, bytes(Shot(second, frame))) << "frame " << frame;
+    }
 }
 } // namespace BuildViewRun
