@@ -152,7 +152,9 @@ template <class... P, class... A> void call(const Event<void(P...)>& event, A&&.
     } finish{storage};
     storage->state = 1;
     const size_t count = storage->handlers.size();
-    for (size_t i = 0; i < count; ++i)
+    // A nested call of the same event may have erased disabled handles, so the list can
+    // be shorter than it was.
+    for (size_t i = 0; i < count && i < storage->handlers.size(); ++i)
     {
         Ptr<detail::EventHandle<Signature>> handle = storage->handlers[i];
         if (handle->link != nullptr)

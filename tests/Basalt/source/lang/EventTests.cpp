@@ -76,6 +76,32 @@ TEST_F(EventTest, AThrowingHandlerEndsTheCallAndLeavesRemovedHandlesForTheNextRe
     EXPECT_EQ(1u, storage->handlers.size());
 }
 
+TEST_F(EventTest, ANestedCallThatErasesHandlesLeavesTheOuterCallInBounds)
+{
+    Event<void()> event;
+    Ptr<Link> third;
+    int depth = 0;
+    Ptr<Link> first = lang::event::listen(event, [&]() {
+        journal.push_back("first");
+        if (depth > 0)
+            return;
+        ++depth;
+        lang::event::call(event);
+        --depth;
+    });
+    // Inside the nested call: its end erases the disabled handle, so the list is shorter
+    // than the outer call counted.
+    Ptr<Link> second = lang::event::listen(event, [&]() {
+        journal.push_back("second");
+        if (third)
+            third->disconnect();
+    });
+    third = lang::event::listen(event, [&]() { journal.push_back("third"); });
+    lang::event::call(event);
+    EXPECT_EQ((std::vector<std::string>{"first", "first", "second", "second"}), journal);
+    EXPECT_EQ(2u, lang::event::detail::getStorage(event, false)->handlers.size());
+}
+
 TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)
 {
     Event<void()> event;
