@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -47,6 +48,32 @@ TEST_F(EventTest, HandlerRemovedDuringACallIsSkippedAndErased)
     EXPECT_EQ((std::vector<std::string>{"first 1", "self"}), journal);
     EXPECT_EQ(Link::DISCONNECTED, second->getStatus());
     EXPECT_EQ(1u, lang::event::detail::getStorage(event, false)->handlers.size());
+}
+
+// Ending its own subscription inside the call must not destroy the running handler.
+TEST_F(EventTest, AHandlerThatDropsItsOwnLinkKeepsItsCapturesUntilItReturns)
+{
+    // Statics, so the handler reads them without touching its own captures.
+    static bool guardGone;
+    static bool goneWhileRunning;
+    guardGone = false;
+    goneWhileRunning = true;
+    struct Guard
+    {
+        ~Guard() { guardGone = true; }
+    };
+    Event<void()> event;
+    static Ptr<Link> self;
+    auto guard = std::make_shared<Guard>();
+    self = lang::event::listen(event, [guard]() {
+        self = nullptr;
+        goneWhileRunning = guardGone;
+    });
+    guard.reset();
+    lang::event::call(event);
+    EXPECT_FALSE(goneWhileRunning);
+    EXPECT_TRUE(guardGone) << "the handler goes once the call is over";
+    EXPECT_TRUE(lang::event::detail::getStorage(event, false)->handlers.empty());
 }
 
 TEST_F(EventTest, AThrowingHandlerEndsTheCallAndLeavesRemovedHandlesForTheNextRemoval)
