@@ -152,11 +152,17 @@ template <class... P, class... A> void call(const Event<void(P...)>& event, A&&.
     } finish{storage};
     storage->state = 1;
     const size_t count = storage->handlers.size();
-    for (size_t i = 0; i < count; ++i)
+    // A nested call of the same event may have erased disabled handles, so the list can
+    // be shorter than it was.
+    for (size_t i = 0; i < count && i < storage->handlers.size(); ++i)
     {
         Ptr<detail::EventHandle<Signature>> handle = storage->handlers[i];
-        if (handle->link != nullptr)
-            handle->handler(arguments...);
+        if (handle->link == nullptr)
+            continue;
+        // A handler that ends its own subscription empties the handle's function while it
+        // runs: it runs as a copy, so its captures live until it returns.
+        const std::function<Signature> handler = handle->handler;
+        handler(arguments...);
     }
     // Handles disabled during the call go once it has run through.
     if (storage->state == 2)

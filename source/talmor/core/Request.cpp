@@ -132,19 +132,19 @@ void setNameValue(NameValueList& list, const std::string& name, const std::strin
         list.emplace_back(name, value);
 }
 
-std::string percentEncode(const std::string& text)
+namespace
+{
+// Unreserved bytes (letters, digits, "-_.~") as they are, every other byte as %XX.
+std::string encodeComponent(const std::string& text, bool escapeDots)
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    const bool dotSegment = text == "." || text == "..";
     for (const char c : text)
     {
         const auto byte = static_cast<unsigned char>(c);
-        // A text of one or two dots alone would be a dot segment in a path, which the
-        // transport removes with the segment before it: its dots are escaped.
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                           byte == '-' || byte == '_' || (byte == '.' && !dotSegment) || byte == '~';
+                           byte == '-' || byte == '_' || (byte == '.' && !escapeDots) || byte == '~';
         if (plain)
             out += c;
         else
@@ -156,6 +156,14 @@ std::string percentEncode(const std::string& text)
     }
     return out;
 }
+} // namespace
+
+std::string percentEncode(const std::string& text)
+{
+    // A text of one or two dots alone would be a dot segment in a path, which the
+    // transport removes with the segment before it: its dots are escaped.
+    return encodeComponent(text, text == "." || text == "..");
+}
 
 std::string encodeNameValues(const NameValueList& list)
 {
@@ -164,7 +172,7 @@ std::string encodeNameValues(const NameValueList& list)
     {
         if (!out.empty())
             out += '&';
-        out += percentEncode(name) + "=" + percentEncode(value);
+        out += encodeComponent(name, false) + "=" + encodeComponent(value, false);
     }
     return out;
 }

@@ -114,8 +114,8 @@ void setNameValue(NameValueList& list, const std::string& name, const std::strin
 std::string encodeNameValues(const NameValueList& list);
 // One string member per pair (later ones win); an empty list gives null.
 util::JSON nameValuesToJson(const NameValueList& list);
-// Percent-encoding of one text, as in encodeNameValues (also for ids used as path segments;
-// a text of one or two dots alone has its dots escaped, so it stays a segment of its own).
+// Percent-encoding of one path segment, as in encodeNameValues except that a text of one or
+// two dots alone has its dots escaped, so it stays a segment of its own.
 std::string percentEncode(const std::string& text);
 
 } // namespace bml

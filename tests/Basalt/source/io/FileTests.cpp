@@ -122,6 +122,31 @@ TEST_F(FileOperationsTest, FoldersTouchAndStatus)
     }
 }
 
+// Only a missing path answers false; any other failure of the test throws its own text.
+TEST_F(FileOperationsTest, FolderAndFileTestsThrowForErrorsOtherThanAMissingPath)
+{
+    const std::string tooLong = root + "/" + std::string(300, 'n');
+    const std::string suffix = " with errno 36 (File name too long)";
+    try
+    {
+        io::isDirectory(tooLong);
+        FAIL();
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to check if " + tooLong + " is a directory" + suffix, e.what());
+    }
+    try
+    {
+        io::isFile(tooLong);
+        FAIL();
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to check if " + tooLong + " is a file" + suffix, e.what());
+    }
+}
+
 TEST_F(FileOperationsTest, CacheFolderDefaultsBelowAppDataAndKeepsNamesInside)
 {
     io::setAppDataPath(root);

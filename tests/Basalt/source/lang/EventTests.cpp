@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,6 +50,32 @@ TEST_F(EventTest, HandlerRemovedDuringACallIsSkippedAndErased)
     EXPECT_EQ(1u, lang::event::detail::getStorage(event, false)->handlers.size());
 }
 
+// Ending its own subscription inside the call must not destroy the running handler.
+TEST_F(EventTest, AHandlerThatDropsItsOwnLinkKeepsItsCapturesUntilItReturns)
+{
+    // Statics, so the handler reads them without touching its own captures.
+    static bool guardGone;
+    static bool goneWhileRunning;
+    guardGone = false;
+    goneWhileRunning = true;
+    struct Guard
+    {
+        ~Guard() { guardGone = true; }
+    };
+    Event<void()> event;
+    static Ptr<Link> self;
+    auto guard = std::make_shared<Guard>();
+    self = lang::event::listen(event, [guard]() {
+        self = nullptr;
+        goneWhileRunning = guardGone;
+    });
+    guard.reset();
+    lang::event::call(event);
+    EXPECT_FALSE(goneWhileRunning);
+    EXPECT_TRUE(guardGone) << "the handler goes once the call is over";
+    EXPECT_TRUE(lang::event::detail::getStorage(event, false)->handlers.empty());
+}
+
 TEST_F(EventTest, AThrowingHandlerEndsTheCallAndLeavesRemovedHandlesForTheNextRemoval)
 {
     Event<void()> event;
@@ -74,6 +101,32 @@ TEST_F(EventTest, AThrowingHandlerEndsTheCallAndLeavesRemovedHandlesForTheNextRe
     Ptr<Link> remover = lang::event::listen(event, [&]() { third->disconnect(); });
     lang::event::call(event);
     EXPECT_EQ(1u, storage->handlers.size());
+}
+
+TEST_F(EventTest, ANestedCallThatErasesHandlesLeavesTheOuterCallInBounds)
+{
+    Event<void()> event;
+    Ptr<Link> third;
+    int depth = 0;
+    Ptr<Link> first = lang::event::listen(event, [&]() {
+        journal.push_back("first");
+        if (depth > 0)
+            return;
+        ++depth;
+        lang::event::call(event);
+        --depth;
+    });
+    // Inside the nested call: its end erases the disabled handle, so the list is shorter
+    // than the outer call counted.
+    Ptr<Link> second = lang::event::listen(event, [&]() {
+        journal.push_back("second");
+        if (third)
+            third->disconnect();
+    });
+    third = lang::event::listen(event, [&]() { journal.push_back("third"); });
+    lang::event::call(event);
+    EXPECT_EQ((std::vector<std::string>{"first", "first", "second", "second"}), journal);
+    EXPECT_EQ(2u, lang::event::detail::getStorage(event, false)->handlers.size());
 }
 
 TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)

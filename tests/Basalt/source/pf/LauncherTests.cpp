@@ -153,6 +153,7 @@ TEST_F(LauncherTest, TheMailSheetsOutcomeBecomesAMailResult)
     const UIKit::MailDraft& draft = composer->drafts.back();
     EXPECT_EQ(draft.toRecipients, std::vector<std::string>{"friend@example.com"});
     EXPECT_EQ(draft.subject, "Hello");
+    EXPECT_EQ(draft.body, "<b>hi</b>");
     EXPECT_TRUE(draft.bodyIsHTML);
 }
 

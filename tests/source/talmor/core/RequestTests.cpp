@@ -28,6 +28,8 @@ TEST(NameValueEncoding, KeepsUnreservedBytesAndEscapesEveryOther)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(bml::percentEncode(in), out) << in;
+    // Names and values are no path segments: their dots stay as they are.
+    EXPECT_EQ(bml::encodeNameValues({{".", ".."}, {"a", "."}}), ".=..&a=.");
 }
 
 TEST(RequestUrl, AppendsEncodedParametersOnlyWhenThereAreAny)
