@@ -43,6 +43,7 @@ public:
     UIKit::Button* doneButton() const { return at<UIKit::Button>(4); }
     bml::SGenderView* genderView() const { return at<bml::SGenderView>(5); }
     bml::SLinkLabel* termsLink() const { return at<bml::SLinkLabel>(6); }
+    bml::SLinkLabel* privacyLink() const { return at<bml::SLinkLabel>(7); }
     UIKit::Button* maleButton() const { return genderButton(1); }
     UIKit::Button* femaleButton() const { return genderButton(2); }
     UIKit::Button* closeButton() const { return at<UIKit::Button>(8); }

@@ -44,10 +44,20 @@ public:
         Friends::ConnectErrorCallback onConnectFailed;
     };
 
-    FriendsImpl(IdentityLevel2* identity, Social* social, const std::vector<User::SocialNetwork>& networks)
-        : identity(identity), identityOwner(identity), socialManager(social), friendsBase(identity),
-          socialNetworks(networks), pendingChecks(static_cast<int>(networks.size())), callbacks(CallbackBox::make())
+    FriendsImpl() : callbacks(CallbackBox::make()) {}
+
+    // Takes the account identity, the social manager and the networks to check; bml::Exception
+    // without a social manager.
+    void initialize(IdentityLevel2* accountIdentity, Social* social, const std::vector<User::SocialNetwork>& configured)
     {
+        if (social == nullptr)
+            throw Exception("QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'socialManager' argument.");
+        identity = accountIdentity;
+        identityOwner = accountIdentity;
+        socialManager = social;
+        friendsBase = std::make_unique<FriendsBase>(accountIdentity);
+        socialNetworks = configured;
+        pendingChecks = static_cast<int>(configured.size());
     }
 
     virtual ~FriendsImpl() = default;
@@ -325,7 +335,7 @@ public:
         bool ok = true;
         try
         {
-            friendsBase.connectWithFriends(*user, ids);
+            friendsBase->connectWithFriends(*user, ids);
             identity->refreshUserProfile();
         }
         catch (const Exception&)
@@ -458,13 +468,13 @@ public:
         }
     }
 
-    IdentityLevel2* identity;
+    IdentityLevel2* identity = nullptr;
     // Workers may outlive the caller's identity facade: they keep the identity alive.
     lang::Ptr<IdentityLevel2> identityOwner;
-    Social* socialManager;
-    FriendsBase friendsBase;
+    Social* socialManager = nullptr;
+    std::unique_ptr<FriendsBase> friendsBase;
     std::vector<User::SocialNetwork> socialNetworks;
-    int pendingChecks;
+    int pendingChecks = 0;
     std::mutex mutex;
     std::map<User::SocialNetwork, SocialNetworkInfo> networks;
     std::vector<lang::Ptr<lang::event::Link>> links;
@@ -548,13 +558,12 @@ public:
 
 Friends::Friends(Identity* identity, const std::vector<User::SocialNetwork>& socialNetworks)
 {
+    auto impl = std::make_shared<Impl>();
     if (identity == nullptr)
         throw Exception("QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'identity' argument.");
-    Social* social = swigSocialInstance();
-    if (social == nullptr)
-        throw Exception("QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'socialManager' argument.");
-    m_Impl = std::make_shared<Impl>(identity->getIdentityLevel2(), social, socialNetworks);
-    m_Impl->start();
+    impl->initialize(identity->getIdentityLevel2(), swigSocialInstance(), socialNetworks);
+    impl->start();
+    m_Impl = std::move(impl);
 }
 
 Friends::~Friends()

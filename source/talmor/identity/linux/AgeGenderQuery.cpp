@@ -255,8 +255,18 @@ SAgeQueryController::SAgeQueryController()
                                                               m_CloseButton, m_DayPicker, m_MonthPicker, m_YearPicker})
         m_Background->AddSubview(v);
 
+    loadView();
+}
+
+void SAgeQueryController::loadView()
+{
     m_View = make<SBaseView>([this] { doLayout(); });
     m_View->AddSubview(m_Background);
+}
+
+UIKit::View& SAgeQueryController::getRootViewController()
+{
+    return UIKit::ScreenPresenter::Default().RootView();
 }
 
 SAgeQueryController::~SAgeQueryController()
@@ -503,7 +513,7 @@ void SAgeQueryController::closeButtonTapped()
 
 void SAgeQueryController::present(bool opaque)
 {
-    UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
+    UIKit::View& root = getRootViewController();
     // A dismissal under way stops here: the overlay stays for this presentation.
     m_OverlayFade.Cancel();
     m_Opaque = opaque;

@@ -84,6 +84,10 @@ public:
     UIKit::View* view() const { return m_View; }
 
 private:
+    // The controller's view: a layout view running doLayout, with the card as its one subview.
+    void loadView();
+    // The view the screen is presented over: the root view of the application's screens.
+    static UIKit::View& getRootViewController();
     void onGenderChanged(int gender);
     void togglePicker(UIKit::PickerView* picker, UIKit::Button* button);
     UIKit::PickerView* createStyledPicker();

@@ -25,6 +25,11 @@ SPasswordResetConfirmationView::SPasswordResetConfirmationView() : LoginScreen("
     okButton = outlet<UIKit::Button>("okButton");
     mainLabel = outlet<UIKit::Label>("mainLabel");
     infoLabel = outlet<UIKit::Label>("infoLabel");
+    awakeFromNib();
+}
+
+void SPasswordResetConfirmationView::awakeFromNib()
+{
     mainLabel->SetFont(loginfonts::kBold, fontSizeOf("mainLabel"));
     infoLabel->SetFont(loginfonts::kRegular, fontSizeOf("infoLabel"));
     messageText(mainLabel, "talmor_id_reset_password_sent_title", "EMAIL HAS BEEN SENT!", loginfonts::kBold);
@@ -43,6 +48,11 @@ SAccountNotVerifiedView::SAccountNotVerifiedView() : LoginScreen("SAccountNotVer
     PleaseActivateLabel = outlet<UIKit::Label>("PleaseActivateLabel");
     mainLabel = outlet<UIKit::Label>("mainLabel");
     verificationEmailSent = outlet<UIKit::Label>("verificationEmailSent");
+    awakeFromNib();
+}
+
+void SAccountNotVerifiedView::awakeFromNib()
+{
     verificationEmail->SetFont(loginfonts::kRegular, fontSizeOf("verificationEmail"));
     PleaseActivateLabel->SetFont(loginfonts::kRegular, fontSizeOf("PleaseActivateLabel"));
     verificationEmailSent->SetFont(loginfonts::kRegular, fontSizeOf("verificationEmailSent"));
@@ -65,6 +75,11 @@ SThanksForRegisteringView::SThanksForRegisteringView() : LoginScreen("SThanksFor
     pleaseActivateLabel = outlet<UIKit::Label>("pleaseActivateLabel");
     ThanksForRegisteringLabel = outlet<UIKit::Label>("ThanksForRegisteringLabel");
     okButton = outlet<UIKit::Button>("okButton");
+    awakeFromNib();
+}
+
+void SThanksForRegisteringView::awakeFromNib()
+{
     registrationEmail->SetFont(loginfonts::kRegular, fontSizeOf("registrationEmail"));
     emailSentLabel->SetFont(loginfonts::kRegular, fontSizeOf("emailSentLabel"));
     pleaseActivateLabel->SetFont(loginfonts::kRegular, fontSizeOf("pleaseActivateLabel"));
@@ -84,6 +99,11 @@ SRegistrationFailureView::SRegistrationFailureView() : LoginScreen("SRegistratio
     mainLabel = outlet<UIKit::Label>("mainLabel");
     cannotRegisterLabel = outlet<UIKit::Label>("cannotRegisterLabel");
     okButton = outlet<UIKit::Button>("okButton");
+    awakeFromNib();
+}
+
+void SRegistrationFailureView::awakeFromNib()
+{
     mainLabel->SetFont(loginfonts::kBold, fontSizeOf("mainLabel"));
     cannotRegisterLabel->SetFont(loginfonts::kRegular, fontSizeOf("cannotRegisterLabel"));
     messageText(mainLabel, "talmor_id_message_cannot_create_account_title", "SORRY!", loginfonts::kBold);
@@ -101,6 +121,11 @@ SNetworkFailureView::SNetworkFailureView() : LoginScreen("SNetworkFailureView")
     // Its two labels come with the texts and fonts of its interface layout.
     outlet<UIKit::Label>("mainLabel");
     outlet<UIKit::Label>("infoLabel");
+    awakeFromNib();
+}
+
+void SNetworkFailureView::awakeFromNib()
+{
     centre();
 }
 
@@ -109,6 +134,11 @@ SInfoView::SInfoView() : LoginScreen("SInfoView")
     nextButton = outlet<UIKit::Button>("nextButton");
     imageView = outlet<UIKit::ImageView>("imageView");
     label = outlet<UIKit::Label>("label");
+    awakeFromNib();
+}
+
+void SInfoView::awakeFromNib()
+{
     label->SetFont(loginfonts::kRegular, fontSizeOf("label"));
     label->SetAdjustsFontSizeToFitWidth(true);
     centre();

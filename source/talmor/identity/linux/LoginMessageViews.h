@@ -19,6 +19,8 @@ public:
         return std::make_unique<SPasswordResetConfirmationView>();
     }
     SPasswordResetConfirmationView();
+    // With the outlets connected: the texts, fonts and images, then the centring.
+    void awakeFromNib();
     UIKit::Button* okButton;
     UIKit::Label* mainLabel;
     UIKit::Label* infoLabel;
@@ -32,6 +34,8 @@ public:
         return std::make_unique<SAccountNotVerifiedView>();
     }
     SAccountNotVerifiedView();
+    // With the outlets connected: the texts, fonts and images, then the centring.
+    void awakeFromNib();
     UIKit::Label* verificationEmail;
     UIKit::Button* okButton;
     UIKit::Label* PleaseActivateLabel;
@@ -47,6 +51,8 @@ public:
         return std::make_unique<SThanksForRegisteringView>();
     }
     SThanksForRegisteringView();
+    // With the outlets connected: the texts, fonts and images, then the centring.
+    void awakeFromNib();
     UIKit::Label* registrationEmail;
     UIKit::Label* emailSentLabel;
     UIKit::Label* pleaseActivateLabel;
@@ -62,6 +68,8 @@ public:
         return std::make_unique<SRegistrationFailureView>();
     }
     SRegistrationFailureView();
+    // With the outlets connected: the texts, fonts and images, then the centring.
+    void awakeFromNib();
     UIKit::Label* mainLabel;
     UIKit::Label* cannotRegisterLabel;
     UIKit::Button* okButton;
@@ -72,6 +80,8 @@ class SNetworkFailureView : public LoginScreen
 public:
     static std::unique_ptr<SNetworkFailureView> networkFailureView() { return std::make_unique<SNetworkFailureView>(); }
     SNetworkFailureView();
+    // With the outlets connected: the texts, fonts and images, then the centring.
+    void awakeFromNib();
     UIKit::Button* backButton;
 };
 
@@ -80,6 +90,8 @@ class SInfoView : public LoginScreen
 public:
     static std::unique_ptr<SInfoView> infoView() { return std::make_unique<SInfoView>(); }
     SInfoView();
+    // With the outlets connected: the texts, fonts and images, then the centring.
+    void awakeFromNib();
     UIKit::Button* nextButton;
     UIKit::ImageView* imageView;
     UIKit::Label* label;

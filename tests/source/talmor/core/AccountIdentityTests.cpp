@@ -339,6 +339,9 @@ TEST_F(AccountIdentity, ProfileChangeSendsTheModelAndTakesTheAnswer)
     EXPECT_EQ(service->Account(id).nickName, "After");
     const std::string model = service->Bodies("/identity/3.0/profile/own").back().at("model");
     EXPECT_EQ(model, R"({"personal":{"nickName":"After"}})") << "e-mail and confirmation stay out";
+    const std::string cached = bml::CloudRegistry::getValue("CloudUserProfile_default");
+    EXPECT_NE(cached.find("Before"), std::string::npos);
+    EXPECT_EQ(cached.find("After"), std::string::npos) << "the change's answer is not cached";
 }
 
 TEST_F(AccountIdentity, DamagedCachedProfileIsDropped)

@@ -242,6 +242,9 @@ TEST(ProfileDocuments, ModelLeavesOutPrivateAttributesAndEmptyPhone)
                                {}, {}, {}, {});
     EXPECT_EQ(bml::buildProfileModel(withPhone).toString(),
               "{\"personal\":{\"nickName\":\"N\"},\"phoneNumber\":{\"country\":\"1\",\"phoneNumber\":\"55\"}}");
+    bml::UserProfile emptyPhone("a", "p", {{"nickName", "N"}}, {{"phoneNumber", ""}, {"country", "1"}}, {}, {}, {}, {});
+    EXPECT_EQ(bml::buildProfileModel(emptyPhone).toString(), "{\"personal\":{\"nickName\":\"N\"}}")
+        << "an empty number leaves the phone out";
 }
 
 TEST(ProfileDocuments, SearchAnswerReadsEachUserLineAndSkipsTheRest)

@@ -443,7 +443,11 @@ TEST_F(FriendsService, TheUploadListsEveryNetworkFriendAndIsLeftOutWithoutFriend
     social.friends[bml::Social::Facebook].resize(3);
     for (int i = 0; i < 3; ++i)
         social.friends[bml::Social::Facebook][i].userId = std::string(1, static_cast<char>('a' + i));
+    // Connected again while logged in on the device: no second network login.
+    const int logins = social.logins;
+    EXPECT_EQ(logins, 1);
     connectOnce();
+    EXPECT_EQ(social.logins, logins);
     ASSERT_EQ(uploads().size(), 1u);
     EXPECT_EQ(uploads()[0].at("networkId"), "a,b,c");
     EXPECT_EQ(uploads()[0].at("networkProvider"), "facebook");

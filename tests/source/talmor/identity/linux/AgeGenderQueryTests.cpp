@@ -333,6 +333,41 @@ TEST_F(AgeQuery, PickersOpenOverTheirButtonsAndATapOnTheCardClosesThem)
     EXPECT_FALSE(c.validateBirthday(1, 1, ThisYear() + 1));
 }
 
+// The facade's colours reach the card with each channel over 255: the text colour on the
+// title, the gender row and both links; the button colour on the date buttons and on done,
+// at half alpha while done is disabled; the highlight colour on a link while it is touched.
+TEST_F(AgeQuery, ColoursReachTheirControlsAsFractionsOf255)
+{
+    bml::AgeGenderQuery query;
+    const Card card(*AgeGenderQueryFields::Screen(query));
+    query.setTextColor(bml::AgeGenderQuery::Color(51, 102, 255, 204));
+    const UIKit::Color text{51 / 255.0F, 102 / 255.0F, 1.0F, 204 / 255.0F};
+    auto* genderTitle = dynamic_cast<UIKit::Label*>(card.genderView()->GetSubviews().at(0));
+    ASSERT_NE(genderTitle, nullptr);
+    for (const UIKit::Label* label : {static_cast<UIKit::Label*>(card.title()), genderTitle,
+                                      static_cast<UIKit::Label*>(card.termsLink()),
+                                      static_cast<UIKit::Label*>(card.privacyLink())})
+        EXPECT_EQ(label->GetTextColor(), text) << label->GetText();
+    for (const UIKit::Button* button : {card.maleButton(), card.femaleButton()})
+        EXPECT_EQ(button->GetTitleColor(UIKit::kControlStateNormal), text);
+
+    query.setButtonTextColor(bml::AgeGenderQuery::Color(10, 20, 30));
+    const UIKit::Color buttons{10 / 255.0F, 20 / 255.0F, 30 / 255.0F, 1.0F};
+    EXPECT_EQ(card.doneButton()->GetTitleColor(UIKit::kControlStateNormal), buttons);
+    EXPECT_EQ(card.doneButton()->GetTitleColor(UIKit::kControlStateDisabled), buttons.WithAlpha(0.5F));
+    for (const UIKit::Button* button : {card.dayButton(), card.monthButton(), card.yearButton()})
+        EXPECT_EQ(button->GetTitleColor(UIKit::kControlStateNormal), buttons) << button->GetTitle(0);
+
+    query.setHighlightColor(bml::AgeGenderQuery::Color(0, 255, 0));
+    for (bml::SLinkLabel* link : {card.termsLink(), card.privacyLink()})
+    {
+        link->TapBegan(UIKit::Point{1, 1});
+        EXPECT_EQ(link->GetTextColor(), (UIKit::Color{0, 1, 0, 1})) << link->GetText();
+        link->TapCancelled();
+        EXPECT_EQ(link->GetTextColor(), text) << link->GetText();
+    }
+}
+
 TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
 {
     bml::AgeGenderQuery query;

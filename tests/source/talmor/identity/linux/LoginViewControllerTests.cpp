@@ -145,6 +145,77 @@ TEST_F(LoginController, UnicodeBlanksAreTrimmedFromTheResetAddressAndTheMonth)
     EXPECT_EQ(listener.calls.back(), "register   1.3.2000 ");
 }
 
+// The logic's field errors reach their screen: the e-mail text by code, and the bubble and
+// red field only once the screen's action was pressed and the field not edited since; a
+// birth-date error marks the day and month fields; other fields show nothing.
+TEST_F(LoginController, FieldErrorsOfTheLogicShowOnTheirScreen)
+{
+    const std::string errorBox = "quillondata/images/identity/sorbet_textbox_error";
+    provider->showView(bml::Register2);
+    bml::SRegisterView2* form = shown<bml::SRegisterView2>();
+    provider->showError(bml::RegisterEmailField, bml::EmailTaken);
+    EXPECT_FALSE(form->emailErrorButton->IsHidden());
+    EXPECT_TRUE(bubble(*form, kEmailBubble)->IsHidden()) << "not pressed: the button only";
+    EXPECT_EQ(bubbleText(*form, kEmailBubble), "This email address has already been registered");
+    EXPECT_NE(form->emailTextField->GetBackgroundImage(), errorBox);
+    form->emailTextField->SetText("kim@example.com");
+    form->passwordTextField->SetText("12345678");
+    form->registerButton->SendTap();
+    provider->showError(bml::RegisterEmailField, bml::EmailTaken);
+    EXPECT_FALSE(bubble(*form, kEmailBubble)->IsHidden());
+    EXPECT_EQ(form->emailTextField->GetBackgroundImage(), errorBox);
+
+    provider->showError(bml::RegisterPasswordField, bml::PasswordTooShort);
+    EXPECT_FALSE(form->passwordErrorButton->IsHidden());
+    EXPECT_TRUE(form->passwordTooltipButton->IsHidden());
+    EXPECT_EQ(bubbleText(*form, kRegisterPasswordBubble), "Password must contain at least 8 characters");
+    EXPECT_NE(form->passwordTextField->GetBackgroundImage(), errorBox) << "the e-mail error took the press";
+    form->registerButton->SendTap();
+    provider->showError(bml::RegisterPasswordField, bml::PasswordTooShort);
+    EXPECT_EQ(form->passwordTextField->GetBackgroundImage(), errorBox);
+
+    // An edit after the press takes the press back.
+    form->registerButton->SendTap();
+    form->emailTextField->Type("x");
+    EXPECT_TRUE(form->emailErrorButton->IsHidden()) << "editing clears the error";
+    provider->showError(bml::RegisterEmailField, bml::EmailInvalid);
+    EXPECT_EQ(bubbleText(*form, kEmailBubble), "Please enter a valid email address");
+    EXPECT_TRUE(bubble(*form, kEmailBubble)->IsHidden());
+
+    // The reset page puts the address it sent back into its field.
+    provider->showView(bml::ForgotPassword);
+    bml::SForgotPasswordView* reset = shown<bml::SForgotPasswordView>();
+    reset->emailTextField->SetText("lee@example.com");
+    reset->sendRequestButton->SendTap();
+    reset->emailTextField->SetText("typed over");
+    provider->showError(bml::ForgotPasswordEmailField, bml::EmailNotFound);
+    EXPECT_EQ(bubbleText(*reset, kEmailBubble), "Email address not found");
+    EXPECT_FALSE(bubble(*reset, kEmailBubble)->IsHidden());
+    EXPECT_EQ(reset->emailTextField->GetBackgroundImage(), errorBox);
+    EXPECT_EQ(reset->emailTextField->GetText(), "lee@example.com");
+
+    const std::string dateError = "quillondata/images/identity/sorbet_datemonthyear_button_error";
+    for (const int field : {bml::BirthDayField, bml::BirthMonthField})
+    {
+        provider->showView(bml::Register1);
+        bml::SRegisterView1* dates = shown<bml::SRegisterView1>();
+        provider->showError(field, 0);
+        EXPECT_EQ(dates->dayTextField->GetBackgroundImage(), dateError) << field;
+        EXPECT_EQ(dates->monthTextField->GetBackgroundImage(), dateError) << field;
+        EXPECT_NE(dates->yearTextField->GetBackgroundImage(), dateError) << field;
+    }
+
+    provider->showView(bml::SignIn);
+    bml::SSignInView* signIn = shown<bml::SSignInView>();
+    for (const int field : {bml::BirthYearField, bml::OtherPasswordField})
+        provider->showError(field, bml::EmailTaken);
+    EXPECT_TRUE(signIn->emailErrorButton->IsHidden());
+    EXPECT_TRUE(signIn->passwordErrorButton->IsHidden());
+    provider->showError(bml::SignInEmailField, bml::EmailInvalid);
+    EXPECT_EQ(bubbleText(*signIn, kEmailBubble), "Please enter a valid email address");
+    EXPECT_FALSE(signIn->emailErrorButton->IsHidden());
+}
+
 TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
 {
     struct Case
