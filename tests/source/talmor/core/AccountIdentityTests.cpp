@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <thread>
@@ -66,6 +67,20 @@ protected:
         }
         bml::Cloud::update();
         return done();
+    }
+
+    // The server logger is the process's one object, bound to the first identity it is
+    // given: its tests run in a process of their own, so each meets a new logger whatever
+    // ran before it in this program.
+    template <class Body> static void InOwnProcess(Body body)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                body();
+                std::exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 
     lang::Ptr<bml::TalmorDeviceIdentity> device;
@@ -122,10 +137,12 @@ TEST_F(AccountIdentity, AProfileReadDuringARenewalAnswersAtOnceWithoutWaitingFor
     identity->store(service->IssueRefreshToken(id));
     service->SetSwitch("/identity/3.0/profile/own", {.delayMilliseconds = 2000});
     std::atomic<bool> renewed{false};
-    std::thread renewal([&] {
-        identity->acquireAccessToken(bml::IdentityBase::Level2Only);
-        renewed = true;
-    });
+    std::thread renewal(
+        [&]
+        {
+            identity->acquireAccessToken(bml::IdentityBase::Level2Only);
+            renewed = true;
+        });
     // Once the token is renewed the renewal, still holding the identity, waits for the slow
     // profile: a reader must not wait with it (a server that never answers would hang it).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -319,8 +336,8 @@ TEST_F(AccountIdentity, AnAvatarUrlWithoutSlashHasAnEmptyFileName)
     EXPECT_TRUE(log.contains("Unable to open local file while it was supposed to exist: Failed to open file " +
                              io::getAppDataPath() + "/avatarAssets/ : "));
     EXPECT_TRUE(log.contains("Unable to save file to device: "));
-    EXPECT_EQ(identity->getAvatarPath(64), std::string(bml::UserProfile::kDefaultAvatarFolder) +
-                                               bml::UserProfile::kDefaultAvatarFile);
+    EXPECT_EQ(identity->getAvatarPath(64),
+              std::string(bml::UserProfile::kDefaultAvatarFolder) + bml::UserProfile::kDefaultAvatarFile);
 }
 
 TEST_F(AccountIdentity, ProfileChangeSendsTheModelAndTakesTheAnswer)
@@ -499,88 +516,92 @@ TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
 
 TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
 {
-    CloudAccount record;
-    const std::string id = service->AddAccount(record);
-    auto identity = MakeAccount();
-    identity->store(service->IssueRefreshToken(id));
+    InOwnProcess(
+        [&]
+        {
+            CloudAccount record;
+            const std::string id = service->AddAccount(record);
+            auto identity = MakeAccount();
+            identity->store(service->IssueRefreshToken(id));
 
-    // Whether the device is a test device is the service's business (developers mark devices
-    // there): the logger starts on the level alone, with or without a record of this client.
-    const std::string logs = "/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
-                             bml::TestDevice::getDeviceId() + "/logs";
-    bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
-    logger.setLevel("INFO");
-    ASSERT_TRUE(logger.isRunning());
-    for (int i = 0; i < 9; ++i)
-        lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "step %d by a@b.com", i);
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "too detailed");
-    EXPECT_TRUE(service->UploadedLogs().empty());
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "tenth");
-    ASSERT_TRUE(PumpUntil([&] { return !service->UploadedLogs().empty(); }));
-    EXPECT_EQ(service->Count(logs), 1u);
-    const std::string upload = service->UploadedLogs()[0];
-    util::JSON body;
-    body.parse(upload);
-    ASSERT_EQ(body.getArray("logs").size(), 10u);
-    EXPECT_EQ(upload.find("a@b.com"), std::string::npos);
-    EXPECT_EQ(upload.find("too detailed"), std::string::npos);
-    EXPECT_EQ(body.getArray("logs")[9].getString("level"), "ERROR");
+            // Whether the device is a test device is the service's business (developers mark devices
+            // there): the logger starts on the level alone, with or without a record of this client.
+            const std::string logs = "/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
+                                     bml::TestDevice::getDeviceId() + "/logs";
+            bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
+            logger.setLevel("INFO");
+            ASSERT_TRUE(logger.isRunning());
+            for (int i = 0; i < 9; ++i)
+                lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "step %d by a@b.com", i);
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "too detailed");
+            EXPECT_TRUE(service->UploadedLogs().empty());
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "tenth");
+            ASSERT_TRUE(PumpUntil([&] { return !service->UploadedLogs().empty(); }));
+            EXPECT_EQ(service->Count(logs), 1u);
+            const std::string upload = service->UploadedLogs()[0];
+            util::JSON body;
+            body.parse(upload);
+            ASSERT_EQ(body.getArray("logs").size(), 10u);
+            EXPECT_EQ(upload.find("a@b.com"), std::string::npos);
+            EXPECT_EQ(upload.find("too detailed"), std::string::npos);
+            EXPECT_EQ(body.getArray("logs")[9].getString("level"), "ERROR");
 
-    // A lone record waits for the periodic flush on the pump.
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "lone");
-    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 2; }));
-    EXPECT_NE(service->UploadedLogs()[1].find("\"lone\""), std::string::npos);
+            // A lone record waits for the periodic flush on the pump.
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "lone");
+            ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 2; }));
+            EXPECT_NE(service->UploadedLogs()[1].find("\"lone\""), std::string::npos);
 
-    // An entry is the record's level name, message with addresses masked, tag and time.
-    lang::log::Record entry;
-    entry.time = 1700000000123;
-    entry.level = lang::log::LEVEL_WARNING;
-    entry.tag = "Net";
-    entry.message = "login of ann.lee+x@mail.example.com failed";
-    logger.onLog(entry);
-    logger.flush(false);
-    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 3; }));
-    EXPECT_NE(service->UploadedLogs()[2].find(
-                  R"({"level":"WARN","message":"login of <email> failed","tag":"Net","time":1700000000123})"),
-              std::string::npos)
-        << service->UploadedLogs()[2];
+            // An entry is the record's level name, message with addresses masked, tag and time.
+            lang::log::Record entry;
+            entry.time = 1700000000123;
+            entry.level = lang::log::LEVEL_WARNING;
+            entry.tag = "Net";
+            entry.message = "login of ann.lee+x@mail.example.com failed";
+            logger.onLog(entry);
+            logger.flush(false);
+            ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 3; }));
+            EXPECT_NE(service->UploadedLogs()[2].find(
+                          R"({"level":"WARN","message":"login of <email> failed","tag":"Net","time":1700000000123})"),
+                      std::string::npos)
+                << service->UploadedLogs()[2];
 
-    // Set to "OFF" the logger stays running but stores nothing, audit records (level 0) included.
-    logger.setLevel("OFF");
-    EXPECT_TRUE(logger.isRunning());
-    entry.level = lang::log::LEVEL_AUDIT;
-    entry.message = "audit while off";
-    logger.onLog(entry);
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "error while off");
-    logger.setLevel("INFO");
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "marker");
-    logger.flush(false);
-    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 4; }));
-    EXPECT_EQ(service->UploadedLogs()[3].find("while off"), std::string::npos) << service->UploadedLogs()[3];
+            // Set to "OFF" the logger stays running but stores nothing, audit records (level 0) included.
+            logger.setLevel("OFF");
+            EXPECT_TRUE(logger.isRunning());
+            entry.level = lang::log::LEVEL_AUDIT;
+            entry.message = "audit while off";
+            logger.onLog(entry);
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "error while off");
+            logger.setLevel("INFO");
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "marker");
+            logger.flush(false);
+            ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 4; }));
+            EXPECT_EQ(service->UploadedLogs()[3].find("while off"), std::string::npos) << service->UploadedLogs()[3];
 
-    // A periodic flush with nothing to send still queues the next one.
-    lang::event::process(bml::ServerLogger::kFlushSeconds);
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after an empty flush");
-    lang::event::process(bml::ServerLogger::kFlushSeconds);
-    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 5; }));
-    EXPECT_NE(service->UploadedLogs()[4].find("after an empty flush"), std::string::npos);
+            // A periodic flush with nothing to send still queues the next one.
+            lang::event::process(bml::ServerLogger::kFlushSeconds);
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after an empty flush");
+            lang::event::process(bml::ServerLogger::kFlushSeconds);
+            ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 5; }));
+            EXPECT_NE(service->UploadedLogs()[4].find("after an empty flush"), std::string::npos);
 
-    // A refused upload stops the logger for good.
-    service->SetSwitch(logs, {.status = 404});
-    for (int i = 0; i < 10; ++i)
-        lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
-    ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
-    EXPECT_EQ(service->UploadedLogs().size(), 5u);
+            // A refused upload stops the logger for good.
+            service->SetSwitch(logs, {.status = 404});
+            for (int i = 0; i < 10; ++i)
+                lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
+            ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
+            EXPECT_EQ(service->UploadedLogs().size(), 5u);
 
-    // A level set again starts it anew.
-    service->SetSwitch(logs, {});
-    logger.setLevel("ERROR");
-    ASSERT_TRUE(logger.isRunning());
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "restarted");
-    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 6; }));
-    EXPECT_NE(service->UploadedLogs()[5].find("restarted"), std::string::npos);
-    EXPECT_EQ(service->UploadedLogs()[5].find("after stop"), std::string::npos);
+            // A level set again starts it anew.
+            service->SetSwitch(logs, {});
+            logger.setLevel("ERROR");
+            ASSERT_TRUE(logger.isRunning());
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "restarted");
+            ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 6; }));
+            EXPECT_NE(service->UploadedLogs()[5].find("restarted"), std::string::npos);
+            EXPECT_EQ(service->UploadedLogs()[5].find("after stop"), std::string::npos);
+        });
 }
 
 TEST_F(AccountIdentity, ThePlainTimeOfAnAccountThatNeedsThePlayerComesWithTheDeviceToken)
@@ -596,37 +617,41 @@ TEST_F(AccountIdentity, ThePlainTimeOfAnAccountThatNeedsThePlayerComesWithTheDev
 
 TEST_F(AccountIdentity, ALevelSetAgainWhileRunningSchedulesNoSecondPeriodicFlush)
 {
-    CloudAccount record;
-    const std::string id = service->AddAccount(record);
-    auto identity = MakeAccount();
-    identity->store(service->IssueRefreshToken(id));
-    // Waits for an upload without pumping, so only the process calls below move the flushes.
-    const auto uploadHolding = [&](const std::string& text)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;)
+    InOwnProcess(
+        [&]
         {
-            for (const std::string& upload : service->UploadedLogs())
-                if (upload.find(text) != std::string::npos)
-                    return upload;
-            if (std::chrono::steady_clock::now() > end)
-                return std::string();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    };
+            CloudAccount record;
+            const std::string id = service->AddAccount(record);
+            auto identity = MakeAccount();
+            identity->store(service->IssueRefreshToken(id));
+            // Waits for an upload without pumping, so only the process calls below move the flushes.
+            const auto uploadHolding = [&](const std::string& text)
+            {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                for (;;)
+                {
+                    for (const std::string& upload : service->UploadedLogs())
+                        if (upload.find(text) != std::string::npos)
+                            return upload;
+                    if (std::chrono::steady_clock::now() > end)
+                        return std::string();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            };
 
-    bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
-    logger.setLevel("DEBUG"); // the periodic flush is due at 5 s
-    lang::event::process(2.5f);
-    logger.setLevel("DEBUG");   // a second schedule would be due at 7.5 s
-    lang::event::process(3.0f); // 5.5 s: the flush finds nothing, next at 10.5 s
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "first record");
-    lang::event::process(3.0f); // 8.5 s
-    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "second record");
-    lang::event::process(3.0f); // 11.5 s
-    const std::string upload = uploadHolding("second record");
-    ASSERT_FALSE(upload.empty());
-    EXPECT_NE(upload.find("first record"), std::string::npos) << upload;
+            bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
+            logger.setLevel("DEBUG"); // the periodic flush is due at 5 s
+            lang::event::process(2.5f);
+            logger.setLevel("DEBUG");   // a second schedule would be due at 7.5 s
+            lang::event::process(3.0f); // 5.5 s: the flush finds nothing, next at 10.5 s
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "first record");
+            lang::event::process(3.0f); // 8.5 s
+            lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "second record");
+            lang::event::process(3.0f); // 11.5 s
+            const std::string upload = uploadHolding("second record");
+            ASSERT_FALSE(upload.empty());
+            EXPECT_NE(upload.find("first record"), std::string::npos) << upload;
+        });
 }
 
 } // namespace
