@@ -333,6 +333,15 @@ TEST_F(GameFlowTest, LevelsLoadByNameOnlyWhenListed)
     m_Screen->StopAllCoroutines();
     EXPECT_EQ(9, m_Flow->get_LevelIndex());
     EXPECT_EQ("Bonus", Managed::ToUtf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << "the block's special level has its own scene";
+
+    // Clearing the selection's list leaves the group's own levels alone.
+    m_Flow->ClearLevelList();
+    EXPECT_EQ(0, m_Flow->get_LevelCount());
+    EXPECT_EQ("", Managed::ToUtf8(m_Flow->get_CurrentGroupName()));
+    EXPECT_EQ(10, m_Data->groups->get_Item(0)->levels->get_Count()) << "the selection holds a copy";
+    m_Flow->LoadLevelByName(Managed::NewString("L2"));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(9, m_Flow->get_LevelIndex()) << "no level listed any more";
 }
 
 TEST_F(GameFlowTest, LevelsOfOwnSceneGroupsLoadTheirOwnSceneAndOthersTheLevelScene)
