@@ -365,6 +365,9 @@ public:
 private:
     void CreateSceneCompanion();
     void ResolveAssets();
+    // The game data; NullReferenceException when none is set.
+    GameData* Data() const;
+    // The game data's group at the group index; NullReferenceException for an empty entry.
     LevelSet* CurrentGroup() const;
     static int32_t ResultOf(System::String* level);
     ZozezEngine::Object* GetGroupAsset(bool first);
