@@ -1010,6 +1010,8 @@ int32_t GameFlow::GetGroupNumber()
 
 void GameFlow::LoadCutscene(LevelEntry* entry, System::String* scene)
 {
+    if (entry == nullptr)
+        Managed::RaiseNullReference();
     levelIndex = levels->IndexOf(entry);
     currentLevelName = entry->name;
     LoadingScreen::LoadScene(scene, 5, 1);

@@ -380,8 +380,9 @@ TEST_F(GameFlowTest, GameScriptsReachTheGameDataOfTheSceneFlowAndFailWithoutIt)
     EXPECT_NE(std::string::npos, RaisedBy([] { GameBehaviour::get_GameData(); }).find("NullReferenceException"));
 }
 
-// Without its game data, or with an empty entry at the current group's place, the flow's
-// questions and loads fail with the null-reference error, not with a crash.
+// Without its game data, with an empty entry at the current group's place, or without the
+// level entry a load names, the flow's questions and loads fail with the null-reference
+// error, not with a crash.
 TEST_F(GameFlowTest, WithoutGameDataOrItsGroupTheFlowRaisesTheNullReferenceError)
 {
     AddGroup(10, 0);
@@ -399,6 +400,7 @@ TEST_F(GameFlowTest, WithoutGameDataOrItsGroupTheFlowRaisesTheNullReferenceError
         {"GetGroupLabel", 1, [&] { m_Flow->GetGroupLabel(); }},
         {"GetGroupAssetB", 2, [&] { m_Flow->GetGroupAssetB(); }},
         {"LoadLevelEntry", 1, [&] { m_Flow->LoadLevelEntry(entry); }},
+        {"LoadCutscene without an entry", 0, [&] { m_Flow->LoadCutscene(nullptr, Managed::NewString("Intro")); }},
         {"AreAllLevelsBest", 3, [&] { m_Flow->AreAllLevelsBest(); }},
         {"IsLastLevel", 3, [&] { m_Flow->IsLastLevel(); }},
         {"GetSpecialLevelTitle", 3, [&] { m_Flow->GetSpecialLevelTitle(); }},
