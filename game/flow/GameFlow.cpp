@@ -237,7 +237,7 @@ void GameFlow::RouteStartup()
     if (ReadBoolField(manager, FlowNames::kLevelManagerSpecialField))
     {
         levelKind = 2;
-        for (EpisodeReference* episode : *gameData->get_Episodes())
+        for (EpisodeReference* episode : *Data()->get_Episodes())
             if (episode != nullptr && Managed::StringEquals(episode->get_ShortName(), currentLevelName))
             {
                 setLevelName = episode->name;
@@ -245,9 +245,9 @@ void GameFlow::RouteStartup()
             }
         return;
     }
-    for (int32_t g = 0; g < gameData->groups->get_Count(); ++g)
+    for (int32_t g = 0; g < Data()->groups->get_Count(); ++g)
     {
-        LevelSet* group = gameData->groups->Get(g);
+        LevelSet* group = Data()->groups->Get(g);
         if (group == nullptr)
             continue;
         for (int32_t l = 0; l < group->levels->get_Count(); ++l)
@@ -370,9 +370,16 @@ int32_t GameFlow::GetNextLevelIndex() const
     return index < count - 1 ? index + 1 : index;
 }
 
+GameData* GameFlow::Data() const
+{
+    if (gameData == nullptr)
+        Managed::RaiseNullReference("GameFlow: no game data");
+    return gameData;
+}
+
 LevelSet* GameFlow::CurrentGroup() const
 {
-    LevelSet* group = gameData->groups->get_Item(groupIndex);
+    LevelSet* group = Data()->groups->get_Item(groupIndex);
     if (group == nullptr)
         Managed::RaiseNullReference();
     return group;
@@ -405,7 +412,7 @@ bool GameFlow::AreAllLevelsBest()
     }
     if (levelKind == 3)
     {
-        for (LevelReference* reference : *gameData->specialLevels)
+        for (LevelReference* reference : *Data()->specialLevels)
             if (ResultOf(reference->get_ShortName()) != 3)
                 return false;
         return true;
@@ -435,15 +442,14 @@ bool GameFlow::AreBlockSpecialsBest()
 
 bool GameFlow::IsGroupComplete() const
 {
-    LevelSet* group = gameData->groups->get_Item(groupIndex);
-    return levels->get_Count() == group->expectedLevelCount;
+    return levels->get_Count() == CurrentGroup()->expectedLevelCount;
 }
 
 bool GameFlow::IsLastLevel() const
 {
     if (levelKind == 3)
     {
-        GameData::ReferenceList* special = gameData->specialLevels;
+        GameData::ReferenceList* special = Data()->specialLevels;
         return special->get_Count() > 0 &&
                Managed::StringEquals(specialLevelName, special->Get(special->get_Count() - 1)->name);
     }
@@ -539,9 +545,7 @@ void GameFlow::LoadLevelEntry(LevelEntry* entry)
 {
     if (entry == nullptr)
         Managed::RaiseNullReference();
-    LevelSet* group = gameData->groups->get_Item(groupIndex);
-    if (group == nullptr)
-        Managed::RaiseNullReference();
+    LevelSet* group = CurrentGroup();
     if (!group->ownScene)
     {
         LoadLevelByName(entry->name);
@@ -760,7 +764,7 @@ void GameFlow::OpenEpisode(System::String* name)
 void GameFlow::LoadSpecialLevel(System::String* name)
 {
     specialLevelName = name;
-    LevelReference* reference = gameData->FindSpecialLevel(name);
+    LevelReference* reference = Data()->FindSpecialLevel(name);
     if (reference == nullptr)
         Managed::RaiseNullReference();
     currentLevelName = reference->get_ShortName();
@@ -782,7 +786,7 @@ LevelReference* GameFlow::GetNextEpisodeLevel() const
 {
     if (levelKind != 3)
         return nullptr;
-    GameData::ReferenceList* special = gameData->specialLevels;
+    GameData::ReferenceList* special = Data()->specialLevels;
     for (int32_t i = 0; i + 1 < special->get_Count(); ++i)
         if (Managed::StringEquals(special->Get(i)->name, specialLevelName))
             return special->Get(i + 1);
@@ -899,7 +903,7 @@ System::String* GameFlow::GetGroupLabel()
     case 2:
         return Text(FlowNames::kSetGroupLabel);
     case 1:
-        for (LevelSet* group : *gameData->groups)
+        for (LevelSet* group : *Data()->groups)
             if (group != nullptr && Managed::StringEquals(group->name, groupName))
                 return group->title;
         return Text(FlowNames::kNoLevelLabel);
@@ -968,7 +972,7 @@ System::String* GameFlow::GetSceneText()
 
 System::String* GameFlow::GetSpecialLevelTitle()
 {
-    LevelReference* reference = gameData->FindSpecialLevel(specialLevelName);
+    LevelReference* reference = Data()->FindSpecialLevel(specialLevelName);
     return reference != nullptr && reference->title != nullptr ? reference->title : Text("");
 }
 
@@ -979,7 +983,7 @@ ZozezEngine::Object* GameFlow::GetGroupAsset(bool first)
         AssetReference* reference = first ? CurrentGroup()->assetA : CurrentGroup()->assetB;
         return reference != nullptr ? reference->Load<ZozezEngine::Object>() : nullptr;
     }
-    AssetReferenceSet* set = gameData->assetSet;
+    AssetReferenceSet* set = Data()->assetSet;
     AssetReference* reference = set == nullptr ? nullptr : (first ? set->groupAssetA : set->groupAssetB);
     return reference != nullptr ? reference->Load<ZozezEngine::Object>() : nullptr;
 }
@@ -1006,6 +1010,8 @@ int32_t GameFlow::GetGroupNumber()
 
 void GameFlow::LoadCutscene(LevelEntry* entry, System::String* scene)
 {
+    if (entry == nullptr)
+        Managed::RaiseNullReference();
     levelIndex = levels->IndexOf(entry);
     currentLevelName = entry->name;
     LoadingScreen::LoadScene(scene, 5, 1);

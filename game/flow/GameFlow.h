@@ -115,6 +115,11 @@ public:
     // How often a level went on to the next (the level's event 4 counts them).
     void AddNextLevelCount() { ++nextLevelCount; }
     ZZ_METHOD(AddNextLevelCount);
+    // The plain flag; the recording gate reads it as FlagA.
+    bool get_Flag() const { return flag; }
+    ZZ_METHOD(get_Flag);
+    void set_Flag(bool value) { flag = value; }
+    ZZ_METHOD(set_Flag);
     bool get_FlagA() const { return flag; }
     ZZ_METHOD(get_FlagA);
     void set_FlagA(bool value) { flag = value; }
@@ -360,6 +365,9 @@ public:
 private:
     void CreateSceneCompanion();
     void ResolveAssets();
+    // The game data; NullReferenceException when none is set.
+    GameData* Data() const;
+    // The game data's group at the group index; NullReferenceException for an empty entry.
     LevelSet* CurrentGroup() const;
     static int32_t ResultOf(System::String* level);
     ZozezEngine::Object* GetGroupAsset(bool first);

@@ -13,6 +13,8 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/BundleCache.h"
+#include "game/core/EventDispatcher.h"
 #include "game/flow/FlowNames.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/HudDelegates.h"
@@ -22,9 +24,12 @@
 #include "game/screens/PartCountLabel.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/InternalCall.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Class.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/Invoke.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -418,6 +423,114 @@ TEST_F(GameFlowStartupTest, SceneChangesNameTheirSceneAndStateToTheLoadingScreen
     m_Screen->StopAllCoroutines();
     EXPECT_TRUE(m_Flow->deferredAction) << "the screen opens after the load";
     SettingsStore::s_Store = nullptr;
+}
+
+// The editor's start: the engine's answers to "in the editor?" and "which scene is loaded?"
+// replaced for one case.
+std::string& StartSceneName()
+{
+    static std::string name;
+    return name;
+}
+System::String* StartSceneForTests()
+{
+    return Managed::NewString(StartSceneName().c_str());
+}
+bool InEditorForTests()
+{
+    return true;
+}
+using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
+using SceneNameCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_loadedLevelName()">;
+
+struct StartedIn
+{
+    StartedIn(bool editor, const char* scene)
+        : savedEditor(EditorCell::s_Function.load()), savedScene(SceneNameCell::s_Function.load())
+    {
+        StartSceneName() = scene;
+        if (editor)
+            EditorCell::s_Function.store(reinterpret_cast<void*>(&InEditorForTests));
+        SceneNameCell::s_Function.store(reinterpret_cast<void*>(&StartSceneForTests));
+    }
+    ~StartedIn()
+    {
+        EditorCell::s_Function.store(savedEditor);
+        SceneNameCell::s_Function.store(savedScene);
+    }
+    void* savedEditor;
+    void* savedScene;
+};
+
+// In the editor the flow's awake takes the state from the scene it starts in (the fixed
+// scenes by their state, any other through the level routing) and its start announces
+// (0, state) once the bundle cache is ready; on a device the state stays 0 and nothing is
+// announced.
+TEST_F(GameFlowStartupTest, InTheEditorTheStartSceneGivesTheStateAndTheStartAnnouncesIt)
+{
+    AddGroup(3, 0);
+    auto* listener = Make("listener")->AddComponent<FlowTestListener>();
+    EventDispatcher<GameStateEvent>::Subscribe(EventDispatcher<GameStateEvent>::MakeHandler(listener, "OnGameState"));
+    RunGameFrame(); // the fixture's flow starts on the device
+    ASSERT_TRUE(BundleCache::get_IsReady());
+    struct Case
+    {
+        bool editor;
+        const char* scene;
+        bool levelManager;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {true, FlowNames::kStartScene, false, 1}, {true, FlowNames::kGroupSelectionScene, false, 2},
+        {true, FlowNames::kSceneE, false, 8},     {true, FlowNames::kSceneF, false, 9},
+        {true, FlowNames::kSceneG, false, 10},    {true, "L1", true, 4},
+        {true, "L1", false, 0},                   {false, FlowNames::kStartScene, false, 0},
+        {false, "L1", true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.editor ? "editor, " : "device, ") + c.scene + (c.levelManager ? ", level" : ""));
+        StartedIn started(c.editor, c.scene);
+        ZozezEngine::GameObject* manager = c.levelManager ? Make("level manager") : nullptr;
+        if (manager != nullptr)
+            manager->AddComponent<LevelManager>();
+        ZozezEngine::GameObject* holder = Make("flow of the start scene");
+        holder->SetActive(false);
+        auto* flow = holder->AddComponent<GameFlow>();
+        flow->gameData = m_Data;
+        holder->SetActive(true);
+        EXPECT_EQ(c.state, flow->get_GameState());
+        if (c.levelManager && c.editor)
+        {
+            EXPECT_EQ(1, flow->get_LevelIndex());
+            EXPECT_EQ("group0", Utf8(flow->get_CurrentGroupName()));
+        }
+        Heard().clear();
+        RunGameFrame();
+        const std::string announced = "0->" + std::to_string(c.state) + " at state " + std::to_string(c.state);
+        EXPECT_EQ(c.editor ? std::vector<std::string>{announced} : std::vector<std::string>{}, Heard());
+        ZozezEngine::Object::DestroyImmediate(holder);
+        if (manager != nullptr)
+            ZozezEngine::Object::DestroyImmediate(manager);
+    }
+    EventDispatcher<GameStateEvent>::handler = nullptr;
+}
+
+// The plain flag answers under both of its names.
+TEST_F(GameFlowStartupTest, ThePlainFlagIsOneFlagUnderBothNames)
+{
+    Managed::Class* flowClass = Managed::GetObjectClass(m_Flow);
+    const Managed::Method* set = Managed::FindMethod(flowClass, "set_Flag", 1, 0);
+    const Managed::Method* get = Managed::FindMethod(flowClass, "get_Flag", 0, 0);
+    ASSERT_NE(nullptr, set);
+    ASSERT_NE(nullptr, get);
+    for (bool value : {true, false})
+    {
+        void* args[] = {&value};
+        Managed::InvokeThrowing(set, m_Flow, args);
+        EXPECT_EQ(value, m_Flow->get_FlagA());
+        EXPECT_EQ(value, Managed::UnboxValue<bool>(Managed::InvokeThrowing(get, m_Flow, nullptr)));
+    }
 }
 
 } // namespace StartupCases

@@ -29,6 +29,7 @@
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -333,6 +334,15 @@ TEST_F(GameFlowTest, LevelsLoadByNameOnlyWhenListed)
     m_Screen->StopAllCoroutines();
     EXPECT_EQ(9, m_Flow->get_LevelIndex());
     EXPECT_EQ("Bonus", Managed::ToUtf8(FieldOf<System::String*>(m_Screen, "sceneName"))) << "the block's special level has its own scene";
+
+    // Clearing the selection's list leaves the group's own levels alone.
+    m_Flow->ClearLevelList();
+    EXPECT_EQ(0, m_Flow->get_LevelCount());
+    EXPECT_EQ("", Managed::ToUtf8(m_Flow->get_CurrentGroupName()));
+    EXPECT_EQ(10, m_Data->groups->get_Item(0)->levels->get_Count()) << "the selection holds a copy";
+    m_Flow->LoadLevelByName(Managed::NewString("L2"));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(9, m_Flow->get_LevelIndex()) << "no level listed any more";
 }
 
 TEST_F(GameFlowTest, LevelsOfOwnSceneGroupsLoadTheirOwnSceneAndOthersTheLevelScene)
@@ -368,6 +378,52 @@ TEST_F(GameFlowTest, GameScriptsReachTheGameDataOfTheSceneFlowAndFailWithoutIt)
     Object::DestroyImmediate(m_Flow->get_gameObject());
     GameBehaviour::gameData = nullptr;
     EXPECT_NE(std::string::npos, RaisedBy([] { GameBehaviour::get_GameData(); }).find("NullReferenceException"));
+}
+
+// Without its game data, with an empty entry at the current group's place, or without the
+// level entry a load names, the flow's questions and loads fail with the null-reference
+// error, not with a crash.
+TEST_F(GameFlowTest, WithoutGameDataOrItsGroupTheFlowRaisesTheNullReferenceError)
+{
+    AddGroup(10, 0);
+    m_Flow->SelectGroup(m_Data->groups->get_Item(0));
+    LevelEntry* entry = m_Data->groups->get_Item(0)->levels->get_Item(2);
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"IsGroupComplete", 1, [&] { m_Flow->IsGroupComplete(); }},
+        {"GetGroupFlags", 1, [&] { m_Flow->GetGroupFlags(); }},
+        {"GetGroupLabel", 1, [&] { m_Flow->GetGroupLabel(); }},
+        {"GetGroupAssetB", 2, [&] { m_Flow->GetGroupAssetB(); }},
+        {"LoadLevelEntry", 1, [&] { m_Flow->LoadLevelEntry(entry); }},
+        {"LoadCutscene without an entry", 0, [&] { m_Flow->LoadCutscene(nullptr, Managed::NewString("Intro")); }},
+        {"AreAllLevelsBest", 3, [&] { m_Flow->AreAllLevelsBest(); }},
+        {"IsLastLevel", 3, [&] { m_Flow->IsLastLevel(); }},
+        {"GetSpecialLevelTitle", 3, [&] { m_Flow->GetSpecialLevelTitle(); }},
+        {"LoadSpecialLevel", 3, [&] { m_Flow->LoadSpecialLevel(Managed::NewString("S")); }},
+        {"AdvanceAfterLevel", 3, [&] { m_Flow->AdvanceAfterLevel(); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_Flow->levelKind = c.kind;
+        m_Flow->gameData = nullptr;
+        EXPECT_NE(std::string::npos, RaisedBy(c.call).find("NullReferenceException")) << c.what << ", no game data";
+        m_Flow->gameData = m_Data;
+    }
+    m_Screen->StopAllCoroutines();
+
+    m_Flow->levelKind = 1;
+    m_Data->groups->set_Item(0, nullptr);
+    for (const Case& c : cases)
+    {
+        if (c.kind != 1 || std::string(c.what) == "GetGroupLabel")
+            continue;
+        EXPECT_NE(std::string::npos, RaisedBy(c.call).find("NullReferenceException")) << c.what << ", no group";
+    }
 }
 
 TEST_F(GameFlowTest, TheEffectPoolMovesOnlyTheHiddenMarkerOfTheGivenPrefab)

@@ -110,6 +110,42 @@ TEST_F(SoundManagerTest, AOneShotCopyEqualsNullAfterItsClip)
     EXPECT_NE(pooled, m_Manager->PlayClip(MakeClip("tock", 0.3))) << "a busy pooled source is not taken";
 }
 
+// An attached one-shot is a clone of the source prefab under the parent at its origin; it
+// plays once and goes when its clip ends, leaving the prefab as it was. A bare clip played
+// at a position goes the same way.
+TEST_F(SoundManagerTest, AnAttachedCloneSitsAtTheParentsOriginAndGoesWhenItsClipEnds)
+{
+    AudioSource* prefab = MakePrefab("thud prefab", MakeClip("thud", 0.3));
+    Transform* parent = Make("crate")->get_transform();
+    parent->set_position(Vector3(4.0F, -1.0F, 0.0F));
+    AudioSource* attached = m_Manager->PlayAttached(prefab, parent);
+    ASSERT_NE(nullptr, attached);
+    EXPECT_NE(prefab, attached);
+    EXPECT_EQ(parent, attached->get_transform()->get_parent());
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 0.0F), attached->get_transform()->get_localPosition());
+    EXPECT_TRUE(attached->get_isPlaying());
+    EXPECT_FALSE(prefab->get_isPlaying());
+    EXPECT_TRUE(m_Manager->playingSources->Contains(attached));
+
+    attached->Stop(); // the clip has ended
+    RunGameFrame();
+    EXPECT_TRUE(IsNull(attached)) << "removed when it ends";
+    EXPECT_FALSE(m_Manager->playingSources->Contains(attached));
+    EXPECT_TRUE(IsAlive(prefab));
+
+    // A bare clip gets a source of its own at the world position, followed the same way.
+    ZozezEngine::AudioClip* clip = MakeClip("knock", 0.3);
+    m_Manager->get_transform()->set_position(Vector3(1.0F, 1.0F, 0.0F));
+    AudioSource* placed = m_Manager->PlayClipAt(clip, Vector3(-2.0F, 5.0F, 0.0F));
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ(clip, placed->get_clip());
+    EXPECT_TRUE(placed->get_isPlaying());
+    EXPECT_EQ(Vector3(-2.0F, 5.0F, 0.0F), placed->get_transform()->get_position());
+    placed->Stop();
+    RunGameFrame();
+    EXPECT_TRUE(IsNull(placed));
+}
+
 TEST_F(SoundManagerTest, OnlyTheOldestLoopOfAClipSoundsAndTheNextTakesOver)
 {
     AudioSource* hum = MakePrefab("hum prefab", MakeClip("hum", 1.0));
