@@ -34,6 +34,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PushPartTests
@@ -429,6 +430,14 @@ TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
     copy->StepPropeller();
     EXPECT_FLOAT_EQ(800.0F * 0.98F, copy->bladeSpeed);
     EXPECT_LE(copy->bladeAngle, 180.0F);
+    // The decay is 2 % a step down to 450 degrees per second and 10 % a step below it.
+    const std::pair<float, float> decays[] = {{450.0F, 441.0F}, {449.0F, 404.1F}, {100.0F, 90.0F}};
+    for (const auto& [from, to] : decays)
+    {
+        copy->bladeSpeed = from;
+        copy->StepPropeller();
+        EXPECT_NEAR(to, copy->bladeSpeed, 1e-3F) << from;
+    }
 }
 
 TEST_F(PushPartTest, AFastPropellerBrakesAboveItsLimitAndThrustWeakens)
