@@ -77,13 +77,18 @@ void GroupWalker::Clear()
     visited->Clear();
 }
 
+void PartCluster::Ctor(int32_t clusterCategory, int32_t clusterFacing, Vector3 clusterPosition, int32_t clusterCount)
+{
+    category = clusterCategory;
+    facing = clusterFacing;
+    position = clusterPosition;
+    count = clusterCount;
+}
+
 PartCluster* PartCluster::New(int32_t category, int32_t facing, Vector3 position, int32_t count)
 {
     auto* cluster = Managed::New<PartCluster>();
-    cluster->category = category;
-    cluster->facing = facing;
-    cluster->position = position;
-    cluster->count = count;
+    cluster->Ctor(category, facing, position, count);
     return cluster;
 }
 

@@ -114,17 +114,21 @@ public:
     ZZ_FIELD(ZozezEngine::Vector3, position);
     ZZ_FIELD(int32_t, count);
 
+    void Ctor(int32_t clusterCategory, int32_t clusterFacing, ZozezEngine::Vector3 clusterPosition,
+              int32_t clusterCount);
+    ZZ_CONSTRUCTOR(Ctor);
     static PartCluster* New(int32_t category, int32_t facing, ZozezEngine::Vector3 position, int32_t count);
 };
 
-// Category-1 clusters first in list order, then the rest from left to right.
+// The clusters' comparer: category-1 clusters compare equal to any, the rest by x.
 class PartClusterOrder : public System::Object
 {
     ZZ_CLASS(PartClusterOrder, System::Object);
 
 public:
-    // The comparison of the clusters' order: 0 when either is of category 1, else by x.
-    static int32_t Compare(PartCluster* a, PartCluster* b);
+    static PartClusterOrder* New() { return Managed::New<PartClusterOrder>(); }
+    // 0 when either is of control category 1, else -1, 0 or 1 by the positions' x.
+    int32_t Compare(PartCluster* a, PartCluster* b);
     ZZ_METHOD(Compare);
 };
 
@@ -439,6 +443,7 @@ public:
     // The clean-up after a part broke loose: marks jointBroken now, and one frame later
     // drops the dead records, releases held parts and restarts the group search.
     Managed::Enumerator StartJointBreakHandling();
+    ZZ_METHOD(StartJointBreakHandling);
     // The joining pass of one part at the start of a run.
     void JoinPart(ContraptionPart* part);
     ZZ_METHOD(JoinPart);

@@ -348,6 +348,7 @@ void Contraption::RebuildClusters()
     // Category-1 clusters first in list order, then the others by x with a stable
     // insertion: the clusters' comparison alone is not an order a sort may rely on.
     ClusterList* ordered = ClusterList::New(clusters->Count());
+    PartClusterOrder* order = PartClusterOrder::New();
     int32_t firstCount = 0;
     for (PartCluster* cluster : *clusters)
         if (PartControls::PartControlCategory(cluster->category) == 1)
@@ -357,7 +358,7 @@ void Contraption::RebuildClusters()
         if (PartControls::PartControlCategory(cluster->category) == 1)
             continue;
         int32_t at = ordered->Count();
-        while (at > firstCount && PartClusterOrder::Compare(cluster, ordered->Get(at - 1)) < 0)
+        while (at > firstCount && order->Compare(cluster, ordered->Get(at - 1)) < 0)
             --at;
         ordered->Insert(at, cluster);
     }

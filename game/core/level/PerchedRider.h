@@ -81,4 +81,5 @@ public:
     void Start();
     ZZ_METHOD(Start);
     Managed::Enumerator WatchAndLeave();
+    ZZ_METHOD(WatchAndLeave);
 };

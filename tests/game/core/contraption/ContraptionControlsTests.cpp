@@ -252,6 +252,46 @@ TEST_F(ControlsTest, ClustersGroupByCategoryAndFacingCategoryOneFirstThenByX)
     EXPECT_FLOAT_EQ(5.0F, clusters->Get(2)->position.x);
 }
 
+// The comparer answers 0 whenever either side is of category 1, else orders by x alone; a
+// cluster made through its four-value constructor holds the four values.
+TEST_F(ControlsTest, TheClusterComparerOrdersByXExceptForCategoryOne)
+{
+    const Managed::Method* ctor = Managed::FindMethod(Managed::ClassOf<PartCluster>(), ".ctor", 4, 0);
+    ASSERT_NE(nullptr, ctor);
+    const auto cluster = [ctor](int32_t category, float x)
+    {
+        auto* made = Managed::New<PartCluster>();
+        int32_t facing = 2;
+        Vector3 position(x, 1.0F, 0.0F);
+        int32_t count = 3;
+        void* args[] = {&category, &facing, &position, &count};
+        Managed::InvokeThrowing(ctor, made, args);
+        return made;
+    };
+    PartCluster* made = cluster(17, 4.0F);
+    EXPECT_EQ(17, made->category);
+    EXPECT_EQ(2, made->facing);
+    EXPECT_EQ(Vector3(4.0F, 1.0F, 0.0F), made->position);
+    EXPECT_EQ(3, made->count);
+
+    struct Case
+    {
+        int32_t categoryA;
+        float xA;
+        int32_t categoryB;
+        float xB;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {17, -1.0F, 16, 2.0F, -1}, {17, 3.0F, 16, 2.0F, 1}, {17, 2.0F, 16, 2.0F, 0},
+        {1, -1.0F, 16, 2.0F, 0},   {16, 5.0F, 1, 2.0F, 0},
+    };
+    PartClusterOrder* order = PartClusterOrder::New();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, order->Compare(cluster(c.categoryA, c.xA), cluster(c.categoryB, c.xB)))
+            << c.categoryA << " at " << c.xA << " against " << c.categoryB << " at " << c.xB;
+}
+
 TEST_F(ControlsTest, TheBoostReportsOnceAndGivesEachPoweredPartOneEffect)
 {
     ContraptionPart* engine = Part(16);

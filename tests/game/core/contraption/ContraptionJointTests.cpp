@@ -293,6 +293,19 @@ TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
     EXPECT_EQ(3, m_Contraption->get_Groups()->Count());
 }
 
+// The clean-up is a coroutine of the contraption that a script can start by its name.
+TEST_F(JointTest, TheBreakHandlingStartsByItsName)
+{
+    ContraptionPart* a = PlaceNew(0, 0, 5, 1);
+    ContraptionPart* b = PlaceNew(1, 0, 5, 1);
+    m_Contraption->CreateFixedJoint(a, b);
+    ZozezEngine::Object::DestroyImmediate(m_Contraption->get_Joints()->Get(0).joint);
+    m_Contraption->StartCoroutine(Managed::NewString("StartJointBreakHandling"));
+    EXPECT_TRUE(m_Contraption->get_JointBroken());
+    RunGameFrame();
+    EXPECT_EQ(0, m_Contraption->get_Joints()->Count());
+}
+
 TEST_F(JointTest, AHeldCentralPartMovesToItsLayerOnlyInALevelThatHoldsThem)
 {
     struct Case

@@ -142,7 +142,14 @@ TEST_F(RunTest, PreparationRoundsCellsToEvenAndGivesHoldersTheirCells)
     ContraptionPart* holder = Child<HolderPart>(root, 5, Vector3(-1.0F, 0.0F, 0.0F));
     ContraptionPart* held = Child<HeldPart>(root, 10, Vector3(-1.2F, 0.1F, 0.0F));
     holder->SetEnclosedPart(held);
+    ZozezEngine::Rigidbody* rootBody = root->get_gameObject()->GetComponent<ZozezEngine::Rigidbody>();
+    rootBody->set_useGravity(true);
+    rootBody->set_interpolation(ZozezEngine::RigidbodyInterpolation::None);
     root->CreateDataset();
+    const auto* nativeRoot = static_cast<::Rigidbody*>(::Object::IDToPointer(rootBody->GetInstanceID()));
+    EXPECT_FALSE(nativeRoot->GetIsKinematic()) << "the root body is simulated";
+    EXPECT_FALSE(nativeRoot->GetUseGravity());
+    EXPECT_EQ(RigidbodyInterpolation::Interpolate, nativeRoot->GetInterpolation());
     EXPECT_EQ(2, a->gridX);
     EXPECT_EQ(2, a->gridY);
     EXPECT_EQ(4, b->gridX);

@@ -16,6 +16,9 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/game/screens/TestAnimationClip.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "managed/engine/Animation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +182,33 @@ TEST_F(PerchedRiderTest, AMoveWithinNoTimeIsTooFastAndStandingStillIsNot)
     rider->lastTime = ZozezEngine::Time::get_time();
     rider->Update();
     EXPECT_EQ(PerchedRider::kLeaving, rider->riderState.get_Value()) << "a move within no time";
+}
+
+// The watch is a coroutine a script can start by its name; leaving plays the rider's default
+// animation, and a rider without its body child cannot leave.
+TEST_F(PerchedRiderTest, TheWatchStartsByNameAndLeavingPlaysTheRidersAnimation)
+{
+    m_Level->gameState = 5;
+    PerchedRiderTimed* perched = Perch<PerchedRiderTimed>();
+    GameObject* rider = m_Perch->get_transform()->GetChild(0)->get_gameObject();
+    ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("hop", m_Made);
+    auto* animation = rider->AddComponent<ZozezEngine::Animation>();
+    animation->AddClip(clip, clip->get_name());
+    animation->set_clip(clip);
+    animation->set_playAutomatically(false);
+    Frames(1, 0.02);
+    m_Level->gameState = 6;
+    Carry(5.0F, 10);
+    ASSERT_TRUE(Seated()) << "not watching: the level did not run as it started";
+    ASSERT_FALSE(animation->get_isPlaying());
+
+    perched->StartCoroutine(Managed::NewString("WatchAndLeave"));
+    Carry(5.0F, 20);
+    EXPECT_FALSE(Seated());
+    EXPECT_TRUE(animation->get_isPlaying()) << "the rider's default animation";
+
+    GameObject* bare = Make("bare rider");
+    EXPECT_EQ(0u, RaisedBy([&] { PerchedRider::Leave(perched, bare); }).find("System.NullReferenceException"));
 }
 
 TEST_F(PerchedRiderTest, OutsideItsGroupTheRiderGoesAtStartAndInItARiderIsChosen)

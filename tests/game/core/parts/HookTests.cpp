@@ -280,6 +280,24 @@ TEST_F(HookTest, AShotIntoNothingIsCalledBackAfterItsFlightTime)
     EXPECT_TRUE(Until(hook, GrapplingHookPart::kReady, 300));
 }
 
+// Within its flight time a flying hook is called back as soon as it is farther from the part
+// than the longest cable.
+TEST_F(HookTest, AShotFlyingPastTheLongestCableIsCalledBack)
+{
+    float height = 20.0F;
+    for (const float beyond : {-0.5F, 0.5F})
+    {
+        SCOPED_TRACE(beyond);
+        auto* hook = At<GrapplingHookPart>(Rigged(Vector3(0.0F, height += 20.0F, 0.0F)), 0, 0);
+        hook->Activate();
+        ASSERT_EQ(GrapplingHookPart::kFlying, hook->hookState);
+        hook->hookObject->get_transform()->set_localPosition(Vector3(hook->maxCableLength + beyond, 0.0F, 0.0F));
+        hook->FixedUpdate();
+        EXPECT_EQ(beyond > 0.0F ? GrapplingHookPart::kReturning : GrapplingHookPart::kFlying, hook->hookState);
+        EXPECT_NEAR(beyond > 0.0F ? ZozezEngine::Time::get_time() : 0.0F, hook->returnStartTime, 1e-4F);
+    }
+}
+
 TEST_F(HookTest, ACableStretchedPastItsLimitTearsOff)
 {
     MakeGround(Vector3(5.0F, 20.0F, 0.0F), Vector3(4.0F, 10.0F, 4.0F), 0.0F);

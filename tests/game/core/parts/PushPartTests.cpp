@@ -34,6 +34,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PushPartTests
@@ -429,10 +430,20 @@ TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
     copy->StepPropeller();
     EXPECT_FLOAT_EQ(800.0F * 0.98F, copy->bladeSpeed);
     EXPECT_LE(copy->bladeAngle, 180.0F);
+    // The decay is 2 % a step down to 450 degrees per second and 10 % a step below it.
+    const std::pair<float, float> decays[] = {{450.0F, 441.0F}, {449.0F, 404.1F}, {100.0F, 90.0F}};
+    for (const auto& [from, to] : decays)
+    {
+        copy->bladeSpeed = from;
+        copy->StepPropeller();
+        EXPECT_NEAR(to, copy->bladeSpeed, 1e-3F) << from;
+    }
 }
 
 TEST_F(PushPartTest, AFastPropellerBrakesAboveItsLimitAndThrustWeakens)
 {
+    std::map<int32_t, float> after; // x velocity after one step, by type
+    float mass = 0.0F;
     for (int32_t type : {13, 22})
     {
         PropellerPart* propeller = Family<PropellerPart>(type, 2, {"blade"});
@@ -444,9 +455,9 @@ TEST_F(PushPartTest, AFastPropellerBrakesAboveItsLimitAndThrustWeakens)
         built->get_transform()->set_position(Vector3(0.0F, 30.0F, 0.0F));
         built->PlacePart(0, 0, propeller, false);
         Contraption* run = Run(built);
-        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        PropellerPart* copy = FloatingCopy(run);
         ZozezEngine::Rigidbody* body = copy->get_Body();
-        body->set_useGravity(false);
+        mass = body->get_mass();
         ASSERT_FLOAT_EQ(2.0F, copy->maxSpeed);
         // At twice the limit along the push the force is f / (4 + 1 - 2); against it, f.
         body->set_velocity(Vector3(4.0F, 0.0F, 0.0F));
@@ -458,12 +469,12 @@ TEST_F(PushPartTest, AFastPropellerBrakesAboveItsLimitAndThrustWeakens)
         copy->Activate();
         body->set_velocity(Vector3(4.0F, 0.0F, 0.0F));
         RunGameFrame(0.02);
-        if (type == 22)
-            EXPECT_LT(body->get_velocity().x, 3.9F);
-        else
-            EXPECT_GT(body->get_velocity().x, 4.0F);
+        after[type] = body->get_velocity().x;
         ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
     }
+    EXPECT_GT(after[13], 4.0F) << "the weakened push still gains";
+    // The brake of type 22: 4 x (4 - 2)^2 = 16 against the motion, over one step of 0.02 s.
+    EXPECT_NEAR(16.0F * 0.02F / mass, after[13] - after[22], 1e-3F);
 }
 
 // A backward push (offset 2) grows near the ground it closes on: with ground 0.75 units

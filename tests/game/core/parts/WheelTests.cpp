@@ -930,13 +930,27 @@ TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
         EXPECT_LE(std::hypot(at.x - rest.x, at.y - rest.y), 0.1F + 1e-5F);
         EXPECT_FLOAT_EQ(rest.z, at.z);
     }
+    // A paused frame, without time, leaves the child where it is.
+    const Vector3 held = engine->shakeChild->get_localPosition();
+    ZozezEngine::Time::set_timeScale(0.0F);
+    RunGameFrame(0.02);
+    const float pausedDelta = ZozezEngine::Time::get_deltaTime();
+    ZozezEngine::Time::set_timeScale(1.0F);
+    ASSERT_EQ(0.0F, pausedDelta);
+    EXPECT_EQ(held, engine->shakeChild->get_localPosition());
     ASSERT_NE(nullptr, engine->loopSource);
     EXPECT_FLOAT_EQ(0.9F, engine->loopSource->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
         << "one engine in the run";
 
     ZozezEngine::GameObject* loop = engine->loopSource;
+    ASSERT_TRUE(engine->get_ColliderCopies() == nullptr || engine->get_ColliderCopies()->Count() == 0)
+        << "held, it makes no copies";
 
+    // Let go of its holder as the break clean-up does: no longer held, then detached.
+    engine->set_EnclosingPart(nullptr);
     static_cast<ContraptionPart*>(engine)->OnDetached();
+    ASSERT_NE(nullptr, engine->get_ColliderCopies());
+    EXPECT_GT(engine->get_ColliderCopies()->Count(), 0) << "the detach work makes its own copies";
     EXPECT_FALSE(engine->engineOn);
     EXPECT_FALSE(particles->get_isPlaying());
     EXPECT_EQ(0, run->get_PendingCount());
