@@ -182,10 +182,11 @@ TEST(StoreProvider, DeferredResultsWaitForTheCatalogAndARestoreStartedAgainDrops
     EXPECT_EQ(restores, std::vector<std::string>({"failed", "done { \"t3\" }"}));
 }
 
-// The purchase just started takes the store's identifier from its deferred result (only
-// that one result: the next finds no started purchase); a purchased result carries the
-// receipt as URL-safe Base64 and announces the sale at the catalog's reference price in
-// dollars; a canceled one carries no receipt and announces nothing.
+// A product the store did not describe fails without a payment. The purchase just started
+// takes the store's identifier from its deferred result (only that one result: the next
+// finds no started purchase); a purchased result carries the receipt as URL-safe Base64 and
+// announces the sale at the catalog's reference price in dollars; a canceled one carries no
+// receipt and announces nothing.
 TEST(StoreProvider, TheStartedPurchaseTakesTheDeferredIdAndOnlyAPurchaseIsASale)
 {
     auto store = std::make_shared<SilentStore>();
@@ -208,6 +209,9 @@ TEST(StoreProvider, TheStartedPurchaseTakesTheDeferredIdAndOnlyAPurchaseIsASale)
     const std::vector<StoreKit::Product> known{StoreProduct("s.a")};
     provider->storeCatalogLoaded(&known);
     QuietTransactionListener quiet;
+    // A product the store did not describe fails at once, without a payment.
+    lang::Ptr<PaymentTransaction> unknown(new PaymentTransaction(&quiet, "iOSStore", kStoreCatalogProducts[1]));
+    EXPECT_EQ(provider->startPurchase(unknown.get()), "");
     lang::Ptr<PaymentTransaction> started(new PaymentTransaction(&quiet, "iOSStore", provider->getProducts()[0]));
     EXPECT_EQ(provider->startPurchase(started.get()), "");
     EXPECT_EQ(store->submitted, std::vector<std::string>({"s.a"}));
@@ -223,7 +227,7 @@ TEST(StoreProvider, TheStartedPurchaseTakesTheDeferredIdAndOnlyAPurchaseIsASale)
     provider->storePurchaseDone(StoreTransaction("c1", State::kFailed, "s.a"), PURCHASE_CANCELED);
     EXPECT_TRUE(listener.lastData.empty());
     EXPECT_EQ(listener.purchases,
-              std::vector<std::string>({"3 a 'd1'", "3 a 'd2'", "0 a 't1' receipt-data", "2 a 'c1'"}));
+              std::vector<std::string>({"1 b ''", "3 a 'd1'", "3 a 'd2'", "0 a 't1' receipt-data", "2 a 'c1'"}));
     EXPECT_TRUE(sales.empty()) << "the sale is posted, not told inside the result";
     lang::event::process(0.0f);
     EXPECT_EQ(sales, std::vector<std::string>({"0.500000 USD 1 2 t1"}));
