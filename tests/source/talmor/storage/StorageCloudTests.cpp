@@ -294,6 +294,11 @@ TEST_F(StorageTest, FailuresMapToTheirCodes)
     storage->set("", "v", Written(), Refused());
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "refused  1 v | ");
+    const size_t writes = service->StorageWrites().size();
+    storage->set("k", "", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "refused k 1  | ");
+    EXPECT_EQ(service->StorageWrites().size(), writes) << "an empty value is not sent";
     storage->get("missing", nullptr, Failed());
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "failed missing 2");
