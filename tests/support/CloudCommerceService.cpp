@@ -407,6 +407,8 @@ bool CloudTestService::HandleStorage(const std::string& account, const HttpTestR
     {
         const auto form = cloudwire::Form(std::string(request.body.begin(), request.body.end()));
         m_StorageWrites.push_back(form);
+        m_Bodies[path].push_back({{"method", request.method},
+                                  {"form", std::string(request.body.begin(), request.body.end())}});
         auto field = [&form](const char* name) { return form.count(name) != 0 ? form.at(name) : std::string(); };
         auto found = states.find(field("key"));
         // A hash that is not the stored one is stale; so is any hash for a state that is gone.

@@ -157,7 +157,8 @@ public:
     void SetConfig(const std::string& configObjectJson);
     // The avatar at that url answers with other bytes than the profile lists, and that status.
     void ServeOtherAvatarBytes(const std::string& url, const std::string& bytes, int status = 200);
-    // Form or JSON bodies received per path (decoded to name -> value, repeated names joined by ",").
+    // Form or JSON bodies received per path (decoded to name -> value, repeated names joined by ",");
+    // storage writes keep their method and their form text as sent ("method", "form").
     std::vector<std::map<std::string, std::string>> Bodies(const std::string& path) const;
     std::vector<std::string> TestDevices() const;
     std::vector<std::string> UploadedLogs() const;

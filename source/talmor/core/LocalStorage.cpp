@@ -167,7 +167,8 @@ void LocalStorageImpl::save()
         std::vector<unsigned char> cipher;
         util::AES aes(key, util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_ISO10126);
         aes.encrypt(std::vector<unsigned char>(content.begin(), content.end()), cipher);
-        lang::Ptr<io::AppDataOutputStream> output = io::openAppDataOutputStream(fileName, true);
+        // No folders are made: a name in a folder that does not exist cannot be saved.
+        lang::Ptr<io::AppDataOutputStream> output(new io::AppDataOutputStream(fileName));
         if (!cipher.empty())
             output->write(cipher.data(), static_cast<int>(cipher.size()));
     }

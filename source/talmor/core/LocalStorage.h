@@ -4,7 +4,8 @@
 // header; an empty text is an empty file). The name is a relative path inside the folder.
 // Opening reads it: an absent file reads as "", and so does one that does not decipher,
 // which is moved aside (name + ".unreadable") and logged rather than overwritten later.
-// save writes the text (once set) and throws when it cannot; the destructor writes it again.
+// save writes the text (once set) and throws when it cannot (no folder is made for it); the
+// destructor writes it again.
 // One object per thread; objects on one name are independent.
 
 #include <memory>

@@ -23,12 +23,10 @@ struct NetClient::Impl
 {
     lang::event::Event<void(int)> closedEvent; // carries the connection's number
     std::atomic<bool> stopping{false};
-    std::atomic<int> connection{0};
     std::atomic<ConnectionState> state{NotConnected};
     DataHandler dataHandler;
     std::deque<std::vector<uint8_t>> outgoing;
     std::deque<std::vector<uint8_t>> sending;
-    size_t sentOfHead = 0; // bytes of sending.front() already written
     lang::Mutex mutex;
     lang::Signal wakeup{false};
     StateHandler stateHandler;
@@ -36,6 +34,8 @@ struct NetClient::Impl
     lang::Ptr<lang::Thread> senderThread;
     lang::Ptr<lang::Thread> receiverThread;
     lang::Ptr<lang::event::Link> closedLink;
+    std::atomic<int> connection{0}; // counts connects, so a late report is told apart
+    size_t sentOfHead = 0;          // bytes of sending.front() already written
 
     void receiveLoop();
     void sendLoop();

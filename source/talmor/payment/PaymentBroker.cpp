@@ -149,50 +149,50 @@ void PaymentBrokerImpl::failPending(const std::string& provider, const std::stri
     post("failPending", body, callback);
 }
 
-PaymentBroker::PaymentBroker(IdentityBase* identity) : m_Impl(new PaymentBrokerImpl(identity)) {}
+PaymentBroker::PaymentBroker(IdentityBase* identity) : impl(new PaymentBrokerImpl(identity)) {}
 
 PaymentBroker::~PaymentBroker()
 {
-    m_Impl->destroyed = true;
-    cancelCallbacks(m_Impl.get());
+    impl->destroyed = true;
+    cancelCallbacks(impl.get());
 }
 
 void PaymentBroker::availableLimit(const ResponseCallback& callback)
 {
-    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
-    startThread([impl, callback] { impl->availableLimit(callback); });
+    lang::Ptr<PaymentBrokerImpl> held = impl;
+    startThread([held, callback] { held->availableLimit(callback); });
 }
 
 void PaymentBroker::verify(const std::string& provider, const std::string& productToken,
                            const Receipt& providerReceipt, const ResponseCallback& callback)
 {
-    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
-    startThread([impl, provider, productToken, providerReceipt, callback] {
-        impl->verify(provider, productToken, providerReceipt, callback);
+    lang::Ptr<PaymentBrokerImpl> held = impl;
+    startThread([held, provider, productToken, providerReceipt, callback] {
+        held->verify(provider, productToken, providerReceipt, callback);
     });
 }
 
 void PaymentBroker::pending(const std::string& provider, const std::string& productToken,
                             const ResponseCallback& callback)
 {
-    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
-    startThread([impl, provider, productToken, callback] { impl->pending(provider, productToken, callback); });
+    lang::Ptr<PaymentBrokerImpl> held = impl;
+    startThread([held, provider, productToken, callback] { held->pending(provider, productToken, callback); });
 }
 
 void PaymentBroker::confirm(const std::string& provider, const std::string& receiptId, const Receipt& providerReceipt,
                             const ResponseCallback& callback)
 {
-    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
-    startThread([impl, provider, receiptId, providerReceipt, callback] {
-        impl->confirm(provider, receiptId, providerReceipt, callback);
+    lang::Ptr<PaymentBrokerImpl> held = impl;
+    startThread([held, provider, receiptId, providerReceipt, callback] {
+        held->confirm(provider, receiptId, providerReceipt, callback);
     });
 }
 
 void PaymentBroker::failPending(const std::string& provider, const std::string& receiptId,
                                 const ResponseCallback& callback)
 {
-    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
-    startThread([impl, provider, receiptId, callback] { impl->failPending(provider, receiptId, callback); });
+    lang::Ptr<PaymentBrokerImpl> held = impl;
+    startThread([held, provider, receiptId, callback] { held->failPending(provider, receiptId, callback); });
 }
 
 } // namespace payment

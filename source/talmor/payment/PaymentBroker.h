@@ -47,7 +47,7 @@ public:
     static constexpr int kRequestTimeoutMs = 5000;
 
 private:
-    lang::Ptr<class PaymentBrokerImpl> m_Impl;
+    lang::Ptr<class PaymentBrokerImpl> impl;
 };
 
 // The broker's requests, run on their worker threads. Each thread holds a reference, so

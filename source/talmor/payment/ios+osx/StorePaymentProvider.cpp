@@ -40,13 +40,13 @@ StorePaymentProvider::~StorePaymentProvider()
 {
     if (m_Request)
         m_Request->Cancel();
-    if (m_ProductsDelegate)
-        m_ProductsDelegate->detach();
-    if (m_TransactionObserver)
+    if (productsDelegate)
+        productsDelegate->detach();
+    if (transactionObserver)
     {
         if (StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue())
-            queue->RemoveTransactionObserver(m_TransactionObserver.get());
-        m_TransactionObserver->detach();
+            queue->RemoveTransactionObserver(transactionObserver.get());
+        transactionObserver->detach();
     }
 }
 
@@ -73,12 +73,12 @@ std::string StorePaymentProvider::receiptDataOf(const StoreKit::Transaction& tra
 void StorePaymentProvider::initializeProducts()
 {
     StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue();
-    if (m_TransactionObserver && queue != nullptr)
-        queue->RemoveTransactionObserver(m_TransactionObserver.get());
-    m_CatalogLoading = true;
-    m_TransactionObserver = std::make_unique<StoreKitObserver>(this);
+    if (transactionObserver && queue != nullptr)
+        queue->RemoveTransactionObserver(transactionObserver.get());
+    catalogLoading = true;
+    transactionObserver = std::make_unique<StoreKitObserver>(this);
     if (queue != nullptr)
-        queue->AddTransactionObserver(m_TransactionObserver.get());
+        queue->AddTransactionObserver(transactionObserver.get());
     std::vector<std::string> identifiers;
     for (const PaymentProduct& product : getProducts())
     {
@@ -88,18 +88,18 @@ void StorePaymentProvider::initializeProducts()
     if (m_Request)
         m_Request->Cancel();
     // Cancel clears the old request's delegate, so the old one may go.
-    m_ProductsDelegate = std::make_unique<StoreKitDelegate>(this);
+    productsDelegate = std::make_unique<StoreKitDelegate>(this);
     m_Request = StoreKit::ProductsRequest::Make(identifiers);
-    m_Request->SetDelegate(m_ProductsDelegate.get());
+    m_Request->SetDelegate(productsDelegate.get());
     m_Request->Start();
 }
 
-void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Product>* storeProducts)
+void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Product>* answer)
 {
     auto warn = [this](const char* text) {
         lang::log::log(getName(), kStoreSource, "storeCatalogLoaded", __LINE__, lang::log::LEVEL_WARNING, "%s", text);
     };
-    if (storeProducts == nullptr)
+    if (answer == nullptr)
     {
         warn("No products received from StoreKit");
         initializationDone(PaymentProviderListener::PROVIDER_STORE_FAILED);
@@ -107,7 +107,7 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
     }
     const std::vector<PaymentProduct> catalog = getProducts();
     std::vector<PaymentProduct> result;
-    for (const StoreKit::Product& storeProduct : *storeProducts)
+    for (const StoreKit::Product& storeProduct : *answer)
     {
         // The store's texts are never missing here; an empty title or description is the
         // product's own text. Only a product without identifier is corrupt.
@@ -125,7 +125,7 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
                                 localizedPriceOf(storeProduct),
                                 storeProduct.localizedDescription, priceText(storeProduct.price),
                                 currencyCodeOf(storeProduct), "");
-        m_StoreProducts[product.getProductId()] = storeProduct;
+        storeProducts[product.getProductId()] = storeProduct;
         result.push_back(product);
     }
     if (result.size() != catalog.size() && !catalog.empty())
@@ -137,31 +137,31 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
         }
     }
     setProducts(result);
-    m_CatalogLoading = false;
+    catalogLoading = false;
     initializationDone(PaymentProviderListener::PROVIDER_READY);
 }
 
 std::string StorePaymentProvider::startPurchase(PaymentTransaction* transaction)
 {
-    auto found = m_StoreProducts.find(transaction->getProduct().getProductId());
+    auto found = storeProducts.find(transaction->getProduct().getProductId());
     StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue();
-    if (found == m_StoreProducts.end() || queue == nullptr)
+    if (found == storeProducts.end() || queue == nullptr)
     {
         purchaseFailed(transaction->getProduct(), PURCHASE_FAILED);
         return "";
     }
-    m_CurrentTransaction = transaction;
+    currentTransaction = transaction;
     queue->AddPayment(StoreKit::Payment{found->second.productIdentifier, 1});
     return "";
 }
 
 void StorePaymentProvider::storePurchaseDone(const StoreKit::TransactionPtr& transaction, int status)
 {
-    if (m_CatalogLoading && status == PURCHASE_PENDING)
+    if (catalogLoading && status == PURCHASE_PENDING)
         return;
-    if (m_CurrentTransaction != nullptr && status == PURCHASE_PENDING)
-        m_CurrentTransaction->setPurchaseId(transaction->transactionIdentifier);
-    m_CurrentTransaction = nullptr;
+    if (currentTransaction != nullptr && status == PURCHASE_PENDING)
+        currentTransaction->setPurchaseId(transaction->transactionIdentifier);
+    currentTransaction = nullptr;
     const std::string& productId = transaction->payment.productIdentifier;
     if (productId.empty())
     {
@@ -170,7 +170,7 @@ void StorePaymentProvider::storePurchaseDone(const StoreKit::TransactionPtr& tra
         return;
     }
     if (status == PURCHASE_RESTORED)
-        m_RestoredIds.push_back(transaction->transactionIdentifier);
+        restoredIds.push_back(transaction->transactionIdentifier);
     const std::vector<PaymentProduct>& products = getProducts();
     auto found = std::find_if(products.begin(), products.end(), HasProviderId{productId});
     if (found == products.end())
@@ -195,17 +195,17 @@ void StorePaymentProvider::storePurchaseDone(const StoreKit::TransactionPtr& tra
 
 void StorePaymentProvider::finishTransaction(PaymentTransaction* transaction)
 {
-    if (m_TransactionObserver)
-        m_TransactionObserver->finishTransaction(transaction->getPurchaseId());
+    if (transactionObserver)
+        transactionObserver->finishTransaction(transaction->getPurchaseId());
 }
 
 void StorePaymentProvider::restorePurchases()
 {
-    if (!m_RestoredIds.empty())
+    if (!restoredIds.empty())
     {
         lang::log::log(getName(), kStoreSource, "restorePurchases", __LINE__, lang::log::LEVEL_WARNING,
                        "Start restore purchases, but previous restore request is not finished yet.");
-        m_RestoredIds.clear();
+        restoredIds.clear();
     }
     if (StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue())
         queue->RestoreCompletedTransactions();
@@ -220,8 +220,8 @@ void StorePaymentProvider::storeRestoreDone(bool success)
         restoreFailed();
         return;
     }
-    restoreDone(m_RestoredIds);
-    m_RestoredIds.clear();
+    restoreDone(restoredIds);
+    restoredIds.clear();
 }
 
 } // namespace payment

@@ -67,13 +67,20 @@ private:
     // The ISO code of a store price locale ("USD" when it names none).
     static std::string currencyCodeOf(const StoreKit::Product& product);
 
-    std::map<std::string, StoreKit::Product> m_StoreProducts;
-    std::unique_ptr<StoreKitDelegate> m_ProductsDelegate;
+    // The store's products by the catalog's product id; filled by loads, never cleared.
+    std::map<std::string, StoreKit::Product> storeProducts;
+    // Delegate of the last product request; null until the first.
+    std::unique_ptr<StoreKitDelegate> productsDelegate;
+    // Registered with the store's payment queue; null until the first initialization.
+    std::unique_ptr<StoreKitObserver> transactionObserver;
+    // The purchase of the store payment started last (not owned); cleared by the next result.
+    PaymentTransaction* currentTransaction = nullptr;
+    // From construction and from every product request until a load succeeds.
+    bool catalogLoading = true;
+    // Transaction identifiers of the purchases the running restore has brought back.
+    std::vector<std::string> restoredIds;
+    // The last product request, cancelled when another starts or the provider goes.
     std::shared_ptr<StoreKit::ProductsRequest> m_Request;
-    std::unique_ptr<StoreKitObserver> m_TransactionObserver;
-    PaymentTransaction* m_CurrentTransaction = nullptr;
-    bool m_CatalogLoading = true;
-    std::vector<std::string> m_RestoredIds;
 };
 
 } // namespace payment

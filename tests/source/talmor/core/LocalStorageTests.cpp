@@ -216,6 +216,15 @@ TEST_F(LocalStorageTest, NamesOutsideTheFolderAndFailedSavesAreReported)
     io::createDirectory(Path("folder.data"), 0);
     for (const char* name : {"../escape", "/etc/passwd", "a/../../b", "", "folder.data"})
         EXPECT_EQ(LoadFailure(name), "LocalStorageImpl: file could not be loaded. -1") << name;
+    // A folder that does not exist is not made: the save fails.
+    EXPECT_THROW(
+        {
+            bml::LocalStorage storage("missing/state.data");
+            storage.setContent("text");
+            storage.save();
+        },
+        bml::Exception);
+    EXPECT_FALSE(io::appdata::exists("missing"));
     // A file where the folder should be: the save cannot make the file.
     Write("taken", "plain file");
     LogRecords records;

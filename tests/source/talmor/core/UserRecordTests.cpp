@@ -114,6 +114,7 @@ TEST(UserRecord, NetworkVocabulariesConvertByTheTable)
         if (row.network <= 4)
         {
             EXPECT_EQ(bml::serviceToSocialNetwork(row.service), row.network);
+            EXPECT_EQ(bml::providerToSocialNetwork(row.provider), row.network) << row.provider;
         }
     }
     EXPECT_EQ(bml::providerToSocialNetwork("Facebook"), User::None);

@@ -1,9 +1,13 @@
 // The store provider's handling of what the store answers, driven through its entry points
-// with no store installed: the product list follows the store, products the store did not
-// return are named to the catalog, deferred results wait for a loaded catalog, and a restore
-// started again drops the identifiers the earlier one collected.
+// (with no store installed, or one that never answers): the product list follows the store,
+// products the store did not return are named to the catalog, deferred results wait for a
+// loaded catalog and name the purchase just started, only a purchase carries a receipt and
+// announces a sale, and a restore started again drops the identifiers the earlier one
+// collected.
 
 #include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
+
+#include "source/talmor/payment/PaymentTransaction.h"
 
 #include "Basalt/source/lang/Event.h"
 #include "tests/Basalt/source/LogRecords.h"
@@ -11,6 +15,8 @@
 #include "tests/support/AnalyticsRecords.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -40,8 +46,29 @@ struct StoreResults : PaymentProviderPurchaseListener
         for (const auto& [key, value] : purchase.getData())
             line += " " + key;
         purchases.push_back(line);
+        lastData = purchase.getData();
     }
     std::vector<std::string> purchases;
+    std::map<std::string, std::string> lastData;
+};
+
+// A store that takes payments and never answers: enough for a payment queue to exist.
+class SilentStore : public StoreKit::StoreService
+{
+public:
+    bool CanMakePayments() const override { return true; }
+    void RequestProducts(const std::vector<std::string>&,
+                         std::function<void(const StoreKit::ProductsResponse*, const StoreKit::Error*)>) override
+    {
+    }
+    void SubmitPayment(const StoreKit::Payment& payment, TransactionsHandler) override
+    {
+        submitted.push_back(payment.productIdentifier);
+    }
+    void FetchUnfinished(TransactionsHandler) override {}
+    void Restore(TransactionsHandler) override {}
+    void Finish(const std::string&) override {}
+    std::vector<std::string> submitted;
 };
 
 const std::vector<bml::PaymentProduct> kStoreCatalogProducts{
@@ -153,6 +180,59 @@ TEST(StoreProvider, DeferredResultsWaitForTheCatalogAndARestoreStartedAgainDrops
     provider->storeRestoreDone(true);
     lang::event::process(0.0f);
     EXPECT_EQ(restores, std::vector<std::string>({"failed", "done { \"t3\" }"}));
+}
+
+// A product the store did not describe fails without a payment. The purchase just started
+// takes the store's identifier from its deferred result (only that one result: the next
+// finds no started purchase); a purchased result carries the receipt as URL-safe Base64 and
+// announces the sale at the catalog's reference price in dollars; a canceled one carries no
+// receipt and announces nothing.
+TEST(StoreProvider, TheStartedPurchaseTakesTheDeferredIdAndOnlyAPurchaseIsASale)
+{
+    auto store = std::make_shared<SilentStore>();
+    const std::shared_ptr<StoreKit::StoreService> previous = StoreKit::InstallStoreService(store);
+    UpdateRecordingCatalog catalog;
+    lang::Ptr<StorePaymentProvider> provider(new StorePaymentProvider(&catalog));
+    StoreResults listener;
+    provider->setPurchaseListener(&listener);
+    std::vector<std::string> sales;
+    lang::Ptr<lang::event::Link> saleLink = lang::event::listen(
+        bml::storeSaleEvent, [&sales](const std::string& amount, const std::string& currency, int state,
+                                      const std::vector<uint8_t>& receipt, const std::string& id) {
+            sales.push_back(amount + " " + currency + " " + std::to_string(state) + " " +
+                            std::to_string(receipt.size()) + " " + id);
+        });
+    using State = StoreKit::TransactionState;
+
+    provider->setProducts({bml::PaymentProduct(
+        R"({"productId":"a","providerProductId":"s.a","productType":"CONSUMABLE","referencePrice":0.5})")});
+    const std::vector<StoreKit::Product> known{StoreProduct("s.a")};
+    provider->storeCatalogLoaded(&known);
+    QuietTransactionListener quiet;
+    // A product the store did not describe fails at once, without a payment.
+    lang::Ptr<PaymentTransaction> unknown(new PaymentTransaction(&quiet, "iOSStore", kStoreCatalogProducts[1]));
+    EXPECT_EQ(provider->startPurchase(unknown.get()), "");
+    lang::Ptr<PaymentTransaction> started(new PaymentTransaction(&quiet, "iOSStore", provider->getProducts()[0]));
+    EXPECT_EQ(provider->startPurchase(started.get()), "");
+    EXPECT_EQ(store->submitted, std::vector<std::string>({"s.a"}));
+    provider->storePurchaseDone(StoreTransaction("d1", State::kDeferred, "s.a"), PURCHASE_PENDING);
+    EXPECT_EQ(started->getPurchaseId(), "d1");
+    provider->storePurchaseDone(StoreTransaction("d2", State::kDeferred, "s.a"), PURCHASE_PENDING);
+    EXPECT_EQ(started->getPurchaseId(), "d1");
+
+    auto bought = std::make_shared<StoreKit::Transaction>(*StoreTransaction("t1", State::kPurchased, "s.a"));
+    bought->receipt = {0xfb, 0xff};
+    provider->storePurchaseDone(bought, PURCHASE_SUCCEEDED);
+    EXPECT_EQ(listener.lastData, (std::map<std::string, std::string>{{"receipt-data", "-_8="}}));
+    provider->storePurchaseDone(StoreTransaction("c1", State::kFailed, "s.a"), PURCHASE_CANCELED);
+    EXPECT_TRUE(listener.lastData.empty());
+    EXPECT_EQ(listener.purchases,
+              std::vector<std::string>({"1 b ''", "3 a 'd1'", "3 a 'd2'", "0 a 't1' receipt-data", "2 a 'c1'"}));
+    EXPECT_TRUE(sales.empty()) << "the sale is posted, not told inside the result";
+    lang::event::process(0.0f);
+    EXPECT_EQ(sales, std::vector<std::string>({"0.500000 USD 1 2 t1"}));
+    provider = nullptr;
+    StoreKit::InstallStoreService(previous);
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 // The cloud storage service against the stand-in: values stored as "SDKv2" (checked with
-// liblzma) and read back with or without an encoding, hashes carried from answer to write,
-// conflicts reported or resolved, queries of other accounts, failures mapped to their codes,
-// and nothing delivered once the service is gone.
+// liblzma) and read back with or without an encoding, writes posted as forms in field order,
+// hashes carried from answer to write in the account's own cache file, conflicts reported or
+// resolved, queries of other accounts, failures mapped to their codes, and nothing delivered
+// once the service is gone.
 
 #include "source/talmor/storage/Storage.h"
 #include "source/talmor/storage/detail/StorageImpl.h"
 
+#include "Basalt/source/lang/String.h"
 #include "Basalt/source/util/BaseN.h"
 #include "Basalt/source/util/JSON.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/LocalStorage.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
@@ -133,6 +136,21 @@ TEST_F(StorageTest, EachWriteCarriesTheHashOfTheLastAnswer)
     EXPECT_EQ(writes[0].at("force"), "false");
     EXPECT_FALSE(writes[1].at("hash").empty());
     EXPECT_EQ(events, (std::vector<std::string>{"written k", "written k"}));
+
+    // Posted as a form whose fields come in this order.
+    const auto sent = service->Bodies("/storage/1.0/state");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].at("method"), "POST");
+    std::vector<std::string> names;
+    for (const std::string& field : lang::split(sent[1].at("form"), "&"))
+        names.push_back(field.substr(0, field.find('=')));
+    EXPECT_EQ(names, (std::vector<std::string>{"key", "value", "encoding", "hash", "force"}));
+
+    // The hash lives in this account's own cache file, under the key as sent.
+    util::JSON cache;
+    cache.parse(bml::LocalStorage("quillon_storage_hashes_" + accountId).getContent());
+    ASSERT_TRUE(cache.hasObject("hashes"));
+    EXPECT_EQ(cache.get("hashes").getString("[my]/[client]/k"), service->State(accountId, "[my]/[client]/k").hash);
 }
 
 TEST_F(StorageTest, AConflictIsReportedWithTheServersValue)
@@ -276,6 +294,11 @@ TEST_F(StorageTest, FailuresMapToTheirCodes)
     storage->set("", "v", Written(), Refused());
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "refused  1 v | ");
+    const size_t writes = service->StorageWrites().size();
+    storage->set("k", "", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "refused k 1  | ");
+    EXPECT_EQ(service->StorageWrites().size(), writes) << "an empty value is not sent";
     storage->get("missing", nullptr, Failed());
     ASSERT_TRUE(Next());
     EXPECT_EQ(Take(), "failed missing 2");
