@@ -393,6 +393,25 @@ TEST_F(CameraTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
         object->get_transform()->set_position(c.object);
         EXPECT_NEAR(c.step, FitStep(running, c.r, Vector3(), c.size, c.autoFitZoom, dt), 1e-4F);
     }
+
+    // An active object counts within 20 of the view's centre (20 x aspect across); beyond that
+    // only in states 2 to 5.
+    struct Reach
+    {
+        int32_t state;
+        Vector3 at;
+        bool widens;
+    };
+    jointed->alarm = 1.0F;
+    for (const Reach& c : {Reach{0, {8, 0, 0}, true}, Reach{0, {8, 25, 0}, false}, Reach{0, {35, 0, 0}, false},
+                           Reach{0, {25, 0, 0}, true}, Reach{3, {35, 0, 0}, true}, Reach{5, {8, 25, 0}, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " at " << c.at.x << ", " << c.at.y);
+        jointed->state = c.state;
+        object->get_transform()->set_position(c.at);
+        EXPECT_NEAR(2 * (c.widens ? 4 : 10) * dt,
+                    FitStep(running, Rect::MinMaxRect(0, 0, 10.5F, 1), Vector3(), 5, 0, dt), 1e-4F);
+    }
 }
 
 // Running and completed, the size stays within 2 to 20; a frame without game time writes
