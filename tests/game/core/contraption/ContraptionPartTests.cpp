@@ -324,7 +324,10 @@ TEST_F(PartTest, CopiesAreSkippedForEnclosedPartsAndWhenTheLevelTurnsThemOffButN
         if (level != nullptr)
             level->useColliderCopies = c.level == 1;
         ContraptionPart* part = Part(c.type);
-        part->set_EnclosingPart(c.enclosed ? enclosure : nullptr);
+        // Holding a part makes the holder its enclosing part.
+        if (c.enclosed)
+            enclosure->SetEnclosedPart(part);
+        EXPECT_EQ(c.enclosed ? enclosure : nullptr, part->get_EnclosingPart()) << c.what;
         EXPECT_EQ(c.skipped, part->SkipColliderCopies()) << c.what;
         part->BuildColliderCopies(false);
         EXPECT_EQ(c.skipped, part->get_ColliderCopies() == nullptr) << c.what;
