@@ -993,6 +993,16 @@ TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
     RunGameFrame(0.05);
     InjectGameKey("[-]", false);
     EXPECT_EQ(4, m_Level->get_GameState());
+    ASSERT_TRUE(FieldOf<bool>(m_Camera, "zooming"));
+    // While the overview zooms out, zooming out further starts from the build view's size:
+    // the lower limit is that size then, not 9.
+    const float zoomingFrom = SizeOf(m_Camera);
+    ASSERT_LT(zoomingFrom, 9.0F - 0.5F);
+    FieldOf<float>(m_Camera, "pendingWheelZoom") = 1.0F; // a size step of 0.2 in 0.05 s
+    RunGameFrame(0.05);
+    ASSERT_TRUE(FieldOf<bool>(m_Camera, "zooming"));
+    EXPECT_GT(SizeOf(m_Camera), zoomingFrom + 0.2F);
+    EXPECT_LT(SizeOf(m_Camera), 9.0F - 0.1F);
     RunGameFrame(0.05);
     SettleOverview();
     InjectGameKey("[+]", true);
