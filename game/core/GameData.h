@@ -396,7 +396,8 @@ public:
     ZZ_METHOD(FindPartPrefab);
     // Rebuilds the part table from the text: lines of fewer than three fields, or naming no
     // prefab, are skipped; a malformed value raises FormatException and a prefab named twice
-    // ArgumentException. Without a text the table is empty.
+    // ArgumentException. Without a text the new table stays empty and NullReferenceException
+    // is raised.
     void LoadPartTable();
     ZZ_METHOD(LoadPartTable);
     bool TryGetPartEntry(ZozezEngine::GameObject* prefab, PartTableEntry*& entry);

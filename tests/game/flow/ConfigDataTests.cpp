@@ -1,10 +1,12 @@
 // The configuration's sections read back as ints and texts, with defaults for whatever is
-// missing or unreadable, and configurations with values that are not texts refused whole.
+// missing or unreadable, configurations with values that are not texts refused whole, and
+// the request's callbacks, which the configuration takes off the request when destroyed.
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
 #include "game/flow/ConfigData.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -86,6 +88,28 @@ TEST_F(ConfigDataTest, EachParseReplacesTheSectionsAndBadTextsLeaveNone)
     m_Config->OnDestroy();
     EXPECT_EQ(nullptr, m_Config->GetText(Text("a"), Text("k")));
 }
+// The request's text arrives through its loaded callback; destroyed, the configuration takes
+// both callbacks off the request, so a late answer reaches nothing.
+TEST_F(ConfigDataTest, TheRequestsTextIsParsedAndDestroyingLetsGoOfTheRequest)
+{
+    RemoteDataFile* request = m_Config->request;
+    ASSERT_NE(nullptr, request);
+    ASSERT_NE(nullptr, request->loadedCallback);
+    ASSERT_NE(nullptr, request->secondCallback);
+    System::String* text = Text(R"({"game": {"lives": "3"}})");
+    void* args[] = {text};
+    Managed::InvokeDelegate(request->loadedCallback, args);
+    EXPECT_EQ(3, m_Config->GetInt(Text("game"), Text("lives")));
+    Managed::InvokeDelegate(request->secondCallback, nullptr);
+    EXPECT_EQ(3, m_Config->GetInt(Text("game"), Text("lives"))) << "a failed fetch keeps the sections";
+
+    m_Config->OnDestroy();
+    EXPECT_EQ(nullptr, request->loadedCallback);
+    EXPECT_EQ(nullptr, request->secondCallback);
+    EXPECT_EQ(nullptr, m_Config->request);
+    EXPECT_EQ(nullptr, m_Config->sections);
+}
+
 TEST_F(ConfigDataTest, AConfigurationWithAValueThatIsNoTextIsRefusedWholeWithOneError)
 {
     m_Config->ParseJson(Text(R"({"keep": {"k": "7"}})"));

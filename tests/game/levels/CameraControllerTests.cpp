@@ -2,21 +2,26 @@
 // momentum and the drag samples it averages, the automatic fit, the notices that turn it on
 // and its rectangle clipped to the level, and with real physics the tour it builds and the
 // intro it ends, the build view, following a running contraption inside the level's bounds,
-// and the touch, wheel and keypad gestures with the level-state switches they make.
+// the zoom toward the pointer, and the touch, wheel and keypad gestures with the level-state
+// switches they make and the clips those play.
 
 #include "tests/game/FieldOf.h"
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "game/core/GameTags.h"
+#include "game/core/GameData.h"
 #include "game/core/LevelCodes.h"
 #include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/JointedLevelObject.h"
 #include "game/services/GameSettings.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Class.h"
 
@@ -388,6 +393,25 @@ TEST_F(CameraTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
         object->get_transform()->set_position(c.object);
         EXPECT_NEAR(c.step, FitStep(running, c.r, Vector3(), c.size, c.autoFitZoom, dt), 1e-4F);
     }
+
+    // An active object counts within 20 of the view's centre (20 x aspect across); beyond that
+    // only in states 2 to 5.
+    struct Reach
+    {
+        int32_t state;
+        Vector3 at;
+        bool widens;
+    };
+    jointed->alarm = 1.0F;
+    for (const Reach& c : {Reach{0, {8, 0, 0}, true}, Reach{0, {8, 25, 0}, false}, Reach{0, {35, 0, 0}, false},
+                           Reach{0, {25, 0, 0}, true}, Reach{3, {35, 0, 0}, true}, Reach{5, {8, 25, 0}, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " at " << c.at.x << ", " << c.at.y);
+        jointed->state = c.state;
+        object->get_transform()->set_position(c.at);
+        EXPECT_NEAR(2 * (c.widens ? 4 : 10) * dt,
+                    FitStep(running, Rect::MinMaxRect(0, 0, 10.5F, 1), Vector3(), 5, 0, dt), 1e-4F);
+    }
 }
 
 // Running and completed, the size stays within 2 to 20; a frame without game time writes
@@ -758,6 +782,66 @@ TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlides
     EXPECT_NEAR(FieldOf<float>(m_Camera, "defaultSize"), SizeOf(m_Camera), 0.05F) << "the size came back down";
 }
 
+// Zooming in shifts the view toward the pointer by 0.15 of the size change times the
+// pointer's distance from the centre; each switch between building and the overview plays
+// its clip, and a double tap in the overview is one of them.
+TEST_F(CameraTest, TheOverviewZoomsTowardThePointerAndEachSwitchPlaysItsClip)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    m_Data->zoomInClip = MakeSilentClip("zoom in", 30.0);
+    m_Data->zoomOutClip = MakeSilentClip("zoom out", 30.0);
+    const auto played = [](ZozezEngine::AudioClip* clip)
+    {
+        int count = 0;
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+            count += static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip ? 1 : 0;
+        return count;
+    };
+    m_Level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3());
+    InjectGameWheel(-1.0F);
+    RunGameFrame(0.05);
+    ASSERT_EQ(4, m_Level->get_GameState());
+    EXPECT_EQ(1, played(m_Data->zoomOutClip));
+    EXPECT_EQ(0, played(m_Data->zoomInClip));
+    SettleOverview();
+
+    // Two fingers about a point right of the centre spread by 20 pixels a frame.
+    CameraOf(m_Camera)->set_orthographicSize(15.0F);
+    RunGameFrame(0.05);
+    ASSERT_NEAR(15.0F, SizeOf(m_Camera), 1e-3F);
+    InjectGameTouch(0, 1, 750.0F, 384.0F);
+    InjectGameTouch(0, 2, 850.0F, 384.0F);
+    RunGameFrame(0.05);
+    for (int i = 1; i <= 3; ++i)
+    {
+        const float oldSize = SizeOf(m_Camera);
+        const Vector3 old = PositionOf(m_Camera);
+        const Vector3 mouse = ZozezEngine::Input::get_mousePosition();
+        ASSERT_NEAR(800.0F, mouse.x, 1e-3F) << "the pointer is between the fingers";
+        const Vector3 pointer = GameBehaviour::ScreenToWorldPoint(ZozezEngine::Vector2(mouse.x, mouse.y));
+        ASSERT_GT(pointer.x - old.x, 1.0F) << "right of the view's centre";
+        InjectGameTouch(1, 1, 750.0F - 10.0F * float(i), 384.0F);
+        InjectGameTouch(1, 2, 850.0F + 10.0F * float(i), 384.0F);
+        RunGameFrame(0.05);
+        const float shrink = oldSize - SizeOf(m_Camera);
+        ASSERT_NEAR(1.0F, shrink, 1e-3F) << "frame " << i << ": 20 pixels x 0.05 s";
+        EXPECT_NEAR(0.15F * shrink * (pointer.x - old.x), PositionOf(m_Camera).x - old.x, 1e-2F) << "frame " << i;
+        EXPECT_NEAR(0.15F * shrink * (pointer.y - old.y), PositionOf(m_Camera).y - old.y, 1e-2F) << "frame " << i;
+    }
+    InjectGameTouch(3, 1, 720.0F, 384.0F);
+    InjectGameTouch(3, 2, 880.0F, 384.0F);
+    RunGameFrame(0.05);
+    EXPECT_EQ(4, m_Level->get_GameState());
+
+    Tap(512.0F, 384.0F);
+    Tap(515.0F, 386.0F);
+    EXPECT_EQ(1, m_Level->get_GameState()) << "a double tap returns to building";
+    EXPECT_EQ(1, played(m_Data->zoomInClip));
+    EXPECT_EQ(1, played(m_Data->zoomOutClip));
+}
+
 // A touch has to move more than 30 pixels from where it went down to become a drag.
 TEST_F(CameraTest, ATouchStartsADragOnlyPastThirtyPixels)
 {
@@ -909,6 +993,16 @@ TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
     RunGameFrame(0.05);
     InjectGameKey("[-]", false);
     EXPECT_EQ(4, m_Level->get_GameState());
+    ASSERT_TRUE(FieldOf<bool>(m_Camera, "zooming"));
+    // While the overview zooms out, zooming out further starts from the build view's size:
+    // the lower limit is that size then, not 9.
+    const float zoomingFrom = SizeOf(m_Camera);
+    ASSERT_LT(zoomingFrom, 9.0F - 0.5F);
+    FieldOf<float>(m_Camera, "pendingWheelZoom") = 1.0F; // a size step of 0.2 in 0.05 s
+    RunGameFrame(0.05);
+    ASSERT_TRUE(FieldOf<bool>(m_Camera, "zooming"));
+    EXPECT_GT(SizeOf(m_Camera), zoomingFrom + 0.2F);
+    EXPECT_LT(SizeOf(m_Camera), 9.0F - 0.1F);
     RunGameFrame(0.05);
     SettleOverview();
     InjectGameKey("[+]", true);

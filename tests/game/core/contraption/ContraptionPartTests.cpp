@@ -1,6 +1,6 @@
 // The part base: rotated sides and their admission, turning toward a side, the rotate step,
-// the hit test, activation by level state, overrides of the virtual operations, and the
-// collider copies.
+// the hit test, activation by level state, overrides of the virtual operations, the
+// collider copies, impacts and breaking off.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 #include "tests/game/FieldOf.h"
@@ -324,7 +324,10 @@ TEST_F(PartTest, CopiesAreSkippedForEnclosedPartsAndWhenTheLevelTurnsThemOffButN
         if (level != nullptr)
             level->useColliderCopies = c.level == 1;
         ContraptionPart* part = Part(c.type);
-        part->set_EnclosingPart(c.enclosed ? enclosure : nullptr);
+        // Holding a part makes the holder its enclosing part.
+        if (c.enclosed)
+            enclosure->SetEnclosedPart(part);
+        EXPECT_EQ(c.enclosed ? enclosure : nullptr, part->get_EnclosingPart()) << c.what;
         EXPECT_EQ(c.skipped, part->SkipColliderCopies()) << c.what;
         part->BuildColliderCopies(false);
         EXPECT_EQ(c.skipped, part->get_ColliderCopies() == nullptr) << c.what;
@@ -573,6 +576,38 @@ TEST_F(PartTest, AnImpactAboveTheBreakSpeedBreaksThePartOffOnceAndNeverWithoutAB
     part->OnCollisionEnter(hitOn(neighbour->get_MainCollider()));
     EXPECT_EQ(sparks, spawned("spark(Clone)"));
     EXPECT_FALSE(part->get_Broken());
+}
+
+TEST_F(PartTest, ABreakOffLetsGoOfThePartsOwnJointsAndRebuildsItsCopiesDetached)
+{
+    using namespace ZozezEngine;
+    // Four frames in a row, each welded to the next; the second one breaks off.
+    Contraption* contraption = MakeContraption();
+    std::vector<ContraptionPart*> frames;
+    for (int32_t x = 0; x < 4; ++x)
+    {
+        frames.push_back(Part(5));
+        contraption->PlacePart(x, 0, frames.back(), false);
+    }
+    for (int32_t i = 0; i < 3; ++i)
+        contraption->CreateFixedJoint(frames[i], frames[i + 1]);
+    ContraptionPart* breaking = frames[1];
+    breaking->BuildColliderCopies(false);
+    Transform* copy = breaking->get_ColliderCopies()->Get(0);
+    ASSERT_TRUE(IsAlive(copy->GetComponent<SphereCollider>())) << "joined to frames";
+
+    breaking->BreakOff();
+    EXPECT_FALSE(IsAlive(copy->GetComponent<SphereCollider>()));
+    EXPECT_TRUE(IsAlive(copy->GetComponent<BoxCollider>())) << "the detached form: the source's own shape";
+    RunGameFrame();
+    Contraption::JointList* joints = contraption->get_Joints();
+    ASSERT_EQ(1, joints->Count()) << "the records of the broken part's two joints are dropped";
+    EXPECT_EQ(frames[2], joints->Get(0).partA);
+    EXPECT_TRUE(IsAlive(joints->Get(0).joint)) << "the other parts keep their joint";
+    EXPECT_EQ(1, frames[0]->get_gameObject()->GetComponents(TypeOf<FixedJoint>())->Length() +
+                     breaking->get_gameObject()->GetComponents(TypeOf<FixedJoint>())->Length() +
+                     frames[2]->get_gameObject()->GetComponents(TypeOf<FixedJoint>())->Length())
+        << "only the third frame's weld to the fourth is left";
 }
 
 TEST_F(PartTest, TheSlideSoundFollowsTheSpeedOnASlideAndFadesOutAfterTheLastGroundContact)
