@@ -108,9 +108,11 @@ util::JSON makeEntry(const lang::log::Record& record)
 
 void ServerLogger::onLog(const lang::log::Record& record)
 {
-    // Off (0) stores nothing, audit records (level 0) included.
+    // Off (0) stores nothing, audit records (level 0) included. A logger made without an
+    // identity is a listener from its construction but has no collection to send to: it
+    // stores nothing whatever its level, so no batch is ever sent unsigned.
     const int level = m_Level.load();
-    if (level == 0 || record.level > level)
+    if (level == 0 || record.level > level || m_Path.empty())
         return;
     util::JSON entry = makeEntry(record);
     bool full = false;

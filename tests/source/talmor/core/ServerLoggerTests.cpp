@@ -3,10 +3,13 @@
 #include "source/talmor/core/ServerLogger.h"
 #include "source/talmor/core/TestDevice.h"
 
+#include "Basalt/source/lang/Log.h"
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/util/BaseN.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <zlib.h>
 
 namespace
@@ -85,6 +88,14 @@ TEST(TestDevice, LogBeforeAnyLoginMakesAnIdleLoggerThatDropsRecords)
     EXPECT_FALSE(logger.isRunning());
     logger.setLevel("DEBUG");
     EXPECT_FALSE(logger.isRunning()) << "no identity, no path";
+    // It hears the log from its construction: a full batch at its level is still dropped,
+    // not sent without an identity to sign it.
+    for (int i = 0; i < 2 * static_cast<int>(bml::ServerLogger::kBatchSize); ++i)
+        lang::log::log("T", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "dropped %d", i);
+    logger.flush(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a sender would have run by now
+    EXPECT_FALSE(logger.isRunning());
+    logger.setLevel("OFF");
 }
 
 } // namespace
