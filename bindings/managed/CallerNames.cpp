@@ -20,6 +20,27 @@ void Analytics::LogEvent(System::String* name)
     Log(name);
 }
 
+// The service takes the first handler of a name and ignores an empty name, so the answer is
+// whether a name was given; a null name is refused as AddPlacement refuses it.
+bool Ads::SetPlacementHandler(System::String* name, ByteListCallback* handler)
+{
+    AddPlacement(name, handler);
+    return Managed::GetStringLength(name) > 0;
+}
+
+// The service keeps every action listener it is given; none adds nothing.
+void Ads::AddStateListener(ServiceAds_OpenLinkCallback* listener)
+{
+    if (listener != nullptr)
+        AddOpenLinkCallback(listener);
+}
+
+void Channel::CloseView()
+{
+    if (IsChannelViewOpen())
+        CloseChannelView();
+}
+
 // The flow's six dispatchers under the names of the hooks they serve.
 void Flow::SwigDirectorCallResponseCallback(int64_t handle, int64_t response)
 {

@@ -195,6 +195,34 @@ TEST_F(AdsBinding, TheRendererAnswersThroughItsHook)
         << "the class's own handler takes nothing";
 }
 
+// The callers' names of the content handler and the action listener: a handler goes with the
+// first registration of a name only, an empty name makes no placement, a null name is refused;
+// a listener joins the service's list and none adds nothing.
+TEST_F(AdsBinding, PlacementHandlersAndStateListenersUnderTheCallersNames)
+{
+    EXPECT_TRUE(ads->SetPlacementHandler(S("news"), Make<ByteListCallback>("Render", 3)));
+    const bml::ads::Ad* made = AdsFields::Placement(*native, "news");
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(static_cast<bool>(made->renderer));
+    const std::vector<unsigned char> three{1, 2, 3};
+    EXPECT_TRUE(made->renderer("news", "image/png", three));
+    EXPECT_FALSE(made->renderer("news", "image/png", {1}));
+    ads->SetPlacementHandler(S("news"), Make<ByteListCallback>("Render", 3));
+    EXPECT_EQ(AdsFields::Placement(*native, "news"), made) << "the first registration stays";
+    EXPECT_FALSE(ads->SetPlacementHandler(S(""), Make<ByteListCallback>("Render", 3)));
+    EXPECT_EQ(AdsFields::Placement(*native, ""), nullptr);
+    EXPECT_EQ(Describe(Raised([&] { ads->SetPlacementHandler(nullptr, Make<ByteListCallback>("Render", 3)); })),
+              "System.ArgumentNullException: null string");
+
+    const auto& handlers = AdsFields::Impl(*native).urlHandlers;
+    ads->AddStateListener(nullptr);
+    EXPECT_TRUE(handlers.empty());
+    ads->AddStateListener(Make<ServiceAds_OpenLinkCallback>("TakeLink", 2));
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_TRUE(handlers[0]("news", "talmor://mine"));
+    EXPECT_FALSE(handlers[0]("news", "talmor://other"));
+}
+
 TEST_F(AdsBinding, CallbackSettersLeaveTheirRefusalPending)
 {
     // A module outside any service has no hooks to bind: each setter's refusal is left pending
