@@ -76,6 +76,30 @@ TEST_F(EventTest, AThrowingHandlerEndsTheCallAndLeavesRemovedHandlesForTheNextRe
     EXPECT_EQ(1u, storage->handlers.size());
 }
 
+// A handler that calls its own event again and then removes a later handler: the removal
+// still waits for the outer call to run through, which goes on over the handlers it began with.
+TEST_F(EventTest, HandlerRemovedAfterANestedCallIsSkippedAndErasedByTheOuterCall)
+{
+    Event<void()> event;
+    Ptr<Link> second;
+    bool nested = false;
+    Ptr<Link> first = lang::event::listen(event, [&]() {
+        journal.push_back(nested ? "first inner" : "first");
+        if (nested)
+            return;
+        nested = true;
+        lang::event::call(event);
+        second->disconnect();
+    });
+    second = lang::event::listen(event, [&]() { journal.push_back("second"); });
+    Ptr<Link> third = lang::event::listen(event, [&]() { journal.push_back("third"); });
+    auto* storage = lang::event::detail::getStorage(event, false);
+    lang::event::call(event);
+    EXPECT_EQ((std::vector<std::string>{"first", "first inner", "second", "third", "third"}), journal);
+    EXPECT_EQ(0, storage->state);
+    EXPECT_EQ(2u, storage->handlers.size());
+}
+
 TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)
 {
     Event<void()> event;
