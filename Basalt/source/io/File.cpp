@@ -81,13 +81,9 @@ const std::string& getAppDataPath()
     return folders().appData;
 }
 
-// Kept without a trailing "/", so callers join names with one; "/" alone stays.
 void setAppDataPath(const std::string& path)
 {
-    std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    folders().appData = folder;
+    folders().appData = path;
 }
 
 const std::string& getCachePath()

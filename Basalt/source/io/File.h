@@ -18,7 +18,6 @@ struct DirEntry;
 
 const std::string& getResourcePath();
 void setResourcePath(const std::string& path);
-// Without a trailing "/"; "." until the platform sets it.
 const std::string& getAppDataPath();
 void setAppDataPath(const std::string& path);
 // Defaults to the application-data folder joined with "Basalt-Cache".

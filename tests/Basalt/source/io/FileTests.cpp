@@ -124,11 +124,6 @@ TEST_F(FileOperationsTest, FoldersTouchAndStatus)
 
 TEST_F(FileOperationsTest, CacheFolderDefaultsBelowAppDataAndKeepsNamesInside)
 {
-    // The folder is kept without its trailing separators; the root folder stays itself.
-    io::setAppDataPath("/");
-    EXPECT_EQ("/", io::getAppDataPath());
-    io::setAppDataPath(root + "//");
-    EXPECT_EQ(root, io::getAppDataPath());
     io::setAppDataPath(root);
     io::setCachePath("");
     EXPECT_EQ(root + "/Basalt-Cache", io::getCachePath());
