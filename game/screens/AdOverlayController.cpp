@@ -76,7 +76,7 @@ void AdOverlayController::Start()
     Bml::ServiceAds* ads = CloudServices::get_Ads();
     if (ads != nullptr && ads != s_RegisteredAds)
     {
-        ads->AddPlacement(Placement(), static_cast<Bml::ByteListCallback*>(Managed::CreateDelegate(
+        ads->SetPlacementHandler(Placement(), static_cast<Bml::ByteListCallback*>(Managed::CreateDelegate(
                                            Managed::ClassOf<Bml::ByteListCallback>(), nullptr,
                                            Managed::FindMethod(Managed::ClassOf<AdOverlayController>(),
                                                                "OnPlacementContent", 3, 0))));

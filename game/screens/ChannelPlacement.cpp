@@ -45,7 +45,7 @@ void ChannelPlacement::OnEnable()
     Bml::ServiceAds* ads = CloudServices::get_Ads();
     if (ads != nullptr && ads != s_HandlerAds)
     {
-        ads->AddOpenLinkCallback(static_cast<Bml::ServiceAds_OpenLinkCallback*>(Managed::CreateDelegate(
+        ads->AddStateListener(static_cast<Bml::ServiceAds_OpenLinkCallback*>(Managed::CreateDelegate(
             Managed::ClassOf<Bml::ServiceAds_OpenLinkCallback>(), nullptr,
             Managed::FindMethod(Managed::ClassOf<ChannelPlacement>(), "RouteAdAction", 2, 0))));
         s_HandlerAds = ads;

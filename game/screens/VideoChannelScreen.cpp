@@ -61,7 +61,7 @@ void VideoChannelScreen::Close()
         persistent->ForwardState(persistentState);
     HudEvents::RaisePlain(closed);
     if (Bml::Channel* channel = CloudServices::get_VideoChannel())
-        channel->CloseChannelView();
+        channel->CloseView();
 }
 
 void VideoChannelScreen::OnBackKey(int32_t key)

@@ -144,13 +144,21 @@ template <class... P, class... A> void call(const Event<void(P...)>& event, A&&.
     detail::StorageState<Signature>* storage = detail::getStorage(event, false);
     if (storage == nullptr)
         return;
-    // Back to idle on every way out, a throwing handler's included.
+    // A call made from a handler runs inside the outer one: only the outermost call sweeps
+    // and goes back to idle, on every way out, a throwing handler's included.
+    const bool outermost = storage->state == 0;
     struct Finish
     {
         detail::StorageState<Signature>* storage;
-        ~Finish() { storage->state = 0; }
-    } finish{storage};
-    storage->state = 1;
+        bool outermost;
+        ~Finish()
+        {
+            if (outermost)
+                storage->state = 0;
+        }
+    } finish{storage, outermost};
+    if (outermost)
+        storage->state = 1;
     const size_t count = storage->handlers.size();
     // A nested call of the same event may have erased disabled handles, so the list can
     // be shorter than it was.
@@ -165,7 +173,7 @@ template <class... P, class... A> void call(const Event<void(P...)>& event, A&&.
         handler(arguments...);
     }
     // Handles disabled during the call go once it has run through.
-    if (storage->state == 2)
+    if (outermost && storage->state == 2)
         std::erase_if(storage->handlers, [](const auto& handle) { return handle->link == nullptr; });
 }
 

@@ -140,7 +140,7 @@ void NewsPanel::Start()
     // The host sets the ads service before the first frame; without it the registration fails.
     if (adsService == nullptr)
         Managed::RaiseNullReference("NewsPanel: no ads service to receive the news document from");
-    adsService->AddPlacement(Managed::NewString(NewsNames::kPlacement),
+    adsService->SetPlacementHandler(Managed::NewString(NewsNames::kPlacement),
                              CloudDelegates::Bind<Bml::ByteListCallback>(this, "OnContent", 3));
 }
 

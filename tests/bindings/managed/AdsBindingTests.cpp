@@ -50,6 +50,8 @@ public:
     ZZ_METHOD(OnSize);
     static bool TakeLink(System::String*, System::String* link) { return Managed::ToUtf8(link) == "talmor://mine"; }
     ZZ_METHOD(TakeLink);
+    static bool TakeAnyLink(System::String*, System::String*) { return true; }
+    ZZ_METHOD(TakeAnyLink);
     static bool Render(System::String*, System::String*, ByteList* content) { return content->get_Count() == 3; }
     ZZ_METHOD(Render);
 };
@@ -195,6 +197,43 @@ TEST_F(AdsBinding, TheRendererAnswersThroughItsHook)
         << "the class's own handler takes nothing";
 }
 
+// The callers' names of the content handler and the action listener: a handler goes with the
+// first registration of a name only, an empty name makes no placement, a null name is refused;
+// a listener joins the service's list and none adds nothing.
+TEST_F(AdsBinding, PlacementHandlersAndStateListenersUnderTheCallersNames)
+{
+    EXPECT_TRUE(ads->SetPlacementHandler(S("news"), Make<ByteListCallback>("Render", 3)));
+    const bml::ads::Ad* made = AdsFields::Placement(*native, "news");
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(static_cast<bool>(made->renderer));
+    const std::vector<unsigned char> three{1, 2, 3};
+    EXPECT_TRUE(made->renderer("news", "image/png", three));
+    EXPECT_FALSE(made->renderer("news", "image/png", {1}));
+    ads->SetPlacementHandler(S("news"), Make<ByteListCallback>("Render", 3));
+    EXPECT_EQ(AdsFields::Placement(*native, "news"), made) << "the first registration stays";
+    EXPECT_FALSE(ads->SetPlacementHandler(S(""), Make<ByteListCallback>("Render", 3)));
+    EXPECT_EQ(AdsFields::Placement(*native, ""), nullptr);
+    EXPECT_EQ(Describe(Raised([&] { ads->SetPlacementHandler(nullptr, Make<ByteListCallback>("Render", 3)); })),
+              "System.ArgumentNullException: null string");
+
+    // One handler reaches the service and answers for the listener set last; none clears it.
+    const auto& handlers = AdsFields::Impl(*native).urlHandlers;
+    ads->AddStateListener(nullptr);
+    EXPECT_TRUE(handlers.empty()) << "no listener yet: nothing to give the service";
+    ads->AddStateListener(Make<ServiceAds_OpenLinkCallback>("TakeLink", 2));
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_TRUE(handlers[0]("news", "talmor://mine"));
+    EXPECT_FALSE(handlers[0]("news", "talmor://other"));
+    ads->AddStateListener(Make<ServiceAds_OpenLinkCallback>("TakeAnyLink", 2));
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_TRUE(handlers[0]("news", "talmor://other")) << "the listener set last answers";
+    ads->AddStateListener(nullptr);
+    EXPECT_FALSE(handlers[0]("news", "talmor://mine")) << "cleared: nobody takes the action";
+    ads->AddStateListener(Make<ServiceAds_OpenLinkCallback>("TakeLink", 2));
+    EXPECT_EQ(handlers.size(), 1u);
+    EXPECT_TRUE(handlers[0]("news", "talmor://mine"));
+}
+
 TEST_F(AdsBinding, CallbackSettersLeaveTheirRefusalPending)
 {
     // A module outside any service has no hooks to bind: each setter's refusal is left pending
@@ -216,6 +255,12 @@ TEST_F(AdsBinding, CallbackSettersLeaveTheirRefusalPending)
     EXPECT_EQ(Describe(Raised([&] { loose->AddPlacement(S("banner"), Make<ByteListCallback>("Render", 3)); })),
               "System.ArgumentException: bml::Ads is not part of a service")
         << "the renderer overload tests after its call";
+    // The listener's own handler is refused the same way, raised at once; a later listener
+    // still tries to give the service its handler.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(Describe(Raised([&] { loose->AddStateListener(Make<ServiceAds_OpenLinkCallback>("TakeLink", 2)); })),
+                  "System.ArgumentException: bml::Ads is not part of a service")
+            << attempt;
     loose->Dispose();
 }
 

@@ -260,6 +260,7 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
 {
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
     EXPECT_FALSE(channel->CloseChannelView()) << "nothing is open";
+    channel->CloseView();
     Load();
     ASSERT_TRUE(Heard(1));
     EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 3"});
@@ -278,7 +279,8 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     Load();
     ASSERT_TRUE(Until([this] { return front->Loaded(); }));
     EXPECT_TRUE(channel->IsChannelViewOpen());
-    EXPECT_TRUE(channel->CloseChannelView());
+    // The callers' name closes it too.
+    channel->CloseView();
     EXPECT_FALSE(channel->IsChannelViewOpen());
     ASSERT_TRUE(Heard(1));
     EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 1"});

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sys/utsname.h>
 
 namespace pf
@@ -43,12 +42,10 @@ std::string DeviceInfo::getModel()
     return m_Impl->getModel();
 }
 
+// The maker the ads and analytics parameters name for every device the game runs on.
 std::string DeviceInfo::getManufacturer()
 {
-    std::ifstream in("/sys/class/dmi/id/sys_vendor");
-    std::string vendor;
-    std::getline(in, vendor);
-    return vendor;
+    return "Apple";
 }
 
 int DeviceInfo::getDPI()

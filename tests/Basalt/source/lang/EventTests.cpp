@@ -103,7 +103,7 @@ TEST_F(EventTest, AThrowingHandlerEndsTheCallAndLeavesRemovedHandlesForTheNextRe
     EXPECT_EQ(1u, storage->handlers.size());
 }
 
-TEST_F(EventTest, ANestedCallThatErasesHandlesLeavesTheOuterCallInBounds)
+TEST_F(EventTest, AHandleDisabledInANestedCallIsSkippedByBothCallsAndErasedOnce)
 {
     Event<void()> event;
     Ptr<Link> third;
@@ -116,8 +116,8 @@ TEST_F(EventTest, ANestedCallThatErasesHandlesLeavesTheOuterCallInBounds)
         lang::event::call(event);
         --depth;
     });
-    // Inside the nested call: its end erases the disabled handle, so the list is shorter
-    // than the outer call counted.
+    // Disabled inside the nested call: neither call runs it, and only the outer call's end
+    // erases it.
     Ptr<Link> second = lang::event::listen(event, [&]() {
         journal.push_back("second");
         if (third)
@@ -127,6 +127,30 @@ TEST_F(EventTest, ANestedCallThatErasesHandlesLeavesTheOuterCallInBounds)
     lang::event::call(event);
     EXPECT_EQ((std::vector<std::string>{"first", "first", "second", "second"}), journal);
     EXPECT_EQ(2u, lang::event::detail::getStorage(event, false)->handlers.size());
+}
+
+// A handler that calls its own event again and then removes a later handler: the removal
+// still waits for the outer call to run through, which goes on over the handlers it began with.
+TEST_F(EventTest, HandlerRemovedAfterANestedCallIsSkippedAndErasedByTheOuterCall)
+{
+    Event<void()> event;
+    Ptr<Link> second;
+    bool nested = false;
+    Ptr<Link> first = lang::event::listen(event, [&]() {
+        journal.push_back(nested ? "first inner" : "first");
+        if (nested)
+            return;
+        nested = true;
+        lang::event::call(event);
+        second->disconnect();
+    });
+    second = lang::event::listen(event, [&]() { journal.push_back("second"); });
+    Ptr<Link> third = lang::event::listen(event, [&]() { journal.push_back("third"); });
+    auto* storage = lang::event::detail::getStorage(event, false);
+    lang::event::call(event);
+    EXPECT_EQ((std::vector<std::string>{"first", "first inner", "second", "third", "third"}), journal);
+    EXPECT_EQ(0, storage->state);
+    EXPECT_EQ(2u, storage->handlers.size());
 }
 
 TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)
