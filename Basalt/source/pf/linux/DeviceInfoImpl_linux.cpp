@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sys/utsname.h>
 
 namespace pf
@@ -42,10 +43,12 @@ std::string DeviceInfo::getModel()
     return m_Impl->getModel();
 }
 
-// The maker the ads and analytics parameters name for every device the game runs on.
 std::string DeviceInfo::getManufacturer()
 {
-    return "Apple";
+    std::ifstream in("/sys/class/dmi/id/sys_vendor");
+    std::string vendor;
+    std::getline(in, vendor);
+    return vendor;
 }
 
 int DeviceInfo::getDPI()

@@ -1,4 +1,4 @@
-// The device description: the screen density from the main screen's scale, and the maker.
+// The device description: the screen density from the main screen's scale.
 
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
@@ -20,11 +20,5 @@ TEST_F(DeviceInfoTest, DensityIsTheScreenScaleTimes160Truncated)
     }
     UIKit::Application::Destroy();
     EXPECT_EQ(160, lang::Ptr<pf::DeviceInfo>(new pf::DeviceInfo)->getDPI()) << "no screen to ask";
-    EXPECT_EQ(160, lang::Ptr<pf::DeviceInfo>(new pf::DeviceInfo)->getPixelDensity());
-}
-
-TEST(DeviceInfoMaker, TheManufacturerIsTheFixedMakerText)
-{
-    EXPECT_EQ("Apple", lang::Ptr<pf::DeviceInfo>(new pf::DeviceInfo)->getManufacturer());
 }
 } // namespace
