@@ -118,7 +118,7 @@ Object* InstanceIDMap::Find(int32_t instanceID) const
     return bucket != kNoBucket ? m_Values[bucket] : nullptr;
 }
 
-bool InstanceIDMap::Insert(int32_t instanceID, Object* object)
+bool InstanceIDMap::Insert(int32_t instanceID, Object* object, int32_t classID)
 {
     if (instanceID == kEmptyKey || instanceID == kDeletedKey || FindBucket(instanceID) != kNoBucket)
         return false;
@@ -156,6 +156,7 @@ bool InstanceIDMap::Insert(int32_t instanceID, Object* object)
     }
     m_Keys[index] = instanceID;
     m_Values[index] = object;
+    m_ClassIDs[index] = classID;
     ++m_Live;
     return true;
 }
@@ -176,9 +177,11 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
 {
     // The values start 16-aligned: bucket counts are powers of two of at least 32.
     static_assert(kMinBuckets * sizeof(int32_t) % 16 == 0);
-    void* block = MallocWithLabel(bucketCount * (sizeof(int32_t) + sizeof(Object*)), 16, kMemSTL, 0, __FILE__, __LINE__);
+    void* block = MallocWithLabel(bucketCount * (2 * sizeof(int32_t) + sizeof(Object*)), 16, kMemSTL, 0, __FILE__,
+                                  __LINE__);
     int32_t* keys = static_cast<int32_t*>(block);
     Object** values = reinterpret_cast<Object**>(keys + bucketCount);
+    int32_t* classIDs = reinterpret_cast<int32_t*>(values + bucketCount);
     std::fill_n(keys, bucketCount, kEmptyKey);
     const size_t mask = bucketCount - 1;
     // The live entries in bucket order, found sixteen keys at a time (about half the buckets
@@ -193,11 +196,13 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
                 index = (index + probe) & mask;
             keys[index] = key;
             values[index] = m_Values[i];
+            classIDs[index] = m_ClassIDs[i];
         }
     if (m_Keys)
         FreeWithLabel(m_Keys, kMemSTL);
     m_Keys = keys;
     m_Values = values;
+    m_ClassIDs = classIDs;
     m_BucketCount = bucketCount;
     m_Deleted = 0;
 }

@@ -3,7 +3,8 @@
 // probing, keys -1 (empty) and -2 (deleted), Jenkins' integer hash, grown before an
 // insertion that would pass half load and shrunk on the insertion after a removal
 // when fewer than a fifth of the buckets are live. The keys lie apart from the values
-// (one block, keys first), so probes and rebuilds walk four bytes a bucket. Not
+// and each entry's class identifier (one block: keys, values, classes), so probes and
+// rebuilds walk four bytes a bucket and a search by class touches no object. Not
 // thread-safe: the object registry guards it with its lock.
 
 #include <cstddef>
@@ -24,8 +25,9 @@ public:
     InstanceIDMap(const InstanceIDMap&) = delete;
     InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
-    // Enters id -> object; an id already present keeps its entry and false is returned.
-    bool Insert(int32_t instanceID, Object* object);
+    // Enters id -> object with the object's class identifier; an id already present keeps
+    // its entry and false is returned.
+    bool Insert(int32_t instanceID, Object* object, int32_t classID = 0);
     Object* Find(int32_t instanceID) const;
     bool Contains(int32_t instanceID) const { return FindBucket(instanceID) != kNoBucket; }
     // Turns the id's bucket into a deleted bucket; false when absent.
@@ -50,6 +52,18 @@ public:
             }
     }
 
+    // As ForEach, with the class identifier the entry was inserted with.
+    template <typename Visitor>
+    void ForEachWithClass(Visitor&& visit) const
+    {
+        for (size_t group = 0; group < m_BucketCount; group += kGroupBuckets)
+            for (uint32_t live = LiveMask(group); live != 0; live &= live - 1)
+            {
+                const size_t i = group + static_cast<size_t>(__builtin_ctz(live));
+                visit(m_Keys[i], m_Values[i], m_ClassIDs[i]);
+            }
+    }
+
     static uint32_t Hash(int32_t instanceID);
 
 private:
@@ -66,9 +80,11 @@ private:
     void Rebuild(size_t bucketCount);
     static size_t MinBucketsFor(size_t entries);
 
-    // One block: the keys, then the values (read only where the key is live).
+    // One block: the keys, then the values and the class identifiers (read only where the
+    // key is live).
     int32_t* m_Keys = nullptr;
     Object** m_Values = nullptr;
+    int32_t* m_ClassIDs = nullptr;
     size_t m_BucketCount = 0;
     size_t m_Live = 0;
     size_t m_Deleted = 0;

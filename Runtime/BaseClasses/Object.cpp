@@ -31,7 +31,7 @@ EventNodePool* s_EventPool = nullptr;
 void EnterIntoMap(Object* object)
 {
     if (s_IDToObject && ZZ_ALWAYS(object->GetInstanceID() != 0))
-        s_IDToObject->Insert(object->GetInstanceID(), object);
+        s_IDToObject->Insert(object->GetInstanceID(), object, object->GetClassID());
 }
 } // namespace
 
@@ -281,8 +281,9 @@ size_t CollectDerived(int32_t classID, std::vector<Output>* output, bool sorted,
     // buffer per thread keeps its room from call to call.
     thread_local std::vector<std::pair<int32_t, Object*>> found;
     found.clear();
-    s_IDToObject->ForEach([&](int32_t id, Object* object) {
-        if (!IsDerivedFrom(object->GetClassID(), classID))
+    // The class identifiers the map holds: objects of other classes are not touched.
+    s_IDToObject->ForEachWithClass([&](int32_t id, Object* object, int32_t objectClassID) {
+        if (!IsDerivedFrom(objectClassID, classID))
             return;
         ++count;
         if (output)

@@ -254,13 +254,13 @@ void Camera::CullScene(CullResults& results)
     results.visibleNodes.clear();
     results.visibleNodes.reserve(total);
     results.willRenderObjectRenderers.clear();
+    // Copied from a made record: building each one field by field costs more than the copy.
+    static const VisibleNode kFreshNode;
     for (int i = 0; i < kNodeListCount; ++i)
         for (int32_t index : results.visibleIndices[i])
         {
             const SceneNode& node = results.nodeLists[i].nodes[index];
-            VisibleNode visible;
-            visible.renderer = node.renderer;
-            results.visibleNodes.push_back(visible);
+            results.visibleNodes.emplace_back(kFreshNode).renderer = node.renderer;
             if (node.wantsWillRenderObject)
                 results.willRenderObjectRenderers.push_back(node.renderer);
         }
@@ -286,16 +286,18 @@ void Camera::CullScene(CullResults& results)
                 Renderer* sceneRenderer = renderer->AsRenderer();
                 const bool probes = sceneRenderer != nullptr && sceneRenderer->GetUseLightProbes() &&
                                     rendering_settings::HasLightProbes();
-                LightCullObject object;
-                object.worldBounds = info.worldAABB;
-                object.localBounds = info.localAABB;
-                object.objectToWorld = info.worldMatrix;
-                object.invScale = info.invScale;
-                object.rendererType = renderer->GetRendererType();
-                object.layerMask = 1u << (renderer->GetLayer() & 31);
-                object.receivesBakedLighting =
-                    renderer->IsLightmapped() || (probes && !dual && results.renderingPath != kRenderPathVertexLit);
-                object.dualLightmapsMode = dual ? lightmapsMode : 0;
+                // Every field given: nothing is cleared first.
+                const LightCullObject object{
+                    .worldBounds = info.worldAABB,
+                    .localBounds = info.localAABB,
+                    .objectToWorld = info.worldMatrix,
+                    .invScale = info.invScale,
+                    .rendererType = renderer->GetRendererType(),
+                    .layerMask = 1u << (renderer->GetLayer() & 31),
+                    .receivesBakedLighting =
+                        renderer->IsLightmapped() || (probes && !dual && results.renderingPath != kRenderPathVertexLit),
+                    .dualLightmapsMode = dual ? lightmapsMode : 0,
+                };
                 CullLightsForObjects(results.activeLights, object, results.lightIndices);
             }
             results.lightIndexOffsets.push_back(int32_t(results.lightIndices.size()));

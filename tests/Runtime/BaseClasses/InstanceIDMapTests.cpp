@@ -1,5 +1,6 @@
-// The instance-identifier hash map: growth, shrinking, deleted buckets, agreement with a reference map
-// and the bucket of every entry against a bucket-by-bucket model of the same rules.
+// The instance-identifier hash map: growth, shrinking (entries keeping their class identifiers),
+// deleted buckets, agreement with a reference map and the bucket of every entry against a
+// bucket-by-bucket model of the same rules.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@ namespace
 Object* Fake(intptr_t n)
 {
     return reinterpret_cast<Object*>(n * 16);
+}
+
+int32_t ClassOf(int32_t instanceID)
+{
+    return (-instanceID) % 997;
 }
 
 // The map's rules one bucket at a time: triangular probing, the first deleted bucket passed
@@ -161,6 +167,32 @@ TEST(InstanceIDMap, DuplicateAndReservedKeysLeaveTheMapUnchanged)
     EXPECT_EQ(map.Find(InstanceIDMap::kDeletedKey), nullptr);
     EXPECT_EQ(map.Size(), 1u);
     EXPECT_FALSE(map.Erase(-14));
+}
+
+TEST(InstanceIDMap, EntriesKeepTheirClassThroughGrowthAndShrinking)
+{
+    InstanceIDMap map(0);
+    // 1,000 entries grow the map from 32 buckets; removing all but every tenth shrinks it on
+    // the next insertion.
+    for (int32_t n = 1; n <= 1000; ++n)
+        ASSERT_TRUE(map.Insert(-2 * n - 10, Fake(n), ClassOf(-2 * n - 10)));
+    const size_t grown = map.BucketCount();
+    for (int32_t n = 1; n <= 1000; ++n)
+    {
+        if (n % 10 != 0)
+        {
+            ASSERT_TRUE(map.Erase(-2 * n - 10));
+        }
+    }
+    ASSERT_TRUE(map.Insert(-5000, Fake(5000), ClassOf(-5000)));
+    ASSERT_LT(map.BucketCount(), grown);
+    size_t visited = 0;
+    map.ForEachWithClass([&](int32_t id, Object* object, int32_t classID) {
+        ++visited;
+        EXPECT_EQ(object, map.Find(id));
+        EXPECT_EQ(classID, ClassOf(id)) << id;
+    });
+    EXPECT_EQ(visited, 101u);
 }
 
 TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomChurn)
