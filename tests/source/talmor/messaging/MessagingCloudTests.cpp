@@ -521,8 +521,10 @@ TEST_F(MessagingTest, MessageRequestsCarryTheirPathParametersAndNodeKey)
                          Err("batch"));
     messaging->ask(own, &question, {}, [this](const bml::Message& reply) { events.push_back(reply.getContent()); },
                    Err("ask"));
-    ASSERT_TRUE(Events(5));
-    EXPECT_EQ(events, (std::vector<std::string>{"all", "unread", "delete error 3", "batch", "echo q"}));
+    // A cursor stays inside its own path segment.
+    messaging->fetch(own, "c/../x", Messaging::FetchForward, 0, Fetched("odd"), Err("odd"));
+    ASSERT_TRUE(Events(6));
+    EXPECT_EQ(events, (std::vector<std::string>{"all", "unread", "delete error 3", "batch", "echo q", "odd q"}));
     // The first request learns the actor's node (410) and is sent again with it.
     EXPECT_EQ(messages->Requests(), (std::vector<std::string>{
                                         "GET /messaging/1.0/actor/u/message +key",
@@ -531,6 +533,7 @@ TEST_F(MessagingTest, MessageRequestsCarryTheirPathParametersAndNodeKey)
                                         "DELETE /messaging/1.0/actor/u/message?id=m9 +key",
                                         "POST /messaging/1.0/batch/message",
                                         "POST /messaging/1.0/actor/u/message?wait=true +key",
+                                        "GET /messaging/1.0/actor/u/message/c%2F..%2Fx +key",
                                     }));
     // Without a sent callback the ask reads only the reply: the message keeps its id.
     EXPECT_TRUE(question.getId().empty());
