@@ -106,6 +106,12 @@ std::vector<std::string> MessagingTestService::NodeKeys() const
     return m_NodeKeys;
 }
 
+std::vector<std::string> MessagingTestService::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests;
+}
+
 size_t MessagingTestService::Messages(const std::string& actorKey) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -185,6 +191,7 @@ bool MessagingTestService::Handle(const HttpTestRequest& request, HttpTestRespon
     const std::string rest = request.path.substr(prefix.size());
     const std::string body(request.body.begin(), request.body.end());
     std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Requests.push_back(request.method + " " + request.target + (request.HasHeader("Node-Key") ? " +key" : ""));
     if (rest == "batch/message" && request.method == "POST")
     {
         util::JSON query;

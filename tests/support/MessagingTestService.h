@@ -38,6 +38,9 @@ public:
     void MoveActor(const std::string& actorKey, const std::string& node);
     // The "Node-Key" lines of the requests received, in order.
     std::vector<std::string> NodeKeys() const;
+    // Every request received, in order, as "METHOD target" with " +key" when it carried a
+    // "Node-Key" header.
+    std::vector<std::string> Requests() const;
     size_t Messages(const std::string& actorKey) const;
     bool HasActor(const std::string& actorKey) const;
     // The "ttl" and "timeToWrite" an actor was created with, "-" for one the request left out:
@@ -73,6 +76,7 @@ private:
     mutable std::mutex m_Mutex;
     std::map<std::string, Actor> m_Actors;
     std::vector<std::string> m_NodeKeys;
+    std::vector<std::string> m_Requests;
     bool m_ShortIds = false;
     std::string m_AnswerTail;
     std::string m_GoneAnswer;

@@ -1,11 +1,12 @@
 // The leaderboard against the stand-in service: scores submitted enciphered and queried back,
 // a queue that waits offline and goes out after a restart, refusals that empty it and token
-// refusals that do not, the own result's cache, the friends query's cache flag, the texts
-// submitted, the reading of answers and the stored state.
+// refusals that do not, the query failures' codes, the own result's cache, the friends
+// query's cache flag, the texts submitted, the reading of answers and the stored state.
 
 #include "source/talmor/leaderboard/Leaderboard.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/LocalStorage.h"
 #include "source/talmor/friends/Friends.h"
@@ -214,6 +215,91 @@ TEST_F(LeaderboardTest, TheOwnResultIsCachedAcrossRestartsAndUsedOnlyWhenTheServ
     EXPECT_EQ(events, (std::vector<std::string>{"own 77", "own 77", "own error 3", "own error 0"}));
 }
 
+// A query's failure reaches its error callback by the kind of failure; the own result falls
+// back to the cache only when the service gave no status of its own (no answer, another
+// failure, another success).
+TEST_F(LeaderboardTest, QueryFailuresMapToTheirCodesAndOnlySomeFallBackToTheCache)
+{
+    const int savedTimeout = bml::Cloud::getDefaultTimeout();
+    auto answer = [&](const std::string& path, const CloudEndpointSwitch& how) {
+        service->SetSwitch(path, how);
+        bml::Cloud::setDefaultTimeout(how.delayMilliseconds > 0 ? 300 : (savedTimeout > 0 ? savedTimeout : 60000));
+    };
+    const CloudEndpointSwitch noAnswer{.delayMilliseconds = 1500};
+    const struct
+    {
+        const char* what;
+        CloudEndpointSwitch how;
+        std::string expected;
+    } cases[] = {
+        {"bad request", CloudEndpointSwitch{.status = 400}, "top error 1"},
+        {"not found", CloudEndpointSwitch{.status = 404}, "top error 0"},
+        {"server failure", CloudEndpointSwitch{.status = 500}, "top error 3"},
+        {"another success", CloudEndpointSwitch{.status = 201, .forcedText = "{\"scores\":[]}"}, "top error 3"},
+        {"no answer", noAnswer, "top error 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        answer("/leaderboard/1.0/level-q/query/top", c.how);
+        board->fetchTopScores("q", 1, List("top"), Err("top"));
+        ASSERT_TRUE(Events(1));
+        EXPECT_EQ(events, std::vector<std::string>{c.expected});
+    }
+    answer("/leaderboard/1.0/level-q/query/top", CloudEndpointSwitch());
+
+    auto own = [this](const Leaderboard::Result& r) { events.push_back("own " + std::to_string(r.getScore().getPoints())); };
+    const std::string level = "/leaderboard/1.0/level-q";
+    events.clear();
+    answer(level, noAnswer);
+    board->fetchScore("q", own, Err("own"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events, std::vector<std::string>{"own error 2"}) << "nothing cached yet";
+
+    scores->Put("q", aliceId, 42);
+    answer(level, CloudEndpointSwitch());
+    board->fetchScore("q", own, Err("own"));
+    ASSERT_TRUE(Events(2));
+    for (const CloudEndpointSwitch& how : {noAnswer, CloudEndpointSwitch{.status = 201, .forcedText = "{}"},
+                                           CloudEndpointSwitch{.status = 400}})
+    {
+        const size_t before = events.size();
+        answer(level, how);
+        board->fetchScore("q", own, Err("own"));
+        ASSERT_TRUE(Events(before + 1));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"own error 2", "own 42", "own 42", "own 42", "own error 1"}));
+    answer(level, CloudEndpointSwitch());
+}
+
+// Only the friends query reads an answer that no success callback waits for; the others
+// leave it unread.
+TEST_F(LeaderboardTest, OnlyTheFriendsQueryReadsAnAnswerNobodyWaitsFor)
+{
+    scores->SetAnswer("level-b/query/top", "not json");
+    scores->SetAnswer("level-b/match", "not json");
+    scores->SetAnswer("level-b/query", "not json");
+    board->fetchTopScores("b", 1, {}, Err("top"));
+    board->matchmake("b", 0, 1, {}, Err("match"));
+    board->fetchScores({}, "b", {}, Err("friends"));
+    ASSERT_TRUE(Events(1));
+    PumpFor(100);
+    EXPECT_EQ(events, std::vector<std::string>{"friends error 3"});
+}
+
+// Several scores go out in one request and are answered once, by the callbacks of the call.
+TEST_F(LeaderboardTest, SeveralScoresAreSentTogetherAndAnsweredOnce)
+{
+    board->submitScores({Points("s", 1), Points("s", 2), Points("t", 3)}, Ok("three"), Err("three"));
+    board->fetchTopScores("t", 1, List("top"), Err("top"));
+    ASSERT_TRUE(Events(2));
+    PumpFor(50);
+    EXPECT_EQ(events, (std::vector<std::string>{"three ok", "top " + aliceId + ":3#1"}));
+    EXPECT_EQ(scores->SubmitRequests(), 1u);
+    EXPECT_EQ(scores->Submissions().size(), 3u);
+}
+
 TEST_F(LeaderboardTest, AConnectedNetworkBypassesTheFriendsCacheOnce)
 {
     lang::event::post(bml::friends::onSocialNetworkConnected, bml::User::Facebook);
@@ -236,6 +322,18 @@ TEST_F(LeaderboardTest, AConnectedNetworkBypassesTheFriendsCacheOnce)
     ASSERT_EQ(later.size(), 4u);
     EXPECT_EQ(later[2], "{\"query\":{\"ids\":[\"rival\"]},\"type\":\"friends\"}");
     EXPECT_EQ(later[3], "{\"query\":{\"ids\":[]},\"type\":\"friends\"}");
+
+    // A query the service refused used nothing up: the flag goes with the next one answered.
+    lang::event::post(bml::friends::onSocialNetworkConnected, bml::User::Facebook);
+    PumpFor(20);
+    service->SetSwitch("/leaderboard/1.0/level-1/query", CloudEndpointSwitch{.status = 500});
+    board->fetchScores({}, "1", List("e"), Err("e"));
+    ASSERT_TRUE(Events(5));
+    EXPECT_EQ(events[4], "e error 3");
+    service->SetSwitch("/leaderboard/1.0/level-1/query", CloudEndpointSwitch());
+    board->fetchScores({}, "1", List("f"), Err("f"));
+    ASSERT_TRUE(Events(6));
+    EXPECT_EQ(scores->QueryBodies().back(), "{\"query\":{\"ids\":[],\"noCache\":true},\"type\":\"friends\"}");
 }
 
 TEST_F(LeaderboardTest, AQueueStaysWithItsAccount)

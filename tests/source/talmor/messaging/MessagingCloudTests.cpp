@@ -1,7 +1,8 @@
 // The messaging service against the stand-in: actors created, queried, changed and deleted;
-// messages told, asked, fetched (unread, backwards, in batches) and deleted; node keys learnt
+// messages told, asked, fetched (unread, backwards, in batches) and deleted, their argument
+// checks, request lines and expected statuses; node keys learnt
 // from 410 answers and refused when they could bend a header; answers with too few or too many ids end the job unreported;
-// the mailbox's syncs, its minute-by-minute monitoring and its erase.
+// the mailbox's syncs, its minute-by-minute monitoring, its erase and its refused sends.
 
 #include "source/talmor/messaging/Messaging.h"
 #include "source/talmor/messaging/Mailbox.h"
@@ -466,6 +467,127 @@ TEST_F(MessagingTest, UnexpectedSuccessesAndUnreadableRepliesFailAndABatchIsSent
     service->SetSwitch(batch, CloudEndpointSwitch());
 }
 
+// Every message operation checks its arguments before anything is queued: the refusal is
+// posted, so it arrives after the call has returned, and nothing reaches the service.
+TEST_F(MessagingTest, RefusedMessageArgumentsArePostedAndSendNothing)
+{
+    const Messaging::ActorHandle own("u");
+    const Messaging::ActorHandle typeless("", "7");
+    bml::Message message("m");
+    std::vector<bml::Message> none;
+    std::vector<bml::Message> some{bml::Message("{\"a\":1}")};
+    bml::Message* const noMessage = nullptr;
+    std::vector<bml::Message>* const noMessages = nullptr;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"tell without a type", [&] { messaging->tell(typeless, &message, {}, Err("e")); }},
+        {"tell of no message", [&] { messaging->tell(own, noMessage, {}, Err("e")); }},
+        {"tell of several without a type", [&] { messaging->tell(typeless, &some, {}, Err("e")); }},
+        {"tell of no vector", [&] { messaging->tell(own, noMessages, {}, Err("e")); }},
+        {"tell of an empty vector", [&] { messaging->tell(own, &none, {}, Err("e")); }},
+        {"ask without a type", [&] { messaging->ask(typeless, &message, {}, {}, Err("e")); }},
+        {"ask of no message", [&] { messaging->ask(own, noMessage, {}, {}, Err("e")); }},
+        {"ask of no vector", [&] { messaging->ask(own, noMessages, {}, {}, Err("e")); }},
+        {"ask of an empty vector", [&] { messaging->ask(own, &none, {}, {}, Err("e")); }},
+        {"fetch without a type", [&] { messaging->fetch(typeless, "unread", Messaging::FetchForward, 0, {}, Err("e")); }},
+        {"fetchMany of nothing", [&] { messaging->fetchMany({}, {}, Err("e")); }},
+        {"delete without an id", [&] { messaging->deleteMessage(own, "", {}, Err("e")); }},
+        {"delete without a type", [&] { messaging->deleteMessage(typeless, "m1", {}, Err("e")); }},
+    };
+    for (const auto& [name, call] : cases)
+    {
+        SCOPED_TRACE(name);
+        events.clear();
+        call();
+        EXPECT_TRUE(events.empty()) << "reported inside the call";
+        ASSERT_TRUE(Events(1));
+        EXPECT_EQ(events, std::vector<std::string>{"e error 1"});
+    }
+    PumpFor(100);
+    EXPECT_EQ(messages->Requests(), std::vector<std::string>{});
+    EXPECT_TRUE(message.getId().empty());
+}
+
+// What each message operation sends: its method, path and parameters in order, and the
+// "Node-Key" line on every request about one actor but the batch.
+TEST_F(MessagingTest, MessageRequestsCarryTheirPathParametersAndNodeKey)
+{
+    const Messaging::ActorHandle own("u");
+    bml::Message question("q");
+    messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("all"), Err("all"));
+    messaging->fetch(own, "unread", Messaging::FetchBackward, 20, Fetched("unread"), Err("unread"));
+    messaging->deleteMessage(own, "m9", [this] { events.push_back("deleted"); }, Err("delete"));
+    messaging->fetchMany({Messaging::FetchRequest(Messaging::ActorHandle("u", aliceId), "", Messaging::FetchForward, 0)},
+                         [this](const std::vector<Messaging::FetchResponse>&) { events.push_back("batch"); },
+                         Err("batch"));
+    messaging->ask(own, &question, {}, [this](const bml::Message& reply) { events.push_back(reply.getContent()); },
+                   Err("ask"));
+    // A cursor stays inside its own path segment.
+    messaging->fetch(own, "c/../x", Messaging::FetchForward, 0, Fetched("odd"), Err("odd"));
+    ASSERT_TRUE(Events(6));
+    EXPECT_EQ(events, (std::vector<std::string>{"all", "unread", "delete error 3", "batch", "echo q", "odd q"}));
+    // The first request learns the actor's node (410) and is sent again with it.
+    EXPECT_EQ(messages->Requests(), (std::vector<std::string>{
+                                        "GET /messaging/1.0/actor/u/message +key",
+                                        "GET /messaging/1.0/actor/u/message +key",
+                                        "GET /messaging/1.0/actor/u/message/unread?amount=20&backwards=true +key",
+                                        "DELETE /messaging/1.0/actor/u/message?id=m9 +key",
+                                        "POST /messaging/1.0/batch/message",
+                                        "POST /messaging/1.0/actor/u/message?wait=true +key",
+                                        "GET /messaging/1.0/actor/u/message/c%2F..%2Fx +key",
+                                    }));
+    // Without a sent callback the ask reads only the reply: the message keeps its id.
+    EXPECT_TRUE(question.getId().empty());
+}
+
+// Each message operation succeeds on its own status only; without a success callback a tell's
+// answer is not read, so the message keeps the id it had.
+TEST_F(MessagingTest, MessageOperationsSucceedOnTheirOwnStatusOnly)
+{
+    const Messaging::ActorHandle own("u");
+    const std::string path = "/messaging/1.0/actor/u/message";
+    bml::Message one("one");
+    std::vector<bml::Message> two{bml::Message("{\"a\":1}"), bml::Message("{\"b\":2}")};
+    auto sent = [this](bml::Message&) { events.push_back("sent"); };
+    auto sentMany = [this](std::vector<bml::Message>&) { events.push_back("sent"); };
+    const struct
+    {
+        const char* path;
+        int status;
+        std::function<void()> call;
+    } cases[] = {
+        {path.c_str(), 202, [&] { messaging->ask(own, &one, sent, {}, Err("op")); }},
+        {path.c_str(), 202, [&] { messaging->ask(own, &two, sentMany, {}, Err("op")); }},
+        {path.c_str(), 201, [&] { messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("fetched"), Err("op")); }},
+        {path.c_str(), 202, [&] { messaging->deleteMessage(own, "m1", [this] { events.push_back("deleted"); }, Err("op")); }},
+        {"/messaging/1.0/batch/message", 201,
+         [&] {
+             messaging->fetchMany({Messaging::FetchRequest(own, "", Messaging::FetchForward, 0)},
+                                  [this](const std::vector<Messaging::FetchResponse>&) { events.push_back("batch"); },
+                                  Err("op"));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.status));
+        service->SetSwitch(c.path, CloudEndpointSwitch{.status = c.status, .forcedText = R"({"id":"x","messages":[]})"});
+        events.clear();
+        c.call();
+        ASSERT_TRUE(Events(1));
+        PumpFor(50);
+        EXPECT_EQ(events, std::vector<std::string>{"op error 3"});
+        service->SetSwitch(c.path, CloudEndpointSwitch());
+    }
+    EXPECT_TRUE(one.getId().empty());
+
+    one.setId("old");
+    messaging->tell(own, &one, {}, Err("tell"));
+    events.clear();
+    messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("stored"), Err("stored"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events, std::vector<std::string>{"stored one"});
+    EXPECT_EQ(one.getId(), "old");
+}
+
 TEST_F(MessagingTest, ConstructionRefusesAMissingIdentityFirstThenAnEmptyName)
 {
     struct Case
@@ -584,6 +706,60 @@ TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
         ASSERT_TRUE(PumpUntil([&] { return codes.size() == 1; }));
         EXPECT_EQ(codes[0], expected);
     }
+}
+
+// A send or an erase the service refuses reaches its error callback in the mailbox's terms,
+// and a refused erase leaves the list as it was.
+TEST_F(MessagingTest, RefusedSendsAndErasesReportTheMailboxCodes)
+{
+    bml::Mailbox mailbox(identity.get());
+    bool sent = false;
+    mailbox.send("", "{\"n\":\"kept\"}", [&] { sent = true; }, {});
+    ASSERT_TRUE(PumpUntil([&] { return sent; }));
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return mailbox.getState() == bml::Mailbox::Synced; }));
+    ASSERT_EQ(mailbox.getMessages().size(), 1u);
+    const std::string kept = mailbox.getMessages()[0].getId();
+
+    // Erases go to the own actor, sends to the addressee's.
+    const std::string own = "/messaging/1.0/actor/u/message";
+    const std::string someone = "/messaging/1.0/actor/u-someone/message";
+    const int savedTimeout = bml::Cloud::getDefaultTimeout();
+    struct Case
+    {
+        const char* what;
+        CloudEndpointSwitch answer;
+        bool erase;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"erase refused", CloudEndpointSwitch{.status = 403}, true, "error 2"},
+        {"send refused", CloudEndpointSwitch{.status = 400}, false, "error 1"},
+        {"send forbidden", CloudEndpointSwitch{.status = 403}, false, "error 2"},
+        {"send failed", CloudEndpointSwitch{.status = 500}, false, "error 3"},
+        {"send without an answer", CloudEndpointSwitch{.delayMilliseconds = 1500}, false, "error 3"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string& path = c.erase ? own : someone;
+        service->SetSwitch(path, c.answer);
+        bml::Cloud::setDefaultTimeout(c.answer.delayMilliseconds > 0 ? 300 : (savedTimeout > 0 ? savedTimeout : 60000));
+        std::vector<std::string> heard;
+        auto ok = [&] { heard.push_back("ok"); };
+        auto failed = [&](bml::Mailbox::ErrorCode code) { heard.push_back("error " + std::to_string(code)); };
+        if (c.erase)
+            mailbox.erase(kept, ok, failed);
+        else
+            mailbox.send("someone", "hello", ok, failed);
+        ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+        EXPECT_EQ(heard, std::vector<std::string>{c.expected});
+        ASSERT_EQ(mailbox.getMessages().size(), 1u);
+        EXPECT_EQ(mailbox.getMessages()[0].getId(), kept);
+        service->SetSwitch(path, CloudEndpointSwitch());
+    }
+    bml::Cloud::setDefaultTimeout(savedTimeout > 0 ? savedTimeout : 60000);
+    EXPECT_EQ(mailbox.getState(), bml::Mailbox::Synced);
 }
 
 TEST_F(MessagingTest, MonitoringSyncsEveryMinuteUntilStopped)
