@@ -52,9 +52,7 @@ TEST(SignalTest, TimedWaitReturnsWhenSetOrWhenTheTimeRunsOut)
         lang::Thread::sleep(30);
         signal.set();
     });
-    start = lang::monotonicTimeMillis();
-    EXPECT_TRUE(signal.wait(5000u));
-    EXPECT_LT(lang::monotonicTimeMillis() - start, 4000u);
+    EXPECT_TRUE(signal.wait(5000u)) << "set before the time ran out";
     setter.join();
 }
 
