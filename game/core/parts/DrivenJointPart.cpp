@@ -99,6 +99,8 @@ void DrivenJointPart::OnRunStart()
 {
     using namespace ZozezEngine;
     Transform* transform = get_transform();
+    if (!IsAlive(headPrefab))
+        Managed::RaiseNullReference();
     head =
         static_cast<GameObject*>(Object::Instantiate(headPrefab, transform->get_position(), transform->get_rotation()));
     head->get_transform()->set_parent(transform);

@@ -96,6 +96,32 @@ TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange
     EXPECT_EQ(Vector3(2.0F, 3.0F, 0.0F), level->get_OverviewFocus());
 }
 
+// The run timer starts only once the running main part is a full unit from where the run
+// started: 0.99 keeps it at 0.
+TEST_F(LevelManagerTest, TheRunTimerWaitsUntilTheMainPartHasMovedAFullUnit)
+{
+    RunGameFrame(0.02);
+    ASSERT_GT(ZozezEngine::Time::get_deltaTime(), 0.0F);
+    for (const auto& [distance, moved] : {std::pair{0.99F, false}, std::pair{1.0F, true}})
+    {
+        SCOPED_TRACE(distance);
+        LevelManager* level = MakeLevel(1, 1);
+        Contraption* running = MakeContraption("running");
+        ContraptionPart* main = Part(10);
+        running->PlacePart(0, 0, main, false);
+        level->contraptionRunning = running;
+        const Vector3 start = main->get_transform()->get_position();
+        FieldOf<Vector3>(level, "runStartPosition") = start;
+        level->gameState = 6;
+        main->get_transform()->set_position(start + Vector3(0.6F * distance, -0.8F * distance, 0.0F));
+        level->Update();
+        EXPECT_EQ(moved, level->get_ContraptionMoved());
+        EXPECT_EQ(0.0F, level->get_RunTime()) << "the frame it moves is not timed";
+        level->Update();
+        EXPECT_EQ(moved, level->get_RunTime() > 0.0F);
+    }
+}
+
 TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt)
 {
     LevelManager* level = MakeLevelManager(UniqueName());

@@ -10,6 +10,8 @@
 
 #include "tests/game/core/parts/PartTestSupport.h"
 #include "tests/game/FieldOf.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
 
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -538,6 +540,19 @@ TEST_F(SpringAndPunchTest, AHeadHeldOutIsResetAfterASecondOfReturning)
     EXPECT_FALSE(punch->busy);
     EXPECT_FALSE(punch->get_Head()->get_activeSelf()) << "reset and hidden";
     EXPECT_FLOAT_EQ(0.0F, punch->get_Head()->get_transform()->get_localPosition().get_magnitude());
+}
+
+// Without its head the punch cannot work: a run start without the head prefab and an
+// activation of a part that never made its head raise the null reference.
+TEST_F(SpringAndPunchTest, APunchWithoutItsHeadRaisesTheNullReference)
+{
+    DrivenJointPart* punch = Family<DrivenJointPart>(41, 1, {PartNames::kPunchArm, PartNames::kPunchMount});
+    ASSERT_EQ(nullptr, punch->headPrefab);
+    EXPECT_EQ(0U, RaisedBy([punch] { punch->OnRunStart(); }).rfind("System.NullReferenceException", 0));
+    EXPECT_EQ(nullptr, punch->get_Head());
+    LogCapture log;
+    const std::string raised = RaisedBy([punch] { punch->BeginActivation(); });
+    EXPECT_NE(std::string::npos, (raised + log.Text()).find("NullReferenceException")) << raised << log.Text();
 }
 
 // The punch sounds once at its start and once when the head turns back, each a one-shot of

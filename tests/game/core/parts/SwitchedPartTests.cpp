@@ -14,6 +14,7 @@
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/ReleaseParts.h"
 #include "game/core/parts/ScalingPart.h"
+#include "game/core/parts/ShakingPart.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
@@ -386,6 +387,44 @@ TEST_F(SwitchedPartTest, AScalingPartWithoutItsEffectOrOwnerRaisesBeforeItsTarge
             EXPECT_TRUE(effect->get_Enabled()) << "the effect switches before the owner is asked";
         }
         EXPECT_FLOAT_EQ(0.001F, part->targetScale) << withEffect;
+    }
+}
+
+// A switch recomputes its group's power at once: an engine of its group that is left off
+// while another of the group runs comes on with it; another group's engines stay as they are.
+TEST_F(SwitchedPartTest, SwitchingAScalingPartRecomputesItsGroupsEngines)
+{
+    GameObject* object = InactivePartObject({});
+    object->AddComponent<MeshEffect>();
+    auto* part = object->AddComponent<ScalingPart>();
+    part->partType = 46;
+    object->SetActive(true);
+    Contraption* built = MakeContraption("stretcher");
+    built->PlacePart(0, 0, part, false);
+    part->set_GroupIndex(0);
+    // Running and idle engines of the part's group (0) and of another (1).
+    ShakingPart* engines[2][2] = {};
+    for (int32_t group = 0; group < 2; ++group)
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            ShakingPart* engine = Family<ShakingPart>(16, 2, {"shaker"});
+            built->PlacePart(2 + 2 * (2 * group + i), 0, engine, false);
+            engine->set_GroupIndex(group);
+            engine->power = 1.0F;
+            engines[group][i] = engine;
+        }
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        for (ShakingPart* const* group : engines)
+        {
+            group[0]->SetEnabled(true);
+            group[1]->SetEnabled(false);
+        }
+        part->SetEnabled(on);
+        EXPECT_TRUE(engines[0][0]->IsEnabled());
+        EXPECT_TRUE(engines[0][1]->IsEnabled()) << "its group runs: every engine of it is on";
+        EXPECT_FALSE(engines[1][1]->IsEnabled()) << "another group";
     }
 }
 
