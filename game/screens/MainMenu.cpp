@@ -129,11 +129,8 @@ void MainMenu::Awake()
     DebugUtil::CheckNotNull(mainPanel);
     DebugUtil::CheckNotNull(optionsPanel);
     gatedObject = GameObject::Find(Text(kGatedObject));
-    if (ZozezEngine::IsAlive(overlayPanel))
-    {
-        overlayPanel = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(overlayPanel));
-        overlayPanel->SetActive(false);
-    }
+    overlayPanel = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(overlayPanel));
+    overlayPanel->SetActive(false);
     if (ZozezEngine::IsAlive(infoPanel))
         infoPanel->SetActive(false);
     if (ZozezEngine::IsAlive(extraPanel))
@@ -159,11 +156,8 @@ void MainMenu::Start()
     SettingsPanel::ApplyStoredVolumes();
     achievementsButton = GameObject::Find(Text(kAchievementsButton));
     GameCenterAchievements::add_AuthenticationChanged(HudEvents::Make<BoolHandler>(this, "OnSignInChanged"));
-    if (ZozezEngine::IsAlive(optionsPanel))
-    {
-        optionsPanel = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(optionsPanel));
-        optionsPanel->SetActive(false);
-    }
+    optionsPanel = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(optionsPanel));
+    optionsPanel->SetActive(false);
     UpdateVariantButtons(BuildVariant::get_Current());
     GiveFirstLaunchGift();
     if (!CloudServices::get_IsReady() || BuildVariant::get_Current() == 5)

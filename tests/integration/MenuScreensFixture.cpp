@@ -87,8 +87,10 @@ std::string TitleScene()
     return SceneOf(
         R"({"class": "GameObject", "id": "Menu", "fields": {"m_Name": "Menu", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-        ScriptComponent("MainMenuScript", R"("mainPanel": "MainPanel", "optionsPanel": "Options")") + R"(]},
+        ScriptComponent("MainMenuScript", R"("mainPanel": "MainPanel", "optionsPanel": "Options", "overlayPanel": "Overlay")") + R"(]},
   {"class": "GameObject", "id": "Options", "fields": {"m_Name": "Options", "m_IsActive": false},
+   "components": [{"class": "Transform"}]},
+  {"class": "GameObject", "id": "Overlay", "fields": {"m_Name": "Overlay", "m_IsActive": false},
    "components": [{"class": "Transform"}]},
   {"class": "GameObject", "id": "MainPanel", "fields": {"m_Name": "MainPanel", "m_IsActive": true},
    "components": [{"class": "Transform"}],

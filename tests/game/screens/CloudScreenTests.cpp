@@ -707,6 +707,7 @@ TEST_F(CloudScreenTest, TheTitlesPanelSwitchesTellTheNewsHostWhetherTheBareTitle
     auto* menu = title->AddComponent<MainMenu>();
     menu->mainPanel = Make("main");
     menu->optionsPanel = Make("options");
+    menu->overlayPanel = Make("overlay");
     menu->infoPanel = Make("info");
     menu->quitPanel = Make("quit");
     menu->quitPanel->SetActive(false);
@@ -746,6 +747,7 @@ TEST_F(CloudScreenTest, TheOverlayIsAllowedOverTheSelectionScreensAndTheBareTitl
     menu->mainPanel = Make("main");
     menu->optionsPanel = Make("options");
     menu->optionsPanel->SetActive(false);
+    menu->overlayPanel = Make("overlay");
     menu->quitPanel = Make("quit");
     menu->quitPanel->SetActive(false);
     title->SetActive(true);

@@ -141,6 +141,72 @@ TEST_F(MainMenuTest, TheBackKeyClosesTheTopmostLayerAndAsksToQuitFromTheBareScre
     }
 }
 
+// The overlay is the menu's copy of its prefab: the back key plays the copy's closing clip and
+// the copy stays up until the clip has ended; the prefab is left as it was.
+TEST_F(MainMenuTest, TheBackKeyClosesTheOverlaysCopyThroughItsClosingClip)
+{
+    GameObject* object = Make("menu");
+    object->SetActive(false);
+    auto* menu = object->AddComponent<MainMenu>();
+    menu->mainPanel = Panel("main", true);
+    menu->optionsPanel = Panel("options prefab", false);
+    GameObject* prefab = Panel("overlay prefab", false);
+    prefab->AddComponent<ClosingAnimation>();
+    ZozezEngine::AnimationClip* clip = MakeMoveClip(ClosingAnimation::kClosingClip, m_Made);
+    auto* animation = prefab->AddComponent<Animation>();
+    animation->AddClip(clip, clip->get_name());
+    animation->set_playAutomatically(false);
+    menu->overlayPanel = prefab;
+    object->SetActive(true);
+    RunGameFrame();
+    GameObject* overlay = menu->overlayPanel;
+    ASSERT_NE(prefab, overlay);
+    EXPECT_FALSE(overlay->get_activeSelf());
+
+    menu->OpenOverlay();
+    ASSERT_TRUE(overlay->get_activeSelf());
+    menu->OnKey(27);
+    auto* playing = overlay->GetComponent<Animation>();
+    EXPECT_TRUE(playing->IsPlaying(Str(ClosingAnimation::kClosingClip)));
+    for (int frame = 0; frame < 5; ++frame)
+        RunGameFrame(0.1);
+    EXPECT_TRUE(overlay->get_activeSelf()) << "up while the clip plays";
+    for (int frame = 0; frame < 20 && overlay->get_activeSelf(); ++frame)
+        RunGameFrame(0.1);
+    EXPECT_FALSE(overlay->get_activeSelf()) << "gone once the clip has ended";
+    EXPECT_FALSE(animation->get_isPlaying()) << "the prefab's own clip never played";
+}
+
+// The options and overlay prefabs are the title's own: a menu without one raises where it
+// copies it, the overlay's at awake and the options' at start, as a copy of nothing raises.
+TEST_F(MainMenuTest, AMenuWithoutItsOverlayOrOptionsPrefabRaisesWhereItCopiesIt)
+{
+    const struct
+    {
+        bool overlay;
+        bool options;
+        bool overlayCopied;
+    } cases[] = {{false, true, false}, {true, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.overlay ? "no options prefab" : "no overlay prefab");
+        GameObject* object = Make("menu");
+        object->SetActive(false);
+        auto* menu = object->AddComponent<MainMenu>();
+        menu->mainPanel = Panel("main", true);
+        GameObject* overlay = c.overlay ? Panel("overlay prefab", false) : nullptr;
+        menu->overlayPanel = overlay;
+        menu->optionsPanel = c.options ? Panel("options prefab", false) : nullptr;
+        LogCapture log;
+        object->SetActive(true);
+        RunGameFrame();
+        EXPECT_TRUE(log.Contains("ArgumentException")) << log.Text();
+        EXPECT_TRUE(log.Contains("The object you want to instantiate is null.")) << log.Text();
+        EXPECT_EQ(c.overlayCopied, IsAlive(menu->overlayPanel) && menu->overlayPanel != overlay);
+        object->SetActive(false);
+    }
+}
+
 TEST_F(MainMenuTest, ReturnQuitsOnlyWhileTheQuitQuestionShows)
 {
     MainMenu* menu = Open();
@@ -345,6 +411,7 @@ TEST_F(MainMenuTest, TheSettingsDecideTheTitlesMarkerGatedElementBadgeAndService
         GameObject* row = Panel(MainMenu::kButtonRow, true, Panel("buttons", true, menu->mainPanel));
         GameObject* services[] = {Panel(MainMenu::kServiceButtonA, true, row), Panel(MainMenu::kServiceButtonB, true, row)};
         menu->optionsPanel = Panel("options prefab", false);
+        menu->overlayPanel = Panel("overlay prefab", false);
         menu->quitPanel = Panel("quit", false);
         menu->newsMarker = Panel("news marker", true);
         object->SetActive(true);

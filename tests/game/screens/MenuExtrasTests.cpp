@@ -254,6 +254,7 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
         menu->mainPanel = Make("main");
         menu->optionsPanel = Make("options");
         menu->optionsPanel->SetActive(false);
+        menu->overlayPanel = Make("overlay");
         menu->rewardPopupPrefab = Make("reward popup");
         title->SetActive(true);
         RunGameFrame();

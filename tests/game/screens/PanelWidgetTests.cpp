@@ -643,6 +643,7 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     menu->mainPanel = Make("main");
     menu->optionsPanel = Make("options");
     menu->optionsPanel->SetActive(false);
+    menu->overlayPanel = Make("overlay");
     menu->drawer = Make("drawer");
     Make(MainMenu::kDrawerChild)->get_transform()->set_parent(menu->drawer->get_transform());
     title->SetActive(true);
