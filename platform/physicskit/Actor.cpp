@@ -352,7 +352,7 @@ void Actor::DetachShape(Shape& shape)
     m_Parts->EraseShare(shape.m_Slot);
     for (uint32_t i = shape.m_Slot; i < m_Shapes.size(); ++i)
         m_Shapes[i]->m_Slot = i;
-    ShapesChangedFrom(shape.m_Slot);
+    m_Parts->SlotErased(shape.m_Slot);
     // Slots moved: contact points must not keep the old ones.
     RebuildRoot();
 }
@@ -429,11 +429,16 @@ void Actor::DropFromRoot(const Shape& shape)
         m_Body->setCollisionShape(m_Scene->m_EmptyShape);
     if (!m_Compound || shape.m_ChildIndex < 0 || shape.m_ChildIndex >= m_Compound->getNumChildShapes())
         return;
-    // The children from this one on are written again at the rebuild.
+    // The children after this one stay as they were written, one place down: a compound made
+    // anew from the shapes left holds them alike as long as the mass frame stays, and a moved
+    // one has them all written again at the rebuild.
     detail::BodyCompound& parts = *m_Parts;
+    const int index = shape.m_ChildIndex;
     parts.compound.DropTree();
-    parts.compound.Truncate(shape.m_ChildIndex);
-    parts.Resize(shape.m_ChildIndex);
+    parts.EraseChild(index);
+    for (Shape* other : m_Shapes)
+        if (other->m_ChildIndex > index)
+            --other->m_ChildIndex;
     parts.FoldBounds();
     parts.compound.Touch();
     parts.written.clear();

@@ -28,6 +28,14 @@ void KitCompound::Truncate(int count)
         m_children.resize(count);
 }
 
+void KitCompound::Erase(int index)
+{
+    const int count = m_children.size();
+    for (int i = index + 1; i < count; ++i)
+        m_children[i - 1] = m_children[i];
+    m_children.pop_back();
+}
+
 void KitCompound::Append(const btTransform& transform, btCollisionShape* shape)
 {
     btCompoundShapeChild child;
@@ -72,6 +80,35 @@ void BodyCompound::Resize(int count)
     foldLo.resizeNoInitialize(count);
     foldHi.resizeNoInitialize(count);
     folded = std::min(folded, count);
+}
+
+void BodyCompound::EraseChild(int index)
+{
+    compound.Erase(index);
+    const int count = lo.size() - 1;
+    for (int i = index; i < count; ++i)
+    {
+        lo[i] = lo[i + 1];
+        hi[i] = hi[i + 1];
+    }
+    // The folds from the erased child on are folded again.
+    Resize(count);
+    folded = std::min(folded, index);
+}
+
+void BodyCompound::SlotErased(uint32_t slot)
+{
+    if (slot >= currentSlots)
+        return;
+    --currentSlots;
+    int kept = 0;
+    for (int i = 0; i < reshaped.size(); ++i)
+    {
+        if (reshaped[i] == slot)
+            continue;
+        reshaped[kept++] = reshaped[i] > slot ? reshaped[i] - 1 : reshaped[i];
+    }
+    reshaped.resize(kept);
 }
 
 void BodyCompound::EraseShare(uint32_t slot)

@@ -24,6 +24,8 @@ public:
     void DropTree();
     // Keeps the first count children.
     void Truncate(int count);
+    // The children after this one move one place down, as they stand.
+    void Erase(int index);
     void Append(const btTransform& transform, btCollisionShape* shape);
     // The child's shape was replaced or resized.
     void Reshape(int index, btCollisionShape* shape);
@@ -84,6 +86,11 @@ struct BodyCompound
     void ChildBounds(int index);
     // The children's bounds and folds for count children; added ones are left unwritten.
     void Resize(int count);
+    // The child leaves; those after it keep their transforms and bounds one place down.
+    void EraseChild(int index);
+    // The shape of this slot left the body: the slots after it are one lower, their
+    // children and recorded geometry changes kept.
+    void SlotErased(uint32_t slot);
     void BuildTree();
     void EraseShare(uint32_t slot);
 };

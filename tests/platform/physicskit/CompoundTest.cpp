@@ -135,6 +135,7 @@ Actor* MakeBody(KitWorld& world, const std::vector<ShapeDesc>& shapes, bool give
     {
         body.mass = 2.0f;
         body.massSpaceInertia = {0.3f, 0.4f, 0.35f};
+        body.massLocalPose = {{0.1f, -0.2f, 0.05f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, 0.3f)};
     }
     ActorDesc desc;
     desc.globalPose = {{0.0f, 3.0f, 0.0f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, 0.2f)};
@@ -236,6 +237,21 @@ const ChangeCase kChangeCases[] = {
          c.Release(static_cast<uint32_t>(c.shapes.size()) - 1);
          c.Add(13, 15);
      }},
+    // The mass frame stays, so the children after a released one are kept as they stand:
+    // moved, resized, a trigger's and released among those not yet written again.
+    {"ReleasedFromTheFrontWithTheMassFrameKept", 14,
+     [](Changes& c) {
+         c.Release(0);
+         c.Move(4, {0.3f, 0.1f, 0.0f});
+         c.Release(0);
+         c.Radius(5, 0.25f);
+         c.Release(2);
+         c.Trigger(6, true);
+         c.Release(8);
+         c.Release(0);
+         c.Add(14, 16);
+     },
+     true},
     {"DownToOneAndUpAgain", 10,
      [](Changes& c) {
          while (c.shapes.size() > 1)
