@@ -30,6 +30,8 @@ public:
 
     // True when the system accepted to open the URL.
     bool openURL(const std::string& url);
+    // The same, under the name the video channel uses.
+    bool openUrl(const std::string& url) { return openURL(url); }
     // Whether some program handles "<scheme>[-<variant>]://open".
     bool canOpenProgram(const std::string& scheme, const std::string& variant);
     // Shows the mail sheet with one recipient and an HTML body. False, and no delegate

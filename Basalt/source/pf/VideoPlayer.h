@@ -140,6 +140,8 @@ class VideoPlayer : public lang::Object
 {
 public:
     VideoPlayer();
+    // The flag selects nothing on this platform: the player is the same.
+    explicit VideoPlayer(bool flag);
     ~VideoPlayer() override;
 
     void addListener(VideoPlayerListener* listener);

@@ -2,6 +2,7 @@
 // size and the scale their name or caller declares; anything else is no image.
 
 #include "platform/uikit/Image.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@ namespace
 {
 std::string WriteFile(const std::string& name, const std::string& bytes)
 {
-    const std::string path = testing::TempDir() + name;
+    // A folder of this process: the same test of another build may run at the same time.
+    static const std::string folder = MakeTestTempDir("images");
+    const std::string path = folder + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

@@ -716,6 +716,7 @@ bool VideoPlayer::VideoPlayerImpl::isPaused()
 }
 
 VideoPlayer::VideoPlayer() : impl(new VideoPlayerImpl(this)) {}
+VideoPlayer::VideoPlayer(bool /*flag*/) : VideoPlayer() {}
 
 VideoPlayer::~VideoPlayer() = default;
 

@@ -457,7 +457,7 @@ void ChannelCore::redirect(const std::string& url)
         m_Listener->onChannelRedirected();
     }
     lang::Ptr<pf::Launcher> launcher(new pf::Launcher());
-    launcher->openURL(url);
+    launcher->openUrl(url);
 }
 
 void ChannelCore::loadSingleVideo(int width, int height)

@@ -238,7 +238,7 @@ void ChannelPromoUIView::controlClicked(UIKit::View* sender)
             const ChannelPromoViewParams params = m_ElementParams[name];
             ChannelPromoViewDelegate* delegate = m_Delegate;
             lang::Ptr<pf::Launcher> launcher(new pf::Launcher());
-            launcher->openURL(params.actionUrl);
+            launcher->openUrl(params.actionUrl);
             if (delegate)
             {
                 delegate->sentPromoLogEvent(params.name, params.actionUrl);

@@ -3,8 +3,9 @@
 namespace channel
 {
 
-ChannelVideoPlayer::ChannelVideoPlayer(const std::string& imageFolder, ChannelVideoPlayerListener* listener, bool)
-    : m_Player(new pf::VideoPlayer()), m_ImageFolder(imageFolder), m_Listener(listener)
+ChannelVideoPlayer::ChannelVideoPlayer(const std::string& imageFolder, ChannelVideoPlayerListener* listener,
+                                       bool platformFlag)
+    : m_Player(new pf::VideoPlayer(platformFlag)), m_ImageFolder(imageFolder), m_Listener(listener)
 {
     m_Player->addListener(this);
     m_Player->setCloseButtonImages(m_ImageFolder + "/close.png", m_ImageFolder + "/close_press.png");

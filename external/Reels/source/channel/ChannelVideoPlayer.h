@@ -30,7 +30,7 @@ public:
 class ChannelVideoPlayer : public lang::Object, public pf::VideoPlayerListener
 {
 public:
-    // The platform flag is not used by this platform's player.
+    // The platform flag goes to the platform player unchanged (which does not use it).
     ChannelVideoPlayer(const std::string& imageFolder, ChannelVideoPlayerListener* listener, bool platformFlag);
     ~ChannelVideoPlayer() override;
 

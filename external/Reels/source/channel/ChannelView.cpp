@@ -697,7 +697,7 @@ void ChannelView::handleLaunchUrl(const std::string& call)
 {
     // An empty address reaches the launcher too, which opens nothing for it.
     lang::Ptr<pf::Launcher> launcher(new pf::Launcher());
-    launcher->openURL(ChannelWebView::parseLaunchUrl(call));
+    launcher->openUrl(ChannelWebView::parseLaunchUrl(call));
 }
 
 } // namespace channel

@@ -108,6 +108,7 @@ TEST(StringTest, SplitKeepsEmptyPieces)
     EXPECT_EQ((Pieces{"", "x"}), lang::split(",x", ","));
     EXPECT_EQ((Pieces{"abc"}), lang::split("abc", ";"));
     EXPECT_EQ((Pieces{"abc"}), lang::split("abc", ""));
+    EXPECT_EQ((Pieces{""}), lang::split("", ",")) << "an empty text is one empty piece";
 }
 
 TEST(StringTest, CaseMappingNumbersAndPrintf)

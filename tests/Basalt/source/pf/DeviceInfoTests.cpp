@@ -1,9 +1,12 @@
-// The device description: the screen density from the main screen's scale.
+// The device description: the screen density from the main screen's scale, the model from
+// the system's machine name.
 
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/utsname.h>
 
 namespace
 {
@@ -20,5 +23,13 @@ TEST_F(DeviceInfoTest, DensityIsTheScreenScaleTimes160Truncated)
     }
     UIKit::Application::Destroy();
     EXPECT_EQ(160, lang::Ptr<pf::DeviceInfo>(new pf::DeviceInfo)->getDPI()) << "no screen to ask";
+}
+
+TEST(DeviceInfoModelTest, TheModelIsTheMachineName)
+{
+    utsname name{};
+    ASSERT_EQ(0, uname(&name));
+    ASSERT_NE(std::string(name.machine), std::string(name.sysname));
+    EXPECT_EQ(std::string(name.machine), lang::Ptr<pf::DeviceInfo>(new pf::DeviceInfo)->getModel());
 }
 } // namespace

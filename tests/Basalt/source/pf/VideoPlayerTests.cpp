@@ -331,7 +331,8 @@ protected:
     }
 
     std::shared_ptr<MediaPlayer::ScriptedMedia> m_Media = std::make_shared<MediaPlayer::ScriptedMedia>();
-    lang::Ptr<pf::VideoPlayer> m_Player{new pf::VideoPlayer};
+    // Made with the flag, which changes nothing; the default-made player is the themed one below.
+    lang::Ptr<pf::VideoPlayer> m_Player{new pf::VideoPlayer(true)};
     RecordingVideoListener m_Listener;
 };
 

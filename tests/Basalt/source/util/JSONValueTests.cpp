@@ -86,6 +86,44 @@ TEST(JSONValueTest, MembershipTestsNeverThrow)
     EXPECT_FALSE(object.hasObject("s"));
 }
 
+TEST(JSONValueTest, EachTypedMembershipTestAnswersOnlyForItsType)
+{
+    JSON object;
+    object["b"] = true;
+    object["n"] = 1;
+    object["s"] = "1";
+    object["a"] = JSON::Array{JSON(std::string("x"))};
+    object["o"]["b"] = true;
+    object["z"];
+    using Test = bool (JSON::*)(const std::string&) const;
+    const std::pair<const char*, Test> tests[] = {{"b", &JSON::hasBool},   {"n", &JSON::hasNumber},
+                                                  {"s", &JSON::hasString}, {"a", &JSON::hasArray},
+                                                  {"o", &JSON::hasObject}};
+    for (const auto& [key, test] : tests)
+    {
+        for (const char* member : {"b", "n", "s", "a", "o", "z", "missing"})
+        {
+            EXPECT_EQ(std::string(member) == key, (object.*test)(member)) << key << " asked for " << member;
+            EXPECT_NO_THROW((object.get("a").*test)(member)) << "an Array is no Object";
+            EXPECT_FALSE((object.get("a").*test)(member));
+        }
+    }
+    EXPECT_TRUE(object.hasKey("z")) << "a Null member is still a member";
+}
+
+TEST(JSONValueTest, FloatsComeFromTheDoubleView)
+{
+    JSON object;
+    object["f"] = 2.9;
+    object["big"] = 16777217;
+    object["flag"] = true;
+    EXPECT_EQ(2.9F, object.getFloat("f")) << "not the integer view";
+    EXPECT_EQ(2.9F, object.get("f").getFloat());
+    EXPECT_EQ(16777216.0F, object.getFloat("big")) << "rounded to single precision";
+    EXPECT_THROW(object.getFloat("flag"), JSON::BadType);
+    EXPECT_THROW(object.getFloat("missing"), JSON::KeyNotFound);
+}
+
 TEST(JSONValueTest, IndexingANullMakesAnObject)
 {
     JSON value;

@@ -126,6 +126,15 @@ TEST(UserRecord, NetworkVocabulariesConvertByTheTable)
     EXPECT_EQ(bml::socialPictureUrl(User::Weibo, "x"), std::string(bml::socialurls::kWeiboImages) + "x/180/0/1");
 }
 
+TEST(UserRecord, SharingTargetsAreNamedOneToSixAndNothingElse)
+{
+    const std::pair<int, const char*> names[] = {{-1, ""},         {0, ""},          {1, "Facebook"},
+                                                 {2, "Weibo"},     {3, "Twitter"},   {4, "Others"},
+                                                 {5, "Platform"},  {6, "KakaoTalk"}, {7, ""}};
+    for (const auto& [value, name] : names)
+        EXPECT_EQ(User::socialNetworkToString(value), name) << value;
+}
+
 TEST(UserProfile, CurrentNetworkIsAppendedOnlyWhenNewAndComplete)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "source/talmor/flow/FlowFrame.h"
 
 #include "source/talmor/flow/FlowControlMessage.pb.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST(FlowFrame, ProtocReadsOurPayloads)
     response.set_code(control::REFUSED);
     response.set_request_type(0);
     response.set_message("full");
-    const std::string path = testing::TempDir() + "flow_response.bin";
+    const std::string path = MakeTestTempDir("flow-frame") + "/flow_response.bin";
     {
         std::ofstream file(path, std::ios::binary);
         const Bytes bytes = Encode(response);

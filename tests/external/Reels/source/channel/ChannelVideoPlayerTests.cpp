@@ -11,6 +11,7 @@
 #include "platform/video/ScriptedMedia.h"
 #include "platform/webview/WebView.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,8 @@ protected:
         window->MakeKeyAndVisible();
         // The channel's images among the application's resources (only their headers are read).
         previousResources = io::getResourcePath();
-        // One folder per test: the fixture's tests may run side by side.
-        resources = testing::TempDir() + "channel-player-resources-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name();
+        // A folder of this process: the same test of another build may run at the same time.
+        resources = MakeTestTempDir("channel-player-resources");
         std::filesystem::create_directories(resources + "/reelsdata/images");
         for (const char* name : {"age_rate_7.png", "share_vid_player.png", "like.png"})
             std::ofstream(resources + "/reelsdata/images/" + name, std::ios::binary)
