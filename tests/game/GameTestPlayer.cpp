@@ -180,6 +180,17 @@ void GameTest::TearDown()
     RunGameFrame();
 }
 
+int GameTest::Played(ZozezEngine::AudioClip* clip)
+{
+    int count = 0;
+    Managed::Array<ZozezEngine::Object*>* sources =
+        ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+    for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+        if (static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip)
+            ++count;
+    return count;
+}
+
 ZozezEngine::AudioClip* GameTest::MakeSilentClip(const char* name, double seconds)
 {
     auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));

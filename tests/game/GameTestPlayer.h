@@ -78,6 +78,8 @@ protected:
     Managed::Array<ZozezEngine::AudioSource*>* MakeSoundList(const char* name);
     // The game data's four impact sound lists: "light A", "heavy A", "light B", "heavy B".
     void GiveImpactSounds(GameData* data);
+    // How many audio sources of the scene have that clip (each played sound is a source).
+    static int Played(ZozezEngine::AudioClip* clip);
 
     std::vector<int32_t> m_Made;
 };

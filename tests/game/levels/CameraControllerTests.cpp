@@ -790,21 +790,12 @@ TEST_F(CameraTest, TheOverviewZoomsTowardThePointerAndEachSwitchPlaysItsClip)
     Make("sound")->AddComponent<SoundManager>();
     m_Data->zoomInClip = MakeSilentClip("zoom in", 30.0);
     m_Data->zoomOutClip = MakeSilentClip("zoom out", 30.0);
-    const auto played = [](ZozezEngine::AudioClip* clip)
-    {
-        int count = 0;
-        Managed::Array<ZozezEngine::Object*>* sources =
-            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
-        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
-            count += static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip ? 1 : 0;
-        return count;
-    };
     m_Level = MakeBuiltLevel(LevelBounds::New(-500.0F, 500.0F, 1000.0F, 1000.0F), Vector3());
     InjectGameWheel(-1.0F);
     RunGameFrame(0.05);
     ASSERT_EQ(4, m_Level->get_GameState());
-    EXPECT_EQ(1, played(m_Data->zoomOutClip));
-    EXPECT_EQ(0, played(m_Data->zoomInClip));
+    EXPECT_EQ(1, Played(m_Data->zoomOutClip));
+    EXPECT_EQ(0, Played(m_Data->zoomInClip));
     SettleOverview();
 
     // Two fingers about a point right of the centre spread by 20 pixels a frame.
@@ -838,8 +829,8 @@ TEST_F(CameraTest, TheOverviewZoomsTowardThePointerAndEachSwitchPlaysItsClip)
     Tap(512.0F, 384.0F);
     Tap(515.0F, 386.0F);
     EXPECT_EQ(1, m_Level->get_GameState()) << "a double tap returns to building";
-    EXPECT_EQ(1, played(m_Data->zoomInClip));
-    EXPECT_EQ(1, played(m_Data->zoomOutClip));
+    EXPECT_EQ(1, Played(m_Data->zoomInClip));
+    EXPECT_EQ(1, Played(m_Data->zoomOutClip));
 }
 
 // A touch has to move more than 30 pixels from where it went down to become a drag.

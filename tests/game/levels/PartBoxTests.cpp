@@ -434,15 +434,6 @@ TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
     sounds->boxCollected = MakeSilentClip("box clip", 5.0);
     sounds->collectibleCollected = MakeSilentClip("collectible clip", 5.0);
     m_Data->levelSounds = sounds;
-    const auto played = [](ZozezEngine::AudioClip* clip)
-    {
-        int count = 0;
-        Managed::Array<ZozezEngine::Object*>* sources =
-            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
-        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
-            count += static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip ? 1 : 0;
-        return count;
-    };
     ObjectEventRecorder* events = Events();
     GameObject* visual = Make("collectible visual");
     visual->get_transform()->set_localPosition(Vector3(0.0F, 0.5F, 0.0F));
@@ -469,8 +460,8 @@ TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
     collectible->Collect();
     collectible->Collect();
     EXPECT_EQ(std::vector<std::string>({"item", "picked"}), events->heard);
-    EXPECT_EQ(1, played(sounds->collectibleCollected));
-    EXPECT_EQ(0, played(sounds->boxCollected));
+    EXPECT_EQ(1, Played(sounds->collectibleCollected));
+    EXPECT_EQ(0, Played(sounds->boxCollected));
     m_Data->levelSounds = nullptr;
 }
 

@@ -27,17 +27,6 @@ void PhysicsPropTest::TearDown()
 }
 
 
-int PhysicsPropTest::Played(ZozezEngine::AudioClip* clip)
-{
-    int count = 0;
-    Managed::Array<ZozezEngine::Object*>* sources =
-        ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
-    for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
-        if (static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip)
-            ++count;
-    return count;
-}
-
 ZozezEngine::GameObject* PhysicsPropTest::Body(Vector3 at, float mass, std::initializer_list<float> colliderYs)
 {
     ZozezEngine::GameObject* object = Make("body");

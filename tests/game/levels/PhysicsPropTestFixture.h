@@ -20,8 +20,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // How many sources of the clip there are (one-shot sources live as long as their clip).
-    int Played(ZozezEngine::AudioClip* clip);
     // A free body of that mass without gravity, a 0.5 box collider on each child at these
     // local y offsets (on itself for none).
     ZozezEngine::GameObject* Body(Vector3 at, float mass, std::initializer_list<float> colliderYs = {});

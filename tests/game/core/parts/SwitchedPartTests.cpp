@@ -52,6 +52,17 @@ protected:
         object->SetActive(true);
         return part;
     }
+    // A scaling part with its mesh effect, placed at the contraption's first cell.
+    ScalingPart* PlacedScalingPart(Contraption* built)
+    {
+        GameObject* object = InactivePartObject({});
+        object->AddComponent<MeshEffect>();
+        auto* part = object->AddComponent<ScalingPart>();
+        part->partType = 46;
+        object->SetActive(true);
+        built->PlacePart(0, 0, part, false);
+        return part;
+    }
     static SwapVisualPart::JointArray* Joints(SwapVisualPart* part)
     {
         return FieldOf<SwapVisualPart::JointArray*>(part, "joints");
@@ -394,13 +405,8 @@ TEST_F(SwitchedPartTest, AScalingPartWithoutItsEffectOrOwnerRaisesBeforeItsTarge
 // while another of the group runs comes on with it; another group's engines stay as they are.
 TEST_F(SwitchedPartTest, SwitchingAScalingPartRecomputesItsGroupsEngines)
 {
-    GameObject* object = InactivePartObject({});
-    object->AddComponent<MeshEffect>();
-    auto* part = object->AddComponent<ScalingPart>();
-    part->partType = 46;
-    object->SetActive(true);
     Contraption* built = MakeContraption("stretcher");
-    built->PlacePart(0, 0, part, false);
+    ScalingPart* part = PlacedScalingPart(built);
     part->set_GroupIndex(0);
     // Running and idle engines of the part's group (0) and of another (1).
     ShakingPart* engines[2][2] = {};
@@ -431,13 +437,8 @@ TEST_F(SwitchedPartTest, SwitchingAScalingPartRecomputesItsGroupsEngines)
 TEST_F(SwitchedPartTest, EveryActivationOfAScalingPartClicksAndToggles)
 {
     m_PartSounds->switchClick = (*MakeSoundList("click"))[0];
-    GameObject* object = InactivePartObject({});
-    object->AddComponent<MeshEffect>();
-    auto* part = object->AddComponent<ScalingPart>();
-    part->partType = 46;
-    object->SetActive(true);
     Contraption* built = MakeContraption("stretcher");
-    built->PlacePart(0, 0, part, false);
+    ScalingPart* part = PlacedScalingPart(built);
     for (const bool extended : {true, false, true})
     {
         const int32_t before = m_Sounds->get_transform()->get_childCount();

@@ -56,6 +56,15 @@ protected:
         account = new TestAccount(device.get());
         return account;
     }
+    // An account of the stand-in whose refresh token the identity has stored.
+    lang::Ptr<TestAccount> StoredAccount()
+    {
+        CloudAccount record;
+        const std::string id = service->AddAccount(record);
+        auto identity = MakeAccount();
+        identity->store(service->IssueRefreshToken(id));
+        return identity;
+    }
     // Pumps the SDK's callbacks until done or 10 s.
     static bool PumpUntil(const std::function<bool()>& done)
     {
@@ -519,10 +528,7 @@ TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
     InOwnProcess(
         [&]
         {
-            CloudAccount record;
-            const std::string id = service->AddAccount(record);
-            auto identity = MakeAccount();
-            identity->store(service->IssueRefreshToken(id));
+            auto identity = StoredAccount();
 
             // Whether the device is a test device is the service's business (developers mark devices
             // there): the logger starts on the level alone, with or without a record of this client.
@@ -620,10 +626,7 @@ TEST_F(AccountIdentity, ALevelSetAgainWhileRunningSchedulesNoSecondPeriodicFlush
     InOwnProcess(
         [&]
         {
-            CloudAccount record;
-            const std::string id = service->AddAccount(record);
-            auto identity = MakeAccount();
-            identity->store(service->IssueRefreshToken(id));
+            auto identity = StoredAccount();
             // Waits for an upload without pumping, so only the process calls below move the flushes.
             const auto uploadHolding = [&](const std::string& text)
             {
