@@ -550,8 +550,19 @@ void LevelManager::CompletionSequence()
     StartCoroutine(CompletionRoutine());
 }
 
+void LevelManager::TouchRunningParts()
+{
+    if (!ZozezEngine::IsAlive(contraptionRunning))
+        return;
+    for (ContraptionPart* part : *contraptionRunning->get_Parts())
+        if (ZozezEngine::Rigidbody* body = ZozezEngine::IsAlive(part) ? part->get_Body() : nullptr;
+            ZozezEngine::IsAlive(body))
+            body->WakeUp();
+}
+
 Managed::Enumerator LevelManager::CompletionRoutine()
 {
+    TouchRunningParts();
     if (HudScreen* screen = FindHudPanel<HudScreen>(nullptr))
         screen->SetControlledActive(false);
     SetGameState(LevelState::Completed);

@@ -379,6 +379,10 @@ public:
     // State 8: the running contraption comes to rest by the goal, its drag growing over
     // kHoldSeconds from a part's own (the run's body set-up) to kHoldDrag.
     void HoldAtGoal(float delta);
+    // The completion's first step: every body of the running contraption is woken, so a
+    // part that had come to rest before the goal settles with the rest under the hold.
+    void TouchRunningParts();
+    ZZ_METHOD(TouchRunningParts);
     static constexpr float kHoldSeconds = 1.0F;
     static constexpr float kHoldDrag = 4.0F;
     static constexpr float kPartDrag = 0.2F;

@@ -13,9 +13,16 @@
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "game/levels/LevelItems.h"
+#include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelPrefabSpawner.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "tests/support/LogCapture.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/NativeCallable.h"
 
+#include <algorithm>
+#include <cctype>
+#include <unistd.h>
 #include <utility>
 
 namespace LevelManagerTests
@@ -577,6 +584,51 @@ TEST_F(RelayTest, TheSignalRunsItsSubscribersInOrderOnceAndAnUnsubscribeDoesNotC
     EXPECT_EQ(1, first->signals) << "unsubscribed";
     EXPECT_EQ(2, second->signals) << "subscribers stay across instances";
     OneShotSignal::remove_Raised(b);
+}
+
+// The shared level scene's spawner makes a clone of the current level's prefab (the object of
+// its level builder, whose build then runs) and goes; past the end of the level list it makes
+// nothing and still goes. The state applier takes a queued state only.
+TEST_F(RelayTest, TheSpawnerMakesTheCurrentLevelAndGoesAndTheApplierTakesAQueuedState)
+{
+    const std::string name = "SpawnedLevel" + std::to_string(getpid());
+    ZozezEngine::GameObject* prefab = Make(name.c_str());
+    prefab->AddComponent<LevelDataBuilder>();
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    GetResourceManager()->AddResource("levels/" + lower, prefab->GetInstanceID());
+    GameFlow* flow = Make("flow")->AddComponent<GameFlow>();
+    LevelSet* group = LevelSet::New(Managed::NewString("group"));
+    group->levels->Add(LevelEntry::New(Managed::NewString("first")));
+    group->levels->Get(0)->assetPath = Managed::NewString(("Assets/Resources/Levels/" + name + ".prefab").c_str());
+    flow->SelectGroup(group);
+
+    for (const int32_t index : {0, 1})
+    {
+        SCOPED_TRACE(index == 0 ? "the listed level" : "past the list's end");
+        FieldOf<int32_t>(flow, "levelIndex") = index;
+        LogCapture log;
+        ZozezEngine::GameObject* spawner = Make("level spawner");
+        const int32_t id = spawner->GetInstanceID();
+        spawner->AddComponent<LevelPrefabSpawner>();
+        RunGameFrame();
+        // The clone's build fails for want of level data: its error names the clone.
+        EXPECT_EQ(index == 0 ? 1 : 0, log.Count("Level " + name + "(Clone): building failed")) << log.Text();
+        EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "the spawner goes";
+    }
+
+    for (const int32_t pending : {0, 4})
+    {
+        SCOPED_TRACE(pending);
+        const int32_t current = flow->get_GameState();
+        const int32_t previous = flow->get_PreviousState();
+        FieldOf<int32_t>(flow, "pendingState") = pending;
+        Make("applier")->AddComponent<PendingStateApplier>();
+        RunGameFrame();
+        EXPECT_EQ(pending == 0 ? current : pending, flow->get_GameState());
+        EXPECT_EQ(pending == 0 ? previous : current, flow->get_PreviousState());
+        EXPECT_EQ(0, FieldOf<int32_t>(flow, "pendingState"));
+    }
 }
 } // namespace
 } // namespace LevelManagerTests

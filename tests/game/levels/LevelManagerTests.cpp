@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/cloud/CloudServices.h"
 #include "game/core/BundleCache.h"
@@ -484,7 +485,17 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     auto* cheers = Make("cheer recorder")->AddComponent<StateRecorder>();
     auto* cheerHandler = EventDispatcher<TriggerFlagEvent>::MakeHandler(cheers, "OnCheer");
     EventDispatcher<TriggerFlagEvent>::Subscribe(cheerHandler);
+    // A part that came to rest before the goal is woken by the completion.
+    ZozezEngine::Rigidbody* mainBody = nullptr;
+    for (ContraptionPart* part : *level->get_ContraptionRunning()->get_Parts())
+        if (ZozezEngine::IsAlive(part->get_Body()))
+            mainBody = part->get_Body();
+    ASSERT_TRUE(ZozezEngine::IsAlive(mainBody));
+    mainBody->Sleep();
+    const ::Rigidbody* resting = ScriptingObjectToNative<::Rigidbody>(reinterpret_cast<ScriptingObjectPtr>(mainBody));
+    ASSERT_TRUE(resting->IsSleeping());
     level->CompleteLevel();
+    EXPECT_FALSE(resting->IsSleeping()) << "the completion wakes the running parts";
     EventDispatcher<TriggerFlagEvent>::Unsubscribe(cheerHandler);
     EXPECT_EQ(1, cheers->cheers) << "the riders hear the goal once";
     EXPECT_EQ(8, level->get_GameState());

@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -360,6 +361,17 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     EXPECT_TRUE(systems[1]->get_isPlaying());
     EXPECT_EQ(nullptr, other->currentState) << "the earlier listener was replaced";
     EXPECT_EQ(nullptr, selector->completed);
+
+    // Switching to the current state again stops its particles and plays them from the start;
+    // its animation keeps running.
+    const ::ParticleSystem& angry =
+        *ScriptingObjectToNative<::ParticleSystem>(reinterpret_cast<ScriptingObjectPtr>(systems[1]));
+    RunGameFrame(0.1);
+    ASSERT_GT(angry.GetTime(), 0.05F);
+    switcher->SwitchTo("angry");
+    EXPECT_TRUE(systems[1]->get_isPlaying());
+    EXPECT_LT(angry.GetTime(), 0.05F) << "played again from the start";
+    EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave")));
 }
 
 TEST_F(VisualsTest, APooledTemplateImpactPlaysThePoolsOwnEffectAtTheHit)
