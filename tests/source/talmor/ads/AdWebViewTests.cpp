@@ -824,6 +824,55 @@ TEST_F(AdWebViewTest, MraidExpandsInTwoPartsAndFollowsTheCustomCloseSwitch)
     EXPECT_NE(web.CloseButton()->GetImage(true), "");
 }
 
+// The ad's controller answers for orientation from the root controller: its mask and
+// autorotation, and a turn only to the orientation it is in, never upside down on a phone.
+TEST_F(AdWebViewTest, OrientationAnswersFollowTheRootController)
+{
+    struct Root : UIKit::ViewController
+    {
+        uint32_t SupportedInterfaceOrientations() const override { return mask; }
+        bool ShouldAutorotate() const override { return turns; }
+        uint32_t mask = UIKit::kOrientationMaskAll;
+        bool turns = true;
+    };
+    EXPECT_TRUE(WebViewController::prefersStatusBarHidden());
+    UIKit::View rootView;
+    Root root;
+    root.SetView(&rootView);
+    UIKit::Window window;
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    const uint32_t left = UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft);
+    const uint32_t right = UIKit::OrientationMask(UIKit::kOrientationLandscapeRight);
+    const uint32_t upsideDown = UIKit::OrientationMask(UIKit::kOrientationPortraitUpsideDown);
+    const struct
+    {
+        uint32_t mask;
+        bool turns;
+        int current;
+    } cases[] = {
+        {left, false, UIKit::kOrientationLandscapeLeft},
+        // Both landscape orientations allowed: only the one the root is in may be taken.
+        {left | right, true, UIKit::kOrientationLandscapeRight},
+        {upsideDown, true, UIKit::kOrientationPortraitUpsideDown},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        root.mask = c.mask;
+        root.turns = c.turns;
+        window.UpdateOrientation();
+        ASSERT_EQ(root.GetInterfaceOrientation(), c.current);
+        EXPECT_EQ(WebViewController::supportedInterfaceOrientations(), c.mask);
+        EXPECT_EQ(WebViewController::shouldAutorotate(), c.turns);
+        for (int orientation = UIKit::kOrientationPortrait; orientation <= UIKit::kOrientationLandscapeLeft;
+             ++orientation)
+            EXPECT_EQ(WebViewController::shouldAutorotateToInterfaceOrientation(orientation),
+                      orientation == c.current && orientation != UIKit::kOrientationPortraitUpsideDown)
+                << orientation;
+    }
+}
+
 // MRAID commands outside their state or placement are dropped: no expand or resize on an
 // interstitial, no second expand or a resize while expanded, no close while loading.
 TEST_F(AdWebViewTest, MraidCommandsOutsideTheirStateOrPlacementAreDropped)
