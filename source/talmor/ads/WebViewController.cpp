@@ -188,6 +188,30 @@ WebViewController::IntRect WebViewController::clampToScreenBounds(IntRect rect, 
     return rect;
 }
 
+uint32_t WebViewController::supportedInterfaceOrientations()
+{
+    const UIKit::ViewController* root = AdsUtils::getRootViewController();
+    return root != nullptr ? root->SupportedInterfaceOrientations() : UIKit::kOrientationMaskAll;
+}
+
+bool WebViewController::shouldAutorotate()
+{
+    const UIKit::ViewController* root = AdsUtils::getRootViewController();
+    return root == nullptr || root->ShouldAutorotate();
+}
+
+bool WebViewController::shouldAutorotateToInterfaceOrientation(int orientation)
+{
+    if (orientation == UIKit::kOrientationPortraitUpsideDown && !AdsUtils::interfaceIdiomIsIpad())
+        return false;
+    const UIKit::ViewController* root = AdsUtils::getRootViewController();
+    if (root != nullptr)
+        return orientation == root->GetInterfaceOrientation();
+    UIKit::Application* application = UIKit::Application::Shared();
+    return orientation == (application != nullptr ? application->GetStatusBarOrientation()
+                                                   : static_cast<int>(UIKit::kOrientationPortrait));
+}
+
 void WebViewController::setFrame(int x, int y, int width, int height)
 {
     m_FullScreen = false;

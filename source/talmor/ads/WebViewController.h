@@ -103,6 +103,13 @@ public:
     // Evaluates the script in the page; async runs it on the page's next turn.
     void executeJavaScript(const std::string& script, bool async);
 
+    // The controller's orientation answers: the root controller's mask and autorotation; a
+    // turn only to the root controller's current orientation, never upside down on a phone.
+    static uint32_t supportedInterfaceOrientations();
+    static bool shouldAutorotate();
+    static bool shouldAutorotateToInterfaceOrientation(int orientation);
+    static bool prefersStatusBarHidden() { return true; }
+
     // A tap on the page keeps the view from hiding itself.
     void handleTap();
     void onCloseClicked();

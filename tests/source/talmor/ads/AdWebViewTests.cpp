@@ -773,6 +773,106 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     EXPECT_EQ(HeardState(web), "hidden");
 }
 
+// A two-part expand opens its URL in a second, full-screen controller that starts out
+// "expanded" with its close button; closing it gives the first part back in "default".
+// The page's custom-close switch redraws the button of a one-part expand.
+TEST_F(AdWebViewTest, MraidExpandsInTwoPartsAndFollowsTheCustomCloseSwitch)
+{
+    const AdMap banner{{"type", "ad"},
+                       {"adType", "banner"},
+                       {"contentType", "rich-media"},
+                       {"content", "https://ads.example/rich"},
+                       {"richMediaStandard", "mraid"}};
+    auto view = Load(banner, 0, 0, 320, 50);
+    const AdWebView first = NewestAd();
+    ASSERT_TRUE(view->show());
+    listener.events.clear();
+    const size_t pages = engine->pages.size();
+    first.Scripted().CallNativeFunction("expand?url=https://ads.example/second&useCustomClose=false");
+    ASSERT_EQ(engine->pages.size(), pages + 1);
+    const AdWebView second = NewestAd();
+    EXPECT_EQ(HeardState(first), "expanded");
+    // The banner itself stays as it was: the second part covers the screen.
+    EXPECT_EQ(first.AdView().GetFrame().size, (UIKit::Size{320, 50}));
+    EXPECT_EQ(first.CloseButton(), nullptr);
+    Spin();
+    EXPECT_EQ(second.Scripted().URL(), "https://ads.example/second");
+    EXPECT_EQ(HeardState(second), "expanded");
+    ASSERT_NE(second.CloseButton(), nullptr);
+    EXPECT_NE(second.CloseButton()->GetImage(false), "");
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state2"}));
+
+    // The second part's close button sends it away and collapses the first part, which the
+    // rich-media view then hides.
+    second.CloseButton()->SendAction();
+    Spin();
+    EXPECT_EQ(HeardState(first), "default");
+    Play(0.75);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state2", "state0", "resize0x0"}));
+
+    // One part: the close button follows the page's custom-close switch while expanded.
+    auto again = Load(banner, 0, 0, 320, 50);
+    const AdWebView web = NewestAd();
+    ASSERT_TRUE(again->show());
+    web.Scripted().CallNativeFunction("expand?url=&useCustomClose=false");
+    ASSERT_NE(web.CloseButton(), nullptr);
+    EXPECT_NE(web.CloseButton()->GetImage(false), "");
+    web.Scripted().CallNativeFunction("useCustomClose?useCustomClose=true");
+    EXPECT_EQ(web.CloseButton()->GetImage(false), "");
+    EXPECT_EQ(web.CloseButton()->GetImage(true), "");
+    web.Scripted().CallNativeFunction("useCustomClose?useCustomClose=false");
+    EXPECT_NE(web.CloseButton()->GetImage(true), "");
+}
+
+// The ad's controller answers for orientation from the root controller: its mask and
+// autorotation, and a turn only to the orientation it is in, never upside down on a phone.
+TEST_F(AdWebViewTest, OrientationAnswersFollowTheRootController)
+{
+    struct Root : UIKit::ViewController
+    {
+        uint32_t SupportedInterfaceOrientations() const override { return mask; }
+        bool ShouldAutorotate() const override { return turns; }
+        uint32_t mask = UIKit::kOrientationMaskAll;
+        bool turns = true;
+    };
+    EXPECT_TRUE(WebViewController::prefersStatusBarHidden());
+    UIKit::View rootView;
+    Root root;
+    root.SetView(&rootView);
+    UIKit::Window window;
+    window.SetRootViewController(&root);
+    window.MakeKeyAndVisible();
+    const uint32_t left = UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft);
+    const uint32_t right = UIKit::OrientationMask(UIKit::kOrientationLandscapeRight);
+    const uint32_t upsideDown = UIKit::OrientationMask(UIKit::kOrientationPortraitUpsideDown);
+    const struct
+    {
+        uint32_t mask;
+        bool turns;
+        int current;
+    } cases[] = {
+        {left, false, UIKit::kOrientationLandscapeLeft},
+        // Both landscape orientations allowed: only the one the root is in may be taken.
+        {left | right, true, UIKit::kOrientationLandscapeRight},
+        {upsideDown, true, UIKit::kOrientationPortraitUpsideDown},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        root.mask = c.mask;
+        root.turns = c.turns;
+        window.UpdateOrientation();
+        ASSERT_EQ(root.GetInterfaceOrientation(), c.current);
+        EXPECT_EQ(WebViewController::supportedInterfaceOrientations(), c.mask);
+        EXPECT_EQ(WebViewController::shouldAutorotate(), c.turns);
+        for (int orientation = UIKit::kOrientationPortrait; orientation <= UIKit::kOrientationLandscapeLeft;
+             ++orientation)
+            EXPECT_EQ(WebViewController::shouldAutorotateToInterfaceOrientation(orientation),
+                      orientation == c.current && orientation != UIKit::kOrientationPortraitUpsideDown)
+                << orientation;
+    }
+}
+
 // MRAID commands outside their state or placement are dropped: no expand or resize on an
 // interstitial, no second expand or a resize while expanded, no close while loading.
 TEST_F(AdWebViewTest, MraidCommandsOutsideTheirStateOrPlacementAreDropped)
