@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -63,6 +64,78 @@ TEST(ChannelAnalyticsTest, EventsAndTheirValues)
     EXPECT_EQ("true", recorder.records[4].parameters.at("custom_text"));
     EXPECT_EQ("false", recorder.records[5].parameters.at("is_channel_view_opened"));
     EXPECT_EQ((Parameters{{"entry_point", "deeplink"}, {"group_Id", "g"}}), recorder.records[6].parameters);
+}
+
+// Each event's name with its whole parameter map: a misspelt name or key shows here.
+TEST(ChannelAnalyticsTest, EveryEventWithItsKeys)
+{
+    using Logger = channel::ChannelAnalyticsLogger;
+    const struct
+    {
+        std::function<void(Logger&)> log;
+        const char* name;
+        Parameters parameters;
+    } cases[] = {
+        {[](Logger& l) { l.logPageCancel("g"); }, "Reel_page_cancel", {{"group_Id", "g"}}},
+        {[](Logger& l) { l.logVideoFirstTimeStarted("T", "g"); },
+         "Reel_video_first_time_started",
+         {{"video_name", "T"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logVideoFirstTimeCompleted("T", "g"); },
+         "Reel_video_first_time_completed",
+         {{"video_name", "T"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logVideoViewedDaily("T", "g"); },
+         "Reel_video_viewed_daily",
+         {{"video_name", "T"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logAllEpisodesViewed("g"); }, "Reel_all_episodes_viewed", {{"group_Id", "g"}}},
+        {[](Logger& l) { l.logAllVideosViewed("g"); }, "Reel_all_videos_viewed", {{"group_Id", "g"}}},
+        {[](Logger& l) { l.logVideoAdSkipped("g", "c", "T", "FirstTimeUse"); },
+         "Reel_video_ad_skipped",
+         {{"group_Id", "g"}, {"channel_id", "c"}, {"video_name", "T"}, {"reason", "FirstTimeUse"}}},
+        {[](Logger& l) { l.logSharingViewOpened("videoplayer", "c", "v", "T", "g"); },
+         "Reel_sharing_view_opened",
+         {{"entry_point", "videoplayer"}, {"channel_id", "c"}, {"video_id", "v"}, {"video_name", "T"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logSharingViewCancelled("videoplayer", "c", "v", "T", "g"); },
+         "Reel_sharing_view_cancelled",
+         {{"entry_point", "videoplayer"}, {"channel_id", "c"}, {"video_id", "v"}, {"video_name", "T"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logSharingError("videoplayer", {"Weibo"}, "c", "v", "T", "g"); },
+         "Reel_sharing_error",
+         {{"entry_point", "videoplayer"},
+          {"Weibo", "true"},
+          {"channel_id", "c"},
+          {"video_id", "v"},
+          {"video_name", "T"},
+          {"group_Id", "g"}}},
+        {[](Logger& l) { l.logPlayingVideoFromDeepLinking("v", "T", true, "g"); },
+         "Reel_playing_video_from_deep_linking",
+         {{"video_id", "v"}, {"video_name", "T"}, {"is_channel_view_opened", "true"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logChannelLoadingTime("3", "c", "g"); },
+         "Reel_channel_loading_time",
+         {{"loading time", "3"}, {"channel_id", "c"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logVideoPlayStartTime("2", "v", "T", "g"); },
+         "Reel_video_play_start_time",
+         {{"start time", "2"}, {"video_id", "v"}, {"video_name", "T"}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logTargetChannelChange("", "g"); },
+         "Reel_target_channel_change",
+         {{"channel_id", ""}, {"group_Id", "g"}}},
+        {[](Logger& l) { l.logPlayingVideoPromo("button", "http://a/b", "v", "T", "g"); },
+         "Reel_playing_video_promo",
+         {{"event_type", "Promotion"},
+          {"event_name", "button"},
+          {"action", "http://a/b"},
+          {"video_id", "v"},
+          {"video_name", "T"},
+          {"group_Id", "g"}}},
+        {[](Logger& l) { l.logEvent("pageEvent", {{"k", "v"}}); }, "pageEvent", {{"k", "v"}}},
+    };
+    lang::Ptr<channel::ChannelAnalyticsLogger> logger(new channel::ChannelAnalyticsLogger);
+    for (const auto& c : cases)
+    {
+        Recorder recorder;
+        c.log(*logger);
+        ASSERT_EQ(1u, recorder.records.size()) << c.name;
+        EXPECT_EQ(c.name, recorder.records[0].name);
+        EXPECT_EQ(c.parameters, recorder.records[0].parameters) << c.name;
+    }
 }
 
 class ChannelStateFileTest : public ::testing::Test

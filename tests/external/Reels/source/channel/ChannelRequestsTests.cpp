@@ -215,6 +215,7 @@ TEST_F(ChannelRequestsTest, NewItemCounts)
         {R"({})", 200, 0},
         {"not json", 200, -1},
         {R"({"newItems":7})", 500, -1},
+        {R"({"newItems":7})", 204, -1},
     };
     for (const auto& c : cases)
     {
@@ -362,6 +363,16 @@ TEST_F(ChannelRequestsTest, TrackingGoesOnlyToTheTrackingService)
     ASSERT_TRUE(Pump([&] { return successes + failures == 9; }));
     EXPECT_EQ(1u, service->Count("//1.0/video/start"));
     EXPECT_EQ(1u, service->Count("/track//video/start"));
+
+    // Only a 200 answer is a success.
+    channelService->SetAnswer("/track/1.0/video/empty", 204, "");
+    const int failuresBefore = failures;
+    const int successesBefore = successes;
+    requests->callUrl("https://t.maker.example/track/1.0/video/empty", ok, bad);
+    ASSERT_TRUE(Pump([&] { return successes + failures == 10; }));
+    EXPECT_EQ(failuresBefore + 1, failures);
+    EXPECT_EQ(successesBefore, successes);
+    EXPECT_EQ(1u, service->Count("/track/1.0/video/empty"));
     channel::settings::setMakerDomainSuffix("");
 }
 

@@ -92,9 +92,11 @@ public:
     void setPlacementParams(const std::string& placement, const Parameters& parameters) override
     {
         log.push_back("params " + placement + " " + parameters.at("videoId"));
+        placementParams = parameters;
     }
     void refreshAd(const std::string& placement) override { log.push_back("refresh " + placement); }
     bool available = false;
+    Parameters placementParams;
     std::vector<std::string>& log;
 };
 
@@ -191,8 +193,9 @@ public:
     void onTargetChannelChanged(const std::string& channel) override { events.push_back("channel " + channel); }
     void onLoadingRestarted(const VideoInfo& video) override { events.push_back("restart " + video.id); }
     void onVideoStarted(const VideoInfo& video) override { events.push_back("started " + video.id); }
-    void onVideoEnded(const VideoInfo& video, bool aborted, float position, float, bool) override
+    void onVideoEnded(const VideoInfo& video, bool aborted, float position, float, bool firstViewToday) override
     {
+        endedFirstToday = firstViewToday;
         events.push_back("ended " + video.id + (aborted ? " aborted " : " ") + std::to_string(static_cast<int>(position)));
     }
     void onVideoQuartile(const VideoInfo&, const std::string& quartile) override { events.push_back(quartile); }
@@ -203,12 +206,15 @@ public:
         events.push_back("log " + name);
     }
     void onShareRequested(const VideoInfo& video) override { events.push_back("share " + video.id); }
-    void onPromotion(const channel::CuePointInfo& cue, const std::map<std::string, channel::PromoViewParams>&,
-                     const VideoInfo&, const std::string&, const std::string&) override
+    void onPromotion(const channel::CuePointInfo& cue, const std::map<std::string, channel::PromoViewParams>& promotions,
+                     const VideoInfo&, const std::string& marketingName, const std::string& groupId) override
     {
         events.push_back("promotion " + cue.name);
+        promotion = marketingName + " " + groupId + " " + std::to_string(promotions.size());
     }
     std::vector<std::string> events;
+    bool endedFirstToday = false;
+    std::string promotion;
 };
 
 class AdSkips : public lang::analytics::Listener
@@ -911,6 +917,44 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     Heard().onPlayerStarted();
     ASSERT_EQ(before + 1, view->adsLog.size());
     EXPECT_EQ("refresh ChannelMidroll", view->adsLog.back());
+}
+
+// A shown pre-roll ad carries its video; an end tells the owner whether it was the day's
+// first view; a promotion goes with the video's own promotions, marketing name and group;
+// a single video closes the player that was open.
+TEST_F(ChannelViewTest, PrerollParametersEndsOfTheDayPromotionsAndSingleVideos)
+{
+    Browse();
+    view->ads->available = true;
+    view->openVideo(Video("v1", 60000));
+    ASSERT_TRUE(Playing("v1")); // the first use is free
+    Finish(0, 60.0f, 60.0f);
+    EXPECT_TRUE(owner.endedFirstToday);
+
+    VideoInfo second = Video("v2");
+    second.category = "sport";
+    second.marketingName = "Brand";
+    second.groupId = "g9";
+    second.promotions["badge"] = channel::PromoViewParams();
+    second.cuePoints.push_back({"badge", "promotion", 2.0f});
+    view->openVideo(second);
+    ASSERT_TRUE(InPreroll("v2"));
+    EXPECT_EQ((channel::ChannelAdsManager::Parameters{
+                  {"group", "g1"}, {"channel", "sport"}, {"videoId", "v2"}, {"videoName", "Title v2"}}),
+              view->ads->placementParams);
+    view->onAdClosed("ChannelInterstitial");
+    ASSERT_TRUE(Playing("v2"));
+    ReachCuePoint("badge");
+    EXPECT_EQ("Brand g9 1", owner.promotion);
+    Heard().onPlayerFinished(2, 5.0f, 60.0f); // closed by the user: not watched to its end
+    EXPECT_EQ("onVideoWatched v2 0", view->page.back());
+    EXPECT_EQ("ended v2 5", owner.events.back());
+    EXPECT_FALSE(owner.endedFirstToday);
+
+    const int closes = Player().closes;
+    view->openSingleVideo(Video("v3"));
+    EXPECT_EQ(closes + 1, Player().closes);
+    EXPECT_EQ("v3", view->getVideo().id);
 }
 
 } // namespace
