@@ -424,6 +424,75 @@ TEST_F(PartBoxTest, PlayFreesABreakableBoxsBodyAndRaisesWithoutOne)
     EXPECT_FALSE(body->get_isKinematic());
 }
 
+// Hiding switches off the box's renderer, every descendant (renderer and active state), the
+// animations below it, its box colliders and its body, and marks it collected, so
+// the level's reset leaves it where it is; showing turns all of it back, and the body
+// simulates again only on a breakable box.
+TEST_F(PartBoxTest, HidingSwitchesOffTheBoxWithEverythingBelowItAndShowingTurnsItBack)
+{
+    for (bool breakable : {false, true})
+    {
+        SCOPED_TRACE(breakable ? "breakable" : "not breakable");
+        auto* box = MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup);
+        box->isBreakable = breakable;
+        GameObject* object = box->get_gameObject();
+        auto* second = object->AddComponent<ZozezEngine::BoxCollider>();
+        auto* body = object->AddComponent<ZozezEngine::Rigidbody>();
+        body->set_useGravity(false);
+        GameObject* child = Make("lid");
+        child->get_transform()->set_parent(object->get_transform());
+        auto* childRenderer = child->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* childAnimation = child->AddComponent<ZozezEngine::Animation>();
+        GameObject* grandchild = Make("hinge");
+        grandchild->get_transform()->set_parent(child->get_transform());
+        auto* deepAnimation = grandchild->AddComponent<ZozezEngine::Animation>();
+        auto* own = object->GetComponent<ZozezEngine::Renderer>();
+        auto* first = object->GetComponent<ZozezEngine::BoxCollider>();
+        ASSERT_NE(first, second);
+
+        box->SetHidden(true);
+        EXPECT_TRUE(box->get_IsHidden());
+        EXPECT_TRUE(box->collected) << "hiding marks the box collected";
+        EXPECT_FALSE(own->get_enabled());
+        EXPECT_FALSE(childRenderer->get_enabled());
+        EXPECT_FALSE(child->get_activeSelf());
+        EXPECT_FALSE(grandchild->get_activeSelf()) << "depth first, every level";
+        EXPECT_FALSE(childAnimation->get_enabled());
+        EXPECT_FALSE(deepAnimation->get_enabled());
+        EXPECT_FALSE(first->get_enabled());
+        EXPECT_FALSE(second->get_enabled()) << "every box collider";
+        EXPECT_TRUE(body->get_isKinematic());
+        box->get_transform()->set_position(Vector3(7.0F, 7.0F, 0.0F));
+        box->ResetPosition();
+        EXPECT_EQ(Vector3(7.0F, 7.0F, 0.0F), box->get_transform()->get_position()) << "a hidden box stays put";
+
+        box->SetHidden(false);
+        EXPECT_FALSE(box->get_IsHidden());
+        EXPECT_FALSE(box->collected);
+        EXPECT_TRUE(own->get_enabled());
+        EXPECT_TRUE(childRenderer->get_enabled());
+        EXPECT_TRUE(child->get_activeSelf());
+        EXPECT_TRUE(grandchild->get_activeSelf());
+        EXPECT_TRUE(childAnimation->get_enabled());
+        EXPECT_TRUE(deepAnimation->get_enabled());
+        EXPECT_TRUE(first->get_enabled());
+        EXPECT_TRUE(second->get_enabled());
+        EXPECT_EQ(!breakable, body->get_isKinematic()) << "only a breakable box's body simulates";
+        box->ResetPosition();
+        EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), box->get_transform()->get_position());
+
+        // Collected and back in building: the found box shows again with its body held still,
+        // breakable or not, until the next run frees a breakable one.
+        box->Collect();
+        ASSERT_TRUE(box->get_IsHidden());
+        EventDispatcher<GameEvent>::Send(GameEvent(1));
+        ASSERT_FALSE(box->get_IsHidden());
+        EXPECT_TRUE(body->get_isKinematic());
+        EventDispatcher<GameEvent>::Send(GameEvent(2));
+        EXPECT_EQ(!breakable, body->get_isKinematic());
+    }
+}
+
 TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
 {
     // It sounds with the collectible clip of the level's sound set, not the box clip.

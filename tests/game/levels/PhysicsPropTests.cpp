@@ -1830,10 +1830,11 @@ TEST_F(PhysicsPropTest, AHardHitBurstsTheBalloonAndAPopWithoutTheEffectOnlyLetsI
 }
 
 // At its start the balloon asks its box whether it is spent: a spent box takes the balloon's
-// holder away at once; a currency box never counts as spent, even when already collected.
+// holder away at once; a currency box never counts as spent, even when it is hidden.
 TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
 {
-    const auto make = [this](bool spentKind)
+    PartBox* hiddenCurrency = nullptr;
+    const auto make = [this, &hiddenCurrency](bool spentKind)
     {
         GameObject* holder = Make("balloon holder");
         GameObject* balloonObject = Child(holder, "balloon");
@@ -1849,7 +1850,8 @@ TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
         else
         {
             box = boxObject->AddComponent<CurrencyBox>();
-            box->collected = true;
+            box->SetHidden(true);
+            hiddenCurrency = box;
         }
         auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
         balloon->carriedItem = box;
@@ -1862,6 +1864,8 @@ TEST_F(PhysicsPropTest, ABalloonWhoseBoxIsSpentAtStartRemovesItsHolder)
     RunGameFrame(0.02);
     EXPECT_FALSE(IsAlive(spent)) << "a spent box removes the holder";
     EXPECT_TRUE(IsAlive(collected)) << "a currency box is never spent";
+    ASSERT_TRUE(IsAlive(hiddenCurrency));
+    EXPECT_TRUE(hiddenCurrency->get_IsHidden());
 }
 
 // Only building, running and the rewards walk put a let-go balloon back; a balloon without a
