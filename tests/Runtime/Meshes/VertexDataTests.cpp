@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -145,7 +146,8 @@ TEST(VertexData, DestroyedBlocksServeTheNextVertexDataZeroed)
 
 // A sprite's quad is made with positions alone after the last level's quads, which had their
 // normals and texture coordinates, were destroyed: the destroyed block serves it when it is
-// at most a few hundred bytes past twice the request, and never a block far larger.
+// at most a few hundred bytes past twice the request, and never a block far larger. Each case
+// runs on a thread of its own, whose kept blocks are only the ones the case lets go.
 TEST(VertexData, ADestroyedBlockServesASmallerRequestOnlyWithinItsBound)
 {
     const uint32_t rich = kChannelMaskVertex | kChannelMaskNormal | kChannelMaskTexCoord0;
@@ -156,18 +158,23 @@ TEST(VertexData, ADestroyedBlockServesASmallerRequestOnlyWithinItsBound)
     } cases[] = {{4, true}, {1024, false}};
     for (const auto& c : cases)
     {
-        const uint8_t* destroyedBlock = nullptr;
-        {
-            VertexData destroyed;
-            destroyed.Resize(c.destroyedVertices, rich, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
-            std::memset(destroyed.GetDataPtr(), 0xab, destroyed.GetDataSize());
-            destroyedBlock = destroyed.GetDataPtr();
-        }
-        VertexData quad;
-        quad.Resize(4, kChannelMaskVertex, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
-        EXPECT_EQ(quad.GetDataPtr() == destroyedBlock, c.taken) << c.destroyedVertices << " vertices destroyed";
-        const uint8_t* bytes = quad.GetDataPtr();
-        EXPECT_TRUE(std::all_of(bytes, bytes + quad.GetDataSize(), [](uint8_t b) { return b == 0; }));
+        std::thread(
+            [&]
+            {
+                const uint8_t* destroyedBlock = nullptr;
+                {
+                    VertexData destroyed;
+                    destroyed.Resize(c.destroyedVertices, rich, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+                    std::memset(destroyed.GetDataPtr(), 0xab, destroyed.GetDataSize());
+                    destroyedBlock = destroyed.GetDataPtr();
+                }
+                VertexData quad;
+                quad.Resize(4, kChannelMaskVertex, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+                EXPECT_EQ(quad.GetDataPtr() == destroyedBlock, c.taken) << c.destroyedVertices << " vertices destroyed";
+                const uint8_t* bytes = quad.GetDataPtr();
+                EXPECT_TRUE(std::all_of(bytes, bytes + quad.GetDataSize(), [](uint8_t b) { return b == 0; }));
+            })
+            .join();
     }
 }
 

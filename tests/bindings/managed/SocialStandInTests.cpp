@@ -108,6 +108,8 @@ protected:
         ServiceCloudFixture::SetUp();
         graph = std::make_unique<GraphTestService>(kAppId, kGraphUser, "graph-token-1");
         SocialKit::Graph() = {graph->BaseAddress(), kAppId, "3.14.0/linux", 5000};
+        // A device without the token an earlier login left: the service would open on it.
+        SocialKit::GraphSession::Active().CloseAndClearTokenInformation();
         bml::registerSocialServices();
         social = Bml::Social::GetInstance();
         Bml::SocialServices* services = Bml::SocialServices::New();

@@ -181,6 +181,11 @@ protected:
     void TearDown() override
     {
         GameTime::set_IsPaused(false);
+        // Contraptions and parts the levels made (runs, their copies, parts let loose) go with the
+        // test, as a level change takes them with its scene: a later test's run would meet them.
+        for (System::Type* type : {ZozezEngine::TypeOf<Contraption>(), ZozezEngine::TypeOf<ContraptionPart>()})
+            for (ZozezEngine::Object* found : *ZozezEngine::Object::FindObjectsOfType(type))
+                m_Made.push_back(Managed::As<ZozezEngine::Component>(found)->get_gameObject()->GetInstanceID());
         if (m_Recorder != nullptr)
             EventDispatcher<GameStateChanged>::Unsubscribe(
                 EventDispatcher<GameStateChanged>::MakeHandler(m_Recorder, "OnState"));

@@ -234,6 +234,7 @@ TEST_F(ManagedApiTest, DisplayListIsRebuiltByTheEngine)
         Managed::CreateDelegate(Managed::ClassOf<DisplaysUpdatedDelegate>(), nullptr,
                                 Managed::FindMethod(Managed::ClassOf<DisplayListener>(), "Updated", 0, 0)));
     Display::add_onDisplaysUpdated(listener);
+    s_DisplayEvents = 0;
     auto* handles = Managed::Array<void*>::New(2);
     (*handles)[0] = &s_FingerA;
     (*handles)[1] = &s_FingerB;

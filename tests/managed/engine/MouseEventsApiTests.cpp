@@ -17,6 +17,17 @@ using PhysicsApiScripts::Events;
 class MouseEventsApiTest : public PhysicsApiTest
 {
 protected:
+    // The pointer starts off every collider, up: earlier cases' touches may have left it over
+    // the middle of the window, where the player's own frames would already report it.
+    void SetUp() override
+    {
+        PhysicsApiTest::SetUp();
+        InputManager& input = GetInputManager();
+        input.ClearFrameInput();
+        input.SetMousePosition(-100.0F, -100.0F);
+        input.SetKeyState(kMouseButtonKeyBase, false);
+    }
+
     void Frame(bool buttonDown, float x, float y, int32_t guiUsedMouse = 0)
     {
         InputManager& input = GetInputManager();

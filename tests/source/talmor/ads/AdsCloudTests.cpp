@@ -20,6 +20,7 @@
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/source/talmor/ads/AdsFixture.h"
 #include "tests/support/AdsTestService.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -349,31 +350,35 @@ TEST_F(AdsCloudTest, AFetchWhileOneIsUnderWayDoesNothing)
 
 TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
 {
-    opener->schemes = {"alpha", "gamma"};
-    StoreGameList("{}"); // no list stored: the tracker fetches one
-    ads->SetAnswer("gameList", 200,
-                   R"({"gameCount":3,"ttl":1,"game_0":{"name":"Alpha","scheme":"alpha"},)"
-                   R"("game_1":{"name":"Beta","scheme":"beta"},"game_2":{"name":"Gamma","scheme":"gamma"}})");
-    MakeRequester();
-    ASSERT_TRUE(Pump([&] { return InstalledApps() == "Alpha,Gamma"; }));
-    EXPECT_EQ(ads->Calls("gameList").size(), 1u);
-    EXPECT_EQ(ads->Calls("gameList")[0].Names(), Names({"did"}));
-    // Every config of the process shares the one tracker.
-    bml::ads::Config second(identity.get());
-    EXPECT_EQ(second.getRequestParameters("banner")[6].second, "Alpha,Gamma");
-    EXPECT_FALSE(HappensSoon([&] { return ads->Calls("gameList").size() > 1; }));
+    InOwnProcess([&] {
+        opener->schemes = {"alpha", "gamma"};
+        StoreGameList("{}"); // no list stored: the tracker fetches one
+        ads->SetAnswer("gameList", 200,
+                       R"({"gameCount":3,"ttl":1,"game_0":{"name":"Alpha","scheme":"alpha"},)"
+                       R"("game_1":{"name":"Beta","scheme":"beta"},"game_2":{"name":"Gamma","scheme":"gamma"}})");
+        MakeRequester();
+        ASSERT_TRUE(Pump([&] { return InstalledApps() == "Alpha,Gamma"; }));
+        EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+        EXPECT_EQ(ads->Calls("gameList")[0].Names(), Names({"did"}));
+        // Every config of the process shares the one tracker.
+        bml::ads::Config second(identity.get());
+        EXPECT_EQ(second.getRequestParameters("banner")[6].second, "Alpha,Gamma");
+        EXPECT_FALSE(HappensSoon([&] { return ads->Calls("gameList").size() > 1; }));
+    });
 }
 
 // The tracker is made once per process: a list stored by an earlier run is read at start.
 TEST_F(AdsCloudTest, AFreshStoredListNeedsNoFetchAndUnknownSchemesAnswerFalse)
 {
-    opener->schemes = {"alpha"};
-    ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
-    StoreGameList(R"({"gameCount":2,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
-                  R"(,"game_0":{"name":"Probe","scheme":"probe"},"game_1":{"name":"Alpha","scheme":"alpha"}})");
-    config = std::make_unique<bml::ads::Config>(identity.get());
-    EXPECT_EQ(InstalledApps(), "Alpha");
-    EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() != "Alpha"; }));
+    InOwnProcess([&] {
+        opener->schemes = {"alpha"};
+        ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
+        StoreGameList(R"({"gameCount":2,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
+                      R"(,"game_0":{"name":"Probe","scheme":"probe"},"game_1":{"name":"Alpha","scheme":"alpha"}})");
+        config = std::make_unique<bml::ads::Config>(identity.get());
+        EXPECT_EQ(InstalledApps(), "Alpha");
+        EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() != "Alpha"; }));
+    });
 }
 
 struct StoredList
@@ -397,28 +402,30 @@ class StoredListTest : public AdsCloudTest, public ::testing::WithParamInterface
 
 TEST_P(StoredListTest, StaleOrUnreadableListsAreFetchedAgain)
 {
-    std::string stored = GetParam().stored;
-    const size_t at = stored.find("{old}");
-    if (at != std::string::npos)
-        stored.replace(at, 5, std::to_string(std::time(nullptr) - 7300));
-    opener->schemes = {"alpha"};
-    ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
-    RecordingLog log;
-    StoreGameList(stored);
-    config = std::make_unique<bml::ads::Config>(identity.get());
-    if (GetParam().fetched)
-    {
-        EXPECT_TRUE(Pump([&] { return InstalledApps() == "Fetched"; }));
-        EXPECT_EQ(ads->Calls("gameList").size(), 1u);
-    }
-    else
-    {
-        EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() == "Fetched"; }));
-    }
-    if (GetParam().warning != nullptr)
-    {
-        EXPECT_GE(log.Count(GetParam().warning), 1u);
-    }
+    InOwnProcess([&] {
+        std::string stored = GetParam().stored;
+        const size_t at = stored.find("{old}");
+        if (at != std::string::npos)
+            stored.replace(at, 5, std::to_string(std::time(nullptr) - 7300));
+        opener->schemes = {"alpha"};
+        ads->SetAnswer("gameList", 200, R"({"gameCount":1,"ttl":1,"game_0":{"name":"Fetched","scheme":"alpha"}})");
+        RecordingLog log;
+        StoreGameList(stored);
+        config = std::make_unique<bml::ads::Config>(identity.get());
+        if (GetParam().fetched)
+        {
+            EXPECT_TRUE(Pump([&] { return InstalledApps() == "Fetched"; }));
+            EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+        }
+        else
+        {
+            EXPECT_FALSE(HappensSoon([&] { return !ads->Calls("gameList").empty() || InstalledApps() == "Fetched"; }));
+        }
+        if (GetParam().warning != nullptr)
+        {
+            EXPECT_GE(log.Count(GetParam().warning), 1u);
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, StoredListTest,
@@ -433,78 +440,84 @@ INSTANTIATE_TEST_SUITE_P(Lists, StoredListTest,
 // An answer that is no game list is logged; the stored list and the names it gave stay.
 TEST_F(AdsCloudTest, AGameListThatIsNoJsonLeavesTheStoredOne)
 {
-    opener->schemes = {"alpha"};
-    ads->SetAnswer("gameList", 200, "not json");
-    RecordingLog log;
-    const int64_t old = static_cast<int64_t>(std::time(nullptr)) - 7300;
-    StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(old) +
-                  R"(,"game_0":{"name":"Alpha","scheme":"alpha"}})");
-    config = std::make_unique<bml::ads::Config>(identity.get());
-    EXPECT_EQ(InstalledApps(), "Alpha");
-    ASSERT_TRUE(Pump([&] { return log.Count("Ads/InstallTracker: Failed to fetch tracked apps: ") == 1; }));
-    EXPECT_EQ(ads->Calls("gameList").size(), 1u);
-    EXPECT_EQ(InstalledApps(), "Alpha");
-    util::RegistryAccessor registry;
-    EXPECT_EQ(util::RegistryAccessor::getRoot()["ads"]["installTracker"].getInt64("ts"), old);
+    InOwnProcess([&] {
+        opener->schemes = {"alpha"};
+        ads->SetAnswer("gameList", 200, "not json");
+        RecordingLog log;
+        const int64_t old = static_cast<int64_t>(std::time(nullptr)) - 7300;
+        StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(old) +
+                      R"(,"game_0":{"name":"Alpha","scheme":"alpha"}})");
+        config = std::make_unique<bml::ads::Config>(identity.get());
+        EXPECT_EQ(InstalledApps(), "Alpha");
+        ASSERT_TRUE(Pump([&] { return log.Count("Ads/InstallTracker: Failed to fetch tracked apps: ") == 1; }));
+        EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+        EXPECT_EQ(InstalledApps(), "Alpha");
+        util::RegistryAccessor registry;
+        EXPECT_EQ(util::RegistryAccessor::getRoot()["ads"]["installTracker"].getInt64("ts"), old);
+    });
 }
 
 TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFailure)
 {
-    RecordingLog log;
-    ads->SetAnswer("track/download", 500, "down");
-    bml::ads::ConversionTracker::track(identity.get());
-    bml::ads::ConversionTracker::track(identity.get()); // running: nothing more
-    ASSERT_TRUE(Pump([&] { return log.Count("Ads/ConversionTracker: Failed: ") > 0; }));
+    InOwnProcess([&] {
+        RecordingLog log;
+        ads->SetAnswer("track/download", 500, "down");
+        bml::ads::ConversionTracker::track(identity.get());
+        bml::ads::ConversionTracker::track(identity.get()); // running: nothing more
+        ASSERT_TRUE(Pump([&] { return log.Count("Ads/ConversionTracker: Failed: ") > 0; }));
 
-    // The failure is forgotten once its result is in: the next start sends again.
-    ads->SetAnswer("track/download", 200, "OK");
-    ASSERT_TRUE(Pump(
-        [&]
-        {
-            bml::ads::ConversionTracker::track(identity.get());
-            return ads->Calls("track/download").size() >= 2;
-        }));
-    ASSERT_TRUE(Pump(ConversionStored));
-    // Done: this process never sends it again.
-    EXPECT_FALSE(HappensSoon(
-        [&]
-        {
-            bml::ads::ConversionTracker::track(identity.get());
-            return ads->Calls("track/download").size() > 2;
-        }));
-    const auto calls = ads->Calls("track/download");
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
-    EXPECT_EQ(calls[1].Names(), Names({"did", "cs"}));
-    EXPECT_EQ(calls[1].Field("cs"), R"({"bundleId":"example.zozez.Zozez","ppi":"160"})");
+        // The failure is forgotten once its result is in: the next start sends again.
+        ads->SetAnswer("track/download", 200, "OK");
+        ASSERT_TRUE(Pump(
+            [&]
+            {
+                bml::ads::ConversionTracker::track(identity.get());
+                return ads->Calls("track/download").size() >= 2;
+            }));
+        ASSERT_TRUE(Pump(ConversionStored));
+        // Done: this process never sends it again.
+        EXPECT_FALSE(HappensSoon(
+            [&]
+            {
+                bml::ads::ConversionTracker::track(identity.get());
+                return ads->Calls("track/download").size() > 2;
+            }));
+        const auto calls = ads->Calls("track/download");
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
+        EXPECT_EQ(calls[1].Names(), Names({"did", "cs"}));
+        EXPECT_EQ(calls[1].Field("cs"), R"({"bundleId":"example.zozez.Zozez","ppi":"160"})");
+    });
 }
 
 // A process started after the ping succeeded finds the registry key and sends nothing.
 TEST_F(AdsCloudTest, ALaterProcessFindsTheConversionInTheRegistry)
 {
-    // Without an identity the ping is refused, logged as an error, and not counted as started.
-    RecordingLog log;
-    try
-    {
-        bml::ads::ConversionTracker::track(static_cast<bml::Identity*>(nullptr));
-        ADD_FAILURE() << "a null identity is refused";
-    }
-    catch (const bml::Exception& e)
-    {
-        EXPECT_STREQ(e.what(), "Identity parameter cannot be null");
-    }
-    EXPECT_EQ(log.Count("Ads/ConversionTracker: Identity parameter cannot be null"), 1u);
-    {
-        util::RegistryAccessor registry;
-        util::RegistryAccessor::getRoot()["ads"]["conversionTracked"] = true;
-    }
-    bml::ads::ConversionTracker::track(identity.get());
-    EXPECT_FALSE(HappensSoon(
-        [&]
+    InOwnProcess([&] {
+        // Without an identity the ping is refused, logged as an error, and not counted as started.
+        RecordingLog log;
+        try
         {
-            bml::ads::ConversionTracker::track(identity.get());
-            return !ads->Calls("track/download").empty();
-        }));
+            bml::ads::ConversionTracker::track(static_cast<bml::Identity*>(nullptr));
+            ADD_FAILURE() << "a null identity is refused";
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Identity parameter cannot be null");
+        }
+        EXPECT_EQ(log.Count("Ads/ConversionTracker: Identity parameter cannot be null"), 1u);
+        {
+            util::RegistryAccessor registry;
+            util::RegistryAccessor::getRoot()["ads"]["conversionTracked"] = true;
+        }
+        bml::ads::ConversionTracker::track(identity.get());
+        EXPECT_FALSE(HappensSoon(
+            [&]
+            {
+                bml::ads::ConversionTracker::track(identity.get());
+                return !ads->Calls("track/download").empty();
+            }));
+    });
 }
 
 // What the user's advertising setting holds: nothing, or an identifier with tracking allowed or not.
@@ -522,28 +535,30 @@ class AdvertisingTest : public AdsCloudTest, public ::testing::WithParamInterfac
 // The parameters are read once per process: one case a process.
 TEST_P(AdvertisingTest, AdvertisingParametersFollowTheUsersSetting)
 {
-    const AdvertisingSetting setting = GetParam();
-    if (setting != AdvertisingSetting::None)
-    {
-        const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zozez";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/advertising.json")
-            << R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc","advertisingTrackingEnabled":)"
-            << (setting == AdvertisingSetting::Allowed ? "true}" : "false}");
-    }
-    const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
-    bml::ads::StringMap expected{{"bundleId", "example.zozez.Zozez"}, {"ppi", "160"}};
-    if (setting == AdvertisingSetting::Allowed)
-    {
-        expected["advertisingId"] = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
-        expected["advertisingTracking"] = "true";
-    }
-    if (setting == AdvertisingSetting::Limited)
-    {
-        expected["advertisingId"] = "00000000-0000-0000-0000-000000000000";
-        expected["advertisingTracking"] = "false";
-    }
-    EXPECT_EQ(parameters, expected);
+    InOwnProcess([&] {
+        const AdvertisingSetting setting = GetParam();
+        if (setting != AdvertisingSetting::None)
+        {
+            const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zozez";
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/advertising.json")
+                << R"({"advertisingIdentifier":"6d92078a-8246-4ba4-ae5b-76104861e7dc","advertisingTrackingEnabled":)"
+                << (setting == AdvertisingSetting::Allowed ? "true}" : "false}");
+        }
+        const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
+        bml::ads::StringMap expected{{"bundleId", "example.zozez.Zozez"}, {"ppi", "160"}};
+        if (setting == AdvertisingSetting::Allowed)
+        {
+            expected["advertisingId"] = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+            expected["advertisingTracking"] = "true";
+        }
+        if (setting == AdvertisingSetting::Limited)
+        {
+            expected["advertisingId"] = "00000000-0000-0000-0000-000000000000";
+            expected["advertisingTracking"] = "false";
+        }
+        EXPECT_EQ(parameters, expected);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracking, AdvertisingTest,

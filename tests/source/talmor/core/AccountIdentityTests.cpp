@@ -15,6 +15,7 @@
 #include "source/talmor/core/UserProfileRequest.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/OwnProcess.h"
 
 #include <atomic>
 #include <chrono>
@@ -76,20 +77,6 @@ protected:
         }
         bml::Cloud::update();
         return done();
-    }
-
-    // The server logger is the process's one object, bound to the first identity it is
-    // given: its tests run in a process of their own, so each meets a new logger whatever
-    // ran before it in this program.
-    template <class Body> static void InOwnProcess(Body body)
-    {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                body();
-                std::exit(::testing::Test::HasFailure() ? 1 : 0);
-            },
-            ::testing::ExitedWithCode(0), "");
     }
 
     lang::Ptr<bml::TalmorDeviceIdentity> device;
@@ -523,6 +510,8 @@ TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
     }
 }
 
+// The server logger is the process's one object, bound to the first identity it is given:
+// its cases run in a process of their own, so each meets a new logger whatever ran before it.
 TEST_F(AccountIdentity, ServerLoggerUploadsWithoutAddresses)
 {
     InOwnProcess(

@@ -17,6 +17,7 @@
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/AnalyticsRecords.h"
+#include "tests/support/OwnProcess.h"
 
 #include <algorithm>
 
@@ -722,42 +723,44 @@ TEST_F(IdentityLogin, AccessTokenFetchMapsFailuresAndStopsWithTheIdentity)
     EXPECT_TRUE(results.empty());
 }
 
-// Last: the age block it sets holds for the rest of the process.
+// The age block it sets holds for the rest of the process: the case has a process of its own.
 TEST_F(IdentityLogin, RegistrationRefusalsReturnToTheirViews)
 {
-    CloudAccount taken;
-    taken.email = "taken@example.com";
-    service->AddAccount(taken);
-    identity->loginWithUI(0, Success(), Failure());
-    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
-    ASSERT_NE(ui, nullptr);
-    struct Case
-    {
-        std::string email;
-        CloudEndpointSwitch endpointSwitch;
-        int view;
-        std::string last;
-    };
-    const Case cases[] = {
-        {"taken@example.com", {}, bml::Register2, "error 16 2"},
-        {"no-at-sign", {}, bml::Register2, "error 16 1"},
-        {"minor@example.com", {.status = 451}, bml::RegistrationFailure, "show 6"},
-    };
-    for (const Case& c : cases)
-    {
-        service->SetSwitch("/identity/2.0/tpid/register", c.endpointSwitch);
-        ui->showView(bml::Register2);
-        ScriptedLoginProvider::calls().clear();
-        ui->handleRegister(c.email, "password1", 1, 1, 1990, "male");
-        ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; })) << c.email;
-        EXPECT_EQ(ScriptedLoginProvider::shown(), c.view) << c.email;
-        EXPECT_EQ(ScriptedLoginProvider::last(), c.last) << c.email;
-    }
-    ui->showView(bml::Register1);
-    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure) << "a 451 answer blocks registration";
-    ui->handleButtonAction(bml::TopRightButton);
-    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 1 User cancelled login"});
+    InOwnProcess([&] {
+        CloudAccount taken;
+        taken.email = "taken@example.com";
+        service->AddAccount(taken);
+        identity->loginWithUI(0, Success(), Failure());
+        bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
+        ASSERT_NE(ui, nullptr);
+        struct Case
+        {
+            std::string email;
+            CloudEndpointSwitch endpointSwitch;
+            int view;
+            std::string last;
+        };
+        const Case cases[] = {
+            {"taken@example.com", {}, bml::Register2, "error 16 2"},
+            {"no-at-sign", {}, bml::Register2, "error 16 1"},
+            {"minor@example.com", {.status = 451}, bml::RegistrationFailure, "show 6"},
+        };
+        for (const Case& c : cases)
+        {
+            service->SetSwitch("/identity/2.0/tpid/register", c.endpointSwitch);
+            ui->showView(bml::Register2);
+            ScriptedLoginProvider::calls().clear();
+            ui->handleRegister(c.email, "password1", 1, 1, 1990, "male");
+            ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; })) << c.email;
+            EXPECT_EQ(ScriptedLoginProvider::shown(), c.view) << c.email;
+            EXPECT_EQ(ScriptedLoginProvider::last(), c.last) << c.email;
+        }
+        ui->showView(bml::Register1);
+        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure) << "a 451 answer blocks registration";
+        ui->handleButtonAction(bml::TopRightButton);
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        EXPECT_EQ(outcomes, std::vector<std::string>{"fail 1 User cancelled login"});
+    });
 }
 
 } // namespace

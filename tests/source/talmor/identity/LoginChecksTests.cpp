@@ -14,6 +14,7 @@
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/ScriptedLoginProvider.h"
 #include "tests/support/AnalyticsRecords.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -157,50 +158,52 @@ TEST_F(LoginInterface, ClosingHidesAndCallsTheClosedCallbackOnce)
 
 TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
 {
-    struct Case
-    {
-        int day, month, year;
-        std::vector<std::string> marks;
-    };
-    const Case invalid[] = {
-        {29, 2, 1900, {"error 12 7", "error 13 7"}},           {29, 2, 2015, {"error 12 7", "error 13 7"}},
-        {31, 4, 2000, {"error 12 7", "error 13 7"}},           {0, 5, 2000, {"error 12 7"}},
-        {0, 0, 0, {"error 14 7", "error 12 7", "error 13 7"}},
-    };
-    for (const Case& c : invalid)
-    {
-        ScriptedLoginProvider::calls().clear();
-        ui->setBirthDay(c.day, c.month, c.year);
-        EXPECT_EQ(ScriptedLoginProvider::calls(), c.marks) << c.day << "." << c.month << "." << c.year;
-    }
-    EXPECT_TRUE(bml::QuillonLoginUI::isValidDate(29, 2, 2000));
-    EXPECT_TRUE(bml::QuillonLoginUI::isValidDate(29, 2, 2012));
+    InOwnProcess([&] {
+        struct Case
+        {
+            int day, month, year;
+            std::vector<std::string> marks;
+        };
+        const Case invalid[] = {
+            {29, 2, 1900, {"error 12 7", "error 13 7"}},           {29, 2, 2015, {"error 12 7", "error 13 7"}},
+            {31, 4, 2000, {"error 12 7", "error 13 7"}},           {0, 5, 2000, {"error 12 7"}},
+            {0, 0, 0, {"error 14 7", "error 12 7", "error 13 7"}},
+        };
+        for (const Case& c : invalid)
+        {
+            ScriptedLoginProvider::calls().clear();
+            ui->setBirthDay(c.day, c.month, c.year);
+            EXPECT_EQ(ScriptedLoginProvider::calls(), c.marks) << c.day << "." << c.month << "." << c.year;
+        }
+        EXPECT_TRUE(bml::QuillonLoginUI::isValidDate(29, 2, 2000));
+        EXPECT_TRUE(bml::QuillonLoginUI::isValidDate(29, 2, 2012));
 
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
-    EXPECT_FALSE(bml::QuillonLoginUI::isUnderMinimumAge(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13));
-    std::tm tomorrow = today;
-    tomorrow.tm_mday += 1;
-    std::mktime(&tomorrow);
-    EXPECT_TRUE(
-        bml::QuillonLoginUI::isUnderMinimumAge(tomorrow.tm_mday, tomorrow.tm_mon + 1, tomorrow.tm_year + 1900 - 13));
+        const std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        EXPECT_FALSE(bml::QuillonLoginUI::isUnderMinimumAge(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13));
+        std::tm tomorrow = today;
+        tomorrow.tm_mday += 1;
+        std::mktime(&tomorrow);
+        EXPECT_TRUE(
+            bml::QuillonLoginUI::isUnderMinimumAge(tomorrow.tm_mday, tomorrow.tm_mon + 1, tomorrow.tm_year + 1900 - 13));
 
-    ui->setBirthDay(4, 7, 1990);
-    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register2);
-    EXPECT_EQ(analytics.lines[analytics.lines.size() - 2], "IDEvent Message=setBirthDay Type=UserAction");
+        ui->setBirthDay(4, 7, 1990);
+        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::Register2);
+        EXPECT_EQ(analytics.lines[analytics.lines.size() - 2], "IDEvent Message=setBirthDay Type=UserAction");
 
-    ui->setBirthDay(1, 1, today.tm_year + 1900 - 5);
-    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
-    ui->showView(bml::SignIn);
-    ui->handleButtonAction(bml::ShowRegisterView);
-    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
-    EXPECT_EQ(analytics.lines.back(), "IDEvent Message=RegistrationFailure Type=ShowView");
-    // Step one became home although the refusal was shown in its place: going home from
-    // another view leads to the refusal again, not to the sign-in view.
-    ui->handleButtonAction(bml::ForgotPasswordLink);
-    ui->handleButtonAction(bml::TopLeftButton);
-    EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
+        ui->setBirthDay(1, 1, today.tm_year + 1900 - 5);
+        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
+        ui->showView(bml::SignIn);
+        ui->handleButtonAction(bml::ShowRegisterView);
+        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
+        EXPECT_EQ(analytics.lines.back(), "IDEvent Message=RegistrationFailure Type=ShowView");
+        // Step one became home although the refusal was shown in its place: going home from
+        // another view leads to the refusal again, not to the sign-in view.
+        ui->handleButtonAction(bml::ForgotPasswordLink);
+        ui->handleButtonAction(bml::TopLeftButton);
+        EXPECT_EQ(ScriptedLoginProvider::shown(), bml::RegistrationFailure);
+    });
 }
 
 TEST_F(LoginInterface, PasswordsAreMarkedByView)
