@@ -116,6 +116,10 @@ TEST_F(OnlineCheckTest, TheStandInAddressAnswersOnlineAndRecentResultsAnswerAtOn
 {
     OnlineCheck* check = MakeCheck("https://127.0.0.1:4443");
     OnlineCheck::instance = check;
+    // Past the reset's last check time by more than a result's life: had the lookup of a
+    // numeric address ended before the second request, that request would otherwise be
+    // answered at once with the stored (offline) result.
+    AdvanceGameClock(11.0);
     check->RequestCheck(Bind("OnA"));
     check->RequestCheck(Bind("OnReads"));
     EXPECT_TRUE(UtilityHeard().empty()) << "the address is looked up first";
