@@ -41,20 +41,8 @@ void ChannelPlacement::OnEnable()
     if (!CloudServices::get_IsReady())
         return;
     CloudServices::add_StateChanged(Handler<CloudAdStateEvent>(this, "OnServiceState", 2));
-    s_Listener = this;
-    Bml::ServiceAds* ads = CloudServices::get_Ads();
-    if (ads != nullptr && ads != s_HandlerAds)
-    {
-        ads->AddStateListener(static_cast<Bml::ServiceAds_OpenLinkCallback*>(Managed::CreateDelegate(
-            Managed::ClassOf<Bml::ServiceAds_OpenLinkCallback>(), nullptr,
-            Managed::FindMethod(Managed::ClassOf<ChannelPlacement>(), "RouteAdAction", 2, 0))));
-        s_HandlerAds = ads;
-    }
-}
-
-bool ChannelPlacement::RouteAdAction(System::String* name, System::String* action)
-{
-    return IsAlive(s_Listener) && s_Listener->OnAdAction(name, action);
+    if (Bml::ServiceAds* ads = CloudServices::get_Ads())
+        ads->AddStateListener(Handler<Bml::ServiceAds_OpenLinkCallback>(this, "OnAdAction", 2));
 }
 
 void ChannelPlacement::OnDisable()
@@ -62,8 +50,8 @@ void ChannelPlacement::OnDisable()
     if (!CloudServices::get_IsReady())
         return;
     CloudServices::remove_StateChanged(Handler<CloudAdStateEvent>(this, "OnServiceState", 2));
-    if (s_Listener == this)
-        s_Listener = nullptr;
+    if (Bml::ServiceAds* ads = CloudServices::get_Ads())
+        ads->AddStateListener(nullptr);
 }
 
 void ChannelPlacement::Start()

@@ -17,11 +17,6 @@ class ChannelPlacement : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(ChannelPlacement, ZozezEngine::MonoBehaviour);
 
 public:
-    // The enabled placement that hears the ads service's actions, through one handler given
-    // to the service once for the process.
-    ZZ_STATIC_FIELD(ChannelPlacement*, s_Listener);
-    // The ads service the handler was given to.
-    ZZ_STATIC_FIELD(Bml::ServiceAds*, s_HandlerAds);
     ZZ_FIELD(ZozezEngine::TextMesh*, sceneLabel);
     ZZ_FIELD(ZozezEngine::GameObject*, channelScreen);
 
@@ -40,9 +35,6 @@ public:
     ZZ_METHOD(OnChannelState);
     bool OnAdAction(System::String* name, System::String* action);
     ZZ_METHOD(OnAdAction);
-    // The service's handler: the listener's answer, false without one.
-    static bool RouteAdAction(System::String* name, System::String* action);
-    ZZ_METHOD(RouteAdAction);
     // Shows the placement when the services are ready, the settings allow it and no level
     // is being played.
     void ShowIfAllowed();

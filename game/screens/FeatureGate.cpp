@@ -94,7 +94,7 @@ void FeatureGate::BuildTable()
     const std::string level = IsAlive(flow) ? Managed::ToUtf8(flow->get_CurrentLevelName()) : std::string();
     fresh->levelFlagKey = Managed::NewString((level + kLevelFlagSuffix).c_str());
     fresh->progressFlag = ProgressBool(Managed::NewString(kProgressFlagKey));
-    fresh->recordingSupported = GameplayRecorder::isSupported();
+    fresh->recordingSupported = IsRecordingSupported();
     fresh->notDefaultVariant = BuildVariant::get_Current() == 0;
     fresh->gate = this;
     auto* table = FeatureGateCondition::TestArray::New(kCount);
@@ -120,6 +120,21 @@ ConfirmTest* FeatureGateCondition::Make(int32_t id, FeatureGateContext* context)
         shared->Data()[id] = predicate;
     }
     return predicate;
+}
+
+bool FeatureGate::IsRecordingSupported()
+{
+    return GameplayRecorder::isSupported();
+}
+
+bool FeatureGate::IsRecording()
+{
+    return GameplayRecorder::isRecording();
+}
+
+bool FeatureGate::IsRecordingPaused()
+{
+    return GameplayRecorder::isPaused();
 }
 
 void FeatureGate::Start()
@@ -206,7 +221,7 @@ bool FeatureGateCondition::Test()
         return context->recordingSupported && IsAlive(flow) && flow->get_FlagA();
     }
     case FeatureGateId::RecordingActive:
-        return context->recordingSupported && GameplayRecorder::isRecording() && !GameplayRecorder::isPaused();
+        return context->recordingSupported && FeatureGate::IsRecording() && !FeatureGate::IsRecordingPaused();
     case FeatureGateId::NotDefaultVariant:
         return context->notDefaultVariant;
     case FeatureGateId::SettingFlagH:

@@ -125,6 +125,15 @@ public:
     bool Evaluate(int32_t id);
     ZZ_METHOD(Evaluate);
 
+    // The recording kit as the conditions read it: supported (never on the one device
+    // generation that cannot record), recording, and paused.
+    static bool IsRecordingSupported();
+    ZZ_METHOD(IsRecordingSupported);
+    static bool IsRecording();
+    ZZ_METHOD(IsRecording);
+    static bool IsRecordingPaused();
+    ZZ_METHOD(IsRecordingPaused);
+
 private:
     void BuildTable();
     void EnsureArrays();

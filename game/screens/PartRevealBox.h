@@ -42,6 +42,7 @@ public:
     ZZ_METHOD(Awake);
     // Renderers and colliders of the object and all its descendants on or off.
     static void SetShown(ZozezEngine::GameObject* object, bool shown);
+    ZZ_METHOD(SetShown);
     bool HasFirstState() { return ZozezEngine::IsAlive(firstState); }
     ZZ_METHOD(HasFirstState);
     void ShowFirstState();

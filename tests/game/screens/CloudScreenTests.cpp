@@ -381,9 +381,9 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     EXPECT_FALSE(object->get_activeSelf());
 }
 
-// The channel's placement hears the services and the ads service's actions only while enabled
-// with the services ready; its own placement and action (and no other pair) open the channel
-// screen without resuming on close. At start its label shows the current scene's key.
+// The channel's placement hears the services only while enabled with the services ready; its
+// own placement and action (and no other pair) open the channel screen without resuming on
+// close. At start its label shows the current scene's key.
 TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionWhileEnabledAndReady)
 {
     ZozezEngine::GameObject* services = Make("cloud services");
@@ -400,8 +400,8 @@ TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionW
     auto* text = label->AddComponent<ZozezEngine::TextMesh>();
     auto* placement = object->AddComponent<ChannelPlacement>();
     placement->channelScreen = channelObject;
-    const auto action = [](const char* name, const char* what)
-    { return ChannelPlacement::RouteAdAction(Str(name), Str(what)); };
+    const auto action = [placement](const char* name, const char* what)
+    { return placement->OnAdAction(Str(name), Str(what)); };
 
     m_Flow->levelKind = 3;
     m_Flow->specialLevelName = Str("bonus-2");
@@ -411,8 +411,6 @@ TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionW
     EXPECT_EQ(text, placement->sceneLabel);
     EXPECT_EQ("bonus-2", Utf8(text->get_text())) << "the current scene's key";
     EXPECT_EQ(nullptr, CloudServices::StateChanged) << "not ready: nothing is heard";
-    EXPECT_FALSE(action(CloudScreenNames::kChannelPlacement, CloudScreenNames::kChannelAction));
-    EXPECT_FALSE(channelObject->get_activeSelf());
 
     object->SetActive(false);
     CloudServices::ready = true;
@@ -432,48 +430,6 @@ TEST_F(CloudScreenTest, TheChannelPlacementOpensTheChannelScreenForItsOwnActionW
 
     object->SetActive(false);
     EXPECT_EQ(nullptr, CloudServices::StateChanged) << "disabled: its handler left the event";
-    EXPECT_FALSE(action(CloudScreenNames::kChannelPlacement, CloudScreenNames::kChannelAction))
-        << "disabled: the action listener is cleared";
-    EXPECT_FALSE(channelObject->get_activeSelf());
-    CloudServices::instance = nullptr;
-}
-
-// The ads service has one action listener: the placement enabled last. Another placement
-// going away leaves it listening; only its own disabling silences it.
-TEST_F(CloudScreenTest, TheLastEnabledPlacementHearsTheActionUntilItIsItselfDisabled)
-{
-    ZozezEngine::GameObject* services = Make("cloud services");
-    services->SetActive(false);
-    CloudServices::instance = services->AddComponent<CloudServices>();
-    CloudServices::ready = true;
-    const auto placement = [this](const char* name)
-    {
-        ZozezEngine::GameObject* channelObject = Make("channel screen");
-        channelObject->SetActive(false);
-        channelObject->AddComponent<VideoChannelScreen>();
-        ZozezEngine::GameObject* object = Make(name);
-        object->SetActive(false);
-        object->AddComponent<ChannelPlacement>()->channelScreen = channelObject;
-        object->SetActive(true);
-        return std::pair{object, channelObject};
-    };
-    const auto action = []
-    {
-        return ChannelPlacement::RouteAdAction(Str(CloudScreenNames::kChannelPlacement),
-                                               Str(CloudScreenNames::kChannelAction));
-    };
-    const auto [first, firstScreen] = placement("first placement");
-    const auto [second, secondScreen] = placement("second placement");
-
-    first->SetActive(false);
-    EXPECT_TRUE(action());
-    EXPECT_FALSE(firstScreen->get_activeSelf());
-    EXPECT_TRUE(secondScreen->get_activeSelf()) << "the last enabled still listens";
-    secondScreen->GetComponent<VideoChannelScreen>()->Close();
-
-    second->SetActive(false);
-    EXPECT_FALSE(action());
-    EXPECT_FALSE(secondScreen->get_activeSelf());
     CloudServices::instance = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "platform/recorder/ScriptedRecorder.h"
 #include "tests/game/FieldOf.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestScripts.h"
@@ -107,6 +108,43 @@ TEST_F(FeatureGateTest, ConditionsOnTheLevelOrAContraptionAreFalseWithoutThem)
 
 // Started, the gate finds a level manager made after it woke and builds its table again,
 // with no object subscribed: the progress flag set in between is read.
+// The recording conditions: support as the table captured it, the flow's flag A, and the kit
+// recording and not paused as it answers when evaluated.
+TEST_F(FeatureGateTest, TheRecordingConditionsFollowTheKitAndTheFlowsFlag)
+{
+    auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+    Recorder::InstallRecorder(recorder);
+    const struct
+    {
+        bool supported, recording, paused, flowFlag;
+        bool supportedId, withFlag, active;
+    } cases[] = {
+        {false, true, false, true, false, false, false},
+        {true, false, false, false, true, false, false},
+        {true, false, false, true, true, true, false},
+        {true, true, false, false, true, false, true},
+        {true, true, true, true, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "supported " << c.supported << " recording " << c.recording << " paused "
+                                          << c.paused << " flag " << c.flowFlag);
+        recorder->supported = c.supported;
+        recorder->recording = c.recording;
+        recorder->paused = c.paused;
+        m_Flow->set_FlagA(c.flowFlag);
+        m_Gate->Refresh();
+        EXPECT_EQ(c.supportedId, m_Gate->Evaluate(25));
+        EXPECT_EQ(c.withFlag, m_Gate->Evaluate(26));
+        EXPECT_EQ(c.active, m_Gate->Evaluate(27));
+    }
+    recorder->supported = false;
+    EXPECT_TRUE(m_Gate->Evaluate(25)) << "support is read when the table is built";
+    recorder->paused = false;
+    EXPECT_TRUE(m_Gate->Evaluate(27)) << "recording and pause are read when evaluated";
+    Recorder::InstallRecorder(nullptr);
+}
+
 TEST_F(FeatureGateTest, TheGateFindsTheLevelManagerAndRebuildsItsTableWhenItStarts)
 {
     ASSERT_EQ(nullptr, m_Gate->levelManager);

@@ -1068,6 +1068,71 @@ TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelectio
     }
 }
 
+// The episode-end button of a group's last level goes to the map, that of level 14 of groups 4
+// and 5 to the extra target; under flag E it shows only after a three-star run, and only a
+// shown button marks its target reached.
+TEST_F(LevelResultTest, TheEpisodeEndButtonLeadsToItsTargetAndUnderFlagEWaitsForThreeStars)
+{
+    while (m_Data->groups->get_Count() < 4)
+        AddGroup(5, 8, "F" + std::to_string(m_Data->groups->get_Count()));
+    struct Case
+    {
+        const char* what;
+        bool interlude;
+        bool flagE;
+        bool threeStars;
+        bool shown;
+    } cases[] = {
+        {"last level", false, false, false, true},
+        {"last level under flag E, two stars", false, true, false, false},
+        {"last level under flag E, three stars", false, true, true, true},
+        {"interlude level", true, false, false, true},
+        {"interlude level under flag E, two stars", true, true, false, false},
+    };
+    int made = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Settings->settings->flagE = c.flagE;
+        LevelSet* group = AddGroup(20, 8, "E" + std::to_string(made++));
+        if (c.interlude)
+        {
+            group->index = 4;
+            group->cutsceneB = Str("Extra");
+        }
+        else
+        {
+            group->cutsceneC = Str("Map");
+        }
+        m_Group = group;
+        m_Flow->SelectGroup(group);
+        Enter(c.interlude ? 13 : 18); // the flow's last level: the one before the group's final entry
+        const std::string target = c.interlude ? "Extra" : "Map";
+        const std::string reached = target + LevelSelectScreen::kReachedSuffix;
+        GameProgress::SetInt(Str(reached), 0, kLocal);
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        list->Add(Objective(1, c.threeStars));
+        list->Add(Objective(2, true));
+        ResultScene scene = Build(true);
+        GameObject* button = Child(scene.bar->get_transform()->Find(Str(Names::kBarLayoutPrefix + std::string("1")))
+                                       ->get_gameObject(),
+                                   Names::kEpisodeEndButton);
+        button->AddComponent<WidgetState>();
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        double clock = 0.0;
+        RunUntil(clock, 8.0, 0.05);
+        ASSERT_TRUE(scene.screen->buttonsReady);
+        EXPECT_EQ(c.threeStars ? 3 : 2, scene.screen->starCount);
+        EXPECT_EQ(c.interlude ? "OnOpenExtra" : "OnOpenMap", Utf8(ScreenUtil::BindingOf(button)->get_MethodName()));
+        EXPECT_EQ(c.shown, button->get_activeSelf());
+        EXPECT_EQ(c.shown ? 1 : 0, GameProgress::GetInt(Str(reached), 0, kLocal, nullptr));
+        scene.root->SetActive(false);
+    }
+    m_Settings->settings->flagE = false;
+}
+
 TEST_F(LevelResultTest, TheFirstCompleteGroupPutsTheBadgeAboveItsMapButtonOnce)
 {
     m_Flow->groupName = Str("R");

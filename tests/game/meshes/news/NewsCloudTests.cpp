@@ -430,6 +430,24 @@ TEST_F(NewsCloudTest, TheChannelPlacementShowsItsAdWhereAllowedAndItsLinkOpensTh
     EXPECT_FALSE(channelObject->get_activeSelf());
     ASSERT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Visible; })) << "shown again once the view closed";
 
+    // The ads service has one action listener: a placement enabled later takes it, and any
+    // placement's disabling clears it, so the link then opens nothing.
+    ZozezEngine::GameObject* otherChannel = Make("other channel screen");
+    otherChannel->SetActive(false);
+    otherChannel->AddComponent<VideoChannelScreen>();
+    ZozezEngine::GameObject* other = Make("other placement");
+    other->SetActive(false);
+    other->AddComponent<ChannelPlacement>()->channelScreen = otherChannel;
+    other->SetActive(true);
+    spot->Open(std::string("talmor://") + CloudScreenNames::kChannelAction);
+    EXPECT_TRUE(otherChannel->get_activeSelf()) << "the placement enabled last takes the link";
+    EXPECT_FALSE(channelObject->get_activeSelf());
+    otherChannel->GetComponent<VideoChannelScreen>()->Close();
+    other->SetActive(false);
+    spot->Open(std::string("talmor://") + CloudScreenNames::kChannelAction);
+    EXPECT_FALSE(otherChannel->get_activeSelf());
+    EXPECT_FALSE(channelObject->get_activeSelf()) << "disabling a placement cleared the listener";
+
     ZozezEngine::Object::DestroyImmediate(object, false);
     EXPECT_TRUE(RunUntil([&] { return state() == Bml::Ads_State::Hidden; })) << "hidden when the placement goes";
 }
