@@ -339,9 +339,14 @@ TEST_F(NewsPanelTest, TheCacheKeepsTextFilesAndEveryMarkUntilThePurge)
     EXPECT_TRUE(cache->usedFiles->ContainsKey(S("doc.json")));
     put("bom.json", "\xEF\xBB\xBFmarked");
     EXPECT_EQ(U(cache->ReadText(S("bom.json"))), "marked");
+    // A UTF-16 mark, either byte order, selects that encoding: "\u00E9t" in each.
+    put("le.json", std::string("\xFF\xFE\xE9\x00t\x00", 6));
+    put("be.json", std::string("\xFE\xFF\x00\xE9\x00t", 6));
+    EXPECT_EQ(U(cache->ReadText(S("le.json"))), "\xC3\xA9t");
+    EXPECT_EQ(U(cache->ReadText(S("be.json"))), "\xC3\xA9t");
     put("stale.png", "old");
     cache->Purge();
-    EXPECT_EQ(CachedFiles(), (std::set<std::string>{"doc.json", "bom.json"}));
+    EXPECT_EQ(CachedFiles(), (std::set<std::string>{"doc.json", "bom.json", "le.json", "be.json"}));
     EXPECT_EQ(cache->usedFiles->get_Count(), 0);
 
     // A load that failed read the document and purged nothing; the next one writes another.
@@ -624,6 +629,40 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
     EXPECT_EQ(U(panel->items->Get(0)->data->installedImage), "appA_new~2");
     EXPECT_EQ(U(panel->items->Get(1)->data->installedImage), "appA_new~3");
     EXPECT_TRUE(panel->images->ContainsKey(S("appA_new~3")));
+}
+
+// With two atlases naming the same frame the first one's image stays; with two fonts the last
+// one is the panel's.
+TEST_F(NewsPanelTest, TheFirstAtlasOfANameAndTheLastFontWin)
+{
+    Serve("/news/extra.json", AtlasB({{"tab", 0, 0, 64, 64, ""}, {"extra", 0, 0, 8, 8, ""}}));
+    Serve("/news/extra.png", Picture(64, 64));
+    Serve("/news/blank.bin", FontFile(2, "XXXX"));
+    NewsPanel* panel = MakePanel();
+    const std::string document =
+        "{\"config\": " + Config() + ", \"items\": [" + Item("appA", "zozez", "100000001") +
+        "], \"resources\": {\"atlases\": [{\"data\": \"" + Url("/news/panel.json") + "\", \"texture\": \"" +
+        Url("/news/panel.png") + "\"}, {\"data\": \"" + Url("/news/extra.json") + "\", \"texture\": \"" +
+        Url("/news/extra.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" + Url("/news/font.bin") +
+        "\", \"texture\": \"" + Url("/news/font.png") + "\"}, \"spare\": {\"data\": \"" + Url("/news/blank.bin") +
+        "\", \"texture\": \"" + Url("/news/font.png") + "\"}}}}";
+    ASSERT_TRUE(Load(panel, document));
+    ASSERT_FALSE(panel->get_HasFailed());
+    NewsPanel::AtlasList* atlases = panel->incomingAtlases != nullptr && panel->incomingAtlases->get_Count() > 0
+                                        ? panel->incomingAtlases
+                                        : panel->activeAtlases;
+    ASSERT_NE(atlases, nullptr);
+    ASSERT_EQ(atlases->get_Count(), 2);
+    NewsImage* tab = nullptr;
+    NewsImage* extra = nullptr;
+    ASSERT_TRUE(panel->images->TryGetValue(S("tab"), tab));
+    ASSERT_TRUE(panel->images->TryGetValue(S("extra"), extra));
+    EXPECT_EQ(tab->material, atlases->Get(0)->material) << "the first atlas gave the tab";
+    EXPECT_EQ(tab->rect.width, 20.0F);
+    EXPECT_EQ(extra->material, atlases->Get(1)->material) << "a name only the second has comes from it";
+    NewsFont* font = panel->incomingFont != nullptr ? panel->incomingFont : panel->activeFont;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->glyphs->get_Count(), 0) << "the last font, whose magic is not a font's";
 }
 
 // The font's binary readers: big-endian whatever the processor, the 16-bit read signed, each
