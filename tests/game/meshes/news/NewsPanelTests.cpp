@@ -22,6 +22,7 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/InternalCall.h"
 #include "managed/engine/Time.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Strings.h"
@@ -888,6 +889,39 @@ TEST_F(NewsPanelTest, AResumeTestsTheInstallsAgainAndTheBadgeCountsWhatIsLeft)
     EXPECT_FALSE(ZozezEngine::IsAlive(badgeText)) << "the old digits were destroyed at the frame's end";
     EXPECT_EQ(panel->overlayGroups->get_Count(), 0);
     EXPECT_NE(panel->FindImage(S("appA_new"))->mesh, nullptr) << "the installed picture is placed";
+}
+
+// Inside the editor no app counts as installed: every item shows its get picture and the
+// badge counts them all.
+TEST_F(NewsPanelTest, InTheEditorEveryItemIsNotInstalledAndCounts)
+{
+    using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
+    struct InEditor
+    {
+        void* saved = EditorCell::s_Function.load();
+        InEditor()
+        {
+            EditorCell::s_Function.store(reinterpret_cast<void*>(+[] { return true; }));
+        }
+        ~InEditor() { EditorCell::s_Function.store(saved); }
+    };
+    NewsPanel* panel = MakePanel();
+    // Installed with its variant, then installed without it.
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001") + ", " +
+                                     Item("appB", "zozezcloth", "100000002"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_EQ(panel->pendingCount, 1);
+    {
+        InEditor editor;
+        EXPECT_EQ(NewsPanel::GetInstallState(S("zozez"), S("v2")), 0);
+        panel->OnApplicationPause(false);
+    }
+    EXPECT_EQ(panel->items->Get(0)->installState, 0);
+    EXPECT_EQ(panel->items->Get(1)->installState, 0);
+    EXPECT_EQ(panel->pendingCount, 2);
+    EXPECT_NE(panel->badgeTextMesh, nullptr);
+    EXPECT_NE(panel->FindImage(S("appA_get"))->mesh, nullptr) << "the get picture is placed";
+    EXPECT_EQ(NewsPanel::GetInstallState(S("zozez"), S("v2")), 2) << "outside the editor again";
 }
 
 // What a panel mesh handed the device, its own copy being dropped once uploaded: the
