@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -69,6 +70,20 @@ System::String* NewsCache::ReadText(System::String* fileName)
         return Str("");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Mark(fileName);
+    // A UTF-16 byte-order mark selects that encoding; a UTF-8 one is dropped.
+    if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0))
+    {
+        const bool little = text[0] == '\xFF';
+        std::u16string units;
+        units.reserve((text.size() - 2) / 2);
+        for (size_t i = 2; i + 1 < text.size(); i += 2)
+        {
+            const auto low = static_cast<uint8_t>(text[little ? i : i + 1]);
+            const auto high = static_cast<uint8_t>(text[little ? i + 1 : i]);
+            units.push_back(static_cast<char16_t>(high << 8 | low));
+        }
+        return Managed::NewStringUtf16(units.data(), static_cast<int32_t>(units.size()));
+    }
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
     return Str(text);

@@ -30,8 +30,9 @@ public:
 
     static NewsCache* New(NewsPanel* owner);
 
-    // The whole UTF-8 text of the file (a leading byte-order mark dropped), marked used; ""
-    // for a missing file, nothing marked and no folder made.
+    // The whole text of the file, marked used: UTF-8, or UTF-16 when a byte-order mark of
+    // either order says so (the mark dropped); "" for a missing file, nothing marked and no
+    // folder made.
     System::String* ReadText(System::String* fileName);
     // Makes the folder, marks the name used and replaces the file with the text as UTF-8.
     void WriteText(System::String* fileName, System::String* text);

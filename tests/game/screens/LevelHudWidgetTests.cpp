@@ -14,7 +14,9 @@
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectivesPanel.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
 #include "platform/jsonkit/JsonReader.h"
 #include "platform/runtime/CoreLibrary.h"
@@ -24,6 +26,7 @@
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/game/screens/ShippedData.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -114,14 +117,30 @@ TEST_F(LevelHudWidgetTest, TheCollectibleCounterShowsTheLevelsCountAgainstItsEpi
         return made;
     };
     CollectibleCounter* shown = counter(true);
+    // The pulse and the sparkle a collection sets off.
+    GameObject* pulse = Make(CollectibleCounter::kAnimationChild);
+    pulse->get_transform()->set_parent(shown->get_transform());
+    ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("pulse", m_Made);
+    auto* animation = pulse->AddComponent<Animation>();
+    animation->AddClip(clip, clip->get_name());
+    animation->set_clip(clip);
+    animation->set_playAutomatically(false);
+    GameObject* sparkle = Make(CollectibleCounter::kParticlesChild);
+    sparkle->get_transform()->set_parent(shown->get_transform());
+    auto* particles = sparkle->AddComponent<ParticleSystem>();
     RunGameFrame();
+    particles->Stop();
     EXPECT_TRUE(shown->get_gameObject()->get_activeSelf());
     EXPECT_EQ("03/12", Managed::ToUtf8(shown->countLabel->get_text()));
     EXPECT_EQ("03/12", Managed::ToUtf8(shown->shadowLabel->get_text()));
+    ASSERT_FALSE(animation->get_isPlaying());
+    ASSERT_FALSE(particles->get_isPlaying());
 
     GameProgress::SetNamedCount(Str("Ep1_L2"), 10);
     HudEvents::RaisePlain(CurrencyBox::AnyCollected);
     EXPECT_EQ("10/12", Managed::ToUtf8(shown->countLabel->get_text())) << "no leading text from ten on";
+    EXPECT_TRUE(animation->get_isPlaying()) << "a collection pulses the counter";
+    EXPECT_TRUE(particles->get_isPlaying()) << "and sparkles";
     GameProgress::SetNamedCount(Str("Ep1_L2"), 11);
     HudEvents::RaisePlain(CollectiblePickup::AnyCollected);
     EXPECT_EQ("11/12", Managed::ToUtf8(shown->shadowLabel->get_text()));

@@ -717,6 +717,10 @@ TEST_F(ScreenTest, TheLinkButtonsCallTheMenuAndAreRebuiltOnlyWhenTheLanguageCros
     EXPECT_EQ((std::vector<std::string>{"Other", "LinkR1:OpenLink5", "LinkS:OpenLink4"}), row())
         << "the link buttons go, other children stay; the regional news button has its own handler";
     EXPECT_FALSE(menu->drawerOpen) << "the menu's drawer is reset";
+    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("fr")));
+    RunGameFrame();
+    EXPECT_FALSE(group->regional);
+    EXPECT_EQ(standard, row()) << "back over the line: the standard set again";
     // A button the resources lack, or a title without its menu object, is an error.
     EXPECT_EQ(0u, RaisedBy([&] { group->AddButton("LinkNone", "OpenLink0"); }).find("System.ArgumentException"));
     title->set_name(Str("not the menu"));
@@ -794,8 +798,13 @@ TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
     GameObject* closedOnly = Make("closed only");
     panel->closedOnlyObjects->Add(closedOnly);
     object->AddComponent<MeshRenderer>();
+    panel->partner = Make("partner");
+    Transform* hinge = Make(FoldingPanel::kPartnerChild)->get_transform();
+    hinge->set_parent(panel->partner->get_transform());
+    hinge->set_localRotation(Quaternion::AngleAxis(40.0F, Vector3::get_up()));
     object->SetActive(true);
     RunGameFrame();
+    EXPECT_NEAR(1.0F, std::fabs(hinge->get_localRotation().w), 1e-6F) << "the partner's hinge starts unturned";
     EXPECT_FALSE(object->GetComponent<MeshRenderer>()->get_enabled()) << "a closed panel starts unseen";
     EXPECT_TRUE(closedOnly->get_activeSelf());
     panel->Toggle();
@@ -879,12 +888,29 @@ TEST_F(ScreenTest, OnlyTheFirstFoldingPanelOpenedInALevelSendsTheHintEventAndFol
         object->SetActive(true);
     }
     RunGameFrame();
+    // The first panel's children, laid out open.
+    Transform* child = Make("child")->get_transform();
+    child->set_parent(panels[0]->get_transform());
+    child->set_localPosition(Vector3(3.0F, 4.0F, 5.0F));
+    child->set_localRotation(Quaternion::AngleAxis(30.0F, Vector3::get_forward()));
+    child->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
     panels[0]->Toggle();
     EXPECT_TRUE(level->foldEventSent);
     EXPECT_TRUE(panels[0]->refoldPending);
     panels[1]->Toggle();
     EXPECT_FALSE(panels[1]->refoldPending) << "the level has had its fold event";
     EXPECT_EQ((std::vector<std::string>{"event 26"}), Heard());
+
+    // The next frame folds the first panel back, its children collapsed where they stand in depth.
+    ASSERT_TRUE(panels[0]->get_IsOpen());
+    RunGameFrame();
+    EXPECT_FALSE(panels[0]->refoldPending);
+    EXPECT_FALSE(panels[0]->get_IsOpen()) << "no animation plays, so the toggle folds it";
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 5.0F), child->get_localPosition());
+    EXPECT_EQ(Vector3(0.2F, 0.2F, 0.2F), child->get_localScale());
+    const Quaternion turned = child->get_localRotation();
+    EXPECT_NEAR(1.0F, std::fabs(turned.w), 1e-6F) << "unrotated";
+    EXPECT_TRUE(panels[1]->get_IsOpen()) << "the second stays open";
     GameBehaviour::levelManager = nullptr;
 }
 

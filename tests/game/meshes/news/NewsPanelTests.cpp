@@ -22,6 +22,7 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/InternalCall.h"
 #include "managed/engine/Time.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Strings.h"
@@ -339,9 +340,14 @@ TEST_F(NewsPanelTest, TheCacheKeepsTextFilesAndEveryMarkUntilThePurge)
     EXPECT_TRUE(cache->usedFiles->ContainsKey(S("doc.json")));
     put("bom.json", "\xEF\xBB\xBFmarked");
     EXPECT_EQ(U(cache->ReadText(S("bom.json"))), "marked");
+    // A UTF-16 mark, either byte order, selects that encoding: "\u00E9t" in each.
+    put("le.json", std::string("\xFF\xFE\xE9\x00t\x00", 6));
+    put("be.json", std::string("\xFE\xFF\x00\xE9\x00t", 6));
+    EXPECT_EQ(U(cache->ReadText(S("le.json"))), "\xC3\xA9t");
+    EXPECT_EQ(U(cache->ReadText(S("be.json"))), "\xC3\xA9t");
     put("stale.png", "old");
     cache->Purge();
-    EXPECT_EQ(CachedFiles(), (std::set<std::string>{"doc.json", "bom.json"}));
+    EXPECT_EQ(CachedFiles(), (std::set<std::string>{"doc.json", "bom.json", "le.json", "be.json"}));
     EXPECT_EQ(cache->usedFiles->get_Count(), 0);
 
     // A load that failed read the document and purged nothing; the next one writes another.
@@ -626,6 +632,40 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
     EXPECT_TRUE(panel->images->ContainsKey(S("appA_new~3")));
 }
 
+// With two atlases naming the same frame the first one's image stays; with two fonts the last
+// one is the panel's.
+TEST_F(NewsPanelTest, TheFirstAtlasOfANameAndTheLastFontWin)
+{
+    Serve("/news/extra.json", AtlasB({{"tab", 0, 0, 64, 64, ""}, {"extra", 0, 0, 8, 8, ""}}));
+    Serve("/news/extra.png", Picture(64, 64));
+    Serve("/news/blank.bin", FontFile(2, "XXXX"));
+    NewsPanel* panel = MakePanel();
+    const std::string document =
+        "{\"config\": " + Config() + ", \"items\": [" + Item("appA", "zozez", "100000001") +
+        "], \"resources\": {\"atlases\": [{\"data\": \"" + Url("/news/panel.json") + "\", \"texture\": \"" +
+        Url("/news/panel.png") + "\"}, {\"data\": \"" + Url("/news/extra.json") + "\", \"texture\": \"" +
+        Url("/news/extra.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" + Url("/news/font.bin") +
+        "\", \"texture\": \"" + Url("/news/font.png") + "\"}, \"spare\": {\"data\": \"" + Url("/news/blank.bin") +
+        "\", \"texture\": \"" + Url("/news/font.png") + "\"}}}}";
+    ASSERT_TRUE(Load(panel, document));
+    ASSERT_FALSE(panel->get_HasFailed());
+    NewsPanel::AtlasList* atlases = panel->incomingAtlases != nullptr && panel->incomingAtlases->get_Count() > 0
+                                        ? panel->incomingAtlases
+                                        : panel->activeAtlases;
+    ASSERT_NE(atlases, nullptr);
+    ASSERT_EQ(atlases->get_Count(), 2);
+    NewsImage* tab = nullptr;
+    NewsImage* extra = nullptr;
+    ASSERT_TRUE(panel->images->TryGetValue(S("tab"), tab));
+    ASSERT_TRUE(panel->images->TryGetValue(S("extra"), extra));
+    EXPECT_EQ(tab->material, atlases->Get(0)->material) << "the first atlas gave the tab";
+    EXPECT_EQ(tab->rect.width, 20.0F);
+    EXPECT_EQ(extra->material, atlases->Get(1)->material) << "a name only the second has comes from it";
+    NewsFont* font = panel->incomingFont != nullptr ? panel->incomingFont : panel->activeFont;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->glyphs->get_Count(), 0) << "the last font, whose magic is not a font's";
+}
+
 // The font's binary readers: big-endian whatever the processor, the 16-bit read signed, each
 // advancing by its size; a read that runs past the data is the runtime's index error and
 // leaves the position where it was.
@@ -849,6 +889,39 @@ TEST_F(NewsPanelTest, AResumeTestsTheInstallsAgainAndTheBadgeCountsWhatIsLeft)
     EXPECT_FALSE(ZozezEngine::IsAlive(badgeText)) << "the old digits were destroyed at the frame's end";
     EXPECT_EQ(panel->overlayGroups->get_Count(), 0);
     EXPECT_NE(panel->FindImage(S("appA_new"))->mesh, nullptr) << "the installed picture is placed";
+}
+
+// Inside the editor no app counts as installed: every item shows its get picture and the
+// badge counts them all.
+TEST_F(NewsPanelTest, InTheEditorEveryItemIsNotInstalledAndCounts)
+{
+    using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
+    struct InEditor
+    {
+        void* saved = EditorCell::s_Function.load();
+        InEditor()
+        {
+            EditorCell::s_Function.store(reinterpret_cast<void*>(+[] { return true; }));
+        }
+        ~InEditor() { EditorCell::s_Function.store(saved); }
+    };
+    NewsPanel* panel = MakePanel();
+    // Installed with its variant, then installed without it.
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001") + ", " +
+                                     Item("appB", "zozezcloth", "100000002"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_EQ(panel->pendingCount, 1);
+    {
+        InEditor editor;
+        EXPECT_EQ(NewsPanel::GetInstallState(S("zozez"), S("v2")), 0);
+        panel->OnApplicationPause(false);
+    }
+    EXPECT_EQ(panel->items->Get(0)->installState, 0);
+    EXPECT_EQ(panel->items->Get(1)->installState, 0);
+    EXPECT_EQ(panel->pendingCount, 2);
+    EXPECT_NE(panel->badgeTextMesh, nullptr);
+    EXPECT_NE(panel->FindImage(S("appA_get"))->mesh, nullptr) << "the get picture is placed";
+    EXPECT_EQ(NewsPanel::GetInstallState(S("zozez"), S("v2")), 2) << "outside the editor again";
 }
 
 // What a panel mesh handed the device, its own copy being dropped once uploaded: the
