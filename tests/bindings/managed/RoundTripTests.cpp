@@ -651,6 +651,31 @@ TEST_F(RoundTrip, VersionRecordsAndConstants)
     EXPECT_NE(first, second);
     EXPECT_EQ(Version::getCPtr(first), Version::getCPtr(second));
     EXPECT_EQ(Managed::ToUtf8(second->toString()), "2.4.1.0");
+
+    // Each read of a version property is a new proxy that borrows the one constant.
+    struct Case
+    {
+        const char* name;
+        Version* (*read)();
+        std::vector<int32_t> components;
+        const char* text;
+    };
+    const Case cases[] = {{"sdk", &Version::get_sdkVersion, {2, 4, 1, 0}, "2.4.1.0"},
+                          {"framework", &Version::get_frameworkVersion, {1, 4, 38, 0}, "1.4.38.0"}};
+    for (const Case& c : cases)
+    {
+        Version* a = c.read();
+        Version* b = c.read();
+        ASSERT_TRUE(a != nullptr && b != nullptr) << c.name;
+        EXPECT_NE(a, b) << c.name;
+        EXPECT_EQ(Version::getCPtr(a), Version::getCPtr(b)) << c.name;
+        EXPECT_FALSE(a->swigCMemOwn) << c.name;
+        EXPECT_EQ((std::vector<int32_t>{a->get_Major(), a->get_Minor(), a->get_Revision(), a->get_Build()}),
+                  c.components)
+            << c.name;
+        EXPECT_EQ(Managed::ToUtf8(a->get_Text()), c.text) << c.name;
+        EXPECT_EQ(Managed::ToUtf8(a->toString()), c.text) << c.name;
+    }
 }
 
 TEST_F(RoundTrip, CloudCallsReachTheSdk)
