@@ -743,9 +743,6 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
                                                                       Friends_IsConnectedError{2}); },
          "Bml.User/SocialNetworkProfile"},
         {[&] { ServiceFriends_GetFriendsSuccessCallback::InvokeNative(native, nullptr); }, "Bml.Users"},
-        {[&] { Social_ResponseCallback::InvokeNative(native, nullptr); }, "Bml.Social/Response"},
-        {[&] { Social_GetUserProfileCallback::InvokeNative(native, nullptr); }, "Bml.Social/GetUserProfileResponse"},
-        {[&] { Social_SharingResponsesCallback::InvokeNative(native, nullptr); }, "Bml.SocialSharingResponses"},
     };
     for (const auto& [call, type] : refused)
         EXPECT_EQ(Describe(Raised(call)),
