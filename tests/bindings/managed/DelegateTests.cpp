@@ -146,6 +146,14 @@ void NativeFlag(uint32_t value)
 {
     s_NativeCalls.push_back("flag " + std::to_string(value));
 }
+void NativeTwoValues(int32_t first, int32_t second)
+{
+    s_NativeCalls.push_back("values " + std::to_string(first) + " " + std::to_string(second));
+}
+void NativeNothing()
+{
+    s_NativeCalls.push_back("nothing");
+}
 void NativeError(int32_t code, const char* message)
 {
     s_NativeCalls.push_back("error " + std::to_string(code) + " " + (message != nullptr ? message : "<null>"));
@@ -706,7 +714,12 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
     TestDevice_ResultCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), true);
     ServiceTime_ErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeError), 3, S("lost é"));
     ServiceTime_ErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeError), 4, nullptr);
-    EXPECT_EQ(s_NativeCalls, (std::vector<std::string>{"flag 1", "error 3 lost é", "error 4 <null>"}));
+    // Enumerations pass as their values; a callback without parameters calls straight through.
+    ServiceFriends_ConnectErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeTwoValues), User_SocialNetwork{4},
+                                                      Friends_ConnectError{2});
+    ServiceFriendsCache_UpdateCallback::InvokeNative(reinterpret_cast<void*>(&NativeNothing));
+    EXPECT_EQ(s_NativeCalls,
+              (std::vector<std::string>{"flag 1", "error 3 lost é", "error 4 <null>", "values 4 2", "nothing"}));
 
     EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), S("p"), S("image/png"),
                                                                     ByteList::New()); })),
@@ -723,11 +736,18 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
         {[&] { ServiceMessaging_FetchManyCallback::InvokeNative(native, nullptr); }, "Bml.MessagingFetchResponses"},
         {[&] { ServiceMessaging_ActorCreatedCallback::InvokeNative(native, nullptr); }, "Bml.Messaging/ActorHandle"},
         {[&] { ServiceStorage_GetFromAccountsCallback::InvokeNative(native, S("k"), nullptr); }, "Bml.StringDict"},
+        {[&] { ServiceAssets_LoadCallback::InvokeNative(native, nullptr); }, "Bml.StringDict"},
+        {[&] { ServiceFriends_ConnectSuccessCallback::InvokeNative(native, User_SocialNetwork{1}, nullptr); },
+         "Bml.User/SocialNetworkProfile"},
+        {[&] { ServiceFriends_IsConnectedErrorCallback::InvokeNative(native, User_SocialNetwork{1}, nullptr, nullptr,
+                                                                      Friends_IsConnectedError{2}); },
+         "Bml.User/SocialNetworkProfile"},
+        {[&] { ServiceFriends_GetFriendsSuccessCallback::InvokeNative(native, nullptr); }, "Bml.Users"},
     };
     for (const auto& [call, type] : refused)
         EXPECT_EQ(Describe(Raised(call)),
                   std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
-    EXPECT_EQ(s_NativeCalls.size(), 3u) << "a refused form calls nothing";
+    EXPECT_EQ(s_NativeCalls.size(), 5u) << "a refused form calls nothing";
 }
 
 TEST_F(Delegates, BeginInvokeRunsOnTheWorkerPoolAndEndInvokeWaitsForIt)

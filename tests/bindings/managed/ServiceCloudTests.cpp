@@ -13,6 +13,7 @@
 #include "tests/support/LeaderboardTestService.h"
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -671,6 +672,9 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     EXPECT_NE(Managed::ToUtf8(assets->GetFilePath(S("intro.png"))).find("/assets_service/intro.png"), std::string::npos);
     EXPECT_EQ(Managed::ToUtf8(assets->GetFilePath(S("never.png"))), "");
     EXPECT_EQ(Managed::ToUtf8(assets->GetFileHash(S("never.png"))), "");
+    for (const auto& lookup : {std::function<void()>([&] { assets->GetFilePath(nullptr); }),
+                               std::function<void()>([&] { assets->GetFileHash(nullptr); })})
+        EXPECT_EQ(Describe(Raised(lookup)), "System.ArgumentNullException: null string");
 
     Bml::Assets_Info* info = Bml::Assets_Info::New();
     EXPECT_EQ(Managed::ToUtf8(info->ToString()), "  ") << "three empty texts";

@@ -138,6 +138,24 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
     // Without a source application the URL is offered as with an empty one.
     EXPECT_FALSE(second->OnOpenUrl(S("app://x"), nullptr));
     EXPECT_FALSE(second->OnOpenUrl(S("app://x"), nullptr, S("")));
+    // Every refused argument is thrown after the call, under its own type's text, and starts nothing.
+    const std::pair<std::function<void()>, const char*> refused[] = {
+        {[&] { Bml::Social::SetClientSecret(Bml::Social_Service::Facebook, nullptr); }, "null string"},
+        {[&] { second->OnOpenUrl(nullptr, nullptr); }, "null string"},
+        {[&] { second->Configure(nullptr); }, "std::vector< bml::Social::Service > const & type is null"},
+        {[&] { second->GetFriends(nullptr, Bml::Social_Service::Twitter, Bound<Bml::Social_GetFriendsCallback>("OnFriends", 1)); },
+         "bml::Social::GetFriendsRequest const & type is null"},
+        {[&] { second->SendAppRequest(nullptr, Bml::Social_Service::Facebook,
+                                      Bound<Bml::Social_ResponseCallback>("OnResponse", 1)); },
+         "bml::Social::AppRequest const & type is null"},
+        {[&] { second->SendAppInviteRequest(nullptr, Bml::Social_Service::KakaoTalk,
+                                            Bound<Bml::Social_ResponseCallback>("OnResponse", 1)); },
+         "bml::Social::AppInviteRequest const & type is null"},
+        {[&] { second->SetSocialNetworkParameters(nullptr); }, "bml::Social::SocialNetworkParameters const & type is null"},
+    };
+    for (const auto& [call, text] : refused)
+        EXPECT_EQ(Describe(Raised(call)), std::string("System.ArgumentNullException: ") + text);
+    EXPECT_TRUE(Answers::s_Lines.empty()) << "a refused request calls nothing";
     second->Dispose();
 
     const std::pair<int, const char*> names[] = {{0, ""}, {1, "Facebook"}, {4, "Others"}, {5, "Platform"}, {6, "KakaoTalk"}, {7, ""}};
