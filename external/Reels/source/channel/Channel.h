@@ -99,6 +99,14 @@ public:
     void contentUpdated(ChannelContentUpdatedHandler* handle, int32_t count) { invokeScalar(handle, count); }
 
     void setViewParameter(const std::string& viewParameter);
+    // The binding's names of three operations: the view parameter as the tag, the deep-link
+    // handler list as the host's link handlers, and the new-content check as a number.
+    void setTag(const std::string& tag) { setViewParameter(tag); }
+    void registerUrlHandler(std::vector<DeepLinkHandler>* handlers) { addDeepLinkHandler(*handlers); }
+    int32_t updateNewContent(ChannelContentUpdatedHandler handler, const std::string& groupId)
+    {
+        return checkNewContent(handler, groupId) ? 1 : 0;
+    }
     void setAudioActionHandler(const AudioActionCallback& callback);
     void addDeepLinkHandler(std::vector<DeepLinkHandler>& handlers);
     void openChannelView(const Params& params, const LoadResultCallback& callback);
