@@ -37,6 +37,10 @@ inline constexpr const char* kLoginFailedReason = "login failed: ";
 // and its success still brings the services online.
 inline constexpr float kLoginPatienceSeconds = 10.0F;
 inline constexpr const char* kLoginUnansweredMessage = "the server did not answer the login";
+// The services' states by CloudServices::get_State, and the one that holds a level at its
+// start: when the services leave it, StateChanged tells (this name, 0) to the level.
+inline constexpr const char* kServicesStateNames[] = {"CloudNotStarted", "CloudLoggingIn", "CloudOnline", "CloudOffline"};
+inline constexpr const char* kServicesBlockingState = kServicesStateNames[1];
 
 // Channel sounds: resources under this prefix.
 inline constexpr const char* kChannelSoundPrefix = "Audio/Channel/";

@@ -212,6 +212,7 @@ bool CloudServices::StopWaitingForLogin()
     s_State = kStateOffline;
     loginGivenUp = true;
     RaiseWentOffline(Managed::NewString(CloudNames::kLoginUnansweredMessage));
+    RaiseBlockingStateLeft();
     return true;
 }
 
@@ -277,8 +278,11 @@ void CloudServices::Login()
     loginGivenUp = false;
     if (identity == nullptr)
     {
+        const bool wasBlocking = s_State == kStateLoggingIn;
         s_State = kStateOffline;
         OnLoginFailed(-1, Managed::NewString(CloudNames::kNoIdentityMessage));
+        if (wasBlocking)
+            RaiseBlockingStateLeft();
         return;
     }
     if (loginSucceededHandler == nullptr)
@@ -398,14 +402,18 @@ void CloudServices::OnChannelLoaded(int32_t result)
 void CloudServices::OnLoginSucceeded()
 {
     loginInFlight = false;
+    const bool wasBlocking = s_State == kStateLoggingIn;
     s_State = kStateOnline;
     CloudDelegates::Raise(LoginSucceeded, nullptr);
     CloudDelegates::Raise(s_LoggedIn, nullptr);
+    if (wasBlocking)
+        RaiseBlockingStateLeft();
 }
 
 void CloudServices::OnLoginFailed(int32_t code, System::String* message)
 {
     loginInFlight = false;
+    const bool wasBlocking = s_State == kStateLoggingIn;
     s_State = kStateOffline;
     // The server that was asked for did not let the player in: said once per kind of failure.
     const std::string failure = std::to_string(code) + ": " + Managed::ToUtf8(TextOrEmpty(message));
@@ -418,6 +426,16 @@ void CloudServices::OnLoginFailed(int32_t code, System::String* message)
     // The level stopped waiting for this login already and was told so then.
     if (!loginGivenUp)
         RaiseWentOffline(message);
+    if (wasBlocking)
+        RaiseBlockingStateLeft();
+}
+
+void CloudServices::RaiseBlockingStateLeft()
+{
+    System::String* name = Managed::NewString(CloudNames::kServicesBlockingState);
+    int32_t holds = 0;
+    void* args[] = {name, &holds};
+    CloudDelegates::Raise(StateChanged, args);
 }
 
 void CloudServices::RaiseWentOffline(System::String* message)

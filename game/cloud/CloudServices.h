@@ -74,7 +74,9 @@ class CloudServices : public Singleton<CloudServices>
     ZZ_CLASS(CloudServices, Singleton<CloudServices>);
 
 public:
-    // The login as the level's waits see it.
+    // The login as the level's waits see it (named in CloudNames::kServicesStateNames);
+    // StateChanged also tells (CloudNames::kServicesBlockingState, 0) when a login that was
+    // asked is answered, fails or is given up.
     enum State : int32_t
     {
         kStateNotStarted = 0,
@@ -269,4 +271,6 @@ private:
     static void ClearEvents();
     // The level's WentOffline with the login's failure as its reason.
     static void RaiseWentOffline(System::String* message);
+    // StateChanged (kServicesBlockingState, 0): the services no longer hold the game.
+    static void RaiseBlockingStateLeft();
 };

@@ -75,8 +75,6 @@ public:
     static constexpr float kDefaultBoundsSize = 200.0F;
     // The progress key of a level's saved contraption is the level name and this suffix.
     static constexpr const char* kSaveKeySuffix = "_contraption";
-    // The cloud services' state a level pauses in at start-up: logging in.
-    static constexpr int32_t kServicesBlockingState = 1;
     // Cells of the build area are tested with spheres of this radius; the area stands this
     // high over the ground found below the running main part.
     static constexpr float kFreeCellRadius = 0.55F;
@@ -538,14 +536,10 @@ public:
     ZZ_METHOD(WaitForServices);
     Managed::Enumerator ServicesWait();
     ZZ_METHOD(ServicesWait);
-    // Time resumes when the blocking state ends (flag false) while the level waits for it.
-    void OnServicesStateChanged(int32_t state, bool flag);
+    // Handler of CloudServices' StateChanged: time resumes when the blocking state ends
+    // (its name, flag false) while the level waits for it.
+    void OnServicesStateChanged(System::String* state, bool flag);
     ZZ_METHOD(OnServicesStateChanged);
-    // The services' login and offline events end their logging-in state.
-    void OnServicesLoggedIn();
-    ZZ_METHOD(OnServicesLoggedIn);
-    void OnServicesWentOffline(System::String* reason);
-    ZZ_METHOD(OnServicesWentOffline);
     // Once the level data is built: does any collider lie on the watched layer?
     void WatchLayerObjects();
     ZZ_METHOD(WatchLayerObjects);

@@ -3,6 +3,7 @@
 
 #include "game/levels/LevelManager.h"
 
+#include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "game/core/BundleCache.h"
 #include "game/core/EventDispatcher.h"
@@ -17,7 +18,7 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
-static_assert(LevelManager::kServicesBlockingState == CloudServices::kStateLoggingIn);
+#include <cstring>
 
 namespace
 {
@@ -64,41 +65,30 @@ void LevelManager::PauseForServices()
     }
     // A login in flight is waited for: its answer, or the services giving up on it after
     // their patience (they go offline), ends the pause.
-    if (!CloudServices::get_IsInstantiated() || CloudServices::get_State() != kServicesBlockingState)
+    const int32_t state = CloudServices::get_State();
+    if (!CloudServices::get_IsInstantiated() || state <= CloudServices::kStateNotStarted ||
+        state > CloudServices::kStateOffline ||
+        std::strcmp(CloudNames::kServicesStateNames[state], CloudNames::kServicesBlockingState) != 0)
         return;
     pausedForServices = true;
-    CloudServices::add_LoggedIn(Handler<CloudServicesEvent>(this, "OnServicesLoggedIn", 0));
-    CloudServices::add_WentOffline(Handler<CloudServicesReasonEvent>(this, "OnServicesWentOffline", 1));
+    CloudServices::add_StateChanged(Handler<CloudAdStateEvent>(this, "OnServicesStateChanged", 2));
 }
 
-void LevelManager::OnServicesStateChanged(int32_t state, bool flag)
+void LevelManager::OnServicesStateChanged(System::String* state, bool flag)
 {
-    if (state != kServicesBlockingState || !pausedForServices || flag)
+    if (state == nullptr || !Managed::StringEqualsUtf8(state, CloudNames::kServicesBlockingState) || !pausedForServices ||
+        flag)
         return;
     GameTime::set_IsPaused(false);
     pausedForServices = false;
-    CloudServices::remove_LoggedIn(Handler<CloudServicesEvent>(this, "OnServicesLoggedIn", 0));
-    CloudServices::remove_WentOffline(Handler<CloudServicesReasonEvent>(this, "OnServicesWentOffline", 1));
-}
-
-void LevelManager::OnServicesLoggedIn()
-{
-    OnServicesStateChanged(kServicesBlockingState, false);
-}
-
-void LevelManager::OnServicesWentOffline(System::String* /*reason*/)
-{
-    OnServicesStateChanged(kServicesBlockingState, false);
+    CloudServices::remove_StateChanged(Handler<CloudAdStateEvent>(this, "OnServicesStateChanged", 2));
 }
 
 void LevelManager::OnDestroy()
 {
     // A level left while waiting must not be called by the services later.
     if (pausedForServices)
-    {
-        CloudServices::remove_LoggedIn(Handler<CloudServicesEvent>(this, "OnServicesLoggedIn", 0));
-        CloudServices::remove_WentOffline(Handler<CloudServicesReasonEvent>(this, "OnServicesWentOffline", 1));
-    }
+        CloudServices::remove_StateChanged(Handler<CloudAdStateEvent>(this, "OnServicesStateChanged", 2));
 }
 
 void LevelManager::WatchLayerObjects()

@@ -100,6 +100,13 @@ public:
     ZZ_METHOD(OnLoginFailed);
     void OnOffline(String* reason) { Heard().push_back("offline " + Show(reason)); }
     ZZ_METHOD(OnOffline);
+    // StateChanged's reports of the services' blocking state (the ads' reports are not heard).
+    void OnServicesState(String* name, int32_t holds)
+    {
+        if (Show(name) == CloudNames::kServicesBlockingState)
+            Heard().push_back("blocking " + std::to_string(holds));
+    }
+    ZZ_METHOD(OnServicesState);
     void OnValue(String* key, String* value) { Heard().push_back("value " + Show(key) + "=" + Show(value)); }
     ZZ_METHOD(OnValue);
     void OnError(String* key, int32_t code) { Heard().push_back("error " + Show(key) + " " + std::to_string(code)); }
@@ -478,6 +485,8 @@ TEST_F(CloudTest, AServerThatNeverAnswersTheLoginLetsTheLevelPlayOfflineWhileThe
 {
     auto silent = std::make_unique<SilentTestService>();
     CommandLine({"-cloud", silent->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+    // Heard first: the placements' registry, combined in by the awake, needs a progress store.
+    CloudServices::add_StateChanged(Callback<CloudAdStateEvent>("OnServicesState", 2));
     MakeServices();
     EXPECT_EQ(std::vector<std::string>{"initialized True"}, TakeHeard());
     ASSERT_TRUE(RunUntil([&] { return silent->Held() > 0; })) << "the login reached the server";
@@ -493,12 +502,14 @@ TEST_F(CloudTest, AServerThatNeverAnswersTheLoginLetsTheLevelPlayOfflineWhileThe
     };
     waitOut();
     EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
-    EXPECT_EQ(std::vector<std::string>{offline}, TakeHeard()) << "the level's view only, not LoginFailed";
+    const std::vector<std::string> givenUp{offline, "blocking 0"};
+    EXPECT_EQ(givenUp, TakeHeard()) << "the level's view only, not LoginFailed";
 
     CloudServices::Login();
     EXPECT_EQ(CloudServices::kStateLoggingIn, CloudServices::get_State());
+    EXPECT_TRUE(TakeHeard().empty()) << "entering the blocking state is not reported";
     waitOut();
-    EXPECT_EQ(std::vector<std::string>{offline}, TakeHeard());
+    EXPECT_EQ(givenUp, TakeHeard());
 
     silent.reset();
     ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Shaders/Shader.h"
+#include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "game/core/BundleCache.h"
 #include "game/core/parts/LinkParts.h"
@@ -813,22 +814,27 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
         EXPECT_EQ(row.paused, GameTime::get_IsPaused());
         if (!row.paused)
             continue;
-        level->OnServicesStateChanged(CloudServices::kStateLoggingIn, true);
-        level->OnServicesStateChanged(CloudServices::kStateOnline, false);
-        EXPECT_TRUE(GameTime::get_IsPaused()) << "neither the end of the blocking state";
+        EXPECT_NE(nullptr, CloudServices::StateChanged) << "the level listens to the services' state";
+        // Other states, other reports (an ad placement's) and the blocking state still
+        // holding leave time paused.
+        const std::pair<const char*, int32_t> others[] = {
+            {CloudNames::kServicesBlockingState, 1}, {CloudNames::kServicesStateNames[2], 0}, {"MainMenuBanner", 0}};
+        for (const auto& [name, flag] : others)
+        {
+            int32_t value = flag;
+            void* args[] = {Managed::NewString(name), &value};
+            Managed::InvokeDelegate(CloudServices::StateChanged, args);
+        }
+        EXPECT_TRUE(GameTime::get_IsPaused()) << "only the end of the blocking state resumes";
+        // The services leave the blocking state by answering the login, either way.
+        CloudServices::loginInFlight = true;
         if (row.answerOffline)
-        {
-            void* args[] = {Managed::NewString("no address")};
-            Managed::InvokeDelegate(CloudServices::s_WentOffline, args);
-        }
+            CloudServices::OnLoginFailed(-3, Managed::NewString("no address"));
         else
-        {
-            Managed::InvokeDelegate(CloudServices::s_LoggedIn, nullptr);
-        }
+            CloudServices::OnLoginSucceeded();
         EXPECT_FALSE(GameTime::get_IsPaused());
         EXPECT_FALSE(FieldOf<bool>(level, "pausedForServices"));
-        EXPECT_EQ(nullptr, CloudServices::s_LoggedIn) << "the handlers are removed";
-        EXPECT_EQ(nullptr, CloudServices::s_WentOffline);
+        EXPECT_EQ(nullptr, CloudServices::StateChanged) << "the handler is removed";
     }
 }
 
@@ -865,7 +871,7 @@ TEST_F(LevelServicesTest, ALoginStillInFlightPausesTheLevelUntilTheServicesGiveU
         EXPECT_FALSE(GameTime::get_IsPaused());
         EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
         EXPECT_TRUE(CloudServices::loginInFlight) << "the login goes on";
-        EXPECT_EQ(nullptr, CloudServices::s_WentOffline) << "the level's handlers are removed";
+        EXPECT_EQ(nullptr, CloudServices::StateChanged) << "the level's handler is removed";
     }
     GameSettings::get_Instance()->settings->flagB = false;
 }

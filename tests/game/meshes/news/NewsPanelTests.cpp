@@ -1120,6 +1120,15 @@ TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
     InjectGameKey("escape", false);
     EXPECT_EQ(panel->state, NewsPanel::kClosing);
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    StateRecorder::s_States.clear();
+    panel->add_StateChanged(static_cast<NewsPanel::StateHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<NewsPanel::StateHandler>(), nullptr,
+                                Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnState", 1, 0))));
+    InjectGameKey("escape", true);
+    RunNewsFrame();
+    InjectGameKey("escape", false);
+    RunNewsFrame();
+    EXPECT_TRUE(StateRecorder::s_States.empty()) << "back on the closed panel changes nothing";
 }
 
 TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
