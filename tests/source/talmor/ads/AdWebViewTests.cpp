@@ -105,6 +105,16 @@ struct RecordingListener : bml::ads::ViewListener
     std::vector<std::string> events;
 };
 
+// A rich-media banner of the MRAID standard.
+AdMap MraidBanner()
+{
+    return {{"type", "ad"},
+            {"adType", "banner"},
+            {"contentType", "rich-media"},
+            {"content", "https://ads.example/rich"},
+            {"richMediaStandard", "mraid"}};
+}
+
 class AdWebViewTest : public testing::Test
 {
 protected:
@@ -778,11 +788,7 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
 // The page's custom-close switch redraws the button of a one-part expand.
 TEST_F(AdWebViewTest, MraidExpandsInTwoPartsAndFollowsTheCustomCloseSwitch)
 {
-    const AdMap banner{{"type", "ad"},
-                       {"adType", "banner"},
-                       {"contentType", "rich-media"},
-                       {"content", "https://ads.example/rich"},
-                       {"richMediaStandard", "mraid"}};
+    const AdMap banner = MraidBanner();
     auto view = Load(banner, 0, 0, 320, 50);
     const AdWebView first = NewestAd();
     ASSERT_TRUE(view->show());
@@ -890,11 +896,7 @@ TEST_F(AdWebViewTest, MraidCommandsOutsideTheirStateOrPlacementAreDropped)
     EXPECT_EQ(HeardState(full), "default");
     EXPECT_EQ(listener.events, std::vector<std::string>());
 
-    const AdMap banner{{"type", "ad"},
-                       {"adType", "banner"},
-                       {"contentType", "rich-media"},
-                       {"content", "https://ads.example/rich"},
-                       {"richMediaStandard", "mraid"}};
+    const AdMap banner = MraidBanner();
     auto view = Load(banner, 0, 0, 320, 50);
     const AdWebView web = NewestAd();
     ASSERT_TRUE(view->show());

@@ -12,6 +12,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/payment/PaymentDoubles.h"
+#include "tests/support/OwnProcess.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -203,32 +204,7 @@ TEST(LocalPurchaseHandler, AcceptsPurchasesOfProvidersTheServiceCreated)
 class ProviderRegistry : public ::testing::Test
 {
 protected:
-    template <typename Checks> static void RunInFreshProcess(Checks checks)
-    {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                ::testing::TestPartResultArray results;
-                {
-                    ::testing::ScopedFakeTestPartResultReporter reporter(
-                        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-                    checks();
-                }
-                int failures = 0;
-                for (int i = 0; i < results.size(); ++i)
-                {
-                    const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-                    if (!result.failed())
-                        continue;
-                    ++failures;
-                    std::printf("%s:%d: %s\n", result.file_name() != nullptr ? result.file_name() : "?",
-                                 result.line_number(), result.message());
-                }
-                std::fflush(stdout);
-                std::exit(failures == 0 ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-    }
+    template <typename Checks> static void RunInFreshProcess(Checks checks) { InOwnProcess(checks); }
 };
 
 TEST_F(ProviderRegistry, FindsProvidersByNameAndCatalogAndMakesOnlyWhatItCan)
