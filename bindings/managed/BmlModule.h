@@ -44,35 +44,6 @@ void InstallConsoleLogger();
 void Suspend();
 void Resume();
 
-// Callback types under the names their proxies' callers know them by: the friends cache's
-// (update), the leaderboard's (submit success, one result, a result list), the flow's, the
-// messaging and the payment service's.
-using ServiceFriendsCache_UpdatedCallback = ServiceFriendsCache_UpdateCallback;
-using ServiceLeaderboard_SuccessCallback = ServiceLeaderboard_SubmitScoreSuccessCallback;
-using ServiceLeaderboard_ResultCallback = ServiceLeaderboard_FetchScoreSuccessCallback;
-using ServiceLeaderboard_ResultsCallback = ServiceLeaderboard_FetchScoresSuccessCallback;
-// The flow's: connection state, data, participant and flag callbacks.
-using Flow_ConnectionStateChangedCallback = Flow_ConnectionStateCallback;
-using Flow_DataReceivedCallback = Flow_DataCallback;
-using Flow_ParticipantStateChangedCallback = Flow_ParticipantCallback;
-using Flow_BoolCallback = Flow_FlagCallback;
-// The messaging service's, by hook: fetched messages, an actor handle, fetch responses, one
-// message, messages, a message list, no result.
-using ServiceMessaging_MessagesFetchedCallback = ServiceMessaging_FetchCallback;
-using ServiceMessaging_ActorHandleCallback = ServiceMessaging_ActorDeletedCallback;
-using ServiceMessaging_FetchResponsesCallback = ServiceMessaging_FetchManyCallback;
-using ServiceMessaging_MessageCallback = ServiceMessaging_ReplyCallback;
-using ServiceMessaging_MessagesCallback = ServiceMessaging_RepliesCallback;
-using ServiceMessaging_MessageListCallback = ServiceMessaging_MessagesSentCallback;
-using ServiceMessaging_VoidCallback = ServiceMessaging_PermissionsModifiedCallback;
-// The payment service's, by hook: consumed, a text, verified, reported, delivered, redeemed.
-using ServicePayment_ConsumeSuccessCallback = ServicePayment_VoucherConsumedCallback;
-using ServicePayment_StringCallback = ServicePayment_TextResultCallback;
-using ServicePayment_VerifyRewardRuleSuccessCallback = ServicePayment_RewardRuleVerifiedCallback;
-using ServicePayment_ReportRewardRuleSuccessCallback = ServicePayment_RewardRuleReportedCallback;
-using ServicePayment_DeliverRewardRuleSuccessCallback = ServicePayment_RewardRuleDeliveredCallback;
-using ServicePayment_RedeemSuccessCallback = ServicePayment_RedeemCallback;
-
 // Registers the binding's classes (runtime, proxies, module) into the image. Start-up, main thread.
 void RegisterBindingClasses(Managed::Image* image);
 // The binding's assembly "Bml.dll" with its classes registered; made on the first call.

@@ -208,7 +208,7 @@ def parse_params(text, where):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?((?:\s+(?:nocheck|check|nomanaged|entry=\w+))*)\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+(?:,\w+)*))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+(?:,\w+)*))?(?:\s+also=(\w+(?:,\w+)*))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+(check))?\s*$")
 
 
@@ -308,6 +308,8 @@ def parse(path):
             member.native_name = m.group(7) or m.group(2)
             # The hook's other names, plain members of the class that forward to it.
             member.invoke_names = m.group(8).split(",") if m.group(8) else []
+            # Further managed names of the hook's callback type (each a type derived from it).
+            member.also_callbacks = m.group(9).split(",") if m.group(9) else []
             current.members.append(member)
         else:
             m = MEMBER_RE.fullmatch(text)
@@ -1280,6 +1282,7 @@ def emit_native(desc, out):
             w.write_vector(c)
         else:
             w.write_map(c)
+    w.delegate_aliases = []
     for k in desc.classes:
         w.write_class(k)
     w.owner = None
@@ -1352,6 +1355,7 @@ class ManagedWriter:
         self.decl = []
         self.defs = []
         self.registrations = []
+        self.delegate_aliases = []
 
     # The stub class ---------------------------------------------------------------------------
 
@@ -1683,6 +1687,9 @@ class ManagedWriter:
                 self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}",
                                        [self.delegate_param(p.kind, p.arg) for p in h.params], h.result,
                                        None if top_level else f"{outer}/{h.callback}"))
+                for also in h.also_callbacks:
+                    self.delegate_aliases.append((ctype[:-len(h.callback)] + also if not top_level else also, ctype,
+                                                  f"{outer}/{also}" if not top_level else None))
                 slot_params = [("int64_t", "value", None)]
                 for p in h.params:
                     if p.kind == "ref":
@@ -2223,6 +2230,18 @@ private: \\
 """
 
 
+def delegate_alias(name, base, managed):
+    """A further name of a hook's callback type: a type derived from it, so that the members
+    taking the hook's type and the hook's dispatcher take it as well."""
+    macro = (f"    ZZ_BML_NESTED_CLASS({name}, {base}, {cpp_string(managed)});\n" if managed
+             else f"    ZZ_CLASS({name}, {base});\n")
+    decl = (f"// {base} under another name\nstruct {name} : {base}\n{{\n{macro}\npublic:\n"
+            f"    static {name}* New(System::Object* target, const Managed::Method* method);\n}};\n")
+    defs = (f"{name}* {name}::New(System::Object* target, const Managed::Method* method)\n{{\n"
+            f"    return static_cast<{name}*>(Managed::CreateDelegate(Managed::ClassOf<{name}>(), target, method));\n}}\n")
+    return decl, defs
+
+
 def enum_declaration(e):
     members = "".join(f"    {name} = {value},\n" for name, value, _ in e.members)
     return (f"// {e.native}, as the managed enumeration Bml.{e.managed_name().replace('/', '.')}.\n"
@@ -2249,7 +2268,8 @@ def emit_managed(desc, native, out):
     stub_decl, stub_defs = w.stubs()
     delegates = [w.delegate_type(name, what, params, result, managed)
                  for name, what, params, result, managed in w.delegates]
-    delegate_decl = "\n".join(decl for decl, _ in delegates)
+    aliases = [delegate_alias(name, base, managed) for name, base, managed in w.delegate_aliases]
+    delegate_decl = "\n".join([decl for decl, _ in delegates] + [decl for decl, _ in aliases])
     constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
               "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/AsyncCall.h"', '#include "platform/runtime/KeyValuePair.h"',
@@ -2269,10 +2289,11 @@ def emit_managed(desc, native, out):
             '#include "platform/runtime/NativeCallable.h"',
             '#include "platform/runtime/Reflection.h"', "",
             "#include <atomic>", "", "namespace Bml", "{", ""]
-    definitions = stub_defs + w.defs + [defs for _, defs in delegates] + [constant_defs]
+    definitions = stub_defs + w.defs + [defs for _, defs in delegates] + [defs for _, defs in aliases] + [constant_defs]
     regs = [f"    Managed::RegisterEnum<{e.name}>(image, {{{', '.join(f'{{{cpp_string(n)}, {v}}}' for n, v, _ in e.members)}}});"
             for e in desc.enums]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _, _ in w.delegates]
+    regs += [f"    Managed::RegisterClass<{name}>(image);" for name, _, _ in w.delegate_aliases]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
     definitions.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
     write_parts(out, "BmlProxies", head, definitions, ["} // namespace Bml", ""])

@@ -39,6 +39,8 @@ public:
     ZZ_METHOD(OnError);
     static void OnTime(int64_t seconds) { s_Calls.push_back("time " + std::to_string(seconds)); }
     ZZ_METHOD(OnTime);
+    static void OnText(System::String* text) { s_Calls.push_back("text " + Managed::ToUtf8(text)); }
+    ZZ_METHOD(OnText);
 };
 
 // A script's class over a service director, declaring one method of its own.
@@ -272,6 +274,58 @@ TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)
     EXPECT_TRUE(listener.Released().empty());
     BmlPINVOKE::ServiceTime_release(self);
     EXPECT_EQ(listener.Released().size(), 1u);
+}
+
+// A hook's callback type also answers to the managed API's other name for it: a type of its
+// own, derived from the hook's, so the members and the hook's dispatcher take it.
+TEST_F(Services, CallbackTypesAnswerToTheirOtherNames)
+{
+    Managed::Image* image = RegisterBmlAssembly();
+    const std::pair<const char*, Managed::Class*> names[] = {
+        {"Payment/ConsumeSuccessCallback", Managed::ClassOf<ServicePayment_VoucherConsumedCallback>()},
+        {"Payment/StringCallback", Managed::ClassOf<ServicePayment_TextResultCallback>()},
+        {"Payment/VerifyRewardRuleSuccessCallback", Managed::ClassOf<ServicePayment_RewardRuleVerifiedCallback>()},
+        {"Payment/ReportRewardRuleSuccessCallback", Managed::ClassOf<ServicePayment_RewardRuleReportedCallback>()},
+        {"Payment/DeliverRewardRuleSuccessCallback", Managed::ClassOf<ServicePayment_RewardRuleDeliveredCallback>()},
+        {"Payment/RedeemSuccessCallback", Managed::ClassOf<ServicePayment_RedeemCallback>()},
+        {"Messaging/MessagesFetchedCallback", Managed::ClassOf<ServiceMessaging_FetchCallback>()},
+        {"Messaging/ActorHandleCallback", Managed::ClassOf<ServiceMessaging_ActorDeletedCallback>()},
+        {"Messaging/FetchResponsesCallback", Managed::ClassOf<ServiceMessaging_FetchManyCallback>()},
+        {"Messaging/MessageCallback", Managed::ClassOf<ServiceMessaging_ReplyCallback>()},
+        {"Messaging/MessagesCallback", Managed::ClassOf<ServiceMessaging_RepliesCallback>()},
+        {"Messaging/MessageListCallback", Managed::ClassOf<ServiceMessaging_MessagesSentCallback>()},
+        {"Messaging/VoidCallback", Managed::ClassOf<ServiceMessaging_PermissionsModifiedCallback>()},
+        {"Leaderboard/SuccessCallback", Managed::ClassOf<ServiceLeaderboard_SubmitScoreSuccessCallback>()},
+        {"Leaderboard/ResultCallback", Managed::ClassOf<ServiceLeaderboard_FetchScoreSuccessCallback>()},
+        {"Leaderboard/ResultsCallback", Managed::ClassOf<ServiceLeaderboard_FetchScoresSuccessCallback>()},
+        {"FriendsCache/UpdatedCallback", Managed::ClassOf<ServiceFriendsCache_UpdateCallback>()},
+        {"Flow/ConnectionStateChangedCallback", Managed::ClassOf<Flow_ConnectionStateCallback>()},
+        {"Flow/DataReceivedCallback", Managed::ClassOf<Flow_DataCallback>()},
+        {"Flow/ParticipantStateChangedCallback", Managed::ClassOf<Flow_ParticipantCallback>()},
+        {"Flow/BoolCallback", Managed::ClassOf<Flow_FlagCallback>()},
+    };
+    for (const auto& [name, hookType] : names)
+    {
+        Managed::Class* named = Managed::FindClass(image, "Bml", name);
+        ASSERT_NE(named, nullptr) << name;
+        EXPECT_NE(named, hookType) << name;
+        EXPECT_TRUE(Managed::IsSubclassOf(named, hookType)) << name;
+        EXPECT_EQ(Managed::GetClassFullName(named), std::string("Bml.") + name);
+    }
+
+    // A delegate made under the other name reaches the script through the hook's dispatcher.
+    Listener listener;
+    auto* director = new SwigDirector_ServicePayment(R"({"products":[]})", "Simulator", listener.Weak());
+    bml::ServicePayment* self = director;
+    ServicePayment* wrapper = ServicePayment::Wrap(self, false);
+    TimeReceiver::s_Calls.clear();
+    System::Delegate* consumed = Make<ServicePayment_ConsumeSuccessCallback>("OnText", 1);
+    EXPECT_EQ(Managed::GetObjectClass(consumed), Managed::FindClass(image, "Bml", "Payment/ConsumeSuccessCallback"));
+    BmlPINVOKE::ServicePayment_callConsumeSuccessCallback(self, Bml::detail::NewCallbackHandle(consumed), S("voucher 7"));
+    EXPECT_FALSE(SWIGPendingException::get_Pending());
+    EXPECT_EQ(TimeReceiver::s_Calls, std::vector<std::string>{"text voucher 7"});
+    wrapper->Dispose();
+    BmlPINVOKE::ServicePayment_release(self);
 }
 
 TEST_F(Services, PaymentDirectorHandsEachHookToItsOwnSlot)
