@@ -206,6 +206,24 @@ TEST_F(MotorizedHingeTest, AZeroAngleSnapsAtOnceAndAHingeWithoutItsSwingingChild
     EXPECT_TRUE(bareBody->get_isKinematic());
 }
 
+// The push scales with the torque setting: without it a pressed hinge stays where it is.
+TEST_F(MotorizedHingeTest, APressedHingeTurnsOnlyByItsTorqueSetting)
+{
+    MotorizedHinge* hinge = MakeHinge(60.0F, false);
+    Settle(hinge);
+    hinge->torque = 0.0F;
+    EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
+    for (int i = 0; i < 50; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(MotorizedHinge::kOpening, FieldOf<int32_t>(hinge, "motion"));
+    ZozezEngine::Transform* swing = FieldOf<ZozezEngine::Transform*>(hinge, "swingPart");
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), swing->get_localRotation()), 0.5F) << "no torque, no turn";
+    hinge->torque = 100.0F;
+    Settle(hinge);
+    EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(60.0F, Vector3(0.0F, 0.0F, 1.0F)), swing->get_localRotation()),
+              0.01F);
+}
+
 TEST_F(MotorizedHingeTest, ItsTwoHandlersLiveFromStartToDestruction)
 {
     const auto listeners = []

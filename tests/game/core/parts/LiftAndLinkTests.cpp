@@ -623,6 +623,10 @@ TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
     Frames(3, 0.02);
     EXPECT_EQ(0.0F, drag->dragVolume);
     EXPECT_LT(drag->get_DragSound()->get_volume(), loud);
+    // Off the ground each frame goes five frame times of the way towards silence.
+    const float before = drag->get_DragSound()->get_volume();
+    Frames(1, 0.02);
+    EXPECT_NEAR(before * 0.9F, drag->get_DragSound()->get_volume(), 1e-5F);
 }
 
 // A drag part's impacts take the drag list for light and heavy hits alike and count each
