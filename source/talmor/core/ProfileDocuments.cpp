@@ -56,7 +56,7 @@ std::vector<User::SocialNetworkProfile> readSocialNetworkProfiles(const util::JS
         if (!element.hasString("provider") || !element.hasString("id"))
             continue;
         User::SocialNetworkProfile profile;
-        profile.network = providerToSocialNetwork(element.getString("provider"));
+        profile.socialNetwork = providerToSocialNetwork(element.getString("provider"));
         profile.uid = element.getString("id");
         if (element.hasObject("socialAttributes"))
         {
@@ -67,7 +67,7 @@ std::vector<User::SocialNetworkProfile> readSocialNetworkProfiles(const util::JS
                 profile.name = attributes.getString("name");
         }
         if (profile.avatarUrl.empty())
-            profile.avatarUrl = socialPictureUrl(profile.network, profile.uid);
+            profile.avatarUrl = socialPictureUrl(profile.socialNetwork, profile.uid);
         profiles.push_back(profile);
     }
     return profiles;
@@ -93,12 +93,12 @@ UserProfile parseUserProfile(const util::JSON& document)
     {
         const util::JSON& first = document.getArray("externalNetworks").front();
         if (first.hasString("provider"))
-            current.network = providerToSocialNetwork(first.getString("provider"));
+            current.socialNetwork = providerToSocialNetwork(first.getString("provider"));
         if (first.hasString("id"))
             current.uid = first.getString("id");
         for (const User::SocialNetworkProfile& profile : profiles)
         {
-            if (profile.network == current.network && profile.uid == current.uid)
+            if (profile.socialNetwork == current.socialNetwork && profile.uid == current.uid)
             {
                 current.name = profile.name;
                 current.avatarUrl = profile.avatarUrl;

@@ -85,7 +85,7 @@ int User::socialNetworkFromString(const std::string& name)
 
 std::string User::SocialNetworkProfile::toString() const
 {
-    return socialNetworkName(network) + " " + uid;
+    return socialNetworkName(socialNetwork) + " " + uid;
 }
 
 User::User(const std::string& account, const std::string& nick, const std::vector<SocialNetworkProfile>& profiles,
@@ -128,7 +128,7 @@ std::string User::getSocialAvatarUrl(int size) const
     std::string result;
     for (const SocialNetworkProfile& profile : socialNetworkProfiles)
     {
-        if (profile.network == Facebook)
+        if (profile.socialNetwork == Facebook)
             result = std::string(socialurls::kFacebookGraph) + profile.uid + "/picture?" + "height=" + n +
                      "&type=normal&width=" + n;
         else if (!profile.avatarUrl.empty())
@@ -164,7 +164,7 @@ std::string User::toString() const
 util::JSON socialNetworkProfileToJson(const User::SocialNetworkProfile& profile)
 {
     util::JSON json;
-    json["socialNetwork"] = static_cast<int32_t>(profile.network);
+    json["socialNetwork"] = static_cast<int32_t>(profile.socialNetwork);
     json["uid"] = profile.uid;
     json["avatarUrl"] = profile.avatarUrl;
     json["name"] = profile.name;
@@ -175,7 +175,7 @@ User::SocialNetworkProfile socialNetworkProfileFromJson(const util::JSON& value)
 {
     User::SocialNetworkProfile profile;
     if (value.hasNumber("socialNetwork"))
-        profile.network = static_cast<User::SocialNetwork>(value.getInt("socialNetwork"));
+        profile.socialNetwork = static_cast<User::SocialNetwork>(value.getInt("socialNetwork"));
     if (value.hasString("uid"))
         profile.uid = value.getString("uid");
     if (value.hasString("avatarUrl"))

@@ -33,7 +33,7 @@ public:
 
     struct SocialNetworkProfile
     {
-        SocialNetwork network = None;
+        SocialNetwork socialNetwork = None;
         std::string uid;
         std::string avatarUrl;
         std::string name;
@@ -78,6 +78,8 @@ public:
     std::string accountId;
     std::string nickName;
     std::vector<SocialNetworkProfile> socialNetworkProfiles;
+    // Kept in its place in the record; nothing reads or writes it.
+    std::string reserved;
     std::vector<AvatarAsset> avatarAssets;
 };
 

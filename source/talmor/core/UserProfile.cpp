@@ -39,10 +39,10 @@ UserProfile::UserProfile(const std::string& accountId, const std::string& public
     m_Impl->avatarAssets = avatarAssets;
     m_Impl->socialNetworkProfile = socialNetworkProfile;
     m_Impl->socialNetworkProfiles = socialNetworkProfiles;
-    if (socialNetworkProfile.network == User::None || socialNetworkProfile.uid.empty())
+    if (socialNetworkProfile.socialNetwork == User::None || socialNetworkProfile.uid.empty())
         return;
     for (const User::SocialNetworkProfile& profile : socialNetworkProfiles)
-        if (profile.network == socialNetworkProfile.network && profile.uid == socialNetworkProfile.uid)
+        if (profile.socialNetwork == socialNetworkProfile.socialNetwork && profile.uid == socialNetworkProfile.uid)
             return;
     m_Impl->socialNetworkProfiles.push_back(socialNetworkProfile);
 }

@@ -152,7 +152,7 @@ public:
     Friends::Profile getAccountProfile(User::SocialNetwork network)
     {
         for (const Friends::Profile& profile : identity->getUserProfileCopy().getSocialNetworkProfiles())
-            if (profile.network == network)
+            if (profile.socialNetwork == network)
                 return profile;
         return Friends::Profile();
     }
@@ -161,9 +161,9 @@ public:
                      const Friends::IsConnectedErrorCallback& onError)
     {
         Friends::Profile account;
-        account.network = network;
+        account.socialNetwork = network;
         Friends::Profile social;
-        social.network = network;
+        social.socialNetwork = network;
         if (network == User::None)
         {
             if (onError)
@@ -193,7 +193,7 @@ public:
                 if (!self || self->closed)
                     return;
                 Friends::Profile social;
-                social.network = network;
+                social.socialNetwork = network;
                 social.uid = answer.user.userId;
                 social.avatarUrl = answer.user.profileImageURL;
                 social.name = answer.user.name;

@@ -84,7 +84,7 @@ public:
             for (const util::JSON& element : value.getArray("socialNetworkFriends"))
             {
                 const User::SocialNetworkProfile profile = socialNetworkProfileFromJson(element);
-                socialNetworkFriends[profile.network][profile.uid] = profile;
+                socialNetworkFriends[profile.socialNetwork][profile.uid] = profile;
             }
     }
 
@@ -183,7 +183,7 @@ public:
     void addSocialNetworkFriend(User::SocialNetwork network, const Social::User& user)
     {
         User::SocialNetworkProfile profile;
-        profile.network = network;
+        profile.socialNetwork = network;
         profile.uid = user.userId;
         profile.name = !user.name.empty() ? user.name : user.userName;
         profile.avatarUrl =
@@ -197,7 +197,7 @@ public:
         {
             for (User::SocialNetworkProfile& profile : entry.second.socialNetworkProfiles)
             {
-                const User::SocialNetworkProfile* found = findSocialNetworkFriend(profile.network, profile.uid);
+                const User::SocialNetworkProfile* found = findSocialNetworkFriend(profile.socialNetwork, profile.uid);
                 if (found == nullptr)
                     continue;
                 if (profile.name.empty())

@@ -36,7 +36,7 @@ void IdentityImpl::unregister(const SuccessCallback& success, const FailureCallb
     // Runs on the main thread once the server steps are done.
     auto wrapper = [self, success]
     {
-        const int service = socialNetworkToService(self->getUserProfileCopy().getSocialNetworkProfile().network);
+        const int service = socialNetworkToService(self->getUserProfileCopy().getSocialNetworkProfile().socialNetwork);
         if (service != Social::None)
             self->m_Social->unregister(static_cast<Social::Service>(service));
         self->logout();
@@ -123,7 +123,7 @@ void IdentityImpl::unregisterRequest(const SuccessCallback& wrapper, const Failu
 {
     try
     {
-        const int network = getUserProfileCopy().getSocialNetworkProfile().network;
+        const int network = getUserProfileCopy().getSocialNetworkProfile().socialNetwork;
         if (network != User::None)
         {
             for (const char* path : {"external/remove", "external/disconnect"})

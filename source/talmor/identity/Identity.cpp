@@ -280,7 +280,7 @@ int IdentityImpl::getAccountType()
 
 void IdentityImpl::logout()
 {
-    const int service = socialNetworkToService(getUserProfileCopy().getSocialNetworkProfile().network);
+    const int service = socialNetworkToService(getUserProfileCopy().getSocialNetworkProfile().socialNetwork);
     if (service != Social::None)
         m_Social->logout(static_cast<Social::Service>(service));
     IdentityLevel2::logout();

@@ -26,7 +26,7 @@ std::vector<bml::User> parseUsers(const std::string& text)
                     continue;
                 bml::User::SocialNetworkProfile profile;
                 profile.uid = network.getString("networkId");
-                profile.network = bml::providerToSocialNetwork(network.getString("provider"));
+                profile.socialNetwork = bml::providerToSocialNetwork(network.getString("provider"));
                 if (network.hasObject("socialAttributes"))
                 {
                     const util::JSON& attributes = network.get("socialAttributes");
@@ -36,7 +36,7 @@ std::vector<bml::User> parseUsers(const std::string& text)
                         profile.name = attributes.getString("name");
                 }
                 if (profile.avatarUrl.empty())
-                    profile.avatarUrl = bml::socialPictureUrl(profile.network, profile.uid);
+                    profile.avatarUrl = bml::socialPictureUrl(profile.socialNetwork, profile.uid);
                 users[i].socialNetworkProfiles.push_back(profile);
             }
         }

@@ -531,7 +531,7 @@ TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
     {
         profile->set_SocialNetwork(code);
         EXPECT_EQ(profile->get_SocialNetwork(), code);
-        EXPECT_EQ(static_cast<bml::User::SocialNetworkProfile*>(User_SocialNetworkProfile::getCPtr(profile))->network,
+        EXPECT_EQ(static_cast<bml::User::SocialNetworkProfile*>(User_SocialNetworkProfile::getCPtr(profile))->socialNetwork,
                   static_cast<bml::User::SocialNetwork>(code));
         EXPECT_EQ(Managed::ToUtf8(profile->ToString()), Managed::ToUtf8(service) + " p-1") << static_cast<int>(code);
         EXPECT_EQ(Managed::ToUtf8(profile->Describe()), Managed::ToUtf8(profile->ToString()));
@@ -688,7 +688,7 @@ TEST_F(UserRecords, TheProfileLendsEachMapAndCopiesItsRecords)
     auto* profile =
         static_cast<bml::User::SocialNetworkProfile*>(BmlPINVOKE::UserProfile_getSocialNetworkProfile(&native));
     ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->network, bml::User::Facebook);
+    EXPECT_EQ(profile->socialNetwork, bml::User::Facebook);
     EXPECT_EQ(profile->uid + " " + profile->avatarUrl + " " + profile->name, "fb-3 https://a/fb-3 Ada");
     profile->name = "changed";
     EXPECT_EQ(native.getSocialNetworkProfile().name, "Ada");

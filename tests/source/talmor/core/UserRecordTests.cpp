@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 namespace
@@ -63,6 +64,26 @@ TEST(UserRecord, SocialPictureWalkStopsAtTheFirstOtherNetworkWithAPicture)
         EXPECT_EQ(User("a", "", c.profiles).getSocialAvatarUrl(9), c.expected);
 }
 
+// The records keep their members in the order other code lays them out by, with a text between
+// the profiles and the avatar images; new records start empty.
+TEST(UserRecord, RecordsKeepTheirMemberOrderAndStartEmpty)
+{
+    const User user;
+    const auto at = [](const void* member) { return reinterpret_cast<std::uintptr_t>(member); };
+    EXPECT_LT(at(&user.accountId), at(&user.nickName));
+    EXPECT_LT(at(&user.nickName), at(&user.socialNetworkProfiles));
+    EXPECT_LT(at(&user.socialNetworkProfiles), at(&user.reserved));
+    EXPECT_LT(at(&user.reserved), at(&user.avatarAssets));
+    EXPECT_EQ(at(&user.avatarAssets) - at(&user.reserved), sizeof(std::string));
+
+    const Profile profile;
+    EXPECT_LT(at(&profile.socialNetwork), at(&profile.uid));
+    EXPECT_LT(at(&profile.uid), at(&profile.avatarUrl));
+    EXPECT_LT(at(&profile.avatarUrl), at(&profile.name));
+    EXPECT_EQ(profile.socialNetwork, User::None);
+    EXPECT_EQ(profile.toString(), " ");
+}
+
 TEST(UserRecord, JsonFormKeepsIdsAndProfilesAndSkipsWrongTypes)
 {
     const User plain("a1", "Nick");
@@ -74,7 +95,7 @@ TEST(UserRecord, JsonFormKeepsIdsAndProfilesAndSkipsWrongTypes)
     EXPECT_EQ(back.accountId, "a2");
     EXPECT_EQ(back.nickName, "N");
     ASSERT_EQ(back.socialNetworkProfiles.size(), 1u);
-    EXPECT_EQ(back.socialNetworkProfiles[0].network, User::Weibo);
+    EXPECT_EQ(back.socialNetworkProfiles[0].socialNetwork, User::Weibo);
     EXPECT_EQ(back.socialNetworkProfiles[0].name, "Wei");
     EXPECT_TRUE(back.avatarAssets.empty());
 
@@ -85,7 +106,7 @@ TEST(UserRecord, JsonFormKeepsIdsAndProfilesAndSkipsWrongTypes)
     EXPECT_EQ(read.accountId, "");
     ASSERT_EQ(read.socialNetworkProfiles.size(), 2u);
     EXPECT_EQ(read.socialNetworkProfiles[0].uid, "");
-    EXPECT_EQ(read.socialNetworkProfiles[1].network, User::None);
+    EXPECT_EQ(read.socialNetworkProfiles[1].socialNetwork, User::None);
     EXPECT_EQ(read.socialNetworkProfiles[1].uid, "u");
     EXPECT_EQ(full.toString(), "id: a2, social profile: Weibo 42, name: Wei, avatarUrl: pic");
     EXPECT_EQ(profileOf(User::None, "3").toString(), " 3");
@@ -156,7 +177,7 @@ TEST(UserProfile, CurrentNetworkIsAppendedOnlyWhenNewAndComplete)
         ASSERT_EQ(profiles.size(), c.expectedSize);
         if (c.expectedSize == 2)
         {
-            EXPECT_EQ(profiles.back().network, User::Facebook);
+            EXPECT_EQ(profiles.back().socialNetwork, User::Facebook);
         }
     }
 }
@@ -207,7 +228,7 @@ TEST(ProfileDocuments, OwnProfileReadsEveryTableAndIgnoresOddTypes)
     ASSERT_EQ(networks.size(), 2u);
     EXPECT_EQ(networks[0].avatarUrl, bml::socialPictureUrl(User::Facebook, "11"));
     const Profile current = profile.getSocialNetworkProfile();
-    EXPECT_EQ(current.network, User::Weibo);
+    EXPECT_EQ(current.socialNetwork, User::Weibo);
     EXPECT_EQ(current.name, "Wei");
     EXPECT_EQ(current.avatarUrl, "w.png");
 
@@ -279,7 +300,7 @@ TEST(ProfileDocuments, SearchAnswerReadsEachUserLineAndSkipsTheRest)
     EXPECT_TRUE(users[1].avatarAssets.empty());
     EXPECT_EQ(users[1].accountId, "p3");
     ASSERT_EQ(users[1].socialNetworkProfiles.size(), 1u);
-    EXPECT_EQ(users[1].socialNetworkProfiles[0].network, User::KakaoTalk);
+    EXPECT_EQ(users[1].socialNetworkProfiles[0].socialNetwork, User::KakaoTalk);
     EXPECT_TRUE(bml::parseUserSearchResults("").empty());
 }
 

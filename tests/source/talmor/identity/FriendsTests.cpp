@@ -244,7 +244,7 @@ TEST_F(FriendsService, ANetworkOfZeroOrWithoutAProfileIsRefusedAtOnce)
 {
     bml::Friends friends(identity.get(), {bml::User::Facebook});
     const auto text = [](const bml::User::SocialNetworkProfile& p)
-    { return std::to_string(p.network) + "/" + p.uid + "/" + p.name + "/" + p.avatarUrl; };
+    { return std::to_string(p.socialNetwork) + "/" + p.uid + "/" + p.name + "/" + p.avatarUrl; };
     std::vector<std::string> heard;
     friends.connect(
         bml::User::None, [&](bml::User::SocialNetwork, const bml::User::SocialNetworkProfile&) { heard.push_back("ok"); },
@@ -909,7 +909,7 @@ TEST_F(FriendsService, EachLoginMethodExchangesAtItsOwnProvider)
         EXPECT_EQ(body.get("externalAttributes").toString(),
                   "{\"accessToken\":\"" + c.provider + "-token\",\"userId\":\"" + c.provider + "-user\"}")
             << "no application id: no clientId";
-        EXPECT_EQ(identity->getUserProfile().getSocialNetworkProfile().network, bml::serviceToSocialNetwork(c.service));
+        EXPECT_EQ(identity->getUserProfile().getSocialNetworkProfile().socialNetwork, bml::serviceToSocialNetwork(c.service));
     }
 
     // Unregistering stops at a refused removal: no disconnect, no logout.

@@ -348,13 +348,13 @@ TEST(FriendListParser, ReadsFriendsAndAbandonsTheListOnAnyBadFriend)
     ASSERT_EQ(users.size(), 3u);
     EXPECT_EQ(users[0].accountId + " " + users[1].accountId + " " + users[2].accountId, "p1 p2 p3");
     ASSERT_EQ(users[0].socialNetworkProfiles.size(), 2u);
-    EXPECT_EQ(users[0].socialNetworkProfiles[0].network, bml::User::Facebook);
+    EXPECT_EQ(users[0].socialNetworkProfiles[0].socialNetwork, bml::User::Facebook);
     EXPECT_EQ(users[0].socialNetworkProfiles[1].uid, "t");
     EXPECT_EQ(users[0].socialNetworkProfiles[0].avatarUrl, bml::socialPictureUrl(bml::User::Facebook, "11"));
-    EXPECT_EQ(users[0].socialNetworkProfiles[1].network, bml::User::None);
+    EXPECT_EQ(users[0].socialNetworkProfiles[1].socialNetwork, bml::User::None);
     EXPECT_EQ(users[0].socialNetworkProfiles[1].avatarUrl, "");
     ASSERT_EQ(users[1].socialNetworkProfiles.size(), 1u);
-    EXPECT_EQ(users[1].socialNetworkProfiles[0].network, bml::User::Weibo);
+    EXPECT_EQ(users[1].socialNetworkProfiles[0].socialNetwork, bml::User::Weibo);
     EXPECT_EQ(users[1].socialNetworkProfiles[0].uid, "w");
     EXPECT_EQ(users[1].socialNetworkProfiles[0].name, "Wei");
     EXPECT_EQ(users[1].socialNetworkProfiles[0].avatarUrl, "w.png") << "the friend's own picture wins";
