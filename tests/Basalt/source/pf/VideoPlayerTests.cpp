@@ -392,6 +392,10 @@ TEST_F(VideoPresenterTest, ALoadStateChangeAfterAUserPauseDoesNotRestartPlayback
     m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
     m_Player->setVideo("http://v/a.mp4", 30.0f);
     m_Player->play();
+    ASSERT_EQ(m_Media->players.size(), 1u);
+    // A player that drops the seek made before it loaded starts at 0: the first playable
+    // state seeks to the start position.
+    m_Media->players.back()->currentTime = 0.0;
     ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
     ASSERT_EQ(m_Media->players.size(), 1u);
     EXPECT_GE(m_Media->players.back()->GetCurrentPlaybackTime(), 30.0);

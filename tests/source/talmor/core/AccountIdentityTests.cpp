@@ -27,6 +27,20 @@
 namespace
 {
 
+// The message of the bml::Exception a call throws; "no failure" when it returns.
+std::string sdkFailure(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const bml::Exception& e)
+    {
+        return e.what();
+    }
+    return "no failure";
+}
+
 class TestAccount : public bml::IdentityLevel2
 {
 public:
@@ -392,7 +406,8 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
     service->SetSwitch("/configuration/1.0/sessions/my", {.badJson = true});
     bml::Configuration third(device.get());
     third.loadConfigrationFromCache();
-    EXPECT_THROW(third.fetchConfiguration(), bml::Exception);
+    const std::string unparsed = "Unable to parse configuration response";
+    EXPECT_EQ(sdkFailure([&] { third.fetchConfiguration(); }), unparsed);
     EXPECT_EQ(third.get("k"), "v");
 
     // One member without a text form rejects the whole answer; values and cache stay.
@@ -400,11 +415,13 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
     {
         service->SetSwitch("/configuration/1.0/sessions/my", {});
         service->SetConfig(odd);
-        EXPECT_THROW(third.fetchConfiguration(), bml::Exception) << odd;
+        EXPECT_EQ(sdkFailure([&] { third.fetchConfiguration(); }), unparsed) << odd;
         EXPECT_EQ(third.get("k"), "v") << odd;
         util::JSON read;
         read.parse(odd);
-        EXPECT_THROW(third.readConfiguration(read), bml::Exception) << odd;
+        EXPECT_EQ(sdkFailure([&] { third.readConfiguration(read); }),
+                  "JSON parse error when parsing session configuration: unsupported property value type")
+            << odd;
         EXPECT_EQ(third.get("k"), "v") << odd;
         EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})") << odd;
     }

@@ -255,6 +255,17 @@ TEST_F(TrustTestAuthority, AnEmptyOkWithoutHeadersFailsAndOtherEmptyAnswersDoNot
     EXPECT_EQ(headed.body, "");
 }
 
+// A request that cannot be made at all (an address holding a line break) fails before any
+// connection, with its own text.
+TEST_F(TrustTestAuthority, ARequestThatCannotBeMadeFailsWithoutAConnection)
+{
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    EXPECT_EQ(Failure([&] { net::HttpRequest().get(server.Url("/a\r\nX-Injected: 1")); }),
+              net::httpmessages::kNoConnection);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
 TEST_F(TrustTestAuthority, RefusedConnectionFails)
 {
     net::HttpRequest request;
