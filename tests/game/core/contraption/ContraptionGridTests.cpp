@@ -274,6 +274,36 @@ TEST_F(GridTest, TheFingerprintIgnoresRotationButNotOrder)
     EXPECT_NE(plain, build(0, true));
 }
 
+// The reports carry the fingerprint, so its text is fixed: cell, type name and flip of each
+// part in list order, hashed as UTF-16 little-endian code units. The expected values are
+// SHA-1 digests of those texts worked out apart from the game.
+TEST_F(GridTest, TheFingerprintDigestsEachPartsCellTypeNameAndFlipAsUtf16)
+{
+    struct Case
+    {
+        int32_t frameX, frameY;
+        bool flipped;
+        const char* text;
+        const char* fingerprint;
+    };
+    const Case cases[] = {
+        {0, 0, false, "0|0|Frame|False1|0|Pilot|False", "1+a6+1dzlhWfGuprf6pSEozxgl0="},
+        {0, 0, true, "0|0|Frame|True1|0|Pilot|False", "m+alUMkWfr49X5dMUCiaLngUmsQ="},
+        {-1, 2, true, "-1|2|Frame|True1|0|Pilot|False", "EIbnx51/DNbdwjuodlI9fpRqg9U="},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Contraption* contraption = MakeContraption("fingerprinted");
+        ContraptionPart* frame = Part(5);
+        frame->flipped = c.flipped;
+        contraption->PlacePart(c.frameX, c.frameY, frame, false);
+        contraption->PlacePart(1, 0, Part(10), false);
+        EXPECT_EQ(c.fingerprint, Managed::ToUtf8(contraption->ComputeFingerprint()));
+        EXPECT_EQ(c.fingerprint, Managed::ToUtf8(FieldOf<System::String*>(contraption, "fingerprint")));
+    }
+}
+
 TEST_F(GridTest, BoundsFollowTheFocusPart)
 {
     EXPECT_EQ(0.0F, m_Contraption->GetBounds().width);
