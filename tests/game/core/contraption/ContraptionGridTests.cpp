@@ -8,6 +8,8 @@
 
 #include "game/core/contraption/AccessorySlot.h"
 #include "game/core/contraption/ContraptionNames.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -607,6 +609,41 @@ TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)
     Frames(1, 0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(central)));
     EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(later)));
+}
+
+// Switching the add-on or the accessory on plays its own clip once; switching off, or to the
+// value it already has, plays nothing. A central part placed while the accessory is on wears it.
+TEST_F(GridTest, TheAddOnAndTheAccessoryPlayTheirClipsOnlyWhenTheyComeOn)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    m_Data->addOnClip = MakeSilentClip("add-on clip", 0.5);
+    m_Data->accessoryClip = MakeSilentClip("accessory clip", 0.5);
+    auto playing = [](ZozezEngine::AudioClip* clip)
+    {
+        int32_t count = 0;
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; i < sources->Length(); ++i)
+            if (static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip)
+                ++count;
+        return count;
+    };
+    m_Contraption->accessoryPrefab = Make("accessory");
+
+    m_Contraption->set_AddOnEnabled(true);
+    m_Contraption->set_AddOnEnabled(true);
+    m_Contraption->set_AddOnEnabled(false);
+    EXPECT_EQ(1, playing(m_Data->addOnClip));
+    m_Contraption->set_AccessoryOn(true);
+    m_Contraption->set_AccessoryOn(true);
+    EXPECT_EQ(1, playing(m_Data->accessoryClip));
+    EXPECT_EQ(nullptr, m_Contraption->accessory) << "no central part to wear it yet";
+
+    PlaceNew(0, 0, 10);
+    ASSERT_TRUE(ZozezEngine::IsAlive(m_Contraption->accessory)) << "placed while the accessory is on";
+    m_Contraption->set_AccessoryOn(false);
+    EXPECT_EQ(1, playing(m_Data->accessoryClip));
+    EXPECT_EQ(nullptr, m_Contraption->accessory);
 }
 
 // The shipped pilot wears an item the accessory takes the place of, beside its anchor child.
