@@ -8,6 +8,8 @@
 
 #include "game/core/contraption/AccessorySlot.h"
 #include "game/core/contraption/ContraptionNames.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -272,6 +274,36 @@ TEST_F(GridTest, TheFingerprintIgnoresRotationButNotOrder)
     EXPECT_EQ(28u, plain.size()) << "Base64 of a 20-byte digest";
     EXPECT_EQ(plain, build(3, false));
     EXPECT_NE(plain, build(0, true));
+}
+
+// The reports carry the fingerprint, so its text is fixed: cell, type name and flip of each
+// part in list order, hashed as UTF-16 little-endian code units. The expected values are
+// SHA-1 digests of those texts worked out apart from the game.
+TEST_F(GridTest, TheFingerprintDigestsEachPartsCellTypeNameAndFlipAsUtf16)
+{
+    struct Case
+    {
+        int32_t frameX, frameY;
+        bool flipped;
+        const char* text;
+        const char* fingerprint;
+    };
+    const Case cases[] = {
+        {0, 0, false, "0|0|Frame|False1|0|Pilot|False", "1+a6+1dzlhWfGuprf6pSEozxgl0="},
+        {0, 0, true, "0|0|Frame|True1|0|Pilot|False", "m+alUMkWfr49X5dMUCiaLngUmsQ="},
+        {-1, 2, true, "-1|2|Frame|True1|0|Pilot|False", "EIbnx51/DNbdwjuodlI9fpRqg9U="},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Contraption* contraption = MakeContraption("fingerprinted");
+        ContraptionPart* frame = Part(5);
+        frame->flipped = c.flipped;
+        contraption->PlacePart(c.frameX, c.frameY, frame, false);
+        contraption->PlacePart(1, 0, Part(10), false);
+        EXPECT_EQ(c.fingerprint, Managed::ToUtf8(contraption->ComputeFingerprint()));
+        EXPECT_EQ(c.fingerprint, Managed::ToUtf8(FieldOf<System::String*>(contraption, "fingerprint")));
+    }
 }
 
 TEST_F(GridTest, BoundsFollowTheFocusPart)
@@ -577,6 +609,41 @@ TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)
     Frames(1, 0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(central)));
     EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(later)));
+}
+
+// Switching the add-on or the accessory on plays its own clip once; switching off, or to the
+// value it already has, plays nothing. A central part placed while the accessory is on wears it.
+TEST_F(GridTest, TheAddOnAndTheAccessoryPlayTheirClipsOnlyWhenTheyComeOn)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    m_Data->addOnClip = MakeSilentClip("add-on clip", 0.5);
+    m_Data->accessoryClip = MakeSilentClip("accessory clip", 0.5);
+    auto playing = [](ZozezEngine::AudioClip* clip)
+    {
+        int32_t count = 0;
+        Managed::Array<ZozezEngine::Object*>* sources =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; i < sources->Length(); ++i)
+            if (static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip)
+                ++count;
+        return count;
+    };
+    m_Contraption->accessoryPrefab = Make("accessory");
+
+    m_Contraption->set_AddOnEnabled(true);
+    m_Contraption->set_AddOnEnabled(true);
+    m_Contraption->set_AddOnEnabled(false);
+    EXPECT_EQ(1, playing(m_Data->addOnClip));
+    m_Contraption->set_AccessoryOn(true);
+    m_Contraption->set_AccessoryOn(true);
+    EXPECT_EQ(1, playing(m_Data->accessoryClip));
+    EXPECT_EQ(nullptr, m_Contraption->accessory) << "no central part to wear it yet";
+
+    PlaceNew(0, 0, 10);
+    ASSERT_TRUE(ZozezEngine::IsAlive(m_Contraption->accessory)) << "placed while the accessory is on";
+    m_Contraption->set_AccessoryOn(false);
+    EXPECT_EQ(1, playing(m_Data->accessoryClip));
+    EXPECT_EQ(nullptr, m_Contraption->accessory);
 }
 
 // The shipped pilot wears an item the accessory takes the place of, beside its anchor child.
