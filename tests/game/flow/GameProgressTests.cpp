@@ -27,6 +27,7 @@
 #include "game/services/AppRater.h"
 #include "game/services/GameSettings.h"
 #include "game/services/UrlOpener.h"
+#include "managed/engine/InternalCall.h"
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/GenericCollections.h"
@@ -998,6 +999,33 @@ TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
     disposed->Ctor();
     disposed->Dispose();
     EXPECT_FALSE(disposed->MoveNext());
+    EXPECT_EQ(1u, m_Prompts.size());
+}
+
+// In the editor the routine waits and runs to its end, but the plugin is never asked.
+TEST_F(RatingPromptTest, InTheEditorTheRoutineRunsToItsEndWithoutAPrompt)
+{
+    using EditorCell = ZozezEngine::detail::InternalCallCell<"ZozezEngine.Application::get_isEditor()">;
+    struct InEditor
+    {
+        void* saved = EditorCell::s_Function.load();
+        InEditor() { EditorCell::s_Function.store(reinterpret_cast<void*>(+[] { return true; })); }
+        ~InEditor() { EditorCell::s_Function.store(saved); }
+    };
+    Launch();
+    auto* routine = Managed::New<AppRaterBridge::PromptRoutine>();
+    routine->Ctor();
+    {
+        InEditor editor;
+        ASSERT_TRUE(routine->MoveNext());
+        EXPECT_FALSE(routine->MoveNext()) << "finished after the wait";
+    }
+    EXPECT_TRUE(m_Prompts.empty());
+    // Outside the editor the same step shows the prompt.
+    auto* shown = Managed::New<AppRaterBridge::PromptRoutine>();
+    shown->Ctor();
+    ASSERT_TRUE(shown->MoveNext());
+    EXPECT_FALSE(shown->MoveNext());
     EXPECT_EQ(1u, m_Prompts.size());
 }
 

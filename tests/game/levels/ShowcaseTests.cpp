@@ -306,5 +306,53 @@ TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
     ASSERT_TRUE(ZozezEngine::IsAlive(Runner(director)));
     EXPECT_EQ(2, Built(Runner(director))->get_Parts()->get_Count()) << "the other goes on";
 }
+
+// A followed run ends when its main part nears the view's right edge, falls ten units behind
+// the entry point, rises above the view's top less five, drops below -15, or after 30 s.
+TEST_F(ShowcaseTest, AFollowedRunEndsAtTheEdgesOfItsCourseOrAfterThirtySeconds)
+{
+    RunGameFrame(0.01); // a frame time of 0.01
+    ZozezEngine::GameObject* holder = Make("showcase");
+    holder->SetActive(false);
+    auto* director = holder->AddComponent<ShowcaseDirector>();
+    Datasets(director)->Add(nullptr);
+    FieldOf<ZozezEngine::Camera*>(director, "camera") = m_Camera;
+    FieldOf<Vector3>(director, "homePosition") = m_Camera->get_transform()->get_position();
+    ZozezEngine::GameObject* main = Make("main part");
+    FieldOf<ZozezEngine::GameObject*>(director, "target") = main;
+
+    // The view stands two thirds of the way to the part, so the right edge less 5 lies at
+    // x = (8 w/h - 5) / 0.334; the entry point is -15 w/h - 5.
+    const float aspect = float(ZozezEngine::Screen::get_width()) / float(ZozezEngine::Screen::get_height());
+    const float right = (8.0F * aspect - 5.0F) / 0.334F;
+    const float behind = -15.0F * aspect - 5.0F - 10.0F;
+    const struct
+    {
+        const char* what;
+        Vector3 at;
+        float seconds;
+        bool over;
+    } cases[] = {
+        {"in view", Vector3(0.0F, 0.0F, 0.0F), 0.0F, false},
+        {"short of the right edge", Vector3(right - 0.5F, 0.0F, 0.0F), 0.0F, false},
+        {"at the right edge", Vector3(right + 0.5F, 0.0F, 0.0F), 0.0F, true},
+        {"less than ten behind", Vector3(behind + 0.5F, 0.0F, 0.0F), 0.0F, false},
+        {"ten behind", Vector3(behind - 0.5F, 0.0F, 0.0F), 0.0F, true},
+        {"below the top less 5", Vector3(0.0F, 8.5F, 0.0F), 0.0F, false},  // 8.5 < 0.666 x 8.5 + 3
+        {"above the top less 5", Vector3(0.0F, 9.5F, 0.0F), 0.0F, true},   // 9.5 > 0.666 x 9.5 + 3
+        {"above -15", Vector3(0.0F, -14.5F, 0.0F), 0.0F, false},
+        {"below -15", Vector3(0.0F, -15.5F, 0.0F), 0.0F, true},
+        {"within 30 s", Vector3(0.0F, 0.0F, 0.0F), 29.5F, false},
+        {"past 30 s", Vector3(0.0F, 0.0F, 0.0F), 30.1F, true},
+    };
+    for (const auto& c : cases)
+    {
+        FieldOf<int32_t>(director, "mode") = 2;
+        FieldOf<float>(director, "modeTimer") = c.seconds;
+        main->get_transform()->set_position(c.at);
+        director->Update();
+        EXPECT_EQ(c.over ? 3 : 2, Mode(director)) << c.what;
+    }
+}
 } // namespace
 } // namespace LevelManagerTests

@@ -233,6 +233,57 @@ TEST_F(MoodCharacterTest, ItWatchesATargetForAtMostEightSecondsAndThenLooksAway)
     EXPECT_EQ(0u, RaisedBy([&] { mood->Update(); }).rfind(missing, 0));
 }
 
+// While building and not watching, the character smiles for 1.5 s at a chatter time 5 to 9 s
+// after the chatter was armed; the level's trigger event makes it smile for 3 s. Each smile
+// ends in the neutral face.
+TEST_F(MoodCharacterTest, IdleBuildingChattersEveryFiveToNineSecondsAndTheTriggerSmilesForThree)
+{
+    m_Flow->state = 10; // the build pause: the moods run
+    MoodCharacterPart* mood = Mood();
+    mood->placedTime = -100.0F; // no part placed lately: nothing to watch
+    mood->faceTime = -100.0F;
+    double smiledAt = -1.0;
+    double now = 0.0;
+    for (int i = 0; i < 100 && smiledAt < 0.0; ++i)
+    {
+        Frames(1, 0.1);
+        now += 0.1;
+        if (mood->currentFace == MoodCharacterPart::kFaceHappy)
+            smiledAt = now;
+    }
+    ASSERT_GT(smiledAt, 0.0) << "a chatter within 10 s";
+    EXPECT_FALSE(mood->watching);
+    EXPECT_GE(smiledAt, 5.0 - 1e-3) << "not before 5 s";
+    EXPECT_LE(smiledAt, 9.0 + 0.1 + 1e-3) << "by 9 s";
+    EXPECT_TRUE(mood->faceLocked);
+    Frames(14, 0.1);
+    EXPECT_EQ(MoodCharacterPart::kFaceHappy, mood->currentFace) << "1.4 s into the smile";
+    Frames(2, 0.1);
+    EXPECT_EQ(MoodCharacterPart::kFaceNeutral, mood->currentFace) << "back to neutral after 1.5 s";
+    EXPECT_FALSE(mood->faceLocked);
+
+    EventDispatcher<TriggerFlagEvent>::Send(TriggerFlagEvent{});
+    EXPECT_EQ(MoodCharacterPart::kFaceHappy, mood->currentFace);
+    EXPECT_TRUE(mood->faceLocked);
+    Frames(29, 0.1);
+    EXPECT_EQ(MoodCharacterPart::kFaceHappy, mood->currentFace) << "2.9 s into the trigger's smile";
+    Frames(2, 0.1);
+    EXPECT_EQ(MoodCharacterPart::kFaceNeutral, mood->currentFace) << "back to neutral after 3 s";
+    EXPECT_FALSE(mood->faceLocked);
+}
+
+// A mood character is ready to run only while a living part holds it.
+TEST_F(MoodCharacterTest, OnlyAHeldCharacterHasSupport)
+{
+    MoodCharacterPart* mood = Mood();
+    EXPECT_FALSE(mood->HasSupport()) << "held by nothing";
+    ContraptionPart* holder = Part(5);
+    mood->enclosingPart = holder;
+    EXPECT_TRUE(mood->HasSupport());
+    ZozezEngine::Object::DestroyImmediate(holder->get_gameObject());
+    EXPECT_FALSE(mood->HasSupport()) << "its holder is gone";
+}
+
 // The effort animation squashes the body child on a ping-pong of a tenth; once the character
 // has been let go it stops.
 TEST_F(MoodCharacterTest, TheEffortSquashesTheBodyUntilTheCharacterIsLetGo)
