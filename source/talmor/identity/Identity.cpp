@@ -251,11 +251,13 @@ void IdentityImpl::loginWithUI(int view, const SuccessCallback& success, const F
     lang::Ptr<IdentityImpl> self(this);
     auto completion = [self, success, failure](Tokens* delivered)
     {
-        // Delivered on the main thread: the profile fetch runs here, as the interface's
-        // last step of the login.
         std::unique_ptr<Tokens> owned(delivered);
-        if (owned)
-            self->onSocialNetworkLoggedIn(*owned, success, true, failure);
+        if (!owned)
+            return;
+        // The profile fetch is network work: it runs on a worker, not here.
+        const Tokens tokens = *owned;
+        runDetached([self, tokens, success, failure]
+                    { self->onSocialNetworkLoggedIn(tokens, success, true, failure); });
     };
     auto closed = [self, failure]
     {
@@ -299,10 +301,9 @@ Identity::Identity(const Params& params) : m_Callbacks(CallbackBox::make())
     m_Impl = new Impl(device, swigSocialInstance());
 }
 
-// The access-token results are not cancelled: they reach their callers even after the
-// facade is gone.
 Identity::~Identity()
 {
+    m_Callbacks->close();
     m_Impl->shutdown();
 }
 
@@ -433,8 +434,7 @@ void Identity::fetchAccessToken(const std::function<void(std::string)>& success,
                     try
                     {
                         const std::string token = impl->acquireAccessToken(IdentityBase::Level2Only);
-                        // Each call holds the box, so it outlives the worker and the facade.
-                        box->post([box, success, token] { success(token); });
+                        box->post([success, token] { success(token); });
                     }
                     catch (const Exception& e)
                     {
@@ -442,7 +442,7 @@ void Identity::fetchAccessToken(const std::function<void(std::string)>& success,
                             return;
                         const auto code = static_cast<ErrorCode>(identity::mapErrorCode(e.getCode()));
                         const std::string message = e.what();
-                        box->post([box, failure, code, message] { failure(code, message); });
+                        box->post([failure, code, message] { failure(code, message); });
                     }
                 });
 }

@@ -5,8 +5,7 @@
 // interface; it runs account operations (profile search, nick-name check, unregister);
 // it posts bml::identity::onLoggedIn, onLoginFailed and onLoggedOut. Call it on the main
 // thread; network work runs on worker threads, and every callback runs on the main thread
-// inside bml::Cloud::update, never after the identity's destruction (except the results of
-// fetchAccessToken, which reach their callers in any case).
+// inside bml::Cloud::update, never after the identity's destruction.
 
 #include "Basalt/source/lang/Event.h"
 #include "source/talmor/core/IdentityLevel2.h"
@@ -194,8 +193,6 @@ public:
     std::string getConfigurationValue(const std::string& key);
     std::string getConfiguration(const std::string& key) { return getConfigurationValue(key); }
     // The access token (logging in when needed) on a worker; error codes as mapErrorCode.
-    // Nothing starts without a success callback; the result is delivered even when the
-    // facade has been destroyed meanwhile.
     void fetchAccessToken(const std::function<void(std::string token)>& success,
                           const std::function<void(ErrorCode code, const std::string& message)>& failure);
 

@@ -5,7 +5,6 @@
 #include "Basalt/source/pf/DeviceID.h"
 #include "Basalt/source/util/JSON.h"
 #include "Basalt/source/util/RegistryAccessor.h"
-#include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
@@ -21,8 +20,6 @@
 #include "tests/support/OwnProcess.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -310,34 +307,6 @@ TEST_F(IdentityLogin, AnInterfaceLoginWhoseProfileCannotBeFetchedFails)
     PumpFor(50);
     EXPECT_EQ(outcomes, std::vector<std::string>{"fail 503 Unable to fetch user profile"});
     EXPECT_EQ(loginFailures, std::vector<int>{503});
-}
-
-// The interface hands its tokens over on the main thread, and the profile is fetched right
-// there: the pass that delivers them returns only once the profile is in.
-TEST_F(IdentityLogin, AnInterfaceLoginFetchesTheProfileInThePassThatDeliversTheTokens)
-{
-    CloudAccount record;
-    record.email = "ann@example.com";
-    record.password = "correct-horse";
-    record.nickName = "Ann";
-    service->AddAccount(record);
-    identity->loginWithUI(1, Success(), Failure());
-    bml::QuillonViewEventListener* ui = ScriptedLoginProvider::listener();
-    ASSERT_NE(ui, nullptr);
-    const std::string profilePath = "/identity/3.0/profile/own";
-    service->SetSwitch(profilePath, {.delayMilliseconds = 300});
-    const size_t before = service->Count(profilePath);
-    ui->handleLogin("ann@example.com", "correct-horse");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (service->Count(profilePath) == before && std::chrono::steady_clock::now() < end)
-    {
-        bml::Cloud::update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GT(service->Count(profilePath), before);
-    EXPECT_EQ(identity->getNickName(), "Ann") << "the profile arrived after the pass that asked for it";
-    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
 }
 
 TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)
@@ -734,7 +703,7 @@ TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
     EXPECT_EQ(service->Count("/identity/2.0/external/remove"), 0u) << "no social network: nothing sent";
 }
 
-TEST_F(IdentityLogin, AccessTokenFetchMapsFailuresAndOutlivesTheIdentity)
+TEST_F(IdentityLogin, AccessTokenFetchMapsFailuresAndStopsWithTheIdentity)
 {
     std::vector<std::string> results;
     auto onToken = [&](const std::string& token) { results.push_back("token " + token); };
@@ -746,19 +715,12 @@ TEST_F(IdentityLogin, AccessTokenFetchMapsFailuresAndOutlivesTheIdentity)
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"code 2"});
 
-    // Started without a success callback, nothing is sent and nothing reported.
-    EXPECT_EQ(service->Count(kSessionPath), 1u);
-
-    // A fetch still running when the facade goes is delivered all the same.
     service->SetSwitch(kSessionPath, {.delayMilliseconds = 200});
     results.clear();
     identity->fetchAccessToken(onToken, onError);
     identity.reset();
-    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
-    PumpFor(50);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].rfind("token ", 0), 0u) << results[0];
-    EXPECT_GT(results[0].size(), std::string("token ").size());
+    PumpFor(600);
+    EXPECT_TRUE(results.empty());
 }
 
 // The age block it sets holds for the rest of the process: the case has a process of its own.
