@@ -713,7 +713,9 @@ TEST_F(IdentityLogin, AccessTokenFetchMapsFailuresAndStopsWithTheIdentity)
     service->SetSwitch(kSessionPath, {.status = 403});
     identity->fetchAccessToken(onToken, onError);
     ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    PumpFor(50);
     EXPECT_EQ(results, std::vector<std::string>{"code 2"});
+    EXPECT_EQ(service->Count(kSessionPath), 1u) << "a fetch without a success callback sends nothing";
 
     service->SetSwitch(kSessionPath, {.delayMilliseconds = 200});
     results.clear();

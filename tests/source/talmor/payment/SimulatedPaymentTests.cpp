@@ -74,6 +74,8 @@ protected:
                                       },
                                       [this](const bml::Payment::Info& info) {
                                           events.push_back("status " + bml::Payment::Info::statusToString(info.getStatus()));
+                                          statusIds.push_back(info.getProductId() + "|" + info.getTransactionId() + "|" +
+                                                              info.getReceiptId() + "|" + info.getPurchaseId());
                                       }),
                   0);
         ASSERT_TRUE(PumpUntil([this] { return !events.empty(); }));
@@ -101,6 +103,8 @@ protected:
     bool answerOk = true;
     std::unique_ptr<bml::Payment> payment;
     std::vector<std::string> events;
+    // Product, transaction, receipt and purchase id of each status report.
+    std::vector<std::string> statusIds;
 };
 
 TEST_F(SimulatedPaymentTest, InitializesWithTheCatalogsNamesAndPrices)
@@ -194,10 +198,22 @@ TEST_F(SimulatedPaymentTest, ACanceledPurchaseReachesTheErrorCallback)
 TEST_F(SimulatedPaymentTest, AProductTheProviderDoesNotListIsRefusedAndReported)
 {
     Initialize();
+    LogRecords records;
+    lang::log::addListener(&records);
     EXPECT_EQ(Buy("unknown"), -11);
+    lang::log::removeListener(&records);
     ASSERT_TRUE(PumpUntil([this] { return !events.empty(); }));
     EXPECT_EQ(events, (std::vector<std::string>{"status PURCHASE_FAILED"}));
+    EXPECT_EQ(statusIds, std::vector<std::string>{"unknown|||"}) << "the product id alone";
     EXPECT_TRUE(answered.empty());
+    EXPECT_TRUE(records.contains("Purchasing product 'unknown'"));
+    EXPECT_TRUE(records.contains("Status for product 'unknown' () changed to 'PURCHASE_FAILED'"));
+    for (const lang::log::Record& record : records.records)
+        if (record.message.rfind("Purchasing product", 0) == 0 || record.message.rfind("Status for product", 0) == 0)
+        {
+            EXPECT_EQ(record.tag, "Anvilo/Payment");
+            EXPECT_EQ(record.level, lang::log::LEVEL_INFO);
+        }
 }
 
 TEST_F(SimulatedPaymentTest, RestoresFollowTheUsersAnswer)
