@@ -184,6 +184,18 @@ TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
         }
     }
 
+    // A folder opens like a file, but reading it fails.
+    io::FileInputStream folderStream(root);
+    try
+    {
+        folderStream.read(buffer, 10);
+        ADD_FAILURE() << "a folder was read";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to read 10 bytes from " + root, std::string(e.what()));
+    }
+
     // A short write is an error even before the C library reports one.
     io::FileOutputStream full("/dev/full");
     const std::string big(1 << 16, 'b');
