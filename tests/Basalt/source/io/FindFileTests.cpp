@@ -67,6 +67,25 @@ TEST_F(ListingTest, RecursiveListingCarriesTheRelativeFolder)
     EXPECT_EQ((Paths{"icons/a.png", "icons/deep/b.png", "sounds/c.png"}), list("*.png", 1, 1));
 }
 
+// The cache listing takes its folder below the cache folder as the base.
+TEST_F(ListingTest, CacheListingIsBasedOnTheCacheFolder)
+{
+    const std::string saved = io::getCachePath();
+    io::setCachePath(root);
+    std::vector<io::DirEntry> entries;
+    io::cache::listFiles(entries, "icons", "*.png", 1, 1);
+    std::vector<io::DirEntry> whole;
+    io::cache::listFiles(whole, "", "*.txt", 1, 0);
+    io::setCachePath(saved);
+    Paths paths;
+    for (const io::DirEntry& entry : entries)
+        paths.push_back(entry.path);
+    EXPECT_EQ((Paths{"a.png", "deep/b.png"}), paths);
+    ASSERT_EQ(2u, whole.size());
+    EXPECT_EQ("a.txt", whole[0].path);
+    EXPECT_EQ(io::DirEntry::TYPE_FILE, whole[0].type);
+}
+
 TEST_F(ListingTest, BaseWithAnAsteriskIsRefused)
 {
     std::vector<io::DirEntry> entries;

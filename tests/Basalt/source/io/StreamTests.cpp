@@ -184,10 +184,30 @@ TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
         }
     }
 
+    // A folder opens like a file, but reading it fails.
+    io::FileInputStream folderStream(root);
+    try
+    {
+        folderStream.read(buffer, 10);
+        ADD_FAILURE() << "a folder was read";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to read 10 bytes from " + root, std::string(e.what()));
+    }
+
     // A short write is an error even before the C library reports one.
     io::FileOutputStream full("/dev/full");
     const std::string big(1 << 16, 'b');
-    EXPECT_THROW(full.write(big.data(), static_cast<int>(big.size())), io::IOException);
+    try
+    {
+        full.write(big.data(), static_cast<int>(big.size()));
+        ADD_FAILURE() << "a write to a full device succeeded";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_STREQ("Failed to write 65536 bytes to /dev/full", e.what());
+    }
 }
 
 TEST_F(StreamTest, BaseStreamsForwardEveryOperationToTheStreamTheyWrap)
@@ -226,6 +246,20 @@ TEST_F(StreamTest, AppDataOutputReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(9, same.available());
     EXPECT_EQ(root + "/state.json", same.getName());
     EXPECT_THROW(io::AppDataInputStream("../state.json"), io::IOException);
+
+    // The temporary file cannot be made without its folder; the error names the real file.
+    try
+    {
+        io::AppDataOutputStream("no/such/folder.txt");
+        ADD_FAILURE() << "opened without its folder";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to open " + root + "/no/such/folder.txt for writing, with errno 2 (" +
+                      std::strerror(ENOENT) + ")",
+                  std::string(e.what()));
+    }
+    EXPECT_FALSE(io::exists(root + "/no"));
 }
 
 TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -39,6 +40,30 @@ TEST(SignalTest, StaysSetUntilResetAndWakesWaiters)
     signal.set();
     waiter.join();
     EXPECT_TRUE(released);
+}
+
+// One set releases every waiter, and later waits return at once.
+TEST(SignalTest, OneSetReleasesEveryWaiter)
+{
+    lang::Signal signal(false);
+    lang::Signal ready(false);
+    std::atomic<int> waiting{0};
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 4; ++i)
+        waiters.emplace_back([&] {
+            if (++waiting == 4)
+                ready.set();
+            if (signal.wait(10000u))
+                ++released;
+        });
+    ASSERT_TRUE(ready.wait(10000u));
+    lang::Thread::sleep(20); // let the last one reach its wait
+    signal.set();
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(4, released);
+    EXPECT_TRUE(signal.wait(0u));
 }
 
 TEST(SignalTest, TimedWaitReturnsWhenSetOrWhenTheTimeRunsOut)

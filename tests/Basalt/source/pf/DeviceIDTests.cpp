@@ -369,3 +369,51 @@ TEST(DeviceIDCaching, AFailedRegistryWriteIsLoggedAtItsStatementAndIgnored)
         EXPECT_NE(std::string::npos, source[record.line - 1].find("lang::log::log(")) << record.line;
     }
 }
+
+// A keychain that cannot take the system's identifier: the failure is logged as a warning by
+// the keychain cache, the registry still receives the identifier and the query answers it.
+TEST(DeviceIDCaching, AFailedKeychainWriteIsLoggedAndTheRegistryStillCaches)
+{
+    if (!std::filesystem::exists("/etc/machine-id") && !std::filesystem::exists("/var/lib/dbus/machine-id"))
+        GTEST_SKIP() << "no machine identifier to derive the system's identifier for vendor from";
+    SecretServiceSession& session = SecretServiceSession::Shared();
+    ASSERT_TRUE(session.IsRunning()) << session.Error();
+    const std::string folder = MakeTestTempDir("device-id-keychain");
+    const std::string saved = io::getAppDataPath();
+    io::setAppDataPath(folder);
+    RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x11));
+    Security::DeleteItem({util::keychain::kServiceName, kVendorKey});
+    KeychainAccessController::sharedKeychainBindingsController().values().erase(kVendorKey);
+
+    struct Capture : lang::log::Listener
+    {
+        void onLog(const lang::log::Record& record) override
+        {
+            if (record.tag == "DeviceID")
+                records.push_back(record);
+        }
+        std::vector<lang::log::Record> records;
+    } capture;
+    session.StopKeyring();
+    const std::map<std::string, std::string> ids = pf::DeviceID().getPlatformIDs();
+    const bool keyringBack = session.StartKeyring();
+    std::string cached = "none";
+    {
+        RegistryAccessor accessor;
+        if (RegistryAccessor::getRegistry().hasString(kVendorKey))
+            cached = RegistryAccessor::getRegistry().getString(kVendorKey);
+    }
+    const std::string inKeychain = pf::KeychainImpl::get(kVendorKey);
+    RegistryAccessor::resetKey();
+    io::setAppDataPath(saved);
+    ASSERT_TRUE(keyringBack) << session.Error();
+
+    ASSERT_EQ(1u, ids.count("IOS_IDFV"));
+    EXPECT_EQ(ids.at("IOS_IDFV"), cached);
+    EXPECT_EQ("", inKeychain);
+    ASSERT_EQ(1u, capture.records.size());
+    EXPECT_STREQ("cacheVendorIdentifierToKeychain", capture.records[0].function);
+    EXPECT_EQ(lang::log::LEVEL_WARNING, capture.records[0].level);
+    EXPECT_EQ("Failed to cache identifier for vendor. Error: Keychain could not add a string. Error code:-25291",
+              capture.records[0].message);
+}

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -211,6 +213,128 @@ TEST(VideoPlayerBaseTest, ListenersMayLeaveWhileToldAndAListEmptiedUnderAVideoEn
         EXPECT_EQ(listener.events, std::vector<std::string>{"finished  2"});
     EXPECT_TRUE(impl->listeners.empty());
     EXPECT_EQ(impl->calls.back(), "close");
+}
+
+// Every notification with the values it carries.
+class ValueListener : public pf::VideoPlayerListener
+{
+public:
+    void onVideoStart(pf::VideoPlayer* p, const pf::VideoPlayerPlayListItem& item) override
+    {
+        Add(p, "start " + Item(item));
+    }
+    void onVideoStarted(pf::VideoPlayer* p, const pf::VideoPlayerPlayListItem& item) override
+    {
+        Add(p, "started " + Item(item));
+    }
+    void onCloseButtonPressed(pf::VideoPlayer* p) override { Add(p, "close"); }
+    void onVideoPaused(pf::VideoPlayer* p, float seconds) override { Add(p, "paused " + Number(seconds)); }
+    void onVideoResumed(pf::VideoPlayer* p, float seconds) override { Add(p, "resumed " + Number(seconds)); }
+    void onVideoFinished(pf::VideoPlayer* p, const pf::VideoPlayerPlayListItem& item, int32_t reason, float position,
+                         float duration) override
+    {
+        Add(p, "finished " + Item(item) + " " + std::to_string(reason) + " " + Number(position) + " " +
+                   Number(duration));
+    }
+    void onPlayListFinished(pf::VideoPlayer* p, const std::vector<pf::VideoPlayerPlayListItem>& list) override
+    {
+        std::string line = "list";
+        for (const pf::VideoPlayerPlayListItem& item : list)
+            line += " " + item.url;
+        Add(p, line);
+    }
+    void onExtraButtonPressed(pf::VideoPlayer* p, const std::string& id) override { Add(p, "button " + id); }
+    void onCuePointsReached(pf::VideoPlayer* p, const std::vector<CuePoint>& points) override
+    {
+        std::string line = "cue";
+        for (const CuePoint& point : points)
+            line += " " + point.name + "/" + point.type + "@" + Number(point.time);
+        Add(p, line);
+    }
+
+    static std::string Number(float value)
+    {
+        std::ostringstream text;
+        text << value;
+        return text.str();
+    }
+    static std::string Item(const pf::VideoPlayerPlayListItem& item)
+    {
+        return item.url + " " + std::to_string(item.mode) + " " + Number(item.startPosition);
+    }
+    void Add(pf::VideoPlayer* player, const std::string& line)
+    {
+        EXPECT_EQ(expectedOwner, player) << line;
+        events->push_back(name + ": " + line);
+    }
+    std::string name;
+    pf::VideoPlayer* expectedOwner = nullptr;
+    std::vector<std::string>* events = nullptr;
+};
+
+// Each report reaches every listener once, in ascending pointer order, with the facade and
+// the values it was given.
+TEST(VideoPlayerBaseTest, EachReportReachesEveryListenerWithItsValues)
+{
+    struct OwnedImpl : RecordingImpl
+    {
+        explicit OwnedImpl(pf::VideoPlayer* facade) { owner = facade; }
+    };
+    pf::VideoPlayer* const facade = reinterpret_cast<pf::VideoPlayer*>(static_cast<uintptr_t>(0x1000));
+    lang::Ptr<OwnedImpl> impl(new OwnedImpl(facade));
+    std::vector<std::string> events;
+    ValueListener pair[2];
+    ValueListener* low = &pair[0];
+    ValueListener* high = &pair[1];
+    low->name = "low";
+    high->name = "high";
+    for (ValueListener* listener : {high, low})
+    {
+        listener->expectedOwner = facade;
+        listener->events = &events;
+        impl->addListener(listener);
+    }
+    impl->setPlayList({{"a", 2, 1.5f}, {"b", 0, 0.0f}});
+    impl->setCuePoints({{"c1", "chapter", 1.0f}});
+    impl->play();
+
+    struct Step
+    {
+        std::function<void()> report;
+        std::string line;
+    };
+    const Step steps[] = {
+        {[&] { impl->videoStarting(); }, "start a 2 1.5"},
+        {[&] { impl->videoStarted(); }, "started a 2 1.5"},
+        {[&] { impl->videoPaused(3.25f); }, "paused 3.25"},
+        {[&] { impl->videoResumed(3.5f); }, "resumed 3.5"},
+        {[&] { impl->updatePosition(1.0f); }, "cue c1/chapter@1"},
+        {[&] { impl->closeButtonPressed(); }, "close"},
+        {[&] { impl->extraButtonPressed("share"); }, "button share"},
+        {[&] { impl->videoFinished(VideoPlayerListener::FINISHED_NETWORK_ERROR, 4.5f, 9.75f); },
+         "finished a 2 1.5 4 4.5 9.75"},
+        {[&] { impl->videoStarted(); }, "started b 0 0"},
+    };
+    for (const Step& step : steps)
+    {
+        events.clear();
+        step.report();
+        EXPECT_EQ(events, (std::vector<std::string>{"low: " + step.line, "high: " + step.line}));
+    }
+    events.clear();
+    impl->videoFinished(VideoPlayerListener::FINISHED_ENDED, 1.0f, 2.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"low: finished b 0 0 0 1 2", "high: finished b 0 0 0 1 2",
+                                                "low: list a b", "high: list a b"}));
+
+    // A removed listener hears nothing more; removing one that is not there changes nothing.
+    impl->removeListener(low);
+    impl->removeListener(low);
+    impl->removeListener(nullptr);
+    events.clear();
+    impl->closeButtonPressed();
+    EXPECT_EQ(events, (std::vector<std::string>{"high: close"}));
+    impl->clearCuePoints();
+    EXPECT_TRUE(impl->cuePoints.empty());
 }
 
 class VideoPresenterTest : public HeadlessAppTest
