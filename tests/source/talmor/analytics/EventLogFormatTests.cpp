@@ -275,6 +275,13 @@ TEST_F(EventLogFormatTest, TimeTextCarriesTheClockOffsetAndMilliseconds)
     bml::analytics::Event message;
     bml::analytics::toEventMessage(MakeEvent("x", 86400000 + 45), 3601, message);
     EXPECT_EQ(message.time(), "1970-01-02T01:00:01.045+0000");
+    // The device's own zone: local date and time, the offset as a sign and four digits.
+    setenv("TZ", "<+03>-3", 1);
+    tzset();
+    EXPECT_EQ(bml::analytics::formatTimestamp(1444734309007), "2015-10-13T14:05:09.007+0300");
+    setenv("TZ", "<-0530>5:30", 1);
+    tzset();
+    EXPECT_EQ(bml::analytics::formatTimestamp(1000), "1969-12-31T18:30:01.000-0530");
 }
 
 } // namespace

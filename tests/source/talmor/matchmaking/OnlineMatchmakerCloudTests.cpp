@@ -437,8 +437,16 @@ TEST_F(MatchmakerTest, OfflineAnswersOfOtherShapesAndStatusesHaveTheirResults)
     service->SetSwitch("/matchmaking/1.0/attributes", {});
 
     // An empty name and no arguments: the path "match/", null arguments, 20 wanted. Empty
-    // callbacks are never called.
+    // callbacks are never called. An empty attribute map sends nothing and warns once.
+    const size_t attributeRequests = service->Count("/matchmaking/1.0/attributes");
+    LogRecords warnings;
+    lang::log::addListener(&warnings);
     offline.setAttributes({}, {});
+    lang::log::removeListener(&warnings);
+    ASSERT_EQ(warnings.records.size(), 1u);
+    EXPECT_EQ(warnings.records[0].tag, "OFFLINEMATCHMAKING");
+    EXPECT_EQ(warnings.records[0].level, 2);
+    EXPECT_EQ(warnings.records[0].message, "setAttributes() called with zero items in attributes map. Nothing to do.");
     offline.matchUsers("", {}, {});
     events.clear();
     offline.getAttributes([this](Offline::ResultCode code, const bml::VariantMap&) {
@@ -450,6 +458,7 @@ TEST_F(MatchmakerTest, OfflineAnswersOfOtherShapesAndStatusesHaveTheirResults)
     ASSERT_FALSE(lobbies->Named().empty());
     EXPECT_EQ(lobbies->Named().back(), "");
     EXPECT_EQ(lobbies->MatchBodies().back(), "{\"amount\":20,\"arguments\":null}");
+    EXPECT_EQ(service->Count("/matchmaking/1.0/attributes"), attributeRequests + 1);
 }
 
 TEST_F(MatchmakerTest, ADestroyedOfflineMatchmakerDeliversNothing)
