@@ -351,6 +351,13 @@ TEST_F(FlowTest, ASwitchoverWhoseOldConnectionStaysOpenEndsAfterEightSeconds)
 TEST_F(FlowTest, ASilentRouterEndsTheSessionByKeepAlive)
 {
     ConnectBoth();
+    // The first ping goes out with the accepted handshake, ahead of anything sent after it.
+    aliceFlow->send(Bytes("first"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto frames = router.Received(flowId, 0);
+        return std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f.first == 1; });
+    }));
+    EXPECT_EQ(router.Received(flowId, 0).front().first, 5);
     const size_t pings = router.Pings();
     router.SetAnswerPings(false);
     float pumped = 0.0f;
