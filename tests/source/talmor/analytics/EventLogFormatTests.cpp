@@ -11,6 +11,7 @@
 
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,26 @@ TEST_F(EventLogFormatTest, EmptyFileAndEmptyStreamBothReadAsNoLogs)
         EXPECT_TRUE(bml::analytics::parseCompressed(bytes, logs));
         EXPECT_EQ(logs.logs_size(), 0);
     }
+}
+
+// The reader takes zlib framing as well as gzip.
+TEST_F(EventLogFormatTest, ZlibFramedDataIsReadToo)
+{
+    StoredLogs logs;
+    auto* log = logs.add_logs();
+    log->set_accesstoken("k");
+    bml::analytics::toEventMessage(MakeEvent("e", 1000, {{"a", "1"}}), 0, *log->add_events());
+    const std::string plain = logs.SerializeAsString();
+    std::string framed(compressBound(static_cast<uLong>(plain.size())), '\0');
+    uLongf length = static_cast<uLongf>(framed.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(framed.data()), &length,
+                        reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()), 9),
+              Z_OK);
+    framed.resize(length);
+    ASSERT_EQ(static_cast<unsigned char>(framed[0]), 0x78);
+    StoredLogs back;
+    ASSERT_TRUE(bml::analytics::parseCompressed(framed, back));
+    EXPECT_EQ(back.SerializeAsString(), plain);
 }
 
 TEST_F(EventLogFormatTest, DamagedDataKeepsTheLogsReadBeforeTheDamage)
