@@ -336,9 +336,23 @@ TEST_F(MatchmakerTest, AJoinWaitsItsTimeOutPlusFiveSecondsAndEveryCallEndsFree)
 
     const std::string lobbyPath = "/matchmaking/1.0/lobby";
     const size_t fetches = service->Count(lobbyPath);
+    const size_t joins = service->Count(lobbyPath + "/blue/match");
+    const size_t leaves = service->Count(lobbyPath + "/blue/cancel");
     matchmaker->fetchLobbies({});
-    ASSERT_TRUE(PumpUntil([&] { return service->Count(lobbyPath) == fetches + 1; }));
+    matchmaker->joinLobby("blue", 0, {});
+    matchmaker->leaveLobby("blue", {});
+    ASSERT_TRUE(PumpUntil([&] {
+        return service->Count(lobbyPath) == fetches + 1 && service->Count(lobbyPath + "/blue/match") == joins + 1 &&
+               service->Count(lobbyPath + "/blue/cancel") == leaves + 1;
+    }));
     PumpFor(200);
+    // Each is free again: the next call is taken, not refused as one in progress.
+    events.clear();
+    matchmaker->joinLobby("blue", 0, Joined("again"));
+    matchmaker->leaveLobby("blue", Left("again"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(Count("again join 3"), 1u);
+    EXPECT_EQ(Count("again leave 2"), 1u);
     matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
         events.push_back("lobbies " + std::to_string(r.status) + " [" + Join(names) + "]");
         matchmaker.reset();
