@@ -104,11 +104,15 @@ TEST_F(AnalyticsServiceTest, ShortBackgroundStayKeepsTheSessionLongOneStartsTheN
     lang::event::call(bml::Cloud::foregroundEvent);
     EXPECT_EQ(StoredSession().getInt64(), 0);
 
-    std::vector<std::string> names = Collected(analytics);
-    std::erase(names, "PlatformIDs");
-    EXPECT_EQ(names, std::vector<std::string>({"session_started=0", "App Comes Foreground", "App Goes Background",
-                                               "App Comes Foreground", "App Goes Background",
-                                               "App Comes Foreground", "session_started=1"}));
+    // Every start of the session manager reports the platform identifiers, when there are any.
+    const bool identified = !lang::Ptr<pf::DeviceID>(new pf::DeviceID)->getPlatformIDs().empty();
+    std::vector<std::string> expected{"PlatformIDs",          "session_started=0", "App Comes Foreground",
+                                      "App Goes Background",  "PlatformIDs",       "App Comes Foreground",
+                                      "App Goes Background",  "PlatformIDs",       "App Comes Foreground",
+                                      "session_started=1"};
+    if (!identified)
+        std::erase(expected, "PlatformIDs");
+    EXPECT_EQ(Collected(analytics), expected);
 }
 
 // A short stay leaves the service backgrounded: a second foreground report without a

@@ -7,11 +7,13 @@
 #include "Basalt/source/io/File.h"
 #include "source/talmor/core/Exception.h"
 
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/analytics/AnalyticsStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -418,6 +420,44 @@ TEST_F(EventDispatcherTest, AnOversizedFileLosesItsOldestLogsThenTheOldestEvents
     EXPECT_EQ(stored.logs(0).events(stored.logs(0).events_size() - 1).name(), "event-2-99");
     EXPECT_EQ(stored.logs(1).accesstoken(), "identity-3");
     EXPECT_EQ(stored.logs(1).events_size(), 100); // the newest log is whole
+}
+
+// A missing file is read as no logs with a warning, an emptied one without; a pass that
+// cannot write its file ends with a warning, and its events go with the next pass.
+TEST_F(EventDispatcherTest, AMissingFileAndAnUnwritableOneAreWarnedOf)
+{
+    LogRecords log;
+    // Read once each pass is over.
+    auto warnings = [&log](const std::string& start) {
+        return std::count_if(log.records.begin(), log.records.end(), [&](const lang::log::Record& record) {
+            return record.tag == "Analytics::EventDispatcher" && record.level == lang::log::LEVEL_WARNING &&
+                   record.message.rfind(start, 0) == 0;
+        });
+    };
+    const std::string path = io::getAppDataPath() + "/" + bml::analytics::logfile::kFileName;
+    std::remove(path.c_str());
+    Make();
+    collector->QueueStatuses({500});
+    Push(1);
+    Pass();
+    EXPECT_EQ(warnings("Could not read persisted events: "), 1);
+    Pass(); // the stored log is delivered and the file emptied
+    ASSERT_EQ(FileBytes(), "");
+    Push(1);
+    Pass();
+    EXPECT_EQ(warnings("Could not read persisted events: "), 1);
+    EXPECT_EQ(collector->Delivered().size(), 2u);
+
+    const std::string blocker = path + ".tmp";
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    Push(2);
+    Pass();
+    EXPECT_EQ(warnings("Failed to process events: "), 1);
+    EXPECT_EQ(collector->Delivered().size(), 2u);
+    ASSERT_EQ(rmdir(blocker.c_str()), 0);
+    Pass();
+    ASSERT_EQ(collector->Delivered().size(), 3u);
+    EXPECT_EQ(EventNames(DecodeUpload(collector->Delivered()[2].body)), std::vector<std::string>({"event2", "event3"}));
 }
 
 TEST_F(EventDispatcherTest, DestructionSavesTheQueuedEvents)

@@ -11,6 +11,7 @@
 
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,26 @@ TEST_F(EventLogFormatTest, EmptyFileAndEmptyStreamBothReadAsNoLogs)
     }
 }
 
+// The reader takes zlib framing as well as gzip.
+TEST_F(EventLogFormatTest, ZlibFramedDataIsReadToo)
+{
+    StoredLogs logs;
+    auto* log = logs.add_logs();
+    log->set_accesstoken("k");
+    bml::analytics::toEventMessage(MakeEvent("e", 1000, {{"a", "1"}}), 0, *log->add_events());
+    const std::string plain = logs.SerializeAsString();
+    std::string framed(compressBound(static_cast<uLong>(plain.size())), '\0');
+    uLongf length = static_cast<uLongf>(framed.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(framed.data()), &length,
+                        reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()), 9),
+              Z_OK);
+    framed.resize(length);
+    ASSERT_EQ(static_cast<unsigned char>(framed[0]), 0x78);
+    StoredLogs back;
+    ASSERT_TRUE(bml::analytics::parseCompressed(framed, back));
+    EXPECT_EQ(back.SerializeAsString(), plain);
+}
+
 TEST_F(EventLogFormatTest, DamagedDataKeepsTheLogsReadBeforeTheDamage)
 {
     StoredLogs logs;
@@ -275,6 +296,13 @@ TEST_F(EventLogFormatTest, TimeTextCarriesTheClockOffsetAndMilliseconds)
     bml::analytics::Event message;
     bml::analytics::toEventMessage(MakeEvent("x", 86400000 + 45), 3601, message);
     EXPECT_EQ(message.time(), "1970-01-02T01:00:01.045+0000");
+    // The device's own zone: local date and time, the offset as a sign and four digits.
+    setenv("TZ", "<+03>-3", 1);
+    tzset();
+    EXPECT_EQ(bml::analytics::formatTimestamp(1444734309007), "2015-10-13T14:05:09.007+0300");
+    setenv("TZ", "<-0530>5:30", 1);
+    tzset();
+    EXPECT_EQ(bml::analytics::formatTimestamp(1000), "1969-12-31T18:30:01.000-0530");
 }
 
 } // namespace

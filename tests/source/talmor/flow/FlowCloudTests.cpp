@@ -233,15 +233,19 @@ TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
     router.SwitchOver(0, "localhost:" + std::to_string(router.Port(second)));
     ASSERT_TRUE(PumpUntil([&] { return router.Acknowledgements() == 2; }));
     // Sent while the move is under way: held until the new handshake is accepted, so the
-    // new router takes it from a member.
+    // new router takes them from a member, in the order sent.
     aliceFlow->send(Bytes("during"));
+    aliceFlow->send(Bytes("later"));
     ASSERT_TRUE(PumpUntil([&] { return router.Connections(second) == 2 && router.Handshakes() == 4; }));
+    std::vector<std::string> held;
     ASSERT_TRUE(PumpUntil([&] {
-        const auto frames = router.Received(flowId, 0);
-        return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
-            return f.first == 1 && f.second == std::vector<uint8_t>{'d', 'u', 'r', 'i', 'n', 'g'};
-        });
+        held.clear();
+        for (const auto& [type, bytes] : router.Received(flowId, 0))
+            if (type == 1 && (bytes == Bytes("during") || bytes == Bytes("later")))
+                held.emplace_back(bytes.begin(), bytes.end());
+        return held.size() == 2;
     }));
+    EXPECT_EQ(held, (std::vector<std::string>{"during", "later"}));
     EXPECT_EQ(router.Connections(0), 0u);
     // One record per session as its old connection closed.
     size_t switching = 0;
@@ -347,6 +351,13 @@ TEST_F(FlowTest, ASwitchoverWhoseOldConnectionStaysOpenEndsAfterEightSeconds)
 TEST_F(FlowTest, ASilentRouterEndsTheSessionByKeepAlive)
 {
     ConnectBoth();
+    // The first ping goes out with the accepted handshake, ahead of anything sent after it.
+    aliceFlow->send(Bytes("first"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto frames = router.Received(flowId, 0);
+        return std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f.first == 1; });
+    }));
+    EXPECT_EQ(router.Received(flowId, 0).front().first, 5);
     const size_t pings = router.Pings();
     router.SetAnswerPings(false);
     float pumped = 0.0f;

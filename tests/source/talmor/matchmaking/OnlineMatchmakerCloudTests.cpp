@@ -336,9 +336,23 @@ TEST_F(MatchmakerTest, AJoinWaitsItsTimeOutPlusFiveSecondsAndEveryCallEndsFree)
 
     const std::string lobbyPath = "/matchmaking/1.0/lobby";
     const size_t fetches = service->Count(lobbyPath);
+    const size_t joins = service->Count(lobbyPath + "/blue/match");
+    const size_t leaves = service->Count(lobbyPath + "/blue/cancel");
     matchmaker->fetchLobbies({});
-    ASSERT_TRUE(PumpUntil([&] { return service->Count(lobbyPath) == fetches + 1; }));
+    matchmaker->joinLobby("blue", 0, {});
+    matchmaker->leaveLobby("blue", {});
+    ASSERT_TRUE(PumpUntil([&] {
+        return service->Count(lobbyPath) == fetches + 1 && service->Count(lobbyPath + "/blue/match") == joins + 1 &&
+               service->Count(lobbyPath + "/blue/cancel") == leaves + 1;
+    }));
     PumpFor(200);
+    // Each is free again: the next call is taken, not refused as one in progress.
+    events.clear();
+    matchmaker->joinLobby("blue", 0, Joined("again"));
+    matchmaker->leaveLobby("blue", Left("again"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(Count("again join 3"), 1u);
+    EXPECT_EQ(Count("again leave 2"), 1u);
     matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
         events.push_back("lobbies " + std::to_string(r.status) + " [" + Join(names) + "]");
         matchmaker.reset();
@@ -437,8 +451,16 @@ TEST_F(MatchmakerTest, OfflineAnswersOfOtherShapesAndStatusesHaveTheirResults)
     service->SetSwitch("/matchmaking/1.0/attributes", {});
 
     // An empty name and no arguments: the path "match/", null arguments, 20 wanted. Empty
-    // callbacks are never called.
+    // callbacks are never called. An empty attribute map sends nothing and warns once.
+    const size_t attributeRequests = service->Count("/matchmaking/1.0/attributes");
+    LogRecords warnings;
+    lang::log::addListener(&warnings);
     offline.setAttributes({}, {});
+    lang::log::removeListener(&warnings);
+    ASSERT_EQ(warnings.records.size(), 1u);
+    EXPECT_EQ(warnings.records[0].tag, "OFFLINEMATCHMAKING");
+    EXPECT_EQ(warnings.records[0].level, 2);
+    EXPECT_EQ(warnings.records[0].message, "setAttributes() called with zero items in attributes map. Nothing to do.");
     offline.matchUsers("", {}, {});
     events.clear();
     offline.getAttributes([this](Offline::ResultCode code, const bml::VariantMap&) {
@@ -450,6 +472,7 @@ TEST_F(MatchmakerTest, OfflineAnswersOfOtherShapesAndStatusesHaveTheirResults)
     ASSERT_FALSE(lobbies->Named().empty());
     EXPECT_EQ(lobbies->Named().back(), "");
     EXPECT_EQ(lobbies->MatchBodies().back(), "{\"amount\":20,\"arguments\":null}");
+    EXPECT_EQ(service->Count("/matchmaking/1.0/attributes"), attributeRequests + 1);
 }
 
 TEST_F(MatchmakerTest, ADestroyedOfflineMatchmakerDeliversNothing)

@@ -192,7 +192,9 @@ TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndPassesServiceAnswersOnAs
     EXPECT_EQ(fakes["Facebook"]->opened, std::vector<std::string>{"fb123://authorize"});
     bml::Cloud::onBackground();
     pump();
-    EXPECT_EQ(fakes["Facebook"]->activations, std::vector<bool>{false});
+    bml::Cloud::onForeground();
+    pump();
+    EXPECT_EQ(fakes["Facebook"]->activations, (std::vector<bool>{false, true}));
 }
 
 // A configured service's answers: Error exactly when it reports an error, its code and message
