@@ -458,6 +458,7 @@ TEST_F(PaymentQueueTest, ARecordOfAnotherVersionIsIgnoredAndReplaced)
         recovery["version"] = 2;
         recovery["transactions"]["old"] = util::JSON(util::JSON::Members());
         recovery["extra"] = true;
+        util::RegistryAccessor::getRoot()["com.talmor.payment"]["products"] = "cached";
     }
     queue->restoreTransactions();
     queue->resume();
@@ -470,6 +471,8 @@ TEST_F(PaymentQueueTest, ARecordOfAnotherVersionIsIgnoredAndReplaced)
     EXPECT_FALSE(recovery.hasKey("extra"));
     EXPECT_EQ(recovery.getObject("transactions").size(), 1u);
     EXPECT_TRUE(recovery.get("transactions").hasObject(id));
+    EXPECT_EQ(util::RegistryAccessor::getRoot().get("com.talmor.payment").getString("products"), "cached")
+        << "the section's other members stay";
 }
 
 TEST_F(PaymentQueueTest, ReportsPostedBeforeTheQueueGoesAreDropped)
