@@ -4,11 +4,13 @@
 #include "source/talmor/payment/PaymentTransaction.h"
 
 #include "Basalt/source/util/JSON.h"
+#include "tests/Basalt/source/LogRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace
 {
@@ -339,6 +341,30 @@ TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
     util::JSON noReceipt = record;
     noReceipt.getObject().erase("receipt");
     EXPECT_THROW(PaymentTransaction(&listener, "k", noReceipt), util::JSON::KeyNotFound);
+}
+
+// A listener that fails inside the timer's timeout does not take the event loop down: the
+// failure is logged and the transaction stays in the state it entered.
+TEST_F(TransactionTest, AFailureInsideATimedOutStateIsLoggedNotThrownOutOfTheLoop)
+{
+    class Refusing : public RecordingListener
+    {
+    public:
+        void saveTransaction(PaymentTransaction*) override
+        {
+            if (refuse)
+                throw std::runtime_error("registry full");
+        }
+        bool refuse = false;
+    } refusing;
+    lang::Ptr<PaymentTransaction> t(new PaymentTransaction(&refusing, "Simulator", bml::PaymentProduct(kProduct)));
+    t->purchaseSucceeded(PURCHASE_SUCCEEDED, "p", {});
+    t->retryLater();
+    refusing.refuse = true;
+    LogRecords log;
+    EXPECT_NO_THROW(lang::event::process(5.5f));
+    EXPECT_TRUE(log.contains("timeout of transaction " + t->getId() + " failed: registry full"));
+    EXPECT_EQ(t->getStateId(), STATE_CONFIRMING);
 }
 
 TEST_F(TransactionTest, DebugOutputNamesEachStateEntered)
