@@ -216,6 +216,17 @@ size_t CloudTestService::Count(const std::string& path) const
     return count;
 }
 
+std::vector<HttpTestRequest> CloudTestService::RequestsFor(const std::string& path) const
+{
+    std::vector<HttpTestRequest> requests;
+    for (const HttpTestRequest& request : m_Server.Requests())
+    {
+        if (request.path == path)
+            requests.push_back(request);
+    }
+    return requests;
+}
+
 CloudAccount* CloudTestService::FindAccount(const std::string& accountId)
 {
     auto found = m_Accounts.find(accountId);

@@ -164,6 +164,8 @@ public:
     std::vector<std::string> UploadedLogs() const;
     // Requests answered for a path (any method), in order, as "METHOD status".
     size_t Count(const std::string& path) const;
+    // The requests received for a path (query ignored), in order, with target and body.
+    std::vector<HttpTestRequest> RequestsFor(const std::string& path) const;
 
     // Commerce (CloudCommerceService.cpp). Wallets belong to accounts (a device token's
     // requests use the wallet "device"):

@@ -57,7 +57,7 @@ void CloudPurchaseHandler::onTransactionResponse(int code, const util::JSON& res
 void CloudPurchaseHandler::availableLimit(const LimitCallback& callback)
 {
     lang::Ptr<CloudPurchaseHandler> self(this);
-    m_Broker->availableLimit([self, callback](int code, const util::JSON& response) {
+    broker->availableLimit([self, callback](int code, const util::JSON& response) {
         self->onAvailableLimitResponse(code, response, callback);
     });
 }
@@ -73,25 +73,25 @@ void CloudPurchaseHandler::onAvailableLimitResponse(int code, const util::JSON& 
 
 void CloudPurchaseHandler::verify(PaymentTransaction& transaction, const ResultCallback& callback)
 {
-    m_Broker->verify(transaction.getProvider(), transaction.getProduct().getProductToken(), transaction.getData(),
+    broker->verify(transaction.getProvider(), transaction.getProduct().getProductToken(), transaction.getData(),
                      answerTo(this, transaction, callback));
 }
 
 void CloudPurchaseHandler::pending(PaymentTransaction& transaction, const ResultCallback& callback)
 {
-    m_Broker->pending(transaction.getProvider(), transaction.getProduct().getProductToken(),
+    broker->pending(transaction.getProvider(), transaction.getProduct().getProductToken(),
                       answerTo(this, transaction, callback));
 }
 
 void CloudPurchaseHandler::confirm(PaymentTransaction& transaction, const ResultCallback& callback)
 {
-    m_Broker->confirm(transaction.getProvider(), transaction.getReceiptId(), transaction.getData(),
+    broker->confirm(transaction.getProvider(), transaction.getReceiptId(), transaction.getData(),
                       answerTo(this, transaction, callback));
 }
 
 void CloudPurchaseHandler::fail(PaymentTransaction& transaction, const ResultCallback& callback)
 {
-    m_Broker->failPending(transaction.getProvider(), transaction.getReceiptId(), answerTo(this, transaction, callback));
+    broker->failPending(transaction.getProvider(), transaction.getReceiptId(), answerTo(this, transaction, callback));
 }
 
 } // namespace payment

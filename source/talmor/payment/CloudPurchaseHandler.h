@@ -21,7 +21,7 @@ class CloudPurchaseHandler : public PurchaseHandler
 {
 public:
     // The broker is not owned; its owner destroys it before the handler.
-    explicit CloudPurchaseHandler(PaymentBroker* broker) : m_Broker(broker) {}
+    explicit CloudPurchaseHandler(PaymentBroker* broker) : broker(broker) {}
 
     void availableLimit(const LimitCallback& callback) override;
     void verify(PaymentTransaction& transaction, const ResultCallback& callback) override;
@@ -36,7 +36,7 @@ public:
     void onAvailableLimitResponse(int code, const util::JSON& response, const LimitCallback& callback);
 
 private:
-    PaymentBroker* m_Broker;
+    PaymentBroker* broker;
     float m_AvailableLimit = kDefaultPurchaseLimit;
 };
 

@@ -828,7 +828,7 @@ std::string Payment::getProviderName() const
 
 float Payment::getAvailableLimit() const
 {
-    float limit = m_Impl->paymentQueue->purchaseLimit();
+    float limit = m_Impl->paymentQueue->getPurchaseLimit();
     if (m_Impl->wallet)
         limit = std::min(limit, m_Impl->wallet->getAvailableLimit());
     return limit;

@@ -10,7 +10,7 @@ namespace bml
 namespace payment
 {
 
-PaymentProvider::PaymentProvider(CatalogService* catalog) : m_Catalog(catalog) {}
+PaymentProvider::PaymentProvider(CatalogService* catalogService) : catalog(catalogService) {}
 
 PaymentProvider::~PaymentProvider() { cancelCallbacks(this); }
 
@@ -24,14 +24,14 @@ void PaymentProvider::restorePurchases()
     throw lang::Exception(lang::Format("Restore not supported for '{0}'", getName()));
 }
 
-void PaymentProvider::initialize(IdentityLevel2* identity, const StatusCallback& callback)
+void PaymentProvider::initialize(IdentityLevel2* account, const StatusCallback& callback)
 {
-    m_Identity = identity;
-    m_StatusCallback = callback;
+    identity = account;
+    statusCallback = callback;
     // The catalog answers through posted callbacks, which the destructor cancels; the
     // provider's own registration guards these.
     lang::WeakPtr<PaymentProvider> self(this);
-    m_Catalog->fetch(
+    catalog->fetch(
         getName(),
         [self](std::vector<PaymentProduct>& products) {
             if (PaymentProvider* provider = self.get())
@@ -49,16 +49,16 @@ void PaymentProvider::onCatalogFailed(const std::string&)
     initializationDone(PaymentProviderListener::PROVIDER_CATALOG_FAILED);
 }
 
-void PaymentProvider::onCatalogLoaded(std::vector<PaymentProduct>& products)
+void PaymentProvider::onCatalogLoaded(std::vector<PaymentProduct>& loaded)
 {
-    m_Products = products;
+    products = loaded;
     initializeProducts();
 }
 
 void PaymentProvider::restore(const RestoreDoneCallback& done, const RestoreFailedCallback& failed)
 {
-    m_RestoreDoneCallback = done;
-    m_RestoreFailedCallback = failed;
+    restoreDoneCallback = done;
+    restoreFailedCallback = failed;
     restorePurchases();
 }
 
@@ -69,58 +69,58 @@ void PaymentProvider::logMissing(const char* function, const char* text)
 
 void PaymentProvider::initializationDone(PaymentProviderStatus status)
 {
-    m_Catalog->sendUpdate(getName(), m_Products, m_NotFoundProductIds);
-    if (!m_StatusCallback)
+    catalog->sendUpdate(getName(), products, notFoundProductIds);
+    if (!statusCallback)
     {
         logMissing("initializationDone", "callback not set");
         return;
     }
-    StatusCallback callback = m_StatusCallback;
+    StatusCallback callback = statusCallback;
     postCallback(this, [this, callback, status] { callback(this, status); });
 }
 
 void PaymentProvider::purchaseDone(const PaymentProduct& product, int status, const std::string& purchaseId,
                                    const std::map<std::string, std::string>& data)
 {
-    if (m_PurchaseListener == nullptr)
+    if (purchaseListener == nullptr)
     {
         logMissing("purchaseDone", "purchase listener not set");
         return;
     }
     lang::Ptr<ProviderPurchase> purchase(new ProviderPurchase(status, product, purchaseId, data));
-    m_PurchaseListener->onProviderPurchase(this, *purchase);
+    purchaseListener->onProviderPurchase(this, *purchase);
 }
 
 void PaymentProvider::purchaseFailed(const PaymentProduct& product, int status)
 {
-    if (m_PurchaseListener == nullptr)
+    if (purchaseListener == nullptr)
     {
         logMissing("purchaseFailed", "purchase listener not set");
         return;
     }
     lang::Ptr<ProviderPurchase> purchase(new ProviderPurchase(status, product));
-    m_PurchaseListener->onProviderPurchase(this, *purchase);
+    purchaseListener->onProviderPurchase(this, *purchase);
 }
 
 void PaymentProvider::restoreDone(const std::vector<std::string>& purchaseIds)
 {
-    if (!m_RestoreDoneCallback)
+    if (!restoreDoneCallback)
     {
         logMissing("restoreDone", "callback not set");
         return;
     }
-    RestoreDoneCallback callback = m_RestoreDoneCallback;
+    RestoreDoneCallback callback = restoreDoneCallback;
     postCallback(this, [this, callback, purchaseIds] { callback(this, purchaseIds); });
 }
 
 void PaymentProvider::restoreFailed()
 {
-    if (!m_RestoreFailedCallback)
+    if (!restoreFailedCallback)
     {
         logMissing("restoreFailed", "callback not set");
         return;
     }
-    RestoreFailedCallback callback = m_RestoreFailedCallback;
+    RestoreFailedCallback callback = restoreFailedCallback;
     postCallback(this, [this, callback] { callback(this); });
 }
 

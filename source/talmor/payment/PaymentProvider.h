@@ -42,22 +42,22 @@ using PaymentProviderStatus = PaymentProviderListener::PaymentProviderStatus;
 class ProviderPurchase : public lang::Object
 {
 public:
-    ProviderPurchase(int status, const PaymentProduct& product) : m_Status(status), m_Product(product) {}
+    ProviderPurchase(int status, const PaymentProduct& product) : status(status), product(product) {}
     ProviderPurchase(int status, const PaymentProduct& product, const std::string& purchaseId,
                      const std::map<std::string, std::string>& data)
-        : m_Status(status), m_Product(product), m_PurchaseId(purchaseId), m_Data(data)
+        : status(status), product(product), purchaseId(purchaseId), data(data)
     {
     }
-    int getStatus() const { return m_Status; }
-    const PaymentProduct& getProduct() const { return m_Product; }
-    const std::string& getPurchaseId() const { return m_PurchaseId; }
-    const std::map<std::string, std::string>& getData() const { return m_Data; }
+    int getStatus() const { return status; }
+    const PaymentProduct& getProduct() const { return product; }
+    const std::string& getPurchaseId() const { return purchaseId; }
+    const std::map<std::string, std::string>& getData() const { return data; }
 
 private:
-    int m_Status;
-    PaymentProduct m_Product;
-    std::string m_PurchaseId;
-    std::map<std::string, std::string> m_Data;
+    int status;
+    PaymentProduct product;
+    std::string purchaseId;
+    std::map<std::string, std::string> data;
 };
 
 class PaymentProviderPurchaseListener
@@ -102,11 +102,11 @@ public:
     // identity: the account behind the payment service's identity, null without one; kept for
     // the concrete provider.
     void initialize(IdentityLevel2* identity, const StatusCallback& callback);
-    const std::vector<PaymentProduct>& getProducts() const { return m_Products; }
-    void setProducts(const std::vector<PaymentProduct>& products) { m_Products = products; }
-    void addNotFoundProductId(const std::string& id) { m_NotFoundProductIds.push_back(id); }
-    void setPurchaseListener(PaymentProviderPurchaseListener* listener) { m_PurchaseListener = listener; }
-    CatalogService* getCatalog() const { return m_Catalog; }
+    const std::vector<PaymentProduct>& getProducts() const { return products; }
+    void setProducts(const std::vector<PaymentProduct>& list) { products = list; }
+    void addNotFoundProductId(const std::string& id) { notFoundProductIds.push_back(id); }
+    void setPurchaseListener(PaymentProviderPurchaseListener* listener) { purchaseListener = listener; }
+    CatalogService* getCatalog() const { return catalog; }
     // Keeps both callbacks, then starts the concrete restore (whose exceptions pass on).
     void restore(const RestoreDoneCallback& done, const RestoreFailedCallback& failed);
 
@@ -127,14 +127,14 @@ private:
     void onCatalogFailed(const std::string& text);
     void logMissing(const char* function, const char* text);
 
-    CatalogService* m_Catalog;
-    std::vector<PaymentProduct> m_Products;
-    std::vector<std::string> m_NotFoundProductIds;
-    PaymentProviderPurchaseListener* m_PurchaseListener = nullptr;
-    IdentityLevel2* m_Identity = nullptr;
-    StatusCallback m_StatusCallback;
-    RestoreDoneCallback m_RestoreDoneCallback;
-    RestoreFailedCallback m_RestoreFailedCallback;
+    CatalogService* catalog;
+    std::vector<PaymentProduct> products;
+    std::vector<std::string> notFoundProductIds;
+    PaymentProviderPurchaseListener* purchaseListener = nullptr;
+    IdentityLevel2* identity = nullptr;
+    StatusCallback statusCallback;
+    RestoreDoneCallback restoreDoneCallback;
+    RestoreFailedCallback restoreFailedCallback;
 };
 
 } // namespace payment

@@ -33,14 +33,14 @@ bool isOpen(const PaymentTransaction& transaction)
 } // namespace
 
 PaymentQueue::PaymentQueue(PaymentQueueListener* listener, PaymentProvider* provider, PurchaseHandler* handler)
-    : m_Listener(listener), m_Handler(handler), m_Provider(provider), m_PurchaseLimit(kDefaultPurchaseLimit)
+    : listener(listener), handler(handler), provider(provider), purchaseLimit(kDefaultPurchaseLimit)
 {
 }
 
 PaymentQueue::~PaymentQueue()
 {
     // A transaction kept by an answer in flight must not wake up to a queue that is gone.
-    for (const lang::Ptr<PaymentTransaction>& transaction : m_Transactions)
+    for (const lang::Ptr<PaymentTransaction>& transaction : transactions)
         transaction->stopTimer();
     cancelCallbacks(this);
 }
@@ -93,7 +93,7 @@ void PaymentQueue::saveRecord(const util::JSON& transactions)
 
 void PaymentQueue::restoreTransactions()
 {
-    m_Transactions.clear();
+    transactions.clear();
     util::JSON record = loadRecord();
     if (!record.isObject())
         return;
@@ -104,7 +104,7 @@ void PaymentQueue::restoreTransactions()
             continue;
         try
         {
-            m_Transactions.emplace_back(new PaymentTransaction(this, id, member));
+            transactions.emplace_back(new PaymentTransaction(this, id, member));
         }
         catch (const std::exception& e)
         {
@@ -123,11 +123,11 @@ void PaymentQueue::restoreTransactions()
 
 void PaymentQueue::resume()
 {
-    const std::vector<lang::Ptr<PaymentTransaction>> transactions = m_Transactions;
-    for (const lang::Ptr<PaymentTransaction>& transaction : transactions)
+    const std::vector<lang::Ptr<PaymentTransaction>> snapshot = transactions;
+    for (const lang::Ptr<PaymentTransaction>& transaction : snapshot)
         send(*transaction, "timeout", [&] { transaction->timeout(); });
     lang::WeakPtr<PaymentQueue> self(this);
-    m_Handler->availableLimit([self](float limit) {
+    handler->availableLimit([self](float limit) {
         if (PaymentQueue* queue = self.get())
             queue->onAvailableLimit(limit);
     });
@@ -135,17 +135,16 @@ void PaymentQueue::resume()
 
 void PaymentQueue::onAvailableLimit(float limit)
 {
-    m_PurchaseLimit = limit;
+    purchaseLimit = limit;
     const bool within = limit > 0.0f;
-    PaymentQueueListener* listener = m_Listener;
-    post([listener, within] { listener->onQueueResumed(within); });
+    post([target = listener, within] { target->onQueueResumed(within); });
 }
 
 std::string PaymentQueue::buy(PaymentProvider* provider, const PaymentProduct& product)
 {
     lang::Ptr<PaymentTransaction> transaction(new PaymentTransaction(this, provider->getName(), product));
-    m_Transactions.push_back(transaction);
-    m_Starting = transaction.get();
+    transactions.push_back(transaction);
+    startingTransaction = transaction.get();
     std::string id;
     try
     {
@@ -153,10 +152,10 @@ std::string PaymentQueue::buy(PaymentProvider* provider, const PaymentProduct& p
     }
     catch (...)
     {
-        m_Starting = nullptr;
+        startingTransaction = nullptr;
         throw;
     }
-    m_Starting = nullptr;
+    startingTransaction = nullptr;
     if (!id.empty())
         transaction->setId(id);
     return transaction->getId();
@@ -164,7 +163,7 @@ std::string PaymentQueue::buy(PaymentProvider* provider, const PaymentProduct& p
 
 PaymentTransaction* PaymentQueue::find(const std::function<bool(const PaymentTransaction&)>& test) const
 {
-    for (const lang::Ptr<PaymentTransaction>& transaction : m_Transactions)
+    for (const lang::Ptr<PaymentTransaction>& transaction : transactions)
     {
         if (test(*transaction))
             return transaction.get();
@@ -199,10 +198,10 @@ void PaymentQueue::onProviderPurchase(PaymentProvider* provider, const ProviderP
                 return isOpen(t) && t.getProvider() == name && t.getProduct().getProductId() == productId;
             });
     }
-    else if (m_Starting != nullptr && m_Starting->getProvider() == name)
+    else if (startingTransaction != nullptr && startingTransaction->getProvider() == name)
     {
         // Reported from inside startPurchase: it is the purchase being started.
-        transaction = m_Starting;
+        transaction = startingTransaction;
     }
     else
     {
@@ -218,8 +217,8 @@ void PaymentQueue::onProviderPurchase(PaymentProvider* provider, const ProviderP
     }
     if (transaction == nullptr)
     {
-        m_Transactions.emplace_back(new PaymentTransaction(this, name, purchase.getProduct()));
-        transaction = m_Transactions.back().get();
+        transactions.emplace_back(new PaymentTransaction(this, name, purchase.getProduct()));
+        transaction = transactions.back().get();
     }
     lang::Ptr<PaymentTransaction> held(transaction);
     if (stateOf(*transaction) == STATE_CONFIRMING)
@@ -282,8 +281,8 @@ void PaymentQueue::saveTransaction(PaymentTransaction* transaction)
 
 void PaymentQueue::finishTransaction(PaymentTransaction* transaction)
 {
-    if (m_Provider != nullptr)
-        m_Provider->finishTransaction(transaction);
+    if (provider != nullptr)
+        provider->finishTransaction(transaction);
     else
         lang::log::log(kQueueTag, kQueueSource, "finishTransaction", __LINE__, lang::log::LEVEL_ERROR, "provider '%s' not found",
                        transaction->getProvider().c_str());
@@ -299,7 +298,7 @@ void PaymentQueue::removeTransaction(const lang::Ptr<PaymentTransaction>& transa
         record.getObject().erase(transaction->getId());
         saveRecord(record);
     }
-    std::erase(m_Transactions, transaction);
+    std::erase(transactions, transaction);
 }
 
 namespace
@@ -320,35 +319,34 @@ PurchaseHandler::ResultCallback resultTo(PaymentQueue* queue,
 
 void PaymentQueue::verifyTransaction(PaymentTransaction* transaction)
 {
-    m_Handler->verify(*transaction, resultTo(this, &PaymentQueue::onTransactionResult));
+    handler->verify(*transaction, resultTo(this, &PaymentQueue::onTransactionResult));
 }
 
 void PaymentQueue::checkPendingTransaction(PaymentTransaction* transaction)
 {
-    m_Handler->pending(*transaction, resultTo(this, &PaymentQueue::onPendingResult));
+    handler->pending(*transaction, resultTo(this, &PaymentQueue::onPendingResult));
 }
 
 void PaymentQueue::closePendingTransaction(PaymentTransaction* transaction)
 {
     const int status = transaction->getStatus();
     if (status == PURCHASE_FAILED || status == PURCHASE_CANCELED)
-        m_Handler->fail(*transaction, resultTo(this, &PaymentQueue::onTransactionResult));
+        handler->fail(*transaction, resultTo(this, &PaymentQueue::onTransactionResult));
     else
-        m_Handler->confirm(*transaction, resultTo(this, &PaymentQueue::onTransactionResult));
+        handler->confirm(*transaction, resultTo(this, &PaymentQueue::onTransactionResult));
 }
 
 void PaymentQueue::onTransactionStatusChanged(PaymentTransaction* transaction)
 {
     const Purchase purchase(transaction->getStatus(), transaction->getProduct().getProductId(), transaction->getId(),
                             transaction->getReceiptId(), transaction->getPurchaseId(), transaction->getVoucherId());
-    PaymentQueueListener* listener = m_Listener;
-    post([listener, purchase] { listener->onPaymentTransactionUpdated(purchase); });
+    post([target = listener, purchase] { target->onPaymentTransactionUpdated(purchase); });
 }
 
 void PaymentQueue::onTransactionResult(const lang::Ptr<PaymentTransaction>& transaction, TransactionStatus status,
                                        float limit)
 {
-    m_PurchaseLimit = limit;
+    purchaseLimit = limit;
     if (!contains(transaction.get()))
         return;
     PaymentTransaction& t = *transaction;
@@ -359,8 +357,7 @@ void PaymentQueue::onTransactionResult(const lang::Ptr<PaymentTransaction>& tran
         send(t, "close", [&] { t.close(t.getStatus()); });
         if (limit <= 0.0f)
         {
-            PaymentQueueListener* listener = m_Listener;
-            post([listener] { listener->onPurchaseLimitExceeded(); });
+            post([target = listener] { target->onPurchaseLimitExceeded(); });
         }
     }
     else if (status == PURCHASE_CANCELED)
@@ -372,7 +369,7 @@ void PaymentQueue::onTransactionResult(const lang::Ptr<PaymentTransaction>& tran
 void PaymentQueue::onPendingResult(const lang::Ptr<PaymentTransaction>& transaction, TransactionStatus status,
                                    float limit)
 {
-    m_PurchaseLimit = limit;
+    purchaseLimit = limit;
     if (!contains(transaction.get()))
         return;
     PaymentTransaction& t = *transaction;
@@ -385,8 +382,7 @@ void PaymentQueue::onPendingResult(const lang::Ptr<PaymentTransaction>& transact
         send(t, "accept", [&] { t.accept(); });
         if (limit <= 0.0f)
         {
-            PaymentQueueListener* listener = m_Listener;
-            post([listener] { listener->onPurchaseLimitExceeded(); });
+            post([target = listener] { target->onPurchaseLimitExceeded(); });
         }
     }
 }

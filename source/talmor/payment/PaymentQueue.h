@@ -59,7 +59,7 @@ public:
     void resume();
     // Starts a purchase; returns the new transaction's id.
     std::string buy(PaymentProvider* provider, const PaymentProduct& product);
-    float purchaseLimit() const { return m_PurchaseLimit; }
+    float getPurchaseLimit() const { return purchaseLimit; }
 
     void saveTransaction(PaymentTransaction* transaction) override;
     void finishTransaction(PaymentTransaction* transaction) override;
@@ -87,14 +87,14 @@ private:
     void post(const std::function<void()>& call);
     void removeTransaction(const lang::Ptr<PaymentTransaction>& transaction);
 
-    PaymentQueueListener* m_Listener;
-    PurchaseHandler* m_Handler;
-    PaymentProvider* m_Provider;
-    std::vector<lang::Ptr<PaymentTransaction>> m_Transactions;
-    float m_PurchaseLimit;
+    PaymentQueueListener* listener;
+    PurchaseHandler* handler;
+    PaymentProvider* provider;
+    std::vector<lang::Ptr<PaymentTransaction>> transactions;
+    float purchaseLimit;
     // The transaction whose startPurchase is running: a failure the provider reports from
     // inside it, without a purchase id, is this purchase's.
-    PaymentTransaction* m_Starting = nullptr;
+    PaymentTransaction* startingTransaction = nullptr;
 };
 
 } // namespace payment

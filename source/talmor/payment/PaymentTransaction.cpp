@@ -271,107 +271,107 @@ void PaymentTransactionState::handleUndefined(PaymentTransactionFSM& fsm) const
 }
 
 PaymentTransactionFSM::PaymentTransactionFSM(PaymentTransaction& owner, const PaymentTransactionState& initial)
-    : m_Owner(owner)
+    : owner(owner)
 {
-    m_Current = &initial;
+    currentState = &initial;
 }
 
 const PaymentTransactionState& PaymentTransactionFSM::getState() const
 {
-    if (m_Current == nullptr)
+    if (currentState == nullptr)
         throw statemap::StateUndefinedException();
-    return static_cast<const PaymentTransactionState&>(*m_Current);
+    return static_cast<const PaymentTransactionState&>(*currentState);
 }
 
 void PaymentTransactionFSM::enterStartState() { getState().onEntry(*this); }
 
 PaymentTransaction::PaymentTransaction(PaymentTransactionListener* listener, const std::string& provider,
                                        const PaymentProduct& product)
-    : m_Listener(listener), m_Id(newTransactionId()), m_Provider(provider), m_Product(product),
-      m_Fsm(std::make_unique<PaymentTransactionFSM>(*this, stateById(STATE_PURCHASING)))
+    : listener(listener), id(newTransactionId()), provider(provider), product(product),
+      fsm(std::make_unique<PaymentTransactionFSM>(*this, stateById(STATE_PURCHASING)))
 {
 }
 
 PaymentTransaction::PaymentTransaction(PaymentTransactionListener* listener, const std::string& id,
                                        const util::JSON& record)
-    : m_Listener(listener), m_Id(id), m_Provider(record.getString("provider")),
-      m_Product(record.getString("product"))
+    : listener(listener), id(id), provider(record.getString("provider")),
+      product(record.getString("product"))
 {
-    m_ReceiptId = record.getString("receiptId");
-    m_Status = record.getInt("status");
-    m_PurchaseId = record.getString("purchaseId");
+    receiptId = record.getString("receiptId");
+    status = record.getInt("status");
+    purchaseId = record.getString("purchaseId");
     const util::JSON& receipt = record.get("receipt");
     if (receipt.hasString("id"))
-        m_ReceiptId = receipt.getString("id");
+        receiptId = receipt.getString("id");
     if (receipt.hasObject("data"))
     {
         for (const auto& [key, value] : receipt.getObject("data"))
-            m_Data[key] = value.getString();
+            data[key] = value.getString();
     }
-    m_Fsm = std::make_unique<PaymentTransactionFSM>(*this, stateById(record.get("fsm").getInt("state")));
+    fsm = std::make_unique<PaymentTransactionFSM>(*this, stateById(record.get("fsm").getInt("state")));
 }
 
 PaymentTransaction::~PaymentTransaction()
 {
-    m_TimerLink = nullptr;
-    m_Fsm.reset();
+    timerLink = nullptr;
+    fsm.reset();
 }
 
-void PaymentTransaction::accept() { m_Fsm->getState().accept(*m_Fsm); }
-void PaymentTransaction::close(int status) { m_Fsm->getState().close(*m_Fsm, status); }
+void PaymentTransaction::accept() { fsm->getState().accept(*fsm); }
+void PaymentTransaction::close(int status) { fsm->getState().close(*fsm, status); }
 void PaymentTransaction::purchaseSucceeded(int status, const std::string& purchaseId, const ReceiptData& data)
 {
-    m_Fsm->getState().purchaseSucceeded(*m_Fsm, status, purchaseId, data);
+    fsm->getState().purchaseSucceeded(*fsm, status, purchaseId, data);
 }
-void PaymentTransaction::retryLater() { m_Fsm->getState().retryLater(*m_Fsm); }
+void PaymentTransaction::retryLater() { fsm->getState().retryLater(*fsm); }
 void PaymentTransaction::purchaseFailed(int status, const std::string& purchaseId, const ReceiptData& data)
 {
-    m_Fsm->getState().purchaseFailed(*m_Fsm, status, purchaseId, data);
+    fsm->getState().purchaseFailed(*fsm, status, purchaseId, data);
 }
-void PaymentTransaction::timeout() { m_Fsm->getState().timeout(*m_Fsm); }
-void PaymentTransaction::purchaseUIDismissed() { m_Fsm->getState().purchaseUIDismissed(*m_Fsm); }
+void PaymentTransaction::timeout() { fsm->getState().timeout(*fsm); }
+void PaymentTransaction::purchaseUIDismissed() { fsm->getState().purchaseUIDismissed(*fsm); }
 
 util::JSON PaymentTransaction::toJSON() const
 {
-    const PaymentTransactionState& state = m_Fsm->getState();
+    const PaymentTransactionState& state = fsm->getState();
     util::JSON json;
-    json["id"] = m_Id;
-    json["provider"] = m_Provider;
-    json["product"] = m_Product.toJSON();
-    json["receiptId"] = m_ReceiptId;
-    json["status"] = m_Status;
-    json["purchaseId"] = m_PurchaseId;
+    json["id"] = id;
+    json["provider"] = provider;
+    json["product"] = product.toJSON();
+    json["receiptId"] = receiptId;
+    json["status"] = status;
+    json["purchaseId"] = purchaseId;
     util::JSON& fsm = json["fsm"];
     fsm["state"] = state.getId();
     fsm["name"] = state.getName();
     util::JSON& receipt = json["receipt"];
-    receipt["id"] = m_ReceiptId;
-    receipt["data"] = util::JSON(m_Data);
+    receipt["id"] = receiptId;
+    receipt["data"] = util::JSON(data);
     return json;
 }
 
-void PaymentTransaction::reportStatus(int status)
+void PaymentTransaction::reportStatus(int value)
 {
-    m_Status = status;
-    m_Listener->onTransactionStatusChanged(this);
+    status = value;
+    listener->onTransactionStatusChanged(this);
 }
 
 void PaymentTransaction::reportWaiting()
 {
-    if (m_WaitingReported)
+    if (waitingReported)
         return;
-    m_WaitingReported = true;
-    m_Status = PURCHASE_WAITING;
-    m_Listener->onTransactionStatusChanged(this);
+    waitingReported = true;
+    status = PURCHASE_WAITING;
+    listener->onTransactionStatusChanged(this);
 }
 
 void PaymentTransaction::startTimer(float seconds)
 {
-    m_TimerLink = lang::event::listen(m_TimerEvent, [this] { onTimeout(); });
-    lang::event::postDelay(seconds, m_TimerEvent);
+    timerLink = lang::event::listen(timerEvent, [this] { onTimeout(); });
+    lang::event::postDelay(seconds, timerEvent);
 }
 
-void PaymentTransaction::stopTimer() { m_TimerLink = nullptr; }
+void PaymentTransaction::stopTimer() { timerLink = nullptr; }
 
 void PaymentTransaction::onTimeout()
 {
@@ -384,7 +384,7 @@ void PaymentTransaction::onTimeout()
     catch (const std::exception& e)
     {
         lang::log::log("PaymentTransaction", "payment/PaymentTransaction", "onTimeout", __LINE__,
-                       lang::log::LEVEL_ERROR, "timeout of transaction %s failed: %s", m_Id.c_str(), e.what());
+                       lang::log::LEVEL_ERROR, "timeout of transaction %s failed: %s", id.c_str(), e.what());
     }
 }
 

@@ -92,12 +92,12 @@ public:
     PaymentTransactionFSM(PaymentTransaction& owner, const PaymentTransactionState& initial);
     // statemap::StateUndefinedException while a transition runs its actions.
     const PaymentTransactionState& getState() const;
-    PaymentTransaction& getOwner() { return m_Owner; }
+    PaymentTransaction& getOwner() { return owner; }
     // Runs the current state's entry actions; new and rebuilt transactions never call it.
     virtual void enterStartState();
 
 private:
-    PaymentTransaction& m_Owner;
+    PaymentTransaction& owner;
 };
 
 class PaymentTransaction : public lang::Object
@@ -111,25 +111,25 @@ public:
     PaymentTransaction(PaymentTransactionListener* listener, const std::string& id, const util::JSON& record);
     ~PaymentTransaction() override;
 
-    const std::string& getId() const { return m_Id; }
-    const std::string& getProvider() const { return m_Provider; }
-    const PaymentProduct& getProduct() const { return m_Product; }
-    const std::string& getReceiptId() const { return m_ReceiptId; }
-    int getStatus() const { return m_Status; }
-    const std::string& getPurchaseId() const { return m_PurchaseId; }
-    const std::string& getVoucherId() const { return m_VoucherId; }
-    const ReceiptData& getData() const { return m_Data; }
-    int getStateId() const { return m_Fsm->getState().getId(); }
-    PaymentTransactionFSM& getFsm() { return *m_Fsm; }
-    const PaymentTransactionFSM& getFsm() const { return *m_Fsm; }
+    const std::string& getId() const { return id; }
+    const std::string& getProvider() const { return provider; }
+    const PaymentProduct& getProduct() const { return product; }
+    const std::string& getReceiptId() const { return receiptId; }
+    int getStatus() const { return status; }
+    const std::string& getPurchaseId() const { return purchaseId; }
+    const std::string& getVoucherId() const { return voucherId; }
+    const ReceiptData& getData() const { return data; }
+    int getStateId() const { return fsm->getState().getId(); }
+    PaymentTransactionFSM& getFsm() { return *fsm; }
+    const PaymentTransactionFSM& getFsm() const { return *fsm; }
 
-    void setId(const std::string& id) { m_Id = id; }
-    void setReceiptId(const std::string& id) { m_ReceiptId = id; }
-    void setVoucherId(const std::string& id) { m_VoucherId = id; }
-    void setPurchaseId(const std::string& id) { m_PurchaseId = id; }
-    void setData(const ReceiptData& data) { m_Data = data; }
+    void setId(const std::string& value) { id = value; }
+    void setReceiptId(const std::string& value) { receiptId = value; }
+    void setVoucherId(const std::string& value) { voucherId = value; }
+    void setPurchaseId(const std::string& value) { purchaseId = value; }
+    void setData(const ReceiptData& value) { data = value; }
     // Without a report.
-    void setStatus(int status) { m_Status = status; }
+    void setStatus(int value) { status = value; }
 
     // Events; an event the current state does not take throws
     // statemap::TransitionUndefinedException and changes nothing.
@@ -145,7 +145,7 @@ public:
     util::JSON toJSON() const;
 
     // Actions of the machine.
-    PaymentTransactionListener* getListener() const { return m_Listener; }
+    PaymentTransactionListener* getListener() const { return listener; }
     void reportStatus(int status);
     void reportWaiting();
     void startTimer(float seconds);
@@ -154,19 +154,19 @@ public:
 private:
     void onTimeout();
 
-    lang::event::Event<void()> m_TimerEvent;
-    PaymentTransactionListener* m_Listener;
-    std::string m_Id;
-    std::string m_Provider;
-    std::string m_VoucherId;
-    PaymentProduct m_Product;
-    std::string m_ReceiptId;
-    std::unique_ptr<PaymentTransactionFSM> m_Fsm;
-    int m_Status = PURCHASE_FAILED;
-    std::string m_PurchaseId;
-    ReceiptData m_Data;
-    lang::Ptr<lang::event::Link> m_TimerLink;
-    bool m_WaitingReported = false;
+    lang::event::Event<void()> timerEvent;
+    PaymentTransactionListener* listener;
+    std::string id;
+    std::string provider;
+    std::string voucherId;
+    PaymentProduct product;
+    std::string receiptId;
+    std::unique_ptr<PaymentTransactionFSM> fsm;
+    int status = PURCHASE_FAILED;
+    std::string purchaseId;
+    ReceiptData data;
+    lang::Ptr<lang::event::Link> timerLink;
+    bool waitingReported = false;
 };
 
 } // namespace payment

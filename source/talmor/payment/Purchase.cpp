@@ -21,13 +21,13 @@ std::string statusToString(int status)
 
 Purchase::Purchase(int status, const std::string& productId, const std::string& transactionId,
                    const std::string& receiptId, const std::string& purchaseId, const std::string& voucherId)
-    : m_Status(static_cast<TransactionStatus>(status)), m_TransactionId(transactionId), m_ProductId(productId),
-      m_ReceiptId(receiptId), m_PurchaseId(purchaseId), m_VoucherId(voucherId)
+    : status(static_cast<TransactionStatus>(status)), transactionId(transactionId), productId(productId),
+      receiptId(receiptId), purchaseId(purchaseId), voucherId(voucherId)
 {
 }
 
 Purchase::Purchase(int status, const std::string& productId)
-    : m_Status(static_cast<TransactionStatus>(status)), m_ProductId(productId)
+    : status(static_cast<TransactionStatus>(status)), productId(productId)
 {
 }
 

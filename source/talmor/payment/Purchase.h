@@ -36,20 +36,20 @@ public:
     Purchase(const Purchase& other) = default;
     ~Purchase() override;
 
-    TransactionStatus getStatus() const { return m_Status; }
-    const std::string& getTransactionId() const { return m_TransactionId; }
-    const std::string& getProductId() const { return m_ProductId; }
-    const std::string& getReceiptId() const { return m_ReceiptId; }
-    const std::string& getPurchaseId() const { return m_PurchaseId; }
-    const std::string& getVoucherId() const { return m_VoucherId; }
+    TransactionStatus getStatus() const { return status; }
+    const std::string& getTransactionId() const { return transactionId; }
+    const std::string& getProductId() const { return productId; }
+    const std::string& getReceiptId() const { return receiptId; }
+    const std::string& getPurchaseId() const { return purchaseId; }
+    const std::string& getVoucherId() const { return voucherId; }
 
 private:
-    TransactionStatus m_Status;
-    std::string m_TransactionId;
-    std::string m_ProductId;
-    std::string m_ReceiptId;
-    std::string m_PurchaseId;
-    std::string m_VoucherId;
+    TransactionStatus status;
+    std::string transactionId;
+    std::string productId;
+    std::string receiptId;
+    std::string purchaseId;
+    std::string voucherId;
 };
 
 } // namespace payment

@@ -10,7 +10,7 @@ namespace
 std::string cutName(const char* name) { return std::string(name).substr(0, State::kMaxNameLength); }
 } // namespace
 
-State::State(const char* name, int id) : m_Name(cutName(name)), m_Id(id) {}
+State::State(const char* name, int id) : name(cutName(name)), id(id) {}
 
 TransitionUndefinedException::TransitionUndefinedException(const char* state, const char* transition)
     : SmcException("no such transition in current state")
@@ -21,24 +21,24 @@ TransitionUndefinedException::TransitionUndefinedException(const char* state, co
         m_Transition = cutName(transition);
 }
 
-FSMContext::FSMContext() : m_DebugStream(&std::cerr) {}
+FSMContext::FSMContext() : debugStream(&std::cerr) {}
 
 void FSMContext::setState(const State& state)
 {
-    if (m_Current != nullptr)
-        m_Previous = m_Current;
-    m_Current = &state;
-    if (m_DebugEnabled)
+    if (currentState != nullptr)
+        previousState = currentState;
+    currentState = &state;
+    if (debugEnabled)
     {
-        *m_DebugStream << "ENTER STATE     : " << state.getName() << "\n";
-        m_DebugStream->flush();
+        *debugStream << "ENTER STATE     : " << state.getName() << "\n";
+        debugStream->flush();
     }
 }
 
 void FSMContext::clearState()
 {
-    m_Previous = m_Current;
-    m_Current = nullptr;
+    previousState = currentState;
+    currentState = nullptr;
 }
 
 } // namespace statemap

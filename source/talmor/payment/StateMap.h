@@ -18,14 +18,14 @@ public:
     // Names are kept cut to kMaxNameLength characters.
     State(const char* name, int id);
     virtual ~State() = default;
-    const std::string& getName() const { return m_Name; }
-    int getId() const { return m_Id; }
+    const std::string& getName() const { return name; }
+    int getId() const { return id; }
 
     static constexpr size_t kMaxNameLength = 100;
 
 private:
-    std::string m_Name;
-    int m_Id;
+    std::string name;
+    int id;
 };
 
 class SmcException : public std::runtime_error
@@ -81,22 +81,22 @@ public:
     void setState(const State& state);
     // Between a transition's exit and its target: no state is current.
     void clearState();
-    bool hasState() const { return m_Current != nullptr; }
-    const State* getCurrentState() const { return m_Current; }
+    bool hasState() const { return currentState != nullptr; }
+    const State* getCurrentState() const { return currentState; }
     // The running transition's name; transitions here set none.
-    const char* getTransition() const { return m_TransitionName; }
+    const char* getTransition() const { return transitionName; }
 
-    void setDebugFlag(bool enabled) { m_DebugEnabled = enabled; }
-    bool getDebugFlag() const { return m_DebugEnabled; }
-    void setDebugStream(std::ostream& stream) { m_DebugStream = &stream; }
+    void setDebugFlag(bool enabled) { debugEnabled = enabled; }
+    bool getDebugFlag() const { return debugEnabled; }
+    void setDebugStream(std::ostream& stream) { debugStream = &stream; }
 
 protected:
-    const State* m_Current = nullptr;
-    const State* m_Previous = nullptr;
-    std::forward_list<const State*> m_StateStack; // the machine here never pushes
-    const char* m_TransitionName = nullptr;
-    bool m_DebugEnabled = false;
-    std::ostream* m_DebugStream;
+    const State* currentState = nullptr;
+    const State* previousState = nullptr;
+    std::forward_list<const State*> stateStack; // the machine here never pushes
+    const char* transitionName = nullptr;
+    bool debugEnabled = false;
+    std::ostream* debugStream;
 };
 
 } // namespace statemap

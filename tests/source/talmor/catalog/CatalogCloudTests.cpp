@@ -47,6 +47,13 @@ TEST_F(CatalogTest, FailuresReportTheirTextAndKeepThePreviousList)
     bml::Catalog catalog(identity.get(), "com.example.game");
     ASSERT_EQ(Fetch(catalog), "ok a b");
     EXPECT_EQ(RequestsTo("/catalog/3.0/products"), 1u);
+    // The provider is always named, the bundle id only when there is one.
+    bml::Catalog unbundled(identity.get(), "");
+    ASSERT_EQ(Fetch(unbundled), "ok a b");
+    const std::vector<HttpTestRequest> asked = service->RequestsFor("/catalog/3.0/products");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].target, "/catalog/3.0/products?provider=iOSStore&clientBundleId=com.example.game");
+    EXPECT_EQ(asked[1].target, "/catalog/3.0/products?provider=iOSStore");
     service->SetCatalog("iOSStore", R"([{"productId":"c","productType":"CURRENCY"},{"productType":"CURRENCY"}])");
     EXPECT_EQ(Fetch(catalog), "error Failed to parse catalog: Key \"productId\" not found");
     service->SetSwitch("/catalog/3.0/products", CloudEndpointSwitch{.status = 404});
@@ -70,14 +77,16 @@ TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
     bml::VyCatalog catalog(identity.get(), "com.example.game");
     ASSERT_EQ(Fetch(catalog), "ok a b");
     EXPECT_TRUE(catalog.shouldSendUpdate());
-    service->SetSwitch("/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products", CloudEndpointSwitch{.status = 500});
+    const std::string path = "/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products";
+    ASSERT_EQ(service->RequestsFor(path).size(), 1u);
+    EXPECT_EQ(service->RequestsFor(path)[0].target, path + "?bundleId=com.example.game");
+    service->SetSwitch(path, CloudEndpointSwitch{.status = 500});
     EXPECT_EQ(Fetch(catalog), "ok a b");
     EXPECT_TRUE(catalog.shouldSendUpdate());
-    service->SetSwitch("/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products", CloudEndpointSwitch{});
+    service->SetSwitch(path, CloudEndpointSwitch{});
 
     // A "sendUpdate" read before a bad product still counts, the list stays; an answer
     // without the member keeps the flag as it was.
-    const std::string path = "/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products";
     const struct
     {
         const char* answer;

@@ -75,7 +75,7 @@ TEST_F(PaymentQueueTest, APurchaseIsVerifiedClosedFinishedAndForgotten)
     EXPECT_TRUE(Record().hasObject("provider-id"));
     handler.Answer(PURCHASE_SUCCEEDED, 25.0f);
     EXPECT_EQ(provider->finished, (std::vector<std::string>{"store-1"}));
-    EXPECT_EQ(queue->purchaseLimit(), 25.0f);
+    EXPECT_EQ(queue->getPurchaseLimit(), 25.0f);
     Deliver();
     EXPECT_EQ(listener.statuses, (std::vector<int>{PURCHASE_SUCCEEDED}));
     EXPECT_EQ(listener.purchases[0].getTransactionId(), "provider-id");
@@ -318,7 +318,7 @@ TEST_F(PaymentQueueTest, AVerdictForATransactionNoLongerQueuedOnlyUpdatesTheLimi
     // A restart of the queue replaces the list: the transaction asked about is not in it.
     queue->restoreTransactions();
     handler.Answer(PURCHASE_SUCCEEDED, 7.0f);
-    EXPECT_EQ(queue->purchaseLimit(), 7.0f);
+    EXPECT_EQ(queue->getPurchaseLimit(), 7.0f);
     EXPECT_EQ(Started().getStateId(), STATE_CONFIRMING);
     EXPECT_TRUE(provider->finished.empty());
     Deliver();
@@ -400,7 +400,7 @@ TEST_F(PaymentQueueTest, ALimitOfZeroAfterAcceptanceIsReportedAsExceeded)
     handler.limitRequests[1](0.5f);
     Deliver();
     EXPECT_EQ(listener.resumed, (std::vector<bool>{false, true}));
-    EXPECT_EQ(queue->purchaseLimit(), 0.5f);
+    EXPECT_EQ(queue->getPurchaseLimit(), 0.5f);
 }
 
 TEST_F(PaymentQueueTest, ARestartRebuildsTheRecordedTransactionsAndAsksAgain)
@@ -458,6 +458,7 @@ TEST_F(PaymentQueueTest, ARecordOfAnotherVersionIsIgnoredAndReplaced)
         recovery["version"] = 2;
         recovery["transactions"]["old"] = util::JSON(util::JSON::Members());
         recovery["extra"] = true;
+        util::RegistryAccessor::getRoot()["com.talmor.payment"]["products"] = "cached";
     }
     queue->restoreTransactions();
     queue->resume();
@@ -470,6 +471,8 @@ TEST_F(PaymentQueueTest, ARecordOfAnotherVersionIsIgnoredAndReplaced)
     EXPECT_FALSE(recovery.hasKey("extra"));
     EXPECT_EQ(recovery.getObject("transactions").size(), 1u);
     EXPECT_TRUE(recovery.get("transactions").hasObject(id));
+    EXPECT_EQ(util::RegistryAccessor::getRoot().get("com.talmor.payment").getString("products"), "cached")
+        << "the section's other members stay";
 }
 
 TEST_F(PaymentQueueTest, ReportsPostedBeforeTheQueueGoesAreDropped)

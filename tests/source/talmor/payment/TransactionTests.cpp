@@ -4,11 +4,13 @@
 #include "source/talmor/payment/PaymentTransaction.h"
 
 #include "Basalt/source/util/JSON.h"
+#include "tests/Basalt/source/LogRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace
 {
@@ -88,6 +90,60 @@ TEST_F(TransactionTest, PendingPathsReportOnTheWayAndCloseQuietly)
     t->close(PURCHASE_SUCCEEDED);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 1 1", "check 1 1", "status -1 3", "save 2 3", "save 4 3",
                                                         "closePending 4 3", "finish 6 3"}));
+}
+
+// The transitions the paths above do not take: which of them report, save or finish.
+TEST_F(TransactionTest, EachTransitionReportsAndSavesAsItsRowSays)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PaymentTransaction&)> path;
+        std::vector<std::string> calls;
+        int state;
+        const char* purchaseId; // taken over with the provider's data, or none
+    };
+    const Case cases[] = {
+        {"failed while purchasing", [](PaymentTransaction& t) { t.purchaseFailed(PURCHASE_CANCELED, "p-1", {{"k", "v"}}); },
+         {"status -1 2", "finish 6 2"}, STATE_CLOSED, "p-1"},
+        {"pending closed",
+         [](PaymentTransaction& t) {
+             t.timeout();
+             t.close(PURCHASE_FAILED);
+         },
+         {"save 1 1", "check 1 1", "status -1 1", "finish 6 1"}, STATE_CLOSED, ""},
+        {"failed while pending",
+         [](PaymentTransaction& t) {
+             t.timeout();
+             t.purchaseFailed(PURCHASE_REFUNDED, "p-1", {{"k", "v"}});
+         },
+         {"save 1 1", "check 1 1", "status -1 4", "save 3 4"}, STATE_WAITING_ACCEPT, "p-1"},
+        {"waiting accepted",
+         [](PaymentTransaction& t) {
+             t.timeout();
+             t.purchaseSucceeded(PURCHASE_SUCCEEDED, "p-1", {{"k", "v"}});
+             t.accept();
+         },
+         {"save 1 1", "check 1 1", "status -1 0", "save 3 0", "save 4 0", "closePending 4 0"}, STATE_CLOSING_PENDING,
+         "p-1"},
+        {"closed ignores timeout",
+         [](PaymentTransaction& t) {
+             t.purchaseFailed(PURCHASE_FAILED, "p-1", {{"k", "v"}});
+             t.timeout();
+         },
+         {"status -1 1", "finish 6 1"}, STATE_CLOSED, "p-1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        listener.calls.clear();
+        lang::Ptr<PaymentTransaction> t = Make();
+        c.path(*t);
+        EXPECT_EQ(listener.calls, c.calls);
+        EXPECT_EQ(t->getStateId(), c.state);
+        EXPECT_EQ(t->getPurchaseId(), c.purchaseId);
+        EXPECT_EQ(t->getData().size(), std::string(c.purchaseId).empty() ? 0u : 1u);
+    }
 }
 
 TEST_F(TransactionTest, EventsAStateDoesNotTakeThrowAndChangeNothing)
@@ -285,6 +341,30 @@ TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
     util::JSON noReceipt = record;
     noReceipt.getObject().erase("receipt");
     EXPECT_THROW(PaymentTransaction(&listener, "k", noReceipt), util::JSON::KeyNotFound);
+}
+
+// A listener that fails inside the timer's timeout does not take the event loop down: the
+// failure is logged and the transaction stays in the state it entered.
+TEST_F(TransactionTest, AFailureInsideATimedOutStateIsLoggedNotThrownOutOfTheLoop)
+{
+    class Refusing : public RecordingListener
+    {
+    public:
+        void saveTransaction(PaymentTransaction*) override
+        {
+            if (refuse)
+                throw std::runtime_error("registry full");
+        }
+        bool refuse = false;
+    } refusing;
+    lang::Ptr<PaymentTransaction> t(new PaymentTransaction(&refusing, "Simulator", bml::PaymentProduct(kProduct)));
+    t->purchaseSucceeded(PURCHASE_SUCCEEDED, "p", {});
+    t->retryLater();
+    refusing.refuse = true;
+    LogRecords log;
+    EXPECT_NO_THROW(lang::event::process(5.5f));
+    EXPECT_TRUE(log.contains("timeout of transaction " + t->getId() + " failed: registry full"));
+    EXPECT_EQ(t->getStateId(), STATE_CONFIRMING);
 }
 
 TEST_F(TransactionTest, DebugOutputNamesEachStateEntered)

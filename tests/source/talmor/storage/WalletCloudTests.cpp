@@ -52,6 +52,8 @@ TEST_F(WalletTest, AnAnswerIsAppliedPartByPartUpToABadPart)
     service->SetBalance(accountId, "gold", 7.0f);
     ASSERT_EQ(Fetch(), "ok");
     ASSERT_EQ(wallet->getVouchers().size(), 1u);
+    ASSERT_EQ(service->RequestsFor("/wallet/3.0/state").size(), 1u);
+    EXPECT_EQ(service->RequestsFor("/wallet/3.0/state")[0].target, "/wallet/3.0/state?provider=iOSStore");
 
     // A voucher without its product: the old vouchers stay, and nothing after them is read.
     service->SetWalletAnswer(R"({"vouchers":[{"id":"v-3","productId":"p","consumable":true},
@@ -154,6 +156,10 @@ TEST_F(WalletTest, AMoveBringsTheSourcesVouchersAndAFailureNamesTheSourceByItsTo
     wallet->move(source.get(), moved, failed);
     ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard, (std::vector<std::string>{"source iOSStore"}));
+    ASSERT_EQ(service->RequestsFor("/wallet/3.0/move").size(), 1u);
+    const std::vector<uint8_t> sent = service->RequestsFor("/wallet/3.0/move")[0].body;
+    EXPECT_EQ(std::string(sent.begin(), sent.end()),
+              R"({"provider":"iOSStore","sourceAccountToken":")" + token + R"("})");
     // The moved wallet is this one's now, less the voucher whose consumption is pending.
     ASSERT_EQ(wallet->getVouchers().size(), 1u);
     EXPECT_EQ(wallet->getVouchers()[0].getId(), "v-9");
@@ -195,6 +201,8 @@ TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainEveryThirtySecondsUntilDeci
     ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"ok v-1"}));
     EXPECT_TRUE(service->Vouchers(accountId).empty());
+    for (const HttpTestRequest& request : service->RequestsFor("/wallet/3.0/consume"))
+        EXPECT_EQ(std::string(request.body.begin(), request.body.end()), R"({"id":"v-1","provider":"iOSStore"})");
 
     // A decided refusal is reported at once and not sent again.
     service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 404});
