@@ -32,10 +32,6 @@ struct RegistryState
     bool writable = true;
     // The key setting; empty: the built-in key.
     std::vector<unsigned char> explicitKey;
-    // The document's text as the file holds it (loaded or last written); an accessor writes
-    // only a document that differs. Empty after a bad file was moved aside, so the fresh
-    // document replaces it.
-    std::string storedText;
 };
 
 RegistryState& state()
@@ -88,7 +84,6 @@ void load(RegistryState& s)
 {
     s.registry = JSON::Members();
     s.writable = true;
-    s.storedText.clear();
     std::vector<unsigned char> cipher;
     try
     {
@@ -98,11 +93,7 @@ void load(RegistryState& s)
     catch (const std::exception& e)
     {
         if (!io::appdata::exists(RegistryAccessor::kFileName))
-        {
-            // No registry yet: an empty document is written once something is stored.
-            s.storedText = s.registry.toString(false);
-            return;
-        }
+            return; // no registry yet
         lang::log::log("", kRegistrySource, "RegistryAccessor", __LINE__, lang::log::LEVEL_ERROR,
                        "Registry load failed because the file cannot be read: %s", e.what());
         moveAside(s);
@@ -121,7 +112,6 @@ void load(RegistryState& s)
             if (document.isObject())
             {
                 s.registry = document;
-                s.storedText = s.registry.toString(false);
                 return;
             }
         }
@@ -146,8 +136,6 @@ void flush(RegistryState& s)
     try
     {
         const std::string text = s.registry.toString(false);
-        if (text == s.storedText)
-            return;
         AES aes(currentKey(s), AES::KEY_LENGTH_BITS_AUTO, AES::PAD_MODE_ISO10126);
         std::vector<unsigned char> cipher;
         aes.encrypt(std::vector<unsigned char>(text.begin(), text.end()), cipher);
@@ -156,7 +144,6 @@ void flush(RegistryState& s)
             if (!cipher.empty())
                 output->write(cipher.data(), static_cast<int>(cipher.size()));
         }
-        s.storedText = text;
     }
     catch (const std::exception& e)
     {

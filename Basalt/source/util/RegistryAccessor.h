@@ -2,8 +2,7 @@
 // The framework's persistent registry: one util::JSON document shared by the process and
 // kept encrypted in "basalt.registry" under the application-data folder. An accessor holds
 // the registry's recursive lock for its lifetime; the first accessor of a quiet period loads
-// the file, and an accessor that ends with the document changed writes it back. A file
-// that cannot be read,
+// the file, and every accessor writes it back when it ends. A file that cannot be read,
 // decrypted or parsed is moved aside and logged, never overwritten.
 
 #include "Basalt/source/util/JSON.h"

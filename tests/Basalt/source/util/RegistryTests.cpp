@@ -1,5 +1,5 @@
 // The encrypted registry file: load at the first accessor of a quiet period, write at the end
-// of an accessor that changed the document, bad files moved aside instead of overwritten, the key setting and its
+// of every accessor, bad files moved aside instead of overwritten, the key setting and its
 // built-in default, and the cross-thread lock.
 
 #include "Basalt/source/io/File.h"
@@ -138,7 +138,7 @@ protected:
     std::string file;
 };
 
-TEST_F(RegistryTest, MissingFileStartsEmptyAndIsWrittenEncryptedOnceChanged)
+TEST_F(RegistryTest, MissingFileStartsEmptyAndIsWrittenEncrypted)
 {
     LogRecords log;
     {
@@ -146,13 +146,8 @@ TEST_F(RegistryTest, MissingFileStartsEmptyAndIsWrittenEncryptedOnceChanged)
         EXPECT_TRUE(RegistryAccessor::getRegistry().isObject());
         EXPECT_TRUE(RegistryAccessor::getRegistry().getObject().empty());
     }
-    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing changed: nothing written";
-    {
-        RegistryAccessor accessor;
-        RegistryAccessor::getRegistry()["id"] = "x";
-    }
     EXPECT_EQ(0u, readFile().size() % 16);
-    EXPECT_EQ("{\"id\":\"x\"}", decryptedFile());
+    EXPECT_EQ("{}", decryptedFile());
     EXPECT_TRUE(log.records.empty());
     EXPECT_TRUE(asideFiles().empty());
 }
@@ -179,33 +174,22 @@ TEST_F(RegistryTest, FirstAccessorOfAQuietPeriodReloadsTheFile)
         RegistryAccessor again;
         EXPECT_TRUE(RegistryAccessor::getRegistry().hasKey("b"));
     }
-    // Unchanged since the nested write: the file keeps what was written over it.
-    EXPECT_EQ("{}", decryptedFile());
+    EXPECT_EQ("{\"a\":1,\"b\":2,\"other\":1}", decryptedFile());
 }
 
-TEST_F(RegistryTest, OnlyAChangedDocumentIsWrittenAndTheDefaultKeyIsTheBuiltInOne)
+TEST_F(RegistryTest, EveryAccessorWritesTheFileAndTheDefaultKeyIsTheBuiltInOne)
 {
     {
         RegistryAccessor accessor;
         RegistryAccessor::getRegistry()["cloud"]["token"] = "t";
     }
-    // The padding is random, so each write of the same document gives other bytes: a reader
-    // leaves the very bytes, a change (also one set back before the end) rewrites them.
+    // The padding is random, so each write of the same document gives other bytes.
     const Bytes written = readFile();
     {
         RegistryAccessor reader;
         EXPECT_EQ("t", RegistryAccessor::getRegistry().get("cloud").getString("token"));
     }
-    EXPECT_EQ(written, readFile());
-    {
-        RegistryAccessor writer;
-        RegistryAccessor::getRegistry()["cloud"]["token"] = "u";
-        {
-            RegistryAccessor reader;
-        }
-        EXPECT_NE(written, readFile()) << "the nested accessor ends with the document changed";
-        RegistryAccessor::getRegistry()["cloud"]["token"] = "t";
-    }
+    EXPECT_NE(written, readFile());
     EXPECT_EQ("{\"cloud\":{\"token\":\"t\"}}", decryptedFile());
 
     // Without a key setting the file is written under the built-in key, and read back with it.
