@@ -253,6 +253,43 @@ TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsF
     }
 }
 
+// Sources played at a position are heard as the looping ones are; a source without an
+// emitter, or with a loudness of 0 or less, is silent; one destroyed while still listed is
+// passed over.
+TEST_F(SlingshotCreatureTest, TheNoiseSumsLoopingAndPositionedSourcesThatCarryALoudEmitter)
+{
+    SlingshotCreature* creature = Creature(Vector3(-20.0F, 0.5F, 0.0F));
+    RunGameFrame(0.02);
+    const Vector3 p(-20.0F, 0.5F, -0.2F);
+    ASSERT_EQ(0.0F, creature->NoiseAt(p));
+    // A shot source whose copies carry an emitter of that loudness.
+    const auto emitting = [this](float loudness)
+    {
+        GameObject* prefabObject = Make("shot prefab");
+        auto* prefab = prefabObject->AddComponent<ZozezEngine::AudioSource>();
+        prefab->set_playOnAwake(false);
+        prefab->set_clip(MakeSilentClip("shot", 2.0));
+        prefabObject->AddComponent<NoiseEmitter>()->loudness = loudness;
+        return prefab;
+    };
+
+    Noise(p + Vector3(0.0F, 0.9F, 0.0F), 1.0F);
+    ZozezEngine::AudioSource* shot = m_Sounds->PlayClipAt(emitting(2.0F), p + Vector3(1.9F, 0.0F, 0.0F));
+    ASSERT_TRUE(IsAlive(shot));
+    RunGameFrame(0.02); // the emitters take their sources' volumes
+    EXPECT_NEAR(2.0F, creature->NoiseAt(p), 1e-4F) << "1 / (0.9 + 0.1) looping, 2 / (1.9 + 0.1) positioned";
+
+    ASSERT_TRUE(IsAlive(m_Sounds->PlayClipAt(MakeSilentClip("plain shot", 2.0), p)));
+    ASSERT_TRUE(IsAlive(m_Sounds->PlayClipAt(emitting(0.0F), p)));
+    ASSERT_TRUE(IsAlive(m_Sounds->PlayClipAt(emitting(-5.0F), p)));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(2.0F, creature->NoiseAt(p), 1e-4F) << "no emitter, or no loudness: silent";
+
+    ZozezEngine::Object::DestroyImmediate(shot->get_gameObject());
+    ASSERT_TRUE(m_Sounds->playingSources->Contains(shot)) << "still listed until the manager looks again";
+    EXPECT_NEAR(1.0F, creature->NoiseAt(p), 1e-4F);
+}
+
 // Start takes the nearest band (not the first found), raises the launch origin above it,
 // scales the spring by the launch power and the body's mass, reads the sphere's radius, rests
 // the creature kinematic at its depth, looks idle and hides the marker.
