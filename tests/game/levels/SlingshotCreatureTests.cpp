@@ -253,9 +253,9 @@ TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsF
     }
 }
 
-// Sources played at a position are heard as the looping ones are; a source without an
-// emitter, or with a loudness of 0 or less, is silent; one destroyed while still listed is
-// passed over.
+// Nothing is heard outside a run. Sources played at a position are heard as the looping ones
+// are; a source without an emitter, or with a loudness of 0 or less, is silent; one destroyed
+// while still listed is passed over.
 TEST_F(SlingshotCreatureTest, TheNoiseSumsLoopingAndPositionedSourcesThatCarryALoudEmitter)
 {
     SlingshotCreature* creature = Creature(Vector3(-20.0F, 0.5F, 0.0F));
@@ -274,6 +274,21 @@ TEST_F(SlingshotCreatureTest, TheNoiseSumsLoopingAndPositionedSourcesThatCarryAL
     };
 
     Noise(p + Vector3(0.0F, 0.9F, 0.0F), 1.0F);
+    // It listens only while a contraption runs: not without a level, nor while it builds.
+    const auto listenFor = [](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            RunGameFrame(0.1);
+    };
+    listenFor(3);
+    EXPECT_EQ(0.0F, creature->get_ActivityLevel()) << "no level";
+    LevelManager* level = MakeLevelManager(UniqueName());
+    RunGameFrame();
+    ASSERT_FALSE(IsAlive(level->get_ContraptionRunning()));
+    level->set_RunTime(5.0F);
+    listenFor(3);
+    EXPECT_EQ(0.0F, creature->get_ActivityLevel()) << "building";
+
     ZozezEngine::AudioSource* shot = m_Sounds->PlayClipAt(emitting(2.0F), p + Vector3(1.9F, 0.0F, 0.0F));
     ASSERT_TRUE(IsAlive(shot));
     RunGameFrame(0.02); // the emitters take their sources' volumes
