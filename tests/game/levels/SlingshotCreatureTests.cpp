@@ -393,6 +393,23 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
 }
 
+// Without a band in the level the launch origin stays at the world origin and an awake
+// creature waits for good, its eye on the target.
+TEST_F(SlingshotCreatureTest, WithoutABandItWakesButNeverGrabs)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    BeginRun({{0, 0, 10}});
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    RunGameFrame(0.02);
+    ASSERT_EQ(nullptr, FieldOf<RopeRenderer*>(creature, "band"));
+    EXPECT_EQ(Vector3(), FieldOf<Vector3>(creature, "launchOrigin"));
+    creature->set_ActivityLevel(3.0F);
+    for (int frame = 0; frame < 100; ++frame)
+        RunGameFrame(0.02);
+    EXPECT_EQ(SlingshotCreature::kAwake, creature->get_State());
+    EXPECT_EQ(0.0F, FieldOf<float>(creature, "stateTime")) << "no clear time without a band";
+}
+
 TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThresholdThatGrowsWithTheBandsDistance)
 {
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
