@@ -266,10 +266,16 @@ TEST_F(BreakableTest, AChainBreaksEveryMemberWithinTwoUnitsOnceAndEnds)
     jointless->Break(5.0F);
     EXPECT_FALSE(Parked(jointless)) << "a broken object ignores further breaks, in joint mode too";
 
-    BreakableObject* unbreakable = MakeBreakable(Vector3(20.0F, 20.0F, 0.0F), 0.0F, false);
-    unbreakable->breakThreshold = std::numeric_limits<float>::infinity();
-    unbreakable->Break(1e30F);
+    // As constructed: a threshold of +infinity, and a body held kinematic from the first enable.
+    GameObject* plain = Make("plain breakable");
+    plain->get_transform()->set_position(Vector3(20.0F, 20.0F, 0.0F));
+    plain->AddComponent<ZozezEngine::BoxCollider>();
+    plain->AddComponent<ZozezEngine::Rigidbody>()->set_isKinematic(false);
+    auto* unbreakable = plain->AddComponent<BreakableObject>();
+    EXPECT_TRUE(plain->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic()) << "startKinematic by default";
+    unbreakable->Break(std::numeric_limits<float>::max());
     EXPECT_FALSE(FieldOf<bool>(unbreakable, "broken")) << "the default threshold never breaks by impact";
+    EXPECT_EQ(Vector3(20.0F, 20.0F, 0.0F), plain->get_transform()->get_position());
 }
 
 TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepLater)

@@ -1211,6 +1211,24 @@ TEST_F(VisualsTest, TheFlashFadesFromWhiteToThePictureAndTheShutterSoundsOnlyWit
         RunGameFrame(0.02);
         EXPECT_FALSE(IsAlive(flash));
     }
+
+    // A flash of no length shows the picture at once, not a division by zero, and ends there.
+    GameObject* object = Make("instant snapshot camera");
+    object->SetActive(false);
+    auto* instant = object->AddComponent<SnapshotEffect>();
+    instant->flashShader = static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader));
+    LogCapture quiet;
+    object->SetActive(true);
+    auto* material = ScriptingObjectToNative<::Material>(
+        reinterpret_cast<ScriptingObjectPtr>(FieldOf<ZozezEngine::Material*>(instant, "flashMaterial")));
+    ASSERT_NE(nullptr, material);
+    instant->set_enabled(true);
+    instant->OnRenderImage(nullptr, nullptr);
+    RunGameFrame(0.125);
+    instant->OnRenderImage(nullptr, nullptr);
+    EXPECT_EQ(1.0F, material->GetFloat(PropertyNameToID("_PictureWeight")));
+    EXPECT_EQ(0.0F, material->GetFloat(PropertyNameToID("_FlashWeight")));
+    EXPECT_FALSE(instant->get_enabled());
 }
 } // namespace LevelObjectTests
 

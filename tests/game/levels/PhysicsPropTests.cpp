@@ -1720,6 +1720,19 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     };
     for (const Case& c : {Case{-1.0F, 4.0F}, Case{0.0F, 4.0F}, Case{1.0F, 0.0F}, Case{3.0F, 8.0F}})
         EXPECT_NEAR(c.lift, balloon->LiftAt(160.0F + c.above), 1e-5F) << c.above;
+    // A fixed hover height is kept instead of the start height.
+    GameObject* fixedObject = Make("fixed balloon");
+    fixedObject->SetActive(false);
+    fixedObject->get_transform()->set_position(Vector3(20.0F, 160.0F, 0.0F));
+    fixedObject->AddComponent<Rigidbody>();
+    auto* fixedBalloon = fixedObject->AddComponent<FloatingBalloon>();
+    fixedBalloon->useFixedHoverHeight = true;
+    fixedBalloon->hoverHeight = 150.0F;
+    fixedBalloon->liftForce = 4.0F;
+    fixedObject->SetActive(true);
+    RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(150.0F, fixedBalloon->hoverHeight);
+    EXPECT_NEAR(0.0F, fixedBalloon->LiftAt(151.0F), 1e-5F);
 
     box->Collect();
     EXPECT_TRUE(balloon->popped);

@@ -253,6 +253,58 @@ TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsF
     }
 }
 
+// Nothing is heard outside a run. Sources played at a position are heard as the looping ones
+// are; a source without an emitter, or with a loudness of 0 or less, is silent; one destroyed
+// while still listed is passed over.
+TEST_F(SlingshotCreatureTest, TheNoiseSumsLoopingAndPositionedSourcesThatCarryALoudEmitter)
+{
+    SlingshotCreature* creature = Creature(Vector3(-20.0F, 0.5F, 0.0F));
+    RunGameFrame(0.02);
+    const Vector3 p(-20.0F, 0.5F, -0.2F);
+    ASSERT_EQ(0.0F, creature->NoiseAt(p));
+    // A shot source whose copies carry an emitter of that loudness.
+    const auto emitting = [this](float loudness)
+    {
+        GameObject* prefabObject = Make("shot prefab");
+        auto* prefab = prefabObject->AddComponent<ZozezEngine::AudioSource>();
+        prefab->set_playOnAwake(false);
+        prefab->set_clip(MakeSilentClip("shot", 2.0));
+        prefabObject->AddComponent<NoiseEmitter>()->loudness = loudness;
+        return prefab;
+    };
+
+    Noise(p + Vector3(0.0F, 0.9F, 0.0F), 1.0F);
+    // It listens only while a contraption runs: not without a level, nor while it builds.
+    const auto listenFor = [](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            RunGameFrame(0.1);
+    };
+    listenFor(3);
+    EXPECT_EQ(0.0F, creature->get_ActivityLevel()) << "no level";
+    LevelManager* level = MakeLevelManager(UniqueName());
+    RunGameFrame();
+    ASSERT_FALSE(IsAlive(level->get_ContraptionRunning()));
+    level->set_RunTime(5.0F);
+    listenFor(3);
+    EXPECT_EQ(0.0F, creature->get_ActivityLevel()) << "building";
+
+    ZozezEngine::AudioSource* shot = m_Sounds->PlayClipAt(emitting(2.0F), p + Vector3(1.9F, 0.0F, 0.0F));
+    ASSERT_TRUE(IsAlive(shot));
+    RunGameFrame(0.02); // the emitters take their sources' volumes
+    EXPECT_NEAR(2.0F, creature->NoiseAt(p), 1e-4F) << "1 / (0.9 + 0.1) looping, 2 / (1.9 + 0.1) positioned";
+
+    ASSERT_TRUE(IsAlive(m_Sounds->PlayClipAt(MakeSilentClip("plain shot", 2.0), p)));
+    ASSERT_TRUE(IsAlive(m_Sounds->PlayClipAt(emitting(0.0F), p)));
+    ASSERT_TRUE(IsAlive(m_Sounds->PlayClipAt(emitting(-5.0F), p)));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(2.0F, creature->NoiseAt(p), 1e-4F) << "no emitter, or no loudness: silent";
+
+    ZozezEngine::Object::DestroyImmediate(shot->get_gameObject());
+    ASSERT_TRUE(m_Sounds->playingSources->Contains(shot)) << "still listed until the manager looks again";
+    EXPECT_NEAR(1.0F, creature->NoiseAt(p), 1e-4F);
+}
+
 // Start takes the nearest band (not the first found), raises the launch origin above it,
 // scales the spring by the launch power and the body's mass, reads the sphere's radius, rests
 // the creature kinematic at its depth, looks idle and hides the marker.
@@ -339,6 +391,23 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     RunGameFrame(0.1);
     EXPECT_TRUE(autoFit) << "a second alert is a new event";
     EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
+}
+
+// Without a band in the level the launch origin stays at the world origin and an awake
+// creature waits for good, its eye on the target.
+TEST_F(SlingshotCreatureTest, WithoutABandItWakesButNeverGrabs)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    BeginRun({{0, 0, 10}});
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    RunGameFrame(0.02);
+    ASSERT_EQ(nullptr, FieldOf<RopeRenderer*>(creature, "band"));
+    EXPECT_EQ(Vector3(), FieldOf<Vector3>(creature, "launchOrigin"));
+    creature->set_ActivityLevel(3.0F);
+    for (int frame = 0; frame < 100; ++frame)
+        RunGameFrame(0.02);
+    EXPECT_EQ(SlingshotCreature::kAwake, creature->get_State());
+    EXPECT_EQ(0.0F, FieldOf<float>(creature, "stateTime")) << "no clear time without a band";
 }
 
 TEST_F(SlingshotCreatureTest, ClearSightTimeAddsUpOverBlockedFramesUpToAThresholdThatGrowsWithTheBandsDistance)
