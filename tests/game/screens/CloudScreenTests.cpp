@@ -329,6 +329,14 @@ TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItE
     EXPECT_EQ(InputLock::holdCount, before + 1);
     EXPECT_TRUE(screen->waitingObject->get_activeSelf());
     EXPECT_FALSE(screen->readyObject->get_activeSelf());
+    // The states between open, ready and closed change nothing.
+    for (const int32_t state : {1, 2, 5})
+        CloudServices::OnChannelLoaded(state);
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_FALSE(screen->viewOpen);
+    EXPECT_TRUE(screen->waitingObject->get_activeSelf());
+    EXPECT_FALSE(screen->readyObject->get_activeSelf());
+    EXPECT_TRUE(object->get_activeSelf());
 
     CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
     EXPECT_TRUE(GameTime::get_IsPaused());

@@ -20,6 +20,7 @@
 #include "game/screens/MenuButtons.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/ProgressLabels.h"
+#include "game/screens/CurrencyCounter.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopNames.h"
@@ -740,6 +741,7 @@ TEST_F(ShopDialogTest, TheInformationOpensInFrontOfTheCameraAndItsCloseAlsoHides
     dialog->infoPanel->SetActive(false);
     GameObject* overlay = Make(ShopDialog::kInfoOverlay);
     overlay->AddComponent<ModalPanel>()->Show();
+    m_Hub->serviceView = Make("service view");
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
     EXPECT_FLOAT_EQ(-95.0F, dialog->infoPanel->get_transform()->get_position().z) << "5 in front of the camera";
@@ -748,6 +750,60 @@ TEST_F(ShopDialogTest, TheInformationOpensInFrontOfTheCameraAndItsCloseAlsoHides
     dialog->OnInfoClosePressed();
     EXPECT_FALSE(dialog->infoPanel->get_activeSelf());
     EXPECT_FALSE(overlay->get_activeSelf());
+    EXPECT_FALSE(m_Hub->serviceView->get_activeSelf()) << "the close also toggles the hub's service view";
+}
+
+// The pop-up's product buttons call the dialog's product method and are set up by the
+// dialog, again whenever it refreshes its products; while the pop-up is open the currency
+// counter takes no touches, and it takes them again once the pop-up closes.
+TEST_F(ShopDialogTest, ThePopupsButtonsCallTheDialogAndTheOpenPopupLeavesTheCounterUntouchable)
+{
+    GameProgress::SetCurrency(50);
+    GameObject* popupLook = Make("Specials");
+    popupLook->SetActive(false);
+    auto* popupScript = popupLook->AddComponent<ShopProductPopup>();
+    popupScript->badgeTemplates = ShopProductPopup::TemplateArray::New(2);
+    for (int k = 0; k < 2; ++k)
+    {
+        GameObject* look = Make(("popup badge look " + std::to_string(k)).c_str());
+        look->get_transform()->set_parent(popupLook->get_transform());
+        (*popupScript->badgeTemplates)[k] = look;
+    }
+    AddProductButton(popupLook, 5, {"price"});
+    GameObject* counterObject = Make("counter");
+    auto* counter = counterObject->AddComponent<CurrencyCounter>();
+    auto* counterCollider = counterObject->AddComponent<BoxCollider>();
+    ShopDialog* dialog = MakeDialog(popupLook);
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+
+    Transform* offerObject = dialog->popup->get_transform()->Find(Str("Product5"));
+    ASSERT_NE(nullptr, offerObject);
+    auto* offer = offerObject->get_gameObject()->GetComponent<ShopProductButton>();
+    MethodBinding* binding = ScreenUtil::BindingOf(offerObject->get_gameObject());
+    EXPECT_EQ(dialog->get_gameObject(), binding->get_Target()) << "bound to the dialog";
+    EXPECT_EQ(ShopDialog::kProductMethod, Utf8(binding->methodName));
+    const auto label = [offerObject]
+    { return Utf8(offerObject->Find(Str("price"))->get_gameObject()->GetComponent<TextMesh>()->get_text()); };
+    EXPECT_EQ("[coin] 30", label()) << "set up by the dialog";
+    EXPECT_TRUE(offer->purchasable);
+    DataCatalog::get_Instance()->OnText(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "45"}]})"));
+    EXPECT_EQ("[coin] 45", label()) << "a refresh of the products sets the pop-up's buttons up again";
+    binding->Call();
+    EXPECT_EQ(5, GameProgress::GetCurrency()) << "the press buys through the dialog";
+    EXPECT_EQ(1, ShopStore::GetItemCount(5));
+    dialog->Close();
+
+    m_Hub->ShowDialog(nullptr, Str("Shop/Specials"));
+    RunGameFrame();
+    ASSERT_TRUE(dialog->popup->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(counterObject->get_activeSelf()) << "the counter shows over the pop-up";
+    EXPECT_FALSE(counterCollider->get_enabled()) << "but takes no touches";
+    for (int k = 0; k < 2; ++k)
+        EXPECT_FALSE((*dialog->popup->badgeTemplates)[k]->get_activeSelf()) << "the pop-up's start hides its looks";
+    dialog->popup->OnBackKey(27);
+    EXPECT_TRUE(counterCollider->get_enabled()) << "interactive again once the pop-up closed";
+    (void)counter;
 }
 } // namespace ShopDialogs
 } // namespace ScreenTests
