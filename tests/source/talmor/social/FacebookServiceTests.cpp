@@ -94,6 +94,38 @@ TEST_F(Graph, LoginAsksForTheBirthdayUnlessTheParameterSaysOtherwise)
     EXPECT_FALSE(facebook()->isLoggedIn());
 }
 
+// The profile comes from the "me" answer and the session; a logout forgets the account but
+// keeps the preferred one, and says so once.
+TEST_F(Graph, TheProfileIsTheSignedInUserAndALogoutForgetsTheAccount)
+{
+    ASSERT_TRUE(login());
+    const bml::SocialServiceResponse answered = ask<bml::SocialServiceResponse>(
+        [&](auto done) { facebook()->startRequest(std::make_shared<bml::SocialGetUserProfileRequest>(), done); });
+    ASSERT_FALSE(answered.error.has_value());
+    EXPECT_EQ(answered.serviceName, "Facebook");
+    const auto* profile = dynamic_cast<const bml::SocialUserProfile*>(answered.result.get());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->userId.value_or(""), "10203040506070809");
+    EXPECT_EQ(profile->name.value_or(""), "Fay Book");
+    EXPECT_EQ(profile->userName.value_or(""), "fay.book");
+    EXPECT_EQ(profile->accessToken.value_or(""), "graph-token-1");
+    EXPECT_EQ(profile->profileImageURL.value_or(""), graph->BaseAddress() + "/10203040506070809/picture?type=large");
+    EXPECT_FALSE(profile->appId.has_value());
+    EXPECT_EQ(facebook()->cachedAccounts(), std::vector<std::string>{"Fay Book"});
+    EXPECT_EQ(facebook()->preferredAccount().value_or(""), "Fay Book");
+
+    int logouts = 0;
+    UIKit::NotificationCenter::Default().AddObserver(
+        bml::kSocialServiceDidLogoutNotification, facebook(), [&](const UIKit::Notification&) { ++logouts; }, this);
+    facebook()->logout();
+    facebook()->logout(); // not logged in any more: nothing
+    UIKit::NotificationCenter::Default().RemoveObserversOf(this);
+    EXPECT_EQ(logouts, 1);
+    EXPECT_FALSE(facebook()->isLoggedIn());
+    EXPECT_TRUE(facebook()->cachedAccounts().empty());
+    EXPECT_EQ(facebook()->preferredAccount().value_or(""), "Fay Book");
+}
+
 TEST_F(Graph, SharingPicksTheGraphCallByKind)
 {
     ASSERT_TRUE(login());
