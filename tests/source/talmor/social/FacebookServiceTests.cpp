@@ -313,6 +313,7 @@ TEST_F(Graph, OpenedUrlsNeedTheAppIdInTheirSchemeAndAWebTarget)
         {"bridge#target_url=https://example.com/n", true, 1, "https://example.com/n"},
         {"fb4242://bridge#target_url=https://example.com", false, -1, ""},
     };
+    LogRecords log;
     for (const Case& c : cases)
     {
         bml::Social::AppLinkData data;
@@ -321,6 +322,8 @@ TEST_F(Graph, OpenedUrlsNeedTheAppIdInTheirSchemeAndAWebTarget)
         EXPECT_EQ(data.sharingType, c.sharingType) << c.url;
         EXPECT_EQ(data.targetUrl, c.target) << c.url;
     }
+    EXPECT_TRUE(log.contains("appID 424242 doesn't match url scheme fb4242"));
+    EXPECT_TRUE(log.contains("FacebookService - parseUrl: https://example.com/w action:video.watches"));
     EXPECT_TRUE(bml::swigSocialInstance()->onOpenUrl("fb424242://authorize#access_token=other", nullptr));
 }
 
@@ -337,6 +340,23 @@ TEST(FacebookCompatibility, ClientVersionsFromThreeFourteen)
         SocialKit::Graph().version = c.version;
         EXPECT_EQ(bml::FacebookService::isCompatibleWithFacebookSdk(), c.compatible) << c.version;
     }
+    // The refusals say why: the version (or UNKNOWN) against the one required.
+    for (const auto& [version, named] : {std::pair<const char*, const char*>{"3.13", "3.13"}, {"", "UNKNOWN"}})
+    {
+        LogRecords log;
+        SocialKit::Graph().version = version;
+        EXPECT_FALSE(bml::FacebookService::isCompatibleWithFacebookSdk());
+        EXPECT_TRUE(log.contains(std::string("The Facebook SDK in use (") + named +
+                                 ") is older than the one required (3.14) by this SDK."))
+            << version;
+    }
+    // Without an application id the service is not available, whatever the version.
+    SocialKit::Graph().version = "3.14";
+    LogRecords log;
+    EXPECT_FALSE(bml::FacebookService::serviceClass().isAvailable());
+    EXPECT_TRUE(log.contains("FacebookService - You don't have FacebookAppID in plist!!!"));
+    SocialKit::Graph().appId = "424242";
+    EXPECT_TRUE(bml::FacebookService::serviceClass().isAvailable());
     SocialKit::Graph() = {};
 }
 
