@@ -90,8 +90,10 @@ TEST_F(Graph, LoginAsksForTheBirthdayUnlessTheParameterSaysOtherwise)
         facebook()->logout();
     }
     graph->RefuseLogin(true);
+    LogRecords log;
     EXPECT_FALSE(login());
     EXPECT_FALSE(facebook()->isLoggedIn());
+    EXPECT_TRUE(log.contains("FacebookService login failed. (state changed to: 257), Error was: "));
 }
 
 // The profile comes from the "me" answer and the session; a logout forgets the account but

@@ -108,7 +108,9 @@ TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
     std::vector<std::vector<std::string>> done;
     auto record = [&](const std::vector<SocialServiceResponse>& r) { done.push_back(describe(r)); };
 
+    LogRecords log;
     manager().startRequest(request, {"Twitter", "Nowhere", "Facebook"}, record);
+    EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service: Nowhere"));
     manager().startRequest(request, {"Facebook"}, record);
     EXPECT_EQ(fakes["Facebook"]->waiting.size(), 1u) << "the second request waits for the first";
     fakes["Facebook"]->answer();
