@@ -4,6 +4,7 @@
 #include "source/talmor/ads/AdsUtils.h"
 
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Host.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Screen.h"
@@ -118,6 +119,16 @@ void BrowserController::navigate(const std::string& url)
 {
     m_RequestedUrl = url;
     m_WebView->LoadRequest(url);
+}
+
+uint32_t BrowserController::supportedInterfaceOrientations()
+{
+    return UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft) | UIKit::OrientationMask(UIKit::kOrientationLandscapeRight);
+}
+
+bool BrowserController::shouldAutorotateToInterfaceOrientation(int orientation)
+{
+    return UIKit::IsLandscapeOrientation(orientation);
 }
 
 void BrowserController::refreshTapped()

@@ -8,6 +8,7 @@
 #include "platform/uikit/ViewAnimation.h"
 #include "platform/webview/WebView.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,12 @@ public:
     void backTapped();
     void fwdTapped();
     void actionTapped();
+
+    // The browser is shown in landscape only, over a hidden status bar.
+    static uint32_t supportedInterfaceOrientations();
+    static bool shouldAutorotate() { return true; }
+    static bool shouldAutorotateToInterfaceOrientation(int orientation);
+    static bool prefersStatusBarHidden() { return true; }
 
 private:
     enum Button : int

@@ -6,6 +6,7 @@
 #include "source/talmor/ads/Ad.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
+#include "source/talmor/ads/BrowserController.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
 #include "source/talmor/ads/PageScripts.h"
 #include "source/talmor/ads/RichMediaView.h"
@@ -1364,6 +1365,23 @@ TEST_F(AdWebViewTest, TheBrowserCrossDissolvesAndACloseWhileItAppearsWaitsForIt)
     Play(0.35);
     EXPECT_EQ(view.GetSuperview(), nullptr);
     EXPECT_EQ(hidden, 2);
+}
+
+// The browser turns only between the two landscape orientations, with the status bar hidden.
+TEST(BrowserControllerTest, TheBrowserStaysInLandscape)
+{
+    using Browser = bml::ads::BrowserController;
+    EXPECT_EQ(Browser::supportedInterfaceOrientations(),
+              UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft) |
+                  UIKit::OrientationMask(UIKit::kOrientationLandscapeRight));
+    const std::pair<int, bool> cases[] = {{UIKit::kOrientationPortrait, false},
+                                          {UIKit::kOrientationPortraitUpsideDown, false},
+                                          {UIKit::kOrientationLandscapeLeft, true},
+                                          {UIKit::kOrientationLandscapeRight, true}};
+    for (const auto& [orientation, turns] : cases)
+        EXPECT_EQ(Browser::shouldAutorotateToInterfaceOrientation(orientation), turns) << orientation;
+    EXPECT_TRUE(Browser::shouldAutorotate());
+    EXPECT_TRUE(Browser::prefersStatusBarHidden());
 }
 
 // A cancelled load and an interrupted frame load stay quiet, each only in its own domain;

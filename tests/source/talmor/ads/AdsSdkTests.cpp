@@ -235,7 +235,17 @@ TEST_F(AdsSdkTest, BannersImpressionsAndFailures)
     ASSERT_TRUE(view->show());
     first->delegate->onAdSizeChanged(640, 100);
     first->delegate->onAdShown();
-    first->delegate->onAdReady(true); // while visible: logged and ignored
+    {
+        RecordingLog log;
+        first->delegate->onAdReady(true); // while visible: logged and ignored
+        ASSERT_EQ(log.records.size(), 1u);
+        EXPECT_EQ(log.records[0].level, lang::log::LEVEL_ERROR);
+        EXPECT_EQ(log.records[0].tag, "Ads/AdsSdkView");
+        EXPECT_STREQ(log.records[0].file, "source/talmor/ads/AdsSdkView");
+        EXPECT_STREQ(log.records[0].function, "onAdReady");
+        EXPECT_EQ(log.records[0].message, "onAdReady while ad is visible");
+    }
+    EXPECT_TRUE(view->isShown()) << "the visible ad keeps its state";
     EXPECT_TRUE(view->hide());
     first->delegate->onAdHidden(false);
     EXPECT_EQ(listener.events,

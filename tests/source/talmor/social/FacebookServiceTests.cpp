@@ -90,8 +90,42 @@ TEST_F(Graph, LoginAsksForTheBirthdayUnlessTheParameterSaysOtherwise)
         facebook()->logout();
     }
     graph->RefuseLogin(true);
+    LogRecords log;
     EXPECT_FALSE(login());
     EXPECT_FALSE(facebook()->isLoggedIn());
+    EXPECT_TRUE(log.contains("FacebookService login failed. (state changed to: 257), Error was: "));
+}
+
+// The profile comes from the "me" answer and the session; a logout forgets the account but
+// keeps the preferred one, and says so once.
+TEST_F(Graph, TheProfileIsTheSignedInUserAndALogoutForgetsTheAccount)
+{
+    ASSERT_TRUE(login());
+    const bml::SocialServiceResponse answered = ask<bml::SocialServiceResponse>(
+        [&](auto done) { facebook()->startRequest(std::make_shared<bml::SocialGetUserProfileRequest>(), done); });
+    ASSERT_FALSE(answered.error.has_value());
+    EXPECT_EQ(answered.serviceName, "Facebook");
+    const auto* profile = dynamic_cast<const bml::SocialUserProfile*>(answered.result.get());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->userId.value_or(""), "10203040506070809");
+    EXPECT_EQ(profile->name.value_or(""), "Fay Book");
+    EXPECT_EQ(profile->userName.value_or(""), "fay.book");
+    EXPECT_EQ(profile->accessToken.value_or(""), "graph-token-1");
+    EXPECT_EQ(profile->profileImageURL.value_or(""), graph->BaseAddress() + "/10203040506070809/picture?type=large");
+    EXPECT_FALSE(profile->appId.has_value());
+    EXPECT_EQ(facebook()->cachedAccounts(), std::vector<std::string>{"Fay Book"});
+    EXPECT_EQ(facebook()->preferredAccount().value_or(""), "Fay Book");
+
+    int logouts = 0;
+    UIKit::NotificationCenter::Default().AddObserver(
+        bml::kSocialServiceDidLogoutNotification, facebook(), [&](const UIKit::Notification&) { ++logouts; }, this);
+    facebook()->logout();
+    facebook()->logout(); // not logged in any more: nothing
+    UIKit::NotificationCenter::Default().RemoveObserversOf(this);
+    EXPECT_EQ(logouts, 1);
+    EXPECT_FALSE(facebook()->isLoggedIn());
+    EXPECT_TRUE(facebook()->cachedAccounts().empty());
+    EXPECT_EQ(facebook()->preferredAccount().value_or(""), "Fay Book");
 }
 
 TEST_F(Graph, SharingPicksTheGraphCallByKind)
@@ -281,6 +315,7 @@ TEST_F(Graph, OpenedUrlsNeedTheAppIdInTheirSchemeAndAWebTarget)
         {"bridge#target_url=https://example.com/n", true, 1, "https://example.com/n"},
         {"fb4242://bridge#target_url=https://example.com", false, -1, ""},
     };
+    LogRecords log;
     for (const Case& c : cases)
     {
         bml::Social::AppLinkData data;
@@ -289,6 +324,8 @@ TEST_F(Graph, OpenedUrlsNeedTheAppIdInTheirSchemeAndAWebTarget)
         EXPECT_EQ(data.sharingType, c.sharingType) << c.url;
         EXPECT_EQ(data.targetUrl, c.target) << c.url;
     }
+    EXPECT_TRUE(log.contains("appID 424242 doesn't match url scheme fb4242"));
+    EXPECT_TRUE(log.contains("FacebookService - parseUrl: https://example.com/w action:video.watches"));
     EXPECT_TRUE(bml::swigSocialInstance()->onOpenUrl("fb424242://authorize#access_token=other", nullptr));
 }
 
@@ -305,6 +342,23 @@ TEST(FacebookCompatibility, ClientVersionsFromThreeFourteen)
         SocialKit::Graph().version = c.version;
         EXPECT_EQ(bml::FacebookService::isCompatibleWithFacebookSdk(), c.compatible) << c.version;
     }
+    // The refusals say why: the version (or UNKNOWN) against the one required.
+    for (const auto& [version, named] : {std::pair<const char*, const char*>{"3.13", "3.13"}, {"", "UNKNOWN"}})
+    {
+        LogRecords log;
+        SocialKit::Graph().version = version;
+        EXPECT_FALSE(bml::FacebookService::isCompatibleWithFacebookSdk());
+        EXPECT_TRUE(log.contains(std::string("The Facebook SDK in use (") + named +
+                                 ") is older than the one required (3.14) by this SDK."))
+            << version;
+    }
+    // Without an application id the service is not available, whatever the version.
+    SocialKit::Graph().version = "3.14";
+    LogRecords log;
+    EXPECT_FALSE(bml::FacebookService::serviceClass().isAvailable());
+    EXPECT_TRUE(log.contains("FacebookService - You don't have FacebookAppID in plist!!!"));
+    SocialKit::Graph().appId = "424242";
+    EXPECT_TRUE(bml::FacebookService::serviceClass().isAvailable());
     SocialKit::Graph() = {};
 }
 

@@ -41,6 +41,21 @@ TEST_F(SocialTest, ConfigurationCreatesEachServiceOnceAndSwitchesSharingToOthers
     EXPECT_TRUE(manager().isOtherEnabled());
     EXPECT_EQ(manager().getServiceNames(), std::vector<std::string>{"Facebook"});
     EXPECT_EQ(bml::swigSocialInstance()->getServiceNames(), std::vector<bml::Social::Service>{bml::Social::Facebook});
+
+    // A class that is not available on this device is not created, and requests to its name
+    // fail as to an unknown service.
+    bml::SocialServiceClass unavailable;
+    unavailable.isAvailable = [] { return false; };
+    unavailable.serviceName = [] { return std::string("Twitter"); };
+    unavailable.create = []() -> std::unique_ptr<bml::BaseSocialService> { return std::make_unique<FakeService>("Twitter"); };
+    bml::SocialServiceManager::registerServiceClass("TwitterService", unavailable);
+    const std::vector<bml::Social::Service> twitter{bml::Social::Twitter};
+    manager().configure(&twitter);
+    EXPECT_EQ(manager().getServiceNames(), std::vector<std::string>{"Facebook"});
+    std::vector<std::string> answered;
+    manager().startRequest(std::make_shared<bml::SocialGetUserProfileRequest>(), {"Twitter"},
+                           [&](const std::vector<SocialServiceResponse>& r) { answered = describe(r); });
+    EXPECT_EQ(answered, std::vector<std::string>{"Twitter:2000"});
 }
 
 TEST_F(SocialTest, OpenedUrlsReachEveryServiceAndAnUnknownSecretIsLogged)
@@ -93,7 +108,9 @@ TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
     std::vector<std::vector<std::string>> done;
     auto record = [&](const std::vector<SocialServiceResponse>& r) { done.push_back(describe(r)); };
 
+    LogRecords log;
     manager().startRequest(request, {"Twitter", "Nowhere", "Facebook"}, record);
+    EXPECT_TRUE(log.contains("SocialServiceManager - unsupported service: Nowhere"));
     manager().startRequest(request, {"Facebook"}, record);
     EXPECT_EQ(fakes["Facebook"]->waiting.size(), 1u) << "the second request waits for the first";
     fakes["Facebook"]->answer();
@@ -331,6 +348,16 @@ TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
     social.login(bml::Social::Platform, [&](bool ok, const std::string& id) { heard.push_back(ok ? "in " + id : "out"); });
     pump();
     EXPECT_EQ(heard.back(), "in G:1");
+    // Signed in, the profile is the local player: its id, and its alias as both names.
+    std::optional<bml::Social::GetUserProfileResponse> profile;
+    social.getUserProfile(bml::Social::Platform, [&](const bml::Social::GetUserProfileResponse& r) { profile = r; });
+    pump();
+    ASSERT_TRUE(profile.has_value());
+    EXPECT_EQ(profile->result, bml::Social::Response::Success);
+    EXPECT_EQ(profile->user.userId, "G:1");
+    EXPECT_EQ(profile->user.name, "Player One");
+    EXPECT_EQ(profile->user.userName, "Player One");
+    EXPECT_EQ(profile->accessToken, "");
     heard.clear();
     for (auto type : {bml::Social::TypeIDOnly, bml::Social::TypeIDAndName})
         social.getFriends({type, ""}, bml::Social::Platform,
